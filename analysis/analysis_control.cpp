@@ -1,0 +1,67 @@
+// Analysis control state: solution state, command switches and the memory log.
+#include "analysis/analysis_control.h"
+
+#include "shell/program_entry.h"
+
+#include <cstdio>
+#include <cstring>
+
+int16_t solutionState = 1;
+int16_t coupledSolutionState = 1;
+uint8_t memoryLoggingOn = 0;
+double availableMemoryRecord[8];
+
+namespace {
+
+// Megabytes of free physical memory, free swap and committable memory, from /proc/meminfo.
+void readMemoryMegabytes(long* physical, long* page, long* virtualMemory) {
+    *physical = *page = *virtualMemory = 0;
+    FILE* file = fopen("/proc/meminfo", "r");
+    if (!file) return;
+    char line[128];
+    long commitLimit = 0, committed = 0;
+    while (fgets(line, sizeof line, file)) {
+        long kb = 0;
+        if (sscanf(line, "MemAvailable: %ld kB", &kb) == 1) *physical = kb / 1024;
+        else if (sscanf(line, "SwapFree: %ld kB", &kb) == 1) *page = kb / 1024;
+        else if (sscanf(line, "CommitLimit: %ld kB", &kb) == 1) commitLimit = kb;
+        else if (sscanf(line, "Committed_AS: %ld kB", &kb) == 1) committed = kb;
+    }
+    fclose(file);
+    *virtualMemory = commitLimit > committed ? (commitLimit - committed) / 1024 : 0;
+}
+
+}  // namespace
+
+void initAnalysisCommandState() {}
+
+void resetAllSolutionStates() {
+    solutionState = 1;
+    coupledSolutionState = 1;
+}
+
+void resetSolutionState(int16_t) { solutionState = 1; }
+void initSolveSettings() {}
+void resetAnalysisElementList() {}
+void resetDestructiveModelling() {}
+void resetStageTable() {}
+void numberLineElementsAndNodes() {}
+void detectShellsInSolidModel() {}
+
+bool isSolutionAvailable() { return solutionState == 2 || solutionState == 3; }
+bool isCoupledFieldSolved() { return coupledSolutionState == 2 || coupledSolutionState == 3; }
+
+void logMemoryStatus(const char* tag) {
+    if (!memoryLoggingOn || !logFile) return;
+    long physical, page, virtualMemory;
+    readMemoryMegabytes(&physical, &page, &virtualMemory);
+    fprintf(logFile, "%s: heap %6d, page %6d, virtual %6d (MB)\n", tag, (int)physical, (int)page, (int)virtualMemory);
+    fflush(logFile);
+}
+
+void recordAvailableMemory(int32_t slot) {
+    if (slot < 0 || slot >= 8) return;
+    long physical, page, virtualMemory;
+    readMemoryMegabytes(&physical, &page, &virtualMemory);
+    availableMemoryRecord[slot] = (double)(physical + virtualMemory) * 1024.0 * 1024.0;
+}

@@ -1,0 +1,24 @@
+// Analysis control: solution state, the analysis command switches and the memory log.
+#pragma once
+
+#include <cstdint>
+
+extern int16_t solutionState;          // 1 none, 2 and 3 solved
+extern int16_t coupledSolutionState;   // the same for the field of a coupled run
+extern uint8_t memoryLoggingOn;
+extern double availableMemoryRecord[8]; // available memory (bytes) by slot
+
+void initAnalysisCommandState();
+void resetAllSolutionStates();
+void resetSolutionState(int16_t clearStamp);
+void initSolveSettings();
+void resetAnalysisElementList();
+void resetDestructiveModelling();
+void resetStageTable();
+void numberLineElementsAndNodes();
+void detectShellsInSolidModel();
+bool isSolutionAvailable();
+bool isCoupledFieldSolved();
+// Appends "%s: heap %6d, page %6d, virtual %6d (MB)" to the log when memory logging is on.
+void logMemoryStatus(const char* tag);
+void recordAvailableMemory(int32_t slot);

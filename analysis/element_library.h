@@ -1,0 +1,6 @@
+// Element library set-up.
+#pragma once
+
+#include <cstdint>
+
+void initElementStiffnessDispatch();

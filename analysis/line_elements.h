@@ -1,0 +1,9 @@
+// Line-element analysis.
+#pragma once
+
+#include <cstdint>
+
+void initFrameAnalysisArrays();
+void initBucklingSettings();
+void freeLineElementResultArrays();
+void resetMovingLoads();

@@ -1,0 +1,15 @@
+// Attribute assignment and boundary conditions. Start-up, reset and display turns;
+// the state they set arrives with the subsystem itself.
+#include "attributes/boundary_conditions.h"
+
+int16_t inSituStressOptions[2] = {9, 9};
+
+void resetInSituStress() {}
+void relabelAttributeMenuItems() {}
+void clearBoundarySetSlots() {}
+void resetConnectivityWindow() {}
+void resetLoadCombinations() {}
+void resetFieldConditions() {}
+void resetLoadCombinationView() {}
+void updateAttributeMenuForEdition() {}
+void resetBoundaryWindow() {}

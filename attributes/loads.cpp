@@ -1,0 +1,12 @@
+// Loads and local axes. Start-up, reset and display turns;
+// the state they set arrives with the subsystem itself.
+#include "attributes/loads.h"
+
+uint8_t itemTipSwitch = 0;
+
+void resetLoadSets() {}
+void resetLoadConditions() {}
+void resetLocalAxes() {}
+void toggleItemTip() {
+    itemTipSwitch = !itemTipSwitch;
+}

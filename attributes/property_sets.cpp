@@ -1,0 +1,9 @@
+// Property sets, sections and property curves. Start-up, reset and display turns;
+// the state they set arrives with the subsystem itself.
+#include "attributes/property_sets.h"
+
+void initSectionLibrary() {}
+void initElementPropertyDialogTables() {}
+void initSectionEditor() {}
+void resetSoilFunctions() {}
+void clearPropertySetSlots() {}

@@ -1,0 +1,7 @@
+// Import and export of meshes and drawings.
+#pragma once
+
+#include <cstdint>
+
+void initDxfReader();
+void initAppendSolvedData();

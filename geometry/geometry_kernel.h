@@ -1,0 +1,12 @@
+// Geometry kernel state that the whole program reads: the spatial dimension
+// and the view rotation angle.
+#pragma once
+
+#include <cstdint>
+
+extern int16_t CoordinateCount;         // number of coordinate components the vector routines use
+extern double rotationAngleDegrees;     // rotation angle of the views, degrees
+
+void setRotationAngle(double degrees);
+void resetCurveTools();
+void resetSurfaceTools();

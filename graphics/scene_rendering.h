@@ -1,0 +1,7 @@
+// Scene rendering set-up.
+#pragma once
+
+#include <cstdint>
+
+void initRenderFaceList();
+void setPixelOrthoProjection();

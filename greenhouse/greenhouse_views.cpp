@@ -1,0 +1,13 @@
+// Greenhouse views, sunshine and monitoring. Start-up, reset and display turns;
+// the state they set arrives with the subsystem itself.
+#include "greenhouse/greenhouse_views.h"
+
+WindowRef realtimeInspectionWindow = nullptr;
+WindowRef sunshineAnalysisWindow = nullptr;
+
+void pollRealtimeInspection() {}
+void trackSunshineAnalysis() {}
+void closeRealtimeInspection() {
+    if (realtimeInspectionWindow) destroyWindow(realtimeInspectionWindow);
+    realtimeInspectionWindow = nullptr;
+}

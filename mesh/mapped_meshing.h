@@ -1,0 +1,6 @@
+// Mapped and swept meshing and the mesh command panels.
+#pragma once
+
+#include <cstdint>
+
+void resetMeshPanels();

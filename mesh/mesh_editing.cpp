@@ -1,0 +1,7 @@
+// Mesh editing, intersection and carving. Start-up, reset and display turns;
+// the state they set arrives with the subsystem itself.
+#include "mesh/mesh_editing.h"
+
+void initMeshReshaping() {}
+void initMeshCarving() {}
+void resetMeshOperation() {}

@@ -1,0 +1,8 @@
+// Mesh editing, intersection and carving.
+#pragma once
+
+#include <cstdint>
+
+void initMeshReshaping();
+void initMeshCarving();
+void resetMeshOperation();

@@ -1,0 +1,7 @@
+// Surface mesh generation.
+#pragma once
+
+#include <cstdint>
+
+void clearSurfaceMeshSlots();
+void clearVolumeMeshSlots();

@@ -1,0 +1,6 @@
+// Pointer cursors by name and by tool.
+#pragma once
+
+void loadCursors();
+void showArrowCursor();
+void showCrossCursor();

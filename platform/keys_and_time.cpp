@@ -1,0 +1,58 @@
+// Keys by program code, ticks of 1/60 s, and the fatal end of the program.
+#include "platform/keys_and_time.h"
+
+#include "shell/frame_window.h"
+#include "shell/program_entry.h"
+
+#include <chrono>
+#include <cstdlib>
+
+MessageRecord mainMessageRecord;
+
+bool isKeyDown(int16_t programKey) {
+    switch (programKey) {
+    case keyAlt:
+    case keyEitherAlt: return isVirtualKeyDownInQueueState(vkAlt);
+    case keyRightButton: return isMouseButtonPhysicallyDown(mouseKeyRight);
+    case keyShift: return isVirtualKeyDownInQueueState(vkShift);
+    case keyControl: return isVirtualKeyDownInQueueState(vkControl);
+    case keyMiddleButton: return isMouseButtonPhysicallyDown(mouseKeyMiddle);
+    case keyHome: return isVirtualKeyDownInQueueState(vkHome);
+    case keyReturn:
+    case keyReturnSecond: return isVirtualKeyDownInQueueState(vkReturn);
+    case keyEnd: return isVirtualKeyDownInQueueState(vkEnd);
+    case keyBackspace: return isVirtualKeyDownInQueueState(vkBackspace);
+    case keyDelete: return isVirtualKeyDownInQueueState(vkDelete);
+    case keyTab: return isVirtualKeyDownInQueueState(vkTab);
+    case keyLeft: return isVirtualKeyDownInQueueState(vkLeft);
+    case keyRight: return isVirtualKeyDownInQueueState(vkRight);
+    case keyUp: return isVirtualKeyDownInQueueState(vkUp);
+    case keyDown: return isVirtualKeyDownInQueueState(vkDown);
+    case keySpace: return isVirtualKeyDownInQueueState(vkSpace);
+    case keyCapsLockOn: return isCapsLockOn();
+    default: return false;
+    }
+}
+
+int32_t getTicks() {
+    using namespace std::chrono;
+    int64_t ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    // The design's clock is a 32-bit millisecond count; ticks follow its wrap.
+    uint32_t m = (uint32_t)ms;
+    return (int32_t)(uint32_t)((uint64_t)m * 60 / 1000);
+}
+
+bool peekMainMessage() { return peekMessage(&mainMessageRecord, true); }
+
+void exitAfterFatalError() {
+    closeLogFiles();
+    if (mainFrameWindow) {
+        WindowRef frame = mainFrameWindow;
+        mainFrameWindow = nullptr;
+        uint8_t saved = messageSuppressionFlag;
+        messageSuppressionFlag = 1;
+        destroyWindow(frame);
+        messageSuppressionFlag = saved;
+    }
+    exit(fatalExitCode);
+}

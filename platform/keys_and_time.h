@@ -1,0 +1,28 @@
+// Program key codes, the tick clock of 1/60 s and the orderly end after a fatal error.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+// Program key codes of isKeyDown.
+enum ProgramKey : int16_t {
+    keyAlt = 1, keyRightButton = 2, keyShift = 3, keyControl = 4, keyMiddleButton = 5,
+    keyHome = 11, keyReturn = 13, keyEnd = 14, keyBackspace = 15, keyDelete = 18, keyTab = 19,
+    keyReturnSecond = 23, keyLeft = 38, keyRight = 39, keyUp = 40, keyDown = 41, keySpace = 42,
+    keyCapsLockOn = 43, keyEitherAlt = 44
+};
+
+// Exit code of the program's fatal ends (out of memory, unreadable start-up model).
+constexpr int fatalExitCode = 1;
+
+// The program's one message record, filled by the main loop and peekMainMessage.
+extern MessageRecord mainMessageRecord;
+
+// Down as of the last message taken from the queue; code 43 tells the Caps Lock state.
+bool isKeyDown(int16_t programKey);
+int32_t getTicks();
+// Takes the next waiting message into mainMessageRecord without dispatching it.
+bool peekMainMessage();
+// Closes the two log streams, destroys the frame and ends the process with fatalExitCode.
+[[noreturn]] void exitAfterFatalError();

@@ -1,0 +1,348 @@
+// initRecordSizes, initAllModules, resetToEmptyModel and prepareShellForModel:
+// plain ordered lists of calls into every subsystem.
+#include "platform/module_init.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/element_library.h"
+#include "analysis/line_elements.h"
+#include "analysis/seepage_slope.h"
+#include "analysis/solution_storage.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/loads.h"
+#include "attributes/property_model.h"
+#include "attributes/property_sets.h"
+#include "exchange/import_export.h"
+#include "exchange/outside_solvers.h"
+#include "exchange/sibling_solvers.h"
+#include "geometry/geometry_editing.h"
+#include "geometry/geometry_kernel.h"
+#include "graphics/model_drawing.h"
+#include "graphics/scene_rendering.h"
+#include "graphics/view_aids.h"
+#include "graphics/views.h"
+#include "greenhouse/greenhouse_frames.h"
+#include "greenhouse/greenhouse_model.h"
+#include "mesh/auto_meshing.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/mesh_editing.h"
+#include "mesh/surface_meshing.h"
+#include "model/model_file_commands.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "model/stage_table.h"
+#include "platform/dialog_validators.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "results/contours_animation.h"
+#include "results/member_diagrams.h"
+#include "results/result_reports.h"
+#include "results/result_views.h"
+#include "results/sections_isosurfaces.h"
+#include "results/yield_plots.h"
+#include "shell/document_commands.h"
+#include "shell/frame_window.h"
+#include "shell/menu_states.h"
+#include "shell/pointer_polling.h"
+#include "shell/preferences.h"
+#include "shell/program_entry.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+#include "shell/window_utilities.h"
+#include "teaching/element_matrix_views.h"
+#include "teaching/system_equations_views.h"
+
+RecordSizeTable recordSizes;
+ModuleStepObserver moduleStepObserver = nullptr;
+
+namespace {
+
+void step(const char* name) {
+    if (moduleStepObserver) moduleStepObserver(name);
+}
+
+#define RUN(call)      \
+    do {               \
+        step(#call);   \
+        call;          \
+    } while (0)
+
+void setVariantProjectDefaults() {
+    switch (productVariant) {
+    case variantStandard:
+        RUN(setStructuralProjectDefaults());
+        break;
+    case variantFlow:
+        RUN(setFluidProjectDefaults());
+        break;
+    case variantDistributor:
+        RUN(setUnsaturatedFlowProjectDefaults());
+        break;
+    case variantGeotechnical:
+        if (editionBrand == structuralBrand) RUN(setStructuralProjectDefaults());
+        RUN(setGeotechnicalProjectDefaults());
+        break;
+    case variantPreAndPostProcessing:
+        RUN(setOutsideSolverProjectDefaults());
+        secondGridLayout = 1;
+        break;
+    case variantGreenhouse:
+        memberDiagramState = 10;
+        RUN(initGreenhouseInputDefaults());
+        RUN(initGreenhouseMemberDefaults());
+        RUN(initGreenhouseSpecificationDefaults());
+        RUN(initGreenhouseModelState());
+        break;
+    default:
+        break;
+    }
+}
+
+// Phase 1: the plain switches of the shell.
+void initPlainSwitches() {
+    CoordinateCount = 3;
+    currentViewWindow = nullptr;
+    activePanel = nullptr;
+    secondaryPanel = nullptr;
+    toolState[wordContourDisplayObject] = 1;
+    toolState[8] = 0;
+    toolState[9] = 0;
+    toolState[13] = 0;
+}
+
+}  // namespace
+
+void initRecordSizes() {
+    recordSizes.floatSize = (int32_t)sizeof(float);
+    recordSizes.doubleSize = (int32_t)sizeof(double);
+    recordSizes.shortSize = (int32_t)sizeof(int16_t);
+    recordSizes.longSize = (int32_t)sizeof(int32_t);
+    recordSizes.charSize = 1;
+    recordSizes.boolSize = 1;
+    recordSizes.pointerSize = 4;       // stored pointers are 32-bit indices in the files
+    recordSizes.resultRealSize = 8;
+}
+
+void initAllModules() {
+    initPlainSwitches();
+    RUN(initAnalysisCommandState());
+    RUN(recordDoubleClickTime());
+    RUN(initPreferenceDefaults());
+    step("readPreferenceFile");
+    if (!readPreferenceFile()) showNotice("Fail to open preference file!");
+    RUN(initGridSettings());
+    RUN(initResultUnits(1));
+    RUN(applyWindowSizePreference());
+    RUN(resetAllSolutionStates());
+    RUN(initImageSettings());
+    RUN(initFramePlayer());
+    RUN(initSystemEquationsView());
+    RUN(initElementEigenView());
+    RUN(initShapeFunctionView());
+    RUN(initRecoveryView());
+    RUN(initAdaptiveProcessWindow());
+    RUN(initElementStiffnessDispatch());
+    RUN(resetCustomViewsAndNumbers());
+    RUN(initCurveDivisionDefaults());
+    RUN(initialiseMenuContents());
+    if (isGreenhouseVariant())
+        RUN(enableGreenhouseMenusForModel(false));
+    else
+        RUN(enableMenusForModel(false));
+    RUN(buildDivideMenu());
+    RUN(initFrameAnalysisArrays());
+    RUN(initMemberDiagramDefaults());
+    RUN(initSolutionStorage());
+    RUN(initMemberRendering());
+    RUN(initMeshReshaping());
+    RUN(initDxfReader());
+    RUN(initRenderFaceList());
+    setVariantProjectDefaults();
+    RUN(initInterfaceElementDefaults());
+    RUN(initBrokenMeshSettings());
+    RUN(resetModelTableGrowth());
+    RUN(initModelWriter());
+    RUN(initPlotLabels());
+    RUN(initAppendSolvedData());
+    RUN(initAxisLineTools());
+    RUN(switchModelEditingOptionsOn());
+    RUN(initElementStiffnessView());
+    RUN(initRecoveryPanel());
+    RUN(initDynamicResponseWindow());
+    RUN(initModeShapeWindow());
+    RUN(initMultiStepView());
+    RUN(initSectionLibrary());
+    RUN(initEmbeddedBarSettings());
+    RUN(initIsoSurfaceSettings());
+    RUN(initFilletSettings());
+    RUN(initMeshCarving());
+    RUN(initProjectionSettings());
+    RUN(initElementPropertyDialogTables());
+    RUN(initSolveSettings());
+    RUN(initClippingPlane());
+    RUN(initMohrCircleSettings());
+    RUN(initYieldSurfaceSettings());
+    RUN(initSolverArrays());
+    RUN(initSparseSolver());
+    RUN(resetMeshTraceSwitches());
+    RUN(initStepSelection());
+    RUN(initCoordinateConversion());
+    RUN(initCoordinateReadout());
+    RUN(initLayers());
+    RUN(resetRenderVertexList());
+    RUN(initBucklingSettings());
+    RUN(initSectionEditor());
+    RUN(manageGeneratedElementList(-1));
+    RUN(setMarkObjectUnderCursorFromOptions());
+    RUN(applyLabelPreferences());
+    RUN(initStageWindow());
+    RUN(createFontCache());
+    RUN(recordWindowsVersion());
+    if (editionBrand == structuralBrand && isGeotechnicalVariant()) RUN(applyGeotechnicalUnits());
+    RUN(showTitleWindow());
+}
+
+void resetToEmptyModel() {
+    toolState[wordLastCommand] = 0;
+    toolState[wordModelResetMark] = 1;
+    RUN(resetAllSolutionStates());
+    currentModelName[0] = 0;
+
+    RUN(layoutGridForWindow());
+    RUN(resetView());
+    RUN(resetModelFileCounters());
+    RUN(resetModelFileMarks());
+    RUN(resetAnalysisElementList());
+    RUN(resetOutsideSolverSettings());
+    RUN(resetUnsaturatedFlowData());
+    RUN(resetGeotechnicalRunState());
+    RUN(resetStages());
+    RUN(resetSeepageResults());
+    RUN(resetSoilFunctions());
+    RUN(resetWaterTable());
+    RUN(resetRainfallData());
+    RUN(resetInSituStress());
+    RUN(setRotationAngle(rotationAngleDegrees));
+    RUN(freeLineElementResultArrays());
+    RUN(resetResponseSpectrum());
+    RUN(resetMovingLoads());
+    RUN(resetDestructiveModelling());
+    RUN(resetReactionDisplay());
+
+    RUN(resetModelTableCounts());
+
+    int16_t inSituCode = isGeotechnicalVariant() ? 11 : 9;
+    inSituStressOptions[0] = inSituCode;
+    inSituStressOptions[1] = inSituCode;
+
+    RUN(resetLayers());
+    RUN(resetLoadSets());
+    RUN(resetInfluenceLines());
+    RUN(clearShownDiagrams());
+    RUN(resetWorkingPlane());
+    RUN(resetStageTable());
+}
+
+void prepareShellForModel() {
+    memberDiagramState = isGreenhouseVariant() ? 10 : 1;
+
+    RUN(resetLayerPalette());
+    RUN(resetResultItemSelection());
+    RUN(resetMeshedCurveDisplay());
+    RUN(freeSectionMeshTables());
+    RUN(freeAuxiliaryMeshTables());
+    RUN(setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
+                                  &analysisSettings.modelClass));
+    bool lineElementModel = isLineElementModel();
+    RUN(setShadedRendering(true));
+    if (isGreenhouseVariant() || !lineElementModel) RUN(resetColourMap());
+
+    RUN(resetViewDisplayFlags());
+    RUN(resetPerspectiveItem());
+    RUN(resetCameraView());
+    RUN(switchStereoOff());
+    RUN(resetCurveTools());
+    RUN(resetSurfaceTools());
+    RUN(initProjectionSettings());
+    RUN(clearSurfaceMeshSlots());
+    RUN(clearVolumeMeshSlots());
+    RUN(resetClippingPlaneState());
+    RUN(resetViewBox());
+    RUN(resetCrossPlanes());
+    RUN(resetPixelShading());
+    RUN(resetCurvePlot());
+    RUN(resetVectorDisplay());
+    RUN(resetSurfacePlotting());
+    RUN(clearShutInvisibleNodes());
+    RUN(resetIsoSurfaceDisplay());
+    RUN(resetDeformedShape());
+    RUN(resetContourDisplayState());
+    RUN(resetHideObjectsMenu());
+    RUN(resetStageSelection());
+
+    RUN(numberLineElementsAndNodes());
+    RUN(detectShellsInSolidModel());
+    if (!embeddedBarsExist()) RUN(resetEmbeddedBars());
+    RUN(relabelFieldBoundaryItem());
+    RUN(installAnalysisMenus());
+    RUN(chooseDiagramMenu());
+    itemTipSwitch = lineElementModel ? 1 : 0;
+    RUN(toggleItemTip());
+
+    if (!isFlowVariant()) RUN(relabelAttributeMenuItems());
+    RUN(clearBoundarySetSlots());
+    RUN(clearPropertySetSlots());
+    RUN(resetConnectivityWindow());
+    RUN(resetLoadConditions());
+    RUN(resetLoadCombinations());
+    RUN(resetFieldConditions());
+    RUN(resetLocalAxes());
+    RUN(closeSafetyFactorWindow());
+    RUN(resetMeshPanels());
+    RUN(resetMappedRegions());
+    RUN(resetDisplayScaleFactors());
+    RUN(resetGridDisplay());
+    RUN(resetLoadCombinationView());
+    RUN(resetMeshOperation());
+    RUN(resetInfluenceLinePanel());
+    RUN(resetFrameSectionDisplay());
+    RUN(makeRotationFromAngles());
+    RUN(updateScaledViewMatrix());
+    RUN(setPixelOrthoProjection());
+    RUN(updateAttributeMenuForEdition());
+
+    if (isGreenhouseVariant())
+        RUN(enableGreenhouseMenusForModel(currentViewWindow != nullptr));
+    else
+        RUN(enableMenusForModel(currentViewWindow != nullptr));
+
+    bool nonlinearOrStaged = isDynamicStructural() || isMaterialNonlinearStatic() || isGeometricNonlinear() ||
+                             isStagedAnalysis();
+    if (lineElementModel && !nonlinearOrStaged) {
+        silentSolveFlag = savedSilentSolveFlag = 1;
+        RUN(switchAutoSolveOn());
+    } else if (lineElementModel) {
+        silentSolveFlag = savedSilentSolveFlag = 0;
+        RUN(switchAutoSolveOff());
+        RUN(setAutoSolve(false));
+    } else {
+        silentSolveFlag = savedSilentSolveFlag = 0;
+    }
+
+    RUN(resetBoundaryWindow());
+    RUN(enableSolveCommands(true));
+    RUN(updateEditMenuState());
+    RUN(resetBubbleItems());
+    RUN(resetNodeSymbols());
+    RUN(redrawGraphicView(0, true));
+    RUN(resetMemberDiagramDisplay());
+
+    bool solved = isSolutionAvailable() || isCoupledFieldSolved();
+    int16_t tool = solved ? resultTool : modelTool;
+    if (toolState[wordCurrentTool] == tool) toolState[wordCurrentTool] = 0;
+    RUN(selectTool(tool));
+
+    pointerState.position = PixelPoint{0, 0};
+}

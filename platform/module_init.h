@@ -1,0 +1,20 @@
+// The start-up initialisation and reset of every module, in a fixed order:
+// later steps read what earlier ones set.
+#pragma once
+
+#include <cstdint>
+
+// Element sizes of the count-times-size allocations and of the model file code.
+struct RecordSizeTable {
+    int32_t floatSize, doubleSize, shortSize, longSize, charSize, boolSize, pointerSize, resultRealSize;
+};
+extern RecordSizeTable recordSizes;
+
+void initRecordSizes();
+void initAllModules();
+void resetToEmptyModel();
+void prepareShellForModel();
+
+// Tests watch the order of the steps through this: called with each step's name before it runs.
+typedef void (*ModuleStepObserver)(const char* step);
+extern ModuleStepObserver moduleStepObserver;

@@ -1,0 +1,4 @@
+// Printing and page set-up.
+#pragma once
+
+void setPageSetupDefaults();

@@ -1,0 +1,20 @@
+// Qt-side access to the program's windows, for the other Qt files of platform/.
+// Never included outside platform/.
+#pragma once
+
+#include "platform/window_system.h"
+
+class QImage;
+class QWidget;
+class QColor;
+
+// The widget that shows the window, null for a dead handle.
+QWidget* windowWidget(WindowRef window);
+// The window's back buffer: what the window shows; drawing into the window draws here.
+QImage* windowBackBuffer(WindowRef window);
+// Copies the back buffer to the screen soon (at once when the window is being painted).
+void presentWindow(WindowRef window);
+// True while the window's paint message is being handled.
+bool isWindowBeingPainted(WindowRef window);
+QColor windowBackgroundColor(WindowRef window);
+WindowRef windowFromWidget(QWidget* widget);

@@ -1,0 +1,874 @@
+// Windows, window classes and the message queue on Qt widgets. Input events
+// are queued as the program's messages and dispatched by its own loop; paint,
+// size and creation are delivered at once, as the design expects.
+#include "platform/window_system.h"
+#include "platform/qt_bridge.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+uint8_t messageSuppressionFlag = 0;
+
+namespace {
+
+struct WindowClassRecord {
+    std::string name;
+    WindowClassSpec spec;
+};
+
+class WindowWidget;
+
+}  // namespace
+
+struct PlatformWindow {
+    const WindowClassRecord* windowClass = nullptr;
+    WindowProc procedure = nullptr;
+    WindowWidget* widget = nullptr;
+    WindowRef parent = nullptr;
+    WindowRef owner = nullptr;
+    uint32_t style = 0;
+    std::string title;
+    intptr_t userData = 0;
+    QImage backBuffer;
+    bool eraseNeeded = true;
+    int painting = 0;
+    bool destroyed = false;
+    std::map<uint32_t, QTimer*> timers;
+};
+
+namespace {
+
+struct QueuedMessage {
+    MessageRecord record;
+    Qt::KeyboardModifiers modifiers;
+    Qt::MouseButtons buttons;
+    bool hasInputState;
+    uint16_t character;          // text of a key press, for the character message
+};
+
+QApplication* application = nullptr;
+std::vector<WindowClassRecord*> windowClasses;
+std::vector<PlatformWindow*> liveWindows;
+std::vector<QWidget*> deadWidgets;
+std::deque<QueuedMessage> messageQueue;
+KeyboardHookProc keyboardHook = nullptr;
+ModalPumpProc modalPump = nullptr;
+MessageBoxResponder messageBoxResponder = nullptr;
+int32_t doubleClickMilliseconds = 500;
+
+// Key and button state as of the last input message taken from the queue.
+bool queueKeyDown[256];
+Qt::KeyboardModifiers queueModifiers;
+Qt::MouseButtons queueButtons;
+bool capsLockOn = false;         // Qt gives no portable reading: each Caps Lock press toggles it
+uint16_t lastRemovedKeyCharacter = 0;
+MessageRecord lastRemovedKeyRecord;
+
+QElapsedTimer& programClock() {
+    static QElapsedTimer timer;
+    if (!timer.isValid()) timer.start();
+    return timer;
+}
+
+int32_t currentTicks() { return (int32_t)(programClock().elapsed() * 60 / 1000); }
+
+const WindowClassRecord* findClass(const char* name) {
+    if (!name) return nullptr;
+    for (WindowClassRecord* c : windowClasses)
+        if (strcasecmp(c->name.c_str(), name) == 0) return c;
+    return nullptr;
+}
+
+bool isLive(WindowRef window) {
+    return window && std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end() &&
+           !window->destroyed;
+}
+
+QColor brushColor(int16_t code) {
+    switch (code) {
+    case stockBrushWhite: return QColor(255, 255, 255);
+    case stockBrushBlack: return QColor(0, 0, 0);
+    default: return QColor(192, 192, 192);
+    }
+}
+
+uint16_t virtualKeyFromQt(int key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return (uint16_t)('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return (uint16_t)('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return (uint16_t)(vkF1 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Backspace: return vkBackspace;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return vkTab;
+    case Qt::Key_Return: case Qt::Key_Enter: return vkReturn;
+    case Qt::Key_Shift: return vkShift;
+    case Qt::Key_Control: return vkControl;
+    case Qt::Key_Alt: case Qt::Key_AltGr: return vkAlt;
+    case Qt::Key_Pause: return vkPause;
+    case Qt::Key_CapsLock: return vkCapsLock;
+    case Qt::Key_Escape: return vkEscape;
+    case Qt::Key_Space: return vkSpace;
+    case Qt::Key_PageUp: return vkPageUp;
+    case Qt::Key_PageDown: return vkPageDown;
+    case Qt::Key_End: return vkEnd;
+    case Qt::Key_Home: return vkHome;
+    case Qt::Key_Left: return vkLeft;
+    case Qt::Key_Up: return vkUp;
+    case Qt::Key_Right: return vkRight;
+    case Qt::Key_Down: return vkDown;
+    case Qt::Key_Insert: return vkInsert;
+    case Qt::Key_Delete: return vkDelete;
+    case Qt::Key_Asterisk: return vkMultiply;
+    case Qt::Key_Plus: return vkAdd;
+    case Qt::Key_Minus: return vkSubtract;
+    case Qt::Key_Slash: return vkDivide;
+    case Qt::Key_NumLock: return vkNumLock;
+    case Qt::Key_ScrollLock: return vkScrollLock;
+    default: return 0;
+    }
+}
+
+uintptr_t mouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    uintptr_t flags = 0;
+    if (buttons & Qt::LeftButton) flags |= mouseKeyLeft;
+    if (buttons & Qt::RightButton) flags |= mouseKeyRight;
+    if (buttons & Qt::MiddleButton) flags |= mouseKeyMiddle;
+    if (modifiers & Qt::ShiftModifier) flags |= mouseKeyShift;
+    if (modifiers & Qt::ControlModifier) flags |= mouseKeyControl;
+    return flags;
+}
+
+void enqueue(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng,
+             bool hasInputState = false, Qt::KeyboardModifiers modifiers = {},
+             Qt::MouseButtons buttons = {}, uint16_t character = 0) {
+    QueuedMessage q;
+    q.record.window = window;
+    q.record.message = message;
+    q.record.word = word;
+    q.record.lng = lng;
+    q.record.time = currentTicks();
+    QPoint p = application ? QCursor::pos() : QPoint(0, 0);
+    q.record.point = PixelPoint{p.x(), p.y()};
+    q.modifiers = modifiers;
+    q.buttons = buttons;
+    q.hasInputState = hasInputState;
+    q.character = character;
+    messageQueue.push_back(q);
+}
+
+// Counts the event handlers of a widget that are running, so that a window
+// destroyed from inside one of them is deleted only after it returns.
+struct HandlerScope {
+    int& depth;
+    explicit HandlerScope(int& d) : depth(d) { ++depth; }
+    ~HandlerScope() { --depth; }
+};
+
+class WindowWidget : public QWidget {
+public:
+    WindowWidget(PlatformWindow* window, QWidget* parent, Qt::WindowFlags flags)
+        : QWidget(parent, flags), window_(window) {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    PlatformWindow* platformWindow() const { return window_; }
+    void detach() { window_ = nullptr; }
+    bool busy() const { return handlerDepth_ > 0; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        HandlerScope scope(handlerDepth_);
+        if (!window_) return;
+        PlatformWindow* w = window_;
+        QImage* buffer = windowBackBuffer(w);
+        if (w->eraseNeeded) {
+            buffer->fill(windowBackgroundColor(w));
+            w->eraseNeeded = false;
+        }
+        w->painting++;
+        sendMessage(w, msgPaint, 0, 0);
+        if (!window_) return;   // destroyed by its own paint message
+        w->painting--;
+        QPainter painter(this);
+        painter.drawImage(0, 0, w->backBuffer);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        HandlerScope scope(handlerDepth_);
+        if (!window_) return;
+        windowBackBuffer(window_);
+        uintptr_t type = isMinimized() ? sizeMinimized : (isMaximized() ? sizeMaximized : sizeRestored);
+        sendMessage(window_, msgSize, type, packPoint(event->size().width(), event->size().height()));
+    }
+    void moveEvent(QMoveEvent*) override {
+        HandlerScope scope(handlerDepth_);
+        if (!window_) return;
+        QPoint origin = mapToGlobal(QPoint(0, 0));
+        sendMessage(window_, msgMove, 0, packPoint(origin.x(), origin.y()));
+    }
+    void closeEvent(QCloseEvent* event) override {
+        // The program decides: its close message may destroy the window or not.
+        event->ignore();
+        if (window_) enqueue(window_, msgClose, 0, 0);
+    }
+    void changeEvent(QEvent* event) override {
+        HandlerScope scope(handlerDepth_);
+        QWidget::changeEvent(event);
+        if (!window_) return;
+        if (event->type() == QEvent::ActivationChange)
+            enqueue(window_, msgActivate, isActiveWindow() ? 1 : 0, 0);
+        else if (event->type() == QEvent::WindowStateChange)
+            sendMessage(window_, msgSize, isMinimized() ? sizeMinimized : (isMaximized() ? sizeMaximized : sizeRestored),
+                        packPoint(width(), height()));
+    }
+    void keyPressEvent(QKeyEvent* event) override { queueKey(event, msgKeyDown); }
+    void keyReleaseEvent(QKeyEvent* event) override { queueKey(event, msgKeyUp); }
+    void mouseMoveEvent(QMouseEvent* event) override { queueMouse(event, msgMouseMove); }
+    void mousePressEvent(QMouseEvent* event) override {
+        uint32_t message = event->button() == Qt::RightButton ? msgRightButtonDown
+                         : event->button() == Qt::MiddleButton ? msgMiddleButtonDown
+                         : msgLeftButtonDown;
+        queueMouse(event, message);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        uint32_t message = event->button() == Qt::RightButton ? msgRightButtonUp
+                         : event->button() == Qt::MiddleButton ? msgMiddleButtonUp
+                         : msgLeftButtonUp;
+        queueMouse(event, message);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        bool wantsDoubleClicks = window_ && window_->windowClass &&
+                                 (window_->windowClass->spec.style & classStyleDoubleClicks);
+        uint32_t message;
+        if (event->button() == Qt::RightButton)
+            message = wantsDoubleClicks ? msgRightButtonDoubleClick : msgRightButtonDown;
+        else if (event->button() == Qt::MiddleButton)
+            message = msgMiddleButtonDown;
+        else
+            message = wantsDoubleClicks ? msgLeftButtonDoubleClick : msgLeftButtonDown;
+        queueMouse(event, message);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        if (!window_) return;
+        int distance = event->angleDelta().y();
+        QPoint global = event->globalPosition().toPoint();
+        uintptr_t word = mouseKeyFlags(event->buttons(), event->modifiers()) |
+                         ((uintptr_t)(uint16_t)(int16_t)distance << 16);
+        enqueue(window_, msgMouseWheel, word, packPoint(global.x(), global.y()), true,
+                event->modifiers(), event->buttons());
+    }
+    void focusInEvent(QFocusEvent*) override {
+        if (window_) enqueue(window_, msgSetFocus, 0, 0);
+    }
+    void focusOutEvent(QFocusEvent*) override {
+        if (window_) enqueue(window_, msgKillFocus, 0, 0);
+    }
+
+private:
+    void queueKey(QKeyEvent* event, uint32_t message) {
+        if (!window_) return;
+        uint16_t key = virtualKeyFromQt(event->key());
+        if (key == 0) return;
+        intptr_t lng = 1;
+        if (event->isAutoRepeat()) lng |= (intptr_t)1 << 30;
+        if (message == msgKeyUp) lng |= (intptr_t)3 << 30;
+        uint16_t character = 0;
+        QString text = event->text();
+        if (message == msgKeyDown && text.size() == 1 && text[0].unicode() < 256 && text[0].unicode() >= 8)
+            character = text[0].unicode();
+        Qt::KeyboardModifiers modifiers = event->modifiers();
+        enqueue(window_, message, key, lng, true, modifiers, QGuiApplication::mouseButtons(), character);
+    }
+    void queueMouse(QMouseEvent* event, uint32_t message) {
+        if (!window_) return;
+        QPoint p = event->position().toPoint();
+        enqueue(window_, message, mouseKeyFlags(event->buttons(), event->modifiers()), packPoint(p.x(), p.y()),
+                true, event->modifiers(), event->buttons());
+    }
+
+    PlatformWindow* window_;
+    int handlerDepth_ = 0;
+};
+
+void deleteDeadWidgets() {
+    for (size_t i = 0; i < deadWidgets.size();) {
+        auto* w = static_cast<WindowWidget*>(deadWidgets[i]);
+        if (w->busy()) {
+            ++i;
+            continue;
+        }
+        deadWidgets.erase(deadWidgets.begin() + (long)i);
+        delete w;
+    }
+}
+
+void updateQueueInputState(const QueuedMessage& q) {
+    if (!q.hasInputState) return;
+    queueModifiers = q.modifiers;
+    queueButtons = q.buttons;
+    const MessageRecord& r = q.record;
+    if ((r.message == msgKeyDown || r.message == msgKeyUp) && r.word < 256)
+        queueKeyDown[r.word] = (r.message == msgKeyDown);
+    if (r.message == msgKeyDown && r.word == vkCapsLock && !(r.lng & ((intptr_t)1 << 30))) capsLockOn = !capsLockOn;
+    if (r.message == msgKeyDown) {
+        lastRemovedKeyCharacter = q.character;
+        lastRemovedKeyRecord = r;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Bridge for the other Qt files.
+
+QWidget* windowWidget(WindowRef window) { return isLive(window) ? window->widget : nullptr; }
+
+QImage* windowBackBuffer(WindowRef window) {
+    if (!isLive(window)) return nullptr;
+    QSize size = window->widget->size();
+    size = size.expandedTo(QSize(1, 1));
+    if (window->backBuffer.size() != size) {
+        QImage resized(size, QImage::Format_RGB32);
+        resized.fill(windowBackgroundColor(window));
+        if (!window->backBuffer.isNull()) {
+            QPainter p(&resized);
+            p.drawImage(0, 0, window->backBuffer);
+        }
+        window->backBuffer = resized;
+    }
+    return &window->backBuffer;
+}
+
+void presentWindow(WindowRef window) {
+    if (!isLive(window) || window->painting) return;
+    window->widget->update();
+}
+
+bool isWindowBeingPainted(WindowRef window) { return isLive(window) && window->painting > 0; }
+
+QColor windowBackgroundColor(WindowRef window) {
+    if (!window || !window->windowClass) return QColor(255, 255, 255);
+    return brushColor(window->windowClass->spec.background);
+}
+
+WindowRef windowFromWidget(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        auto* ww = dynamic_cast<WindowWidget*>(w);
+        if (ww && ww->platformWindow()) return ww->platformWindow();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+bool initWindowSystem() {
+    if (application) return true;
+    const char* display = getenv("DISPLAY");
+    const char* platform = getenv("QT_QPA_PLATFORM");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    // Placing windows and the pointer does not work under Wayland: use X11 when there is one.
+    if (!platform && display && *display) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    else if (!platform && !(display && *display) && !(wayland && *wayland)) return false;
+    static int argc = 1;
+    static char name[] = "quadrivel";
+    static char* argv[] = {name, nullptr};
+    application = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    programClock();
+    return true;
+}
+
+bool isWindowSystemReady() { return application != nullptr; }
+
+bool registerWindowClass(const WindowClassSpec& spec) {
+    if (!spec.name || !spec.procedure || findClass(spec.name)) return false;
+    auto* record = new WindowClassRecord;
+    record->name = spec.name;
+    record->spec = spec;
+    record->spec.name = record->name.c_str();
+    windowClasses.push_back(record);
+    return true;
+}
+
+bool isWindowClassRegistered(const char* name) { return findClass(name) != nullptr; }
+
+void unregisterAllWindowClasses() {
+    for (WindowClassRecord* c : windowClasses) delete c;
+    windowClasses.clear();
+}
+
+WindowRef createWindow(const char* className, const char* title, uint32_t style, int32_t x, int32_t y,
+                       int32_t width, int32_t height, WindowRef parent, WindowRef owner,
+                       intptr_t createParameter) {
+    if (!application) return nullptr;
+    const WindowClassRecord* windowClass = findClass(className);
+    if (!windowClass) return nullptr;
+    if (parent && !isLive(parent)) return nullptr;
+    if (owner && !isLive(owner)) owner = nullptr;
+
+    auto* window = new PlatformWindow;
+    window->windowClass = windowClass;
+    window->procedure = windowClass->spec.procedure;
+    window->parent = (style & windowStyleChild) ? parent : nullptr;
+    window->owner = (style & windowStyleChild) ? nullptr : (owner ? owner : parent);
+    window->style = style;
+    window->title = title ? title : "";
+
+    QWidget* parentWidget = nullptr;
+    Qt::WindowFlags flags;
+    if (window->parent) {
+        parentWidget = window->parent->widget;
+    } else {
+        if (window->owner) parentWidget = window->owner->widget->window();
+        flags = (style & windowStylePopup) ? Qt::Window | Qt::FramelessWindowHint
+              : (style & windowStyleToolWindow) ? Qt::Tool : Qt::Window;
+        if (style & windowStyleTopMost) flags |= Qt::WindowStaysOnTopHint;
+        if (style & windowStyleTransparent) flags |= Qt::FramelessWindowHint | Qt::WindowTransparentForInput;
+    }
+    window->widget = new WindowWidget(window, parentWidget, flags);
+    if (!window->parent) window->widget->setWindowTitle(QString::fromLocal8Bit(window->title.c_str()));
+    if (style & windowStyleDisabled) window->widget->setEnabled(false);
+    if (style & windowStyleTransparent) window->widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    liveWindows.push_back(window);
+
+    window->widget->setGeometry(x, y, std::max(1, width), std::max(1, height));
+    windowBackBuffer(window);
+
+    if (sendMessage(window, msgCreate, 0, createParameter) == -1) {
+        destroyWindow(window);
+        return nullptr;
+    }
+    if (isLive(window) && (style & windowStyleVisible)) window->widget->show();
+    return isLive(window) ? window : nullptr;
+}
+
+bool destroyWindow(WindowRef window) {
+    if (!isLive(window)) return false;
+    window->destroyed = true;
+    window->widget->hide();
+    // The window first, then its children and owned windows, as the design expects.
+    if (window->procedure) window->procedure(window, msgDestroy, 0, 0);
+    std::vector<PlatformWindow*> dependants;
+    for (PlatformWindow* w : liveWindows)
+        if (w != window && !w->destroyed && (w->parent == window || w->owner == window)) dependants.push_back(w);
+    for (PlatformWindow* w : dependants) destroyWindow(w);
+    for (auto& timer : window->timers) delete timer.second;
+    window->timers.clear();
+    messageQueue.erase(std::remove_if(messageQueue.begin(), messageQueue.end(),
+                                      [window](const QueuedMessage& q) { return q.record.window == window; }),
+                       messageQueue.end());
+    liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
+    window->widget->detach();
+    window->widget->setParent(nullptr);
+    deadWidgets.push_back(window->widget);
+    delete window;
+    deleteDeadWidgets();
+    return true;
+}
+
+bool isWindow(WindowRef window) { return isLive(window); }
+bool isWindowVisible(WindowRef window) { return isLive(window) && window->widget->isVisible(); }
+bool isWindowEnabled(WindowRef window) { return isLive(window) && window->widget->isEnabled(); }
+
+void enableWindow(WindowRef window, bool enable) {
+    if (isLive(window)) window->widget->setEnabled(enable);
+}
+
+void showWindow(WindowRef window, int32_t showCommand) {
+    if (!isLive(window)) return;
+    QWidget* w = window->widget;
+    switch (showCommand) {
+    case showHide: w->hide(); break;
+    case showMinimized: w->showMinimized(); break;
+    case showMaximized: w->showMaximized(); break;
+    case showNoActivate:
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+        w->show();
+        break;
+    default: w->show(); break;
+    }
+}
+
+void updateWindow(WindowRef window) {
+    if (isLive(window) && window->widget->isVisible()) window->widget->repaint();
+}
+
+void invalidateWindow(WindowRef window, bool erase) {
+    if (!isLive(window)) return;
+    if (erase) window->eraseNeeded = true;
+    window->widget->update();
+}
+
+void validateWindowArea(WindowRef) {
+    // Qt repaints only what it was asked to; nothing is pending to drop.
+}
+
+WindowRef getParentWindow(WindowRef window) { return isLive(window) ? window->parent : nullptr; }
+WindowRef getOwnerWindow(WindowRef window) { return isLive(window) ? window->owner : nullptr; }
+
+const char* getWindowClassName(WindowRef window) {
+    return isLive(window) ? window->windowClass->name.c_str() : nullptr;
+}
+
+WindowProc getWindowProcedure(WindowRef window) { return isLive(window) ? window->procedure : nullptr; }
+
+void setWindowUserData(WindowRef window, intptr_t data) {
+    if (isLive(window)) window->userData = data;
+}
+
+intptr_t getWindowUserData(WindowRef window) { return isLive(window) ? window->userData : 0; }
+uint32_t getWindowStyle(WindowRef window) { return isLive(window) ? window->style : 0; }
+int32_t getLiveWindowCount() { return (int32_t)liveWindows.size(); }
+
+void setWindowTitle(WindowRef window, const char* title) {
+    if (!isLive(window)) return;
+    window->title = title ? title : "";
+    if (!window->parent) window->widget->setWindowTitle(QString::fromLocal8Bit(window->title.c_str()));
+}
+
+int32_t getWindowTitle(WindowRef window, char* buffer, int32_t capacity) {
+    if (!buffer || capacity <= 0) return 0;
+    buffer[0] = 0;
+    if (!isLive(window)) return 0;
+    int32_t n = (int32_t)std::min<size_t>(window->title.size(), (size_t)capacity - 1);
+    memcpy(buffer, window->title.data(), (size_t)n);
+    buffer[n] = 0;
+    return n;
+}
+
+static QSize decorationSize(QWidget* w) {
+    if (w->parentWidget() && !w->isWindow()) return QSize(0, 0);
+    return w->frameGeometry().size() - w->size();
+}
+
+void moveWindow(WindowRef window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
+    if (!isLive(window)) return;
+    QWidget* w = window->widget;
+    QSize extra = decorationSize(w);
+    w->move(x, y);
+    w->resize(std::max(1, width - extra.width()), std::max(1, height - extra.height()));
+    if (repaint) w->update();
+}
+
+void setWindowPosition(WindowRef window, int32_t x, int32_t y) {
+    if (isLive(window)) window->widget->move(x, y);
+}
+
+void setWindowSize(WindowRef window, int32_t width, int32_t height) {
+    if (!isLive(window)) return;
+    QSize extra = decorationSize(window->widget);
+    window->widget->resize(std::max(1, width - extra.width()), std::max(1, height - extra.height()));
+}
+
+void raiseWindow(WindowRef window) {
+    if (isLive(window)) window->widget->raise();
+}
+
+void getClientRect(WindowRef window, PixelRect* rect) {
+    *rect = PixelRect{0, 0, 0, 0};
+    if (!isLive(window)) return;
+    rect->right = window->widget->width();
+    rect->bottom = window->widget->height();
+}
+
+void getWindowRect(WindowRef window, PixelRect* rect) {
+    *rect = PixelRect{0, 0, 0, 0};
+    if (!isLive(window)) return;
+    QWidget* w = window->widget;
+    QRect r;
+    if (w->isWindow()) {
+        r = w->frameGeometry();
+    } else {
+        QPoint origin = w->mapToGlobal(QPoint(0, 0));
+        r = QRect(origin, w->size());
+    }
+    *rect = PixelRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void getClientRectOnScreen(WindowRef window, PixelRect* rect) {
+    *rect = PixelRect{0, 0, 0, 0};
+    if (!isLive(window)) return;
+    QPoint origin = window->widget->mapToGlobal(QPoint(0, 0));
+    *rect = PixelRect{origin.x(), origin.y(), origin.x() + window->widget->width(),
+                      origin.y() + window->widget->height()};
+}
+
+bool isWindowMinimized(WindowRef window) { return isLive(window) && window->widget->isMinimized(); }
+
+void setFocusWindow(WindowRef window) {
+    if (isLive(window)) window->widget->setFocus();
+}
+
+WindowRef getFocusWindow() { return application ? windowFromWidget(QApplication::focusWidget()) : nullptr; }
+WindowRef getActiveWindow() { return application ? windowFromWidget(QApplication::activeWindow()) : nullptr; }
+
+// ---------------------------------------------------------------------------
+// Messages
+
+intptr_t sendMessage(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (!isLive(window) && !(window && window->destroyed && message == msgDestroy)) return 0;
+    if (!window->procedure) return defaultWindowProc(window, message, word, lng);
+    return window->procedure(window, message, word, lng);
+}
+
+bool postMessage(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (window && !isLive(window)) return false;
+    enqueue(window, message, word, lng);
+    return true;
+}
+
+void postQuitMessage(int32_t exitCode) { enqueue(nullptr, msgQuit, (uintptr_t)(uint32_t)exitCode, 0); }
+
+bool peekMessage(MessageRecord* record, bool remove) {
+    deleteDeadWidgets();
+    if (messageQueue.empty() && application) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (!messageQueue.empty()) {
+        QueuedMessage q = messageQueue.front();
+        if (remove) messageQueue.pop_front();
+        if (remove) updateQueueInputState(q);
+        bool isKey = q.record.message == msgKeyDown || q.record.message == msgKeyUp;
+        if (remove && isKey && keyboardHook && !messageSuppressionFlag) {
+            if (keyboardHook(0, q.record.word, q.record.lng) != 0) {
+                if (messageQueue.empty() && application) QCoreApplication::processEvents(QEventLoop::AllEvents);
+                continue;  // the hook consumed the key
+            }
+        }
+        if (record) *record = q.record;
+        return true;
+    }
+    return false;
+}
+
+bool translateMessage(const MessageRecord* record) {
+    if (!record || record->message != msgKeyDown) return false;
+    if (record->window != lastRemovedKeyRecord.window || record->word != lastRemovedKeyRecord.word ||
+        lastRemovedKeyCharacter == 0)
+        return false;
+    if (queueKeyDown[vkControl] || (queueModifiers & Qt::ControlModifier)) return false;
+    enqueue(record->window, msgChar, lastRemovedKeyCharacter, record->lng);
+    lastRemovedKeyCharacter = 0;
+    return true;
+}
+
+intptr_t dispatchMessage(const MessageRecord* record) {
+    if (!record || !record->window) return 0;
+    return sendMessage(record->window, record->message, record->word, record->lng);
+}
+
+intptr_t defaultWindowProc(WindowRef window, uint32_t message, uintptr_t, intptr_t) {
+    switch (message) {
+    case msgClose:
+        destroyWindow(window);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void waitForWindowSystemEvents(int32_t milliseconds) {
+    if (!application || !messageQueue.empty()) return;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, std::max(1, milliseconds));
+}
+
+int32_t getQueuedMessageCount() { return (int32_t)messageQueue.size(); }
+
+void setModalPump(ModalPumpProc pump) { modalPump = pump; }
+
+void runModalLoop(const bool* done) {
+    while (!*done) {
+        if (modalPump) {
+            modalPump();
+        } else {
+            MessageRecord record;
+            if (peekMessage(&record, true)) {
+                translateMessage(&record);
+                dispatchMessage(&record);
+            } else {
+                waitForWindowSystemEvents(20);
+            }
+        }
+    }
+}
+
+void setKeyboardHook(KeyboardHookProc hook) { keyboardHook = hook; }
+KeyboardHookProc getKeyboardHook() { return keyboardHook; }
+
+bool isVirtualKeyDownInQueueState(uint16_t virtualKey) {
+    switch (virtualKey) {
+    case vkShift: return queueModifiers & Qt::ShiftModifier;
+    case vkControl: return queueModifiers & Qt::ControlModifier;
+    case vkAlt: return queueModifiers & Qt::AltModifier;
+    default: return virtualKey < 256 && queueKeyDown[virtualKey];
+    }
+}
+
+bool isCapsLockOn() { return capsLockOn; }
+
+bool isMouseButtonPhysicallyDown(uint32_t mouseKeyFlag) {
+    if (!application) return false;
+    Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    switch (mouseKeyFlag) {
+    case mouseKeyLeft: return buttons & Qt::LeftButton;
+    case mouseKeyRight: return buttons & Qt::RightButton;
+    case mouseKeyMiddle: return buttons & Qt::MiddleButton;
+    default: return false;
+    }
+}
+
+PixelPoint getCursorScreenPosition() {
+    if (!application) return PixelPoint{0, 0};
+    QPoint p = QCursor::pos();
+    return PixelPoint{p.x(), p.y()};
+}
+
+void setCursorScreenPosition(int32_t x, int32_t y) {
+    if (application) QCursor::setPos(x, y);
+}
+
+int32_t getDoubleClickTime() { return doubleClickMilliseconds; }
+
+void setDoubleClickTime(int32_t milliseconds) {
+    doubleClickMilliseconds = milliseconds;
+    if (application) QApplication::setDoubleClickInterval(milliseconds);
+}
+
+// ---------------------------------------------------------------------------
+// Accelerators
+
+struct AcceleratorTable {
+    std::vector<AcceleratorEntry> entries;
+};
+
+AcceleratorTable* createAcceleratorTable(const AcceleratorEntry* entries, int32_t count) {
+    auto* table = new AcceleratorTable;
+    if (entries && count > 0) table->entries.assign(entries, entries + count);
+    return table;
+}
+
+void destroyAcceleratorTable(AcceleratorTable* table) { delete table; }
+
+int32_t getAcceleratorCount(const AcceleratorTable* table) { return table ? (int32_t)table->entries.size() : 0; }
+
+bool translateAccelerator(WindowRef window, const AcceleratorTable* table, const MessageRecord* record) {
+    if (!table || !record || !isLive(window) || record->message != msgKeyDown) return false;
+    bool shift = isVirtualKeyDownInQueueState(vkShift);
+    bool control = isVirtualKeyDownInQueueState(vkControl);
+    bool alt = isVirtualKeyDownInQueueState(vkAlt);
+    for (const AcceleratorEntry& e : table->entries) {
+        if (e.key != record->word) continue;
+        if (((e.flags & accelShift) != 0) != shift) continue;
+        if (((e.flags & accelControl) != 0) != control) continue;
+        if (((e.flags & accelAlt) != 0) != alt) continue;
+        sendMessage(window, msgCommand, (uintptr_t)e.command | (1u << 16), 0);
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Timers
+
+bool setTimer(WindowRef window, uint32_t timerId, int32_t milliseconds) {
+    if (!isLive(window) || milliseconds < 0) return false;
+    QTimer*& timer = window->timers[timerId];
+    if (!timer) {
+        timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [window, timerId]() {
+            if (!isLive(window)) return;
+            // One timer message waits at a time, as with the window system's timers.
+            for (const QueuedMessage& q : messageQueue)
+                if (q.record.window == window && q.record.message == msgTimer && q.record.word == timerId) return;
+            enqueue(window, msgTimer, timerId, 0);
+        });
+    }
+    timer->start(std::max(1, milliseconds));
+    return true;
+}
+
+bool killTimer(WindowRef window, uint32_t timerId) {
+    if (!isLive(window)) return false;
+    auto it = window->timers.find(timerId);
+    if (it == window->timers.end()) return false;
+    delete it->second;
+    window->timers.erase(it);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+void getDisplayMetrics(DisplayMetrics* metrics) {
+    *metrics = DisplayMetrics{1024, 768, 1, 32};
+    if (!application) return;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    metrics->width = screen->geometry().width();
+    metrics->height = screen->geometry().height();
+    metrics->planes = 1;
+    metrics->bitsPerPixel = screen->depth();
+}
+
+void setMessageBoxResponder(MessageBoxResponder responder) { messageBoxResponder = responder; }
+
+int32_t messageBox(WindowRef owner, const char* text, const char* title, uint32_t flags) {
+    if (messageBoxResponder) return messageBoxResponder(text ? text : "", title ? title : "", flags);
+    if (!application) return (flags & 0x0f) == boxYesNo ? answerNo : ((flags & 0x0f) == boxOk ? answerOk : answerCancel);
+
+    QMessageBox box(isLive(owner) ? owner->widget->window() : nullptr);
+    box.setWindowTitle(QString::fromLocal8Bit(title ? title : ""));
+    box.setText(QString::fromLocal8Bit(text ? text : ""));
+    switch (flags & 0xf0) {
+    case boxIconError: box.setIcon(QMessageBox::Critical); break;
+    case boxIconQuestion: box.setIcon(QMessageBox::Question); break;
+    case boxIconWarning: box.setIcon(QMessageBox::Warning); break;
+    case boxIconInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Choice { const char* label; int32_t answer; };
+    std::vector<Choice> choices;
+    switch (flags & 0x0f) {
+    case boxOkCancel: choices = {{"OK", answerOk}, {"Cancel", answerCancel}}; break;
+    case boxYesNoCancel: choices = {{"&Yes", answerYes}, {"&No", answerNo}, {"Cancel", answerCancel}}; break;
+    case boxYesNo: choices = {{"&Yes", answerYes}, {"&No", answerNo}}; break;
+    default: choices = {{"OK", answerOk}}; break;
+    }
+    int32_t escapeAnswer = choices.size() == 1 ? answerOk : (choices.back().answer == answerCancel ? answerCancel : answerNo);
+    int32_t result = escapeAnswer;
+    bool done = false;
+    std::vector<QPushButton*> buttons;
+    for (const Choice& c : choices) {
+        QPushButton* b = box.addButton(QString::fromLatin1(c.label), QMessageBox::ActionRole);
+        buttons.push_back(b);
+        int32_t answer = c.answer;
+        QObject::connect(b, &QPushButton::clicked, [&result, &done, answer]() {
+            result = answer;
+            done = true;
+        });
+    }
+    size_t defaultIndex = (flags & boxDefaultSecond) && buttons.size() > 1 ? 1 : 0;
+    box.setDefaultButton(buttons[defaultIndex]);
+    if (choices.size() == 1 || choices.back().answer == answerCancel) box.setEscapeButton(buttons.back());
+    QObject::connect(&box, &QMessageBox::finished, [&done]() { done = true; });
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    runModalLoop(&done);
+    box.hide();
+    return result;
+}

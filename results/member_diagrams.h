@@ -1,0 +1,26 @@
+// Member diagrams and frame results.
+#pragma once
+
+#include <cstdint>
+#include "platform/window_system.h"
+
+extern int16_t memberDiagramState;      // what the member diagrams show; 10 in the greenhouse variant
+extern uint8_t memberProbeShownA;       // values of the member-diagram probe are on the screen
+extern uint8_t memberProbeShownB;
+extern uint8_t memberProbeShownC;
+extern WindowRef frameSectionPanel;     // the "Frame Section" panel, null when closed
+
+void initMemberDiagramDefaults();
+void initMemberRendering();
+void resetInfluenceLines();
+void clearShownDiagrams();
+void resetDisplayScaleFactors();
+void resetInfluenceLinePanel();
+void resetFrameSectionDisplay();
+void resetMemberDiagramDisplay();
+void trackMemberProbeShiftCtrl();
+void trackMemberProbeCtrl();
+void trackMemberProbeAlt();
+void endMemberProbeA();
+void endMemberProbeB();
+void trackFrameSectionPanel();

@@ -1,0 +1,25 @@
+// Result views and histories. Start-up, reset and display turns;
+// the state they set arrives with the subsystem itself.
+#include "results/result_views.h"
+
+uint8_t dynamicResponseAnimating = 0;
+uint8_t modeShapeAnimating = 0;
+uint8_t multiStepAnimating = 0;
+
+void initPlotLabels() {}
+void initDynamicResponseWindow() {
+    dynamicResponseAnimating = 0;
+}
+void initModeShapeWindow() {
+    modeShapeAnimating = 0;
+}
+void initMultiStepView() {
+    multiStepAnimating = 0;
+}
+void initMohrCircleSettings() {}
+void initStepSelection() {}
+void resetResponseSpectrum() {}
+void resetCurvePlot() {}
+void stepDynamicResponseAnimation() {}
+void stepModeShapeAnimation() {}
+void stepMultiStepAnimation() {}

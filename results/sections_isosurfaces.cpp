@@ -1,0 +1,10 @@
+// Sections, iso-surfaces and deformed shapes. Start-up, reset and display turns;
+// the state they set arrives with the subsystem itself.
+#include "results/sections_isosurfaces.h"
+
+void initIsoSurfaceSettings() {}
+void initClippingPlane() {}
+void resetClippingPlaneState() {}
+void resetCrossPlanes() {}
+void resetIsoSurfaceDisplay() {}
+void resetDeformedShape() {}

@@ -1,0 +1,6 @@
+// Stress-path and yield-surface plots.
+#pragma once
+
+#include <cstdint>
+
+void initYieldSurfaceSettings();

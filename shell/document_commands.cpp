@@ -1,0 +1,51 @@
+// The save question and the closing of a model.
+#include "shell/document_commands.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/line_elements.h"
+#include "greenhouse/greenhouse_views.h"
+#include "model/model_file_commands.h"
+#include "model/model_tables.h"
+#include "platform/module_init.h"
+#include "platform/product_variants.h"
+#include "platform/window_system.h"
+#include "shell/frame_window.h"
+#include "shell/menu_states.h"
+#include "shell/program_entry.h"
+#include "shell/view_windows.h"
+
+#include <cstdio>
+
+int16_t modelModifiedFlag = 0;
+
+bool askSaveChanges() {
+    if (!currentViewWindow || !modelModifiedFlag) return true;
+    char text[300];
+    snprintf(text, sizeof text, "Save changes to the %s?", currentModelName[0] ? currentModelName : "untitled");
+    for (;;) {
+        int32_t answer = messageBox(mainFrameWindow, text, frameTitlePrefix, boxYesNoCancel | boxIconQuestion);
+        if (answer == answerNo) return true;
+        if (answer != answerYes) return false;
+        if (saveOrSaveAsModel()) return true;
+    }
+}
+
+bool confirmCloseModel() {
+    if (!currentViewWindow) return true;
+    return askSaveChanges();
+}
+
+void closeAllForQuit() {
+    freeLineElementResultArrays();
+    clearModelTables();
+    resetToEmptyModel();
+    closeViewWindow();
+    if (modelModifiedFlag) resetSolutionState(1);
+    modelModifiedFlag = 0;
+    if (isGreenhouseVariant()) {
+        enableGreenhouseMenusForModel(false);
+        closeRealtimeInspection();
+    } else {
+        enableMenusForModel(false);
+    }
+}

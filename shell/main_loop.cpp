@@ -1,0 +1,92 @@
+// The main loop never blocks while a display is live: an empty queue runs one
+// idle step. When no display wants time, it waits briefly for the window
+// system instead of spinning.
+#include "shell/main_loop.h"
+
+#include "graphics/view_aids.h"
+#include "greenhouse/greenhouse_views.h"
+#include "platform/keys_and_time.h"
+#include "platform/window_system.h"
+#include "results/contours_animation.h"
+#include "results/member_diagrams.h"
+#include "results/result_views.h"
+#include "analysis/seepage_slope.h"
+#include "shell/frame_window.h"
+#include "shell/pointer_polling.h"
+#include "shell/tool_state.h"
+#include "teaching/element_matrix_views.h"
+#include "teaching/system_equations_views.h"
+
+IdleTurnObserver idleTurnObserver = nullptr;
+
+namespace {
+
+bool idleTurnTaken = false;
+
+// Milliseconds to wait for the window system when nothing is live.
+constexpr int idleWaitMilliseconds = 15;
+
+void turn(const char* name, void (*run)()) {
+    if (idleTurnObserver) idleTurnObserver(name);
+    idleTurnTaken = true;
+    run();
+}
+
+}  // namespace
+
+bool takeDoubleClickFlag() {
+    bool pending = pointerState.doubleClickFlag != 0;
+    pointerState.doubleClickFlag = 0;
+    return pending;
+}
+
+void runIdleStep() {
+    idleTurnTaken = false;
+    if (framePlayerRunning) turn("stepFramePlayer", stepFramePlayer);
+    if (elementEigenView) turn("stepElementEigenAnimation", stepElementEigenAnimation);
+    if (realtimeInspectionWindow) turn("pollRealtimeInspection", pollRealtimeInspection);
+    if (dynamicResponseAnimating) turn("stepDynamicResponseAnimation", stepDynamicResponseAnimation);
+    if (modeShapeAnimating) turn("stepModeShapeAnimation", stepModeShapeAnimation);
+    if (multiStepAnimating) turn("stepMultiStepAnimation", stepMultiStepAnimation);
+
+    bool control = isKeyDown(keyControl), shift = isKeyDown(keyShift);
+    if (control && shift) {
+        turn("trackMemberProbeShiftCtrl", trackMemberProbeShiftCtrl);
+    } else if (control) {
+        turn("trackMemberProbeCtrl", trackMemberProbeCtrl);
+    } else if (isKeyDown(keyAlt) || isKeyDown(keyEitherAlt)) {
+        turn("trackMemberProbeAlt", trackMemberProbeAlt);
+    } else if (memberProbeShownA) {
+        turn("endMemberProbeA", endMemberProbeA);
+    } else if (memberProbeShownB) {
+        turn("endMemberProbeB", endMemberProbeB);
+        memberProbeShownB = 0;
+    } else if (memberProbeShownC) {
+        if (idleTurnObserver) idleTurnObserver("clearMemberProbeC");
+        memberProbeShownC = 0;
+    }
+
+    if (systemEquationsView && elementStiffnessView)
+        turn("trackEquationViewsTogether", trackEquationViewsTogether);
+    else if (systemEquationsView)
+        turn("trackSystemEquationsView", [] { trackSystemEquationsView(0); });
+    else if (elementStiffnessView)
+        turn("trackElementStiffnessView", [] { trackElementStiffnessView(0); });
+    if (shapeFunctionView) turn("trackShapeFunctionView", trackShapeFunctionView);
+    if (recoveryView) turn("trackRecoveryView", trackRecoveryView);
+    if (safetyFactorWindow) turn("trackSafetyFactorWindow", trackSafetyFactorWindow);
+    if (frameSectionPanel) turn("trackFrameSectionPanel", trackFrameSectionPanel);
+    if (sunshineAnalysisWindow) turn("trackSunshineAnalysis", trackSunshineAnalysis);
+    if (toolState[wordCurrentTool] == coordinateReadoutTool) turn("updateCoordinateReadout", updateCoordinateReadout);
+}
+
+void pumpOneMessage() {
+    if (peekMessage(&mainMessageRecord, true)) {
+        if (mainFrameWindow && translateAccelerator(mainFrameWindow, acceleratorTable, &mainMessageRecord)) return;
+        translateMessage(&mainMessageRecord);
+        dispatchMessage(&mainMessageRecord);
+        return;
+    }
+    runIdleStep();
+    if (!idleTurnTaken) waitForWindowSystemEvents(idleWaitMilliseconds);
+}

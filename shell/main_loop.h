@@ -1,0 +1,12 @@
+// The main loop: one message per turn, or one idle step that gives every live
+// display its turn when nothing waits.
+#pragma once
+
+void pumpOneMessage();
+void runIdleStep();
+// True once after a double click, then false until the next one.
+bool takeDoubleClickFlag();
+
+// Tests watch the idle turns through this: called with each turn's name before it runs.
+typedef void (*IdleTurnObserver)(const char* turn);
+extern IdleTurnObserver idleTurnObserver;

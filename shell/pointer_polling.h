@@ -1,0 +1,16 @@
+// The pointer as the views and tools see it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct PointerState {
+    PixelPoint position;        // last pointer position, client coordinates of its window
+    WindowRef pointerWindow;    // window of the last press
+    uint8_t doubleClickFlag;    // set on a double click, taken by takeDoubleClickFlag
+};
+extern PointerState pointerState;
+
+// Hover feedback for the pointer at a position; nothing is highlighted yet.
+void trackPointerHover(PixelPoint position);

@@ -1,0 +1,182 @@
+// WinMain: settings folder and logs, edition, window classes, display, frame,
+// command-line model, main loop, and the ordered shut-down.
+#include "shell/program_entry.h"
+
+#include "analysis/analysis_control.h"
+#include "exchange/outside_solvers.h"
+#include "graphics/model_drawing.h"
+#include "greenhouse/greenhouse_model.h"
+#include "greenhouse/greenhouse_frames.h"
+#include "greenhouse/greenhouse_views.h"
+#include "model/model_file_commands.h"
+#include "platform/file_primitives.h"
+#include "platform/keys_and_time.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "platform/settings_folder.h"
+#include "results/member_diagrams.h"
+#include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/menu_table.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+
+#include <cstring>
+#include <string>
+
+FILE* logFile = nullptr;
+FILE* convergenceFile = nullptr;
+void* programInstance = nullptr;
+int16_t colourDepthClass = 4;
+uint8_t hostByteOrderMark = 1;
+uint8_t greenhouseKoreanTexts = 0;
+char frameTitlePrefix[256];
+char currentModelName[256];
+uint8_t quitRequested = 0;
+
+void closeLogFiles() {
+    if (logFile) fclose(logFile);
+    logFile = nullptr;
+    if (convergenceFile) fclose(convergenceFile);
+    convergenceFile = nullptr;
+}
+
+int16_t colourDepthClassFor(int32_t planes, int32_t bitsPerPixel) {
+    int32_t depth = planes * bitsPerPixel;
+    return depth >= 24 ? 4 : (depth >= 16 ? 2 : 1);
+}
+
+void measureDisplay(const DisplayMetrics& metrics) {
+    toolState[wordScreenWidth] = (int16_t)metrics.width;
+    toolState[wordScreenHeight] = (int16_t)metrics.height;
+    toolState[wordFrameWidth] = (int16_t)metrics.width;
+    toolState[wordFrameHeight] = (int16_t)metrics.height;
+    if (metrics.bitsPerPixel < 24)
+        showNotice("Set the display device to 24 bit or higher color mode. Otherwise, the program may not work properly.");
+    colourDepthClass = colourDepthClassFor(metrics.planes, metrics.bitsPerPixel);
+}
+
+void registerWindowClasses() {
+    const char* frameClass = frameClassNameFor(productVariant, editionBrand, shadeEdition);
+    const char* largeIcon = productVariant == variantStandard ? "101"
+                          : productVariant == variantDistributor ? "Corvanta"
+                          : productVariant == variantGreenhouse ? frameClass : "Quadrivel";
+    const char* smallIcon = (productVariant == 0 || productVariant == 1 || productVariant == 3 || productVariant == 6)
+                              ? "Quadrivel" : largeIcon;
+    if (frameClass)
+        registerWindowClass(WindowClassSpec{frameClass, classStyleRedrawOnResize, frameWindowProc, stockBrushGrey,
+                                            largeIcon, smallIcon});
+    const uint32_t viewStyle = classStyleRedrawOnResize | classStyleDoubleClicks | classStyleOwnDc;
+    registerWindowClass(WindowClassSpec{"TitleWindow", viewStyle, titleWindowProc, stockBrushGrey, nullptr, nullptr});
+    registerWindowClass(WindowClassSpec{"TitleWindow_OLD", viewStyle, oldTitleWindowProc, stockBrushGrey, nullptr, nullptr});
+    registerWindowClass(WindowClassSpec{"MainWindow", viewStyle, viewWindowProc, stockBrushWhite, nullptr, nullptr});
+    registerWindowClass(WindowClassSpec{"AuxWindow", viewStyle, auxWindowProc, stockBrushWhite, nullptr, nullptr});
+    registerWindowClass(WindowClassSpec{"AerialWindow", viewStyle, aerialWindowProc, stockBrushWhite, nullptr, nullptr});
+}
+
+void setFrameTitle(const char* suffix) {
+    // The title holds at most 255 characters.
+    std::string title = std::string(frameTitlePrefix) + (suffix ? suffix : "");
+    if (title.size() > 255) title.resize(255);
+    setWindowTitle(mainFrameWindow, title.c_str());
+}
+
+void updateWindowTitles() {
+    const char* name = currentModelName[0] ? currentModelName : "untitled";
+    if (currentViewWindow)
+        setWindowTitle(currentViewWindow, name);
+    else
+        createMainWindow(name);
+    setFrameTitle(name);
+    resetViewPalette();
+}
+
+void closeViewWindow() {
+    if (!currentViewWindow) return;
+    destroyWindow(currentViewWindow);
+    setFrameTitle("");
+    currentViewWindow = nullptr;
+}
+
+void requestQuit() {
+    leaveCurrentCommand(-115);
+    if (!confirmCloseModel()) return;
+    quitRequested = 1;
+    closeOutsideSolverMonitor();
+    if (isGreenhouseVariant()) closeRealtimeInspection();
+}
+
+static int refuseStart(const char* text) {
+    fprintf(stderr, "quadrivel: %s\n", text);
+    if (isWindowSystemReady()) messageBox(nullptr, text, "Notice", boxOk | boxIconWarning);
+    closeLogFiles();
+    return startFailureExitCode;
+}
+
+int WinMain(void* instance, void*, const char* commandLine, int32_t showCommand) {
+    createSettingsFolder();
+    logFile = openFileStream(settingsFilePath("LogFile.txt").c_str(), "w");
+    convergenceFile = openFileStream(settingsFilePath("Convergence.txt").c_str(), "w");
+    programInstance = instance;
+
+    if (!initWindowSystem()) return refuseStart("No display can be opened: the program needs a graphical desktop.");
+
+    int32_t variant = 0;
+    int16_t brand = 0;
+    uint8_t shade = 0;
+    if (!readStartUpEdition(&variant, &brand, &shade))
+        return refuseStart("The product variant to start is not a number. The program cannot start.");
+    initProductVariant();
+    if (!frameClassNameFor(productVariant, editionBrand, shadeEdition)) {
+        char text[160];
+        snprintf(text, sizeof text, "Product variant %d is not an edition of this program. The program cannot start.",
+                 (int)variant);
+        return refuseStart(text);
+    }
+
+    registerWindowClasses();
+
+    DisplayMetrics metrics;
+    getDisplayMetrics(&metrics);
+    measureDisplay(metrics);
+
+    hostByteOrderMark = 1;
+    recordAvailableMemory(0);
+
+    greenhouseKoreanTexts = (isGreenhouseVariant() && editionBrand != structuralBrand) ? 1 : 0;
+    snprintf(frameTitlePrefix, sizeof frameTitlePrefix, "%s",
+             frameTitlePrefixFor(productVariant, editionBrand, shadeEdition));
+    WindowRef frame = createWindow(frameClassNameFor(productVariant, editionBrand, shadeEdition), frameTitlePrefix,
+                                   windowStyleOverlapped | windowStyleClipChildren, 0, 0,
+                                   toolState[wordFrameWidth], toolState[wordFrameHeight], nullptr, nullptr);
+    if (!frame) return refuseStart("The main window cannot be created. The program cannot start.");
+
+    showWindow(frame, showCommand);
+    updateWindow(frame);
+
+    if (isGreenhouseVariant()) {
+        bool opened = openGreenhouseModelAtStart(commandLine);
+        memberDiagramState = 10;
+        if (!opened) offerNewGreenhouseModel();
+    } else {
+        openModelFromCommandLine(commandLine);
+    }
+
+    do {
+        pumpOneMessage();
+    } while (mainMessageRecord.message != msgQuit);
+
+    closeLogFiles();
+    deleteStockPensAndBrushes();
+    destroyAllMenus();
+    if (mainFrameWindow) {
+        // The frame may still stand after a confirmed close; take it down quietly.
+        messageSuppressionFlag = 1;
+        destroyWindow(mainFrameWindow);
+        messageSuppressionFlag = 0;
+        mainFrameWindow = nullptr;
+    }
+    return (int)(int32_t)(uint32_t)mainMessageRecord.word;
+}

@@ -1,0 +1,274 @@
+// View window procedures, the keyboard hook and the title window. The views
+// hand painting, presses and closing to the pane dispatchers.
+#include "shell/view_windows.h"
+
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/keys_and_time.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
+#include "shell/frame_window.h"
+#include "shell/pane_repaint.h"
+#include "shell/pointer_polling.h"
+#include "shell/program_entry.h"
+
+#ifndef QUADRIVEL_VERSION
+#define QUADRIVEL_VERSION "0"
+#endif
+
+WindowRef currentViewWindow = nullptr;
+uint8_t viewReadyForPresses = 0;
+uint8_t aerialResizePending = 0;
+uint8_t functionKeySwitch = 0;
+TitleWindowState titleWindowState = {0, 0, 0, 0};
+
+namespace {
+
+constexpr int32_t titleLifetimeMilliseconds = 10000;
+constexpr uint32_t titleTimerId = 1;
+
+int32_t millisecondsSince(int32_t ticks) {
+    int32_t elapsed = getTicks() - ticks;
+    return elapsed < 0 ? -1 : (int32_t)((int64_t)elapsed * 1000 / 60);
+}
+
+void recordPointer(intptr_t lng) { pointerState.position = PixelPoint{lowWordSigned(lng), highWordSigned(lng)}; }
+
+void pressInWindow(WindowRef window, uint32_t message, intptr_t lng) {
+    closePassingNotice();
+    pointerState.pointerWindow = window;
+    recordPointer(lng);
+    pressInWindowByRole(window, message);
+    setFocusWindow(window);
+}
+
+void destroyTitleWindow(WindowRef window) {
+    titleWindowState.bitmap = 0;
+    messageSuppressionFlag = 1;
+    destroyWindow(window);
+    messageSuppressionFlag = 0;
+    if (titleWindow == window) titleWindow = nullptr;
+}
+
+// The edition's title card: name, purpose and version on the edition's colour.
+void drawTitleCard(WindowRef window) {
+    PixelRect client;
+    getClientRect(window, &client);
+    acquireWindowDc(window);
+    BrushRef saved = currentFillBrush;
+    BrushRef background = createSolidBrush(isGreenhouseVariant() ? rgbColor(24, 92, 48) : rgbColor(24, 48, 96));
+    currentFillBrush = background;
+    fillRectWithCurrentBrush(client);
+    currentFillBrush = saved;
+    deleteGdiObject(background);
+    setTextColor(rgbColor(255, 255, 255));
+    const char* prefix = frameTitlePrefixFor(productVariant, editionBrand, shadeEdition);
+    char name[64];
+    snprintf(name, sizeof name, "%s", prefix ? prefix : "Quadrivel");
+    for (char* p = name; *p; ++p)
+        if (*p == ':') *p = 0;
+    drawTextAt(24, client.bottom / 2 - 20, name);
+    drawTextAt(24, client.bottom / 2 + 4, "Finite element analysis from geometry to results");
+    drawTextAt(24, client.bottom - 24, "Version " QUADRIVEL_VERSION);
+    releaseWindowDc();
+}
+
+intptr_t handleTitleWindow(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng, int32_t thresholdMs,
+                           int32_t bitmap) {
+    if (messageSuppressionFlag) return defaultWindowProc(window, message, word, lng);
+    switch (message) {
+    case msgCreate: {
+        messageSuppressionFlag = 1;
+        PixelRect client;
+        getClientRectOnScreen(window, &client);
+        setCursorScreenPosition(client.left + 100, client.top + 100);
+        messageSuppressionFlag = 0;
+        titleWindowState.eventCount = 1;
+        titleWindowState.painted = 0;
+        titleWindowState.bitmap = bitmap;
+        setTimer(window, titleTimerId, titleLifetimeMilliseconds);
+        titleWindowState.creationTicks = getTicks();
+        return 0;
+    }
+    case msgMouseMove:
+    case msgKillFocus: {
+        int32_t elapsed = millisecondsSince(titleWindowState.creationTicks);
+        if ((elapsed > thresholdMs || elapsed < 0) && titleWindowState.eventCount >= 3) {
+            destroyTitleWindow(window);
+            return 0;
+        }
+        titleWindowState.eventCount++;
+        return 0;
+    }
+    case msgTimer:
+        destroyTitleWindow(window);
+        return 0;
+    case msgPaint: {
+        int32_t elapsed = millisecondsSince(titleWindowState.creationTicks);
+        if (elapsed > titleLifetimeMilliseconds || elapsed < 0) {
+            destroyTitleWindow(window);
+            return 0;
+        }
+        if (!titleWindowState.painted) {
+            drawTitleCard(window);
+            const char* prefix = nullptr;
+            if (editionBrand == structuralBrand)
+                prefix = productVariant == variantStandard ? "Trelvane :  " : "Talmuro :  ";
+            else if (isDistributorVariant())
+                prefix = "Quadrivel/Pellund :  ";
+            else if (isPreAndPostProcessingVariant())
+                prefix = "KORMAT Meridex :  ";
+            else if (isGreenhouseVariant())
+                prefix = "Arbolet :  ";
+            if (prefix) {
+                snprintf(frameTitlePrefix, sizeof frameTitlePrefix, "%s", prefix);
+                setFrameTitle("");
+            }
+            titleWindowState.painted = 1;
+        }
+        return 0;
+    }
+    default:
+        return defaultWindowProc(window, message, word, lng);
+    }
+}
+
+}  // namespace
+
+int32_t titleBitmapFor(int32_t variant, int16_t brand) {
+    if (brand == structuralBrand) return 4111;
+    switch (variant) {
+    case 0: return 139;
+    case 2: return 4000;
+    case 6: return 3000;
+    case -3: return 3000;
+    default: return 129;
+    }
+}
+
+void showTitleWindow() {
+    if (!mainFrameWindow) return;
+    createTitleWindow();
+}
+
+intptr_t titleWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    return handleTitleWindow(window, message, word, lng, 50, titleBitmapFor(productVariant, editionBrand));
+}
+
+intptr_t oldTitleWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    return handleTitleWindow(window, message, word, lng, 100, 231);
+}
+
+intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
+    bool released = (flags & ((intptr_t)1 << 31)) != 0;
+    if (!released) return 0;
+    if (key == vkF1) functionKeySwitch = 0;
+    else if (key >= vkF2 && key <= vkF12) functionKeySwitch = 1;
+    return 0;
+}
+
+intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (messageSuppressionFlag) return defaultWindowProc(window, message, word, lng);
+    switch (message) {
+    case msgCreate:
+        viewReadyForPresses = 0;
+        currentViewWindow = window;
+        setDoubleClickTime(800);
+        viewReadyForPresses = 1;
+        return 0;
+    case msgPaint:
+        repaintWindowByRole(window);
+        return 0;
+    case msgClose:
+        closeWindowByRole(window);
+        return 0;
+    case msgMouseMove:
+        closePassingNotice();
+        recordPointer(lng);
+        trackPointerHover(pointerState.position);
+        return 0;
+    case msgLeftButtonDoubleClick:
+        pointerState.doubleClickFlag = 1;
+        if (viewReadyForPresses) pressInWindow(window, msgLeftButtonDown, lng);
+        return 0;
+    case msgLeftButtonDown:
+    case msgMiddleButtonDown:
+    case msgRightButtonDown:
+        if (viewReadyForPresses) pressInWindow(window, message, lng);
+        return 0;
+    case msgChar:
+    case msgLeftButtonUp:
+    case msgRightButtonUp:
+    case msgSizing:
+        return 0;
+    default:
+        return defaultWindowProc(window, message, word, lng);
+    }
+}
+
+intptr_t auxWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (messageSuppressionFlag) return defaultWindowProc(window, message, word, lng);
+    switch (message) {
+    case msgDestroy:
+    case msgClose:
+        closeWindowByRole(window);
+        return 0;
+    case msgPaint:
+        repaintWindowByRole(window);
+        return 0;
+    case msgLeftButtonDoubleClick:
+        pointerState.doubleClickFlag = 1;
+        pressInWindow(window, msgLeftButtonDown, lng);
+        return 0;
+    case msgLeftButtonDown:
+    case msgRightButtonDown:
+    case msgMiddleButtonDown:
+        pressInWindow(window, message, lng);
+        return 0;
+    default:
+        return defaultWindowProc(window, message, word, lng);
+    }
+}
+
+intptr_t aerialWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (messageSuppressionFlag) return defaultWindowProc(window, message, word, lng);
+    switch (message) {
+    case msgCreate:
+        aerialResizePending = 0;
+        return 0;
+    case msgDestroy:
+    case msgClose:
+        closeWindowByRole(window);
+        return 0;
+    case msgSizing:
+        aerialResizePending = 1;
+        return 0;
+    case msgSize: {
+        if (!aerialResizePending) return 0;
+        aerialResizePending = 0;
+        int32_t width = lowWordSigned(lng), height = highWordSigned(lng);
+        if (width != height) {
+            PixelRect outer;
+            getWindowRect(window, &outer);
+            int32_t side = width > height ? width : height;
+            int32_t extraW = (outer.right - outer.left) - width, extraH = (outer.bottom - outer.top) - height;
+            setWindowSize(window, side + extraW, side + extraH);
+        }
+        return 0;
+    }
+    case msgPaint:
+        repaintWindowByRole(window);
+        return 0;
+    case msgLeftButtonDoubleClick:
+        pointerState.doubleClickFlag = 1;
+        pressInWindow(window, msgLeftButtonDown, lng);
+        return 0;
+    case msgLeftButtonDown:
+    case msgRightButtonDown:
+    case msgMiddleButtonDown:
+        pressInWindow(window, message, lng);
+        return 0;
+    default:
+        return defaultWindowProc(window, message, word, lng);
+    }
+}

@@ -1,0 +1,18 @@
+// Teaching views of element matrices, shape functions and recovery. Start-up, reset and display turns;
+// the state they set arrives with the subsystem itself.
+#include "teaching/element_matrix_views.h"
+
+WindowRef elementStiffnessView = nullptr;
+WindowRef shapeFunctionView = nullptr;
+WindowRef recoveryView = nullptr;
+
+void initShapeFunctionView() {}
+void initRecoveryView() {}
+void initElementStiffnessView() {}
+void initRecoveryPanel() {}
+void trackEquationViewsTogether() {}
+void trackElementStiffnessView(int32_t mode) {
+    (void)mode;
+}
+void trackShapeFunctionView() {}
+void trackRecoveryView() {}

@@ -1,0 +1,14 @@
+// Teaching views of the system equations and eigen analysis.
+#pragma once
+
+#include <cstdint>
+#include "platform/window_system.h"
+
+extern WindowRef systemEquationsView;   // the system-equations view, null when closed
+extern WindowRef elementEigenView;      // the element eigen-mode view, null when closed
+
+void initSystemEquationsView();
+void initElementEigenView();
+void initAdaptiveProcessWindow();
+void stepElementEigenAnimation();
+void trackSystemEquationsView(int32_t mode);

@@ -1,0 +1,21 @@
+// Test entry: every test process gets its own settings folder, removed at the end.
+#include <gtest/gtest.h>
+
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    const char* inherited = getenv("QUADRIVEL_TEST_FOLDER");
+    bool ownsFolder = !(inherited && *inherited);
+    std::string folder = testSettingsFolder();
+    int result = RUN_ALL_TESTS();
+    if (ownsFolder && folder.rfind("/tmp/quadrivel-test-", 0) == 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    return result;
+}

@@ -1,0 +1,87 @@
+// Shared test helpers.
+#include "tests/support/test_support.h"
+
+#include "platform/settings_folder.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::vector<RecordedBox> recorded;
+int32_t currentAnswer = answerOk;
+
+int32_t recordBox(const char* text, const char* title, uint32_t flags) {
+    recorded.push_back(RecordedBox{text, title, flags});
+    return currentAnswer;
+}
+}  // namespace
+
+const std::string& testSettingsFolder() {
+    static std::string folder;
+    if (folder.empty()) {
+        // A death test's child process shares its parent's folder.
+        const char* inherited = getenv("QUADRIVEL_TEST_FOLDER");
+        if (inherited && *inherited) {
+            folder = inherited;
+            setenv("QUADRIVEL_HOME", folder.c_str(), 1);
+            forgetSettingsFolder();
+            return folder;
+        }
+        char pattern[] = "/tmp/quadrivel-test-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        folder = made ? made : "/tmp";
+        setenv("QUADRIVEL_HOME", folder.c_str(), 1);
+        setenv("QUADRIVEL_TEST_FOLDER", folder.c_str(), 1);
+        forgetSettingsFolder();
+    }
+    return folder;
+}
+
+bool ensureWindowSystem() { return initWindowSystem(); }
+
+AnsweredMessageBoxes::AnsweredMessageBoxes(int32_t answer) {
+    recorded.clear();
+    currentAnswer = answer;
+    setMessageBoxResponder(recordBox);
+}
+AnsweredMessageBoxes::~AnsweredMessageBoxes() { setMessageBoxResponder(nullptr); }
+const std::vector<RecordedBox>& AnsweredMessageBoxes::boxes() const { return recorded; }
+void AnsweredMessageBoxes::setAnswer(int32_t answer) { currentAnswer = answer; }
+
+static void pumpOnce() {
+    MessageRecord record;
+    if (peekMessage(&record, true)) {
+        translateMessage(&record);
+        dispatchMessage(&record);
+    } else {
+        waitForWindowSystemEvents(5);
+    }
+}
+
+void pumpFor(int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) pumpOnce();
+}
+
+bool pumpUntil(bool (*condition)(), int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition() && std::chrono::steady_clock::now() < end) pumpOnce();
+    return condition();
+}
+
+std::string testArtifactPath(const char* name) {
+    std::string folder = QUADRIVEL_ARTIFACTS;
+    mkdir(folder.c_str(), 0755);
+    return folder + "/" + name;
+}
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

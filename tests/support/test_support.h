@@ -1,0 +1,39 @@
+// Helpers shared by the tests: a private settings folder, the window system,
+// answered message boxes and pumping the program's queue.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+
+// The settings folder of this test process (a fresh temporary folder).
+const std::string& testSettingsFolder();
+// Opens the window system once; the test is skipped when no display exists.
+bool ensureWindowSystem();
+#define REQUIRE_WINDOW_SYSTEM()                                   \
+    do {                                                          \
+        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";  \
+    } while (0)
+
+// Message boxes shown while one of these lives are recorded and answered.
+struct RecordedBox {
+    std::string text, title;
+    uint32_t flags;
+};
+class AnsweredMessageBoxes {
+public:
+    explicit AnsweredMessageBoxes(int32_t answer = answerOk);
+    ~AnsweredMessageBoxes();
+    const std::vector<RecordedBox>& boxes() const;
+    void setAnswer(int32_t answer);
+};
+
+// Handles waiting messages and window-system events for a while.
+void pumpFor(int milliseconds);
+// Pumps until the condition holds or the time runs out; returns the condition.
+bool pumpUntil(bool (*condition)(), int milliseconds);
+// Folder for images and files the tests leave behind for people to look at.
+std::string testArtifactPath(const char* name);
+// Text of a file, empty when it cannot be read.
+std::string readWholeFile(const std::string& path);
