@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -77,7 +78,6 @@ int32_t doubleClickMilliseconds = 500;
 
 // Key and button state as of the last input message taken from the queue.
 bool queueKeyDown[256];
-Qt::KeyboardModifiers queueModifiers;
 Qt::MouseButtons queueButtons;
 bool capsLockOn = false;         // Qt gives no portable reading: each Caps Lock press toggles it
 uint16_t lastRemovedKeyCharacter = 0;
@@ -321,12 +321,18 @@ void deleteDeadWidgets() {
 }
 
 void updateQueueInputState(const QueuedMessage& q) {
-    if (!q.hasInputState) return;
-    queueModifiers = q.modifiers;
-    queueButtons = q.buttons;
     const MessageRecord& r = q.record;
-    if ((r.message == msgKeyDown || r.message == msgKeyUp) && r.word < 256)
-        queueKeyDown[r.word] = (r.message == msgKeyDown);
+    bool isKey = r.message == msgKeyDown || r.message == msgKeyUp;
+    if (isKey && r.word < 256) queueKeyDown[r.word] = (r.message == msgKeyDown);
+    if (q.hasInputState) {
+        queueButtons = q.buttons;
+        bool modifierKey = isKey && (r.word == vkShift || r.word == vkControl || r.word == vkAlt);
+        if (!modifierKey) {
+            queueKeyDown[vkShift] = (q.modifiers & Qt::ShiftModifier) != 0;
+            queueKeyDown[vkControl] = (q.modifiers & Qt::ControlModifier) != 0;
+            queueKeyDown[vkAlt] = (q.modifiers & Qt::AltModifier) != 0;
+        }
+    }
     if (r.message == msgKeyDown && r.word == vkCapsLock && !(r.lng & ((intptr_t)1 << 30))) capsLockOn = !capsLockOn;
     if (r.message == msgKeyDown) {
         lastRemovedKeyCharacter = q.character;
@@ -662,7 +668,7 @@ bool translateMessage(const MessageRecord* record) {
     if (record->window != lastRemovedKeyRecord.window || record->word != lastRemovedKeyRecord.word ||
         lastRemovedKeyCharacter == 0)
         return false;
-    if (queueKeyDown[vkControl] || (queueModifiers & Qt::ControlModifier)) return false;
+    if (queueKeyDown[vkControl]) return false;
     enqueue(record->window, msgChar, lastRemovedKeyCharacter, record->lng);
     lastRemovedKeyCharacter = 0;
     return true;
@@ -711,14 +717,7 @@ void runModalLoop(const bool* done) {
 void setKeyboardHook(KeyboardHookProc hook) { keyboardHook = hook; }
 KeyboardHookProc getKeyboardHook() { return keyboardHook; }
 
-bool isVirtualKeyDownInQueueState(uint16_t virtualKey) {
-    switch (virtualKey) {
-    case vkShift: return queueModifiers & Qt::ShiftModifier;
-    case vkControl: return queueModifiers & Qt::ControlModifier;
-    case vkAlt: return queueModifiers & Qt::AltModifier;
-    default: return virtualKey < 256 && queueKeyDown[virtualKey];
-    }
-}
+bool isVirtualKeyDownInQueueState(uint16_t virtualKey) { return virtualKey < 256 && queueKeyDown[virtualKey]; }
 
 bool isCapsLockOn() { return capsLockOn; }
 
@@ -813,6 +812,11 @@ bool killTimer(WindowRef window, uint32_t timerId) {
 }
 
 // ---------------------------------------------------------------------------
+
+bool saveWindowImage(WindowRef window, const char* path) {
+    if (!isLive(window) || !path) return false;
+    return window->widget->grab().save(QString::fromLocal8Bit(path), "PNG");
+}
 
 void getDisplayMetrics(DisplayMetrics* metrics) {
     *metrics = DisplayMetrics{1024, 768, 1, 32};

@@ -256,6 +256,9 @@ bool translateAccelerator(WindowRef window, const AcceleratorTable* table, const
 bool setTimer(WindowRef window, uint32_t timerId, int32_t milliseconds);
 bool killTimer(WindowRef window, uint32_t timerId);
 
+// Saves what the window shows (children included) as a PNG file.
+bool saveWindowImage(WindowRef window, const char* path);
+
 // The display.
 void getDisplayMetrics(DisplayMetrics* metrics);
 

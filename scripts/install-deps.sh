@@ -12,6 +12,7 @@ qt6-base-dev
 libqt6opengl6-dev
 libgl-dev
 libglu1-mesa-dev
+libx11-dev
 libgl1-mesa-dri
 libmumps-seq-dev
 libopenblas0-pthread

@@ -3,6 +3,7 @@
 
 #include "platform/settings_folder.h"
 
+#include <cerrno>
 #include <cstdio>
 
 int16_t windowSizeChoice = 0;
@@ -17,9 +18,12 @@ void initPreferenceDefaults() {
 }
 
 bool readPreferenceFile() {
-    // The file's layout is not read yet: a present file keeps the defaults as well.
     FILE* file = fopen(settingsFilePath("QDVL.prf").c_str(), "rb");
-    if (!file) return false;
+    // A first start has no preference file yet: the defaults stand without a complaint.
+    if (!file) return errno == ENOENT;
+    // The file's fields are not read yet; one that cannot be read at all is reported.
+    unsigned char first;
+    bool readable = fread(&first, 1, 1, file) == 1 || !ferror(file);
     fclose(file);
-    return true;
+    return readable;
 }

@@ -115,7 +115,7 @@ static int refuseStart(const char* text) {
     return startFailureExitCode;
 }
 
-int WinMain(void* instance, void*, const char* commandLine, int32_t showCommand) {
+int startProgram(void* instance, const char* commandLine, int32_t showCommand) {
     createSettingsFolder();
     logFile = openFileStream(settingsFilePath("LogFile.txt").c_str(), "w");
     convergenceFile = openFileStream(settingsFilePath("Convergence.txt").c_str(), "w");
@@ -129,7 +129,7 @@ int WinMain(void* instance, void*, const char* commandLine, int32_t showCommand)
     if (!readStartUpEdition(&variant, &brand, &shade))
         return refuseStart("The product variant to start is not a number. The program cannot start.");
     initProductVariant();
-    if (!frameClassNameFor(productVariant, editionBrand, shadeEdition)) {
+    if (!frameClassNameFor(variant, editionBrand, shadeEdition)) {
         char text[160];
         snprintf(text, sizeof text, "Product variant %d is not an edition of this program. The program cannot start.",
                  (int)variant);
@@ -163,11 +163,17 @@ int WinMain(void* instance, void*, const char* commandLine, int32_t showCommand)
     } else {
         openModelFromCommandLine(commandLine);
     }
+    return 0;
+}
 
+int runMainLoopUntilQuit() {
     do {
         pumpOneMessage();
     } while (mainMessageRecord.message != msgQuit);
+    return (int)(int32_t)(uint32_t)mainMessageRecord.word;
+}
 
+void shutDownProgram() {
     closeLogFiles();
     deleteStockPensAndBrushes();
     destroyAllMenus();
@@ -178,5 +184,12 @@ int WinMain(void* instance, void*, const char* commandLine, int32_t showCommand)
         messageSuppressionFlag = 0;
         mainFrameWindow = nullptr;
     }
-    return (int)(int32_t)(uint32_t)mainMessageRecord.word;
+}
+
+int WinMain(void* instance, void*, const char* commandLine, int32_t showCommand) {
+    int failure = startProgram(instance, commandLine, showCommand);
+    if (failure) return failure;
+    int exitCode = runMainLoopUntilQuit();
+    shutDownProgram();
+    return exitCode;
 }

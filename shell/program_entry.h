@@ -20,6 +20,12 @@ extern uint8_t quitRequested;
 constexpr int startFailureExitCode = 2;
 
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);
+// The parts of WinMain: start-up up to the command-line model (0 when the frame
+// stands, else the exit code), the loop until the quit message (its exit code),
+// and the ordered shut-down.
+int startProgram(void* instance, const char* commandLine, int32_t showCommand);
+int runMainLoopUntilQuit();
+void shutDownProgram();
 
 void registerWindowClasses();
 void updateWindowTitles();

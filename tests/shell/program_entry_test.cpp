@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "model/model_file_commands.h"
+#include "platform/product_variants.h"
+#include "shell/frame_window.h"
+#include "shell/program_entry.h"
+#include "shell/tool_state.h"
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+
+namespace {
+
+TEST(ProgramEntry, ColourDepthClassFromPlanesAndBits) {
+    struct Row { int32_t planes, bits; int16_t cls; };
+    const Row rows[] = {{1, 32, 4}, {1, 24, 4}, {1, 16, 2}, {1, 15, 1}, {1, 8, 1}, {4, 4, 2}, {3, 8, 4}};
+    for (const Row& r : rows) EXPECT_EQ(colourDepthClassFor(r.planes, r.bits), r.cls) << r.planes << "x" << r.bits;
+}
+
+TEST(ProgramEntry, DisplayBelowTwentyFourBitsIsWarnedOnce) {
+    AnsweredMessageBoxes boxes;
+    measureDisplay(DisplayMetrics{1280, 1024, 1, 16});
+    EXPECT_EQ(colourDepthClass, 2);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].title, "Notice");
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "Set the display device to 24 bit or higher color mode. Otherwise, the program may not work properly.");
+    EXPECT_EQ(toolState[wordScreenWidth], 1280);
+    EXPECT_EQ(toolState[wordFrameHeight], 1024);
+
+    measureDisplay(DisplayMetrics{1280, 1024, 1, 32});
+    EXPECT_EQ(colourDepthClass, 4);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+TEST(ProgramEntry, CommandLinePathWithOrWithoutQuotesNamesTheSameFile) {
+    struct Row { const char* line; bool accepted; const char* path; const char* name; };
+    const Row rows[] = {
+        {"/data/beam.mtr", true, "/data/beam.mtr", "beam.mtr"},
+        {"\"/data/beam.mtr\"", true, "/data/beam.mtr", "beam.mtr"},
+        {"\"/data/my models/beam.mtr\"", true, "/data/my models/beam.mtr", "beam.mtr"},
+        {"/data/MODEL.MTR", true, "/data/MODEL.MTR", "MODEL.MTR"},
+        {"C:\\work\\dam.mtr", true, "C:\\work\\dam.mtr", "dam.mtr"},
+        {"/data/model.mtr.txt", false, "", ""},
+        {"/data/model", false, "", ""},
+        {"ab.mtr", false, "", ""},          // six characters: too short to be a model path
+        {"", false, "", ""},
+    };
+    for (const Row& r : rows) {
+        std::string path, name;
+        EXPECT_EQ(modelPathFromCommandLine(r.line, &path, &name), r.accepted) << r.line;
+        if (r.accepted) {
+            EXPECT_EQ(path, r.path);
+            EXPECT_EQ(name, r.name);
+        }
+    }
+}
+
+TEST(ProgramEntry, UnknownVariantIsRefusedWithoutAFrame) {
+    REQUIRE_WINDOW_SYSTEM();
+    for (const char* variant : {"4", "-1", "99", "standard"}) {
+        AnsweredMessageBoxes boxes;
+        setenv("QUADRIVEL_VARIANT", variant, 1);
+        EXPECT_EQ(WinMain(nullptr, nullptr, "", showNormal), startFailureExitCode) << variant;
+        EXPECT_EQ(mainFrameWindow, nullptr);
+        EXPECT_EQ(getLiveWindowCount(), 0);
+        ASSERT_EQ(boxes.boxes().size(), 1u) << variant;
+        EXPECT_NE(boxes.boxes()[0].text.find("cannot start"), std::string::npos);
+        EXPECT_EQ(logFile, nullptr);
+        EXPECT_EQ(convergenceFile, nullptr);
+    }
+    unsetenv("QUADRIVEL_VARIANT");
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The initialisation of all modules runs its steps in a fixed order: later
+// steps read what earlier ones set.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "attributes/boundary_conditions.h"
+#include "model/project_setup.h"
+#include "platform/module_init.h"
+#include "platform/product_variants.h"
+#include "platform/settings_folder.h"
+#include "results/member_diagrams.h"
+#include "shell/tool_state.h"
+#include "tests/support/test_support.h"
+
+#include <algorithm>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> steps;
+void recordStep(const char* name) {
+    std::string s = name;
+    steps.push_back(s.substr(0, s.find('(')));
+}
+
+class ModuleSteps : public testing::Test {
+protected:
+    void SetUp() override {
+        steps.clear();
+        moduleStepObserver = recordStep;
+        productVariant = 0;
+        editionBrand = 0;
+    }
+    void TearDown() override {
+        moduleStepObserver = nullptr;
+        productVariant = 0;
+        editionBrand = 0;
+    }
+};
+
+// The order of the standard edition's start-up, step by step.
+const std::vector<std::string> standardOrder = {
+    "initAnalysisCommandState", "recordDoubleClickTime", "initPreferenceDefaults", "readPreferenceFile",
+    "initGridSettings", "initResultUnits", "applyWindowSizePreference", "resetAllSolutionStates",
+    "initImageSettings", "initFramePlayer", "initSystemEquationsView", "initElementEigenView",
+    "initShapeFunctionView", "initRecoveryView", "initAdaptiveProcessWindow", "initElementStiffnessDispatch",
+    "resetCustomViewsAndNumbers", "initCurveDivisionDefaults", "initialiseMenuContents", "enableMenusForModel",
+    "buildDivideMenu", "initFrameAnalysisArrays", "initMemberDiagramDefaults", "initSolutionStorage",
+    "initMemberRendering", "initMeshReshaping", "initDxfReader", "initRenderFaceList",
+    "setStructuralProjectDefaults", "initInterfaceElementDefaults", "initBrokenMeshSettings",
+    "resetModelTableGrowth", "initModelWriter", "initPlotLabels", "initAppendSolvedData", "initAxisLineTools",
+    "switchModelEditingOptionsOn", "initElementStiffnessView", "initRecoveryPanel", "initDynamicResponseWindow",
+    "initModeShapeWindow", "initMultiStepView", "initSectionLibrary", "initEmbeddedBarSettings",
+    "initIsoSurfaceSettings", "initFilletSettings", "initMeshCarving", "initProjectionSettings",
+    "initElementPropertyDialogTables", "initSolveSettings", "initClippingPlane", "initMohrCircleSettings",
+    "initYieldSurfaceSettings", "initSolverArrays", "initSparseSolver", "resetMeshTraceSwitches",
+    "initStepSelection", "initCoordinateConversion", "initCoordinateReadout", "initLayers", "resetRenderVertexList",
+    "initBucklingSettings", "initSectionEditor", "manageGeneratedElementList", "setMarkObjectUnderCursorFromOptions",
+    "applyLabelPreferences", "initStageWindow", "createFontCache", "recordWindowsVersion", "showTitleWindow"};
+
+TEST_F(ModuleSteps, StandardEditionInitialisesInItsOrder) {
+    AnsweredMessageBoxes boxes;
+    initAllModules();
+    EXPECT_EQ(steps, standardOrder);
+    // A first start without a preference file is no failure.
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(ModuleSteps, ProjectDefaultsFollowTheVariant) {
+    struct Row { int16_t variant; int16_t brand; std::vector<std::string> defaults; };
+    const Row rows[] = {
+        {1, 0, {"setFluidProjectDefaults"}},
+        {2, 0, {"setUnsaturatedFlowProjectDefaults"}},
+        {3, 0, {"setGeotechnicalProjectDefaults"}},
+        {3, 3, {"setStructuralProjectDefaults", "setGeotechnicalProjectDefaults"}},
+        {6, 0, {"setOutsideSolverProjectDefaults"}},
+        {-3, 0, {"initGreenhouseInputDefaults", "initGreenhouseMemberDefaults", "initGreenhouseSpecificationDefaults",
+                 "initGreenhouseModelState"}},
+    };
+    for (const Row& r : rows) {
+        steps.clear();
+        productVariant = r.variant;
+        editionBrand = r.brand;
+        initAllModules();
+        auto from = std::find(steps.begin(), steps.end(), "initRenderFaceList");
+        auto to = std::find(steps.begin(), steps.end(), "initInterfaceElementDefaults");
+        ASSERT_TRUE(from != steps.end() && to != steps.end());
+        EXPECT_EQ(std::vector<std::string>(from + 1, to), r.defaults) << r.variant << "/" << r.brand;
+    }
+    productVariant = -3;
+    initAllModules();
+    EXPECT_EQ(memberDiagramState, 10);
+}
+
+TEST_F(ModuleSteps, GeotechnicalBrandAppliesItsUnitsBeforeTheTitleCard) {
+    productVariant = 3;
+    editionBrand = 3;
+    initAllModules();
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps[steps.size() - 2], "applyGeotechnicalUnits");
+    EXPECT_EQ(steps.back(), "showTitleWindow");
+}
+
+TEST_F(ModuleSteps, UnreadablePreferenceFileIsReportedAndDefaultsStand) {
+    AnsweredMessageBoxes boxes;
+    createSettingsFolder();
+    mkdir(settingsFilePath("QDVL.prf").c_str(), 0755);   // there, but not a readable file
+    initAllModules();
+    rmdir(settingsFilePath("QDVL.prf").c_str());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Fail to open preference file!");
+    EXPECT_EQ(boxes.boxes()[0].title, "Notice");
+    EXPECT_EQ(steps, standardOrder);
+}
+
+TEST_F(ModuleSteps, PreparingTheShellPicksTheToolByResults) {
+    solutionState = 1;
+    prepareShellForModel();
+    EXPECT_EQ(toolState[wordCurrentTool], modelTool);
+    solutionState = 3;
+    prepareShellForModel();
+    EXPECT_EQ(toolState[wordCurrentTool], resultTool);
+    solutionState = 1;
+    // The greenhouse edition draws member diagrams in its own state.
+    productVariant = -3;
+    prepareShellForModel();
+    EXPECT_EQ(memberDiagramState, 10);
+    productVariant = 0;
+    prepareShellForModel();
+    EXPECT_EQ(memberDiagramState, 1);
+}
+
+TEST_F(ModuleSteps, ResetEmptiesTheModelAndSetsTheInSituCodesByVariant) {
+    productVariant = 3;
+    resetToEmptyModel();
+    EXPECT_EQ(inSituStressOptions[0], 11);
+    EXPECT_EQ(inSituStressOptions[1], 11);
+    productVariant = 0;
+    resetToEmptyModel();
+    EXPECT_EQ(inSituStressOptions[0], 9);
+    EXPECT_EQ(toolState[wordLastCommand], 0);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), "resetAllSolutionStates");
+    EXPECT_EQ(steps.back(), "resetStageTable");
+}
+
+}  // namespace
