@@ -5,11 +5,15 @@
 #include "platform/window_system.h"
 
 class QImage;
+class QMainWindow;
 class QWidget;
 class QColor;
 
-// The widget that shows the window, null for a dead handle.
+// The widget of the window's client area, null for a dead handle.
 QWidget* windowWidget(WindowRef window);
+// The top-level host of an overlapped or popup window (title, frame, menu bar);
+// null for a child window.
+QMainWindow* windowHost(WindowRef window);
 // The window's back buffer: what the window shows; drawing into the window draws here.
 QImage* windowBackBuffer(WindowRef window);
 // Copies the back buffer to the screen soon (at once when the window is being painted).

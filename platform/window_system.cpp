@@ -9,6 +9,8 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,7 +46,8 @@ class WindowWidget;
 struct PlatformWindow {
     const WindowClassRecord* windowClass = nullptr;
     WindowProc procedure = nullptr;
-    WindowWidget* widget = nullptr;
+    WindowWidget* widget = nullptr;    // the client area
+    QWidget* outer = nullptr;          // the whole window: the widget itself, or the host of a top-level window
     WindowRef parent = nullptr;
     WindowRef owner = nullptr;
     uint32_t style = 0;
@@ -69,7 +73,11 @@ struct QueuedMessage {
 QApplication* application = nullptr;
 std::vector<WindowClassRecord*> windowClasses;
 std::vector<PlatformWindow*> liveWindows;
-std::vector<QWidget*> deadWidgets;
+struct DeadWindow {
+    QWidget* outer;
+    std::function<bool()> busy;
+};
+std::vector<DeadWindow> deadWidgets;
 std::deque<QueuedMessage> messageQueue;
 KeyboardHookProc keyboardHook = nullptr;
 ModalPumpProc modalPump = nullptr;
@@ -215,12 +223,13 @@ protected:
         HandlerScope scope(handlerDepth_);
         if (!window_) return;
         windowBackBuffer(window_);
-        uintptr_t type = isMinimized() ? sizeMinimized : (isMaximized() ? sizeMaximized : sizeRestored);
+        QWidget* top = window_->outer;
+        uintptr_t type = top->isMinimized() ? sizeMinimized : (top->isMaximized() ? sizeMaximized : sizeRestored);
         sendMessage(window_, msgSize, type, packPoint(event->size().width(), event->size().height()));
     }
     void moveEvent(QMoveEvent*) override {
         HandlerScope scope(handlerDepth_);
-        if (!window_) return;
+        if (!window_ || window_->outer != this) return;
         QPoint origin = mapToGlobal(QPoint(0, 0));
         sendMessage(window_, msgMove, 0, packPoint(origin.x(), origin.y()));
     }
@@ -232,7 +241,7 @@ protected:
     void changeEvent(QEvent* event) override {
         HandlerScope scope(handlerDepth_);
         QWidget::changeEvent(event);
-        if (!window_) return;
+        if (!window_ || window_->outer != this) return;
         if (event->type() == QEvent::ActivationChange)
             enqueue(window_, msgActivate, isActiveWindow() ? 1 : 0, 0);
         else if (event->type() == QEvent::WindowStateChange)
@@ -308,15 +317,62 @@ private:
     int handlerDepth_ = 0;
 };
 
+// The top-level window around the client area of an overlapped or popup window:
+// it carries the title, the frame and (for the frame window) the menu bar.
+class HostWindow : public QMainWindow {
+public:
+    HostWindow(PlatformWindow* window, QWidget* parent, Qt::WindowFlags flags)
+        : QMainWindow(parent, flags), window_(window) {}
+    void detach() { window_ = nullptr; }
+    bool busy() const { return handlerDepth_ > 0; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (window_) enqueue(window_, msgClose, 0, 0);
+    }
+    void moveEvent(QMoveEvent*) override {
+        HandlerScope scope(handlerDepth_);
+        if (!window_) return;
+        QPoint origin = window_->widget->mapToGlobal(QPoint(0, 0));
+        sendMessage(window_, msgMove, 0, packPoint(origin.x(), origin.y()));
+    }
+    void changeEvent(QEvent* event) override {
+        HandlerScope scope(handlerDepth_);
+        QMainWindow::changeEvent(event);
+        if (!window_) return;
+        if (event->type() == QEvent::ActivationChange)
+            enqueue(window_, msgActivate, isActiveWindow() ? 1 : 0, 0);
+        else if (event->type() == QEvent::WindowStateChange)
+            sendMessage(window_, msgSize, isMinimized() ? sizeMinimized : (isMaximized() ? sizeMaximized : sizeRestored),
+                        packPoint(window_->widget->width(), window_->widget->height()));
+    }
+
+private:
+    PlatformWindow* window_;
+    int handlerDepth_ = 0;
+};
+
+// The client area of a top-level window takes its size at once, as the
+// window system gives it before the creation message; Qt would wait for the first show.
+void fitClientArea(PlatformWindow* window) {
+    auto* host = dynamic_cast<QMainWindow*>(window->outer);
+    if (!host) return;
+    host->layout()->activate();
+    QRect area = host->contentsRect();
+    if (QWidget* bar = host->menuWidget()) area.setTop(area.top() + bar->sizeHint().height());
+    if (window->widget->geometry() != area) window->widget->setGeometry(area);
+}
+
 void deleteDeadWidgets() {
     for (size_t i = 0; i < deadWidgets.size();) {
-        auto* w = static_cast<WindowWidget*>(deadWidgets[i]);
-        if (w->busy()) {
+        if (deadWidgets[i].busy()) {
             ++i;
             continue;
         }
+        QWidget* outer = deadWidgets[i].outer;
         deadWidgets.erase(deadWidgets.begin() + (long)i);
-        delete w;
+        delete outer;
     }
 }
 
@@ -346,6 +402,10 @@ void updateQueueInputState(const QueuedMessage& q) {
 // Bridge for the other Qt files.
 
 QWidget* windowWidget(WindowRef window) { return isLive(window) ? window->widget : nullptr; }
+
+QMainWindow* windowHost(WindowRef window) {
+    return isLive(window) ? dynamic_cast<QMainWindow*>(window->outer) : nullptr;
+}
 
 QImage* windowBackBuffer(WindowRef window) {
     if (!isLive(window)) return nullptr;
@@ -377,8 +437,11 @@ QColor windowBackgroundColor(WindowRef window) {
 
 WindowRef windowFromWidget(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
-        auto* ww = dynamic_cast<WindowWidget*>(w);
-        if (ww && ww->platformWindow()) return ww->platformWindow();
+        if (auto* ww = dynamic_cast<WindowWidget*>(w); ww && ww->platformWindow()) return ww->platformWindow();
+        if (auto* host = dynamic_cast<QMainWindow*>(w)) {
+            if (auto* ww = dynamic_cast<WindowWidget*>(host->centralWidget()); ww && ww->platformWindow())
+                return ww->platformWindow();
+        }
     }
     return nullptr;
 }
@@ -438,38 +501,42 @@ WindowRef createWindow(const char* className, const char* title, uint32_t style,
     window->style = style;
     window->title = title ? title : "";
 
-    QWidget* parentWidget = nullptr;
-    Qt::WindowFlags flags;
     if (window->parent) {
-        parentWidget = window->parent->widget;
+        window->widget = new WindowWidget(window, window->parent->widget, Qt::WindowFlags());
+        window->outer = window->widget;
     } else {
-        if (window->owner) parentWidget = window->owner->widget->window();
-        flags = (style & windowStylePopup) ? Qt::Window | Qt::FramelessWindowHint
-              : (style & windowStyleToolWindow) ? Qt::Tool : Qt::Window;
+        QWidget* ownerWidget = window->owner ? window->owner->outer : nullptr;
+        Qt::WindowFlags flags = (style & windowStylePopup) ? Qt::Window | Qt::FramelessWindowHint
+                              : (style & windowStyleToolWindow) ? Qt::Tool : Qt::Window;
         if (style & windowStyleTopMost) flags |= Qt::WindowStaysOnTopHint;
         if (style & windowStyleTransparent) flags |= Qt::FramelessWindowHint | Qt::WindowTransparentForInput;
+        auto* host = new HostWindow(window, ownerWidget, flags);
+        window->widget = new WindowWidget(window, host, Qt::WindowFlags());
+        host->setCentralWidget(window->widget);
+        host->setWindowTitle(QString::fromLocal8Bit(window->title.c_str()));
+        window->outer = host;
     }
-    window->widget = new WindowWidget(window, parentWidget, flags);
-    if (!window->parent) window->widget->setWindowTitle(QString::fromLocal8Bit(window->title.c_str()));
-    if (style & windowStyleDisabled) window->widget->setEnabled(false);
-    if (style & windowStyleTransparent) window->widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (style & windowStyleDisabled) window->outer->setEnabled(false);
+    if (style & windowStyleTransparent) window->outer->setAttribute(Qt::WA_TransparentForMouseEvents);
     liveWindows.push_back(window);
 
-    window->widget->setGeometry(x, y, std::max(1, width), std::max(1, height));
+    window->outer->move(x, y);
+    window->outer->resize(std::max(1, width), std::max(1, height));
+    fitClientArea(window);
     windowBackBuffer(window);
 
     if (sendMessage(window, msgCreate, 0, createParameter) == -1) {
         destroyWindow(window);
         return nullptr;
     }
-    if (isLive(window) && (style & windowStyleVisible)) window->widget->show();
+    if (isLive(window) && (style & windowStyleVisible)) window->outer->show();
     return isLive(window) ? window : nullptr;
 }
 
 bool destroyWindow(WindowRef window) {
     if (!isLive(window)) return false;
     window->destroyed = true;
-    window->widget->hide();
+    window->outer->hide();
     // The window first, then its children and owned windows, as the design expects.
     if (window->procedure) window->procedure(window, msgDestroy, 0, 0);
     std::vector<PlatformWindow*> dependants;
@@ -482,25 +549,31 @@ bool destroyWindow(WindowRef window) {
                                       [window](const QueuedMessage& q) { return q.record.window == window; }),
                        messageQueue.end());
     liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
-    window->widget->detach();
-    window->widget->setParent(nullptr);
-    deadWidgets.push_back(window->widget);
+    WindowWidget* widget = window->widget;
+    widget->detach();
+    if (auto* host = dynamic_cast<HostWindow*>(window->outer)) {
+        host->detach();
+        deadWidgets.push_back(DeadWindow{host, [host, widget] { return host->busy() || widget->busy(); }});
+    } else {
+        widget->setParent(nullptr);
+        deadWidgets.push_back(DeadWindow{widget, [widget] { return widget->busy(); }});
+    }
     delete window;
     deleteDeadWidgets();
     return true;
 }
 
 bool isWindow(WindowRef window) { return isLive(window); }
-bool isWindowVisible(WindowRef window) { return isLive(window) && window->widget->isVisible(); }
-bool isWindowEnabled(WindowRef window) { return isLive(window) && window->widget->isEnabled(); }
+bool isWindowVisible(WindowRef window) { return isLive(window) && window->outer->isVisible(); }
+bool isWindowEnabled(WindowRef window) { return isLive(window) && window->outer->isEnabled(); }
 
 void enableWindow(WindowRef window, bool enable) {
-    if (isLive(window)) window->widget->setEnabled(enable);
+    if (isLive(window)) window->outer->setEnabled(enable);
 }
 
 void showWindow(WindowRef window, int32_t showCommand) {
     if (!isLive(window)) return;
-    QWidget* w = window->widget;
+    QWidget* w = window->outer;
     switch (showCommand) {
     case showHide: w->hide(); break;
     case showMinimized: w->showMinimized(); break;
@@ -547,7 +620,7 @@ int32_t getLiveWindowCount() { return (int32_t)liveWindows.size(); }
 void setWindowTitle(WindowRef window, const char* title) {
     if (!isLive(window)) return;
     window->title = title ? title : "";
-    if (!window->parent) window->widget->setWindowTitle(QString::fromLocal8Bit(window->title.c_str()));
+    if (!window->parent) window->outer->setWindowTitle(QString::fromLocal8Bit(window->title.c_str()));
 }
 
 int32_t getWindowTitle(WindowRef window, char* buffer, int32_t capacity) {
@@ -561,31 +634,35 @@ int32_t getWindowTitle(WindowRef window, char* buffer, int32_t capacity) {
 }
 
 static QSize decorationSize(QWidget* w) {
-    if (w->parentWidget() && !w->isWindow()) return QSize(0, 0);
+    if (!w->isWindow()) return QSize(0, 0);
     return w->frameGeometry().size() - w->size();
 }
 
 void moveWindow(WindowRef window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
     if (!isLive(window)) return;
-    QWidget* w = window->widget;
+    QWidget* w = window->outer;
     QSize extra = decorationSize(w);
     w->move(x, y);
     w->resize(std::max(1, width - extra.width()), std::max(1, height - extra.height()));
+    fitClientArea(window);
     if (repaint) w->update();
 }
 
 void setWindowPosition(WindowRef window, int32_t x, int32_t y) {
-    if (isLive(window)) window->widget->move(x, y);
+    if (isLive(window)) window->outer->move(x, y);
 }
 
 void setWindowSize(WindowRef window, int32_t width, int32_t height) {
     if (!isLive(window)) return;
-    QSize extra = decorationSize(window->widget);
-    window->widget->resize(std::max(1, width - extra.width()), std::max(1, height - extra.height()));
+    QSize extra = decorationSize(window->outer);
+    window->outer->resize(std::max(1, width - extra.width()), std::max(1, height - extra.height()));
+    fitClientArea(window);
 }
 
 void raiseWindow(WindowRef window) {
-    if (isLive(window)) window->widget->raise();
+    if (!isLive(window)) return;
+    window->outer->raise();
+    if (window->outer->isWindow()) window->outer->activateWindow();
 }
 
 void getClientRect(WindowRef window, PixelRect* rect) {
@@ -598,7 +675,7 @@ void getClientRect(WindowRef window, PixelRect* rect) {
 void getWindowRect(WindowRef window, PixelRect* rect) {
     *rect = PixelRect{0, 0, 0, 0};
     if (!isLive(window)) return;
-    QWidget* w = window->widget;
+    QWidget* w = window->outer;
     QRect r;
     if (w->isWindow()) {
         r = w->frameGeometry();
@@ -617,7 +694,7 @@ void getClientRectOnScreen(WindowRef window, PixelRect* rect) {
                       origin.y() + window->widget->height()};
 }
 
-bool isWindowMinimized(WindowRef window) { return isLive(window) && window->widget->isMinimized(); }
+bool isWindowMinimized(WindowRef window) { return isLive(window) && window->outer->isMinimized(); }
 
 void setFocusWindow(WindowRef window) {
     if (isLive(window)) window->widget->setFocus();
@@ -815,7 +892,7 @@ bool killTimer(WindowRef window, uint32_t timerId) {
 
 bool saveWindowImage(WindowRef window, const char* path) {
     if (!isLive(window) || !path) return false;
-    return window->widget->grab().save(QString::fromLocal8Bit(path), "PNG");
+    return window->outer->grab().save(QString::fromLocal8Bit(path), "PNG");
 }
 
 void getDisplayMetrics(DisplayMetrics* metrics) {
@@ -835,7 +912,7 @@ int32_t messageBox(WindowRef owner, const char* text, const char* title, uint32_
     if (messageBoxResponder) return messageBoxResponder(text ? text : "", title ? title : "", flags);
     if (!application) return (flags & 0x0f) == boxYesNo ? answerNo : ((flags & 0x0f) == boxOk ? answerOk : answerCancel);
 
-    QMessageBox box(isLive(owner) ? owner->widget->window() : nullptr);
+    QMessageBox box(isLive(owner) ? owner->outer->window() : nullptr);
     box.setWindowTitle(QString::fromLocal8Bit(title ? title : ""));
     box.setText(QString::fromLocal8Bit(text ? text : ""));
     switch (flags & 0xf0) {
