@@ -42,6 +42,26 @@ void pressInWindow(WindowRef window, uint32_t message, intptr_t lng) {
     setFocusWindow(window);
 }
 
+// Painting and presses as the auxiliary and aerial windows share them.
+bool handleAuxiliaryPaintAndPresses(WindowRef window, uint32_t message, intptr_t lng) {
+    switch (message) {
+    case msgPaint:
+        repaintWindowByRole(window);
+        return true;
+    case msgLeftButtonDoubleClick:
+        pointerState.doubleClickFlag = 1;
+        pressInWindow(window, msgLeftButtonDown, lng);
+        return true;
+    case msgLeftButtonDown:
+    case msgRightButtonDown:
+    case msgMiddleButtonDown:
+        pressInWindow(window, message, lng);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void destroyTitleWindow(WindowRef window) {
     titleWindowState.bitmap = 0;
     messageSuppressionFlag = 1;
@@ -213,19 +233,8 @@ intptr_t auxWindowProc(WindowRef window, uint32_t message, uintptr_t word, intpt
     case msgClose:
         closeWindowByRole(window);
         return 0;
-    case msgPaint:
-        repaintWindowByRole(window);
-        return 0;
-    case msgLeftButtonDoubleClick:
-        pointerState.doubleClickFlag = 1;
-        pressInWindow(window, msgLeftButtonDown, lng);
-        return 0;
-    case msgLeftButtonDown:
-    case msgRightButtonDown:
-    case msgMiddleButtonDown:
-        pressInWindow(window, message, lng);
-        return 0;
     default:
+        if (handleAuxiliaryPaintAndPresses(window, message, lng)) return 0;
         return defaultWindowProc(window, message, word, lng);
     }
 }
@@ -256,19 +265,8 @@ intptr_t aerialWindowProc(WindowRef window, uint32_t message, uintptr_t word, in
         }
         return 0;
     }
-    case msgPaint:
-        repaintWindowByRole(window);
-        return 0;
-    case msgLeftButtonDoubleClick:
-        pointerState.doubleClickFlag = 1;
-        pressInWindow(window, msgLeftButtonDown, lng);
-        return 0;
-    case msgLeftButtonDown:
-    case msgRightButtonDown:
-    case msgMiddleButtonDown:
-        pressInWindow(window, message, lng);
-        return 0;
     default:
+        if (handleAuxiliaryPaintAndPresses(window, message, lng)) return 0;
         return defaultWindowProc(window, message, word, lng);
     }
 }
