@@ -26,6 +26,12 @@ static int32_t grownCapacity(int32_t count, int32_t capacity, int32_t step) {
     return capacity;
 }
 
+// The appending lists grow one slot early: a list of 200 at count 149 grows, at 148
+// it keeps its capacity, so a batch of 50 appends always leaves a slot free.
+static bool needsRoom(int32_t count, int32_t capacity) {
+    return count + workListSpare + 1 >= capacity;
+}
+
 void manageGeneratedElementList(int32_t n) {
     if (n < 0) {
         for (int32_t i = 0; generatedElementList && i < generatedElementCount; i++)
@@ -48,15 +54,15 @@ void manageGeneratedElementList(int32_t n) {
 
 void ensureMesherElementListCapacity() {
     MeshWorkLists& lists = meshWorkLists;
-    if (lists.elementCount + workListSpare < lists.elementCapacity) return;
-    lists.elementCapacity = grownCapacity(lists.elementCount, lists.elementCapacity, workListStep);
+    if (!needsRoom(lists.elementCount, lists.elementCapacity)) return;
+    lists.elementCapacity = grownCapacity(lists.elementCount + 1, lists.elementCapacity, workListStep);
     lists.elements = reallocateArray(lists.elements, lists.elementCapacity);
 }
 
 void ensureNodeChainListCapacity() {
     MeshWorkLists& lists = meshWorkLists;
-    if (lists.nodeChainCount + workListSpare < lists.nodeChainCapacity) return;
-    lists.nodeChainCapacity = grownCapacity(lists.nodeChainCount, lists.nodeChainCapacity, workListStep);
+    if (!needsRoom(lists.nodeChainCount, lists.nodeChainCapacity)) return;
+    lists.nodeChainCapacity = grownCapacity(lists.nodeChainCount + 1, lists.nodeChainCapacity, workListStep);
     lists.nodeChain = reallocateArray(lists.nodeChain, lists.nodeChainCapacity);
 }
 
@@ -68,8 +74,8 @@ void freeMeshWorkLists() {
 
 void ensureSectionNodeTableCapacity() {
     SectionMeshTables& t = sectionMeshTables;
-    if (t.nodeCount + workListSpare < t.nodeCapacity) return;
-    t.nodeCapacity = grownCapacity(t.nodeCount, t.nodeCapacity, sectionNodeStep);
+    if (!needsRoom(t.nodeCount, t.nodeCapacity)) return;
+    t.nodeCapacity = grownCapacity(t.nodeCount + 1, t.nodeCapacity, sectionNodeStep);
     t.nodes = reallocateArray(t.nodes, t.nodeCapacity);
 }
 
