@@ -77,9 +77,17 @@ static void setRow(double* row, double x, double y, double z) {
     row[2] = z;
 }
 
+// Coincident points have no direction: the frame of zeros, never values that are not numbers.
+static bool zeroFrameWhenDegenerate(double length, double record[3][3]) {
+    if (length > 0) return false;
+    for (int r = 0; r < 3; r++) setRow(record[r], 0, 0, 0);
+    return true;
+}
+
 void buildDirectionRotation(const double* from, const double* to, double record[3][3]) {
     double d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
     double length = computeGuardedSquareRoot(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (zeroFrameWhenDegenerate(length, record)) return;
     double u[3] = {d[0] / length, d[1] / length, d[2] / length};
     double h = std::sqrt(u[0] * u[0] + u[1] * u[1]);
     if (h > 1e-6) {
@@ -96,6 +104,7 @@ void buildDirectionRotation(const double* from, const double* to, double record[
 
 void buildDirectionRotationFromVector(const double* v, double record[3][3]) {
     double length = computeGuardedSquareRoot(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (zeroFrameWhenDegenerate(length, record)) return;
     double u[3] = {v[0] / length, v[1] / length, v[2] / length};
     double h = std::sqrt(u[1] * u[1] + u[2] * u[2]);
     if (h > 1e-6) {
@@ -113,6 +122,7 @@ void buildDirectionRotationFromVector(const double* v, double record[3][3]) {
 void buildFrameFromTwoPoints(const double* from, const double* to, double frame[3][3], int16_t plane) {
     double d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
     double length = computeGuardedSquareRoot(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (zeroFrameWhenDegenerate(length, frame)) return;
     for (int i = 0; i < 3; i++) frame[0][i] = d[i] / length;
     double projected;
     switch (plane) {
@@ -129,6 +139,8 @@ void buildFrameFromTwoPoints(const double* from, const double* to, double frame[
         setRow(frame[1], -d[1] / projected, d[0] / projected, 0);
         break;
     }
+    // A direction normal to the chosen plane leaves no perpendicular within it.
+    if (!(projected > 0)) setRow(frame[1], 0, 0, 0);
     computeUnitCrossProduct(frame[0], frame[1], frame[2]);
 }
 

@@ -92,6 +92,19 @@ TEST(Frames, FrameFromTwoPointsStaysInTheChosenCoordinatePlane) {
     buildFrameFromTwoPoints(from, to2, frame, 0);
     EXPECT_EQ(frame[1][0], 0.0);
     expectRightHandedOrthonormal(frame);
+    // Degenerate input yields zero rows, never values that are not numbers.
+    double vertical[3] = {0, 0, 5};
+    buildFrameFromTwoPoints(from, vertical, frame, 2);
+    EXPECT_EQ(frame[0][2], 1.0);
+    for (int i = 1; i < 3; i++)
+        for (int k = 0; k < 3; k++) EXPECT_EQ(frame[i][k], 0.0);
+    buildFrameFromTwoPoints(from, from, frame, 1);
+    buildDirectionRotation(from, from, frame);
+    for (auto& row : frame)
+        for (double v : row) EXPECT_EQ(v, 0.0);
+    buildDirectionRotationFromVector(from, frame);
+    for (auto& row : frame)
+        for (double v : row) EXPECT_EQ(v, 0.0);
 }
 
 TEST(Frames, OrthonormaliseKeepsTheThirdDirection) {
