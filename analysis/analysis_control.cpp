@@ -1,6 +1,9 @@
 // Analysis control state: solution state, command switches and the memory log.
 #include "analysis/analysis_control.h"
 
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "shell/program_entry.h"
 
 #include <cstdio>
@@ -10,6 +13,21 @@ int16_t solutionState = 1;
 int16_t coupledSolutionState = 1;
 uint8_t memoryLoggingOn = 0;
 double availableMemoryRecord[8];
+int16_t shellsInSolidModel = 0;
+
+bool isElementDestroyed(const Element* element) {
+    return analysisSettings.destructive && element->destroyed;
+}
+
+void clearNodePorePressureFlags() {
+    if (analysisSettings.destructive) return;
+    for (int32_t i = 0; i < nodeCount; i++) nodeTable[i]->porePressureDof = 0;
+}
+
+void setNodePorePressureFlag(Node* node, int16_t flag) {
+    if (analysisSettings.destructive) return;
+    if (flag == 1) node->porePressureDof = 1;
+}
 
 namespace {
 

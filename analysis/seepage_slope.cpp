@@ -3,6 +3,8 @@
 #include "analysis/seepage_slope.h"
 
 WindowRef safetyFactorWindow = nullptr;
+uint8_t waterTableDefined = 0;
+WaterTableObjectLists waterTableObjects;
 
 void resetSeepageResults() {}
 void resetWaterTable() {}

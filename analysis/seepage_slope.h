@@ -11,3 +11,16 @@ void resetWaterTable();
 void resetRainfallData();
 void closeSafetyFactorWindow();
 void trackSafetyFactorWindow();
+
+struct Curve;
+struct SurfaceMesh;
+extern uint8_t waterTableDefined;       // a water table or rainfall definition exists
+// The curves and surface meshes named in the water table and rainfall data.
+constexpr int32_t waterTableObjectLimit = 200;
+struct WaterTableObjectLists {
+    Curve* curves[waterTableObjectLimit];
+    int16_t curveCount;
+    SurfaceMesh* surfaces[waterTableObjectLimit];
+    int16_t surfaceCount;
+};
+extern WaterTableObjectLists waterTableObjects;

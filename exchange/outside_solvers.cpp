@@ -3,6 +3,8 @@
 #include "exchange/outside_solvers.h"
 
 int16_t outsideSolverGravityDirection = 2;
+int16_t outsideSolverKind = 0;
+uint8_t outsideSolverAxisymmetric = 0;
 
 void setOutsideSolverProjectDefaults() {
     outsideSolverGravityDirection = 2;

@@ -8,3 +8,5 @@ extern int16_t outsideSolverGravityDirection; // gravity direction of the outsid
 void setOutsideSolverProjectDefaults();
 void resetOutsideSolverSettings();
 void closeOutsideSolverMonitor();
+extern int16_t outsideSolverKind;           // 1 2-D stress ... 6 3-D seepage; 0 none
+extern uint8_t outsideSolverAxisymmetric;   // 2-D consolidation runs axisymmetric

@@ -2,6 +2,21 @@
 // the state they set arrives with the subsystem itself.
 #include "geometry/geometry_editing.h"
 
+#include "model/model_records.h"
+#include "platform/memory_blocks.h"
+
+int16_t curveDivisionCount = 0;
+int8_t currentCurveDegree = 3;
+ModelPoint* lastPlacedPoint = nullptr;
+Curve** copiedCurveList = nullptr;
+int32_t copiedCurveCount = 0;
+
+void releaseCopiedCurves() {
+    for (int32_t i = 0; i < copiedCurveCount; i++) destroyCurveRecord(copiedCurveList[i]);
+    copiedCurveList = static_cast<Curve**>(releaseBlock(copiedCurveList));
+    copiedCurveCount = 0;
+}
+
 void initCurveDivisionDefaults() {}
 void buildDivideMenu() {}
 void initAxisLineTools() {}

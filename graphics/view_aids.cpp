@@ -3,6 +3,15 @@
 #include "graphics/view_aids.h"
 
 uint8_t secondGridLayout = 0;
+ObjectLayer** objectLayerTable = nullptr;
+int16_t objectLayerCount = 0;
+uint8_t layerSwitchOn = 0;
+
+ObjectLayer* layerForNewObject() {
+    if (!objectLayerTable || objectLayerCount < 1) return nullptr;
+    if (layerSwitchOn || objectLayerCount < 2) return objectLayerTable[0];
+    return objectLayerTable[1];
+}
 
 void initGridSettings() {}
 void initImageSettings() {}

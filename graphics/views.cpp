@@ -2,6 +2,8 @@
 // the state they set arrives with the subsystem itself.
 #include "graphics/views.h"
 
+PickState pickState = {0, 0};
+
 void initBrokenMeshSettings() {}
 void resetView() {}
 void resetWorkingPlane() {}

@@ -2,6 +2,9 @@
 // the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_frames.h"
 
+LoadSet** greenhouseLoadCaseSets = nullptr;
+int16_t greenhouseLoadCaseSetCount = 0;
+
 void initGreenhouseSpecificationDefaults() {}
 void resetGreenhouseAnalysisSettings() {}
 void setFrameGenerationDefaults() {}

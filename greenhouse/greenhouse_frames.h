@@ -8,3 +8,8 @@ void resetGreenhouseAnalysisSettings();
 void setFrameGenerationDefaults();
 void loadGreenhouseBitmaps();
 void offerNewGreenhouseModel();
+
+struct LoadSet;
+// The load sets held by the greenhouse load cases; the load-set removals spare them.
+extern LoadSet** greenhouseLoadCaseSets;
+extern int16_t greenhouseLoadCaseSetCount;

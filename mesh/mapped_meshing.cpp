@@ -2,4 +2,7 @@
 // the state they set arrives with the subsystem itself.
 #include "mesh/mapped_meshing.h"
 
+MappedNodeList* mappedNodeLists = nullptr;
+int32_t mappedNodeListCount = 0;
+
 void resetMeshPanels() {}

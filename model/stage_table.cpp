@@ -1,9 +1,287 @@
-// The construction-stage table. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// The construction-stage table. Live stages fill slots 0 .. stageCount-1 in construction
+// order; a deleted stage is parked in the slot right behind them until the next
+// creation, deletion or clear frees it, so that a deletion can be undone.
 #include "model/stage_table.h"
 
+#include "attributes/boundary_conditions.h"
+#include "attributes/loads.h"
+#include "exchange/sibling_solvers.h"
+#include "graphics/model_drawing.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_slots.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "shell/document_commands.h"
+#include "shell/tool_state.h"
+
+#include <cstdio>
+#include <cstring>
+
+Stage* stageTable[stageSlotCount];
 int16_t stageCount = 0;
+int16_t nextStageSerial = 0;
+Stage* currentStage = nullptr;
+int16_t currentStageIndex = -1;
+int16_t stageViewMode = 14;
+uint8_t stageWindowPresent = 0;
+uint8_t stageWindowExpanded = 1;
+double stageSectionConstants[4] = {1.0, 1.0, 1.0, 0.0};
+
+Stage* allocateStage() {
+    return allocateArray<Stage>(1);
+}
+
+void freeStage(Stage* stage) {
+    if (!stage) return;
+    freeBlock(stage->incrementRatios);
+    freeBlock(stage->analysisNodes);
+    freeBlock(stage->analysisElements);
+    freeBlock(stage->curves);
+    freeBlock(stage->surfaceMeshes);
+    freeBlock(stage->volumeMeshes);
+    freeBlock(stage);
+}
+
+template <typename T>
+static T** copyList(T* const* source, int32_t count) {
+    T** list = allocateArray<T*>(count);
+    if (count > 0) std::memcpy(list, source, count * sizeof(T*));
+    return list;
+}
+
+static bool firstOutputChoiceOn() {
+    return siblingSolverSettings[1] != 0;
+}
+
+void initialiseStageFrom(const Stage* source, Stage* stage) {
+    bool geotechnical = isGeotechnicalVariant();
+    if (source) {
+        stage->curves = copyList(source->curves, source->curveCount);
+        stage->curveCount = stage->curveCapacity = source->curveCount;
+        stage->surfaceMeshes = copyList(source->surfaceMeshes, source->surfaceMeshCount);
+        stage->surfaceMeshCount = stage->surfaceMeshCapacity = source->surfaceMeshCount;
+        stage->volumeMeshes = copyList(source->volumeMeshes, source->volumeMeshCount);
+        stage->volumeMeshCount = stage->volumeMeshCapacity = source->volumeMeshCount;
+        stage->applyByStage = source->applyByStage;
+        stage->relaxationRowCount = source->relaxationRowCount;
+        std::memcpy(stage->relaxationRows, source->relaxationRows,
+                    source->relaxationRowCount * sizeof source->relaxationRows[0]);
+        if (geotechnical) {
+            stage->timeIncrement = source->timeIncrement;
+            stage->nonuniformIncrements = source->nonuniformIncrements;
+            stage->outputChoicesGiven = source->outputChoicesGiven;
+            stage->stepCount = source->stepCount;
+            if (source->stepCount > 0 && source->incrementRatios) {
+                stage->incrementRatios = allocateArray<double>(source->stepCount);
+                std::memcpy(stage->incrementRatios, source->incrementRatios, source->stepCount * sizeof(double));
+            }
+            stage->gravityFactorOn = source->gravityFactorOn;
+            std::memcpy(stage->outputChoices, source->outputChoices, sizeof stage->outputChoices);
+            if (!firstOutputChoiceOn()) stage->outputChoices[0] = 0;
+            stage->gravityFactor = source->gravityFactor;
+        }
+        return;
+    }
+    stage->curves = copyList(curveTable, curveCount);
+    stage->curveCount = stage->curveCapacity = curveCount;
+    stage->surfaceMeshes = copyList(surfaceMeshTable, surfaceMeshCount);
+    stage->surfaceMeshCount = stage->surfaceMeshCapacity = surfaceMeshCount;
+    stage->volumeMeshes = copyList(volumeMeshTable, volumeMeshCount);
+    stage->volumeMeshCount = stage->volumeMeshCapacity = volumeMeshCount;
+    stage->applyByStage = 1;
+    if (analysisSettings.activeAnalysisKind == 5) {
+        stage->relaxationRowCount = 1;
+        stage->relaxationRows[0][0] = 0;
+        stage->relaxationRows[0][1] = 1.0;
+        stage->relaxationRows[0][2] = 1.0;
+    } else {
+        stage->relaxationRowCount = 3;
+        for (int i = 0; i < 3; i++) {
+            stage->relaxationRows[i][0] = 10.0 * i;
+            stage->relaxationRows[i][1] = i == 0 ? 0.4 : 0.3;
+            stage->relaxationRows[i][2] = i == 0 ? 1.0 : 0;
+        }
+    }
+    if (geotechnical) {
+        stage->timeIncrement = 10000;
+        stage->nonuniformIncrements = 0;
+        stage->outputChoicesGiven = 0;
+        stage->stepCount = 10;
+        stage->incrementRatios = allocateArray<double>(10);
+        for (int i = 0; i < 10; i++) stage->incrementRatios[i] = 1.0 / 10;
+        stage->gravityFactorOn = 0;
+        std::memset(stage->outputChoices, 0, sizeof stage->outputChoices);
+        stage->outputChoices[0] = firstOutputChoiceOn() ? 1 : 0;
+        stage->gravityFactor = 1.0;
+    }
+}
+
+void freeParkedStages() {
+    for (int32_t i = stageCount; i < stageSlotCount && stageTable[i]; i++) {
+        freeStage(stageTable[i]);
+        stageTable[i] = nullptr;
+    }
+}
+
+static void redrawAfterStageChange() {
+    redrawGraphicView(-1, false);
+}
+
+bool createStage() {
+    freeParkedStages();
+    if (stageCount >= stageSlotCount) {
+        showNoticeFormat("No more than %d stages can be defined.", stageSlotCount);
+        return false;
+    }
+    Stage* stage = allocateStage();
+    stage->createdFlag = 1;
+    stage->serialNumber = nextStageSerial++;
+    if (currentStage) {
+        stage->assumedInSituStress = 0;
+        stage->clearDisplacements = 0;
+    } else {
+        stage->assumedInSituStress = inSituStressDefined ? 1 : 0;
+        stage->clearDisplacements = 1;
+    }
+    stage->stepwiseRelaxation = analysisSettings.analysisDimension == 2 ? 1 : 0;
+    stage->clearStressIfPropertyChanged = 0;
+    initialiseStageFrom(currentStage, stage);
+
+    int16_t index = currentStage ? (int16_t)(currentStageIndex + 1) : 0;
+    for (int32_t i = stageCount; i > index; i--) stageTable[i] = stageTable[i - 1];
+    stageTable[index] = stage;
+    stageCount++;
+    currentStage = stage;
+    currentStageIndex = index;
+    assignUniqueStageName(stage, isGeotechnicalVariant() ? index : index + 1);
+
+    growStageSlots();
+    moveStageSlots((int16_t)(stageCount - 1), index);
+    applyStageActivation(0);
+    return true;
+}
+
+void removeStageAt(int16_t index) {
+    if (stageCount == 0 || index < 0 || index >= stageCount) return;
+    freeParkedStages();
+    for (int16_t i = 0; i < stageCount; i++) stageTable[i]->tablePosition = i;
+    rotateStageSlots(index);
+    Stage* removed = stageTable[index];
+    for (int32_t i = index; i < stageCount - 1; i++) stageTable[i] = stageTable[i + 1];
+    stageCount--;
+    stageTable[stageCount] = removed;
+}
+
+void deleteCurrentStage() {
+    if (stageCount < 2 || !currentStage) return;
+    applyStageActivation(0);
+    int16_t oldIndex = currentStageIndex;
+    removeStageAt(oldIndex);
+    currentStage = stageTable[oldIndex < stageCount ? oldIndex : stageCount - 1];
+    currentStageIndex = (int16_t)findStageIndex(currentStage);
+    applyStageActivation(1);
+    toolState[wordLastAction] = stageDeletedAction;
+    modelModifiedFlag = 1;
+    redrawAfterStageChange();
+}
+
+void restoreStageOrder() {
+    int16_t oldCount = stageCount;
+    int16_t restored = 0;
+    while (restored < stageSlotCount && stageTable[restored]) restored++;
+    stageCount = restored;
+    for (int16_t j = 0; j < stageCount; j++) {
+        int16_t found = -1;
+        for (int16_t i = j; i < stageCount; i++) {
+            if (stageTable[i]->tablePosition == j) {
+                found = i;
+                break;
+            }
+        }
+        // A position no stage carries leaves the order as it stands.
+        if (found <= j) continue;
+        Stage* moved = stageTable[found];
+        for (int16_t i = found; i > j; i--) stageTable[i] = stageTable[i - 1];
+        stageTable[j] = moved;
+        moveStageSlots(found, j);
+    }
+    if (stageCount == oldCount) return;
+    // Store the live attributes under the current stage's new index, then make the
+    // last stage current.
+    if (currentStage) {
+        currentStageIndex = findStageIndex(currentStage);
+        applyStageActivation(0);
+    }
+    currentStageIndex = (int16_t)(stageCount - 1);
+    currentStage = stageTable[currentStageIndex];
+    applyStageActivation(1);
+    redrawAfterStageChange();
+}
+
+void clearStageTable() {
+    nextStageSerial = 0;
+    stageCount = 0;
+    freeParkedStages();
+    freeStageSlots();
+    currentStage = nullptr;
+}
+
+void resetStageModule() {
+    stageWindowPresent = 0;
+    for (int32_t i = stageCount; i < stageSlotCount; i++) stageTable[i] = nullptr;
+    stageViewMode = 14;
+    currentStageIndex = 0;
+    currentStage = nullptr;
+    stageWindowExpanded = 1;
+    // The model constant of the analysis options and the unit conversion do not exist
+    // yet, so the first constant takes the unconverted factor.
+    stageSectionConstants[0] = 1.0;
+    stageSectionConstants[1] = 1;
+    stageSectionConstants[2] = 1.0;
+    stageSectionConstants[3] = 0.0;
+}
 
 void resetStages() {
-    stageCount = 0;
+    resetStageModule();
+}
+
+void selectFirstStageAfterLoad() {
+    if (analysisSettings.staged && stageCount > 0) currentStageIndex = 0;
+}
+
+int16_t findStageIndex(const Stage* stage) {
+    if (!stage) return -1;
+    for (int16_t i = 0; i < stageCount; i++) {
+        if (stageTable[i] == stage) return i;
+    }
+    return -1;
+}
+
+void stampLoadSetStage(LoadSet* set) {
+    if (!analysisSettings.staged) return;
+    set->stageNumber = stageWindowPresent && currentStage ? currentStageIndex : 0;
+}
+
+void assignUniqueStageName(Stage* stage, int32_t number) {
+    for (int letter = 0; letter <= 26; letter++) {
+        char candidate[stageNameLength];
+        if (letter == 0)
+            snprintf(candidate, sizeof candidate, "Sq%d", (int)number);
+        else
+            snprintf(candidate, sizeof candidate, "Sq%d%c", (int)number, 'A' + letter - 1);
+        size_t length = strlen(candidate);
+        bool taken = false;
+        for (int32_t i = 0; i < stageCount && !taken; i++) {
+            if (stageTable[i] && stageTable[i] != stage && strncmp(stageTable[i]->name, candidate, length) == 0)
+                taken = true;
+        }
+        if (!taken) {
+            snprintf(stage->name, sizeof stage->name, "%s", candidate);
+            return;
+        }
+    }
+    snprintf(stage->name, sizeof stage->name, "NoName");
 }

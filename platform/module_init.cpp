@@ -10,6 +10,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/loads.h"
 #include "attributes/property_model.h"
+#include "attributes/property_set_records.h"
 #include "attributes/property_sets.h"
 #include "exchange/import_export.h"
 #include "exchange/outside_solvers.h"
@@ -27,6 +28,7 @@
 #include "mesh/mesh_editing.h"
 #include "mesh/surface_meshing.h"
 #include "model/model_file_commands.h"
+#include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "model/stage_table.h"
@@ -123,6 +125,16 @@ void initRecordSizes() {
     recordSizes.boolSize = 1;
     recordSizes.pointerSize = 4;       // stored pointers are 32-bit indices in the files
     recordSizes.resultRealSize = 8;
+    recordSizes.nodeSize = (int32_t)sizeof(Node);
+    recordSizes.elementSize = (int32_t)sizeof(Element);
+    recordSizes.curveSize = (int32_t)sizeof(Curve);
+    recordSizes.modelPointSize = (int32_t)sizeof(ModelPoint);
+    recordSizes.surfaceMeshSize = (int32_t)sizeof(SurfaceMesh);
+    recordSizes.volumeMeshSize = (int32_t)sizeof(VolumeMesh);
+    recordSizes.boundarySetSize = (int32_t)sizeof(BoundarySet);
+    recordSizes.propertySetSize = (int32_t)sizeof(PropertySet);
+    recordSizes.loadSetSize = (int32_t)sizeof(LoadSet);
+    recordSizes.triangleGroupSize = (int32_t)(3 * sizeof(void*));
 }
 
 void initAllModules() {

@@ -7,6 +7,9 @@
 // Element sizes of the count-times-size allocations and of the model file code.
 struct RecordSizeTable {
     int32_t floatSize, doubleSize, shortSize, longSize, charSize, boolSize, pointerSize, resultRealSize;
+    // Model records as laid out here.
+    int32_t nodeSize, elementSize, curveSize, modelPointSize, surfaceMeshSize, volumeMeshSize;
+    int32_t boundarySetSize, propertySetSize, loadSetSize, triangleGroupSize;
 };
 extern RecordSizeTable recordSizes;
 

@@ -2,6 +2,8 @@
 // the state they set arrives with the subsystem itself.
 #include "results/sections_isosurfaces.h"
 
+uint8_t modelTransmuted = 0;
+
 void initIsoSurfaceSettings() {}
 void initClippingPlane() {}
 void resetClippingPlaneState() {}

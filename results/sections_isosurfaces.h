@@ -9,3 +9,5 @@ void resetClippingPlaneState();
 void resetCrossPlanes();
 void resetIsoSurfaceDisplay();
 void resetDeformedShape();
+// Set by the volume slicing commands: the tables then share records with a set-aside model.
+extern uint8_t modelTransmuted;

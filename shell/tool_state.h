@@ -16,6 +16,7 @@ enum ToolStateWord : int {
     wordCurrentTool = 14,
     wordCurrentCommand = 15,
     wordLastCommand = 16,
+    wordLastAction = 17,       // -275 stage deleted, -276 objects included, -277 excluded
     wordModelResetMark = 26,
     wordScreenWidth = 27,
     wordScreenHeight = 28,

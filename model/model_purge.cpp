@@ -1,0 +1,455 @@
+// Deletion, compaction and purge of model entities. In-table removals keep the order of
+// the remaining records (shift down, never swap with the last); scans that remove
+// several entries run from the last entry to the first.
+#include "model/model_purge.h"
+
+#include "analysis/seepage_slope.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "geometry/geometry_editing.h"
+#include "greenhouse/greenhouse_frames.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
+
+#include <set>
+
+uint8_t anchorsPresent = 0;
+
+bool isAnchorElement(const Element* element) {
+    const PropertySet* set = getPropertySetOfObject(element);
+    return set && set->elementType == 20;
+}
+
+bool recomputeAnchorsPresent() {
+    anchorsPresent = 0;
+    for (int32_t c = 0; c < curveCount && !anchorsPresent; c++)
+        for (const Curve* s = curveTable[c]; s && !anchorsPresent; s = s->next)
+            for (int32_t i = 0; i < s->lineElementCount; i++)
+                if (isAnchorElement(s->lineElements[i])) {
+                    anchorsPresent = 1;
+                    break;
+                }
+    return anchorsPresent != 0;
+}
+
+static bool isAnchorAttachedTo(const Element* anchor, const Element* host) {
+    if (anchor == host || !isAnchorElement(anchor) || !anchor->anchorAttachment) return false;
+    return anchor->anchorAttachment->hosts[0] == host || anchor->anchorAttachment->hosts[1] == host;
+}
+
+// The anchor stays with its curve; it only forgets the host that is going away.
+static void detachAnchorFrom(Element* anchor, const Element* host) {
+    for (Element*& attached : anchor->anchorAttachment->hosts)
+        if (attached == host) attached = nullptr;
+}
+
+// ---- Points ------------------------------------------------------------------------
+
+static void markPoint(ModelPoint* point) {
+    if (point) point->inUse = 1;
+}
+
+void purgeUnusedPoints() {
+    for (int32_t i = 0; i < pointCount; i++) pointTable[i]->inUse = 0;
+    for (int32_t c = 0; c < curveCount; c++)
+        for (Curve* s = curveTable[c]; s; s = s->next) {
+            markPoint(s->endPoints[0]);
+            markPoint(s->endPoints[1]);
+        }
+    for (int32_t i = 0; i < surfacePrimitiveCount; i++) {
+        markPoint(surfacePrimitiveTable[i]->firstPoint);
+        markPoint(surfacePrimitiveTable[i]->secondPoint);
+    }
+    for (int32_t i = pointCount - 1; i >= 0; i--) {
+        if (pointTable[i]->inUse == 0) deletePointAt(i);
+    }
+}
+
+void deletePointAt(int32_t index) {
+    if (index < 0 || index >= pointCount) return;
+    ModelPoint* point = pointTable[index];
+    pointCount--;
+    if (lastPlacedPoint == point) lastPlacedPoint = nullptr;
+    freeBlock(point);
+    for (int32_t i = index; i < pointCount; i++) pointTable[i] = pointTable[i + 1];
+    pointTable[pointCount] = nullptr;
+    shrinkPointTable(pointCount);
+}
+
+// ---- Nodes -------------------------------------------------------------------------
+
+void countNodeUses() {
+    for (int32_t i = 0; i < nodeCount; i++) nodeTable[i]->useCount = 0;
+    for (int32_t v = 0; v < volumeMeshCount; v++)
+        for (int32_t i = 0; i < volumeMeshTable[v]->nodeCount; i++) volumeMeshTable[v]->nodes[i]->useCount++;
+    for (int32_t m = 0; m < surfaceMeshCount; m++)
+        for (int32_t i = 0; i < surfaceMeshTable[m]->nodeCount; i++) surfaceMeshTable[m]->nodes[i]->useCount++;
+    for (int32_t c = 0; c < curveCount; c++)
+        for (Curve* s = curveTable[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->nodeCount; i++) s->nodes[i]->useCount++;
+}
+
+int32_t removeUnusedNodes() {
+    int32_t oldCount = nodeCount;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < oldCount; i++) {
+        Node* node = nodeTable[i];
+        if (node->useCount <= 0) freeNodeRecord(node);
+        else nodeTable[kept++] = node;
+    }
+    nodeCount = kept;
+    for (int32_t i = kept; i < oldCount; i++) nodeTable[i] = nullptr;
+    return oldCount;
+}
+
+void compactNodeTable() {
+    countNodeUses();
+    removeUnusedNodes();
+    scratchNode->useCount = 0;
+    shrinkNodeTable(nodeCount);
+}
+
+void purgeUnusedModelEntities() {
+    purgeDiscardedVolumeMeshes();
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
+    compactNodeTable();
+    purgeUnusedPoints();
+}
+
+// ---- Elements ----------------------------------------------------------------------
+
+// Keeps the table at exactly its count; an empty table is freed.
+static void fitElementTable() {
+    if (elementCount == 0) elementTable = static_cast<Element**>(releaseBlock(elementTable));
+    else elementTable = reallocateArray(elementTable, elementCount);
+}
+
+static void removeTableEntryAt(int32_t index) {
+    for (int32_t i = index; i < elementCount - 1; i++) elementTable[i] = elementTable[i + 1];
+    elementCount--;
+}
+
+void deleteElement(Element* element) {
+    if (!element) return;
+    for (int32_t i = 0; i < elementCount; i++) {
+        if (elementTable[i] == element) {
+            removeTableEntryAt(i);
+            break;
+        }
+    }
+    if (anchorsPresent) {
+        bool removed = false;
+        for (int32_t i = elementCount - 1; i >= 0; i--) {
+            Element* anchor = elementTable[i];
+            if (!isAnchorAttachedTo(anchor, element)) continue;
+            detachAnchorFrom(anchor, element);
+            removeTableEntryAt(i);
+            removed = true;
+        }
+        if (removed) recomputeAnchorsPresent();
+    }
+    fitElementTable();
+    destroyElementRecord(element);
+}
+
+void deleteElementList(Element** list, int32_t n, bool onlySelected) {
+    for (int32_t i = 0; i < elementCount; i++) elementTable[i]->deleteMark = 0;
+    for (int32_t k = 0; k < n; k++) {
+        if (list[k] && (!onlySelected || list[k]->selected)) list[k]->deleteMark = 1;
+    }
+    if (anchorsPresent) {
+        for (int32_t i = 0; i < elementCount; i++) {
+            Element* anchor = elementTable[i];
+            for (int32_t k = 0; k < n; k++) {
+                if (list[k] && list[k]->deleteMark && isAnchorAttachedTo(anchor, list[k])) {
+                    anchor->deleteMark = 1;
+                    break;
+                }
+            }
+        }
+    }
+    int32_t kept = 0;
+    for (int32_t i = 0; i < elementCount; i++) {
+        if (!elementTable[i]->deleteMark) elementTable[kept++] = elementTable[i];
+    }
+    elementCount = kept;
+    fitElementTable();
+    for (int32_t k = 0; k < n; k++) {
+        Element* element = list[k];
+        if (!element || !element->deleteMark) continue;
+        // Anchors that stay with their curves forget the destroyed host.
+        for (int32_t c = 0; anchorsPresent && c < curveCount; c++)
+            for (Curve* s = curveTable[c]; s; s = s->next)
+                for (int32_t i = 0; i < s->lineElementCount; i++)
+                    if (isAnchorAttachedTo(s->lineElements[i], element)) detachAnchorFrom(s->lineElements[i], element);
+        destroyElementRecord(element);
+    }
+    freeBlock(list);
+}
+
+// ---- Attribute links ---------------------------------------------------------------
+
+static void parkBoundarySetAt(int32_t index) {
+    BoundarySet* removed = boundarySetTable[index];
+    for (int32_t i = index; i < boundarySetCount - 1; i++) boundarySetTable[i] = boundarySetTable[i + 1];
+    boundarySetCount--;
+    // The slot right behind the live sets heads the parked run.
+    boundarySetTable[boundarySetCount] = removed;
+}
+
+static void removeBoundarySetsMadeFor(const Curve* curve, const SurfaceMesh* surface) {
+    for (int32_t b = boundarySetCount - 1; b >= 0; b--) {
+        BoundarySet* set = boundarySetTable[b];
+        bool madeFor = curve ? set->madeForCurve == curve : set->madeForSurfaceMesh == surface;
+        if (!madeFor) continue;
+        for (int32_t i = 0; i < nodeCount; i++) {
+            Node* node = nodeTable[i];
+            if (node->boundarySet == set) node->boundarySet = nullptr;
+            if (curve && analysisSettings.staged && node->stageBoundarySets) {
+                for (int32_t s = 0; s < stageCount; s++)
+                    if (node->stageBoundarySets[s] == set) node->stageBoundarySets[s] = nullptr;
+                freeEmptyStageBoundarySets(node);
+            }
+        }
+        parkBoundarySetAt(b);
+    }
+    purgeParkedBoundarySets();
+}
+
+void removeBoundarySetsOfCurve(Curve* curve) {
+    if (curve) removeBoundarySetsMadeFor(curve, nullptr);
+}
+
+void removeBoundarySetsOfSurfaceMesh(SurfaceMesh* surface) {
+    if (surface) removeBoundarySetsMadeFor(nullptr, surface);
+}
+
+void removeLoadSetTarget(LoadSet* set, const void* object) {
+    for (int32_t i = 0; i < set->targetCount; i++) {
+        if (set->targets[i] != object) continue;
+        // The companion entries move with their target so the arrays stay parallel.
+        for (int32_t k = i; k < set->targetCount - 1; k++) {
+            set->targets[k] = set->targets[k + 1];
+            if (set->targetFlagsA) set->targetFlagsA[k] = set->targetFlagsA[k + 1];
+            if (set->targetFlagsB) set->targetFlagsB[k] = set->targetFlagsB[k + 1];
+            if (set->targetWords) set->targetWords[k] = set->targetWords[k + 1];
+        }
+        set->targetCount--;
+        set->targetCountCopy--;
+        if (set->targetCount == 0) {
+            set->targets = static_cast<void**>(releaseBlock(set->targets));
+            set->targetFlagsA = static_cast<uint8_t*>(releaseBlock(set->targetFlagsA));
+            set->targetFlagsB = static_cast<uint8_t*>(releaseBlock(set->targetFlagsB));
+            set->targetWords = static_cast<int16_t*>(releaseBlock(set->targetWords));
+            set->targetCapacity = 0;
+            if (isGreenhouseVariant()) set->greenhouseValues = static_cast<double*>(releaseBlock(set->greenhouseValues));
+        }
+        return;
+    }
+}
+
+// Sets of the greenhouse load cases are spared in the greenhouse variant.
+static bool isGreenhouseLoadCaseSet(const LoadSet* set) {
+    for (int32_t i = 0; i < greenhouseLoadCaseSetCount; i++)
+        if (greenhouseLoadCaseSets[i] == set) return true;
+    return false;
+}
+
+static void removeFromLoadSetsOfKind(int16_t kind, const void* object) {
+    bool greenhouse = isGreenhouseVariant();
+    for (int32_t i = 0; i < loadSetCount; i++) {
+        LoadSet* set = loadSetTable[i];
+        if (set->targetKind != kind) continue;
+        if (greenhouse && isGreenhouseLoadCaseSet(set)) continue;
+        removeLoadSetTarget(set, object);
+    }
+}
+
+void removeNodeFromLoadSets(const Node* node) {
+    removeFromLoadSetsOfKind(loadTargetNodes, node);
+}
+void removeCurveFromLoadSets(const Curve* curve) {
+    removeFromLoadSetsOfKind(loadTargetCurves, curve);
+}
+void removeSurfaceFromLoadSets(const SurfaceMesh* surface) {
+    removeFromLoadSetsOfKind(loadTargetSurfaceMeshes, surface);
+}
+void removeVolumeFromLoadSets(const VolumeMesh* volume) {
+    removeFromLoadSetsOfKind(loadTargetVolumeMeshes, volume);
+}
+
+void removeElementFromLoadSets(const Element* element) {
+    for (int32_t i = 0; i < loadSetCount; i++) {
+        LoadSet* set = loadSetTable[i];
+        int16_t kind = set->targetKind;
+        if (kind == loadTargetElements || kind == loadTargetElementsD || kind == loadTargetElementsB ||
+            kind == loadTargetElementsC)
+            removeLoadSetTarget(set, element);
+    }
+}
+
+template <typename T>
+static void removeEveryOccurrence(T** list, int16_t* count, const T* object) {
+    for (int32_t i = *count - 1; i >= 0; i--) {
+        if (list[i] != object) continue;
+        for (int32_t k = i; k < *count - 1; k++) list[k] = list[k + 1];
+        (*count)--;
+    }
+}
+
+void removeWaterTableCurve(const Curve* curve) {
+    removeEveryOccurrence(waterTableObjects.curves, &waterTableObjects.curveCount, curve);
+}
+
+void removeWaterTableSurface(const SurfaceMesh* surface) {
+    removeEveryOccurrence(waterTableObjects.surfaces, &waterTableObjects.surfaceCount, surface);
+}
+
+// ---- Curves ------------------------------------------------------------------------
+
+static int32_t countChainNodes(const Curve* curve) {
+    std::set<const Node*> distinct;
+    for (const Curve* s = curve; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; i++)
+            if (s->nodes[i]) distinct.insert(s->nodes[i]);
+    return (int32_t)distinct.size();
+}
+
+static int32_t countChainLineElements(const Curve* curve) {
+    int32_t total = 0;
+    for (const Curve* s = curve; s; s = s->next) total += s->lineElementCount;
+    return total;
+}
+
+// Every occurrence out of a list of int32 length, later entries moving up.
+template <typename T>
+static void removeFromList(T** list, int32_t* count, const T* object) {
+    for (int32_t i = *count - 1; i >= 0; i--) {
+        if (list[i] != object) continue;
+        for (int32_t k = i; k < *count - 1; k++) list[k] = list[k + 1];
+        (*count)--;
+        list[*count] = nullptr;
+    }
+}
+
+static void removeCurveFromSurfaceAndStageLists(const Curve* curve) {
+    for (int32_t m = 0; m < surfaceMeshCount; m++) {
+        SurfaceMesh* surface = surfaceMeshTable[m];
+        for (int32_t i = surface->curveCount - 1; i >= 0; i--) {
+            if (surface->curves[i] != curve) continue;
+            for (int32_t k = i; k < surface->curveCount - 1; k++) surface->curves[k] = surface->curves[k + 1];
+            surface->curveCount--;
+        }
+    }
+    if (!analysisSettings.staged) return;
+    for (int32_t s = 0; s < stageCount; s++) {
+        Stage* stage = stageTable[s];
+        if (stage->curves) removeFromList(stage->curves, &stage->curveCount, curve);
+    }
+}
+
+static void removeChainElementsFromTable(const Curve* curve) {
+    for (const Curve* s = curve; s; s = s->next)
+        for (int32_t e = 0; e < s->lineElementCount; e++) {
+            for (int32_t i = elementCount - 1; i >= 0; i--) {
+                if (elementTable[i] != s->lineElements[e]) continue;
+                for (int32_t k = i; k < elementCount - 1; k++) elementTable[k] = elementTable[k + 1];
+                elementCount--;
+                elementTable[elementCount] = nullptr;
+            }
+        }
+}
+
+void removeDegenerateCurves() {
+    for (int32_t c = curveCount - 1; c >= 0; c--) {
+        Curve* curve = curveTable[c];
+        int32_t n = countChainNodes(curve);
+        int32_t m = countChainLineElements(curve);
+        bool degenerate = n == 1 || (n != 0 && m == 0) || (n == 0 && m != 0);
+        if (!degenerate) continue;
+        removeCurveFromSurfaceAndStageLists(curve);
+        removeChainElementsFromTable(curve);
+        for (int32_t k = c; k < curveCount - 1; k++) curveTable[k] = curveTable[k + 1];
+        curveCount--;
+        curveTable[curveCount] = nullptr;
+    }
+    if (elementCount == 0) elementTable = static_cast<Element**>(releaseBlock(elementTable));
+}
+
+// ---- Parked records ----------------------------------------------------------------
+
+// A curve destroyed for good: out of the stage lists, load sets, boundary sets, water
+// table and element table, then freed with its segments.
+static void destroyCurveForGood(Curve* curve) {
+    if (analysisSettings.staged) {
+        for (int32_t s = 0; s < stageSlotCount && stageTable[s]; s++) {
+            Stage* stage = stageTable[s];
+            if (stage->curves) removeFromList(stage->curves, &stage->curveCount, curve);
+        }
+    }
+    removeCurveFromLoadSets(curve);
+    removeBoundarySetsOfCurve(curve);
+    removeWaterTableCurve(curve);
+    removeChainElementsFromTable(curve);
+    destroyCurveRecord(curve);
+}
+
+bool purgeDiscardedCurves() {
+    bool destroyed = false;
+    for (int32_t i = curveCount; i < curveCapacity && curveTable[i]; i++) {
+        destroyCurveForGood(curveTable[i]);
+        curveTable[i] = nullptr;
+        destroyed = true;
+    }
+    if (!destroyed) return false;
+    if (elementCount == 0) elementTable = static_cast<Element**>(releaseBlock(elementTable));
+    purgeUnusedPoints();
+    compactNodeTable();
+    shrinkCurveTable(curveCount);
+    return true;
+}
+
+static void removeElementsFromTable(Element* const* elements, int32_t n) {
+    if (n <= 0 || elementCount == 0) return;
+    std::set<const Element*> going(elements, elements + n);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < elementCount; i++)
+        if (!going.count(elementTable[i])) elementTable[kept++] = elementTable[i];
+    elementCount = kept;
+    fitElementTable();
+}
+
+void purgeDiscardedSurfaceMeshes() {
+    for (int32_t i = surfaceMeshCount; i < surfaceMeshCapacity && surfaceMeshTable[i]; i++) {
+        SurfaceMesh* surface = surfaceMeshTable[i];
+        removeSurfaceFromLoadSets(surface);
+        removeBoundarySetsOfSurfaceMesh(surface);
+        removeWaterTableSurface(surface);
+        removeElementsFromTable(surface->elements, surface->elementCount);
+        destroySurfaceMeshRecord(surface);
+        surfaceMeshTable[i] = nullptr;
+    }
+}
+
+void purgeDiscardedVolumeMeshes() {
+    for (int32_t i = volumeMeshCount; i < volumeMeshCapacity && volumeMeshTable[i]; i++) {
+        VolumeMesh* volume = volumeMeshTable[i];
+        removeVolumeFromLoadSets(volume);
+        removeElementsFromTable(volume->elements, volume->elementCount);
+        destroyVolumeMeshRecord(volume);
+        volumeMeshTable[i] = nullptr;
+    }
+}
+
+void purgeDiscardedSurfacePrimitives() {
+    for (int32_t i = surfacePrimitiveCount; i < surfacePrimitiveCapacity && surfacePrimitiveTable[i]; i++) {
+        destroySurfacePrimitiveRecord(surfacePrimitiveTable[i]);
+        surfacePrimitiveTable[i] = nullptr;
+    }
+}

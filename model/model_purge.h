@@ -1,0 +1,55 @@
+// Removal of model objects: deletion of elements with what belongs only to them, the
+// links of removed objects in boundary sets, load sets and water-table lists, the purge
+// of parked records and of unused nodes and points, and degenerate curves.
+#pragma once
+
+#include <cstdint>
+
+struct Node;
+struct Element;
+struct Curve;
+struct SurfaceMesh;
+struct VolumeMesh;
+struct LoadSet;
+
+// Set while anchors (element type 20) hang on curves: enables the anchor search of deletions.
+extern uint8_t anchorsPresent;
+// True when any line element of any curve segment is an anchor.
+bool recomputeAnchorsPresent();
+bool isAnchorElement(const Element* element);
+
+// Points.
+void purgeUnusedPoints();
+void deletePointAt(int32_t index);
+
+// Nodes.
+void countNodeUses();
+void compactNodeTable();
+int32_t removeUnusedNodes();
+void purgeUnusedModelEntities();
+
+// Elements.
+void deleteElement(Element* element);
+// Frees the list; with onlySelected only its selected elements go.
+void deleteElementList(Element** list, int32_t n, bool onlySelected);
+
+// Attribute links.
+void removeBoundarySetsOfCurve(Curve* curve);
+void removeBoundarySetsOfSurfaceMesh(SurfaceMesh* surface);
+void removeNodeFromLoadSets(const Node* node);
+void removeCurveFromLoadSets(const Curve* curve);
+void removeSurfaceFromLoadSets(const SurfaceMesh* surface);
+void removeVolumeFromLoadSets(const VolumeMesh* volume);
+void removeElementFromLoadSets(const Element* element);
+void removeLoadSetTarget(LoadSet* set, const void* object);
+void removeWaterTableCurve(const Curve* curve);
+void removeWaterTableSurface(const SurfaceMesh* surface);
+
+// Curves.
+void removeDegenerateCurves();
+
+// Parked records behind the live counts: destroyed and their slots nulled.
+bool purgeDiscardedCurves();
+void purgeDiscardedSurfaceMeshes();
+void purgeDiscardedVolumeMeshes();
+void purgeDiscardedSurfacePrimitives();

@@ -1,0 +1,231 @@
+// Constructors and destructors of the model records. A destructor frees the record and
+// the arrays it owns; the records it only refers to belong to their tables.
+#include "model/model_records.h"
+
+#include "analysis/line_elements.h"
+#include "attributes/property_set_records.h"
+#include "geometry/geometry_editing.h"
+#include "graphics/view_aids.h"
+#include "model/model_purge.h"
+#include "model/stage_slots.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+
+uint8_t controlPointLimitWarned = 0;
+
+int8_t shapeCodeOf(int32_t nodeCount, int32_t dimension) {
+    switch (dimension) {
+    case 1:
+        if (nodeCount == 2) return 1;
+        if (nodeCount == 3) return 2;
+        return 0;
+    case 0:
+    case 2:
+        switch (nodeCount) {
+        case 3: return 3;
+        case 4: return 5;
+        case 6: return 4;
+        case 8: return 6;
+        default: return 0;
+        }
+    case 3:
+        switch (nodeCount) {
+        case 4: return 7;
+        case 6: return 9;
+        case 8: return 11;
+        case 10: return 8;
+        case 12: return 19;
+        case 15: return 20;
+        case 16: return 10;
+        case 20: return 12;
+        default: return 0;
+        }
+    default:
+        return 0;
+    }
+}
+
+Node* createNodeRecord() {
+    return allocateArray<Node>(1);
+}
+
+Element* createElementRecord(int32_t nodeCount, int32_t dimension) {
+    Element* element = allocateArray<Element>(1);
+    element->nodeCount = (int8_t)nodeCount;
+    element->nodes = allocateArray<Node*>(nodeCount);
+    element->nodeValues = allocateArray<double>(nodeCount);
+    element->shapeCode = shapeCodeOf(nodeCount, dimension);
+    element->auxiliaryIndex = -1;
+    growOneElementPropertySlots(element);
+    clearElementPropertySlots(element);
+    return element;
+}
+
+Curve* createCurveRecord() {
+    Curve* curve = allocateArray<Curve>(1);
+    for (uint8_t& flag : curve->displayFlags) flag = 1;
+    curve->layer = layerForNewObject();
+    curve->degree = currentCurveDegree;
+    curve->weights[0] = curve->weights[1] = 1.0;
+    return curve;
+}
+
+SeedPoint* createPointRecord() {
+    return allocateArray<SeedPoint>(1);
+}
+
+ModelPoint* createModelPointRecord() {
+    return allocateArray<ModelPoint>(1);
+}
+
+SurfaceMesh* createSurfaceMeshRecord() {
+    SurfaceMesh* surface = allocateArray<SurfaceMesh>(1);
+    surface->layer = layerForNewObject();
+    surface->visible = surface->shown = 1;
+    return surface;
+}
+
+VolumeMesh* createVolumeMeshRecord() {
+    VolumeMesh* volume = allocateArray<VolumeMesh>(1);
+    volume->layer = layerForNewObject();
+    volume->visible = volume->shown = 1;
+    return volume;
+}
+
+SurfacePrimitive* createSurfacePrimitiveRecord() {
+    return allocateArray<SurfacePrimitive>(1);
+}
+
+void allocateFacetTriangleTable(Element* element) {
+    if (element->triangleCount > 0) element->triangles = allocateArray<SeedPoint*>(element->triangleCount * 3);
+}
+
+void allocateCurveControlPoints(Curve* curve) {
+    if (curve->controlPointCount == 0) return;
+    if (curve->controlPointCount > controlPointLimit - 1 && curve->kind >= 31 && curve->kind <= 33 &&
+        !controlPointLimitWarned) {
+        showNoticeFormat("The number of control points exceeds the limit, %d", controlPointLimit);
+        controlPointLimitWarned = 1;
+    }
+    // The array always holds every point: the record never overflows, whatever the limit.
+    curve->controlPoints = static_cast<double(*)[3]>(allocateZeroedBlock(curve->controlPointCount, 3 * sizeof(double)));
+}
+
+void resizeCurveControlPoints(Curve* curve, int32_t count) {
+    if (count > 0) {
+        if (!curve->controlPoints || curve->controlPointCount == 0) {
+            freeBlock(curve->controlPoints);
+            curve->controlPoints = static_cast<double(*)[3]>(allocateZeroedBlock(count, 3 * sizeof(double)));
+        } else if (count != curve->controlPointCount) {
+            curve->controlPoints = static_cast<double(*)[3]>(reallocateBlock(curve->controlPoints, count, 3 * sizeof(double)));
+        }
+    } else if (curve->controlPointCount != 0 || curve->controlPoints) {
+        curve->controlPoints = static_cast<double(*)[3]>(releaseBlock(curve->controlPoints));
+    }
+    curve->controlPointCount = (int16_t)(count > 0 ? count : 0);
+}
+
+void setCurveControlPointCount(Curve* curve, int32_t count) {
+    resizeCurveControlPoints(curve, count);
+}
+
+// The curve's own arrays and division points; its line elements are destroyed.
+static void freeCurveSegment(Curve* curve) {
+    freeBlock(curve->controlPoints);
+    for (int32_t i = 0; curve->seedPoints && i < curve->seedPointCount; i++) freeBlock(curve->seedPoints[i]);
+    freeBlock(curve->seedPoints);
+    for (int32_t i = 0; curve->lineElements && i < curve->lineElementCount; i++)
+        destroyElementRecord(curve->lineElements[i]);
+    freeBlock(curve->lineElements);
+    freeBlock(curve->attachedElements);
+    freeBlock(curve->nodes);
+    freeBlock(curve->stageBoundarySets);
+    freeBlock(curve->stageFieldSetsA);
+    freeBlock(curve->stageFieldSetsC);
+    freeBlock(curve);
+}
+
+void destroyCurveRecord(Curve* curve) {
+    while (curve) {
+        Curve* next = curve->next;
+        freeCurveSegment(curve);
+        curve = next;
+    }
+}
+
+void destroySurfaceMeshRecord(SurfaceMesh* surface) {
+    if (!surface) return;
+    for (int32_t i = 0; surface->elements && i < surface->elementCount; i++) destroyElementRecord(surface->elements[i]);
+    for (int32_t i = 0; surface->facetPoints && i < surface->facetPointCount; i++) freeBlock(surface->facetPoints[i]);
+    freeBlock(surface->elements);
+    freeBlock(surface->facetPoints);
+    freeBlock(surface->edges);
+    freeBlock(surface->curves);
+    freeBlock(surface->nodes);
+    freeBlock(surface->stageBoundarySets);
+    freeBlock(surface->stageFieldSetsA);
+    freeBlock(surface->stageFieldSetsC);
+    freeBlock(surface);
+}
+
+void destroyVolumeMeshRecord(VolumeMesh* volume) {
+    if (!volume) return;
+    for (int32_t i = 0; volume->elements && i < volume->elementCount; i++) destroyElementRecord(volume->elements[i]);
+    freeBlock(volume->elements);
+    freeBlock(volume->surfaces);
+    freeBlock(volume->nodes);
+    freeBlock(volume->stageFieldSetsA);
+    freeBlock(volume->stageFieldSetsC);
+    freeBlock(volume);
+}
+
+void destroySurfacePrimitiveRecord(SurfacePrimitive* primitive) {
+    if (!primitive) return;
+    freeBlock(primitive->controlPoints);
+    freeBlock(primitive->boundaryCurves);
+    freeBlock(primitive);
+}
+
+static void freePerNodeArrays(Element* element) {
+    freeBlock(element->nodes);
+    freeBlock(element->nodeValues);
+    freeBlock(element->nodalPorePressures);
+    freeBlock(element->nodeWorkValues);
+}
+
+void destroyElementRecord(Element* element) {
+    if (!element) return;
+    forgetMovingLoadPathElement(element);
+    discardEmbeddedBarsOfElement(element);
+    if (isAnchorElement(element)) freeBlock(element->anchorAttachment);
+    freeBlock(element->stagePropertySets);
+    freeBlock(element->stageSecondFieldPropertySets);
+    freeBlock(element->stageFieldSetsA);
+    if (element->nodeCount != 0) freePerNodeArrays(element);
+    if (element->triangleCount != 0) freeBlock(element->triangles);
+    if (element->displayCache) {
+        freeBlock(element->displayCache->projected);
+        freeBlock(element->displayCache);
+    }
+    removeElementFromLoadSets(element);
+    freeBlock(element);
+}
+
+void freeElementRecord(Element* element) {
+    if (!element) return;
+    if (element->nodeCount != 0) freePerNodeArrays(element);
+    freeBlock(element->stagePropertySets);
+    freeBlock(element->stageSecondFieldPropertySets);
+    removeElementFromLoadSets(element);
+    freeBlock(element);
+}
+
+void freeNodeRecord(Node* node) {
+    if (!node) return;
+    removeNodeFromLoadSets(node);
+    freeBlock(node->stageBoundarySets);
+    freeBlock(node->stageFieldSetsA);
+    freeBlock(node->stageFieldSetsC);
+    freeBlock(node->nodalLoads);
+    freeBlock(node);
+}

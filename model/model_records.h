@@ -1,0 +1,330 @@
+// The records of the model: nodes, elements, curve segments, geometric points, seed
+// points, surface and volume meshes and surface primitives, with their constructors
+// and destructors. Every record is one zeroed memory block; a null link means none.
+#pragma once
+
+#include <cstdint>
+
+struct BoundarySet;
+struct FieldConditionSet;
+struct DynamicMotionSet;
+struct PropertySet;
+struct ConnectivitySet;
+struct LocalAxisSet;
+struct ObjectLayer;
+struct ModelPoint;
+struct Node;
+struct Element;
+struct Curve;
+struct SurfaceMesh;
+struct VolumeMesh;
+
+struct Node {
+    Node* workLink;                     // free links of copy operations, null at creation
+    Node* workLink2;
+    BoundarySet* boundarySet;
+    BoundarySet** stageBoundarySets;    // one entry per stage, staged models only
+    FieldConditionSet* fieldSetA;       // first field-condition table
+    FieldConditionSet* fieldSetB;       // second table
+    FieldConditionSet** stageFieldSetsA;
+    FieldConditionSet* fieldSetC;       // third table
+    FieldConditionSet** stageFieldSetsC;
+    DynamicMotionSet* dynamicMotionSet;
+    double* resultRecord;               // one value per degree of freedom
+    void* analysisLinks[2];
+    void* stageResult;
+    Node* replacedBy;                   // set when a mesh operation fuses this node into another
+    void* spareLink;
+    double coordinates[3];              // model coordinates
+    double screenCoordinates[3];        // current position: x, y in pixels and depth
+    double seepageValue;
+    double* nodalLoads;                 // one double per degree of freedom
+    double* workValues[2];
+    Node* workNodes[2];
+    double smoothedValue;               // nodal scalar of stress recovery
+    void* workPointers[2];
+    double workValue;
+    double extraValue;                  // stored in the model file with the node
+    double loadWork[2];
+    void* insituLink;
+    int32_t index;                      // position in the node table
+    int32_t spareWord;
+    int32_t firstDof;                   // number of the node's first degree of freedom
+    int32_t spareWord2;
+    int32_t insituFlag;
+    int16_t useCount;                   // users among meshes and curve segments; also a one-bit mark
+    int16_t queryFlag;                  // set while the node carries nodal loads
+    int16_t editMark;
+    int16_t dofCount;
+    int16_t clearedWord;
+    int16_t layerNumber;
+    uint8_t selected;
+    uint8_t interfaceMark;
+    uint8_t boundaryWindowMark;
+    uint8_t loadMark;
+    uint8_t meshMark;
+    uint8_t dofFlag;
+    uint8_t propertyMark;
+    uint8_t excludedFromMerge;          // never returned by a coincidence search
+    uint8_t selectionMark;
+    uint8_t spareMark;
+    uint8_t porePressureDof;            // the last DOF of the node is a pore pressure
+};
+
+// Attachment block of an anchor element (element type 20).
+struct AnchorAttachment {
+    Curve* curve;
+    Element* hosts[2];
+};
+
+// Display record of an element: projected node coordinates, three doubles per node.
+struct ElementDisplayCache {
+    double* projected;
+    double depth;
+    double box[4];
+    int32_t facing;
+};
+
+struct SeedPoint;
+
+struct Element {
+    Node** nodes;                       // nodeCount entries in the element's local order
+    PropertySet* propertySet;
+    PropertySet* secondFieldPropertySet;
+    PropertySet** stagePropertySets;    // one entry per stage, staged models
+    PropertySet** stageSecondFieldPropertySets;
+    union {
+        ConnectivitySet* connectivitySet;
+        AnchorAttachment* anchorAttachment;   // for anchors the same field holds this block
+    };
+    FieldConditionSet* fieldSetA;
+    FieldConditionSet* fieldSetC;
+    FieldConditionSet** stageFieldSetsA;
+    LocalAxisSet* localAxisSet;
+    double* resultRecord;
+    void* resultLinks[2];
+    void* spareLinks[2];
+    ElementDisplayCache* displayCache;
+    void* spareLink;
+    Element* parentElement;             // set on sub-elements of tapered members
+    int32_t index;                      // position in the element table
+    int32_t lineElementNumber;          // number among the line elements
+    int32_t auxiliaryIndex;             // -1 none
+    double scalar1;                     // stored in the model file
+    union {
+        double scalar2;
+        SeedPoint** triangles;          // polygonal face elements: triangleCount x 3 surface points
+    };
+    double memberPositions[2];
+    double* nodeValues;                 // one double per node, made by the constructor
+    double* nodalPorePressures;
+    double* nodeWorkValues;
+    int16_t triangleCount;
+    int16_t renderMark;
+    int16_t shadingCode;
+    int16_t colourIndex;
+    int16_t markWord;
+    int16_t orientationSign;
+    int8_t nodeCount;
+    int8_t shapeCode;
+    int8_t elementOption;               // stored in the model file
+    uint8_t flagByte;
+    uint8_t clearedFlags[2];
+    uint8_t selected;
+    uint8_t previouslySelected;
+    uint8_t exteriorMark;               // 1 when the element may be rendered
+    uint8_t embedded;
+    uint8_t embeddedFrameHost;          // hosts an embedded frame: gains its rotations
+    uint8_t skip;
+    uint8_t destroyed;                  // removed by destructive modelling
+    uint8_t deleteMark;
+};
+
+constexpr int32_t curveNameLength = 64;
+
+struct Curve {
+    char name[curveNameLength];
+    ModelPoint* endPoints[2];           // start and end
+    SeedPoint** seedPoints;
+    Node** nodes;
+    Element** lineElements;
+    Element** attachedElements;
+    BoundarySet* boundarySet;
+    BoundarySet** stageBoundarySets;
+    FieldConditionSet* fieldSetA;
+    FieldConditionSet* fieldSetB;
+    FieldConditionSet** stageFieldSetsA;
+    FieldConditionSet* fieldSetC;
+    FieldConditionSet** stageFieldSetsC;
+    LocalAxisSet* localAxisSet;
+    DynamicMotionSet* dynamicMotionSet;
+    Curve* next;                        // next segment of the chain
+    Curve* linkedCurve;
+    void* workLinks[3];
+    ObjectLayer* layer;
+    PropertySet* propertySets[2];
+    void* spareLink;
+    int32_t index;
+    int16_t kind;                       // 1 straight line, 36 three-point line, 31-33 control-point splines
+    int16_t nodeCount;
+    int16_t lineElementCount;
+    int16_t spareCount;
+    int16_t controlPointCount;
+    int16_t spareCounts[2];
+    int16_t seedPointCount;
+    int16_t extraCount;
+    int8_t attachedElementCount;
+    int8_t degree;
+    double weights[2];
+    double (*controlPoints)[3];
+    double geometry[3][3];              // kind-specific vectors of the geometry kernel
+    double geometryValues[3];
+    uint8_t selected;
+    uint8_t highlighted;
+    uint8_t displayFlags[6];            // the last is stored as the curve's visibility
+    uint8_t marked;
+    uint8_t propertyFlags[2];
+    uint8_t createdFlag;
+    uint8_t inUse;
+};
+
+struct ModelPoint {
+    ModelPoint* workLink;
+    void* spare;
+    double coordinates[3];
+    int32_t inUse;                      // end point of a curve segment or surface primitive
+    int32_t index;
+};
+
+// A division point of a curve segment or a surface point of a surface mesh.
+struct SeedPoint {
+    Node* node;
+    double coordinates[3];
+    double chainPosition;               // relative position along the chain
+    double workValues[2];
+};
+
+struct SurfaceEdge {
+    Node* nodes[2];
+    int32_t propertySetIndex;
+};
+
+constexpr int32_t objectNameLength = 64;
+
+struct SurfaceMesh {
+    char name[objectNameLength];
+    int16_t index;
+    Element** elements;
+    int32_t elementCount;
+    SurfaceEdge* edges;
+    int32_t edgeCount;
+    Curve** curves;                     // boundary chains
+    int16_t curveCount;
+    Node** nodes;
+    int32_t nodeCount;
+    SeedPoint** facetPoints;
+    int32_t facetPointCount;
+    BoundarySet* boundarySet;
+    BoundarySet** stageBoundarySets;
+    FieldConditionSet* fieldSetA;
+    FieldConditionSet* fieldSetB;
+    FieldConditionSet** stageFieldSetsA;
+    FieldConditionSet* fieldSetC;
+    FieldConditionSet** stageFieldSetsC;
+    SurfaceMesh* pairedSurface;
+    VolumeMesh* owningVolume;
+    ObjectLayer* layer;
+    LocalAxisSet* localAxisSet;
+    PropertySet* propertySets[2];
+    uint8_t propertyFlags[2];
+    int16_t renderFlag;
+    int16_t shadingCode;
+    int16_t styleWord;
+    int16_t splitCode;
+    int16_t workMark;
+    int16_t useCount;
+    uint8_t selected, visible, shown, followsParent, excluded, inVolume, listMark;
+    uint8_t meshState[3];
+};
+
+struct VolumeMesh {
+    char name[objectNameLength];
+    int16_t index;
+    SurfaceMesh** surfaces;
+    int16_t surfaceCount;
+    Element** elements;
+    int32_t elementCount;
+    Node** nodes;
+    int32_t nodeCount;
+    FieldConditionSet* fieldSetA;
+    FieldConditionSet* fieldSetB;
+    FieldConditionSet** stageFieldSetsA;
+    FieldConditionSet* fieldSetC;
+    FieldConditionSet** stageFieldSetsC;
+    ObjectLayer* layer;
+    LocalAxisSet* localAxisSet;
+    int16_t colourWord;
+    int16_t kindCode;                   // 902: interface volume between two surfaces
+    int16_t workMark;
+    uint8_t selected, visible, shown, listMark;
+};
+
+// A geometric surface: free-form patch (81, 85-87), sphere (82), cylinder or cone (83),
+// torus (84) or flat plane (90).
+struct SurfacePrimitive {
+    ModelPoint* firstPoint;
+    ModelPoint* secondPoint;
+    void* nextSegment;                  // always null
+    Curve** boundaryCurves;
+    int16_t kind;
+    int16_t meshNodeCount;
+    int16_t boundaryCurveCount;
+    int16_t controlPointCount;
+    int16_t pointsInU;
+    int16_t pointsInV;
+    uint8_t degreeU;
+    uint8_t degreeV;
+    double (*controlPoints)[3];
+    double axis[3];
+    double furtherVectors[2][3];
+    double radius1;
+    double radius2;
+    double height;
+    uint8_t selected;
+    uint8_t shownFlags[4];
+    uint8_t deselectionMark;
+};
+
+// Shape codes of createElementRecord.
+int8_t shapeCodeOf(int32_t nodeCount, int32_t dimension);
+
+// Constructors.
+Node* createNodeRecord();
+// nodeCount nodes, shape code from the dimension (1 line, 0 or 2 surface, 3 solid);
+// per-stage property arrays in staged models.
+Element* createElementRecord(int32_t nodeCount, int32_t dimension);
+Curve* createCurveRecord();
+SeedPoint* createPointRecord();
+ModelPoint* createModelPointRecord();
+SurfaceMesh* createSurfaceMeshRecord();
+VolumeMesh* createVolumeMeshRecord();
+SurfacePrimitive* createSurfacePrimitiveRecord();
+void allocateFacetTriangleTable(Element* element);
+
+// Control points of a curve (three doubles each).
+constexpr int32_t controlPointLimit = 1000;
+void allocateCurveControlPoints(Curve* curve);
+void resizeCurveControlPoints(Curve* curve, int32_t count);
+void setCurveControlPointCount(Curve* curve, int32_t count);
+// The warning above the control-point limit is shown once per run; tests reset it.
+extern uint8_t controlPointLimitWarned;
+
+// Destructors: each frees the record with the arrays it owns (never the records it
+// only refers to). Null is ignored.
+void destroyCurveRecord(Curve* curve);
+void destroySurfaceMeshRecord(SurfaceMesh* surface);
+void destroyVolumeMeshRecord(VolumeMesh* volume);
+void destroySurfacePrimitiveRecord(SurfacePrimitive* primitive);
+void destroyElementRecord(Element* element);
+void freeElementRecord(Element* element);
+void freeNodeRecord(Node* node);

@@ -1,0 +1,195 @@
+// Per-stage attribute slots of nodes, curve segments, surface and volume meshes and
+// their elements. One walk visits every (live attribute, slot array) pair of a family,
+// and each operation is applied to the pairs in turn.
+#include "model/stage_slots.h"
+
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+
+namespace {
+
+enum Family { boundaryFamily, propertyFamily, secondPropertyFamily, firstFieldFamily, thirdFieldFamily };
+
+enum OperationKind { storeOperation, loadOperation, growOperation, moveOperation, rotateOperation, freeOperation };
+
+struct Operation {
+    OperationKind kind;
+    int16_t from, to;
+    bool alwaysHasSlots;   // element property slots exist for every element
+};
+
+template <typename T>
+void applyToPair(const Operation& op, T*& live, T**& slots) {
+    switch (op.kind) {
+    case storeOperation:
+        if (slots) slots[currentStageIndex] = live;
+        break;
+    case loadOperation:
+        if (slots) live = slots[currentStageIndex];
+        break;
+    case growOperation:
+        if (slots) {
+            slots = reallocateArray(slots, stageCount);
+            slots[stageCount - 1] = nullptr;
+        } else if (live || op.alwaysHasSlots) {
+            slots = allocateArray<T*>(stageCount);
+        }
+        break;
+    case moveOperation:
+        if (slots) {
+            T* taken = slots[op.from];
+            for (int32_t i = op.from; i > op.to; i--) slots[i] = slots[i - 1];
+            slots[op.to] = taken;
+        }
+        break;
+    case rotateOperation:
+        if (slots) {
+            T* taken = slots[op.from];
+            for (int32_t i = op.from; i < stageCount - 1; i++) slots[i] = slots[i + 1];
+            slots[stageCount - 1] = taken;
+        }
+        break;
+    case freeOperation:
+        slots = static_cast<T**>(releaseBlock(slots));
+        break;
+    }
+}
+
+template <typename Visit>
+void forEachMeshElement(Visit visit) {
+    for (int32_t v = 0; v < volumeMeshCount; v++) {
+        VolumeMesh* volume = volumeMeshTable[v];
+        for (int32_t i = 0; i < volume->elementCount; i++) visit(volume->elements[i]);
+    }
+    for (int32_t s = 0; s < surfaceMeshCount; s++) {
+        SurfaceMesh* surface = surfaceMeshTable[s];
+        for (int32_t i = 0; i < surface->elementCount; i++) visit(surface->elements[i]);
+    }
+    for (int32_t c = 0; c < curveCount; c++) {
+        for (Curve* segment = curveTable[c]; segment; segment = segment->next)
+            for (int32_t i = 0; i < segment->lineElementCount; i++) visit(segment->lineElements[i]);
+    }
+}
+
+void applyToFamily(Family family, const Operation& op) {
+    switch (family) {
+    case boundaryFamily:
+        for (int32_t i = 0; i < nodeCount; i++) applyToPair(op, nodeTable[i]->boundarySet, nodeTable[i]->stageBoundarySets);
+        for (int32_t c = 0; c < curveCount; c++)
+            for (Curve* s = curveTable[c]; s; s = s->next) applyToPair(op, s->boundarySet, s->stageBoundarySets);
+        for (int32_t i = 0; i < surfaceMeshCount; i++)
+            applyToPair(op, surfaceMeshTable[i]->boundarySet, surfaceMeshTable[i]->stageBoundarySets);
+        break;
+    case propertyFamily:
+        forEachMeshElement([&op](Element* e) { applyToPair(op, e->propertySet, e->stagePropertySets); });
+        break;
+    case secondPropertyFamily:
+        forEachMeshElement(
+            [&op](Element* e) { applyToPair(op, e->secondFieldPropertySet, e->stageSecondFieldPropertySets); });
+        break;
+    case firstFieldFamily:
+        for (int32_t i = 0; i < nodeCount; i++) applyToPair(op, nodeTable[i]->fieldSetA, nodeTable[i]->stageFieldSetsA);
+        for (int32_t c = 0; c < curveCount; c++) {
+            for (Curve* s = curveTable[c]; s; s = s->next) {
+                applyToPair(op, s->fieldSetA, s->stageFieldSetsA);
+                for (int32_t i = 0; i < s->lineElementCount; i++)
+                    applyToPair(op, s->lineElements[i]->fieldSetA, s->lineElements[i]->stageFieldSetsA);
+            }
+        }
+        for (int32_t m = 0; m < surfaceMeshCount; m++) {
+            SurfaceMesh* surface = surfaceMeshTable[m];
+            applyToPair(op, surface->fieldSetA, surface->stageFieldSetsA);
+            for (int32_t i = 0; i < surface->elementCount; i++)
+                applyToPair(op, surface->elements[i]->fieldSetA, surface->elements[i]->stageFieldSetsA);
+        }
+        for (int32_t m = 0; m < volumeMeshCount; m++) {
+            VolumeMesh* volume = volumeMeshTable[m];
+            applyToPair(op, volume->fieldSetA, volume->stageFieldSetsA);
+            for (int32_t i = 0; i < volume->elementCount; i++)
+                applyToPair(op, volume->elements[i]->fieldSetA, volume->elements[i]->stageFieldSetsA);
+        }
+        break;
+    case thirdFieldFamily:
+        for (int32_t i = 0; i < nodeCount; i++) applyToPair(op, nodeTable[i]->fieldSetC, nodeTable[i]->stageFieldSetsC);
+        for (int32_t c = 0; c < curveCount; c++)
+            for (Curve* s = curveTable[c]; s; s = s->next) applyToPair(op, s->fieldSetC, s->stageFieldSetsC);
+        for (int32_t i = 0; i < surfaceMeshCount; i++)
+            applyToPair(op, surfaceMeshTable[i]->fieldSetC, surfaceMeshTable[i]->stageFieldSetsC);
+        for (int32_t i = 0; i < volumeMeshCount; i++)
+            applyToPair(op, volumeMeshTable[i]->fieldSetC, volumeMeshTable[i]->stageFieldSetsC);
+        break;
+    }
+}
+
+bool elementFamiliesActive() {
+    return analysisSettings.staged && currentStageIndex >= 0 && stageCount > 0;
+}
+
+// Every family in the fixed order, the second-field properties only in coupled models.
+void applyToAllFamilies(Operation op) {
+    applyToFamily(boundaryFamily, op);
+    op.alwaysHasSlots = true;
+    applyToFamily(propertyFamily, op);
+    if (analysisSettings.coupled) applyToFamily(secondPropertyFamily, op);
+    op.alwaysHasSlots = false;
+    applyToFamily(firstFieldFamily, op);
+    applyToFamily(thirdFieldFamily, op);
+}
+
+}  // namespace
+
+void applyStageActivation(int16_t mode) {
+    if (!analysisSettings.staged || currentStageIndex < 0 || currentStageIndex >= stageCount) return;
+    Operation op = {mode == 0 ? storeOperation : loadOperation, 0, 0, false};
+    applyToFamily(boundaryFamily, op);
+    if (elementFamiliesActive()) {
+        applyToFamily(propertyFamily, op);
+        if (analysisSettings.coupled) applyToFamily(secondPropertyFamily, op);
+    }
+    applyToFamily(firstFieldFamily, op);
+    applyToFamily(thirdFieldFamily, op);
+}
+
+void applyStageActivationToElements(int16_t mode) {
+    if (!elementFamiliesActive() || currentStageIndex >= stageCount) return;
+    applyToFamily(propertyFamily, Operation{mode == 0 ? storeOperation : loadOperation, 0, 0, true});
+}
+
+void growStageSlots() {
+    if (stageCount <= 0) return;
+    applyToAllFamilies(Operation{growOperation, 0, 0, false});
+}
+
+void moveStageSlots(int16_t from, int16_t to) {
+    if (from <= to) return;
+    applyToAllFamilies(Operation{moveOperation, from, to, false});
+}
+
+void rotateStageSlots(int16_t index) {
+    applyToAllFamilies(Operation{rotateOperation, index, 0, false});
+}
+
+void freeStageSlots() {
+    Operation op = {freeOperation, 0, 0, false};
+    applyToFamily(boundaryFamily, op);
+    applyToFamily(propertyFamily, op);
+    applyToFamily(secondPropertyFamily, op);
+    applyToFamily(firstFieldFamily, op);
+    applyToFamily(thirdFieldFamily, op);
+}
+
+void growOneElementPropertySlots(Element* element) {
+    if (!analysisSettings.staged || stageCount <= 0) return;
+    Operation op = {growOperation, 0, 0, true};
+    applyToPair(op, element->propertySet, element->stagePropertySets);
+    if (analysisSettings.coupled) applyToPair(op, element->secondFieldPropertySet, element->stageSecondFieldPropertySets);
+}
+
+void clearElementPropertySlots(Element* element) {
+    for (int32_t i = 0; element->stagePropertySets && i < stageCount; i++) element->stagePropertySets[i] = nullptr;
+    for (int32_t i = 0; element->stageSecondFieldPropertySets && i < stageCount; i++)
+        element->stageSecondFieldPropertySets[i] = nullptr;
+}

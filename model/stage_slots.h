@@ -1,0 +1,24 @@
+// Per-stage attribute slots: beside a live attribute of an object (boundary set, element
+// property set, second-field property set, first and third field-condition set) an owned
+// array of one entry per stage; switching stages stores the live attributes into the old
+// stage's slots and loads the new stage's.
+#pragma once
+
+#include <cstdint>
+
+struct Element;
+
+// 0 stores the live attributes into the current stage's slots, 1 loads them.
+void applyStageActivation(int16_t mode);
+void applyStageActivationToElements(int16_t mode);
+// After a stage was added: every slot array is lengthened to stageCount, last entry empty.
+void growStageSlots();
+// Entry `from` moves to `to` (to < from), the entries between shift up.
+void moveStageSlots(int16_t from, int16_t to);
+// Entry `index` moves to position stageCount - 1, the later entries shift down.
+void rotateStageSlots(int16_t index);
+void freeStageSlots();
+
+// Element helpers of the element constructor.
+void growOneElementPropertySlots(Element* element);
+void clearElementPropertySlots(Element* element);

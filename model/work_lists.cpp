@@ -1,0 +1,228 @@
+// Work lists of the meshers, section and auxiliary mesh tables, the result value buffer
+// and the result step lists. Growth keeps 50 spare slots and goes by whole steps.
+#include "model/work_lists.h"
+
+#include "model/model_records.h"
+#include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
+#include "platform/window_system.h"
+
+#include <cstring>
+
+Element** generatedElementList = nullptr;
+int32_t generatedElementCount = 0, generatedElementCapacity = 0;
+MeshWorkLists meshWorkLists = {};
+SectionMeshTables sectionMeshTables = {};
+AuxiliaryMeshTables auxiliaryMeshTables = {};
+ResultValueBuffer resultValueBuffer = {};
+uint8_t resultValuesAsDoubles = 1;
+ResultStepList resultStepCatalogue[resultStepListCount] = {};
+int32_t doubleClickMilliseconds = 0;
+int32_t startTicks = 0;
+
+// Capacity after raising it by whole steps until count + 50 is below it.
+static int32_t grownCapacity(int32_t count, int32_t capacity, int32_t step) {
+    while (count + workListSpare >= capacity) capacity += step;
+    return capacity;
+}
+
+// The appending lists grow one slot early: a list of 200 at count 149 grows, at 148
+// it keeps its capacity, so a batch of 50 appends always leaves a slot free.
+static bool needsRoom(int32_t count, int32_t capacity) {
+    return count + workListSpare + 1 >= capacity;
+}
+
+void manageGeneratedElementList(int32_t n) {
+    if (n < 0) {
+        for (int32_t i = 0; generatedElementList && i < generatedElementCount; i++)
+            destroyElementRecord(generatedElementList[i]);
+        generatedElementList = static_cast<Element**>(releaseBlock(generatedElementList));
+        generatedElementCount = 0;
+        generatedElementCapacity = 0;
+        return;
+    }
+    if (n == 0) {
+        freeBlock(generatedElementList);
+        generatedElementCapacity = workListSpare;
+        generatedElementList = allocateArray<Element*>(generatedElementCapacity);
+        return;
+    }
+    if (n + workListSpare < generatedElementCapacity) return;
+    generatedElementCapacity = grownCapacity(n, generatedElementCapacity, workListStep);
+    generatedElementList = reallocateArray(generatedElementList, generatedElementCapacity);
+}
+
+void ensureMesherElementListCapacity() {
+    MeshWorkLists& lists = meshWorkLists;
+    if (!needsRoom(lists.elementCount, lists.elementCapacity)) return;
+    lists.elementCapacity = grownCapacity(lists.elementCount + 1, lists.elementCapacity, workListStep);
+    lists.elements = reallocateArray(lists.elements, lists.elementCapacity);
+}
+
+void ensureNodeChainListCapacity() {
+    MeshWorkLists& lists = meshWorkLists;
+    if (!needsRoom(lists.nodeChainCount, lists.nodeChainCapacity)) return;
+    lists.nodeChainCapacity = grownCapacity(lists.nodeChainCount + 1, lists.nodeChainCapacity, workListStep);
+    lists.nodeChain = reallocateArray(lists.nodeChain, lists.nodeChainCapacity);
+}
+
+void freeMeshWorkLists() {
+    freeBlock(meshWorkLists.elements);
+    freeBlock(meshWorkLists.nodeChain);
+    meshWorkLists = MeshWorkLists{};
+}
+
+void ensureSectionNodeTableCapacity() {
+    SectionMeshTables& t = sectionMeshTables;
+    if (!needsRoom(t.nodeCount, t.nodeCapacity)) return;
+    t.nodeCapacity = grownCapacity(t.nodeCount + 1, t.nodeCapacity, sectionNodeStep);
+    t.nodes = reallocateArray(t.nodes, t.nodeCapacity);
+}
+
+Node* createSectionNode() {
+    ensureSectionNodeTableCapacity();
+    return createNodeRecord();
+}
+
+void freeSectionMeshTables() {
+    SectionMeshTables& t = sectionMeshTables;
+    for (int32_t i = 0; t.nodes && i < t.nodeCount; i++) freeBlock(t.nodes[i]);
+    for (int32_t i = 0; t.elements && i < t.elementCount; i++) freeBlock(t.elements[i]);
+    for (int32_t i = 0; t.faces && i < t.faceCount; i++) freeBlock(t.faces[i]);
+    freeBlock(t.nodes);
+    freeBlock(t.elements);
+    freeBlock(t.faces);
+    freeBlock(t.indexList);
+    freeBlock(t.extra);
+    t = SectionMeshTables{};
+}
+
+void freeAuxiliaryMeshTables() {
+    AuxiliaryMeshTables& t = auxiliaryMeshTables;
+    for (int32_t i = 0; t.faces && i < t.faceCount; i++) freeBlock(t.faces[i]);
+    for (int32_t i = 0; t.nodes && i < t.nodeCount; i++) freeBlock(t.nodes[i]);
+    freeBlock(t.faces);
+    freeBlock(t.nodes);
+    t.faces = nullptr;
+    t.nodes = nullptr;
+    t.faceCount = 0;
+    t.nodeCount = 0;
+}
+
+void resetAuxiliaryVertexList() {
+    auxiliaryMeshTables.vertices = nullptr;
+    auxiliaryMeshTables.vertexCount = 0;
+}
+
+void resetRenderVertexList() {
+    resetAuxiliaryVertexList();
+}
+
+void reserveResultBuffer(int32_t n) {
+    ResultValueBuffer& b = resultValueBuffer;
+    if (n == 0) {
+        b.doubles = static_cast<double*>(releaseBlock(b.doubles));
+        b.floats = static_cast<float*>(releaseBlock(b.floats));
+        b.doubleCapacity = 0;
+        b.floatCapacity = 0;
+        return;
+    }
+    if (resultValuesAsDoubles) {
+        if (b.doubleCapacity < n) {
+            b.doubleCapacity = n;
+            b.doubles = reallocateArray(b.doubles, n);
+        }
+    } else if (b.floatCapacity < n) {
+        b.floatCapacity = n;
+        b.floats = reallocateArray(b.floats, n);
+    }
+}
+
+void initialiseResultValueBuffer() {
+    resultValueBuffer = ResultValueBuffer{};
+    reserveResultBuffer(0);
+}
+
+void clearResultStepList(ResultStepList* list) {
+    *list = ResultStepList{};
+}
+
+static void freeResultStepArrays(ResultStepList* list) {
+    if (list->nested) {
+        for (int32_t i = 0; i < list->count; i++) resizeResultStepList(&list->nested[i], 0);
+    }
+    list->offsets = static_cast<int32_t*>(releaseBlock(list->offsets));
+    list->stepNumbers = static_cast<int32_t*>(releaseBlock(list->stepNumbers));
+    list->stepValues = static_cast<double*>(releaseBlock(list->stepValues));
+    list->increments = static_cast<double*>(releaseBlock(list->increments));
+    list->factors = static_cast<double*>(releaseBlock(list->factors));
+    list->stepFlags = static_cast<int16_t*>(releaseBlock(list->stepFlags));
+    list->nested = static_cast<ResultStepList*>(releaseBlock(list->nested));
+}
+
+void resizeResultStepList(ResultStepList* list, int32_t n) {
+    if (n == list->count) return;
+    if (n <= 0) {
+        freeResultStepArrays(list);
+        list->position = 0;
+        list->count = 0;
+        return;
+    }
+    // Nested lists beyond the new count go with their arrays.
+    if (list->nested) {
+        for (int32_t i = n; i < list->count; i++) resizeResultStepList(&list->nested[i], 0);
+    }
+    int32_t old = list->count;
+    list->offsets = reallocateArray(list->offsets, n);
+    list->stepNumbers = reallocateArray(list->stepNumbers, n);
+    list->stepValues = reallocateArray(list->stepValues, n);
+    list->increments = reallocateArray(list->increments, n);
+    list->factors = reallocateArray(list->factors, n);
+    list->stepFlags = reallocateArray(list->stepFlags, n);
+    if (list->nested) {
+        list->nested = reallocateArray(list->nested, n);
+        for (int32_t i = old; i < n; i++) clearResultStepList(&list->nested[i]);
+    }
+    // The added entries start as zero rather than whatever the resize left.
+    for (int32_t i = old; i < n; i++) {
+        list->offsets[i] = 0;
+        list->stepNumbers[i] = 0;
+        list->stepValues[i] = list->increments[i] = list->factors[i] = 0;
+        list->stepFlags[i] = 0;
+    }
+    list->count = n;
+}
+
+void copyResultStepList(const ResultStepList* source, ResultStepList* target) {
+    if (source == target) return;
+    resizeResultStepList(target, source->count);
+    int32_t n = source->count;
+    for (int32_t i = 0; i < n; i++) {
+        target->offsets[i] = source->offsets[i];
+        target->stepNumbers[i] = source->stepNumbers[i];
+        target->stepValues[i] = source->stepValues[i];
+        target->increments[i] = source->increments[i];
+        target->factors[i] = source->factors[i];
+        target->stepFlags[i] = source->stepFlags[i];
+    }
+    target->position = source->position;
+    if (source->nested && n > 0) {
+        if (target->nested) {
+            for (int32_t i = 0; i < n; i++) resizeResultStepList(&target->nested[i], 0);
+            freeBlock(target->nested);
+        }
+        target->nested = allocateArray<ResultStepList>(n);
+        for (int32_t i = 0; i < n; i++) copyResultStepList(&source->nested[i], &target->nested[i]);
+    }
+}
+
+void initialiseDoubleClickTiming() {
+    doubleClickMilliseconds = getDoubleClickTime();
+    startTicks = getTicks();
+}
+
+void recordDoubleClickTime() {
+    initialiseDoubleClickTiming();
+}
+
+void emptyModelHook() {}

@@ -1,0 +1,104 @@
+// Growable lists beside the model tables: the meshers' work lists, the section and
+// iso-surface mesh tables, the renderer's auxiliary tables, the shared result value
+// buffer and the result step lists, with a few start-up helpers kept with them.
+// Lists keep 50 spare entries and grow by whole steps; only an explicit free shrinks them.
+#pragma once
+
+#include <cstdint>
+
+struct Node;
+struct Element;
+
+constexpr int32_t workListSpare = 50;
+constexpr int32_t workListStep = 200;
+constexpr int32_t sectionNodeStep = 1000;
+
+// Elements made by a mesher before they are committed.
+extern Element** generatedElementList;
+extern int32_t generatedElementCount, generatedElementCapacity;
+// n < 0 frees every listed element and the list; 0 opens a list of 50 slots;
+// n > 0 keeps room for n + 50.
+void manageGeneratedElementList(int32_t n);
+
+// The mesher's element work list and node-chain list.
+struct MeshWorkLists {
+    Element** elements;
+    int32_t elementCount, elementCapacity;
+    Node** nodeChain;
+    int32_t nodeChainCount, nodeChainCapacity;
+};
+extern MeshWorkLists meshWorkLists;
+void ensureMesherElementListCapacity();
+void ensureNodeChainListCapacity();
+void freeMeshWorkLists();
+
+// Section and iso-surface meshes: their nodes, elements and faces are owned here.
+struct SectionMeshTables {
+    Node** nodes;
+    int32_t nodeCount, nodeCapacity;
+    void** elements;            // section element records
+    int32_t elementCount;
+    void** faces;               // section face records
+    int32_t faceCount;
+    int32_t* indexList;
+    int32_t indexCount;
+    double* extra;
+};
+extern SectionMeshTables sectionMeshTables;
+void ensureSectionNodeTableCapacity();
+// A new node record with room kept for it; the caller stores it in the table.
+Node* createSectionNode();
+void freeSectionMeshTables();
+
+// Auxiliary tables of the render face list: face records and node-sized records.
+struct AuxiliaryMeshTables {
+    void** faces;
+    int32_t faceCount;
+    Node** nodes;
+    int32_t nodeCount;
+    void* vertices;
+    int32_t vertexCount;
+};
+extern AuxiliaryMeshTables auxiliaryMeshTables;
+void freeAuxiliaryMeshTables();
+void resetAuxiliaryVertexList();
+
+// The shared buffer of result values: doubles when resultValuesAsDoubles, else floats.
+struct ResultValueBuffer {
+    double* doubles;
+    int32_t doubleCapacity;
+    float* floats;
+    int32_t floatCapacity;
+};
+extern ResultValueBuffer resultValueBuffer;
+extern uint8_t resultValuesAsDoubles;
+// 0 frees both forms; otherwise the form in use grows to n values (never shrinks).
+void reserveResultBuffer(int32_t n);
+void initialiseResultValueBuffer();
+
+// Steps of one analysis kind whose results are stored.
+struct ResultStepList {
+    int32_t* offsets;           // file offset of each step's data
+    int32_t count;
+    int32_t position;           // steps whose results are stored
+    int32_t* stepNumbers;
+    int32_t spare;
+    double* stepValues;
+    double* increments;
+    double* factors;
+    int16_t* stepFlags;
+    ResultStepList* nested;     // optional: count further lists
+};
+constexpr int32_t resultStepListCount = 7;
+extern ResultStepList resultStepCatalogue[resultStepListCount];
+void clearResultStepList(ResultStepList* list);
+void resizeResultStepList(ResultStepList* list, int32_t n);
+void copyResultStepList(const ResultStepList* source, ResultStepList* target);
+
+// Start-up helpers.
+extern int32_t doubleClickMilliseconds;    // system double-click time at start-up
+extern int32_t startTicks;                 // tick count at start-up
+void initialiseDoubleClickTiming();
+void recordDoubleClickTime();              // the same, under the start-up sequence's name
+void resetRenderVertexList();              // resetAuxiliaryVertexList under that name
+void emptyModelHook();

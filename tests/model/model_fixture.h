@@ -1,0 +1,99 @@
+// A fresh, empty model for the model tests, and small builders of nodes, elements,
+// meshes and curves entered into its tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "analysis/line_elements.h"
+#include "analysis/seepage_slope.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "geometry/geometry_editing.h"
+#include "geometry/geometry_kernel.h"
+#include "geometry/vector_math.h"
+#include "model/analysis_kind.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
+#include "results/sections_isosurfaces.h"
+
+#include <initializer_list>
+#include <vector>
+
+class EmptyModel : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!nodeTable) initialiseModelObjects();
+        productVariant = variantStandard;
+        modelTransmuted = 0;
+        analysisSettings.staged = 0;
+        clearModelTables();
+        resetAnalysisSettings();
+        currentStage = nullptr;
+        currentStageIndex = -1;
+        stageWindowPresent = 0;
+        CoordinateCount = 3;
+        CoincidenceTolerance = 0.001;
+        identifyExistingNodes = 1;
+        meshCommandFirstNode = 0;
+        curveDivisionCount = 0;
+        anchorsPresent = 0;
+        fluidPressureDofMode = 0;
+        invalidElementTypeReported = 0;
+        waterTableDefined = 0;
+    }
+    void TearDown() override {
+        productVariant = variantStandard;
+        modelTransmuted = 0;
+        clearModelTables();
+        resetAnalysisSettings();
+    }
+
+    static Node* node(double x, double y, double z = 0) {
+        double at[3] = {x, y, z};
+        return addNodeAt(at);
+    }
+    static PropertySet* propertySet(int16_t elementType, int16_t material = 1, uint8_t porePressure = 0) {
+        PropertySet* set = createPropertySet();
+        set->elementType = elementType;
+        set->materialModel = material;
+        set->porePressure = porePressure;
+        return set;
+    }
+    static Element* element(std::initializer_list<Node*> nodes, PropertySet* set, int32_t dimension = 2) {
+        Element* e = createElementRecord((int32_t)nodes.size(), dimension);
+        int i = 0;
+        for (Node* n : nodes) e->nodes[i++] = n;
+        e->propertySet = set;
+        return e;
+    }
+    // A surface mesh owning the elements, listing their nodes, entered in its table.
+    static SurfaceMesh* surfaceWith(std::initializer_list<Element*> elements) {
+        SurfaceMesh* surface = createSurfaceMeshRecord();
+        std::vector<Node*> nodes;
+        for (Element* e : elements)
+            for (int i = 0; i < e->nodeCount; i++) {
+                bool seen = false;
+                for (Node* n : nodes) seen = seen || n == e->nodes[i];
+                if (!seen) nodes.push_back(e->nodes[i]);
+            }
+        surface->elementCount = (int32_t)elements.size();
+        surface->elements = allocateArray<Element*>(surface->elementCount);
+        int i = 0;
+        for (Element* e : elements) surface->elements[i++] = e;
+        surface->nodeCount = (int32_t)nodes.size();
+        surface->nodes = allocateArray<Node*>(surface->nodeCount);
+        for (size_t k = 0; k < nodes.size(); k++) surface->nodes[k] = nodes[k];
+        appendSurfaceMesh(surface);
+        return surface;
+    }
+    // The element table as the analysis would build it.
+    static void analyse(std::initializer_list<Element*> elements) {
+        std::vector<Element*> list(elements);
+        setElementTable(list.data(), (int32_t)list.size());
+    }
+};

@@ -1,0 +1,324 @@
+#include "tests/model/model_fixture.h"
+
+#include "tests/support/test_support.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+class ModelTables : public EmptyModel {};
+
+TEST_F(ModelTables, TablesGrowInTheirFixedStepsAndNullNewSlots) {
+    ASSERT_EQ(nodeCapacity, nodeTableStart);
+    for (int i = 0; i < 3; i++) node(i, 0);
+    nodeTable[5] = reinterpret_cast<Node*>(0x10);   // a stale slot behind the count
+    ensureNodeTableCapacity(9998);
+    EXPECT_EQ(nodeCapacity, 10000);
+    ensureNodeTableCapacity(10000);
+    EXPECT_EQ(nodeCapacity, 15000);
+    for (int32_t i = nodeCount; i < nodeCapacity; i++) ASSERT_EQ(nodeTable[i], nullptr) << i;
+    ensureNodeTableCapacity(24998);   // several steps in one call
+    EXPECT_EQ(nodeCapacity, 25000);
+    ensureNodeTableCapacity(24999);   // index + 1 reaching the capacity grows it
+    EXPECT_EQ(nodeCapacity, 30000);
+
+    struct Case {
+        void (*ensure)(int32_t);
+        int32_t* capacity;
+        int32_t start, step;
+    };
+    const Case cases[] = {{ensurePointTableCapacity, &pointCapacity, pointTableStart, pointTableStep},
+                          {ensureCurveTableCapacity, &curveCapacity, curveTableStart, curveTableStep},
+                          {ensureSurfaceMeshTableCapacity, &surfaceMeshCapacity, surfaceMeshTableStart,
+                           surfaceMeshTableStep},
+                          {ensureSurfacePrimitiveTableCapacity, &surfacePrimitiveCapacity,
+                           surfacePrimitiveTableStart, surfacePrimitiveTableStep}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        int32_t before = *c.capacity;
+        c.ensure(before - 2);
+        EXPECT_EQ(*c.capacity, before);
+        c.ensure(before - 1);
+        EXPECT_EQ(*c.capacity, before + c.step);
+    }
+}
+
+TEST_F(ModelTables, TablesShrinkOneStepButNeverBelowTheStart) {
+    ensureCurveTableCapacity(curveTableStart + 2 * curveTableStep - 1);
+    int32_t grown = curveCapacity;
+    ASSERT_EQ(grown, curveTableStart + 3 * curveTableStep);
+    shrinkCurveTable(grown - curveTableStep);   // count not below the reduced capacity
+    EXPECT_EQ(curveCapacity, grown);
+    shrinkCurveTable(0);
+    EXPECT_EQ(curveCapacity, grown - curveTableStep);
+    shrinkCurveTable(0);
+    shrinkCurveTable(0);
+    EXPECT_EQ(curveCapacity, curveTableStart);
+    shrinkCurveTable(0);
+    EXPECT_EQ(curveCapacity, curveTableStart);
+}
+
+TEST_F(ModelTables, SurfacePrimitivesPastTwoHundredGrowTheTable) {
+    for (int i = 0; i < 450; i++) appendSurfacePrimitive(createSurfacePrimitiveRecord());
+    EXPECT_EQ(surfacePrimitiveCount, 450);
+    EXPECT_GE(surfacePrimitiveCapacity, 451);
+    EXPECT_EQ(surfacePrimitiveTable[450], nullptr);
+    // A parked primitive behind the count survives a growth.
+    SurfacePrimitive* parked = surfacePrimitiveTable[449];
+    surfacePrimitiveCount = 449;
+    ensureSurfacePrimitiveTableCapacity(surfacePrimitiveCapacity + 10);
+    EXPECT_EQ(surfacePrimitiveTable[449], parked);
+    surfacePrimitiveCount = 450;
+}
+
+TEST_F(ModelTables, RecordsCarryTheirDefaults) {
+    struct Case {
+        int32_t nodes, dimension;
+        int8_t shape;
+    };
+    const Case cases[] = {{2, 1, 1},  {3, 1, 2},  {3, 2, 3},  {4, 2, 5},  {6, 2, 4},   {8, 2, 6},  {3, 0, 3},
+                          {4, 3, 7},  {6, 3, 9},  {8, 3, 11}, {10, 3, 8}, {12, 3, 19}, {15, 3, 20}, {16, 3, 10},
+                          {20, 3, 12}, {5, 2, 0}, {4, 1, 0},  {4, 4, 0}};
+    for (const Case& c : cases) {
+        Element* e = createElementRecord(c.nodes, c.dimension);
+        EXPECT_EQ(e->shapeCode, c.shape) << c.nodes << " nodes, dimension " << c.dimension;
+        EXPECT_EQ(e->nodeCount, c.nodes);
+        EXPECT_EQ(e->auxiliaryIndex, -1);
+        ASSERT_NE(e->nodes, nullptr);
+        ASSERT_NE(e->nodeValues, nullptr);
+        EXPECT_EQ(e->nodes[c.nodes - 1], nullptr);
+        EXPECT_EQ(e->stagePropertySets, nullptr);   // not staged
+        EXPECT_EQ(e->propertySet, nullptr);
+        freeElementRecord(e);
+    }
+    Curve* curve = createCurveRecord();
+    for (uint8_t flag : curve->displayFlags) EXPECT_EQ(flag, 1);
+    EXPECT_EQ(curve->degree, 3);
+    EXPECT_EQ(curve->weights[0], 1.0);
+    EXPECT_EQ(curve->weights[1], 1.0);
+    EXPECT_EQ(curve->name[0], 0);
+    EXPECT_EQ(curve->nodeCount, 0);
+    EXPECT_EQ(curve->next, nullptr);
+    destroyCurveRecord(curve);
+    SeedPoint* seed = createPointRecord();
+    EXPECT_EQ(seed->node, nullptr);
+    freeBlock(seed);
+    Node* fresh = addNodeAt(std::array<double, 3>{1, 2, 3}.data());
+    EXPECT_EQ(fresh->index, nodeCount - 1);
+    EXPECT_EQ(nodeTable[fresh->index], fresh);
+    EXPECT_EQ(fresh->boundarySet, nullptr);
+    EXPECT_EQ(fresh->dofCount, 0);
+    EXPECT_NE(scratchNode, fresh);
+}
+
+TEST_F(ModelTables, CoincidentNodesMergeWithinToleranceAndNotBeyond) {
+    CoincidenceTolerance = 0.25;   // binary fractions keep the differences exact
+    Node* first = node(1, 1, 1);
+    Node* second = node(1.125, 1, 1);   // within the tolerance of the first, added unmerged
+    double near[3] = {1.0625, 1.0625, 0.9375};
+    EXPECT_EQ(addNodeMergedAt(near), first);   // the earlier of two candidates
+    double onEdge[3] = {1.25, 0.75, 1.25};
+    EXPECT_EQ(addNodeMergedAt(onEdge), first);   // a per-axis box: 0.25 on every axis coincides
+    double beyond[3] = {1, 1, 1.2501};
+    Node* added = addNodeMergedAt(beyond);
+    EXPECT_NE(added, first);
+    EXPECT_EQ(nodeCount, 3);
+    first->excludedFromMerge = 1;
+    double again[3] = {1, 1, 1};
+    EXPECT_EQ(addNodeMergedAt(again), second);
+    second->excludedFromMerge = 1;
+    Node* fresh = addNodeMergedAt(again);
+    EXPECT_EQ(fresh->index, 3);
+    // Plane models compare x and y only.
+    CoordinateCount = 2;
+    double otherZ[3] = {5, 5, 0};
+    Node* planeNode = addNodeAt(otherZ);
+    double sameXY[3] = {5, 5, 9};
+    EXPECT_EQ(addNodeMergedAt(sameXY), planeNode);
+    CoordinateCount = 3;
+}
+
+TEST_F(ModelTables, IdentifyExistingNodesDecidesWhereTheSearchStarts) {
+    Node* old = node(0, 0);
+    meshCommandFirstNode = nodeCount;
+    double at[3] = {0, 0, 0};
+    identifyExistingNodes = 0;
+    Node* made = addNodeMergedInCommand(at);
+    EXPECT_NE(made, old);
+    EXPECT_EQ(addNodeMergedInCommand(at), made);   // nodes of this command still merge
+    std::memcpy(scratchNode->coordinates, at, sizeof at);
+    EXPECT_NE(commitScratchNodeMerged(), old);
+    identifyExistingNodes = 1;
+    EXPECT_EQ(addNodeMergedInCommand(at), old);
+    std::memcpy(scratchNode->coordinates, at, sizeof at);
+    EXPECT_EQ(commitScratchNodeMerged(), old);
+    EXPECT_EQ(findCoincidentNodeFrom(made), 1);
+}
+
+TEST_F(ModelTables, PointsMergeLikeNodes) {
+    double a[3] = {2, 3, 4}, b[3] = {2.0005, 3, 4}, c[3] = {2.01, 3, 4};
+    ModelPoint* p = findOrAddPoint(a);
+    EXPECT_EQ(findOrAddPoint(b), p);
+    ModelPoint* q = findOrAddPoint(c);
+    EXPECT_NE(q, p);
+    EXPECT_EQ(pointCount, 2);
+    EXPECT_EQ(q->index, 1);
+    EXPECT_EQ(findCoincidentPoint(scratchPoint), pointCount);
+}
+
+TEST_F(ModelTables, MergeCandidatesAreTheDistinctNodesOfCurvesAndSurfaces) {
+    Node* a = node(0, 0);
+    Node* b = node(1, 0);
+    Node* c = node(1, 1);
+    Node* far = node(9, 9);
+    Curve* curve = createLineCurveBetween(a, b);
+    appendCurve(curve);
+    Element* tri = element({a, b, c}, nullptr);
+    surfaceWith({tri});
+    collectMergeCandidatesFromCurvesAndSurfaces(0);
+    ASSERT_EQ(mergeCandidateCount, 3);
+    EXPECT_EQ(mergeCandidateList[0], a);
+    EXPECT_EQ(mergeCandidateList[1], b);
+    EXPECT_EQ(mergeCandidateList[2], c);
+    EXPECT_EQ(a->useCount, 0);   // marks cleared again
+    double nearFar[3] = {9, 9, 0};
+    Node* added = addNodeMergedWithCandidates(nearFar);   // far is no candidate
+    EXPECT_NE(added, far);
+    EXPECT_EQ(mergeCandidateCount, 4);
+    EXPECT_EQ(mergeCandidateCapacity, 3 + mergeCandidateStep);
+    EXPECT_EQ(addNodeMergedWithCandidates(nearFar), added);
+    std::memcpy(scratchNode->coordinates, c->coordinates, sizeof c->coordinates);
+    EXPECT_EQ(commitScratchNodeWithCandidates(true), c);
+    Node* unmerged = commitScratchNodeWithCandidates(false);
+    EXPECT_NE(unmerged, c);
+    EXPECT_EQ(mergeCandidateCount, 4);   // not added to the list
+    collectMergeCandidatesFromCurvesAndSurfaces(1);   // surfaces from position 1: none, no curves
+    EXPECT_EQ(mergeCandidateCount, 0);
+    freeMergeCandidateList();
+    EXPECT_EQ(mergeCandidateList, nullptr);
+}
+
+TEST_F(ModelTables, ControlPointLimitWarnsOnceAndKeepsEveryPoint) {
+    AnsweredMessageBoxes boxes;
+    controlPointLimitWarned = 0;
+    for (int round = 0; round < 2; round++) {
+        Curve* spline = createCurveRecord();
+        spline->kind = 32;
+        spline->controlPointCount = 1000;
+        allocateCurveControlPoints(spline);
+        spline->controlPoints[999][2] = 7;   // the last point has room
+        destroyCurveRecord(spline);
+    }
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The number of control points exceeds the limit, 1000");
+    Curve* curve = createCurveRecord();
+    resizeCurveControlPoints(curve, 4);
+    curve->controlPoints[3][0] = 1;
+    resizeCurveControlPoints(curve, 6);
+    EXPECT_EQ(curve->controlPoints[3][0], 1);
+    EXPECT_EQ(curve->controlPointCount, 6);
+    setCurveControlPointCount(curve, 0);
+    EXPECT_EQ(curve->controlPoints, nullptr);
+    destroyCurveRecord(curve);
+}
+
+TEST_F(ModelTables, CurvesBetweenNodesCarryElementsEndPointsAndSeeds) {
+    Node* a = node(0, 0);
+    Node* b = node(4, 2);
+    Curve* bare = createLineCurveBetween(a, b);
+    EXPECT_EQ(bare->kind, 1);
+    EXPECT_EQ(bare->seedPointCount, 0);
+    EXPECT_EQ(bare->seedPoints, nullptr);
+    ASSERT_EQ(bare->lineElementCount, 1);
+    EXPECT_EQ(bare->lineElements[0]->shapeCode, 1);
+    EXPECT_EQ(bare->lineElements[0]->nodes[1], b);
+    EXPECT_EQ(bare->controlPoints[1][0], 4);
+    EXPECT_EQ(pointCount, 2);
+    appendCurve(bare);
+
+    curveDivisionCount = 4;
+    Curve* divided = createLineCurveBetween(a, b);
+    EXPECT_EQ(pointCount, 2);   // end points reused
+    EXPECT_EQ(divided->endPoints[0], bare->endPoints[0]);
+    ASSERT_EQ(divided->seedPointCount, 5);
+    for (int k = 0; k < 5; k++) {
+        EXPECT_NEAR(divided->seedPoints[k]->coordinates[0], k * 1.0, 1e-12);
+        EXPECT_NEAR(divided->seedPoints[k]->coordinates[1], k * 0.5, 1e-12);
+    }
+    EXPECT_EQ(divided->seedPoints[4]->coordinates[0], 4.0);   // exactly the end
+    EXPECT_EQ(divided->seedPoints[0]->node, a);
+    EXPECT_EQ(divided->seedPoints[4]->node, b);
+    EXPECT_EQ(divided->seedPoints[2]->node, nullptr);
+    appendCurve(divided);
+
+    Node* m = node(2, 3);
+    curveDivisionCount = 3;
+    Curve* three = createQuadraticCurveThrough(a, m, b);
+    EXPECT_EQ(three->kind, 36);
+    EXPECT_EQ(three->nodeCount, 3);
+    ASSERT_EQ(three->lineElementCount, 2);
+    EXPECT_EQ(three->lineElements[1]->nodes[0], m);
+    ASSERT_EQ(three->seedPointCount, 7);
+    EXPECT_EQ(three->seedPoints[3]->node, m);
+    EXPECT_EQ(three->seedPoints[6]->node, b);
+    EXPECT_NEAR(three->seedPoints[4]->coordinates[0], 2 + 2.0 / 3, 1e-12);
+    EXPECT_EQ(three->controlPoints[1][1], 3);
+    appendCurve(three);
+}
+
+TEST_F(ModelTables, ClearingEmptiesEveryTable) {
+    analysisSettings.staged = 1;
+    Node* a = node(0, 0);
+    Node* b = node(1, 0);
+    Element* tri = element({a, b, node(0, 1)}, propertySet(1));
+    surfaceWith({tri});
+    appendCurve(createLineCurveBetween(a, b));
+    appendVolumeMesh(createVolumeMeshRecord());
+    appendSurfacePrimitive(createSurfacePrimitiveRecord());
+    LoadSet* loads = createLoadSet(loadTargetNodes);
+    addLoadSetTarget(loads, a);
+    createBoundarySet();
+    ASSERT_TRUE(createStage());
+    analyse({tri});
+    reserveResultBuffer(100);
+    clearModelTables();
+    EXPECT_EQ(nodeCount, 0);
+    EXPECT_EQ(pointCount, 0);
+    EXPECT_EQ(curveCount, 0);
+    EXPECT_EQ(surfaceMeshCount, 0);
+    EXPECT_EQ(volumeMeshCount, 0);
+    EXPECT_EQ(surfacePrimitiveCount, 0);
+    EXPECT_EQ(elementCount, 0);
+    EXPECT_EQ(elementTable, nullptr);
+    EXPECT_EQ(loadSetCount, 0);
+    EXPECT_EQ(boundarySetCount, 0);
+    EXPECT_EQ(propertySetCount, 0);
+    EXPECT_EQ(stageCount, 0);
+    EXPECT_EQ(resultValueBuffer.doubles, nullptr);
+    EXPECT_EQ(curveTable[0], nullptr);
+    EXPECT_EQ(nodeTable[0], nullptr);
+}
+
+TEST_F(ModelTables, ClearingATransmutedModelFreesNoRecord) {
+    Node* a = node(0, 0);
+    SurfaceMesh* surface = surfaceWith({element({a, node(1, 0), node(0, 1)}, nullptr)});
+    Curve* curve = createCurveRecord();
+    appendCurve(curve);
+    modelTransmuted = 1;
+    clearModelTables();
+    EXPECT_EQ(nodeCount, 0);
+    EXPECT_EQ(surfaceMeshCount, 0);
+    EXPECT_EQ(curveCount, 0);
+    // The records are still in their slots for the set-aside model.
+    EXPECT_EQ(nodeTable[0], a);
+    EXPECT_EQ(surfaceMeshTable[0], surface);
+    EXPECT_EQ(curveTable[0], curve);
+    modelTransmuted = 0;
+    nodeCount = 3;
+    surfaceMeshCount = 1;
+    curveCount = 1;
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "model/model_records.h"
+#include "model/work_lists.h"
+#include "platform/memory_blocks.h"
+
+namespace {
+
+TEST(WorkLists, GeneratedElementListKeepsFiftySpareAndGrowsByTwoHundred) {
+    manageGeneratedElementList(-1);
+    EXPECT_EQ(generatedElementCapacity, 0);
+    manageGeneratedElementList(0);
+    EXPECT_EQ(generatedElementCapacity, 50);
+    ASSERT_NE(generatedElementList, nullptr);
+    manageGeneratedElementList(150);
+    EXPECT_EQ(generatedElementCapacity, 250);
+    manageGeneratedElementList(190);
+    EXPECT_EQ(generatedElementCapacity, 250);
+    manageGeneratedElementList(200);   // 200 + 50 reaches the capacity
+    EXPECT_EQ(generatedElementCapacity, 450);
+    for (int i = 0; i < 3; i++) generatedElementList[generatedElementCount++] = createElementRecord(3, 2);
+    manageGeneratedElementList(-1);   // frees the listed elements with the list
+    EXPECT_EQ(generatedElementList, nullptr);
+    EXPECT_EQ(generatedElementCount, 0);
+    EXPECT_EQ(generatedElementCapacity, 0);
+}
+
+TEST(WorkLists, MesherListsGrowOnlyWhenTheSpareRunsOut) {
+    struct Case {
+        int32_t count, capacity, expected;
+    };
+    const Case cases[] = {{149, 200, 400}, {148, 200, 200}, {0, 0, 200}, {500, 200, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        freeMeshWorkLists();
+        meshWorkLists.elementCapacity = c.capacity;
+        meshWorkLists.elements = allocateArray<Element*>(c.capacity);
+        meshWorkLists.elementCount = c.count;
+        ensureMesherElementListCapacity();
+        EXPECT_EQ(meshWorkLists.elementCapacity, c.expected);
+        meshWorkLists.nodeChainCount = c.count;
+        meshWorkLists.nodeChainCapacity = c.capacity;
+        meshWorkLists.nodeChain = allocateArray<Node*>(c.capacity);
+        ensureNodeChainListCapacity();
+        EXPECT_EQ(meshWorkLists.nodeChainCapacity, c.expected);
+    }
+    freeMeshWorkLists();
+}
+
+TEST(WorkLists, SectionTablesGrowByAThousandAndFreeTheirEntries) {
+    freeSectionMeshTables();
+    Node* first = createSectionNode();
+    EXPECT_EQ(sectionMeshTables.nodeCapacity, 1000);
+    sectionMeshTables.nodes[sectionMeshTables.nodeCount++] = first;
+    sectionMeshTables.nodeCount = 950;
+    for (int32_t i = 1; i < 950; i++) sectionMeshTables.nodes[i] = createNodeRecord();
+    Node* more = createSectionNode();
+    EXPECT_EQ(sectionMeshTables.nodeCapacity, 2000);
+    sectionMeshTables.nodes[sectionMeshTables.nodeCount++] = more;
+    sectionMeshTables.faces = allocateArray<void*>(2);
+    sectionMeshTables.faces[0] = allocateZeroedBlock(1, 64);
+    sectionMeshTables.faceCount = 1;
+    freeSectionMeshTables();
+    EXPECT_EQ(sectionMeshTables.nodes, nullptr);
+    EXPECT_EQ(sectionMeshTables.nodeCount, 0);
+    EXPECT_EQ(sectionMeshTables.faces, nullptr);
+    EXPECT_EQ(sectionMeshTables.faceCount, 0);
+}
+
+TEST(WorkLists, ResultBufferGrowsInTheFormInUseAndShrinksOnlyOnZero) {
+    resultValuesAsDoubles = 1;
+    reserveResultBuffer(0);
+    reserveResultBuffer(100);
+    double* doubles = resultValueBuffer.doubles;
+    ASSERT_NE(doubles, nullptr);
+    EXPECT_EQ(resultValueBuffer.doubleCapacity, 100);
+    reserveResultBuffer(40);
+    EXPECT_EQ(resultValueBuffer.doubles, doubles);
+    EXPECT_EQ(resultValueBuffer.doubleCapacity, 100);
+    resultValuesAsDoubles = 0;
+    reserveResultBuffer(70);
+    EXPECT_EQ(resultValueBuffer.floatCapacity, 70);
+    EXPECT_EQ(resultValueBuffer.doubles, doubles);   // the other form stays
+    reserveResultBuffer(0);
+    EXPECT_EQ(resultValueBuffer.doubles, nullptr);
+    EXPECT_EQ(resultValueBuffer.floats, nullptr);
+    EXPECT_EQ(resultValueBuffer.doubleCapacity, 0);
+    EXPECT_EQ(resultValueBuffer.floatCapacity, 0);
+    resultValuesAsDoubles = 1;
+}
+
+TEST(WorkLists, ResultStepListsResizeAndCopyDeeply) {
+    ResultStepList list = {};
+    resizeResultStepList(&list, 3);
+    for (int i = 0; i < 3; i++) {
+        list.offsets[i] = 100 * i;
+        list.stepNumbers[i] = i + 1;
+        list.stepValues[i] = 0.5 * i;
+        list.stepFlags[i] = (int16_t)i;
+    }
+    list.position = 2;
+    int32_t* offsets = list.offsets;
+    resizeResultStepList(&list, 3);   // same count: nothing changes
+    EXPECT_EQ(list.offsets, offsets);
+    EXPECT_EQ(list.position, 2);
+    list.nested = allocateArray<ResultStepList>(3);
+    resizeResultStepList(&list.nested[1], 2);
+    list.nested[1].factors[1] = 4.5;
+
+    ResultStepList copy = {};
+    copyResultStepList(&list, &copy);
+    ASSERT_EQ(copy.count, 3);
+    EXPECT_EQ(copy.offsets[2], 200);
+    EXPECT_EQ(copy.stepValues[1], 0.5);
+    ASSERT_NE(copy.nested, nullptr);
+    EXPECT_NE(copy.nested, list.nested);
+    ASSERT_EQ(copy.nested[1].count, 2);
+    EXPECT_NE(copy.nested[1].factors, list.nested[1].factors);
+    EXPECT_EQ(copy.nested[1].factors[1], 4.5);
+    EXPECT_EQ(copy.nested[0].count, 0);
+
+    resizeResultStepList(&list, 0);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.position, 0);
+    EXPECT_EQ(list.offsets, nullptr);
+    EXPECT_EQ(list.nested, nullptr);
+    EXPECT_EQ(copy.nested[1].factors[1], 4.5);   // the copy owns its own lists
+    resizeResultStepList(&copy, 0);
+}
+
+TEST(WorkLists, AuxiliaryTablesFreeTheirRecords) {
+    auxiliaryMeshTables.faces = allocateArray<void*>(2);
+    auxiliaryMeshTables.faces[0] = allocateZeroedBlock(1, 32);
+    auxiliaryMeshTables.faces[1] = allocateZeroedBlock(1, 32);
+    auxiliaryMeshTables.faceCount = 2;
+    auxiliaryMeshTables.nodes = allocateArray<Node*>(1);
+    auxiliaryMeshTables.nodes[0] = createNodeRecord();
+    auxiliaryMeshTables.nodeCount = 1;
+    freeAuxiliaryMeshTables();
+    EXPECT_EQ(auxiliaryMeshTables.faces, nullptr);
+    EXPECT_EQ(auxiliaryMeshTables.nodes, nullptr);
+    EXPECT_EQ(auxiliaryMeshTables.faceCount, 0);
+    EXPECT_EQ(auxiliaryMeshTables.nodeCount, 0);
+}
+
+}  // namespace
