@@ -2,11 +2,16 @@
 // the state they set arrives with the subsystem itself.
 #include "attributes/loads.h"
 
+#include "attributes/local_axis_sets.h"
+
 uint8_t itemTipSwitch = 0;
 
 void resetLoadSets() {}
 void resetLoadConditions() {}
-void resetLocalAxes() {}
+void resetLocalAxes() {
+    clearAllLocalAxisSets();
+    resetLocalAxisTable();
+}
 void toggleItemTip() {
     itemTipSwitch = !itemTipSwitch;
 }

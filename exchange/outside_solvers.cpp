@@ -2,6 +2,7 @@
 // the state they set arrives with the subsystem itself.
 #include "exchange/outside_solvers.h"
 
+int16_t outsideSolverKind = 1;
 int16_t outsideSolverGravityDirection = 2;
 
 void setOutsideSolverProjectDefaults() {

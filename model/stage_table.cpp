@@ -3,7 +3,9 @@
 #include "model/stage_table.h"
 
 int16_t stageCount = 0;
+int16_t currentStageIndex = -1;
 
 void resetStages() {
     stageCount = 0;
+    currentStageIndex = -1;
 }
