@@ -9,6 +9,10 @@
 double elementElasticMatrix[6][6];
 const PropertySet* elasticMatrixPropertySet = nullptr;
 int16_t elasticMatrixStateIndex = 0;
+
+namespace {
+int16_t elasticMatrixElementType = -1;
+}
 double pointTangentMatrix[6][6];
 
 namespace {
@@ -164,11 +168,13 @@ void buildElasticMatrix(const LibraryElement*, const PropertySet* set, int16_t s
     if (!set || !hasElasticMatrix(set->elementType)) return;
     int16_t s = stateIndex == 1 ? 1 : 0;
     // The matrix stays valid while consecutive elements share a set and value set.
-    if (set == elasticMatrixPropertySet && s == elasticMatrixStateIndex) return;
+    if (set == elasticMatrixPropertySet && s == elasticMatrixStateIndex && set->elementType == elasticMatrixElementType)
+        return;
     clear(elementElasticMatrix);
     buildForType(elementElasticMatrix, set, s);
     elasticMatrixPropertySet = set;
     elasticMatrixStateIndex = s;
+    elasticMatrixElementType = set->elementType;
 }
 
 void buildIsotropicElasticMatrix(const PropertySet* set, double modulus, double poisson) {
