@@ -259,6 +259,8 @@ void storeWithItemList(PropertySet* set, const double* values, int16_t setIndex,
     }
     if (variant != standardRule) return;
     int16_t material = set->materialModel;
+    bool mohrCoulomb = material == 5 || material == 6 || material == 9 || material == 10;
+    if (dataVersion < versionWithUnloadingFactor && mohrCoulomb) p.unloadingFactor[setIndex] = 1.0;
     if ((type == 1 || type == 2 || type == 5) && hasMaterialBlock(material)) p.thickness[setIndex] = 1.0;
     if (!listHas(codes, count, 497)) deriveEarthPressureAtRest(set, type, setIndex);
     if (type == 19) p.earthPressureAtRest[setIndex] = 1.0;
