@@ -15,6 +15,29 @@ const char fileStamp[8] = {'Q', 'M', 'T', 'X', 1, 0, 0, 0};
 
 bool seekTo(int64_t position) { return fseeko(elementMatrixFile, (off_t)position, SEEK_SET) == 0; }
 
+// Reads the block at a position: its count, then that many doubles into the buffer
+// that reserve makes room in.
+bool readBlock(int64_t position, int32_t* count, double* (*reserve)(int32_t)) {
+    *count = 0;
+    if (!elementMatrixFile || position <= 0 || !seekTo(position)) return false;
+    int32_t n = 0;
+    if (!readScratchBytes(elementMatrixFile, &n, sizeof n) || n <= 0) return false;
+    double* buffer = reserve(n);
+    if (!readScratchBytes(elementMatrixFile, buffer, (int64_t)n * (int64_t)sizeof(double))) return false;
+    *count = n;
+    return true;
+}
+
+double* reserveRecordBuffer(int32_t n) {
+    reserveElementRecordBuffer(n);
+    return elementRecordBuffer;
+}
+
+double* reserveMatrix(int32_t n) {
+    reservePackedElementMatrix(n);
+    return packedElementMatrix;
+}
+
 }  // namespace
 
 bool openElementMatrixFile(const char* path) {
@@ -42,25 +65,9 @@ void writeElementMatrixRecord(LibraryElement* element, int32_t pointValueCount, 
 }
 
 bool readElementMatrixRecord(const LibraryElement* element, int32_t* pointValueCount) {
-    *pointValueCount = 0;
-    if (!elementMatrixFile || element->pointDataPosition <= 0 || !seekTo(element->pointDataPosition)) return false;
-    int32_t count = 0;
-    if (!readScratchBytes(elementMatrixFile, &count, sizeof count) || count <= 0) return false;
-    reserveElementRecordBuffer(count);
-    if (!readScratchBytes(elementMatrixFile, elementRecordBuffer, (int64_t)count * (int64_t)sizeof(double)))
-        return false;
-    *pointValueCount = count;
-    return true;
+    return readBlock(element->pointDataPosition, pointValueCount, reserveRecordBuffer);
 }
 
 bool readElementMatrixBlock(const LibraryElement* element, int32_t* packedCount) {
-    *packedCount = 0;
-    if (!elementMatrixFile || element->matrixPosition <= 0 || !seekTo(element->matrixPosition)) return false;
-    int32_t count = 0;
-    if (!readScratchBytes(elementMatrixFile, &count, sizeof count) || count <= 0) return false;
-    reservePackedElementMatrix(count);
-    if (!readScratchBytes(elementMatrixFile, packedElementMatrix, (int64_t)count * (int64_t)sizeof(double)))
-        return false;
-    *packedCount = count;
-    return true;
+    return readBlock(element->matrixPosition, packedCount, reserveMatrix);
 }

@@ -78,6 +78,19 @@ double faceLength(const LibraryElement* element) {
     return length;
 }
 
+// Rows 0 and 1 the mid-surface tangents, row 2 the frame's normal times half the thickness.
+void shellJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, const double frame[3][3],
+                   double halfThickness, double J[3][3]) {
+    for (int16_t i = 0; i < 2; ++i)
+        for (int16_t j = 0; j < 3; ++j) {
+            double sum = 0.0;
+            for (int16_t k = 0; k < element->nodeCount; ++k)
+                sum += record->entries[k][1 + i] * element->nodes[k].coordinates[j];
+            J[i][j] = sum;
+        }
+    for (int16_t j = 0; j < 3; ++j) J[2][j] = frame[j][2] * halfThickness;
+}
+
 double shellThickness(const LibraryElement* element, const PropertySet* set) {
     double average;
     int16_t index = set->hasSecondSet && computeElementAveragePorePressure(element, &average) ? 1 : 0;
@@ -90,15 +103,7 @@ double computeShellPointJacobian(const LibraryElement* element, const ShapeFunct
                                  const double frame[3][3], double J[3][3], double Jinv[3][3]) {
     const PropertySet* set = getPropertySetInCurrentStage(element->links);
     if (!set) return 0.0;
-    double halfThickness = shellThickness(element, set) / 2.0;
-    for (int16_t i = 0; i < 2; ++i)
-        for (int16_t j = 0; j < 3; ++j) {
-            double sum = 0.0;
-            for (int16_t k = 0; k < element->nodeCount; ++k)
-                sum += record->entries[k][1 + i] * element->nodes[k].coordinates[j];
-            J[i][j] = sum;
-        }
-    for (int16_t j = 0; j < 3; ++j) J[2][j] = frame[j][2] * halfThickness;
+    shellJacobian(element, record, frame, shellThickness(element, set) / 2.0, J);
     double det = determinant3(J);
     invert3(J, det, Jinv);
     return std::fabs(det);
@@ -185,15 +190,7 @@ double computeEntryJacobianDeterminant(const LibraryElement* element, int16_t en
     case 4: {
         double frame[3][3];
         computeSurfaceFrameAtPoint(element, frame, entry);
-        double halfThickness = set->parameters.thickness[0] / 2.0;
-        for (int16_t i = 0; i < 2; ++i)
-            for (int16_t j = 0; j < 3; ++j) {
-                double sum = 0.0;
-                for (int16_t k = 0; k < element->nodeCount; ++k)
-                    sum += record->entries[k][1 + i] * element->nodes[k].coordinates[j];
-                J[i][j] = sum;
-            }
-        for (int16_t j = 0; j < 3; ++j) J[2][j] = frame[j][2] * halfThickness;
+        shellJacobian(element, record, frame, set->parameters.thickness[0] / 2.0, J);
         return std::fabs(determinant3(J));
     }
     default: return 0.0;
