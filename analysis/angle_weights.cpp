@@ -132,6 +132,9 @@ void computeElementNodeAngleWeights(const LibraryElement* element, double* weigh
         if (constitutiveCache.nodeCount != n || constitutiveCache.elementType != set->elementType) {
             integrationPointTable.rulePointCount = getIntegrationPointCount(set, n);
             fillIntegrationPointShapeTable(n, set->elementType, 1);
+            // The keys follow the table only when it was refilled for this element, and
+            // name the values-only fill, so that no stiffness call takes it for its own.
+            constitutiveCache = ConstitutiveCache{1, n, set->elementType, element->embedded};
         }
         computeNodeDistanceFactors(element, factors);
     }
@@ -169,6 +172,4 @@ void computeElementNodeAngleWeights(const LibraryElement* element, double* weigh
         break;
     case groupOther: break;
     }
-    constitutiveCache.nodeCount = n;
-    constitutiveCache.elementType = set->elementType;
 }

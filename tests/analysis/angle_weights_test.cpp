@@ -98,4 +98,24 @@ TEST_F(AngleWeights, DistanceFactorsOfMethodTwelveStayFinite) {
     EXPECT_NEAR(factors[0], 1.0 / (1e-5 * farthest), 1e-6 / (1e-5 * farthest));
 }
 
+// Preparing weights must not make the next stiffness call take another element's table.
+TEST_F(AngleWeights, WeightsLeaveTheElementTablesValidForTheStiffness) {
+    PropertySet set = elasticSet(0, 1000, 0.3);
+    TestElement square(&set, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    TestElement triangle(&set, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    ASSERT_EQ(computeElementMatrices(&triangle.element, 0), 6);
+    std::vector<double> expected = unpackElementMatrix(6);
+    for (int16_t method : {0, 12}) {
+        SCOPED_TRACE(method);
+        recoveryMethod = method;
+        prepareAllElementsForSolution();
+        ASSERT_EQ(computeElementMatrices(&square.element, 0), 8);
+        std::vector<double> weights(3);
+        computeElementNodeAngleWeights(&triangle.element, weights.data());
+        ASSERT_EQ(computeElementMatrices(&triangle.element, 0), 6);
+        std::vector<double> K = unpackElementMatrix(6);
+        for (int i = 0; i < 36; ++i) EXPECT_NEAR(K[i], expected[i], 1e-9);
+    }
+}
+
 }  // namespace
