@@ -12,6 +12,8 @@
 int16_t solutionState = 1;
 int16_t coupledSolutionState = 1;
 uint8_t memoryLoggingOn = 0;
+double currentTimeIncrement = 0.0;
+double unitWeightOfFluid = 9.8;
 double availableMemoryRecord[8];
 int16_t shellsInSolidModel = 0;
 

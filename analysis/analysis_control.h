@@ -6,6 +6,8 @@
 extern int16_t solutionState;          // 1 none, 2 and 3 solved
 extern int16_t coupledSolutionState;   // the same for the field of a coupled run
 extern uint8_t memoryLoggingOn;
+extern double currentTimeIncrement;   // length of the current time step of a consolidation or transient run
+extern double unitWeightOfFluid;      // "Unit weight of fluid" of the analysis options
 extern double availableMemoryRecord[8]; // available memory (bytes) by slot
 
 void initAnalysisCommandState();

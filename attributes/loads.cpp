@@ -2,6 +2,7 @@
 // the state they set arrives with the subsystem itself.
 #include "attributes/loads.h"
 
+#include "attributes/local_axis_sets.h"
 #include "platform/memory_blocks.h"
 
 LoadSet** loadSetTable = nullptr;
@@ -57,7 +58,10 @@ uint8_t itemTipSwitch = 0;
 
 void resetLoadSets() {}
 void resetLoadConditions() {}
-void resetLocalAxes() {}
+void resetLocalAxes() {
+    clearAllLocalAxisSets();
+    resetLocalAxisTable();
+}
 void toggleItemTip() {
     itemTipSwitch = !itemTipSwitch;
 }

@@ -2,7 +2,10 @@
 // the state they set arrives with the subsystem itself.
 #include "attributes/property_model.h"
 
-void initInterfaceElementDefaults() {}
+#include "attributes/integration_scheme.h"
+
+// The integration scheme of the element types starts at its defaults with the interface elements.
+void initInterfaceElementDefaults() { setDefaultIntegrationScheme(); }
 void initEmbeddedBarSettings() {}
 void resetEmbeddedBars() {}
 bool embeddedBarsExist() {

@@ -1,5 +1,5 @@
-// Property set records and tables, the stage-aware property lookups of elements, the
-// property kind predicates and the embedded member records.
+// Property set records and tables, the stage-aware property queries of elements and
+// the embedded member records.
 #include "attributes/property_set_records.h"
 
 #include "model/analysis_kind.h"
@@ -15,7 +15,13 @@ int32_t propertySetCapacity = 0;
 PropertySet** secondFieldPropertySetTable = nullptr;
 int16_t secondFieldPropertySetCount = 0;
 int32_t secondFieldPropertySetCapacity = 0;
-PropertySet* placeholderPropertySet = nullptr;
+static PropertySet placeholderRecord = [] {
+    PropertySet set{};
+    set.elementType = -1;
+    set.materialModel = 1;
+    return set;
+}();
+PropertySet* const placeholderPropertySet = &placeholderRecord;
 PropertySet* builtInPropertySets[4] = {};
 PropertySet* currentPropertySet = nullptr;
 
@@ -31,11 +37,6 @@ void initialisePropertySetTemplates() {
     if (!secondFieldPropertySetTable) {
         secondFieldPropertySetTable = allocateArray<PropertySet*>(propertySetTableStart);
         secondFieldPropertySetCapacity = propertySetTableStart;
-    }
-    if (!placeholderPropertySet) {
-        placeholderPropertySet = allocateArray<PropertySet>(1);
-        placeholderPropertySet->elementType = -1;
-        placeholderPropertySet->materialModel = 1;
     }
     for (int i = 0; i < 4; i++) {
         if (builtInPropertySets[i]) continue;
@@ -83,39 +84,38 @@ PropertySet* lookupPropertySet(int32_t number, int32_t count, bool firstTable) {
     return number < secondFieldPropertySetCount ? secondFieldPropertySetTable[number] : nullptr;
 }
 
-static bool hasStageSets(const Element* element) {
-    return analysisSettings.staged && element->stagePropertySets && stageCount > 0;
+// Staged: the staged switch is on, there are stages and the element has its per-stage array.
+static bool isStaged(const Element* element) {
+    return analysisSettings.staged && stageCount > 0 && element->stagePropertySets;
 }
 
-static PropertySet* lastStageSet(const Element* element) {
-    for (int32_t i = stageCount - 1; i >= 0; i--) {
-        if (element->stagePropertySets[i]) return element->stagePropertySets[i];
+// The selected set when a stage holds it, else the latest stage's set, else null.
+static PropertySet* setOfAnyStage(const Element* element) {
+    PropertySet* last = nullptr;
+    for (int32_t i = 0; i < stageCount; i++) {
+        PropertySet* set = element->stagePropertySets[i];
+        if (!set) continue;
+        if (currentPropertySet && set == currentPropertySet) return set;
+        last = set;
     }
-    return nullptr;
-}
-
-PropertySet* getPropertySetOfObject(const Element* element) {
-    if (!element) return nullptr;
-    if (!hasStageSets(element)) return element->propertySet;
-    if (currentStage && currentStageIndex >= 0 && currentStageIndex < stageCount &&
-        element->stagePropertySets[currentStageIndex])
-        return element->stagePropertySets[currentStageIndex];
-    return lastStageSet(element);
+    return last;
 }
 
 PropertySet* getPropertySetInCurrentStage(const Element* element) {
     if (!element) return nullptr;
-    if (!hasStageSets(element)) return element->propertySet;
+    if (!isStaged(element)) return element->propertySet;
     if (currentStage) {
-        if (currentStageIndex < 0 || currentStageIndex >= stageCount) return nullptr;
-        return element->stagePropertySets[currentStageIndex];
+        for (int32_t i = 0; i < stageCount; i++)
+            if (stageTable[i] == currentStage) return element->stagePropertySets[i];
+        return element->propertySet;   // a current stage outside the table
     }
-    if (currentPropertySet) {
-        for (int32_t i = 0; i < stageCount; i++) {
-            if (element->stagePropertySets[i] == currentPropertySet) return currentPropertySet;
-        }
-    }
-    return lastStageSet(element);
+    return setOfAnyStage(element);
+}
+
+PropertySet* getPropertySetOfObject(const Element* element) {
+    if (!element) return nullptr;
+    if (!isStaged(element)) return element->propertySet;
+    return setOfAnyStage(element);
 }
 
 bool isPlateShellOddMaterialVariant(const PropertySet* set) {
@@ -128,21 +128,7 @@ bool isPlateShellOddMaterialVariant(const PropertySet* set) {
     }
 }
 
-static const PropertySet* setOf(const Element* element, bool stageFlag) {
-    return stageFlag ? getPropertySetInCurrentStage(element) : getPropertySetOfObject(element);
-}
-
-bool isEmbeddedFrameProperty(const Element* element, bool stageFlag) {
-    const PropertySet* set = setOf(element, stageFlag);
-    return set && set->elementType == 19;
-}
-
-bool isBarrierOrUnassignedProperty(const Element* element, bool stageFlag) {
-    if (analysisSettings.modelClass == 1) return false;
-    const PropertySet* set = setOf(element, stageFlag);
-    if (!set || set == placeholderPropertySet) return true;
-    return set->elementType == 24 || set->elementType == 28 || set->elementType == 29;
-}
+bool isThinPlateOrShellProperty(const PropertySet* set) { return isPlateShellOddMaterialVariant(set); }
 
 EmbeddedMemberRecord* addEmbeddedMember(PropertySet* set, Element* const* hosts, int32_t hostCount,
                                         Element* const* barElements, int32_t barElementCount) {

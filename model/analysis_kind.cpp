@@ -7,6 +7,7 @@
 #include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/property_set_records.h"
+#include "attributes/property_kinds.h"
 #include "exchange/outside_solvers.h"
 #include "graphics/views.h"
 #include "model/model_records.h"

@@ -8,6 +8,7 @@
 #include "analysis/seepage_slope.h"
 #include "analysis/solution_storage.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/integration_scheme.h"
 #include "attributes/loads.h"
 #include "attributes/property_model.h"
 #include "attributes/property_set_records.h"
@@ -231,6 +232,7 @@ void resetToEmptyModel() {
     RUN(resetUnsaturatedFlowData());
     RUN(resetGeotechnicalRunState());
     RUN(resetStages());
+    RUN(setDefaultIntegrationScheme());
     RUN(resetSeepageResults());
     RUN(resetSoilFunctions());
     RUN(resetWaterTable());

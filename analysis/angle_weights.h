@@ -1,0 +1,24 @@
+// Preparation of the elements for a solution: the one-entry preparation cache is
+// forgotten and every element gets its per-node angle weights, the share of the
+// space around a node that it occupies, which weight the averaging of nodal results.
+#pragma once
+
+#include <cstdint>
+
+struct LibraryElement;
+
+// The recovery method of the stress smoothing; method 12 scales the weights by
+// the inverse distance from each node to the nearest integration point.
+extern int16_t recoveryMethod;
+
+// Forgets the cached keys of the element preparation and the degenerate-element
+// report. The caller then prepares every element of the meshes.
+void prepareAllElementsForSolution();
+// One weight per node into weights (resized by the caller to the node count):
+// interior angle (planar), corner volume or edge-pair area (solid), 0.001
+// (interfaces); other types leave the array untouched. Nothing for an element
+// without a set in the current stage.
+void computeElementNodeAngleWeights(const LibraryElement* element, double* weights);
+void computeNodeDistanceFactors(const LibraryElement* element, double* factors);
+double computeEdgePairArea(const double u1[3], const double u2[3]);
+double computeEdgeTripleVolume(const double u1[3], const double u2[3], const double u3[3]);

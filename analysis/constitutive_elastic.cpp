@@ -1,0 +1,203 @@
+// Elastic matrices by element type (isotropic and orthotropic), and the point
+// tangent matrix where it equals the elastic one.
+#include "analysis/constitutive_elastic.h"
+
+#include "analysis/library_element.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/project_queries.h"
+
+double elementElasticMatrix[6][6];
+const PropertySet* elasticMatrixPropertySet = nullptr;
+int16_t elasticMatrixStateIndex = 0;
+
+namespace {
+int16_t elasticMatrixElementType = -1;
+}
+double pointTangentMatrix[6][6];
+
+namespace {
+
+typedef double Matrix6[6][6];
+
+void clear(Matrix6 D) {
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) D[i][j] = 0.0;
+}
+
+void symmetric(Matrix6 D, int i, int j, double value) { D[i][j] = D[j][i] = value; }
+
+void planeStressBlock(Matrix6 D, int first, double E, double nu, double scale) {
+    double d = E / (1.0 - nu * nu) * scale;
+    D[first][first] = D[first + 1][first + 1] = d;
+    symmetric(D, first, first + 1, nu * d);
+    D[first + 2][first + 2] = 0.5 * E / (1.0 + nu) * scale;
+}
+
+void isotropicPlaneStrain(Matrix6 D, double E, double nu) {
+    double a = (1.0 - nu) * E / ((1.0 + nu) * (1.0 - 2.0 * nu));
+    double b = a * nu / (1.0 - nu);
+    D[0][0] = D[1][1] = D[3][3] = a;
+    symmetric(D, 0, 1, b);
+    symmetric(D, 0, 3, b);
+    symmetric(D, 1, 3, b);
+    D[2][2] = 0.5 * E / (1.0 + nu);
+}
+
+void isotropicSolid(Matrix6 D, double E, double nu) {
+    double a = (1.0 - nu) * E / ((1.0 + nu) * (1.0 - 2.0 * nu));
+    double b = a * nu / (1.0 - nu);
+    double g = 0.5 * a * (1.0 - 2.0 * nu) / (1.0 - nu);
+    for (int i = 0; i < 3; ++i) D[i][i] = a, D[3 + i][3 + i] = g;
+    symmetric(D, 0, 1, b);
+    symmetric(D, 0, 2, b);
+    symmetric(D, 1, 2, b);
+}
+
+void buildForType(Matrix6 D, const PropertySet* set, int16_t s) {
+    const PropertyParameters& p = set->parameters;
+    double E1 = p.modulusX[s], E2 = p.modulusY[s], E3 = p.modulusZ[s];
+    double nu1 = p.poissonXY[s], nu2 = p.poissonYZ[s], nu3 = p.poissonZX[s];
+    double G1 = p.shearModulusXY[s], G2 = p.shearModulusYZ[s], G3 = p.shearModulusZX[s];
+    double t = p.thickness[s];
+    bool iso = set->isotropic;
+    switch (set->elementType) {
+    case 0:
+        if (iso) {
+            planeStressBlock(D, 0, E1, nu1, 1.0);
+        } else {
+            double c = 1.0 / (1.0 - nu1 * (nu1 * E2 / E1));
+            D[0][0] = E1 * c;
+            symmetric(D, 0, 1, nu1 * E2 * c);
+            D[1][1] = E2 * c;
+            D[2][2] = G1;
+        }
+        break;
+    case 1: case 2:
+        if (iso) {
+            isotropicPlaneStrain(D, E1, nu1);
+        } else {
+            double d = nu1 * E2 / E1;
+            double c = 1.0 / ((1.0 + nu1) * ((1.0 - nu1) - 2.0 * nu1 * d));
+            D[0][0] = D[3][3] = (1.0 - nu1 * d) * E1 * c;
+            symmetric(D, 0, 1, (1.0 + nu1) * E1 * d * c);
+            symmetric(D, 1, 3, (1.0 + nu1) * E1 * d * c);
+            symmetric(D, 0, 3, (d + 1.0) * E1 * nu1 * c);
+            D[1][1] = (1.0 - nu1 * nu1) * E2 * c;
+            D[2][2] = G1;
+        }
+        break;
+    case 3:
+        if (isPlateShellOddMaterialVariant(set)) {
+            planeStressBlock(D, 0, E1, nu1, t * t * t / 12.0);
+        } else if (iso) {
+            double d = E1 * t * t * t / (12.0 * (1.0 - nu1 * nu1));
+            D[0][0] = D[1][1] = d;
+            symmetric(D, 0, 1, nu1 * d);
+            D[2][2] = 0.5 * (1.0 - nu1) * d;
+            D[3][3] = D[4][4] = 0.5 * E1 * t / (1.2 * (1.0 + nu1));
+        } else {
+            double c = 12.0 * (1.0 - nu1 * (nu1 * E2 / E1)) / (t * t * t);
+            D[0][0] = E1 / c;
+            D[1][1] = E2 / c;
+            symmetric(D, 0, 1, D[0][0] * nu1 * E2 / E1);
+            D[2][2] = 0.5 * (1.0 - nu1) * D[0][0];
+            D[3][3] = D[4][4] = 0.5 * E1 * t / (1.2 * (1.0 + nu1));
+        }
+        break;
+    case 4:
+        if (isPlateShellOddMaterialVariant(set)) {
+            planeStressBlock(D, 0, E1, nu1, 1.0);
+            planeStressBlock(D, 3, E1, nu1, t * t * t / 12.0);
+        } else {
+            planeStressBlock(D, 0, E1, nu1, 1.0);
+            D[3][3] = D[4][4] = D[2][2] / 1.2;
+        }
+        break;
+    case 5:
+        if (iso) {
+            isotropicSolid(D, E1, nu1);
+        } else {
+            double pp = nu1 * E2 / E1, r = nu2 * E3 / E2, w = nu3 * E1 / E3;
+            double c = 1.0 / (1.0 - 2.0 * nu1 * nu2 * nu3 - w * nu3 - nu2 * r - nu1 * pp);
+            D[0][0] = (1.0 - nu2 * r) * E1 * c;
+            symmetric(D, 0, 1, (nu3 * nu2 + pp) * E1 * c);
+            symmetric(D, 0, 2, (pp * r + nu3) * E1 * c);
+            D[1][1] = (1.0 - w * nu3) * E2 * c;
+            symmetric(D, 1, 2, (nu3 * nu1 + r) * E2 * c);
+            D[2][2] = (1.0 - nu1 * pp) * E3 * c;
+            D[3][3] = G1, D[4][4] = G2, D[5][5] = G3;
+        }
+        break;
+    case 10: case 11: case 13: case 14:
+        D[0][0] = p.conductivityX[s];
+        D[1][1] = p.conductivityY[s];
+        break;
+    case 12: case 15:
+        D[0][0] = p.conductivityX[s];
+        D[1][1] = p.conductivityY[s];
+        D[2][2] = p.conductivityZ[s];
+        break;
+    case 16: case 25:
+        D[0][0] = E1;
+        D[1][1] = E2;
+        break;
+    case 23: case 26:
+        D[0][0] = E1;
+        D[1][1] = D[2][2] = E2;
+        break;
+    default: break;
+    }
+}
+
+bool hasElasticMatrix(int16_t type) {
+    switch (type) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 10: case 11: case 12: case 13: case 14: case 15:
+    case 16: case 23: case 25: case 26: return true;
+    default: return false;
+    }
+}
+
+int16_t tangentSize(const PropertySet* set) {
+    int16_t n = getStressComponentCount(set);
+    return set->elementType == 1 ? n + 1 : n;
+}
+
+}  // namespace
+
+void buildElasticMatrix(const LibraryElement*, const PropertySet* set, int16_t stateIndex) {
+    if (!set || !hasElasticMatrix(set->elementType)) return;
+    int16_t s = stateIndex == 1 ? 1 : 0;
+    // The matrix stays valid while consecutive elements share a set and value set.
+    if (set == elasticMatrixPropertySet && s == elasticMatrixStateIndex && set->elementType == elasticMatrixElementType)
+        return;
+    clear(elementElasticMatrix);
+    buildForType(elementElasticMatrix, set, s);
+    elasticMatrixPropertySet = set;
+    elasticMatrixStateIndex = s;
+    elasticMatrixElementType = set->elementType;
+}
+
+void buildIsotropicElasticMatrix(const PropertySet* set, double modulus, double poisson) {
+    if (!set) return;
+    switch (set->elementType) {
+    case 0: clear(elementElasticMatrix), planeStressBlock(elementElasticMatrix, 0, modulus, poisson, 1.0); break;
+    case 1: case 2: clear(elementElasticMatrix), isotropicPlaneStrain(elementElasticMatrix, modulus, poisson); break;
+    case 5: clear(elementElasticMatrix), isotropicSolid(elementElasticMatrix, modulus, poisson); break;
+    default: return;
+    }
+    // The matrix no longer belongs to a set's own values.
+    elasticMatrixPropertySet = nullptr;
+}
+
+void computePointTangentMatrix(const LibraryElement* element, int16_t) {
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    if (!set) return;
+    int16_t n = tangentSize(set);
+    // Elastic materials, plates, shells, joints and beam interfaces, and every point
+    // outside a tangent assembly without a stored state take the elastic matrix.
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) pointTangentMatrix[i][j] = i < n && j < n ? elementElasticMatrix[i][j] : 0.0;
+}
+
+void updatePointConstitutiveMatrix(const LibraryElement* element, int16_t p) { computePointTangentMatrix(element, p); }

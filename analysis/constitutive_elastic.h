@@ -1,0 +1,31 @@
+// Elastic constitutive matrices of property sets by element type, and the tangent
+// matrix of an integration point on its elastic paths. Stress and strain
+// components run x, y, xy (plane), x, y, xy, z or hoop (plane strain and
+// axisymmetric), x, y, z, xy, yz, zx (solids).
+#pragma once
+
+#include <cstdint>
+
+struct PropertySet;
+struct LibraryElement;
+
+// The element's 6 x 6 elastic (or conductivity) matrix; only the leading block its
+// type uses is defined, the rest is 0.
+extern double elementElasticMatrix[6][6];
+// The set and value set the matrix was last built for; null when none.
+extern const PropertySet* elasticMatrixPropertySet;
+extern int16_t elasticMatrixStateIndex;
+// The tangent matrix of the current integration point (the element routines'
+// point constitutive matrix).
+extern double pointTangentMatrix[6][6];
+
+// Fills elementElasticMatrix for the set and value set (0 or 1); a set of a type
+// without a matrix leaves it as it was.
+void buildElasticMatrix(const LibraryElement* element, const PropertySet* set, int16_t stateIndex);
+// The isotropic matrix of the set's continuum type from the given modulus and ratio.
+void buildIsotropicElasticMatrix(const PropertySet* set, double modulus, double poisson);
+// pointTangentMatrix for integration point p: the leading block of the elastic
+// matrix (the elasto-plastic and nonlinear-elastic tangents are not built here).
+void computePointTangentMatrix(const LibraryElement* element, int16_t p);
+// The element routines' entry: the constitutive matrix of point p into pointTangentMatrix.
+void updatePointConstitutiveMatrix(const LibraryElement* element, int16_t p);

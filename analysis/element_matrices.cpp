@@ -1,0 +1,117 @@
+// Element matrix dispatch by element type code. A call that computes nothing
+// says so (a zero DOF count), so that no caller assembles the previous element's
+// matrix again.
+#include "analysis/element_matrices.h"
+
+#include "analysis/continuum_elements.h"
+#include "analysis/element_matrix_file.h"
+#include "analysis/element_preparation.h"
+#include "analysis/library_element.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/project_queries.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+
+#include <cmath>
+
+double* packedElementMatrix = nullptr;
+int32_t packedElementMatrixCapacity = 0;
+int16_t packedElementMatrixDofCount = 0;
+uint8_t recomputeElementData = 1;
+uint8_t storeElementRecords = 1;
+uint8_t reuseDecomposedMatrix = 0;
+const PropertySet* lastElementPropertySet = nullptr;
+int32_t degenerateElementCount = 0;
+
+namespace {
+
+// Prescribed values at or below this count as zero.
+constexpr double zeroPrescribedValue = 1e-40;
+
+}  // namespace
+
+void reservePackedElementMatrix(int32_t count) {
+    if (count <= packedElementMatrixCapacity) return;
+    if (packedElementMatrixCapacity == 0) packedElementMatrix = allocateArray<double>(count);
+    else packedElementMatrix = reallocateArray<double>(packedElementMatrix, count);
+    packedElementMatrixCapacity = count;
+}
+
+void zeroPackedElementMatrix(int16_t n) {
+    int32_t count = (int32_t)n * (n + 1) / 2;
+    reservePackedElementMatrix(count);
+    for (int32_t k = 0; k < count; ++k) packedElementMatrix[k] = 0.0;
+}
+
+void resetDegenerateElementReport() { degenerateElementCount = 0; }
+
+void reportDegenerateElement() {
+    if (degenerateElementCount++ == 0) showNotice("There is an bad element.");
+}
+
+int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {
+    packedElementMatrixDofCount = 0;
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    if (!set) return 0;
+    if (set != lastElementPropertySet) {
+        recomputeElementData = 1;
+        lastElementPropertySet = set;
+    }
+    prepareElementConstitutiveData(element, mode, 1);
+    int16_t n = 0;
+    switch (set->elementType) {
+    case 0: case 1: n = computePlaneElementStiffness(element, mode); break;
+    case 2: n = computeAxisymmetricElementStiffness(element, mode); break;
+    case 5: n = computeSolidElementStiffness(element, mode); break;
+    default: break;   // the routines of the other element types are not part of this library yet
+    }
+    packedElementMatrixDofCount = n;
+    return n;
+}
+
+int16_t computeElementMatricesForAssembly(LibraryElement* element, uint8_t prescribedValues,
+                                          const double* displacementVector) {
+    if (!reuseDecomposedMatrix) return computeElementMatrices(element, 0);
+    int16_t d = 0;
+    getElementDofPerNodeExtra(element->links, &d);
+    bool needed = false;
+    for (int16_t k = 0; k < element->nodeCount && !needed; ++k)
+        needed = element->nodes[k].penaltySupport != 0;
+    if (!needed && prescribedValues && displacementVector) {
+        for (int16_t k = 0; k < element->nodeCount && !needed; ++k) {
+            const LibraryNode& node = element->nodes[k];
+            if (node.firstDof < 0) continue;
+            for (int16_t dof = 0; dof < d && dof < 8 && !needed; ++dof)
+                needed = (node.restrainedMask >> dof & 1) &&
+                         std::fabs(displacementVector[node.firstDof + dof]) > zeroPrescribedValue;
+        }
+    }
+    if (!needed) {
+        packedElementMatrixDofCount = 0;
+        return 0;
+    }
+    uint8_t store = storeElementRecords;
+    storeElementRecords = 0;
+    int16_t n = computeElementMatrices(element, 0);
+    storeElementRecords = store;
+    return n;
+}
+
+int16_t loadElementMatrix(LibraryElement* element) {
+    int32_t count = 0;
+    if (readElementMatrixBlock(element, &count)) {
+        int16_t n = 0;
+        while ((int32_t)(n + 1) * (n + 2) / 2 <= count) ++n;
+        packedElementMatrixDofCount = n;
+        return n;
+    }
+    clearConstitutiveCache();
+    uint8_t recompute = recomputeElementData, store = storeElementRecords;
+    recomputeElementData = 1;
+    storeElementRecords = 0;
+    int16_t n = computeElementMatrices(element, 0);
+    recomputeElementData = recompute;
+    storeElementRecords = store;
+    return n;
+}

@@ -1,0 +1,23 @@
+// The ".mtx" scratch file of element matrix records: per element a point-data
+// block and a matrix block, each a 32-bit count and that many doubles. The
+// element keeps the 64-bit positions of both blocks.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct LibraryElement;
+
+extern FILE* elementMatrixFile;    // null while no solve keeps records
+
+// Opens (creates) the file for a solve; false when it cannot be made.
+bool openElementMatrixFile(const char* path);
+void closeElementMatrixFile();
+// Appends the element's record (elementRecordBuffer, then packedElementMatrix) and
+// records both positions in the element. Nothing without an open file.
+void writeElementMatrixRecord(LibraryElement* element, int32_t pointValueCount, int32_t packedCount);
+// Reads the element's point-data block into elementRecordBuffer; false when no
+// file is open, the element has no record or the block cannot be read.
+bool readElementMatrixRecord(const LibraryElement* element, int32_t* pointValueCount);
+// Reads the element's matrix block into packedElementMatrix; false as above.
+bool readElementMatrixBlock(const LibraryElement* element, int32_t* packedCount);

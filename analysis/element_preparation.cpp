@@ -1,0 +1,60 @@
+// Element preparation: elastic matrix for every call, integration tables only when
+// the one-entry cache misses.
+#include "analysis/element_preparation.h"
+
+#include "analysis/constitutive_elastic.h"
+#include "analysis/integration_points.h"
+#include "analysis/library_element.h"
+#include "attributes/element_pore_pressures.h"
+#include "attributes/integration_scheme.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "model/project_setup.h"
+
+ConstitutiveCache constitutiveCache = {-1, 0, -1, 0};
+
+void clearConstitutiveCache() {
+    constitutiveCache = ConstitutiveCache{-1, 0, -1, 0};
+    elasticMatrixPropertySet = nullptr;
+}
+
+bool isCamClayMaterial(const PropertySet* set) {
+    return set && analysisSettings.materialNonlinear && (set->materialModel == 15 || set->materialModel == 16);
+}
+
+void fillElementIntegrationTables(const LibraryElement* element, const PropertySet* set, int16_t mode,
+                                  uint8_t plateOption) {
+    int16_t n = element->nodeCount;
+    int16_t count = getElementIntegrationScheme(element->links, n);
+    if (plateOption && isPlateShellOddMaterialVariant(set)) {
+        // Thin 6- and 8-node plates integrate four 3- or 4-node sub-elements.
+        bool split = n == 6 || n == 8;
+        integrationPointTable.rulePointCount = split ? count / 4 : count;
+        fillIntegrationPointShapeTable(n == 3 || n == 6 ? 3 : 4, set->elementType, mode);
+        if (split) integrationPointTable.rulePointCount *= 4;
+        return;
+    }
+    integrationPointTable.rulePointCount = count;
+    fillIntegrationPointShapeTable(element->embedded ? 2 * n : n, set->elementType, mode);
+}
+
+void prepareElementConstitutiveData(const LibraryElement* element, int16_t mode, uint8_t plateOption) {
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    if (!set || set == placeholderPropertySet) return;
+    int16_t stateIndex = 0;
+    if (set->hasSecondSet) {
+        double average;
+        stateIndex = computeElementAveragePorePressure(element, &average);
+    }
+    buildElasticMatrix(element, set, stateIndex);
+    if (analysisSettings.analysisFamily == 0 && constitutiveCache.nodeCount == element->nodeCount &&
+        constitutiveCache.elementType == set->elementType && constitutiveCache.mode == mode &&
+        constitutiveCache.embedded == element->embedded)
+        return;
+    if (isSpecialElementProperty(element->links, 1) || isCutoffProperty(element->links, 1) ||
+        isImpermeableProperty(element->links, 1))
+        integrationPointTable.rulePointCount = 0;
+    else
+        fillElementIntegrationTables(element, set, mode, plateOption);
+    constitutiveCache = ConstitutiveCache{mode, element->nodeCount, set->elementType, element->embedded};
+}

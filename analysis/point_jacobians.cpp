@@ -1,0 +1,198 @@
+// Point Jacobians, their inverses by cofactors and their determinants. The routines
+// return |det J| so that element orientation never changes the sign of an integral.
+#include "analysis/point_jacobians.h"
+
+#include "analysis/integration_points.h"
+#include "analysis/library_element.h"
+#include "analysis/surface_frames.h"
+#include "attributes/element_pore_pressures.h"
+#include "attributes/property_set_records.h"
+
+#include <cmath>
+
+namespace {
+
+enum JacobianBlock { blockNone, block2, block3, blockShell, blockLineInterface, blockSeepageLineInterface };
+
+JacobianBlock blockOfType(int16_t type, bool* firstHalf) {
+    *firstHalf = false;
+    switch (type) {
+    case 0: case 1: case 2: case 3: case 10: case 11: case 13: case 14: case 51: return block2;
+    case 5: case 12: case 15: case 52: case 23: case 26: return block3;
+    case 32: case 33: *firstHalf = true; return block2;
+    case 4: return blockShell;
+    case 16: case 25: return blockLineInterface;
+    case 30: case 31: return blockSeepageLineInterface;
+    default: return blockNone;
+    }
+}
+
+void jacobianOverNodes(const LibraryElement* element, const ShapeFunctionRecord* record, int16_t size,
+                       int16_t nodes, double J[3][3]) {
+    for (int16_t i = 0; i < size; ++i)
+        for (int16_t j = 0; j < size; ++j) {
+            double sum = 0.0;
+            for (int16_t k = 0; k < nodes; ++k) sum += record->entries[k][1 + i] * element->nodes[k].coordinates[j];
+            J[i][j] = sum;
+        }
+}
+
+double determinant2(const double J[3][3]) { return J[0][0] * J[1][1] - J[0][1] * J[1][0]; }
+
+double determinant3(const double J[3][3]) {
+    return J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+           J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+}
+
+// The inverse has no meaning for a zero determinant; it is then left zero.
+void invert2(const double J[3][3], double det, double Jinv[3][3]) {
+    double r = det != 0.0 ? 1.0 / det : 0.0;
+    Jinv[0][0] = J[1][1] * r;
+    Jinv[0][1] = -J[0][1] * r;
+    Jinv[1][0] = -J[1][0] * r;
+    Jinv[1][1] = J[0][0] * r;
+}
+
+void invert3(const double J[3][3], double det, double Jinv[3][3]) {
+    double r = det != 0.0 ? 1.0 / det : 0.0;
+    Jinv[0][0] = (J[1][1] * J[2][2] - J[1][2] * J[2][1]) * r;
+    Jinv[0][1] = (J[0][2] * J[2][1] - J[0][1] * J[2][2]) * r;
+    Jinv[0][2] = (J[0][1] * J[1][2] - J[0][2] * J[1][1]) * r;
+    Jinv[1][0] = (J[1][2] * J[2][0] - J[1][0] * J[2][2]) * r;
+    Jinv[1][1] = (J[0][0] * J[2][2] - J[0][2] * J[2][0]) * r;
+    Jinv[1][2] = (J[0][2] * J[1][0] - J[0][0] * J[1][2]) * r;
+    Jinv[2][0] = (J[1][0] * J[2][1] - J[1][1] * J[2][0]) * r;
+    Jinv[2][1] = (J[0][1] * J[2][0] - J[0][0] * J[2][1]) * r;
+    Jinv[2][2] = (J[0][0] * J[1][1] - J[0][1] * J[1][0]) * r;
+}
+
+double distance(const double a[3], const double b[3]) {
+    double d0 = a[0] - b[0], d1 = a[1] - b[1], d2 = a[2] - b[2];
+    return std::sqrt(d0 * d0 + d1 * d1 + d2 * d2);
+}
+
+double faceLength(const LibraryElement* element) {
+    double length = 0.0;
+    for (int16_t k = 1; k < element->nodeCount / 2; ++k)
+        length += distance(element->nodes[k - 1].coordinates, element->nodes[k].coordinates);
+    return length;
+}
+
+// Rows 0 and 1 the mid-surface tangents, row 2 the frame's normal times half the thickness.
+void shellJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, const double frame[3][3],
+                   double halfThickness, double J[3][3]) {
+    for (int16_t i = 0; i < 2; ++i)
+        for (int16_t j = 0; j < 3; ++j) {
+            double sum = 0.0;
+            for (int16_t k = 0; k < element->nodeCount; ++k)
+                sum += record->entries[k][1 + i] * element->nodes[k].coordinates[j];
+            J[i][j] = sum;
+        }
+    for (int16_t j = 0; j < 3; ++j) J[2][j] = frame[j][2] * halfThickness;
+}
+
+double shellThickness(const LibraryElement* element, const PropertySet* set) {
+    double average;
+    int16_t index = set->hasSecondSet && computeElementAveragePorePressure(element, &average) ? 1 : 0;
+    return set->parameters.thickness[index];
+}
+
+}  // namespace
+
+double computeShellPointJacobian(const LibraryElement* element, const ShapeFunctionRecord* record,
+                                 const double frame[3][3], double J[3][3], double Jinv[3][3]) {
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    if (!set) return 0.0;
+    shellJacobian(element, record, frame, shellThickness(element, set) / 2.0, J);
+    double det = determinant3(J);
+    invert3(J, det, Jinv);
+    return std::fabs(det);
+}
+
+double computePointJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, double J[3][3],
+                            double Jinv[3][3]) {
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    if (!set) return 0.0;
+    bool firstHalf;
+    switch (blockOfType(set->elementType, &firstHalf)) {
+    case block2: {
+        jacobianOverNodes(element, record, 2, firstHalf ? element->nodeCount / 2 : element->nodeCount, J);
+        double det = determinant2(J);
+        invert2(J, det, Jinv);
+        return std::fabs(det);
+    }
+    case block3: {
+        jacobianOverNodes(element, record, 3, element->nodeCount, J);
+        double det = determinant3(J);
+        invert3(J, det, Jinv);
+        return std::fabs(det);
+    }
+    case blockShell: {
+        double frame[3][3];
+        computeSurfaceFrameFromRecord(element, record, frame);
+        return computeShellPointJacobian(element, record, frame, J, Jinv);
+    }
+    case blockLineInterface:
+        return faceLength(element) * set->parameters.thickness[0] * set->parameters.gapWidth[0];
+    case blockSeepageLineInterface: return faceLength(element);
+    case blockNone: break;
+    }
+    return 0.0;
+}
+
+double computeSignedJacobianDeterminant(const LibraryElement* element, const ShapeFunctionRecord* record) {
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    if (!set) return 0.0;
+    bool firstHalf;
+    double J[3][3];
+    switch (blockOfType(set->elementType, &firstHalf)) {
+    case block2:
+        jacobianOverNodes(element, record, 2, firstHalf ? element->nodeCount / 2 : element->nodeCount, J);
+        return determinant2(J);
+    case block3:
+        jacobianOverNodes(element, record, 3, element->nodeCount, J);
+        return determinant3(J);
+    default: return 0.0;
+    }
+}
+
+double evaluateIntegrationPoint(const LibraryElement* element, int16_t entry, double J[3][3], double Jinv[3][3]) {
+    if (entry < 0 || entry >= integrationTableEntries) return 0.0;
+    return computePointJacobian(element, &integrationPointTable.shapeRecords[entry], J, Jinv);
+}
+
+double evaluateShellIntegrationPoint(const LibraryElement* element, int16_t entry, const double frame[3][3],
+                                     double J[3][3], double Jinv[3][3]) {
+    if (entry < 0 || entry >= integrationTableEntries) return 0.0;
+    return computeShellPointJacobian(element, &integrationPointTable.shapeRecords[entry], frame, J, Jinv);
+}
+
+double evaluatePointJacobianAtNaturalPoint(const LibraryElement* element, const double natural[3],
+                                           ShapeFunctionRecord* record, double Jinv[3][3]) {
+    evaluateElementShapeFunctions(element, natural, 0, record);
+    double J[3][3];
+    return computePointJacobian(element, record, J, Jinv);
+}
+
+double computeEntryJacobianDeterminant(const LibraryElement* element, int16_t entry) {
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    if (!set || entry < 0 || entry >= integrationTableEntries) return 0.0;
+    const ShapeFunctionRecord* record = &integrationPointTable.shapeRecords[entry];
+    int16_t type = set->elementType;
+    double J[3][3];
+    switch (type) {
+    case 0: case 1: case 2: case 3: case 10: case 11: case 13: case 14:
+        jacobianOverNodes(element, record, 2, element->nodeCount, J);
+        return std::fabs(determinant2(J));
+    case 5: case 12: case 15: case 23: case 26: case 32: case 33:
+        jacobianOverNodes(element, record, 3, element->nodeCount, J);
+        return std::fabs(determinant3(J));
+    case 4: {
+        double frame[3][3];
+        computeSurfaceFrameAtPoint(element, frame, entry);
+        shellJacobian(element, record, frame, set->parameters.thickness[0] / 2.0, J);
+        return std::fabs(determinant3(J));
+    }
+    default: return 0.0;
+    }
+}

@@ -1,0 +1,149 @@
+// Skew axes of supported nodes and the turning of element matrices into them.
+#include "analysis/skew_supports.h"
+
+#include "analysis/element_matrices.h"
+#include "analysis/library_element.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/project_queries.h"
+#include "platform/memory_blocks.h"
+
+#include <cmath>
+
+int16_t nodalConstraintMethod = constraintStaticCondensation;
+
+namespace {
+
+// The work matrices K, K T' and T of the largest element seen; they only grow.
+double* skewWorkMatrices = nullptr;
+int32_t skewWorkSize = 0;
+
+void ensureSkewWorkMatrices(int32_t size) {
+    if (size <= skewWorkSize) return;
+    freeBlock(skewWorkMatrices);
+    skewWorkMatrices = allocateArray<double>(3 * size * size);
+    skewWorkSize = size;
+}
+
+// Triad of a direction along a curve.
+void triadAlongDirection(const double t[3], double triad[3][3]) {
+    int16_t dim = getModelDimension();
+    double length = 0.0;
+    for (int i = 0; i < dim; ++i) length += t[i] * t[i];
+    length = std::sqrt(length);
+    double a[3] = {0.0, 0.0, 0.0};
+    if (length > 0.0)
+        for (int i = 0; i < dim; ++i) a[i] = t[i] / length;
+    if (dim == 2) {
+        const double rows[3][3] = {{a[0], a[1], 0.0}, {-a[1], a[0], 0.0}, {0.0, 0.0, 1.0}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) triad[i][j] = rows[i][j];
+        return;
+    }
+    double h = std::sqrt(a[0] * a[0] + a[1] * a[1]);
+    if (h > 1e-6) {
+        const double rows[3][3] = {
+            {a[0], a[1], a[2]}, {-a[1] / h, a[0] / h, 0.0}, {-a[0] * a[2] / h, -a[1] * a[2] / h, h}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) triad[i][j] = rows[i][j];
+        return;
+    }
+    double s = a[2] > 0.0 ? 1.0 : -1.0;
+    const double rows[3][3] = {{0.0, 0.0, s}, {0.0, s, 0.0}, {-1.0, 0.0, 0.0}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) triad[i][j] = rows[i][j];
+}
+
+// Along a chain the tangent points backwards, from the following node to the preceding one.
+void chainTangent(const NodeSkewSource* source, double t[3]) {
+    const double* previous = source->hasPrevious ? source->previous : source->node;
+    const double* next = source->hasNext ? source->next : source->node;
+    for (int i = 0; i < 3; ++i) t[i] = previous[i] - next[i];
+}
+
+}  // namespace
+
+void placeNodeTriadInTransform(double* T, int32_t stride, const double triad[3][3], int32_t r, int16_t type,
+                               int16_t n) {
+    int16_t dim = getModelDimension();
+    for (int16_t i = 0; i < dim && i < n; ++i)
+        for (int16_t j = 0; j < dim && j < n; ++j) T[(r + i) * stride + r + j] = triad[i][j];
+    if (type != 4 && type != 9 && type != 22) return;
+    for (int16_t i = 0; i < n - 3 && i < 3; ++i)
+        for (int16_t j = 0; j < n - 3 && j < 3; ++j) T[(r + 3 + i) * stride + r + 3 + j] = triad[i][j];
+}
+
+void applyNodeSkewAxesToElement(const LibraryElement* element) {
+    if (nodalConstraintMethod == constraintPenalty) return;
+    bool skewed = false;
+    for (int16_t k = 0; k < element->nodeCount && !skewed; ++k) skewed = element->nodes[k].skewTriad != nullptr;
+    if (!skewed) return;
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    // The blocks follow the element's DOFs per node, the pore pressure of a
+    // consolidation run included, so that they match the packed matrix.
+    int16_t n = 0;
+    if (!set || getElementDofPerNodeExtra(element->links, &n) == 0 || n == 0) return;
+    int32_t N = (int32_t)element->nodeCount * n;
+    ensureSkewWorkMatrices(N);
+    double* K = skewWorkMatrices;
+    double* M = K + skewWorkSize * skewWorkSize;
+    double* T = M + skewWorkSize * skewWorkSize;
+    int32_t entry = 0;
+    for (int32_t p = 0; p < N; ++p)
+        for (int32_t q = 0; q <= p; ++q) K[p * N + q] = K[q * N + p] = packedElementMatrix[entry++];
+    for (int32_t p = 0; p < N; ++p)
+        for (int32_t q = 0; q < N; ++q) T[p * N + q] = p == q ? 1.0 : 0.0;
+    for (int16_t k = 0; k < element->nodeCount; ++k)
+        if (element->nodes[k].skewTriad) placeNodeTriadInTransform(T, N, element->nodes[k].skewTriad, k * n, set->elementType, n);
+    for (int32_t p = 0; p < N; ++p)
+        for (int32_t q = 0; q < N; ++q) {
+            double sum = 0.0;
+            for (int32_t m = 0; m < N; ++m) sum += K[p * N + m] * T[q * N + m];
+            M[p * N + q] = sum;
+        }
+    entry = 0;
+    for (int32_t p = 0; p < N; ++p)
+        for (int32_t q = 0; q <= p; ++q) {
+            double sum = 0.0;
+            for (int32_t m = 0; m < N; ++m) sum += T[p * N + m] * M[m * N + q];
+            packedElementMatrix[entry++] = sum;
+        }
+}
+
+void computeNodeSkewAxes(const NodeSkewSource* source, double triad[3][3]) {
+    if (source->link == 1) {
+        double t[3];
+        if (source->straightLine)
+            for (int i = 0; i < 3; ++i) t[i] = source->lineEnd[i] - source->lineStart[i];
+        else chainTangent(source, t);
+        triadAlongDirection(t, triad);
+        return;
+    }
+    if (source->link != 2) return;
+    const double* m = source->surfaceNormal;
+    double h = std::sqrt(m[1] * m[1] + m[2] * m[2]);
+    if (h > 1e-6) {
+        // Z is the normal, X the model X axis projected on the tangent plane.
+        const double rows[3][3] = {
+            {h, -m[0] * m[1] / h, -m[0] * m[2] / h}, {0.0, m[2] / h, -m[1] / h}, {m[0], m[1], m[2]}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) triad[i][j] = rows[i][j];
+        return;
+    }
+    double s = m[0] > 0.0 ? 1.0 : -1.0;
+    const double rows[3][3] = {{0.0, 0.0, -s}, {0.0, 1.0, 0.0}, {s, 0.0, 0.0}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) triad[i][j] = rows[i][j];
+}
+
+void computeFluidNodeSkewAxes(const NodeSkewSource* source, double triad[3][3]) {
+    if (source->link != 1) {
+        computeNodeSkewAxes(source, triad);
+        return;
+    }
+    double t[3];
+    chainTangent(source, t);
+    if (source->edgeOrientation < 0)
+        for (double& c : t) c = -c;
+    triadAlongDirection(t, triad);
+}

@@ -1,0 +1,293 @@
+// Local axis sets: table with parking of removed records for undo, naming,
+// stored form and the rectangular and default triads.
+#include "attributes/local_axis_sets.h"
+
+#include "geometry/geometry_kernel.h"
+#include "model/project_setup.h"
+#include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
+
+#include <cmath>
+#include <cstring>
+
+LocalAxisSet** localAxisSetTable = nullptr;
+int16_t localAxisSetCount = 0;
+int16_t localAxisSetCapacity = 0;
+LocalAxisSet* currentLocalAxisSet = nullptr;
+LocalAxisSet* savedCurrentLocalAxisSet = nullptr;
+int16_t defaultLocalAxisKind = localAxisSurface;
+int16_t defaultLocalAxisArrangement = localAxisRectangular;
+
+namespace {
+
+constexpr int16_t tableGrowth = 100;
+// A stored name longer than this marks a damaged section.
+constexpr int32_t longestStoredName = 4096;
+// Coordinates closer than this count as equal when imported sets are matched.
+constexpr double sameCoordinate = 1e-15;
+
+void unitVector(const double from[3], const double to[3], double out[3]) {
+    double d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int i = 0; i < 3; ++i) out[i] = length < 1e-29 ? 0.0 : d[i] / length;
+}
+
+// a x b, normalised when longer than 1e-6.
+void unitCross(const double a[3], const double b[3], double out[3]) {
+    double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    for (int i = 0; i < 3; ++i) out[i] = length > 1e-6 ? c[i] / length : c[i];
+}
+
+bool nameBeginsWith(const char* name, const char* candidate) {
+    return strncmp(name, candidate, strlen(candidate)) == 0;
+}
+
+void writeBytes(FILE* file, const void* data, size_t size) { fwrite(data, 1, size, file); }
+
+template <typename T>
+bool readValue(FILE* file, T* value, bool swapBytes) {
+    unsigned char bytes[sizeof(T)];
+    if (fread(bytes, 1, sizeof(T), file) != sizeof(T)) return false;
+    if (swapBytes)
+        for (size_t i = 0; i < sizeof(T) / 2; ++i) {
+            unsigned char t = bytes[i];
+            bytes[i] = bytes[sizeof(T) - 1 - i];
+            bytes[sizeof(T) - 1 - i] = t;
+        }
+    memcpy(value, bytes, sizeof(T));
+    return true;
+}
+
+}  // namespace
+
+void growLocalAxisTable() {
+    if (localAxisSetCount < localAxisSetCapacity - 1) return;
+    int16_t oldCapacity = localAxisSetCapacity;
+    localAxisSetCapacity = oldCapacity + tableGrowth;
+    localAxisSetTable = reallocateArray<LocalAxisSet*>(localAxisSetTable, localAxisSetCapacity);
+    // Only the new slots are emptied: parked records behind the count stay reachable.
+    for (int16_t slot = oldCapacity; slot < localAxisSetCapacity; ++slot) localAxisSetTable[slot] = nullptr;
+}
+
+void freeParkedLocalAxisSets() {
+    for (int16_t slot = localAxisSetCount; slot < localAxisSetCapacity; ++slot) {
+        if (!localAxisSetTable[slot]) break;
+        if (savedCurrentLocalAxisSet == localAxisSetTable[slot]) savedCurrentLocalAxisSet = nullptr;
+        freeBlock(localAxisSetTable[slot]);
+        localAxisSetTable[slot] = nullptr;
+    }
+}
+
+void nameNewLocalAxisSet(LocalAxisSet* set, int16_t number) {
+    char candidate[64];
+    for (int16_t letter = 0; letter <= 26; ++letter) {
+        if (letter == 0) snprintf(candidate, sizeof candidate, "X%d", number);
+        else snprintf(candidate, sizeof candidate, "X%d%c", number, 'A' + letter - 1);
+        bool taken = false;
+        for (int16_t k = 0; k < localAxisSetCount && !taken; ++k) {
+            LocalAxisSet* other = localAxisSetTable[k];
+            taken = other != set && nameBeginsWith(other->name, candidate);
+        }
+        if (!taken) {
+            strcpy(set->name, candidate);
+            return;
+        }
+    }
+    strcpy(set->name, "NoName");
+}
+
+LocalAxisSet* allocateLocalAxisSet() {
+    growLocalAxisTable();
+    LocalAxisSet* set = localAxisSetTable[localAxisSetCount];
+    if (!set) {
+        set = allocateArray<LocalAxisSet>(1);
+        localAxisSetTable[localAxisSetCount] = set;
+    }
+    // A parked record keeps its axes and definition flags.
+    set->reversed = 0;
+    if (currentLocalAxisSet) {
+        set->kind = currentLocalAxisSet->kind;
+        set->arrangement = currentLocalAxisSet->arrangement;
+    } else {
+        set->kind = defaultLocalAxisKind;
+        set->arrangement = defaultLocalAxisArrangement;
+    }
+    nameNewLocalAxisSet(set, localAxisSetCount + 1);
+    ++localAxisSetCount;
+    freeParkedLocalAxisSets();
+    return set;
+}
+
+void compactLocalAxisSets() {
+    freeParkedLocalAxisSets();
+    for (int16_t k = 0; k < localAxisSetCount; ++k) localAxisSetTable[k]->tableIndex = k;
+    for (int16_t k = localAxisSetCount - 1; k >= 0; --k) {
+        LocalAxisSet* set = localAxisSetTable[k];
+        if (set->keepInTable) continue;
+        for (int16_t j = k; j < localAxisSetCount - 1; ++j) localAxisSetTable[j] = localAxisSetTable[j + 1];
+        --localAxisSetCount;
+        localAxisSetTable[localAxisSetCount] = set;
+    }
+}
+
+bool restoreLocalAxisSetOrder() {
+    int16_t oldCount = localAxisSetCount;
+    int16_t count = 0;
+    while (count < localAxisSetCapacity && localAxisSetTable[count]) ++count;
+    localAxisSetCount = count;
+    for (int16_t j = 0; j < count; ++j) {
+        int16_t found = -1;
+        for (int16_t k = j; k < count && found < 0; ++k)
+            if (localAxisSetTable[k]->tableIndex == j) found = k;
+        if (found <= j) continue;
+        LocalAxisSet* set = localAxisSetTable[found];
+        for (int16_t k = found; k > j; --k) localAxisSetTable[k] = localAxisSetTable[k - 1];
+        localAxisSetTable[j] = set;
+    }
+    if (savedCurrentLocalAxisSet && findLocalAxisSetIndex(savedCurrentLocalAxisSet) >= 0)
+        currentLocalAxisSet = savedCurrentLocalAxisSet;
+    return count != oldCount;
+}
+
+void resetLocalAxisTable() {
+    for (int16_t slot = localAxisSetCount; slot < localAxisSetCapacity; ++slot) localAxisSetTable[slot] = nullptr;
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind == 5 || kind == 12 || kind == 15) defaultLocalAxisKind = localAxisVolume;
+    else if ((kind >= 6 && kind <= 9) || kind == 22) defaultLocalAxisKind = localAxisLine;
+    else defaultLocalAxisKind = localAxisSurface;
+    defaultLocalAxisArrangement = localAxisRectangular;
+}
+
+void clearAllLocalAxisSets() {
+    localAxisSetCount = 0;
+    freeParkedLocalAxisSets();
+    currentLocalAxisSet = nullptr;
+    savedCurrentLocalAxisSet = nullptr;
+}
+
+int16_t findLocalAxisSetIndex(const LocalAxisSet* set) {
+    if (!set) return -1;
+    for (int16_t k = 0; k < localAxisSetCount; ++k)
+        if (localAxisSetTable[k] == set) return k;
+    return -1;
+}
+
+void clearLocalAxisDefinedFlags() {
+    if (!currentLocalAxisSet) return;
+    currentLocalAxisSet->axisADefined = 0;
+    currentLocalAxisSet->axisBDefined = 0;
+    currentLocalAxisSet->reversed = 0;
+}
+
+bool areLocalAxisSetsEqual(const LocalAxisSet* a, const LocalAxisSet* b) {
+    if (a->kind != b->kind || a->arrangement != b->arrangement || a->axisSelector != b->axisSelector ||
+        a->reservedWord != b->reservedWord)
+        return false;
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < CoordinateCount; ++i) {
+            if (std::fabs(a->axisA[p][i] - b->axisA[p][i]) > sameCoordinate) return false;
+            if (std::fabs(a->axisB[p][i] - b->axisB[p][i]) > sameCoordinate) return false;
+        }
+    return true;
+}
+
+bool isSurfaceSetOf3dModel() {
+    return analysisSettings.analysisDimension == 3 && currentLocalAxisSet &&
+           currentLocalAxisSet->kind == localAxisSurface;
+}
+
+void buildRectangularVolumeAxes(const LocalAxisSet* set, double triad[3][3]) {
+    double x[3], y0[3], z[3], y[3];
+    unitVector(set->axisA[0], set->axisA[1], x);
+    unitVector(set->axisB[0], set->axisB[1], y0);
+    unitCross(x, y0, z);
+    unitCross(z, x, y);
+    for (int i = 0; i < 3; ++i) {
+        triad[0][i] = x[i];
+        triad[1][i] = y[i];
+        triad[2][i] = z[i];
+    }
+}
+
+void computeDefaultLineElementAxes(const double first[3], const double second[3], double triad[3][3]) {
+    double x[3], y[3], z[3];
+    unitVector(first, second, x);
+    if (!isPreAndPostProcessingVariant()) {
+        if (1.0 - std::fabs(x[2]) > 1e-5) {
+            double h = std::sqrt(x[1] * x[1] + x[0] * x[0]);
+            y[0] = -x[1] / h;
+            y[1] = x[0] / h;
+            y[2] = 0.0;
+        } else {
+            y[0] = 0.0, y[1] = 1.0, y[2] = 0.0;
+        }
+        unitCross(x, y, z);
+    } else {
+        if (1.0 - std::fabs(x[1]) > 1e-5) {
+            double h = std::sqrt(x[2] * x[2] + x[0] * x[0]);
+            z[0] = -x[2] / h;
+            z[1] = 0.0;
+            z[2] = x[0] / h;
+        } else {
+            z[0] = 0.0, z[1] = 0.0, z[2] = 1.0;
+        }
+        unitCross(z, x, y);
+    }
+    for (int i = 0; i < 3; ++i) {
+        triad[0][i] = x[i];
+        triad[1][i] = y[i];
+        triad[2][i] = z[i];
+    }
+}
+
+void writeLocalAxisSets(FILE* file) {
+    for (int16_t k = 0; k < localAxisSetCount; ++k) {
+        const LocalAxisSet* set = localAxisSetTable[k];
+        int32_t length = (int32_t)strlen(set->name) + 1;
+        writeBytes(file, &length, sizeof length);
+        writeBytes(file, set->name, (size_t)length);
+        int16_t words[10] = {(int16_t)(set->complete ? 1 : 0), (int16_t)(set->axisADefined ? 1 : 0),
+                             (int16_t)(set->axisBDefined ? 1 : 0), set->kind, set->arrangement,
+                             set->axisSelector, set->reservedWord, (int16_t)(set->reversed ? 1 : 0), -1, -1};
+        writeBytes(file, words, sizeof words);
+        const double* points[4] = {set->axisA[0], set->axisA[1], set->axisB[0], set->axisB[1]};
+        for (const double* point : points) writeBytes(file, point, sizeof(double) * (size_t)CoordinateCount);
+    }
+}
+
+bool readLocalAxisSets(FILE* file, int32_t count, bool swapBytes) {
+    clearAllLocalAxisSets();
+    for (int32_t k = 0; k < count; ++k) {
+        int32_t length = 0;
+        if (!readValue(file, &length, swapBytes) || length <= 0 || length > longestStoredName) break;
+        LocalAxisSet* set = allocateLocalAxisSet();
+        char name[longestStoredName];
+        if (fread(name, 1, (size_t)length, file) != (size_t)length) break;
+        // A name longer than the field is cut; the field always ends in a zero.
+        size_t kept = strnlen(name, (size_t)length);
+        if (kept > sizeof set->name - 1) kept = sizeof set->name - 1;
+        memcpy(set->name, name, kept);
+        set->name[kept] = 0;
+        int16_t words[10];
+        bool ok = true;
+        for (int16_t& word : words) ok = ok && readValue(file, &word, swapBytes);
+        double* points[4] = {set->axisA[0], set->axisA[1], set->axisB[0], set->axisB[1]};
+        for (double* point : points)
+            for (int i = 0; i < CoordinateCount; ++i) ok = ok && readValue(file, &point[i], swapBytes);
+        if (!ok) break;
+        set->complete = words[0] != 0;
+        set->axisADefined = words[1] != 0;
+        set->axisBDefined = words[2] != 0;
+        set->kind = words[3];
+        set->arrangement = words[4];
+        set->axisSelector = words[5];
+        set->reservedWord = words[6];
+        set->reversed = words[7] != 0;
+        set->tableIndex = (int16_t)k;
+        if (k + 1 == count) return true;
+    }
+    if (count <= 0) return true;
+    clearAllLocalAxisSets();
+    return false;
+}

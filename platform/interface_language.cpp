@@ -1,0 +1,4 @@
+// The interface language code, read by every text that has language variants.
+#include "platform/interface_language.h"
+
+int16_t interfaceLanguage = 0;

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "attributes/local_axis_sets.h"
+#include "geometry/geometry_kernel.h"
+#include "model/project_setup.h"
+#include "platform/product_variants.h"
+#include "tests/support/test_support.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class LocalAxisSets : public testing::Test {
+protected:
+    void SetUp() override {
+        productVariant = variantStandard;
+        setStructuralProjectDefaults();
+        CoordinateCount = 3;
+        clearAllLocalAxisSets();
+        resetLocalAxisTable();
+    }
+    void TearDown() override { clearAllLocalAxisSets(); }
+};
+
+TEST_F(LocalAxisSets, NewSetsTakeTheFirstFreeName) {
+    LocalAxisSet* first = allocateLocalAxisSet();
+    EXPECT_STREQ(first->name, "X1");
+    LocalAxisSet* second = allocateLocalAxisSet();
+    strcpy(second->name, "X3A");
+    LocalAxisSet* third = allocateLocalAxisSet();
+    EXPECT_STREQ(third->name, "X3B");   // X3 is taken: X3A begins with it
+    strcpy(first->name, "X12");
+    nameNewLocalAxisSet(second, 1);
+    EXPECT_STREQ(second->name, "X1A");
+    for (int k = 0; k < 27; ++k) {
+        LocalAxisSet* set = allocateLocalAxisSet();
+        snprintf(set->name, sizeof set->name, "X9%c", k == 0 ? '0' : 'A' + k - 1);
+    }
+    LocalAxisSet* extra = allocateLocalAxisSet();
+    nameNewLocalAxisSet(extra, 9);
+    EXPECT_STREQ(extra->name, "NoName");
+}
+
+TEST_F(LocalAxisSets, DefaultKindFollowsTheAnalysisKindAndNewSetsCopyTheCurrentOne) {
+    analysisSettings.activeAnalysisKind = 5;
+    resetLocalAxisTable();
+    EXPECT_EQ(allocateLocalAxisSet()->kind, localAxisVolume);
+    analysisSettings.activeAnalysisKind = 8;
+    resetLocalAxisTable();
+    EXPECT_EQ(defaultLocalAxisKind, localAxisLine);
+    LocalAxisSet* current = allocateLocalAxisSet();
+    current->arrangement = localAxisSpherical;
+    currentLocalAxisSet = current;
+    EXPECT_EQ(allocateLocalAxisSet()->arrangement, localAxisSpherical);
+}
+
+TEST_F(LocalAxisSets, RemovedSetsAreParkedAndComeBackInTheirOrder) {
+    LocalAxisSet* sets[4];
+    for (auto& set : sets) set = allocateLocalAxisSet();
+    sets[0]->keepInTable = sets[2]->keepInTable = 1;
+    sets[1]->reversed = 1;
+    sets[1]->axisBDefined = 1;
+    savedCurrentLocalAxisSet = sets[3];
+    compactLocalAxisSets();
+    ASSERT_EQ(localAxisSetCount, 2);
+    EXPECT_EQ(localAxisSetTable[0], sets[0]);
+    EXPECT_EQ(localAxisSetTable[1], sets[2]);
+    EXPECT_EQ(localAxisSetTable[2], sets[1]);
+    EXPECT_EQ(localAxisSetTable[3], sets[3]);
+    EXPECT_TRUE(restoreLocalAxisSetOrder());
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(localAxisSetTable[k], sets[k]);
+    EXPECT_EQ(currentLocalAxisSet, sets[3]);
+    // A new set after a deletion reuses the parked record with its axes.
+    compactLocalAxisSets();
+    LocalAxisSet* reused = allocateLocalAxisSet();
+    EXPECT_EQ(reused, sets[1]);
+    EXPECT_EQ(reused->reversed, 0);
+    EXPECT_EQ(reused->axisBDefined, 1);
+    EXPECT_STREQ(reused->name, "X3A");   // X3 is still live
+}
+
+TEST_F(LocalAxisSets, ImportedSetsMatchOnDefinitionNotOnNameOrFlags) {
+    LocalAxisSet a{}, b{};
+    a.kind = b.kind = localAxisSurface;
+    a.axisB[1][0] = b.axisB[1][0] = 1.0;
+    strcpy(a.name, "X1");
+    strcpy(b.name, "X7");
+    b.complete = 1;
+    EXPECT_TRUE(areLocalAxisSetsEqual(&a, &b));
+    b.axisB[1][0] += 1e-14;
+    EXPECT_FALSE(areLocalAxisSetsEqual(&a, &b));
+}
+
+TEST_F(LocalAxisSets, StoredSetsReadBackAndOverlongNamesAreCut) {
+    LocalAxisSet* set = allocateLocalAxisSet();
+    set->complete = 1;
+    set->kind = localAxisVolume;
+    set->arrangement = localAxisRadial;
+    set->axisSelector = 1;
+    set->axisA[1][0] = 2.5;
+    set->axisB[0][2] = -1.25;
+    std::string path = testSettingsFolder() + "/axes.bin";
+    FILE* file = fopen(path.c_str(), "w+b");
+    ASSERT_NE(file, nullptr);
+    writeLocalAxisSets(file);
+    // A damaged record: a name of 100 bytes.
+    int32_t length = 100;
+    fwrite(&length, sizeof length, 1, file);
+    std::string longName(99, 'N');
+    fwrite(longName.c_str(), 1, 100, file);
+    int16_t words[10] = {1, 0, 0, 2, 1, 0, 0, 0, -1, -1};
+    fwrite(words, sizeof words, 1, file);
+    double points[12] = {};
+    fwrite(points, sizeof points, 1, file);
+    rewind(file);
+    ASSERT_TRUE(readLocalAxisSets(file, 2, false));
+    ASSERT_EQ(localAxisSetCount, 2);
+    const LocalAxisSet* back = localAxisSetTable[0];
+    EXPECT_STREQ(back->name, "X1");
+    EXPECT_EQ(back->kind, localAxisVolume);
+    EXPECT_EQ(back->arrangement, localAxisRadial);
+    EXPECT_EQ(back->axisSelector, 1);
+    EXPECT_EQ(back->complete, 1);
+    EXPECT_EQ(back->axisA[1][0], 2.5);
+    EXPECT_EQ(back->axisB[0][2], -1.25);
+    EXPECT_EQ(strlen(localAxisSetTable[1]->name), 63u);
+    // A section that ends early is refused and leaves no half-read sets.
+    rewind(file);
+    EXPECT_FALSE(readLocalAxisSets(file, 3, false));
+    EXPECT_EQ(localAxisSetCount, 0);
+    fclose(file);
+}
+
+TEST_F(LocalAxisSets, TriadBuilders) {
+    LocalAxisSet set{};
+    set.axisA[1][0] = 2.0;
+    set.axisB[1][0] = 1.0;
+    set.axisB[1][1] = 1.0;
+    double triad[3][3];
+    buildRectangularVolumeAxes(&set, triad);
+    const double expected[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(triad[i][j], expected[i][j], 1e-12);
+    const double base[3] = {0, 0, 0}, top[3] = {0, 0, 4}, along[3] = {0, 3, 0};
+    computeDefaultLineElementAxes(base, top, triad);
+    EXPECT_NEAR(triad[1][1], 1.0, 1e-12);   // a vertical member: Y = (0, 1, 0)
+    productVariant = variantPreAndPostProcessing;
+    computeDefaultLineElementAxes(base, along, triad);
+    EXPECT_NEAR(triad[2][2], 1.0, 1e-12);   // along Y: Z = (0, 0, 1)
+    productVariant = variantStandard;
+}
+
+}  // namespace
