@@ -93,6 +93,14 @@ const char16_t symbolLower[26] = {0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B
                                   0x3D5, 0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3BF, 0x3C0, 0x3B8, 0x3C1,
                                   0x3C3, 0x3C4, 0x3C5, 0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6};
 
+// Puts the object in the DC's slot when it is of the slot's kind; returns what was there.
+GdiObject* swapSelected(GdiObject*& slot, GdiObject* object, GdiObject::Kind kind) {
+    if (!object || object->kind != kind) return nullptr;
+    GdiObject* previous = slot;
+    slot = object;
+    return previous;
+}
+
 bool sameImage(const QImage* a, const QImage* b) { return a && b && a == b; }
 
 }  // namespace
@@ -306,26 +314,11 @@ void deleteGdiObject(GdiRef object) {
     delete object;
 }
 
-PenRef selectPenInto(DcRef dc, PenRef pen) {
-    if (!dc || !pen || pen->kind != GdiObject::pen) return nullptr;
-    GdiObject* previous = dc->pen;
-    dc->pen = pen;
-    return previous;
-}
-
+PenRef selectPenInto(DcRef dc, PenRef pen) { return dc ? swapSelected(dc->pen, pen, GdiObject::pen) : nullptr; }
 BrushRef selectBrushInto(DcRef dc, BrushRef brush) {
-    if (!dc || !brush || brush->kind != GdiObject::brush) return nullptr;
-    GdiObject* previous = dc->brush;
-    dc->brush = brush;
-    return previous;
+    return dc ? swapSelected(dc->brush, brush, GdiObject::brush) : nullptr;
 }
-
-FontRef selectFontInto(DcRef dc, FontRef font) {
-    if (!dc || !font || font->kind != GdiObject::font) return nullptr;
-    GdiObject* previous = dc->font;
-    dc->font = font;
-    return previous;
-}
+FontRef selectFontInto(DcRef dc, FontRef font) { return dc ? swapSelected(dc->font, font, GdiObject::font) : nullptr; }
 
 PaletteRef selectPaletteInto(DcRef dc, PaletteRef palette) {
     if (!dc) return nullptr;

@@ -1,7 +1,6 @@
-// Device contexts and the drawing objects selected into them: a DC draws on a
-// window's back buffer or on the bitmap selected into a memory DC (off-screen
-// images, bitmaps, printer pages); pens, brushes, fonts, bitmaps and regions are
-// handles made once and selected in. Block copies between DCs live here too.
+// Device contexts and the objects selected into them: a DC draws on a window's
+// back buffer or on the bitmap of a memory DC (off-screen images, bitmaps, printer
+// pages); pens, brushes, fonts, bitmaps and regions are handles; block copies.
 #pragma once
 
 #include <cstdint>

@@ -147,13 +147,18 @@ void recordPen(int16_t colorIndex, int16_t width) {
     currentPenWidth = width;
 }
 
-void drawOutlineOfText(int32_t x, int32_t y, const char* text) {
+// The text in the background text colour one pixel around, then in its own colour.
+void drawOutlined(int32_t x, int32_t y, const char* text, void (*setOwnColour)()) {
+    x = to16(x);
+    y = to16(y);
     setTransparentBackground(true);
     setBackgroundTextColor();
     drawTextTop(x - 1, y - 10, text);
     drawTextTop(x + 1, y - 10, text);
     drawTextTop(x, y - 9, text);
     drawTextTop(x, y - 11, text);
+    setOwnColour();
+    drawTextTop(x, y - 10, text);
 }
 
 void blitBitmap(BitmapRef bitmap, int32_t x, int32_t y, QPainter::CompositionMode mode) {
@@ -435,21 +440,8 @@ void drawCharAt(int32_t x, int32_t y, char character) {
     drawTextTop(to16(x), to16(y) - 10, text);
 }
 
-void drawOutlinedText(int32_t x, int32_t y, const char* text) {
-    x = to16(x);
-    y = to16(y);
-    drawOutlineOfText(x, y, text);
-    setForegroundTextColor();
-    drawTextTop(x, y - 10, text);
-}
-
-void drawOutlinedRedText(int32_t x, int32_t y, const char* text) {
-    x = to16(x);
-    y = to16(y);
-    drawOutlineOfText(x, y, text);
-    setTextColorRed();
-    drawTextTop(x, y - 10, text);
-}
+void drawOutlinedText(int32_t x, int32_t y, const char* text) { drawOutlined(x, y, text, setForegroundTextColor); }
+void drawOutlinedRedText(int32_t x, int32_t y, const char* text) { drawOutlined(x, y, text, setTextColorRed); }
 
 void drawTextScaled(int32_t x, int32_t y, const char* text) {
     int32_t left = to16(x), top = to16(y) - 10;

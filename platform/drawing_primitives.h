@@ -1,7 +1,6 @@
-// Drawing primitives on the current drawing target: raster modes, the stock
-// pens by colour, lines and rectangles, fills and polygons, clip regions,
-// ellipses, text placed by its baseline area, pixels bounded by drawingBounds,
-// and bitmaps with their pixel buffers.
+// Drawing primitives on the current drawing target: raster modes, stock pens,
+// lines and rectangles, fills and polygons, clip regions, ellipses, text placed
+// by its baseline area, pixels bounded by drawingBounds, and bitmaps.
 #pragma once
 
 #include <cstdint>

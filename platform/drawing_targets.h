@@ -1,7 +1,6 @@
-// The one current drawing target and the off-screen images: every drawing
-// primitive draws into currentDrawingDc, which is a window, an off-screen image
-// or the printer. While printing (OutputTarget 3) nothing here replaces the
-// printer's DC or copies to the screen; in OpenGL views the GDI copies are skipped.
+// The one current drawing target (currentDrawingDc: a window, an off-screen image
+// or the printer) and the off-screen images. While printing nothing here replaces
+// the printer's DC or copies to the screen; in OpenGL views the GDI copies are skipped.
 #pragma once
 
 #include <cstdint>

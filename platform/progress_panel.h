@@ -1,7 +1,6 @@
-// The progress panel of long operations: a modeless panel with a text line,
-// a progress bar (item 4) whose range and position are scaled to at most 32767,
-// and a Stop button (item 2); the phase progress of the solvers; and the
-// reporting step of loops of any length.
+// The progress panel of long operations: a text line, a bar (item 4) whose range
+// is scaled to at most 32767 and a Stop button (item 2); the phase progress of
+// the solvers; and the reporting step of loops of any length.
 #pragma once
 
 #include <cstdint>

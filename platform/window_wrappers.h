@@ -1,7 +1,6 @@
-// Thin wrappers of the window system used everywhere: conversions between
-// screen and client coordinates, the PixelPoint helpers, auxiliary windows, the
-// quiet window operations (messageSuppressionFlag set around the call) and the
-// empty hooks their callers keep.
+// Thin wrappers of the window system: screen and client coordinates, PixelPoint
+// helpers, auxiliary windows, the quiet window operations (messageSuppressionFlag
+// set around the call) and the empty hooks their callers keep.
 #pragma once
 
 #include <cstdint>
