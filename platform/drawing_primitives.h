@@ -1,30 +1,138 @@
-// Drawing primitives on the current drawing target: pens, brushes, fills and text.
+// Drawing primitives on the current drawing target: raster modes, stock pens,
+// lines and rectangles, fills and polygons, clip regions, ellipses, text placed
+// by its baseline area, pixels bounded by drawingBounds, and bitmaps.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
 #include "platform/window_system.h"
-
-struct GdiObject;
-typedef GdiObject* GdiRef;     // a pen, brush, font, bitmap or region
-typedef GdiRef PenRef;
-typedef GdiRef BrushRef;
-
-typedef uint32_t ColorRef;     // red + 256 green + 65536 blue
-inline ColorRef rgbColor(int r, int g, int b) { return (ColorRef)(r & 255) | ((ColorRef)(g & 255) << 8) | ((ColorRef)(b & 255) << 16); }
 
 // The brush of the fills and the pen drawn with it around polygons.
 extern BrushRef currentFillBrush;
 extern PenRef currentEdgePen;
+// The pen selected last, mirrored by the OpenGL drawing path.
+extern int16_t currentPenColorIndex;
+extern int16_t currentPenWidth;
+// The clip set last by setClipRect: its region (null when none) and rectangle.
+struct ClipRecord {
+    RegionRef region;
+    PixelRect rect;
+};
+extern ClipRecord currentClipRect;
 
-BrushRef createSolidBrush(ColorRef color);
-PenRef createSolidPen(int32_t width, ColorRef color);
-void deleteGdiObject(GdiRef object);
-void selectPen(PenRef pen);
-void selectBrush(BrushRef brush);
+// White window background (the Screen preference); false for a black one.
+bool isLightBackground();
+
+// Selection into the current target; each returns what was selected before.
+PenRef selectPen(PenRef pen);
+BrushRef selectBrush(BrushRef brush);
+FontRef selectFont(FontRef font);
 void setTextColor(ColorRef color);
+void setBackgroundColor(ColorRef color);
+// True: text leaves the background as it is; false: the text cell is filled first.
+void setTransparentBackground(bool transparent);
+// Width and height of a text in the current font.
+void measureTextExtent(const char* text, int32_t* width, int32_t* height);
 
-// Fills the rectangle with currentFillBrush; right and bottom edges lie outside.
-void fillRectWithCurrentBrush(PixelRect rect);
-// The text with its top 10 pixels above y, left-aligned to x, background transparent.
+// Palettes and raster modes. The display has true colour, so realising a palette changes nothing.
+void realizePaletteForWindow(WindowRef window);
+void realizePaletteInDc(DcRef dc);
+void selectPaletteForWindow(WindowRef window, PaletteRef palette);
+PaletteRef selectPaletteIntoDc(DcRef dc, PaletteRef palette);
+void setCopyPenMode();
+void setCopyPenModeAlt();
+// Lines and shapes are combined with the target by XOR: drawing them twice restores it.
+void setXorPenMode();
+ColorRef colorRefFromRgbWords(uint16_t red, uint16_t green, uint16_t blue);
+ColorRef colorRefFromPackedWords(uint32_t redGreen, uint16_t blue);
+void splitColorRef(ColorRef color, uint16_t* red, uint16_t* green, uint16_t* blue);
+uint8_t findColorIndexOfPixel(int32_t unused1, int32_t unused2, int32_t unused3, int32_t x, int32_t y);
+
+// Stock pens.
+void selectPlainBlackPen();
+void selectMidGreyPen();
+void selectContrastPen();
+void selectWideContrastPen();
+void selectWideDarkRedPen();
+void selectWideDarkGreenPen();
+void selectWideBluePen();
+void selectWideLightBluePen();
+void selectWidePurplePen();
+void selectWideLightRedPen();
+void selectThickLightRedPen();
+void selectWideGreyPen();
+void selectThickPurplePen();
+void setMidGreyTextColor();
+
+// Lines and rectangles. A line covers its first point, not its last.
+void moveToPoint(int32_t x, int32_t y);
+void moveToPointSecond(int32_t x, int32_t y);
+void lineToPoint(int32_t x, int32_t y);
+void lineToPointSecond(int32_t x, int32_t y);
+// Outline from left,top to right-1,bottom-1 (right and bottom exclusive).
+void drawRectangleOutline(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Inclusive rectangles.
+void eraseRectToWhite(int32_t left, int32_t top, int32_t right, int32_t bottom);
+void fillRectWithBackground(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Each value reduced to 16 bits and sign-extended.
+void setPixelRect(PixelRect* rect, int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+// Shapes and fills.
+void fillRectWithCurrentBrush(PixelRect rect);     // right and bottom edges outside
+void fillPolygon(const PixelPoint* points, int32_t count);           // winding rule, edge pen
+void fillPolygonAlternate(const PixelPoint* points, int32_t count);  // even-odd rule, current pen
+void drawClosedPolyline(const PixelPoint* points, int32_t count);
+void frameEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+void fillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+bool isPixelNotBackground(int32_t x, int32_t y);
+
+// Rectangles and regions.
+bool rectContainsPoint(PixelRect rect, PixelPoint point);   // right and bottom edges outside
+void inflateRectBy(PixelRect* rect, int16_t dx, int16_t dy);
+RegionRef createRectRegion(PixelRect rect);
+void deleteRegion(GdiRef region);
+bool isPointInRegion(RegionRef region, int32_t x, int32_t y);
+RegionRef saveClipRegion();
+void restoreClipRegion(RegionRef region);
+void setClipRect(PixelRect rect);
+void getWindowContentRect(PixelRect* rect, WindowRef window);
+void getWindowDrawingRect(PixelRect* rect, WindowRef window);
+
+// Text: the top of the text lies 10 pixels above y.
 void drawTextAt(int32_t x, int32_t y, const char* text);
+void drawCharAt(int32_t x, int32_t y, char character);
+void drawOutlinedText(int32_t x, int32_t y, const char* text);
+void drawOutlinedRedText(int32_t x, int32_t y, const char* text);
+void drawTextScaled(int32_t x, int32_t y, const char* text);
+void setTextAlignLeft();
+
+// Pixels; the bounded ones skip points outside drawingBounds (edges inclusive).
+void setPixelByColorIndex(int32_t x, int32_t y, int16_t colorIndex);
+void setPixelClipped(int32_t x, int32_t y, ColorRef color);
+void setPixelClippedAlt(int32_t x, int32_t y, ColorRef color);
+void setShadedPixel(int32_t x, int32_t y, double light1, double light2, int16_t class1, int16_t class2,
+                    int16_t colorIndex);
+void setPixelRgb(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue);
+void setPixelToBackground(int32_t x, int32_t y);
+void setPixelRed(int32_t x, int32_t y);
+
+// Bitmaps.
+BitmapRef loadBitmapResource(uint16_t resource);
+void getBitmapBounds(PixelRect* rect, BitmapRef bitmap);
+void getBitmapInclusiveRect(PixelRect* rect, BitmapRef bitmap);
+int16_t getBitmapRowBytes(BitmapRef bitmap);
+int32_t getBitmapBitsPerPixel(BitmapRef bitmap);
+// A zeroed memory block with the bitmap's pixels; free it with freeBitmapBits.
+uint8_t* copyBitmapBits(BitmapRef bitmap);
+uint8_t* allocateBitmapBitsBuffer(BitmapRef bitmap);
+void writeBitmapBits(BitmapRef bitmap, int32_t byteCount, const uint8_t* buffer);
+void freeBitmapBits(uint8_t* buffer);
+BitmapRef getOffscreenBitmap(const OffscreenImage* image);
+bool lockOffscreenPixels(const OffscreenImage* image);
+void unlockOffscreenPixels(const OffscreenImage* image);
+void drawBitmapCopy(BitmapRef bitmap, int32_t x, int32_t y);
+void drawBitmapCopyAt(BitmapRef bitmap, int32_t x, int32_t y);
+void drawBitmapAnd(BitmapRef bitmap, int32_t x, int32_t y);
+void drawBitmapAndCentred(BitmapRef bitmap, int32_t x, int32_t y);

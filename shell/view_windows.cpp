@@ -4,6 +4,7 @@
 
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
@@ -82,14 +83,18 @@ void drawTitleCard(WindowRef window) {
     currentFillBrush = saved;
     deleteGdiObject(background);
     setTextColor(rgbColor(255, 255, 255));
+    FontRef previousFont = selectFontArialBold16();
     const char* prefix = frameTitlePrefixFor(productVariant, editionBrand, shadeEdition);
     char name[64];
     snprintf(name, sizeof name, "%s", prefix ? prefix : "Quadrivel");
     for (char* p = name; *p; ++p)
         if (*p == ':') *p = 0;
-    drawTextAt(24, client.bottom / 2 - 20, name);
-    drawTextAt(24, client.bottom / 2 + 4, "Finite element analysis from geometry to results");
+    drawTextAt(24, client.bottom / 2 - 24, name);
+    selectFontArial14();
+    // The middle of the card stays in the edition's colour.
+    drawTextAt(24, client.bottom / 2 + 24, "Finite element analysis from geometry to results");
     drawTextAt(24, client.bottom - 24, "Version " QUADRIVEL_VERSION);
+    if (previousFont) selectFont(previousFont);
     releaseWindowDc();
 }
 

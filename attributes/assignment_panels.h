@@ -1,0 +1,13 @@
+// The modeless assignment panels of properties, boundary conditions, loads,
+// dynamic motions, field conditions and local axes.
+#pragma once
+
+#include "platform/window_system.h"
+
+// Each null while its panel is closed.
+extern WindowRef elementPropertyWindow;
+extern WindowRef boundaryConditionPanel;
+extern WindowRef loadConditionPanel;
+extern WindowRef dynamicMotionPanel;
+extern WindowRef fieldConditionPanel;
+extern WindowRef localAxisPanel;

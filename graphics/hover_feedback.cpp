@@ -1,0 +1,4 @@
+// Hover feedback after a redraw. No highlight or tip is kept yet, so there is nothing to redraw.
+#include "graphics/hover_feedback.h"
+
+void refreshHoverAfterRedraw() {}

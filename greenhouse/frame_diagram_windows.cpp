@@ -1,0 +1,5 @@
+// Handles of the greenhouse frame-diagram windows; the windows arrive with the frame checks.
+#include "greenhouse/frame_diagram_windows.h"
+
+WindowRef frameDiagramView = nullptr;
+WindowRef performanceCurveWindow = nullptr;

@@ -1,0 +1,57 @@
+// Elapsed-time texts and the time log. Times are ticks of 1/60 second; a
+// difference is taken modulo 2^32 so that a clock wrap between two marks is harmless.
+#include "platform/time_log.h"
+
+#include "platform/file_primitives.h"
+#include "shell/menu_states.h"
+#include "shell/program_entry.h"
+
+namespace {
+
+constexpr uint32_t ticksPerSecond = 60, ticksPerMinute = 3600, ticksPerHour = 216000;
+
+struct ElapsedParts {
+    long hours, minutes, seconds, sixtieths;
+};
+
+ElapsedParts splitElapsed(uint32_t start, uint32_t end) {
+    uint32_t d = end - start;
+    return ElapsedParts{(long)(d / ticksPerHour), (long)((d / ticksPerMinute) % 60), (long)((d / ticksPerSecond) % 60),
+                        (long)(d % ticksPerSecond)};
+}
+
+void writeElapsedLine(FILE* stream, const char* label, uint32_t start, uint32_t end) {
+    fputs(label, stream);
+    formatElapsedTime(start, end, stream);
+    fputc('\n', stream);
+}
+
+}  // namespace
+
+void formatElapsedTime(uint32_t start, uint32_t end, FILE* stream) {
+    if (!stream) return;
+    ElapsedParts p = splitElapsed(start, end);
+    fprintf(stream, "%ld:%ld:%ld:%ld", p.hours, p.minutes, p.seconds, p.sixtieths);
+}
+
+void formatElapsedTimePadded(uint32_t start, uint32_t end, char* text) {
+    ElapsedParts p = splitElapsed(start, end);
+    snprintf(text, elapsedTimeTextSize, "%2ld:%2ld:%2ld:%2ld", p.hours, p.minutes, p.seconds, p.sixtieths);
+}
+
+void writeTimeLog(uint32_t inputStart, uint32_t solutionStart, uint32_t smoothingStart, uint32_t end) {
+    if (silentSolveFlag) return;
+    FILE* file = openFileStream("timelog.txt", "w+");
+    if (!file) return;
+    writeElapsedLine(file, "Input time =     ", inputStart, solutionStart);
+    writeElapsedLine(file, "Solution time =  ", solutionStart, smoothingStart);
+    writeElapsedLine(file, "Smoothing time = ", smoothingStart, end);
+    writeElapsedLine(file, "Total time =     ", inputStart, end);
+    fclose(file);
+}
+
+void logLoadStepTimes(uint32_t stepStart, uint32_t failureStart, uint32_t end) {
+    if (silentSolveFlag || !logFile) return;
+    writeElapsedLine(logFile, "Load step time =     ", stepStart, failureStart);
+    writeElapsedLine(logFile, "Failure iteration time =  ", failureStart, end);
+}
