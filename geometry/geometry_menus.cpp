@@ -4,6 +4,8 @@
 
 #include "shell/command_dispatch.h"
 
+int16_t elementOrientationDisplay = 0;
+
 void handleEditMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDivideMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDuplicateMenu(int16_t position) { reportChosenItemNotAvailable(position); }

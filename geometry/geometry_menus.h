@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The element orientation arrows shown (0 none); cleared by every menu command.
+extern int16_t elementOrientationDisplay;
+
 void handleEditMenu(int16_t position);
 void handleDivideMenu(int16_t position);
 void handleDuplicateMenu(int16_t position);

@@ -44,9 +44,6 @@ int16_t dispatchedMenuId = 0;
 MenuDispatchObserver menuDispatchObserver = nullptr;
 CommandExitObserver commandExitObserver = nullptr;
 
-// The kind of element orientation arrows shown; every dispatched command clears them.
-static int16_t elementOrientationDisplay = 0;
-
 // ---------------------------------------------------------------------------
 // Reporting what is not built yet
 
@@ -341,7 +338,7 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
 void dispatchMenuCommand(int16_t menuId, int16_t position, int32_t) {
     if (menuDispatchObserver) menuDispatchObserver(menuId, position);
     if (menuId != 0) {
-        elementOrientationDisplay = 0;
+        elementOrientationDisplay = 0;     // arrows of an earlier command go
         int16_t outer = dispatchedMenuId;
         dispatchedMenuId = menuId;
         callMenuHandler(menuId, position);

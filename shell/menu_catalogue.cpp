@@ -1,5 +1,6 @@
 // The menu catalogue: every menu of the program with its id, title, items and
 // command numbers, in table order (the order decides the fallback scan of the router).
+// Menus that repeat another's items and numbers share its item list.
 #include "shell/menu_catalogue.h"
 
 #include "platform/menus.h"
@@ -841,16 +842,6 @@ const MenuItemEntry items149[] = {
     {0, 5602, "Element", 0},
     {0, 5603, "Invalid Element", 0},
     END_OF_ITEMS};
-const MenuItemEntry items896[] = {
-    {0, 5601, "Node", 0},
-    {0, 5602, "Element", 0},
-    {0, 5603, "Invalid Element", 0},
-    END_OF_ITEMS};
-const MenuItemEntry items898[] = {
-    {0, 5601, "Node", 0},
-    {0, 5602, "Element", 0},
-    {0, 5603, "Invalid Element", 0},
-    END_OF_ITEMS};
 const MenuItemEntry items132[] = {
     {0, 1401, "Element Stiffness", 0},
     {0, 1402, "System Equations", 0},
@@ -983,13 +974,6 @@ const MenuItemEntry items193[] = {
     {0, 1534, "Apply Hidden Removal", 0},
     END_OF_ITEMS};
 const MenuItemEntry items135[] = {
-    {0, 1601, "1", 0},
-    {0, 1602, "2", 0},
-    {0, 1603, "3", 0},
-    {0, 1604, "4", 0},
-    {0, 1605, "5", 0},
-    END_OF_ITEMS};
-const MenuItemEntry items1135[] = {
     {0, 1601, "1", 0},
     {0, 1602, "2", 0},
     {0, 1603, "3", 0},
@@ -1141,26 +1125,6 @@ const MenuItemEntry items137[] = {
     {0, 1804, "Mirror", 0},
     END_OF_ITEMS};
 const MenuItemEntry items138[] = {
-    {0, 1901, "Front", 0},
-    {0, 1902, "Back", 0},
-    {0, 1903, "Top", 0},
-    {0, 1904, "Bottom", 0},
-    {0, 1905, "Flipped Bottom", 0},
-    {0, 1906, "Left", 0},
-    {0, 1907, "Right", 0},
-    {0, 1908, "Overturned Left", 0},
-    {0, 1909, "Overturned Right", 0},
-    SEPARATOR,
-    {0, 1911, "(1,1,1)", 0},
-    {0, 1912, "(1,1,-1)", 0},
-    {0, 1913, "(1,-1,1)", 0},
-    {0, 1914, "(1,-1,-1)", 0},
-    {0, 1915, "(-1,1,1)", 0},
-    {0, 1916, "(-1,1,-1)", 0},
-    {0, 1917, "(-1,-1,1)", 0},
-    {0, 1918, "(-1,-1,-1)", 0},
-    END_OF_ITEMS};
-const MenuItemEntry items1138[] = {
     {0, 1901, "Front", 0},
     {0, 1902, "Back", 0},
     {0, 1903, "Top", 0},
@@ -1455,36 +1419,6 @@ const MenuItemEntry items201[] = {
     {0, 4452, "Element Direction", 0},
     {0, 4453, "Sign of Diagram Value", 0},
     END_OF_ITEMS};
-const MenuItemEntry items202[] = {
-    {0, 4451, "Diagram", 0},
-    {0, 4452, "Element Direction", 0},
-    {0, 4453, "Sign of Diagram Value", 0},
-    END_OF_ITEMS};
-const MenuItemEntry items203[] = {
-    {0, 4451, "Diagram", 0},
-    {0, 4452, "Element Direction", 0},
-    {0, 4453, "Sign of Diagram Value", 0},
-    END_OF_ITEMS};
-const MenuItemEntry items204[] = {
-    {0, 4451, "Diagram", 0},
-    {0, 4452, "Element Direction", 0},
-    {0, 4453, "Sign of Diagram Value", 0},
-    END_OF_ITEMS};
-const MenuItemEntry items205[] = {
-    {0, 4451, "Diagram", 0},
-    {0, 4452, "Element Direction", 0},
-    {0, 4453, "Sign of Diagram Value", 0},
-    END_OF_ITEMS};
-const MenuItemEntry items206[] = {
-    {0, 4451, "Diagram", 0},
-    {0, 4452, "Element Direction", 0},
-    {0, 4453, "Sign of Diagram Value", 0},
-    END_OF_ITEMS};
-const MenuItemEntry items207[] = {
-    {0, 4451, "Diagram", 0},
-    {0, 4452, "Element Direction", 0},
-    {0, 4453, "Sign of Diagram Value", 0},
-    END_OF_ITEMS};
 const MenuItemEntry items208[] = {
     {0, 4461, "Axis", 0},
     {0, 4462, "Scale", 0},
@@ -1745,8 +1679,8 @@ MenuRecord menuTable[] = {
     {nullptr, 141, "", -1, items141},
     {nullptr, 1411, "", -1, items1411},
     {nullptr, 149, "", -1, items149},
-    {nullptr, 896, "", -1, items896},
-    {nullptr, 898, "", -1, items898},
+    {nullptr, 896, "", -1, items149},
+    {nullptr, 898, "", -1, items149},
     {nullptr, 132, "", -1, items132},
     {nullptr, 163, "", -1, items163},
     {nullptr, 164, "", -1, items164},
@@ -1770,7 +1704,7 @@ MenuRecord menuTable[] = {
     {nullptr, 192, "", -1, items192},
     {nullptr, 193, "", -1, items193},
     {nullptr, 135, "", -1, items135},
-    {nullptr, 1135, "", -1, items1135},
+    {nullptr, 1135, "", -1, items135},
     {nullptr, 2135, "", -1, items2135},
     {nullptr, 136, "", -1, items136},
     {nullptr, 1136, "", -1, items1136},
@@ -1789,7 +1723,7 @@ MenuRecord menuTable[] = {
     {nullptr, 2143, "", -1, items2143},
     {nullptr, 137, "", -1, items137},
     {nullptr, 138, "", -1, items138},
-    {nullptr, 1138, "", -1, items1138},
+    {nullptr, 1138, "", -1, items138},
     {nullptr, 2138, "", -1, items2138},
     {nullptr, 129, "", -1, items129},
     {nullptr, 140, "", -1, items140},
@@ -1826,12 +1760,12 @@ MenuRecord menuTable[] = {
     {nullptr, 726, "", 10000, items726},
     {nullptr, 713, "", 10000, items713},
     {nullptr, 201, "", -1, items201},
-    {nullptr, 202, "", -1, items202},
-    {nullptr, 203, "", -1, items203},
-    {nullptr, 204, "", -1, items204},
-    {nullptr, 205, "", -1, items205},
-    {nullptr, 206, "", -1, items206},
-    {nullptr, 207, "", -1, items207},
+    {nullptr, 202, "", -1, items201},
+    {nullptr, 203, "", -1, items201},
+    {nullptr, 204, "", -1, items201},
+    {nullptr, 205, "", -1, items201},
+    {nullptr, 206, "", -1, items201},
+    {nullptr, 207, "", -1, items201},
     {nullptr, 208, "", -1, items208},
     {nullptr, 167, "", -1, items167},
     {nullptr, 168, "", -1, items168},

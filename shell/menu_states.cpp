@@ -214,50 +214,40 @@ void initialiseMenuContents() {
     rebuildRecentFileMenu();
 }
 
+// Enables or greys every item of the menu.
+static void setWholeMenu(MenuRef menu, bool enable) {
+    if (enable)
+        enableMenuItemAt(menu, 0);
+    else
+        disableMenuItemAt(menu, 0);
+}
+
 void enableMenusForModel(bool modelPresent) {
     MenuRef diagram = getMenuById(currentDiagramMenuId);
+    // Edit stays usable while a graphic view is open; Help is always usable.
+    if (modelPresent || !currentViewWindow) setWholeMenu(menuHandles.edit, modelPresent);
+    for (MenuRef menu : {menuHandles.assign, menuHandles.view, menuHandles.render}) setWholeMenu(menu, modelPresent);
+    if (modelPresent) switchStereoOff();
+    for (MenuRef menu : {menuHandles.currentPost, diagram})
+        if (standsInBar(menu)) setWholeMenu(menu, modelPresent);
+    for (MenuRef menu : {menuHandles.solve, menuHandles.divide, menuHandles.mesh}) setWholeMenu(menu, modelPresent);
     if (modelPresent) {
-        enableMenuItemAt(menuHandles.edit, 0);
-        enableMenuItemAt(menuHandles.assign, 0);
-        enableMenuItemAt(menuHandles.view, 0);
-        enableMenuItemAt(menuHandles.render, 0);
-        switchStereoOff();
-        if (standsInBar(menuHandles.currentPost)) enableMenuItemAt(menuHandles.currentPost, 0);
-        if (standsInBar(diagram)) enableMenuItemAt(diagram, 0);
-        enableMenuItemAt(menuHandles.solve, 0);
-        enableMenuItemAt(menuHandles.divide, 0);
-        enableMenuItemAt(menuHandles.mesh, 0);
         enableMenuItemAt(menuHandles.help, 0);
         relabelAttributeMenuItems();
         updateMeshMenuState();
     } else {
-        if (!currentViewWindow) disableMenuItemAt(menuHandles.edit, 0);
-        disableMenuItemAt(menuHandles.assign, 0);
-        disableMenuItemAt(menuHandles.view, 0);
-        disableMenuItemAt(menuHandles.render, 0);
-        if (standsInBar(menuHandles.currentPost)) disableMenuItemAt(menuHandles.currentPost, 0);
-        if (standsInBar(diagram)) disableMenuItemAt(diagram, 0);
-        disableMenuItemAt(menuHandles.solve, 0);
-        disableMenuItemAt(menuHandles.divide, 0);
-        disableMenuItemAt(menuHandles.mesh, 0);
         resetToolButtonsAndCoordinateBar();
     }
     redrawMenuBar();
 }
 
 void enableGreenhouseMenusForModel(bool modelPresent) {
-    MenuRef diagram = getMenuById(currentDiagramMenuId);
-    if (modelPresent) {
-        enableMenuItemAt(menuHandles.view, 0);
-        enableMenuItemAt(diagram, 0);
-        enableMenuItemAt(menuHandles.solve, 0);
+    for (MenuRef menu : {menuHandles.view, getMenuById(currentDiagramMenuId), menuHandles.solve})
+        setWholeMenu(menu, modelPresent);
+    if (modelPresent)
         enableMenuItemAt(menuHandles.help, 0);
-    } else {
-        disableMenuItemAt(menuHandles.view, 0);
-        disableMenuItemAt(diagram, 0);
-        disableMenuItemAt(menuHandles.solve, 0);
+    else
         resetToolButtonsAndCoordinateBar();
-    }
     redrawMenuBar();
 }
 
