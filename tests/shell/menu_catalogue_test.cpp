@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/project_setup.h"
+#include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "shell/frame_window.h"
@@ -349,6 +350,55 @@ TEST_F(MenuBar, TheMeshMenuFollowsTheModelClassAndTheEdition) {
     updateMeshMenuState();
     for (int16_t p : {1, 2, 3, 18, 21, 24, 25, 26, 27}) EXPECT_TRUE(greyed(p)) << p;
     EXPECT_FALSE(greyed(14));
+}
+
+TEST_F(MenuBar, AnalysisMenusComeAndGoBeforeTheirPlace) {
+    start("0");
+    MenuRef bar = getWindowMenu(mainFrameWindow);
+    int32_t count = getMenuEntryCount(bar);
+    auto idAt = [bar](int32_t i) { return menuIdByHandle(getMenuEntrySubmenu(bar, i)); };
+
+    // A diagram menu goes in just before Help under its own title.
+    insertMenuBarPopup(getMenuById(614));
+    ASSERT_EQ(getMenuEntryCount(bar), count + 1);
+    EXPECT_EQ(idAt(count - 1), 614);
+    EXPECT_EQ(entryText(bar, count - 1), "Dia&gram");
+    EXPECT_EQ(idAt(count), 920);
+    removeMenuFromMenuBar(614);
+    EXPECT_EQ(getMenuEntryCount(bar), count);
+    EXPECT_NE(getMenuById(614), nullptr);        // the menu survives
+
+    // The Solve menu of the edition stands once, before the post-processing menu.
+    installSolveMenuForVariant();
+    installSolveMenuForVariant();
+    ASSERT_EQ(getMenuEntryCount(bar), count);
+    EXPECT_EQ(idAt(7), 800);
+    EXPECT_EQ(idAt(8), 610);
+}
+
+TEST_F(MenuBar, GeotechnicalSolveMenuFollowsAPausedSolution) {
+    start("3");
+    MenuRef solve = getMenuById(899);
+    auto greyed = [solve](int32_t position) { return (getMenuEntryState(solve, position - 1) & menuEntryGrayed) != 0; };
+    enableMenusForModel(true);
+    setGeotechnicalSolveMenuState(false);
+    EXPECT_TRUE(greyed(1));
+    EXPECT_FALSE(greyed(4));
+    EXPECT_TRUE(greyed(5));
+    setGeotechnicalSolveMenuState(true);
+    EXPECT_FALSE(greyed(1));
+    EXPECT_FALSE(greyed(5));
+}
+
+TEST_F(MenuBar, OpeningAPopupBringsTheMenusUpToDate) {
+    start("0");
+    MenuRef saveAsText = menuHandleById(196);
+    enableMenuItemAt(saveAsText, 3);
+    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(401), 0);
+    EXPECT_EQ(lastPopupMenu, menuHandleById(401));
+    // This installation offers no FLAC3D export: its item is greyed.
+    EXPECT_TRUE(getMenuEntryState(saveAsText, 2) & menuEntryGrayed);
+    EXPECT_EQ(entryText(saveAsText, 2), "External Solver Data");
 }
 
 TEST(MenuBarOfTheStructuralBrand, NamesItsAboutItem) {
