@@ -1,36 +1,593 @@
-// Command dispatch. Menus and tool bars are not built yet, so every command
-// leaves the running one and says plainly that it is not available.
+// The command dispatcher: menu id to handler, the exit routines of the running
+// command, the menu refresh on every popup, the sub-mode selectors of the tool
+// palettes and the nodal-value commands.
 #include "shell/command_dispatch.h"
 
+#include "analysis/analysis_menus.h"
+#include "analysis/seepage_slope.h"
+#include "attributes/attribute_menus.h"
+#include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_menus.h"
+#include "graphics/graphics_menus.h"
+#include "graphics/marker_drawing.h"
+#include "graphics/model_drawing.h"
+#include "greenhouse/greenhouse_menus.h"
+#include "mesh/mesh_menus.h"
+#include "model/project_setup.h"
+#include "model/stage_window.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/help_menu.h"
+#include "platform/menu_primitives.h"
 #include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "results/diagram_menus.h"
+#include "results/result_menus.h"
+#include "shell/analysis_menus.h"
+#include "shell/custom_views.h"
+#include "shell/file_menu.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/program_entry.h"
+#include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
+#include "shell/view_windows.h"
+#include "teaching/teaching_menus.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <cstring>
+#include <vector>
 
-MenuRef lastPopupMenu = nullptr;
+int16_t dispatchedMenuId = 0;
+MenuDispatchObserver menuDispatchObserver = nullptr;
+CommandExitObserver commandExitObserver = nullptr;
+
+// ---------------------------------------------------------------------------
+// Reporting what is not built yet
 
 void reportCommandNotAvailable(const char* what) {
-    char text[300];
+    char text[400];
     snprintf(text, sizeof text, "%s is not available in this version of the program yet.", what);
     showNotice(text);
 }
 
-void leaveCurrentCommand(int32_t code) {
-    if (toolState[wordCurrentCommand] != 0) toolState[wordLastCommand] = toolState[wordCurrentCommand];
-    toolState[wordCurrentCommand] = 0;
-    (void)code;
+// The item's text as the user reads it: without & marks and trailing dots.
+static void readableItemText(const char* text, char* out, size_t capacity) {
+    size_t n = 0;
+    for (const char* c = text; *c && n + 1 < capacity; ++c) {
+        if (*c == '&' && c[1] != '&') continue;
+        if (*c == '&') ++c;
+        out[n++] = *c;
+    }
+    while (n > 0 && (out[n - 1] == '.' || out[n - 1] == ' ')) --n;
+    out[n] = 0;
 }
 
-void routeMenuCommand(MenuRef, int32_t command) {
-    leaveCurrentCommand(-command);
-    char what[64];
-    snprintf(what, sizeof what, "Command %d", command);
+void reportChosenItemNotAvailable(int16_t position) {
+    MenuRef menu = menuHandleById(dispatchedMenuId);
+    int32_t command = getMenuEntryCommand(menu, position - 1);
+    // An item that opens a submenu is reached by its table number (accelerators).
+    if (command <= 0)
+        if (const MenuRecord* record = findMenuRecord(dispatchedMenuId)) {
+            int16_t at = 0;
+            for (const MenuItemEntry* item = record->items; item->flags != menuItemListEnd; ++item)
+                if (++at == position) command = item->command;
+        }
+    if (command > 0) leaveCurrentCommand((int16_t)-(command > 32767 ? 32767 : command));
+
+    char text[256] = "", readable[256];
+    getMenuEntryText(menu, position - 1, text, sizeof text);
+    readableItemText(text, readable, sizeof readable);
+    char what[300];
+    if (readable[0])
+        snprintf(what, sizeof what, "The command \"%s\"", readable);
+    else
+        snprintf(what, sizeof what, "This command");
     reportCommandNotAvailable(what);
+}
+
+// ---------------------------------------------------------------------------
+// Command exit
+
+void finishCommandExit() {
+    if (toolState[wordCurrentCommand] != 0) toolState[wordLastCommand] = toolState[wordCurrentCommand];
+    toolState[wordCurrentCommand] = 0;
+}
+
+namespace {
+
+void noExit(int16_t) {}
+
+struct CommandExit {
+    int16_t first, last;                       // codes of the running command
+    void (*routine)(int16_t newCode);
+    void (*routineOfCode)(int16_t code, int16_t newCode);
+    int16_t keptFor;                           // a new code that leaves the window open (0: none)
+};
+
+const CommandExit commandExits[] = {
+    {-2401, -2401, nullptr, closeMeshCommandPanel, 0},
+    {-2171, -2171, leaveMeshDeformation, nullptr, 0},
+    {-363, -363, closeClampStatusWindow, nullptr, 0},
+    {-362, -362, closeSunshineAnalysis, nullptr, 0},
+    {-360, -360, closePerformanceCurveWindow, nullptr, 0},
+    {-352, -352, closeTravelingLoadDiagramPanel, nullptr, 0},
+    {-351, -351, closeTravelingLoadPanel, nullptr, 0},
+    {-342, -342, closeFrameDiagramWindow, nullptr, 0},
+    {-341, -341, closeBucklingView, nullptr, 0},
+    {-340, -340, closeInfluenceLinePanel, nullptr, 0},
+    {-333, -333, closeFrameAnimationPanel, nullptr, 0},
+    {-330, -330, closeDiagramScalePanel, nullptr, 0},
+    {-327, -327, closeDiagramScalePanel, nullptr, 0},
+    {-329, -329, closeFrameSectionPanel, nullptr, 0},
+    {-323, -323, closeYieldSurfaceWindow, nullptr, 0},
+    {-322, -322, closeMohrCircleWindow, nullptr, 0},
+    {-321, -321, closeFlowPathWindow, nullptr, 0},
+    {-320, -320, leaveSafetyFactorMode, nullptr, 0},
+    {-319, -319, closeSeepageFlowPathWindow, nullptr, 0},
+    {-318, -318, closeFlowDischargeWindow, nullptr, 0},
+    {-305, -305, closeCameraView, nullptr, 145},
+    {-289, -289, closeRecoveryView, nullptr, 0},
+    {-288, -288, closeShapeFunctionView, nullptr, 0},
+    {-287, -287, closeElementStiffnessView, nullptr, -285},
+    {-286, -286, closeElementEigenView, nullptr, 0},
+    {-285, -285, closeSystemEquationsView, nullptr, -251},
+    {-274, -274, closePropertyLayerWindow, nullptr, 0},
+    {-273, -273, leaveRainfallMode, nullptr, 0},
+    {-272, -272, leaveWaterTableMode, nullptr, 0},
+    {-271, -271, closeMultiLoadView, nullptr, 0},
+    {-260, -260, closeLoadCombinationWindow, nullptr, 0},
+    {-259, -259, closeStageWindowUnlessKept, nullptr, 0},
+    {-258, -258, closeDynamicMotionWindow, nullptr, 0},
+    {-257, -257, closeMemberJointWindow, nullptr, 0},
+    {-256, -256, closeLocalAxisWindow, nullptr, 0},
+    {-255, -254, closeFieldConditionWindow, nullptr, 0},
+    {-253, -253, closeLoadConditionWindow, nullptr, 0},
+    {-252, -252, closePropertySetWindow, nullptr, 0},
+    {-251, -251, closeBoundaryConditionWindow, nullptr, 0},
+    {-250, -250, nullptr, closeMeshCommandPanel, 0},
+    {-247, -221, nullptr, closeMeshCommandPanel, 0},
+    {-220, -220, closeMeshReshapingWindow, nullptr, 0},
+    {-218, -218, closeMeshCarvingPanel, nullptr, 0},
+    {-217, -217, closeMeshOperationPanel, nullptr, 0},
+    {-216, -216, closeEdgeToCurvePanel, nullptr, 0},
+    {-211, -211, closeFilletPanel, nullptr, 0},
+    {-210, -210, closeIntersectionPanel, nullptr, 0},
+    {-205, -204, noExit, nullptr, 0},
+    {-203, -203, finishObjectSeparation, nullptr, 0},
+    {-181, -181, closeConstructPlanePanel, nullptr, 0},
+    {145, 145, closeLightSourcePanel, nullptr, -305},
+    {191, 192, noExit, nullptr, 0},
+    {314, 314, closeClipSectionDiagram, nullptr, -311},
+    {317, 317, closeCurvePlot, nullptr, 0},
+    {501, 507, nullptr, closeInfoWindow, 0},
+    {509, 509, closeNodalReactionWindow, nullptr, 0},
+    {510, 510, closeNodalValueWindow, nullptr, 0},
+    {511, 511, nullptr, closeInfoWindow, 0},
+    {610, 610, closeDynamicResponseWindow, nullptr, 0},
+    {615, 615, closeModeShapeWindow, nullptr, 0},
+    {620, 620, closeMultiStepView, nullptr, 0},
+    {621, 621, closeStepBrowser, nullptr, 0},
+};
+
+const CommandExit* findCommandExit(int16_t code) {
+    for (const CommandExit& e : commandExits)
+        if (code >= e.first && code <= e.last) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+void leaveCurrentCommand(int16_t code) {
+    int16_t current = toolState[wordCurrentCommand];
+    if (code == current) return;
+    if (const CommandExit* exit = findCommandExit(current); exit && code != exit->keptFor) {
+        if (commandExitObserver) commandExitObserver(current, code);
+        if (exit->routine)
+            exit->routine(code);
+        else
+            exit->routineOfCode(current, code);
+    }
+    if (stageWindow) closeStageWindowUnlessKept(code);
+}
+
+// ---------------------------------------------------------------------------
+// Dispatch
+
+static void callMenuHandler(int16_t menuId, int16_t position) {
+    switch (menuId) {
+    case 129:
+        if (isGeotechnicalVariant())
+            handleGeotechnicalMeshRefinementMenu(position);
+        else
+            handleMeshRefinementMenu(position);
+        break;
+    case 131: case 141: case 1411: handleCaptureImageMenu(position); break;
+    case 132: handleFemSimulationMenu(position); break;
+    case 133: handleGetPlaneMenu(position); break;
+    case 134: handleHideObjectsMenu(position); break;
+    case 135: case 1135: case 2135: handleSetCustomViewMenu(position); break;
+    case 136: case 1136: case 2136: handleGetCustomViewMenu(position); break;
+    case 137: handleDuplicateMenu(position); break;
+    case 138: case 1138: case 2138: handlePresetViewMenu(position); break;
+    case 139: handleContourKindMenu(position); break;
+    case 140: handleSpecialTreatmentMenu(position); break;
+    case 142: case 143: handleNodalValuesMenu(position); break;
+    case 144: handleStageSelectionMenu(position); break;
+    case 145: handleIncrementSelectionMenu(position); break;
+    case 148: handleModeSelectionMenu(position); break;
+    case 149: case 896: case 898: handleCheckConnectivityMenu(position); break;
+    case 150: handleSeepageResultMenu(position); break;
+    case 152: handleElementOrientationMenu(position); break;
+    case 153: case 154: case 1140: case 2140: handleDeformedShapeMenu(position); break;
+    case 160: handleVectorKindMenu(position); break;
+    case 161: handleDiscSizeMenu(position); break;
+    case 162: handleDiscColourMenu(position); break;
+    case 163: setRecoveryMethod1ByMenu(position); break;
+    case 164: setRecoveryMethod2ByMenu(position); break;
+    case 165: setDisplayedRecoveryMethodByMenu(position); break;
+    case 166: handleSwitchSessionMenu(position); break;
+    case 167: case 168: case 169: case 175: case 176: case 177: case 178: setDiagramTextFormatByMenu(position); break;
+    case 170: handleBubbleMenu(position); break;
+    case 171: setRecoveryComponentByMenu(position); break;
+    case 172: case 173: handleSlopeStabilityMenu(position); break;
+    case 179: handleLightSourceMenu(position); break;
+    case 181: case 182: handleResponseSpectrumMenu(position); break;
+    case 192: handleShowAssignmentMenu(position); break;
+    case 193: handleCurveDisplayMenu(position); break;
+    case 194: handleImportMenu(position); break;
+    case 196:
+        relabelFlac3dDataItem();
+        handleSaveAsTextMenu(position);
+        break;
+    case 198: handleAutoMeshOverMenu(position); break;
+    case 199: handleExtrudeToMenu(position); break;
+    case 201: case 202: case 203: case 204: case 205: case 206: case 207: handleDiagramReverseMenu(position); break;
+    case 208: handleConvertCoordinateMenu(position); break;
+    case 209: case 213: openRecentFileByMenu(position); break;
+    case 214: case 215: handleGreenhouseExcelMenu(position); break;
+    case 400: break;
+    case 401: handleFileMenu(position); break;
+    case 402: handleEditMenu(position); break;
+    case 404: handleViewMenu(position); break;
+    case 405: handleRenderMenu(position); break;
+    case 502: handleDivideMenu(position); break;
+    case 503: handleMeshMenu(position); break;
+    case 504: handleAssignMenu(position); break;
+    case 505: handleFlowAssignMenu(position); break;
+    case 511:
+        selectLineConstraint(position);
+        checkLineConstraintMenu(getBoundSubmenu(511));
+        break;
+    case 512:
+        selectCircleMode(position);
+        checkCircleModeMenu(getBoundSubmenu(512));
+        break;
+    case 515:
+        selectEllipseMode(position);
+        checkEllipseModeMenu(getBoundSubmenu(515));
+        break;
+    case 516:
+        selectCurveKind(position);
+        checkCurveKindMenu(getBoundSubmenu(516));
+        break;
+    case 517:
+        if (selectSurfaceKind(position)) checkSurfaceKindMenu(getBoundSubmenu(517));
+        break;
+    case 518:
+        selectSphereMode(position);
+        checkSphereModeMenu(getBoundSubmenu(518));
+        break;
+    case 519:
+        selectCurveReshapeMode(position);
+        checkCurveReshapeMenu(getBoundSubmenu(519));
+        break;
+    case 520: handleElementSelectMenu(position); break;
+    case 521:
+        selectPrimitiveReshapeMode(position);
+        checkPrimitiveReshapeMenu(getBoundSubmenu(521));
+        break;
+    case 522:
+        selectSurfacePickMode(position);
+        checkSurfacePickMenu(getBoundSubmenu(522));
+        break;
+    case 610: case 611: case 612:
+        postprocessingSelection = 100;
+        handlePostprocessingMenu(position);
+        break;
+    case 613: handleTrussDiagramMenu(position); break;
+    case 614: handleFrameDiagramMenu(position); break;
+    case 615: handleSpaceFrameDiagramMenu(position); break;
+    case 616: handleBondedTrussDiagramMenu(position); break;
+    case 617: handleBondedFrameDiagramMenu(position); break;
+    case 618: handleBondedSpaceFrameDiagramMenu(position); break;
+    case 619: handleShellDiagramMenu(position); break;
+    case 620: case 621: handleGreenhouse3dDataMenu(position); break;
+    case 631: handleClippingMenu(position); break;
+    case 632: handleCrossPlaneMenu(position); break;
+    case 633: handleCurvePlotMenu(position); break;
+    case 634: handleParallelPlaneMenu(position); break;
+    case 752: handleRecoveryMenu(position); break;
+    case 800: handleSolveMenu(position); break;
+    case 899: handleGeotechnicalSolveMenu(position); break;
+    case 906: case 916: handleGreenhouseFileMenu(position); break;
+    case 907: case 917: handleGreenhouseViewMenu(position); break;
+    case 908: case 918: solveGreenhouseModel(position); break;
+    case 909: case 919: handleGreenhouseDiagramMenu(position); break;
+    case 920: handleHelpMenu(position); break;
+    case 926: handleDistributorHelpMenu(position); break;
+    case 927: case 928: handleGreenhouseHelpMenu(position); break;
+    case 929: case 930: handleGreenhouseGraphicMenu(position); break;
+    case 941: case 942: handleGreenhouseHideMenu(menuId, position); break;
+    case 1139: case 2139: handleAttributeDisplayMenu(position); break;
+    case 1141: case 2141: handleGreenhouseClippingMenu(menuId, position); break;
+    case 1142: case 2142: handleFrameModelDisplayMenu(position); break;
+    case 1143: case 2143: handleGroundModelMenu(menuId, position); break;
+    case 1144: case 2144: handleNumberDisplayMenu(position); break;
+    case 1145: case 2145: handleGreenhouseDynamicResponseMenu(position); break;
+    case 10901: handleDiscFileMenu(position); break;
+    case 10903: handleDiscViewMenu(position); break;
+    case 10904: handleDiscColourScaleMenu(position); break;
+    case 10905: handleDiscOptionMenu(position); break;
+    default: break;
+    }
+}
+
+void dispatchMenuCommand(int16_t menuId, int16_t position, int32_t) {
+    if (menuDispatchObserver) menuDispatchObserver(menuId, position);
+    if (menuId != 0) {
+        elementOrientationDisplay = 0;     // arrows of an earlier command go
+        int16_t outer = dispatchedMenuId;
+        dispatchedMenuId = menuId;
+        callMenuHandler(menuId, position);
+        dispatchedMenuId = outer;
+    }
+    updateToolButtonStates();
+    updateEditMenuState();
+    closeTransientResultPanels();
+}
+
+void updateMenuStates() {
+    if (isGreenhouseVariant()) {
+        updateGreenhouseFileMenuState();
+        updateGreenhouseSolveMenuState();
+        updateGreenhouseHelpMenuState();
+        updateDiagramMenuState();
+        updateGreenhouseViewMenuState(greenhouseKoreanTexts != 0);
+        return;
+    }
+    updateFileMenuState();
+    updateEditItemStates();
+    updateViewMenuState();
+    updateRenderMenuState();
+    updateDivideMenuState();
+    if (isGeotechnicalVariant())
+        updateGeotechnicalSolveMenuState();
+    else
+        updateSolveMenuState();
+    updateResultMenus();
+    updateDiagramMenuState();
+    updateMeshMenuState();
+    relabelFlac3dDataItem();
+    updateAssignMenuClearItem();
 }
 
 void dispatchToolbarCommand(int32_t command) {
-    leaveCurrentCommand(command);
+    leaveCurrentCommand((int16_t)command);
     char what[64];
     snprintf(what, sizeof what, "Tool %d", command);
     reportCommandNotAvailable(what);
+}
+
+// ---------------------------------------------------------------------------
+// Sub-mode selectors of the tool-palette popups
+
+// Clears the marks of items first to last and checks the one at position.
+static void checkOneOf(MenuRef menu, int16_t first, int16_t last, int16_t position) {
+    for (int16_t p = first; p <= last; ++p) checkMenuItemAt(menu, p, p == position);
+}
+
+void selectLineConstraint(int16_t position) {
+    int16_t kind = (int16_t)(position - 1);
+    if (kind < 0 || kind > 5 || kind == lineConstraintKind) return;
+    if (lineConstraintKind != 0) closeLineConstraintPanel(lineConstraintKind);
+    selectTool(1);
+    lineConstraintKind = kind;
+    if (kind == 0)
+        drawingToolPointCount = 2;
+    else
+        openLineConstraintPanel(kind);
+}
+
+void checkLineConstraintMenu(MenuRef menu) { checkOneOf(menu, 1, 6, (int16_t)(lineConstraintKind + 1)); }
+
+void selectCircleMode(int16_t position) {
+    int16_t mode = (int16_t)(position + 9);
+    if (mode < 10 || mode > 19 || mode == circleMode) return;
+    int16_t old = circleMode;
+    circleMode = mode;
+    if (old == 14 || old == 19) leaveCircleMode(old);
+    if (mode == 14 || mode == 19) enterCircleMode(mode);
+    drawingCurveType = mode;
+}
+
+void checkCircleModeMenu(MenuRef menu) {
+    for (int16_t p : {1, 2, 3, 4, 5, 7, 8, 9, 10}) checkMenuItemAt(menu, p, p == circleMode - 9);
+}
+
+void selectEllipseMode(int16_t position) {
+    int16_t mode = (int16_t)(position + 20);
+    if (mode < 21 || mode > 23 || mode == ellipseMode) return;
+    ellipseMode = mode;
+    drawingCurveType = mode;
+}
+
+void checkEllipseModeMenu(MenuRef menu) { checkOneOf(menu, 1, 3, (int16_t)(ellipseMode - 20)); }
+
+void selectCurveKind(int16_t position) {
+    int16_t kind = (int16_t)(position + 30);
+    if (kind < 31 || kind > 36 || kind == curveKind) return;
+    int16_t old = curveKind;
+    curveKind = kind;
+    if (old == 32 || old == 34) leaveCurveKind(old);
+    if (kind == 32 || kind == 34) enterCurveKind(kind);
+    drawingCurveType = kind;
+    if (safetyFactorWindow) slipSurfaceCurveKind = kind;
+}
+
+void checkCurveKindMenu(MenuRef menu) { checkOneOf(menu, 1, 6, (int16_t)(curveKind - 30)); }
+
+namespace {
+
+const int16_t surfaceKindByPosition[] = {90, 85, 86, 81, 87};
+const char* const surfacePanelTitles[] = {nullptr, "B-Spline Surface", "Bezier Surface", "NURBS Surface",
+                                          "Lagrangian Surface"};
+
+}  // namespace
+
+bool selectSurfaceKind(int16_t position) {
+    if (position >= 7 && position <= 9) {
+        uint8_t* display[] = {&displayControlCurve, &displayControlNet, &displayHiddenRemoved};
+        uint8_t* toggled = display[position - 7];
+        *toggled = !*toggled;
+        redrawGraphicView(-1, true);
+        return true;
+    }
+    if (position < 1 || position > 5) return false;
+    int16_t kind = surfaceKindByPosition[position - 1];
+    if (kind == surfaceKind) return true;
+    bool flatPlaneChange = kind == 90 || surfaceKind == 90;
+    if (flatPlaneChange && surfaceBeingDrawn) {
+        showNotice("The curve type cannot be altered at this stage.");
+        return false;
+    }
+    if (surfaceToolPanel && surfacePanelTitles[position - 1]) setWindowTitle(surfaceToolPanel, surfacePanelTitles[position - 1]);
+    if (kind == 90)
+        createFlatPlanePanel();
+    else if (surfaceKind == 90)
+        destroyFlatPlanePanel();
+    surfaceKind = kind;
+    redrawGraphicView(-1, true);
+    return true;
+}
+
+void checkSurfaceKindMenu(MenuRef menu) {
+    for (int16_t p = 1; p <= 5; ++p) checkMenuItemAt(menu, p, surfaceKindByPosition[p - 1] == surfaceKind);
+    checkMenuItemAt(menu, 7, displayControlCurve != 0);
+    checkMenuItemAt(menu, 8, displayControlNet != 0);
+    checkMenuItemAt(menu, 9, displayHiddenRemoved != 0);
+}
+
+void selectSphereMode(int16_t position) {
+    int16_t mode = (int16_t)(position + 87);
+    if (mode < 88 || mode > 89 || mode == sphereMode) return;
+    sphereMode = mode;
+    drawingCurveType = 82;
+    if (mode == 88) {
+        drawingToolPointCount = 1;
+        openSphereRadiusPanel();
+    } else {
+        drawingToolPointCount = 2;
+        closeSphereRadiusPanel();
+    }
+    rebuildSphereForMode();
+    redrawGraphicView(-1, true);
+}
+
+void checkSphereModeMenu(MenuRef menu) { checkOneOf(menu, 1, 2, (int16_t)(sphereMode - 87)); }
+
+void selectCurveReshapeMode(int16_t position) {
+    if (position >= 1 && position <= 3) curveReshapeMode = position;
+}
+
+void checkCurveReshapeMenu(MenuRef menu) { checkOneOf(menu, 1, 3, curveReshapeMode); }
+
+void selectPrimitiveReshapeMode(int16_t position) {
+    if (position >= 1 && position <= 3) primitiveReshapeMode = position;
+}
+
+void checkPrimitiveReshapeMenu(MenuRef menu) { checkOneOf(menu, 1, 3, primitiveReshapeMode); }
+
+void selectSurfacePickMode(int16_t position) {
+    outerSurfacesOnly = position == 2;
+    intraSurfacesOnly = position == 3;
+}
+
+void checkSurfacePickMenu(MenuRef menu) {
+    checkOneOf(menu, 1, 3, (int16_t)(outerSurfacesOnly ? 2 : intraSurfacesOnly ? 3 : 1));
+}
+
+// ---------------------------------------------------------------------------
+// Nodal values
+
+void handleNodalValuesMenu(int16_t position) {
+    switch (position) {
+    case 1: openNodalValueWindow(); break;
+    case 2: drawNodalReactions(); break;
+    case 3: markExtremeValuesOnSurfaces(true, true); break;
+    case 4: markExtremeValuesOnVolumes(true, true); break;
+    default: break;
+    }
+}
+
+void findExtremeValues(const double* values, const PixelPoint* points, int32_t count, ExtremeValue* largest,
+                       ExtremeValue* smallest) {
+    *largest = ExtremeValue{false, -1e29, {0, 0}};
+    *smallest = ExtremeValue{false, 1e29, {0, 0}};
+    for (int32_t i = 0; i < count; ++i) {
+        if (values[i] > largest->value) *largest = ExtremeValue{true, values[i], points[i]};
+        if (values[i] < smallest->value) *smallest = ExtremeValue{true, values[i], points[i]};
+    }
+}
+
+static void drawExtremeMarks(const ExtremeValue& largest, const ExtremeValue& smallest, bool maximum, bool minimum) {
+    if (!currentViewWindow || !acquireWindowDc(currentViewWindow)) return;
+    selectLabelFont();
+    char label[64];
+    if (maximum && largest.found) {
+        selectBluePenBrushAndText();
+        drawPointMarker(largest.at, 2);
+        snprintf(label, sizeof label, "%g", largest.value);
+        drawTextAt(largest.at.x + 5, largest.at.y, label);
+    }
+    if (minimum && smallest.found) {
+        selectRedPen();
+        setTextColorRed();
+        drawPointMarker(smallest.at, 2);
+        snprintf(label, sizeof label, "%g", smallest.value);
+        drawTextAt(smallest.at.x + 5, smallest.at.y, label);
+    }
+    releaseWindowDc();
+}
+
+void markExtremeValuesOnSurfaces(bool maximum, bool minimum) {
+    int32_t count = contourFaceList.count * 3;
+    if (count <= 0) return;
+    std::vector<double> values((size_t)count);
+    std::vector<PixelPoint> points((size_t)count);
+    for (int32_t f = 0; f < contourFaceList.count; ++f)
+        for (int k = 0; k < 3; ++k) {
+            values[(size_t)(f * 3 + k)] = contourFaceList.faces[f].value[k];
+            points[(size_t)(f * 3 + k)] = contourFaceList.faces[f].corner[k];
+        }
+    ExtremeValue largest, smallest;
+    findExtremeValues(values.data(), points.data(), count, &largest, &smallest);
+    drawExtremeMarks(largest, smallest, maximum, minimum);
+}
+
+void markExtremeValuesOnVolumes(bool maximum, bool minimum) {
+    ExtremeValue largest{false, -1e29, {0, 0}}, smallest{false, 1e29, {0, 0}};
+    if (!(analysisSettings.activeAnalysisKind == 5 && resultSelection == 4)) {
+        double* values = nullptr;
+        PixelPoint* points = nullptr;
+        int32_t count = gatherVolumeNodeValues(&values, &points);
+        findExtremeValues(values, points, count, &largest, &smallest);
+    }
+    if (!largest.found && !smallest.found) {
+        showNotice("No stress data for volume nodes");
+        return;
+    }
+    drawExtremeMarks(largest, smallest, maximum, minimum);
 }

@@ -1,20 +1,79 @@
-// Command routing: menu and accelerator commands to the menu handlers, tool
-// commands to the tool-bar dispatcher, and the exit of the running command.
+// The command dispatcher: every menu command reaches the handler of the menu
+// that holds it, the running command is left through its exit routine before
+// another one starts, and the menus are refreshed whenever a popup opens.
 #pragma once
 
 #include <cstdint>
 
-struct PlatformMenu;
-typedef PlatformMenu* MenuRef;
+#include "platform/menus.h"
+#include "platform/window_system.h"
 
-extern MenuRef lastPopupMenu;      // the menu last about to open
-
-// Commands 100 and up (menus, accelerators, items appended at run time).
-void routeMenuCommand(MenuRef menu, int32_t command);
+// Calls the handler of the menu with the 1-based item position, then refreshes
+// the tool buttons and the Edit menu. Menu id 0 only refreshes.
+void dispatchMenuCommand(int16_t menuId, int16_t position, int32_t unused);
+// Brings every menu of the variant up to date; run on every msgInitMenuPopup.
+void updateMenuStates();
 // Commands below 100 (tool buttons and palettes).
 void dispatchToolbarCommand(int32_t command);
-// Leaves the running command before another one starts; code is the new
-// command's (0 when its window is closing).
-void leaveCurrentCommand(int32_t code);
+
+// Leaves the running command (toolState word 15) for the one of the given code:
+// its exit routine runs with that code, and the stage window is asked to close
+// as well. Nothing happens when the code is the running command's own.
+void leaveCurrentCommand(int16_t code);
+// What an exit routine does once its window is gone: the running command ends
+// (word 15 cleared) and is remembered as the one left last (word 16).
+void finishCommandExit();
+
+// The menu id of the command being dispatched; 0 outside a dispatch.
+extern int16_t dispatchedMenuId;
 // Tells the user plainly that a command has not been built yet.
 void reportCommandNotAvailable(const char* what);
+// The handler of a menu whose commands are not built yet: leaves the running
+// command for the chosen item's and says that the item is not available.
+void reportChosenItemNotAvailable(int16_t position);
+
+// Tests follow the dispatcher through these: every dispatched (menu id, position),
+// and every exit routine called (the code left, the code replacing it).
+typedef void (*MenuDispatchObserver)(int16_t menuId, int16_t position);
+extern MenuDispatchObserver menuDispatchObserver;
+typedef void (*CommandExitObserver)(int16_t leftCode, int16_t newCode);
+extern CommandExitObserver commandExitObserver;
+
+// Sub-mode selectors of the tool-palette popups: each takes the chosen item's
+// position. The check-mark routines clear the popup's marks and check the item
+// of the current mode.
+void selectLineConstraint(int16_t position);
+void checkLineConstraintMenu(MenuRef menu);
+void selectCircleMode(int16_t position);
+void checkCircleModeMenu(MenuRef menu);
+void selectEllipseMode(int16_t position);
+void checkEllipseModeMenu(MenuRef menu);
+void selectCurveKind(int16_t position);
+void checkCurveKindMenu(MenuRef menu);
+// False when the change is refused (the kind of a surface being drawn into or out of the flat plane).
+bool selectSurfaceKind(int16_t position);
+void checkSurfaceKindMenu(MenuRef menu);
+void selectSphereMode(int16_t position);
+void checkSphereModeMenu(MenuRef menu);
+void selectCurveReshapeMode(int16_t position);
+void checkCurveReshapeMenu(MenuRef menu);
+void selectPrimitiveReshapeMode(int16_t position);
+void checkPrimitiveReshapeMenu(MenuRef menu);
+void selectSurfacePickMode(int16_t position);
+void checkSurfacePickMenu(MenuRef menu);
+
+// The nodal-values menus: 1 node values, 2 nodal reactions, 3 and 4 mark the
+// extreme values on the plotted surfaces and on the volume nodes.
+void handleNodalValuesMenu(int16_t position);
+
+// The largest and the smallest of a set of values at screen points; the first
+// found wins a tie.
+struct ExtremeValue {
+    bool found;
+    double value;
+    PixelPoint at;
+};
+void findExtremeValues(const double* values, const PixelPoint* points, int32_t count, ExtremeValue* largest,
+                       ExtremeValue* smallest);
+void markExtremeValuesOnSurfaces(bool maximum, bool minimum);
+void markExtremeValuesOnVolumes(bool maximum, bool minimum);

@@ -1,29 +1,51 @@
-// The menu bar of each variant and the states of its items.
+// The menu bar of each product variant: the menus bound to named slots, the
+// lookup of a menu by id, whole menus enabled or greyed with the model, the
+// Edit and Mesh item states, and the destruction of every menu at exit.
 #pragma once
 
 #include <cstdint>
 
-void buildMenuBar();
-void initialiseMenuContents();
-void enableMenusForModel(bool enable);
-void enableGreenhouseMenusForModel(bool enable);
-void updateMenuStates();
-void updateEditMenuState();
-void resetCustomViewsAndNumbers();
-void setMarkObjectUnderCursorFromOptions();
-void clearShutInvisibleNodes();
-void resetHideObjectsMenu();
-void relabelFieldBoundaryItem();
-void enableSolveCommands(bool enable);
-void resetBubbleItems();
-void installAnalysisMenus();
-void chooseDiagramMenu();
-void switchModelEditingOptionsOn();
+#include "platform/menus.h"
 
-// Auto-solve of line-element models.
-extern uint8_t silentSolveFlag;
-extern uint8_t savedSilentSolveFlag;
-extern uint8_t autoSolveSwitch;
-void switchAutoSolveOn();
-void switchAutoSolveOff();
-void setAutoSolve(bool on);
+struct MenuHandles {
+    MenuRef help;                // first: the bar's insertion mark for analysis menus
+    MenuRef bar;                 // the frame's menu bar
+    MenuRef file, edit, view, render, divide, mesh, assign, solve;
+    MenuRef postA, postB, postC; // post-processing menus 610, 611, 612
+    MenuRef currentPost;         // the post-processing menu of the bar
+    MenuRef diagram[7];          // diagram menus 613 to 619 (greenhouse: slot 3)
+    MenuRef hide, excel, clipping, frameModel, groundModel, attributeDisplay, numberDisplay;
+    MenuRef customViewSet, customViewGet, presetViews;
+    // Filled at run time by their owners.
+    MenuRef elementOrientation, plane, recoveryComponent;
+    MenuRef resultSelection[6];
+};
+extern MenuHandles menuHandles;
+
+extern int16_t currentPostMenuId;    // the post-processing menu of the bar (610 at start)
+extern int16_t currentDiagramMenuId; // the diagram menu of the bar, 0 when none
+extern uint8_t diagramMenuLocked;    // set while the buckling view keeps the diagram menu greyed
+
+// Builds every table menu, binds the variant's slots and sets the frame's bar.
+void buildMenuBar();
+void buildStandardMenuBar();
+void buildGreenhouseMenuBar();
+// The menu held in the slot of the menu id in this variant; null for ids without a slot.
+MenuRef getMenuById(int16_t menuId);
+// The submenu or tool popup of the id bound by the bar builder; null when not bound.
+MenuRef getBoundSubmenu(int16_t menuId);
+
+void initialiseMenuContents();
+// Enables the menus a model needs (switch on) or greys them, leaving File and Help.
+void enableMenusForModel(bool modelPresent);
+void enableGreenhouseMenusForModel(bool modelPresent);
+void updateEditMenuState();
+void updateSelectAllItem();
+void updateMeshMenuState();
+void lockDiagramMenu();
+void unlockDiagramMenu();
+// Item 3 of the Save As Text submenu: "Flac3D Data" while that export is offered, else greyed.
+void relabelFlac3dDataItem();
+void destroyAllMenus();
+
+void switchModelEditingOptionsOn();

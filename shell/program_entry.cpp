@@ -19,7 +19,7 @@
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
-#include "shell/menu_table.h"
+#include "shell/menu_states.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 

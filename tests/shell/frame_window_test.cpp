@@ -74,12 +74,15 @@ TEST_F(FrameWindow, TitleCardLeavesAtTheThirdPointerMoveAfterFiftyMilliseconds) 
     EXPECT_FALSE(isWindow(card));
 }
 
-TEST_F(FrameWindow, HundredTakesTheMenuPathAndNinetyNineTheToolPath) {
+TEST_F(FrameWindow, HundredAndUpTakeTheMenuPathNinetyNineTheToolPath) {
     AnsweredMessageBoxes boxes;
-    sendMessage(mainFrameWindow, msgCommand, 100, 0);
+    sendMessage(mainFrameWindow, msgCommand, 100, 0);    // carried by no menu item
+    sendMessage(mainFrameWindow, msgCommand, 117, 0);    // File, "&Close": nothing to close
+    EXPECT_TRUE(boxes.boxes().empty());
+    sendMessage(mainFrameWindow, msgCommand, 114, 0);
     sendMessage(mainFrameWindow, msgCommand, 99, 0);
     ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(boxes.boxes()[0].text, "Command 100 is not available in this version of the program yet.");
+    EXPECT_EQ(boxes.boxes()[0].text, "The command \"Get Info\" is not available in this version of the program yet.");
     EXPECT_EQ(boxes.boxes()[1].text, "Tool 99 is not available in this version of the program yet.");
     EXPECT_EQ(lastToolCommand, 99);
 }

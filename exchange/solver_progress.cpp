@@ -1,0 +1,4 @@
+// Outside solvers cannot be run yet, so no progress panel is ever open.
+#include "exchange/solver_progress.h"
+
+void closeSolverProgressPanel() {}

@@ -1,0 +1,32 @@
+// Sub-mode words of the drawing tools. The curve and surface drawing tools are
+// not built yet, so the panels of their modes are not there: asking for one says so.
+#include "geometry/drawing_tool_modes.h"
+
+#include "shell/command_dispatch.h"
+
+int16_t lineConstraintKind = 0;
+int16_t circleMode = 10;
+int16_t ellipseMode = 21;
+int16_t curveKind = 31;
+int16_t surfaceKind = 90;
+uint8_t displayControlCurve = 0, displayControlNet = 0, displayHiddenRemoved = 0;
+int16_t sphereMode = 88;
+int16_t curveReshapeMode = 1;
+int16_t primitiveReshapeMode = 1;
+uint8_t outerSurfacesOnly = 0, intraSurfacesOnly = 0;
+int16_t drawingCurveType = 0;
+int16_t drawingToolPointCount = 2;
+uint8_t surfaceBeingDrawn = 0;
+WindowRef surfaceToolPanel = nullptr;
+
+void openLineConstraintPanel(int16_t) { reportCommandNotAvailable("The construction constraint panel"); }
+void closeLineConstraintPanel(int16_t) {}
+void enterCircleMode(int16_t) { reportCommandNotAvailable("The panel of this circle mode"); }
+void leaveCircleMode(int16_t) {}
+void enterCurveKind(int16_t) { reportCommandNotAvailable("The panel of this curve kind"); }
+void leaveCurveKind(int16_t) {}
+void createFlatPlanePanel() {}
+void destroyFlatPlanePanel() {}
+void openSphereRadiusPanel() { reportCommandNotAvailable("The sphere radius panel"); }
+void closeSphereRadiusPanel() {}
+void rebuildSphereForMode() {}

@@ -1,0 +1,28 @@
+// The menus of the geometry editing commands (Edit, Divide, Duplicate,
+// element orientation, coordinate conversion), their item states and the
+// exit routines of the editing panels.
+#pragma once
+
+#include <cstdint>
+
+// The element orientation arrows shown (0 none); cleared by every menu command.
+extern int16_t elementOrientationDisplay;
+
+void handleEditMenu(int16_t position);
+void handleDivideMenu(int16_t position);
+void handleDuplicateMenu(int16_t position);
+void handleElementOrientationMenu(int16_t position);
+void handleConvertCoordinateMenu(int16_t position);
+
+// Edit items 1 and 2 by undo and redo, 13 and 18 by the tools; Divide items.
+void updateEditItemStates();
+void updateDivideMenuState();
+// Whether the Edit commands have something to undo, and objects to paste.
+bool isUndoAvailable();
+bool isObjectClipboardFilled();
+
+// Exit routines of the editing panels, given the code of the command that replaces them.
+void closeEdgeToCurvePanel(int16_t newCode);
+void closeFilletPanel(int16_t newCode);
+void closeIntersectionPanel(int16_t newCode);
+void finishObjectSeparation(int16_t newCode);

@@ -1,0 +1,26 @@
+// The menus of views, rendering and view aids (Graphic, planes, light source,
+// element selection, deformed shape, image capture), their item states and
+// the exit routines of their panels and windows.
+#pragma once
+
+#include <cstdint>
+
+void handleRenderMenu(int16_t position);
+void handleGreenhouseGraphicMenu(int16_t position);
+void handleGetPlaneMenu(int16_t position);
+void handleLightSourceMenu(int16_t position);
+void handleElementSelectMenu(int16_t position);
+void handleParallelPlaneMenu(int16_t position);
+void handleDeformedShapeMenu(int16_t position);
+void handleCaptureImageMenu(int16_t position);
+
+// Render menu states; the plane submenu (133) with one item per defined plane.
+void updateRenderMenuState();
+void rebuildPlaneMenu();
+
+// Exit routines, given the code of the command that replaces them.
+void closeCameraView(int16_t newCode);
+void closeConstructPlanePanel(int16_t newCode);
+void closeLightSourcePanel(int16_t newCode);
+// The model summary (511) and object information windows (501 to 507).
+void closeInfoWindow(int16_t windowCode, int16_t newCode);

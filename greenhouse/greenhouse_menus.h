@@ -1,0 +1,27 @@
+// The menus of the greenhouse edition that its own subsystems serve (Excel,
+// Help, Solve, attribute and number display, dynamic response), their item
+// states, and the exit routines of the greenhouse windows.
+#pragma once
+
+#include <cstdint>
+
+void handleGreenhouseExcelMenu(int16_t position);
+void handleGreenhouseHelpMenu(int16_t position);
+void solveGreenhouseModel(int16_t position);
+void handleAttributeDisplayMenu(int16_t position);
+void handleNumberDisplayMenu(int16_t position);
+void handleGreenhouseDynamicResponseMenu(int16_t position);
+
+// The greenhouse analysis run last: 3 once the frame has been analysed.
+extern int16_t greenhouseAnalysisKind;
+
+void updateGreenhouseSolveMenuState();
+void updateGreenhouseHelpMenuState();
+// Checks one item of the frame-model display submenu from the display mode while results exist.
+void checkFrameModelDisplayMenu();
+
+// Exit routines, given the code of the command that replaces them.
+void closePerformanceCurveWindow(int16_t newCode);
+void closeFrameDiagramWindow(int16_t newCode);
+void closeClampStatusWindow(int16_t newCode);
+void closeSunshineAnalysis(int16_t newCode);

@@ -1,0 +1,20 @@
+// Meshing and mesh editing are not built yet: their menus say so plainly and
+// their command panels never open.
+#include "mesh/mesh_menus.h"
+
+#include "shell/command_dispatch.h"
+
+uint8_t identifyExistingNodes = 0;
+
+void handleMeshMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleAutoMeshOverMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleExtrudeToMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleGeotechnicalMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleSpecialTreatmentMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+
+void closeMeshCommandPanel(int16_t, int16_t) { finishCommandExit(); }
+void leaveMeshDeformation(int16_t) { finishCommandExit(); }
+void closeMeshReshapingWindow(int16_t) { finishCommandExit(); }
+void closeMeshCarvingPanel(int16_t) { finishCommandExit(); }
+void closeMeshOperationPanel(int16_t) { finishCommandExit(); }

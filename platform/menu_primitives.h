@@ -1,0 +1,65 @@
+// Menu items as the program addresses them: by menu and 1-based position,
+// separators counted; texts in the four interface languages; items appended at
+// run time numbered from one running counter; popups put into and taken out of
+// the frame's menu bar by handle or by menu id. Every operation ignores a null
+// menu and then returns 0.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/menus.h"
+
+struct MenuRecord;
+
+// 0 English, 1 the second language, 2 Japanese, 3 Chinese.
+extern int16_t interfaceLanguage;
+// Command number of the last item appended at run time (10000 before the first).
+extern int32_t menuCommandCounter;
+
+// Text "-" appends a separator; any other text an item with the next command
+// number from menuCommandCounter. Returns the command number (0 for a separator).
+int32_t appendMenuItem(MenuRef menu, const char* text);
+// The text of interfaceLanguage (English when that one is absent); nothing for other codes.
+int32_t appendMenuItemLocalized(MenuRef menu, const char* english, const char* second, const char* chinese,
+                                const char* japanese);
+int32_t appendMenuSeparator(MenuRef menu);
+// Appends the popup under the title of interfaceLanguage (0 English, 1 second, 3 Chinese, others English).
+int32_t appendPopupLocalized(MenuRef menu, MenuRef popup, const char* english, const char* second,
+                             const char* chinese);
+// Renames the item, keeping its command number.
+int32_t setMenuItemText(MenuRef menu, int16_t position, const char* text);
+// In the greenhouse edition with Korean texts on, the second text is the Korean one.
+int32_t setMenuItemTextLocalized(MenuRef menu, int16_t position, const char* english, const char* second,
+                                 const char* chinese, const char* japanese);
+int32_t checkMenuItemAt(MenuRef menu, int16_t position, bool on);
+// Position 0 or below: every item of the menu.
+int32_t enableMenuItemAt(MenuRef menu, int16_t position);
+int32_t disableMenuItemAt(MenuRef menu, int16_t position);
+int32_t enableMenuItemRange(MenuRef menu, int16_t first, int16_t last);
+int32_t disableMenuItemRange(MenuRef menu, int16_t first, int16_t last);
+// Deletes every item; returns how many there were.
+int32_t deleteAllMenuItems(MenuRef menu);
+
+MenuRef lookUpMenuHandle(int16_t menuId);
+MenuRef lookUpMenuHandleSecond(int16_t menuId, int32_t ignored);
+// Puts the popup into the frame's bar just before Help, titled from its table record.
+void insertMenuBarPopup(MenuRef popup);
+void insertMenuBarPopupSecond(MenuRef popup);
+// Puts the popup just before the bar's popup of that menu id (at the end when
+// the bar does not show it), titled from its own table record.
+void insertMenuBarPopupBefore(MenuRef popup, int16_t menuId);
+// Takes the bar item that opens that menu out of the bar; the menu survives.
+void removeMenuFromMenuBar(int16_t menuId);
+void redrawMenuBar();
+void copyMenuRecord(MenuRecord* target, const MenuRecord* source);
+
+// The geotechnical Solve menu (899) while a solution pauses (false) and runs on (true).
+void setGeotechnicalSolveMenuState(bool running);
+// The Solve menu of the edition in the bar, before the post-processing menu.
+void installSolveMenuForVariant();
+
+// Empty hooks of the menu layer.
+void menuNoop();
+void menuNoopSecond();
+void menuNoopThird();
+void menuBarNoop();

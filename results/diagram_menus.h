@@ -1,0 +1,23 @@
+// The member diagram menus of the frame and truss models and of the greenhouse,
+// their submenus (reverse, text format, frame-model display) and the exit
+// routines of the diagram panels.
+#pragma once
+
+#include <cstdint>
+
+void handleTrussDiagramMenu(int16_t position);
+void handleFrameDiagramMenu(int16_t position);
+void handleSpaceFrameDiagramMenu(int16_t position);
+void handleBondedTrussDiagramMenu(int16_t position);
+void handleBondedFrameDiagramMenu(int16_t position);
+void handleBondedSpaceFrameDiagramMenu(int16_t position);
+void handleShellDiagramMenu(int16_t position);
+void handleGreenhouseDiagramMenu(int16_t position);
+void handleDiagramReverseMenu(int16_t position);
+void setDiagramTextFormatByMenu(int16_t position);
+void handleFrameModelDisplayMenu(int16_t position);
+
+// Exit routines, given the code of the command that replaces them.
+void closeDiagramScalePanel(int16_t newCode);
+void closeFrameSectionPanel(int16_t newCode);
+void closeInfluenceLinePanel(int16_t newCode);

@@ -1,0 +1,73 @@
+// The post-processing menus and the menus of result views (contours, vectors,
+// curve plots, sections, spectra, the disc display, nodal values), the contour
+// scale item, the result values marked over the view, and the exit routines of
+// the result windows.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+void handlePostprocessingMenu(int16_t position);
+void handleGreenhouse3dDataMenu(int16_t position);
+void handleContourKindMenu(int16_t position);
+void handleVectorKindMenu(int16_t position);
+void handleResponseSpectrumMenu(int16_t position);
+void handleCurvePlotMenu(int16_t position);
+void handleStageSelectionMenu(int16_t position);
+void handleIncrementSelectionMenu(int16_t position);
+void handleModeSelectionMenu(int16_t position);
+void handleClippingMenu(int16_t position);
+void handleCrossPlaneMenu(int16_t position);
+void handleDiscSizeMenu(int16_t position);
+void handleDiscColourMenu(int16_t position);
+void handleDiscFileMenu(int16_t position);
+void handleDiscViewMenu(int16_t position);
+void handleDiscColourScaleMenu(int16_t position);
+void handleDiscOptionMenu(int16_t position);
+// Items 1 and 2 of the nodal-values menus.
+void openNodalValueWindow();
+void drawNodalReactions();
+
+extern int16_t postprocessingSelection;   // set to 100 before a post-processing menu command runs
+extern int16_t resultSelection;           // the result shown (4: none for volume nodes in kind 5)
+extern uint8_t contourScaleShown;
+
+void updateResultMenus();
+// Greys item 7 ("Deformed Shape") of the current post-processing menu for heat and seepage kinds.
+void updateDeformedShapeItem();
+// Hides the contour scale: item 24 of the current post-processing menu reads "Show Scale" and is greyed.
+void hideContourScale();
+// After a menu command: closes the step browser or the diagram scale panel when it is the active window.
+void closeTransientResultPanels();
+
+// The corner values of the plotted result surface, three per face, with their
+// screen points; the volume-node values of the visible volume meshes active in
+// the stage. Counts 0 while nothing is plotted.
+struct ContourFace {
+    double value[3];
+    PixelPoint corner[3];
+};
+struct ContourFaceList {
+    ContourFace* faces;
+    int32_t count;
+    int32_t capacity;
+};
+extern ContourFaceList contourFaceList;
+// The arrays stay the owner's until the next call.
+// The arrays stay the owner's until the next call.
+int32_t gatherVolumeNodeValues(double** values, PixelPoint** points);
+
+// Exit routines, given the code of the command that replaces them.
+void closeMohrCircleWindow(int16_t newCode);
+void closeCurvePlot(int16_t newCode);
+void closeDynamicResponseWindow(int16_t newCode);
+void closeModeShapeWindow(int16_t newCode);
+void closeMultiStepView(int16_t newCode);
+void closeStepBrowser(int16_t newCode);
+void closeFrameAnimationPanel(int16_t newCode);
+void closeFlowPathWindow(int16_t newCode);
+void closeClipSectionDiagram(int16_t newCode);
+void closeYieldSurfaceWindow(int16_t newCode);
+void closeNodalReactionWindow(int16_t newCode);
+void closeNodalValueWindow(int16_t newCode);

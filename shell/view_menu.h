@@ -1,0 +1,31 @@
+// The View menus and their submenus (hide objects, show assignment, curve
+// display, the greenhouse hiding, clipping and ground model), the switches
+// their items mirror, and the View menu states.
+#pragma once
+
+#include <cstdint>
+
+void handleViewMenu(int16_t position);
+void handleGreenhouseViewMenu(int16_t position);
+void handleHideObjectsMenu(int16_t position);
+void handleShowAssignmentMenu(int16_t position);
+void handleCurveDisplayMenu(int16_t position);
+void handleGreenhouseHideMenu(int16_t menuId, int16_t position);
+void handleGreenhouseClippingMenu(int16_t menuId, int16_t position);
+void handleGroundModelMenu(int16_t menuId, int16_t position);
+
+void updateViewMenuState();
+void updateGreenhouseViewMenuState(bool korean);
+
+// Curve display switches (submenu 193).
+extern uint8_t showControlPoints, showMeshedCurves, showNodesOnCurves, curveHiddenRemoval;
+extern uint8_t trackballWindowSwitch;   // greenhouse: the trackball window is shown
+// Start-up texts and marks of the curve display submenu: everything off but hidden removal.
+void resetCurveDisplayMenu();
+bool isTrackballWindowShown();
+
+void resetCustomViewsAndNumbers();
+void setMarkObjectUnderCursorFromOptions();
+void clearShutInvisibleNodes();
+void resetHideObjectsMenu();
+void relabelFieldBoundaryItem();

@@ -1,0 +1,339 @@
+// Menu commands in the running frame: clicks, accelerators and commands sent by
+// the program reach the handler of the right menu and item; the running command
+// is left before the next starts; the tool-palette selectors and the nodal-value
+// marks; a picture of the frame with a menu open.
+#include <gtest/gtest.h>
+
+#include "geometry/drawing_tool_modes.h"
+#include "platform/menu_primitives.h"
+#include "platform/menus.h"
+#include "results/result_menus.h"
+#include "shell/command_dispatch.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/program_entry.h"
+#include "shell/tool_state.h"
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Dispatched {
+    int16_t menuId, position;
+    bool operator==(const Dispatched& o) const { return menuId == o.menuId && position == o.position; }
+};
+std::vector<Dispatched> dispatched;
+void recordDispatch(int16_t menuId, int16_t position) { dispatched.push_back({menuId, position}); }
+
+struct Exited {
+    int16_t left, replacedBy;
+    size_t boxesShownBefore;
+};
+std::vector<Exited> exits;
+const AnsweredMessageBoxes* watchedBoxes = nullptr;
+void recordExit(int16_t left, int16_t replacedBy) {
+    exits.push_back({left, replacedBy, watchedBoxes ? watchedBoxes->boxes().size() : 0});
+}
+
+void pumpProgram(int turns) {
+    for (int i = 0; i < turns; ++i) pumpOneMessage();
+}
+
+class CommandRouting : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        enableMenusForModel(true);
+        dispatched.clear();
+        exits.clear();
+        menuDispatchObserver = recordDispatch;
+        commandExitObserver = recordExit;
+    }
+    void TearDown() override {
+        menuDispatchObserver = nullptr;
+        commandExitObserver = nullptr;
+        watchedBoxes = nullptr;
+        if (mainFrameWindow) shutDownProgram();
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+    // Chooses the item as a click does and lets the frame take the command.
+    Dispatched click(int16_t menuId, int16_t position) {
+        dispatched.clear();
+        EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuId), position - 1)) << menuId << " " << position;
+        pumpProgram(5);
+        return dispatched.empty() ? Dispatched{-1, -1} : dispatched.back();
+    }
+    Dispatched pressControlKey(uint16_t key) {
+        dispatched.clear();
+        postMessage(mainFrameWindow, msgKeyDown, vkControl, 0);
+        postMessage(mainFrameWindow, msgKeyDown, key, 0);
+        postMessage(mainFrameWindow, msgKeyUp, key, (intptr_t)3 << 30);
+        postMessage(mainFrameWindow, msgKeyUp, vkControl, (intptr_t)3 << 30);
+        pumpProgram(6);
+        return dispatched.empty() ? Dispatched{-1, -1} : dispatched.back();
+    }
+    Dispatched sendCommand(int32_t command) {
+        dispatched.clear();
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)command, 0);
+        return dispatched.empty() ? Dispatched{-1, -1} : dispatched.back();
+    }
+};
+
+TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
+    AnsweredMessageBoxes boxes;
+    struct Case {
+        uint16_t key;
+        Dispatched item;
+        const char* notice;
+    } cases[] = {
+        {'N', {401, 1}, "The command \"New\" is not available in this version of the program yet."},
+        {'O', {401, 2}, "The command \"Open\" is not available in this version of the program yet."},
+        {'S', {401, 7}, "The command \"Save\" is not available in this version of the program yet."},
+        {'Q', {401, 13}, "The command \"Project Setup\" is not available in this version of the program yet."},
+        {'Z', {402, 1}, "The command \"Undo\" is not available in this version of the program yet."},
+        {'A', {504, 1}, "The command \"Element Property (Structure)\" is not available in this version of the program yet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Ctrl+") + (char)c.key);
+        size_t before = boxes.boxes().size();
+        EXPECT_EQ(click(c.item.menuId, c.item.position), c.item);
+        EXPECT_EQ(pressControlKey(c.key), c.item);
+        ASSERT_EQ(boxes.boxes().size(), before + 2);
+        EXPECT_EQ(boxes.boxes()[before].text, c.notice);
+        EXPECT_EQ(boxes.boxes()[before + 1].text, c.notice);
+    }
+    // A key without Control is no accelerator.
+    dispatched.clear();
+    postMessage(mainFrameWindow, msgKeyDown, 'N', 0);
+    postMessage(mainFrameWindow, msgKeyUp, 'N', (intptr_t)3 << 30);
+    pumpProgram(4);
+    EXPECT_TRUE(dispatched.empty());
+}
+
+TEST_F(CommandRouting, RepeatedCommandNumbersReachTheItemClicked) {
+    AnsweredMessageBoxes boxes;
+    EXPECT_EQ(click(142, 4), (Dispatched{142, 4}));      // 1495
+    EXPECT_EQ(click(143, 1), (Dispatched{143, 1}));      // 1495 as well
+    EXPECT_EQ(click(154, 1), (Dispatched{154, 1}));      // 2141
+    EXPECT_EQ(click(1145, 1), (Dispatched{1145, 1}));    // 2141 as well
+
+    // The post-processing menu opens, then its Nodal Values submenu; the pointer
+    // goes back and chooses "Contour...": that item, whatever opened last.
+    MenuRef bar = getWindowMenu(mainFrameWindow);
+    int32_t post = findSubmenuPosition(bar, menuHandleById(610));
+    ASSERT_GE(post, 0);
+    openMenuBarEntry(mainFrameWindow, post);
+    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(142), 0);
+    EXPECT_EQ(lastPopupMenu, menuHandleById(142));
+    EXPECT_EQ(click(610, 1), (Dispatched{610, 1}));
+}
+
+TEST_F(CommandRouting, CommandsWithoutAClickGoToTheLastPopupThenToTheLastTableMatch) {
+    AnsweredMessageBoxes boxes;
+    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(141), 0);
+    EXPECT_EQ(sendCommand(1315), (Dispatched{141, 1}));
+    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(401), 0);
+    EXPECT_EQ(sendCommand(1315), (Dispatched{1411, 1}));
+    // A popup built elsewhere that holds the command: menu id 0, a refresh only.
+    MenuRef own = createPopupMenu();
+    appendMenuEntry(own, 0, 1315, "On Selected Part");
+    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)own, 0);
+    size_t before = boxes.boxes().size();
+    EXPECT_EQ(sendCommand(1315), (Dispatched{0, 1}));
+    EXPECT_EQ(boxes.boxes().size(), before);
+    destroyMenu(own);
+    // Numbers that no item carries reach nothing.
+    EXPECT_EQ(sendCommand(100), (Dispatched{-1, -1}));
+    EXPECT_EQ(sendCommand(10010), (Dispatched{-1, -1}));
+}
+
+TEST_F(CommandRouting, RunTimeItemsTakeTheMenuPath) {
+    AnsweredMessageBoxes boxes;
+    MenuRef recent = menuHandleById(209);
+    int32_t command = appendMenuItem(recent, "beam.mtr");
+    ASSERT_GT(command, 10000);
+    EXPECT_EQ(click(209, 1), (Dispatched{209, 1}));
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().back().text, "The command \"beam.mtr\" is not available in this version of the program yet.");
+    // Sent again while the submenu was the last to open, as an accelerator does.
+    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)recent, 0);
+    EXPECT_EQ(sendCommand(command), (Dispatched{209, 1}));
+}
+
+TEST_F(CommandRouting, TheRunningCommandIsLeftWithTheNewCodeBeforeTheNewCommandStarts) {
+    AnsweredMessageBoxes boxes;
+    watchedBoxes = &boxes;
+    toolState[wordCurrentCommand] = -252;        // the property set window
+    EXPECT_EQ(click(504, 1), (Dispatched{504, 1}));
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0].left, -252);
+    EXPECT_EQ(exits[0].replacedBy, -701);
+    EXPECT_EQ(exits[0].boxesShownBefore, 0u);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(toolState[wordLastCommand], -252);
+}
+
+TEST_F(CommandRouting, SomeWindowsStayForTheCommandsThatWorkWithThem) {
+    struct Case {
+        int16_t running, next;
+        bool leaves;
+    } cases[] = {
+        {-305, 145, false}, {-305, 146, true}, {145, -305, false}, {145, -306, true},
+        {-287, -285, false}, {-285, -251, false}, {-285, -287, true}, {314, -311, false},
+        {-252, -252, false},         // the same command again closes nothing
+        {-101, -102, false},         // a command without a window has no exit
+        {-230, -701, true},          // one of the mesh command panels
+        {505, -701, true},           // an object information window
+    };
+    for (const Case& c : cases) {
+        exits.clear();
+        toolState[wordCurrentCommand] = c.running;
+        leaveCurrentCommand(c.next);
+        EXPECT_EQ(exits.size(), c.leaves ? 1u : 0u) << c.running << " -> " << c.next;
+        EXPECT_EQ(toolState[wordCurrentCommand], c.leaves ? 0 : c.running) << c.running << " -> " << c.next;
+    }
+}
+
+TEST_F(CommandRouting, LineConstraintsAndTheirCheckMarks) {
+    AnsweredMessageBoxes boxes;
+    MenuRef line = getBoundSubmenu(511);
+    lineConstraintKind = 0;
+    click(511, 1);                               // the kind already chosen: nothing happens
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(lineConstraintKind, 0);
+    toolState[wordCurrentTool] = 12;
+    click(511, 3);
+    EXPECT_EQ(lineConstraintKind, 2);
+    EXPECT_EQ(toolState[wordCurrentTool], 1);
+    EXPECT_EQ(boxes.boxes().size(), 1u);         // its constraint panel is not there yet
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ((getMenuEntryState(line, i) & menuEntryChecked) != 0, i == 2) << i;
+}
+
+TEST_F(CommandRouting, TheFlatPlaneCannotBeLeftWhileASurfaceIsDrawn) {
+    AnsweredMessageBoxes boxes;
+    MenuRef surface = getBoundSubmenu(517);
+    surfaceKind = 90;
+    surfaceBeingDrawn = 1;
+    click(517, 2);
+    EXPECT_EQ(surfaceKind, 90);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The curve type cannot be altered at this stage.");
+    EXPECT_FALSE(getMenuEntryState(surface, 1) & menuEntryChecked);
+
+    surfaceKind = 85;
+    click(517, 3);                               // between the other kinds it is allowed
+    EXPECT_EQ(surfaceKind, 86);
+    click(517, 1);                               // but not back to the flat plane
+    EXPECT_EQ(surfaceKind, 86);
+    surfaceBeingDrawn = 0;
+    click(517, 5);
+    EXPECT_EQ(surfaceKind, 87);
+    click(517, 8);
+    EXPECT_EQ(displayControlNet, 1);
+    for (int32_t i : {0, 1, 2, 3}) EXPECT_FALSE(getMenuEntryState(surface, i) & menuEntryChecked) << i;
+    EXPECT_TRUE(getMenuEntryState(surface, 4) & menuEntryChecked);
+    EXPECT_TRUE(getMenuEntryState(surface, 7) & menuEntryChecked);
+    surfaceKind = 90;
+    displayControlNet = 0;
+}
+
+TEST_F(CommandRouting, OtherSelectorsSetTheirModeAndCheckOneItem) {
+    struct Case {
+        int16_t menuId, position;
+        const int16_t* mode;
+        int16_t expectedMode;
+        int16_t checkedIndex;
+    } cases[] = {
+        {512, 7, &circleMode, 16, 6},       // "Clockwise Circle", past the separator
+        {515, 3, &ellipseMode, 23, 2},
+        {516, 6, &curveKind, 36, 5},
+        {519, 2, &curveReshapeMode, 2, 1},
+        {521, 2, &primitiveReshapeMode, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menuId);
+        click(c.menuId, c.position);
+        EXPECT_EQ(*c.mode, c.expectedMode);
+        MenuRef menu = getBoundSubmenu(c.menuId);
+        for (int32_t i = 0; i < getMenuEntryCount(menu); ++i)
+            EXPECT_EQ((getMenuEntryState(menu, i) & menuEntryChecked) != 0, i == c.checkedIndex) << i;
+    }
+    EXPECT_EQ(drawingCurveType, 36);
+    click(522, 3);
+    EXPECT_EQ(intraSurfacesOnly, 1);
+    EXPECT_EQ(outerSurfacesOnly, 0);
+    EXPECT_TRUE(getMenuEntryState(getBoundSubmenu(522), 2) & menuEntryChecked);
+    click(522, 1);
+    EXPECT_EQ(intraSurfacesOnly, 0);
+}
+
+TEST(ExtremeValues, FirstFoundWinsATie) {
+    struct Case {
+        std::vector<double> values;
+        int32_t largestAt, smallestAt;     // -1: none found
+    } cases[] = {
+        {{1, 5, 5, -2, -2}, 1, 3},
+        {{3}, 0, 0},
+        {{}, -1, -1},
+        // The search starts from -1e29 and 1e29: values beyond are never taken.
+        {{-1e29, -2e29}, -1, 1},
+        {{1e29, 3e29}, 1, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<PixelPoint> points;
+        for (size_t i = 0; i < c.values.size(); ++i) points.push_back({(int32_t)i, 10});
+        ExtremeValue largest, smallest;
+        findExtremeValues(c.values.data(), points.data(), (int32_t)c.values.size(), &largest, &smallest);
+        EXPECT_EQ(largest.found, c.largestAt >= 0);
+        EXPECT_EQ(smallest.found, c.smallestAt >= 0);
+        if (largest.found) {
+            EXPECT_EQ(largest.at.x, c.largestAt);
+            EXPECT_EQ(largest.value, c.values[(size_t)c.largestAt]);
+        }
+        if (smallest.found) {
+            EXPECT_EQ(smallest.at.x, c.smallestAt);
+            EXPECT_EQ(smallest.value, c.values[(size_t)c.smallestAt]);
+        }
+    }
+}
+
+TEST_F(CommandRouting, MarkingExtremeValuesWithNothingPlotted) {
+    AnsweredMessageBoxes boxes;
+    contourFaceList.count = 0;
+    click(142, 3);                  // surfaces: nothing to mark, nothing said
+    EXPECT_TRUE(boxes.boxes().empty());
+    click(142, 4);                  // volume nodes
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "No stress data for volume nodes");
+}
+
+TEST_F(CommandRouting, QuitFromTheFileMenuEndsTheProgram) {
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(401), 21));
+    EXPECT_EQ(runMainLoopUntilQuit(), 0);
+    EXPECT_EQ(quitRequested, 1);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(CommandRouting, ScreenshotOfTheFrameWithItsFileMenuOpen) {
+    pumpFor(150);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, 0));
+    pumpFor(250);
+    EXPECT_TRUE(isMenuShown(menuHandleById(401)));
+    EXPECT_EQ(lastPopupMenu, menuHandleById(401));
+    std::string path = testArtifactPath("frame-with-file-menu.png");
+    ASSERT_TRUE(saveWindowImageWithMenus(mainFrameWindow, path.c_str()));
+    EXPECT_GT(readWholeFile(path).size(), 1000u);
+    closeOpenMenus();
+    EXPECT_FALSE(isMenuShown(menuHandleById(401)));
+}
+
+}  // namespace
