@@ -2,6 +2,8 @@
 // brushes of the model drawing are not built yet: the few used here are made once.
 #include "graphics/marker_drawing.h"
 
+#include "graphics/colour_tables.h"
+
 #include "platform/drawing_primitives.h"
 
 namespace {
@@ -35,8 +37,6 @@ void selectRedPen() {
     selectBrush(redBrush);
     markerBrush = redBrush;
 }
-
-void setTextColorRed() { setTextColor(rgbColor(255, 63, 63)); }
 
 void drawPointMarker(PixelPoint point, int16_t type) {
     if (type != 2 || !markerBrush) return;

@@ -8,7 +8,6 @@
 // The blue pen and brush with pure-blue text; the red pen with the red brush; red text (255, 63, 63).
 void selectBluePenBrushAndText();
 void selectRedPen();
-void setTextColorRed();
 // A marker of the type (2: a filled square of 7 pixels) at the screen point, in the current pen and brush.
 void drawPointMarker(PixelPoint point, int16_t type);
 // The font of labels in the view.

@@ -4,7 +4,6 @@
 
 #include "shell/command_dispatch.h"
 
-uint8_t identifyExistingNodes = 0;
 
 void handleMeshMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleAutoMeshOverMenu(int16_t position) { reportChosenItemNotAvailable(position); }

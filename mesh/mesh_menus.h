@@ -12,7 +12,6 @@ void handleGeotechnicalMeshRefinementMenu(int16_t position);
 void handleSpecialTreatmentMenu(int16_t position);
 
 // Whether the mesher marks the nodes it finds already in place ("Identify Existing Nodes").
-extern uint8_t identifyExistingNodes;
 
 // Exit routines, given the code of the command that replaces them. The mesh
 // command panels (codes -2401 and -250 to -221) each have one, addressed by code.

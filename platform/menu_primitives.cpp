@@ -10,7 +10,6 @@
 
 #include <cstring>
 
-int16_t interfaceLanguage = 0;
 int32_t menuCommandCounter = 10000;
 
 static bool present(const char* text) { return text && *text; }

@@ -12,7 +12,7 @@
 struct MenuRecord;
 
 // 0 English, 1 the second language, 2 Japanese, 3 Chinese.
-extern int16_t interfaceLanguage;
+#include "platform/interface_language.h"
 // Command number of the last item appended at run time (10000 before the first).
 extern int32_t menuCommandCounter;
 

@@ -11,7 +11,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/window_wrappers.h"
 #include "shell/frame_window.h"
-#include "shell/menu_states.h"
+#include "shell/analysis_menus.h"
 #include "shell/view_windows.h"
 
 #include <cstring>

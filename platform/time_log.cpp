@@ -3,7 +3,7 @@
 #include "platform/time_log.h"
 
 #include "platform/file_primitives.h"
-#include "shell/menu_states.h"
+#include "shell/analysis_menus.h"
 #include "shell/program_entry.h"
 
 namespace {

@@ -3,6 +3,8 @@
 // palettes and the nodal-value commands.
 #include "shell/command_dispatch.h"
 
+#include "graphics/colour_tables.h"
+
 #include "analysis/analysis_menus.h"
 #include "analysis/seepage_slope.h"
 #include "attributes/attribute_menus.h"

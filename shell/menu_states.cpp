@@ -4,6 +4,8 @@
 #include "shell/menu_catalogue.h"
 #include "shell/menu_states.h"
 
+#include "model/model_tables.h"
+
 #include "analysis/analysis_control.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/loads.h"

@@ -9,7 +9,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/progress_panel.h"
 #include "platform/window_wrappers.h"
-#include "shell/menu_states.h"
+#include "shell/analysis_menus.h"
 #include "tests/support/test_support.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "platform/keys_and_time.h"
 #include "platform/time_log.h"
-#include "shell/menu_states.h"
+#include "shell/analysis_menus.h"
 #include "shell/program_entry.h"
 #include "tests/support/test_support.h"
 
