@@ -17,3 +17,4 @@ static void setProgramCursor(Qt::CursorShape shape) {
 void loadCursors() {}
 void showArrowCursor() { setProgramCursor(Qt::ArrowCursor); }
 void showCrossCursor() { setProgramCursor(Qt::CrossCursor); }
+void showWaitCursor() { setProgramCursor(Qt::WaitCursor); }

@@ -4,3 +4,4 @@
 void loadCursors();
 void showArrowCursor();
 void showCrossCursor();
+void showWaitCursor();
