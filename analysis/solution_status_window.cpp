@@ -98,7 +98,9 @@ void paintSolutionWindow(WindowRef window) {
         currentFillBrush = white;
         fillRectWithCurrentBrush(PixelRect{progressBarLeft, progressBarTop, progressBarLeft + progressBarWidth,
                                            progressBarTop + progressBarHeight});
-        int32_t filled = (int32_t)((int64_t)progressBarWidth * progressPanel.barPosition / progressBarMaximum);
+        int32_t range = progressPanel.barRange > 0 ? progressPanel.barRange : 1;
+        int32_t position = progressPanel.barPosition < range ? progressPanel.barPosition : range;
+        int32_t filled = (int32_t)((int64_t)progressBarWidth * position / range);
         currentFillBrush = bar;
         fillRectWithCurrentBrush(PixelRect{progressBarLeft, progressBarTop, progressBarLeft + filled,
                                            progressBarTop + progressBarHeight});

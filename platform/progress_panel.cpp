@@ -2,7 +2,7 @@
 // is drawn by that window from the position kept here.
 #include "platform/progress_panel.h"
 
-ProgressPanel progressPanel = {nullptr, 0, 0, 1.0, 0, 0};
+ProgressPanel progressPanel = {nullptr, 0, 0, 0, 1.0, 0, 0};
 int32_t progressStride = 100;
 
 void createProgressBar(int32_t total) {
@@ -10,6 +10,7 @@ void createProgressBar(int32_t total) {
     progressPanel.barShown = 1;
     progressPanel.scale = total > progressBarMaximum ? (double)progressBarMaximum / total : 1.0;
     progressPanel.lastTotal = total;
+    progressPanel.barRange = total > progressBarMaximum ? progressBarMaximum : total;
     progressPanel.barPosition = 0;
     invalidateWindow(progressPanel.window, false);
 }
@@ -18,6 +19,7 @@ void setProgressRange(int32_t total) {
     if (!progressPanel.window || progressPanel.cancelled) return;
     progressPanel.scale = total > progressBarMaximum ? (double)progressBarMaximum / total : 1.0;
     progressPanel.lastTotal = total;
+    progressPanel.barRange = total > progressBarMaximum ? progressBarMaximum : total;
     progressPanel.barShown = 1;
     invalidateWindow(progressPanel.window, false);
 }

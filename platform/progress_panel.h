@@ -9,7 +9,8 @@
 struct ProgressPanel {
     WindowRef window;      // the window in the slot, null when empty
     uint8_t barShown;      // a progress bar exists in the window
-    int32_t barPosition;   // 0 to 32767
+    int32_t barPosition;   // 0 to barRange
+    int32_t barRange;      // the bar's full length: the total, scaled down to 32767 at most
     double scale;          // bar units per counted step
     int32_t lastTotal;     // the last total given to the bar
     uint8_t cancelled;     // writers do nothing while set
