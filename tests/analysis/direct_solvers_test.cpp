@@ -254,6 +254,33 @@ TEST_P(DirectSolvers, BrickColumnUnderPressureMatchesClosedForm) {
     EXPECT_NEAR(loadVector[3 * block.nodeIndex(1, 2, 1) + 1], nu * p * Ly / E, 1e-12);
 }
 
+TEST_P(DirectSolvers, SkewedSupportImposesItsValueAlongItsAxis) {
+    // A horizontal bar ends on a roller whose normal n lies 30 degrees above the bar and
+    // which moves by d along n. Along the roller's tangent t only the bar resists:
+    // k t_x (d n_x + a t_x) = f_t gives the tangential displacement a.
+    TestSystem s;
+    double A[2] = {0, 0}, B[2] = {1, 0};
+    const double k = 50.0, d = 0.01, ft = 3.0, angle = M_PI / 6;
+    const double n[2] = {std::cos(angle), std::sin(angle)}, t[2] = {-std::sin(angle), std::cos(angle)};
+    s.addNode(2);
+    s.addNode(2);
+    s.addBar(0, 1, A, B, k);
+    s.restrain(0, 0);
+    s.restrain(0, 1);
+    NodeSupport& roller = s.support(1);
+    roller.skewAxes = 1;
+    roller.freeFlags[0] = 0;
+    roller.values[0] = d;
+    for (int c = 0; c < 2; ++c) {
+        roller.axes[0][c] = n[c];
+        roller.axes[1][c] = t[c];
+    }
+    std::vector<double> f = {0, 0, ft * t[0], ft * t[1]};
+    ASSERT_EQ(solveWith(GetParam(), s, f), statusSolved);
+    double a = (ft / (k * t[0]) - d * n[0]) / t[0];
+    for (int c = 0; c < 2; ++c) EXPECT_NEAR(loadVector[2 + c], d * n[c] + a * t[c], 1e-5 * std::fabs(a)) << c;
+}
+
 TEST_P(DirectSolvers, MechanismIsReportedAsIllConditioned) {
     // A bar free to slide along its axis: no support holds x.
     TestSystem s;
