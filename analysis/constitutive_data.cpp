@@ -228,6 +228,15 @@ void prepareElementConstitutiveData(int32_t element, int16_t mode, uint8_t plate
     constitutiveCache = ConstitutiveCache{mode, nodes, P->elementTypeCode, embedded};
 }
 
+void fillReducedIntegrationTables(int32_t element, int16_t spatialDimension) {
+    const ConstitutiveDataSources& src = constitutiveDataSources;
+    const ElasticPropertyValues* P = src.propertyOf ? src.propertyOf(element) : nullptr;
+    int16_t nodes = src.nodeCountOf ? src.nodeCountOf(element) : 0;
+    int16_t setting = src.integrationSchemeOf ? src.integrationSchemeOf(element) : 0;
+    preparedIntegrationPointCount = getReducedIntegrationPointCount(spatialDimension, nodes, setting);
+    if (src.fillShapeTable) src.fillShapeTable(nodes, P ? P->elementTypeCode : -1, 0);
+}
+
 int16_t getReducedIntegrationPointCount(int16_t dimension, int16_t nodes, int16_t setting) {
     if (dimension == 2) {
         if (nodes == 3 || nodes == 6) return setting == 7 ? 3 : (setting == 4 || setting == 3) ? 1 : 0;

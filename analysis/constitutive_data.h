@@ -56,6 +56,8 @@ void clearConstitutiveCache();
 void buildElasticMatrix(int32_t element, const ElasticPropertyValues* values, int16_t stateIndex);
 void buildIsotropicElasticMatrix(const ElasticPropertyValues* values, double E, double nu);
 void fillElementIntegrationTables(int32_t element, const ElasticPropertyValues* values, int16_t mode, uint8_t plateOption);
+// The fluid elements' reduced tables: the reduced point count and the shape table of mode 0.
+void fillReducedIntegrationTables(int32_t element, int16_t spatialDimension);
 // Reduced point count of fluid elements by spatial dimension, node count and the setting of that shape.
 int16_t getReducedIntegrationPointCount(int16_t spatialDimension, int16_t nodeCount, int16_t shapeSetting);
 

@@ -316,11 +316,15 @@ TEST_P(DirectSolvers, FullyRestrainedModelHoldsOnlyImposedValues) {
     s.restrain(1, 0, 0.25);
     s.restrain(1, 1, -0.5);
     std::vector<double> f = {3.0, 4.0, 5.0, 6.0};
-    EXPECT_EQ(solveWith(GetParam(), s, f), statusSolved);
-    EXPECT_EQ(equationCount, 0);
-    EXPECT_EQ(sparseSolverHandle[0], nullptr);
-    const double expected[4] = {0.0, 0.0, 0.25, -0.5};
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(loadVector[p], expected[p]);
+    // Loads at restrained DOFs never stand in for their displacements, quiet solves included.
+    for (uint8_t quiet : {0, 1}) {
+        quietSolve = quiet;
+        EXPECT_EQ(solveWith(GetParam(), s, f), statusSolved);
+        EXPECT_EQ(equationCount, 0);
+        EXPECT_EQ(sparseSolverHandle[0], nullptr);
+        const double expected[4] = {0.0, 0.0, 0.25, -0.5};
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(loadVector[p], expected[p]) << (int)quiet;
+    }
 }
 
 TEST_P(DirectSolvers, KeptFactorSolvesTheNextLoadWithoutAssembly) {
