@@ -20,7 +20,6 @@ int32_t packedElementMatrixCapacity = 0;
 int16_t packedElementMatrixDofCount = 0;
 uint8_t recomputeElementData = 1;
 uint8_t storeElementRecords = 1;
-uint8_t reuseDecomposedMatrix = 0;
 const PropertySet* lastElementPropertySet = nullptr;
 int32_t degenerateElementCount = 0;
 

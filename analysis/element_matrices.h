@@ -3,6 +3,8 @@
 // routines.
 #pragma once
 
+#include "analysis/solution_storage.h"   // reuseDecomposedMatrix, packedSymmetricIndex
+
 #include <cstdint>
 
 struct LibraryElement;
@@ -20,10 +22,7 @@ extern int16_t packedElementMatrixDofCount;
 // global matrix of the previous solve is reused.
 extern uint8_t recomputeElementData;
 extern uint8_t storeElementRecords;
-extern uint8_t reuseDecomposedMatrix;
 extern const PropertySet* lastElementPropertySet;
-
-inline int32_t packedSymmetricIndex(int32_t i, int32_t j) { return j <= i ? j + i * (i + 1) / 2 : i + j * (j + 1) / 2; }
 
 void reservePackedElementMatrix(int32_t count);
 // Reserves and zeroes the n(n+1)/2 entries of an n-DOF element.

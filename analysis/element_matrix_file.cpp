@@ -6,12 +6,7 @@
 #include "analysis/element_record_buffer.h"
 #include "analysis/library_element.h"
 
-FILE* elementMatrixFile = nullptr;
-
 namespace {
-
-// Records start behind this header, so that position 0 means "no record".
-const char fileStamp[8] = {'Q', 'M', 'T', 'X', 1, 0, 0, 0};
 
 bool seekTo(int64_t position) { return fseeko(elementMatrixFile, (off_t)position, SEEK_SET) == 0; }
 
@@ -39,19 +34,6 @@ double* reserveMatrix(int32_t n) {
 }
 
 }  // namespace
-
-bool openElementMatrixFile(const char* path) {
-    closeElementMatrixFile();
-    elementMatrixFile = fopen(path, "w+b");
-    if (!elementMatrixFile) return false;
-    fwrite(fileStamp, 1, sizeof fileStamp, elementMatrixFile);
-    return true;
-}
-
-void closeElementMatrixFile() {
-    if (elementMatrixFile) fclose(elementMatrixFile);
-    elementMatrixFile = nullptr;
-}
 
 void writeElementMatrixRecord(LibraryElement* element, int32_t pointValueCount, int32_t packedCount) {
     if (!elementMatrixFile) return;

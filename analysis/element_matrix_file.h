@@ -4,15 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+
+#include "analysis/solver_scratch_files.h"   // the ".mtx" file itself
 
 struct LibraryElement;
 
-extern FILE* elementMatrixFile;    // null while no solve keeps records
-
-// Opens (creates) the file for a solve; false when it cannot be made.
-bool openElementMatrixFile(const char* path);
-void closeElementMatrixFile();
 // Appends the element's record (elementRecordBuffer, then packedElementMatrix) and
 // records both positions in the element. Nothing without an open file.
 void writeElementMatrixRecord(LibraryElement* element, int32_t pointValueCount, int32_t packedCount);

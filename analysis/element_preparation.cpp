@@ -58,3 +58,15 @@ void prepareElementConstitutiveData(const LibraryElement* element, int16_t mode,
         fillElementIntegrationTables(element, set, mode, plateOption);
     constitutiveCache = ConstitutiveCache{mode, element->nodeCount, set->elementType, element->embedded};
 }
+
+int16_t getReducedIntegrationPointCount(int16_t dimension, int16_t nodes, int16_t setting) {
+    if (dimension == 2) {
+        if (nodes == 3 || nodes == 6) return setting == 7 ? 3 : (setting == 4 || setting == 3) ? 1 : 0;
+        if (nodes == 4 || nodes == 8) return setting == 9 ? 4 : setting == 4 ? 1 : 0;
+    } else if (dimension == 3) {
+        if (nodes == 4 || nodes == 10) return setting == 5 || setting == 4 ? 1 : 0;
+        if (nodes == 6 || nodes == 15) return setting == 9 ? 6 : setting == 6 ? 2 : 0;
+        if (nodes == 8 || nodes == 20) return setting == 27 ? 8 : setting == 8 ? 1 : 0;
+    }
+    return 0;
+}

@@ -27,3 +27,5 @@ void fillElementIntegrationTables(const LibraryElement* element, const PropertyS
                                   uint8_t plateOption);
 // Material nonlinearity is on and the set is Cam-clay (15) or modified Cam-clay (16).
 bool isCamClayMaterial(const PropertySet* set);
+// Reduced point count of fluid elements by spatial dimension, node count and the setting of that shape.
+int16_t getReducedIntegrationPointCount(int16_t spatialDimension, int16_t nodeCount, int16_t shapeSetting);

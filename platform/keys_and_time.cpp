@@ -5,6 +5,7 @@
 #include "shell/program_entry.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 MessageRecord mainMessageRecord;
@@ -55,4 +56,10 @@ void exitAfterFatalError() {
         messageSuppressionFlag = saved;
     }
     exit(fatalExitCode);
+}
+
+void formatElapsedTicks(int32_t from, int32_t to, char* text) {
+    unsigned long d = (uint32_t)to - (uint32_t)from;
+    sprintf(text, "%2ld:%2ld:%2ld:%2ld", (long)(d / 216000), (long)((d / 3600) % 60), (long)((d / 60) % 60),
+            (long)(d % 60));
 }

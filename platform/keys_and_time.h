@@ -26,3 +26,5 @@ int32_t getTicks();
 bool peekMainMessage();
 // Closes the two log streams, destroys the frame and ends the process with fatalExitCode.
 [[noreturn]] void exitAfterFatalError();
+// The unsigned difference of two tick stamps as "%2ld:%2ld:%2ld:%2ld": hours, minutes, seconds, ticks.
+void formatElapsedTicks(int32_t from, int32_t to, char* text);

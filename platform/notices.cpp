@@ -5,6 +5,8 @@
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
 
+#include <QApplication>
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -31,4 +33,15 @@ int32_t showSolveStatus(const char* text) {
     int32_t result = messageBox(mainFrameWindow, text, "Solve Status", boxOk | boxIconInformation);
     messageSuppressionFlag = 0;
     return result;
+}
+
+bool askYesNo(const char* text) {
+    messageSuppressionFlag = 1;
+    int32_t answer = messageBox(mainFrameWindow, text, "Confirmation", boxYesNo | boxIconWarning);
+    messageSuppressionFlag = 0;
+    return answer == answerYes;
+}
+
+void beepWarning() {
+    if (isWindowSystemReady()) QApplication::beep();
 }

@@ -12,3 +12,7 @@ void showNotice(const char* text);
 void showNoticeFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Message box over the frame titled "Solve Status", information icon, OK.
 int32_t showSolveStatus(const char* text);
+// Message box titled "Confirmation" with Yes and No and the warning icon; true on Yes.
+bool askYesNo(const char* text);
+// The system warning sound.
+void beepWarning();

@@ -9,12 +9,16 @@
 int16_t windowSizeChoice = 0;
 uint8_t keepLastFrameSize = 0;
 int16_t lastFrameWidth = 0, lastFrameHeight = 0;
+SolverPreferences solverPreferences = {1, 1, 1, 0, 7, 1, 1, -2, 1, 20};
+
+void setDefaultSolverPreferences() { solverPreferences = SolverPreferences{1, 1, 1, 0, 7, 1, 1, -2, 1, 20}; }
 
 void initPreferenceDefaults() {
     windowSizeChoice = 0;
     keepLastFrameSize = 0;
     lastFrameWidth = 0;
     lastFrameHeight = 0;
+    setDefaultSolverPreferences();
 }
 
 bool readPreferenceFile() {

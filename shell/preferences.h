@@ -7,6 +7,22 @@ extern int16_t windowSizeChoice;     // 0 keep, 1 640x480 ... 5 1536x1152
 extern uint8_t keepLastFrameSize;
 extern int16_t lastFrameWidth, lastFrameHeight;
 
+// The Solver page: ten 16-bit words.
+struct SolverPreferences {
+    int16_t frontalBufferCount;      // 1 to 128
+    int16_t progressMessages;        // the Solution Status window opens at all
+    int16_t noticeOfCompletion;      // the end-of-run dialog is shown
+    int16_t checkDiskSpace;          // solvers wait for disk space before writing
+    int16_t smoothingMethod;         // item number of the smoothing radio
+    int16_t materialAwareSmoothing;
+    int16_t automaticNumbering;
+    int16_t startupSolverBrand;
+    int16_t constraintMethod;        // 1 static condensation, 2 penalty function
+    int16_t residualIterations;      // 1 to 128
+};
+extern SolverPreferences solverPreferences;
+void setDefaultSolverPreferences();
+
 void initPreferenceDefaults();
 // Reads the preference file; says "Fail to open preference file!" and keeps the
 // defaults when it cannot be read.

@@ -450,8 +450,10 @@ TEST_F(ContinuumElements, DegenerateAndFoldedElementsAreReportedNotIntegrated) {
 }
 
 TEST_F(ContinuumElements, ReadModeRepeatsTheMatrixFromTheStoredRecord) {
-    std::string path = testSettingsFolder() + "/records.mtx";
-    ASSERT_TRUE(openElementMatrixFile(path.c_str()));
+    // Records follow the stamp of the solve's scratch file, so no record sits at position 0.
+    scratchFilesInUse = 1;
+    setSolverScratchFileBase((testSettingsFolder() + "/records").c_str());
+    ASSERT_TRUE(createSolverScratchFiles());
     PropertySet set = elasticSet(5, E, nu);
     TestElement e(&set, familyNodes(hexa20, distortedCorners(hexa20)));
     ASSERT_EQ(computeElementMatrices(&e.element, 0), 60);
@@ -463,7 +465,7 @@ TEST_F(ContinuumElements, ReadModeRepeatsTheMatrixFromTheStoredRecord) {
     std::vector<double> read = unpackElementMatrix(60);
     for (int i = 0; i < 3600; ++i) ASSERT_DOUBLE_EQ(read[i], computed[i]);
     // A record that cannot be read is recomputed from the geometry.
-    closeElementMatrixFile();
+    closeSolverScratchFiles();
     elementRecordBuffer[0] = 1e30;
     ASSERT_EQ(computeElementMatrices(&e.element, 0), 60);
     std::vector<double> again = unpackElementMatrix(60);

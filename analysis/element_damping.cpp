@@ -1,0 +1,54 @@
+// Damping presence and element stiffness-damping coefficients.
+#include "analysis/element_damping.h"
+
+#include "attributes/property_set_records.h"
+
+uint8_t dampingPresent = 0;
+
+// Coefficients this small count as no damping.
+static constexpr double dampingThreshold = 1e-6;
+
+bool isStrainDependentMaterial(const PropertySet* set) {
+    return set && (set->materialModel == 23 || set->materialModel == 24 || set->materialModel == 26);
+}
+
+bool hasStrainDependentMaterials(const PropertySet* const* sets, int32_t count) {
+    for (int32_t e = 0; e < count; ++e)
+        if (isStrainDependentMaterial(sets[e])) return true;
+    return false;
+}
+
+void updateDampingPresence(int16_t dampingOption, bool anyDashpot, const PropertySet* const* sets, int32_t count) {
+    dampingPresent = 1;
+    if (dampingOption != 0 || anyDashpot) return;
+    for (int32_t e = 0; e < count; ++e) {
+        const PropertySet* set = sets[e];
+        if (!set) continue;
+        const PropertyParameters& p = set->parameters;
+        if (p.stiffnessDamping[0] > dampingThreshold || p.massDamping[0] > dampingThreshold ||
+            isStrainDependentMaterial(set))
+            return;
+    }
+    dampingPresent = 0;
+}
+
+double computeElementStiffnessDampingCoefficient(const PropertySet* set, const double* strains, int16_t points,
+                                                 int16_t components, double (*dampingCurve)(const PropertySet*, double)) {
+    if (!set) return 0.0;
+    double coefficient = set->parameters.stiffnessDamping[0];
+    if (!isStrainDependentMaterial(set) || points <= 0 || !strains) return coefficient;
+    double sum = 0.0;
+    for (int16_t p = 0; p < points; ++p) {
+        const double* point = strains + (int64_t)p * components;
+        if (set->elementType == 5) {
+            double largest = -1e29;
+            for (int16_t c = 3; c < 6 && c < components; ++c)
+                if (point[c] > largest) largest = point[c];
+            sum += largest;
+        } else {
+            sum += point[2];
+        }
+    }
+    double average = sum / points;
+    return dampingCurve ? coefficient * dampingCurve(set, average) : coefficient;
+}

@@ -1,0 +1,22 @@
+// Damping data of a dynamic run: whether any damping is present, and the element
+// stiffness-damping coefficient, scaled for strain-dependent materials.
+#pragma once
+
+#include <cstdint>
+
+struct PropertySet;
+
+extern uint8_t dampingPresent;
+
+// Material models whose damping follows the strain (23, 24, 26).
+bool isStrainDependentMaterial(const PropertySet* set);
+bool hasStrainDependentMaterials(const PropertySet* const* elementSets, int32_t elementCount);
+// Damping is present unless the option is 0, no dashpot is assigned and no element's
+// set has damping coefficients or a strain-dependent material.
+void updateDampingPresence(int16_t dampingOption, bool anyDashpot, const PropertySet* const* elementSets,
+                           int32_t elementCount);
+// The stiffness damping coefficient, scaled for strain-dependent materials by the damping curve at
+// the average point strain (solids: the largest shear component of each point, others: the third).
+double computeElementStiffnessDampingCoefficient(const PropertySet* set, const double* pointStrains,
+                                                 int16_t pointCount, int16_t componentCount,
+                                                 double (*dampingCurve)(const PropertySet*, double));

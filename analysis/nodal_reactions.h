@@ -1,0 +1,25 @@
+// The two steps after a solve: nodal reactions (element stiffness times element
+// displacements, plus support spring forces) and the entry into result recovery.
+#pragma once
+
+#include <cstdint>
+
+// Adds the nodal forces of the solution (in loadVector) to reactionVector; nothing
+// unless reactionOutput is on. Extra DOFs (pore pressure) receive none.
+void computeNodalReactions();
+
+// Recovery routines of the element families.
+struct RecoveryRoutines {
+    void (*recoverStressesAndSmooth)();
+    void (*recoverFieldGradients)();
+    void (*recoverFluidPressure)();
+};
+extern RecoveryRoutines recoveryRoutines;
+// Nodal averaging work arrays, alive only during the recovery: per node one double per
+// property set, and per node one double per distinct element type code.
+extern double* nodalPropertyWeights;
+extern double* nodalElementTypeWeights;
+extern int16_t distinctElementTypeCodes[64];
+extern int32_t distinctElementTypeCount;
+// Starts the recovery that suits the analysis type for the property sets' element type codes.
+void recoverResultsAfterSolution(int16_t analysisType, const int16_t* propertyTypeCodes, int32_t propertySetCount);

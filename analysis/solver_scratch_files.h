@@ -1,0 +1,47 @@
+// The solver scratch files beside the model: ".mtx" with one element matrix record per
+// element, ".fro" with a kept decomposed matrix; each begins with the 32-bit stamp of
+// the solve. Offsets are 64-bit so that large models keep their records reachable.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+extern FILE* elementMatrixFile;        // ".mtx"
+extern FILE* decomposedMatrixFile;     // ".fro"
+extern uint32_t solveStamp;
+extern uint8_t scratchFilesInUse;      // the solve writes element records to ".mtx"
+
+// Path of the model without its extension; the scratch files add ".mtx" and ".fro".
+void setSolverScratchFileBase(const char* modelPathWithoutExtension);
+const char* getSolverScratchFilePath(const char* extension);
+// A new stamp; both files created empty behind it. False when a file cannot be made.
+bool createSolverScratchFiles();
+// Opens both files when scratch files are in use; false when one is missing or its stamp differs.
+bool openSolverScratchFiles();
+void closeSolverScratchFiles();
+void deleteSolverScratchFiles();
+// ".mtx" alone, for one pass (the stamp is checked); nothing when scratch files are off.
+bool openElementMatrixFile();
+void closeElementMatrixFile();
+
+// Starts a new set of records after the stamp: every element forgets its offsets.
+void beginElementMatrixRecords(int32_t elementCount);
+// One record: int32 count and the recovery values, int32 count and the packed stiffness.
+// The counts are 32-bit so that packed blocks above 32767 values fit.
+void writeElementMatrixRecord(int32_t element, int32_t recoveryCount, const double* recovery,
+                              int32_t stiffnessCount, const double* stiffness);
+// Reads the record's recovery block into the recovery work array; its count, -1 when there is none.
+int32_t readElementMatrixRecord(int32_t element);
+extern double* recoveryWorkArray;
+extern int32_t recoveryWorkCapacity;
+// The element's packed stiffness from its record, or computed again when there is none.
+void loadElementStiffness(int32_t element, double* stiffness);
+int64_t getElementRecordOffset(int32_t element);
+int64_t getElementStiffnessOffset(int32_t element);
+// Count-less stiffness blocks (DOFs per node times nodes, packed) at the file's position.
+void writeElementStiffnessBlock(int32_t element, const double* stiffness);
+void readElementStiffnessBlock(int32_t element, double* stiffness);
+
+// The matrixEntryCount entries of the global matrix to and from ".fro" behind the stamp.
+bool writeDecomposedMatrix();
+bool readDecomposedMatrix();

@@ -1,0 +1,525 @@
+// Sparse direct solver. Indices are 0-based while the program builds, assembles and
+// reads them and 1-based while the kit holds them. A run that keeps its solution
+// (keepSolution) also keeps the kit's factorization, so that later solves of the run
+// reuse it; every other solve releases it at its end.
+#include "analysis/sparse_solver.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/element_preparation.h"
+#include "analysis/equation_model.h"
+#include "analysis/skyline_solver.h"
+#include "analysis/solution_status_window.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solver_scratch_files.h"
+#include "analysis/sparse_direct_kit.h"
+#include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+#include "platform/progress_panel.h"
+#include "shell/program_entry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+int32_t* sparseColumnIndices = nullptr;
+uint8_t sparseMapBuilt = 0;
+uint8_t sparseIndicesOneBased = 0;
+uint8_t sparseAnalysisDone = 0;
+uint8_t unsymmetricSparseMatrix = 0;
+int32_t sparseRightHandSideCount = 1;
+void* sparseSolverHandle[64] = {};
+int32_t sparseSolverParameters[64] = {};
+uint8_t sparseThreadCountQueried = 0;
+uint8_t* sparsePositionMarks = nullptr;
+
+namespace {
+
+// The kit's parameters at start-up (index 2, the thread count, is filled on the first call).
+void setInitialParameters() {
+    int32_t* p = sparseSolverParameters;
+    memset(p, 0, 64 * sizeof(int32_t));
+    p[0] = 1;    // the values below count
+    p[1] = 2;    // nested dissection ordering
+    p[5] = 1;    // the solution overwrites the right-hand sides
+    p[7] = 2;    // at most two refinement steps
+    p[9] = 13;   // pivots below 1e-13 of the largest entry are null
+    p[10] = 1;   // scaling
+    p[17] = -1;  // report the entries of the factor
+    p[18] = -1;  // report the operation count
+}
+
+int64_t* rowEnvelopeStarts = nullptr;   // envelope start of every row while the map is built
+int32_t sparseMapEquationCount = 0;     // equations the built map was made for
+int32_t stageProgressCount = 0;
+
+bool barShown() { return progressPanel.window && progressPanel.bar; }
+
+void advanceBar() {
+    if (barShown()) setProgressPosition(++stageProgressCount);
+}
+
+void logSolverText(const char* format, long long value) {
+    if (!logFile) return;
+    fprintf(logFile, format, value);
+    fflush(logFile);
+}
+
+const char* stageText(int16_t stage) {
+    switch (stage) {
+    case 0: return "Initialization stage:";
+    case 1: return "Decomposition stage:";
+    case 2: return "Backsubstitution stage:";
+    default: return "Termination stage:";
+    }
+}
+
+const char* errorText(int32_t error) {
+    switch (error) {
+    case 1: return "Too large fluctuations of the residuum.";
+    case 2: return "Too slow convergence.";
+    case 3: return "Convergence criterion cannot be reached.";
+    case 4: return "Perturbed pivot caused iterative refinement.";
+    case 5: return "Factorization too fast.";
+    case -1: return "Inconsistent input.";
+    case -2: return "Insufficient memory: sparse solver";
+    case -3: return "Reordering problem.";
+    case -4: return "Matrix ill-conditioning.";
+    case -5: return "Internal error.";
+    case -6: return "Preordering problem.";
+    case -7: return "Diagonal matrix problem.";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+// ---- equation map and sparse map ----
+
+bool buildEquationToDofMap() {
+    if (equationCount != 0 && equationCount != equationToDofMapSize) {
+        equationToDofMap = static_cast<int32_t*>(releaseBlock(equationToDofMap));
+        equationToDofMapSize = 0;
+        equationToDofMap = static_cast<int32_t*>(tryAllocateZeroedBlock(equationCount, sizeof(int32_t)));
+        if (!equationToDofMap) return false;
+        equationToDofMapSize = equationCount;
+    }
+    // Positions advance over every component, extra DOFs included, as the system vectors do.
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
+        int16_t word = getNodeDofWord(node);
+        for (int16_t c = 0; c < word && c < dofTableComponentCount; ++c) {
+            int32_t eq = dofTable[c][node];
+            if (eq >= 0) equationToDofMap[eq] = nodeFirstDofPositions[node] + c;
+        }
+    }
+    return true;
+}
+
+void freeEquationToDofMap() {
+    if (keepSolution) return;
+    equationToDofMap = static_cast<int32_t*>(releaseBlock(equationToDofMap));
+    equationToDofMapSize = 0;
+}
+
+bool computeSparseRowExtents() {
+    int32_t n = equationCount;
+    if (n < 1) return false;
+    skylineColumnPointers = static_cast<int32_t*>(releaseBlock(skylineColumnPointers));
+    skylineColumnPointers = static_cast<int32_t*>(tryAllocateZeroedBlock(n + 1, sizeof(int32_t)));
+    freeBlock(rowEnvelopeStarts);
+    rowEnvelopeStarts = static_cast<int64_t*>(tryAllocateZeroedBlock(n + 1, sizeof(int64_t)));
+    if (!skylineColumnPointers || !rowEnvelopeStarts) return false;
+    std::vector<int32_t> extent(n);
+    for (int32_t e = 0; e < n; ++e) extent[e] = e;
+    std::vector<int32_t> equations, positions;
+    for (int32_t element = 0; element < equationModel.elementCount; ++element) {
+        if (!isElementAssembled(element)) continue;
+        int32_t local = getElementLocalDofCount(element);
+        equations.resize(local);
+        positions.resize(local);
+        gatherElementDofs(element, equations.data(), positions.data());
+        int32_t highest = 0;
+        for (int32_t eq : equations) highest = std::max(highest, eq);
+        for (int32_t eq : equations)
+            if (eq >= 0) extent[eq] = std::max(extent[eq], highest);
+    }
+    // The envelope total is kept in 64 bits: one that 32 bits cannot count is refused.
+    int64_t total = 0;
+    for (int32_t e = 0; e < n; ++e) {
+        rowEnvelopeStarts[e] = total;
+        total += extent[e] - e + 1;
+    }
+    rowEnvelopeStarts[n] = total;
+    matrixEntryCount = total;
+    return total <= INT32_MAX;
+}
+
+void markSparseMapPosition(int64_t position) { sparsePositionMarks[position] = 1; }
+uint8_t isSparseMapPositionMarked(int64_t position) { return sparsePositionMarks[position]; }
+
+bool compressSparseRows() {
+    analysisTickStamps[2] = getTicks();
+    int32_t n = equationCount;
+    sparsePositionMarks = static_cast<uint8_t*>(tryAllocateZeroedBlock((int32_t)matrixEntryCount, 1));
+    if (!sparsePositionMarks) {
+        logSolverText("SpartBit error, total_entry %lld\n", (long long)matrixEntryCount);
+        return false;
+    }
+    const int64_t* start = rowEnvelopeStarts;
+    std::vector<int32_t> equations, positions;
+    for (int32_t element = 0; element < equationModel.elementCount; ++element) {
+        if (!isElementAssembled(element)) continue;
+        int32_t local = getElementLocalDofCount(element);
+        equations.resize(local);
+        positions.resize(local);
+        gatherElementDofs(element, equations.data(), positions.data());
+        for (int32_t r : equations) {
+            if (r < 0) continue;
+            for (int32_t c : equations)
+                if (c >= r) markSparseMapPosition(start[r] + (c - r));
+        }
+    }
+    // Every row keeps its diagonal, even when no element couples its equation.
+    int64_t count = 0;
+    for (int32_t r = 0; r < n; ++r) markSparseMapPosition(start[r]);
+    for (int64_t p = 0; p < start[n]; ++p) count += sparsePositionMarks[p];
+    sparseColumnIndices = static_cast<int32_t*>(releaseBlock(sparseColumnIndices));
+    sparseColumnIndices = static_cast<int32_t*>(tryAllocateZeroedBlock((int32_t)count, sizeof(int32_t)));
+    if (!sparseColumnIndices) {
+        logSolverText("SpartMap error, true bit %lld\n", (long long)count);
+        sparsePositionMarks = static_cast<uint8_t*>(releaseBlock(sparsePositionMarks));
+        return false;
+    }
+    int32_t k = 0;
+    for (int32_t r = 0; r < n; ++r) {
+        skylineColumnPointers[r] = k;
+        int64_t length = start[r + 1] - start[r];
+        for (int64_t j = 0; j < length; ++j)
+            if (sparsePositionMarks[start[r] + j]) sparseColumnIndices[k++] = r + (int32_t)j;
+    }
+    skylineColumnPointers[n] = k;
+    matrixEntryCount = k;
+    sparsePositionMarks = static_cast<uint8_t*>(releaseBlock(sparsePositionMarks));
+    rowEnvelopeStarts = static_cast<int64_t*>(releaseBlock(rowEnvelopeStarts));
+    sparseIndicesOneBased = 0;
+    return true;
+}
+
+bool buildSparseMatrixMap() {
+    if (sparseMapBuilt && sparseMapEquationCount == equationCount) return true;
+    if (sparseMapBuilt) forgetSparseMatrixMap();
+    if (quietSolve) reportPhaseProgress(3, 0);
+    else showSolutionProgress("Preparing for solver...", -1, -1);
+    if (!computeSparseRowExtents()) {
+        if (logFile) fputs("Sparse pivot error\n", logFile);
+        return false;
+    }
+    bool built = compressSparseRows();
+    if (built) {
+        sparseMapBuilt = 1;
+        sparseMapEquationCount = equationCount;
+    }
+    return built;
+}
+
+void shiftSparseIndicesToOneBased() {
+    if (sparseIndicesOneBased || !sparseMapBuilt) return;
+    for (int32_t r = 0; r <= equationCount; ++r) ++skylineColumnPointers[r];
+    for (int64_t k = 0; k < matrixEntryCount; ++k) ++sparseColumnIndices[k];
+    sparseIndicesOneBased = 1;
+}
+
+void shiftSparseIndicesToZeroBased() {
+    if (!sparseIndicesOneBased || !sparseMapBuilt) return;
+    for (int32_t r = 0; r <= equationCount; ++r) --skylineColumnPointers[r];
+    for (int64_t k = 0; k < matrixEntryCount; ++k) --sparseColumnIndices[k];
+    sparseIndicesOneBased = 0;
+}
+
+int64_t findSparseMatrixPosition(int32_t row, int32_t column) {
+    if (row > column) std::swap(row, column);
+    for (int32_t k = skylineColumnPointers[row]; k < skylineColumnPointers[row + 1]; ++k)
+        if (sparseColumnIndices[k] == column) return k;
+    return -1;
+}
+
+// ---- assembly ----
+
+int16_t assembleSparseStiffness(uint8_t withPrescribed) {
+    std::fill(matrixEntries, matrixEntries + matrixEntryCount, 0.0);
+    clearConstitutiveCache();
+    int32_t elements = equationModel.elementCount;
+    if (barShown() && !quietSolve) {
+        setProgressRange(elements);
+        setProgressPosition(0);
+    }
+    diskWriteAllowed = 1;
+    beginElementMatrixRecords(elements);
+    std::vector<int32_t> equations, positions;
+    std::vector<double> stiffness;
+    char text[96];
+    for (int32_t e = 0; e < elements; ++e) {
+        if (!isElementAssembled(e)) continue;
+        if (!quietSolve && (barShown() || isProgressStep(e + 1))) {
+            snprintf(text, sizeof text, "Assembling element %d of %d.", e + 1, elements);
+            showSolutionProgress(text, -1, -1);
+            if (barShown()) setProgressPosition(e);
+        }
+        int32_t local = getElementLocalDofCount(e);
+        int32_t packed = local * (local + 1) / 2;
+        equations.resize(local);
+        positions.resize(local);
+        stiffness.assign(packed, 0.0);
+        gatherElementDofs(e, equations.data(), positions.data());
+        equationModel.computeElementStiffness(e, withPrescribed, stiffness.data());
+        writeElementMatrixRecord(e, 0, nullptr, packed, stiffness.data());
+        if (!diskWriteAllowed) return statusDiskFull;
+        int16_t perNode = getElementDofPerNodeExtra(e);
+        for (int32_t a = 0; a < local; ++a) {
+            int32_t r = equations[a];
+            if (r >= 0) {
+                int32_t rowStart = skylineColumnPointers[r], rowEnd = skylineColumnPointers[r + 1];
+                for (int32_t b = 0; b < local; ++b) {
+                    int32_t c = equations[b];
+                    if (c < r) continue;
+                    for (int32_t k = rowStart; k < rowEnd; ++k)
+                        if (sparseColumnIndices[k] == c) {
+                            matrixEntries[k] += stiffness[packedSymmetricIndex(a, b)];
+                            break;
+                        }
+                }
+            }
+            if ((a + 1) % perNode == 0 && pollSolutionPauseStop()) return statusStopped;
+        }
+    }
+    if (equationModel.analysisFamily != 0) return statusSolved;
+    assembleSupportsAndSprings(findSparseMatrixPosition);
+    return statusSolved;
+}
+
+// ---- stages ----
+
+void reportSparseSolverError(int16_t stage, int32_t errorNumber) {
+    const char* text = errorText(errorNumber);
+    if (!text) return;
+    // The logs stay open after a memory failure: later runs still write to them.
+    if (errorNumber == -2) logMemoryStatus("Sparse Failed   :");
+    char notice[160];
+    snprintf(notice, sizeof notice, "%s%s", stageText(stage), text);
+    showNotice(notice);
+}
+
+int16_t invokeSparseDirectSolver(double* entries, double* rightHandSides, double* solutionWork, int32_t* rowPointers,
+                                 int32_t* columnIndices, int32_t equations, int32_t rightHandSideCount, int16_t stage) {
+    int32_t type = unsymmetricSparseMatrix ? kitRealUnsymmetric : kitRealSymmetricIndefinite;
+    static const int32_t phases[4] = {kitPhaseAnalysis, kitPhaseFactorization, kitPhaseSolve, kitPhaseRelease};
+    if (!sparseThreadCountQueried) {
+        sparseSolverParameters[2] = getSparseKitMaxThreads();
+        sparseThreadCountQueried = 1;
+    }
+    int32_t permutation = 0, error = 0;
+    callSparseDirectKit(sparseSolverHandle, 1, 1, type, phases[stage], equations, entries, rowPointers, columnIndices,
+                        &permutation, rightHandSideCount, sparseSolverParameters, 0, rightHandSides, solutionWork,
+                        &error);
+    if (error == 0) return statusSolved;
+    reportSparseSolverError(stage, error);
+    return statusIllConditioned;
+}
+
+int16_t callSparseSolverStage(double* entries, double* rightHandSides, int32_t* rowPointers, int32_t* columnIndices,
+                              int32_t equations, int32_t rightHandSideCount, int16_t stage) {
+    shiftSparseIndicesToOneBased();
+    auto invoke = [&](int16_t kitStage, double* work) {
+        return invokeSparseDirectSolver(entries, rightHandSides, work, rowPointers, columnIndices, equations,
+                                        rightHandSideCount, kitStage);
+    };
+    double dummy = 0.0;
+    int16_t status;
+    switch (stage) {
+    case 0:
+        status = invoke(0, &dummy);
+        sparseAnalysisDone = 1;
+        return status;
+    case 1:
+        if (!sparseAnalysisDone) {
+            status = invoke(0, &dummy);
+            if (status != statusSolved) return status;
+            sparseAnalysisDone = 1;
+        }
+        return invoke(1, &dummy);
+    case 2: {
+        if (!sparseAnalysisDone) {
+            status = invoke(0, &dummy);
+            if (status != statusSolved) return status;
+            sparseAnalysisDone = 1;
+        }
+        // The solve uses the factorization the kit holds; after a fresh analysis there is none yet.
+        if (!isSparseKitFactorized(sparseSolverHandle)) {
+            status = invoke(1, &dummy);
+            if (status != statusSolved) return status;
+        }
+        auto* work = static_cast<double*>(allocateZeroedBlock(equations * rightHandSideCount, sizeof(double)));
+        status = invoke(2, work);
+        freeBlock(work);
+        return status;
+    }
+    default:
+        status = invoke(3, &dummy);
+        shiftSparseIndicesToZeroBased();
+        sparseAnalysisDone = 0;
+        return status;
+    }
+}
+
+int16_t runSparseSolverStage(int16_t stage) {
+    double dummy = 0.0;
+    int16_t status;
+    auto call = [&](double* rightHandSides) {
+        return callSparseSolverStage(matrixEntries, rightHandSides, skylineColumnPointers, sparseColumnIndices,
+                                     equationCount, sparseRightHandSideCount, stage);
+    };
+    switch (stage) {
+    case 0:
+        sparseRightHandSideCount = multiLoadCaseCount > 0 ? multiLoadCaseCount : 1;
+        logMemoryStatus("Sparse Start    :");
+        status = call(&dummy);
+        logMemoryStatus("Sparse Initializ:");
+        return status;
+    case 1:
+        status = call(&dummy);
+        logMemoryStatus("Sparse Decompose:");
+        return status;
+    case 2: {
+        int32_t n = equationCount;
+        bool multi = multiLoadCaseCount > 0 && loadCaseVectors;
+        int32_t cases = multi ? multiLoadCaseCount : 1;
+        sparseRightHandSideCount = cases;
+        auto* values = static_cast<double*>(allocateZeroedBlock(n * cases, sizeof(double)));
+        for (int32_t c = 0; c < cases; ++c) {
+            const double* v = multi ? loadCaseVectors[c] : loadVector;
+            for (int32_t i = 0; i < n; ++i) values[(int64_t)c * n + i] = v[equationToDofMap[i]];
+        }
+        status = call(values);
+        for (int32_t c = 0; c < cases; ++c) {
+            double* v = multi ? loadCaseVectors[c] : loadVector;
+            std::fill(v, v + systemVectorLength, 0.0);
+            for (int32_t i = 0; i < n; ++i) v[equationToDofMap[i]] = values[(int64_t)c * n + i];
+        }
+        freeBlock(values);
+        logMemoryStatus("Sparse Backsubst:");
+        return status;
+    }
+    default:
+        status = call(&dummy);
+        logMemoryStatus("Sparse Terminate:");
+        return status;
+    }
+}
+
+// ---- the complete solve ----
+
+int16_t solveBySparse(uint8_t withPrescribed) {
+    int16_t status = statusSolved;
+    int32_t failedStep = 0;
+    bool kept = keepSolution && reuseDecomposedMatrix;
+    stageProgressCount = 0;
+    // This solve's matrix is the symmetric upper triangle, whatever an earlier run used.
+    unsymmetricSparseMatrix = 0;
+    if (!kept) {
+        numberEquations();
+        if (equationCount == 0) goto solve;
+        if (!buildEquationToDofMap()) failedStep = 1;
+        else if (!buildSparseMatrixMap()) failedStep = 2;
+        else if (!Allocate_gsm(matrixEntryCount)) failedStep = 3;
+        if (failedStep) goto ask;
+    }
+    if (reuseDecomposedMatrix) {
+        if (barShown()) {
+            setProgressRange(5);
+            setProgressPosition(0);
+        }
+        bool inMemory = keepSolution && matrixEntries;
+        if (!inMemory && !equationModel.lineElementModel && !readDecomposedMatrix()) {
+            status = statusMatrixFilesMissing;
+            goto release;
+        }
+        if (!quietSolve) showSolutionProgress("Solving the system equations.", -1, -1);
+        if (!isSparseKitFactorized(sparseSolverHandle)) status = runSparseSolverStage(0);
+        advanceBar();
+        goto solve;
+    }
+    if (!quietSolve) showSolutionProgress("Assembling the stiffness matrix.", -1, -1);
+    status = assembleSparseStiffness(withPrescribed);
+    if (status != statusSolved) goto solve;
+    if (!quietSolve) showSolutionProgress("Solving the system equations.", -1, -1);
+    if (barShown()) {
+        setProgressRange(6);
+        setProgressPosition(0);
+        stageProgressCount = 0;
+    }
+    status = runSparseSolverStage(0);
+    advanceBar();
+    if (status == statusSolved) {
+        status = runSparseSolverStage(1);
+        advanceBar();
+    }
+    if (status == statusSolved && saveDecomposedMatrix) writeDecomposedMatrix();
+solve:
+    if (status == statusSolved) {
+        if (withPrescribed) applyPrescribedDisplacementLoads();
+        advanceBar();
+        if (equationCount > 0) status = runSparseSolverStage(2);
+        advanceBar();
+        writePrescribedValuesIntoSolution(withPrescribed);
+    }
+release:
+    // A kept solution keeps the factorization for the later solves of its run.
+    if (equationCount > 0 && !(keepSolution && status == statusSolved)) runSparseSolverStage(3);
+    shiftSparseIndicesToZeroBased();
+    advanceBar();
+ask:
+    if (failedStep) {
+        logSolverText("Error status:%lld\n", failedStep);
+        status = askYesNo("Insufficient memory for sparse solver.   Frontal solver will be used instead.")
+                     ? statusFrontalAccepted
+                     : statusStopped;
+    }
+    if (!equationModel.lineElementModel && equationCount > 0) freeGlobalMatrix();
+    return status;
+}
+
+// ---- life cycle ----
+
+void forgetSparseMatrixMap() {
+    sparseColumnIndices = static_cast<int32_t*>(releaseBlock(sparseColumnIndices));
+    sparseMapBuilt = 0;
+    sparseIndicesOneBased = 0;
+}
+
+void freeSparseSolverIndexArrays() {
+    if (!sparseMapBuilt) return;
+    skylineColumnPointers = static_cast<int32_t*>(releaseBlock(skylineColumnPointers));
+    forgetSparseMatrixMap();
+}
+
+void resetSparseSolverState() {
+    sparseMapBuilt = 0;
+    unsymmetricSparseMatrix = 0;
+    sparseIndicesOneBased = 0;
+    sparseAnalysisDone = 0;
+    sparseColumnIndices = nullptr;
+    skylineColumnPointers = nullptr;
+    sparseThreadCountQueried = 0;
+    setInitialParameters();
+}
+
+void releaseSparseSolverFactor() {
+    if (!sparseSolverHandle[0]) return;
+    int32_t permutation = 0, error = 0;
+    double dummy = 0.0;
+    callSparseDirectKit(sparseSolverHandle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, equationCount, &dummy,
+                        nullptr, nullptr, &permutation, 1, sparseSolverParameters, 0, &dummy, &dummy, &error);
+    shiftSparseIndicesToZeroBased();
+    sparseAnalysisDone = 0;
+}

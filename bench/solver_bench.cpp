@@ -1,0 +1,162 @@
+// Solver benchmark: a cube of n x n x n 8-node elastic bricks, clamped at its base and
+// loaded on its top face, solved by the sparse and the skyline solver step by step.
+// Prints equations, stored entries, seconds per phase and the peak memory of each
+// solver (each runs in a child process of its own).
+//   solver_bench n [sparse|skyline|both]
+#include "analysis/skyline_solver.h"
+#include "analysis/solution_storage.h"
+#include "analysis/sparse_solver.h"
+#include "bench/brick_cube_model.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+double seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Peak resident memory of this process in megabytes.
+double peakMegabytes() {
+    FILE* status = fopen("/proc/self/status", "r");
+    if (!status) return 0.0;
+    char line[256];
+    long kilobytes = 0;
+    while (fgets(line, sizeof line, status))
+        if (sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1) break;
+    fclose(status);
+    return kilobytes / 1024.0;
+}
+
+void prepareCube(BrickBlock& cube, int n) {
+    cube.nx = cube.ny = cube.nz = n;
+    cube.hx = cube.hy = cube.hz = 1.0;
+    cube.youngsModulus = 30000.0;
+    cube.poissonsRatio = 0.2;
+    cube.build();
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) cube.restrain(cube.nodeIndex(i, j, 0), 7);
+    cube.install();
+    assignNodeDofPositions();
+    allocateLoadAndSolutionVectors();
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) loadVector[3 * cube.nodeIndex(i, j, n) + 2] = -1.0;
+}
+
+// Relative residual of the symmetric upper-triangle rows against the loads.
+double sparseResidual(const double* solution, const double* loads) {
+    std::vector<double> r(equationCount, 0.0);
+    for (int32_t row = 0; row < equationCount; ++row)
+        for (int32_t k = skylineColumnPointers[row]; k < skylineColumnPointers[row + 1]; ++k) {
+            int32_t column = sparseColumnIndices[k];
+            r[row] += matrixEntries[k] * solution[column];
+            if (column != row) r[column] += matrixEntries[k] * solution[row];
+        }
+    double difference = 0, scale = 0;
+    for (int32_t i = 0; i < equationCount; ++i) {
+        difference = std::fmax(difference, std::fabs(r[i] - loads[i]));
+        scale = std::fmax(scale, std::fabs(loads[i]));
+    }
+    return difference / scale;
+}
+
+int runSparse(int n) {
+    BrickBlock cube;
+    prepareCube(cube, n);
+    initSparseSolver();
+    double t0 = seconds();
+    numberEquations();
+    if (!buildEquationToDofMap() || !buildSparseMatrixMap() || !Allocate_gsm(matrixEntryCount)) {
+        printf("sparse: the map or the matrix cannot be allocated\n");
+        return 1;
+    }
+    if (assembleSparseStiffness(1) != statusSolved) return 1;
+    double t1 = seconds();
+    std::vector<double> loads(equationCount);
+    for (int32_t i = 0; i < equationCount; ++i) loads[i] = loadVector[equationToDofMap[i]];
+    if (runSparseSolverStage(0) != statusSolved) return 1;
+    double t2 = seconds();
+    if (runSparseSolverStage(1) != statusSolved) return 1;
+    double t3 = seconds();
+    if (runSparseSolverStage(2) != statusSolved) return 1;
+    double t4 = seconds();
+    shiftSparseIndicesToZeroBased();
+    std::vector<double> solution(equationCount);
+    for (int32_t i = 0; i < equationCount; ++i) solution[i] = loadVector[equationToDofMap[i]];
+    double residual = sparseResidual(solution.data(), loads.data());
+    runSparseSolverStage(3);
+    printf("sparse : equations %d, stored entries %lld, factor entries %d, threads %d\n", equationCount,
+           (long long)matrixEntryCount, sparseSolverParameters[17], sparseSolverParameters[2]);
+    printf("sparse : map+assembly %.2f s, analysis %.2f s, factorisation %.2f s, solve %.2f s, total %.2f s\n",
+           t1 - t0, t2 - t1, t3 - t2, t4 - t3, t4 - t0);
+    printf("sparse : top centre uz %.9e, relative residual %.2e, peak memory %.0f MB\n",
+           loadVector[3 * cube.nodeIndex(n / 2, n / 2, n) + 2], residual, peakMegabytes());
+    return 0;
+}
+
+int runSkyline(int n) {
+    BrickBlock cube;
+    prepareCube(cube, n);
+    double t0 = seconds();
+    numberEquations();
+    if (!_Allocate_free_dof()) return 1;
+    computeSkylineProfile();
+    printf("skyline: equations %d, profile entries %lld\n", equationCount, (long long)matrixEntryCount);
+    if (!Allocate_gsm(matrixEntryCount)) {
+        printf("skyline: a profile of %lld entries (%.1f GB) cannot be allocated\n", (long long)matrixEntryCount,
+               matrixEntryCount * 8.0 / 1e9);
+        return 0;
+    }
+    if (assembleSkylineStiffness(1) != statusSolved) return 1;
+    double t1 = seconds();
+    if (decomposeSkylineMatrix() != statusSolved) return 1;
+    double t2 = seconds();
+    backSubstituteSkyline();
+    writePrescribedValuesIntoSolution(1);
+    double t3 = seconds();
+    printf("skyline: profile+assembly %.2f s, decomposition %.2f s, solve %.2f s, total %.2f s\n", t1 - t0, t2 - t1,
+           t3 - t2, t3 - t0);
+    printf("skyline: top centre uz %.9e, peak memory %.0f MB\n", loadVector[3 * cube.nodeIndex(n / 2, n / 2, n) + 2],
+           peakMegabytes());
+    return 0;
+}
+
+// Runs one solver in a child so that its peak memory is its own.
+int inChild(int (*run)(int), int n) {
+    fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        int result = run(n);
+        fflush(stdout);
+        _exit(result);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fprintf(stderr, "usage: solver_bench n [sparse|skyline|both]\n");
+        return 2;
+    }
+    int n = atoi(argv[1]);
+    std::string which = argc > 2 ? argv[2] : "both";
+    if (n < 1) return 2;
+    printf("cube of %d x %d x %d bricks, %d nodes\n", n, n, n, (n + 1) * (n + 1) * (n + 1));
+    int result = 0;
+    if (which != "skyline") result |= inChild(runSparse, n);
+    if (which != "sparse") result |= inChild(runSkyline, n);
+    return result;
+}

@@ -1,0 +1,111 @@
+// Elastic matrices checked by what they do to textbook strain states, and the damping data.
+#include <gtest/gtest.h>
+
+#include "analysis/constitutive_elastic.h"
+#include "analysis/element_damping.h"
+#include "analysis/element_preparation.h"
+#include "tests/analysis/element_test_support.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Stress of a strain under the current matrix.
+std::vector<double> stressOf(const std::vector<double>& strain) {
+    std::vector<double> s(strain.size(), 0.0);
+    for (size_t i = 0; i < strain.size(); ++i)
+        for (size_t j = 0; j < strain.size(); ++j) s[i] += elementElasticMatrix[i][j] * strain[j];
+    return s;
+}
+
+PropertySet isotropic(int16_t type, double E, double nu, double thickness = 0.2) {
+    PropertySet set = elasticSet(type, E, nu, thickness);
+    PropertyParameters& p = set.parameters;
+    p.poissonYZ[0] = p.poissonZX[0] = nu;
+    p.shearModulusXY[0] = p.shearModulusYZ[0] = p.shearModulusZX[0] = E / (2 * (1 + nu));
+    return set;
+}
+
+TEST(ElasticMatrix, UniaxialStressNeedsLateralContraction) {
+    const double E = 200.0, nu = 0.25;
+    const double lambda = E * nu / ((1 + nu) * (1 - 2 * nu)), G = E / (2 * (1 + nu));
+    struct Case {
+        int16_t type;
+        std::vector<double> strain, stress;
+    } cases[] = {
+        {0, {1, -nu, 0}, {E, 0, 0}},                                 // plane stress
+        {0, {0, 0, 1}, {0, 0, G}},
+        {1, {1, 0, 0, 0}, {lambda + 2 * G, lambda, 0, lambda}},     // plane strain: x, y, xy, z
+        {2, {1, -nu, 0, -nu}, {E, 0, 0, 0}},                         // axisymmetric: uniaxial
+        {5, {1, -nu, -nu, 0, 0, 0}, {E, 0, 0, 0, 0, 0}},            // solid
+        {5, {0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, G, 0}},
+    };
+    for (const Case& c : cases) {
+        PropertySet set = isotropic(c.type, E, nu);
+        clearConstitutiveCache();
+        buildElasticMatrix(nullptr, &set, 0);
+        std::vector<double> s = stressOf(c.strain);
+        for (size_t i = 0; i < s.size(); ++i) EXPECT_NEAR(s[i], c.stress[i], 1e-12) << "type " << c.type << " row " << i;
+    }
+}
+
+TEST(ElasticMatrix, OrthotropicFormsReduceToIsotropicOnes) {
+    for (int16_t type : {0, 1, 2, 5}) {
+        PropertySet iso = isotropic(type, 70.0, 0.3), ortho = iso;
+        ortho.isotropic = 0;
+        clearConstitutiveCache();
+        buildElasticMatrix(nullptr, &iso, 0);
+        double expected[6][6];
+        memcpy(expected, elementElasticMatrix, sizeof expected);
+        clearConstitutiveCache();
+        buildElasticMatrix(nullptr, &ortho, 0);
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) EXPECT_NEAR(elementElasticMatrix[i][j], expected[i][j], 1e-12) << type;
+    }
+}
+
+TEST(ElasticMatrix, PlateRigiditiesAreTheTextbookOnes) {
+    const double E = 30000.0, nu = 0.2, t = 0.2;
+    PropertySet plate = isotropic(3, E, nu, t);
+    plate.materialModel = 2;   // the thick form
+    clearConstitutiveCache();
+    buildElasticMatrix(nullptr, &plate, 0);
+    double rigidity = E * t * t * t / (12 * (1 - nu * nu));
+    EXPECT_NEAR(elementElasticMatrix[0][0], rigidity, 1e-9);
+    EXPECT_NEAR(elementElasticMatrix[0][1], nu * rigidity, 1e-9);
+    EXPECT_NEAR(elementElasticMatrix[2][2], (1 - nu) / 2 * rigidity, 1e-9);
+    EXPECT_NEAR(elementElasticMatrix[3][3], E / (2 * (1 + nu)) * t / 1.2, 1e-9);
+}
+
+TEST(ReducedIntegration, PointCountsByShapeAndSetting) {
+    const int16_t cases[][4] = {{2, 3, 7, 3}, {2, 6, 3, 1}, {2, 3, 1, 0}, {2, 8, 9, 4}, {2, 4, 4, 1},
+                                {3, 10, 5, 1}, {3, 15, 9, 6}, {3, 6, 6, 2}, {3, 20, 27, 8}, {3, 8, 8, 1},
+                                {3, 8, 1, 0}, {2, 5, 9, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(getReducedIntegrationPointCount(c[0], c[1], c[2]), c[3]) << c[0] << " " << c[1] << " " << c[2];
+}
+
+TEST(Damping, PresenceAndStrainDependentCoefficient) {
+    PropertySet plain = isotropic(5, 1.0, 0.2), damped = plain, softening = plain;
+    damped.parameters.stiffnessDamping[0] = 0.01;
+    softening.materialModel = 24;
+    softening.parameters.stiffnessDamping[0] = 0.02;
+    const PropertySet* none[2] = {&plain, nullptr};
+    const PropertySet* some[2] = {&plain, &damped};
+    updateDampingPresence(0, false, none, 2);
+    EXPECT_EQ(dampingPresent, 0);
+    updateDampingPresence(0, true, none, 2);
+    EXPECT_EQ(dampingPresent, 1);
+    updateDampingPresence(0, false, some, 2);
+    EXPECT_EQ(dampingPresent, 1);
+    EXPECT_EQ(computeElementStiffnessDampingCoefficient(&damped, nullptr, 0, 6, nullptr), 0.01);
+    // Solid points: the largest shear strain of each point, averaged, scales the coefficient.
+    const double strains[2][6] = {{9, 9, 9, 0.001, 0.003, 0.002}, {9, 9, 9, 0.005, 0.001, 0.0}};
+    auto curve = [](const PropertySet*, double strain) { return 1.0 + 100.0 * strain; };
+    EXPECT_NEAR(computeElementStiffnessDampingCoefficient(&softening, &strains[0][0], 2, 6, curve), 0.02 * 1.4, 1e-15);
+    EXPECT_TRUE(isStrainDependentMaterial(&softening));
+    EXPECT_FALSE(isStrainDependentMaterial(nullptr));
+}
+
+}  // namespace

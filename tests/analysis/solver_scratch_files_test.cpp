@@ -1,0 +1,126 @@
+// The ".mtx" element records and the ".fro" kept matrix: layout, offsets, stamps and
+// what a refused disk check leaves behind.
+#include <gtest/gtest.h>
+
+#include "analysis/solution_status_window.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solver_scratch_files.h"
+#include "shell/preferences.h"
+#include "tests/analysis/solver_test_systems.h"
+#include "tests/support/test_support.h"
+
+#include <sys/stat.h>
+
+#include <numeric>
+
+namespace {
+
+int64_t fileSize(const char* extension) {
+    struct stat info;
+    return stat(getSolverScratchFilePath(extension), &info) == 0 ? (int64_t)info.st_size : -1;
+}
+
+// Two elements: a 4-node plane element (8 DOFs, 36 packed values) and a bar.
+TestSystem twoElements() {
+    TestSystem s;
+    for (int n = 0; n < 5; ++n) s.addNode(2);
+    std::vector<double> plane(64);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) plane[i * 8 + j] = i == j ? 10.0 + i : 0.1 * (i + j);
+    s.addElement({0, 1, 2, 3}, 2, 2, plane);
+    double a[2] = {0, 0}, b[2] = {1, 1};
+    s.addBar(3, 4, a, b, 5.0);
+    return s;
+}
+
+class SolverScratchFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        setDefaultSolverPreferences();
+        keepSolution = reuseDecomposedMatrix = 0;
+        scratchFilesInUse = 1;
+        setSolverScratchFileBase(testArtifactPath("scratch-model").c_str());
+        ASSERT_TRUE(createSolverScratchFiles());
+        system = twoElements();
+        system.install();
+    }
+    void TearDown() override {
+        deleteSolverScratchFiles();
+        setDefaultSolverPreferences();
+        freeDiskSpaceReader = savedReader;
+        keepSolution = 0;
+    }
+    TestSystem system;
+    FreeDiskSpaceReader savedReader = freeDiskSpaceReader;
+};
+
+TEST_F(SolverScratchFiles, RecordsFollowEachOtherAfterTheStamp) {
+    beginElementMatrixRecords(2);
+    EXPECT_EQ(fileSize(".mtx"), 4);
+    std::vector<double> recovery = {1.5, -2.5, 3.5};
+    writeElementMatrixRecord(0, 0, nullptr, 36, system.packed[0].data());
+    writeElementMatrixRecord(1, 3, recovery.data(), 10, system.packed[1].data());
+    fflush(elementMatrixFile);
+    // Without recovery values a record is two 32-bit counts and the stiffness.
+    EXPECT_EQ(getElementRecordOffset(0), 4);
+    EXPECT_EQ(getElementStiffnessOffset(0), 8);
+    EXPECT_EQ(getElementRecordOffset(1), 4 + 4 + 4 + 36 * 8);
+    EXPECT_EQ(getElementStiffnessOffset(1), getElementRecordOffset(1) + 4 + 3 * 8);
+    EXPECT_EQ(fileSize(".mtx"), getElementStiffnessOffset(1) + 4 + 10 * 8);
+
+    std::vector<double> read(36, 0.0);
+    loadElementStiffness(0, read.data());
+    EXPECT_EQ(read, system.packed[0]);
+    ASSERT_EQ(readElementMatrixRecord(1), 3);
+    EXPECT_EQ(std::vector<double>(recoveryWorkArray, recoveryWorkArray + 3), recovery);
+    EXPECT_EQ(readElementMatrixRecord(0), 0);
+}
+
+TEST_F(SolverScratchFiles, ElementWithoutRecordIsComputedAgain) {
+    beginElementMatrixRecords(2);
+    std::vector<double> read(10, 0.0);
+    loadElementStiffness(1, read.data());
+    EXPECT_EQ(read, system.packed[1]);
+    EXPECT_EQ(readElementMatrixRecord(1), -1);
+}
+
+TEST_F(SolverScratchFiles, RefusedDiskCheckWritesNothing) {
+    solverPreferences.checkDiskSpace = 1;
+    freeDiskSpaceReader = [] { return 0.0; };
+    keepSolution = 1;   // no dialog can be answered: the check refuses at once
+    beginElementMatrixRecords(2);
+    writeElementMatrixRecord(0, 0, nullptr, 36, system.packed[0].data());
+    fflush(elementMatrixFile);
+    EXPECT_EQ(diskWriteAllowed, 0);
+    EXPECT_EQ(fileSize(".mtx"), 4);
+    EXPECT_EQ(getElementRecordOffset(0), 4);   // past the last byte written
+    EXPECT_EQ(getElementStiffnessOffset(0), 4);
+}
+
+TEST_F(SolverScratchFiles, MismatchedStampRefusesTheFiles) {
+    uint32_t stamp = solveStamp;
+    closeSolverScratchFiles();
+    EXPECT_TRUE(openSolverScratchFiles());
+    closeSolverScratchFiles();
+    solveStamp = stamp + 1;
+    EXPECT_FALSE(openSolverScratchFiles());
+    EXPECT_EQ(elementMatrixFile, nullptr);
+    closeSolverScratchFiles();
+    solveStamp = stamp;
+    remove(getSolverScratchFilePath(".fro"));
+    EXPECT_FALSE(openSolverScratchFiles());
+}
+
+TEST_F(SolverScratchFiles, KeptMatrixComesBackWhole) {
+    ASSERT_TRUE(Allocate_gsm(1000));
+    std::iota(matrixEntries, matrixEntries + 1000, 0.5);
+    ASSERT_TRUE(writeDecomposedMatrix());
+    EXPECT_EQ(fileSize(".fro"), 4 + 8000);
+    std::fill(matrixEntries, matrixEntries + 1000, 0.0);
+    ASSERT_TRUE(readDecomposedMatrix());
+    EXPECT_EQ(matrixEntries[0], 0.5);
+    EXPECT_EQ(matrixEntries[999], 999.5);
+    freeGlobalMatrix();
+}
+
+}  // namespace

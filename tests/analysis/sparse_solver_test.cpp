@@ -1,0 +1,227 @@
+// The sparse layout, the stage calls and the kit contract: matrix types, phases,
+// index bases and the error numbers with their texts.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "analysis/skyline_solver.h"
+#include "analysis/solution_storage.h"
+#include "analysis/sparse_direct_kit.h"
+#include "analysis/sparse_solver.h"
+#include "shell/program_entry.h"
+#include "tests/analysis/solver_test_systems.h"
+#include "tests/support/test_support.h"
+
+#include <random>
+#include <string>
+
+namespace {
+
+void resetSparseRun() {
+    keepSolution = reuseDecomposedMatrix = saveDecomposedMatrix = quietSolve = 0;
+    multiLoadCaseCount = 0;
+    releaseSparseSolverFactor();
+    freeSparseSolverIndexArrays();
+    unsymmetricSparseMatrix = 0;
+}
+
+// Two triangles of one DOF per node sharing the edge 1-2, node 0 on a spring.
+TestSystem twoTriangles() {
+    TestSystem s;
+    for (int n = 0; n < 4; ++n) s.addNode(1);
+    std::vector<double> k = {2, -1, -1, -1, 2, -1, -1, -1, 2};
+    s.addElement({0, 1, 2}, 1, 1, k);
+    s.addElement({1, 2, 3}, 1, 1, k);
+    s.spring(0, 0, 1.0);
+    return s;
+}
+
+TEST(SparseMap, SharedNodesMarkEachCoupledPairOnce) {
+    resetSparseRun();
+    TestSystem s = twoTriangles();
+    s.install();
+    numberEquations();
+    ASSERT_TRUE(buildEquationToDofMap());
+    ASSERT_TRUE(buildSparseMatrixMap());
+    EXPECT_EQ(matrixEntryCount, 9);   // four diagonals and the pairs 01, 02, 12, 13, 23
+    const std::vector<std::vector<int32_t>> rows = {{0, 1, 2}, {1, 2, 3}, {2, 3}, {3}};
+    for (int32_t r = 0; r < 4; ++r) {
+        std::vector<int32_t> columns(sparseColumnIndices + skylineColumnPointers[r],
+                                     sparseColumnIndices + skylineColumnPointers[r + 1]);
+        EXPECT_EQ(columns, rows[r]) << "row " << r;
+    }
+    ASSERT_TRUE(Allocate_gsm(matrixEntryCount));
+    ASSERT_EQ(assembleSparseStiffness(1), statusSolved);
+    const double expected[9] = {3, -1, -1, 4, -2, -1, 4, -1, 2};   // spring on the first diagonal
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(matrixEntries[k], expected[k]) << k;
+}
+
+TEST(SparseStages, UnsymmetricRunLeavesTheNextRunSymmetric) {
+    resetSparseRun();
+    // A diagonally dominant unsymmetric matrix in whole 1-based rows.
+    const int n = 6;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<double> dense(n * n);
+    std::vector<int32_t> rows = {1}, columns;
+    std::vector<double> entries;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (i != j && (i + 2 * j) % 3 == 0) continue;
+            double v = i == j ? 6.0 + i : u(random);
+            dense[i * n + j] = v;
+            entries.push_back(v);
+            columns.push_back(j + 1);
+        }
+        rows.push_back((int32_t)entries.size() + 1);
+    }
+    std::vector<double> b = {1, -2, 3, 0.5, 4, -1};
+    std::vector<double> reference = TestSystem::gaussianElimination(dense, b, n);
+    unsymmetricSparseMatrix = 1;
+    for (int16_t stage = 0; stage < 2; ++stage)
+        ASSERT_EQ(callSparseSolverStage(entries.data(), b.data(), rows.data(), columns.data(), n, 1, stage), statusSolved);
+    ASSERT_EQ(callSparseSolverStage(entries.data(), b.data(), rows.data(), columns.data(), n, 1, 2), statusSolved);
+    EXPECT_LT(relativeDifference(b.data(), reference), 1e-12);
+    callSparseSolverStage(entries.data(), b.data(), rows.data(), columns.data(), n, 1, 3);
+
+    TestSystem triangles = twoTriangles();
+    triangles.install();
+    allocateLoadAndSolutionVectors();
+    std::vector<double> f = {1, 0, 2, -1};
+    std::copy(f.begin(), f.end(), loadVector);
+    applyPrescribedDisplacements(1.0);
+    ASSERT_EQ(solveBySparse(1), statusSolved);
+    EXPECT_EQ(unsymmetricSparseMatrix, 0);
+    EXPECT_LT(relativeDifference(loadVector, triangles.denseSolution(f)), 1e-12);
+}
+
+TEST(SparseStages, FactorisationAfterAReleaseAnalysesFirst) {
+    resetSparseRun();
+    TestSystem s = twoTriangles();
+    s.install();
+    allocateLoadAndSolutionVectors();
+    std::vector<double> f = {0.5, 1, 0, 2};
+    std::copy(f.begin(), f.end(), loadVector);
+    numberEquations();
+    ASSERT_TRUE(buildEquationToDofMap() && buildSparseMatrixMap() && Allocate_gsm(matrixEntryCount));
+    ASSERT_EQ(assembleSparseStiffness(1), statusSolved);
+    ASSERT_EQ(runSparseSolverStage(0), statusSolved);
+    ASSERT_EQ(runSparseSolverStage(1), statusSolved);
+    ASSERT_EQ(runSparseSolverStage(3), statusSolved);
+    EXPECT_EQ(sparseIndicesOneBased, 0);
+    EXPECT_EQ(sparseAnalysisDone, 0);
+    ASSERT_EQ(runSparseSolverStage(1), statusSolved);
+    EXPECT_EQ(sparseAnalysisDone, 1);
+    ASSERT_EQ(runSparseSolverStage(2), statusSolved);
+    EXPECT_LT(relativeDifference(loadVector, s.denseSolution(f)), 1e-12);
+    runSparseSolverStage(3);
+}
+
+TEST(SparseStages, KitErrorsShowTheirStageAndText) {
+    struct Case {
+        int16_t stage;
+        int32_t error;
+        const char* notice;   // null: no notice
+    } cases[] = {
+        {0, -1, "Initialization stage:Inconsistent input."},
+        {1, -4, "Decomposition stage:Matrix ill-conditioning."},
+        {2, 3, "Backsubstitution stage:Convergence criterion cannot be reached."},
+        {3, -5, "Termination stage:Internal error."},
+        {1, -3, "Decomposition stage:Reordering problem."},
+        {1, 6, nullptr},
+        {1, -8, nullptr},
+    };
+    for (const Case& c : cases) {
+        AnsweredMessageBoxes boxes;
+        reportSparseSolverError(c.stage, c.error);
+        if (!c.notice) {
+            EXPECT_TRUE(boxes.boxes().empty()) << c.error;
+            continue;
+        }
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+        EXPECT_EQ(boxes.boxes()[0].title, "Notice");
+    }
+}
+
+TEST(SparseStages, MemoryFailureIsLoggedAndTheLogsStayOpen) {
+    FILE* savedLog = logFile;
+    uint8_t savedLogging = memoryLoggingOn;
+    FILE* log = tmpfile();
+    logFile = log;
+    memoryLoggingOn = 1;
+    {
+        AnsweredMessageBoxes boxes;
+        reportSparseSolverError(1, -2);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Decomposition stage:Insufficient memory: sparse solver");
+    }
+    ASSERT_EQ(logFile, log);
+    logMemoryStatus("Sparse Terminate:");
+    rewind(log);
+    std::string text(1024, 0);
+    text.resize(fread(text.data(), 1, text.size(), log));
+    EXPECT_EQ(text.find("Sparse Failed   :"), 0u) << text;
+    EXPECT_NE(text.find("Sparse Terminate:"), std::string::npos) << text;
+    logFile = savedLog;
+    memoryLoggingOn = savedLogging;
+    fclose(log);
+}
+
+TEST(SparseKit, RefusesCallsOutsideItsContract) {
+    // [4 1; 1 3] as its upper triangle, 1-based.
+    double entries[3] = {4, 1, 3};
+    int32_t rows[3] = {1, 3, 4}, columns[3] = {1, 2, 2};
+    int32_t p[64] = {};
+    void* handle[64] = {};
+    int32_t permutation = 0, error = 0;
+    double b[2] = {1, 2}, x[2];
+    auto call = [&](int32_t type, int32_t phase, int32_t maxFactors = 1) {
+        callSparseDirectKit(handle, maxFactors, 1, type, phase, 2, entries, rows, columns, &permutation, 1, p, 0, b, x,
+                            &error);
+        return error;
+    };
+    EXPECT_EQ(call(kitRealSymmetricIndefinite, kitPhaseSolve), -1);        // nothing analysed
+    EXPECT_EQ(p[0], 1);                                                    // defaults filled in
+    EXPECT_EQ(call(2, kitPhaseAnalysis), -1);                              // matrix type outside the kit
+    EXPECT_EQ(call(kitRealSymmetricIndefinite, 12), -1);                   // no such phase
+    EXPECT_EQ(call(kitRealSymmetricIndefinite, kitPhaseAnalysis, 2), -1);  // one factor per handle
+    EXPECT_EQ(call(kitRealSymmetricIndefinite, kitPhaseAnalysis), 0);
+    EXPECT_EQ(call(kitRealSymmetricIndefinite, kitPhaseSolve), -1);        // analysed, not factorised
+    EXPECT_EQ(call(kitRealSymmetricIndefinite, kitPhaseFactorization), 0);
+    EXPECT_EQ(call(kitRealSymmetricIndefinite, kitPhaseSolve), 0);
+    EXPECT_NEAR(b[0], 1.0 / 11.0, 1e-14);
+    EXPECT_NEAR(b[1], 7.0 / 11.0, 1e-14);
+    EXPECT_EQ(p[22], 0);   // no negative pivots
+    EXPECT_EQ(call(kitRealSymmetricIndefinite, kitPhaseRelease), 0);
+    EXPECT_EQ(handle[0], nullptr);
+}
+
+TEST(SparseKit, ZeroBasedIndicesAndSeparateSolutionGiveTheSameAnswer) {
+    // An indefinite [1 2; 2 1]: one negative pivot.
+    double entries[3] = {1, 2, 1};
+    int32_t rows[3] = {0, 2, 3}, columns[3] = {0, 1, 1};
+    int32_t p[64] = {};
+    void* handle[64] = {};
+    int32_t permutation = 0, error = 0;
+    double b[2] = {3, 3}, x[2] = {0, 0};
+    p[0] = 0;
+    for (int32_t phase : {kitPhaseAnalysis, kitPhaseFactorization, kitPhaseSolve}) {
+        if (phase == kitPhaseAnalysis) {
+            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, 2, entries, rows, columns,
+                                &permutation, 1, p, 0, b, x, &error);
+            p[34] = 1;   // 0-based
+            p[5] = 0;    // solution into x
+        }
+        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, phase, 2, entries, rows, columns, &permutation, 1,
+                            p, 0, b, x, &error);
+        ASSERT_EQ(error, 0) << phase;
+    }
+    EXPECT_NEAR(x[0], 1.0, 1e-14);
+    EXPECT_NEAR(x[1], 1.0, 1e-14);
+    EXPECT_EQ(b[0], 3.0);   // the right-hand side is kept
+    EXPECT_EQ(p[22], 1);
+    callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, 2, entries, rows, columns,
+                        &permutation, 1, p, 0, b, x, &error);
+}
+
+}  // namespace
