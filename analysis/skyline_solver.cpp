@@ -4,6 +4,7 @@
 #include "analysis/skyline_solver.h"
 
 #include "analysis/destroyed_elements.h"
+#include "analysis/element_assembly.h"
 #include "analysis/equation_model.h"
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
@@ -23,7 +24,7 @@ namespace {
 // Penalty factor of skewed supports over the largest diagonal entry of the node.
 constexpr double skewSupportPenaltyFactor = 1.0e6;
 
-bool barShown() { return progressPanel.window && progressPanel.bar; }
+bool barShown() { return isSolverProgressBarShown(); }
 
 void showPhase(const char* text) {
     if (!quietSolve) showSolutionProgress(text, -1, -1);
@@ -206,50 +207,19 @@ void assembleSupportsAndSprings(MatrixPositionProc positionOf) {
     }
 }
 
+static void scatterSkylineRow(int32_t a, const int32_t* equations, int32_t local, const double* stiffness) {
+    int32_t row = equations[a];
+    for (int32_t b = 0; b < local; ++b) {
+        int32_t column = equations[b];
+        if (column < 0 || row < column) continue;
+        matrixEntries[(int64_t)skylineColumnPointers[row] + (row - column)] += stiffness[packedSymmetricIndex(a, b)];
+    }
+}
+
 int16_t assembleSkylineStiffness(uint8_t withPrescribed) {
     std::fill(matrixEntries, matrixEntries + matrixEntryCount, 0.0);
-    clearConstitutiveCache();
-    int32_t elements = equationModel.elementCount;
-    if (barShown() && !quietSolve) {
-        setProgressRange(elements);
-        setProgressPosition(0);
-    }
-    diskWriteAllowed = 1;
-    beginElementMatrixRecords(elements);
-    std::vector<int32_t> equations, positions;
-    std::vector<double> stiffness;
-    char text[96];
-    for (int32_t e = 0; e < elements; ++e) {
-        if (!isElementAssembled(e)) continue;
-        if (!quietSolve && (barShown() || isProgressStep(e + 1))) {
-            snprintf(text, sizeof text, "Assembling element %d of %d.", e + 1, elements);
-            showSolutionProgress(text, -1, -1);
-            if (barShown()) setProgressPosition(e);
-        }
-        int32_t local = getElementLocalDofCount(e);
-        int32_t packed = local * (local + 1) / 2;
-        equations.resize(local);
-        positions.resize(local);
-        stiffness.assign(packed, 0.0);
-        gatherElementDofs(e, equations.data(), positions.data());
-        equationModel.computeElementStiffness(e, withPrescribed, stiffness.data());
-        writeElementMatrixRecord(e, 0, nullptr, packed, stiffness.data());
-        if (!diskWriteAllowed) return statusDiskFull;
-        int16_t perNode = getElementDofPerNodeExtra(e);
-        for (int32_t a = 0; a < local; ++a) {
-            int32_t row = equations[a];
-            if (row >= 0) {
-                for (int32_t b = 0; b < local; ++b) {
-                    int32_t column = equations[b];
-                    if (column < 0 || row < column) continue;
-                    matrixEntries[(int64_t)skylineColumnPointers[row] + (row - column)] +=
-                        stiffness[packedSymmetricIndex(a, b)];
-                }
-            }
-            if ((a + 1) % perNode == 0 && pollSolutionPauseStop()) return statusStopped;
-        }
-    }
-    if (equationModel.analysisFamily != 0) return statusSolved;
+    int16_t status = assembleElementStiffnesses(withPrescribed, scatterSkylineRow);
+    if (status != statusSolved || equationModel.analysisFamily != 0) return status;
     assembleSupportsAndSprings(skylinePosition);
     return statusSolved;
 }

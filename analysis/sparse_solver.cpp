@@ -5,6 +5,7 @@
 #include "analysis/sparse_solver.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/element_assembly.h"
 #include "analysis/element_preparation.h"
 #include "analysis/equation_model.h"
 #include "analysis/skyline_solver.h"
@@ -54,7 +55,7 @@ int64_t* rowEnvelopeStarts = nullptr;   // envelope start of every row while the
 int32_t sparseMapEquationCount = 0;     // equations the built map was made for
 int32_t stageProgressCount = 0;
 
-bool barShown() { return progressPanel.window && progressPanel.bar; }
+bool barShown() { return isSolverProgressBarShown(); }
 
 void advanceBar() {
     if (barShown()) setProgressPosition(++stageProgressCount);
@@ -246,54 +247,24 @@ int64_t findSparseMatrixPosition(int32_t row, int32_t column) {
 
 // ---- assembly ----
 
+static void scatterSparseRow(int32_t a, const int32_t* equations, int32_t local, const double* stiffness) {
+    int32_t r = equations[a];
+    int32_t rowStart = skylineColumnPointers[r], rowEnd = skylineColumnPointers[r + 1];
+    for (int32_t b = 0; b < local; ++b) {
+        int32_t c = equations[b];
+        if (c < r) continue;
+        for (int32_t k = rowStart; k < rowEnd; ++k)
+            if (sparseColumnIndices[k] == c) {
+                matrixEntries[k] += stiffness[packedSymmetricIndex(a, b)];
+                break;
+            }
+    }
+}
+
 int16_t assembleSparseStiffness(uint8_t withPrescribed) {
     std::fill(matrixEntries, matrixEntries + matrixEntryCount, 0.0);
-    clearConstitutiveCache();
-    int32_t elements = equationModel.elementCount;
-    if (barShown() && !quietSolve) {
-        setProgressRange(elements);
-        setProgressPosition(0);
-    }
-    diskWriteAllowed = 1;
-    beginElementMatrixRecords(elements);
-    std::vector<int32_t> equations, positions;
-    std::vector<double> stiffness;
-    char text[96];
-    for (int32_t e = 0; e < elements; ++e) {
-        if (!isElementAssembled(e)) continue;
-        if (!quietSolve && (barShown() || isProgressStep(e + 1))) {
-            snprintf(text, sizeof text, "Assembling element %d of %d.", e + 1, elements);
-            showSolutionProgress(text, -1, -1);
-            if (barShown()) setProgressPosition(e);
-        }
-        int32_t local = getElementLocalDofCount(e);
-        int32_t packed = local * (local + 1) / 2;
-        equations.resize(local);
-        positions.resize(local);
-        stiffness.assign(packed, 0.0);
-        gatherElementDofs(e, equations.data(), positions.data());
-        equationModel.computeElementStiffness(e, withPrescribed, stiffness.data());
-        writeElementMatrixRecord(e, 0, nullptr, packed, stiffness.data());
-        if (!diskWriteAllowed) return statusDiskFull;
-        int16_t perNode = getElementDofPerNodeExtra(e);
-        for (int32_t a = 0; a < local; ++a) {
-            int32_t r = equations[a];
-            if (r >= 0) {
-                int32_t rowStart = skylineColumnPointers[r], rowEnd = skylineColumnPointers[r + 1];
-                for (int32_t b = 0; b < local; ++b) {
-                    int32_t c = equations[b];
-                    if (c < r) continue;
-                    for (int32_t k = rowStart; k < rowEnd; ++k)
-                        if (sparseColumnIndices[k] == c) {
-                            matrixEntries[k] += stiffness[packedSymmetricIndex(a, b)];
-                            break;
-                        }
-                }
-            }
-            if ((a + 1) % perNode == 0 && pollSolutionPauseStop()) return statusStopped;
-        }
-    }
-    if (equationModel.analysisFamily != 0) return statusSolved;
+    int16_t status = assembleElementStiffnesses(withPrescribed, scatterSparseRow);
+    if (status != statusSolved || equationModel.analysisFamily != 0) return status;
     assembleSupportsAndSprings(findSparseMatrixPosition);
     return statusSolved;
 }

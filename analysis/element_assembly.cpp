@@ -1,0 +1,53 @@
+// The element loop of the stiffness assembly, with its progress and its
+// Pause and Stop polls once per element node.
+#include "analysis/element_assembly.h"
+
+#include "analysis/element_preparation.h"
+#include "analysis/equation_model.h"
+#include "analysis/solution_status_window.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solver_status.h"
+#include "analysis/solver_scratch_files.h"
+#include "platform/progress_panel.h"
+
+#include <cstdio>
+#include <vector>
+
+bool isSolverProgressBarShown() { return progressPanel.window && progressPanel.bar; }
+
+int16_t assembleElementStiffnesses(uint8_t withPrescribed, ElementRowScatter scatterRow) {
+    clearConstitutiveCache();
+    int32_t elements = equationModel.elementCount;
+    if (isSolverProgressBarShown() && !quietSolve) {
+        setProgressRange(elements);
+        setProgressPosition(0);
+    }
+    diskWriteAllowed = 1;
+    beginElementMatrixRecords(elements);
+    std::vector<int32_t> equations, positions;
+    std::vector<double> stiffness;
+    char text[96];
+    for (int32_t e = 0; e < elements; ++e) {
+        if (!isElementAssembled(e)) continue;
+        if (!quietSolve && (isSolverProgressBarShown() || isProgressStep(e + 1))) {
+            snprintf(text, sizeof text, "Assembling element %d of %d.", e + 1, elements);
+            showSolutionProgress(text, -1, -1);
+            if (isSolverProgressBarShown()) setProgressPosition(e);
+        }
+        int32_t local = getElementLocalDofCount(e);
+        int32_t packed = local * (local + 1) / 2;
+        equations.resize(local);
+        positions.resize(local);
+        stiffness.assign(packed, 0.0);
+        gatherElementDofs(e, equations.data(), positions.data());
+        equationModel.computeElementStiffness(e, withPrescribed, stiffness.data());
+        writeElementMatrixRecord(e, 0, nullptr, packed, stiffness.data());
+        if (!diskWriteAllowed) return statusDiskFull;
+        int16_t perNode = getElementDofPerNodeExtra(e);
+        for (int32_t a = 0; a < local; ++a) {
+            if (equations[a] >= 0) scatterRow(a, equations.data(), local, stiffness.data());
+            if ((a + 1) % perNode == 0 && pollSolutionPauseStop()) return statusStopped;
+        }
+    }
+    return statusSolved;
+}

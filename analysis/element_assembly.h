@@ -1,0 +1,15 @@
+// The element loop shared by the direct solvers' assemblies: each assembled
+// element's stiffness is computed, recorded and handed row by row to the solver.
+#pragma once
+
+#include <cstdint>
+
+// Adds row a of the element's packed stiffness into the solver's matrix;
+// equations[b] is the equation of local DOF b, negative when it has none.
+typedef void (*ElementRowScatter)(int32_t a, const int32_t* equations, int32_t localDofCount, const double* stiffness);
+
+// Status 3 when every element was added, 6 when the records met a full disk,
+// 4 when the user stopped the run.
+int16_t assembleElementStiffnesses(uint8_t withPrescribed, ElementRowScatter scatterRow);
+// A progress bar is shown in the status window.
+bool isSolverProgressBarShown();
