@@ -10,6 +10,7 @@ const char* const higherVersionMessage = "This data was created by a higher vers
 const char* const damagedHeaderMessage = "The data header is damaged.   This file cannot be recovered.";
 
 FILE* modelFileHandle = nullptr;
+bool writeOtherByteOrder = false;
 
 int16_t modelFileVersion = currentModelFileVersion;
 int16_t nodeRecordVersion = nodeRecordWords, elementRecordVersion = elementRecordWords;

@@ -64,6 +64,9 @@ extern const char* const damagedHeaderMessage;
 
 // The file being read or written.
 extern FILE* modelFileHandle;
+// Writers put multi-byte values in the reverse of the machine's byte order: files of a
+// machine of the other byte order, for the readers' tests. Off for every save.
+extern bool writeOtherByteOrder;
 
 // Versions and directory of the model file last read or written.
 extern int16_t modelFileVersion;

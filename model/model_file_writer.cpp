@@ -35,9 +35,25 @@ bool writeBytes(const void* bytes, int32_t n) {
     if (n <= 0) return true;
     return writeFileChunked(modelFileHandle, bytes, n);
 }
-bool writeShorts(const int16_t* values, int32_t n) { return writeBytes(values, n * 2); }
-bool writeLongs(const int32_t* values, int32_t n) { return writeBytes(values, n * 4); }
-bool writeDoubles(const double* values, int32_t n) { return writeBytes(values, n * 8); }
+// Values of width bytes, reversed when the other byte order is asked for.
+static bool writeValues(const void* values, int32_t n, int32_t width) {
+    if (!writeOtherByteOrder) return writeBytes(values, n * width);
+    uint8_t run[1024];
+    const uint8_t* at = static_cast<const uint8_t*>(values);
+    bool sound = true;
+    for (int32_t done = 0; done < n && sound; done += 1024 / width) {
+        int32_t count = n - done < 1024 / width ? n - done : 1024 / width;
+        std::memcpy(run, at + (size_t)done * width, (size_t)count * width);
+        reverseValueBytes(run, count, width);
+        sound = writeBytes(run, count * width);
+    }
+    return sound;
+}
+
+bool writeShorts(const int16_t* values, int32_t n) { return writeValues(values, n, 2); }
+bool writeLongs(const int32_t* values, int32_t n) { return writeValues(values, n, 4); }
+bool writeDoubles(const double* values, int32_t n) { return writeValues(values, n, 8); }
+static bool writeWide(const int64_t* values, int32_t n) { return writeValues(values, n, 8); }
 bool writeShort(int32_t value) {
     int16_t v = (int16_t)value;
     return writeShorts(&v, 1);
@@ -72,7 +88,7 @@ bool bufferOffsetsAsInt64(const int32_t* table, int32_t n) {
     bool sound = true;
     for (int32_t i = 0; i < n && sound; i++) {
         int64_t wide = table[i];
-        sound = writeBytes(&wide, 8);
+        sound = writeWide(&wide, 1);
     }
     return sound;
 }
@@ -83,6 +99,7 @@ bool writeOffsetsAsInt64(const int32_t* table, int32_t n) {
     for (int32_t done = 0; done < n && sound; done += sectionDirectoryCapacity) {
         int32_t count = n - done < sectionDirectoryCapacity ? n - done : sectionDirectoryCapacity;
         for (int32_t i = 0; i < count; i++) wide[i] = table[done + i];
+        if (writeOtherByteOrder) reverseValueBytes(wide, count, 8);
         sound = writeFileBytes(modelFileHandle, wide, count * 8);
     }
     return sound;
@@ -221,6 +238,7 @@ bool writeModelFileHeader() {
         header[11] = sectionDirectoryCapacity;
         header[12] = modelReleaseStamp;
         header[13] = preservedHeaderFlag ? 1 : 0;
+        if (writeOtherByteOrder) reverseValueBytes(header, fileHeaderWords, 4);
         sound = writeFileBytes(modelFileHandle, header, sizeof header);
     }
     return sound && writeOffsetsAsInt64(modelSectionDirectory, sectionDirectoryCapacity);
@@ -229,6 +247,7 @@ bool writeModelFileHeader() {
 bool writeModelSummary() {
     int32_t words[modelSummaryWords];
     composeModelSummary(words);
+    if (writeOtherByteOrder) reverseValueBytes(words, modelSummaryWords, 4);
     seekFileFromStart(modelFileHandle, modelSectionDirectory[slotModelHeader]);
     return writeFileBytes(modelFileHandle, words, sizeof words);
 }
@@ -243,8 +262,8 @@ static bool writeModelHeaderRecord() {
     char title[modelTitleLength] = {};
     std::memcpy(title, modelTitle, strnlen(modelTitle, modelTitleLength - 1));
     uint8_t placeholder[modelSummaryWords * 4] = {};
-    return writeBytes(placeholder, sizeof placeholder) && writeBytes(&modelCreationTime, 8) &&
-           writeBytes(&modelSaveTime, 8) && writeBytes(title, modelTitleLength) &&
+    return writeBytes(placeholder, sizeof placeholder) && writeWide(&modelCreationTime, 1) &&
+           writeWide(&modelSaveTime, 1) && writeBytes(title, modelTitleLength) &&
            writeDoubles(&gravityAcceleration, 1) && writeUnitCodes();
 }
 

@@ -3,6 +3,7 @@
 // through a result directory. Writes go straight to the file and are checked.
 #include "model/result_area_writer.h"
 
+#include "model/buffered_file_stream.h"
 #include "model/model_file_layout.h"
 #include "model/work_lists.h"
 #include "platform/file_primitives.h"
@@ -22,6 +23,14 @@ static bool put(FILE* file, const void* bytes, int32_t n) {
     return !writeFileData(file, &count, bytes) && count == n;
 }
 
+// Values of width bytes in the byte order the writers are asked for.
+static bool putValues(FILE* file, const void* values, int32_t n, int32_t width) {
+    if (!writeOtherByteOrder || width == 1) return put(file, values, n * width);
+    std::vector<uint8_t> copy((const uint8_t*)values, (const uint8_t*)values + (size_t)n * width);
+    reverseValueBytes(copy.data(), n, width);
+    return put(file, copy.data(), n * width);
+}
+
 static int32_t filePosition(FILE* file) {
     long at = ftell(file);
     return at < 0 ? -1 : (int32_t)at;
@@ -32,12 +41,13 @@ static int32_t filePosition(FILE* file) {
 bool writeResultStepList(FILE* file, const ResultStepList* list, bool nested) {
     int32_t n = list->count;
     int32_t head[2] = {n, list->position};
-    if (n <= 0) return put(file, &n, 4);
+    if (n <= 0) return putValues(file, &n, 1, 4);
     std::vector<int64_t> offsets(n);
     for (int32_t i = 0; i < n; i++) offsets[i] = list->offsets[i];
-    bool sound = put(file, head, 8) && put(file, offsets.data(), 8 * n) && put(file, list->stepNumbers, 4 * n) &&
-                 put(file, list->stepValues, 8 * n) && put(file, list->increments, 8 * n) &&
-                 put(file, list->factors, 8 * n) && put(file, list->stepFlags, 2 * n);
+    bool sound = putValues(file, head, 2, 4) && putValues(file, offsets.data(), n, 8) &&
+                 putValues(file, list->stepNumbers, n, 4) && putValues(file, list->stepValues, n, 8) &&
+                 putValues(file, list->increments, n, 8) && putValues(file, list->factors, n, 8) &&
+                 putValues(file, list->stepFlags, n, 2);
     if (sound && nested) sound = writeNestedStepLists(file, list);
     return sound;
 }
@@ -92,12 +102,12 @@ bool writeResultArea(FILE* file) {
     h[29] = (int32_t)modelFileMagic;
     h[30] = resultBlocksStart;
     seekFileFromStart(file, resultAreaStart);
-    bool sound = put(file, h, resultHeaderWordCount * 4);
+    bool sound = putValues(file, h, resultHeaderWordCount, 4);
     for (int32_t i = 0; i < storedStepListCount && sound; i++)
         sound = writeResultStepList(file, &resultStepCatalogue[i], i == stageStepList && h[19] != 0);
     double reals[30] = {resultTailReals[0]};
     int32_t words[30] = {resultTailWords[0], resultTailWords[1]};
-    if (sound) sound = put(file, reals, sizeof reals) && put(file, words, sizeof words);
+    if (sound) sound = putValues(file, reals, 30, 8) && putValues(file, words, 30, 4);
     return sound && fflush(file) == 0;
 }
 
@@ -122,7 +132,7 @@ void seekToResultData(FILE* file) {
 bool writeResultBlockHeader(FILE* file, int32_t componentCount, int32_t entryCount, int32_t layout, int32_t group) {
     int32_t header[resultBlockHeaderWords] = {componentCount, entryCount, layout, group, componentCount,
                                               resultValuesAsDoubles ? 1 : 0};
-    return put(file, header, sizeof header);
+    return putValues(file, header, resultBlockHeaderWords, 4);
 }
 
 void ensureResultRangeCapacity(int32_t n) {
@@ -154,12 +164,12 @@ bool writeResultRangeTable(FILE* file, int32_t componentCount, bool rewrite) {
             resultRangePairs[2 * c + 1] = 1e29;
         }
         rangeTablePosition = filePosition(file);
-        return rangeTablePosition >= 0 && put(file, resultRangePairs, 16 * componentCount);
+        return rangeTablePosition >= 0 && putValues(file, resultRangePairs, 2 * componentCount, 8);
     }
     int32_t back = filePosition(file);
     if (back < 0) return false;
     seekFileFromStart(file, rangeTablePosition);
-    bool sound = put(file, resultRangePairs, 16 * componentCount);
+    bool sound = putValues(file, resultRangePairs, 2 * componentCount, 8);
     seekFileFromStart(file, back);
     return sound;
 }
@@ -172,15 +182,15 @@ void updateResultRange(int32_t component, double value) {
 
 bool writeResultValues(FILE* file, int32_t count) {
     if (count <= 0) return true;
-    if (resultValuesAsDoubles) return count <= resultValueBuffer.doubleCapacity && put(file, resultValueBuffer.doubles, 8 * count);
-    return count <= resultValueBuffer.floatCapacity && put(file, resultValueBuffer.floats, 4 * count);
+    if (resultValuesAsDoubles) return count <= resultValueBuffer.doubleCapacity && putValues(file, resultValueBuffer.doubles, count, 8);
+    return count <= resultValueBuffer.floatCapacity && putValues(file, resultValueBuffer.floats, count, 4);
 }
 
 bool writeResultDirectoryAt(FILE* file, int32_t offset) {
     int64_t wide[resultDirectoryCapacity];
     for (int32_t i = 0; i < resultDirectoryCapacity; i++) wide[i] = resultDirectory[i];
     seekFileFromStart(file, offset);
-    return put(file, wide, sizeof wide);
+    return putValues(file, wide, resultDirectoryCapacity, 8);
 }
 
 void setAsideResultDirectory() {
