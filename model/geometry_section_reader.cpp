@@ -87,10 +87,20 @@ static ObjectLayer* layerAt(int32_t position) {
     return position >= 0 && position < objectLayerCount && objectLayerTable ? objectLayerTable[position] : nullptr;
 }
 
-// An element taken into a curve, surface or volume mesh; false when another owner has it.
+// Lists that the rest of the program walks without testing for gaps take only
+// records of their tables: a position outside makes the section inconsistent.
+static bool readNodePosition(Node** out) {
+    int32_t position;
+    if (!readLongs(&position, 1)) return false;
+    *out = nodeAt(position);
+    return *out != nullptr;
+}
+
+// An element taken into a curve, surface or volume mesh; false when another owner has
+// it or the position names no element.
 static bool claimElement(int32_t position, Element** out) {
     *out = elementAt(position);
-    if (!*out) return true;
+    if (!*out) return false;
     if (elementClaimed[position]) return false;
     elementClaimed[position] = 1;
     return true;
@@ -185,11 +195,8 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
         element->propertySet = lookupPropertySet(head[3], propertySetCount, true);
         element->secondFieldPropertySet = lookupPropertySet(head[6], secondFieldPropertySetCount, false);
         element->elementOption = (int8_t)(uint8_t)head[9];
-        for (int32_t k = 0; k < count; k++) {
-            int32_t position;
-            if (!readLong(&position)) return false;
-            element->nodes[k] = nodeAt(position);
-        }
+        for (int32_t k = 0; k < count; k++)
+            if (!readNodePosition(&element->nodes[k])) return false;
         double scalars[2];
         if (!readReals(scalars, 2)) return false;
         element->scalar1 = scalars[0];
@@ -215,6 +222,10 @@ bool readAnchorLinks() {
 }
 
 bool settleReadElements() {
+    // Every element belongs to a curve, surface or volume mesh; one that none took would
+    // be lost with the element table.
+    for (int32_t i = 0; i < analysisElementsRead; i++)
+        if (!elementClaimed[i]) return false;
     for (int32_t i = analysisElementsRead; i < readElementCount; i++) {
         if (elementClaimed[i]) continue;
         freeReadElement(readElementList[i]);
@@ -278,6 +289,7 @@ static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
             int32_t position;
             if (!readLong(&position)) return false;
             s->attachedElements[i] = elementAt(position);
+            if (!s->attachedElements[i]) return false;
         }
     }
     if (head[15] >= 0 && !readPropertyBlock(s->propertySets, s->propertyFlags)) return false;
@@ -288,23 +300,13 @@ static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
     s->endPoints[1] = pointAt(ends[1]);
     s->nodeCount = (int16_t)nodes;
     s->nodes = allocateArray<Node*>(nodes);
-    for (int32_t i = 0; i < nodes; i++) {
-        int32_t position;
-        if (!readLong(&position)) return false;
-        s->nodes[i] = nodeAt(position);
-    }
+    for (int32_t i = 0; i < nodes; i++)
+        if (!readNodePosition(&s->nodes[i])) return false;
     s->lineElementCount = (int16_t)lines;
     s->lineElements = allocateArray<Element*>(lines);
     for (int32_t i = 0; i < lines; i++) {
         int32_t position;
         if (!readLong(&position) || !claimElement(position, &s->lineElements[i])) return false;
-    }
-    // Empty node slots of a line element come from the curve's node list.
-    for (int32_t i = 0; i < lines; i++) {
-        Element* element = s->lineElements[i];
-        if (!element) continue;
-        for (int32_t k = 0; k < element->nodeCount; k++)
-            if (!element->nodes[k] && i + k < nodes) element->nodes[k] = s->nodes[i + k];
     }
     s->controlPointCount = (int16_t)controls;
     allocateCurveControlPoints(s);
@@ -405,6 +407,7 @@ static bool readSurfacePrimitive(SurfacePrimitive* primitive) {
         int32_t position;
         if (!readLong(&position)) return false;
         primitive->boundaryCurves[b] = curveAt(position);
+        if (!primitive->boundaryCurves[b]) return false;
     }
     return true;
 }
@@ -461,12 +464,9 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     if (!readName(surface->name, objectNameLength, head[16])) return false;
     surface->edgeCount = edges;
     surface->edges = allocateArray<SurfaceEdge>(edges);
-    for (int32_t i = 0; i < edges; i++) {
-        int32_t ends[2];
-        if (!readLongs(ends, 2)) return false;
-        surface->edges[i].nodes[0] = nodeAt(ends[0]);
-        surface->edges[i].nodes[1] = nodeAt(ends[1]);
-    }
+    for (int32_t i = 0; i < edges; i++)
+        if (!readNodePosition(&surface->edges[i].nodes[0]) || !readNodePosition(&surface->edges[i].nodes[1]))
+            return false;
     surface->curves = allocateArray<Curve*>(curves);
     for (int32_t i = 0; i < curves; i++) {
         int32_t position;
@@ -481,11 +481,8 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     }
     surface->nodeCount = nodes;
     surface->nodes = allocateArray<Node*>(nodes);
-    for (int32_t i = 0; i < nodes; i++) {
-        int32_t position;
-        if (!readLong(&position)) return false;
-        surface->nodes[i] = nodeAt(position);
-    }
+    for (int32_t i = 0; i < nodes; i++)
+        if (!readNodePosition(&surface->nodes[i])) return false;
     if (facets > 0) {
         surface->facetPoints = allocateArray<SeedPoint*>(facets);
         for (int32_t i = 0; i < facets; i++) {
@@ -524,6 +521,7 @@ static bool readVolumeMesh(VolumeMesh* volume, std::vector<uint8_t>& marks) {
         int16_t position;
         if (!readShort(&position)) return false;
         volume->surfaces[i] = surfaceAt(position);
+        if (!volume->surfaces[i]) return false;
     }
     volume->elementCount = elements;
     volume->elements = allocateArray<Element*>(elements);

@@ -21,6 +21,8 @@ libtet1.5-dev
 libxlsxwriter-dev
 googletest
 libgtest-dev
+clang-14
+libclang-rt-14-dev
 xvfb
 xauth
 fontconfig

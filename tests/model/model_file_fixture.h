@@ -232,6 +232,7 @@ protected:
         s.dynamicWords[3] = 3;
         s.dynamicWords[6] = 2;
         s.dynamicReals[0] = 0.01;
+        freeStoredAnalysisTables();
         s.dynamicTable = allocateArray<double>(4);
         s.dynamicTableCount = 2;
         for (int i = 0; i < 4; i++) s.dynamicTable[i] = i * 0.1;
