@@ -1,18 +1,32 @@
-// Model file commands. The reader and writer of the model file are not built
-// yet: they say so plainly instead of pretending.
+// Model file commands: the command-line open, reading by path, and saving through the
+// backup work file. A save never writes over the model file in place: the backup is
+// renamed over it only after every write and the flush succeeded.
 #include "model/model_file_commands.h"
 
+#include "analysis/analysis_control.h"
+#include "model/buffered_file_stream.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "model/model_file_writer.h"
+#include "model/result_area_writer.h"
+#include "platform/file_primitives.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
 #include "platform/window_system.h"
+#include "results/sections_isosurfaces.h"
+#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
 
 char modelFileName[256];
 char startFolderPath[261];
+
+static const char* const backupFileName = "Quadrivel_Back.mtr";
+static bool openFailureReported = false;
 
 bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::string* fileName) {
     if (!commandLine || strlen(commandLine) < 7) return false;
@@ -29,9 +43,19 @@ bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::s
 }
 
 bool readModelFile(const char* path) {
-    (void)path;
-    showNotice("Reading model files is not available in this version of the program yet.");
-    return false;
+    modelReadNoticeShown = false;
+    modelFileHandle = openFileStream(path, "rb");
+    if (!modelFileHandle) {
+        if (!openFailureReported) showNotice("File opening error. File not found!");
+        openFailureReported = true;
+        modelReadNoticeShown = true;
+        return false;
+    }
+    bool read = readModelFile();
+    fclose(modelFileHandle);
+    modelFileHandle = nullptr;
+    if (read) snprintf(modelFilePath, sizeof modelFilePath, "%s", path);
+    return read;
 }
 
 bool openModelFromCommandLine(const char* commandLine) {
@@ -44,16 +68,81 @@ bool openModelFromCommandLine(const char* commandLine) {
         titleWindow = nullptr;
     }
     snprintf(modelFileName, sizeof modelFileName, "%s", name.c_str());
-    if (!readModelFile(path.c_str())) exitAfterFatalError();
+    if (!readModelFile(path.c_str())) {
+        if (!modelReadNoticeShown) showNotice("Invalid file. Program will be terminated.");
+        exitAfterFatalError();
+    }
+    return true;
+}
+
+// The backup work file in the folder of the path.
+static std::string backupPathBeside(const char* path) {
+    std::string text = path;
+    size_t cut = text.find_last_of('/');
+    return cut == std::string::npos ? std::string(backupFileName) : text.substr(0, cut + 1) + backupFileName;
+}
+
+// Results stored behind the sections of the old file follow when the sections end
+// where they ended before.
+static bool carryStoredResults(const char* oldPath, FILE* target, int32_t oldEnd) {
+    if (!isSolutionAvailable() || oldEnd <= 0 || modelSectionDirectory[slotResultArea] != oldEnd) return true;
+    FILE* old = openFileStream(oldPath, "rb");
+    if (!old) return true;
+    int32_t size = 0;
+    bool sound = true;
+    if (!getFileSize(old, &size) && size > oldEnd) sound = copyFileRange(old, target, oldEnd, oldEnd, size - oldEnd);
+    fclose(old);
+    return sound;
+}
+
+bool saveModelToPath(const char* path) {
+    if (modelTransmuted) {
+        showNotice("This model has been transmuted!  The file cannot be saved.");
+        return false;
+    }
+    std::string backup = backupPathBeside(path);
+    FILE* file = openFileStream(backup.c_str(), "w+b");
+    if (!file) {
+        showNotice("Failure while creating the temporary file!");
+        return false;
+    }
+    int16_t keptModified = modelModifiedFlag;
+    int16_t keptState = solutionState;
+    if (modelModifiedFlag) {
+        modelModifiedFlag = 0;
+        solutionState = 1;
+    }
+    if (!isSolutionAvailable()) setAsideResultDirectory();
+    int32_t oldEnd = modelSectionDirectory[slotResultArea];
+    modelFileHandle = file;
+    bool sound = writeModelFile(true);
+    modelFileHandle = nullptr;
+    sound = sound && carryStoredResults(path, file, oldEnd);
+    sound = fflush(file) == 0 && sound;
+    sound = fclose(file) == 0 && sound;
+    // Only a complete backup takes the model file's place.
+    if (sound) sound = rename(backup.c_str(), path) == 0;
+    if (!sound) {
+        modelModifiedFlag = keptModified;
+        solutionState = keptState;
+        showNotice("File error in saving the data!");
+        return false;
+    }
+    snprintf(modelFilePath, sizeof modelFilePath, "%s", path);
     return true;
 }
 
 bool saveOrSaveAsModel() {
-    showNotice("Saving model files is not available in this version of the program yet.");
-    return false;
+    if (!modelFileName[0] || !modelFilePath[0]) {
+        showNotice("Saving under a new name is not available in this version of the program yet.");
+        return false;
+    }
+    return saveModelToPath(modelFilePath);
 }
 
-void initModelWriter() {}
+void initModelWriter() {
+    resetModelFileState();
+}
 void resetModelFileCounters() {}
 void resetModelFileMarks() {}
 void applyGeotechnicalUnits() {}

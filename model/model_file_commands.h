@@ -1,5 +1,6 @@
-// Model file commands: opening the model named on the command line, saving,
-// and the model writer's state.
+// Model file commands: opening the model named on the command line, reading a model
+// file by path and saving the model through a backup file that replaces the model
+// file only once it is complete.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +12,15 @@ extern char startFolderPath[261];    // the folder the program started in
 // The path a command line names: quotes stripped; false for a command line
 // shorter than 7 characters or a file name without the extension "mtr".
 bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::string* fileName);
-// Opens the model named on the command line; a model that cannot be read ends the program.
+// Opens the model named on the command line. A model that cannot be read is reported
+// and ends the program with a non-zero status.
 bool openModelFromCommandLine(const char* commandLine);
-// Reads the model from the named file; false when it is not a readable model.
+// Reads the model from the named file; false, with the open model kept, when it is not
+// a readable model.
 bool readModelFile(const char* path);
+// Writes the model into the backup file "Quadrivel_Back.mtr" beside the path and puts
+// it in the path's place only when it was written whole; false with a notice otherwise.
+bool saveModelToPath(const char* path);
 bool saveOrSaveAsModel();
 void initModelWriter();
 void resetModelFileCounters();

@@ -366,6 +366,32 @@ static void removeChainElementsFromTable(const Curve* curve) {
         }
 }
 
+// Links of other records to a curve that is about to be freed.
+static void forgetCurveEverywhere(const Curve* curve) {
+    for (int32_t p = 0; p < surfacePrimitiveCount; p++) {
+        SurfacePrimitive* primitive = surfacePrimitiveTable[p];
+        int32_t kept = 0;
+        for (int32_t b = 0; b < primitive->boundaryCurveCount; b++)
+            if (primitive->boundaryCurves[b] != curve) primitive->boundaryCurves[kept++] = primitive->boundaryCurves[b];
+        primitive->boundaryCurveCount = (int16_t)kept;
+    }
+    for (int32_t c = 0; c < curveCount; c++)
+        for (Curve* s = curveTable[c]; s; s = s->next) {
+            for (const Curve* gone = curve; gone; gone = gone->next)
+                if (s->linkedCurve == gone) s->linkedCurve = nullptr;
+            for (int32_t i = 0; i < s->lineElementCount; i++) {
+                Element* element = s->lineElements[i];
+                if (element && isAnchorElement(element) && element->anchorAttachment &&
+                    element->anchorAttachment->curve == curve)
+                    element->anchorAttachment->curve = nullptr;
+            }
+        }
+    for (int32_t i = 0; i < boundarySetCount; i++)
+        if (boundarySetTable[i]->madeForCurve == curve) boundarySetTable[i]->madeForCurve = nullptr;
+    removeCurveFromLoadSets(curve);
+    removeWaterTableCurve(curve);
+}
+
 void removeDegenerateCurves() {
     for (int32_t c = curveCount - 1; c >= 0; c--) {
         Curve* curve = curveTable[c];
@@ -378,6 +404,9 @@ void removeDegenerateCurves() {
         for (int32_t k = c; k < curveCount - 1; k++) curveTable[k] = curveTable[k + 1];
         curveCount--;
         curveTable[curveCount] = nullptr;
+        forgetCurveEverywhere(curve);
+        // The curve is gone from every list: it is freed rather than dropped.
+        destroyCurveRecord(curve);
     }
     if (elementCount == 0) elementTable = static_cast<Element**>(releaseBlock(elementTable));
 }

@@ -46,6 +46,8 @@ void removeWaterTableCurve(const Curve* curve);
 void removeWaterTableSurface(const SurfaceMesh* surface);
 
 // Curves.
+// Removes and frees curves with one node, nodes without line elements or line elements
+// without nodes, with their line elements and every link to them.
 void removeDegenerateCurves();
 
 // Parked records behind the live counts: destroyed and their slots nulled.

@@ -21,11 +21,14 @@ libtet1.5-dev
 libxlsxwriter-dev
 googletest
 libgtest-dev
+clang-14
+libclang-rt-14-dev
 xvfb
 xauth
 fontconfig
 fonts-liberation2
 fonts-dejavu-core
+fonts-nanum
 "
 
 missing=""

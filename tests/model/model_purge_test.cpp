@@ -189,8 +189,7 @@ TEST_F(ModelPurge, DegenerateCurvesLeaveTablesAndLists) {
     EXPECT_EQ(surface->curves[0], meshed);
     ASSERT_EQ(elementCount, 1);
     EXPECT_EQ(elementTable[0], meshed->lineElements[0]);
-    destroyCurveRecord(nodesOnly);
-    destroyCurveRecord(onePoint);
+    // The removed curves are freed with their line elements (leak checkers see to it).
 }
 
 TEST_F(ModelPurge, LoadSetTargetsAndWaterTableLists) {

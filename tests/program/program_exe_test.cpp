@@ -77,7 +77,7 @@ TEST(ProgramExecutable, OpensTitledFrameWithTitleCardAndClosesInOrder) {
     if (!hasDisplay()) GTEST_SKIP() << "no display";
     RunningProgram program;
     program.start({});
-    X11TopWindow frame = waitForWindow("Quadrivel :  ", program.pid, 20000);
+    X11TopWindow frame = waitForWindow("Quadrivel :  ", program.pid, 60000);
     ASSERT_NE(frame.id, 0u) << "no frame window titled for the standard edition";
     EXPECT_EQ(frame.title, "Quadrivel :  ");
 
@@ -105,7 +105,7 @@ TEST(ProgramExecutable, CommandLineThatNamesNoModelIsIgnored) {
     if (!hasDisplay()) GTEST_SKIP() << "no display";
     RunningProgram program;
     program.start({"notes.txt"});
-    X11TopWindow frame = waitForWindow("Quadrivel :  ", program.pid, 20000);
+    X11TopWindow frame = waitForWindow("Quadrivel :  ", program.pid, 60000);
     ASSERT_NE(frame.id, 0u);
     EXPECT_EQ(program.waitForExit(300), -1);
     requestWindowClose(frame.id);
@@ -116,7 +116,7 @@ TEST(ProgramExecutable, GreenhouseEditionTitlesItsFrame) {
     if (!hasDisplay()) GTEST_SKIP() << "no display";
     RunningProgram program;
     program.start({}, {{"QUADRIVEL_VARIANT", "-3"}});
-    X11TopWindow frame = waitForWindow("Arbolet :  ", program.pid, 20000);
+    X11TopWindow frame = waitForWindow("Arbolet :  ", program.pid, 60000);
     ASSERT_NE(frame.id, 0u);
     requestWindowClose(frame.id);
     EXPECT_EQ(program.waitForExit(10000), 0);

@@ -1,0 +1,562 @@
+// Readers of the geometry and mesh sections of the current model file layout. Every
+// count that sizes an array is checked against the bytes left in the model data, every
+// name length against its field, and every element may belong to one owner only; a
+// section that breaks any of this fails the read. Positions outside their tables give none.
+#include "model/geometry_section_reader.h"
+
+#include "attributes/boundary_conditions.h"
+#include "attributes/property_set_records.h"
+#include "geometry/geometry_kernel.h"
+#include "graphics/view_aids.h"
+#include "model/buffered_file_stream.h"
+#include "model/model_file_layout.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+
+#include <cstring>
+#include <vector>
+
+Element** readElementList = nullptr;
+int32_t readElementCount = 0;
+uint8_t corruptTrianglesReadReported = 0;
+
+static uint8_t* elementClaimed = nullptr;
+static int32_t analysisElementsRead = 0;
+
+// ---- Typed reads -------------------------------------------------------------------
+
+bool readShorts(int16_t* values, int32_t n) { return readBufferedShorts(modelFileHandle, values, n); }
+bool readLongs(int32_t* values, int32_t n) { return readBufferedLongs(modelFileHandle, values, n); }
+bool readWideLongs(int64_t* values, int32_t n) {
+    if (n <= 0) return true;
+    if (!readFileChunked(modelFileHandle, values, n * 8)) return false;
+    if (modelFileByteSwap) reverseValueBytes(values, n, 8);
+    return true;
+}
+bool readReals(double* values, int32_t n) { return readBufferedReals(modelFileHandle, values, n); }
+bool readRawBytes(void* bytes, int32_t n) { return readBufferedBytes(modelFileHandle, bytes, n); }
+
+bool fitsInModelData(int64_t count, int64_t recordBytes) {
+    int64_t left = (int64_t)bufferedStream.readLimit - bufferedStream.position;
+    return count >= 0 && left >= 0 && count * recordBytes <= left;
+}
+
+static int32_t realBytes() { return realsStoredAsDoubles ? 8 : 4; }
+
+static bool readCoordinates(double* out) {
+    double values[3] = {};
+    if (!readReals(values, CoordinateCount)) return false;
+    for (int i = 0; i < CoordinateCount; i++) out[i] = values[i];
+    return true;
+}
+
+static bool readLong(int32_t* value) { return readLongs(value, 1); }
+static bool readShort(int16_t* value) { return readShorts(value, 1); }
+
+// A name stored without terminator into a field of capacity bytes.
+static bool readName(char* field, int32_t capacity, int32_t length) {
+    std::memset(field, 0, (size_t)capacity);
+    if (length < 0 || length > capacity - 1) return false;
+    return readRawBytes(field, length);
+}
+
+// ---- References --------------------------------------------------------------------
+
+static Node* nodeAt(int32_t position) {
+    return position >= 0 && position < nodeCount ? nodeTable[position] : nullptr;
+}
+static ModelPoint* pointAt(int32_t position) {
+    return position >= 0 && position < pointCount ? pointTable[position] : nullptr;
+}
+static Curve* curveAt(int32_t position) {
+    return position >= 0 && position < curveCount ? curveTable[position] : nullptr;
+}
+static SurfaceMesh* surfaceAt(int32_t position) {
+    return position >= 0 && position < surfaceMeshCount ? surfaceMeshTable[position] : nullptr;
+}
+static Element* elementAt(int32_t position) {
+    return position >= 0 && position < readElementCount ? readElementList[position] : nullptr;
+}
+static BoundarySet* boundarySetAt(int32_t position) {
+    return position >= 0 && position < boundarySetCount ? boundarySetTable[position] : nullptr;
+}
+static ObjectLayer* layerAt(int32_t position) {
+    return position >= 0 && position < objectLayerCount && objectLayerTable ? objectLayerTable[position] : nullptr;
+}
+
+// Lists that the rest of the program walks without testing for gaps take only
+// records of their tables: a position outside makes the section inconsistent.
+static bool readNodePosition(Node** out) {
+    int32_t position;
+    if (!readLongs(&position, 1)) return false;
+    *out = nodeAt(position);
+    return *out != nullptr;
+}
+
+// An element taken into a curve, surface or volume mesh; false when another owner has
+// it or the position names no element.
+static bool claimElement(int32_t position, Element** out) {
+    *out = elementAt(position);
+    if (!*out) return false;
+    if (elementClaimed[position]) return false;
+    elementClaimed[position] = 1;
+    return true;
+}
+
+// Two groups of set number, flag and three reserved words.
+static bool readPropertyBlock(PropertySet** sets, uint8_t* flags) {
+    int32_t block[10];
+    if (!readLongs(block, 10)) return false;
+    for (int g = 0; g < 2; g++) {
+        sets[g] = lookupPropertySet(block[5 * g], propertySetCount, true);
+        flags[g] = block[5 * g + 1] ? 1 : 0;
+    }
+    return true;
+}
+
+// ---- Elements kept while reading ---------------------------------------------------
+
+static void freeReadElement(Element* element) {
+    if (!element) return;
+    freeBlock(element->nodes);
+    freeBlock(element->nodeValues);
+    freeBlock(element->nodalPorePressures);
+    freeBlock(element->nodeWorkValues);
+    freeBlock(element->stagePropertySets);
+    freeBlock(element->stageSecondFieldPropertySets);
+    freeBlock(element->stageFieldSetsA);
+    if (element->triangleCount > 0) freeBlock(element->triangles);
+    // The reader never sets a connectivity set: a link here is an anchor block it made.
+    freeBlock(element->anchorAttachment);
+    if (element->displayCache) {
+        freeBlock(element->displayCache->projected);
+        freeBlock(element->displayCache);
+    }
+    freeBlock(element);
+}
+
+void discardReadElements() {
+    for (int32_t i = 0; i < readElementCount; i++) freeReadElement(readElementList[i]);
+    forgetReadElements();
+}
+
+void forgetReadElements() {
+    readElementList = static_cast<Element**>(releaseBlock(readElementList));
+    elementClaimed = static_cast<uint8_t*>(releaseBlock(elementClaimed));
+    readElementCount = 0;
+    analysisElementsRead = 0;
+}
+
+// ---- Nodes and elements ------------------------------------------------------------
+
+bool readNodeSection(int32_t count) {
+    int32_t words = nodeRecordVersion;
+    if (!fitsInModelData(count, 2 * words + realBytes() * (CoordinateCount + 1))) return false;
+    if (count > 0) ensureNodeTableCapacity(count - 1);
+    for (int32_t i = 0; i < count; i++) {
+        Node* node = createNodeRecord();
+        node->index = i;
+        nodeTable[nodeCount++] = node;
+        int16_t sets[nodeRecordWords] = {-1, -1, -1, -1, -1};
+        if (!readShorts(sets, words) || !readCoordinates(node->coordinates) || !readReals(&node->extraValue, 1))
+            return false;
+        // Field-condition and dynamic-motion sets have no table here yet: none.
+        node->boundarySet = boundarySetAt(sets[0]);
+    }
+    return true;
+}
+
+bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
+    int32_t words = elementRecordVersion;
+    if (analysisCount < 0 || analysisCount > elementSlots ||
+        !fitsInModelData(elementSlots, 2 * words + 2 * realBytes()))
+        return false;
+    discardReadElements();
+    readElementList = allocateArray<Element*>(elementSlots);
+    elementClaimed = allocateArray<uint8_t>(elementSlots);
+    analysisElementsRead = analysisCount;
+    for (int32_t i = 0; i < elementSlots; i++) {
+        int16_t head[elementRecordWords] = {-1, 0, 0, -1, -1, -1, -1, -1, 0, 0, -1};
+        if (!readShorts(head, words)) return false;
+        int32_t count = (uint8_t)head[2];
+        // The record keeps its node count in a signed byte.
+        if (count > 127 || !fitsInModelData(count, 4)) return false;
+        Element* element = allocateArray<Element>(1);
+        readElementList[readElementCount++] = element;
+        element->index = i;
+        element->auxiliaryIndex = -1;
+        element->shapeCode = (int8_t)(uint8_t)head[1];
+        element->nodeCount = (int8_t)count;
+        element->nodes = allocateArray<Node*>(count);
+        element->nodeValues = allocateArray<double>(count);
+        element->propertySet = lookupPropertySet(head[3], propertySetCount, true);
+        element->secondFieldPropertySet = lookupPropertySet(head[6], secondFieldPropertySetCount, false);
+        element->elementOption = (int8_t)(uint8_t)head[9];
+        for (int32_t k = 0; k < count; k++)
+            if (!readNodePosition(&element->nodes[k])) return false;
+        double scalars[2];
+        if (!readReals(scalars, 2)) return false;
+        element->scalar1 = scalars[0];
+        element->scalar2 = scalars[1];
+    }
+    return true;
+}
+
+bool readAnchorLinks() {
+    for (int32_t i = 0; i < readElementCount; i++) {
+        Element* element = readElementList[i];
+        if (!element->propertySet || element->propertySet->elementType != 20) continue;
+        int32_t words[3];
+        if (!readLongs(words, 3)) return false;
+        AnchorAttachment* link = allocateArray<AnchorAttachment>(1);
+        link->curve = curveAt(words[2]);
+        link->hosts[0] = elementAt(words[0]);
+        link->hosts[1] = elementAt(words[1]);
+        element->anchorAttachment = link;
+        anchorsPresent = 1;
+    }
+    return true;
+}
+
+bool settleReadElements() {
+    // Every element belongs to a curve, surface or volume mesh; one that none took would
+    // be lost with the element table.
+    for (int32_t i = 0; i < analysisElementsRead; i++)
+        if (!elementClaimed[i]) return false;
+    for (int32_t i = analysisElementsRead; i < readElementCount; i++) {
+        if (elementClaimed[i]) continue;
+        freeReadElement(readElementList[i]);
+        readElementList[i] = nullptr;
+    }
+    setElementTable(readElementList, analysisElementsRead);
+    forgetReadElements();
+    return true;
+}
+
+// ---- Points ------------------------------------------------------------------------
+
+bool readPointSection(int32_t count) {
+    if (!fitsInModelData(count, realBytes() * CoordinateCount)) return false;
+    if (count > 0) ensurePointTableCapacity(count - 1);
+    for (int32_t i = 0; i < count; i++) {
+        ModelPoint* point = createModelPointRecord();
+        point->index = i;
+        pointTable[pointCount++] = point;
+        if (!readCoordinates(point->coordinates)) return false;
+    }
+    return true;
+}
+
+// ---- Curves ------------------------------------------------------------------------
+
+static bool readSeedPoint(SeedPoint** out) {
+    SeedPoint* point = createPointRecord();
+    *out = point;
+    int32_t node;
+    if (!readCoordinates(point->coordinates) || !readLong(&node)) return false;
+    point->node = nodeAt(node);
+    return true;
+}
+
+// Fixed bytes of a curve segment behind its head: end points, the three vectors, the
+// weights, the three doubles and the continuation word.
+static int32_t curveTailBytes() { return 8 + realBytes() * (3 * CoordinateCount + 5) + 2; }
+
+static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
+    int32_t head[curveRecordWords];
+    if (!readLongs(head, curveRecordWords)) return false;
+    int32_t nodes = head[2], lines = head[3], controls = head[4], seeds = head[10], attached = head[14];
+    if (nodes < 0 || nodes > INT16_MAX || lines < 0 || lines > INT16_MAX || controls < 0 || controls > INT16_MAX ||
+        seeds < 0 || seeds > INT16_MAX || attached < -1 || attached > INT8_MAX)
+        return false;
+    int64_t bytes = 4LL * (nodes + lines + (attached > 0 ? attached : 0)) +
+                    (int64_t)realBytes() * CoordinateCount * controls +
+                    (int64_t)(realBytes() * CoordinateCount + 4) * seeds + curveTailBytes();
+    if (!fitsInModelData(1, bytes)) return false;
+    s->displayFlags[5] = head[0] ? 1 : 0;
+    s->kind = (int16_t)head[1];
+    *linkedWord = head[5];
+    s->boundarySet = boundarySetAt(head[6]);
+    s->layer = layerAt(head[11]);
+    s->attachedElementCount = (int8_t)attached;
+    s->degree = (int8_t)head[17];
+    if (attached > 0) {
+        s->attachedElements = allocateArray<Element*>(attached);
+        for (int32_t i = 0; i < attached; i++) {
+            int32_t position;
+            if (!readLong(&position)) return false;
+            s->attachedElements[i] = elementAt(position);
+            if (!s->attachedElements[i]) return false;
+        }
+    }
+    if (head[15] >= 0 && !readPropertyBlock(s->propertySets, s->propertyFlags)) return false;
+    if (!readName(s->name, curveNameLength, head[16])) return false;
+    int32_t ends[2];
+    if (!readLongs(ends, 2)) return false;
+    s->endPoints[0] = pointAt(ends[0]);
+    s->endPoints[1] = pointAt(ends[1]);
+    s->nodeCount = (int16_t)nodes;
+    s->nodes = allocateArray<Node*>(nodes);
+    for (int32_t i = 0; i < nodes; i++)
+        if (!readNodePosition(&s->nodes[i])) return false;
+    s->lineElementCount = (int16_t)lines;
+    s->lineElements = allocateArray<Element*>(lines);
+    for (int32_t i = 0; i < lines; i++) {
+        int32_t position;
+        if (!readLong(&position) || !claimElement(position, &s->lineElements[i])) return false;
+    }
+    s->controlPointCount = (int16_t)controls;
+    allocateCurveControlPoints(s);
+    for (int32_t i = 0; i < controls; i++)
+        if (!readCoordinates(s->controlPoints[i])) return false;
+    s->seedPointCount = (int16_t)seeds;
+    s->seedPoints = allocateArray<SeedPoint*>(seeds);
+    for (int32_t i = 0; i < seeds; i++)
+        if (!readSeedPoint(&s->seedPoints[i])) return false;
+    for (int32_t i = 0; i < 3; i++)
+        if (!readCoordinates(s->geometry[i])) return false;
+    int16_t continuation;
+    if (!readReals(s->weights, 2) || !readReals(s->geometryValues, 3) || !readShort(&continuation)) return false;
+    *more = continuation != 0;
+    return true;
+}
+
+void createCurveAndSurfaceRecords(int32_t curves, int32_t surfaces) {
+    for (int32_t i = 0; i < curves; i++) appendCurve(createCurveRecord());
+    for (int32_t i = 0; i < surfaces; i++) appendSurfaceMesh(createSurfaceMeshRecord());
+}
+
+// Chains named as pairs are linked segment by segment, both ways.
+static void linkPairedChains(const std::vector<int32_t>& linkedWords) {
+    for (int32_t c = 0; c < curveCount; c++) {
+        Curve* head = curveTable[c];
+        Curve* partner = curveAt(linkedWords[c]);
+        if (head->linkedCurve || !partner || partner == head) continue;
+        for (Curve *a = head, *b = partner; a && b; a = a->next, b = b->next) {
+            a->linkedCurve = b;
+            b->linkedCurve = a;
+        }
+    }
+}
+
+bool readCurveSection() {
+    std::vector<int32_t> linkedWords((size_t)curveCount, -1);
+    for (int32_t c = 0; c < curveCount; c++) {
+        Curve* s = curveTable[c];
+        bool more = true;
+        int32_t linked = -1;
+        for (bool first = true; more; first = false) {
+            if (!first) {
+                Curve* next = createCurveRecord();
+                s->next = next;
+                s = next;
+            }
+            if (!readCurveSegment(s, &linked, &more)) return false;
+            if (first) linkedWords[c] = linked;
+        }
+    }
+    for (int32_t c = 0; c < curveCount; c++)
+        for (Curve* s = curveTable[c]; s; s = s->next) s->index = c;
+    linkPairedChains(linkedWords);
+    return true;
+}
+
+// ---- Surface primitives ------------------------------------------------------------
+
+static bool isPatchKind(int16_t kind) {
+    return kind == 81 || kind == 85 || kind == 86 || kind == 87 || kind == 90;
+}
+
+static bool readSurfacePrimitive(SurfacePrimitive* primitive) {
+    if (!readShort(&primitive->kind)) return false;
+    for (uint8_t& flag : primitive->shownFlags) flag = 1;
+    int32_t points[2];
+    if (isPatchKind(primitive->kind)) {
+        int16_t counts[2];
+        uint8_t degrees[4];
+        if (!readLongs(points, 2) || !readShorts(counts, 2) || !readRawBytes(degrees, 4)) return false;
+        if (counts[0] < 0 || counts[1] < 0) return false;
+        int32_t controls = primitive->kind == 90 ? 3 : counts[0] * counts[1];
+        if (controls > INT16_MAX || !fitsInModelData(controls, 3 * realBytes())) return false;
+        primitive->pointsInU = counts[0];
+        primitive->pointsInV = counts[1];
+        primitive->degreeU = degrees[0];
+        primitive->degreeV = degrees[1];
+        primitive->controlPointCount = (int16_t)controls;
+        primitive->controlPoints = static_cast<double(*)[3]>(allocateZeroedBlock(controls, 3 * sizeof(double)));
+        for (int32_t k = 0; k < controls; k++)
+            if (!readReals(primitive->controlPoints[k], 3)) return false;
+        primitive->firstPoint = pointAt(points[0]);
+        primitive->secondPoint = pointAt(points[1]);
+    } else if (primitive->kind >= 82 && primitive->kind <= 84) {
+        double radii[2];
+        if (!readLongs(points, 2) || !readReals(radii, 2)) return false;
+        primitive->firstPoint = pointAt(points[0]);
+        primitive->secondPoint = pointAt(points[1]);
+        primitive->radius1 = radii[0];
+        primitive->radius2 = radii[1];
+    }
+    int16_t boundaries;
+    if (!readShort(&boundaries) || boundaries < 0 || !fitsInModelData(boundaries, 4)) return false;
+    primitive->boundaryCurveCount = boundaries;
+    primitive->boundaryCurves = allocateArray<Curve*>(boundaries);
+    for (int32_t b = 0; b < boundaries; b++) {
+        int32_t position;
+        if (!readLong(&position)) return false;
+        primitive->boundaryCurves[b] = curveAt(position);
+        if (!primitive->boundaryCurves[b]) return false;
+    }
+    return true;
+}
+
+bool readSurfacePrimitiveSection(int32_t count) {
+    if (count > INT16_MAX || !fitsInModelData(count, 4)) return false;
+    for (int32_t i = 0; i < count; i++) {
+        SurfacePrimitive* primitive = createSurfacePrimitiveRecord();
+        appendSurfacePrimitive(primitive);
+        if (!readSurfacePrimitive(primitive)) return false;
+    }
+    return true;
+}
+
+// ---- Surface meshes ----------------------------------------------------------------
+
+static bool readFacetTriangles(SurfaceMesh* surface, Element* element) {
+    int16_t count;
+    if (!readShort(&count) || count < 0 || !fitsInModelData(count, 12)) return false;
+    if (count == 0) return true;
+    if (element) {
+        element->triangleCount = count;
+        allocateFacetTriangleTable(element);
+    }
+    for (int32_t t = 0; t < count; t++) {
+        int32_t corners[3];
+        if (!readLongs(corners, 3)) return false;
+        for (int k = 0; k < 3; k++) {
+            bool valid = corners[k] >= 0 && corners[k] < surface->facetPointCount;
+            if (!valid && !corruptTrianglesReadReported) {
+                corruptTrianglesReadReported = 1;
+                showNotice("Corrupt snd data read.");
+            }
+            if (element) element->triangles[3 * t + k] = valid ? surface->facetPoints[corners[k]] : nullptr;
+        }
+    }
+    return true;
+}
+
+static bool readSurfaceMesh(SurfaceMesh* surface) {
+    int32_t head[surfaceMeshRecordWords];
+    if (!readLongs(head, surfaceMeshRecordWords)) return false;
+    int32_t elements = head[2], edges = head[3], curves = head[4], nodes = head[9], facets = head[10];
+    if (elements < 0 || edges < 0 || curves < 0 || curves > INT16_MAX || nodes < 0 || facets < 0) return false;
+    int64_t bytes = 8LL * edges + 4LL * (curves + elements + nodes) +
+                    (int64_t)(realBytes() * CoordinateCount + 4) * facets + (facets ? 2LL * elements : 0);
+    if (!fitsInModelData(1, bytes)) return false;
+    surface->visible = head[0] ? 1 : 0;
+    surface->styleWord = (int16_t)head[1];
+    surface->splitCode = (int16_t)head[5];
+    surface->boundarySet = boundarySetAt(head[6]);
+    surface->pairedSurface = surfaceAt(head[11]);
+    surface->layer = layerAt(head[12]);
+    if (!readName(surface->name, objectNameLength, head[16])) return false;
+    surface->edgeCount = edges;
+    surface->edges = allocateArray<SurfaceEdge>(edges);
+    for (int32_t i = 0; i < edges; i++)
+        if (!readNodePosition(&surface->edges[i].nodes[0]) || !readNodePosition(&surface->edges[i].nodes[1]))
+            return false;
+    surface->curves = allocateArray<Curve*>(curves);
+    for (int32_t i = 0; i < curves; i++) {
+        int32_t position;
+        if (!readLong(&position)) return false;
+        if (Curve* curve = curveAt(position)) surface->curves[surface->curveCount++] = curve;
+    }
+    surface->elementCount = elements;
+    surface->elements = allocateArray<Element*>(elements);
+    for (int32_t i = 0; i < elements; i++) {
+        int32_t position;
+        if (!readLong(&position) || !claimElement(position, &surface->elements[i])) return false;
+    }
+    surface->nodeCount = nodes;
+    surface->nodes = allocateArray<Node*>(nodes);
+    for (int32_t i = 0; i < nodes; i++)
+        if (!readNodePosition(&surface->nodes[i])) return false;
+    if (facets > 0) {
+        surface->facetPoints = allocateArray<SeedPoint*>(facets);
+        for (int32_t i = 0; i < facets; i++) {
+            surface->facetPointCount = i + 1;
+            if (!readSeedPoint(&surface->facetPoints[i])) return false;
+        }
+        for (int32_t i = 0; i < elements; i++)
+            if (!readFacetTriangles(surface, surface->elements[i])) return false;
+    }
+    if (head[15] >= 0 && !readPropertyBlock(surface->propertySets, surface->propertyFlags)) return false;
+    return true;
+}
+
+bool readSurfaceMeshSection() {
+    for (int32_t i = 0; i < surfaceMeshCount; i++) surfaceMeshTable[i]->index = (int16_t)i;
+    for (int32_t i = 0; i < surfaceMeshCount; i++)
+        if (!readSurfaceMesh(surfaceMeshTable[i])) return false;
+    return true;
+}
+
+// ---- Volume meshes -----------------------------------------------------------------
+
+static bool readVolumeMesh(VolumeMesh* volume, std::vector<uint8_t>& marks) {
+    int16_t head[volumeMeshRecordWords];
+    if (!readShorts(head, volumeMeshRecordWords)) return false;
+    if (head[2] < 0) return false;
+    volume->colourWord = head[1];
+    volume->kindCode = head[3];
+    volume->layer = layerAt(head[6]);
+    int32_t elements;
+    if (!readName(volume->name, objectNameLength, head[9]) || !readLong(&elements)) return false;
+    if (elements < 0 || !fitsInModelData(1, 2LL * head[2] + 4LL * elements)) return false;
+    volume->surfaceCount = head[2];
+    volume->surfaces = allocateArray<SurfaceMesh*>(head[2]);
+    for (int32_t i = 0; i < head[2]; i++) {
+        int16_t position;
+        if (!readShort(&position)) return false;
+        volume->surfaces[i] = surfaceAt(position);
+        if (!volume->surfaces[i]) return false;
+    }
+    volume->elementCount = elements;
+    volume->elements = allocateArray<Element*>(elements);
+    for (int32_t i = 0; i < elements; i++) {
+        int32_t position;
+        if (!readLong(&position) || !claimElement(position, &volume->elements[i])) return false;
+    }
+    // The volume's nodes are the nodes of its elements, in node-table order.
+    std::fill(marks.begin(), marks.end(), 0);
+    int32_t marked = 0;
+    for (int32_t i = 0; i < elements; i++) {
+        const Element* element = volume->elements[i];
+        for (int32_t k = 0; element && k < element->nodeCount; k++) {
+            const Node* node = element->nodes[k];
+            if (node && !marks[node->index]) {
+                marks[node->index] = 1;
+                marked++;
+            }
+        }
+    }
+    volume->nodeCount = marked;
+    volume->nodes = allocateArray<Node*>(marked);
+    int32_t n = 0;
+    for (int32_t i = 0; i < nodeCount; i++)
+        if (marks[i]) volume->nodes[n++] = nodeTable[i];
+    return true;
+}
+
+bool readVolumeMeshSection(int32_t count) {
+    if (count > INT16_MAX || !fitsInModelData(count, 2 * volumeMeshRecordWords + 4)) return false;
+    std::vector<uint8_t> marks((size_t)nodeCount, 0);
+    for (int32_t v = 0; v < count; v++) {
+        VolumeMesh* volume = createVolumeMeshRecord();
+        appendVolumeMesh(volume);
+        if (!readVolumeMesh(volume, marks)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,43 @@
+// Readers of the node, element, point, curve, surface primitive, surface mesh and
+// volume mesh sections and of the anchor links of the current model file layout.
+// Each reads at the current position of the model-file read window and returns false
+// when the section is short or inconsistent; references outside their tables are none.
+#pragma once
+
+#include <cstdint>
+
+struct Element;
+
+// Typed reads through the read window, converted from the file's byte order.
+bool readShorts(int16_t* values, int32_t n);
+bool readLongs(int32_t* values, int32_t n);
+bool readWideLongs(int64_t* values, int32_t n);
+bool readReals(double* values, int32_t n);
+bool readRawBytes(void* bytes, int32_t n);
+// True when count records of at least recordBytes each can still lie in the model data.
+bool fitsInModelData(int64_t count, int64_t recordBytes);
+
+bool readNodeSection(int32_t count);
+// elementSlots records: the first analysisCount become the element table, the others
+// must be claimed by a curve, surface or volume mesh.
+bool readElementSection(int32_t elementSlots, int32_t analysisCount);
+bool readPointSection(int32_t count);
+// The curve heads and empty surface meshes that the model header counts.
+void createCurveAndSurfaceRecords(int32_t curves, int32_t surfaces);
+bool readCurveSection();
+bool readSurfacePrimitiveSection(int32_t count);
+bool readSurfaceMeshSection();
+bool readVolumeMeshSection(int32_t count);
+bool readAnchorLinks();
+// After the geometry: unclaimed mesh elements are freed and the element table keeps
+// the analysis elements.
+bool settleReadElements();
+
+// The elements read so far, in file order; freed by discardReadElements after a
+// failed read, forgotten after a successful one.
+extern Element** readElementList;
+extern int32_t readElementCount;
+void discardReadElements();
+void forgetReadElements();
+// The notice of facet corners outside their surface's point list is shown once per run.
+extern uint8_t corruptTrianglesReadReported;

@@ -1,0 +1,372 @@
+// Writers of the node, element, point, curve, surface primitive, surface mesh and
+// volume mesh sections and of the anchor links. Sets without a record type of their
+// own yet (field conditions, dynamic motions, connectivities, local axes) are written
+// as none.
+#include "model/geometry_section_writer.h"
+
+#include "attributes/boundary_conditions.h"
+#include "attributes/property_set_records.h"
+#include "geometry/geometry_kernel.h"
+#include "graphics/view_aids.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_writer.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/notices.h"
+
+#include <cstring>
+#include <unordered_map>
+
+uint8_t corruptTrianglesReported = 0;
+
+// ---- Set numbers -------------------------------------------------------------------
+
+// In a staged model with stages an object's set is the first non-empty entry of its
+// per-stage list; otherwise its own link.
+template <typename T>
+static T* stageAwareSet(T* own, T* const* perStage) {
+    if (analysisSettings.staged && stageCount > 0 && perStage) {
+        for (int32_t i = 0; i < stageCount; i++)
+            if (perStage[i]) return perStage[i];
+        return nullptr;
+    }
+    return own;
+}
+
+// A set is written by its number only when it is in its table; anything else is none.
+static int32_t boundaryNumber(const BoundarySet* set) {
+    if (!set || set->index < 0 || set->index >= boundarySetCount || boundarySetTable[set->index] != set) return -1;
+    return set->index;
+}
+static int32_t propertyNumber(const PropertySet* set) {
+    if (!set) return -1;
+    for (int i = 0; i < 4; i++)
+        if (set == builtInPropertySets[i]) return 10001 + i;
+    if (set->index >= 0 && set->index < propertySetCount && propertySetTable[set->index] == set) return set->index;
+    if (set->index >= 0 && set->index < secondFieldPropertySetCount && secondFieldPropertySetTable[set->index] == set)
+        return set->index;
+    return -1;
+}
+// Sets whose tables are not kept yet are always written as none.
+static int32_t unkeptSetNumber(const void*) { return -1; }
+
+static int32_t nodeNumber(const Node* node) { return node ? node->index : -1; }
+static int32_t pointNumber(const ModelPoint* point) { return point ? point->index : -1; }
+
+int32_t fileIndexOfCurve(const Curve* curve) { return curve ? curve->index : -1; }
+int32_t fileIndexOfElement(const Element* element) { return element ? element->index : -1; }
+
+static int32_t layerNumber(const ObjectLayer* layer) {
+    if (!layer) return -1;
+    for (int32_t i = 0; i < objectLayerCount; i++)
+        if (objectLayerTable[i] == layer) return i;
+    return -1;
+}
+
+static int32_t nameLength(const char* name, int32_t capacity) {
+    return (int32_t)strnlen(name, (size_t)capacity - 1);
+}
+
+static bool writeCoordinates(const double* values) {
+    return writeDoubles(values, CoordinateCount);
+}
+
+// Two groups of set number, flag and three reserved words.
+static bool writePropertyBlock(PropertySet* const sets[2], const uint8_t flags[2]) {
+    int32_t block[10] = {};
+    for (int g = 0; g < 2; g++) {
+        block[5 * g] = propertyNumber(sets[g]);
+        block[5 * g + 1] = flags[g] ? 1 : 0;
+    }
+    return writeLongs(block, 10);
+}
+
+// ---- Nodes, elements, points -------------------------------------------------------
+
+bool writeNodeSection() {
+    bool sound = true;
+    for (int32_t i = 0; i < nodeCount && sound; i++) {
+        const Node* node = nodeTable[i];
+        int16_t sets[nodeRecordWords] = {
+            (int16_t)boundaryNumber(stageAwareSet(node->boundarySet, node->stageBoundarySets)),
+            (int16_t)unkeptSetNumber(stageAwareSet(node->fieldSetA, node->stageFieldSetsA)),
+            (int16_t)unkeptSetNumber(node->dynamicMotionSet),
+            (int16_t)unkeptSetNumber(node->fieldSetB),
+            (int16_t)unkeptSetNumber(stageAwareSet(node->fieldSetC, node->stageFieldSetsC))};
+        sound = writeShorts(sets, nodeRecordWords) && writeCoordinates(node->coordinates) &&
+                writeDoubles(&node->extraValue, 1);
+    }
+    return sound;
+}
+
+bool writeElementSection() {
+    bool sound = true;
+    for (size_t i = 0; i < writtenElements.size() && sound; i++) {
+        Element* element = writtenElements[i];
+        element->index = (int32_t)i;
+        bool anchor = isAnchorElement(element);
+        int16_t head[elementRecordWords] = {
+            -1,
+            (int16_t)(uint8_t)element->shapeCode,
+            (int16_t)(uint8_t)element->nodeCount,
+            (int16_t)propertyNumber(getPropertySetOfObject(element)),
+            (int16_t)(anchor ? -1 : unkeptSetNumber(element->connectivitySet)),
+            (int16_t)unkeptSetNumber(stageAwareSet(element->fieldSetA, element->stageFieldSetsA)),
+            (int16_t)propertyNumber(element->secondFieldPropertySet),
+            (int16_t)unkeptSetNumber(element->fieldSetC),
+            0,
+            (int16_t)(uint8_t)element->elementOption,
+            (int16_t)unkeptSetNumber(element->localAxisSet)};
+        sound = writeShorts(head, elementRecordWords);
+        for (int32_t k = 0; k < element->nodeCount && sound; k++) sound = writeLong(nodeNumber(element->nodes[k]));
+        // A polygonal face element keeps its triangles where the second scalar lives.
+        double scalars[2] = {element->scalar1, element->triangleCount > 0 ? 0.0 : element->scalar2};
+        if (sound) sound = writeDoubles(scalars, 2);
+    }
+    return sound;
+}
+
+bool writePointSection() {
+    bool sound = true;
+    for (int32_t i = 0; i < pointCount && sound; i++) sound = writeCoordinates(pointTable[i]->coordinates);
+    return sound;
+}
+
+// ---- Curves ------------------------------------------------------------------------
+
+void prepareCurvesForWriting() {
+    for (int32_t c = 0; c < curveCount; c++)
+        for (Curve* s = curveTable[c]; s; s = s->next) s->marked = 0;
+    for (int32_t p = 0; p < surfacePrimitiveCount; p++) {
+        const SurfacePrimitive* primitive = surfacePrimitiveTable[p];
+        for (int32_t b = 0; b < primitive->boundaryCurveCount; b++)
+            if (primitive->boundaryCurves[b]) primitive->boundaryCurves[b]->marked = 1;
+    }
+    for (int32_t c = 0; c < curveCount; c++)
+        for (Curve* s = curveTable[c]; s; s = s->next) {
+            if (!s->marked && s->attachedElementCount == -1) s->attachedElementCount = 0;
+        }
+    for (int32_t c = 0; c < curveCount; c++)
+        for (Curve* s = curveTable[c]; s; s = s->next) s->marked = 0;
+}
+
+bool writeCurveSeedPoint(const SeedPoint* point) {
+    return writeCoordinates(point->coordinates) && writeLong(nodeNumber(point->node));
+}
+
+static bool writeCurveSegment(const Curve* s) {
+    int32_t name = nameLength(s->name, curveNameLength);
+    int32_t head[curveRecordWords] = {
+        s->displayFlags[5] ? 1 : 0,
+        s->kind,
+        s->nodeCount,
+        s->lineElementCount,
+        s->controlPointCount,
+        fileIndexOfCurve(s->linkedCurve),
+        boundaryNumber(stageAwareSet(s->boundarySet, s->stageBoundarySets)),
+        unkeptSetNumber(stageAwareSet(s->fieldSetA, s->stageFieldSetsA)),
+        unkeptSetNumber(s->dynamicMotionSet),
+        unkeptSetNumber(s->fieldSetB),
+        s->seedPointCount,
+        layerNumber(s->layer),
+        unkeptSetNumber(s->localAxisSet),
+        unkeptSetNumber(stageAwareSet(s->fieldSetC, s->stageFieldSetsC)),
+        (int32_t)s->attachedElementCount,
+        propertyNumber(s->propertySets[0]),
+        name,
+        (int32_t)s->degree};
+    bool sound = writeLongs(head, curveRecordWords);
+    for (int32_t i = 0; i < s->attachedElementCount && sound; i++)
+        sound = writeLong(fileIndexOfElement(s->attachedElements[i]));
+    if (sound && s->propertySets[0]) sound = writePropertyBlock(s->propertySets, s->propertyFlags);
+    if (sound && name > 0) sound = writeBytes(s->name, name);
+    int32_t ends[2] = {pointNumber(s->endPoints[0]), pointNumber(s->endPoints[1])};
+    if (sound) sound = writeLongs(ends, 2);
+    for (int32_t i = 0; i < s->nodeCount && sound; i++) sound = writeLong(nodeNumber(s->nodes[i]));
+    for (int32_t i = 0; i < s->lineElementCount && sound; i++) sound = writeLong(fileIndexOfElement(s->lineElements[i]));
+    for (int32_t i = 0; i < s->controlPointCount && sound; i++) sound = writeCoordinates(s->controlPoints[i]);
+    for (int32_t i = 0; i < s->seedPointCount && sound; i++) sound = writeCurveSeedPoint(s->seedPoints[i]);
+    for (int32_t i = 0; i < 3 && sound; i++) sound = writeCoordinates(s->geometry[i]);
+    if (sound) sound = writeDoubles(s->weights, 2) && writeDoubles(s->geometryValues, 3);
+    if (sound) sound = writeShort(s->next ? 1 : 0);
+    return sound;
+}
+
+bool writeCurveSection() {
+    bool sound = true;
+    for (int32_t c = 0; c < curveCount && sound; c++)
+        for (const Curve* s = curveTable[c]; s && sound; s = s->next) sound = writeCurveSegment(s);
+    return sound;
+}
+
+// ---- Surface primitives ------------------------------------------------------------
+
+static bool isPatchKind(int16_t kind) {
+    return kind == 81 || kind == 85 || kind == 86 || kind == 87 || kind == 90;
+}
+
+bool writeSurfacePrimitiveSection() {
+    for (int32_t i = 0; i < pointCount; i++) pointTable[i]->index = i;
+    bool sound = true;
+    for (int32_t p = 0; p < surfacePrimitiveCount && sound; p++) {
+        const SurfacePrimitive* primitive = surfacePrimitiveTable[p];
+        int32_t points[2] = {pointNumber(primitive->firstPoint), pointNumber(primitive->secondPoint)};
+        sound = writeShort(primitive->kind);
+        if (isPatchKind(primitive->kind)) {
+            int16_t counts[2] = {primitive->pointsInU, primitive->pointsInV};
+            // The two degree bytes as two overlapping two-byte fields; the byte behind
+            // the second degree has no meaning here and is written as 0.
+            uint8_t degrees[4] = {primitive->degreeU, primitive->degreeV, primitive->degreeV, 0};
+            if (sound) sound = writeLongs(points, 2) && writeShorts(counts, 2) && writeBytes(degrees, 4);
+            // A reader sizes the control net from the counts, so exactly that many follow.
+            int32_t net = primitive->kind == 90 ? 3 : primitive->pointsInU * primitive->pointsInV;
+            for (int32_t k = 0; k < net && sound; k++) {
+                double zero[3] = {};
+                sound = writeDoubles(k < primitive->controlPointCount && primitive->controlPoints ? primitive->controlPoints[k] : zero, 3);
+            }
+        } else if (primitive->kind >= 82 && primitive->kind <= 84) {
+            double radii[2] = {primitive->radius1, primitive->radius2};
+            if (sound) sound = writeLongs(points, 2) && writeDoubles(radii, 2);
+        }
+        if (sound) sound = writeShort(primitive->boundaryCurveCount);
+        for (int32_t b = 0; b < primitive->boundaryCurveCount && sound; b++)
+            sound = writeLong(fileIndexOfCurve(primitive->boundaryCurves[b]));
+    }
+    return sound;
+}
+
+// ---- Surface meshes ----------------------------------------------------------------
+
+static bool writeElementTriangles(const Element* element, const std::unordered_map<const SeedPoint*, int32_t>& points) {
+    int16_t count = element->triangleCount > 0 ? element->triangleCount : 0;
+    bool sound = writeShort(count);
+    for (int32_t t = 0; t < count && sound; t++) {
+        int32_t corners[3];
+        for (int k = 0; k < 3; k++) {
+            auto found = points.find(element->triangles[3 * t + k]);
+            corners[k] = found == points.end() ? -1 : found->second;
+            if (corners[k] < 0 && !corruptTrianglesReported) {
+                corruptTrianglesReported = 1;
+                showNotice("Corrupt snd data saved.");
+            }
+        }
+        sound = writeLongs(corners, 3);
+    }
+    return sound;
+}
+
+static bool writeSurfaceMesh(const SurfaceMesh* surface) {
+    int32_t name = nameLength(surface->name, objectNameLength);
+    int32_t head[surfaceMeshRecordWords] = {
+        surface->visible ? 1 : 0,
+        surface->styleWord,
+        surface->elementCount,
+        surface->edgeCount,
+        surface->curveCount,
+        surface->splitCode,
+        boundaryNumber(stageAwareSet(surface->boundarySet, surface->stageBoundarySets)),
+        unkeptSetNumber(stageAwareSet(surface->fieldSetA, surface->stageFieldSetsA)),
+        unkeptSetNumber(surface->fieldSetB),
+        surface->nodeCount,
+        surface->facetPointCount,
+        surface->pairedSurface ? surface->pairedSurface->index : -1,
+        layerNumber(surface->layer),
+        unkeptSetNumber(surface->localAxisSet),
+        unkeptSetNumber(stageAwareSet(surface->fieldSetC, surface->stageFieldSetsC)),
+        propertyNumber(surface->propertySets[0]),
+        name};
+    bool sound = writeLongs(head, surfaceMeshRecordWords);
+    if (sound && name > 0) sound = writeBytes(surface->name, name);
+    for (int32_t i = 0; i < surface->edgeCount && sound; i++) {
+        int32_t ends[2] = {nodeNumber(surface->edges[i].nodes[0]), nodeNumber(surface->edges[i].nodes[1])};
+        sound = writeLongs(ends, 2);
+    }
+    writtenEdgeCount += surface->edgeCount;
+    for (int32_t i = 0; i < surface->curveCount && sound; i++) sound = writeLong(fileIndexOfCurve(surface->curves[i]));
+    for (int32_t i = 0; i < surface->elementCount && sound; i++)
+        sound = writeLong(fileIndexOfElement(surface->elements[i]));
+    for (int32_t i = 0; i < surface->nodeCount && sound; i++) sound = writeLong(nodeNumber(surface->nodes[i]));
+    if (surface->facetPointCount != 0) {
+        std::unordered_map<const SeedPoint*, int32_t> numbers;
+        for (int32_t i = 0; i < surface->facetPointCount && sound; i++) {
+            numbers[surface->facetPoints[i]] = i;
+            sound = writeCurveSeedPoint(surface->facetPoints[i]);
+        }
+        for (int32_t i = 0; i < surface->elementCount && sound; i++)
+            sound = writeElementTriangles(surface->elements[i], numbers);
+    }
+    if (sound && surface->propertySets[0]) sound = writePropertyBlock(surface->propertySets, surface->propertyFlags);
+    return sound;
+}
+
+bool writeSurfaceMeshSection() {
+    // Every surface mesh gets its file index before any refers to another.
+    int32_t n = 0;
+    for (int32_t i = 0; i < surfaceMeshCount; i++)
+        if (surfaceMeshTable[i]) surfaceMeshTable[i]->index = (int16_t)n++;
+    writtenSurfaceMeshCount = n;
+    writtenEdgeCount = 0;
+    bool sound = true;
+    for (int32_t i = 0; i < surfaceMeshCount && sound; i++)
+        if (surfaceMeshTable[i]) sound = writeSurfaceMesh(surfaceMeshTable[i]);
+    return sound;
+}
+
+// ---- Volume meshes -----------------------------------------------------------------
+
+bool writeVolumeMeshSection() {
+    bool sound = true;
+    writtenVolumeMeshCount = 0;
+    for (int32_t v = 0; v < volumeMeshCount && sound && volumeMeshTable[v]; v++) {
+        VolumeMesh* volume = volumeMeshTable[v];
+        volume->index = (int16_t)v;
+        writtenVolumeMeshCount++;
+        int16_t name = (int16_t)nameLength(volume->name, objectNameLength);
+        int16_t head[volumeMeshRecordWords] = {
+            1,
+            volume->colourWord,
+            volume->surfaceCount,
+            volume->kindCode,
+            (int16_t)unkeptSetNumber(stageAwareSet(volume->fieldSetA, volume->stageFieldSetsA)),
+            (int16_t)unkeptSetNumber(volume->fieldSetB),
+            (int16_t)layerNumber(volume->layer),
+            (int16_t)unkeptSetNumber(volume->localAxisSet),
+            (int16_t)unkeptSetNumber(stageAwareSet(volume->fieldSetC, volume->stageFieldSetsC)),
+            name};
+        sound = writeShorts(head, volumeMeshRecordWords);
+        if (sound && name > 0) sound = writeBytes(volume->name, name);
+        if (sound) sound = writeLong(volume->elementCount);
+        for (int32_t i = 0; i < volume->surfaceCount && sound; i++)
+            sound = writeShort(volume->surfaces[i] ? volume->surfaces[i]->index : -1);
+        for (int32_t i = 0; i < volume->elementCount && sound; i++)
+            sound = writeLong(fileIndexOfElement(volume->elements[i]));
+    }
+    return sound;
+}
+
+// ---- Anchor links ------------------------------------------------------------------
+
+// The curve whose segments hold the element as a line element.
+static int32_t curveOfLineElement(const Element* element) {
+    for (int32_t c = 0; c < curveCount; c++)
+        for (const Curve* s = curveTable[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->lineElementCount; i++)
+                if (s->lineElements[i] == element) return c;
+    return -1;
+}
+
+bool writeAnchorLinks() {
+    bool sound = true;
+    for (size_t i = 0; i < writtenElements.size() && sound; i++) {
+        const Element* element = writtenElements[i];
+        if (!isAnchorElement(element)) continue;
+        const AnchorAttachment* link = element->anchorAttachment;
+        int32_t words[3] = {link ? fileIndexOfElement(link->hosts[0]) : -1, link ? fileIndexOfElement(link->hosts[1]) : -1,
+                            link && link->curve ? fileIndexOfCurve(link->curve) : curveOfLineElement(element)};
+        sound = writeLongs(words, 3);
+    }
+    return sound;
+}

@@ -1,0 +1,28 @@
+// Writers of the geometry and mesh sections of the model file: nodes, elements, model
+// points, curves, surface primitives, surface meshes, volume meshes and anchor links.
+// References are written as file indices set by the numbering pass, -1 for none.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+struct SeedPoint;
+struct Element;
+
+bool writeNodeSection();
+bool writeElementSection();
+bool writePointSection();
+bool writeCurveSection();
+bool writeCurveSeedPoint(const SeedPoint* point);
+bool writeSurfacePrimitiveSection();
+bool writeSurfaceMeshSection();
+bool writeVolumeMeshSection();
+bool writeAnchorLinks();
+// Clears -1 attached-element counts of curves that bound no surface primitive.
+void prepareCurvesForWriting();
+// The corrupt-triangle notice is shown once per run; tests reset it.
+extern uint8_t corruptTrianglesReported;
+
+// The number a record refers to a set or object by: its index, -1 for none.
+int32_t fileIndexOfCurve(const Curve* curve);
+int32_t fileIndexOfElement(const Element* element);

@@ -1,0 +1,150 @@
+// The fixed layout of the model file (magic, versions, record word counts, directory
+// slots) and the state of the model file being read or written: its directory, the
+// versions and header words it carries, the model header record and the settings
+// blocks that travel with the model until their owners take them over.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr uint32_t modelFileMagic = 0xFF439EB2u;
+constexpr int16_t currentModelFileVersion = 231;
+constexpr int32_t fileHeaderWords = 30;
+constexpr int32_t sectionDirectoryCapacity = 100;
+constexpr int32_t modelSummaryWords = 100;
+constexpr int32_t modelTitleLength = 255;
+constexpr int32_t resultDirectoryCapacity = 100;
+constexpr int32_t resultHeaderWordCount = 100;
+constexpr int32_t resultBlockHeaderWords = 10;
+
+// Fixed words per record written by the current version (header words 6 to 10).
+constexpr int16_t nodeRecordWords = 5;
+constexpr int16_t elementRecordWords = 11;
+constexpr int16_t curveRecordWords = 18;
+constexpr int16_t surfaceMeshRecordWords = 17;
+constexpr int16_t volumeMeshRecordWords = 10;
+
+// Section directory slots.
+enum : int16_t {
+    slotModelHeader = 0,
+    slotNodes = 1,
+    slotElements = 2,
+    slotBoundarySets = 3,
+    slotPropertySets = 4,
+    slotConnectivitySets = 6,
+    slotNodalLoads = 7,
+    slotSeepageNodes = 8,
+    slotInSituStress = 9,
+    slotAnalysisSettings = 10,
+    slotPoints = 11,
+    slotCurves = 12,
+    slotSurfacePrimitives = 13,
+    slotSurfaceMeshes = 14,
+    slotVolumeMeshes = 15,
+    slotLoadSets = 16,
+    slotFieldConditionSets = 17,
+    slotViewState = 18,
+    slotWorkingPlanes = 19,
+    slotLoadSymbols = 20,
+    slotOutputSwitches = 21,
+    slotDynamicSettings = 22,
+    slotDynamicMotionSets = 23,
+    slotStages = 25,
+    slotFieldSettings = 26,
+    slotAnchorLinks = 27,
+    slotLocalAxisSets = 30,
+    slotStepData = 31,
+    slotLightSources = 32,
+    slotResultArea = 99
+};
+
+// The messages of a file that cannot be read.
+extern const char* const higherVersionMessage;
+extern const char* const damagedHeaderMessage;
+
+// The file being read or written.
+extern FILE* modelFileHandle;
+// Writers put multi-byte values in the reverse of the machine's byte order: files of a
+// machine of the other byte order, for the readers' tests. Off for every save.
+extern bool writeOtherByteOrder;
+
+// Versions and directory of the model file last read or written.
+extern int16_t modelFileVersion;
+extern int16_t nodeRecordVersion, elementRecordVersion, curveRecordVersion;
+extern int16_t surfaceMeshRecordVersion, volumeMeshRecordVersion;
+extern int32_t modelSectionDirectory[sectionDirectoryCapacity];
+extern int16_t modelDirectorySize;
+extern int16_t sectionEndSlot;          // modelDirectorySize - 1: the end of the model data
+extern int16_t adaptiveCycleIndex;      // reading: 0 for the base model
+extern int16_t appendedModelIndex;      // writing: 0 for the main model
+
+// Header words carried from reading to writing.
+extern int32_t modelReleaseStamp;       // release times 100; -1 for a new model
+extern uint8_t preservedHeaderFlag;
+
+// The model header record.
+extern int64_t modelCreationTime, modelSaveTime;
+extern char modelTitle[modelTitleLength + 1];
+extern double gravityAcceleration;      // the one real behind the model header
+extern int16_t unitCodes[5];            // the model's unit settings; the first is the unit system
+
+// Summary words of the model that no other record keeps.
+struct ModelSummarySettings {
+    int16_t elementOrder;               // meshing option
+    int16_t stepDataKind;
+    int16_t coupledStructuralOption;
+    uint8_t resultsAsDoubles;           // result values are stored as doubles
+    int16_t destructiveCriterion;       // 1-3
+    int16_t destructiveMode;            // 1-3
+    int16_t destructiveChoice;          // 0-3: the two destructive options
+    int16_t destructiveThirdOption;     // 0 or 1
+    int16_t destructiveStepOption;
+    int16_t editionWords[8];            // the product-variant words 32-39
+};
+extern ModelSummarySettings modelSummarySettings;
+
+// Analysis settings stored with the model, in their file order.
+struct StoredAnalysisSettings {
+    int16_t integrationScheme[15];      // element integration scheme table, in table order
+    int16_t optionWords[50];
+    double optionReals[30];
+    int16_t dynamicWords[30];
+    double dynamicReals[30];
+    double* dynamicTable;               // method 3: pairs of doubles
+    int32_t dynamicTableCount;
+    int16_t heatWords[30];
+    double heatReals[30];
+    int16_t seepageWords[30];
+    double seepageReals[30];
+    double* seepageTable;               // the value table of the seepage block
+    int32_t seepageTableCount;
+    int16_t transientWords[30];
+    double loadSymbolSettings[30];
+};
+extern StoredAnalysisSettings storedAnalysisSettings;
+// Result output switches: which result items an analysis stores.
+extern int16_t analysisOptionFlags[30];
+
+// The result area behind the model sections.
+extern int32_t resultAreaStart;             // directory slot 99
+extern int32_t stepResultHeader[resultHeaderWordCount];
+extern int32_t resultDirectory[resultDirectoryCapacity];
+extern int32_t savedResultDirectory[resultDirectoryCapacity];
+extern int16_t resultDirectorySize;         // 0: no results
+extern int16_t resultBlockHeaderWordCount;  // header words of a result block (summary word 31)
+extern int32_t resultBlocksStart;           // writing: where the result blocks of a run begin
+extern int32_t resultStepDataOffset;        // reading: the end of the bookkeeping blocks
+extern int32_t firstStepDataOffset;         // reading: the start of the first step's data
+extern int32_t storedResultNodeCount;       // node count the stored results refer to
+extern double resultTailReals[30];
+extern int32_t resultTailWords[30];
+
+// Material model codes: memory numbering to file numbering and back.
+int16_t materialCodeToFile(int16_t code);
+int16_t materialCodeFromFile(int16_t code);
+
+// Clears what a new model starts with: versions of the current writer, an empty
+// directory, no release stamp, no title and the default settings blocks.
+void resetModelFileState();
+// Frees the tables owned by the settings blocks.
+void freeStoredAnalysisTables();

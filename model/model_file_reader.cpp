@@ -1,0 +1,645 @@
+// Reading a model file: the first word tells the byte order, the header and directory
+// the version and where each section lies; the current layout is read section by
+// section into empty tables, with the model header sizing them and the settings
+// sections restoring the analysis settings. Any short or inconsistent part refuses the
+// file with the damaged-header message, and the model that was open is put back.
+#include "model/model_file_reader.h"
+
+#include "analysis/analysis_control.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_values.h"
+#include "geometry/geometry_kernel.h"
+#include "model/analysis_kind.h"
+#include "model/buffered_file_stream.h"
+#include "model/geometry_section_reader.h"
+#include "model/model_file_layout.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_set_aside.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "platform/file_primitives.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "results/result_reports.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+bool modelReadNoticeShown = false;
+char modelFilePath[1024];
+
+// The model header words that size the tables and drive the sections.
+static int32_t headerWords[modelSummaryWords];
+static int32_t modelFileSize = 0;
+
+static void notice(const char* text) {
+    showNotice(text);
+    modelReadNoticeShown = true;
+}
+
+static bool readFileWords(int32_t* words, int32_t n) {
+    if (readFileBytes(modelFileHandle, words, 4 * n) != 0) return false;
+    if (modelFileByteSwap) reverseValueBytes(words, n, 4);
+    return true;
+}
+
+static bool position(int16_t slot) {
+    int32_t offset = modelSectionDirectory[slot];
+    return offset > 0 && setBufferedPosition(offset) == offset;
+}
+
+// ---- Header and directory ----------------------------------------------------------
+
+bool readHeaderAndDirectory() {
+    int32_t header[fileHeaderWords];
+    if (adaptiveCycleIndex == 0) {
+        if (!readFileWords(header, fileHeaderWords)) return false;
+        modelFileVersion = (int16_t)header[1];
+        if (header[1] != modelFileVersion) modelFileVersion = -2;   // outside every known range
+        nodeRecordVersion = (int16_t)header[6];
+        elementRecordVersion = (int16_t)header[7];
+        curveRecordVersion = (int16_t)header[8];
+        surfaceMeshRecordVersion = (int16_t)header[9];
+        volumeMeshRecordVersion = (int16_t)header[10];
+        // The directory has room for 100 entries: a larger size is a damaged header.
+        if (header[11] < 0 || header[11] > sectionDirectoryCapacity) return false;
+        modelDirectorySize = (int16_t)(header[11] == 0 ? sectionDirectoryCapacity : header[11]);
+        modelReleaseStamp = header[12];
+        preservedHeaderFlag = header[13] != 0;
+        sectionEndSlot = (int16_t)(modelDirectorySize - 1);
+    }
+    std::memset(modelSectionDirectory, 0, sizeof modelSectionDirectory);
+    if (modelFileVersion >= 214) {
+        int64_t wide[sectionDirectoryCapacity];
+        if (readFileBytes(modelFileHandle, wide, 8 * modelDirectorySize) != 0) return false;
+        if (modelFileByteSwap) reverseValueBytes(wide, modelDirectorySize, 8);
+        for (int32_t i = 0; i < modelDirectorySize; i++) modelSectionDirectory[i] = (int32_t)wide[i];
+    } else if (!readFileWords(modelSectionDirectory, modelDirectorySize)) {
+        return false;
+    }
+    if (modelSectionDirectory[sectionEndSlot] == 0) modelSectionDirectory[sectionEndSlot] = modelFileSize;
+    return true;
+}
+
+// 0: not a model file; 1: header read; -1: a model file whose header is damaged.
+static int32_t detectAndReadHeader() {
+    uint32_t word;
+    modelFileByteSwap = false;
+    seekFileFromStart(modelFileHandle, 0);
+    if (readFileBytes(modelFileHandle, &word, 4) != 0) return 0;
+    adaptiveCycleIndex = 0;
+    if (word != modelFileMagic) {
+        reverseValueBytes(&word, 1, 4);
+        if (word != modelFileMagic) {
+            // Files of the oldest layout: a byte-order mark, then the version.
+            uint8_t bytes[5];
+            seekFileFromStart(modelFileHandle, 0);
+            if (readFileBytes(modelFileHandle, bytes, 5) != 0) return 0;
+            modelFileByteSwap = bytes[0] != 1;
+            int32_t version;
+            std::memcpy(&version, bytes + 1, 4);
+            if (modelFileByteSwap) reverseValueBytes(&version, 1, 4);
+            if (version > 24 || version < -1) return 0;
+            modelFileVersion = (int16_t)version;
+            return 1;
+        }
+        modelFileByteSwap = true;
+    }
+    seekFileFromStart(modelFileHandle, 0);
+    return readHeaderAndDirectory() ? 1 : -1;
+}
+
+bool readModelFileHeader() {
+    return detectAndReadHeader() == 1;
+}
+
+// ---- Model header and settings -----------------------------------------------------
+
+static const char* editionRefusal(int32_t fileEdition) {
+    switch (productVariant) {
+    case variantStandard:
+    case variantFlow:
+        return fileEdition != productVariant ? "Not a Quadrivel data file!" : nullptr;
+    case variantDistributor:
+        return fileEdition != 2 ? "Not a Corvanta data file!" : nullptr;
+    case variantGeotechnical:
+        return fileEdition != 3 ? "Not a Talmuro data file!" : nullptr;
+    case variantPreAndPostProcessing:
+        return fileEdition != 6 ? "Not a Kormat data file!" : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+bool readModelHeader() {
+    int32_t* w = headerWords;
+    if (!readLongs(w, modelSummaryWords)) return false;
+    for (int k : {2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 28, 50})
+        if (w[k] < 0) return false;
+    if (w[5] > INT16_MAX || w[6] > INT16_MAX || w[28] > INT16_MAX || w[31] < 0 || w[31] > resultBlockHeaderWords)
+        return false;
+    if (const char* refusal = editionRefusal(w[99])) {
+        notice(refusal);
+        return false;
+    }
+    AnalysisSettings& a = analysisSettings;
+    a.activeAnalysisKind = (int16_t)w[0];
+    a.analysisFamily = getAnalysisFamilyOfKind(a.activeAnalysisKind);
+    a.materialNonlinear = w[22] != 0;
+    a.geometricNonlinear = w[23] != 0;
+    a.dynamic = w[24] != 0;
+    a.transient = w[25] != 0;
+    a.geotechnical = w[26] != 0;
+    a.staged = isDistributorVariant() ? 0 : w[27] != 0;
+    ModelSummarySettings& m = modelSummarySettings;
+    m.elementOrder = (int16_t)w[30];
+    resultBlockHeaderWordCount = (int16_t)w[31];
+    switch (productVariant) {
+    case variantStandard:
+    case variantFlow:
+        a.viscoPlastic = (uint8_t)w[33];
+        break;
+    case variantDistributor:
+        m.editionWords[0] = (int16_t)w[32];
+        break;
+    case variantGeotechnical:
+        m.editionWords[0] = (int16_t)(w[32] == 1 ? 2 : w[32]);
+        break;
+    case variantPreAndPostProcessing:
+        for (int i = 0; i < 8; i++) m.editionWords[i] = (int16_t)w[32 + i];
+        break;
+    default:
+        break;
+    }
+    loadCombinationsOn = (uint8_t)w[53];
+    a.geotechnicalMode = (int16_t)w[54];
+    a.consolidationSettlement = (int16_t)w[55];
+    inSituStressDefined = w[56] != 0;
+    m.stepDataKind = (int16_t)w[57];
+    maxNodeDofCount = (int16_t)w[58];
+    a.heatNonlinear = (int16_t)w[60];
+    // Model reals of this layout are doubles; the word tells how result values are stored.
+    realsStoredAsDoubles = true;
+    m.resultsAsDoubles = w[61] != 0;
+    a.destructive = (int16_t)w[63];
+    m.coupledStructuralOption = w[64] != 0;
+    m.destructiveCriterion = (int16_t)(w[65] == 0 ? 1 : w[65]);
+    int32_t mode = w[66] % 10;
+    m.destructiveMode = (int16_t)(mode == 0 ? 2 : mode);
+    m.destructiveChoice = (int16_t)(w[66] / 10 % 10);
+    m.destructiveThirdOption = w[66] / 100 % 10 != 0;
+    m.destructiveStepOption = (int16_t)(w[67] == 0 ? 1 : w[67]);
+    return true;
+}
+
+void settleAnalysisPasses() {
+    AnalysisSettings& a = analysisSettings;
+    int16_t family = a.analysisFamily;
+    int16_t first = (int16_t)headerWords[0], second = (int16_t)headerWords[1];
+    int16_t secondFamily = getAnalysisFamilyOfKind(second);
+    readStepResultHeader(modelFileHandle, modelSectionDirectory[sectionEndSlot], stepResultHeader);
+    int16_t state = checkStoredResults(family);
+    bool fieldFamily = family != 0 && family != 4;
+    if (secondFamily != -1) {
+        a.coupled = 1;
+        if (modelSummarySettings.coupledStructuralOption) {
+            solutionState = coupledSolutionState = state;
+            a.coupledPass = fieldFamily ? 1 : 0;
+        } else {
+            solutionState = state;
+            coupledSolutionState = 1;
+            a.coupledPass = fieldFamily ? 1 : 0;
+        }
+        a.structuralKind = fieldFamily ? second : first;
+        a.fieldKind = fieldFamily ? first : second;
+    } else {
+        a.coupled = 0;
+        a.structuralKind = fieldFamily ? -1 : first;
+        a.fieldKind = fieldFamily ? first : -1;
+        a.coupledPass = fieldFamily ? 1 : 0;
+        solutionState = state;
+    }
+}
+
+bool readUnitsRecord() {
+    int16_t codes[6];
+    if (!readShorts(codes, 6)) return false;
+    std::memcpy(unitCodes, codes, sizeof unitCodes);
+    initResultUnits(unitCodes[0]);
+    return true;
+}
+
+// File word k holds entry integrationSchemeOrder[k] of the scheme table.
+static const int16_t integrationSchemeOrder[15] = {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 4, 5, 6, 7, 14};
+
+bool readIntegrationScheme() {
+    int16_t words[30];
+    if (!readShorts(words, 30)) return false;
+    for (int k = 0; k < 15; k++) storedAnalysisSettings.integrationScheme[integrationSchemeOrder[k]] = words[k];
+    return true;
+}
+
+bool readAnalysisOptions() {
+    StoredAnalysisSettings& s = storedAnalysisSettings;
+    int16_t* w = s.optionWords;
+    double* r = s.optionReals;
+    std::memset(w, 0, sizeof s.optionWords);
+    if (!readShorts(w, 50) || !readReals(r, 30)) return false;
+    if (w[8] < 1) w[8] = 1;
+    if (w[26] < 1) w[26] = 5;
+    if (w[27] < 1) w[27] = 3;
+    if (r[4] < 0) r[4] = -1.0;
+    else if (r[4] < 0.000001) r[4] = 1.2;
+    if (r[5] < 0.000001) r[5] = 0.0001;
+    if (r[6] < 0.000001) r[6] = 0.85;
+    if (r[7] < 0.000001) r[7] = 0.1;
+    if (r[8] < 0.000001) r[8] = 1.5;
+    if (r[9] < 0.000001) r[9] = 0.05;
+    fluidPressureDofMode = w[33];
+    if (isFluidAnalysis()) dofLayout.dofPerNode = (int16_t)(analysisSettings.analysisDimension + (fluidPressureDofMode == 1));
+    if (isDynamicStructural()) w[31] = 0;
+    return true;
+}
+
+bool readOptionWords() {
+    int16_t words[30];
+    if (!readShorts(words, 30)) return false;
+    for (int k = 0; k < 30; k++) analysisOptionFlags[k] = k == 15 || k > 22 ? 0 : words[k] != 0;
+    if (!isDynamicSelected()) analysisOptionFlags[12] = analysisOptionFlags[13] = 0;
+    if (!analysisSettings.materialNonlinear) analysisOptionFlags[9] = analysisOptionFlags[10] = 0;
+    if (!analysisSettings.materialNonlinear || !analysisSettings.viscoPlastic) analysisOptionFlags[14] = 0;
+    return true;
+}
+
+bool readDynamicSettings() {
+    StoredAnalysisSettings& s = storedAnalysisSettings;
+    // Converted from the file's byte order like every other block.
+    if (!readShorts(s.dynamicWords, 30) || !readReals(s.dynamicReals, 30)) return false;
+    if (s.dynamicWords[8] < 1) s.dynamicWords[8] = 1;
+    if (s.dynamicWords[3] == 3) {
+        int32_t n = s.dynamicWords[6];
+        if (n < 0 || !fitsInModelData(n, 16)) return false;
+        freeBlock(s.dynamicTable);
+        s.dynamicTable = allocateArray<double>(2 * n);
+        s.dynamicTableCount = n;
+        if (!readReals(s.dynamicTable, 2 * n)) return false;
+    }
+    return true;
+}
+
+bool readLoadSymbolScales() {
+    double* v = storedAnalysisSettings.loadSymbolSettings;
+    if (!readReals(v, 30)) return false;
+    if (v[9] > 1e+50) v[9] = 0;
+    return true;
+}
+
+bool readSeepageOptions() {
+    StoredAnalysisSettings& s = storedAnalysisSettings;
+    if (!readShorts(s.seepageWords, 30) || !readReals(s.seepageReals, 30)) return false;
+    if (s.seepageReals[4] < 0.000001) s.seepageReals[4] = 1.0;
+    s.seepageWords[6] = s.seepageWords[6] != 0;
+    if (s.seepageWords[6]) {
+        int32_t n;
+        if (!readLongs(&n, 1) || n < 0 || !fitsInModelData(n, 8)) return false;
+        freeBlock(s.seepageTable);
+        s.seepageTable = allocateArray<double>(n);
+        s.seepageTableCount = n;
+        if (!readReals(s.seepageTable, n)) return false;
+    }
+    return true;
+}
+
+bool readHeatOptions() {
+    StoredAnalysisSettings& s = storedAnalysisSettings;
+    if (!readShorts(s.heatWords, 30) || !readReals(s.heatReals, 30)) return false;
+    if (s.heatReals[1] < 0.000001) s.heatReals[1] = 1.0;
+    return true;
+}
+
+bool readTransientOptions() {
+    int16_t* w = storedAnalysisSettings.transientWords;
+    // Converted from the file's byte order like every other block.
+    if (!readShorts(w, 30)) return false;
+    if (w[1] < 1) w[1] = 1;
+    return true;
+}
+
+int32_t countFlaggedNodes() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < nodeCount; i++)
+        if (nodeTable[i]->queryFlag) n++;
+    return n;
+}
+
+// ---- Attribute sets ----------------------------------------------------------------
+
+// A named record's name: int32 length + 1, then the bytes with their zero.
+static bool readSetName(char* field, int32_t capacity) {
+    int32_t length;
+    if (!readLongs(&length, 1) || length < 1 || length > capacity) return false;
+    std::memset(field, 0, (size_t)capacity);
+    if (!readRawBytes(field, length)) return false;
+    field[capacity - 1] = 0;
+    return true;
+}
+
+static bool readBoundarySetSection(int32_t count) {
+    if (!fitsInModelData(count, 5 + 7 + 56 + 40)) return false;
+    for (int32_t i = 0; i < count; i++) {
+        BoundarySet* set = boundarySetTable[i];
+        double values[7];
+        int32_t words[10];
+        if (!readSetName(set->name, sizeof set->name) || !readRawBytes(set->directionFlags, 7) ||
+            !readReals(values, 7) || !readLongs(words, 10))
+            return false;
+        set->madeForCurve = words[6] >= 0 && words[6] < curveCount ? curveTable[words[6]] : nullptr;
+        set->madeForSurfaceMesh =
+            words[7] >= 0 && words[7] < surfaceMeshCount ? surfaceMeshTable[words[7]] : nullptr;
+    }
+    return true;
+}
+
+static bool skipReals(int32_t n) {
+    double value;
+    if (n < 0 || !fitsInModelData(n, 8)) return false;
+    for (int32_t i = 0; i < n; i++)
+        if (!readReals(&value, 1)) return false;
+    return true;
+}
+
+static bool skipShorts(int32_t n) {
+    int16_t value;
+    for (int32_t i = 0; i < n; i++)
+        if (!readShorts(&value, 1)) return false;
+    return true;
+}
+
+static bool skipName() {
+    char name[256];
+    return readSetName(name, sizeof name);
+}
+
+// A free-form section outline and the reinforcement behind an empty outline.
+static bool skipFreeformSection() {
+    int16_t segments;
+    if (!readShorts(&segments, 1) || segments < 0) return false;
+    if (segments > 0) {
+        int16_t points;
+        if (!readShorts(&points, 1) || points < 0 || !skipReals(points * CoordinateCount)) return false;
+        for (int32_t s = 0; s < segments; s++) {
+            int16_t head[4];
+            if (!readShorts(head, 4) || head[1] < 0 || !skipReals((head[1] + 3) * CoordinateCount + 5)) return false;
+        }
+        return skipReals(2);
+    }
+    int16_t groups;
+    if (!readShorts(&groups, 1) || groups < 0) return false;
+    if (groups == 0) return true;
+    if (!fitsInModelData(groups, 4)) return false;
+    std::vector<int16_t> bars((size_t)groups);
+    if (!readShorts(bars.data(), groups) || !skipShorts(groups) || !skipReals(2)) return false;
+    for (int16_t n : bars)
+        if (n < 0 || !skipReals(2 * n)) return false;
+    return true;
+}
+
+// The parts of a property set that are not kept yet are passed over in their layout.
+static bool skipPropertyConditionalBlocks(const int16_t* head, int16_t family, int16_t memoryMaterial) {
+    int16_t type = head[1];
+    bool geotechnicalOnly = type == 7 || type == 9;
+    if (type >= 6 && type <= 9 && head[4] >= 0 && (!geotechnicalOnly || isGeotechnicalVariant())) {
+        if (!skipReals(7) || !skipShorts(1)) return false;
+    } else if (type == 27 && !skipShorts(1)) {
+        return false;
+    }
+    if (head[11]) {
+        for (int32_t t = 0; t < head[12]; t++) {
+            int16_t n;
+            if (!readShorts(&n, 1) || n < 0 || !skipReals(2 * n)) return false;
+        }
+    }
+    if ((type == 17 || type == 34) && !skipShorts(1)) return false;
+    if (family == 3) {
+        for (int f = 0; f < 2; f++) {
+            int16_t words[10];
+            if (!readShorts(words, 10) || words[1] < 0 || !skipReals(2 + 2 * words[1])) return false;
+        }
+    }
+    if (memoryMaterial == 30) {
+        for (int32_t v = 0; v < head[0]; v++)
+            if (!skipName() || !skipReals(1)) return false;
+    }
+    if (head[13] == 1) {
+        if (!skipName() || !skipName() || !skipName()) return false;
+    } else if (head[13] == 2 && !skipFreeformSection()) {
+        return false;
+    }
+    if (head[15]) {
+        if (head[15] < 0 || !skipShorts(1)) return false;
+        for (int32_t e = 0; e < head[15]; e++)
+            if (!skipShorts(1) || !skipReals(5)) return false;
+    }
+    if ((memoryMaterial == 25 || memoryMaterial == 26) && !skipReals(4)) return false;
+    if (head[18]) {
+        for (int c = 0; c < 6; c++) {
+            int16_t curve[5];
+            if (!readShorts(curve, 5)) return false;
+            if (curve[0] && (curve[2] < 0 || !skipReals(curve[2]))) return false;
+        }
+    }
+    return true;
+}
+
+static bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family) {
+    if (!fitsInModelData(count, 5 + 60 + 240)) return false;
+    for (int32_t i = 0; i < count; i++) {
+        PropertySet* set = table[i];
+        int16_t head[30];
+        double wet[storedValueListLength], dry[storedValueListLength];
+        if (!readSetName(set->name, sizeof set->name) || !readShorts(head, 30) ||
+            !readReals(wet, storedValueListLength))
+            return false;
+        if (head[0] < 0 || head[0] > storedValueListLength) return false;
+        if (head[8] && !readReals(dry, storedValueListLength)) return false;
+        set->valueCount = head[0];
+        set->elementType = head[1];
+        set->materialModel = materialCodeFromFile(head[2]);
+        set->hasSecondSet = head[8] ? 1 : 0;
+        storePropertyValues(set, wet, 0, currentPropertyDataVersion);
+        if (head[8]) storePropertyValues(set, dry, 1, currentPropertyDataVersion);
+        if (!skipPropertyConditionalBlocks(head, family, set->materialModel)) return false;
+    }
+    return true;
+}
+
+static bool readPropertySetSection() {
+    const AnalysisSettings& a = analysisSettings;
+    if (!a.coupled) return readPropertySetTable(propertySetTable, propertySetCount, a.analysisFamily);
+    int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
+    return readPropertySetTable(propertySetTable, propertySetCount, a.coupledPass == 1 ? fieldFamily : 0) &&
+           readPropertySetTable(secondFieldPropertySetTable, secondFieldPropertySetCount,
+                                a.coupledPass == 1 ? 0 : fieldFamily);
+}
+
+// ---- Section driver ----------------------------------------------------------------
+
+static bool readFieldSettings() {
+    if (isGeotechnicalConsolidation()) return readSeepageOptions() && readTransientOptions();
+    bool sound = isSeepageFieldKind() ? readSeepageOptions() : readHeatOptions();
+    if (sound && isTransientFieldAnalysis()) sound = readTransientOptions();
+    return sound;
+}
+
+bool readModelSections() {
+    const int32_t* w = headerWords;
+    bool base = adaptiveCycleIndex == 0;
+    if (!position(slotModelHeader) || !readModelHeader()) return false;
+    int64_t times[2];
+    if (!readWideLongs(times, 2) || !readRawBytes(modelTitle, modelTitleLength)) return false;
+    modelTitle[modelTitleLength] = 0;
+    modelCreationTime = times[0];
+    modelSaveTime = times[1];
+    if (w[50] > 0) {
+        if (!fitsInModelData(w[50], 8)) return false;
+        if (!readReals(&gravityAcceleration, 1) || !skipReals(w[50] - 1)) return false;
+    }
+    if (!readUnitsRecord()) return false;
+    setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
+                              &analysisSettings.modelClass);
+    if (base) settleAnalysisPasses();
+
+    // Tables sized by the header: no count may promise more records than the data holds.
+    if (!fitsInModelData(w[2], 2 * nodeRecordVersion + 32) || !fitsInModelData((int64_t)w[3] + w[4], 38) ||
+        !fitsInModelData(w[15], 4 * curveRecordWords) || !fitsInModelData(w[17], 4 * surfaceMeshRecordWords) ||
+        !fitsInModelData((int64_t)w[5] + w[6] + w[28], 5))
+        return false;
+    if (base) {
+        for (int32_t i = 0; i < w[5]; i++) createBoundarySet();
+        for (int32_t i = 0; i < w[6]; i++) createPropertySet(false);
+        for (int32_t i = 0; i < w[28]; i++) createPropertySet(true);
+    }
+    createCurveAndSurfaceRecords(w[15], w[17]);
+
+    if (!position(slotNodes) || !readNodeSection(w[2])) return false;
+    int32_t elementSlots = w[3] + w[4];
+    if (elementSlots > 0 && (!position(slotElements) || !readElementSection(elementSlots, w[3]))) return false;
+    if (base) {
+        if (w[5] > 0 && (!position(slotBoundarySets) || !readBoundarySetSection(w[5]))) return false;
+        if (w[6] + w[28] > 0 && (!position(slotPropertySets) || !readPropertySetSection())) return false;
+        if (modelSectionDirectory[slotAnalysisSettings] != 0 &&
+            (!position(slotAnalysisSettings) || !readIntegrationScheme() || !readAnalysisOptions()))
+            return false;
+        if (modelSectionDirectory[slotOutputSwitches] != 0 && (!position(slotOutputSwitches) || !readOptionWords()))
+            return false;
+        if (isDynamicSelected() && modelSectionDirectory[slotDynamicSettings] != 0 &&
+            (!position(slotDynamicSettings) || !readDynamicSettings()))
+            return false;
+    }
+    if (w[14] > 0 && (!position(slotPoints) || !readPointSection(w[14]))) return false;
+    if (w[15] > 0 && (!position(slotCurves) || !readCurveSection())) return false;
+    if (w[16] > 0 && (!position(slotSurfacePrimitives) || !readSurfacePrimitiveSection(w[16]))) return false;
+    if (w[17] > 0 && (!position(slotSurfaceMeshes) || !readSurfaceMeshSection())) return false;
+    if (w[18] > 0 && (!position(slotVolumeMeshes) || !readVolumeMeshSection(w[18]))) return false;
+    if (modelSectionDirectory[slotFieldSettings] != 0 && (!position(slotFieldSettings) || !readFieldSettings()))
+        return false;
+    // Anchor links follow the embedded-bar data, which is not kept yet.
+    if (modelSectionDirectory[slotAnchorLinks] != 0 && w[21] == 0 &&
+        (!position(slotAnchorLinks) || !readAnchorLinks()))
+        return false;
+    if (!settleReadElements()) return false;
+    assignNodeDofCountsAllStages();
+    computeMaxDofCountsAllStages();
+    return true;
+}
+
+// Every section offset lies inside the model data, which lies inside the file.
+static bool isDirectorySound() {
+    int32_t end = modelSectionDirectory[sectionEndSlot];
+    if (end <= 0 || end > modelFileSize) return false;
+    for (int32_t i = 0; i < modelDirectorySize; i++)
+        if (modelSectionDirectory[i] < 0 || modelSectionDirectory[i] > end) return false;
+    return modelSectionDirectory[slotModelHeader] > 0;
+}
+
+bool readCurrentModelFile() {
+    if (nodeRecordVersion < 2 || nodeRecordVersion > nodeRecordWords || elementRecordVersion < 4 ||
+        elementRecordVersion > elementRecordWords || curveRecordVersion != curveRecordWords ||
+        surfaceMeshRecordVersion != surfaceMeshRecordWords || volumeMeshRecordVersion != volumeMeshRecordWords)
+        return false;
+    if (!isDirectorySound()) return false;
+    CoordinateCount = 3;
+    resultAreaStart = modelSectionDirectory[sectionEndSlot];
+    if (!beginBufferedRead(modelFileHandle, 0, resultAreaStart)) {
+        endBufferedTransfer();
+        return false;
+    }
+    bool sound = readModelSections();
+    if (sound && modelSectionDirectory[slotLoadSymbols] != 0)
+        sound = position(slotLoadSymbols) && readLoadSymbolScales();
+    sound = endBufferedTransfer() && sound;
+    if (!sound) return false;
+    removeDegenerateCurves();
+    applyVariantDefaultsAfterModelRead();
+    return true;
+}
+
+static bool isNumberTriple(const double* values) {
+    return std::isfinite(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
+}
+
+bool reportInvalidObjects() {
+    int32_t invalid = 0;
+    for (int32_t i = 0; i < nodeCount; i++) invalid += !isNumberTriple(nodeTable[i]->coordinates);
+    for (int32_t i = 0; i < pointCount; i++) invalid += !isNumberTriple(pointTable[i]->coordinates);
+    for (int32_t c = 0; c < curveCount; c++)
+        for (const Curve* s = curveTable[c]; s; s = s->next)
+            for (int32_t k = 0; k < s->controlPointCount; k++) invalid += !isNumberTriple(s->controlPoints[k]);
+    if (invalid) showNotice("There are invalid objects.");
+    return invalid != 0;
+}
+
+// ---- Dispatch ----------------------------------------------------------------------
+
+static bool isOlderReadableVersion(int32_t v) {
+    return (v >= -1 && v <= 60) || (v >= 100 && v <= 126) || (v >= 200 && v < currentModelFileVersion);
+}
+
+bool readModelFile() {
+    modelReadNoticeShown = false;
+    recordAvailableMemory(1);
+    if (!modelFileHandle || getFileSize(modelFileHandle, &modelFileSize)) return false;
+    setAsideOpenModel();
+    adaptiveCycleIndex = 0;
+    int32_t header = detectAndReadHeader();
+    if (header == 0) {
+        restoreSetAsideModel();
+        return false;
+    }
+    bool sound = false;
+    int32_t v = modelFileVersion;
+    if (header < 0) {
+        notice(damagedHeaderMessage);
+    } else if (v == currentModelFileVersion) {
+        sound = readCurrentModelFile();
+        if (!sound && !modelReadNoticeShown) notice(damagedHeaderMessage);
+    } else if (isOlderReadableVersion(v)) {
+        notice("Model files of this older format version cannot be read by this version of the program yet.");
+    } else if (v > currentModelFileVersion && v < 10000) {
+        notice(higherVersionMessage);
+    } else {
+        notice(damagedHeaderMessage);
+    }
+    if (!sound) {
+        restoreSetAsideModel();
+        return false;
+    }
+    releaseSetAsideModel();
+    reportInvalidObjects();
+    return true;
+}

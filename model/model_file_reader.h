@@ -1,0 +1,34 @@
+// The reader of the model file: byte-order detection, header and section directory,
+// version dispatch, the section driver of the current layout, the model header and
+// the analysis settings sections, and the checks after reading. A file that is short
+// or inconsistent anywhere is refused and the model that was open stays as it was.
+#pragma once
+
+#include <cstdint>
+
+// Reads the whole model from modelFileHandle; true when the model is in. Shows its
+// own messages; false without a message (modelReadNoticeShown clear) means the file
+// is not a model file of any known layout.
+bool readModelFile();
+extern bool modelReadNoticeShown;
+extern char modelFilePath[1024];      // the file last read, for the result readers
+
+bool readModelFileHeader();
+bool readHeaderAndDirectory();
+bool readCurrentModelFile();
+bool readModelSections();
+
+bool readModelHeader();
+void settleAnalysisPasses();
+bool readUnitsRecord();
+bool readIntegrationScheme();
+bool readAnalysisOptions();
+bool readOptionWords();
+bool readDynamicSettings();
+bool readLoadSymbolScales();
+bool readSeepageOptions();
+bool readHeatOptions();
+bool readTransientOptions();
+int32_t countFlaggedNodes();
+// The notice of invalid coordinates after a read; true when any were found.
+bool reportInvalidObjects();

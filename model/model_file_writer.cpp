@@ -1,0 +1,580 @@
+// The save sequence of the model file: numbering pass, header and directory, model
+// summary and model header record, the attribute, settings and step sections, and
+// the final rewrite of header, directory and summary. Every write and the flush are
+// checked, so an incomplete file is never reported as saved.
+#include "model/model_file_writer.h"
+
+#include "analysis/analysis_control.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_values.h"
+#include "model/analysis_kind.h"
+#include "model/buffered_file_stream.h"
+#include "model/geometry_section_writer.h"
+#include "model/model_file_layout.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/file_primitives.h"
+#include "platform/product_variants.h"
+
+#include <cstring>
+#include <ctime>
+
+std::vector<Element*> writtenElements;
+int32_t writtenAnalysisElementCount = 0;
+int32_t writtenEdgeCount = 0;
+int32_t writtenSurfaceMeshCount = 0, writtenVolumeMeshCount = 0;
+
+// The release this program stands for, times 100 (the first release of format 231).
+constexpr double programRelease = 2.31;
+
+// ---- Typed writers -----------------------------------------------------------------
+
+bool writeBytes(const void* bytes, int32_t n) {
+    if (n <= 0) return true;
+    return writeFileChunked(modelFileHandle, bytes, n);
+}
+// Values of width bytes, reversed when the other byte order is asked for.
+static bool writeValues(const void* values, int32_t n, int32_t width) {
+    if (!writeOtherByteOrder) return writeBytes(values, n * width);
+    uint8_t run[1024];
+    const uint8_t* at = static_cast<const uint8_t*>(values);
+    bool sound = true;
+    for (int32_t done = 0; done < n && sound; done += 1024 / width) {
+        int32_t count = n - done < 1024 / width ? n - done : 1024 / width;
+        std::memcpy(run, at + (size_t)done * width, (size_t)count * width);
+        reverseValueBytes(run, count, width);
+        sound = writeBytes(run, count * width);
+    }
+    return sound;
+}
+
+bool writeShorts(const int16_t* values, int32_t n) { return writeValues(values, n, 2); }
+bool writeLongs(const int32_t* values, int32_t n) { return writeValues(values, n, 4); }
+bool writeDoubles(const double* values, int32_t n) { return writeValues(values, n, 8); }
+static bool writeWide(const int64_t* values, int32_t n) { return writeValues(values, n, 8); }
+bool writeShort(int32_t value) {
+    int16_t v = (int16_t)value;
+    return writeShorts(&v, 1);
+}
+bool writeLong(int32_t value) { return writeLongs(&value, 1); }
+
+bool writeSetName(const char* name, int32_t capacity) {
+    int32_t length = (int32_t)strnlen(name, (size_t)capacity - 1);
+    char bytes[256] = {};
+    std::memcpy(bytes, name, (size_t)length);
+    return writeLong(length + 1) && writeBytes(bytes, length + 1);
+}
+
+// ---- Directory ---------------------------------------------------------------------
+
+void initSectionDirectory() {
+    modelDirectorySize = sectionDirectoryCapacity;
+    sectionEndSlot = slotResultArea;
+}
+
+void clearFileDirectories() {
+    std::memset(modelSectionDirectory, 0, sizeof modelSectionDirectory);
+    std::memset(resultDirectory, 0, sizeof resultDirectory);
+    std::memset(savedResultDirectory, 0, sizeof savedResultDirectory);
+}
+
+void recordSectionOffset(int16_t slot) {
+    modelSectionDirectory[slot] = bufferedStream.position;
+}
+
+bool bufferOffsetsAsInt64(const int32_t* table, int32_t n) {
+    bool sound = true;
+    for (int32_t i = 0; i < n && sound; i++) {
+        int64_t wide = table[i];
+        sound = writeWide(&wide, 1);
+    }
+    return sound;
+}
+
+bool writeOffsetsAsInt64(const int32_t* table, int32_t n) {
+    int64_t wide[sectionDirectoryCapacity];
+    bool sound = true;
+    for (int32_t done = 0; done < n && sound; done += sectionDirectoryCapacity) {
+        int32_t count = n - done < sectionDirectoryCapacity ? n - done : sectionDirectoryCapacity;
+        for (int32_t i = 0; i < count; i++) wide[i] = table[done + i];
+        if (writeOtherByteOrder) reverseValueBytes(wide, count, 8);
+        sound = writeFileBytes(modelFileHandle, wide, count * 8);
+    }
+    return sound;
+}
+
+// ---- Numbering ---------------------------------------------------------------------
+
+// The written element list: analysis elements, then the other mesh elements in volume,
+// surface, curve order.
+static void collectWrittenElements() {
+    writtenElements.clear();
+    for (int32_t v = 0; v < volumeMeshCount && volumeMeshTable[v]; v++)
+        for (int32_t i = 0; i < volumeMeshTable[v]->elementCount; i++) volumeMeshTable[v]->elements[i]->index = -1;
+    for (int32_t m = 0; m < surfaceMeshCount; m++)
+        if (surfaceMeshTable[m])
+            for (int32_t i = 0; i < surfaceMeshTable[m]->elementCount; i++) surfaceMeshTable[m]->elements[i]->index = -1;
+    for (int32_t c = 0; c < curveCount; c++)
+        for (Curve* s = curveTable[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->lineElementCount; i++) s->lineElements[i]->index = -1;
+    for (int32_t i = 0; i < elementCount; i++) {
+        elementTable[i]->index = i;
+        writtenElements.push_back(elementTable[i]);
+    }
+    writtenAnalysisElementCount = elementCount;
+    auto add = [](Element* element) {
+        if (element->index >= 0) return;
+        element->index = (int32_t)writtenElements.size();
+        writtenElements.push_back(element);
+    };
+    for (int32_t v = 0; v < volumeMeshCount && volumeMeshTable[v]; v++)
+        for (int32_t i = 0; i < volumeMeshTable[v]->elementCount; i++) add(volumeMeshTable[v]->elements[i]);
+    for (int32_t m = 0; m < surfaceMeshCount; m++)
+        if (surfaceMeshTable[m])
+            for (int32_t i = 0; i < surfaceMeshTable[m]->elementCount; i++) add(surfaceMeshTable[m]->elements[i]);
+    for (int32_t c = 0; c < curveCount; c++)
+        for (Curve* s = curveTable[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->lineElementCount; i++) add(s->lineElements[i]);
+}
+
+void numberModelRecords() {
+    for (int32_t i = 0; i < pointCount; i++) pointTable[i]->index = i;
+    for (int32_t i = 0; i < nodeCount; i++) nodeTable[i]->index = i;
+    // Every segment of a chain carries the chain's number, so that links between
+    // segments of paired chains name a curve of the table.
+    for (int32_t c = 0; c < curveCount; c++)
+        for (Curve* s = curveTable[c]; s; s = s->next) s->index = c;
+    for (int32_t i = 0; i < boundarySetCount; i++) boundarySetTable[i]->index = (int16_t)i;
+    for (int32_t i = 0; i < propertySetCount; i++) propertySetTable[i]->index = (int16_t)i;
+    for (int32_t i = 0; i < secondFieldPropertySetCount; i++) secondFieldPropertySetTable[i]->index = (int16_t)i;
+    for (size_t i = 0; i < writtenElements.size(); i++) writtenElements[i]->index = (int32_t)i;
+    int32_t n = 0;
+    for (int32_t i = 0; i < surfaceMeshCount; i++)
+        if (surfaceMeshTable[i]) surfaceMeshTable[i]->index = (int16_t)n++;
+    for (int32_t v = 0; v < volumeMeshCount && volumeMeshTable[v]; v++) volumeMeshTable[v]->index = (int16_t)v;
+}
+
+// ---- Header, summary, model header record ------------------------------------------
+
+static int32_t countLoadedNodes() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < nodeCount; i++)
+        if (nodeTable[i]->queryFlag && nodeTable[i]->nodalLoads) n++;
+    return n;
+}
+
+static void composeModelSummary(int32_t* w) {
+    const AnalysisSettings& a = analysisSettings;
+    const ModelSummarySettings& m = modelSummarySettings;
+    std::memset(w, 0, modelSummaryWords * sizeof(int32_t));
+    bool structuralFirst = a.analysisFamily == 0 || a.analysisFamily == 4;
+    w[0] = structuralFirst ? a.structuralKind : a.fieldKind;
+    w[1] = structuralFirst ? a.fieldKind : a.structuralKind;
+    w[2] = nodeCount;
+    w[3] = writtenAnalysisElementCount;
+    w[4] = (int32_t)writtenElements.size() - writtenAnalysisElementCount;
+    w[5] = boundarySetCount;
+    w[6] = propertySetCount;
+    w[8] = countLoadedNodes();
+    w[14] = pointCount;
+    w[15] = curveCount;
+    w[16] = surfacePrimitiveCount;
+    w[17] = writtenSurfaceMeshCount;
+    w[18] = writtenVolumeMeshCount;
+    w[19] = writtenEdgeCount;
+    w[22] = a.materialNonlinear != 0;
+    w[23] = a.geometricNonlinear != 0;
+    w[24] = a.dynamic != 0;
+    w[25] = a.transient != 0;
+    w[26] = a.geotechnical != 0;
+    w[27] = a.staged != 0;
+    w[28] = a.coupled ? secondFieldPropertySetCount : 0;
+    w[30] = m.elementOrder;
+    w[31] = resultBlockHeaderWords;
+    switch (productVariant) {
+    case variantStandard:
+    case variantFlow:
+        w[33] = a.viscoPlastic;
+        break;
+    case variantDistributor:
+    case variantGeotechnical:
+        w[32] = m.editionWords[0];
+        break;
+    case variantPreAndPostProcessing:
+        for (int i = 0; i < 8; i++) w[32 + i] = m.editionWords[i];
+        break;
+    default:
+        break;
+    }
+    w[50] = 1;
+    w[53] = loadCombinationsOn;
+    w[54] = a.geotechnicalMode;
+    w[55] = a.consolidationSettlement;
+    w[57] = m.stepDataKind;
+    w[58] = maxNodeDofCount;
+    w[60] = a.heatNonlinear != 0;
+    w[61] = m.resultsAsDoubles ? 1 : 0;
+    w[63] = a.destructive != 0;
+    w[64] = m.coupledStructuralOption ? 1 : 0;
+    w[65] = m.destructiveCriterion;
+    w[66] = m.destructiveMode + 10 * m.destructiveChoice + 100 * (m.destructiveThirdOption ? 1 : 0);
+    w[67] = m.destructiveStepOption;
+    w[99] = productVariant;
+}
+
+bool writeModelFileHeader() {
+    bool sound = true;
+    if (appendedModelIndex == 0) {
+        int32_t header[fileHeaderWords] = {};
+        header[0] = (int32_t)modelFileMagic;
+        header[1] = currentModelFileVersion;
+        header[6] = nodeRecordWords;
+        header[7] = elementRecordWords;
+        header[8] = curveRecordWords;
+        header[9] = surfaceMeshRecordWords;
+        header[10] = volumeMeshRecordWords;
+        header[11] = sectionDirectoryCapacity;
+        header[12] = modelReleaseStamp;
+        header[13] = preservedHeaderFlag ? 1 : 0;
+        if (writeOtherByteOrder) reverseValueBytes(header, fileHeaderWords, 4);
+        sound = writeFileBytes(modelFileHandle, header, sizeof header);
+    }
+    return sound && writeOffsetsAsInt64(modelSectionDirectory, sectionDirectoryCapacity);
+}
+
+bool writeModelSummary() {
+    int32_t words[modelSummaryWords];
+    composeModelSummary(words);
+    if (writeOtherByteOrder) reverseValueBytes(words, modelSummaryWords, 4);
+    seekFileFromStart(modelFileHandle, modelSectionDirectory[slotModelHeader]);
+    return writeFileBytes(modelFileHandle, words, sizeof words);
+}
+
+bool writeUnitCodes() {
+    int16_t codes[6] = {unitCodes[0], unitCodes[1], unitCodes[2], unitCodes[3], unitCodes[4], 0};
+    return writeShorts(codes, 6);
+}
+
+static bool writeModelHeaderRecord() {
+    modelSaveTime = (int64_t)time(nullptr);
+    char title[modelTitleLength] = {};
+    std::memcpy(title, modelTitle, strnlen(modelTitle, modelTitleLength - 1));
+    uint8_t placeholder[modelSummaryWords * 4] = {};
+    return writeBytes(placeholder, sizeof placeholder) && writeWide(&modelCreationTime, 1) &&
+           writeWide(&modelSaveTime, 1) && writeBytes(title, modelTitleLength) &&
+           writeDoubles(&gravityAcceleration, 1) && writeUnitCodes();
+}
+
+// ---- Attribute sets ----------------------------------------------------------------
+
+static bool writeBoundarySetSection() {
+    bool sound = true;
+    for (int32_t i = 0; i < boundarySetCount && sound; i++) {
+        const BoundarySet* set = boundarySetTable[i];
+        double values[7] = {};
+        int32_t words[10] = {};
+        words[6] = set->madeForCurve ? fileIndexOfCurve(set->madeForCurve) : -1;
+        words[7] = set->madeForSurfaceMesh ? set->madeForSurfaceMesh->index : -1;
+        sound = writeSetName(set->name, sizeof set->name) && writeBytes(set->directionFlags, 7) &&
+                writeDoubles(values, 7) && writeLongs(words, 10);
+    }
+    return sound;
+}
+
+// The conditional blocks of a set whose section, table, curve and function data are
+// not kept: each written in its layout with no entries.
+static bool writePropertyConditionalBlocks(const PropertySet* set, const int16_t* head, int16_t family) {
+    bool sound = true;
+    int16_t type = set->elementType;
+    bool geotechnicalOnly = type == 7 || type == 9;
+    if (type >= 6 && type <= 9 && (!geotechnicalOnly || isGeotechnicalVariant())) {
+        double section[7] = {};
+        sound = writeDoubles(section, 7) && writeShort(0);
+    } else if (type == 27) {
+        sound = writeShort(0);
+    }
+    if (sound && (type == 17 || type == 34)) sound = writeShort(-1);
+    if (sound && family == 3) {
+        for (int f = 0; f < 2 && sound; f++) {
+            int16_t words[10] = {};
+            for (int k = 3; k <= 9; k++) words[k] = head[k];
+            double two[2] = {};
+            sound = writeShorts(words, 10) && writeDoubles(two, 2);
+        }
+    }
+    if (sound && set->materialModel == 30) {
+        for (int32_t v = 0; v < set->valueCount && sound; v++) {
+            double zero = 0;
+            sound = writeSetName("", 1) && writeDoubles(&zero, 1);
+        }
+    }
+    if (sound && (set->materialModel == 25 || set->materialModel == 26)) {
+        double taper[4] = {};
+        sound = writeDoubles(taper, 4);
+    }
+    return sound;
+}
+
+static bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t family) {
+    bool sound = true;
+    for (int32_t i = 0; i < count && sound; i++) {
+        PropertySet* set = table[i];
+        int16_t head[30] = {};
+        head[0] = set->valueCount;
+        head[1] = set->elementType;
+        head[2] = materialCodeToFile(set->materialModel);
+        head[8] = set->hasSecondSet ? 1 : 0;
+        // The file keeps each parameter set as its value list of 30 reals.
+        double wet[storedValueListLength] = {}, dry[storedValueListLength] = {};
+        extractPropertyValues(set, wet, 0);
+        if (head[8]) extractPropertyValues(set, dry, 1);
+        sound = writeSetName(set->name, sizeof set->name) && writeShorts(head, 30) &&
+                writeDoubles(wet, storedValueListLength) && (!head[8] || writeDoubles(dry, storedValueListLength)) &&
+                writePropertyConditionalBlocks(set, head, family);
+    }
+    return sound;
+}
+
+static bool writePropertySetSection() {
+    const AnalysisSettings& a = analysisSettings;
+    if (!a.coupled) return writePropertySetTable(propertySetTable, propertySetCount, a.analysisFamily);
+    int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
+    int16_t first = a.coupledPass == 1 ? fieldFamily : 0;
+    int16_t second = a.coupledPass == 1 ? 0 : fieldFamily;
+    return writePropertySetTable(propertySetTable, propertySetCount, first) &&
+           writePropertySetTable(secondFieldPropertySetTable, secondFieldPropertySetCount, second);
+}
+
+// ---- Analysis settings -------------------------------------------------------------
+
+// File word k holds entry integrationSchemeOrder[k] of the scheme table.
+static const int16_t integrationSchemeOrder[15] = {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 4, 5, 6, 7, 14};
+
+static bool writeIntegrationSchemes() {
+    int16_t words[30] = {};
+    for (int k = 0; k < 15; k++) words[k] = storedAnalysisSettings.integrationScheme[integrationSchemeOrder[k]];
+    return writeShorts(words, 30);
+}
+
+static bool writeAnalysisOptions() {
+    const StoredAnalysisSettings& s = storedAnalysisSettings;
+    int16_t words[50];
+    std::memcpy(words, s.optionWords, sizeof words);
+    words[1] = words[7] = words[9] = 0;
+    for (int k = 34; k < 50; k++) words[k] = 0;
+    double reals[30] = {};
+    std::memcpy(reals, s.optionReals, 10 * sizeof(double));
+    return writeShorts(words, 50) && writeDoubles(reals, 30);
+}
+
+static bool writeOutputSwitches() {
+    int16_t words[30] = {};
+    for (int k = 0; k < 23; k++)
+        if (k != 15) words[k] = analysisOptionFlags[k] ? 1 : 0;
+    return writeShorts(words, 30);
+}
+
+static bool writeDynamicSettings() {
+    const StoredAnalysisSettings& s = storedAnalysisSettings;
+    int16_t words[30] = {};
+    std::memcpy(words, s.dynamicWords, 10 * sizeof(int16_t));
+    int16_t method = words[3];
+    double reals[30] = {};
+    reals[0] = s.dynamicReals[0];
+    if (method == 1 || method == 2) reals[1] = s.dynamicReals[1], reals[2] = s.dynamicReals[2];
+    bool sound = writeShorts(words, 30) && writeDoubles(reals, 30);
+    if (method == 3) {
+        for (int32_t i = 0; i < words[6] && sound; i++) {
+            double pair[2] = {};
+            if (i < s.dynamicTableCount) pair[0] = s.dynamicTable[2 * i], pair[1] = s.dynamicTable[2 * i + 1];
+            sound = writeDoubles(pair, 2);
+        }
+    }
+    return sound;
+}
+
+static bool writeHeatSettings() {
+    const StoredAnalysisSettings& s = storedAnalysisSettings;
+    int16_t words[30] = {s.heatWords[0]};
+    double reals[30] = {s.heatReals[0], s.heatReals[1]};
+    return writeShorts(words, 30) && writeDoubles(reals, 30);
+}
+
+static bool writeSeepageSettings() {
+    const StoredAnalysisSettings& s = storedAnalysisSettings;
+    int16_t words[30] = {};
+    std::memcpy(words, s.seepageWords, 7 * sizeof(int16_t));
+    words[6] = words[6] ? 1 : 0;
+    double reals[30] = {};
+    std::memcpy(reals, s.seepageReals, 5 * sizeof(double));
+    bool sound = writeShorts(words, 30) && writeDoubles(reals, 30);
+    if (sound && words[6]) sound = writeLong(s.seepageTableCount) && writeDoubles(s.seepageTable, s.seepageTableCount);
+    return sound;
+}
+
+static bool writeTransientSettings() {
+    int16_t words[30] = {};
+    std::memcpy(words, storedAnalysisSettings.transientWords, 4 * sizeof(int16_t));
+    words[0] = words[0] ? 1 : 0;
+    return writeShorts(words, 30);
+}
+
+static bool writeFieldSettings() {
+    if (isGeotechnicalConsolidation()) return writeSeepageSettings() && writeTransientSettings();
+    int16_t kind = analysisSettings.fieldKind;
+    bool transient = analysisSettings.transient != 0;
+    if (kind >= 13 && kind <= 15) return writeSeepageSettings() && (!transient || writeTransientSettings());
+    return writeHeatSettings() && (!transient || writeTransientSettings());
+}
+
+static bool needsFieldSettings() {
+    int16_t kind = analysisSettings.fieldKind;
+    return isGeotechnicalConsolidation() || (kind >= 10 && kind <= 15) || kind == 21;
+}
+
+// Loaded nodes as the last nodal-load computation left them.
+static bool writeNodalLoadSection() {
+    if (isDynamicStructural()) return writeShort(0);
+    bool sound = true;
+    for (int32_t i = 0; i < nodeCount && sound; i++) {
+        const Node* node = nodeTable[i];
+        if (!node->queryFlag || !node->nodalLoads) continue;
+        sound = writeLong(i) && writeDoubles(node->nodalLoads, node->dofCount);
+    }
+    return sound;
+}
+
+static bool writesNodalLoads() {
+    const AnalysisSettings& a = analysisSettings;
+    return a.analysisFamily == 0 && !a.staged && !(a.coupled && modelSummarySettings.coupledStructuralOption) &&
+           !isGeotechnicalVariant();
+}
+
+static bool writeLoadSymbolSettings() {
+    double values[30] = {};
+    std::memcpy(values, storedAnalysisSettings.loadSymbolSettings, 20 * sizeof(double));
+    return writeDoubles(values, 30);
+}
+
+// ---- Save sequence -----------------------------------------------------------------
+
+bool writeModelSections(bool collectElements) {
+    bool main = appendedModelIndex == 0;
+    if (collectElements) {
+        assignNodeDofCounts();
+        computeMaxDofCounts();
+        numberLineElementsAndNodes();
+        purgeUnusedModelEntities();
+    }
+    collectWrittenElements();
+    bool sound = true;
+    if (main) {
+        int32_t zeros[fileHeaderWords] = {};
+        sound = writeLongs(zeros, fileHeaderWords);
+    }
+    int32_t emptyDirectory[sectionDirectoryCapacity] = {};
+    sound = sound && bufferOffsetsAsInt64(emptyDirectory, sectionDirectoryCapacity);
+    recordSectionOffset(slotModelHeader);
+    sound = sound && writeModelHeaderRecord();
+    numberModelRecords();
+    prepareCurvesForWriting();
+
+    // Nodes and curves name the model-wide sets: the current stage is set aside.
+    Stage* keptStage = currentStage;
+    currentStage = nullptr;
+    recordSectionOffset(slotNodes);
+    sound = sound && writeNodeSection();
+    currentStage = keptStage;
+    if (!writtenElements.empty()) {
+        recordSectionOffset(slotElements);
+        sound = sound && writeElementSection();
+    } else {
+        modelSectionDirectory[slotElements] = 0;
+    }
+    if (main) {
+        recordSectionOffset(slotBoundarySets);
+        sound = sound && writeBoundarySetSection();
+        recordSectionOffset(slotPropertySets);
+        sound = sound && writePropertySetSection();
+        recordSectionOffset(slotConnectivitySets);
+        recordSectionOffset(slotDynamicMotionSets);
+    }
+    if (writesNodalLoads()) {
+        recordSectionOffset(slotNodalLoads);
+        sound = sound && writeNodalLoadSection();
+    }
+    recordSectionOffset(slotSeepageNodes);
+    if (main) {
+        recordSectionOffset(slotAnalysisSettings);
+        sound = sound && writeIntegrationSchemes() && writeAnalysisOptions();
+        recordSectionOffset(slotOutputSwitches);
+        sound = sound && writeOutputSwitches();
+        if (analysisSettings.structuralKind != -1 && analysisSettings.dynamic) {
+            recordSectionOffset(slotDynamicSettings);
+            sound = sound && writeDynamicSettings();
+        }
+    }
+    recordSectionOffset(slotPoints);
+    sound = sound && writePointSection();
+    currentStage = nullptr;
+    recordSectionOffset(slotCurves);
+    sound = sound && writeCurveSection();
+    currentStage = keptStage;
+    recordSectionOffset(slotSurfacePrimitives);
+    sound = sound && writeSurfacePrimitiveSection();
+    recordSectionOffset(slotSurfaceMeshes);
+    sound = sound && writeSurfaceMeshSection();
+    recordSectionOffset(slotVolumeMeshes);
+    sound = sound && writeVolumeMeshSection();
+    recordSectionOffset(slotLoadSets);
+    recordSectionOffset(slotFieldConditionSets);
+    if (needsFieldSettings()) {
+        recordSectionOffset(slotFieldSettings);
+        sound = sound && writeFieldSettings();
+    }
+    recordSectionOffset(slotAnchorLinks);
+    sound = sound && writeAnchorLinks();
+    recordSectionOffset(slotStages);
+    if (!analysisSettings.staged) recordSectionOffset(slotStepData);
+    return sound;
+}
+
+bool writeModelFile(bool collectElements) {
+    if (!modelFileHandle) return false;
+    appendedModelIndex = 0;
+    stepResultHeader[0] = 0;
+    storedResultNodeCount = nodeCount;
+    purgeDiscardedVolumeMeshes();
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
+    purgeDiscardedSurfacePrimitives();
+    nodeRecordVersion = nodeRecordWords;
+    elementRecordVersion = elementRecordWords;
+    curveRecordVersion = curveRecordWords;
+    surfaceMeshRecordVersion = surfaceMeshRecordWords;
+    volumeMeshRecordVersion = volumeMeshRecordWords;
+    modelFileVersion = currentModelFileVersion;
+    if (modelReleaseStamp < 0) modelReleaseStamp = (int32_t)((programRelease + 0.0001) * 100);
+    initSectionDirectory();
+    std::memset(modelSectionDirectory, 0, sizeof modelSectionDirectory);
+
+    beginBufferedWrite(modelFileHandle, 0);
+    bool sound = writeModelSections(collectElements);
+    recordSectionOffset(slotLoadSymbols);
+    sound = sound && writeLoadSymbolSettings();
+    recordSectionOffset(slotResultArea);
+    resultAreaStart = modelSectionDirectory[slotResultArea];
+    sound = flushWriteWindow(modelFileHandle, bufferedStream.windowOffset) && sound;
+    bufferedStream.windowOffset = 0;
+    sound = endBufferedTransfer() && sound;
+
+    if (sound) {
+        seekFileFromStart(modelFileHandle, 0);
+        sound = writeModelFileHeader() && writeModelSummary() && fflush(modelFileHandle) == 0;
+    }
+    writtenElements.clear();
+    return sound;
+}

@@ -1,0 +1,409 @@
+// The result area as the result views read it: step header and catalogues behind the
+// model sections, the result directory at the start of the step data, and result
+// blocks at the offsets it holds. Reads go straight to the open file, converted from
+// the file's byte order like every other value of it.
+#include "model/result_area_reader.h"
+
+#include "analysis/analysis_control.h"
+#include "model/analysis_kind.h"
+#include "model/buffered_file_stream.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/work_lists.h"
+#include "platform/file_primitives.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+double* resultRangeTable = nullptr;
+int32_t resultRangeCount = 0;
+int32_t currentResultItem = -1, currentResultComponent = 0, currentResultSelector = 0, currentResultLocation = 0;
+int32_t resultReadPosition = 0;
+int32_t currentResultStep = 0;
+uint8_t componentNoticeShown = 0;
+uint8_t itemRangeNoticeShown = 0, emptyItemNoticeShown = 0;
+
+// ---- Reads at the file position ----------------------------------------------------
+
+static bool readValuesAt(FILE* file, void* values, int32_t n, int32_t width) {
+    if (n <= 0) return true;
+    if (readFileBytes(file, values, n * width) != 0) return false;
+    if (modelFileByteSwap) reverseValueBytes(values, n, width);
+    return true;
+}
+static bool readWords(FILE* file, int32_t* values, int32_t n) { return readValuesAt(file, values, n, 4); }
+
+// Reals of the bookkeeping blocks: doubles, or floats of files that store them so.
+static bool readRealsAt(FILE* file, double* values, int32_t n) {
+    if (realsStoredAsDoubles) return readValuesAt(file, values, n, 8);
+    for (int32_t i = 0; i < n; i++) {
+        float f;
+        if (!readValuesAt(file, &f, 1, 4)) return false;
+        values[i] = f;
+    }
+    return true;
+}
+
+static int32_t bytesLeft(FILE* file) {
+    int32_t size = 0;
+    long at = ftell(file);
+    if (at < 0 || getFileSize(file, &size)) return 0;
+    return size - (int32_t)at;
+}
+
+// ---- Step header and catalogues ----------------------------------------------------
+
+bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalogues) {
+    int32_t n;
+    if (!readWords(file, &n, 1)) {
+        resizeResultStepList(catalogue, 0);
+        return false;
+    }
+    if (n <= 0) {
+        resizeResultStepList(catalogue, 0);
+        return true;
+    }
+    int32_t realBytes = realsStoredAsDoubles ? 8 : 4;
+    int64_t perStep = 4 + 4 + 2 * realBytes + (modelFileVersion >= 216 ? 8 : 4) +
+                      (modelFileVersion >= 201 ? realBytes : 0) + (modelFileVersion >= 212 ? 2 : 0);
+    if ((int64_t)n * perStep > bytesLeft(file)) {
+        resizeResultStepList(catalogue, 0);
+        return false;
+    }
+    resizeResultStepList(catalogue, n);
+    int32_t stored = n;
+    if (modelFileVersion >= 201 && !readWords(file, &stored, 1)) return false;
+    catalogue->position = stored;
+    bool sound = true;
+    if (modelFileVersion >= 216) {
+        for (int32_t i = 0; i < n && sound; i++) {
+            int64_t wide;
+            sound = readValuesAt(file, &wide, 1, 8);
+            catalogue->offsets[i] = (int32_t)wide;
+        }
+    } else {
+        sound = readWords(file, catalogue->offsets, n);
+    }
+    sound = sound && readWords(file, catalogue->stepNumbers, n) && readRealsAt(file, catalogue->stepValues, n) &&
+            readRealsAt(file, catalogue->increments, n);
+    if (modelFileVersion >= 201) sound = sound && readRealsAt(file, catalogue->factors, n);
+    else
+        for (int32_t i = 0; i < n; i++) catalogue->factors[i] = 1.0;
+    if (modelFileVersion >= 212) sound = sound && readValuesAt(file, catalogue->stepFlags, n, 2);
+    else
+        for (int32_t i = 0; i < n; i++) catalogue->stepFlags[i] = 1;
+    if (!sound) return false;
+    if (withSubCatalogues) {
+        catalogue->nested = allocateArray<ResultStepList>(n);
+        for (int32_t i = 0; i < n; i++)
+            if (!readStepCatalogue(file, &catalogue->nested[i], false)) return false;
+    }
+    return true;
+}
+
+bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* staged, ResultStepList* transient,
+                        ResultStepList* nonlinear, ResultStepList* dynamic, ResultStepList* combination,
+                        bool stagedHasSubCatalogues) {
+    bool sound = readStepCatalogue(file, adaptive, false) && readStepCatalogue(file, staged, stagedHasSubCatalogues) &&
+                 readStepCatalogue(file, transient, false) && readStepCatalogue(file, nonlinear, false) &&
+                 readStepCatalogue(file, dynamic, false) && readStepCatalogue(file, combination, false);
+    if (sound && modelFileVersion >= 224) {
+        double reals[30];
+        int32_t words[30];
+        sound = readRealsAt(file, reals, 30) && readWords(file, words, 30);
+        if (sound) {
+            resultTailReals[0] = reals[0];
+            resultTailWords[0] = words[0];
+            resultTailWords[1] = words[1];
+        }
+    }
+    return sound;
+}
+
+static void forgetStoredResults() {
+    resultDirectorySize = 0;
+    stepResultHeader[2] = 0;
+    for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+}
+
+bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
+    int32_t size = 0;
+    if (getFileSize(file, &size) || position <= 0 || position >= size) {
+        forgetStoredResults();
+        return false;
+    }
+    std::memset(header, 0, resultHeaderWordCount * sizeof(int32_t));
+    seekFileFromStart(file, position);
+    int32_t words = modelDirectorySize < resultHeaderWordCount ? modelDirectorySize : resultHeaderWordCount;
+    if (!readWords(file, header, words) || (uint32_t)header[29] != modelFileMagic) {
+        forgetStoredResults();
+        return false;
+    }
+    resultDirectorySize = (int16_t)(header[3] < 0 ? 0 : header[3] > resultDirectoryCapacity ? resultDirectoryCapacity : header[3]);
+    currentResultStep = 0;
+    ResultStepList* c = resultStepCatalogue;
+    bool sound = readStepCatalogues(file, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], (header[19] & 0xFF) != 0);
+    long after = ftell(file);
+    int32_t skipped = (int16_t)header[6];
+    if (!sound || after < 0 || skipped < 0 || after + skipped > size) {
+        forgetStoredResults();
+        return false;
+    }
+    resultStepDataOffset = (int32_t)after;
+    firstStepDataOffset = resultStepDataOffset + skipped;
+    seekFileFromStart(file, firstStepDataOffset);
+    return true;
+}
+
+// ---- Directory ---------------------------------------------------------------------
+
+bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count) {
+    if (count > resultDirectoryCapacity) count = resultDirectoryCapacity;
+    if (modelFileVersion < 214) return readWords(file, values, count);
+    for (int32_t i = 0; i < count; i++) {
+        int64_t wide;
+        if (!readValuesAt(file, &wide, 1, 8)) return false;
+        values[i] = (int32_t)wide;
+    }
+    return true;
+}
+
+bool readResultDirectory(FILE* file, int32_t position) {
+    if (resultDirectorySize == 0) return false;
+    if (position >= 0) seekFileFromStart(file, position);
+    std::memset(resultDirectory, 0, sizeof resultDirectory);
+    return readDirectoryEntries(file, resultDirectory, resultDirectorySize);
+}
+
+bool isResultItemStored(int32_t item) {
+    static const char* notice = "64 bit version data or invalid data pointer in output.";
+    if (item < 0 || item >= resultDirectoryCapacity) {
+        if (!itemRangeNoticeShown) showNotice(notice);
+        itemRangeNoticeShown = 1;
+        return false;
+    }
+    if (resultDirectory[item] == 0) {
+        if (!emptyItemNoticeShown) showNotice(notice);
+        emptyItemNoticeShown = 1;
+        return false;
+    }
+    return true;
+}
+
+int16_t checkStoredResults(int16_t) {
+    if (resultDirectorySize == 0) return 1;
+    if (!modelFileHandle || !readResultDirectory(modelFileHandle, -1)) return 1;
+    for (int32_t i = 0; i < resultDirectoryCapacity; i++)
+        if (i != 14 && i != 15 && resultDirectory[i] != 0) return 2;
+    return 1;
+}
+
+// ---- Blocks ------------------------------------------------------------------------
+
+int32_t readResultBlockHeader(FILE* file, int32_t offset, int32_t* header) {
+    std::memset(header, 0, resultBlockHeaderWords * sizeof(int32_t));
+    seekFileFromStart(file, offset);
+    int32_t words = resultBlockHeaderWordCount;
+    if (words < 0 || words > resultBlockHeaderWords || !readWords(file, header, words)) return -1;
+    resultValuesAsDoubles = header[5] != 0;
+    int32_t pairs = header[4];
+    if (pairs > 0) {
+        if ((int64_t)pairs * 2 * (realsStoredAsDoubles ? 8 : 4) > bytesLeft(file)) return -1;
+        if (pairs > resultRangeCount) {
+            resultRangeTable = reallocateArray(resultRangeTable, 2 * pairs);
+            resultRangeCount = pairs;
+        }
+        if (!readRealsAt(file, resultRangeTable, 2 * pairs)) return -1;
+        // Stored as maximum then minimum; kept as lowest then highest.
+        for (int32_t p = 0; p < pairs; p++) std::swap(resultRangeTable[2 * p], resultRangeTable[2 * p + 1]);
+    }
+    long at = ftell(file);
+    return at < 0 ? -1 : (int32_t)at;
+}
+
+int32_t readResultValues(FILE* file, int32_t count) {
+    if (count <= 0) return 0;
+    if ((int64_t)count * (resultValuesAsDoubles ? 8 : 4) > bytesLeft(file)) return 1;
+    reserveResultBuffer(count);
+    bool sound = resultValuesAsDoubles ? readValuesAt(file, resultValueBuffer.doubles, count, 8)
+                                       : readValuesAt(file, resultValueBuffer.floats, count, 4);
+    long at = ftell(file);
+    resultReadPosition = at < 0 ? 0 : (int32_t)at;
+    return sound ? 0 : 1;
+}
+
+double getResultValue(int32_t index) {
+    return resultValuesAsDoubles ? resultValueBuffer.doubles[index] : resultValueBuffer.floats[index];
+}
+
+void setResultValue(int32_t index, double value) {
+    if (resultValuesAsDoubles) resultValueBuffer.doubles[index] = value;
+    else resultValueBuffer.floats[index] = (float)value;
+}
+
+void getResultValueSize(int32_t* out) { *out = resultValuesAsDoubles ? 8 : 4; }
+
+void negateResultValues(int32_t count) {
+    for (int32_t i = 0; i < count; i++) setResultValue(i, -getResultValue(i));
+}
+
+// ---- Files of steps ----------------------------------------------------------------
+
+// No stage result files are kept yet: every step's results lie in the model file.
+int32_t findStageOfStep(int32_t) { return -1; }
+
+bool openModelFileForStep(int32_t step, FILE** outHandle) {
+    *outHandle = nullptr;
+    if (findStageOfStep(step) == -999 || !modelFilePath[0]) return false;
+    *outHandle = openFileStream(modelFilePath, "rb");
+    return *outHandle != nullptr;
+}
+
+void resultLocationOfItem(int32_t item) {
+    switch (item) {
+    case 0: case 1: case 12: case 13: case 33: case 51: currentResultLocation = 1; break;
+    case 6: case 7: case 56: currentResultLocation = 2; break;
+    default: currentResultLocation = 3; break;
+    }
+}
+
+int32_t countElementNodes() {
+    int32_t total = 0;
+    for (int32_t i = 0; i < elementCount; i++) total += elementTable[i]->nodeCount;
+    return total;
+}
+
+void numberElementResultOffsets() {
+    for (int32_t v = 0; v < volumeMeshCount && volumeMeshTable[v]; v++)
+        for (int32_t i = 0; i < volumeMeshTable[v]->elementCount; i++)
+            if (volumeMeshTable[v]->elements[i]) volumeMeshTable[v]->elements[i]->index = -1;
+    for (int32_t m = 0; m < surfaceMeshCount; m++)
+        for (int32_t i = 0; surfaceMeshTable[m] && i < surfaceMeshTable[m]->elementCount; i++)
+            if (surfaceMeshTable[m]->elements[i]) surfaceMeshTable[m]->elements[i]->index = -1;
+    int32_t running = 0;
+    for (int32_t i = 0; i < elementCount; i++) {
+        elementTable[i]->index = currentResultLocation == 2 ? i : running;
+        running += elementTable[i]->nodeCount;
+    }
+}
+
+// ---- Loading items -----------------------------------------------------------------
+
+bool loadResultItem(int32_t item, int32_t count) {
+    if (!isResultItemStored(item)) return false;
+    FILE* file;
+    if (!openModelFileForStep(adaptiveCycleIndex, &file)) return false;
+    int32_t header[resultBlockHeaderWords];
+    int32_t at = resultDirectory[item];
+    if (modelFileVersion >= 25) at = readResultBlockHeader(file, resultDirectory[item], header);
+    bool sound = at >= 0;
+    if (sound) {
+        seekFileFromStart(file, at);
+        sound = readResultValues(file, count) == 0;
+    }
+    fclose(file);
+    return sound;
+}
+
+// Magnitude components per node by analysis kind.
+static int32_t magnitudeComponents() {
+    switch (analysisSettings.activeAnalysisKind) {
+    case 0: case 1: case 2: case 51: return 2;
+    case 3: return 1;
+    case 4: case 5: case 52: return 3;
+    default: return 1;
+    }
+}
+
+static int32_t nodeValueStart(const Node* node, int32_t position) {
+    if (isGeotechnicalVariant()) return analysisSettings.analysisDimension * position;
+    return node->firstDof;
+}
+
+bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t selector, int32_t* outCount) {
+    if (!isResultItemStored(item)) return false;
+    currentResultItem = item;
+    if (modelFileVersion < 25) return false;
+    FILE* file;
+    if (!openModelFileForStep(adaptiveCycleIndex, &file)) return false;
+    int32_t header[resultBlockHeaderWords];
+    int32_t end = readResultBlockHeader(file, resultDirectory[item], header);
+    int32_t components = header[0], objects = header[1], layout = header[2];
+    currentResultLocation = header[3];
+    if (end < 0 || components < 0 || objects < 0 || layout < 0) {
+        fclose(file);
+        return false;
+    }
+    if (first == -1) {
+        first = 0;
+        count = components;
+    }
+    if (first < 0 || first >= components || count < 0 || first + count > components) {
+        if (!componentNoticeShown)
+            showNotice(first >= components ? "64 bit version data or invalid component specified."
+                                           : "Too many component specified.");
+        componentNoticeShown = 1;
+        fclose(file);
+        return false;
+    }
+    int64_t perComponent = layout == 2000 ? objects : (int64_t)layout * objects;
+    int64_t total = count * perComponent;
+    int32_t width = header[5] ? 8 : 4;
+    if (total > INT32_MAX / 8) {
+        fclose(file);
+        return false;
+    }
+    seekFileFromStart(file, end + (int32_t)(first * perComponent * width));
+    bool sound = readResultValues(file, (int32_t)total) == 0;
+    fclose(file);
+    if (!sound) return false;
+    currentResultComponent = first;
+    currentResultSelector = selector;
+    *outCount = (int32_t)total;
+    if (selector == 7000 || (layout == 1 && selector != 8100 && selector != 8200)) return true;
+    if (selector == 8100 || selector == 8200) return false;   // the vector display is not kept yet
+    // One scratch value per node with degrees of freedom, stored from index 0.
+    std::vector<double> values;
+    int32_t withDofs = 0;
+    for (int32_t i = 0; i < nodeCount; i++) {
+        const Node* node = nodeTable[i];
+        if (node->dofCount <= 0) continue;
+        double value = 0;
+        int64_t at;
+        if (layout == 2000) {
+            int64_t start = nodeValueStart(node, i);
+            if (selector == 6000) {
+                int32_t d = magnitudeComponents();
+                double sum = 0;
+                for (int32_t k = 0; k < d && start + k < total; k++) sum += getResultValue((int32_t)(start + k)) * getResultValue((int32_t)(start + k));
+                value = std::sqrt(sum);
+            } else {
+                at = (selector == 6100 || selector == 6200) ? i : start + selector;
+                value = at >= 0 && at < total ? getResultValue((int32_t)at) : 0;
+            }
+        } else if (selector == 6000) {
+            double sum = 0;
+            for (int32_t k = 0; k < layout; k++) {
+                at = (int64_t)withDofs * layout + k;
+                if (at < total) sum += getResultValue((int32_t)at) * getResultValue((int32_t)at);
+            }
+            value = std::sqrt(sum);
+        } else {
+            at = selector + (int64_t)withDofs * layout;
+            value = at >= 0 && at < total ? getResultValue((int32_t)at) : 0;
+        }
+        values.push_back(value);
+        withDofs++;
+    }
+    if (!values.empty()) reserveResultBuffer((int32_t)values.size());
+    for (size_t k = 0; k < values.size(); k++) setResultValue((int32_t)k, values[k]);
+    *outCount = (int32_t)values.size();
+    return true;
+}

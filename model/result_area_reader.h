@@ -1,0 +1,49 @@
+// Reader of the result area behind the model sections: the step header, the step
+// catalogues, the result directory and the result blocks with their ranges and
+// values, read into the shared result value buffer. Counts and offsets read from the
+// file are checked against the file before they size a buffer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct ResultStepList;
+
+bool readStepResultHeader(FILE* file, int32_t position, int32_t* header);
+bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* staged, ResultStepList* transient,
+                        ResultStepList* nonlinear, ResultStepList* dynamic, ResultStepList* combination,
+                        bool stagedHasSubCatalogues);
+bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalogues);
+bool readResultDirectory(FILE* file, int32_t position);
+bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count);
+bool isResultItemStored(int32_t item);
+// Returns the position behind the header and range table, -1 when they could not be read.
+int32_t readResultBlockHeader(FILE* file, int32_t offset, int32_t* header);
+// 0 when all count values were read into the result value buffer.
+int32_t readResultValues(FILE* file, int32_t count);
+double getResultValue(int32_t index);
+void setResultValue(int32_t index, double value);
+void getResultValueSize(int32_t* out);
+void negateResultValues(int32_t count);
+bool loadResultItem(int32_t item, int32_t count);
+bool loadResultComponent(int32_t item, int32_t firstComponent, int32_t componentCount, int32_t selector,
+                         int32_t* outCount);
+// 1 no results, 2 results present.
+int16_t checkStoredResults(int16_t family);
+int32_t findStageOfStep(int32_t step);
+bool openModelFileForStep(int32_t step, FILE** outHandle);
+void resultLocationOfItem(int32_t item);
+int32_t countElementNodes();
+void numberElementResultOffsets();
+
+// The range pairs of the last block header read: lowest, then highest.
+extern double* resultRangeTable;
+extern int32_t resultRangeCount;
+extern int32_t currentResultItem, currentResultComponent, currentResultSelector, currentResultLocation;
+extern int32_t resultReadPosition;
+// The step the result views show.
+extern int32_t currentResultStep;
+// Set after either component notice until the model is closed.
+extern uint8_t componentNoticeShown;
+// The two causes of the stored-item notice, each shown once per run.
+extern uint8_t itemRangeNoticeShown, emptyItemNoticeShown;

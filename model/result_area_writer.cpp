@@ -1,0 +1,203 @@
+// The result area of the model file as an analysis leaves it: header and step lists
+// written at the start of the area, result blocks appended behind them, each found
+// through a result directory. Writes go straight to the file and are checked.
+#include "model/result_area_writer.h"
+
+#include "model/buffered_file_stream.h"
+#include "model/model_file_layout.h"
+#include "model/work_lists.h"
+#include "platform/file_primitives.h"
+#include "platform/memory_blocks.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+double* resultRangePairs = nullptr;
+int32_t resultRangeCapacity = 0;
+static int32_t rangeTablePosition = 0;
+
+static bool put(FILE* file, const void* bytes, int32_t n) {
+    if (n <= 0) return true;
+    int32_t count = n;
+    return !writeFileData(file, &count, bytes) && count == n;
+}
+
+// Values of width bytes in the byte order the writers are asked for.
+static bool putValues(FILE* file, const void* values, int32_t n, int32_t width) {
+    if (!writeOtherByteOrder || width == 1) return put(file, values, n * width);
+    std::vector<uint8_t> copy((const uint8_t*)values, (const uint8_t*)values + (size_t)n * width);
+    reverseValueBytes(copy.data(), n, width);
+    return put(file, copy.data(), n * width);
+}
+
+static int32_t filePosition(FILE* file) {
+    long at = ftell(file);
+    return at < 0 ? -1 : (int32_t)at;
+}
+
+// ---- Step lists --------------------------------------------------------------------
+
+bool writeResultStepList(FILE* file, const ResultStepList* list, bool nested) {
+    int32_t n = list->count;
+    int32_t head[2] = {n, list->position};
+    if (n <= 0) return putValues(file, &n, 1, 4);
+    std::vector<int64_t> offsets(n);
+    for (int32_t i = 0; i < n; i++) offsets[i] = list->offsets[i];
+    bool sound = putValues(file, head, 2, 4) && putValues(file, offsets.data(), n, 8) &&
+                 putValues(file, list->stepNumbers, n, 4) && putValues(file, list->stepValues, n, 8) &&
+                 putValues(file, list->increments, n, 8) && putValues(file, list->factors, n, 8) &&
+                 putValues(file, list->stepFlags, n, 2);
+    if (sound && nested) sound = writeNestedStepLists(file, list);
+    return sound;
+}
+
+bool writeNestedStepLists(FILE* file, const ResultStepList* list) {
+    bool sound = true;
+    ResultStepList empty = {};
+    for (int32_t i = 0; i < list->count && sound; i++)
+        sound = writeResultStepList(file, list->nested ? &list->nested[i] : &empty, false);
+    return sound;
+}
+
+void buildResultStepList(ResultStepList* list, int32_t n, bool switchOn, double dt, int32_t first, int32_t last) {
+    if (!switchOn) n = 1;
+    if (n < 1) n = 1;
+    int32_t kept = 0;
+    double value = 0.0;
+    if (first > 0) {
+        while (kept < list->count && list->stepNumbers[kept] < first) kept++;
+        if (kept > 0) value = list->stepValues[kept - 1] + dt * (first - 1 - list->stepNumbers[kept - 1]);
+    }
+    int32_t span = last - first;
+    resizeResultStepList(list, span % n + span / n + kept + 1);
+    int32_t recorded = kept;
+    int32_t sinceLast = 0;
+    for (int32_t step = first; step <= last; step++) {
+        value += dt;
+        sinceLast++;
+        if (step == first || step == last || sinceLast >= n) {
+            if (recorded >= list->count) resizeResultStepList(list, recorded + 1);
+            list->stepNumbers[recorded] = step;
+            list->stepValues[recorded] = value;
+            list->increments[recorded] = dt;
+            list->factors[recorded] = 1.0;
+            list->offsets[recorded] = 0;
+            list->stepFlags[recorded] = 0;
+            recorded++;
+            sinceLast = 0;
+        }
+    }
+    resizeResultStepList(list, recorded);
+}
+
+// ---- Result area -------------------------------------------------------------------
+
+bool writeResultArea(FILE* file) {
+    int32_t* h = stepResultHeader;
+    h[1] = 1;
+    h[3] = resultDirectoryCapacity;
+    h[6] = 0;       // no result item catalogue is stored
+    h[27] = 0;      // offsets stay below 2^31
+    h[29] = (int32_t)modelFileMagic;
+    h[30] = resultBlocksStart;
+    seekFileFromStart(file, resultAreaStart);
+    bool sound = putValues(file, h, resultHeaderWordCount, 4);
+    for (int32_t i = 0; i < storedStepListCount && sound; i++)
+        sound = writeResultStepList(file, &resultStepCatalogue[i], i == stageStepList && h[19] != 0);
+    double reals[30] = {resultTailReals[0]};
+    int32_t words[30] = {resultTailWords[0], resultTailWords[1]};
+    if (sound) sound = putValues(file, reals, 30, 8) && putValues(file, words, 30, 4);
+    return sound && fflush(file) == 0;
+}
+
+bool prepareResultOutput(FILE* file) {
+    stepResultHeader[19] = 0;
+    resultAreaStart = modelSectionDirectory[slotResultArea];
+    if (!writeResultArea(file)) return false;
+    resultBlocksStart = filePosition(file);
+    return resultBlocksStart >= 0;
+}
+
+bool finishResultOutput(FILE* file) {
+    return writeResultArea(file);
+}
+
+void seekToResultData(FILE* file) {
+    seekFileFromStart(file, firstStepDataOffset);
+}
+
+// ---- Result blocks -----------------------------------------------------------------
+
+bool writeResultBlockHeader(FILE* file, int32_t componentCount, int32_t entryCount, int32_t layout, int32_t group) {
+    int32_t header[resultBlockHeaderWords] = {componentCount, entryCount, layout, group, componentCount,
+                                              resultValuesAsDoubles ? 1 : 0};
+    return putValues(file, header, resultBlockHeaderWords, 4);
+}
+
+void ensureResultRangeCapacity(int32_t n) {
+    if (n <= 0) {
+        freeResultRanges();
+        return;
+    }
+    if (n <= resultRangeCapacity) return;
+    resultRangePairs = reallocateArray(resultRangePairs, 2 * n);
+    resultRangeCapacity = n;
+}
+
+void resetResultRanges() {
+    resultRangePairs = nullptr;
+    resultRangeCapacity = 0;
+}
+
+void freeResultRanges() {
+    resultRangePairs = static_cast<double*>(releaseBlock(resultRangePairs));
+    resultRangeCapacity = 0;
+}
+
+bool writeResultRangeTable(FILE* file, int32_t componentCount, bool rewrite) {
+    if (componentCount <= 0) return true;
+    if (!rewrite) {
+        ensureResultRangeCapacity(componentCount);
+        for (int32_t c = 0; c < componentCount; c++) {
+            resultRangePairs[2 * c] = -1e29;
+            resultRangePairs[2 * c + 1] = 1e29;
+        }
+        rangeTablePosition = filePosition(file);
+        return rangeTablePosition >= 0 && putValues(file, resultRangePairs, 2 * componentCount, 8);
+    }
+    int32_t back = filePosition(file);
+    if (back < 0) return false;
+    seekFileFromStart(file, rangeTablePosition);
+    bool sound = putValues(file, resultRangePairs, 2 * componentCount, 8);
+    seekFileFromStart(file, back);
+    return sound;
+}
+
+void updateResultRange(int32_t component, double value) {
+    if (component < 0 || component >= resultRangeCapacity || std::isnan(value)) return;
+    if (value > resultRangePairs[2 * component]) resultRangePairs[2 * component] = value;
+    if (value < resultRangePairs[2 * component + 1]) resultRangePairs[2 * component + 1] = value;
+}
+
+bool writeResultValues(FILE* file, int32_t count) {
+    if (count <= 0) return true;
+    if (resultValuesAsDoubles) return count <= resultValueBuffer.doubleCapacity && putValues(file, resultValueBuffer.doubles, count, 8);
+    return count <= resultValueBuffer.floatCapacity && putValues(file, resultValueBuffer.floats, count, 4);
+}
+
+bool writeResultDirectoryAt(FILE* file, int32_t offset) {
+    int64_t wide[resultDirectoryCapacity];
+    for (int32_t i = 0; i < resultDirectoryCapacity; i++) wide[i] = resultDirectory[i];
+    seekFileFromStart(file, offset);
+    return putValues(file, wide, resultDirectoryCapacity, 8);
+}
+
+void setAsideResultDirectory() {
+    std::memcpy(savedResultDirectory, resultDirectory, sizeof resultDirectory);
+    std::memset(resultDirectory, 0, sizeof resultDirectory);
+}
+
+void restoreResultDirectory() {
+    std::memcpy(resultDirectory, savedResultDirectory, sizeof resultDirectory);
+}

@@ -1,0 +1,430 @@
+// A model of every record kind the model file holds, a text dump of everything its
+// sections carry (references as table positions), and small file helpers for the
+// model file tests.
+#pragma once
+
+#include "tests/model/model_fixture.h"
+
+#include "tests/support/test_support.h"
+
+#include "analysis/analysis_control.h"
+#include "model/buffered_file_stream.h"
+#include "attributes/property_values.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "model/model_file_writer.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
+#include "platform/notices.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+
+class ModelFileTest : public EmptyModel {
+protected:
+    void SetUp() override {
+        EmptyModel::SetUp();
+        resetModelFileState();
+        writeOtherByteOrder = false;
+        modelFileByteSwap = false;
+        realsStoredAsDoubles = true;
+        solutionState = 1;
+        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+        itemRangeNoticeShown = emptyItemNoticeShown = componentNoticeShown = 0;
+        folder = testSettingsFolder() + "/model-files-" + std::to_string(++serial);
+        std::string command = "mkdir -p '" + folder + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+    void TearDown() override {
+        writeOtherByteOrder = false;
+        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+        resetModelFileState();
+        EmptyModel::TearDown();
+    }
+
+    std::string path(const char* name) const { return folder + "/" + name; }
+
+    static ModelPoint* point(double x, double y, double z) {
+        double at[3] = {x, y, z};
+        ModelPoint* p = createModelPointRecord();
+        std::memcpy(p->coordinates, at, sizeof at);
+        ensurePointTableCapacity(pointCount);
+        p->index = pointCount;
+        pointTable[pointCount++] = p;
+        return p;
+    }
+    static SeedPoint* seed(double x, double y, double z, Node* n) {
+        SeedPoint* s = createPointRecord();
+        s->coordinates[0] = x, s->coordinates[1] = y, s->coordinates[2] = z;
+        s->node = n;
+        return s;
+    }
+    static Curve* segment(Node* a, Node* b, PropertySet* set, int16_t kind) {
+        Curve* s = createCurveRecord();
+        s->kind = kind;
+        s->nodeCount = 2;
+        s->nodes = allocateArray<Node*>(2);
+        s->nodes[0] = a, s->nodes[1] = b;
+        s->lineElementCount = 1;
+        s->lineElements = allocateArray<Element*>(1);
+        s->lineElements[0] = element({a, b}, set, 1);
+        s->controlPointCount = 2;
+        allocateCurveControlPoints(s);
+        std::memcpy(s->controlPoints[0], a->coordinates, 24);
+        std::memcpy(s->controlPoints[1], b->coordinates, 24);
+        s->seedPointCount = 3;
+        s->seedPoints = allocateArray<SeedPoint*>(3);
+        s->seedPoints[0] = seed(a->coordinates[0], a->coordinates[1], 0, a);
+        s->seedPoints[1] = seed(0.5, 0.25, 0, nullptr);
+        s->seedPoints[2] = seed(b->coordinates[0], b->coordinates[1], 0, b);
+        s->geometry[0][0] = 1, s->geometry[1][1] = -2, s->geometry[2][2] = 0.125;
+        s->weights[0] = 0.5, s->weights[1] = 2;
+        s->geometryValues[0] = 3, s->geometryValues[2] = -7.5;
+        s->degree = 2;
+        return s;
+    }
+
+    // Nodes, elements of every owner, points, two paired curve chains with an anchor,
+    // two surface primitives, two surface meshes (one with facet triangles), a volume
+    // mesh, boundary and property sets, and settings that travel with the model.
+    void buildModel() {
+        PropertySet* solid = propertySet(1, 14);
+        std::snprintf(solid->name, sizeof solid->name, "Concrete");
+        solid->valueCount = 3;
+        const double solidValues[storedValueListLength] = {3e10, 0.2, 24};
+        storePropertyValues(solid, solidValues, 0, currentPropertyDataVersion);
+        PropertySet* anchor = propertySet(20, 2);
+        std::snprintf(anchor->name, sizeof anchor->name, "Anchor");
+        PropertySet* frame = propertySet(6, 25);
+        std::snprintf(frame->name, sizeof frame->name, "Beam");
+        frame->valueCount = 30;
+        double frameValues[storedValueListLength];
+        for (int i = 0; i < 30; i++) frameValues[i] = i * 1.5;
+        storePropertyValues(frame, frameValues, 0, currentPropertyDataVersion);
+        BoundarySet* fixed = createBoundarySet();
+        std::snprintf(fixed->name, sizeof fixed->name, "Fixed");
+        fixed->directionFlags[0] = fixed->directionFlags[1] = 1;
+
+        Node* g[9];
+        for (int i = 0; i < 9; i++) g[i] = node(i % 3, i / 3, 0);
+        Node* top[4] = {node(0, 0, 1), node(1, 0, 1), node(1, 1, 1), node(0, 1, 1)};
+        for (int i = 0; i < 13; i++) nodeTable[i]->extraValue = i * 0.25;
+        g[0]->boundarySet = fixed;
+
+        Element* quads[4];
+        for (int i = 0; i < 4; i++) {
+            int c = i % 2 + 3 * (i / 2);
+            quads[i] = element({g[c], g[c + 1], g[c + 4], g[c + 3]}, solid);
+            quads[i]->scalar1 = i + 0.5;
+            quads[i]->scalar2 = -i;
+            quads[i]->elementOption = (int8_t)i;
+        }
+        SurfaceMesh* sheet = surfaceWith({quads[0], quads[1], quads[2], quads[3]});
+        std::snprintf(sheet->name, sizeof sheet->name, "Sheet");
+        sheet->styleWord = 7, sheet->splitCode = -3;
+        sheet->boundarySet = fixed;
+        sheet->edgeCount = 2;
+        sheet->edges = allocateArray<SurfaceEdge>(2);
+        sheet->edges[0].nodes[0] = g[0], sheet->edges[0].nodes[1] = g[1];
+        sheet->edges[1].nodes[0] = g[1], sheet->edges[1].nodes[1] = g[2];
+        sheet->facetPointCount = 3;
+        sheet->facetPoints = allocateArray<SeedPoint*>(3);
+        sheet->facetPoints[0] = seed(0, 0, 0, g[0]);
+        sheet->facetPoints[1] = seed(1, 0, 0, g[1]);
+        sheet->facetPoints[2] = seed(0.5, 1, 0, nullptr);
+        quads[0]->triangleCount = 1;
+        allocateFacetTriangleTable(quads[0]);
+        for (int k = 0; k < 3; k++) quads[0]->triangles[k] = sheet->facetPoints[2 - k];
+
+        Element* wedge = element({g[2], g[5], g[8]}, solid);
+        SurfaceMesh* flap = surfaceWith({wedge});
+        std::snprintf(flap->name, sizeof flap->name, "Flap");
+        flap->visible = 0;
+        flap->pairedSurface = sheet;
+        flap->propertySets[0] = solid;
+        flap->propertySets[1] = frame;
+        flap->propertyFlags[1] = 1;
+
+        Element* brick = element({g[0], g[1], g[4], g[3], top[0], top[1], top[2], top[3]}, solid, 3);
+        VolumeMesh* block = createVolumeMeshRecord();
+        std::snprintf(block->name, sizeof block->name, "Block");
+        block->colourWord = 5, block->kindCode = 902;
+        block->surfaceCount = 2;
+        block->surfaces = allocateArray<SurfaceMesh*>(2);
+        block->surfaces[0] = sheet, block->surfaces[1] = flap;
+        block->elementCount = 1;
+        block->elements = allocateArray<Element*>(1);
+        block->elements[0] = brick;
+        Node* blockNodes[8] = {g[0], g[1], g[3], g[4], top[0], top[1], top[2], top[3]};
+        block->nodeCount = 8;
+        block->nodes = allocateArray<Node*>(8);
+        std::memcpy(block->nodes, blockNodes, sizeof blockNodes);
+        appendVolumeMesh(block);
+
+        ModelPoint* p0 = point(0, 0, 0);
+        ModelPoint* p1 = point(2, 0, 0);
+        ModelPoint* p2 = point(5, 5, 5);
+        Curve* edge = segment(g[0], g[1], frame, 1);
+        edge->next = segment(g[1], g[2], frame, 1);
+        std::snprintf(edge->name, sizeof edge->name, "Edge");
+        edge->boundarySet = fixed;
+        edge->endPoints[0] = p0, edge->endPoints[1] = p1;
+        edge->next->endPoints[0] = p1;
+        edge->propertySets[0] = frame;
+        edge->propertyFlags[0] = 1;
+        edge->attachedElementCount = 1;
+        edge->attachedElements = allocateArray<Element*>(1);
+        edge->attachedElements[0] = quads[1];
+        edge->next->displayFlags[5] = 0;
+        fixed->madeForCurve = edge;
+        fixed->madeForSurfaceMesh = flap;
+        appendCurve(edge);
+        Curve* rope = segment(g[6], g[7], anchor, 34);
+        rope->next = segment(g[7], g[8], frame, 34);
+        rope->attachedElementCount = -1;
+        appendCurve(rope);
+        for (Curve *a = edge, *b = rope; a && b; a = a->next, b = b->next) a->linkedCurve = b, b->linkedCurve = a;
+        Element* tendon = rope->lineElements[0];
+        tendon->anchorAttachment = allocateArray<AnchorAttachment>(1);
+        tendon->anchorAttachment->curve = rope;
+        tendon->anchorAttachment->hosts[0] = quads[2];
+        tendon->anchorAttachment->hosts[1] = quads[3];
+        anchorsPresent = 1;
+        sheet->curveCount = 1;
+        sheet->curves = allocateArray<Curve*>(1);
+        sheet->curves[0] = edge;
+
+        SurfacePrimitive* patch = createSurfacePrimitiveRecord();
+        patch->kind = 85;
+        patch->firstPoint = p0, patch->secondPoint = p1;
+        patch->pointsInU = patch->pointsInV = 2;
+        patch->degreeU = 1, patch->degreeV = 3;
+        patch->controlPointCount = 4;
+        patch->controlPoints = static_cast<double(*)[3]>(allocateZeroedBlock(4, 24));
+        for (int k = 0; k < 4; k++) patch->controlPoints[k][0] = k, patch->controlPoints[k][2] = -k;
+        patch->boundaryCurveCount = 2;
+        patch->boundaryCurves = allocateArray<Curve*>(2);
+        patch->boundaryCurves[0] = edge, patch->boundaryCurves[1] = rope;
+        appendSurfacePrimitive(patch);
+        SurfacePrimitive* ball = createSurfacePrimitiveRecord();
+        ball->kind = 82;
+        ball->firstPoint = ball->secondPoint = p2;
+        ball->radius1 = 2.5, ball->radius2 = 0.75;
+        appendSurfacePrimitive(ball);
+
+        analyse({quads[0], quads[1], quads[2], quads[3], brick});
+
+        std::snprintf(modelTitle, sizeof modelTitle, "Dam section, left bank");
+        modelCreationTime = 1234567890123LL;
+        gravityAcceleration = 9.80665;
+        for (int i = 0; i < 5; i++) unitCodes[i] = (int16_t)(i + 1);
+        analysisSettings.materialNonlinear = 1;
+        analysisSettings.viscoPlastic = 1;
+        analysisSettings.dynamic = 1;
+        StoredAnalysisSettings& s = storedAnalysisSettings;
+        for (int i = 0; i < 15; i++) s.integrationScheme[i] = (int16_t)(i + 1);
+        for (int i = 0; i < 34; i++)
+            if (i != 1 && i != 7 && i != 9 && i != 31) s.optionWords[i] = (int16_t)(i + 2);
+        for (int i = 0; i < 10; i++) s.optionReals[i] = 0.5 + i;
+        for (int i = 0; i < 10; i++) s.dynamicWords[i] = (int16_t)(i + 1);
+        s.dynamicWords[3] = 3;
+        s.dynamicWords[6] = 2;
+        s.dynamicReals[0] = 0.01;
+        freeStoredAnalysisTables();
+        s.dynamicTable = allocateArray<double>(4);
+        s.dynamicTableCount = 2;
+        for (int i = 0; i < 4; i++) s.dynamicTable[i] = i * 0.1;
+        for (int i = 0; i < 20; i++) s.loadSymbolSettings[i] = i + 0.25;
+        for (int i = 0; i < 23; i++) analysisOptionFlags[i] = i != 15 && i % 3 != 1;
+        modelSummarySettings.elementOrder = 2;
+        modelSummarySettings.stepDataKind = 1;
+        modelSummarySettings.resultsAsDoubles = 1;
+        modelSummarySettings.destructiveCriterion = 3;
+        modelSummarySettings.destructiveMode = 1;
+        modelSummarySettings.destructiveChoice = 2;
+        modelSummarySettings.destructiveThirdOption = 1;
+        modelSummarySettings.destructiveStepOption = 4;
+    }
+
+    // Writes the model into the file; true when the writer reported success.
+    bool writeTo(const std::string& file) {
+        modelFileHandle = fopen(file.c_str(), "w+b");
+        if (!modelFileHandle) return false;
+        bool written = writeModelFile(true);
+        fclose(modelFileHandle);
+        modelFileHandle = nullptr;
+        return written;
+    }
+
+    static std::string bytesOf(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void putBytes(const std::string& file, const std::string& bytes) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), (std::streamsize)bytes.size());
+    }
+    template <typename T>
+    static T valueAt(const std::string& bytes, size_t at) {
+        T value;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    }
+    template <typename T>
+    static void setValueAt(std::string& bytes, size_t at, T value) {
+        std::memcpy(&bytes[at], &value, sizeof value);
+    }
+
+    std::string folder;
+    static inline int serial = 0;
+};
+
+// Everything the sections carry, references written as table positions.
+inline std::string dumpModel() {
+    std::ostringstream out;
+    out.precision(17);
+    std::unordered_map<const void*, int> id;
+    auto number = [&](const void* p) { return p ? (id.count(p) ? id[p] : -2) : -1; };
+    for (int i = 0; i < nodeCount; i++) id[nodeTable[i]] = i;
+    for (int i = 0; i < pointCount; i++) id[pointTable[i]] = i;
+    for (int i = 0; i < curveCount; i++) id[curveTable[i]] = i;
+    for (int i = 0; i < surfaceMeshCount; i++) id[surfaceMeshTable[i]] = i;
+    for (int i = 0; i < propertySetCount; i++) id[propertySetTable[i]] = i;
+    for (int i = 0; i < boundarySetCount; i++) id[boundarySetTable[i]] = i;
+    std::vector<Element*> elements(elementTable, elementTable + elementCount);
+    for (int v = 0; v < volumeMeshCount; v++)
+        for (int i = 0; i < volumeMeshTable[v]->elementCount; i++) elements.push_back(volumeMeshTable[v]->elements[i]);
+    for (int m = 0; m < surfaceMeshCount; m++)
+        for (int i = 0; i < surfaceMeshTable[m]->elementCount; i++) elements.push_back(surfaceMeshTable[m]->elements[i]);
+    for (int c = 0; c < curveCount; c++)
+        for (Curve* s = curveTable[c]; s; s = s->next)
+            for (int i = 0; i < s->lineElementCount; i++) elements.push_back(s->lineElements[i]);
+    std::unordered_map<const Element*, int> elementId;
+    for (Element* e : elements)
+        if (!elementId.count(e)) elementId[e] = (int)elementId.size();
+    auto elementNumber = [&](const Element* e) { return e ? (elementId.count(e) ? elementId[e] : -2) : -1; };
+    auto seeds = [&](SeedPoint* const* list, int n) {
+        for (int i = 0; i < n; i++)
+            out << " seed(" << list[i]->coordinates[0] << "," << list[i]->coordinates[1] << ","
+                << list[i]->coordinates[2] << "," << number(list[i]->node) << ")";
+    };
+    for (int i = 0; i < nodeCount; i++) {
+        const Node* n = nodeTable[i];
+        out << "node " << n->coordinates[0] << " " << n->coordinates[1] << " " << n->coordinates[2] << " "
+            << n->extraValue << " b" << number(n->boundarySet) << "\n";
+    }
+    for (const auto& [e, k] : elementId) (void)k, (void)e;
+    std::vector<const Element*> byId(elementId.size());
+    for (const auto& [e, k] : elementId) byId[k] = e;
+    out << "analysis " << elementCount << "\n";
+    for (const Element* e : byId) {
+        out << "element s" << (int)e->shapeCode << " n" << (int)e->nodeCount << " o" << (int)e->elementOption << " p"
+            << number(e->propertySet) << " q" << number(e->secondFieldPropertySet) << " " << e->scalar1;
+        for (int k = 0; k < e->nodeCount; k++) out << " " << number(e->nodes[k]);
+        if (e->triangleCount > 0) {
+            out << " triangles";
+            for (int k = 0; k < 3 * e->triangleCount; k++)
+                out << " (" << e->triangles[k]->coordinates[0] << "," << e->triangles[k]->coordinates[1] << ")";
+        } else {
+            out << " " << e->scalar2;
+        }
+        if (e->propertySet && e->propertySet->elementType == 20 && e->anchorAttachment)
+            out << " anchor " << number(e->anchorAttachment->curve) << " " << elementNumber(e->anchorAttachment->hosts[0])
+                << " " << elementNumber(e->anchorAttachment->hosts[1]);
+        out << "\n";
+    }
+    for (int i = 0; i < pointCount; i++)
+        out << "point " << pointTable[i]->coordinates[0] << " " << pointTable[i]->coordinates[1] << " "
+            << pointTable[i]->coordinates[2] << "\n";
+    for (int c = 0; c < curveCount; c++)
+        for (const Curve* s = curveTable[c]; s; s = s->next) {
+            out << "curve " << c << " '" << s->name << "' v" << (int)s->displayFlags[5] << " k" << s->kind << " d"
+                << (int)s->degree << " l" << number(s->linkedCurve ? curveTable[s->linkedCurve->index] : nullptr)
+                << " b" << number(s->boundarySet) << " a" << (int)s->attachedElementCount << " p"
+                << number(s->propertySets[0]) << number(s->propertySets[1]) << (int)s->propertyFlags[0]
+                << (int)s->propertyFlags[1] << " e" << number(s->endPoints[0]) << number(s->endPoints[1]);
+            for (int i = 0; i < s->attachedElementCount; i++) out << " att" << elementNumber(s->attachedElements[i]);
+            for (int i = 0; i < s->nodeCount; i++) out << " n" << number(s->nodes[i]);
+            for (int i = 0; i < s->lineElementCount; i++) out << " le" << elementNumber(s->lineElements[i]);
+            for (int i = 0; i < s->controlPointCount; i++)
+                out << " cp" << s->controlPoints[i][0] << "," << s->controlPoints[i][1] << "," << s->controlPoints[i][2];
+            seeds(s->seedPoints, s->seedPointCount);
+            for (int i = 0; i < 3; i++) out << " g" << s->geometry[i][0] << "," << s->geometry[i][1] << "," << s->geometry[i][2];
+            out << " w" << s->weights[0] << "," << s->weights[1] << " x" << s->geometryValues[0] << ","
+                << s->geometryValues[1] << "," << s->geometryValues[2] << "\n";
+        }
+    for (int p = 0; p < surfacePrimitiveCount; p++) {
+        const SurfacePrimitive* s = surfacePrimitiveTable[p];
+        out << "primitive " << s->kind << " " << number(s->firstPoint) << " " << number(s->secondPoint) << " "
+            << s->pointsInU << "x" << s->pointsInV << " " << (int)s->degreeU << "/" << (int)s->degreeV << " "
+            << s->radius1 << " " << s->radius2;
+        for (int k = 0; k < s->controlPointCount; k++)
+            out << " cp" << s->controlPoints[k][0] << "," << s->controlPoints[k][1] << "," << s->controlPoints[k][2];
+        for (int k = 0; k < s->boundaryCurveCount; k++) out << " c" << number(s->boundaryCurves[k]);
+        out << "\n";
+    }
+    for (int m = 0; m < surfaceMeshCount; m++) {
+        const SurfaceMesh* s = surfaceMeshTable[m];
+        out << "surface '" << s->name << "' v" << (int)s->visible << " " << s->styleWord << " " << s->splitCode << " b"
+            << number(s->boundarySet) << " pair" << number(s->pairedSurface) << " p" << number(s->propertySets[0])
+            << number(s->propertySets[1]) << (int)s->propertyFlags[0] << (int)s->propertyFlags[1];
+        for (int i = 0; i < s->edgeCount; i++) out << " edge" << number(s->edges[i].nodes[0]) << "-" << number(s->edges[i].nodes[1]);
+        for (int i = 0; i < s->curveCount; i++) out << " c" << number(s->curves[i]);
+        for (int i = 0; i < s->elementCount; i++) out << " e" << elementNumber(s->elements[i]);
+        for (int i = 0; i < s->nodeCount; i++) out << " n" << number(s->nodes[i]);
+        seeds(s->facetPoints, s->facetPointCount);
+        out << "\n";
+    }
+    for (int v = 0; v < volumeMeshCount; v++) {
+        const VolumeMesh* s = volumeMeshTable[v];
+        out << "volume '" << s->name << "' " << s->colourWord << " " << s->kindCode;
+        for (int i = 0; i < s->surfaceCount; i++) out << " s" << number(s->surfaces[i]);
+        for (int i = 0; i < s->elementCount; i++) out << " e" << elementNumber(s->elements[i]);
+        for (int i = 0; i < s->nodeCount; i++) out << " n" << number(s->nodes[i]);
+        out << "\n";
+    }
+    for (int i = 0; i < propertySetCount; i++) {
+        PropertySet* p = propertySetTable[i];
+        out << "property '" << p->name << "' " << p->elementType << " " << p->materialModel << " " << p->valueCount;
+        double values[storedValueListLength] = {};
+        extractPropertyValues(p, values, 0);
+        for (double v : values) out << " " << v;
+        out << "\n";
+    }
+    for (int i = 0; i < boundarySetCount; i++) {
+        const BoundarySet* b = boundarySetTable[i];
+        out << "boundary '" << b->name << "' " << number(b->madeForCurve) << " " << number(b->madeForSurfaceMesh);
+        for (uint8_t f : b->directionFlags) out << " " << (int)f;
+        out << "\n";
+    }
+    const AnalysisSettings& a = analysisSettings;
+    out << "analysis " << a.structuralKind << " " << a.fieldKind << " " << a.activeAnalysisKind << " "
+        << a.analysisFamily << " " << a.modelClass << " " << a.analysisDimension << " " << a.coupledPass << " "
+        << a.materialNonlinear << a.geometricNonlinear << a.dynamic << a.staged << a.transient << a.geotechnical
+        << " " << (int)a.viscoPlastic << " dofs " << maxNodeDofCount << "\n";
+    const ModelSummarySettings& m = modelSummarySettings;
+    out << "summary " << m.elementOrder << " " << m.stepDataKind << " " << (int)m.resultsAsDoubles << " "
+        << m.destructiveCriterion << m.destructiveMode << m.destructiveChoice << m.destructiveThirdOption
+        << m.destructiveStepOption << "\n";
+    out << "header '" << modelTitle << "' " << modelCreationTime << " " << modelSaveTime << " " << gravityAcceleration
+        << " release " << modelReleaseStamp << " units";
+    for (int16_t u : unitCodes) out << " " << u;
+    const StoredAnalysisSettings& s = storedAnalysisSettings;
+    out << "\nsettings";
+    for (int16_t v : s.integrationScheme) out << " " << v;
+    for (int16_t v : s.optionWords) out << " " << v;
+    for (double v : s.optionReals) out << " " << v;
+    for (int16_t v : s.dynamicWords) out << " " << v;
+    for (double v : s.dynamicReals) out << " " << v;
+    for (int i = 0; i < 2 * s.dynamicTableCount; i++) out << " t" << s.dynamicTable[i];
+    for (double v : s.loadSymbolSettings) out << " " << v;
+    for (int16_t v : analysisOptionFlags) out << " " << v;
+    out << "\n";
+    return out.str();
+}

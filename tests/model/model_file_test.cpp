@@ -1,0 +1,216 @@
+#include "tests/model/model_file_fixture.h"
+
+#include "tests/support/test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class ModelFile : public ModelFileTest {};
+
+TEST_F(ModelFile, WrittenModelReadsBackWithIdenticalTables) {
+    buildModel();
+    std::string file = path("dam.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string before = dumpModel();
+    clearModelTables();
+    resetModelFileState();
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(dumpModel(), before);
+    EXPECT_EQ(nodeCount, 13);
+    EXPECT_EQ(elementCount, 5);
+    EXPECT_EQ(curveCount, 2);
+    ASSERT_TRUE(curveTable[0]->next);
+    EXPECT_EQ(curveTable[0]->next->linkedCurve, curveTable[1]->next);
+    EXPECT_EQ(propertySetTable[0]->materialModel, 14);   // stored as 26, read back as 14
+    EXPECT_FALSE(modelFileByteSwap);
+}
+
+TEST_F(ModelFile, HeaderDirectoryAndSummaryFollowTheLayout) {
+    buildModel();
+    std::string file = path("layout.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    ASSERT_GT(bytes.size(), 1320u);
+    EXPECT_EQ(valueAt<uint32_t>(bytes, 0), 0xFF439EB2u);
+    const int32_t header[][2] = {{1, 231}, {6, 5}, {7, 11}, {8, 18}, {9, 17}, {10, 10}, {11, 100}, {12, 231}, {13, 0}};
+    for (const auto& [word, value] : header) EXPECT_EQ(valueAt<int32_t>(bytes, 4 * word), value) << "header word " << word;
+    auto slot = [&](int i) { return valueAt<int64_t>(bytes, 120 + 8 * i); };
+    EXPECT_EQ(slot(0), 920);
+    EXPECT_EQ(slot(99), (int64_t)bytes.size());
+    for (int i : {1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 20, 21, 22, 27}) EXPECT_GT(slot(i), 920) << "slot " << i;
+    for (int i : {5, 18, 19, 24, 28, 29, 30, 32, 33, 98}) EXPECT_EQ(slot(i), 0) << "slot " << i;
+    auto summary = [&](int w) { return valueAt<int32_t>(bytes, 920 + 4 * w); };
+    const int32_t words[][2] = {{0, 1},  {1, -1}, {2, 13}, {3, 5},   {4, 5},  {5, 1},  {6, 3},  {11, 0}, {14, 3},
+                                {15, 2}, {16, 2}, {17, 2}, {18, 1},  {19, 2}, {22, 1}, {24, 1}, {31, 10}, {50, 1},
+                                {61, 1}, {65, 3}, {66, 121}, {67, 4}, {99, 0}};
+    for (const auto& [word, value] : words) EXPECT_EQ(summary(word), value) << "summary word " << word;
+    // The node section: five set words, three coordinates and the extra value per node.
+    EXPECT_EQ(slot(2) - slot(1), 13 * (10 + 32));
+}
+
+TEST_F(ModelFile, FileOfTheOtherByteOrderReadsTheSame) {
+    buildModel();
+    std::string file = path("swapped.mtr");
+    writeOtherByteOrder = true;
+    ASSERT_TRUE(writeTo(file));
+    writeOtherByteOrder = false;
+    std::string before = dumpModel();
+    std::string bytes = bytesOf(file);
+    EXPECT_EQ(valueAt<uint32_t>(bytes, 0), 0xB29E43FFu);
+    clearModelTables();
+    resetModelFileState();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_TRUE(modelFileByteSwap);
+    EXPECT_EQ(dumpModel(), before);
+}
+
+TEST_F(ModelFile, ModelWithoutElementsLeavesTheElementSlotEmpty) {
+    node(0, 0);
+    std::string file = path("bare.mtr");
+    // A node no mesh uses is purged by the save: the model file holds what the model uses.
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    EXPECT_EQ(valueAt<int64_t>(bytes, 120 + 8 * 2), 0);
+    EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 12), 0);
+    EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 16), 0);
+    clearModelTables();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_EQ(elementCount, 0);
+}
+
+// ---- Refused files -----------------------------------------------------------------
+
+struct Refusal {
+    const char* name;
+    void (*damage)(std::string& bytes);
+    const char* message;   // null: refused without a message of the reader
+};
+
+int64_t slotOf(const std::string& bytes, int i) {
+    int64_t v;
+    std::memcpy(&v, bytes.data() + 120 + 8 * i, 8);
+    return v;
+}
+void setSlot(std::string& bytes, int i, int64_t v) { std::memcpy(&bytes[120 + 8 * i], &v, 8); }
+void setWord(std::string& bytes, size_t at, int32_t v) { std::memcpy(&bytes[at], &v, 4); }
+
+TEST_F(ModelFile, DamagedFilesAreRefusedAndTheOpenModelStays) {
+    buildModel();
+    std::string good = path("good.mtr");
+    ASSERT_TRUE(writeTo(good));
+    const std::string bytes = bytesOf(good);
+    const char* damaged = "The data header is damaged.   This file cannot be recovered.";
+    const Refusal cases[] = {
+        {"cut in the header", [](std::string& b) { b.resize(60); }, damaged},
+        {"cut in the directory", [](std::string& b) { b.resize(500); }, damaged},
+        {"cut in the summary", [](std::string& b) { b.resize(1000); }, damaged},
+        {"cut in the nodes", [](std::string& b) { b.resize((size_t)slotOf(b, 1) + 50); }, damaged},
+        {"cut in the curves", [](std::string& b) { b.resize((size_t)slotOf(b, 12) + 100); }, damaged},
+        {"cut before the end", [](std::string& b) { b.resize(b.size() - 3); }, damaged},
+        {"directory past the end", [](std::string& b) { setSlot(b, 12, (int64_t)b.size() + 1000); }, damaged},
+        {"negative directory entry", [](std::string& b) { setSlot(b, 1, -5); }, damaged},
+        {"directory of 101 entries", [](std::string& b) { setWord(b, 44, 101); }, damaged},
+        {"node count beyond the data", [](std::string& b) { setWord(b, 920 + 8, 50000000); }, damaged},
+        {"negative curve count", [](std::string& b) { setWord(b, 920 + 60, -1); }, damaged},
+        {"element node count above its field",
+         [](std::string& b) { b[(size_t)slotOf(b, 2) + 4] = (char)200; }, damaged},
+        {"curve name longer than its field", [](std::string& b) { setWord(b, (size_t)slotOf(b, 12) + 64, 500); }, damaged},
+        {"element owned twice",
+         [](std::string& b) {
+             // The second surface mesh takes the first element of the first as its own.
+             size_t at = (size_t)slotOf(b, 14);
+             int32_t firstElement;
+             size_t elements = at + 68 + 5 + 2 * 8 + 4;   // head, name "Sheet", two edges, one curve
+             std::memcpy(&firstElement, b.data() + elements, 4);
+             // The flap's name is followed by its one element: no edges, no curves.
+             size_t flap = b.find("Flap");
+             std::memcpy(&b[flap + 4], &firstElement, 4);
+         },
+         damaged},
+        {"version 232", [](std::string& b) { setWord(b, 4, 232); },
+         "This data was created by a higher version, and not supported by this version."},
+        {"version 10000", [](std::string& b) { setWord(b, 4, 10000); }, damaged},
+        {"version 61", [](std::string& b) { setWord(b, 4, 61); }, damaged},
+        {"version 150", [](std::string& b) { setWord(b, 4, 150); }, damaged},
+        {"edition of another program", [](std::string& b) { setWord(b, 920 + 4 * 99, 3); }, "Not a Quadrivel data file!"},
+        {"not a model at all", [](std::string& b) { b = "Just some text that is no model.\n"; }, nullptr},
+        {"empty file", [](std::string& b) { b.clear(); }, nullptr},
+    };
+    // The model open before each attempt: the one just written, read back.
+    ASSERT_TRUE(readModelFile(good.c_str()));
+    const std::string open = dumpModel();
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bad = bytes;
+        c.damage(bad);
+        std::string file = path("bad.mtr");
+        putBytes(file, bad);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        if (c.message) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, c.message);
+            EXPECT_EQ(boxes.boxes()[0].title, "Notice");
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_FALSE(modelReadNoticeShown);
+        }
+        EXPECT_EQ(dumpModel(), open);
+    }
+}
+
+TEST_F(ModelFile, OlderFormatVersionsAreRefusedForNow) {
+    buildModel();
+    std::string file = path("old.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    setWord(bytes, 4, 230);
+    putBytes(file, bytes);
+    std::string open = dumpModel();
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(readModelFile(file.c_str()));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(dumpModel(), open);
+}
+
+// ---- Saving ------------------------------------------------------------------------
+
+TEST_F(ModelFile, SaveReplacesTheModelFileOnlyWithAWholeFile) {
+    buildModel();
+    std::string file = path("kept.mtr");
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    std::string saved = bytesOf(file);
+    EXPECT_EQ(access(path("Quadrivel_Back.mtr").c_str(), F_OK), -1);   // the backup took the file's place
+
+    // A backup whose writes cannot reach the disk: the save fails and the file stays.
+    ASSERT_EQ(symlink("/dev/full", path("Quadrivel_Back.mtr").c_str()), 0);
+    AnsweredMessageBoxes boxes;
+    node(9, 9);
+    EXPECT_FALSE(saveModelToPath(file.c_str()));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "File error in saving the data!");
+    EXPECT_EQ(bytesOf(file), saved);
+    unlink(path("Quadrivel_Back.mtr").c_str());
+
+    // A backup that cannot be created at all.
+    ASSERT_EQ(mkdir(path("Quadrivel_Back.mtr").c_str(), 0755), 0);
+    EXPECT_FALSE(saveModelToPath(file.c_str()));
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[1].text, "Failure while creating the temporary file!");
+    EXPECT_EQ(bytesOf(file), saved);
+}
+
+TEST_F(ModelFile, WriterReportsAFileThatCannotTakeTheData) {
+    buildModel();
+    modelFileHandle = fopen("/dev/full", "w");
+    ASSERT_TRUE(modelFileHandle);
+    EXPECT_FALSE(writeModelFile(true));
+    fclose(modelFileHandle);
+    modelFileHandle = nullptr;
+}
+
+}  // namespace

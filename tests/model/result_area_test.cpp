@@ -1,0 +1,152 @@
+#include "tests/model/model_file_fixture.h"
+
+#include "tests/support/test_support.h"
+
+#include <cmath>
+
+namespace {
+
+class ResultArea : public ModelFileTest {
+protected:
+    // The model with a dynamic run of steps 1 to 10 stored every third step, a block of
+    // three node components in doubles (one value not a number) and a block of element
+    // values in floats.
+    std::string writeSolvedModel(bool otherOrder) {
+        buildModel();
+        std::string file = path(otherOrder ? "solved-swapped.mtr" : "solved.mtr");
+        writeOtherByteOrder = otherOrder;
+        EXPECT_TRUE(writeTo(file));
+        FILE* f = fopen(file.c_str(), "r+b");
+        ResultStepList* dynamic = &resultStepCatalogue[dynamicStepList];
+        buildResultStepList(dynamic, 3, true, 0.1, 1, 10);
+        for (int32_t i = 0; i < dynamic->count; i++) dynamic->offsets[i] = 1000 + i;
+        dynamic->position = dynamic->count;
+        EXPECT_TRUE(prepareResultOutput(f));
+        std::memset(resultDirectory, 0, sizeof resultDirectory);
+        EXPECT_TRUE(writeResultDirectoryAt(f, resultBlocksStart));
+
+        resultDirectory[0] = resultBlocksStart + 800;
+        resultValuesAsDoubles = 1;
+        EXPECT_TRUE(writeResultBlockHeader(f, 3, nodeCount, 1, 1));
+        EXPECT_TRUE(writeResultRangeTable(f, 3, false));
+        reserveResultBuffer(3 * nodeCount);
+        for (int32_t c = 0; c < 3; c++)
+            for (int32_t i = 0; i < nodeCount; i++) {
+                double v = c == 2 && i == 4 ? NAN : 100.0 * c + i - 6;
+                resultValueBuffer.doubles[c * nodeCount + i] = v;
+                updateResultRange(c, v);
+            }
+        EXPECT_TRUE(writeResultValues(f, 3 * nodeCount));
+        EXPECT_TRUE(writeResultRangeTable(f, 3, true));
+
+        resultDirectory[6] = (int32_t)ftell(f);
+        resultValuesAsDoubles = 0;
+        reserveResultBuffer(5);
+        EXPECT_TRUE(writeResultBlockHeader(f, 1, 5, 1, 2));
+        EXPECT_TRUE(writeResultRangeTable(f, 1, false));
+        for (int32_t i = 0; i < 5; i++) {
+            resultValueBuffer.floats[i] = 0.5f * i;
+            updateResultRange(0, 0.5 * i);
+        }
+        EXPECT_TRUE(writeResultValues(f, 5));
+        EXPECT_TRUE(writeResultRangeTable(f, 1, true));
+        EXPECT_EQ(ftell(f) - resultDirectory[6], 40 + 16 + 20);   // header, one range pair, five floats
+
+        EXPECT_TRUE(writeResultDirectoryAt(f, resultBlocksStart));
+        EXPECT_TRUE(finishResultOutput(f));
+        fclose(f);
+        writeOtherByteOrder = false;
+        return file;
+    }
+};
+
+TEST_F(ResultArea, StepsBlocksAndRangesReadBackInEitherByteOrder) {
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
+        std::string file = writeSolvedModel(otherOrder);
+        int32_t nodes = nodeCount;
+        clearModelTables();
+        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+        resetModelFileState();
+        solutionState = 1;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_EQ(solutionState, 2);
+        const ResultStepList& dynamic = resultStepCatalogue[dynamicStepList];
+        ASSERT_EQ(dynamic.count, 4);
+        const int32_t steps[] = {1, 4, 7, 10};
+        for (int i = 0; i < 4; i++) {
+            EXPECT_EQ(dynamic.stepNumbers[i], steps[i]);
+            EXPECT_NEAR(dynamic.stepValues[i], 0.1 * steps[i], 1e-12);
+            EXPECT_EQ(dynamic.offsets[i], 1000 + i);
+            EXPECT_EQ(dynamic.factors[i], 1.0);
+        }
+        EXPECT_EQ(resultStepCatalogue[adaptiveStepList].count, 0);
+
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(0, 1, 1, 7000, &count));
+        ASSERT_EQ(count, nodes);
+        for (int32_t i = 0; i < nodes; i++) EXPECT_EQ(getResultValue(i), 100.0 + i - 6);
+        EXPECT_EQ(currentResultLocation, 1);
+        // Ranges as lowest and highest; a NaN changes neither.
+        EXPECT_EQ(resultRangeTable[0], -6);
+        EXPECT_EQ(resultRangeTable[1], nodes - 7);
+        EXPECT_EQ(resultRangeTable[4], 194);
+        EXPECT_EQ(resultRangeTable[5], 200 + nodes - 7);
+
+        ASSERT_TRUE(loadResultComponent(6, -1, 0, 7000, &count));
+        EXPECT_EQ(count, 5);
+        EXPECT_FALSE(resultValuesAsDoubles);
+        EXPECT_EQ(getResultValue(3), 1.5);
+        EXPECT_EQ(currentResultLocation, 2);
+    }
+}
+
+TEST_F(ResultArea, MissingItemsAndComponentsAreReportedOnce) {
+    std::string file = writeSolvedModel(false);
+    clearModelTables();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    AnsweredMessageBoxes boxes;
+    int32_t count = 0;
+    EXPECT_FALSE(isResultItemStored(5));
+    EXPECT_FALSE(isResultItemStored(5));
+    EXPECT_FALSE(isResultItemStored(100));
+    EXPECT_FALSE(loadResultComponent(0, 3, 1, 7000, &count));
+    EXPECT_FALSE(loadResultComponent(0, 2, 2, 7000, &count));
+    ASSERT_EQ(boxes.boxes().size(), 3u);
+    EXPECT_EQ(boxes.boxes()[0].text, "64 bit version data or invalid data pointer in output.");
+    EXPECT_EQ(boxes.boxes()[1].text, "64 bit version data or invalid data pointer in output.");
+    EXPECT_EQ(boxes.boxes()[2].text, "64 bit version data or invalid component specified.");
+}
+
+TEST_F(ResultArea, AreaWithoutTheMagicMeansNoResults) {
+    std::string file = writeSolvedModel(false);
+    std::string bytes = bytesOf(file);
+    int64_t start = valueAt<int64_t>(bytes, 120 + 8 * 99);
+    setValueAt<int32_t>(bytes, (size_t)start + 4 * 29, 12345);
+    putBytes(file, bytes);
+    clearModelTables();
+    solutionState = 2;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(resultDirectorySize, 0);
+    EXPECT_EQ(resultStepCatalogue[dynamicStepList].count, 0);
+}
+
+TEST_F(ResultArea, StepListsRecordEveryIntervalAndContinueARestart) {
+    ResultStepList list = {};
+    buildResultStepList(&list, 3, true, 1.0, 1, 10);
+    ASSERT_EQ(list.count, 4);
+    EXPECT_EQ(list.stepNumbers[1], 4);
+    resizeResultStepList(&list, 2);   // a run that stopped after step 4
+    buildResultStepList(&list, 3, true, 1.0, 6, 8);
+    ASSERT_EQ(list.count, 4);
+    const int32_t steps[] = {1, 4, 6, 8};
+    const double values[] = {1, 4, 6, 8};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(list.stepNumbers[i], steps[i]);
+        EXPECT_EQ(list.stepValues[i], values[i]);
+    }
+    resizeResultStepList(&list, 0);
+}
+
+}  // namespace
