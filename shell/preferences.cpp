@@ -10,7 +10,12 @@ int16_t windowSizeChoice = 0;
 uint8_t keepLastFrameSize = 0;
 int16_t lastFrameWidth = 0, lastFrameHeight = 0;
 
+ScreenPreferences screenPreferences;
+EditPreferences editPreferences;
+
 void initPreferenceDefaults() {
+    screenPreferences = ScreenPreferences{3, 1, 1, 1};
+    editPreferences = EditPreferences{0, 1, 1, 0, 0, 1, 0};
     windowSizeChoice = 0;
     keepLastFrameSize = 0;
     lastFrameWidth = 0;
