@@ -169,12 +169,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyRelease) return keepsKeysFromQueue_;
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-        if (!handleKey(static_cast<QKeyEvent*>(event))) return keepsKeysFromQueue_;
+        if (!handleKey(qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event))) return keepsKeysFromQueue_;
         return true;
     }
 
 private:
-    bool handleKey(QKeyEvent* key) {
+    // The widget the key went to is the one with the focus.
+    bool handleKey(QWidget* receiver, QKeyEvent* key) {
         DialogRecord* d = findDialog(dialog_);
         if (!d) return false;
         if (key->key() == Qt::Key_Escape) {
@@ -182,7 +183,7 @@ private:
             return true;
         }
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-        ItemRecord* focused = findItem(windowFromWidget(QApplication::focusWidget()));
+        ItemRecord* focused = findItem(windowFromWidget(receiver));
         if (focused && focused->dialog == dialog_) {
             if (focused->itemClass == itemEdit && (focused->style & itemStyleMultiline)) return false;
             if (focused->itemClass == itemPushButton || focused->itemClass == itemDefaultButton) {
