@@ -480,6 +480,9 @@ void buildItem(DialogRecord* d, const DialogItemTemplate& t, const DialogKeyFilt
         control->setFont(t.number == itemHeadline ? headlineFont() : dialogFont());
         control->installEventFilter(filters.controls);
         surface->setFocusProxy(control);
+        // A combo box's template height includes its drop-down list: the item
+        // itself is only as tall as its field, so it covers nothing below.
+        if (t.itemClass == itemComboBox) setWindowSize(window, w, std::min(h, control->sizeHint().height()));
     }
     if (t.itemClass == itemSpinControl && (t.style & itemStyleSpinBuddy) && d->items.size() >= 2)
         item->buddy = d->items[d->items.size() - 2]->window;
