@@ -9,14 +9,28 @@
 
 #include "platform/window_system.h"
 
+// The widget of this process under a screen point. The display is shared with
+// other tests, whose windows may lie over ours: only our own windows count, and
+// of those the smallest (a dialog over its frame).
+inline QWidget* widgetAtScreenPoint(QPoint global) {
+    QWidget* best = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->geometry().contains(global)) continue;
+        if (!best || top->width() * top->height() < best->width() * best->height()) best = top;
+    }
+    if (!best) return nullptr;
+    QWidget* child = best->childAt(best->mapFromGlobal(global));
+    return child ? child : best;
+}
+
 inline QWidget* widgetAtCentreOf(const PixelRect& r) {
-    return QApplication::widgetAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return widgetAtScreenPoint(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
 }
 
 // A press and release of the left button at the centre of the screen rectangle.
 inline bool clickAtCentreOf(const PixelRect& r) {
     QPoint global((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    QWidget* target = QApplication::widgetAt(global);
+    QWidget* target = widgetAtScreenPoint(global);
     if (!target) return false;
     QPointF local = target->mapFromGlobal(QPointF(global));
     QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
