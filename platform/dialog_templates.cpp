@@ -1,7 +1,6 @@
-// Dialogs built from templates on Qt widgets. A dialog and each of its items
-// are windows of the window layer; the Qt control of an item fills its item
-// window. What the user does is queued as the dialog's messages; what the
-// program sets notifies at once, so messageSuppressionFlag can silence it.
+// Dialogs built from templates on Qt widgets; each item is a window whose Qt
+// control fills it. What the user does is queued as the dialog's messages; what
+// the program sets notifies at once, so messageSuppressionFlag can silence it.
 #include "platform/dialog_templates.h"
 #include "platform/dialog_bridge.h"
 #include "platform/dialog_items.h"

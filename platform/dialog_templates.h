@@ -1,7 +1,6 @@
-// Dialog templates as data, and the dialogs built from them: a template becomes
-// a dialog window with real controls, each control an item window reached by
-// its dialog and item number. The procedure of a dialog receives init-dialog,
-// command, notify, scroll, paint and timer messages like any window procedure.
+// Dialog templates as data, and the dialogs built from them: real controls, each
+// an item window reached by its dialog and item number; the dialog's procedure
+// receives init-dialog, command, notify, scroll, paint and timer messages.
 #pragma once
 
 #include <cstdint>

@@ -229,7 +229,7 @@ bool runFileDialog(FileSpec* record, bool save) {
 
     for (;;) {
         bool done = false;
-        QObject::connect(&dialog, &QFileDialog::finished, [&done] { done = true; });
+        QMetaObject::Connection finished = QObject::connect(&dialog, &QFileDialog::finished, [&done] { done = true; });
         dialog.show();
         if (fileDialogResponder) {
             QByteArray shown = dialog.nameFilters().join('\n').toLocal8Bit();
@@ -242,12 +242,12 @@ bool runFileDialog(FileSpec* record, bool save) {
                 dialog.selectFile(QString::fromLocal8Bit(answer.path));
                 // As the dialog's own "Save"/"Open" button does.
                 QMetaObject::invokeMethod(&dialog, "accept");
-            } else {
-                dialog.reject();
             }
+            // An answer the dialog refuses (a folder, say) leaves it open: nobody else would close it.
+            if (!done) dialog.reject();
         }
         runModalLoop(&done);
-        QObject::disconnect(&dialog, &QFileDialog::finished, nullptr, nullptr);
+        QObject::disconnect(finished);
         dialog.hide();
         if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
 

@@ -1,0 +1,39 @@
+// A modal dialog of the running program keeps the main loop's idle step going.
+#include <gtest/gtest.h>
+
+#include "platform/dialog_templates.h"
+#include "results/contours_animation.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/program_entry.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+int idleTurns = 0;
+void countTurn(const char*) { idleTurns++; }
+
+// Ends itself on its timer, after the idle step has had its chances.
+intptr_t timedProc(WindowRef dialog, uint32_t message, uintptr_t, intptr_t) {
+    if (message == msgInitDialog) setTimer(dialog, 1, 200);
+    if (message == msgTimer) endDialog(dialog, 5);
+    return message == msgInitDialog ? 1 : 0;
+}
+const DialogItemTemplate okItem[] = {{1, itemDefaultButton, "O.K.", 10, 10, 40, 14, 0}};
+const DialogTemplate timedTemplates[] = {{60030, "Waiting", 60, 34, okItem, 1, timedProc}};
+DialogTemplateTable timedTemplateTable(timedTemplates, 1);
+
+TEST(ModalDialogsInTheProgram, TheIdleStepKeepsRunning) {
+    if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    framePlayerRunning = 1;   // a live display that wants its turns
+    idleTurns = 0;
+    idleTurnObserver = countTurn;
+    EXPECT_EQ(runModalDialog(60030, mainFrameWindow, nullptr), 5);
+    idleTurnObserver = nullptr;
+    framePlayerRunning = 0;
+    EXPECT_GT(idleTurns, 0);
+    shutDownProgram();
+}
+
+}  // namespace
