@@ -10,8 +10,8 @@ int16_t windowSizeChoice = 0;
 uint8_t keepLastFrameSize = 0;
 int16_t lastFrameWidth = 0, lastFrameHeight = 0;
 
-ScreenPreferences screenPreferences;
-EditPreferences editPreferences;
+ScreenPreferences screenPreferences = {3, 1, 1, 1};
+EditPreferences editPreferences = {0, 1, 1, 0, 0, 1, 0};
 
 void initPreferenceDefaults() {
     screenPreferences = ScreenPreferences{3, 1, 1, 1};

@@ -10,29 +10,32 @@
 
 namespace {
 
+WindowRef waitingDialog = nullptr;
 int idleTurns = 0;
-void countTurn(const char*) { idleTurns++; }
 
-// Ends itself on its timer, after the idle step has had its chances.
-intptr_t timedProc(WindowRef dialog, uint32_t message, uintptr_t, intptr_t) {
-    if (message == msgInitDialog) setTimer(dialog, 1, 200);
-    if (message == msgTimer) endDialog(dialog, 5);
+// The live display's turns end the dialog: only a running idle step can end it.
+void countTurnAndEndAtThird(const char*) {
+    if (++idleTurns == 3) endDialog(waitingDialog, 5);
+}
+
+intptr_t waitingProc(WindowRef dialog, uint32_t message, uintptr_t, intptr_t) {
+    if (message == msgInitDialog) waitingDialog = dialog;
     return message == msgInitDialog ? 1 : 0;
 }
 const DialogItemTemplate okItem[] = {{1, itemDefaultButton, "O.K.", 10, 10, 40, 14, 0}};
-const DialogTemplate timedTemplates[] = {{60030, "Waiting", 60, 34, okItem, 1, timedProc}};
-DialogTemplateTable timedTemplateTable(timedTemplates, 1);
+const DialogTemplate waitingTemplates[] = {{60030, "Waiting", 60, 34, okItem, 1, waitingProc}};
+DialogTemplateTable waitingTemplateTable(waitingTemplates, 1);
 
 TEST(ModalDialogsInTheProgram, TheIdleStepKeepsRunning) {
     if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
     ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     framePlayerRunning = 1;   // a live display that wants its turns
     idleTurns = 0;
-    idleTurnObserver = countTurn;
+    idleTurnObserver = countTurnAndEndAtThird;
     EXPECT_EQ(runModalDialog(60030, mainFrameWindow, nullptr), 5);
     idleTurnObserver = nullptr;
     framePlayerRunning = 0;
-    EXPECT_GT(idleTurns, 0);
+    EXPECT_EQ(idleTurns, 3);
     shutDownProgram();
 }
 
