@@ -159,14 +159,6 @@ bool writeFileChunked(FILE* file, const void* source, int32_t byteCount) {
 
 // ---- Typed readers -----------------------------------------------------------------
 
-void reverseValueBytes(void* values, int32_t count, int32_t width) {
-    uint8_t* bytes = static_cast<uint8_t*>(values);
-    for (int64_t i = 0; i < count; i++) {
-        uint8_t* value = bytes + i * width;
-        for (int32_t j = 0; j < width / 2; j++) std::swap(value[j], value[width - 1 - j]);
-    }
-}
-
 static bool readValues(FILE* file, void* destination, int32_t n, int32_t width) {
     if (n <= 0) return true;
     // A short read leaves what it could not fill as it was, unconverted.

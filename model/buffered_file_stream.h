@@ -56,8 +56,7 @@ bool readBufferedReals(FILE* file, double* destination, int32_t n);
 bool readBufferedBytes(FILE* file, void* destination, int32_t n);
 bool readBufferedDoubles(FILE* file, double* destination, int32_t n);
 
-// Reverses the bytes of each of count values of width bytes (2, 4 or 8).
-void reverseValueBytes(void* values, int32_t count, int32_t width);
+#include "platform/file_primitives.h"   // reverseValueBytes
 
 // Raw helpers at the file's current position.
 int32_t readBytesIfAny(FILE* file, void* buffer, int32_t length);   // 0 when read or nothing asked

@@ -1,6 +1,8 @@
 // Dialog value validators and the meshers' trace switches.
 #include "platform/dialog_validators.h"
 
+#include "platform/dialog_items.h"
+
 #include <cstring>
 
 MeshTraceSwitches meshTraceSwitches;
@@ -13,3 +15,36 @@ void resetMeshTraceSwitches() {
     meshTraceSwitches.stopStep = -1;
     meshTraceSwitches.stepLimit = 10000000;
 }
+
+bool getDialogIntInRange(WindowRef dialog, int16_t item, int16_t minimum, int16_t maximum, int16_t* value) {
+    if (item < 0) return false;
+    int32_t read;
+    if (!getDialogItemInt(dialog, item, &read)) return false;
+    if (read < minimum || read > maximum) return false;
+    *value = (int16_t)read;
+    return true;
+}
+
+bool getDialogRealInRange(WindowRef dialog, int16_t item, double minimum, double maximum, double* value) {
+    if (item < 0) return false;
+    double read;
+    if (!getDialogItemReal(dialog, item, &read)) return false;
+    if (read < minimum || read > maximum) return false;
+    *value = read;
+    return true;
+}
+
+bool readIndexFromDialogItem(WindowRef dialog, int16_t item, int32_t minimum, int32_t limit, int32_t* index) {
+    int32_t n;
+    if (!getDialogItemInt(dialog, item, &n)) return false;
+    int32_t e = (int16_t)(n - 1);
+    if (e == *index) return false;
+    *index = e;
+    if (e >= minimum && e <= limit - 1) return true;
+    *index = e < minimum ? minimum : limit - 1;
+    setDialogItemInt(dialog, item, *index + 1);
+    return true;
+}
+
+void focusDialogItemNoop(WindowRef, int16_t) {}
+void selectDialogItemNoop(WindowRef, int16_t) {}

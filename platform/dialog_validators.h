@@ -1,7 +1,10 @@
-// Dialog value validators, and the trace switches of the meshers.
+// Dialog value validators: integers and reals read from dialog items within
+// bounds, and the trace switches of the meshers.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/window_system.h"
 
 struct MeshTraceSwitches {
     uint8_t master;
@@ -14,3 +17,16 @@ struct MeshTraceSwitches {
 extern MeshTraceSwitches meshTraceSwitches;
 
 void resetMeshTraceSwitches();
+
+// The item's integer within [minimum, maximum] (both included); false for a
+// negative item number, a text that is no integer or a value outside (the out
+// value then stays as it was).
+bool getDialogIntInRange(WindowRef dialog, int16_t item, int16_t minimum, int16_t maximum, int16_t* value);
+// The item's real within [minimum, maximum]; false as above.
+bool getDialogRealInRange(WindowRef dialog, int16_t item, double minimum, double maximum, double* value);
+// Reads the item's 1-based number into the 0-based index, clamping it to
+// [minimum, limit - 1] and writing the clamped number back; true when the index changed.
+bool readIndexFromDialogItem(WindowRef dialog, int16_t item, int32_t minimum, int32_t limit, int32_t* index);
+// Called by several dialog initialisers; nothing to do.
+void focusDialogItemNoop(WindowRef dialog, int16_t item);
+void selectDialogItemNoop(WindowRef dialog, int16_t item);

@@ -1,5 +1,145 @@
-// File primitives: streams and handles of the program's files.
+// File primitives over POSIX file descriptors: positions, reads that fail when
+// the file ends early, the byte order of the file being read, and an exchange of
+// two files that can always be undone.
 #include "platform/file_primitives.h"
+#include "platform/file_references.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct OpenFileRecord {
+    int descriptor;
+};
+
+uint8_t modelFileNativeByteOrder = 1;
+uint8_t modelFileStoresDoubles = 1;
+const char* const exchangeTemporaryName = "Kes1_Tre";
+
+namespace {
+
+// Reads of the chunked readers go in pieces of this size.
+constexpr int32_t readChunkBytes = 32768;
+
+int32_t seek(FileHandle handle, int32_t offset, int whence) {
+    if (!handle) return -1;
+    off_t position = lseek(handle->descriptor, (off_t)offset, whence);
+    if (position < 0) return -1;
+    return (int32_t)(uint32_t)(uint64_t)position;   // the low 32 bits, as designed
+}
+
+// Reads n values of the width; reverses them while the file's byte order is foreign.
+int16_t readValues(FileHandle handle, void* buffer, int32_t n, int32_t width) {
+    if (n < 0 || n > INT32_MAX / width) return 1;
+    int16_t status = readFileBytes(handle, buffer, n * width);
+    if (status == 0 && !modelFileNativeByteOrder) reverseValueBytes(buffer, n, width);
+    return status;
+}
+
+int16_t readInChunks(FileHandle handle, void* buffer, int32_t length) {
+    if (length < 0) return 1;
+    auto* bytes = static_cast<char*>(buffer);
+    for (int32_t done = 0; done < length;) {
+        int32_t piece = length - done < readChunkBytes ? length - done : readChunkBytes;
+        if (readFileBytes(handle, bytes + done, piece) != 0) return 1;
+        done += piece;
+    }
+    return 0;
+}
+
+std::string folderOf(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash ? std::string(path, (size_t)(slash - path + 1)) : std::string();
+}
+
+bool exists(const std::string& path) {
+    struct stat s;
+    return lstat(path.c_str(), &s) == 0;
+}
+
+// Moves from to a free temporary name in its folder, never over an existing file
+// (a temporary left by an interrupted exchange may hold the only copy of a file).
+bool moveToTemporary(const char* from, std::string* temporary) {
+    std::string folder = folderOf(from);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = folder + exchangeTemporaryName;
+        if (attempt > 0) candidate += "." + std::to_string(attempt);
+        if (renameat2(AT_FDCWD, from, AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+            *temporary = candidate;
+            return true;
+        }
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        // No exclusive rename on this file system: a hard link claims the name.
+        if (link(from, candidate.c_str()) == 0) {
+            if (unlink(from) != 0) {
+                unlink(candidate.c_str());
+                return false;
+            }
+            *temporary = candidate;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+FileHandle openFileByPath(const char* path, int32_t access) {
+    if (!path || !*path) return nullptr;
+    int flags;
+    switch (access) {
+    case fileAccessRead: flags = O_RDONLY; break;
+    case fileAccessReadWrite: flags = O_RDWR; break;
+    case fileAccessOpenAlways: flags = O_RDWR | O_CREAT; break;
+    case fileAccessCreateAlways: flags = O_RDWR | O_CREAT | O_TRUNC; break;
+    default: return nullptr;
+    }
+    int descriptor = open(path, flags | O_CLOEXEC, 0666);
+    if (descriptor < 0) return nullptr;
+    return new OpenFileRecord{descriptor};
+}
+
+void closeFileHandle(FileHandle handle) {
+    if (!handle) return;
+    close(handle->descriptor);
+    delete handle;
+}
+
+int32_t seekFileFromStart(FileHandle handle, int32_t offset) { return seek(handle, offset, SEEK_SET); }
+int32_t seekFileTo(FileHandle handle, int32_t offset) { return seek(handle, offset, SEEK_SET); }
+int32_t seekFileFromEnd(FileHandle handle, int32_t offset) { return seek(handle, offset, SEEK_END); }
+int32_t seekFileRelative(FileHandle handle, int32_t offset) { return seek(handle, offset, SEEK_CUR); }
+
+int32_t getFilePosition(FileHandle handle, int32_t* position) {
+    int32_t p = seek(handle, 0, SEEK_CUR);
+    if (position) *position = p;
+    return p;
+}
+
+bool getFileLength(FileHandle handle, int32_t* length) {
+    struct stat s;
+    if (!handle || fstat(handle->descriptor, &s) != 0 || s.st_size > INT32_MAX) {
+        if (length) *length = -1;
+        return true;
+    }
+    if (length) *length = (int32_t)s.st_size;
+    return false;
+}
+
+int16_t createEmptyFile(FileSpec spec) {
+    FileHandle handle = openFileByPath(spec.path, fileAccessCreateAlways);
+    if (!handle) return 1;
+    closeFileHandle(handle);
+    return 0;
+}
 
 #include <unistd.h>
 
@@ -43,3 +183,107 @@ bool writeFileData(FILE* file, int32_t* count, const void* buffer) {
     *count = (int32_t)written;
     return failed;
 }
+int16_t readFileBytes(FileHandle handle, void* buffer, int32_t length) {
+    if (!handle || length < 0 || (length > 0 && !buffer)) return 1;
+    auto* bytes = static_cast<char*>(buffer);
+    int32_t done = 0;
+    while (done < length) {
+        ssize_t got = read(handle->descriptor, bytes + done, (size_t)(length - done));
+        if (got < 0 && errno == EINTR) continue;
+        // The end of the file before length bytes is a failure: the caller must
+        // never take the buffer's old bytes for data.
+        if (got <= 0) return 1;
+        done += (int32_t)got;
+    }
+    return 0;
+}
+
+int16_t writeFileCounted(FileHandle handle, int32_t* count, const void* buffer) {
+    if (!handle || !count || *count < 0 || (*count > 0 && !buffer)) {
+        if (count) *count = 0;
+        return 1;
+    }
+    const auto* bytes = static_cast<const char*>(buffer);
+    int32_t wanted = *count, done = 0;
+    while (done < wanted) {
+        ssize_t put = write(handle->descriptor, bytes + done, (size_t)(wanted - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        done += (int32_t)put;
+    }
+    *count = done;
+    return done == wanted ? 0 : 1;
+}
+
+int16_t readFileChars(FileHandle handle, char* buffer, int32_t n) { return readFileBytes(handle, buffer, n); }
+int16_t readFileCharsChunked(FileHandle handle, char* buffer, int32_t n) { return readInChunks(handle, buffer, n); }
+
+int16_t readFileShorts(FileHandle handle, int16_t* buffer, int32_t n) { return readValues(handle, buffer, n, 2); }
+int16_t readFileLongs(FileHandle handle, int32_t* buffer, int32_t n) { return readValues(handle, buffer, n, 4); }
+int16_t readFileDoubles(FileHandle handle, double* buffer, int32_t n) { return readValues(handle, buffer, n, 8); }
+int16_t readFileDoubleValues(FileHandle handle, double* buffer, int32_t n) { return readValues(handle, buffer, n, 8); }
+int16_t readFileFloat(FileHandle handle, float* value) { return readValues(handle, value, 1, 4); }
+
+int16_t readFileDoublesChunked(FileHandle handle, double* buffer, int32_t n) {
+    if (n < 0 || n > INT32_MAX / 8) return 1;
+    int16_t status = readInChunks(handle, buffer, n * 8);
+    if (status == 0 && !modelFileNativeByteOrder) reverseValueBytes(buffer, n, 8);
+    return status;
+}
+
+int16_t readFileReals(FileHandle handle, double* buffer, int32_t n) {
+    if (modelFileStoresDoubles) return readValues(handle, buffer, n, 8);
+    if (n < 0) return 1;
+    for (int32_t i = 0; i < n; ++i) {
+        float value;
+        // A failed read ends the reading: what follows would not be the file's data.
+        if (readFileFloat(handle, &value) != 0) return 1;
+        buffer[i] = (double)value;
+    }
+    return 0;
+}
+
+void reverseValueBytes(void* buffer, int32_t count, int32_t width) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    for (int32_t i = 0; i < count; ++i) {
+        unsigned char* value = bytes + (size_t)i * (size_t)width;
+        for (int32_t j = 0; j < width / 2; ++j) {
+            unsigned char t = value[j];
+            value[j] = value[width - 1 - j];
+            value[width - 1 - j] = t;
+        }
+    }
+}
+
+int16_t exchangeFiles(FileSpec a, FileSpec b) {
+    if (!a.path || !b.path || !*a.path || !*b.path) return 1;
+    if (renameat2(AT_FDCWD, a.path, AT_FDCWD, b.path, RENAME_EXCHANGE) == 0) return 0;
+    // The file system cannot swap names at once: go through the temporary name.
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) return exchangeFilesThroughTemporaryName(a, b);
+    return 1;
+}
+
+int16_t exchangeFilesThroughTemporaryName(FileSpec a, FileSpec b) {
+    if (!a.path || !b.path || !*a.path || !*b.path) return 1;
+    if (!exists(a.path) || !exists(b.path)) return 1;
+    std::string temporary;
+    if (!moveToTemporary(a.path, &temporary)) return 1;
+    if (rename(b.path, a.path) != 0) {
+        rename(temporary.c_str(), a.path);
+        return 1;
+    }
+    if (rename(temporary.c_str(), b.path) != 0) {
+        rename(a.path, b.path);
+        rename(temporary.c_str(), a.path);
+        return 1;
+    }
+    return 0;
+}
+
+int32_t absoluteIntValue(int32_t value) { return value < 0 ? (int32_t)(0u - (uint32_t)value) : value; }
+
+void copyDoubleArray(const double* source, double* destination, int16_t n) {
+    for (int16_t i = 0; i < n; ++i) destination[i] = source[i];
+}
+
+void copyDoubleArrayPlain(const double* source, double* destination, int16_t n) { copyDoubleArray(source, destination, n); }

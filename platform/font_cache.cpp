@@ -121,3 +121,9 @@ void applyHeadlineFont(WindowRef dialog) { sendFont(getDialogItemWindow(dialog, 
 void applyEmphasisFont(WindowRef dialog, int16_t item) {
     sendFont(getDialogItemWindow(dialog, item), dialogFonts.emphasisFont);
 }
+
+const char* dialogFontFace(int16_t language) { return dialogFaceRows[language >= 0 && language < 4 ? language : 0][0]; }
+
+const char* headlineFontFace(int16_t language) {
+    return dialogFaceRows[language >= 0 && language < 4 ? language : 0][1];
+}

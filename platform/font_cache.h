@@ -21,6 +21,10 @@ extern DialogFontSet dialogFonts;
 // Font kind used while printing; 6 once the page set-up is initialised.
 extern int16_t printerFontKind;
 
+// Face names of the dialog and headline fonts by interface language (0 to 3; others as 0).
+const char* dialogFontFace(int16_t language);
+const char* headlineFontFace(int16_t language);
+
 // Weight code 1 normal, 2 bold.
 FontRef createFontByWeight(const char* face, int32_t height, int16_t weightCode);
 void createFontCache();

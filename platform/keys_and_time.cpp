@@ -3,7 +3,11 @@
 
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
+#include "shell/view_windows.h"
 
+#include <QApplication>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +47,37 @@ int32_t getTicks() {
     return (int32_t)(uint32_t)((uint64_t)m * 60 / 1000);
 }
 
+bool isEnterKeyDown() {
+    messageSuppressionFlag = 1;
+    bool down = isKeyDown(keyReturnSecond) || isKeyDown(keyReturn);
+    messageSuppressionFlag = 0;
+    return down;
+}
+
+bool isMouseButtonDown() {
+    // The window system's button state follows the events it has delivered.
+    gatherWindowSystemEvents(0);
+    return isMouseButtonPhysicallyDown(mouseKeyLeft) || isMouseButtonPhysicallyDown(mouseKeyRight) ||
+           isMouseButtonPhysicallyDown(mouseKeyMiddle);
+}
+
 bool peekMainMessage() { return peekMessage(&mainMessageRecord, true); }
+
+void discardViewMessagesAndWait() {
+    if (currentViewWindow) discardWindowMessages(currentViewWindow);
+    int32_t waiting = getQueuedMessageCount();
+    while (isWindowSystemReady() && getQueuedMessageCount() <= waiting) {
+        gatherWindowSystemEvents(50);
+        // Messages taken out meanwhile by nobody else: only growth counts as new.
+        waiting = std::min(waiting, getQueuedMessageCount());
+    }
+}
+
+void flushWindowDrawing() {}
+
+void beepWarning() {
+    if (isWindowSystemReady()) QApplication::beep();
+}
 
 void exitAfterFatalError() {
     closeLogFiles();

@@ -21,9 +21,19 @@ extern MessageRecord mainMessageRecord;
 
 // Down as of the last message taken from the queue; code 43 tells the Caps Lock state.
 bool isKeyDown(int16_t programKey);
+// Return (either code) down; messageSuppressionFlag is set while it tests.
+bool isEnterKeyDown();
+// The left, right or middle mouse button is down now, even when its press
+// message still waits in the queue.
+bool isMouseButtonDown();
 int32_t getTicks();
 // Takes the next waiting message into mainMessageRecord without dispatching it.
 bool peekMainMessage();
+// Drops every waiting message of the current view window, then waits until a new message arrives.
+void discardViewMessagesAndWait();
+// Called where drawing into a window ends; the window layer needs nothing then.
+void flushWindowDrawing();
+void beepWarning();
 // Closes the two log streams, destroys the frame and ends the process with fatalExitCode.
 [[noreturn]] void exitAfterFatalError();
 // The unsigned difference of two tick stamps as "%2ld:%2ld:%2ld:%2ld": hours, minutes, seconds, ticks.

@@ -1,5 +1,9 @@
-// Modeless panels, the passing notice and the window globals of the panels.
+// Modeless panels made from templates and placed at named anchors, the window
+// wrappers they use, the program's standard questions and message boxes, and
+// the one passing notice.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/window_system.h"
 
@@ -7,4 +11,79 @@ extern WindowRef activePanel;          // the current modeless panel
 extern WindowRef secondaryPanel;       // a second panel beside it
 extern WindowRef passingNoticeWindow;  // the one passing notice
 
+// Placement anchors: pass the address of one to name its rule; any other point
+// places the dialog's top-left corner there.
+extern PixelPoint anchorCentred;
+extern PixelPoint anchorTopLeft;
+extern PixelPoint anchorParentTopRight;
+extern PixelPoint anchorFrameTopRight;
+extern PixelPoint anchorRightOfView;
+extern PixelPoint anchorBottomRight;
+extern PixelPoint anchorBottomLeft;
+extern PixelPoint anchorRightOfViewAtPoint;   // right of the view, 20 pixels below this point's y
+extern PixelPoint anchorToolPanel;            // by the modeless-dialog position preference
+
+// The last point at which a passing notice was placed by point.
+struct DialogPlacementPoint {
+    int16_t x, y;
+};
+extern DialogPlacementPoint dialogPlacementPoint;
+
+// Creates the panel from the template, owned by currentViewWindow with
+// toolWindowProc, titles it, places it by the anchor and shows it.
+WindowRef createPlacedModelessDialog(uint16_t templateNumber, const char* title, PixelPoint* anchor);
+// A status dialog that handles no message, for long computations that poll it.
+WindowRef createPassiveModelessDialog(uint16_t templateNumber);
+intptr_t passiveDialogProcedure(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
+// Destroy the window (null does nothing and gives 0); the first with messageSuppressionFlag set.
+int32_t closeWindowQuietly(WindowRef window);
+int32_t destroyWindowIfAny(WindowRef window);
+
+// Placement rules; each moves the dialog without activating it, then presents it.
+void placeDialogCentred(WindowRef dialog);
+void placeDialogTopLeft(WindowRef dialog);
+void placeDialogParentTopRight(WindowRef dialog);
+void placeDialogFrameTopRight(WindowRef dialog);
+void placeDialogRightOfView(WindowRef dialog);
+void placeDialogBottomRight(WindowRef dialog);
+void placeDialogBottomLeft(WindowRef dialog);
+// Right of the view window, at top + 20; the dialog's new rectangle.
+PixelRect placeDialogRightOfFrame(WindowRef dialog, int32_t top);
+
+// Window wrappers.
+// Moves without resizing; activate 1 also makes it the active window and
+// answers the window that was active, else answers 1.
+intptr_t moveWindowTo(WindowRef window, int16_t x, int16_t y, uint8_t activate);
+bool resizeWindow(WindowRef window, int16_t width, int16_t height, uint8_t redraw);
+void resizeAndShowWindow(WindowRef window, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void readWindowRect(PixelRect* rect, WindowRef window);
+void readWindowRectQuietly(PixelRect* rect, WindowRef window);
+// Invalidates the client area without erasing, shows the window and paints it at once.
+void presentWindowNow(WindowRef window);
+void withdrawWindow(WindowRef window);
+// Called after raiseWindow when a tool window already open is asked for again; nothing to do.
+void finishWindowRaise(WindowRef window);
+// A window serves as its own drawing port.
+WindowRef getWindowPort(WindowRef window);
+void convertScreenPointToClient(WindowRef window, PixelPoint* point);
+
+// Questions and message boxes.
+bool askYesNo(const char* text);                 // "Confirmation", Yes and No; true on Yes
+bool askOkCancel(const char* text);              // dialog 401; true on "O.K."
+bool askQuadOnlyIncompatible();
+void showInformationNotice(const char* text);    // "Notice", information icon
+void showWarningBox(const char* text);           // "Warning", warning icon
+// Runs the dialog with sharedTextDialogProc over the view, then presents the view again.
+intptr_t runModalDialogOverView(uint16_t templateNumber);
+// Before a set is edited while results may exist: 1 Modify, 2 New, 3 Cancel.
+int16_t askModifyOrNewSet(const char* text, const char* secondLine, int16_t fieldSelector);
+// Before a set is generated while results may exist: true to go on.
+bool askGenerateNewSet(const char* text, const char* secondLine, int16_t fieldSelector);
+
+// Passing notices: at most one is open; a click in it closes it.
+void showPassingNotice(const char* firstLine, const char* secondLine, PixelPoint* point);
+void showPassingNoticeDialog(uint16_t templateNumber, const char* firstLine, const char* secondLine);
+intptr_t passingNoticeProcedure(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
 void closePassingNotice();
+// Waits until a mouse button is down, without handling the program's messages.
+void waitForMouseButton();

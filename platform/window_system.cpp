@@ -953,3 +953,22 @@ int32_t messageBox(WindowRef owner, const char* text, const char* title, uint32_
     box.hide();
     return result;
 }
+
+// ---------------------------------------------------------------------------
+// Added for the dialogs, the key helpers and the passing notice.
+
+void gatherWindowSystemEvents(int32_t milliseconds) {
+    if (!application) return;
+    size_t before = messageQueue.size();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (milliseconds > 0 && messageQueue.size() == before)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, milliseconds);
+}
+
+int32_t discardWindowMessages(WindowRef window) {
+    size_t before = messageQueue.size();
+    messageQueue.erase(std::remove_if(messageQueue.begin(), messageQueue.end(),
+                                      [window](const QueuedMessage& q) { return q.record.window == window; }),
+                       messageQueue.end());
+    return (int32_t)(before - messageQueue.size());
+}

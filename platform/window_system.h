@@ -273,3 +273,13 @@ int32_t messageBox(WindowRef owner, const char* text, const char* title, uint32_
 // Tests answer message boxes through this instead of a person; null restores the real boxes.
 typedef int32_t (*MessageBoxResponder)(const char* text, const char* title, uint32_t flags);
 void setMessageBoxResponder(MessageBoxResponder responder);
+
+// ---------------------------------------------------------------------------
+// Added for the dialogs, the key helpers and the passing notice.
+
+// Lets the window system deliver what it has pending into the queue even while
+// messages wait (the pointer and key state follow); waits up to the given time
+// for an event when none is pending.
+void gatherWindowSystemEvents(int32_t milliseconds);
+// Drops every waiting message of the window; returns how many were dropped.
+int32_t discardWindowMessages(WindowRef window);

@@ -22,6 +22,21 @@ struct SolverPreferences {
 };
 extern SolverPreferences solverPreferences;
 void setDefaultSolverPreferences();
+// The "Screen" and "Edit" blocks of the preferences.
+struct ScreenPreferences {
+    int16_t windowResolution;        // 1 640 x 480 ... 5 1536 x 1152, 6 actual
+    int16_t rememberWindowSize;
+    int16_t windowBackground;        // 1 white, 0 black
+    int16_t modelessDialogPosition;  // 1 right top of the main window, 0 outside it
+};
+struct EditPreferences {
+    int16_t attributeEditing;        // solved model: 1 ask before editing attributes, 0 notify only
+    int16_t geometryEditing;         // the same for geometry
+    int16_t assignToFrames, assignToSurfaces, assignToVolumes, assignTopHierarchyOnly;
+    int16_t stagedInheritance;       // 1 override, 0 do not override
+};
+extern ScreenPreferences screenPreferences;
+extern EditPreferences editPreferences;
 
 void initPreferenceDefaults();
 // Reads the preference file; says "Fail to open preference file!" and keeps the

@@ -122,6 +122,8 @@ int startProgram(void* instance, const char* commandLine, int32_t showCommand) {
     programInstance = instance;
 
     if (!initWindowSystem()) return refuseStart("No display can be opened: the program needs a graphical desktop.");
+    // Modal dialogs and message boxes keep the idle step of the main loop going.
+    setModalPump(pumpOneMessage);
 
     int32_t variant = 0;
     int16_t brand = 0;

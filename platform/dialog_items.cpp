@@ -1,0 +1,321 @@
+// The dialog-item operations over the dialogs built from templates: buttons,
+// texts, integer and real fields, localized texts, enabling and showing,
+// item bitmaps, item rectangles and the polled click on items 1 and 2.
+#include "platform/dialog_items.h"
+#include "platform/dialog_bridge.h"
+#include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
+#include "platform/qt_bridge.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+
+namespace {
+
+BitmapImageResolver bitmapResolver = nullptr;
+
+// Sets messageSuppressionFlag for the length of one window-system call. The
+// flag is a plain byte: the end of an inner use clears it.
+struct Quietly {
+    Quietly() { messageSuppressionFlag = 1; }
+    ~Quietly() { messageSuppressionFlag = 0; }
+};
+
+WindowRef item(WindowRef dialog, int32_t number) { return getDialogItem(dialog, (int16_t)number); }
+
+// Gives the bitmap the dialog's face where it is white and keeps it black where
+// it is black, in place, as a logical AND of every pixel with the face colour.
+void tintToDialogFace(QImage* image, WindowRef dialog) {
+    QColor face = windowBackgroundColor(dialog);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32)
+        *image = image->convertToFormat(QImage::Format_ARGB32);
+    QRgb mask = qRgba(face.red(), face.green(), face.blue(), 255);
+    for (int y = 0; y < image->height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+        for (int x = 0; x < image->width(); ++x) line[x] &= mask;
+    }
+}
+
+void showBitmap(WindowRef dialog, int32_t number, GdiRef bitmap, bool tinted) {
+    if (!bitmap || !bitmapResolver) return;
+    WindowRef control = item(dialog, number);
+    QImage* image = bitmapResolver(bitmap);
+    if (!control || !image) return;
+    if (tinted) tintToDialogFace(image, dialog);
+    setPictureItemImage(control, image, bitmap);
+}
+
+void setTextQuietly(WindowRef dialog, int32_t number, const char* text) {
+    Quietly quietly;
+    setItemWindowText(item(dialog, number), text);
+}
+
+}  // namespace
+
+void setBitmapImageResolver(BitmapImageResolver resolver) { bitmapResolver = resolver; }
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+void checkRadioButton(WindowRef dialog, int32_t firstItem, int32_t lastItem, int32_t itemToCheck) {
+    Quietly quietly;
+    int16_t first = (int16_t)firstItem, last = (int16_t)lastItem, chosen = (int16_t)itemToCheck;
+    for (int32_t n = first; n <= last; ++n) {
+        WindowRef control = item(dialog, n);
+        if (control && getDialogItemClass(control) == itemRadioButton) setButtonCheckState(control, n == chosen ? 1 : 0);
+    }
+}
+
+void setCheckBox(WindowRef dialog, int32_t number, bool on) {
+    Quietly quietly;
+    setButtonCheckState(item(dialog, number), on ? 1 : 0);
+}
+
+void setButtonState(WindowRef dialog, int32_t number, int16_t state) {
+    Quietly quietly;
+    setButtonCheckState(item(dialog, number), state);
+}
+
+bool isCheckBoxChecked(WindowRef dialog, int32_t number) {
+    Quietly quietly;
+    return getButtonCheckState(item(dialog, number)) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Texts and values
+
+bool getDialogItemText(WindowRef dialog, int32_t number, char* buffer) {
+    return getItemWindowText(item(dialog, number), buffer, dialogTextCapacity) > 0;
+}
+
+void setDialogItemText(WindowRef dialog, int32_t number, const char* text) { setTextQuietly(dialog, number, text); }
+void setControlText(WindowRef dialog, int32_t number, const char* text) { setTextQuietly(dialog, number, text); }
+void clearDialogItemText(WindowRef dialog, int32_t number) { setTextQuietly(dialog, number, ""); }
+
+const char* chooseLocalizedText(const char* english, const char* second, const char* chinese, const char* japanese) {
+    const char* chosen;
+    switch (interfaceLanguage) {
+    case 0: chosen = english; break;
+    case 1: chosen = second; break;
+    case 2: chosen = japanese; break;
+    case 3: chosen = chinese; break;
+    default: return nullptr;
+    }
+    return chosen ? chosen : english;
+}
+
+bool setDialogItemTextLocalized(WindowRef dialog, int32_t number, const char* english, const char* second,
+                                const char* chinese, const char* japanese) {
+    const char* text = chooseLocalizedText(english, second, chinese, japanese);
+    if (interfaceLanguage < 0 || interfaceLanguage > 3) return false;
+    setDialogItemText(dialog, number, text);
+    return true;
+}
+
+bool setControlTextLocalized(WindowRef dialog, int32_t number, const char* english, const char* second,
+                             const char* chinese, const char* japanese) {
+    const char* text = chooseLocalizedText(english, second, chinese, japanese);
+    if (interfaceLanguage < 0 || interfaceLanguage > 3) return false;
+    setControlText(dialog, number, text);
+    return true;
+}
+
+bool parseIntField(const char* text, int32_t* value) {
+    if (!text) return false;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    int64_t n = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+        n = n * 10 + (*p - '0');
+        if (n > (int64_t)INT32_MAX + 1) return false;
+    }
+    if (digits == 0) return false;
+    if (negative) n = -n;
+    if (n > INT32_MAX || n < INT32_MIN) return false;
+    *value = (int32_t)n;
+    return true;
+}
+
+bool parseRealField(const char* text, double* value) {
+    if (!text || !*text) return false;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+    if (*p == '+' && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9'))) ++p;
+    double v = 0;
+    // Locale-independent: the decimal point is always '.'. Text that does not
+    // begin with a number reads as 0, as the standard conversion gives.
+    if (std::from_chars(p, p + strlen(p), v, std::chars_format::general).ec != std::errc()) v = 0;
+    if (!(v > realFieldLowerBound && v < realFieldUpperBound)) return false;
+    *value = v;
+    return true;
+}
+
+void formatRealField(double value, char* buffer) {
+    if (value == noValueMarker) {
+        buffer[0] = 0;
+        return;
+    }
+    // "%g" in the C locale whatever the process locale is.
+    auto r = std::to_chars(buffer, buffer + 31, value, std::chars_format::general, 6);
+    *r.ptr = 0;
+}
+
+void formatRealFieldDecimals(double value, int16_t decimals, char* buffer) {
+    if (value == noValueMarker) {
+        buffer[0] = 0;
+        return;
+    }
+    double v = value;
+    for (int i = 0; i < decimals; ++i) v *= 10;
+    v = std::trunc(v);
+    for (int i = 0; i < decimals; ++i) v /= 10;
+    formatRealField(v, buffer);
+}
+
+bool getDialogItemInt(WindowRef dialog, int32_t number, int32_t* value) {
+    Quietly quietly;
+    char text[dialogTextCapacity];
+    getItemWindowText(item(dialog, number), text, sizeof text);
+    return parseIntField(text, value);
+}
+
+void setDialogItemInt(WindowRef dialog, int32_t number, int32_t value) {
+    char text[16];
+    snprintf(text, sizeof text, "%d", (int)value);
+    setTextQuietly(dialog, number, text);
+}
+
+bool getDialogItemReal(WindowRef dialog, int32_t number, double* value) {
+    Quietly quietly;
+    char text[dialogTextCapacity];
+    getItemWindowText(item(dialog, number), text, sizeof text);
+    return parseRealField(text, value);
+}
+
+void setDialogItemReal(WindowRef dialog, int32_t number, double value) {
+    char text[32];
+    formatRealField(value, text);
+    setTextQuietly(dialog, number, text);
+}
+
+void setDialogItemRealDecimals(WindowRef dialog, int32_t number, double value, int16_t decimals) {
+    char text[32];
+    formatRealFieldDecimals(value, decimals, text);
+    setTextQuietly(dialog, number, text);
+}
+
+void selectComboItem(WindowRef comboBox, int16_t position) {
+    Quietly quietly;
+    setControlSelection(comboBox, position > 0 ? position - 1 : -1);
+}
+
+// ---------------------------------------------------------------------------
+// Enabling, showing and the default button
+
+void disableDialogItem(WindowRef dialog, int32_t number) {
+    Quietly quietly;
+    enableWindow(item(dialog, number), false);
+}
+
+void disableDialogControl(WindowRef dialog, int32_t number) { disableDialogItem(dialog, number); }
+
+void enableDialogItem(WindowRef dialog, int32_t number) {
+    Quietly quietly;
+    enableWindow(item(dialog, number), true);
+}
+
+void enableDialogControl(WindowRef dialog, int32_t number) { enableDialogItem(dialog, number); }
+
+void showDialogItem(WindowRef dialog, int32_t number) { showWindow(item(dialog, number), showNormal); }
+void hideDialogItem(WindowRef dialog, int32_t number) { showWindow(item(dialog, number), showHide); }
+
+void disableDefaultButton(WindowRef dialog) {
+    enableWindow(item(dialog, 1), false);
+    if (!getFocusWindow()) setFocusWindow(dialog);
+}
+
+void enableDefaultButton(WindowRef dialog) { enableWindow(item(dialog, 1), true); }
+
+// ---------------------------------------------------------------------------
+// Item bitmaps
+
+void setDialogItemBitmap(WindowRef dialog, int32_t number, GdiRef bitmap) { showBitmap(dialog, number, bitmap, true); }
+
+void refreshDialogItemBitmap(WindowRef dialog, int32_t number) {
+    showBitmap(dialog, number, (GdiRef)getPictureItemSource(item(dialog, number)), true);
+}
+
+void setStaticItemBitmap(WindowRef dialog, int32_t number, GdiRef bitmap) { showBitmap(dialog, number, bitmap, false); }
+
+GdiRef getDialogItemBitmap(WindowRef dialog, int32_t number) {
+    return (GdiRef)getPictureItemSource(item(dialog, number));
+}
+
+// ---------------------------------------------------------------------------
+// Item rectangles
+
+void getDialogItemScreenRect(WindowRef dialog, int32_t number, PixelRect* rect) {
+    Quietly quietly;
+    getWindowRect(item(dialog, number), rect);
+}
+
+PixelRect getDialogItemClientRect(WindowRef dialog, int32_t number, PixelRect* rect) {
+    Quietly quietly;
+    PixelRect r, client;
+    getWindowRect(item(dialog, number), &r);
+    getClientRectOnScreen(dialog, &client);
+    r = PixelRect{r.left - client.left, r.top - client.top, r.right - client.left, r.bottom - client.top};
+    if (rect) *rect = r;
+    return r;
+}
+
+void resizeDialogItem(WindowRef dialog, int32_t number, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Quietly quietly;
+    setWindowSize(item(dialog, number), (int16_t)(right - left), (int16_t)(bottom - top));
+}
+
+void offsetDialogItem(WindowRef dialog, int32_t number, int16_t dx, int16_t dy) {
+    WindowRef control = item(dialog, number);
+    if (!control) return;
+    PixelRect r = getDialogItemClientRect(dialog, number, nullptr);
+    setWindowPosition(control, r.left + dx, r.top + dy);
+    invalidateWindow(control, true);
+}
+
+// ---------------------------------------------------------------------------
+// Clicks on items 1 and 2
+
+int32_t pollDialogButtonClick(WindowRef dialog) {
+    if (!dialog) return -1;
+    MessageRecord record;
+    bool retrieved = false;
+    if (peekMessage(&record, true)) {
+        retrieved = true;
+        translateMessage(&record);
+        dispatchMessage(&record);
+    }
+    if (!isMouseButtonDown()) return -1;
+    while (isMouseButtonDown()) {
+        if (peekMessage(&record, true)) retrieved = true;
+    }
+    if (!isWindow(dialog)) return -1;
+    PixelPoint point = retrieved ? record.point : getCursorScreenPosition();
+    PixelRect client;
+    getClientRectOnScreen(dialog, &client);
+    WindowRef under = findDialogItemAt(dialog, point.x - client.left, point.y - client.top);
+    if (under && under == getDialogItem(dialog, 1)) return 1;
+    if (under && under == getDialogItem(dialog, 2)) return 2;
+    return -1;
+}
+
+int32_t pollProgressPanelClick(WindowRef) { return -1; }

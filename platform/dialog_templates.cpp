@@ -1,0 +1,978 @@
+// Dialogs built from templates on Qt widgets; each item is a window whose Qt
+// control fills it. What the user does is queued as the dialog's messages; what
+// the program sets notifies at once, so messageSuppressionFlag can silence it.
+#include "platform/dialog_templates.h"
+#include "platform/dialog_bridge.h"
+#include "platform/dialog_items.h"
+#include "platform/font_cache.h"
+#include "platform/qt_bridge.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char* const dialogClassName = "QuadrivelDialog";
+const char* const itemClassName = "QuadrivelDialogItem";
+
+// Messages an item window posts to itself, so that the dialog hears of a
+// user's action from the program's loop rather than from inside a Qt handler.
+enum ItemMessage : uint32_t {
+    itemMessageSpinStep = msgUser + 0x300,   // word: the step (signed)
+    itemMessageTabChange,
+    itemMessageListViewClick
+};
+
+struct ItemRecord {
+    WindowRef window = nullptr;
+    WindowRef dialog = nullptr;
+    int16_t number = 0;
+    uint8_t itemClass = itemStaticText;
+    uint32_t style = 0;
+    QWidget* control = nullptr;
+    int32_t spinMinimum = 0, spinMaximum = 100, spinPosition = 0;
+    WindowRef buddy = nullptr;
+    QImage picture;
+    const void* pictureSource = nullptr;
+};
+
+struct DialogRecord {
+    WindowRef window = nullptr;
+    const DialogTemplate* dialogTemplate = nullptr;
+    WindowProc procedure = nullptr;
+    std::vector<ItemRecord*> items;
+    bool modal = false;
+    bool* done = nullptr;          // the modal loop's flag, while it runs
+    intptr_t* result = nullptr;
+};
+
+DialogTemplateTable* firstTable = nullptr;   // constant-initialised: tables link in during static start-up
+std::vector<DialogRecord*> dialogs;
+ModalDialogObserver modalObserver = nullptr;
+int programSetting = 0;                      // > 0 while the program itself changes a control
+
+struct ProgramSetting {
+    ProgramSetting() { ++programSetting; }
+    ~ProgramSetting() { --programSetting; }
+};
+
+DialogRecord* findDialog(WindowRef window) {
+    if (!window) return nullptr;
+    for (DialogRecord* d : dialogs)
+        if (d->window == window) return d;
+    return nullptr;
+}
+
+ItemRecord* findItem(WindowRef control) {
+    if (!control || !isWindow(control)) return nullptr;
+    const char* name = getWindowClassName(control);
+    if (!name || strcmp(name, itemClassName) != 0) return nullptr;
+    return reinterpret_cast<ItemRecord*>(getWindowUserData(control));
+}
+
+ItemRecord* findItemOfClass(WindowRef control, std::initializer_list<uint8_t> classes) {
+    ItemRecord* item = findItem(control);
+    if (!item) return nullptr;
+    for (uint8_t c : classes)
+        if (item->itemClass == c) return item;
+    return nullptr;
+}
+
+QString fromProgramText(const char* text) { return QString::fromLocal8Bit(text ? text : ""); }
+
+int32_t copyOut(const QString& text, char* buffer, int32_t capacity) {
+    if (!buffer || capacity <= 0) return 0;
+    QByteArray bytes = text.toLocal8Bit();
+    int32_t n = (int32_t)std::min<qsizetype>(bytes.size(), capacity - 1);
+    memcpy(buffer, bytes.constData(), (size_t)n);
+    buffer[n] = 0;
+    return n;
+}
+
+uintptr_t commandWord(int16_t item, uint16_t code) { return (uintptr_t)(uint16_t)item | ((uintptr_t)code << 16); }
+
+// A user's action: the dialog hears of it when the program's loop gets to it.
+void postCommand(ItemRecord* item, uint16_t code) {
+    postMessage(item->dialog, msgCommand, commandWord(item->number, code), (intptr_t)item->window);
+}
+
+// A change the program made: the dialog hears of it at once.
+void sendOrPostCommand(ItemRecord* item, uint16_t code) {
+    if (programSetting > 0)
+        sendMessage(item->dialog, msgCommand, commandWord(item->number, code), (intptr_t)item->window);
+    else
+        postCommand(item, code);
+}
+
+QFont dialogFont() {
+    QFont font(QString::fromLatin1(dialogFontFace(interfaceLanguage)));
+    font.setPointSize(8);
+    return font;
+}
+
+QFont headlineFont() {
+    QFont font(QString::fromLatin1(headlineFontFace(interfaceLanguage)));
+    font.setPointSize(9);
+    font.setBold(true);
+    return font;
+}
+
+// A check box whose clicks go unchecked, checked, indeterminate, unchecked.
+class ThreeStateBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {
+        Qt::CheckState next = checkState() == Qt::Unchecked ? Qt::Checked
+                            : checkState() == Qt::Checked   ? Qt::PartiallyChecked
+                                                             : Qt::Unchecked;
+        setCheckState(next);
+    }
+};
+
+// Escape, Return and Enter inside a dialog, as the window system's dialog manager treats them.
+// On the item windows themselves it also keeps every other key away from the
+// program's queue: keys meant for a control never reach the frame's accelerators.
+class DialogKeyFilter : public QObject {
+public:
+    DialogKeyFilter(WindowRef dialog, bool keepsKeysFromQueue) : dialog_(dialog), keepsKeysFromQueue_(keepsKeysFromQueue) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) return keepsKeysFromQueue_;
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        if (!handleKey(qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event))) return keepsKeysFromQueue_;
+        return true;
+    }
+
+private:
+    // The widget the key went to is the one with the focus.
+    bool handleKey(QWidget* receiver, QKeyEvent* key) {
+        DialogRecord* d = findDialog(dialog_);
+        if (!d) return false;
+        if (key->key() == Qt::Key_Escape) {
+            postMessage(dialog_, msgCommand, commandWord(itemCancel, notifyClicked), 0);
+            return true;
+        }
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        ItemRecord* focused = findItem(windowFromWidget(receiver));
+        if (focused && focused->dialog == dialog_) {
+            if (focused->itemClass == itemEdit && (focused->style & itemStyleMultiline)) return false;
+            if (focused->itemClass == itemPushButton || focused->itemClass == itemDefaultButton) {
+                postCommand(focused, notifyClicked);
+                return true;
+            }
+        }
+        for (ItemRecord* item : d->items) {
+            if (item->itemClass != itemDefaultButton) continue;
+            if (isWindowEnabled(item->window)) postCommand(item, notifyClicked);
+            return true;
+        }
+        WindowRef ok = getDialogItem(dialog_, itemOk);
+        postMessage(dialog_, msgCommand, commandWord(itemOk, notifyClicked), (intptr_t)ok);
+        return true;
+    }
+
+    WindowRef dialog_;
+    bool keepsKeysFromQueue_;
+};
+
+struct DialogKeyFilters {
+    DialogKeyFilter* controls;
+    DialogKeyFilter* itemWindows;
+};
+
+void checkRadioInGroup(ItemRecord* chosen) {
+    DialogRecord* d = findDialog(chosen->dialog);
+    if (!d) return;
+    auto it = std::find(d->items.begin(), d->items.end(), chosen);
+    if (it == d->items.end()) return;
+    // The group runs from the last item marked as a group start up to the next one.
+    auto first = it;
+    while (first != d->items.begin() && !((*first)->style & itemStyleGroup)) --first;
+    ProgramSetting setting;
+    for (auto i = first; i != d->items.end(); ++i) {
+        if (i != first && ((*i)->style & itemStyleGroup)) break;
+        if ((*i)->itemClass != itemRadioButton) continue;
+        static_cast<QRadioButton*>((*i)->control)->setChecked(*i == chosen);
+    }
+}
+
+QWidget* makeControl(ItemRecord* item, const DialogItemTemplate& t, QWidget* host) {
+    QString text = fromProgramText(t.text);
+    switch (t.itemClass) {
+    case itemPushButton:
+    case itemDefaultButton: {
+        auto* b = new QPushButton(text, host);
+        b->setAutoDefault(false);
+        b->setDefault(t.itemClass == itemDefaultButton);
+        QObject::connect(b, &QPushButton::clicked, [item] { postCommand(item, notifyClicked); });
+        return b;
+    }
+    case itemCheckBox: {
+        QCheckBox* b = (t.style & itemStyleThreeState) ? new ThreeStateBox(text, host) : new QCheckBox(text, host);
+        b->setTristate((t.style & itemStyleThreeState) != 0);
+        QObject::connect(b, &QCheckBox::clicked, [item] { postCommand(item, notifyClicked); });
+        return b;
+    }
+    case itemRadioButton: {
+        auto* b = new QRadioButton(text, host);
+        b->setAutoExclusive(false);
+        QObject::connect(b, &QRadioButton::clicked, [item] {
+            checkRadioInGroup(item);
+            postCommand(item, notifyClicked);
+        });
+        return b;
+    }
+    case itemGroupBox: return new QGroupBox(text, host);
+    case itemEdit: {
+        if (t.style & itemStyleMultiline) {
+            auto* e = new QPlainTextEdit(text, host);
+            e->setReadOnly((t.style & itemStyleReadOnly) != 0);
+            QObject::connect(e, &QPlainTextEdit::textChanged, [item] { sendOrPostCommand(item, notifyEditChange); });
+            return e;
+        }
+        auto* e = new QLineEdit(text, host);
+        e->setReadOnly((t.style & itemStyleReadOnly) != 0);
+        if (t.style & itemStyleRightAligned) e->setAlignment(Qt::AlignRight);
+        QObject::connect(e, &QLineEdit::textChanged, [item] { sendOrPostCommand(item, notifyEditChange); });
+        return e;
+    }
+    case itemStaticText: {
+        auto* label = new QLabel(text, host);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        Qt::Alignment horizontal = (t.style & itemStyleCentred)        ? Qt::AlignHCenter
+                                 : (t.style & itemStyleRightAligned) ? Qt::AlignRight
+                                                                     : Qt::AlignLeft;
+        label->setAlignment(horizontal | Qt::AlignTop);
+        return label;
+    }
+    case itemPicture: {
+        auto* label = new QLabel(host);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QStyle::StandardPixmap icon;
+        switch (t.style & itemStyleIconMask) {
+        case itemStyleIconInformation: icon = QStyle::SP_MessageBoxInformation; break;
+        case itemStyleIconWarning: icon = QStyle::SP_MessageBoxWarning; break;
+        case itemStyleIconQuestion: icon = QStyle::SP_MessageBoxQuestion; break;
+        case itemStyleIconError: icon = QStyle::SP_MessageBoxCritical; break;
+        default: return label;
+        }
+        item->picture = QApplication::style()->standardIcon(icon).pixmap(32, 32).toImage();
+        label->setPixmap(QPixmap::fromImage(item->picture));
+        return label;
+    }
+    case itemComboBox: {
+        auto* c = new QComboBox(host);
+        c->setEditable((t.style & itemStyleEditable) != 0);
+        QObject::connect(c, qOverload<int>(&QComboBox::activated), [item] { postCommand(item, notifySelectionChange); });
+        if (c->isEditable())
+            QObject::connect(c, &QComboBox::editTextChanged, [item] {
+                if (programSetting == 0) postCommand(item, notifyEditTextChange);
+            });
+        return c;
+    }
+    case itemListBox: {
+        auto* l = new QListWidget(host);
+        QObject::connect(l, &QListWidget::currentRowChanged, [item] {
+            if (programSetting == 0) postCommand(item, notifySelectionChange);
+        });
+        QObject::connect(l, &QListWidget::itemDoubleClicked, [item] { postCommand(item, notifyDoubleClick); });
+        return l;
+    }
+    case itemListView: {
+        auto* v = new QTreeWidget(host);
+        v->setRootIsDecorated(false);
+        v->setColumnCount(0);
+        QObject::connect(v, &QTreeWidget::itemClicked,
+                         [item] { postMessage(item->window, itemMessageListViewClick, 0, 0); });
+        return v;
+    }
+    case itemTrackbar: {
+        auto* s = new QSlider((t.style & itemStyleVertical) ? Qt::Vertical : Qt::Horizontal, host);
+        s->setRange(0, 100);
+        s->setTickPosition(QSlider::TicksBelow);
+        auto post = [item, s](uint16_t code) {
+            uint32_t message = s->orientation() == Qt::Vertical ? msgVerticalScroll : msgHorizontalScroll;
+            uintptr_t word = (uintptr_t)code | ((uintptr_t)(uint16_t)s->sliderPosition() << 16);
+            postMessage(item->dialog, message, word, (intptr_t)item->window);
+        };
+        QObject::connect(s, &QSlider::actionTriggered, [post](int action) {
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepAdd: post(scrollLineDown); break;
+            case QAbstractSlider::SliderSingleStepSub: post(scrollLineUp); break;
+            case QAbstractSlider::SliderPageStepAdd: post(scrollPageDown); break;
+            case QAbstractSlider::SliderPageStepSub: post(scrollPageUp); break;
+            case QAbstractSlider::SliderToMinimum: post(scrollTop); break;
+            case QAbstractSlider::SliderToMaximum: post(scrollBottom); break;
+            case QAbstractSlider::SliderMove: post(scrollThumbTrack); break;
+            default: break;
+            }
+        });
+        QObject::connect(s, &QSlider::sliderReleased, [post] { post(scrollEndTrack); });
+        return s;
+    }
+    case itemSpinControl: {
+        auto* box = new QWidget(host);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (int step : {1, -1}) {
+            auto* arrow = new QToolButton(box);
+            arrow->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+            arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            arrow->setAutoRepeat(true);
+            QObject::connect(arrow, &QToolButton::clicked,
+                             [item, step] { postMessage(item->window, itemMessageSpinStep, (uintptr_t)(intptr_t)step, 0); });
+            layout->addWidget(arrow);
+        }
+        return box;
+    }
+    case itemProgressBar: {
+        auto* p = new QProgressBar(host);
+        p->setRange(0, 100);
+        p->setValue(0);
+        p->setTextVisible(false);
+        return p;
+    }
+    case itemTabControl: {
+        auto* tabs = new QTabBar(host);
+        tabs->setExpanding(false);
+        QObject::connect(tabs, &QTabBar::currentChanged, [item] {
+            if (programSetting == 0) postMessage(item->window, itemMessageTabChange, 0, 0);
+        });
+        return tabs;
+    }
+    default: return nullptr;   // a canvas: the item window itself is the surface
+    }
+}
+
+void sendNotify(ItemRecord* item, int32_t code) {
+    NotifyHeader header{item->window, item->number, code};
+    sendMessage(item->dialog, msgNotify, (uintptr_t)(uint16_t)item->number, (intptr_t)&header);
+}
+
+void stepSpin(ItemRecord* item, int32_t delta) {
+    UpDownNotify notify{{item->window, item->number, notifyUpDownDelta}, item->spinPosition, delta};
+    if (sendMessage(item->dialog, msgNotify, (uintptr_t)(uint16_t)item->number, (intptr_t)&notify) != 0) return;
+    int32_t low = std::min(item->spinMinimum, item->spinMaximum), high = std::max(item->spinMinimum, item->spinMaximum);
+    item->spinPosition = std::clamp(item->spinPosition + notify.delta, low, high);
+    if (item->buddy) {
+        char text[16];
+        snprintf(text, sizeof text, "%d", (int)item->spinPosition);
+        ProgramSetting setting;
+        setItemWindowText(item->buddy, text);
+    }
+    sendMessage(item->dialog, msgVerticalScroll,
+                (uintptr_t)scrollThumbPosition | ((uintptr_t)(uint16_t)item->spinPosition << 16), (intptr_t)item->window);
+}
+
+intptr_t itemWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    ItemRecord* item = reinterpret_cast<ItemRecord*>(getWindowUserData(window));
+    if (!item) return 0;
+    switch (message) {
+    case msgPaint:
+        // A canvas is drawn by its dialog's owner.
+        if (item->itemClass == itemCanvas) sendMessage(item->dialog, msgPaint, (uintptr_t)(uint16_t)item->number, (intptr_t)window);
+        return 0;
+    case itemMessageSpinStep: stepSpin(item, (int32_t)(intptr_t)word); return 0;
+    case itemMessageTabChange: sendNotify(item, notifyTabChange); return 0;
+    case itemMessageListViewClick: sendNotify(item, notifyListViewClick); return 0;
+    case msgDestroy:
+        setWindowUserData(window, 0);
+        if (DialogRecord* d = findDialog(item->dialog))
+            d->items.erase(std::remove(d->items.begin(), d->items.end(), item), d->items.end());
+        delete item;
+        return 0;
+    default: return 0;
+    }
+}
+
+intptr_t dialogClassProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (message == msgCreate) {
+        auto* d = reinterpret_cast<DialogRecord*>(lng);
+        if (d) d->window = window;
+        return 0;
+    }
+    DialogRecord* d = findDialog(window);
+    if (!d) return 0;
+    intptr_t answer = d->procedure(window, message, word, lng);
+    if (message == msgDestroy) {
+        if (d->done) *d->done = true;
+        dialogs.erase(std::find(dialogs.begin(), dialogs.end(), d));
+        for (ItemRecord* item : d->items) item->dialog = nullptr;
+        delete d;
+        return answer;
+    }
+    // The close box asks as Escape does, when the procedure leaves it alone.
+    if (message == msgClose && answer == 0 && !messageSuppressionFlag)
+        sendMessage(window, msgCommand, commandWord(itemCancel, notifyClicked), 0);
+    return answer;
+}
+
+void registerClasses() {
+    if (!isWindowClassRegistered(dialogClassName))
+        registerWindowClass(WindowClassSpec{dialogClassName, 0, dialogClassProc, stockBrushGrey, nullptr, nullptr});
+    if (!isWindowClassRegistered(itemClassName))
+        registerWindowClass(WindowClassSpec{itemClassName, 0, itemWindowProc, stockBrushGrey, nullptr, nullptr});
+}
+
+bool isTransparentToMouse(uint8_t itemClass) {
+    return itemClass == itemStaticText || itemClass == itemPicture || itemClass == itemGroupBox || itemClass == itemCanvas;
+}
+
+void buildItem(DialogRecord* d, const DialogItemTemplate& t, const DialogKeyFilters& filters) {
+    int32_t x = dialogUnitsToPixelsX(t.x), y = dialogUnitsToPixelsY(t.y);
+    int32_t w = dialogUnitsToPixelsX(t.width), h = dialogUnitsToPixelsY(t.height);
+    auto* item = new ItemRecord;
+    item->dialog = d->window;
+    item->number = t.number;
+    item->itemClass = t.itemClass;
+    item->style = t.style;
+    WindowRef window = createWindow(itemClassName, t.text, windowStyleChild, x, y, w, h, d->window, nullptr);
+    if (!window) {
+        delete item;
+        return;
+    }
+    item->window = window;
+    setWindowUserData(window, reinterpret_cast<intptr_t>(item));
+    d->items.push_back(item);
+
+    QWidget* surface = windowWidget(window);
+    surface->setFocusPolicy(Qt::NoFocus);
+    surface->installEventFilter(filters.itemWindows);
+    if (isTransparentToMouse(t.itemClass)) surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QWidget* control = makeControl(item, t, surface);
+    item->control = control;
+    if (control) {
+        auto* layout = new QVBoxLayout(surface);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(control);
+        control->setFont(t.number == itemHeadline ? headlineFont() : dialogFont());
+        control->installEventFilter(filters.controls);
+        surface->setFocusProxy(control);
+        // A combo box's template height includes its drop-down list: the item
+        // itself is only as tall as its field, so it covers nothing below.
+        if (t.itemClass == itemComboBox) setWindowSize(window, w, std::min(h, control->sizeHint().height()));
+    }
+    if (t.itemClass == itemSpinControl && (t.style & itemStyleSpinBuddy) && d->items.size() >= 2)
+        item->buddy = d->items[d->items.size() - 2]->window;
+    if (t.style & itemStyleDisabled) enableWindow(window, false);
+    if (!(t.style & itemStyleHidden)) showWindow(window, showNormal);
+}
+
+void centreOver(WindowRef dialog, WindowRef owner) {
+    PixelRect area{0, 0, 0, 0};
+    if (owner && isWindow(owner)) {
+        getWindowRect(owner, &area);
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = screen->availableGeometry();
+        area = PixelRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+    PixelRect own;
+    getWindowRect(dialog, &own);
+    int32_t w = own.right - own.left, h = own.bottom - own.top;
+    setWindowPosition(dialog, std::max(0, (area.left + area.right - w) / 2), std::max(0, (area.top + area.bottom - h) / 2));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Templates
+
+DialogTemplateTable::DialogTemplateTable(const DialogTemplate* list, int32_t n) : templates(list), count(n), next(firstTable) {
+    firstTable = this;
+}
+
+DialogTemplateTable::~DialogTemplateTable() {
+    for (DialogTemplateTable** link = &firstTable; *link; link = &(*link)->next) {
+        if (*link == this) {
+            *link = next;
+            return;
+        }
+    }
+}
+
+const DialogTemplate* findDialogTemplate(uint16_t number) {
+    for (DialogTemplateTable* table = firstTable; table; table = table->next)
+        for (int32_t i = 0; i < table->count; ++i)
+            if (table->templates[i].number == number) return &table->templates[i];
+    return nullptr;
+}
+
+void forEachDialogTemplate(void (*visit)(const DialogTemplate*, void*), void* context) {
+    for (DialogTemplateTable* table = firstTable; table; table = table->next)
+        for (int32_t i = 0; i < table->count; ++i) visit(&table->templates[i], context);
+}
+
+int32_t dialogUnitsToPixelsX(int32_t units) { return (units * 6 + 2) / 4; }
+int32_t dialogUnitsToPixelsY(int32_t units) { return (units * 13 + 4) / 8; }
+
+// ---------------------------------------------------------------------------
+// Dialogs
+
+namespace {
+
+// A modal dialog brings the flag and result of its loop, so that it can be
+// ended already while it initialises.
+WindowRef buildDialog(uint16_t templateNumber, WindowRef owner, WindowProc procedure, intptr_t initParameter,
+                      bool* done, intptr_t* result) {
+    if (!isWindowSystemReady()) return nullptr;
+    const DialogTemplate* t = findDialogTemplate(templateNumber);
+    if (!t) return nullptr;
+    if (!procedure) procedure = t->procedure;
+    if (!procedure) return nullptr;
+    registerClasses();
+
+    auto* d = new DialogRecord;
+    d->dialogTemplate = t;
+    d->procedure = procedure;
+    d->modal = done != nullptr;
+    d->done = done;
+    d->result = result;
+    dialogs.push_back(d);
+    WindowRef window = createWindow(dialogClassName, t->title, windowStyleOverlapped, 0, 0,
+                                    dialogUnitsToPixelsX(t->width), dialogUnitsToPixelsY(t->height), nullptr, owner,
+                                    reinterpret_cast<intptr_t>(d));
+    if (!window) {
+        dialogs.erase(std::find(dialogs.begin(), dialogs.end(), d));
+        delete d;
+        return nullptr;
+    }
+    if (QMainWindow* host = windowHost(window)) {
+        host->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        host->setFont(dialogFont());
+        DialogKeyFilters filters{new DialogKeyFilter(window, false), new DialogKeyFilter(window, true)};
+        filters.controls->setParent(host);
+        filters.itemWindows->setParent(host);
+        host->installEventFilter(filters.controls);
+        windowWidget(window)->installEventFilter(filters.controls);
+        for (int32_t i = 0; i < t->itemCount; ++i) buildItem(d, t->items[i], filters);
+    }
+    centreOver(window, owner);
+
+    WindowRef focus = nullptr;
+    for (ItemRecord* item : d->items) {
+        if (item->control && item->control->focusPolicy() != Qt::NoFocus && !(item->style & (itemStyleDisabled | itemStyleHidden)) &&
+            item->itemClass != itemStaticText && item->itemClass != itemPicture && item->itemClass != itemGroupBox) {
+            focus = item->window;
+            break;
+        }
+    }
+    intptr_t wantsDefaultFocus = sendMessage(window, msgInitDialog, (uintptr_t)focus, initParameter);
+    if (!isWindow(window)) return nullptr;
+    if (wantsDefaultFocus && focus) setFocusWindow(focus);
+    return window;
+}
+
+}  // namespace
+
+WindowRef createDialogFromTemplate(uint16_t templateNumber, WindowRef owner, WindowProc procedure,
+                                   intptr_t initParameter) {
+    return buildDialog(templateNumber, owner, procedure, initParameter, nullptr, nullptr);
+}
+
+intptr_t runModalDialog(uint16_t templateNumber, WindowRef owner, WindowProc procedure, intptr_t initParameter) {
+    bool done = false;
+    intptr_t result = 0;
+    WindowRef dialog = buildDialog(templateNumber, owner, procedure, initParameter, &done, &result);
+    if (!dialog) return done ? result : -1;
+    if (!done) {
+        if (QMainWindow* host = windowHost(dialog)) host->setWindowModality(Qt::ApplicationModal);
+        showWindow(dialog, showNormal);
+        raiseWindow(dialog);
+        if (modalObserver) modalObserver(dialog, templateNumber);
+        runModalLoop(&done);
+    }
+    if (DialogRecord* still = findDialog(dialog)) {
+        still->done = nullptr;
+        still->result = nullptr;
+        destroyWindow(dialog);
+    }
+    return result;
+}
+
+bool endDialog(WindowRef dialog, intptr_t result) {
+    DialogRecord* d = findDialog(dialog);
+    if (!d) return false;
+    if (d->modal && d->done) {
+        *d->result = result;
+        *d->done = true;
+    }
+    showWindow(dialog, showHide);
+    return true;
+}
+
+bool isDialogWindow(WindowRef window) { return findDialog(window) != nullptr; }
+
+uint16_t getDialogTemplateNumber(WindowRef dialog) {
+    DialogRecord* d = findDialog(dialog);
+    return d ? d->dialogTemplate->number : 0;
+}
+
+void setModalDialogObserver(ModalDialogObserver observer) { modalObserver = observer; }
+
+// ---------------------------------------------------------------------------
+// Items
+
+WindowRef getDialogItem(WindowRef dialog, int32_t item) {
+    DialogRecord* d = findDialog(dialog);
+    if (!d) return nullptr;
+    int16_t number = (int16_t)item;
+    for (ItemRecord* i : d->items)
+        if (i->number == number) return i->window;
+    return nullptr;
+}
+
+int16_t getDialogItemNumber(WindowRef control) {
+    ItemRecord* item = findItem(control);
+    return item ? item->number : 0;
+}
+
+WindowRef getItemDialog(WindowRef control) {
+    ItemRecord* item = findItem(control);
+    return item ? item->dialog : nullptr;
+}
+
+int32_t getDialogItemClass(WindowRef control) {
+    ItemRecord* item = findItem(control);
+    return item ? item->itemClass : -1;
+}
+
+WindowRef findDialogItemAt(WindowRef dialog, int32_t x, int32_t y) {
+    DialogRecord* d = findDialog(dialog);
+    if (!d) return nullptr;
+    PixelRect client;
+    getClientRectOnScreen(dialog, &client);
+    // The last made lies on top.
+    for (auto it = d->items.rbegin(); it != d->items.rend(); ++it) {
+        if (!isWindowVisible((*it)->window)) continue;
+        PixelRect r;
+        getWindowRect((*it)->window, &r);
+        int32_t left = r.left - client.left, top = r.top - client.top;
+        if (x >= left && x < left + (r.right - r.left) && y >= top && y < top + (r.bottom - r.top)) return (*it)->window;
+    }
+    return nullptr;
+}
+
+void setItemWindowText(WindowRef control, const char* text) {
+    ItemRecord* item = findItem(control);
+    if (!item) return;
+    ProgramSetting setting;
+    QString value = fromProgramText(text);
+    setWindowTitle(control, text);
+    QWidget* c = item->control;
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) b->setText(value);
+    else if (auto* e = qobject_cast<QLineEdit*>(c)) e->setText(value);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(c)) m->setPlainText(value);
+    else if (auto* l = qobject_cast<QLabel*>(c); l && item->itemClass == itemStaticText) l->setText(value);
+    else if (auto* g = qobject_cast<QGroupBox*>(c)) g->setTitle(value);
+    else if (auto* combo = qobject_cast<QComboBox*>(c)) {
+        if (combo->isEditable()) combo->setEditText(value);
+        else combo->setCurrentIndex(combo->findText(value));
+    }
+}
+
+int32_t getItemWindowText(WindowRef control, char* buffer, int32_t capacity) {
+    if (buffer && capacity > 0) buffer[0] = 0;
+    ItemRecord* item = findItem(control);
+    if (!item) return 0;
+    QWidget* c = item->control;
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) return copyOut(b->text(), buffer, capacity);
+    if (auto* e = qobject_cast<QLineEdit*>(c)) return copyOut(e->text(), buffer, capacity);
+    if (auto* m = qobject_cast<QPlainTextEdit*>(c)) return copyOut(m->toPlainText(), buffer, capacity);
+    if (auto* l = qobject_cast<QLabel*>(c); l && item->itemClass == itemStaticText) return copyOut(l->text(), buffer, capacity);
+    if (auto* g = qobject_cast<QGroupBox*>(c)) return copyOut(g->title(), buffer, capacity);
+    if (auto* combo = qobject_cast<QComboBox*>(c)) return copyOut(combo->currentText(), buffer, capacity);
+    return getWindowTitle(control, buffer, capacity);
+}
+
+void setButtonCheckState(WindowRef control, int32_t state) {
+    ItemRecord* item = findItemOfClass(control, {itemCheckBox, itemRadioButton});
+    if (!item) return;
+    ProgramSetting setting;
+    if (auto* box = qobject_cast<QCheckBox*>(item->control)) {
+        if (state == 2 && box->isTristate()) box->setCheckState(Qt::PartiallyChecked);
+        else box->setCheckState(state ? Qt::Checked : Qt::Unchecked);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(item->control)) {
+        radio->setChecked(state != 0);
+    }
+}
+
+int32_t getButtonCheckState(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemCheckBox, itemRadioButton});
+    if (!item) return 0;
+    if (auto* box = qobject_cast<QCheckBox*>(item->control))
+        return box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
+    if (auto* radio = qobject_cast<QRadioButton*>(item->control)) return radio->isChecked() ? 1 : 0;
+    return 0;
+}
+
+void clickDialogButton(WindowRef control) {
+    ItemRecord* item = findItem(control);
+    if (!item) return;
+    if (auto* b = qobject_cast<QAbstractButton*>(item->control)) b->click();
+}
+
+void setItemHeadlineFont(WindowRef dialog, int32_t number) {
+    ItemRecord* item = findItem(getDialogItem(dialog, number));
+    if (item && item->control) item->control->setFont(headlineFont());
+}
+
+int32_t addControlString(WindowRef control, const char* text) {
+    ItemRecord* item = findItemOfClass(control, {itemComboBox, itemListBox});
+    if (!item) return -1;
+    ProgramSetting setting;
+    if (auto* c = qobject_cast<QComboBox*>(item->control)) {
+        c->addItem(fromProgramText(text));
+        // A new box shows no entry until one is chosen.
+        if (c->count() == 1 && !c->isEditable()) c->setCurrentIndex(-1);
+        return c->count() - 1;
+    }
+    auto* l = static_cast<QListWidget*>(item->control);
+    l->addItem(fromProgramText(text));
+    return l->count() - 1;
+}
+
+void clearControlStrings(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemComboBox, itemListBox});
+    if (!item) return;
+    ProgramSetting setting;
+    if (auto* c = qobject_cast<QComboBox*>(item->control)) c->clear();
+    else static_cast<QListWidget*>(item->control)->clear();
+}
+
+int32_t getControlStringCount(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemComboBox, itemListBox});
+    if (!item) return 0;
+    if (auto* c = qobject_cast<QComboBox*>(item->control)) return c->count();
+    return static_cast<QListWidget*>(item->control)->count();
+}
+
+int32_t getControlString(WindowRef control, int32_t index, char* buffer, int32_t capacity) {
+    if (buffer && capacity > 0) buffer[0] = 0;
+    ItemRecord* item = findItemOfClass(control, {itemComboBox, itemListBox});
+    if (!item || index < 0 || index >= getControlStringCount(control)) return -1;
+    if (auto* c = qobject_cast<QComboBox*>(item->control)) return copyOut(c->itemText(index), buffer, capacity);
+    return copyOut(static_cast<QListWidget*>(item->control)->item(index)->text(), buffer, capacity);
+}
+
+int32_t getControlSelection(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemComboBox, itemListBox});
+    if (!item) return -1;
+    if (auto* c = qobject_cast<QComboBox*>(item->control)) return c->currentIndex();
+    auto* l = static_cast<QListWidget*>(item->control);
+    return l->currentItem() && l->currentItem()->isSelected() ? l->currentRow() : -1;
+}
+
+void setControlSelection(WindowRef control, int32_t index) {
+    ItemRecord* item = findItemOfClass(control, {itemComboBox, itemListBox});
+    if (!item) return;
+    ProgramSetting setting;
+    int32_t count = getControlStringCount(control);
+    if (index < -1 || index >= count) index = -1;
+    if (auto* c = qobject_cast<QComboBox*>(item->control)) {
+        c->setCurrentIndex(index);
+        return;
+    }
+    auto* l = static_cast<QListWidget*>(item->control);
+    if (index < 0) {
+        l->clearSelection();
+        l->setCurrentRow(-1);
+    } else {
+        l->setCurrentRow(index);
+    }
+}
+
+void addListViewColumn(WindowRef control, const char* title, int32_t width) {
+    ItemRecord* item = findItemOfClass(control, {itemListView});
+    if (!item) return;
+    auto* v = static_cast<QTreeWidget*>(item->control);
+    int column = v->columnCount();
+    v->setColumnCount(column + 1);
+    v->headerItem()->setText(column, fromProgramText(title));
+    v->setColumnWidth(column, width);
+}
+
+int32_t addListViewRow(WindowRef control, const char* text) {
+    ItemRecord* item = findItemOfClass(control, {itemListView});
+    if (!item) return -1;
+    auto* v = static_cast<QTreeWidget*>(item->control);
+    auto* row = new QTreeWidgetItem(v);
+    row->setText(0, fromProgramText(text));
+    return v->topLevelItemCount() - 1;
+}
+
+void setListViewCell(WindowRef control, int32_t row, int32_t column, const char* text) {
+    ItemRecord* item = findItemOfClass(control, {itemListView});
+    if (!item) return;
+    auto* v = static_cast<QTreeWidget*>(item->control);
+    if (row < 0 || row >= v->topLevelItemCount() || column < 0 || column >= v->columnCount()) return;
+    v->topLevelItem(row)->setText(column, fromProgramText(text));
+}
+
+int32_t getListViewCell(WindowRef control, int32_t row, int32_t column, char* buffer, int32_t capacity) {
+    if (buffer && capacity > 0) buffer[0] = 0;
+    ItemRecord* item = findItemOfClass(control, {itemListView});
+    if (!item) return -1;
+    auto* v = static_cast<QTreeWidget*>(item->control);
+    if (row < 0 || row >= v->topLevelItemCount() || column < 0 || column >= v->columnCount()) return -1;
+    return copyOut(v->topLevelItem(row)->text(column), buffer, capacity);
+}
+
+int32_t getListViewRowCount(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemListView});
+    return item ? static_cast<QTreeWidget*>(item->control)->topLevelItemCount() : 0;
+}
+
+void clearListView(WindowRef control) {
+    if (ItemRecord* item = findItemOfClass(control, {itemListView})) static_cast<QTreeWidget*>(item->control)->clear();
+}
+
+void setTrackbarRange(WindowRef control, int32_t minimum, int32_t maximum) {
+    if (ItemRecord* item = findItemOfClass(control, {itemTrackbar})) {
+        ProgramSetting setting;
+        static_cast<QSlider*>(item->control)->setRange(minimum, std::max(minimum, maximum));
+    }
+}
+
+void setTrackbarPosition(WindowRef control, int32_t position) {
+    if (ItemRecord* item = findItemOfClass(control, {itemTrackbar})) {
+        ProgramSetting setting;
+        static_cast<QSlider*>(item->control)->setValue(position);
+    }
+}
+
+int32_t getTrackbarPosition(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemTrackbar});
+    return item ? static_cast<QSlider*>(item->control)->value() : 0;
+}
+
+void setSpinRange(WindowRef control, int32_t minimum, int32_t maximum) {
+    if (ItemRecord* item = findItemOfClass(control, {itemSpinControl})) {
+        item->spinMinimum = minimum;
+        item->spinMaximum = maximum;
+        item->spinPosition = std::clamp(item->spinPosition, std::min(minimum, maximum), std::max(minimum, maximum));
+    }
+}
+
+void setSpinPosition(WindowRef control, int32_t position) {
+    ItemRecord* item = findItemOfClass(control, {itemSpinControl});
+    if (!item) return;
+    item->spinPosition =
+        std::clamp(position, std::min(item->spinMinimum, item->spinMaximum), std::max(item->spinMinimum, item->spinMaximum));
+}
+
+int32_t getSpinPosition(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemSpinControl});
+    return item ? item->spinPosition : 0;
+}
+
+void setSpinBuddy(WindowRef control, WindowRef buddy) {
+    if (ItemRecord* item = findItemOfClass(control, {itemSpinControl})) item->buddy = buddy;
+}
+
+WindowRef getSpinBuddy(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemSpinControl});
+    return item ? item->buddy : nullptr;
+}
+
+void stepSpinControl(WindowRef control, int32_t delta) {
+    if (ItemRecord* item = findItemOfClass(control, {itemSpinControl})) stepSpin(item, delta);
+}
+
+void setProgressRange(WindowRef control, int32_t minimum, int32_t maximum) {
+    if (ItemRecord* item = findItemOfClass(control, {itemProgressBar}))
+        static_cast<QProgressBar*>(item->control)->setRange(minimum, std::max(minimum, maximum));
+}
+
+void setProgressPosition(WindowRef control, int32_t position) {
+    if (ItemRecord* item = findItemOfClass(control, {itemProgressBar})) {
+        auto* bar = static_cast<QProgressBar*>(item->control);
+        bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+    }
+}
+
+int32_t getProgressPosition(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemProgressBar});
+    return item ? static_cast<QProgressBar*>(item->control)->value() : 0;
+}
+
+int32_t addTabItem(WindowRef control, const char* text) {
+    ItemRecord* item = findItemOfClass(control, {itemTabControl});
+    if (!item) return -1;
+    ProgramSetting setting;
+    return static_cast<QTabBar*>(item->control)->addTab(fromProgramText(text));
+}
+
+int32_t getTabSelection(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemTabControl});
+    return item ? static_cast<QTabBar*>(item->control)->currentIndex() : -1;
+}
+
+void setTabSelection(WindowRef control, int32_t index) {
+    if (ItemRecord* item = findItemOfClass(control, {itemTabControl})) {
+        ProgramSetting setting;
+        static_cast<QTabBar*>(item->control)->setCurrentIndex(index);
+    }
+}
+
+bool readPicturePixel(WindowRef control, int32_t x, int32_t y, uint32_t* color) {
+    ItemRecord* item = findItemOfClass(control, {itemPicture});
+    if (!item || item->picture.isNull() || !item->picture.valid(x, y)) return false;
+    QRgb p = item->picture.pixel(x, y);
+    if (color) *color = (uint32_t)qRed(p) | ((uint32_t)qGreen(p) << 8) | ((uint32_t)qBlue(p) << 16);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Qt side
+
+QWidget* dialogItemControl(WindowRef control) {
+    ItemRecord* item = findItem(control);
+    return item ? item->control : nullptr;
+}
+
+void setPictureItemImage(WindowRef control, const QImage* image, const void* source) {
+    ItemRecord* item = findItemOfClass(control, {itemPicture});
+    if (!item) return;
+    auto* label = static_cast<QLabel*>(item->control);
+    item->pictureSource = image ? source : nullptr;
+    item->picture = image ? image->copy() : QImage();
+    if (image) label->setPixmap(QPixmap::fromImage(item->picture));
+    else label->clear();
+    label->repaint();
+}
+
+const void* getPictureItemSource(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemPicture});
+    return item ? item->pictureSource : nullptr;
+}

@@ -1,0 +1,567 @@
+// Real dialogs built from a template under the test display: every kind of item
+// set and read through the dialog-item operations, buttons pressed, the text
+// conventions of value fields, and the silence of values set by the program.
+#include <gtest/gtest.h>
+
+#include "platform/dialog_bridge.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "tests/platform/simulated_input.h"
+#include "tests/support/test_support.h"
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int16_t {
+    headline = 9999, valueField = 101, mirrorField = 102, plainBox = 103, threeStateBox = 104,
+    radioA = 110, radioB = 111, radioC = 112, radioOther = 113, combo = 120, list = 121,
+    trackbar = 130, spinBuddy = 140, spin = 141, icon = 150, bitmapItem = 151, progress = 160,
+    tabs = 170, listView = 180, canvas = 190, group = 195, multiline = 196
+};
+
+const DialogItemTemplate everyKindItems[] = {
+    {headline, itemStaticText, "Every kind of item", 8, 4, 200, 10, 0},
+    {group, itemGroupBox, "Choices", 4, 90, 120, 60, 0},
+    {valueField, itemEdit, "", 8, 18, 60, 12, 0},
+    {mirrorField, itemEdit, "", 72, 18, 60, 12, 0},
+    {plainBox, itemCheckBox, "Plain", 8, 34, 60, 10, 0},
+    {threeStateBox, itemCheckBox, "Three states", 72, 34, 70, 10, itemStyleThreeState},
+    {radioA, itemRadioButton, "A", 8, 100, 30, 10, itemStyleGroup},
+    {radioB, itemRadioButton, "B", 8, 112, 30, 10, 0},
+    {radioC, itemRadioButton, "C", 8, 124, 30, 10, 0},
+    {radioOther, itemRadioButton, "Other group", 40, 100, 60, 10, itemStyleGroup},
+    {combo, itemComboBox, "", 8, 48, 80, 60, 0},
+    {list, itemListBox, "", 150, 18, 80, 40, 0},
+    {trackbar, itemTrackbar, "", 150, 62, 80, 16, 0},
+    {spinBuddy, itemEdit, "", 150, 82, 30, 12, 0},
+    {spin, itemSpinControl, "", 181, 82, 10, 12, itemStyleSpinBuddy},
+    {icon, itemPicture, "", 200, 82, 21, 20, itemStyleIconQuestion},
+    {bitmapItem, itemPicture, "", 230, 82, 16, 16, 0},
+    {progress, itemProgressBar, "", 150, 106, 80, 8, 0},
+    {tabs, itemTabControl, "", 150, 118, 100, 14, 0},
+    {listView, itemListView, "", 240, 18, 90, 60, 0},
+    {canvas, itemCanvas, "", 260, 82, 40, 30, 0},
+    {multiline, itemEdit, "", 260, 118, 60, 24, itemStyleMultiline},
+    {1, itemDefaultButton, "O.K.", 220, 160, 50, 14, 0},
+    {2, itemPushButton, "Cancel", 280, 160, 50, 14, 0},
+};
+
+struct Heard {
+    uint32_t message;
+    uintptr_t word;
+    intptr_t lng;
+    int32_t notifyCode, position, delta;
+};
+std::vector<Heard> heard;
+bool refuseSpinSteps = false;
+bool mirrorValues = false;
+
+intptr_t everyKindProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (messageSuppressionFlag) return 0;
+    Heard h{message, word, lng, 0, 0, 0};
+    if (message == msgNotify) {
+        auto* header = reinterpret_cast<const NotifyHeader*>(lng);
+        h.notifyCode = header->code;
+        if (header->code == notifyUpDownDelta) {
+            auto* step = reinterpret_cast<const UpDownNotify*>(lng);
+            h.position = step->position;
+            h.delta = step->delta;
+        }
+    }
+    if (message == msgCommand || message == msgNotify || message == msgHorizontalScroll ||
+        message == msgVerticalScroll || message == msgPaint)
+        heard.push_back(h);
+    if (message == msgNotify && h.notifyCode == notifyUpDownDelta && refuseSpinSteps) return 1;
+    if (message == msgCommand && mirrorValues && highWord(word) == notifyEditChange) {
+        // A handler that writes what it reads into the other field: were the
+        // program's own write heard, the two would feed each other.
+        int16_t from = (int16_t)lowWord(word);
+        int32_t value = 0;
+        getDialogItemInt(dialog, from, &value);
+        setDialogItemInt(dialog, from == valueField ? mirrorField : valueField, value + 1);
+    }
+    if (message == msgCommand && (lowWord(word) == 1 || lowWord(word) == 2)) endDialog(dialog, lowWord(word) == 1 ? 7 : 2);
+    return message == msgInitDialog ? 1 : 0;
+}
+
+constexpr uint16_t everyKindDialog = 60001;
+const DialogTemplate testTemplates[] = {
+    {everyKindDialog, "Every Kind", 340, 180, everyKindItems, (int32_t)(sizeof everyKindItems / sizeof everyKindItems[0]),
+     everyKindProc},
+};
+DialogTemplateTable testTemplateTable(testTemplates, 1);
+
+size_t countHeard(uint32_t message, int16_t item, int32_t code) {
+    size_t n = 0;
+    for (const Heard& h : heard) {
+        if (h.message != message) continue;
+        if (message == msgCommand && (lowWord(h.word) != (uint16_t)item || highWord(h.word) != (uint16_t)code)) continue;
+        n++;
+    }
+    return n;
+}
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity];
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+class DialogItems : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        heard.clear();
+        refuseSpinSteps = mirrorValues = false;
+        interfaceLanguage = 0;
+        dialog = createDialogFromTemplate(everyKindDialog, nullptr, nullptr);
+        ASSERT_NE(dialog, nullptr);
+        showWindow(dialog, showNormal);
+        pumpFor(30);
+        heard.clear();
+    }
+    void TearDown() override {
+        if (dialog) destroyWindow(dialog);
+        interfaceLanguage = 0;
+        messageSuppressionFlag = 0;
+    }
+    PixelRect screenRect(int16_t item) {
+        PixelRect r;
+        getDialogItemScreenRect(dialog, item, &r);
+        return r;
+    }
+    WindowRef dialog = nullptr;
+};
+
+TEST_F(DialogItems, TemplateBecomesADialogWithEveryItemInPlace) {
+    char title[64];
+    getWindowTitle(dialog, title, sizeof title);
+    EXPECT_STREQ(title, "Every Kind");
+    EXPECT_EQ(getDialogTemplateNumber(dialog), everyKindDialog);
+    struct Case { int16_t item; int32_t itemClass; };
+    const Case cases[] = {{valueField, itemEdit}, {plainBox, itemCheckBox}, {radioB, itemRadioButton},
+                          {combo, itemComboBox}, {list, itemListBox}, {trackbar, itemTrackbar},
+                          {spin, itemSpinControl}, {icon, itemPicture}, {progress, itemProgressBar},
+                          {tabs, itemTabControl}, {listView, itemListView}, {canvas, itemCanvas},
+                          {group, itemGroupBox}, {1, itemDefaultButton}, {2, itemPushButton}};
+    for (const Case& c : cases) {
+        WindowRef control = getDialogItem(dialog, c.item);
+        ASSERT_NE(control, nullptr) << c.item;
+        EXPECT_EQ(getDialogItemClass(control), c.itemClass) << c.item;
+        EXPECT_EQ(getDialogItemNumber(control), c.item);
+        EXPECT_EQ(getItemDialog(control), dialog);
+    }
+    EXPECT_EQ(getDialogItem(dialog, 4242), nullptr);
+    EXPECT_EQ(getDialogItemClass(dialog), -1);
+
+    // Rectangles in dialog units become pixels: 4 x 8 units are 6 x 13 pixels.
+    PixelRect r = getDialogItemClientRect(dialog, list, nullptr);
+    EXPECT_EQ(r.left, dialogUnitsToPixelsX(150));
+    EXPECT_EQ(r.top, dialogUnitsToPixelsY(18));
+    EXPECT_EQ(r.right - r.left, 120);
+    EXPECT_EQ(r.bottom - r.top, 65);
+    PixelRect client;
+    getClientRect(dialog, &client);
+    EXPECT_EQ(client.right, dialogUnitsToPixelsX(340));
+    EXPECT_EQ(client.bottom, dialogUnitsToPixelsY(180));
+}
+
+TEST_F(DialogItems, RealFieldsFollowTheTextConventions) {
+    struct Written { double value; int16_t decimals; const char* text; };   // decimals < 0: plain "%g"
+    const Written written[] = {{1e99, -1, ""}, {0.5, -1, "0.5"}, {1234567, -1, "1.23457e+06"},
+                               {2.349, 2, "2.34"}, {-2.349, 2, "-2.34"}, {1e99, 2, ""}, {7.99, 0, "7"}};
+    for (const Written& w : written) {
+        if (w.decimals < 0) setDialogItemReal(dialog, valueField, w.value);
+        else setDialogItemRealDecimals(dialog, valueField, w.value, w.decimals);
+        EXPECT_EQ(itemText(dialog, valueField), w.text) << w.value;
+    }
+
+    struct Read { const char* text; bool stored; double value; };
+    const Read reads[] = {{"abc", true, 0}, {"", false, 0}, {"1e29", false, 0}, {"-1e29", false, 0},
+                          {"12.5 m", true, 12.5}, {"  -3.25e2", true, -325}, {"9.99e28", true, 9.99e28}};
+    for (const Read& r : reads) {
+        setDialogItemText(dialog, valueField, r.text);
+        double value = -777;
+        EXPECT_EQ(getDialogItemReal(dialog, valueField, &value), r.stored) << r.text;
+        EXPECT_EQ(value, r.stored ? r.value : -777) << r.text;
+    }
+}
+
+TEST_F(DialogItems, IntegerFieldsReadAsTheWindowSystemReadsThem) {
+    struct Read { const char* text; bool stored; int32_t value; };
+    const Read reads[] = {{"abc", false, 0}, {"", false, 0}, {"-", false, 0}, {"  -42x", true, -42},
+                          {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+                          {"2147483648", false, 0}, {"12 34", true, 12}};
+    for (const Read& r : reads) {
+        setDialogItemText(dialog, valueField, r.text);
+        int32_t value = 555;
+        EXPECT_EQ(getDialogItemInt(dialog, valueField, &value), r.stored) << r.text;
+        EXPECT_EQ(value, r.stored ? r.value : 555) << r.text;
+    }
+    setDialogItemInt(dialog, valueField, -17);
+    EXPECT_EQ(itemText(dialog, valueField), "-17");
+}
+
+TEST_F(DialogItems, TextsAreReadUpTo254CharactersAndEmptyMeansFalse) {
+    std::string longText(300, 'x');
+    setDialogItemText(dialog, valueField, longText.c_str());
+    char buffer[dialogTextCapacity + 16];
+    memset(buffer, '#', sizeof buffer);
+    EXPECT_TRUE(getDialogItemText(dialog, valueField, buffer));
+    EXPECT_EQ(strlen(buffer), 254u);
+    EXPECT_EQ(buffer[255], '#');   // nothing written past the 255-byte buffer
+    clearDialogItemText(dialog, valueField);
+    EXPECT_FALSE(getDialogItemText(dialog, valueField, buffer));
+    setControlText(dialog, 2, "Close");
+    EXPECT_EQ(itemText(dialog, 2), "Close");
+}
+
+TEST_F(DialogItems, LocalizedTextsFallBackToEnglish) {
+    struct Case { int16_t language; const char* japanese; bool set; const char* shown; };
+    const Case cases[] = {{0, "ja", true, "en"}, {1, "ja", true, "second"}, {2, "ja", true, "ja"},
+                          {3, "ja", true, "zh"}, {2, nullptr, true, "en"}, {5, "ja", false, "before"}};
+    for (const Case& c : cases) {
+        setDialogItemText(dialog, valueField, "before");
+        interfaceLanguage = c.language;
+        EXPECT_EQ(setDialogItemTextLocalized(dialog, valueField, "en", "second", "zh", c.japanese), c.set);
+        EXPECT_EQ(itemText(dialog, valueField), c.shown) << c.language;
+    }
+    interfaceLanguage = 1;
+    EXPECT_TRUE(setControlTextLocalized(dialog, valueField, "en", nullptr, "zh", "ja"));
+    EXPECT_EQ(itemText(dialog, valueField), "en");
+}
+
+TEST_F(DialogItems, CheckBoxesAndRadioGroupsSetAndRead) {
+    setCheckBox(dialog, plainBox, true);
+    EXPECT_TRUE(isCheckBoxChecked(dialog, plainBox));
+    setCheckBox(dialog, plainBox, false);
+    EXPECT_FALSE(isCheckBoxChecked(dialog, plainBox));
+    setButtonState(dialog, threeStateBox, 2);
+    EXPECT_TRUE(isCheckBoxChecked(dialog, threeStateBox));   // indeterminate counts as checked
+    EXPECT_EQ(getButtonCheckState(getDialogItem(dialog, threeStateBox)), 2);
+
+    setButtonState(dialog, radioOther, 1);
+    checkRadioButton(dialog, radioA, radioC, radioB);
+    EXPECT_FALSE(isCheckBoxChecked(dialog, radioA));
+    EXPECT_TRUE(isCheckBoxChecked(dialog, radioB));
+    EXPECT_FALSE(isCheckBoxChecked(dialog, radioC));
+    EXPECT_TRUE(isCheckBoxChecked(dialog, radioOther));   // outside the range: untouched
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(DialogItems, ClickedButtonsChangeAsTheUserSeesAndTellTheDialog) {
+    setButtonState(dialog, radioOther, 1);
+    checkRadioButton(dialog, radioA, radioC, radioA);
+    clickDialogButton(getDialogItem(dialog, radioC));
+    EXPECT_TRUE(clickAtCentreOf(screenRect(plainBox)));   // a real click through the window system
+    pumpFor(30);
+    EXPECT_FALSE(isCheckBoxChecked(dialog, radioA));
+    EXPECT_TRUE(isCheckBoxChecked(dialog, radioC));
+    EXPECT_TRUE(isCheckBoxChecked(dialog, radioOther));   // another group
+    EXPECT_TRUE(isCheckBoxChecked(dialog, plainBox));
+    EXPECT_EQ(countHeard(msgCommand, radioC, notifyClicked), 1u);
+    EXPECT_EQ(countHeard(msgCommand, plainBox, notifyClicked), 1u);
+
+    // A three-state box goes unchecked, checked, indeterminate, unchecked.
+    WindowRef box = getDialogItem(dialog, threeStateBox);
+    int32_t states[3];
+    for (int32_t& s : states) {
+        clickDialogButton(box);
+        s = getButtonCheckState(box);
+    }
+    EXPECT_EQ(states[0], 1);
+    EXPECT_EQ(states[1], 2);
+    EXPECT_EQ(states[2], 0);
+}
+
+TEST_F(DialogItems, ComboAndListBoxesFillSelectAndRead) {
+    WindowRef comboBox = getDialogItem(dialog, combo);
+    for (const char* s : {"Linear", "Quadratic", "Cubic"}) addControlString(comboBox, s);
+    EXPECT_EQ(getControlStringCount(comboBox), 3);
+    EXPECT_EQ(getControlSelection(comboBox), -1);   // a filled box shows nothing until chosen
+    selectComboItem(comboBox, 1);
+    EXPECT_EQ(getControlSelection(comboBox), 0);
+    selectComboItem(comboBox, 3);
+    EXPECT_EQ(itemText(dialog, combo), "Cubic");
+    selectComboItem(comboBox, 0);
+    EXPECT_EQ(getControlSelection(comboBox), -1);
+
+    WindowRef listBox = getDialogItem(dialog, list);
+    for (const char* s : {"Stage 1", "Stage 2"}) addControlString(listBox, s);
+    setControlSelection(listBox, 1);
+    char text[32];
+    EXPECT_EQ(getControlString(listBox, getControlSelection(listBox), text, sizeof text), 7);
+    EXPECT_STREQ(text, "Stage 2");
+    EXPECT_EQ(getControlString(listBox, 5, text, sizeof text), -1);
+    EXPECT_TRUE(heard.empty());   // the program's choices are not the user's
+
+    setControlSelection(listBox, -1);
+    PixelRect box = screenRect(list);
+    EXPECT_TRUE(clickAtCentreOf(PixelRect{box.left + 2, box.top + 2, box.left + 30, box.top + 12}));
+    pumpFor(30);
+    EXPECT_EQ(getControlSelection(listBox), 0);
+    EXPECT_EQ(countHeard(msgCommand, list, notifySelectionChange), 1u);
+    clearControlStrings(listBox);
+    EXPECT_EQ(getControlStringCount(listBox), 0);
+}
+
+TEST_F(DialogItems, TrackbarsSpinsProgressTabsAndListViewsSetAndRead) {
+    WindowRef bar = getDialogItem(dialog, trackbar);
+    setTrackbarRange(bar, 0, 10);
+    setTrackbarPosition(bar, 7);
+    EXPECT_EQ(getTrackbarPosition(bar), 7);
+    setTrackbarPosition(bar, 25);
+    EXPECT_EQ(getTrackbarPosition(bar), 10);
+
+    WindowRef bar2 = getDialogItem(dialog, progress);
+    setProgressRange(bar2, 0, 200);
+    setProgressPosition(bar2, 150);
+    EXPECT_EQ(getProgressPosition(bar2), 150);
+
+    WindowRef tabBar = getDialogItem(dialog, tabs);
+    addTabItem(tabBar, "General");
+    addTabItem(tabBar, "Solver");
+    setTabSelection(tabBar, 1);
+    EXPECT_EQ(getTabSelection(tabBar), 1);
+
+    WindowRef view = getDialogItem(dialog, listView);
+    addListViewColumn(view, "No.", 30);
+    addListViewColumn(view, "Value", 50);
+    int32_t row = addListViewRow(view, "1");
+    setListViewCell(view, row, 1, "2.5");
+    char cell[16];
+    EXPECT_EQ(getListViewRowCount(view), 1);
+    EXPECT_EQ(getListViewCell(view, 0, 1, cell, sizeof cell), 3);
+    EXPECT_STREQ(cell, "2.5");
+    EXPECT_EQ(getListViewCell(view, 0, 2, cell, sizeof cell), -1);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(DialogItems, SpinStepsAskTheDialogStayInRangeAndFillTheBuddy) {
+    WindowRef spinner = getDialogItem(dialog, spin);
+    EXPECT_EQ(getSpinBuddy(spinner), getDialogItem(dialog, spinBuddy));
+    setSpinRange(spinner, 1, 5);
+    setSpinPosition(spinner, 4);
+    stepSpinControl(spinner, 1);
+    stepSpinControl(spinner, 1);   // already at the top
+    EXPECT_EQ(getSpinPosition(spinner), 5);
+    EXPECT_EQ(itemText(dialog, spinBuddy), "5");
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(heard[0].message, (uint32_t)msgNotify);
+    EXPECT_EQ(heard[0].notifyCode, notifyUpDownDelta);
+    EXPECT_EQ(heard[0].position, 4);
+    EXPECT_EQ(heard[0].delta, 1);
+    EXPECT_EQ(countHeard(msgCommand, spinBuddy, notifyEditChange), 1u);   // the second step left the text as it was
+    size_t scrolls = 0;
+    for (const Heard& h : heard)
+        if (h.message == msgVerticalScroll && lowWord(h.word) == scrollThumbPosition && (WindowRef)h.lng == spinner) {
+            scrolls++;
+            EXPECT_EQ(highWord(h.word), 5);
+        }
+    EXPECT_EQ(scrolls, 2u);
+
+    refuseSpinSteps = true;
+    stepSpinControl(spinner, -1);
+    EXPECT_EQ(getSpinPosition(spinner), 5);   // the dialog said no
+}
+
+QImage testBitmaps[2];
+QImage* resolveTestBitmap(const void* bitmap) {
+    for (QImage& image : testBitmaps)
+        if (bitmap == &image) return &image;
+    return nullptr;
+}
+
+TEST_F(DialogItems, PicturesShowIconsAndBitmapsTintedToTheDialogFace) {
+    uint32_t colour = 0;
+    EXPECT_TRUE(readPicturePixel(getDialogItem(dialog, icon), 16, 16, &colour));   // the question icon
+    EXPECT_FALSE(readPicturePixel(getDialogItem(dialog, bitmapItem), 0, 0, &colour));
+
+    // Stands in for the drawing layer's bitmaps: white on the left, black on the right.
+    setBitmapImageResolver(resolveTestBitmap);
+    for (QImage& image : testBitmaps) {
+        image = QImage(8, 4, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 4; x < 8; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    GdiRef tinted = reinterpret_cast<GdiRef>(&testBitmaps[0]);
+    GdiRef plain = reinterpret_cast<GdiRef>(&testBitmaps[1]);
+    WindowRef picture = getDialogItem(dialog, bitmapItem);
+
+    setStaticItemBitmap(dialog, bitmapItem, plain);
+    ASSERT_TRUE(readPicturePixel(picture, 0, 0, &colour));
+    EXPECT_EQ(colour, 0xFFFFFFu);
+    setDialogItemBitmap(dialog, bitmapItem, tinted);
+    EXPECT_EQ(getDialogItemBitmap(dialog, bitmapItem), tinted);
+    ASSERT_TRUE(readPicturePixel(picture, 0, 0, &colour));
+    EXPECT_EQ(colour, 192u | 192u << 8 | 192u << 16);      // white takes the face
+    ASSERT_TRUE(readPicturePixel(picture, 6, 2, &colour));
+    EXPECT_EQ(colour, 0u);                                  // black stays black
+    EXPECT_EQ(testBitmaps[0].pixel(0, 0) & 0xFFFFFF, 0xC0C0C0u);   // tinted in place
+
+    testBitmaps[0].fill(Qt::white);
+    refreshDialogItemBitmap(dialog, bitmapItem);
+    ASSERT_TRUE(readPicturePixel(picture, 0, 0, &colour));
+    EXPECT_EQ(colour, 192u | 192u << 8 | 192u << 16);
+    setDialogItemBitmap(dialog, bitmapItem, nullptr);       // a null bitmap does nothing
+    EXPECT_EQ(getDialogItemBitmap(dialog, bitmapItem), tinted);
+    setBitmapImageResolver(nullptr);
+}
+
+TEST_F(DialogItems, ItemsEnableShowMoveAndResize) {
+    disableDialogItem(dialog, combo);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, combo)));
+    enableDialogControl(dialog, combo);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(dialog, combo)));
+    disableDefaultButton(dialog);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, 1)));
+    enableDefaultButton(dialog);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(dialog, 1)));
+    hideDialogItem(dialog, list);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, list)));
+    showDialogItem(dialog, list);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(dialog, list)));
+
+    PixelRect before = getDialogItemClientRect(dialog, valueField, nullptr);
+    offsetDialogItem(dialog, valueField, 5, -3);
+    PixelRect moved = getDialogItemClientRect(dialog, valueField, nullptr);
+    EXPECT_EQ(moved.left, before.left + 5);
+    EXPECT_EQ(moved.top, before.top - 3);
+    EXPECT_EQ(moved.right - moved.left, before.right - before.left);
+    resizeDialogItem(dialog, valueField, 10, 10, 110, 40);
+    PixelRect sized = getDialogItemClientRect(dialog, valueField, nullptr);
+    EXPECT_EQ(sized.left, moved.left);   // position kept
+    EXPECT_EQ(sized.right - sized.left, 100);
+    EXPECT_EQ(sized.bottom - sized.top, 30);
+
+    PixelRect onScreen, client;
+    getDialogItemScreenRect(dialog, valueField, &onScreen);
+    getClientRectOnScreen(dialog, &client);
+    EXPECT_EQ(onScreen.left - client.left, sized.left);
+}
+
+TEST_F(DialogItems, ValuesSetByTheProgramDoNotReenterTheHandler) {
+    mirrorValues = true;
+    setDialogItemInt(dialog, valueField, 5);
+    setDialogItemReal(dialog, mirrorField, 2.5);
+    EXPECT_EQ(countHeard(msgCommand, valueField, notifyEditChange), 0u);
+    EXPECT_EQ(countHeard(msgCommand, mirrorField, notifyEditChange), 0u);
+    EXPECT_EQ(messageSuppressionFlag, 0);
+
+    // The change itself does notify: without the flag the handler is entered at once.
+    mirrorValues = false;
+    setItemWindowText(getDialogItem(dialog, valueField), "6");
+    EXPECT_EQ(countHeard(msgCommand, valueField, notifyEditChange), 1u);
+
+    // What the user types reaches the handler once, and its own write does not come back.
+    heard.clear();
+    mirrorValues = true;
+    clearDialogItemText(dialog, valueField);
+    EXPECT_TRUE(typeTextAt(screenRect(valueField), "9"));
+    pumpFor(30);
+    EXPECT_EQ(countHeard(msgCommand, valueField, notifyEditChange), 1u);
+    EXPECT_EQ(countHeard(msgCommand, mirrorField, notifyEditChange), 0u);
+    EXPECT_EQ(itemText(dialog, mirrorField), "10");
+}
+
+TEST_F(DialogItems, EscapeReturnAndTheCloseBoxSendTheirCommands) {
+    // The procedure ends (hides) the dialog on 1 and 2: it is shown again after each key.
+    auto showAgain = [this] {
+        showWindow(dialog, showNormal);
+        pumpFor(20);
+        heard.clear();
+    };
+    EXPECT_TRUE(pressKeyAt(screenRect(valueField), Qt::Key_Escape));
+    pumpFor(20);
+    ASSERT_EQ(countHeard(msgCommand, 2, notifyClicked), 1u);
+    EXPECT_EQ(heard.back().lng, 0);   // no control sent it
+
+    showAgain();
+    EXPECT_TRUE(pressKeyAt(screenRect(valueField), Qt::Key_Return));
+    pumpFor(20);
+    ASSERT_EQ(countHeard(msgCommand, 1, notifyClicked), 1u);
+    EXPECT_EQ((WindowRef)heard.back().lng, getDialogItem(dialog, 1));
+
+    showAgain();
+    EXPECT_TRUE(pressKeyAt(screenRect(2), Qt::Key_Return));   // Return on a focused button presses it
+    pumpFor(20);
+    EXPECT_EQ(countHeard(msgCommand, 2, notifyClicked), 1u);
+    EXPECT_EQ(countHeard(msgCommand, 1, notifyClicked), 0u);
+
+    showAgain();
+    sendMessage(dialog, msgClose, 0, 0);
+    EXPECT_EQ(countHeard(msgCommand, 2, notifyClicked), 1u);
+    EXPECT_TRUE(isWindow(dialog));   // the procedure decides
+}
+
+TEST_F(DialogItems, CanvasPaintGoesToTheDialogProcedure) {
+    sendMessage(getDialogItem(dialog, canvas), msgPaint, 0, 0);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back().message, (uint32_t)msgPaint);
+    EXPECT_EQ(heard.back().word, (uintptr_t)canvas);
+}
+
+TEST_F(DialogItems, PollingForAClickWithoutAPressHandlesAtMostOneMessage) {
+    postMessage(dialog, msgUser + 1, 0, 0);
+    postMessage(dialog, msgUser + 2, 0, 0);
+    int32_t before = getQueuedMessageCount();
+    EXPECT_EQ(pollDialogButtonClick(dialog), -1);
+    EXPECT_EQ(getQueuedMessageCount(), before - 1);
+    EXPECT_EQ(pollDialogButtonClick(nullptr), -1);
+    EXPECT_EQ(pollProgressPanelClick(dialog), -1);
+    pumpFor(10);
+}
+
+// ---------------------------------------------------------------------------
+// Modal runs
+
+int modalPumpTurns = 0;
+void countingPump() {
+    modalPumpTurns++;
+    MessageRecord record;
+    if (peekMessage(&record, true)) {
+        translateMessage(&record);
+        dispatchMessage(&record);
+    } else {
+        waitForWindowSystemEvents(5);
+    }
+}
+
+void pressOkOfEveryKind(WindowRef dialog, uint16_t number) {
+    ASSERT_EQ(number, everyKindDialog);
+    EXPECT_TRUE(isWindowVisible(dialog));
+    setDialogItemText(dialog, valueField, "typed");
+    clickDialogButton(getDialogItem(dialog, 1));
+}
+
+intptr_t endsAtOnceProc(WindowRef dialog, uint32_t message, uintptr_t, intptr_t) {
+    if (message == msgInitDialog) endDialog(dialog, 42);
+    return 0;
+}
+
+void failIfShown(WindowRef, uint16_t) { ADD_FAILURE() << "a dialog ended during its creation was shown"; }
+
+TEST(ModalDialogs, RunUntilEndedWhileThePumpKeepsTurning) {
+    REQUIRE_WINDOW_SYSTEM();
+    heard.clear();
+    modalPumpTurns = 0;
+    setModalPump(countingPump);
+    setModalDialogObserver(pressOkOfEveryKind);
+    int32_t windowsBefore = getLiveWindowCount();
+    EXPECT_EQ(runModalDialog(everyKindDialog, nullptr, nullptr), 7);
+    EXPECT_GT(modalPumpTurns, 0);
+    EXPECT_EQ(getLiveWindowCount(), windowsBefore);   // the dialog and its items are gone
+
+    setModalDialogObserver(failIfShown);
+    EXPECT_EQ(runModalDialog(everyKindDialog, nullptr, endsAtOnceProc), 42);
+    EXPECT_EQ(runModalDialog(60999, nullptr, nullptr), -1);   // no such template
+    setModalDialogObserver(nullptr);
+    setModalPump(nullptr);
+}
+
+}  // namespace
