@@ -2,6 +2,7 @@
 // stored form and the rectangular and default triads.
 #include "attributes/local_axis_sets.h"
 
+#include "attributes/set_names.h"
 #include "geometry/geometry_kernel.h"
 #include "model/project_setup.h"
 #include "platform/memory_blocks.h"
@@ -37,10 +38,6 @@ void unitCross(const double a[3], const double b[3], double out[3]) {
     double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
     for (int i = 0; i < 3; ++i) out[i] = length > 1e-6 ? c[i] / length : c[i];
-}
-
-bool nameBeginsWith(const char* name, const char* candidate) {
-    return strncmp(name, candidate, strlen(candidate)) == 0;
 }
 
 void writeBytes(FILE* file, const void* data, size_t size) { fwrite(data, 1, size, file); }
@@ -79,22 +76,13 @@ void freeParkedLocalAxisSets() {
     }
 }
 
+static const char* otherLocalAxisSetName(int32_t index, const void* self) {
+    const LocalAxisSet* other = localAxisSetTable[index];
+    return other && other != self ? other->name : nullptr;
+}
+
 void nameNewLocalAxisSet(LocalAxisSet* set, int16_t number) {
-    char candidate[64];
-    for (int16_t letter = 0; letter <= 26; ++letter) {
-        if (letter == 0) snprintf(candidate, sizeof candidate, "X%d", number);
-        else snprintf(candidate, sizeof candidate, "X%d%c", number, 'A' + letter - 1);
-        bool taken = false;
-        for (int16_t k = 0; k < localAxisSetCount && !taken; ++k) {
-            LocalAxisSet* other = localAxisSetTable[k];
-            taken = other != set && nameBeginsWith(other->name, candidate);
-        }
-        if (!taken) {
-            strcpy(set->name, candidate);
-            return;
-        }
-    }
-    strcpy(set->name, "NoName");
+    chooseUniqueSetName(set->name, sizeof set->name, "X", number, localAxisSetCount, otherLocalAxisSetName, set);
 }
 
 LocalAxisSet* allocateLocalAxisSet() {
