@@ -75,6 +75,22 @@ void releaseEmptyStageArray(BoundarySet**& stages) {
     stages = static_cast<BoundarySet**>(releaseBlock(stages));
 }
 
+// Every link of the model to the set goes, per-stage entries and undo slots included,
+// whatever the staged switch says: a set about to be freed or reused must not be
+// reachable from any stage.
+void forgetLinksTo(BoundarySet* set) {
+    forEachBoundaryHolder([set](BoundarySet*& own, BoundarySet**& stages, BoundarySet*& undo) {
+        if (own == set) own = nullptr;
+        if (undo == set) undo = nullptr;
+        if (!stages) return;
+        for (int32_t i = 0; i < stageCount; ++i)
+            if (stages[i] == set) stages[i] = nullptr;
+        releaseEmptyStageArray(stages);
+    });
+    if (currentBoundarySet == set) currentBoundarySet = nullptr;
+    if (savedCurrentBoundarySet == set) savedCurrentBoundarySet = nullptr;
+}
+
 const char* otherBoundarySetName(int32_t index, const void* self) {
     const BoundarySet* other = boundarySetTable[index];
     return other && other != self ? other->name : nullptr;
@@ -108,6 +124,7 @@ BoundarySet* appendBoundarySet() {
     growBoundarySetTable();
     BoundarySet*& slot = boundarySetTable[boundarySetCount];
     if (!slot) slot = allocateArray<BoundarySet>(1);
+    else forgetLinksTo(slot);   // the parked set cannot come back any more
     BoundarySet* set = slot;
     set->tangentSurface = nullptr;
     set->tangentCurve = nullptr;
@@ -203,18 +220,7 @@ void freeParkedBoundarySets() {
 
 void freeBoundarySet(BoundarySet* set) {
     if (!set) return;
-    // Every link goes, per-stage entries and undo slots included, whatever the staged
-    // switch says: a freed set must not be reachable from any stage.
-    forEachBoundaryHolder([set](BoundarySet*& own, BoundarySet**& stages, BoundarySet*& undo) {
-        if (own == set) own = nullptr;
-        if (undo == set) undo = nullptr;
-        if (!stages) return;
-        for (int32_t i = 0; i < stageCount; ++i)
-            if (stages[i] == set) stages[i] = nullptr;
-        releaseEmptyStageArray(stages);
-    });
-    if (currentBoundarySet == set) currentBoundarySet = nullptr;
-    if (savedCurrentBoundarySet == set) savedCurrentBoundarySet = nullptr;
+    forgetLinksTo(set);
     freeBlock(set);
 }
 

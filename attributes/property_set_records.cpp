@@ -194,6 +194,8 @@ PropertySet* appendSet(const PropertyTable& table, int16_t elementType, int16_t 
     if (!slot) {
         slot = allocatePropertySet();
     } else {
+        // The parked set can no longer come back: links to it would name the new set.
+        forgetLinksTo(&slot, 1);
         slot->annexedSet = nullptr;
         renewSoilFunctions(slot);
     }

@@ -32,6 +32,7 @@ protected:
     void SetUp() override {
         productVariant = variantStandard;
         setStructuralProjectDefaults();
+        analysisSettings.viscoPlastic = 0;
         waterTableDefined = 0;
         interfaceLanguage = 0;
     }
