@@ -3,6 +3,7 @@
 // every link to it (own, per-stage and undo) has been removed.
 #include "attributes/boundary_sets.h"
 
+#include "attributes/parked_records.h"
 #include "attributes/set_names.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -181,29 +182,13 @@ int16_t indexOfBoundarySet(const BoundarySet* set) {
 void condenseBoundarySetTable() {
     freeParkedBoundarySets();
     for (int16_t i = 0; i < boundarySetCount; ++i) boundarySetTable[i]->number = i;
-    for (int32_t i = boundarySetCount - 1; i >= 0; --i) {
-        BoundarySet* set = boundarySetTable[i];
-        if (set->keepFlag) continue;
-        for (int32_t k = i; k < boundarySetCount - 1; ++k) boundarySetTable[k] = boundarySetTable[k + 1];
-        --boundarySetCount;
-        boundarySetTable[boundarySetCount] = set;
-    }
+    boundarySetCount = (int16_t)parkUnkeptRecords(boundarySetTable, boundarySetCount,
+                                                  [](BoundarySet* set, int32_t) { return set->keepFlag != 0; });
 }
 
 bool restoreBoundarySetTableOrder() {
     int16_t oldCount = boundarySetCount;
-    int32_t filled = 0;
-    while (boundarySetTable && filled < boundarySetCapacity && boundarySetTable[filled]) ++filled;
-    boundarySetCount = (int16_t)filled;
-    for (int32_t j = 0; j < boundarySetCount; ++j) {
-        int32_t found = -1;
-        for (int32_t i = j; i < boundarySetCount && found < 0; ++i)
-            if (boundarySetTable[i]->number == j) found = i;
-        if (found <= j) continue;
-        BoundarySet* moved = boundarySetTable[found];
-        for (int32_t i = found; i > j; --i) boundarySetTable[i] = boundarySetTable[i - 1];
-        boundarySetTable[j] = moved;
-    }
+    boundarySetCount = (int16_t)restoreNumberedOrder(boundarySetTable, boundarySetCapacity, &BoundarySet::number);
     if (indexOfBoundarySet(savedCurrentBoundarySet) >= 0) {
         currentBoundarySet = savedCurrentBoundarySet;
         updateUnassignedFlag();

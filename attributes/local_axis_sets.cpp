@@ -2,6 +2,7 @@
 // stored form and the rectangular and default triads.
 #include "attributes/local_axis_sets.h"
 
+#include "attributes/parked_records.h"
 #include "attributes/set_names.h"
 #include "geometry/geometry_kernel.h"
 #include "model/project_setup.h"
@@ -110,32 +111,17 @@ LocalAxisSet* allocateLocalAxisSet() {
 void compactLocalAxisSets() {
     freeParkedLocalAxisSets();
     for (int16_t k = 0; k < localAxisSetCount; ++k) localAxisSetTable[k]->tableIndex = k;
-    for (int16_t k = localAxisSetCount - 1; k >= 0; --k) {
-        LocalAxisSet* set = localAxisSetTable[k];
-        if (set->keepInTable) continue;
-        for (int16_t j = k; j < localAxisSetCount - 1; ++j) localAxisSetTable[j] = localAxisSetTable[j + 1];
-        --localAxisSetCount;
-        localAxisSetTable[localAxisSetCount] = set;
-    }
+    localAxisSetCount = (int16_t)parkUnkeptRecords(localAxisSetTable, localAxisSetCount,
+                                                   [](LocalAxisSet* set, int32_t) { return set->keepInTable != 0; });
 }
 
 bool restoreLocalAxisSetOrder() {
     int16_t oldCount = localAxisSetCount;
-    int16_t count = 0;
-    while (count < localAxisSetCapacity && localAxisSetTable[count]) ++count;
-    localAxisSetCount = count;
-    for (int16_t j = 0; j < count; ++j) {
-        int16_t found = -1;
-        for (int16_t k = j; k < count && found < 0; ++k)
-            if (localAxisSetTable[k]->tableIndex == j) found = k;
-        if (found <= j) continue;
-        LocalAxisSet* set = localAxisSetTable[found];
-        for (int16_t k = found; k > j; --k) localAxisSetTable[k] = localAxisSetTable[k - 1];
-        localAxisSetTable[j] = set;
-    }
+    localAxisSetCount =
+        (int16_t)restoreNumberedOrder(localAxisSetTable, localAxisSetCapacity, &LocalAxisSet::tableIndex);
     if (savedCurrentLocalAxisSet && findLocalAxisSetIndex(savedCurrentLocalAxisSet) >= 0)
         currentLocalAxisSet = savedCurrentLocalAxisSet;
-    return count != oldCount;
+    return localAxisSetCount != oldCount;
 }
 
 void resetLocalAxisTable() {

@@ -6,6 +6,7 @@
 
 #include "attributes/property_initial_values.h"
 #include "attributes/parameter_item_lists.h"
+#include "attributes/parked_records.h"
 #include "attributes/property_set_references.h"
 #include "attributes/property_values.h"
 #include "attributes/set_names.h"
@@ -307,9 +308,8 @@ void initialisePropertySetTemplates() {
 }
 
 void resetPropertySetTableSlots() {
-    for (int32_t i = propertySetCount; propertySetTable && i < propertySetCapacity; ++i) propertySetTable[i] = nullptr;
-    for (int32_t i = secondFieldPropertySetCount; secondFieldPropertySetTable && i < secondFieldPropertySetCapacity; ++i)
-        secondFieldPropertySetTable[i] = nullptr;
+    for (PropertyTable table : {firstTable(), secondTable()})
+        for (int32_t i = *table.count; *table.slots && i < *table.capacity; ++i) (*table.slots)[i] = nullptr;
 }
 
 PropertySet* allocatePropertySet() {
@@ -351,31 +351,15 @@ void condensePropertySetTable() {
     for (int16_t i = 0; i < propertySetCount; ++i) propertySetTable[i]->number = i;
     bool* linked = allocateArray<bool>(propertySetCount);
     markLinkedSets(linked);
-    for (int32_t i = propertySetCount - 1; i >= 0; --i) {
-        PropertySet* set = propertySetTable[i];
-        // A set that an element still links in some stage stays, whatever its flag.
-        if (set->keepFlag || linked[i]) continue;
-        for (int32_t k = i; k < propertySetCount - 1; ++k) propertySetTable[k] = propertySetTable[k + 1];
-        --propertySetCount;
-        propertySetTable[propertySetCount] = set;
-    }
+    // A set that an element still links in some stage stays, whatever its flag.
+    auto keep = [linked](PropertySet* set, int32_t i) { return set->keepFlag || linked[i]; };
+    propertySetCount = (int16_t)parkUnkeptRecords(propertySetTable, propertySetCount, keep);
     freeBlock(linked);
 }
 
 bool restorePropertySetTableOrder() {
     int16_t oldCount = propertySetCount;
-    int32_t filled = 0;
-    while (filled < propertySetCapacity && propertySetTable[filled]) ++filled;
-    propertySetCount = (int16_t)filled;
-    for (int32_t j = 0; j < propertySetCount; ++j) {
-        int32_t found = -1;
-        for (int32_t i = j; i < propertySetCount && found < 0; ++i)
-            if (propertySetTable[i]->number == j) found = i;
-        if (found <= j) continue;
-        PropertySet* moved = propertySetTable[found];
-        for (int32_t i = found; i > j; --i) propertySetTable[i] = propertySetTable[i - 1];
-        propertySetTable[j] = moved;
-    }
+    propertySetCount = (int16_t)restoreNumberedOrder(propertySetTable, propertySetCapacity, &PropertySet::number);
     if (indexOfPropertySet(savedCurrentPropertySet) >= 0) {
         currentPropertySet = savedCurrentPropertySet;
         updateCurrentSetUnassignedFlag();

@@ -141,6 +141,23 @@ TEST_F(BoundarySets, StagedNodesAnswerFromTheirStagesWhenNoStageIsCurrent) {
     EXPECT_EQ(n->stageBoundarySets, nullptr);
 }
 
+// A stage added after the assignment lengthens the node's array: the queries read every
+// stage within it.
+TEST_F(BoundarySets, StageArraysGrowWithTheStageTable) {
+    makeStages(2);
+    Node* n = node(0, 0);
+    BoundarySet* late = appendBoundarySet();
+    n->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+    n->stageBoundarySets[1] = late;
+    ASSERT_TRUE(createStage());   // inserted after stage 0 and made current
+    ASSERT_EQ(stageCount, 3);
+    EXPECT_EQ(n->stageBoundarySets[1], nullptr);   // the new stage holds what the node held: nothing
+    EXPECT_EQ(n->stageBoundarySets[2], late);
+    currentStage = nullptr;
+    EXPECT_EQ(getNodeBoundarySet(n), late);
+    EXPECT_TRUE(nodeCarriesBoundarySet(n, late));
+}
+
 TEST_F(BoundarySets, CondenseSetRemovesUnusedSetsAndUndoPutsThemBack) {
     Node* n = node(0, 0);
     BoundarySet* used = appendBoundarySet();

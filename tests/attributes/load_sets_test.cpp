@@ -97,6 +97,20 @@ TEST_F(LoadSets, AddedSetsBecomeColumnsOfEveryCombination) {
     EXPECT_EQ(general->columnCount, 1);
 }
 
+TEST_F(LoadSets, DerivedCombinationNamesStepTheirLetterAndFitTheirField) {
+    appendLoadSet();
+    LoadCombination* general = addLoadCombination();
+    snprintf(general->name, sizeof general->name, "Wind-C");
+    EXPECT_STREQ(addLoadCombination()->name, "Wind-D");
+    LoadCombination* longName = loadCombinations[currentLoadCombinationIndex];
+    std::string sixtyThree(63, 'w');
+    snprintf(longName->name, sizeof longName->name, "%s", sixtyThree.c_str());
+    LoadCombination* derived = addLoadCombination();
+    EXPECT_EQ(std::string(derived->name), sixtyThree);   // "-A" does not fit: cut at the field
+    EXPECT_EQ(loadCombinationCount, 3);
+    EXPECT_EQ(loadCombinations[2], derived);
+}
+
 TEST_F(LoadSets, TheTableGrowsByAThousandAndParkedRecordsAreReset) {
     loadSetTable = static_cast<LoadSet**>(releaseBlock(loadSetTable));
     loadSetCapacity = 0;
