@@ -60,7 +60,7 @@ void buildForType(Matrix6 D, const PropertySet* set, int16_t s) {
     double nu1 = p.poissonXY[s], nu2 = p.poissonYZ[s], nu3 = p.poissonZX[s];
     double G1 = p.shearModulusXY[s], G2 = p.shearModulusYZ[s], G3 = p.shearModulusZX[s];
     double t = p.thickness[s];
-    bool iso = set->isotropic;
+    bool iso = set->choiceFlag;
     switch (set->elementType) {
     case 0:
         if (iso) {

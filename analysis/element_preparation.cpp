@@ -42,7 +42,7 @@ void prepareElementConstitutiveData(const LibraryElement* element, int16_t mode,
     const PropertySet* set = getPropertySetInCurrentStage(element->links);
     if (!set || set == placeholderPropertySet) return;
     int16_t stateIndex = 0;
-    if (set->hasSecondSet) {
+    if (set->dryValuesPresent) {
         double average;
         stateIndex = computeElementAveragePorePressure(element, &average);
     }

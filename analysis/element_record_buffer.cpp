@@ -40,8 +40,8 @@ bool readScratchBytes(FILE* file, void* buffer, int64_t n) {
 void getDirectionalPermeabilities(const PropertySet* set, int16_t flag, double out[3]) {
     const PropertyParameters& p = set->parameters;
     out[0] = p.conductivityX[0];
-    out[1] = set->isotropic ? p.conductivityX[0] : p.conductivityY[0];
-    out[2] = set->isotropic ? p.conductivityX[0] : p.conductivityZ[0];
+    out[1] = set->choiceFlag ? p.conductivityX[0] : p.conductivityY[0];
+    out[2] = set->choiceFlag ? p.conductivityX[0] : p.conductivityZ[0];
     if (flag == 0)
         for (int i = 0; i < 3; ++i) out[i] *= dryPermeabilityFactor;
 }

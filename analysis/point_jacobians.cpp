@@ -93,7 +93,7 @@ void shellJacobian(const LibraryElement* element, const ShapeFunctionRecord* rec
 
 double shellThickness(const LibraryElement* element, const PropertySet* set) {
     double average;
-    int16_t index = set->hasSecondSet && computeElementAveragePorePressure(element, &average) ? 1 : 0;
+    int16_t index = set->dryValuesPresent && computeElementAveragePorePressure(element, &average) ? 1 : 0;
     return set->parameters.thickness[index];
 }
 

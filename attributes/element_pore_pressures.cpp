@@ -15,7 +15,7 @@ int16_t computeElementAveragePorePressure(const LibraryElement* element, double*
     for (int16_t k = 0; k < element->nodeCount; ++k) sum += element->nodes[k].porePressure;
     *average = sum / element->nodeCount;
     // The first value set holds the wet values, the second the dry ones.
-    return set->hasSecondSet && *average < 0.0 ? 1 : 0;
+    return set->dryValuesPresent && *average < 0.0 ? 1 : 0;
 }
 
 int16_t computeIntegrationPointPorePressure(const LibraryElement* element, int16_t p, double* pressure) {

@@ -2,6 +2,8 @@
 // stored form and the rectangular and default triads.
 #include "attributes/local_axis_sets.h"
 
+#include "attributes/parked_records.h"
+#include "attributes/set_names.h"
 #include "geometry/geometry_kernel.h"
 #include "model/project_setup.h"
 #include "platform/memory_blocks.h"
@@ -37,10 +39,6 @@ void unitCross(const double a[3], const double b[3], double out[3]) {
     double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
     for (int i = 0; i < 3; ++i) out[i] = length > 1e-6 ? c[i] / length : c[i];
-}
-
-bool nameBeginsWith(const char* name, const char* candidate) {
-    return strncmp(name, candidate, strlen(candidate)) == 0;
 }
 
 void writeBytes(FILE* file, const void* data, size_t size) { fwrite(data, 1, size, file); }
@@ -79,22 +77,13 @@ void freeParkedLocalAxisSets() {
     }
 }
 
+static const char* otherLocalAxisSetName(int32_t index, const void* self) {
+    const LocalAxisSet* other = localAxisSetTable[index];
+    return other && other != self ? other->name : nullptr;
+}
+
 void nameNewLocalAxisSet(LocalAxisSet* set, int16_t number) {
-    char candidate[64];
-    for (int16_t letter = 0; letter <= 26; ++letter) {
-        if (letter == 0) snprintf(candidate, sizeof candidate, "X%d", number);
-        else snprintf(candidate, sizeof candidate, "X%d%c", number, 'A' + letter - 1);
-        bool taken = false;
-        for (int16_t k = 0; k < localAxisSetCount && !taken; ++k) {
-            LocalAxisSet* other = localAxisSetTable[k];
-            taken = other != set && nameBeginsWith(other->name, candidate);
-        }
-        if (!taken) {
-            strcpy(set->name, candidate);
-            return;
-        }
-    }
-    strcpy(set->name, "NoName");
+    chooseUniqueSetName(set->name, sizeof set->name, "X", number, localAxisSetCount, otherLocalAxisSetName, set);
 }
 
 LocalAxisSet* allocateLocalAxisSet() {
@@ -122,32 +111,17 @@ LocalAxisSet* allocateLocalAxisSet() {
 void compactLocalAxisSets() {
     freeParkedLocalAxisSets();
     for (int16_t k = 0; k < localAxisSetCount; ++k) localAxisSetTable[k]->tableIndex = k;
-    for (int16_t k = localAxisSetCount - 1; k >= 0; --k) {
-        LocalAxisSet* set = localAxisSetTable[k];
-        if (set->keepInTable) continue;
-        for (int16_t j = k; j < localAxisSetCount - 1; ++j) localAxisSetTable[j] = localAxisSetTable[j + 1];
-        --localAxisSetCount;
-        localAxisSetTable[localAxisSetCount] = set;
-    }
+    localAxisSetCount = (int16_t)parkUnkeptRecords(localAxisSetTable, localAxisSetCount,
+                                                   [](LocalAxisSet* set, int32_t) { return set->keepInTable != 0; });
 }
 
 bool restoreLocalAxisSetOrder() {
     int16_t oldCount = localAxisSetCount;
-    int16_t count = 0;
-    while (count < localAxisSetCapacity && localAxisSetTable[count]) ++count;
-    localAxisSetCount = count;
-    for (int16_t j = 0; j < count; ++j) {
-        int16_t found = -1;
-        for (int16_t k = j; k < count && found < 0; ++k)
-            if (localAxisSetTable[k]->tableIndex == j) found = k;
-        if (found <= j) continue;
-        LocalAxisSet* set = localAxisSetTable[found];
-        for (int16_t k = found; k > j; --k) localAxisSetTable[k] = localAxisSetTable[k - 1];
-        localAxisSetTable[j] = set;
-    }
+    localAxisSetCount =
+        (int16_t)restoreNumberedOrder(localAxisSetTable, localAxisSetCapacity, &LocalAxisSet::tableIndex);
     if (savedCurrentLocalAxisSet && findLocalAxisSetIndex(savedCurrentLocalAxisSet) >= 0)
         currentLocalAxisSet = savedCurrentLocalAxisSet;
-    return count != oldCount;
+    return localAxisSetCount != oldCount;
 }
 
 void resetLocalAxisTable() {

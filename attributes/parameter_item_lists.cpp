@@ -40,15 +40,15 @@ void addContinuumItems(ItemListBuilder& list, const PropertySet* set, int16_t ty
     PropertyItemCode modulus = material == 13 ? 402 : 401;
     bool camClay = isCamClayMaterial(set);
     if (type == 0) {
-        if (set->isotropic) list.add({modulus, 409, 425});
+        if (set->choiceFlag) list.add({modulus, 409, 425});
         else list.add({403, 405, 411, 419, 469, 425});
     } else if (type == 1 || type == 2) {
         if (!camClay) {
-            if (set->isotropic) list.add({modulus, 409});
+            if (set->choiceFlag) list.add({modulus, 409});
             else list.add({403, 405, 411, 419, 469});
         }
     } else if (!camClay) {
-        if (set->isotropic) list.add({modulus, 409});
+        if (set->choiceFlag) list.add({modulus, 409});
         else list.add({403, 405, 407, 411, 413, 415, 419, 421, 423, 469, 471});
     }
     if (materialIn(material, {1, 19, 21, 23})) list.add(447);
@@ -70,7 +70,7 @@ void addContinuumItems(ItemListBuilder& list, const PropertySet* set, int16_t ty
 void addPlateShellItems(ItemListBuilder& list, const PropertySet* set) {
     int16_t material = set->materialModel;
     PropertyItemCode modulus = material == 13 ? 402 : 401;
-    if (set->isotropic) list.add({modulus, 409, 425});
+    if (set->choiceFlag) list.add({modulus, 409, 425});
     else list.add({403, 405, 411, 419, 469, 425});
     if (materialIn(material, {1, 2, 19, 20, 21, 22, 23, 24})) {
         list.add({447, 439});
@@ -103,7 +103,7 @@ void addEmbeddedFrameItems(ItemListBuilder& list, int16_t material) {
 // Every element type other than the continuum, plate and shell types.
 void addOtherTypeItems(ItemListBuilder& list, const PropertySet* set, int16_t type) {
     int16_t material = set->materialModel;
-    bool iso = set->isotropic;
+    bool iso = set->choiceFlag;
     bool threeD = getModelDimension() == 3;
     switch (type) {
     case 6: case 7:
@@ -216,7 +216,7 @@ void buildStandardList(ItemListBuilder& list, const PropertySet* set, int16_t ty
 void buildPreAndPostList(ItemListBuilder& list, const PropertySet* set, int16_t type) {
     int16_t kind = outsideSolverKind;
     int16_t material = set->materialModel;
-    bool iso = set->isotropic;
+    bool iso = set->choiceFlag;
     if (type == 19) type = getModelDimension() == 2 ? 8 : 9;
     // The lists of kind 1 for plane strain and axisymmetric sets; solids of kind 2 share them.
     auto addKindOneContinuum = [&]() {
@@ -297,7 +297,7 @@ void buildPreAndPostList(ItemListBuilder& list, const PropertySet* set, int16_t 
 
 void buildDistributorList(ItemListBuilder& list, const PropertySet* set, int16_t type) {
     if (type == 19) type = getModelDimension() == 2 ? 8 : 9;
-    bool iso = set->isotropic;
+    bool iso = set->choiceFlag;
     if (type == 13 || type == 14 || type == 30 || type == 31) {
         if (iso) list.add({489, 1801, 1803, 1805});
         else list.add({491, 493, 1801, 1803, 1805, 469});
@@ -339,5 +339,16 @@ void fillCurrentItemList(const PropertySet* set) {
 void setPropertyValueCount(PropertySet* set) {
     if (!set || set->materialModel == 30) return;
     int16_t count = buildPropertyItemList(set, nullptr, 0);
-    set->valueCount = count > propertyValueListRoom ? propertyValueListRoom : count;
+    set->itemCount = count > propertyValueListRoom ? propertyValueListRoom : count;
+}
+
+void countStandardPropertyItems(PropertySet* set) { setPropertyValueCount(set); }
+
+void countPropertyItems(PropertySet* set) {
+    if (!set || set->materialModel == 30 || isGeotechnicalVariant()) return;
+    countStandardPropertyItems(set);
+}
+
+void countAllPropertyItems() {
+    for (int16_t i = 0; i < propertySetCount; ++i) countPropertyItems(propertySetTable[i]);
 }

@@ -1,5 +1,5 @@
 // The ordered parameter item list of a property set: the rows of its parameter
-// page, the order of its value list and of its values in the model file.
+// page and their count, the order of its value list and of its values in the model file.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,14 @@ int16_t buildPropertyItemList(const PropertySet* set, PropertyItemCode* codes, i
 bool propertyItemListFits(const PropertySet* set);
 // Empties the current item list and fills it with the set's items (at most 20).
 void fillCurrentItemList(const PropertySet* set);
-// Sets the set's valueCount to the length of its item list (at most 20); sets of
+// Sets the set's itemCount to the length of its item list (at most 20); sets of
 // material 30 keep theirs.
 void setPropertyValueCount(PropertySet* set);
+// The parameter rows of a set are the items of its list, so their count is the list's
+// length. Sets of material 30 keep their count (their named values); so do the sets of
+// the geotechnical variant, whose element family counts its own rows.
+void countPropertyItems(PropertySet* set);
+void countAllPropertyItems();
+void countStandardPropertyItems(PropertySet* set);
 // The element type the rule reads for a set: its own, or the analysis type for code 80.
 int16_t getEffectiveElementType(const PropertySet* set);

@@ -2,8 +2,10 @@
 // the state they set arrives with the subsystem itself.
 #include "attributes/property_sets.h"
 
+#include "attributes/property_set_records.h"
+
 void initSectionLibrary() {}
 void initElementPropertyDialogTables() {}
 void initSectionEditor() {}
 void resetSoilFunctions() {}
-void clearPropertySetSlots() {}
+void clearPropertySetSlots() { resetPropertySetTableSlots(); }

@@ -50,8 +50,8 @@ int16_t springIndex(PropertyItemCode code, int16_t base) {
 // The field an item is stored in, for the set's type; position is the slot in the list.
 Slot fieldOfItem(PropertySet* set, int16_t type, PropertyItemCode code, int16_t position, Variant variant) {
     PropertyParameters& p = set->parameters;
-    bool jointSprings = type == 35 && set->isotropic;
-    bool jointModuli = type == 35 && !set->isotropic;
+    bool jointSprings = type == 35 && set->choiceFlag;
+    bool jointModuli = type == 35 && !set->choiceFlag;
     switch (code) {
     case 401: case 403: case 451: case 465: case 507: case 1617: return {p.modulusX, nullptr};
     case 405: case 511: return {p.modulusY, nullptr};
@@ -185,7 +185,7 @@ bool usesPlainList(const PropertySet* set) {
 }
 
 int16_t plainListLength(const PropertySet* set) {
-    int16_t count = set->valueCount;
+    int16_t count = set->itemCount;
     if (count < 0) return 0;
     return count > storedValueListLength ? storedValueListLength : count;
 }
@@ -363,7 +363,7 @@ void storeOldItemList(PropertySet* set, const double* values, int16_t setIndex) 
     int16_t type = set->elementType;
     if (type == 19) type = getModelDimension() == 2 ? 8 : 9;
     int16_t material = set->materialModel;
-    bool iso = set->isotropic;
+    bool iso = set->choiceFlag;
     bool carriesK0 = false;
     switch (type) {
     case 0: case 3: case 4:
@@ -509,6 +509,11 @@ void storePropertyValues(PropertySet* set, const double* values, int16_t setInde
     if (dataVersion <= lastPositionalVersion) storePositionalList(set, values, setIndex);
     else if (dataVersion < versionWithItemLists) storeOldItemList(set, values, setIndex);
     else storeWithItemList(set, values, setIndex, dataVersion);
+}
+
+void deriveEarthPressureAtRest(PropertySet* set, int16_t setIndex) {
+    if (!set || setIndex < 0 || setIndex > 1) return;
+    deriveEarthPressureAtRest(set, getEffectiveElementType(set), setIndex);
 }
 
 void extractPropertyValues(PropertySet* set, double* values, int16_t setIndex) {

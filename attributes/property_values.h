@@ -17,3 +17,6 @@ constexpr int16_t storedValueListLength = 30;
 void storePropertyValues(PropertySet* set, const double* values, int16_t setIndex, int16_t dataVersion);
 // Writes the set's value list (room for 30) and refreshes the window's row marks.
 void extractPropertyValues(PropertySet* set, double* values, int16_t setIndex);
+// The earth pressure coefficient at rest that follows from the set's Poisson's ratio
+// (continuum types) or is 1 (members), for value set 0 or 1.
+void deriveEarthPressureAtRest(PropertySet* set, int16_t setIndex);

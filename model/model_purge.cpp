@@ -206,7 +206,7 @@ static void parkBoundarySetAt(int32_t index) {
 static void removeBoundarySetsMadeFor(const Curve* curve, const SurfaceMesh* surface) {
     for (int32_t b = boundarySetCount - 1; b >= 0; b--) {
         BoundarySet* set = boundarySetTable[b];
-        bool madeFor = curve ? set->madeForCurve == curve : set->madeForSurfaceMesh == surface;
+        bool madeFor = curve ? set->tangentCurve == curve : set->tangentSurface == surface;
         if (!madeFor) continue;
         for (int32_t i = 0; i < nodeCount; i++) {
             Node* node = nodeTable[i];
@@ -214,12 +214,12 @@ static void removeBoundarySetsMadeFor(const Curve* curve, const SurfaceMesh* sur
             if (curve && analysisSettings.staged && node->stageBoundarySets) {
                 for (int32_t s = 0; s < stageCount; s++)
                     if (node->stageBoundarySets[s] == set) node->stageBoundarySets[s] = nullptr;
-                freeEmptyStageBoundarySets(node);
+                releaseEmptyNodeStageSets(node);
             }
         }
         parkBoundarySetAt(b);
     }
-    purgeParkedBoundarySets();
+    freeParkedBoundarySets();
 }
 
 void removeBoundarySetsOfCurve(Curve* curve) {
@@ -231,24 +231,24 @@ void removeBoundarySetsOfSurfaceMesh(SurfaceMesh* surface) {
 }
 
 void removeLoadSetTarget(LoadSet* set, const void* object) {
-    for (int32_t i = 0; i < set->targetCount; i++) {
-        if (set->targets[i] != object) continue;
-        // The companion entries move with their target so the arrays stay parallel.
-        for (int32_t k = i; k < set->targetCount - 1; k++) {
-            set->targets[k] = set->targets[k + 1];
-            if (set->targetFlagsA) set->targetFlagsA[k] = set->targetFlagsA[k + 1];
-            if (set->targetFlagsB) set->targetFlagsB[k] = set->targetFlagsB[k + 1];
-            if (set->targetWords) set->targetWords[k] = set->targetWords[k + 1];
+    for (int32_t i = 0; i < set->objectCount; i++) {
+        if (set->objects[i] != object) continue;
+        // The companion entries move with their object so the arrays stay parallel.
+        for (int32_t k = i; k < set->objectCount - 1; k++) {
+            set->objects[k] = set->objects[k + 1];
+            if (set->objectNumbers) set->objectNumbers[k] = set->objectNumbers[k + 1];
+            if (set->objectStageStates) set->objectStageStates[k] = set->objectStageStates[k + 1];
+            if (set->objectAppliedFlags) set->objectAppliedFlags[k] = set->objectAppliedFlags[k + 1];
         }
-        set->targetCount--;
-        set->targetCountCopy--;
-        if (set->targetCount == 0) {
-            set->targets = static_cast<void**>(releaseBlock(set->targets));
-            set->targetFlagsA = static_cast<uint8_t*>(releaseBlock(set->targetFlagsA));
-            set->targetFlagsB = static_cast<uint8_t*>(releaseBlock(set->targetFlagsB));
-            set->targetWords = static_cast<int16_t*>(releaseBlock(set->targetWords));
-            set->targetCapacity = 0;
-            if (isGreenhouseVariant()) set->greenhouseValues = static_cast<double*>(releaseBlock(set->greenhouseValues));
+        set->objectCount--;
+        // An undo must not bring back the removed object.
+        if (i < set->savedObjectCount) set->savedObjectCount--;
+        if (set->objectCount == 0) {
+            set->objects = static_cast<void**>(releaseBlock(set->objects));
+            set->objectNumbers = static_cast<int16_t*>(releaseBlock(set->objectNumbers));
+            set->objectStageStates = static_cast<int16_t*>(releaseBlock(set->objectStageStates));
+            set->objectAppliedFlags = static_cast<uint8_t*>(releaseBlock(set->objectAppliedFlags));
+            set->objectCapacity = 0;
         }
         return;
     }
@@ -265,31 +265,30 @@ static void removeFromLoadSetsOfKind(int16_t kind, const void* object) {
     bool greenhouse = isGreenhouseVariant();
     for (int32_t i = 0; i < loadSetCount; i++) {
         LoadSet* set = loadSetTable[i];
-        if (set->targetKind != kind) continue;
+        if (set->objectKind != kind) continue;
         if (greenhouse && isGreenhouseLoadCaseSet(set)) continue;
         removeLoadSetTarget(set, object);
     }
 }
 
 void removeNodeFromLoadSets(const Node* node) {
-    removeFromLoadSetsOfKind(loadTargetNodes, node);
+    removeFromLoadSetsOfKind(loadObjectNodes, node);
 }
 void removeCurveFromLoadSets(const Curve* curve) {
-    removeFromLoadSetsOfKind(loadTargetCurves, curve);
+    removeFromLoadSetsOfKind(loadObjectCurves, curve);
 }
 void removeSurfaceFromLoadSets(const SurfaceMesh* surface) {
-    removeFromLoadSetsOfKind(loadTargetSurfaceMeshes, surface);
+    removeFromLoadSetsOfKind(loadObjectSurfaces, surface);
 }
 void removeVolumeFromLoadSets(const VolumeMesh* volume) {
-    removeFromLoadSetsOfKind(loadTargetVolumeMeshes, volume);
+    removeFromLoadSetsOfKind(loadObjectVolumes, volume);
 }
 
 void removeElementFromLoadSets(const Element* element) {
     for (int32_t i = 0; i < loadSetCount; i++) {
         LoadSet* set = loadSetTable[i];
-        int16_t kind = set->targetKind;
-        if (kind == loadTargetElements || kind == loadTargetElementsD || kind == loadTargetElementsB ||
-            kind == loadTargetElementsC)
+        int16_t kind = set->objectKind;
+        if (kind == loadObjectLineElements || kind == loadObjectSurfaceElements || kind == loadObjectVolumeElements)
             removeLoadSetTarget(set, element);
     }
 }

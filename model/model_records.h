@@ -24,6 +24,7 @@ struct Node {
     Node* workLink2;
     BoundarySet* boundarySet;
     BoundarySet** stageBoundarySets;    // one entry per stage, staged models only
+    BoundarySet* boundaryUndoSlot;      // boundarySet before the last assignment, Clear or deletion
     FieldConditionSet* fieldSetA;       // first field-condition table
     FieldConditionSet* fieldSetB;       // second table
     FieldConditionSet** stageFieldSetsA;
@@ -93,6 +94,7 @@ struct Element {
     PropertySet* secondFieldPropertySet;
     PropertySet** stagePropertySets;    // one entry per stage, staged models
     PropertySet** stageSecondFieldPropertySets;
+    PropertySet* propertyUndoSlot;      // propertySet before the last assignment, put back by undo
     union {
         ConnectivitySet* connectivitySet;
         AnchorAttachment* anchorAttachment;   // for anchors the same field holds this block
@@ -151,6 +153,7 @@ struct Curve {
     Element** attachedElements;
     BoundarySet* boundarySet;
     BoundarySet** stageBoundarySets;
+    BoundarySet* boundaryUndoSlot;
     FieldConditionSet* fieldSetA;
     FieldConditionSet* fieldSetB;
     FieldConditionSet** stageFieldSetsA;
@@ -226,6 +229,7 @@ struct SurfaceMesh {
     int32_t facetPointCount;
     BoundarySet* boundarySet;
     BoundarySet** stageBoundarySets;
+    BoundarySet* boundaryUndoSlot;
     FieldConditionSet* fieldSetA;
     FieldConditionSet* fieldSetB;
     FieldConditionSet** stageFieldSetsA;

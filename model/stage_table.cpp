@@ -262,7 +262,7 @@ int16_t findStageIndex(const Stage* stage) {
 
 void stampLoadSetStage(LoadSet* set) {
     if (!analysisSettings.staged) return;
-    set->stageNumber = stageWindowPresent && currentStage ? currentStageIndex : 0;
+    set->stageIndex = stageWindowPresent && currentStage ? currentStageIndex : 0;
 }
 
 void assignUniqueStageName(Stage* stage, int32_t number) {

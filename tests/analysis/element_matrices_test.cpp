@@ -114,7 +114,7 @@ TEST_F(ElementMatrices, OrthotropicFormsReduceToIsotropicForEqualModuli) {
     for (int16_t type : {0, 1, 5}) {
         SCOPED_TRACE(type);
         PropertySet iso = elasticSet(type, E, v), ortho = elasticSet(type, E, v);
-        ortho.isotropic = 0;
+        ortho.choiceFlag = 0;
         PropertyParameters& p = ortho.parameters;
         p.poissonYZ[0] = p.poissonZX[0] = v;
         p.shearModulusXY[0] = p.shearModulusYZ[0] = p.shearModulusZX[0] = G;

@@ -45,7 +45,7 @@ inline PropertySet elasticSet(int16_t type, double E, double nu, double thicknes
     PropertySet set{};
     set.elementType = type;
     set.materialModel = 1;
-    set.isotropic = 1;
+    set.choiceFlag = 1;
     set.sectionShape = -1;
     PropertyParameters& p = set.parameters;
     p.modulusX[0] = p.modulusY[0] = p.modulusZ[0] = E;

@@ -23,7 +23,7 @@ PropertySet makeSet(int16_t type, int16_t material, uint8_t isotropic = 1) {
     PropertySet set{};
     set.elementType = type;
     set.materialModel = material;
-    set.isotropic = isotropic;
+    set.choiceFlag = isotropic;
     return set;
 }
 
@@ -32,6 +32,7 @@ protected:
     void SetUp() override {
         productVariant = variantStandard;
         setStructuralProjectDefaults();
+        analysisSettings.viscoPlastic = 0;
         waterTableDefined = 0;
         interfaceLanguage = 0;
     }
@@ -106,7 +107,7 @@ TEST_F(ParameterItemLists, ListsLongerThanTheValueListAreRecognised) {
     EXPECT_EQ(listOf(set).size(), 21u);
     EXPECT_FALSE(propertyItemListFits(&set));
     setPropertyValueCount(&set);
-    EXPECT_EQ(set.valueCount, propertyValueListRoom);
+    EXPECT_EQ(set.itemCount, propertyValueListRoom);
     fillCurrentItemList(&set);
     EXPECT_EQ(currentItemList.count, propertyValueListRoom);
     PropertySet isotropic = makeSet(5, 5, 1);

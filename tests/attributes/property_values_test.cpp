@@ -18,7 +18,7 @@ PropertySet makeSet(int16_t type, int16_t material, uint8_t isotropic = 1) {
     PropertySet set{};
     set.elementType = type;
     set.materialModel = material;
-    set.isotropic = isotropic;
+    set.choiceFlag = isotropic;
     setPropertyValueCount(&set);
     return set;
 }
@@ -74,7 +74,7 @@ TEST_F(PropertyValues, EveryListComesBackFromItsFields) {
                                 if (!propertyItemListFits(&set)) continue;
                                 PropertyItemCode codes[propertyValueListRoom];
                                 int16_t count = buildPropertyItemList(&set, codes, propertyValueListRoom);
-                                if (v.solverKind == 3 && v.code == variantPreAndPostProcessing) count = set.valueCount;
+                                if (v.solverKind == 3 && v.code == variantPreAndPostProcessing) count = set.itemCount;
                                 double in[storedValueListLength], out[storedValueListLength];
                                 for (int k = 0; k < storedValueListLength; ++k) in[k] = 0.04 * (k + 1);
                                 for (int16_t index : {0, 1}) {
@@ -173,7 +173,7 @@ TEST_F(PropertyValues, StoredValuesAreKeptInRange) {
 
 TEST_F(PropertyValues, PlainListsAndTheDistributorsAngle) {
     PropertySet plain = makeSet(5, 30);
-    plain.valueCount = 4;
+    plain.itemCount = 4;
     const double values[4] = {7, 8, 9, 10};
     storePropertyValues(&plain, values, 0, currentPropertyDataVersion);
     double out[storedValueListLength] = {};

@@ -58,9 +58,7 @@ protected:
         return addNodeAt(at);
     }
     static PropertySet* propertySet(int16_t elementType, int16_t material = 1, uint8_t porePressure = 0) {
-        PropertySet* set = createPropertySet();
-        set->elementType = elementType;
-        set->materialModel = material;
+        PropertySet* set = createPropertySet(elementType, material);
         set->porePressure = porePressure;
         return set;
     }

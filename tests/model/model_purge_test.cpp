@@ -14,9 +14,10 @@ TEST_F(ModelPurge, CompactionFreesUnusedNodesAndKeepsTheOrderOfTheOthers) {
     appendCurve(curve);
     surfaceWith({element({n[2], n[4], n[5]}, nullptr)});
     for (Node* each : n) each->index = 77;   // indexes are the writer's business
-    LoadSet* loads = createLoadSet(loadTargetNodes);
-    addLoadSetTarget(loads, n[0]);
-    addLoadSetTarget(loads, n[2]);
+    LoadSet* loads = appendLoadSet();
+    loads->objectKind = loadObjectNodes;
+    appendLoadSetObject(loads, n[0]);
+    appendLoadSetObject(loads, n[2]);
     compactNodeTable();
     ASSERT_EQ(nodeCount, 4);
     EXPECT_EQ(nodeTable[0], n[1]);
@@ -28,8 +29,8 @@ TEST_F(ModelPurge, CompactionFreesUnusedNodesAndKeepsTheOrderOfTheOthers) {
     EXPECT_EQ(n[1]->index, 77);
     EXPECT_EQ(n[4]->useCount, 2);   // a curve segment and a surface mesh
     EXPECT_EQ(scratchNode->useCount, 0);
-    ASSERT_EQ(loads->targetCount, 1);   // the freed node left the load set
-    EXPECT_EQ(loads->targets[0], n[2]);
+    ASSERT_EQ(loads->objectCount, 1);   // the freed node left the load set
+    EXPECT_EQ(loads->objects[0], n[2]);
 }
 
 TEST_F(ModelPurge, UnusedPointsArePurgedFromTheEnd) {
@@ -81,14 +82,15 @@ TEST_F(ModelPurge, ParkedObjectsComeBackOnUndoAndVanishOnPurge) {
 
     SurfaceMesh* live = surfaceWith({element({a, b, node(0, 1)}, nullptr)});
     SurfaceMesh* gone = surfaceWith({element({a, b, node(0, -1)}, nullptr)});
-    LoadSet* loads = createLoadSet(loadTargetSurfaceMeshes);
-    addLoadSetTarget(loads, gone);
+    LoadSet* loads = appendLoadSet();
+    loads->objectKind = loadObjectSurfaces;
+    appendLoadSetObject(loads, gone);
     surfaceMeshCount = 1;
     purgeDiscardedSurfaceMeshes();
     EXPECT_EQ(surfaceMeshTable[0], live);
     EXPECT_EQ(surfaceMeshTable[1], nullptr);
-    EXPECT_EQ(loads->targetCount, 0);
-    EXPECT_EQ(loads->targets, nullptr);
+    EXPECT_EQ(loads->objectCount, 0);
+    EXPECT_EQ(loads->objects, nullptr);
 
     VolumeMesh* volume = createVolumeMeshRecord();
     appendVolumeMesh(volume);
@@ -195,35 +197,39 @@ TEST_F(ModelPurge, DegenerateCurvesLeaveTablesAndLists) {
 TEST_F(ModelPurge, LoadSetTargetsAndWaterTableLists) {
     Node* a = node(0, 0);
     Node* b = node(1, 0);
-    LoadSet* loads = createLoadSet(loadTargetNodes);
-    addLoadSetTarget(loads, a);
-    addLoadSetTarget(loads, b);
-    loads->targetFlagsA[1] = 9;
+    LoadSet* loads = appendLoadSet();
+    loads->objectKind = loadObjectNodes;
+    appendLoadSetObject(loads, a);
+    appendLoadSetObject(loads, b);
+    loads->savedObjectCount = 2;   // as the assignment of both left it
+    loads->objectAppliedFlags[1] = 9;
     removeLoadSetTarget(loads, node(7, 7));   // not a target: nothing changes
-    EXPECT_EQ(loads->targetCount, 2);
+    EXPECT_EQ(loads->objectCount, 2);
     removeLoadSetTarget(loads, a);
-    ASSERT_EQ(loads->targetCount, 1);
-    EXPECT_EQ(loads->targetCountCopy, 1);
-    EXPECT_EQ(loads->targets[0], b);
-    EXPECT_EQ(loads->targetFlagsA[0], 9);   // companions stay with their target
+    ASSERT_EQ(loads->objectCount, 1);
+    EXPECT_EQ(loads->savedObjectCount, 1);
+    EXPECT_EQ(loads->objects[0], b);
+    EXPECT_EQ(loads->objectAppliedFlags[0], 9);   // companions stay with their target
     removeLoadSetTarget(loads, b);
-    EXPECT_EQ(loads->targetCount, 0);
-    EXPECT_EQ(loads->targets, nullptr);
-    EXPECT_EQ(loads->targetFlagsA, nullptr);
+    EXPECT_EQ(loads->objectCount, 0);
+    EXPECT_EQ(loads->objects, nullptr);
+    EXPECT_EQ(loads->objectAppliedFlags, nullptr);
 
     // Only sets of the object's own target kind are searched; greenhouse cases are spared.
-    LoadSet* curveLoads = createLoadSet(loadTargetCurves);
-    addLoadSetTarget(curveLoads, a);   // the same address under another kind
+    LoadSet* curveLoads = appendLoadSet();
+    curveLoads->objectKind = loadObjectCurves;
+    appendLoadSetObject(curveLoads, a);   // the same address under another kind
     removeNodeFromLoadSets(a);
-    EXPECT_EQ(curveLoads->targetCount, 1);
+    EXPECT_EQ(curveLoads->objectCount, 1);
     productVariant = variantGreenhouse;
-    LoadSet* spared = createLoadSet(loadTargetNodes);
-    addLoadSetTarget(spared, a);
+    LoadSet* spared = appendLoadSet();
+    spared->objectKind = loadObjectNodes;
+    appendLoadSetObject(spared, a);
     LoadSet* cases[1] = {spared};
     greenhouseLoadCaseSets = cases;
     greenhouseLoadCaseSetCount = 1;
     removeNodeFromLoadSets(a);
-    EXPECT_EQ(spared->targetCount, 1);
+    EXPECT_EQ(spared->objectCount, 1);
     greenhouseLoadCaseSets = nullptr;
     greenhouseLoadCaseSetCount = 0;
     productVariant = variantStandard;
@@ -246,10 +252,10 @@ TEST_F(ModelPurge, BoundarySetsMadeForACurveAreDropped) {
     Node* b = node(1, 0);
     Curve* curve = createLineCurveBetween(a, b);
     appendCurve(curve);
-    BoundarySet* other = createBoundarySet();
-    BoundarySet* made = createBoundarySet();
-    made->madeForCurve = curve;
-    BoundarySet* last = createBoundarySet();
+    BoundarySet* other = appendBoundarySet();
+    BoundarySet* made = appendBoundarySet();
+    made->tangentCurve = curve;
+    BoundarySet* last = appendBoundarySet();
     a->boundarySet = made;
     b->boundarySet = other;
     ASSERT_TRUE(createStage());

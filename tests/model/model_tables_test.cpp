@@ -277,9 +277,10 @@ TEST_F(ModelTables, ClearingEmptiesEveryTable) {
     appendCurve(createLineCurveBetween(a, b));
     appendVolumeMesh(createVolumeMeshRecord());
     appendSurfacePrimitive(createSurfacePrimitiveRecord());
-    LoadSet* loads = createLoadSet(loadTargetNodes);
-    addLoadSetTarget(loads, a);
-    createBoundarySet();
+    LoadSet* loads = appendLoadSet();
+    loads->objectKind = loadObjectNodes;
+    appendLoadSetObject(loads, a);
+    appendBoundarySet();
     ASSERT_TRUE(createStage());
     analyse({tri});
     reserveResultBuffer(100);

@@ -237,12 +237,13 @@ TEST_F(StageTable, UniqueNamesUseALetterThenGiveUp) {
 TEST_F(StageTable, LoadSetsAreStampedWithTheStageOfTheOpenWindow) {
     createStages(3);
     goToStage(2);
-    LoadSet* set = createLoadSet(loadTargetNodes);
+    LoadSet* set = appendLoadSet();
+    set->objectKind = loadObjectNodes;
     stampLoadSetStage(set);
-    EXPECT_EQ(set->stageNumber, 0);   // window closed
+    EXPECT_EQ(set->stageIndex, 0);   // window closed
     stageWindowPresent = 1;
     stampLoadSetStage(set);
-    EXPECT_EQ(set->stageNumber, 2);
+    EXPECT_EQ(set->stageIndex, 2);
     stageWindowPresent = 0;
 }
 

@@ -1,0 +1,109 @@
+// Load combination cases and their per-load-set columns.
+#include "attributes/load_combinations.h"
+
+#include "attributes/loads.h"
+#include "attributes/set_names.h"
+#include "platform/memory_blocks.h"
+
+#include <cstdio>
+#include <cstring>
+
+LoadCombination* loadCombinations[maxLoadCombinations] = {};
+int16_t loadCombinationCount = 0;
+int16_t currentLoadCombinationIndex = -1;
+
+namespace {
+
+// Longest source name that still gets a derived name.
+constexpr size_t longestDerivableName = 252;
+
+void freeCombination(LoadCombination* combination) {
+    if (!combination) return;
+    freeBlock(combination->loadSetUsed);
+    freeBlock(combination->loadSetFactors);
+    freeBlock(combination);
+}
+
+void resizeColumns(LoadCombination* combination, int16_t count) {
+    int16_t old = combination->columnCount;
+    if (count == old) return;
+    combination->loadSetUsed = reallocateArray(combination->loadSetUsed, count);
+    combination->loadSetFactors = reallocateArray(combination->loadSetFactors, count);
+    for (int16_t k = old; k < count; ++k) {
+        combination->loadSetUsed[k] = 0;
+        combination->loadSetFactors[k] = 1.0;
+    }
+    combination->columnCount = count;
+}
+
+}  // namespace
+
+LoadCombination* addLoadCombination() {
+    freeParkedLoadCombinations();
+    if (loadCombinationCount >= maxLoadCombinations) return nullptr;
+    LoadCombination* combination = allocateArray<LoadCombination>(1);
+    combination->viewFactor = 1.0;
+    resizeColumns(combination, loadSetCount);
+    const LoadCombination* current =
+        currentLoadCombinationIndex >= 0 && currentLoadCombinationIndex < loadCombinationCount
+            ? loadCombinations[currentLoadCombinationIndex]
+            : nullptr;
+    initLoadCombination(current, combination);
+    int16_t at = current ? (int16_t)(currentLoadCombinationIndex + 1) : loadCombinationCount;
+    for (int16_t i = loadCombinationCount; i > at; --i) loadCombinations[i] = loadCombinations[i - 1];
+    loadCombinations[at] = combination;
+    ++loadCombinationCount;
+    currentLoadCombinationIndex = at;
+    return combination;
+}
+
+void initLoadCombination(const LoadCombination* from, LoadCombination* to) {
+    if (!to) return;
+    if (!from) {
+        copySetName(to->name, sizeof to->name, "General");
+        for (int16_t k = 0; k < to->columnCount; ++k) {
+            to->loadSetUsed[k] = 1;
+            to->loadSetFactors[k] = 1.0;
+        }
+        return;
+    }
+    size_t length = strlen(from->name);
+    char derived[300];
+    if (strcmp(from->name, "General") == 0 || length > longestDerivableName) {
+        snprintf(derived, sizeof derived, "No name");
+    } else if (length >= 2 && from->name[length - 2] == '-' && from->name[length - 1] >= 'A' &&
+               from->name[length - 1] <= 'Y') {
+        snprintf(derived, sizeof derived, "%s", from->name);
+        derived[length - 1] = (char)(from->name[length - 1] + 1);
+    } else {
+        snprintf(derived, sizeof derived, "%s-A", from->name);
+    }
+    // A derived name can outgrow the field: it is cut to fit.
+    copySetName(to->name, sizeof to->name, derived);
+    int16_t count = from->columnCount < to->columnCount ? from->columnCount : to->columnCount;
+    for (int16_t k = 0; k < count; ++k) {
+        to->loadSetUsed[k] = from->loadSetUsed[k];
+        to->loadSetFactors[k] = from->loadSetFactors[k];
+    }
+}
+
+void freeParkedLoadCombinations() {
+    for (int16_t i = loadCombinationCount; i < maxLoadCombinations && loadCombinations[i]; ++i) {
+        freeCombination(loadCombinations[i]);
+        loadCombinations[i] = nullptr;
+    }
+}
+
+void clearLoadCombinations() {
+    for (LoadCombination*& combination : loadCombinations) {
+        freeCombination(combination);
+        combination = nullptr;
+    }
+    loadCombinationCount = 0;
+    currentLoadCombinationIndex = -1;
+}
+
+void growLoadCombinationColumns() {
+    for (int16_t i = 0; i < maxLoadCombinations && loadCombinations[i]; ++i)
+        if (loadCombinations[i]->columnCount < loadSetCount) resizeColumns(loadCombinations[i], loadSetCount);
+}

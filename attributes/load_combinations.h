@@ -1,0 +1,32 @@
+// Load combination cases: a named case with a use flag and a factor per load set. The
+// per-set columns follow the load set table as sets are added.
+#pragma once
+
+#include <cstdint>
+
+constexpr int16_t maxLoadCombinations = 50;
+
+struct LoadCombination {
+    char name[64];
+    int16_t number;             // table position, written before a deletion
+    uint8_t* loadSetUsed;       // one per load set
+    uint8_t shownInView;
+    double* loadSetFactors;     // one per load set
+    double viewFactor;
+    int16_t columnCount;        // load sets the two arrays have room for
+};
+
+// Cases 0 to count - 1 are live; parked cases follow up to the first empty slot.
+extern LoadCombination* loadCombinations[maxLoadCombinations];
+extern int16_t loadCombinationCount;
+extern int16_t currentLoadCombinationIndex;   // -1 none
+
+// A new case after the current one, like it (the first: "General", every set at 1.0),
+// made current. Null when all 50 slots are live.
+LoadCombination* addLoadCombination();
+void initLoadCombination(const LoadCombination* from, LoadCombination* to);
+void freeParkedLoadCombinations();
+// Every case, live and parked, is freed.
+void clearLoadCombinations();
+// Every case gains columns up to the load set count: a new set is not used, factor 1.0.
+void growLoadCombinationColumns();

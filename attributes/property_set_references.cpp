@@ -1,0 +1,134 @@
+// Property set numbers in files, the stored material numbering, element type names,
+// the compatibility of a set with the analysis, the removal of the property links of
+// meshes, and the item function links of sets.
+#include "attributes/property_set_references.h"
+
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+
+#include <cstring>
+
+namespace {
+
+// Memory codes 11 to 26 and their numbers in the model file.
+const int16_t materialCodesInFile[16] = {21, 22, 23, 26, 19, 20, 11, 12, 13, 14, 15, 16, 17, 18, 24, 25};
+
+const char* const elementTypeNames[38] = {
+    "plane stress element", "plane strain element", "axisymmetric element", "plate element",
+    "shell element", "solid element", "2D truss element", "3D truss element", "2D frame element",
+    "3D frame element", "plane heat element", "axisymmetric heat element", "volume heat element",
+    "plane seepage element", "axisymmetric seepage element", "volume seepage element",
+    "interface element", "slip bar element", "embedded bar element", "embedded frame element",
+    "anchor element", "line heat element", "axishell element", "3D interface element", "cutoff element",
+    "line interface element", "surface interface element", "spring element", "3D cutoff element",
+    "impermeable element", "seepage interface element", "seepage line interface element",
+    "3D seepage interface element", "seepage surface interface element", "slip frame element",
+    "joint interface element", "beam interface element", "Hertz spring element"};
+
+constexpr int16_t maxLinkValues = 2;
+
+// Whether a truss or frame set suits the analysis; a mismatch turns it into its twin.
+bool memberSetSuits(PropertySet* set, bool structural, int16_t dimension, int16_t kind) {
+    int16_t type = set->elementType;
+    if (!structural) return false;
+    bool truss = type == 6 || type == 7;
+    if (!truss && (kind == 6 || kind == 7)) {
+        set->elementType = kind;
+        return false;
+    }
+    int16_t twoD = truss ? 6 : 8, threeD = truss ? 7 : 9;
+    int16_t wanted = dimension == 2 ? twoD : threeD;
+    if (type == wanted) return true;
+    set->elementType = wanted;
+    return false;
+}
+
+}  // namespace
+
+int16_t propertySetNumber(const PropertySet* set) { return set ? set->number : -1; }
+
+PropertySet* propertySetFromNumber(int32_t number, int32_t count, bool firstTable) {
+    if (number == -1 || number == 10000) return nullptr;
+    if (number >= 10001 && number <= 10004) return seepageInterfaceSets[number - 10001];
+    if (number < 0 || number >= count) return nullptr;
+    PropertySet** table = firstTable ? propertySetTable : secondFieldPropertySetTable;
+    int32_t capacity = firstTable ? propertySetCapacity : secondFieldPropertySetCapacity;
+    return table && number < capacity ? table[number] : nullptr;
+}
+
+int16_t convertMaterialModelCode(int16_t code, bool toFile) {
+    if (toFile) return code >= 11 && code <= 26 ? materialCodesInFile[code - 11] : code;
+    for (int16_t k = 0; k < 16; ++k)
+        if (materialCodesInFile[k] == code) return (int16_t)(11 + k);
+    return code;
+}
+
+void elementTypeName(int16_t code, char* text) {
+    if (!text) return;
+    if (code >= 0 && code <= 37) strcpy(text, elementTypeNames[code]);
+    else if (code == 90) strcpy(text, "frame type element");
+}
+
+bool isPropertySetCompatible(PropertySet* set, int16_t analysisFamily, int16_t activeAnalysisKind) {
+    if (!set) return false;
+    bool structural = analysisFamily == 0;
+    int16_t dimension = analysisSettings.analysisDimension;
+    int16_t type = set->elementType;
+    switch (type) {
+    case 0: case 1: case 2: return structural && dimension == 2;
+    case 3: return activeAnalysisKind == 3;
+    case 4: return structural && dimension == 3;
+    case 5: return activeAnalysisKind == 5;
+    case 6: case 7: case 8: case 9: return memberSetSuits(set, structural, dimension, activeAnalysisKind);
+    case 10: case 11: case 12: case 13: case 14: case 15: case 21: return activeAnalysisKind == type;
+    case 16: case 17: case 18: case 19: case 20: case 34: return structural;
+    case 22: return activeAnalysisKind == 2;
+    case 23: return structural && activeAnalysisKind == 5 && dimension == 3;
+    case 30: case 31: case 32: case 33: return analysisFamily == 3;
+    default: return true;
+    }
+}
+
+void clearElementPropertyLink(Element* element) {
+    if (!element) return;
+    element->propertySet = nullptr;
+    if (analysisSettings.staged)
+        element->stagePropertySets = static_cast<PropertySet**>(releaseBlock(element->stagePropertySets));
+}
+
+void clearSurfacePropertyLinks(SurfaceMesh* surface) {
+    if (!surface) return;
+    for (int32_t i = 0; i < surface->elementCount; ++i) clearElementPropertyLink(surface->elements[i]);
+    for (int16_t c = 0; c < surface->curveCount; ++c)
+        for (Curve* segment = surface->curves[c]; segment; segment = segment->next)
+            for (int32_t i = 0; i < segment->lineElementCount; ++i) clearElementPropertyLink(segment->lineElements[i]);
+}
+
+void clearVolumePropertyLinks(VolumeMesh* volume) {
+    if (!volume) return;
+    for (int32_t i = 0; i < volume->elementCount; ++i) clearElementPropertyLink(volume->elements[i]);
+    for (int16_t s = 0; s < volume->surfaceCount; ++s) clearSurfacePropertyLinks(volume->surfaces[s]);
+}
+
+void copyItemFunctionLinks(const PropertySet* source, PropertySet* target) {
+    if (!source || !target) return;
+    for (int32_t k = 0; k < itemFunctionLinkCount; ++k) {
+        const ItemFunctionLink& from = source->itemFunctionLinks[k];
+        ItemFunctionLink& to = target->itemFunctionLinks[k];
+        std::memcpy(to.words, from.words, sizeof to.words);
+        if (to.words[2] > maxLinkValues) to.words[2] = maxLinkValues;
+        for (int16_t v = 0; v < to.words[2]; ++v) to.values[v] = from.values[v];
+    }
+}
+
+void resetItemFunctionLinks(PropertySet* set) {
+    if (!set) return;
+    set->linksInUse = 0;
+    for (ItemFunctionLink& link : set->itemFunctionLinks) {
+        link.words[0] = link.words[1] = link.words[3] = link.words[4] = 0;
+        link.values[0] = link.values[1] = 0.0;
+    }
+}

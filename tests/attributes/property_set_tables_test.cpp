@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include "attributes/property_set_records.h"
+#include "tests/attributes/attribute_model.h"
+
+#include <cstring>
+
+namespace {
+
+class PropertySetTable : public AttributeModel {};
+
+void rename(PropertySet* set, const char* name) { snprintf(set->name, sizeof set->name, "%s", name); }
+
+TEST_F(PropertySetTable, NewSetsAreNamedAgainstTheFirstTable) {
+    PropertySet* a = createPropertySet(1, 1);
+    PropertySet* b = createPropertySet(1, 1);
+    PropertySet* c = createPropertySet(1, 1);
+    EXPECT_STREQ(a->name, "P1");
+    EXPECT_STREQ(b->name, "P2");
+    EXPECT_STREQ(c->name, "P3");
+    rename(c, "P10");
+    EXPECT_STREQ(createPropertySet(1, 1)->name, "P4");
+    // The first set of the second field is number 1, and P1 and P10 of the first table take "P1".
+    PropertySet* second = createSecondFieldPropertySet(13, 1);
+    EXPECT_STREQ(second->name, "P1A");
+    EXPECT_EQ(secondFieldPropertySetCount, 1);
+    EXPECT_EQ(propertySetCount, 4);
+    EXPECT_EQ(propertySetTable[3]->elementType, 1);
+}
+
+TEST_F(PropertySetTable, ColoursTakeTheFirstFreePaletteEntryThenCycle) {
+    for (int i = 0; i < 17; ++i) {
+        PropertySet* set = createPropertySet(1, 1);
+        int entry = i < 16 ? i : 16 % 16;
+        SCOPED_TRACE(i);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(set->colour[k], propertySetPalette[entry][k]);
+    }
+    // A set whose colour lies within 32 of entry 0 in every component takes it away.
+    releasePropertySets();
+    PropertySet* first = createPropertySet(1, 1);
+    first->colour[0] = 63 + 32, first->colour[1] = 191 - 32, first->colour[2] = 255;
+    PropertySet* next = createPropertySet(1, 1);
+    EXPECT_EQ(next->colour[0], propertySetPalette[1][0]);
+    first->colour[0] = 63 + 33;
+    EXPECT_EQ(createPropertySet(1, 1)->colour[0], propertySetPalette[0][0]);
+}
+
+TEST_F(PropertySetTable, GrowsWhenTheCountReachesTheLastSlot) {
+    propertySetTable = static_cast<PropertySet**>(releaseBlock(propertySetTable));
+    propertySetCapacity = 0;
+    for (int i = 0; i < 99; ++i) createPropertySet(1, 1);
+    EXPECT_EQ(propertySetCapacity, 100);
+    createPropertySet(1, 1);
+    EXPECT_EQ(propertySetCapacity, 199);
+    EXPECT_EQ(propertySetCount, 100);
+    for (int32_t i = 100; i < propertySetCapacity; ++i) ASSERT_EQ(propertySetTable[i], nullptr) << i;
+}
+
+TEST_F(PropertySetTable, CondensingParksAndUndoRestoresTheNumberedOrder) {
+    PropertySet* a = createPropertySet(1, 1);
+    PropertySet* b = createPropertySet(1, 1);
+    PropertySet* c = createPropertySet(1, 1);
+    currentPropertySet = savedCurrentPropertySet = a;
+
+    condensePropertySetTable();   // every keepFlag clear, nothing links the sets
+    EXPECT_EQ(propertySetCount, 0);
+    EXPECT_EQ(propertySetTable[0], a);
+    EXPECT_EQ(propertySetTable[1], b);
+    EXPECT_EQ(propertySetTable[2], c);
+    EXPECT_TRUE(restorePropertySetTableOrder());
+    ASSERT_EQ(propertySetCount, 3);
+    EXPECT_EQ(propertySetTable[0], a);
+    EXPECT_EQ(propertySetTable[2], c);
+    EXPECT_EQ(currentPropertySet, a);
+    EXPECT_EQ(a->unassignedFlag, 1);
+
+    b->keepFlag = 1;
+    condensePropertySetTable();
+    ASSERT_EQ(propertySetCount, 1);
+    EXPECT_EQ(propertySetTable[0], b);
+    EXPECT_EQ(b->number, 1);   // numbers are the positions before the condensation
+    EXPECT_TRUE(restorePropertySetTableOrder());
+    EXPECT_EQ(propertySetTable[0], a);
+    EXPECT_EQ(propertySetTable[1], b);
+    EXPECT_EQ(propertySetTable[2], c);
+    EXPECT_FALSE(restorePropertySetTableOrder());
+
+    // A new set reuses the first parked record and frees the others.
+    condensePropertySetTable();
+    ASSERT_EQ(propertySetCount, 1);
+    PropertySet* parkedFirst = propertySetTable[1];
+    PropertySet* reused = createPropertySet(5, 1);
+    EXPECT_EQ(reused, parkedFirst);
+    EXPECT_EQ(reused->elementType, 5);
+    EXPECT_EQ(propertySetCount, 2);
+    EXPECT_EQ(propertySetTable[2], nullptr);
+}
+
+// A stage that still links a set keeps it in the table: parking it would leave the
+// stage pointing at a record the next creation frees.
+TEST_F(PropertySetTable, SetsLinkedFromAnyStageSurviveCondensation) {
+    makeStages(2);
+    PropertySet* earlier = createPropertySet(1, 1);
+    PropertySet* later = createPropertySet(1, 1);
+    PropertySet* unused = createPropertySet(1, 1);
+    Element* e = element({node(0, 0), node(1, 0), node(0, 1)}, nullptr);
+    surfaceWith({e});
+    ASSERT_NE(e->stagePropertySets, nullptr);
+    e->stagePropertySets[0] = earlier;
+    e->stagePropertySets[1] = later;
+    e->propertyUndoSlot = unused;
+
+    condensePropertySetTable();
+    ASSERT_EQ(propertySetCount, 2);
+    EXPECT_EQ(propertySetTable[0], earlier);
+    EXPECT_EQ(propertySetTable[1], later);
+    EXPECT_EQ(propertySetTable[2], unused);
+
+    createPropertySet(1, 1);   // takes over the parked record ...
+    EXPECT_EQ(e->propertyUndoSlot, nullptr);   // ... and the link that still pointed at it
+    EXPECT_EQ(e->stagePropertySets[0], earlier);
+    EXPECT_EQ(e->stagePropertySets[1], later);
+}
+
+TEST_F(PropertySetTable, ClearingRemovesEverySetAndEveryLink) {
+    makeStages(2);
+    PropertySet* set = createPropertySet(1, 1);
+    currentPropertySet = set;
+    Element* e = element({node(0, 0), node(1, 0), node(0, 1)}, set);
+    surfaceWith({e});
+    e->stagePropertySets[1] = set;
+    analyse({e});
+    createPropertySet(1, 1);
+    condensePropertySetTable();   // the unlinked set is parked; it goes as well
+    clearAllPropertySets();
+    EXPECT_EQ(propertySetCount, 0);
+    EXPECT_EQ(propertySetTable[0], nullptr);
+    EXPECT_EQ(propertySetTable[1], nullptr);
+    EXPECT_EQ(e->propertySet, nullptr);
+    EXPECT_EQ(e->stagePropertySets, nullptr);
+    EXPECT_EQ(currentPropertySet, nullptr);
+    EXPECT_EQ(elementCount, 0);
+}
+
+// The objects searched follow the set's element type.
+TEST_F(PropertySetTable, TheCurrentSetIsSoughtAmongTheObjectsOfItsType) {
+    Node* a = node(0, 0);
+    Node* b = node(1, 0);
+    Node* c = node(0, 1);
+    PropertySet* surfaceSet = createPropertySet(1, 1);
+    PropertySet* curveSet = createPropertySet(8, 1);
+    PropertySet* volumeSet = createPropertySet(5, 1);
+    PropertySet* impermeable = createPropertySet(29, 1);
+    Element* face = element({a, b, c}, surfaceSet);
+    surfaceWith({face});
+    Curve* curve = createLineCurveBetween(a, b);
+    appendCurve(curve);
+    curve->lineElements[0]->propertySet = curveSet;
+
+    struct Case {
+        PropertySet* set;
+        int16_t dimension;
+        bool assigned;
+    };
+    const Case cases[] = {{surfaceSet, 2, true}, {curveSet, 2, true}, {volumeSet, 3, false},
+                          {impermeable, 2, false}, {impermeable, 3, false}};
+    for (const Case& k : cases) {
+        analysisSettings.analysisDimension = k.dimension;
+        currentPropertySet = k.set;
+        EXPECT_EQ(isCurrentPropertySetAssigned(), k.assigned) << k.set->elementType;
+    }
+    // An impermeable set on a surface element counts in 2-D only.
+    face->propertySet = impermeable;
+    currentPropertySet = impermeable;
+    analysisSettings.analysisDimension = 2;
+    EXPECT_TRUE(isCurrentPropertySetAssigned());
+    analysisSettings.analysisDimension = 3;
+    EXPECT_FALSE(isCurrentPropertySetAssigned());
+    // A truss set given to a surface element is not sought there.
+    face->propertySet = curveSet;
+    curve->lineElements[0]->propertySet = nullptr;
+    currentPropertySet = curveSet;
+    updateCurrentSetUnassignedFlag();
+    EXPECT_EQ(curveSet->unassignedFlag, 1);
+}
+
+TEST_F(PropertySetTable, AStagedElementCarriesTheSetsOfAllItsStages) {
+    makeStages(3);
+    PropertySet* set = createPropertySet(1, 1);
+    Element* e = element({node(0, 0), node(1, 0), node(0, 1)}, nullptr);
+    surfaceWith({e});
+    e->stagePropertySets[2] = set;
+    currentPropertySet = set;
+    EXPECT_TRUE(elementCarriesPropertySet(set, e));
+    EXPECT_TRUE(isCurrentPropertySetAssigned());
+    markPropertySetsInUse();
+    EXPECT_EQ(set->inUseFlag, 0);   // only the own links count as in use
+    analysisSettings.staged = 0;
+    EXPECT_FALSE(elementCarriesPropertySet(set, e));
+    EXPECT_FALSE(isCurrentPropertySetAssigned());
+}
+
+TEST_F(PropertySetTable, LinksAreSavedAndPutBack) {
+    PropertySet* first = createPropertySet(1, 1);
+    PropertySet* second = createPropertySet(1, 1);
+    Element* e = element({node(0, 0), node(1, 0), node(0, 1)}, first);
+    surfaceWith({e});
+    saveElementPropertyLinks();
+    e->propertySet = second;
+    restoreElementPropertyLinks();
+    EXPECT_EQ(e->propertySet, first);
+    resetAllMaterialModelsToLinear();
+    second->materialModel = 5;
+    resetAllMaterialModelsToLinear();
+    EXPECT_EQ(second->materialModel, 1);
+}
+
+TEST_F(PropertySetTable, CutoffAndSeepageInterfaceLinksAreProtectedInCoupledFieldPasses) {
+    PropertySet* cutoff = createPropertySet(24, 1);
+    PropertySet* plane = createPropertySet(1, 1);
+    analysisSettings.coupled = 1;
+    analysisSettings.analysisFamily = 3;
+    EXPECT_TRUE(isProtectedSeepageSet(&cutoff));
+    EXPECT_TRUE(isProtectedSeepageSet(&seepageInterfaceSets[2]));
+    EXPECT_FALSE(isProtectedSeepageSet(&plane));
+    analysisSettings.analysisFamily = 0;
+    EXPECT_FALSE(isProtectedSeepageSet(&cutoff));
+    analysisSettings.coupled = 0;
+}
+
+}  // namespace
