@@ -6,6 +6,7 @@
 
 #include "attributes/boundary_conditions.h"
 #include "attributes/property_set_records.h"
+#include "attributes/property_set_references.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/view_aids.h"
 #include "model/buffered_file_stream.h"
@@ -111,7 +112,7 @@ static bool readPropertyBlock(PropertySet** sets, uint8_t* flags) {
     int32_t block[10];
     if (!readLongs(block, 10)) return false;
     for (int g = 0; g < 2; g++) {
-        sets[g] = lookupPropertySet(block[5 * g], propertySetCount, true);
+        sets[g] = propertySetFromNumber(block[5 * g], propertySetCount, true);
         flags[g] = block[5 * g + 1] ? 1 : 0;
     }
     return true;
@@ -192,8 +193,8 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
         element->nodeCount = (int8_t)count;
         element->nodes = allocateArray<Node*>(count);
         element->nodeValues = allocateArray<double>(count);
-        element->propertySet = lookupPropertySet(head[3], propertySetCount, true);
-        element->secondFieldPropertySet = lookupPropertySet(head[6], secondFieldPropertySetCount, false);
+        element->propertySet = propertySetFromNumber(head[3], propertySetCount, true);
+        element->secondFieldPropertySet = propertySetFromNumber(head[6], secondFieldPropertySetCount, false);
         element->elementOption = (int8_t)(uint8_t)head[9];
         for (int32_t k = 0; k < count; k++)
             if (!readNodePosition(&element->nodes[k])) return false;

@@ -38,16 +38,16 @@ static T* stageAwareSet(T* own, T* const* perStage) {
 
 // A set is written by its number only when it is in its table; anything else is none.
 static int32_t boundaryNumber(const BoundarySet* set) {
-    if (!set || set->index < 0 || set->index >= boundarySetCount || boundarySetTable[set->index] != set) return -1;
-    return set->index;
+    if (!set || set->number < 0 || set->number >= boundarySetCount || boundarySetTable[set->number] != set) return -1;
+    return set->number;
 }
 static int32_t propertyNumber(const PropertySet* set) {
     if (!set) return -1;
     for (int i = 0; i < 4; i++)
-        if (set == builtInPropertySets[i]) return 10001 + i;
-    if (set->index >= 0 && set->index < propertySetCount && propertySetTable[set->index] == set) return set->index;
-    if (set->index >= 0 && set->index < secondFieldPropertySetCount && secondFieldPropertySetTable[set->index] == set)
-        return set->index;
+        if (set == seepageInterfaceSets[i]) return 10001 + i;
+    if (set->number >= 0 && set->number < propertySetCount && propertySetTable[set->number] == set) return set->number;
+    if (set->number >= 0 && set->number < secondFieldPropertySetCount && secondFieldPropertySetTable[set->number] == set)
+        return set->number;
     return -1;
 }
 // Sets whose tables are not kept yet are always written as none.

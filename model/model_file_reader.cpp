@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_control.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
@@ -353,14 +354,17 @@ static bool readBoundarySetSection(int32_t count) {
     if (!fitsInModelData(count, 5 + 7 + 56 + 40)) return false;
     for (int32_t i = 0; i < count; i++) {
         BoundarySet* set = boundarySetTable[i];
-        double values[7];
         int32_t words[10];
-        if (!readSetName(set->name, sizeof set->name) || !readRawBytes(set->directionFlags, 7) ||
-            !readReals(values, 7) || !readLongs(words, 10))
+        if (!readSetName(set->name, sizeof set->name) || !readRawBytes(set->dofFree, 7) ||
+            !readReals(set->dofValue, 7) || !readLongs(words, 10))
             return false;
-        set->madeForCurve = words[6] >= 0 && words[6] < curveCount ? curveTable[words[6]] : nullptr;
-        set->madeForSurfaceMesh =
-            words[7] >= 0 && words[7] < surfaceMeshCount ? surfaceMeshTable[words[7]] : nullptr;
+        set->localDirections = (uint8_t)words[0];
+        set->inputMode = (int16_t)words[1];
+        set->directionalSpring = (uint8_t)words[2];
+        set->springPerUnitArea = (uint8_t)words[8];
+        set->storedFlag = (uint8_t)words[9];
+        set->tangentCurve = words[6] >= 0 && words[6] < curveCount ? curveTable[words[6]] : nullptr;
+        set->tangentSurface = words[7] >= 0 && words[7] < surfaceMeshCount ? surfaceMeshTable[words[7]] : nullptr;
     }
     return true;
 }
@@ -467,10 +471,10 @@ static bool readPropertySetTable(PropertySet** table, int32_t count, int16_t fam
             return false;
         if (head[0] < 0 || head[0] > storedValueListLength) return false;
         if (head[8] && !readReals(dry, storedValueListLength)) return false;
-        set->valueCount = head[0];
+        set->itemCount = head[0];
         set->elementType = head[1];
         set->materialModel = materialCodeFromFile(head[2]);
-        set->hasSecondSet = head[8] ? 1 : 0;
+        set->dryValuesPresent = head[8] ? 1 : 0;
         storePropertyValues(set, wet, 0, currentPropertyDataVersion);
         if (head[8]) storePropertyValues(set, dry, 1, currentPropertyDataVersion);
         if (!skipPropertyConditionalBlocks(head, family, set->materialModel)) return false;
@@ -520,9 +524,10 @@ bool readModelSections() {
         !fitsInModelData((int64_t)w[5] + w[6] + w[28], 5))
         return false;
     if (base) {
-        for (int32_t i = 0; i < w[5]; i++) createBoundarySet();
-        for (int32_t i = 0; i < w[6]; i++) createPropertySet(false);
-        for (int32_t i = 0; i < w[28]; i++) createPropertySet(true);
+        // Records first; their fields come from the sections below.
+        for (int32_t i = 0; i < w[5]; i++) appendBoundarySet();
+        for (int32_t i = 0; i < w[6]; i++) createPropertySet(0, 0);
+        for (int32_t i = 0; i < w[28]; i++) createSecondFieldPropertySet(0, 0);
     }
     createCurveAndSurfaceRecords(w[15], w[17]);
 

@@ -147,9 +147,9 @@ void numberModelRecords() {
     // segments of paired chains name a curve of the table.
     for (int32_t c = 0; c < curveCount; c++)
         for (Curve* s = curveTable[c]; s; s = s->next) s->index = c;
-    for (int32_t i = 0; i < boundarySetCount; i++) boundarySetTable[i]->index = (int16_t)i;
-    for (int32_t i = 0; i < propertySetCount; i++) propertySetTable[i]->index = (int16_t)i;
-    for (int32_t i = 0; i < secondFieldPropertySetCount; i++) secondFieldPropertySetTable[i]->index = (int16_t)i;
+    for (int32_t i = 0; i < boundarySetCount; i++) boundarySetTable[i]->number = (int16_t)i;
+    for (int32_t i = 0; i < propertySetCount; i++) propertySetTable[i]->number = (int16_t)i;
+    for (int32_t i = 0; i < secondFieldPropertySetCount; i++) secondFieldPropertySetTable[i]->number = (int16_t)i;
     for (size_t i = 0; i < writtenElements.size(); i++) writtenElements[i]->index = (int32_t)i;
     int32_t n = 0;
     for (int32_t i = 0; i < surfaceMeshCount; i++)
@@ -274,12 +274,16 @@ static bool writeBoundarySetSection() {
     bool sound = true;
     for (int32_t i = 0; i < boundarySetCount && sound; i++) {
         const BoundarySet* set = boundarySetTable[i];
-        double values[7] = {};
         int32_t words[10] = {};
-        words[6] = set->madeForCurve ? fileIndexOfCurve(set->madeForCurve) : -1;
-        words[7] = set->madeForSurfaceMesh ? set->madeForSurfaceMesh->index : -1;
-        sound = writeSetName(set->name, sizeof set->name) && writeBytes(set->directionFlags, 7) &&
-                writeDoubles(values, 7) && writeLongs(words, 10);
+        words[0] = set->localDirections;
+        words[1] = set->inputMode;
+        words[2] = set->directionalSpring;
+        words[6] = set->tangentCurve ? fileIndexOfCurve(set->tangentCurve) : -1;
+        words[7] = set->tangentSurface ? set->tangentSurface->index : -1;
+        words[8] = set->springPerUnitArea;
+        words[9] = set->storedFlag;
+        sound = writeSetName(set->name, sizeof set->name) && writeBytes(set->dofFree, 7) &&
+                writeDoubles(set->dofValue, 7) && writeLongs(words, 10);
     }
     return sound;
 }
@@ -306,7 +310,7 @@ static bool writePropertyConditionalBlocks(const PropertySet* set, const int16_t
         }
     }
     if (sound && set->materialModel == 30) {
-        for (int32_t v = 0; v < set->valueCount && sound; v++) {
+        for (int32_t v = 0; v < set->itemCount && sound; v++) {
             double zero = 0;
             sound = writeSetName("", 1) && writeDoubles(&zero, 1);
         }
@@ -323,10 +327,10 @@ static bool writePropertySetTable(PropertySet* const* table, int32_t count, int1
     for (int32_t i = 0; i < count && sound; i++) {
         PropertySet* set = table[i];
         int16_t head[30] = {};
-        head[0] = set->valueCount;
+        head[0] = set->itemCount;
         head[1] = set->elementType;
         head[2] = materialCodeToFile(set->materialModel);
-        head[8] = set->hasSecondSet ? 1 : 0;
+        head[8] = set->dryValuesPresent ? 1 : 0;
         // The file keeps each parameter set as its value list of 30 reals.
         double wet[storedValueListLength] = {}, dry[storedValueListLength] = {};
         extractPropertyValues(set, wet, 0);

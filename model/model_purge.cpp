@@ -386,7 +386,7 @@ static void forgetCurveEverywhere(const Curve* curve) {
             }
         }
     for (int32_t i = 0; i < boundarySetCount; i++)
-        if (boundarySetTable[i]->madeForCurve == curve) boundarySetTable[i]->madeForCurve = nullptr;
+        if (boundarySetTable[i]->tangentCurve == curve) boundarySetTable[i]->tangentCurve = nullptr;
     removeCurveFromLoadSets(curve);
     removeWaterTableCurve(curve);
 }

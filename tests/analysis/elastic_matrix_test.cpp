@@ -53,7 +53,7 @@ TEST(ElasticMatrix, UniaxialStressNeedsLateralContraction) {
 TEST(ElasticMatrix, OrthotropicFormsReduceToIsotropicOnes) {
     for (int16_t type : {0, 1, 2, 5}) {
         PropertySet iso = isotropic(type, 70.0, 0.3), ortho = iso;
-        ortho.isotropic = 0;
+        ortho.choiceFlag = 0;
         clearConstitutiveCache();
         buildElasticMatrix(nullptr, &iso, 0);
         double expected[6][6];

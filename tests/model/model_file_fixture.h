@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_control.h"
 #include "model/buffered_file_stream.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/property_values.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -96,20 +97,23 @@ protected:
     void buildModel() {
         PropertySet* solid = propertySet(1, 14);
         std::snprintf(solid->name, sizeof solid->name, "Concrete");
-        solid->valueCount = 3;
+        solid->itemCount = 3;
         const double solidValues[storedValueListLength] = {3e10, 0.2, 24};
         storePropertyValues(solid, solidValues, 0, currentPropertyDataVersion);
         PropertySet* anchor = propertySet(20, 2);
         std::snprintf(anchor->name, sizeof anchor->name, "Anchor");
         PropertySet* frame = propertySet(6, 25);
         std::snprintf(frame->name, sizeof frame->name, "Beam");
-        frame->valueCount = 30;
+        frame->itemCount = 30;
         double frameValues[storedValueListLength];
         for (int i = 0; i < 30; i++) frameValues[i] = i * 1.5;
         storePropertyValues(frame, frameValues, 0, currentPropertyDataVersion);
-        BoundarySet* fixed = createBoundarySet();
+        BoundarySet* fixed = appendBoundarySet();
         std::snprintf(fixed->name, sizeof fixed->name, "Fixed");
-        fixed->directionFlags[0] = fixed->directionFlags[1] = 1;
+        fixed->dofFree[0] = fixed->dofFree[1] = 0;
+        fixed->dofFree[2] = 1;
+        fixed->dofValue[1] = -0.25;
+        fixed->localDirections = 1;
 
         Node* g[9];
         for (int i = 0; i < 9; i++) g[i] = node(i % 3, i / 3, 0);
@@ -182,8 +186,8 @@ protected:
         edge->attachedElements = allocateArray<Element*>(1);
         edge->attachedElements[0] = quads[1];
         edge->next->displayFlags[5] = 0;
-        fixed->madeForCurve = edge;
-        fixed->madeForSurfaceMesh = flap;
+        fixed->tangentCurve = edge;
+        fixed->tangentSurface = flap;
         appendCurve(edge);
         Curve* rope = segment(g[6], g[7], anchor, 34);
         rope->next = segment(g[7], g[8], frame, 34);
@@ -391,7 +395,7 @@ inline std::string dumpModel() {
     }
     for (int i = 0; i < propertySetCount; i++) {
         PropertySet* p = propertySetTable[i];
-        out << "property '" << p->name << "' " << p->elementType << " " << p->materialModel << " " << p->valueCount;
+        out << "property '" << p->name << "' " << p->elementType << " " << p->materialModel << " " << p->itemCount;
         double values[storedValueListLength] = {};
         extractPropertyValues(p, values, 0);
         for (double v : values) out << " " << v;
@@ -399,8 +403,10 @@ inline std::string dumpModel() {
     }
     for (int i = 0; i < boundarySetCount; i++) {
         const BoundarySet* b = boundarySetTable[i];
-        out << "boundary '" << b->name << "' " << number(b->madeForCurve) << " " << number(b->madeForSurfaceMesh);
-        for (uint8_t f : b->directionFlags) out << " " << (int)f;
+        out << "boundary '" << b->name << "' " << number(b->tangentCurve) << " " << number(b->tangentSurface);
+        for (uint8_t f : b->dofFree) out << " " << (int)f;
+        for (double v : b->dofValue) out << " " << v;
+        out << " " << (int)b->localDirections;
         out << "\n";
     }
     const AnalysisSettings& a = analysisSettings;

@@ -78,7 +78,10 @@ TEST(ProgramExecutable, OpensTitledFrameWithTitleCardAndClosesInOrder) {
     RunningProgram program;
     program.start({});
     X11TopWindow frame = waitForWindow("Quadrivel :  ", program.pid, 60000);
-    ASSERT_NE(frame.id, 0u) << "no frame window titled for the standard edition";
+    ASSERT_NE(frame.id, 0u) << "no frame window titled for the standard edition; running: "
+                            << (program.waitForExit(0) == -1) << ", waiting in "
+                            << readWholeFile("/proc/" + std::to_string(program.pid) + "/wchan") << "\n"
+                            << describeTopWindows();
     EXPECT_EQ(frame.title, "Quadrivel :  ");
 
     // The title card sits in the middle of the frame, drawn in the edition's colour.

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -80,6 +81,24 @@ X11TopWindow findTopWindowByTitle(const std::string& prefix, long processId) {
     }
     XCloseDisplay(display);
     return found;
+}
+
+std::string describeTopWindows() {
+    std::string text;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return "no display";
+    std::vector<Window> windows;
+    collect(display, DefaultRootWindow(display), &windows);
+    for (Window w : windows) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, w, &attributes) || attributes.map_state != IsViewable) continue;
+        char line[512];
+        snprintf(line, sizeof line, "%lx pid %ld %dx%d '%s'\n", (unsigned long)w, windowProcess(display, w),
+                 attributes.width, attributes.height, windowTitle(display, w).c_str());
+        text += line;
+    }
+    XCloseDisplay(display);
+    return text;
 }
 
 bool readWindowPixel(unsigned long window, int x, int y, uint8_t rgb[3]) {
