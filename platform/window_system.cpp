@@ -3,6 +3,7 @@
 // size and creation are delivered at once, as the design expects.
 #include "platform/window_system.h"
 #include "platform/qt_bridge.h"
+#include "platform/x_display_probe.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -456,6 +457,10 @@ bool initWindowSystem() {
     // Placing windows and the pointer does not work under Wayland: use X11 when there is one.
     if (!platform && display && *display) setenv("QT_QPA_PLATFORM", "xcb", 1);
     else if (!platform && !(display && *display) && !(wayland && *wayland)) return false;
+    // Qt ends the process when it cannot reach the X server: ask first, giving a
+    // display that is still starting a few seconds, so a refusal stays ours.
+    const char* chosen = getenv("QT_QPA_PLATFORM");
+    if (chosen && strcmp(chosen, "xcb") == 0 && !canReachXServer()) return false;
     static int argc = 1;
     static char name[] = "quadrivel";
     static char* argv[] = {name, nullptr};

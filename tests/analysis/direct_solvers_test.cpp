@@ -349,7 +349,7 @@ TEST_P(DirectSolvers, KeptFactorSolvesTheNextLoadWithoutAssembly) {
 }
 
 TEST_P(DirectSolvers, FactorSavedToScratchFileServesALaterSolve) {
-    setSolverScratchFileBase(testArtifactPath("reuse-model").c_str());
+    setSolverScratchFileBase((testSettingsFolder() + "/reuse-model").c_str());
     ASSERT_TRUE(createSolverScratchFiles());
     TestSystem truss = warrenTruss();
     saveDecomposedMatrix = 1;

@@ -206,7 +206,7 @@ TEST_F(SolutionStatusWindow, StopAtTheDiskDialogEndsTheAssemblyWithStatusSix) {
     REQUIRE_WINDOW_SYSTEM();
     freeDiskSpaceReader = [] { return 10.0; };
     solverPreferences.checkDiskSpace = 1;
-    setSolverScratchFileBase(testArtifactPath("disk-model").c_str());
+    setSolverScratchFileBase((testSettingsFolder() + "/disk-model").c_str());
     solverPreferences.checkDiskSpace = 0;
     ASSERT_TRUE(createSolverScratchFiles());
     solverPreferences.checkDiskSpace = 1;

@@ -39,7 +39,7 @@ protected:
         setDefaultSolverPreferences();
         keepSolution = reuseDecomposedMatrix = 0;
         scratchFilesInUse = 1;
-        setSolverScratchFileBase(testArtifactPath("scratch-model").c_str());
+        setSolverScratchFileBase((testSettingsFolder() + "/scratch-model").c_str());
         ASSERT_TRUE(createSolverScratchFiles());
         system = twoElements();
         system.install();

@@ -7,12 +7,15 @@
 
 #include <chrono>
 #include <csignal>
+#include <spawn.h>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -21,20 +24,29 @@ struct RunningProgram {
     std::string home;
 
     // Starts the program with its own settings folder and the given environment additions.
+    // The environment and arguments are made before the process is created: the test
+    // process has threads (the BLAS pool), so a forked child may not allocate.
     void start(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, std::string>>& env = {}) {
         home = testSettingsFolder() + "/program-home";
         mkdir(home.c_str(), 0755);
-        pid = fork();
-        if (pid == 0) {
-            setenv("QUADRIVEL_HOME", home.c_str(), 1);
-            for (auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(QUADRIVEL_EXECUTABLE));
-            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(QUADRIVEL_EXECUTABLE, argv.data());
-            _exit(127);
+        std::vector<std::string> entries;
+        std::vector<std::pair<std::string, std::string>> overrides = env;
+        overrides.emplace_back("QUADRIVEL_HOME", home);
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            bool replaced = false;
+            for (auto& [name, value] : overrides)
+                if (entry.rfind(name + "=", 0) == 0) replaced = true;
+            if (!replaced) entries.push_back(entry);
         }
+        for (auto& [name, value] : overrides) entries.push_back(name + "=" + value);
+        std::vector<char*> envp, argv;
+        for (std::string& e : entries) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        argv.push_back(const_cast<char*>(QUADRIVEL_EXECUTABLE));
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, QUADRIVEL_EXECUTABLE, nullptr, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     }
     // Waits for the exit; -1 when it is still running after the time given.
     int waitForExit(int milliseconds) {

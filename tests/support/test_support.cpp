@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -41,7 +43,21 @@ const std::string& testSettingsFolder() {
     return folder;
 }
 
-bool ensureWindowSystem() { return initWindowSystem(); }
+// Test processes start their window-system connections one at a time: a burst of
+// simultaneous connections can be turned away by the shared test display.
+bool ensureWindowSystem() {
+    if (isWindowSystemReady()) return true;
+    const char* display = getenv("DISPLAY");
+    std::string lockPath = std::string("/tmp/quadrivel-display") + (display ? display : "") + ".lock";
+    int lock = open(lockPath.c_str(), O_CREAT | O_RDWR, 0666);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    bool ready = initWindowSystem();
+    if (lock >= 0) {
+        flock(lock, LOCK_UN);
+        close(lock);
+    }
+    return ready;
+}
 
 AnsweredMessageBoxes::AnsweredMessageBoxes(int32_t answer) {
     recorded.clear();

@@ -33,7 +33,8 @@ public:
 void pumpFor(int milliseconds);
 // Pumps until the condition holds or the time runs out; returns the condition.
 bool pumpUntil(bool (*condition)(), int milliseconds);
-// Folder for images and files the tests leave behind for people to look at.
+// Folder for images the tests leave behind for people to look at. It is shared by
+// every test process: working files belong in testSettingsFolder().
 std::string testArtifactPath(const char* name);
 // Text of a file, empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
