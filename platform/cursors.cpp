@@ -75,7 +75,7 @@ QCursor drawCursor(const CursorSpec& spec) {
     int hotX = 16, hotY = 16;
     switch (spec.drawn) {
     case drawnArrow: {
-        // An arrow through the centre pointing in the spec's direction; the hot spot is its tip.
+        // An arrow through the centre pointing in the shape's direction; the hot spot is its tip.
         double a = spec.angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
         auto at = [&](double along, double across) { return QPointF(16 + along * c - across * s, 16 + along * s + across * c); };
         QPainterPath arrow;
