@@ -61,12 +61,9 @@ void resetAllSolutionStates() {
 }
 
 void resetSolutionState(int16_t) { solutionState = 1; }
-void initSolveSettings() {}
-void resetAnalysisElementList() {}
 void resetDestructiveModelling() {}
 void resetStageTable() {}
 void numberLineElementsAndNodes() {}
-void detectShellsInSolidModel() {}
 
 bool isSolutionAvailable() { return solutionState == 2 || solutionState == 3; }
 bool isCoupledFieldSolved() { return coupledSolutionState == 2 || coupledSolutionState == 3; }
