@@ -23,6 +23,8 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/model_file_reader.h"
+#include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
@@ -219,6 +221,8 @@ void runSolveCommand() {
         if (!isSolutionAvailable()) restoreResultStepCatalogue();
         if (!reuseDecomposedMatrix && !keepMatrixForReanalysis) deleteSolverScratchFiles();
         commitModelAfterAnalysis(isSolutionAvailable());
+        // The result views of this session read the results from the model file.
+        if (isSolutionAvailable() && !silentSolveFlag) openStoredResultArea(modelFilePath);
         releaseSolveModelView();
         if (isSolutionAvailable() && showEndDialogOption && !silentSolveFlag) {
             closeSolutionStatusWindow();

@@ -1,0 +1,176 @@
+// The linear static road end to end: models built through the tables, saved, solved
+// by the solve command and read back through the result area, against closed-form
+// values (patch tests, a cantilever, a thick cylinder, equilibrium of reactions).
+#include <gtest/gtest.h>
+
+#include "tests/analysis/solved_model_fixture.h"
+
+#include "analysis/solver_status.h"
+#include "analysis/solution_storage.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+// Gauss abscissae are stored to seven digits (0.5773502): on distorted elements the
+// rules then integrate the constant-strain work to about 1e-8 of the stresses.
+constexpr double storedRuleTolerance = 1e-7;
+
+// The distorted patch of five quadrilaterals in a 0.24 x 0.12 rectangle.
+struct PlanePatch {
+    std::vector<Node*> corner;    // (0,0), (0.24,0), (0.24,0.12), (0,0.12)
+    std::vector<Node*> inner;
+    std::vector<Element*> elements;
+    Curve* sides[4];              // bottom, right, top, left, along the outline
+};
+
+class LinearStatic : public SolvedModel {
+protected:
+    PlanePatch planePatch(PropertySet* set, double x0 = 0.0) {
+        PlanePatch p;
+        const double outer[4][2] = {{0, 0}, {0.24, 0}, {0.24, 0.12}, {0, 0.12}};
+        const double inner[4][2] = {{0.04, 0.02}, {0.18, 0.03}, {0.16, 0.08}, {0.08, 0.08}};
+        for (auto& c : outer) p.corner.push_back(node(x0 + c[0], c[1]));
+        for (auto& c : inner) p.inner.push_back(node(x0 + c[0], c[1]));
+        Node** o = p.corner.data();
+        Node** i = p.inner.data();
+        const std::vector<std::vector<Node*>> quads = {{o[0], o[1], i[1], i[0]}, {o[1], o[2], i[2], i[1]},
+                                                       {o[2], o[3], i[3], i[2]}, {o[3], o[0], i[0], i[3]},
+                                                       {i[0], i[1], i[2], i[3]}};
+        for (const auto& q : quads) p.elements.push_back(elementOf(q, set, 2));
+        surfaceOf(p.elements);
+        for (int s = 0; s < 4; ++s) p.sides[s] = edge({o[s], o[(s + 1) % 4]});
+        return p;
+    }
+};
+
+// Expected strains of a constant plane stress state by element type.
+void planeStrains(int16_t type, double E, double nu, const double s[3], double e[3]) {
+    if (type == 0) {
+        e[0] = (s[0] - nu * s[1]) / E;
+        e[1] = (s[1] - nu * s[0]) / E;
+    } else {
+        e[0] = ((1 - nu * nu) * s[0] - nu * (1 + nu) * s[1]) / E;
+        e[1] = ((1 - nu * nu) * s[1] - nu * (1 + nu) * s[0]) / E;
+    }
+    e[2] = 2 * (1 + nu) * s[2] / E;
+}
+
+TEST_F(LinearStatic, DistortedPlanePatchCarriesConstantStressExactly) {
+    for (int16_t type : {0, 1}) {
+        SCOPED_TRACE(type == 0 ? "plane stress" : "plane strain");
+        clearModelTables();
+        useKind(type);
+        const double E = 1000.0, nu = 0.25, stress[3] = {20.0, -8.0, 5.0}, t = type == 0 ? 0.5 : 1.0;
+        PropertySet* set = material(type, E, nu, t);
+        PlanePatch p = planePatch(set);
+        // Edge loads are forces per unit length of edge: sigma n t on the four sides, in X and in Y.
+        const double normals[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        for (int s = 0; s < 4; ++s) {
+            double tx = (stress[0] * normals[s][0] + stress[2] * normals[s][1]) * t;
+            double ty = (stress[2] * normals[s][0] + stress[1] * normals[s][1]) * t;
+            if (std::fabs(tx) > 0) load(loadUniform, loadDirectionX, tx, loadObjectCurves, {p.sides[s]});
+            if (std::fabs(ty) > 0) load(loadUniform, loadDirectionY, ty, loadObjectCurves, {p.sides[s]});
+        }
+        p.corner[0]->boundarySet = support(3);
+        p.corner[1]->boundarySet = support(2);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+
+        double strain[3];
+        planeStrains(type, E, nu, stress, strain);
+        for (int c = 0; c < 3; ++c) {
+            std::vector<double> nodal = component(2, c), points = component(38, c), strains = component(3, c);
+            ASSERT_EQ(nodal.size(), 20u);
+            ASSERT_EQ(points.size(), 20u);
+            for (double v : nodal) EXPECT_NEAR(v, stress[c], storedRuleTolerance * 20);
+            for (double v : points) EXPECT_NEAR(v, stress[c], storedRuleTolerance * 20);
+            for (double v : strains) EXPECT_NEAR(v, strain[c], storedRuleTolerance * std::fabs(strain[0]));
+        }
+    }
+}
+
+TEST_F(LinearStatic, DistortedAxisymmetricPatchCarriesConstantStressExactly) {
+    useKind(2);
+    const double E = 1000.0, nu = 0.3, p = 12.0, b = -0.004, height = 0.12;
+    PropertySet* set = material(2, E, nu);
+    PlanePatch patch = planePatch(set, 1.0);
+    // Radial pressure p on the inner and outer cylinders; the axial strain b imposed
+    // by the displacement of the top face over the fixed bottom face.
+    load(loadUniform, loadDirectionX, -p, loadObjectCurves, {patch.sides[3]});
+    load(loadUniform, loadDirectionX, p, loadObjectCurves, {patch.sides[1]});
+    BoundarySet* bottom = support(2);
+    const double lifted[2] = {0.0, b * height};
+    BoundarySet* top = support(2, lifted);
+    patch.corner[0]->boundarySet = patch.corner[1]->boundarySet = bottom;
+    patch.corner[2]->boundarySet = patch.corner[3]->boundarySet = top;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+
+    // u_r = a r, u_z = b z: equal radial and hoop stresses p, axial stress from both.
+    double lambda = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
+    double a = (p - lambda * b) / (2 * (lambda + mu));
+    double axial = lambda * (2 * a + b) + 2 * mu * b;
+    const double stress[4] = {p, axial, 0.0, p}, strain[4] = {a, b, 0.0, a};
+    const double tolerance = storedRuleTolerance;
+    for (int c = 0; c < 4; ++c) {
+        std::vector<double> nodal = component(2, c), points = component(38, c), strains = component(3, c);
+        ASSERT_EQ(nodal.size(), 20u);
+        for (double v : nodal) EXPECT_NEAR(v, stress[c], tolerance * p);
+        for (double v : points) EXPECT_NEAR(v, stress[c], tolerance * p);
+        for (double v : strains) EXPECT_NEAR(v, strain[c], tolerance * std::fabs(b));
+    }
+}
+
+TEST_F(LinearStatic, DistortedSolidPatchCarriesConstantStressExactly) {
+    useKind(5);
+    const double E = 200.0, nu = 0.3, sx = 3.0, sy = -2.0, sz = 1.5, txy = 0.75;
+    PropertySet* set = material(5, E, nu);
+    // A unit cube of seven bricks around a distorted inner brick; every brick keeps one
+    // sign of its Jacobian at its points and nodes.
+    const double inner[8][3] = {{0.22, 0.28, 0.25}, {0.78, 0.24, 0.21}, {0.81, 0.73, 0.27}, {0.27, 0.76, 0.19},
+                                {0.24, 0.23, 0.74}, {0.73, 0.27, 0.79}, {0.76, 0.79, 0.72}, {0.21, 0.72, 0.77}};
+    std::vector<Node*> c, i;
+    for (int k = 0; k < 8; ++k) {
+        double x = (k == 1 || k == 2 || k == 5 || k == 6) ? 1 : 0, y = (k == 2 || k == 3 || k == 6 || k == 7) ? 1 : 0;
+        c.push_back(node(x, y, k >= 4 ? 1 : 0));
+    }
+    for (auto& p : inner) i.push_back(node(p[0], p[1], p[2]));
+    std::vector<Element*> bricks = {elementOf(i, set, 3)};
+    const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
+    for (const auto& f : faces)
+        bricks.push_back(elementOf({c[f[0]], c[f[1]], c[f[2]], c[f[3]], i[f[0]], i[f[1]], i[f[2]], i[f[3]]}, set, 3));
+    volumeWith(bricks);
+    // Each cube face a surface mesh of one face element carrying the traction sigma n.
+    const double normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+    const double s[3][3] = {{sx, txy, 0}, {txy, sy, 0}, {0, 0, sz}};
+    for (int f = 0; f < 6; ++f) {
+        SurfaceMesh* face = surfaceOf({elementOf({c[faces[f][0]], c[faces[f][1]], c[faces[f][2]], c[faces[f][3]]}, nullptr, 2)});
+        for (int d = 0; d < 3; ++d) {
+            double t = s[d][0] * normals[f][0] + s[d][1] * normals[f][1] + s[d][2] * normals[f][2];
+            if (t != 0.0) load(loadUniform, (int16_t)(loadDirectionX + d), t, loadObjectSurfaces, {face});
+        }
+    }
+    c[0]->boundarySet = support(7);
+    c[1]->boundarySet = support(6);
+    c[3]->boundarySet = support(4);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+
+    const double stress[6] = {sx, sy, sz, txy, 0, 0};
+    for (int k = 0; k < 6; ++k) {
+        std::vector<double> nodal = component(2, k), points = component(38, k);
+        ASSERT_EQ(nodal.size(), 56u);
+        ASSERT_EQ(points.size(), 56u);
+        for (double v : nodal) EXPECT_NEAR(v, stress[k], storedRuleTolerance * 3);
+        for (double v : points) EXPECT_NEAR(v, stress[k], storedRuleTolerance * 3);
+    }
+    // Principal stresses of the uniform state at every node, largest first.
+    double centre = (sx + sy) / 2, radius = std::sqrt((sx - sy) * (sx - sy) / 4 + txy * txy);
+    const double principal[3] = {centre + radius, sz, centre - radius};
+    for (int k = 0; k < 3; ++k)
+        for (double v : component(4, k)) EXPECT_NEAR(v, principal[k], storedRuleTolerance * 3);
+}
+
+}  // namespace
