@@ -46,6 +46,7 @@ namespace {
 ResultStepList catalogueBackup = {};
 FILE* openResultFile = nullptr;
 bool writesAborted = false;
+constexpr int32_t nodeBlockMark = 2000;
 
 int32_t filePosition(FILE* file) {
     long at = ftell(file);
@@ -129,7 +130,8 @@ bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int
     if (!writesResults()) return !writesAborted;
     resultValuesAsDoubles = doubles ? 1 : 0;
     resultGroupCode = group;
-    int64_t perComponent = (int64_t)items * valuesPerItem;
+    // 2000 in the third header word marks node blocks: one value per item.
+    int64_t perComponent = (int64_t)items * (valuesPerItem == nodeBlockMark ? 1 : valuesPerItem);
     int64_t count = perComponent * components;
     if (count > INT32_MAX / 8) return false;
     if (!ensureDiskSpaceForSolution(count * (doubles ? 8 : 4))) {
@@ -164,13 +166,13 @@ bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int
 
 bool writeReactionResults() {
     if (!isOutputItemOn(outputReaction) || fieldAnalysis != 0 || !reactionVector) return true;
-    return writeResultGroupBlock(0, 1, systemVectorLength, 2000, 1, resultPrecisionOption != 0, false, reactionValue,
+    return writeResultGroupBlock(0, 1, systemVectorLength, nodeBlockMark, 1, resultPrecisionOption != 0, false, reactionValue,
                                  nullptr);
 }
 
 bool writeDisplacementResults() {
     if (!isOutputItemOn(outputDisplacement) || !loadVector) return true;
-    return writeResultGroupBlock(1, 1, systemVectorLength, 2000, 1, true, false, solutionValue, nullptr);
+    return writeResultGroupBlock(1, 1, systemVectorLength, nodeBlockMark, 1, true, false, solutionValue, nullptr);
 }
 
 int16_t selectResultStepCatalogue() {

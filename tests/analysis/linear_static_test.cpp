@@ -25,8 +25,44 @@ struct PlanePatch {
     Curve* sides[4];              // bottom, right, top, left, along the outline
 };
 
+// A rectangle meshed by 8-node quadrilaterals: nodes on the half-element grid.
+struct QuadraticMesh {
+    int nx, ny;
+    std::vector<Node*> grid;                  // (2 nx + 1) x (2 ny + 1), null at element centres
+    std::vector<Element*> elements;
+    Node* at(int i, int j) const { return grid[(size_t)j * (2 * nx + 1) + i]; }
+    std::vector<Node*> column(int i) const {
+        std::vector<Node*> out;
+        for (int j = 0; j <= 2 * ny; ++j) out.push_back(at(i, j));
+        return out;
+    }
+    std::vector<Node*> row(int j) const {
+        std::vector<Node*> out;
+        for (int i = 0; i <= 2 * nx; ++i) out.push_back(at(i, j));
+        return out;
+    }
+};
+
 class LinearStatic : public SolvedModel {
 protected:
+    QuadraticMesh quadraticMesh(PropertySet* set, double x0, double x1, double y0, double y1, int nx, int ny) {
+        QuadraticMesh m{nx, ny, {}, {}};
+        for (int j = 0; j <= 2 * ny; ++j)
+            for (int i = 0; i <= 2 * nx; ++i) {
+                bool centre = i % 2 == 1 && j % 2 == 1;
+                m.grid.push_back(centre ? nullptr : node(x0 + (x1 - x0) * i / (2 * nx), y0 + (y1 - y0) * j / (2 * ny)));
+            }
+        for (int ey = 0; ey < ny; ++ey)
+            for (int ex = 0; ex < nx; ++ex) {
+                int i = 2 * ex, j = 2 * ey;
+                m.elements.push_back(elementOf({m.at(i, j), m.at(i + 1, j), m.at(i + 2, j), m.at(i + 2, j + 1),
+                                                m.at(i + 2, j + 2), m.at(i + 1, j + 2), m.at(i, j + 2), m.at(i, j + 1)},
+                                               set, 2));
+            }
+        surfaceOf(m.elements);
+        return m;
+    }
+
     PlanePatch planePatch(PropertySet* set, double x0 = 0.0) {
         PlanePatch p;
         const double outer[4][2] = {{0, 0}, {0.24, 0}, {0.24, 0.12}, {0, 0.12}};
@@ -171,6 +207,65 @@ TEST_F(LinearStatic, DistortedSolidPatchCarriesConstantStressExactly) {
     const double principal[3] = {centre + radius, sz, centre - radius};
     for (int k = 0; k < 3; ++k)
         for (double v : component(4, k)) EXPECT_NEAR(v, principal[k], storedRuleTolerance * 3);
+}
+
+TEST_F(LinearStatic, QuadraticCantileverBendsAsABeamWithShear) {
+    useKind(0);
+    const double E = 2.0e5, nu = 0.3, L = 10.0, h = 1.0, t = 1.0, P = 10.0;
+    PropertySet* set = material(0, E, nu, t);
+    QuadraticMesh beam = quadraticMesh(set, 0.0, L, -h / 2, h / 2, 20, 4);
+    // The root cross-section stays plane (no axial displacement), held vertically at its centre.
+    BoundarySet* plane = support(1);
+    for (Node* n : beam.column(0)) n->boundarySet = plane;
+    beam.at(0, 4)->boundarySet = support(3);
+    // The end load as a uniform shear over the tip cross-section.
+    load(loadUniform, loadDirectionY, -P / h, loadObjectCurves, {edge(beam.column(40), 3)});
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+
+    // Timoshenko beam: bending plus shear deflection with the rectangle's factor 5/6.
+    double I = t * h * h * h / 12, G = E / (2 * (1 + nu)), A = t * h;
+    double tip = P * L * L * L / (3 * E * I) + P * L / (5.0 / 6.0 * G * A);
+    double deflection = -nodeValues(1, beam.at(40, 4), 2)[1];
+    EXPECT_NEAR(deflection, tip, 0.01 * tip);
+    // Root bending stress M c / I at the top fibre.
+    double bending = P * L * (h / 2) / I;
+    std::vector<double> sx = component(2, 0);
+    const Element* rootTop = beam.elements[3 * 20];
+    double rootStress = sx[(size_t)(3 * 20) * 8 + 6];
+    ASSERT_EQ(rootTop->nodes[6], beam.at(0, 8));
+    EXPECT_NEAR(rootStress, bending, 0.02 * bending);
+}
+
+TEST_F(LinearStatic, ThickCylinderUnderInternalPressureFollowsLame) {
+    useKind(2);
+    const double E = 1000.0, nu = 0.3, a = 1.0, b = 2.0, p = 10.0, length = 0.5;
+    PropertySet* set = material(2, E, nu);
+    QuadraticMesh ring = quadraticMesh(set, a, b, 0.0, length, 16, 2);
+    // Both ends held axially: the cylinder is in plane strain along its axis.
+    BoundarySet* ends = support(2);
+    for (Node* n : ring.row(0)) n->boundarySet = ends;
+    for (Node* n : ring.row(4)) n->boundarySet = ends;
+    // The pressure pushes the bore outwards: against the outward normal of the mesh.
+    load(loadUniform, loadNormalToCurve, -p, loadObjectCurves, {edge(ring.column(0), 3)});
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+
+    double A = p * a * a / (b * b - a * a), B = p * a * a * b * b / (b * b - a * a);
+    std::vector<double> radial = component(2, 0), hoop = component(2, 3);
+    int checked = 0;
+    for (size_t e = 0; e < ring.elements.size(); ++e)
+        for (int k = 0; k < 8; ++k) {
+            const Node* n = ring.elements[e]->nodes[k];
+            // Along the middle of the length, away from both ends.
+            if (std::fabs(n->coordinates[1] - length / 2) > 1e-9) continue;
+            double r = n->coordinates[0];
+            double sr = A - B / (r * r), st = A + B / (r * r);
+            EXPECT_NEAR(radial[e * 8 + k], sr, 0.01 * p) << "r " << r;
+            EXPECT_NEAR(hoop[e * 8 + k], st, 0.01 * st) << "r " << r;
+            ++checked;
+        }
+    EXPECT_GT(checked, 40);
 }
 
 }  // namespace
