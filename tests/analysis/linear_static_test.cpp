@@ -3,6 +3,7 @@
 // values (patch tests, a cantilever, a thick cylinder, equilibrium of reactions).
 #include <gtest/gtest.h>
 
+#include "tests/analysis/solution_window_presser.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 #include "analysis/solver_status.h"
@@ -266,6 +267,253 @@ TEST_F(LinearStatic, ThickCylinderUnderInternalPressureFollowsLame) {
             ++checked;
         }
     EXPECT_GT(checked, 40);
+}
+
+// A block of 2 x 2 x 2 bricks over 2 x 1 x 3 standing on its base.
+struct BrickBlock3 {
+    std::vector<Node*> nodes;      // 3 x 3 x 3, x fastest
+    VolumeMesh* volume;
+    Node* at(int i, int j, int k) const { return nodes[(size_t)(k * 3 + j) * 3 + i]; }
+};
+
+class Equilibrium : public LinearStatic {
+protected:
+    BrickBlock3 brickBlock(PropertySet* set) {
+        BrickBlock3 b;
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) b.nodes.push_back(node(1.0 * i, 0.5 * j, 1.5 * k));
+        std::vector<Element*> bricks;
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i)
+                    bricks.push_back(elementOf({b.at(i, j, k), b.at(i + 1, j, k), b.at(i + 1, j + 1, k), b.at(i, j + 1, k),
+                                                b.at(i, j, k + 1), b.at(i + 1, j, k + 1), b.at(i + 1, j + 1, k + 1),
+                                                b.at(i, j + 1, k + 1)},
+                                               set, 3));
+        b.volume = volumeWith(bricks);
+        BoundarySet* fixed = support(7);
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) b.at(i, j, 0)->boundarySet = fixed;
+        return b;
+    }
+    // Sum of the reactions of the restrained nodes, per direction.
+    static std::vector<double> reactionTotals(const std::vector<Node*>& nodes, int dimension) {
+        std::vector<double> all = component(0, 0), total(dimension, 0.0);
+        for (const Node* n : nodes) {
+            const BoundarySet* set = n->boundarySet;
+            if (!set) continue;
+            for (int d = 0; d < dimension; ++d)
+                if (!set->dofFree[d]) total[d] += all[n->firstDof + d];
+        }
+        return total;
+    }
+};
+
+// The element forces at a node are its reaction: at a support they are the support's
+// force only when no load acts on the supported node itself. The layer on the supports
+// is therefore weightless, and the reactions must carry the weight of the rest.
+TEST_F(Equilibrium, ReactionsBalanceTheLoadsAndGravityTotalsTheWeight) {
+    struct Case {
+        const char* name;
+        int16_t kind;
+    } cases[] = {{"plane stress", 0}, {"axisymmetric", 2}, {"solid", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        useKind(c.kind);
+        const double gamma = 25.0, t = 0.4, fx = 7.0, fy = -3.0;
+        PropertySet* heavy = material(c.kind, 3.0e4, 0.2, t, gamma);
+        PropertySet* weightless = material(c.kind, 3.0e4, 0.2, t, 0.0);
+        std::vector<Node*> all;
+        Node* loaded;
+        double weight;
+        int dimension = c.kind == 5 ? 3 : 2;
+        if (c.kind == 5) {
+            BrickBlock3 block = brickBlock(heavy);
+            for (int e = 0; e < 4; ++e) block.volume->elements[e]->propertySet = weightless;
+            load(loadBodyForce, loadDirectionZ, -1.0, loadObjectVolumes, {block.volume});
+            all = block.nodes;
+            loaded = block.at(2, 2, 2);
+            weight = gamma * 2.0 * 1.0 * 1.5;
+        } else {
+            // A 1 x 2 rectangle from x (radius) 1 to 2 of 2 x 4 quadratic elements, the
+            // lowest row weightless.
+            QuadraticMesh m = quadraticMesh(heavy, 1.0, 2.0, 0.0, 2.0, 2, 4);
+            for (int e = 0; e < 2; ++e) m.elements[e]->propertySet = weightless;
+            load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {surfaceMeshTable[0]});
+            BoundarySet* fixed = support(3);
+            for (Node* n : m.row(0)) n->boundarySet = fixed;
+            for (Node* n : m.grid)
+                if (n) all.push_back(n);
+            loaded = m.at(4, 8);
+            weight = c.kind == 0 ? gamma * t * 1.0 * 1.5 : gamma * pi * (4.0 - 1.0) * 1.5;
+        }
+        load(loadNodalForce, loadDirectionX, fx, loadObjectNodes, {loaded});
+        load(loadNodalForce, loadDirectionY, fy, loadObjectNodes, {loaded});
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+
+        // Axisymmetric nodal forces are given per unit length of the ring; radial forces
+        // on a ring balance themselves, so only the axial direction is summed there.
+        double ring = c.kind == 2 ? 2 * pi * loaded->coordinates[0] : 1.0;
+        std::vector<double> reaction = reactionTotals(all, dimension);
+        double applied[3] = {fx * ring, fy * ring, 0.0};
+        applied[dimension - 1] -= weight;
+        double scale = weight + std::fabs(fx * ring);
+        for (int d = c.kind == 2 ? 1 : 0; d < dimension; ++d)
+            EXPECT_NEAR(reaction[d], -applied[d], 1e-10 * scale) << "direction " << d;
+    }
+}
+
+TEST_F(Equilibrium, SkylineAndSparseSolversGiveTheSameResults) {
+    useKind(5);
+    PropertySet* set = material(5, 3.0e4, 0.2, 1.0, 25.0);
+    BrickBlock3 block = brickBlock(set);
+    load(loadBodyForce, loadDirectionZ, -1.0, loadObjectVolumes, {block.volume});
+    load(loadNodalForce, loadDirectionX, 40.0, loadObjectNodes, {block.at(2, 2, 2)});
+    std::vector<std::vector<double>> results[2];
+    for (int32_t kind : {solverSkyline, solverSparse}) {
+        solve(kind);
+        ASSERT_EQ(solutionState, statusSolved);
+        auto& r = results[kind == solverSkyline ? 0 : 1];
+        r.push_back(component(1, 0));
+        for (int c = 0; c < 6; ++c) r.push_back(component(2, c));
+        r.push_back(component(0, 0));
+    }
+    for (size_t b = 0; b < results[0].size(); ++b) {
+        ASSERT_EQ(results[0][b].size(), results[1][b].size());
+        ASSERT_FALSE(results[0][b].empty());
+        double scale = 0.0;
+        for (double v : results[0][b]) scale = std::fmax(scale, std::fabs(v));
+        for (size_t i = 0; i < results[0][b].size(); ++i)
+            EXPECT_NEAR(results[0][b][i], results[1][b][i], 1e-10 * scale) << "block " << b << " value " << i;
+    }
+}
+
+TEST_F(LinearStatic, LoadCombinationsAreStoredAndReadBackStepByStep) {
+    useKind(0);
+    const double E = 1000.0, nu = 0.25, q = 6.0;
+    PropertySet* set = material(0, E, nu);
+    PlanePatch p = planePatch(set);
+    // A: tension q along x; B: tension q along y. Case 1 = A, case 2 = 2 A + B.
+    load(loadUniform, loadDirectionX, q, loadObjectCurves, {p.sides[1]});
+    load(loadUniform, loadDirectionX, -q, loadObjectCurves, {p.sides[3]});
+    load(loadUniform, loadDirectionY, q, loadObjectCurves, {p.sides[2]});
+    load(loadUniform, loadDirectionY, -q, loadObjectCurves, {p.sides[0]});
+    p.corner[0]->boundarySet = support(3);
+    p.corner[1]->boundarySet = support(2);
+    clearLoadCombinations();
+    LoadCombination* first = addLoadCombination();
+    LoadCombination* second = addLoadCombination();
+    const double factors[2][2] = {{1.0, 0.0}, {2.0, 1.0}};
+    for (int s = 0; s < 4; ++s) {
+        first->loadSetUsed[s] = factors[0][s / 2] != 0.0;
+        first->loadSetFactors[s] = factors[0][s / 2];
+        second->loadSetUsed[s] = 1;
+        second->loadSetFactors[s] = factors[1][s / 2];
+    }
+    loadCombinationsOn = 1;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+
+    // The model file read anew holds both steps behind the model.
+    clearModelTables();
+    for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+    solutionState = 1;
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    EXPECT_EQ(solutionState, 2);
+    const ResultStepList& steps = resultStepCatalogue[combinationStepList];
+    ASSERT_EQ(steps.count, 2);
+    EXPECT_LT(steps.offsets[0], steps.offsets[1]);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(readResultDirectory(file, steps.offsets[k]));
+        fclose(file);
+        std::vector<double> sx = component(2, 0), sy = component(2, 1), shear = component(2, 2);
+        ASSERT_EQ(sx.size(), 20u);
+        for (size_t i = 0; i < sx.size(); ++i) {
+            EXPECT_NEAR(sx[i], factors[k][0] * q, 1e-6 * q);
+            EXPECT_NEAR(sy[i], factors[k][1] * q, 1e-6 * q);
+            EXPECT_NEAR(shear[i], 0.0, 1e-6 * q);
+        }
+    }
+}
+
+TEST_F(LinearStatic, FreeThermalExpansionLeavesNoStress) {
+    struct Case {
+        int16_t type;
+        double strainPerDegree;    // free in-plane strain per unit of alpha and temperature change
+    };
+    const double nu = 0.3, alpha = 1.2e-5, change = 40.0;
+    // In plane strain the blocked expansion out of the plane adds nu times more in the plane.
+    for (Case c : {Case{0, 1.0}, Case{1, 1.0 + nu}}) {
+        SCOPED_TRACE(c.type);
+        clearModelTables();
+        useKind(c.type);
+        PropertySet* set = material(c.type, 2.0e5, nu, c.type == 0 ? 0.5 : 1.0);
+        set->parameters.thermalExpansion[0] = set->parameters.thermalExpansion[1] = alpha;
+        PlanePatch p = planePatch(set);
+        load(loadThermal, loadNoDirection, change, loadObjectSurfaces, {surfaceMeshTable[0]});
+        p.corner[0]->boundarySet = support(3);
+        p.corner[1]->boundarySet = support(2);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        double free = c.strainPerDegree * alpha * change;
+        for (int k = 0; k < 2; ++k)
+            for (double v : component(3, k)) EXPECT_NEAR(v, free, 1e-6 * free);
+        for (double v : component(3, 2)) EXPECT_NEAR(v, 0.0, 1e-6 * free);
+        for (int k = 0; k < 3; ++k)
+            for (double v : component(2, k)) EXPECT_NEAR(v, 0.0, 1e-6 * 2.0e5 * free);
+    }
+}
+
+// A failed step is never reported as solved: its results are not stored and the
+// model file keeps what it held.
+TEST_F(LinearStatic, AnIllConditionedModelIsNotSolvedAndStoresNothing) {
+    useKind(0);
+    PropertySet* set = material(0, 1000.0, 0.25);
+    PlanePatch p = planePatch(set);
+    load(loadUniform, loadDirectionX, 5.0, loadObjectCurves, {p.sides[1]});
+    AnsweredMessageBoxes boxes;
+    solve();   // nothing holds the patch
+    EXPECT_EQ(solutionState, statusIllConditioned);
+    EXPECT_FALSE(isSolutionAvailable());
+    clearModelTables();
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(resultDirectorySize, 0);
+}
+
+TEST_F(LinearStatic, StopAtTheDiskCheckOfTheResultWritersEndsWithStatusSix) {
+    REQUIRE_WINDOW_SYSTEM();
+    FreeDiskSpaceReader savedReader = freeDiskSpaceReader;
+    useKind(0);
+    PropertySet* set = material(0, 2.0e5, 0.3);
+    QuadraticMesh beam = quadraticMesh(set, 0.0, 10.0, -0.5, 0.5, 20, 4);
+    BoundarySet* clamped = support(3);
+    for (Node* n : beam.column(0)) n->boundarySet = clamped;
+    load(loadUniform, loadDirectionY, -10.0, loadObjectCurves, {edge(beam.column(40), 3)});
+    // Room for every element record of the solver, not for the first result block
+    // (one value for each of the 578 DOFs).
+    freeDiskSpaceReader = [] { return 2000.0; };
+    solverPreferences.checkDiskSpace = 1;
+    AnsweredMessageBoxes boxes;
+    WindowRef helper = startPresser({{diskSpaceDialog, 2}});
+    solve();
+    destroyWindow(helper);
+    freeDiskSpaceReader = savedReader;
+    solverPreferences.checkDiskSpace = 0;
+    EXPECT_EQ(presser.done, 1u);
+    EXPECT_EQ(solutionState, statusDiskFull);
+    bool told = false;
+    for (const RecordedBox& box : boxes.boxes()) told = told || box.text == "Insufficient disk space!";
+    EXPECT_TRUE(told);
+    clearModelTables();
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    EXPECT_EQ(solutionState, 1);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
 #include "model/work_lists.h"
 #include "shell/analysis_menus.h"
 #include "shell/document_commands.h"
@@ -52,6 +53,7 @@ protected:
         keepPointStresses = 1;
         silentSolveFlag = 0;
         loadCombinationsOn = 0;
+        clearLoadCombinations();
         modelModifiedFlag = 1;
         folder = testSettingsFolder() + "/solved-models-" + std::to_string(++serial);
         std::string command = "mkdir -p '" + folder + "'";
@@ -60,6 +62,7 @@ protected:
     void TearDown() override {
         keepPointStresses = 0;
         loadCombinationsOn = 0;
+        clearLoadCombinations();
         solverKind = solverSkyline;
         for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
         resetModelFileState();
