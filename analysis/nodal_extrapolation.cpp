@@ -23,10 +23,6 @@ namespace {
 // Polynomial spaces of the projections.
 enum Space { spaceP1, spaceP2, spaceQ1, spaceS8, spaceT1, spaceH20, spaceW6 };
 
-// The stored fitted table of the 5-point tetrahedron rules under method 9.
-const double tetra5FitTable[4][4] = {
-    {12.874942, -19.5, -19.5, -19.5}, {-19.5, 54, 18, 18}, {-19.5, 18, 54, 18}, {-19.5, 18, 18, 54}};
-
 struct SavedState {
     int16_t method, pointCount, nodeCount, fitTerms;
     double table[extrapolationNodeRows][extrapolationPointColumns];
@@ -328,12 +324,8 @@ bool fillSolid(int16_t nodes, int16_t points, int16_t method, const double (*pos
             fillLumpedLinearTetrahedron(nodes, pos, 11);
             return true;
         }
-        if (points == 5 && fit) {
-            for (int a = 0; a < 4; ++a)
-                for (int b = 0; b < 4; ++b) nodalExtrapolationTable[a][b] = tetra5FitTable[a][b];
-            extrapolationFitTerms = 4;
-            return true;
-        }
+        // The 5-point rules are fitted like every other rule: a table of stored values
+        // that is not the inverse of their normal matrix would not fit a plane.
         if (points == 4 || points == 5) return fit ? fillFit(4, points) : fillProjection(spaceP1, true, nodes, pos, points);
         return false;
     case 6: case 15:
