@@ -176,12 +176,16 @@ protected:
         return set;
     }
 
-    // Saves the model as the user would before solving, then runs the solve command.
-    void solve(int32_t kind = solverSkyline) {
+    // Saves the model as the user would before solving.
+    void saveModel() {
         std::string file = path();
         snprintf(modelFileName, sizeof modelFileName, "%s", "model.mtr");
         ASSERT_TRUE(saveModelToPath(file.c_str()));
         modelModifiedFlag = 0;
+    }
+    // Saves the model, then runs the solve command with the solver.
+    void solve(int32_t kind = solverSkyline) {
+        saveModel();
         solverKind = kind;
         runSolveCommand();
     }
