@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 uint8_t coupledRun = 0;
 int16_t fieldAnalysis = 0;
@@ -138,6 +139,16 @@ void finishRunResultOutput() {
     fclose(file);
 }
 
+// The solver scratch files lie beside the model file, named after the model up to
+// its first dot.
+void placeScratchFilesBesideModel() {
+    if (!modelFilePath[0]) return;
+    std::string path = modelFilePath;
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
+    setSolverScratchFileBase(path.substr(0, dot).c_str());
+}
+
 void restoreCursor() {
     if (!silentSolveFlag) showArrowCursor();
 }
@@ -212,7 +223,10 @@ void runSolveCommand() {
         if (!silentSolveFlag && !prepareRunResultOutput()) resultOutputEnabled = 0;
         if (analysisSettings.analysisFamily != 0) saveOrRestoreNodeBoundaryLinks(true);
         freeSparseSolverIndexArrays();
-        if (!reuseDecomposedMatrix) createSolverScratchFiles();
+        if (!reuseDecomposedMatrix) {
+            placeScratchFilesBesideModel();
+            createSolverScratchFiles();
+        }
 
         runDriver();
 
