@@ -115,6 +115,17 @@ void smoothGroupFurther(double* values, InGroup inGroup, Average average) {
     }
 }
 
+// Every component of the table averaged over one group, then smoothed further on request.
+template <typename InGroup, typename Weight, typename Denominator>
+void averageComponents(ElementNodeTable* table, int16_t count, InGroup inGroup, Weight weight, Denominator denominator,
+                       bool further) {
+    for (int16_t c = 0; c < count; ++c) {
+        double* values = table->components[c];
+        averageGroup(values, inGroup, weight, denominator);
+        if (further) smoothGroupFurther(values, inGroup, [&](double* v) { averageGroup(v, inGroup, weight, denominator); });
+    }
+}
+
 void averageByType(ElementNodeTable* table, int16_t count, bool further) {
     int32_t slots = distinctElementTypeCount;
     for (int32_t slot = 0; slot < slots; ++slot) {
@@ -135,12 +146,7 @@ void averageByType(ElementNodeTable* table, int16_t count, bool further) {
         auto denominator = [slot, slots](int32_t node) {
             return nodalElementTypeWeights ? nodalElementTypeWeights[(int64_t)node * slots + slot] : 1.0;
         };
-        for (int16_t c = 0; c < count; ++c) {
-            double* values = table->components[c];
-            averageGroup(values, inGroup, weight, denominator);
-            if (further)
-                smoothGroupFurther(values, inGroup, [&](double* v) { averageGroup(v, inGroup, weight, denominator); });
-        }
+        averageComponents(table, count, inGroup, weight, denominator, further);
     }
 }
 
@@ -156,12 +162,7 @@ void averageBySet(ElementNodeTable* table, int16_t count) {
         auto denominator = [p, sets](int32_t node) {
             return nodalPropertyWeights ? nodalPropertyWeights[(int64_t)node * sets + p] : 1.0;
         };
-        for (int16_t c = 0; c < count; ++c) {
-            double* values = table->components[c];
-            averageGroup(values, inGroup, weight, denominator);
-            if (extraSmoothing)
-                smoothGroupFurther(values, inGroup, [&](double* v) { averageGroup(v, inGroup, weight, denominator); });
-        }
+        averageComponents(table, count, inGroup, weight, denominator, extraSmoothing != 0);
     }
 }
 

@@ -44,13 +44,7 @@ bool continuumShapeOf(const PropertySet* set, ContinuumShape* shape) {
 bool readPointData(LibraryElement* element, int32_t expected) {
     int32_t count = 0;
     if (readElementMatrixRecord(element, &count) && count == expected) return true;
-    uint8_t recompute = recomputeElementData, store = storeElementRecords;
-    recomputeElementData = 1;
-    storeElementRecords = 0;
-    int16_t n = computeElementMatrices(element, 0);
-    recomputeElementData = recompute;
-    storeElementRecords = store;
-    return n > 0 && elementRecordBufferCapacity >= expected;
+    return computeElementMatricesWithoutRecord(element) > 0 && elementRecordBufferCapacity >= expected;
 }
 
 }  // namespace

@@ -48,13 +48,7 @@ void computeElementThermalLoads(Element* element) {
     view.nodes = nodes;
     view.links = element;
     view.localAxisSet = element->localAxisSet;
-    uint8_t recompute = recomputeElementData, store = storeElementRecords;
-    recomputeElementData = 1;
-    storeElementRecords = 0;
-    int16_t n = computeElementMatrices(&view, 0);
-    recomputeElementData = recompute;
-    storeElementRecords = store;
-    if (n == 0) return;
+    if (computeElementMatricesWithoutRecord(&view) == 0) return;
 
     int16_t dimension = type == 5 ? 3 : 2;
     int32_t columns = (int32_t)element->nodeCount * dimension;

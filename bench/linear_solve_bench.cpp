@@ -3,10 +3,10 @@
 // uniform pressure, solved with the sparse solver by the solve command (model saved,
 // solve, stress recovery and result blocks written behind the model).
 //   linear_solve_bench n [folder]
-// Three runs, each in a child process of its own so that its peak memory is its own:
+// Two runs, each in a child process of its own so that its peak memory is its own:
 // the solve command end to end; the same pipeline step by step with the seconds of
-// each phase; the bare analysis and factorisation of the sparse kit on the matrix the
-// program assembled.
+// each phase, followed by the bare analysis and factorisation of the sparse kit on
+// the matrix the program assembled.
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
@@ -24,6 +24,7 @@
 #include "analysis/sparse_direct_kit.h"
 #include "analysis/sparse_solver.h"
 #include "attributes/boundary_sets.h"
+#include "bench/bench_support.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
@@ -37,10 +38,6 @@
 #include "shell/document_commands.h"
 #include "shell/preferences.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,23 +45,6 @@
 #include <vector>
 
 namespace {
-
-double seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Peak resident memory of this process in megabytes.
-double peakMegabytes() {
-    FILE* status = fopen("/proc/self/status", "r");
-    if (!status) return 0.0;
-    char line[256];
-    long kilobytes = 0;
-    while (fgets(line, sizeof line, status))
-        if (sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1) break;
-    fclose(status);
-    return kilobytes / 1024.0;
-}
 
 std::string folder;
 int cubeSize = 0;
@@ -165,9 +145,9 @@ Node* topCentre(int n) {
 
 int runCommand(int n) {
     buildCube(n);
-    double t0 = seconds();
+    double t0 = benchSeconds();
     runSolveCommand();
-    double t1 = seconds();
+    double t1 = benchSeconds();
     printf("solve command: status %d, equations %d, whole solve %.2f s, peak memory %.0f MB\n", solutionState,
            equationCount, t1 - t0, peakMegabytes());
     return solutionState == statusSolved ? 0 : 1;
@@ -175,7 +155,7 @@ int runCommand(int n) {
 
 int runPhases(int n) {
     buildCube(n);
-    double t0 = seconds();
+    double t0 = benchSeconds();
     collectAnalysisElements();
     saveModelBeforeAnalysis();
     prepareAllElementsForSolution();
@@ -190,16 +170,16 @@ int runPhases(int n) {
     buildSolveModelView();
     allocateLoadAndSolutionVectors();
     buildLoadVector(loadModeStatic, 0.0);
-    double t1 = seconds();
+    double t1 = benchSeconds();
 
     numberEquations();
     if (!buildEquationToDofMap() || !buildSparseMatrixMap() || !Allocate_gsm(matrixEntryCount)) {
         printf("phases: the sparse map or the matrix cannot be allocated\n");
         return 1;
     }
-    double t2 = seconds();
+    double t2 = benchSeconds();
     if (assembleSparseStiffness(1) != statusSolved) return 1;
-    double t3 = seconds();
+    double t3 = benchSeconds();
     // The element matrices alone, as the assembly computed them.
     std::vector<double> stiffness(24 * 25 / 2);
     uint8_t store = storeElementRecords;
@@ -212,14 +192,14 @@ int runPhases(int n) {
         view->matrixPosition = matrix, view->pointDataPosition = points;
     }
     storeElementRecords = store;
-    double t4 = seconds();
+    double t4 = benchSeconds();
     if (runSparseSolverStage(0) != statusSolved) return 1;
-    double t5 = seconds();
+    double t5 = benchSeconds();
     if (runSparseSolverStage(1) != statusSolved) return 1;
-    double t6 = seconds();
+    double t6 = benchSeconds();
     if (runSparseSolverStage(2) != statusSolved) return 1;
     writePrescribedValuesIntoSolution(1);
-    double t7 = seconds();
+    double t7 = benchSeconds();
     runSparseSolverStage(3);
     shiftSparseIndicesToZeroBased();
     double uz = loadVector[nodeFirstDofPositions[topCentre(n)->index] + 2];
@@ -231,24 +211,24 @@ int runPhases(int n) {
     std::memcpy(parameters, sparseSolverParameters, sizeof parameters);
     int32_t permutation = 0, error = 0;
     double dummy = 0.0;
-    double k0 = seconds();
+    double k0 = benchSeconds();
     callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, equationCount, matrixEntries,
                         skylineColumnPointers, sparseColumnIndices, &permutation, 1, parameters, 0, &dummy, &dummy, &error);
-    double k1 = seconds();
+    double k1 = benchSeconds();
     if (error == 0)
         callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseFactorization, equationCount,
                             matrixEntries, skylineColumnPointers, sparseColumnIndices, &permutation, 1, parameters, 0,
                             &dummy, &dummy, &error);
-    double k2 = seconds();
+    double k2 = benchSeconds();
     callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, equationCount, matrixEntries,
                         skylineColumnPointers, sparseColumnIndices, &permutation, 1, parameters, 0, &dummy, &dummy,
                         &error);
     shiftSparseIndicesToZeroBased();
     freeGlobalMatrix();
 
-    double r0 = seconds();
+    double r0 = benchSeconds();
     finishSolutionStep(statusSolved);
-    double r1 = seconds();
+    double r1 = benchSeconds();
     double own = (t1 - t0) + (t2 - t1) + (t3 - t2) + (t5 - t4) + (t6 - t5) + (t7 - t6) + (r1 - r0);
     printf("phases: equations %d, stored entries %lld, threads %d, top centre uz %.9e\n", equationCount,
            (long long)matrixEntryCount, sparseSolverParameters[2], uz);
@@ -268,19 +248,6 @@ int runPhases(int n) {
     return 0;
 }
 
-int inChild(int (*run)(int), int n) {
-    fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        int result = run(n);
-        fflush(stdout);
-        _exit(result);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -294,7 +261,7 @@ int main(int argc, char** argv) {
     int n = cubeSize;
     printf("cube of %d x %d x %d bricks, %d nodes, %d equations\n", n, n, n, (n + 1) * (n + 1) * (n + 1),
            3 * n * (n + 1) * (n + 1));
-    int result = inChild(runCommand, n);
-    result |= inChild(runPhases, n);
+    int result = runInChild(runCommand, n);
+    result |= runInChild(runPhases, n);
     return result;
 }

@@ -29,6 +29,7 @@
 #include "shell/document_commands.h"
 #include "shell/preferences.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,34 +94,33 @@ protected:
         return set;
     }
 
-    static VolumeMesh* volumeWith(const std::vector<Element*>& elements) {
-        VolumeMesh* volume = createVolumeMeshRecord();
+    // The nodes of the elements, each once, in the order met.
+    static std::vector<Node*> distinctNodes(const std::vector<Element*>& elements) {
         std::vector<Node*> nodes;
         for (Element* e : elements)
             for (int i = 0; i < e->nodeCount; i++)
                 if (std::find(nodes.begin(), nodes.end(), e->nodes[i]) == nodes.end()) nodes.push_back(e->nodes[i]);
-        volume->elementCount = (int32_t)elements.size();
-        volume->elements = allocateArray<Element*>(volume->elementCount);
-        for (size_t k = 0; k < elements.size(); ++k) volume->elements[k] = elements[k];
-        volume->nodeCount = (int32_t)nodes.size();
-        volume->nodes = allocateArray<Node*>(volume->nodeCount);
-        for (size_t k = 0; k < nodes.size(); ++k) volume->nodes[k] = nodes[k];
+        return nodes;
+    }
+    template <typename Mesh>
+    static void fillMesh(Mesh* mesh, const std::vector<Element*>& elements) {
+        std::vector<Node*> nodes = distinctNodes(elements);
+        mesh->elementCount = (int32_t)elements.size();
+        mesh->elements = allocateArray<Element*>(mesh->elementCount);
+        for (size_t k = 0; k < elements.size(); ++k) mesh->elements[k] = elements[k];
+        mesh->nodeCount = (int32_t)nodes.size();
+        mesh->nodes = allocateArray<Node*>(mesh->nodeCount);
+        for (size_t k = 0; k < nodes.size(); ++k) mesh->nodes[k] = nodes[k];
+    }
+    static VolumeMesh* volumeWith(const std::vector<Element*>& elements) {
+        VolumeMesh* volume = createVolumeMeshRecord();
+        fillMesh(volume, elements);
         appendVolumeMesh(volume);
         return volume;
     }
-
     static SurfaceMesh* surfaceOf(const std::vector<Element*>& elements) {
         SurfaceMesh* surface = createSurfaceMeshRecord();
-        std::vector<Node*> nodes;
-        for (Element* e : elements)
-            for (int i = 0; i < e->nodeCount; i++)
-                if (std::find(nodes.begin(), nodes.end(), e->nodes[i]) == nodes.end()) nodes.push_back(e->nodes[i]);
-        surface->elementCount = (int32_t)elements.size();
-        surface->elements = allocateArray<Element*>(surface->elementCount);
-        for (size_t k = 0; k < elements.size(); ++k) surface->elements[k] = elements[k];
-        surface->nodeCount = (int32_t)nodes.size();
-        surface->nodes = allocateArray<Node*>(surface->nodeCount);
-        for (size_t k = 0; k < nodes.size(); ++k) surface->nodes[k] = nodes[k];
+        fillMesh(surface, elements);
         appendSurfaceMesh(surface);
         return surface;
     }
@@ -132,24 +132,7 @@ protected:
         return e;
     }
 
-    // A curve along the nodes with its edge segments as line elements of `perSegment`
-    // nodes (2 linear, 3 quadratic), none carrying a property: a continuum edge.
-    static Curve* edge(const std::vector<Node*>& nodes, int perSegment = 2) {
-        Curve* curve = createCurveRecord();
-        curve->kind = 1;
-        curve->nodeCount = (int16_t)nodes.size();
-        curve->nodes = allocateArray<Node*>(curve->nodeCount);
-        for (size_t i = 0; i < nodes.size(); ++i) curve->nodes[i] = nodes[i];
-        int segments = ((int)nodes.size() - 1) / (perSegment - 1);
-        curve->lineElementCount = (int16_t)segments;
-        curve->lineElements = allocateArray<Element*>(segments);
-        for (int s = 0; s < segments; ++s) {
-            std::vector<Node*> ends(nodes.begin() + s * (perSegment - 1), nodes.begin() + (s + 1) * (perSegment - 1) + 1);
-            curve->lineElements[s] = elementOf(ends, nullptr, 1);
-        }
-        appendCurve(curve);
-        return curve;
-    }
+    static Curve* edge(const std::vector<Node*>& nodes, int perSegment = 2) { return edgeCurve(nodes, perSegment); }
 
     // A boundary set restraining the masked DOFs (bit k: DOF k) with the given values.
     static BoundarySet* support(int mask, const double* values = nullptr) {

@@ -18,23 +18,6 @@ protected:
         AttributeModel::SetUp();
         useAnalysis(0);
     }
-    // A curve through the nodes whose segments (2 or 3 nodes) are continuum edges.
-    static Curve* edgeCurve(const std::vector<Node*>& nodes, int perSegment = 2) {
-        Curve* curve = createCurveRecord();
-        curve->nodeCount = (int16_t)nodes.size();
-        curve->nodes = allocateArray<Node*>(curve->nodeCount);
-        for (size_t i = 0; i < nodes.size(); ++i) curve->nodes[i] = nodes[i];
-        int segments = ((int)nodes.size() - 1) / (perSegment - 1);
-        curve->lineElementCount = (int16_t)segments;
-        curve->lineElements = allocateArray<Element*>(segments);
-        for (int s = 0; s < segments; ++s) {
-            Element* e = createElementRecord(perSegment, 1);
-            for (int k = 0; k < perSegment; ++k) e->nodes[k] = nodes[s * (perSegment - 1) + k];
-            curve->lineElements[s] = e;
-        }
-        appendCurve(curve);
-        return curve;
-    }
     static LoadSet* loadOn(int16_t kind, int16_t direction, std::vector<double> values, int16_t objectKind,
                            void* object) {
         LoadSet* set = appendLoadSet();
