@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_element_list.h"
+#include "analysis/angle_weights.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 namespace {
@@ -85,6 +86,30 @@ TEST_F(AnalysisElementList, TheSolveCommandRefusesModelsItCannotSolve) {
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
         EXPECT_EQ(solutionState, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Preparing a run gives every mesh element its angle weights; line elements that
+// are not interfaces keep none.
+TEST_F(AnalysisElementList, PreparationGivesMeshElementsTheirAngleWeights) {
+    useKind(0);
+    PropertySet* plane = material(0, 100.0, 0.3);
+    std::vector<Node*> n = {node(0, 0), node(1, 0), node(2, 0), node(2, 1), node(2, 2), node(1, 2), node(0, 2), node(0, 1)};
+    Element* quad8 = elementOf(n, plane, 2);
+    Element* quad4 = elementOf({n[2], node(3, 0), node(3, 2), n[4]}, plane, 2);
+    surfaceOf({quad8, quad4});
+    Curve* curve = edge({n[0], n[2]});
+    curve->lineElements[0]->propertySet = plane;
+    prepareAllElementsForSolution();
+    const double half = 1.5707963267948966, straight = 3.141592653589793;
+    ASSERT_NE(quad8->elementAngleWeights, nullptr);
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(quad8->elementAngleWeights[k], k % 2 ? straight : half, 1e-12) << k;
+    ASSERT_NE(quad4->elementAngleWeights, nullptr);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(quad4->elementAngleWeights[k], half, 1e-12);
+    EXPECT_EQ(curve->lineElements[0]->elementAngleWeights, nullptr);
 }
 
 }  // namespace
