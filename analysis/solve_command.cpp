@@ -80,11 +80,8 @@ bool hasDriverForAnalysis() {
            !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == 0;
 }
 
+// Every driver that runs hands its status to the post-solution step, which stores it.
 void runDriver() {
-    if (!hasDriverForAnalysis()) {
-        showNotice("This analysis is not available in this version of the program yet.");
-        return;
-    }
     if (isLinearLoadCombinationMode()) {
         runLinearLoadCombinationAnalysis();
         return;
@@ -187,6 +184,12 @@ void runSolveCommand() {
         return;
     }
     if (!validateAllPropertySets()) return;
+    // Refused before anything is saved: a run without a driver must not replace the
+    // model file, or its results, by the analysis backup.
+    if (!hasDriverForAnalysis()) {
+        showNotice("This analysis is not available in this version of the program yet.");
+        return;
+    }
     openSolutionStatusWindow();
     if (analysisSettings.materialNonlinear || analysisSettings.geometricNonlinear || analysisSettings.dynamic ||
         analysisSettings.staged)
