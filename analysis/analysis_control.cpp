@@ -1,6 +1,7 @@
 // Analysis control state: solution state, command switches and the memory log.
 #include "analysis/analysis_control.h"
 
+#include "analysis/solve_command.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -58,15 +59,16 @@ void initAnalysisCommandState() {}
 void resetAllSolutionStates() {
     solutionState = 1;
     coupledSolutionState = 1;
+    scratchFileStamp = 0;
 }
 
-void resetSolutionState(int16_t) { solutionState = 1; }
-void initSolveSettings() {}
-void resetAnalysisElementList() {}
+void resetSolutionState(int16_t clearStamp) {
+    solutionState = 1;
+    if (clearStamp) scratchFileStamp = 0;
+}
 void resetDestructiveModelling() {}
 void resetStageTable() {}
 void numberLineElementsAndNodes() {}
-void detectShellsInSolidModel() {}
 
 bool isSolutionAvailable() { return solutionState == 2 || solutionState == 3; }
 bool isCoupledFieldSolved() { return coupledSolutionState == 2 || coupledSolutionState == 3; }

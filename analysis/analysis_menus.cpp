@@ -1,12 +1,36 @@
-// The analyses are not built yet: the Solve menus and the result menus of
-// seepage and slope stability say so plainly, and their windows never open.
+// The Solve menus: "Solve" runs the solve command; the other analyses and the
+// result menus of seepage and slope stability are not built yet and say so plainly.
 #include "analysis/analysis_menus.h"
 
+#include "analysis/analysis_element_list.h"
+#include "analysis/solve_command.h"
+#include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_table.h"
 
 int16_t slipSurfaceCurveKind = 31;
 
-void handleSolveMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+namespace {
+
+// Command number of the "Solve" item of the Solve menu.
+constexpr int32_t solveCommand = 811;
+
+// The Solve item: a model without load sets is solved only when the user agrees.
+void solveModel() {
+    if (!areLoadConditionsSatisfied() && !askYesNo("Load conditions are not assigned!")) return;
+    runSolveCommand();
+}
+
+}  // namespace
+
+void handleSolveMenu(int16_t position) {
+    if (getMenuEntryCommand(menuHandleById(dispatchedMenuId), position - 1) == solveCommand) {
+        solveModel();
+        return;
+    }
+    reportChosenItemNotAvailable(position);
+}
 void handleGeotechnicalSolveMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleFemSimulationMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleCheckConnectivityMenu(int16_t position) { reportChosenItemNotAvailable(position); }

@@ -7,7 +7,12 @@
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "attributes/integration_scheme.h"
+#include "analysis/analysis_control.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
 #include "geometry/geometry_kernel.h"
 
 #include <cmath>
@@ -90,6 +95,39 @@ void prepareAllElementsForSolution() {
     constitutiveCache.nodeCount = -1;
     constitutiveCache.elementType = -1;
     resetDegenerateElementReport();
+    for (int32_t v = 0; v < volumeMeshCount; ++v) {
+        VolumeMesh* mesh = volumeMeshTable[v];
+        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) prepareElementAngleWeights(mesh->elements[e]);
+    }
+    for (int32_t s = 0; s < surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = surfaceMeshTable[s];
+        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) prepareElementAngleWeights(mesh->elements[e]);
+    }
+    // Of the line elements only interfaces take part in the averaging.
+    for (int32_t c = 0; c < curveCount; ++c)
+        for (Curve* segment = curveTable[c]; segment; segment = segment->next)
+            for (int32_t e = 0; segment->lineElements && e < segment->lineElementCount; ++e)
+                if (isInterfaceProperty(segment->lineElements[e], 1)) prepareElementAngleWeights(segment->lineElements[e]);
+}
+
+void prepareElementAngleWeights(Element* element) {
+    if (!element || isElementDestroyed(element) || isUnassignedProperty(element, 1)) return;
+    const PropertySet* set = getPropertySetOfObject(element);
+    int32_t n = element->nodeCount;
+    if (!set || n <= 0 || n > 27) return;
+    bool fresh = element->elementAngleWeights == nullptr;
+    element->elementAngleWeights = static_cast<double*>(reallocateBlock(element->elementAngleWeights, n, sizeof(double)));
+    if (fresh)
+        for (int32_t k = 0; k < n; ++k) element->elementAngleWeights[k] = 0.0;
+    LibraryNode nodes[27] = {};
+    for (int32_t k = 0; k < n; ++k)
+        for (int i = 0; i < 3; ++i) nodes[k].coordinates[i] = element->nodes[k]->coordinates[i];
+    LibraryElement view = {};
+    view.nodeCount = (int16_t)n;
+    view.nodes = nodes;
+    view.links = element;
+    view.embedded = element->embedded;
+    computeElementNodeAngleWeights(&view, element->elementAngleWeights);
 }
 
 void computeNodeDistanceFactors(const LibraryElement* element, double* factors) {

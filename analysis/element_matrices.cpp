@@ -97,6 +97,16 @@ int16_t computeElementMatricesForAssembly(LibraryElement* element, uint8_t presc
     return n;
 }
 
+int16_t computeElementMatricesWithoutRecord(LibraryElement* element) {
+    uint8_t recompute = recomputeElementData, store = storeElementRecords;
+    recomputeElementData = 1;
+    storeElementRecords = 0;
+    int16_t n = computeElementMatrices(element, 0);
+    recomputeElementData = recompute;
+    storeElementRecords = store;
+    return n;
+}
+
 int16_t loadElementMatrix(LibraryElement* element) {
     int32_t count = 0;
     if (readElementMatrixBlock(element, &count)) {
@@ -106,11 +116,5 @@ int16_t loadElementMatrix(LibraryElement* element) {
         return n;
     }
     clearConstitutiveCache();
-    uint8_t recompute = recomputeElementData, store = storeElementRecords;
-    recomputeElementData = 1;
-    storeElementRecords = 0;
-    int16_t n = computeElementMatrices(element, 0);
-    recomputeElementData = recompute;
-    storeElementRecords = store;
-    return n;
+    return computeElementMatricesWithoutRecord(element);
 }

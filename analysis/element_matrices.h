@@ -38,6 +38,9 @@ int16_t computeElementMatrices(LibraryElement* element, int16_t mode);
 // flag is set) are recomputed, without writing new records. 0 for a skipped element.
 int16_t computeElementMatricesForAssembly(LibraryElement* element, uint8_t prescribedValues,
                                           const double* displacementVector);
+// The element's matrices and point data evaluated from its geometry, without
+// writing a record (elementRecordBuffer then holds the point data).
+int16_t computeElementMatricesWithoutRecord(LibraryElement* element);
 // The finished matrix of an element: from its record when the file holds one,
 // else recomputed without writing a record.
 int16_t loadElementMatrix(LibraryElement* element);

@@ -5,6 +5,7 @@
 #include "analysis/constitutive_elastic.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
+#include "analysis/nodal_extrapolation.h"
 #include "attributes/element_pore_pressures.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/property_kinds.h"
@@ -56,6 +57,8 @@ void prepareElementConstitutiveData(const LibraryElement* element, int16_t mode,
         integrationPointTable.rulePointCount = 0;
     else
         fillElementIntegrationTables(element, set, mode, plateOption);
+    // Recovery passes extrapolate from the points of the tables just filled.
+    if (mode == 1 || mode == 2) buildExtrapolationWeights(element);
     constitutiveCache = ConstitutiveCache{mode, element->nodeCount, set->elementType, element->embedded};
 }
 

@@ -11,6 +11,7 @@
 
 RecoveryRoutines recoveryRoutines = {};
 double* nodalPropertyWeights = nullptr;
+int32_t nodalPropertyWeightSetCount = 0;
 double* nodalElementTypeWeights = nullptr;
 int16_t distinctElementTypeCodes[64];
 int32_t distinctElementTypeCount = 0;
@@ -80,6 +81,7 @@ void recoverResultsAfterSolution(int16_t analysisType, const int16_t* propertyTy
     }
     int32_t nodes = equationModel.nodeCount;
     nodalPropertyWeights = static_cast<double*>(allocateZeroedBlock(nodes * propertySetCount, sizeof(double)));
+    nodalPropertyWeightSetCount = propertySetCount;
     nodalElementTypeWeights = static_cast<double*>(allocateZeroedBlock(nodes * distinctElementTypeCount, sizeof(double)));
     const RecoveryRoutines& r = recoveryRoutines;
     if (analysisType >= 0 && analysisType <= 5) {
@@ -91,4 +93,5 @@ void recoverResultsAfterSolution(int16_t analysisType, const int16_t* propertyTy
     }
     nodalPropertyWeights = static_cast<double*>(releaseBlock(nodalPropertyWeights));
     nodalElementTypeWeights = static_cast<double*>(releaseBlock(nodalElementTypeWeights));
+    nodalPropertyWeightSetCount = 0;
 }

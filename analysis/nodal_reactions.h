@@ -18,6 +18,7 @@ extern RecoveryRoutines recoveryRoutines;
 // Nodal averaging work arrays, alive only during the recovery: per node one double per
 // property set, and per node one double per distinct element type code.
 extern double* nodalPropertyWeights;
+extern int32_t nodalPropertyWeightSetCount;   // property sets per node in nodalPropertyWeights
 extern double* nodalElementTypeWeights;
 extern int16_t distinctElementTypeCodes[64];
 extern int32_t distinctElementTypeCount;

@@ -3,7 +3,10 @@
 
 #include "analysis/element_matrices.h"
 #include "analysis/library_element.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/property_set_records.h"
+#include "geometry/element_normals.h"
+#include "model/model_records.h"
 #include "model/analysis_kind.h"
 #include "model/project_queries.h"
 #include "platform/memory_blocks.h"
@@ -146,4 +149,61 @@ void computeFluidNodeSkewAxes(const NodeSkewSource* source, double triad[3][3]) 
     if (source->edgeOrientation < 0)
         for (double& c : t) c = -c;
     triadAlongDirection(t, triad);
+}
+
+namespace {
+
+// The node's neighbours along the chain that starts at the segment.
+void findChainNeighbours(const Curve* chain, const Node* node, NodeSkewSource* source) {
+    const Node* previous = nullptr;
+    for (const Curve* segment = chain; segment; segment = segment->next)
+        for (int32_t i = 0; i < segment->nodeCount; ++i) {
+            const Node* here = segment->nodes[i];
+            if (here == previous) continue;
+            if (here == node) {
+                if (previous) {
+                    source->hasPrevious = 1;
+                    for (int k = 0; k < 3; ++k) source->previous[k] = previous->coordinates[k];
+                }
+                const Node* next = nullptr;
+                for (int32_t j = i + 1; j < segment->nodeCount && !next; ++j)
+                    if (segment->nodes[j] != node) next = segment->nodes[j];
+                for (const Curve* s = segment->next; s && !next; s = s->next)
+                    for (int32_t j = 0; j < s->nodeCount && !next; ++j)
+                        if (s->nodes[j] != node) next = s->nodes[j];
+                if (next) {
+                    source->hasNext = 1;
+                    for (int k = 0; k < 3; ++k) source->next[k] = next->coordinates[k];
+                }
+                return;
+            }
+            previous = here;
+        }
+}
+
+}  // namespace
+
+bool computeNodeSkewTriad(const Node* node, int16_t mode, double triad[3][3]) {
+    const BoundarySet* set = getNodeBoundarySet(node);
+    if (!set || !set->localDirections || (mode != 0 && mode != nodalConstraintMethod)) return false;
+    NodeSkewSource source = {};
+    for (int k = 0; k < 3; ++k) source.node[k] = node->coordinates[k];
+    if (set->tangentCurve) {
+        const Curve* curve = set->tangentCurve;
+        source.link = 1;
+        source.straightLine = !curve->next && curve->kind == 1 && curve->endPoints[0] && curve->endPoints[1];
+        if (source.straightLine)
+            for (int k = 0; k < 3; ++k) {
+                source.lineStart[k] = curve->endPoints[0]->coordinates[k];
+                source.lineEnd[k] = curve->endPoints[1]->coordinates[k];
+            }
+        else findChainNeighbours(curve, node, &source);
+    } else if (set->tangentSurface) {
+        source.link = 2;
+        computeNodeNormal(set->tangentSurface, nullptr, node, source.surfaceNormal);
+    } else {
+        return false;
+    }
+    computeNodeSkewAxes(&source, triad);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct LibraryElement;
+struct Node;
 
 // "Method of Enforcing Nodal Constraint": 1 static condensation, 2 penalty function.
 enum NodalConstraintMethod : int16_t { constraintStaticCondensation = 1, constraintPenalty = 2 };
@@ -34,3 +35,8 @@ struct NodeSkewSource {
 // Rows X, Y, Z of the node's skew axes; a source without a link leaves the triad untouched.
 void computeNodeSkewAxes(const NodeSkewSource* source, double triad[3][3]);
 void computeFluidNodeSkewAxes(const NodeSkewSource* source, double triad[3][3]);
+
+// The triad of a node whose boundary set acts in local directions, when that is in
+// effect for the mode (0 any method, else the constraint method that must be chosen);
+// false for other nodes.
+bool computeNodeSkewTriad(const Node* node, int16_t mode, double triad[3][3]);

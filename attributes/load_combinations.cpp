@@ -1,7 +1,9 @@
 // Load combination cases and their per-load-set columns.
 #include "attributes/load_combinations.h"
 
+#include "attributes/boundary_conditions.h"
 #include "attributes/loads.h"
+#include "model/analysis_kind.h"
 #include "attributes/set_names.h"
 #include "platform/memory_blocks.h"
 
@@ -107,3 +109,13 @@ void growLoadCombinationColumns() {
     for (int16_t i = 0; i < maxLoadCombinations && loadCombinations[i]; ++i)
         if (loadCombinations[i]->columnCount < loadSetCount) resizeColumns(loadCombinations[i], loadSetCount);
 }
+
+bool hasLoadCombinations() { return loadCombinationsOn && loadCombinationCount > 0; }
+
+bool isLinearLoadCombinationMode() {
+    const AnalysisSettings& s = analysisSettings;
+    return hasLoadCombinations() && s.analysisFamily == 0 && !s.materialNonlinear && !s.geometricNonlinear &&
+           !s.dynamic && !s.staged;
+}
+
+bool isMultiLoadMode() { return isLinearLoadCombinationMode(); }

@@ -30,3 +30,10 @@ void freeParkedLoadCombinations();
 void clearLoadCombinations();
 // Every case gains columns up to the load set count: a new set is not used, factor 1.0.
 void growLoadCombinationColumns();
+
+// Load combinations are switched on and at least one is defined.
+bool hasLoadCombinations();
+// ... in a linear static structural analysis: each combination is its own load case.
+bool isLinearLoadCombinationMode();
+// Several load cases are solved at once (load combinations; travelling loads have no cases yet).
+bool isMultiLoadMode();

@@ -6,12 +6,9 @@
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
 #include "analysis/sparse_solver.h"
+#include "bench/bench_support.h"
 #include "bench/brick_cube_model.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,23 +16,6 @@
 #include <string>
 
 namespace {
-
-double seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Peak resident memory of this process in megabytes.
-double peakMegabytes() {
-    FILE* status = fopen("/proc/self/status", "r");
-    if (!status) return 0.0;
-    char line[256];
-    long kilobytes = 0;
-    while (fgets(line, sizeof line, status))
-        if (sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1) break;
-    fclose(status);
-    return kilobytes / 1024.0;
-}
 
 void prepareCube(BrickBlock& cube, int n) {
     cube.nx = cube.ny = cube.nz = n;
@@ -73,22 +53,22 @@ int runSparse(int n) {
     BrickBlock cube;
     prepareCube(cube, n);
     initSparseSolver();
-    double t0 = seconds();
+    double t0 = benchSeconds();
     numberEquations();
     if (!buildEquationToDofMap() || !buildSparseMatrixMap() || !Allocate_gsm(matrixEntryCount)) {
         printf("sparse: the map or the matrix cannot be allocated\n");
         return 1;
     }
     if (assembleSparseStiffness(1) != statusSolved) return 1;
-    double t1 = seconds();
+    double t1 = benchSeconds();
     std::vector<double> loads(equationCount);
     for (int32_t i = 0; i < equationCount; ++i) loads[i] = loadVector[equationToDofMap[i]];
     if (runSparseSolverStage(0) != statusSolved) return 1;
-    double t2 = seconds();
+    double t2 = benchSeconds();
     if (runSparseSolverStage(1) != statusSolved) return 1;
-    double t3 = seconds();
+    double t3 = benchSeconds();
     if (runSparseSolverStage(2) != statusSolved) return 1;
-    double t4 = seconds();
+    double t4 = benchSeconds();
     shiftSparseIndicesToZeroBased();
     std::vector<double> solution(equationCount);
     for (int32_t i = 0; i < equationCount; ++i) solution[i] = loadVector[equationToDofMap[i]];
@@ -106,7 +86,7 @@ int runSparse(int n) {
 int runSkyline(int n) {
     BrickBlock cube;
     prepareCube(cube, n);
-    double t0 = seconds();
+    double t0 = benchSeconds();
     numberEquations();
     if (!_Allocate_free_dof()) return 1;
     computeSkylineProfile();
@@ -117,31 +97,17 @@ int runSkyline(int n) {
         return 0;
     }
     if (assembleSkylineStiffness(1) != statusSolved) return 1;
-    double t1 = seconds();
+    double t1 = benchSeconds();
     if (decomposeSkylineMatrix() != statusSolved) return 1;
-    double t2 = seconds();
+    double t2 = benchSeconds();
     backSubstituteSkyline();
     writePrescribedValuesIntoSolution(1);
-    double t3 = seconds();
+    double t3 = benchSeconds();
     printf("skyline: profile+assembly %.2f s, decomposition %.2f s, solve %.2f s, total %.2f s\n", t1 - t0, t2 - t1,
            t3 - t2, t3 - t0);
     printf("skyline: top centre uz %.9e, peak memory %.0f MB\n", loadVector[3 * cube.nodeIndex(n / 2, n / 2, n) + 2],
            peakMegabytes());
     return 0;
-}
-
-// Runs one solver in a child so that its peak memory is its own.
-int inChild(int (*run)(int), int n) {
-    fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        int result = run(n);
-        fflush(stdout);
-        _exit(result);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 }  // namespace
@@ -156,7 +122,7 @@ int main(int argc, char** argv) {
     if (n < 1) return 2;
     printf("cube of %d x %d x %d bricks, %d nodes\n", n, n, n, (n + 1) * (n + 1) * (n + 1));
     int result = 0;
-    if (which != "skyline") result |= inChild(runSparse, n);
-    if (which != "sparse") result |= inChild(runSkyline, n);
+    if (which != "skyline") result |= runInChild(runSparse, n);
+    if (which != "sparse") result |= runInChild(runSkyline, n);
     return result;
 }

@@ -24,8 +24,10 @@
 
 char modelFileName[256];
 char startFolderPath[261];
+char analysisResultPath[1024];
 
 static const char* const backupFileName = "Quadrivel_Back.mtr";
+static const char* const analysisBackupFileName = "Quadrivel_Analysis.mtr";
 static bool openFailureReported = false;
 
 bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::string* fileName) {
@@ -75,12 +77,14 @@ bool openModelFromCommandLine(const char* commandLine) {
     return true;
 }
 
-// The backup work file in the folder of the path.
-static std::string backupPathBeside(const char* path) {
+// A work file of that name in the folder of the path.
+static std::string fileBeside(const char* path, const char* name) {
     std::string text = path;
     size_t cut = text.find_last_of('/');
-    return cut == std::string::npos ? std::string(backupFileName) : text.substr(0, cut + 1) + backupFileName;
+    return cut == std::string::npos ? std::string(name) : text.substr(0, cut + 1) + name;
 }
+
+static std::string backupPathBeside(const char* path) { return fileBeside(path, backupFileName); }
 
 // Results stored behind the sections of the old file follow when the sections end
 // where they ended before.
@@ -149,4 +153,34 @@ void applyGeotechnicalUnits() {}
 
 void recordStartFolder() {
     if (!getcwd(startFolderPath, sizeof startFolderPath)) startFolderPath[0] = 0;
+}
+
+bool saveModelBeforeAnalysis() {
+    if (!modelFilePath[0]) return false;
+    std::string path = fileBeside(modelFilePath, analysisBackupFileName);
+    FILE* file = openFileStream(path.c_str(), "w+b");
+    if (!file) {
+        showNotice("Failure while creating the temporary file!");
+        return false;
+    }
+    int16_t keptModified = modelModifiedFlag;
+    modelFileHandle = file;
+    bool sound = writeModelFile(true);
+    modelFileHandle = nullptr;
+    sound = fclose(file) == 0 && sound;
+    modelModifiedFlag = keptModified;
+    if (!sound) {
+        remove(path.c_str());
+        showNotice("File error in saving the data!");
+        return false;
+    }
+    snprintf(analysisResultPath, sizeof analysisResultPath, "%s", path.c_str());
+    return true;
+}
+
+void commitModelAfterAnalysis(bool solved) {
+    if (!analysisResultPath[0]) return;
+    if (solved && rename(analysisResultPath, modelFilePath) == 0) modelModifiedFlag = 0;
+    else remove(analysisResultPath);
+    analysisResultPath[0] = 0;
 }

@@ -22,6 +22,14 @@ bool readModelFile(const char* path);
 // it in the path's place only when it was written whole; false with a notice otherwise.
 bool saveModelToPath(const char* path);
 bool saveOrSaveAsModel();
+// The file a run writes its results into: the analysis backup of the model, which
+// replaces the model file only when the run ends with a solution.
+extern char analysisResultPath[1024];
+// Writes the model into the analysis backup beside the model file (the modified flag
+// is kept); false with a notice when it cannot be written.
+bool saveModelBeforeAnalysis();
+// After a run: with a solution the backup takes the model file's place, else it is deleted.
+void commitModelAfterAnalysis(bool solved);
 void initModelWriter();
 void resetModelFileCounters();
 void resetModelFileMarks();

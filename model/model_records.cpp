@@ -191,6 +191,7 @@ static void freePerNodeArrays(Element* element) {
     freeBlock(element->nodeValues);
     freeBlock(element->nodalPorePressures);
     freeBlock(element->nodeWorkValues);
+    freeBlock(element->elementAngleWeights);
 }
 
 void destroyElementRecord(Element* element) {

@@ -46,7 +46,8 @@ struct Node {
     void* workPointers[2];
     double workValue;
     double extraValue;                  // stored in the model file with the node
-    double loadWork[2];
+    double fieldValueSum;               // load conversion: factor-weighted sum of nodal temperatures, then their mean
+    double fieldWeightSum;              // sum of the factors, then a copy of the mean
     void* insituLink;
     int32_t index;                      // position in the node table
     int32_t spareWord;
@@ -70,6 +71,12 @@ struct Node {
     uint8_t selectionMark;
     uint8_t spareMark;
     uint8_t porePressureDof;            // the last DOF of the node is a pore pressure
+    uint8_t midSideMark;                // load conversion: the node is a mid-side node of a quadratic element
+    uint8_t massForceDone;              // load conversion: the node's mass force was added
+    // Load conversion: forces along the global axes (0-2), then moments about them (3-5);
+    // plate analyses put the transverse force in 0 and the moments in 1 and 2, 2-D
+    // analyses a moment in 2.
+    double loadSlots[6];
 };
 
 // Attachment block of an anchor element (element type 20).
@@ -121,6 +128,7 @@ struct Element {
     double* nodeValues;                 // one double per node, made by the constructor
     double* nodalPorePressures;
     double* nodeWorkValues;
+    double* elementAngleWeights;        // one per node: share of the space around the node, for smoothing
     int16_t triangleCount;
     int16_t renderMark;
     int16_t shadingCode;
@@ -140,6 +148,8 @@ struct Element {
     uint8_t skip;
     uint8_t destroyed;                  // removed by destructive modelling
     uint8_t deleteMark;
+    uint8_t collectionMark;             // analysis element collection: 0 not collected, 1 collected, 2 kept
+    int16_t integrationPointCount;      // points of the element's rule at the last recovery
 };
 
 constexpr int32_t curveNameLength = 64;

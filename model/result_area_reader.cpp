@@ -162,6 +162,16 @@ bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
     return true;
 }
 
+bool openStoredResultArea(const char* path) {
+    FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
+    if (!file) return false;
+    modelFileByteSwap = false;
+    realsStoredAsDoubles = true;
+    bool sound = readStepResultHeader(file, resultAreaStart, stepResultHeader) && readResultDirectory(file, -1);
+    fclose(file);
+    return sound;
+}
+
 // ---- Directory ---------------------------------------------------------------------
 
 bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count) {

@@ -10,6 +10,10 @@
 struct ResultStepList;
 
 bool readStepResultHeader(FILE* file, int32_t position, int32_t* header);
+// After a run of this session: the step header, the catalogues and the first step's
+// directory of the results behind the model in the file (written in this machine's
+// byte order at resultAreaStart); false when it holds none.
+bool openStoredResultArea(const char* path);
 bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* staged, ResultStepList* transient,
                         ResultStepList* nonlinear, ResultStepList* dynamic, ResultStepList* combination,
                         bool stagedHasSubCatalogues);

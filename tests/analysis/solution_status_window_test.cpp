@@ -10,6 +10,7 @@
 #include "analysis/sparse_solver.h"
 #include "platform/progress_panel.h"
 #include "shell/preferences.h"
+#include "tests/analysis/solution_window_presser.h"
 #include "tests/analysis/solver_test_systems.h"
 #include "tests/support/test_support.h"
 
@@ -17,37 +18,6 @@
 #include <string>
 
 namespace {
-
-// Presses buttons of whatever dialog sits in the progress window slot, one per timer tick:
-// the items in order, each only while the slot holds the dialog it is meant for.
-struct Presser {
-    std::vector<std::pair<int16_t, int32_t>> presses;   // (template, item)
-    size_t done = 0;
-};
-Presser presser;
-
-intptr_t presserProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
-    if (message == msgTimer && presser.done < presser.presses.size()) {
-        auto [number, item] = presser.presses[presser.done];
-        if (getSolutionWindowTemplate() == number) {
-            postMessage(progressPanel.window, msgCommand, (uintptr_t)item, 0);
-            ++presser.done;
-        }
-        return 0;
-    }
-    return defaultWindowProc(window, message, word, lng);
-}
-
-WindowRef startPresser(std::vector<std::pair<int16_t, int32_t>> presses) {
-    if (!isWindowClassRegistered("TestPresser")) {
-        WindowClassSpec spec = {"TestPresser", 0, presserProc, stockBrushWhite, nullptr, nullptr};
-        registerWindowClass(spec);
-    }
-    presser = Presser{std::move(presses), 0};
-    WindowRef window = createWindow("TestPresser", "", windowStyleOverlapped, 0, 0, 10, 10, nullptr, nullptr);
-    setTimer(window, 1, 20);
-    return window;
-}
 
 class SolutionStatusWindow : public testing::Test {
 protected:

@@ -89,6 +89,25 @@ protected:
         appendSurfaceMesh(surface);
         return surface;
     }
+    // A curve through the nodes whose segments, of perSegment nodes each (2 linear, 3
+    // quadratic), are line elements without a property: the edge of a continuum mesh.
+    static Curve* edgeCurve(const std::vector<Node*>& nodes, int perSegment = 2) {
+        Curve* curve = createCurveRecord();
+        curve->kind = 1;
+        curve->nodeCount = (int16_t)nodes.size();
+        curve->nodes = allocateArray<Node*>(curve->nodeCount);
+        for (size_t i = 0; i < nodes.size(); ++i) curve->nodes[i] = nodes[i];
+        int segments = ((int)nodes.size() - 1) / (perSegment - 1);
+        curve->lineElementCount = (int16_t)segments;
+        curve->lineElements = allocateArray<Element*>(segments);
+        for (int s = 0; s < segments; ++s) {
+            Element* e = createElementRecord(perSegment, 1);
+            for (int k = 0; k < perSegment; ++k) e->nodes[k] = nodes[s * (perSegment - 1) + k];
+            curve->lineElements[s] = e;
+        }
+        appendCurve(curve);
+        return curve;
+    }
     // The element table as the analysis would build it.
     static void analyse(std::initializer_list<Element*> elements) {
         std::vector<Element*> list(elements);

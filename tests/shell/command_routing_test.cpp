@@ -117,6 +117,19 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
     EXPECT_TRUE(dispatched.empty());
 }
 
+// "Solve" runs the solve command: a model without loads is solved when the user
+// agrees, and a model without assigned elements is refused by the command.
+TEST_F(CommandRouting, SolveRunsTheSolveCommand) {
+    AnsweredMessageBoxes boxes(answerYes);
+    EXPECT_EQ(click(800, 14), (Dispatched{800, 14}));
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Load conditions are not assigned!");
+    EXPECT_EQ(boxes.boxes()[1].text, "No element properties are assigned!");
+    boxes.setAnswer(answerNo);
+    click(800, 14);
+    EXPECT_EQ(boxes.boxes().size(), 3u);
+}
+
 TEST_F(CommandRouting, RepeatedCommandNumbersReachTheItemClicked) {
     AnsweredMessageBoxes boxes;
     EXPECT_EQ(click(142, 4), (Dispatched{142, 4}));      // 1495

@@ -1,0 +1,200 @@
+// The analysis element list and the solve-time defaults of nodes and elements. The
+// list is the model's element table: the elements of the volume meshes, surface
+// meshes and curve chains whose property set bears stiffness.
+#include "analysis/analysis_element_list.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/solve_command.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/loads.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "platform/product_variants.h"
+
+#include <vector>
+
+int32_t analysisElementNodeCount = 0;
+
+namespace {
+
+BoundarySet freeDefault, orphanDefault, embeddedDefault;
+
+bool isStiffnessBearing(const PropertySet* set) {
+    return set && set != placeholderPropertySet && !isExcludedFromAnalysisType(set->elementType);
+}
+
+// Every element of the meshes and curve chains, in volume, surface, curve order.
+template <typename Visit>
+void forEachMeshElement(Visit visit) {
+    for (int32_t v = 0; v < volumeMeshCount; ++v) {
+        VolumeMesh* mesh = volumeMeshTable[v];
+        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e)
+            if (mesh->elements[e]) visit(mesh->elements[e], 3);
+    }
+    for (int32_t s = 0; s < surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = surfaceMeshTable[s];
+        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e)
+            if (mesh->elements[e]) visit(mesh->elements[e], 2);
+    }
+    for (int32_t c = 0; c < curveCount; ++c)
+        for (Curve* segment = curveTable[c]; segment; segment = segment->next)
+            for (int32_t e = 0; e < segment->lineElementCount; ++e)
+                if (segment->lineElements && segment->lineElements[e]) visit(segment->lineElements[e], 1);
+}
+
+void initialiseDefaults() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (int32_t k = 0; k < boundaryDofLimit; ++k) {
+        freeDefault.dofFree[k] = 1;
+        orphanDefault.dofFree[k] = 0;
+        embeddedDefault.dofFree[k] = 0;
+    }
+}
+
+bool isDefaultBoundarySet(const BoundarySet* set) {
+    return set == &freeDefault || set == &orphanDefault || set == &embeddedDefault;
+}
+
+}  // namespace
+
+BoundarySet* const freeNodeBoundarySet = &freeDefault;
+BoundarySet* const orphanNodeBoundarySet = &orphanDefault;
+BoundarySet* const embeddedNodeBoundarySet = &embeddedDefault;
+
+int32_t countAnalysisElementNodes() {
+    analysisElementNodeCount = 0;
+    for (int32_t e = 0; e < elementCount; ++e) analysisElementNodeCount += elementTable[e]->nodeCount;
+    return elementCount;
+}
+
+bool collectAnalysisElements() {
+    forEachMeshElement([](Element* element, int) { element->collectionMark = 0; });
+    // Staged models keep one list over every stage: a set of any stage counts.
+    bool staged = analysisSettings.staged != 0;
+    auto setOf = [staged](const Element* element) {
+        return staged ? getPropertySetOfObject(element) : getPropertySetInCurrentStage(element);
+    };
+    std::vector<Element*> list;
+    bool changed = false;
+    for (int32_t e = 0; e < elementCount; ++e) {
+        Element* element = elementTable[e];
+        if (isStiffnessBearing(setOf(element))) {
+            element->collectionMark = 1;
+            list.push_back(element);
+        } else {
+            changed = true;
+        }
+    }
+    forEachMeshElement([&](Element* element, int dimension) {
+        if (element->collectionMark) return;
+        const PropertySet* set = setOf(element);
+        if (!set || (dimension == 1 && !isStiffnessBearing(set))) return;
+        // Mesh elements with any set are listed; the solvers skip the barriers and placeholders.
+        element->collectionMark = 1;
+        list.push_back(element);
+        changed = true;
+    });
+    setElementTable(list.data(), (int32_t)list.size());
+    if (elementCount == 0) return false;
+    countAnalysisElementNodes();
+    return changed;
+}
+
+void trimElementListToAnalysisElements() {
+    std::vector<Element*> list;
+    for (int32_t e = 0; e < elementCount; ++e)
+        if (isStiffnessBearing(getPropertySetOfObject(elementTable[e]))) list.push_back(elementTable[e]);
+    if ((int32_t)list.size() != elementCount) setElementTable(list.data(), (int32_t)list.size());
+    countAnalysisElementNodes();
+}
+
+void attachSolveDefaultsToNodes() {
+    initialiseDefaults();
+    std::vector<int8_t> use(nodeCount, 0);
+    for (int32_t i = 0; i < nodeCount; ++i) nodeTable[i]->index = i;
+    forEachMeshElement([&](Element* element, int dimension) {
+        if (dimension != 1 || !isEmbeddedProperty(element, 1)) return;
+        for (int32_t k = 0; k < element->nodeCount; ++k) use[element->nodes[k]->index] = -1;
+    });
+    for (int32_t e = 0; e < elementCount; ++e)
+        for (int32_t k = 0; k < elementTable[e]->nodeCount; ++k) use[elementTable[e]->nodes[k]->index] = 1;
+    for (int32_t i = 0; i < nodeCount; ++i) {
+        Node* node = nodeTable[i];
+        if (use[i] == 0) node->boundarySet = orphanNodeBoundarySet;
+        else if (use[i] == -1) node->boundarySet = embeddedNodeBoundarySet;
+        else if (!getNodeBoundarySet(node)) node->boundarySet = freeNodeBoundarySet;
+    }
+    for (int32_t e = 0; e < elementCount; ++e)
+        if (!elementTable[e]->propertySet && !elementTable[e]->stagePropertySets)
+            elementTable[e]->propertySet = placeholderPropertySet;
+}
+
+void detachSolveDefaultsFromNodes() {
+    for (int32_t i = 0; i < nodeCount; ++i)
+        if (isDefaultBoundarySet(nodeTable[i]->boundarySet)) nodeTable[i]->boundarySet = nullptr;
+    for (int32_t e = 0; e < elementCount; ++e)
+        if (elementTable[e]->propertySet == placeholderPropertySet) elementTable[e]->propertySet = nullptr;
+}
+
+void detectShellsInSolidModel() {
+    shellsInSolidModel = 0;
+    if (analysisSettings.activeAnalysisKind != 5) return;
+    for (int32_t s = 0; s < surfaceMeshCount && !shellsInSolidModel; ++s) {
+        const SurfaceMesh* mesh = surfaceMeshTable[s];
+        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
+            const PropertySet* set = getPropertySetOfObject(mesh->elements[e]);
+            if (set && set->elementType == 4) {
+                shellsInSolidModel = 1;
+                break;
+            }
+        }
+    }
+}
+
+bool hasModelForAnalysisKind() {
+    bool meshes = surfaceMeshCount > 0, volumes = volumeMeshCount > 0, curves = curveCount > 0, nodes = nodeCount > 0;
+    bool sets = propertySetCount > 0, supports = boundarySetCount > 0;
+    switch (analysisSettings.activeAnalysisKind) {
+    case 0: case 1: case 3: case 4: return supports && sets && (meshes || (nodes && curves));
+    case 2: return meshes && supports && sets;
+    case 5: return (meshes || volumes || curves) && supports && sets;
+    case 6: case 7: case 8: case 9: case 22: return nodes && curves && supports && sets;
+    case 10: case 11: case 13: case 14: return meshes && sets;
+    case 12: case 15: return volumes && sets;
+    case 21: return curves && sets;
+    default: return false;
+    }
+}
+
+bool areLoadConditionsSatisfied() {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    return (kind > 9 && kind != 22) || loadSetCount > 0;
+}
+
+bool isOutputItemOn(int16_t item) { return item >= 0 && item < 30 && analysisOptionFlags[item] != 0; }
+
+void setOutputItemDefaultsForKind() {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    bool lineKind = (kind >= 6 && kind <= 9) || kind == 22;
+    analysisOptionFlags[outputReaction] = lineKind ? 1 : 0;
+    analysisOptionFlags[outputVelocity] = analysisOptionFlags[outputAcceleration] = isDynamicStructural() ? 1 : 0;
+    int16_t plastic = analysisSettings.materialNonlinear ? 1 : 0;
+    analysisOptionFlags[outputYieldFactor] = analysisOptionFlags[outputEffectivePlasticStrain] = plastic;
+}
+
+void resetAnalysisOptions() {
+    for (int16_t item = outputDisplacement; item <= outputEquivalentStress; ++item) analysisOptionFlags[item] = 1;
+    analysisOptionFlags[outputStrainEnergyDensity] = 0;
+    setOutputItemDefaultsForKind();
+    resetRunOptions();
+}
+
+void resetAnalysisElementList() { resetAnalysisOptions(); }
+void initSolveSettings() { resetAnalysisOptions(); }

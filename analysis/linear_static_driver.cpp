@@ -1,0 +1,160 @@
+// Linear static drivers and the solver entry. A driver builds the solve view of the
+// model, its load vector, runs the chosen solver, computes the reactions and hands
+// the status to the post-solution step; the load-combination driver solves every
+// combination with one factorisation and stores each as a step of its own.
+#include "analysis/linear_static_driver.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/load_vector.h"
+#include "analysis/nodal_reactions.h"
+#include "analysis/post_solution.h"
+#include "analysis/skyline_solver.h"
+#include "analysis/solution_status_window.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_model_view.h"
+#include "analysis/solver_scratch_files.h"
+#include "analysis/sparse_solver.h"
+#include "attributes/load_combinations.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
+#include "platform/keys_and_time.h"
+#include "platform/time_log.h"
+#include "shell/analysis_menus.h"
+#include "shell/program_entry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+uint32_t timingMarks[4] = {0, 0, 0, 0};
+int16_t bubbleDofCounts[3] = {0, 0, 0};
+uint8_t withBubbleFunctions = 0;
+
+namespace {
+
+void setBubbleDofCounts() {
+    bubbleDofCounts[0] = bubbleDofCounts[1] = bubbleDofCounts[2] = 0;
+    if (!withBubbleFunctions) return;
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind == 3) {
+        bubbleDofCounts[0] = 1, bubbleDofCounts[1] = 2;
+    } else if (kind == 4) {
+        bubbleDofCounts[0] = 3, bubbleDofCounts[1] = dofLayout.dofPerNode == 5 ? 2 : 3;
+    }
+    bubbleDofCounts[2] = (int16_t)(bubbleDofCounts[0] + bubbleDofCounts[1]);
+}
+
+// The solve view, the vectors and the DOF tables of a linear run.
+void beginLinearRun(int32_t loadCases) {
+    if (!silentSolveFlag) recordAvailableMemory(2);
+    timingMarks[0] = getTicks();
+    analysisTickStamps[0] = (int32_t)timingMarks[0];
+    attachSolveDefaultsToNodes();
+    assignNodeDofCounts();
+    buildSolveModelView();
+    reactionOutput = isOutputItemOn(outputReaction) ? 1 : 0;
+    multiLoadCaseCount = loadCases;
+    allocateLoadAndSolutionVectors();
+    allocateReactionVectors();
+}
+
+void endLinearRun() {
+    if (!silentSolveFlag)
+        writeTimeLog(timingMarks[0], timingMarks[1], timingMarks[2], timingMarks[3] ? timingMarks[3] : getTicks());
+    freeLoadAndSolutionVectors();
+    freeReactionVectors();
+    freeNodeDofTables();
+    detachSolveDefaultsFromNodes();
+    multiLoadCaseCount = 0;
+}
+
+void beginSolution() {
+    timingMarks[1] = getTicks();
+    analysisTickStamps[1] = (int32_t)timingMarks[1];
+    // The results of the step start with an empty directory.
+    std::memset(resultDirectory, 0, sizeof resultDirectory);
+}
+
+// Reactions read the element matrices back from the records of the assembly.
+void computeReactionsOfSolution() {
+    if (!reactionOutput || !reactionVector) return;
+    std::fill(reactionVector, reactionVector + systemVectorLength, 0.0);
+    bool opened = openElementMatrixFile();
+    computeNodalReactions();
+    if (opened) closeElementMatrixFile();
+}
+
+}  // namespace
+
+int16_t runEquationSolver(uint8_t mode) {
+    setBubbleDofCounts();
+    if (!openSolverScratchFiles()) {
+        closeSolverScratchFiles();
+        return statusMatrixFilesMissing;
+    }
+    int16_t status;
+    switch (solverKind) {
+    case solverSkyline: status = solveBySkyline(mode); break;
+    case solverSparse: status = solveBySparse(mode); break;
+    default:
+        // The frontal solver is not part of this program yet: there is no solver that
+        // needs less memory to fall back on.
+        status = statusOutOfMemory;
+        break;
+    }
+    if (status == statusFrontalAccepted) {
+        if (logFile) fputs("Frontal solver not available: the solve ends for lack of memory.\n", logFile);
+        reuseDecomposedMatrix = 0;
+        status = statusOutOfMemory;
+    }
+    timingMarks[2] = getTicks();
+    analysisTickStamps[2] = (int32_t)timingMarks[2];
+    closeSolverScratchFiles();
+    return status;
+}
+
+void runLinearStaticAnalysis() {
+    logMemoryStatus("Solution Started:");
+    timingMarks[3] = 0;
+    beginLinearRun(0);
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    bool lineKind = (kind >= 6 && kind <= 9) || kind == 22;
+    buildLoadVector(silentSolveFlag || lineKind ? loadModeSilentStatic : loadModeStatic, 0.0);
+    beginSolution();
+    logMemoryStatus("Entering Solver :");
+    int16_t status = runEquationSolver(1);
+    if (status == statusSolved) computeReactionsOfSolution();
+    logMemoryStatus("Before Postproce:");
+    finishSolutionStep(status);
+    logMemoryStatus("After Postproces:");
+    endLinearRun();
+}
+
+void runLinearLoadCombinationAnalysis() {
+    timingMarks[3] = 0;
+    int32_t cases = loadCombinationCount;
+    beginLinearRun(cases);
+    buildLoadVector(loadModeLoadCases, 0.0);
+    beginSolution();
+    int16_t status = runEquationSolver(1);
+    ResultStepList* catalogue = &resultStepCatalogue[combinationStepList];
+    for (int32_t c = 0; c < cases; ++c) {
+        currentCombinationIndex = (int16_t)c;
+        if (status == statusSolved && loadCaseVectors && loadCaseVectors[c])
+            std::copy(loadCaseVectors[c], loadCaseVectors[c] + systemVectorLength, loadVector);
+        if (status == statusSolved) computeReactionsOfSolution();
+        finishSolutionStep(status);
+        if (c < catalogue->count) {
+            catalogue->offsets[c] = resultWritePosition;
+            catalogue->stepFlags[c] = 0;
+        }
+        resultWritePosition = resultStepEndPosition;
+        // A failed solve is told once, not once per combination.
+        if (status != statusSolved || solutionState != statusSolved) break;
+    }
+    endLinearRun();
+}

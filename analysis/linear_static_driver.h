@@ -1,0 +1,16 @@
+// The linear static drivers (one load case, or every load combination at once) and
+// the equation-solver entry that every driver uses.
+#pragma once
+
+#include <cstdint>
+
+// Tick marks of a run: input start, solution start, smoothing start, end.
+extern uint32_t timingMarks[4];
+// Bubble DOFs of plate and shell elements: first count, second count, total.
+extern int16_t bubbleDofCounts[3];
+extern uint8_t withBubbleFunctions;
+
+void runLinearStaticAnalysis();
+void runLinearLoadCombinationAnalysis();
+// Runs the chosen solver with the assemble-and-solve mode; returns its SolverStatus.
+int16_t runEquationSolver(uint8_t mode);

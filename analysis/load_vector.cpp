@@ -1,0 +1,89 @@
+// Global load vector. Only the structural static modes have all their parts here:
+// the load sets (or the first combination) and the prescribed displacements. Pore
+// pressure, coupling, excavation and member fixed-end forces have no producers yet.
+#include "analysis/load_vector.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/destroyed_elements.h"
+#include "analysis/equation_model.h"
+#include "analysis/skyline_solver.h"
+#include "analysis/solution_storage.h"
+#include "attributes/load_combinations.h"
+#include "attributes/nodal_loads.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+
+#include <algorithm>
+
+int16_t currentLoadMode = 0;
+
+namespace {
+
+// The load sets, or combination 1 when combinations are on and defined.
+void convertLoadSetsOrCombination() {
+    clearNodalLoads();
+    if (hasLoadCombinations()) computeCombinationNodalLoads(loadCombinations[0]);
+    else computeNodalLoads(0);
+}
+
+bool isBeamInterface(const Element* element) {
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    return set && set->elementType == 36;
+}
+
+}  // namespace
+
+void equalizeBeamInterfaceNodalLoads() {
+    for (int32_t e = 0; e < elementCount; ++e) {
+        const Element* element = elementTable[e];
+        if (!isBeamInterface(element) || element->nodeCount <= 0) continue;
+        for (int16_t c = 0; c < analysisSettings.analysisDimension && c < 3; ++c) {
+            double mean = 0.0;
+            for (int32_t k = 0; k < element->nodeCount; ++k) mean += element->nodes[k]->loadSlots[c];
+            mean /= element->nodeCount;
+            for (int32_t k = 0; k < element->nodeCount; ++k) element->nodes[k]->loadSlots[c] = mean;
+        }
+    }
+}
+
+void addNodalLoadsToLoadVector() {
+    if (!loadVector || !nodeFirstDofPositions) return;
+    equalizeBeamInterfaceNodalLoads();
+    for (int32_t i = 0; i < nodeCount && i < equationModel.nodeCount; ++i) {
+        const Node* node = nodeTable[i];
+        if (node->dofCount <= 0 || isNodeOrphanedByDestruction(i)) continue;
+        addNodeLoadsToVector(node, loadVector, nodeFirstDofPositions[i], getNodeDofCount(node));
+    }
+}
+
+void assembleNodalLoadVector() {
+    if (!loadVector) return;
+    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    addNodalLoadsToLoadVector();
+}
+
+void buildLoadVector(int16_t mode, double) {
+    currentLoadMode = mode;
+    int16_t family = analysisSettings.analysisFamily;
+    if (family != 0 && family != 4) return;   // heat and seepage vectors have their own builders
+    switch (mode) {
+    case loadModeSilentStatic: case loadModeStatic:
+        convertLoadSetsOrCombination();
+        assembleNodalLoadVector();
+        applyPrescribedDisplacements(1.0);
+        break;
+    case loadModeLoadCases:
+        for (int32_t c = 0; c < multiLoadCaseCount && c < loadCombinationCount; ++c) {
+            clearNodalLoads();
+            computeCombinationNodalLoads(loadCombinations[c]);
+            assembleNodalLoadVector();
+            if (loadCaseVectors && loadCaseVectors[c])
+                std::copy(loadVector, loadVector + systemVectorLength, loadCaseVectors[c]);
+        }
+        applyPrescribedDisplacements(1.0);
+        break;
+    default: break;   // the drivers of the other modes do not exist yet
+    }
+}

@@ -1,0 +1,127 @@
+// Integration-point strain and stress recovery of the continuum elements (plane
+// stress, plane strain, axisymmetric, solid). The strain-displacement rows are the
+// ones the stiffness used, read back from the element's ".mtx" record.
+#include "analysis/point_recovery.h"
+
+#include "analysis/constitutive_elastic.h"
+#include "analysis/continuum_elements.h"
+#include "analysis/element_matrices.h"
+#include "analysis/element_matrix_file.h"
+#include "analysis/element_record_buffer.h"
+#include "analysis/integration_points.h"
+#include "analysis/library_element.h"
+#include "analysis/node_vectors.h"
+#include "attributes/element_pore_pressures.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+
+#include <cstring>
+
+double pointStrainMatrix[pointStrainRows][pointStrainColumns];
+double pointWeight = 0.0;
+double pointJacobianDeterminant = 0.0;
+double pointRadius = 0.0;
+
+namespace {
+
+struct ContinuumShape {
+    int16_t rows, dimension;
+    bool axisymmetric;
+};
+
+bool continuumShapeOf(const PropertySet* set, ContinuumShape* shape) {
+    switch (set ? set->elementType : -1) {
+    case 0: case 1: *shape = {3, 2, false}; return true;
+    case 2: *shape = {4, 2, true}; return true;
+    case 5: *shape = {6, 3, false}; return true;
+    default: return false;
+    }
+}
+
+// The element's point data into elementRecordBuffer: its record, or the geometry.
+bool readPointData(LibraryElement* element, int32_t expected) {
+    int32_t count = 0;
+    if (readElementMatrixRecord(element, &count) && count == expected) return true;
+    return computeElementMatricesWithoutRecord(element) > 0 && elementRecordBufferCapacity >= expected;
+}
+
+}  // namespace
+
+int16_t getPointVectorComponentCount(const LibraryElement* element) {
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    int16_t c = getStressComponentCount(set);
+    return set && set->elementType == 1 ? (int16_t)(c + 1) : c;
+}
+
+void loadPointRecoveryMatrices(LibraryElement* element, int16_t point) {
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    ContinuumShape shape;
+    if (!set || !continuumShapeOf(set, &shape)) return;
+    int16_t nodes = element->nodeCount;
+    bool consolidation = isGeotechnicalConsolidation() && isConsolidationContinuumPropertySet(set);
+    int32_t perPoint = continuumPointDataCount(shape.rows, nodes, shape.dimension, shape.axisymmetric, consolidation, 1);
+    int16_t points = integrationPointTable.rulePointCount;
+    if (point == 0 && !readPointData(element, perPoint * points)) return;
+    if (!elementRecordBuffer) return;
+    const double* data = elementRecordBuffer + (int32_t)point * perPoint;
+    int32_t columns = (int32_t)nodes * shape.dimension;
+    for (int16_t r = 0; r < shape.rows; ++r)
+        for (int32_t j = 0; j < columns && j < pointStrainColumns; ++j) pointStrainMatrix[r][j] = data[r * columns + j];
+    pointWeight = data[shape.rows * columns];
+    pointJacobianDeterminant = data[shape.rows * columns + 1];
+    pointRadius = shape.axisymmetric ? data[shape.rows * columns + 2] : 0.0;
+}
+
+void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double* strain, double*, double* thermalStrain,
+                                 const double*) {
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    ContinuumShape shape;
+    if (!set || !continuumShapeOf(set, &shape)) return;
+    int16_t count = getPointVectorComponentCount(element);
+    for (int16_t k = 0; k < count; ++k) thermalStrain[k] = 0.0;
+    loadPointRecoveryMatrices(element, point);
+    double pressure;
+    int16_t column = computeIntegrationPointPorePressure(element, point, &pressure);
+
+    double u[pointStrainColumns];
+    int16_t d = shape.dimension, nodes = element->nodeCount;
+    for (int16_t a = 0; a < nodes && (a + 1) * d <= pointStrainColumns; ++a)
+        getNodeVectorInGlobalAxes(element->links->nodes[a], d, u + a * d);
+    for (int16_t r = 0; r < shape.rows; ++r) {
+        double sum = 0.0;
+        for (int32_t j = 0; j < nodes * d; ++j) sum += pointStrainMatrix[r][j] * u[j];
+        strain[r] = sum;
+    }
+    if (set->elementType == 1) strain[3] = 0.0;
+
+    // A material-nonlinear static run takes its thermal strain in its first iteration only.
+    if (isMaterialNonlinearStatic()) return;
+    double change = 0.0;
+    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[point];
+    for (int16_t a = 0; a < nodes; ++a) change += record.entries[a][0] * element->links->nodes[a]->fieldValueSum;
+    double expansion = change * set->parameters.thermalExpansion[column == 1 ? 1 : 0];
+    if (expansion == 0.0) return;
+    // Free expansion on every normal component, the one out of the plane included.
+    switch (set->elementType) {
+    case 0: thermalStrain[0] = thermalStrain[1] = expansion; break;
+    case 1: case 2: thermalStrain[0] = thermalStrain[1] = thermalStrain[3] = expansion; break;
+    case 5: thermalStrain[0] = thermalStrain[1] = thermalStrain[2] = expansion; break;
+    default: break;
+    }
+}
+
+int16_t computeCondensedDofValues(LibraryElement*, double*) { return 0; }
+
+void computeElasticPointStress(LibraryElement* element, int16_t column, const double* strain, double* stress) {
+    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    if (!set) return;
+    buildElasticMatrix(element, set, column == 1 ? 1 : 0);
+    int16_t count = getPointVectorComponentCount(element);
+    for (int16_t i = 0; i < count && i < 6; ++i) {
+        double sum = 0.0;
+        for (int16_t j = 0; j < count && j < 6; ++j) sum += elementElasticMatrix[i][j] * strain[j];
+        stress[i] = sum;
+    }
+}

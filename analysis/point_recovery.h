@@ -1,0 +1,36 @@
+// Strains and stresses at the integration points of an element after a solve: the
+// point's strain-displacement rows from the element's record, the total and thermal
+// strains from the nodal solution, and the elastic stress of a strain.
+#pragma once
+
+#include <cstdint>
+
+struct LibraryElement;
+
+constexpr int16_t pointStrainRows = 6;
+constexpr int16_t pointStrainColumns = 60;
+
+// Rows of the current point, by the element's stress components over its
+// displacement DOFs; its rule weight, |det J| and radius (axisymmetric).
+extern double pointStrainMatrix[pointStrainRows][pointStrainColumns];
+extern double pointWeight;
+extern double pointJacobianDeterminant;
+extern double pointRadius;
+
+// Fills the work arrays for the point; the element's record is read at its first
+// point (recomputed from the geometry when no record can be read). Points must be
+// visited in increasing order. Nothing without a set in the current stage.
+void loadPointRecoveryMatrices(LibraryElement* element, int16_t point);
+// Total strain (engineering shears) and thermal strain of the point. Plane strain
+// carries a fourth slot: total 0, thermal the free expansion out of the plane.
+// secondStrain and condensedValues are kept for the element kinds that use them.
+void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double* strain, double* secondStrain,
+                                 double* thermalStrain, const double* condensedValues);
+// The element's condensed DOF values; the continuum elements have none (count 0).
+int16_t computeCondensedDofValues(LibraryElement* element, double* values);
+// Stress of a mechanical strain with the element's elastic matrix of the value column.
+// Plane strain works over four components: the out-of-plane stress comes out fourth.
+void computeElasticPointStress(LibraryElement* element, int16_t column, const double* strain, double* stress);
+// Components the point vectors of the element's set carry: the stress count, one
+// more for plane strain.
+int16_t getPointVectorComponentCount(const LibraryElement* element);

@@ -1,0 +1,229 @@
+// Post-solution step, result blocks of the nodes and the result-step catalogues.
+// The results of a step are a directory (100 offsets) at resultWritePosition followed
+// by the blocks; the directory is written first as a placeholder and again at the end.
+// A block whose disk-space check the user stopped aborts the step with status 6.
+#include "analysis/post_solution.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/linear_static_driver.h"
+#include "analysis/nodal_reactions.h"
+#include "analysis/solution_status_window.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solver_status.h"
+#include "analysis/solve_command.h"
+#include "analysis/solver_scratch_files.h"
+#include "analysis/stress_recovery.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/buffered_file_stream.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
+#include "platform/keys_and_time.h"
+#include "platform/notices.h"
+#include "shell/analysis_menus.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+int32_t resultWritePosition = 0;
+int32_t resultStepEndPosition = 0;
+int32_t resultEndPosition = 0;
+uint8_t resultPrecisionOption = 1;
+int16_t resultGroupCode = 0;
+char stopTimeText[32] = "";
+
+namespace {
+
+ResultStepList catalogueBackup = {};
+FILE* openResultFile = nullptr;
+bool writesAborted = false;
+constexpr int32_t nodeBlockMark = 2000;
+
+int32_t filePosition(FILE* file) {
+    long at = ftell(file);
+    return at < 0 ? -1 : (int32_t)at;
+}
+
+bool openResultFileOfStep() {
+    // Every step of this program's runs lies behind the model in the run's model file.
+    const char* path = analysisResultPath[0] ? analysisResultPath : modelFilePath;
+    if (!path[0]) return false;
+    openResultFile = fopen(path, "r+b");
+    return openResultFile != nullptr;
+}
+
+void closeResultFileOfStep() {
+    if (openResultFile) fclose(openResultFile);
+    openResultFile = nullptr;
+}
+
+bool writesResults() { return openResultFile && resultOutputEnabled && !silentSolveFlag && !writesAborted; }
+
+double solutionValue(int32_t, int32_t index, bool* widens, void*) {
+    *widens = true;
+    return loadVector ? loadVector[index] : 0.0;
+}
+
+double reactionValue(int32_t, int32_t index, bool* widens, void*) {
+    *widens = true;
+    return reactionVector ? reactionVector[index] : 0.0;
+}
+
+// The solved path: blocks of the nodes, then the recovery, then the directory again.
+bool writeSolvedStep() {
+    writesAborted = false;
+    bool writing = !silentSolveFlag && openResultFileOfStep();
+    if (writing) {
+        fseek(openResultFile, resultWritePosition, SEEK_SET);
+        std::memset(resultDirectory, 0, sizeof resultDirectory);
+        if (resultOutputEnabled && !writeResultDirectoryAt(openResultFile, resultWritePosition)) writesAborted = true;
+    }
+    if (writesResults()) {
+        if (!writeReactionResults()) writesAborted = true;
+        if (!writesAborted && analysisSettings.analysisFamily == 0 && !writeDisplacementResults()) writesAborted = true;
+    }
+    if (analysisSettings.analysisFamily == 0) showSolutionProgress("Stress recovery.", currentStepIndex, currentIterationIndex);
+    if (!writesAborted) {
+        openSolverScratchFiles();
+        FILE* keptHandle = modelFileHandle;
+        modelFileHandle = openResultFile;
+        recoveryRoutines.recoverStressesAndSmooth = recoverAndSmoothStresses;
+        std::vector<int16_t> types(propertySetCount > 0 ? propertySetCount : 1, -1);
+        for (int16_t p = 0; p < propertySetCount; ++p) types[p] = propertySetTable[p]->elementType;
+        recoverResultsAfterSolution(analysisSettings.activeAnalysisKind, types.data(), propertySetCount);
+        modelFileHandle = keptHandle;
+        closeSolverScratchFiles();
+        if (stressRecoveryStoppedForDisk) writesAborted = true;
+    }
+    if (writing) {
+        resultStepEndPosition = filePosition(openResultFile);
+        resultDirectory[resultDirectoryCapacity - 1] = resultStepEndPosition;
+        // A step cut short keeps no directory: the reader then finds no results in it.
+        if (writesAborted) std::memset(resultDirectory, 0, sizeof resultDirectory);
+        if (resultOutputEnabled) writeResultDirectoryAt(openResultFile, resultWritePosition);
+        // Results of an earlier run behind this step are stale: the file ends with the step.
+        fflush(openResultFile);
+        if (resultStepEndPosition > 0 && ftruncate(fileno(openResultFile), resultStepEndPosition) != 0) writesAborted = true;
+        closeResultFileOfStep();
+    }
+    timingMarks[3] = getTicks();
+    analysisTickStamps[3] = (int32_t)timingMarks[3];
+    if (keepMatrixForReanalysis || silentSolveFlag) reuseDecomposedMatrix = 1;
+    return !writesAborted;
+}
+
+}  // namespace
+
+bool isResultFileOpen() { return writesResults(); }
+
+bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem, int32_t location,
+                           bool doubles, bool unitRange, ResultValueSource source, void* context) {
+    if (!writesResults()) return !writesAborted;
+    resultValuesAsDoubles = doubles ? 1 : 0;
+    resultGroupCode = group;
+    // 2000 in the third header word marks node blocks: one value per item.
+    int64_t perComponent = (int64_t)items * (valuesPerItem == nodeBlockMark ? 1 : valuesPerItem);
+    int64_t count = perComponent * components;
+    if (count > INT32_MAX / 8) return false;
+    if (!ensureDiskSpaceForSolution(count * (doubles ? 8 : 4))) {
+        writesAborted = true;
+        return false;
+    }
+    FILE* file = openResultFile;
+    int32_t at = filePosition(file);
+    reserveResultBuffer((int32_t)count);
+    bool sound = at >= 0 && writeResultBlockHeader(file, components, items, valuesPerItem, location) &&
+                 writeResultRangeTable(file, components, false);
+    for (int32_t c = 0; c < components && sound; ++c) {
+        for (int64_t i = 0; i < perComponent; ++i) {
+            bool widens = false;
+            double value = source(c, (int32_t)i, &widens, context);
+            setResultValue((int32_t)(c * perComponent + i), value);
+            if (widens && !unitRange) updateResultRange(c, value);
+        }
+        if (unitRange) {
+            updateResultRange(c, 1.0);
+            updateResultRange(c, -1.0);
+        }
+    }
+    sound = sound && writeResultValues(file, (int32_t)count) && writeResultRangeTable(file, components, true);
+    if (!sound) {
+        writesAborted = true;
+        return false;
+    }
+    resultDirectory[group] = at;
+    return true;
+}
+
+bool writeReactionResults() {
+    if (!isOutputItemOn(outputReaction) || fieldAnalysis != 0 || !reactionVector) return true;
+    return writeResultGroupBlock(0, 1, systemVectorLength, nodeBlockMark, 1, resultPrecisionOption != 0, false, reactionValue,
+                                 nullptr);
+}
+
+bool writeDisplacementResults() {
+    if (!isOutputItemOn(outputDisplacement) || !loadVector) return true;
+    return writeResultGroupBlock(1, 1, systemVectorLength, nodeBlockMark, 1, true, false, solutionValue, nullptr);
+}
+
+int16_t selectResultStepCatalogue() {
+    if (analysisSettings.staged) return stageStepList;
+    if (isTransientFieldAnalysis()) return transientStepList;
+    if (isDynamicStructural() || isFluidAnalysis()) return dynamicStepList;
+    if (isNonlinearLoadCombination()) return combinationStepList;
+    if (isMaterialNonlinearStatic() || isGeometricNonlinear()) return nonlinearStepList;
+    return -1;
+}
+
+bool backupResultStepCatalogue() {
+    int16_t kind = selectResultStepCatalogue();
+    if (kind < 0) return false;
+    copyResultStepList(&resultStepCatalogue[kind], &catalogueBackup);
+    return true;
+}
+
+bool restoreResultStepCatalogue() {
+    int16_t kind = selectResultStepCatalogue();
+    if (kind < 0) return false;
+    copyResultStepList(&catalogueBackup, &resultStepCatalogue[kind]);
+    return true;
+}
+
+void finishSolutionStep(int16_t status) {
+    switch (status) {
+    case statusSolved:
+        if (!writeSolvedStep()) {
+            status = statusDiskFull;
+            showNotice("Insufficient disk space!");
+        }
+        break;
+    case statusStopped: {
+        time_t now = time(nullptr);
+        struct tm local;
+        localtime_r(&now, &local);
+        strftime(stopTimeText, 31, "%c", &local);
+        std::snprintf(solutionProgressContext.stopTime, sizeof solutionProgressContext.stopTime, "%s", stopTimeText);
+        showStoppedByUserDialog();
+        break;
+    }
+    case statusIllConditioned:
+        beepWarning();
+        showIllConditioningDialog();
+        break;
+    case statusDiskFull: showNotice("Insufficient disk space!"); break;
+    case statusMatrixFilesMissing: showNotice("Matrix files not found or mismatching!"); break;
+    case statusOutOfMemory: showNotice("Insufficient memory for system equations!"); break;
+    default: break;
+    }
+    solutionState = status;
+    reserveResultBuffer(0);
+}

@@ -1,0 +1,38 @@
+// The post-solution step that every driver hands its solver status to: a solved step
+// writes its results behind the model (a result directory, then the result blocks)
+// and runs the recovery; a failed one tells the user why. Also the result-step
+// catalogue backup around a run.
+#pragma once
+
+#include <cstdint>
+
+// Where the current step's results begin (its directory) and where they ended.
+extern int32_t resultWritePosition;
+extern int32_t resultStepEndPosition;
+extern int32_t resultEndPosition;
+// Precision of the optional-precision blocks: 1 doubles, 0 single.
+extern uint8_t resultPrecisionOption;
+extern int16_t resultGroupCode;            // the group being written
+// The local time of a stop by the user, "%c", at most 30 characters.
+extern char stopTimeText[32];
+
+void finishSolutionStep(int16_t status);
+// The catalogue of the current analysis kind (-1 when the kind keeps none), and its
+// copy taken before a run and put back when the run ends without a solution.
+int16_t selectResultStepCatalogue();
+bool backupResultStepCatalogue();
+bool restoreResultStepCatalogue();
+
+// Blocks are written only while a result file is open for the step.
+bool isResultFileOpen();
+// A value of a block: component, index within the component (item times values per
+// item plus value); clear *widens to keep it out of the component's range.
+typedef double (*ResultValueSource)(int32_t component, int32_t index, bool* widens, void* context);
+// One block into the result file at its position, recorded in the step's directory
+// under the group: header, initial ranges, values, final ranges. unitRange gives every
+// component the range 1 to -1 whatever the values. False when the user stopped for
+// lack of disk space (nothing written) or a write failed.
+bool writeResultGroupBlock(int16_t group, int32_t componentCount, int32_t itemCount, int32_t valuesPerItem,
+                           int32_t location, bool doubles, bool unitRange, ResultValueSource source, void* context);
+bool writeReactionResults();
+bool writeDisplacementResults();

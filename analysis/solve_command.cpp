@@ -1,0 +1,254 @@
+// The solve command: checks the model, collects the analysis elements, saves the
+// model into the analysis backup that receives the results, prepares the elements
+// and the result area, runs the driver of the analysis kind and puts the interface
+// back. The options dialogs of the analysis kinds are not shown: their defaults stand.
+#include "analysis/solve_command.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/angle_weights.h"
+#include "analysis/linear_static_driver.h"
+#include "analysis/post_solution.h"
+#include "analysis/skew_supports.h"
+#include "analysis/solution_status_window.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_model_view.h"
+#include "analysis/solver_scratch_files.h"
+#include "analysis/sparse_solver.h"
+#include "analysis/nodal_smoothing.h"
+#include "attributes/load_combinations.h"
+#include "attributes/property_value_checks.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/model_file_reader.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/stage_table.h"
+#include "model/work_lists.h"
+#include "platform/cursors.h"
+#include "platform/notices.h"
+#include "platform/progress_panel.h"
+#include "results/sections_isosurfaces.h"
+#include "shell/analysis_menus.h"
+#include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
+#include "shell/preferences.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+uint8_t coupledRun = 0;
+int16_t fieldAnalysis = 0;
+uint8_t keepMatrixForReanalysis = 0;
+int32_t scratchFileStamp = 0;
+int32_t solverKind = solverSkyline;
+uint8_t optimizeElementNumbersOption = 0, optimizeNodeNumbersOption = 0;
+int16_t runRangeFirst = 0, runRangeLast = 0;
+uint8_t continueRunRange = 0;
+int16_t runPortionMode = 1, runPortionSize = 1;
+uint8_t resultOutputEnabled = 1;
+uint8_t eigenResultsPending = 0;
+double strengthReductionFactor = 1.0, loadFactor = 1.0;
+uint8_t showEndDialogOption = 1;
+int16_t currentStepIndex = 0, currentIterationIndex = 0, nextOutputIndex = 0, currentCombinationIndex = 0;
+
+namespace {
+
+// The per-run options the solve takes from the preferences.
+void applySolverPreferences() {
+    recoveryMethod = solverPreferences.smoothingMethod;
+    averageByPropertySet = solverPreferences.materialAwareSmoothing ? 1 : 0;
+    nodalConstraintMethod = solverPreferences.constraintMethod == constraintPenalty ? constraintPenalty
+                                                                                   : constraintStaticCondensation;
+    showEndDialogOption = solverPreferences.noticeOfCompletion ? 1 : 0;
+}
+
+void resetStepCounters() {
+    currentIterationIndex = currentStepIndex = nextOutputIndex = currentCombinationIndex = 0;
+}
+
+// Drivers other than the linear static ones are not part of this program yet.
+bool hasDriverForAnalysis() {
+    if (coupledRun || fieldAnalysis != 0) return false;
+    const AnalysisSettings& s = analysisSettings;
+    return !s.staged && !isDynamicStructural() && !isFluidAnalysis() && !isGeotechnicalConsolidation() &&
+           !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == 0;
+}
+
+// Every driver that runs hands its status to the post-solution step, which stores it.
+void runDriver() {
+    if (isLinearLoadCombinationMode()) {
+        runLinearLoadCombinationAnalysis();
+        return;
+    }
+    resetStepCounters();
+    runLinearStaticAnalysis();
+}
+
+// The run range of the analysis kind: every combination of a multi-load run, else one step.
+void setRunRange() {
+    runRangeFirst = 0;
+    runRangeLast = 0;
+    if (analysisSettings.staged) runRangeLast = (int16_t)(stageCount - 1);
+    else if (isMultiLoadMode()) runRangeLast = (int16_t)(loadCombinationCount - 1);
+}
+
+// The combination catalogue holds a step per combination before the result area is written.
+void sizeCombinationCatalogue() {
+    ResultStepList* list = &resultStepCatalogue[combinationStepList];
+    if (!isLinearLoadCombinationMode()) {
+        resizeResultStepList(list, 0);
+        return;
+    }
+    resizeResultStepList(list, loadCombinationCount);
+    for (int32_t c = 0; c < loadCombinationCount; ++c) {
+        list->offsets[c] = 0;
+        list->stepNumbers[c] = c;
+        list->stepValues[c] = 1.0;
+        list->increments[c] = 0.0;
+        list->factors[c] = 1.0;
+        list->stepFlags[c] = 0;
+    }
+    list->position = loadCombinationCount;
+}
+
+// The result area of the run's file, with the catalogues sized; the first step's
+// results follow it.
+bool prepareRunResultOutput() {
+    sizeCombinationCatalogue();
+    FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;
+    if (!file) return false;
+    bool sound = prepareResultOutput(file);
+    fclose(file);
+    resultWritePosition = resultBlocksStart;
+    return sound;
+}
+
+void finishRunResultOutput() {
+    FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;
+    if (!file) return;
+    finishResultOutput(file);
+    fclose(file);
+}
+
+// The solver scratch files lie beside the model file, named after the model up to
+// its first dot.
+void placeScratchFilesBesideModel() {
+    if (!modelFilePath[0]) return;
+    std::string path = modelFilePath;
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
+    setSolverScratchFileBase(path.substr(0, dot).c_str());
+}
+
+void restoreCursor() {
+    if (!silentSolveFlag) showArrowCursor();
+}
+
+}  // namespace
+
+void resetRunOptions() {
+    // The frontal solver of the design is not part of this program: the skyline
+    // solver, the program's default direct solver, stands for it.
+    solverKind = solverSkyline;
+    optimizeElementNumbersOption = optimizeNodeNumbersOption = 0;
+    keepMatrixForReanalysis = 0;
+    reuseDecomposedMatrix = 0;
+    coupledRun = 0;
+    runPortionMode = 1;
+    runPortionSize = 1;
+}
+
+void saveOrRestoreNodeBoundaryLinks(bool save) {
+    for (int32_t i = 0; i < nodeCount; ++i) {
+        Node* node = nodeTable[i];
+        if (save) node->spareLink = node->boundarySet;
+        else node->boundarySet = static_cast<BoundarySet*>(node->spareLink);
+    }
+}
+
+void runSolveCommand() {
+    applySolverPreferences();
+    leaveCurrentCommand(0);
+    if (modelTransmuted) {
+        showNotice("This model has been transmuted!  The file cannot be solved.");
+        return;
+    }
+    if (analysisSettings.staged && stageCount == 0) {
+        showNotice("No modelling sequences are defined.");
+        return;
+    }
+    if (!validateAllPropertySets()) return;
+    // Refused before anything is saved: a run without a driver must not replace the
+    // model file, or its results, by the analysis backup.
+    if (!hasDriverForAnalysis()) {
+        showNotice("This analysis is not available in this version of the program yet.");
+        return;
+    }
+    openSolutionStatusWindow();
+    if (analysisSettings.materialNonlinear || analysisSettings.geometricNonlinear || analysisSettings.dynamic ||
+        analysisSettings.staged)
+        reuseDecomposedMatrix = 0;
+    if (!reuseDecomposedMatrix) {
+        scratchFileStamp = keepMatrixForReanalysis ? (int32_t)time(nullptr) : 0;
+        collectAnalysisElements();
+    }
+    if (elementCount == 0) {
+        showNotice("No element properties are assigned!");
+        closeSolutionStatusWindow();
+        restoreCursor();
+        return;
+    }
+    if (!silentSolveFlag) showWaitCursor();
+    int16_t savedFirst = runRangeFirst, savedLast = runRangeLast;
+    uint8_t savedContinue = continueRunRange;
+    if (!continueRunRange) setRunRange();
+    chooseProgressStep(elementCount);
+
+    for (int32_t e = 0; e < elementCount; ++e) elementTable[e]->index = e;
+    bool saved = true;
+    if (!silentSolveFlag) {
+        if (analysisSettings.coupled && !coupledRun) resetAllSolutionStates();
+        if (modelModifiedFlag) saved = saveOrSaveAsModel();
+        if (saved) saved = saveModelBeforeAnalysis();
+    }
+    if (saved) {
+        prepareAllElementsForSolution();
+        strengthReductionFactor = loadFactor = 1.0;
+        resultOutputEnabled = 1;
+        eigenResultsPending = 1;
+        backupResultStepCatalogue();
+        if (!silentSolveFlag && !prepareRunResultOutput()) resultOutputEnabled = 0;
+        if (analysisSettings.analysisFamily != 0) saveOrRestoreNodeBoundaryLinks(true);
+        freeSparseSolverIndexArrays();
+        if (!reuseDecomposedMatrix) {
+            placeScratchFilesBesideModel();
+            createSolverScratchFiles();
+        }
+
+        runDriver();
+
+        if (!silentSolveFlag && isSolutionAvailable()) finishRunResultOutput();
+        if (analysisSettings.analysisFamily != 0) saveOrRestoreNodeBoundaryLinks(false);
+        if (!isSolutionAvailable()) restoreResultStepCatalogue();
+        if (!reuseDecomposedMatrix && !keepMatrixForReanalysis) deleteSolverScratchFiles();
+        commitModelAfterAnalysis(isSolutionAvailable());
+        // The result views of this session read the results from the model file.
+        if (isSolutionAvailable() && !silentSolveFlag) openStoredResultArea(modelFilePath);
+        releaseSolveModelView();
+        if (isSolutionAvailable() && showEndDialogOption && !silentSolveFlag) {
+            closeSolutionStatusWindow();
+            showSolutionEndDialog();
+        }
+    }
+    restoreCursor();
+    closeSolutionStatusWindow();
+    runRangeFirst = savedFirst;
+    runRangeLast = savedLast;
+    continueRunRange = savedContinue;
+}

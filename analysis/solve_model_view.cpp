@@ -1,0 +1,182 @@
+// Adapter from the model tables to the solvers' plain arrays and to the element
+// library's views. Nodes keep their table order (node i of the equation model is
+// nodeTable[i]); elements their list order. The element stiffness of the solvers
+// comes from the element library through the element's view.
+#include "analysis/solve_model_view.h"
+
+#include "analysis/element_matrices.h"
+#include "analysis/element_matrix_file.h"
+#include "analysis/equation_model.h"
+#include "analysis/library_element.h"
+#include "analysis/skew_supports.h"
+#include "analysis/solution_storage.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/property_kinds.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct SolveModelView {
+    int32_t nodeCount, elementCount, elementNodeTotal;
+    int16_t* nodeDofCounts;
+    int16_t* nodeDofWords;
+    NodeSupport* supports;
+    const NodeSupport** supportOfNode;
+    double (*triads)[3][3];
+    int32_t* elementNodeStart;
+    int32_t* elementNodes;
+    int16_t* elementDofPerNode;
+    int16_t* elementDofPerNodeExtra;
+    uint8_t* elementSkipped;
+    LibraryElement* elements;
+    LibraryNode* libraryNodes;
+};
+SolveModelView view;
+
+void fillSupport(const Node* node, const BoundarySet* set, NodeSupport* support) {
+    for (int k = 0; k < boundaryDofLimit; ++k) {
+        support->freeFlags[k] = set->dofFree[k];
+        support->values[k] = set->dofValue[k];
+        support->valueNotImposed[k] = 0;
+    }
+    support->distributedSpring = set->springPerUnitArea;
+    support->skewAxes = computeNodeSkewTriad(node, constraintPenalty, support->axes) ? 1 : 0;
+}
+
+// The element's packed stiffness for the solvers: read back from its record when the
+// assembly wrote one, else computed; zeros when the library forms no matrix.
+void elementStiffness(int32_t e, uint8_t withPrescribed, double* packed) {
+    int32_t local = getElementLocalDofCount(e);
+    int32_t count = local * (local + 1) / 2;
+    LibraryElement* element = getSolveElementView(e);
+    int16_t n = 0;
+    if (element) {
+        if (element->matrixPosition > 0 && elementMatrixFile && !reuseDecomposedMatrix) n = loadElementMatrix(element);
+        else n = computeElementMatricesForAssembly(element, withPrescribed, displacementVector);
+    }
+    if ((int32_t)n * (n + 1) / 2 != count) {
+        std::fill(packed, packed + count, 0.0);
+        return;
+    }
+    std::memcpy(packed, packedElementMatrix, (size_t)count * sizeof(double));
+}
+
+}  // namespace
+
+void releaseSolveModelView() {
+    freeBlock(view.nodeDofCounts);
+    freeBlock(view.nodeDofWords);
+    freeBlock(view.supports);
+    freeBlock(view.supportOfNode);
+    freeBlock(view.triads);
+    freeBlock(view.elementNodeStart);
+    freeBlock(view.elementNodes);
+    freeBlock(view.elementDofPerNode);
+    freeBlock(view.elementDofPerNodeExtra);
+    freeBlock(view.elementSkipped);
+    freeBlock(view.elements);
+    freeBlock(view.libraryNodes);
+    view = SolveModelView{};
+    equationModel = EquationModel{};
+}
+
+void buildSolveModelView() {
+    releaseSolveModelView();
+    SolveModelView& v = view;
+    v.nodeCount = nodeCount;
+    v.elementCount = elementCount;
+    for (int32_t e = 0; e < elementCount; ++e) v.elementNodeTotal += elementTable[e]->nodeCount;
+
+    v.nodeDofCounts = allocateArray<int16_t>(nodeCount);
+    v.nodeDofWords = allocateArray<int16_t>(nodeCount);
+    v.supports = allocateArray<NodeSupport>(nodeCount);
+    v.supportOfNode = allocateArray<const NodeSupport*>(nodeCount);
+    v.triads = static_cast<double(*)[3][3]>(allocateZeroedBlock(nodeCount, (int32_t)sizeof(double[3][3])));
+    std::vector<uint8_t> skewed(nodeCount, 0);
+    for (int32_t i = 0; i < nodeCount; ++i) {
+        Node* node = nodeTable[i];
+        node->index = i;
+        v.nodeDofCounts[i] = getNodeDofCount(node);
+        v.nodeDofWords[i] = node->dofCount;
+        const BoundarySet* set = getNodeBoundarySet(node);
+        if (set) {
+            fillSupport(node, set, &v.supports[i]);
+            v.supportOfNode[i] = &v.supports[i];
+        }
+        skewed[i] = computeNodeSkewTriad(node, constraintStaticCondensation, v.triads[i]) ? 1 : 0;
+    }
+
+    v.elementNodeStart = allocateArray<int32_t>(elementCount + 1);
+    v.elementNodes = allocateArray<int32_t>(v.elementNodeTotal);
+    v.elementDofPerNode = allocateArray<int16_t>(elementCount);
+    v.elementDofPerNodeExtra = allocateArray<int16_t>(elementCount);
+    v.elementSkipped = allocateArray<uint8_t>(elementCount);
+    v.elements = allocateArray<LibraryElement>(elementCount);
+    v.libraryNodes = allocateArray<LibraryNode>(v.elementNodeTotal);
+
+    EquationModel m = {};
+    m.nodeCount = nodeCount;
+    m.nodeDofCounts = v.nodeDofCounts;
+    m.nodeDofWords = v.nodeDofWords;
+    m.nodeSupports = v.supportOfNode;
+    m.elementCount = elementCount;
+    m.elementNodeStart = v.elementNodeStart;
+    m.elementNodes = v.elementNodes;
+    m.elementDofPerNode = v.elementDofPerNode;
+    m.elementDofPerNodeExtra = v.elementDofPerNodeExtra;
+    m.elementSkipped = v.elementSkipped;
+    m.computeElementStiffness = elementStiffness;
+    m.spatialDimension = analysisSettings.analysisDimension;
+    m.analysisFamily = analysisSettings.analysisFamily;
+    m.flowVariant = isFlowVariant() ? 1 : 0;
+    m.geotechnicalConsolidation = isGeotechnicalConsolidation() ? 1 : 0;
+    m.lineElementModel = isLineElementModel() ? 1 : 0;
+    equationModel = m;
+    assignNodeDofPositions();
+
+    int32_t at = 0;
+    for (int32_t e = 0; e < elementCount; ++e) {
+        Element* element = elementTable[e];
+        element->index = e;
+        v.elementNodeStart[e] = at;
+        int16_t extra = 0;
+        v.elementDofPerNode[e] = getElementDofPerNodeExtra(element, &extra);
+        v.elementDofPerNodeExtra[e] = extra;
+        v.elementSkipped[e] = isBarrierOrUnassignedProperty(element, 1) ? 1 : 0;
+        LibraryElement& library = v.elements[e];
+        library.nodeCount = element->nodeCount;
+        library.nodes = &v.libraryNodes[at];
+        library.links = element;
+        library.localAxisSet = element->localAxisSet;
+        library.embedded = element->embedded;
+        for (int32_t k = 0; k < element->nodeCount; ++k, ++at) {
+            const Node* node = element->nodes[k];
+            int32_t i = node->index;
+            v.elementNodes[at] = i;
+            LibraryNode& ln = v.libraryNodes[at];
+            std::memcpy(ln.coordinates, node->coordinates, sizeof ln.coordinates);
+            ln.firstDof = node->dofCount > 0 ? nodeFirstDofPositions[i] : -1;
+            ln.skewTriad = skewed[i] ? v.triads[i] : nullptr;
+            const NodeSupport* support = v.supportOfNode[i];
+            ln.penaltySupport = support && support->skewAxes ? 1 : 0;
+            for (int16_t c = 0; support && c < v.nodeDofCounts[i] && c < 8; ++c)
+                if (!support->freeFlags[c]) ln.restrainedMask |= (uint8_t)(1u << c);
+        }
+    }
+    v.elementNodeStart[elementCount] = at;
+}
+
+LibraryElement* getSolveElementView(int32_t element) {
+    return element >= 0 && element < view.elementCount ? &view.elements[element] : nullptr;
+}
+
+int32_t getSolveElementViewCount() { return view.elementCount; }

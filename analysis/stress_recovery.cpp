@@ -1,0 +1,205 @@
+// Stress recovery and smoothing of a structural step. Linear runs form each point's
+// stress from its mechanical strain (total less thermal) with the elastic matrix;
+// every point quantity is extrapolated to the element's nodes and then averaged
+// between elements. The state of nonlinear, staged and dynamic runs is not kept here.
+#include "analysis/stress_recovery.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/element_preparation.h"
+#include "analysis/integration_points.h"
+#include "analysis/library_element.h"
+#include "analysis/nodal_extrapolation.h"
+#include "analysis/point_recovery.h"
+#include "analysis/post_solution.h"
+#include "analysis/principal_values.h"
+#include "analysis/solution_status_window.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_model_view.h"
+#include "analysis/stress_result_blocks.h"
+#include "attributes/element_pore_pressures.h"
+#include "attributes/integration_scheme.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/work_lists.h"
+#include "platform/memory_blocks.h"
+#include "platform/progress_panel.h"
+
+#include <cmath>
+#include <cstring>
+
+uint8_t keepPointStresses = 0;
+uint8_t plasticYieldingPresent = 0;
+bool stressRecoveryStoppedForDisk = false;
+
+namespace {
+
+constexpr int32_t pointRoom = integrationRuleRoom;
+
+// Work rows of the element in hand: ten doubles per point.
+struct PointRows {
+    double strain[pointRoom * pointValueStride];
+    double thermal[pointRoom * pointValueStride];
+    double stress[pointRoom * pointValueStride];
+    double principal[pointRoom * pointValueStride];
+    double scalar[pointRoom * pointValueStride];
+};
+PointRows rows;
+
+bool isSkippedElement(const Element* element, const PropertySet* set) {
+    if (isElementDestroyed(element) || isUnassignedProperty(element, 1) || !set) return true;
+    int16_t type = set->elementType;
+    bool lineType = (type >= 6 && type <= 9) || type == 17 || type == 34 || type == 18 || type == 19 || type == 20;
+    return lineType || type == 22;
+}
+
+void extrapolateInto(ElementNodeTable& table, int32_t element, int16_t first, int16_t count, const double* values,
+                     int16_t nodes) {
+    for (int16_t k = 0; k < count && first + k < table.componentCount; ++k)
+        extrapolatePointValuesToNodes(nodes, k, values, elementNodeValues(table, (int16_t)(first + k), element));
+}
+
+void freeTables(StressRecoveryTables& t) {
+    freeElementNodeTable(&t.strain);
+    freeElementNodeTable(&t.stress);
+    freeElementNodeTable(&t.principalStrain);
+    freeElementNodeTable(&t.principalStress);
+    freeElementNodeTable(&t.equivalentStress);
+    freeElementNodeTable(&t.yieldFactor);
+    t.pointStresses = static_cast<double*>(releaseBlock(t.pointStresses));
+    t.pointStart = static_cast<int32_t*>(releaseBlock(t.pointStart));
+}
+
+void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
+    Element* element = elementTable[e];
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    int16_t c = getStressComponentCount(set);
+    int16_t vector = getPointVectorComponentCount(view);
+    int16_t cs = (set->elementType == 1 && isMaterialNonlinearStatic()) ? (int16_t)(c + 1) : c;
+    int16_t m = getNodalComponentCount(set);
+    int16_t nodes = element->nodeCount;
+    prepareElementConstitutiveData(view, 1, 1);
+    double condensed[60];
+    computeCondensedDofValues(view, condensed);
+    int16_t points = integrationPointTable.rulePointCount;
+    if (points <= 0) return;
+    if (points > pointRoom) points = pointRoom;
+    std::memset(&rows, 0, sizeof rows);
+    double second[pointValueStride];
+    for (int16_t p = 0; p < points; ++p)
+        recoverPointStressAndStrain(view, p, rows.strain + p * pointValueStride, second, rows.thermal + p * pointValueStride,
+                                    condensed);
+    for (int16_t p = 0; p < points; ++p) {
+        double pressure, mechanical[pointValueStride];
+        int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+        for (int16_t k = 0; k < vector; ++k)
+            mechanical[k] = rows.strain[p * pointValueStride + k] - rows.thermal[p * pointValueStride + k];
+        computeElasticPointStress(view, column, mechanical, rows.stress + p * pointValueStride);
+    }
+    extrapolateInto(t.stress, e, 0, cs, rows.stress, nodes);
+    extrapolateInto(t.strain, e, 0, cs, rows.strain, nodes);
+
+    if (t.principalStrain.components) {
+        for (int16_t p = 0; p < points; ++p)
+            computePrincipalValues(set, rows.strain + p * pointValueStride, rows.principal + p * pointValueStride,
+                                   principalOfStrain);
+        extrapolateInto(t.principalStrain, e, 0, (int16_t)(m + 1), rows.principal, nodes);
+    }
+    for (int16_t p = 0; p < points; ++p)
+        computePrincipalValues(set, rows.stress + p * pointValueStride, rows.principal + p * pointValueStride,
+                               principalOfStress);
+    extrapolateInto(t.principalStress, e, 0, (int16_t)(m + 1), rows.principal, nodes);
+
+    if (t.equivalentStress.components || t.yieldFactor.components) {
+        for (int16_t p = 0; p < points; ++p) {
+            double* row = rows.scalar + p * pointValueStride;
+            row[0] = computeEquivalentStress(set, rows.stress + p * pointValueStride);
+            // Outside material-nonlinear runs the yield factor is the equivalent stress itself.
+            row[1] = 0.0;
+        }
+        if (t.equivalentStress.components) extrapolateInto(t.equivalentStress, e, 0, 1, rows.scalar, nodes);
+        if (t.yieldFactor.components) extrapolateInto(t.yieldFactor, e, 0, 2, rows.scalar, nodes);
+    }
+    accumulateNodalAveragingWeights(element);
+    if (t.pointStresses) {
+        int32_t first = t.pointStart[e], own = t.pointStart[e + 1] - first;
+        for (int16_t k = 0; k < t.Ss && k < cs; ++k)
+            for (int16_t p = 0; p < points && p < own; ++p)
+                t.pointStresses[(int64_t)k * t.pointTotal + first + p] = rows.stress[p * pointValueStride + k];
+    }
+}
+
+}  // namespace
+
+double computeEquivalentStress(const PropertySet* set, const double* stress) {
+    double mean = computeMeanStress(set, stress);
+    if (mean == invariantSentinel) return 0.0;
+    double deviator[6] = {};
+    computeDeviatoricStress(set, mean, stress, deviator);
+    return std::sqrt(3.0 * computeSecondDeviatoricInvariant(set, deviator));
+}
+
+void recoverAndSmoothStresses() {
+    stressRecoveryStoppedForDisk = false;
+    showSolutionProgress("Allocating memory for stress recovery.", currentStepIndex, currentIterationIndex);
+    bool stressWanted = isOutputItemOn(outputNormalStress) || isOutputItemOn(outputPrincipalStress) ||
+                        isOutputItemOn(outputEquivalentStress) || isOutputItemOn(outputPrincipalStressDirection);
+    detectShellsInSolidModel();
+    StressRecoveryTables t = {};
+    getDefaultComponentCounts(&t.S, &t.N);
+    t.Ss = (analysisSettings.activeAnalysisKind == 1 && isMaterialNonlinearStatic() && t.S < 4) ? 4 : t.S;
+    t.P = (int16_t)(t.N + 1);
+    t.D = (int16_t)(analysisSettings.analysisDimension + 1);
+    logMemoryStatus("Before Smoothing :");
+    resultValuesAsDoubles = resultPrecisionOption;
+
+    numberElementNodeSlots();
+    t.strain = allocateElementNodeTable(t.Ss);
+    t.stress = allocateElementNodeTable(t.Ss);
+    if (isOutputItemOn(outputPrincipalStrain)) t.principalStrain = allocateElementNodeTable(t.P);
+    t.principalStress = allocateElementNodeTable(t.P);
+    if (isOutputItemOn(outputEquivalentStress)) t.equivalentStress = allocateElementNodeTable(1);
+    if (isOutputItemOn(outputYieldFactor)) t.yieldFactor = allocateElementNodeTable(2);
+    if (keepPointStresses) {
+        t.pointStart = allocateArray<int32_t>(elementCount + 1);
+        for (int32_t e = 0; e < elementCount; ++e) {
+            Element* element = elementTable[e];
+            element->integrationPointCount = getElementIntegrationScheme(element, element->nodeCount);
+            t.pointStart[e + 1] = t.pointStart[e] + element->integrationPointCount;
+        }
+        t.pointTotal = t.pointStart[elementCount];
+        t.pointStresses = allocateArray<double>(t.pointTotal * t.Ss + 1);
+    }
+
+    showSolutionProgress("Stress recovery and smoothing.", currentStepIndex, currentIterationIndex);
+    int32_t total = (int32_t)(1.25 * elementCount);
+    setProgressRange(total);
+    setProgressPosition(0);
+    plasticYieldingPresent = 0;
+    clearConstitutiveCache();
+
+    for (int32_t e = 0; e < elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        const PropertySet* set = getPropertySetInCurrentStage(elementTable[e]);
+        if (!view || isSkippedElement(elementTable[e], set)) continue;
+        recoverElement(t, e, view);
+        if (isProgressStep(e + 1)) setProgressPosition(e);
+    }
+
+    averageNodalValuesByElementType(&t.strain, t.S);
+    if (stressWanted) smoothNodalValuesByGroup(&t.stress, t.Ss);
+    if (t.equivalentStress.components) smoothNodalValuesByGroup(&t.equivalentStress, 1);
+    if (t.yieldFactor.components) smoothNodalValuesByGroup(&t.yieldFactor, 2);
+    setProgressPosition((int32_t)(1.05 * elementCount));
+    if (t.principalStrain.components) averageNodalValuesByElementType(&t.principalStrain, t.P);
+    smoothNodalValuesByGroup(&t.principalStress, t.P);
+    setProgressPosition((int32_t)(1.10 * elementCount));
+
+    if (!writeStructuralResultBlocks(t)) stressRecoveryStoppedForDisk = true;
+    setProgressPosition(total);
+    freeTables(t);
+    freeElementNodeSlots();
+}

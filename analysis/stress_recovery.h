@@ -1,0 +1,27 @@
+// The stress recovery and smoothing of a structural solution step: strains and
+// stresses at the integration points of every element, carried to the element
+// nodes, averaged between elements and written as result blocks behind the model.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/nodal_smoothing.h"
+
+extern uint8_t keepPointStresses;          // "Keep stresses at integration points"
+extern uint8_t plasticYieldingPresent;
+// The last recovery stopped writing for lack of disk space.
+extern bool stressRecoveryStoppedForDisk;
+
+// The tables of one recovery; counts as their Part names them: S stress components,
+// Ss stored ones, N nodal components, P principal values, D numbers per direction.
+struct StressRecoveryTables {
+    int16_t S, Ss, N, P, D;
+    ElementNodeTable strain, stress, principalStrain, principalStress, equivalentStress, yieldFactor;
+    double* pointStresses;                 // per component, per element, per point
+    int32_t* pointStart;                   // per element, its first point; element count + 1 entries
+    int32_t pointTotal;
+};
+
+void recoverAndSmoothStresses();
+// The equivalent stress of a point: sqrt(3 J2) of its stress vector.
+double computeEquivalentStress(const struct PropertySet* set, const double* stress);

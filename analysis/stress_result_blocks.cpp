@@ -1,0 +1,154 @@
+// The result blocks of a structural recovery, in their fixed order. Items are the
+// element-node slots of the element table; values run component by component, then
+// element by element, then node by node. Only elements that took part in the
+// recovery widen a block's ranges.
+#include "analysis/stress_result_blocks.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/post_solution.h"
+#include "analysis/principal_values.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+// Element-node location code of the blocks.
+constexpr int32_t elementNodeLocation = 3;
+
+struct BlockSource {
+    const ElementNodeTable* table;
+    const std::vector<int32_t>* slotElement;
+    const std::vector<uint8_t>* tookPart;
+    int32_t valuesPerItem;
+    const double* values;          // direction and surface blocks: precomputed values
+};
+
+double tableValue(int32_t component, int32_t index, bool* widens, void* context) {
+    const BlockSource& s = *static_cast<const BlockSource*>(context);
+    int32_t element = (*s.slotElement)[index];
+    *widens = (*s.tookPart)[element] != 0;
+    return s.table->components[component][index];
+}
+
+double precomputedValue(int32_t component, int32_t index, bool* widens, void* context) {
+    const BlockSource& s = *static_cast<const BlockSource*>(context);
+    int32_t slot = index / s.valuesPerItem;
+    *widens = (*s.tookPart)[(*s.slotElement)[slot]] != 0;
+    return s.values[(int64_t)component * elementNodeSlotCount * s.valuesPerItem + index];
+}
+
+double pointValue(int32_t component, int32_t index, bool* widens, void* context) {
+    const StressRecoveryTables& t = *static_cast<const StressRecoveryTables*>(context);
+    *widens = true;
+    return t.pointStresses[(int64_t)component * t.pointTotal + index];
+}
+
+// Principal directions at the element nodes from the smoothed vectors: per direction,
+// per slot, D numbers; skipped elements keep 0.
+std::vector<double> principalDirections(const StressRecoveryTables& t, const ElementNodeTable& source, int16_t flag,
+                                        const std::vector<uint8_t>& tookPart) {
+    std::vector<double> out((size_t)t.N * elementNodeSlotCount * t.D, 0.0);
+    for (int32_t e = 0; e < elementCount; ++e) {
+        const Element* element = elementTable[e];
+        const PropertySet* set = getPropertySetInCurrentStage(element);
+        if (!tookPart[e] || !set || isLineElementProperty(element, 1) || testAnchorProperty(element, 1)) continue;
+        int16_t count = getStressComponentCount(set);
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            double vector[8] = {};
+            for (int16_t c = 0; c < count && c < source.componentCount && c < 8; ++c)
+                vector[c] = elementNodeValues(source, c, e)[k];
+            double rows[6][4] = {};
+            computePrincipalDirections(set, vector, rows, nullptr, flag);
+            int32_t slot = elementNodeSlotStart[e] + k;
+            for (int16_t i = 0; i < t.N; ++i)
+                for (int16_t n = 0; n < t.D; ++n)
+                    out[((size_t)i * elementNodeSlotCount + slot) * t.D + n] = rows[i][n];
+        }
+    }
+    return out;
+}
+
+// Top then bottom surface values of plates and shells, component by component.
+std::vector<double> surfaceValues(const ElementNodeTable& source, bool strains) {
+    std::vector<double> out((size_t)3 * 2 * elementNodeSlotCount, 0.0);
+    for (int32_t e = 0; e < elementCount; ++e) {
+        const Element* element = elementTable[e];
+        const PropertySet* set = getPropertySetInCurrentStage(element);
+        if (!set || (set->elementType != 3 && set->elementType != 4)) continue;
+        double t = set->parameters.thickness[0];
+        bool shell = set->elementType == 4;
+        for (int16_t k = 0; k < 3; ++k)
+            for (int32_t n = 0; n < element->nodeCount; ++n) {
+                int32_t slot = elementNodeSlotStart[e] + n;
+                int16_t bending = shell ? (int16_t)(k + 5) : k;
+                if (bending >= source.componentCount) continue;
+                double membrane = shell ? elementNodeValues(source, k, e)[n] : 0.0;
+                double b = elementNodeValues(source, bending, e)[n];
+                double offset = strains ? 0.5 * t * b : (t != 0.0 ? 6.0 * b / (t * t) : 0.0);
+                out[((size_t)k * 2 + 0) * elementNodeSlotCount + slot] = membrane + offset;
+                out[((size_t)k * 2 + 1) * elementNodeSlotCount + slot] = membrane - offset;
+            }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool writeStructuralResultBlocks(const StressRecoveryTables& t) {
+    if (!isResultFileOpen()) return true;
+    std::vector<int32_t> slotElement(elementNodeSlotCount + 1, 0);
+    std::vector<uint8_t> tookPart(elementCount + 1, 0);
+    for (int32_t e = 0; e < elementCount; ++e) {
+        for (int32_t s = elementNodeSlotStart[e]; s < elementNodeSlotStart[e + 1]; ++s) slotElement[s] = e;
+        const Element* element = elementTable[e];
+        const PropertySet* set = getPropertySetInCurrentStage(element);
+        tookPart[e] = set && !isElementDestroyed(element) && !isUnassignedProperty(element, 1) &&
+                      !isLineElementProperty(element, 1) && getStressComponentCount(set) > 0;
+    }
+    bool doubles = resultPrecisionOption != 0;
+    int32_t slots = elementNodeSlotCount;
+    auto tableBlock = [&](int16_t group, const ElementNodeTable& table, int16_t components) {
+        BlockSource source = {&table, &slotElement, &tookPart, 1, nullptr};
+        return writeResultGroupBlock(group, components, slots, 1, elementNodeLocation, doubles, false, tableValue,
+                                     &source);
+    };
+    auto valuesBlock = [&](int16_t group, const std::vector<double>& values, int16_t components, int32_t perItem,
+                           bool unitRange) {
+        BlockSource source = {nullptr, &slotElement, &tookPart, perItem, values.data()};
+        return writeResultGroupBlock(group, components, slots, perItem, elementNodeLocation, doubles, unitRange,
+                                     precomputedValue, &source);
+    };
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    bool surfaces = kind == 3 || kind == 4 || shellsInSolidModel;
+    if (isOutputItemOn(outputNormalStress)) {
+        if (!tableBlock(2, t.stress, t.Ss)) return false;
+        if (surfaces && !valuesBlock(17, surfaceValues(t.stress, false), 3, 2, false)) return false;
+    }
+    if (isOutputItemOn(outputNormalStrain)) {
+        if (!tableBlock(3, t.strain, t.S)) return false;
+        if (surfaces && !valuesBlock(18, surfaceValues(t.strain, true), 3, 2, false)) return false;
+    }
+    if (isOutputItemOn(outputPrincipalStress) && !tableBlock(4, t.principalStress, t.P)) return false;
+    if (isOutputItemOn(outputPrincipalStrain) && t.principalStrain.components && !tableBlock(5, t.principalStrain, t.P))
+        return false;
+    if (t.equivalentStress.components && !tableBlock(8, t.equivalentStress, 1)) return false;
+    if (t.yieldFactor.components && !tableBlock(9, t.yieldFactor, 2)) return false;
+    if (isOutputItemOn(outputPrincipalStressDirection) &&
+        !valuesBlock(6, principalDirections(t, t.stress, principalOfStress, tookPart), t.N, t.D, true))
+        return false;
+    if (isOutputItemOn(outputPrincipalStrainDirection) &&
+        !valuesBlock(7, principalDirections(t, t.strain, principalOfStrain, tookPart), t.N, t.D, true))
+        return false;
+    if (t.pointStresses &&
+        !writeResultGroupBlock(38, t.Ss, t.pointTotal, 1, elementNodeLocation, doubles, false, pointValue,
+                               const_cast<StressRecoveryTables*>(&t)))
+        return false;
+    return true;
+}

@@ -1,0 +1,21 @@
+// Loads on nodes, on surface meshes and surface elements, and on volume meshes and
+// volume elements: nodal forces go straight to their node, area loads and body forces
+// are integrated over each element with its shape functions.
+#pragma once
+
+#include <cstdint>
+
+struct LoadSet;
+struct Node;
+struct Element;
+struct SurfaceMesh;
+struct VolumeMesh;
+struct PropertySet;
+
+void applyNodalLoad(LoadSet* set, Node* node);
+void distributeSurfaceLoad(LoadSet* set, SurfaceMesh* mesh);
+void distributeElementAreaLoad(LoadSet* set, Element* element);
+void distributeVolumeLoad(LoadSet* set, VolumeMesh* mesh);
+void distributeElementVolumeLoad(LoadSet* set, Element* element);
+// Unit weight at an integration point (the element's set, or 1 without one).
+double computeUnitWeightAtPoint(const Element* element, int16_t point, const PropertySet* set);

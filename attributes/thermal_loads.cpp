@@ -1,0 +1,83 @@
+// Thermal element loads of the continuum elements: f = sum over the points of
+// B' D e0 dV with the free expansion e0 = a T on every normal component, the
+// out-of-plane one of plane strain and the hoop one of axisymmetric rings included.
+#include "attributes/thermal_loads.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/constitutive_elastic.h"
+#include "analysis/continuum_elements.h"
+#include "analysis/element_matrices.h"
+#include "analysis/element_record_buffer.h"
+#include "analysis/integration_points.h"
+#include "analysis/library_element.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "geometry/vector_math.h"
+#include "model/model_records.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Nodal temperatures at or below this magnitude load nothing.
+constexpr double smallestTemperature = 1e-6;
+
+}  // namespace
+
+void computeElementThermalLoads(Element* element) {
+    if (!element || isElementDestroyed(element)) return;
+    bool any = false;
+    for (int32_t k = 0; k < element->nodeCount; ++k) any = any || std::fabs(element->nodes[k]->fieldValueSum) > smallestTemperature;
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    if (!any || !set) return;
+    int16_t type = set->elementType;
+    int16_t rows = type == 0 || type == 1 ? 3 : type == 2 ? 4 : type == 5 ? 6 : 0;
+    for (int32_t k = 0; k < element->nodeCount; ++k) element->nodes[k]->queryFlag = 1;
+    if (rows == 0 || element->nodeCount > 20) return;
+
+    // A view of the element's own geometry: its matrices give the points' B rows.
+    LibraryNode nodes[20] = {};
+    for (int32_t k = 0; k < element->nodeCount; ++k) {
+        std::memcpy(nodes[k].coordinates, element->nodes[k]->coordinates, sizeof nodes[k].coordinates);
+        nodes[k].firstDof = -1;
+    }
+    LibraryElement view = {};
+    view.nodeCount = element->nodeCount;
+    view.nodes = nodes;
+    view.links = element;
+    view.localAxisSet = element->localAxisSet;
+    if (computeElementMatricesWithoutRecord(&view) == 0) return;
+
+    int16_t dimension = type == 5 ? 3 : 2;
+    int32_t columns = (int32_t)element->nodeCount * dimension;
+    bool consolidation = isGeotechnicalConsolidation() && isConsolidationContinuumPropertySet(set);
+    int32_t perPoint = continuumPointDataCount(rows, element->nodeCount, dimension, type == 2, consolidation, 1);
+    if (elementRecordBufferCapacity < perPoint * integrationPointTable.rulePointCount) return;
+    double thickness = type == 0 ? set->parameters.thickness[0] : 1.0;
+    double alpha = set->parameters.thermalExpansion[0];
+    for (int16_t p = 0; p < integrationPointTable.rulePointCount; ++p) {
+        const double* data = elementRecordBuffer + (int32_t)p * perPoint;
+        double weight = data[rows * columns], det = data[rows * columns + 1];
+        double volume = weight * det * thickness;
+        if (type == 2) volume *= twoPi * data[rows * columns + 2];
+        double temperature = 0.0;
+        const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+        for (int32_t k = 0; k < element->nodeCount; ++k) temperature += record.entries[k][0] * element->nodes[k]->fieldValueSum;
+        double expansion[6] = {0, 0, 0, 0, 0, 0};
+        if (type == 5) expansion[0] = expansion[1] = expansion[2] = alpha * temperature;
+        else if (type == 0) expansion[0] = expansion[1] = alpha * temperature;
+        else expansion[0] = expansion[1] = expansion[3] = alpha * temperature;
+        int16_t size = type == 1 ? 4 : rows;
+        double stress[6] = {};
+        for (int16_t i = 0; i < size; ++i)
+            for (int16_t j = 0; j < size; ++j) stress[i] += elementElasticMatrix[i][j] * expansion[j];
+        for (int32_t k = 0; k < element->nodeCount; ++k)
+            for (int16_t c = 0; c < dimension; ++c) {
+                double sum = 0.0;
+                for (int16_t r = 0; r < rows; ++r) sum += data[r * columns + k * dimension + c] * stress[r];
+                element->nodes[k]->loadSlots[c] += sum * volume;
+            }
+    }
+}

@@ -1,0 +1,196 @@
+// Small models built through the model tables (nodes, meshes, curve edges, property,
+// boundary and load sets), saved, solved through the solve command and read back
+// through the result area: the whole linear static road as the user drives it.
+#pragma once
+
+#include "tests/model/model_fixture.h"
+#include "tests/support/test_support.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/element_library.h"
+#include "attributes/integration_scheme.h"
+#include "analysis/solution_status_window.h"
+#include "analysis/solve_command.h"
+#include "analysis/stress_recovery.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/load_combinations.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "model/buffered_file_stream.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
+#include "shell/analysis_menus.h"
+#include "shell/document_commands.h"
+#include "shell/preferences.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+class SolvedModel : public EmptyModel {
+protected:
+    void SetUp() override {
+        EmptyModel::SetUp();
+        resetModelFileState();
+        modelFileByteSwap = false;
+        realsStoredAsDoubles = true;
+        solutionState = 1;
+        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+        itemRangeNoticeShown = emptyItemNoticeShown = componentNoticeShown = 0;
+        setDefaultIntegrationScheme();
+        initElementStiffnessDispatch();
+        setDefaultSolverPreferences();
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+        resetAnalysisOptions();
+        analysisOptionFlags[outputReaction] = 1;
+        keepPointStresses = 1;
+        silentSolveFlag = 0;
+        loadCombinationsOn = 0;
+        clearLoadCombinations();
+        modelModifiedFlag = 1;
+        folder = testSettingsFolder() + "/solved-models-" + std::to_string(++serial);
+        std::string command = "mkdir -p '" + folder + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+    void TearDown() override {
+        keepPointStresses = 0;
+        loadCombinationsOn = 0;
+        clearLoadCombinations();
+        solverKind = solverSkyline;
+        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+        resetModelFileState();
+        modelFilePath[0] = 0;
+        modelFileName[0] = 0;
+        solutionState = 1;
+        EmptyModel::TearDown();
+    }
+
+    static void useKind(int16_t kind) {
+        analysisSettings.structuralKind = kind;
+        analysisSettings.fieldKind = -1;
+        resolveAnalysisKind();
+    }
+
+    static PropertySet* material(int16_t type, double E, double nu, double thickness = 1.0, double unitWeight = 0.0) {
+        PropertySet* set = createPropertySet(type, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        PropertyParameters& p = set->parameters;
+        for (int s = 0; s < 2; ++s) {
+            p.modulusX[s] = p.modulusY[s] = p.modulusZ[s] = E;
+            p.poissonXY[s] = p.poissonYZ[s] = p.poissonZX[s] = nu;
+            p.thickness[s] = thickness;
+            p.unitWeight[s] = unitWeight;
+            p.unloadingFactor[s] = 1.0;
+        }
+        return set;
+    }
+
+    // The nodes of the elements, each once, in the order met.
+    static std::vector<Node*> distinctNodes(const std::vector<Element*>& elements) {
+        std::vector<Node*> nodes;
+        for (Element* e : elements)
+            for (int i = 0; i < e->nodeCount; i++)
+                if (std::find(nodes.begin(), nodes.end(), e->nodes[i]) == nodes.end()) nodes.push_back(e->nodes[i]);
+        return nodes;
+    }
+    template <typename Mesh>
+    static void fillMesh(Mesh* mesh, const std::vector<Element*>& elements) {
+        std::vector<Node*> nodes = distinctNodes(elements);
+        mesh->elementCount = (int32_t)elements.size();
+        mesh->elements = allocateArray<Element*>(mesh->elementCount);
+        for (size_t k = 0; k < elements.size(); ++k) mesh->elements[k] = elements[k];
+        mesh->nodeCount = (int32_t)nodes.size();
+        mesh->nodes = allocateArray<Node*>(mesh->nodeCount);
+        for (size_t k = 0; k < nodes.size(); ++k) mesh->nodes[k] = nodes[k];
+    }
+    static VolumeMesh* volumeWith(const std::vector<Element*>& elements) {
+        VolumeMesh* volume = createVolumeMeshRecord();
+        fillMesh(volume, elements);
+        appendVolumeMesh(volume);
+        return volume;
+    }
+    static SurfaceMesh* surfaceOf(const std::vector<Element*>& elements) {
+        SurfaceMesh* surface = createSurfaceMeshRecord();
+        fillMesh(surface, elements);
+        appendSurfaceMesh(surface);
+        return surface;
+    }
+
+    static Element* elementOf(const std::vector<Node*>& nodes, PropertySet* set, int32_t dimension) {
+        Element* e = createElementRecord((int32_t)nodes.size(), dimension);
+        for (size_t i = 0; i < nodes.size(); ++i) e->nodes[i] = nodes[i];
+        e->propertySet = set;
+        return e;
+    }
+
+    static Curve* edge(const std::vector<Node*>& nodes, int perSegment = 2) { return edgeCurve(nodes, perSegment); }
+
+    // A boundary set restraining the masked DOFs (bit k: DOF k) with the given values.
+    static BoundarySet* support(int mask, const double* values = nullptr) {
+        BoundarySet* set = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            bool restrained = (mask >> k) & 1;
+            set->dofFree[k] = restrained ? 0 : 1;
+            set->dofValue[k] = restrained && values ? values[k] : 0.0;
+        }
+        return set;
+    }
+
+    static LoadSet* load(int16_t kind, int16_t direction, double value, int16_t objectKind,
+                         const std::vector<void*>& objects) {
+        LoadSet* set = appendLoadSet();
+        set->loadKind = kind;
+        set->direction = direction;
+        for (double& v : set->values) v = 0.0;
+        set->values[0] = value;
+        set->objectKind = objectKind;
+        set->dynamicState = loadStatic;
+        set->projectedArea = 0;
+        for (void* object : objects) appendLoadSetObject(set, object);
+        return set;
+    }
+
+    // Saves the model as the user would before solving.
+    void saveModel() {
+        std::string file = path();
+        snprintf(modelFileName, sizeof modelFileName, "%s", "model.mtr");
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        modelModifiedFlag = 0;
+    }
+    // Saves the model, then runs the solve command with the solver.
+    void solve(int32_t kind = solverSkyline) {
+        saveModel();
+        solverKind = kind;
+        runSolveCommand();
+    }
+
+    std::string path() const { return folder + "/model.mtr"; }
+
+    // Values of one component of a stored result group of the current step.
+    static std::vector<double> component(int32_t group, int32_t c) {
+        int32_t count = 0;
+        std::vector<double> values;
+        if (!loadResultComponent(group, c, 1, 7000, &count)) return values;
+        for (int32_t i = 0; i < count; ++i) values.push_back(getResultValue(i));
+        return values;
+    }
+
+    // The node's values of a node block (displacements, reactions): count values from its first DOF.
+    static std::vector<double> nodeValues(int32_t group, const Node* node, int count) {
+        std::vector<double> all = component(group, 0), out;
+        for (int k = 0; k < count; ++k) out.push_back((size_t)(node->firstDof + k) < all.size() ? all[node->firstDof + k] : 0.0);
+        return out;
+    }
+
+    std::string folder;
+    static inline int serial = 0;
+};

@@ -1,0 +1,181 @@
+// Conversion of assigned loads into nodal forces: edge loads lumped along curve
+// chains, area and nodal loads, the slots of moments, nodal temperatures.
+#include <gtest/gtest.h>
+
+#include "attributes/nodal_loads.h"
+#include "tests/attributes/attribute_model.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+class NodalLoads : public AttributeModel {
+protected:
+    void SetUp() override {
+        AttributeModel::SetUp();
+        useAnalysis(0);
+    }
+    static LoadSet* loadOn(int16_t kind, int16_t direction, std::vector<double> values, int16_t objectKind,
+                           void* object) {
+        LoadSet* set = appendLoadSet();
+        set->loadKind = kind;
+        set->direction = direction;
+        for (int k = 0; k < 4; ++k) set->values[k] = k < (int)values.size() ? values[k] : 0.0;
+        set->objectKind = objectKind;
+        set->dynamicState = loadStatic;
+        appendLoadSetObject(set, object);
+        return set;
+    }
+    static std::vector<double> converted(const std::vector<Node*>& nodes, int slot) {
+        clearNodalLoads();
+        computeNodalLoads(0);
+        std::vector<double> out;
+        for (const Node* n : nodes) out.push_back(n->loadSlots[slot]);
+        return out;
+    }
+};
+
+TEST_F(NodalLoads, EdgeLoadsAreLumpedByTributaryLength) {
+    struct Case {
+        const char* name;
+        int16_t kind;
+        std::vector<double> values;
+        std::vector<double> expected;
+    } cases[] = {
+        {"uniform", loadUniform, {3.0}, {1.5, 3.0, 1.5}},
+        {"linear from 0 to 10", loadLinear, {0.0, 10.0}, {0.625, 5.0, 4.375}},
+        {"parabola 1, 2, 1 over length 2", loadParabolic, {1.0, 2.0, 1.0}, {17.0 / 24, 23.0 / 12, 17.0 / 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        std::vector<Node*> nodes = {node(0, 0), node(1, 0), node(2, 0)};
+        loadOn(c.kind, loadDirectionY, c.values, loadObjectCurves, edgeCurve(nodes));
+        std::vector<double> forces = converted(nodes, 1);
+        double total = 0.0;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            EXPECT_NEAR(forces[i], c.expected[i], 1e-12) << "node " << i;
+            total += forces[i];
+        }
+        // The lumped forces total the resultant of the law.
+        double resultant = c.kind == loadUniform ? 6.0 : c.kind == loadLinear ? 10.0 : 2.0 * (1.0 + 4.0 * 2.0 + 1.0) / 6.0;
+        EXPECT_NEAR(total, resultant, 1e-12);
+    }
+}
+
+TEST_F(NodalLoads, TheJointOfTwoCurvesOfAChainIsLoadedOnce) {
+    std::vector<Node*> nodes = {node(0, 0), node(1, 0), node(2, 0)};
+    Curve* first = edgeCurve({nodes[0], nodes[1]});
+    Curve* second = edgeCurve({nodes[1], nodes[2]});
+    first->next = second;
+    curveCount = 1;   // the second segment belongs to the chain, not to the table
+    loadOn(loadUniform, loadDirectionY, {3.0}, loadObjectCurves, first);
+    std::vector<double> forces = converted(nodes, 1);
+    EXPECT_NEAR(forces[0], 1.5, 1e-12);
+    EXPECT_NEAR(forces[1], 3.0, 1e-12);
+    EXPECT_NEAR(forces[2], 1.5, 1e-12);
+    curveCount = 2;
+    first->next = nullptr;
+}
+
+TEST_F(NodalLoads, AQuadraticEdgeTakesASixthFourSixthsAndASixth) {
+    // One 8-node element makes the middle node of its edge a mid-side node.
+    std::vector<Node*> ring = {node(0, 0), node(1, 0), node(2, 0), node(2, 1), node(2, 2), node(1, 2), node(0, 2), node(0, 1)};
+    surfaceWith({element({ring[0], ring[1], ring[2], ring[3], ring[4], ring[5], ring[6], ring[7]}, nullptr)});
+    loadOn(loadUniform, loadDirectionX, {1.5}, loadObjectCurves, edgeCurve({ring[0], ring[1], ring[2]}, 3));
+    std::vector<double> forces = converted({ring[0], ring[1], ring[2]}, 0);
+    // The stored split of one third: a uniform load q on a length of 2 gives q/3, 4q/3, q/3.
+    EXPECT_NEAR(forces[0], 0.5, 1e-7);
+    EXPECT_NEAR(forces[1], 2.0, 1e-7);
+    EXPECT_NEAR(forces[2], 0.5, 1e-7);
+}
+
+TEST_F(NodalLoads, AxisymmetricEdgeLoadsAndNodalForcesGoRoundTheRing) {
+    useAnalysis(2);
+    Node* inner = node(1, 0);
+    Node* outer = node(3, 0);
+    loadOn(loadUniform, loadDirectionY, {2.0}, loadObjectCurves, edgeCurve({inner, outer}));
+    Node* single = node(2, 5);
+    loadOn(loadNodalForce, loadDirectionY, {1.0}, loadObjectNodes, single);
+    std::vector<double> forces = converted({inner, outer, single}, 1);
+    EXPECT_NEAR(forces[0], 2.0 * 3 * pi, 1e-12);
+    EXPECT_NEAR(forces[1], 2.0 * 5 * pi, 1e-12);
+    EXPECT_NEAR(forces[2], 4 * pi, 1e-12);
+}
+
+TEST_F(NodalLoads, InPlaneNormalPointsOutOfTheMaterialWhateverTheElementsTurn) {
+    for (bool clockwise : {false, true}) {
+        SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+        clearModelTables();
+        std::vector<Node*> corners = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+        std::vector<Node*> order = clockwise ? std::vector<Node*>{corners[0], corners[3], corners[2], corners[1]} : corners;
+        surfaceWith({element({order[0], order[1], order[2], order[3]}, nullptr)});
+        // A positive value on the right side pulls it outwards, along +x.
+        loadOn(loadUniform, loadNormalToCurve, {4.0}, loadObjectCurves, edgeCurve({corners[1], corners[2]}));
+        std::vector<double> forces = converted({corners[1], corners[2]}, 0);
+        EXPECT_NEAR(forces[0], 2.0, 1e-12);
+        EXPECT_NEAR(forces[1], 2.0, 1e-12);
+    }
+}
+
+TEST_F(NodalLoads, ProjectedLoadsCountOnlyTheProjectedLength) {
+    std::vector<Node*> flat = {node(0, 0), node(2, 0)};
+    std::vector<Node*> sloped = {node(0, 1), node(3, 5)};
+    loadOn(loadUniform, loadDirectionX, {1.0}, loadObjectCurves, edgeCurve(flat))->projectedArea = 1;
+    loadOn(loadUniform, loadDirectionY, {1.0}, loadObjectCurves, edgeCurve(sloped))->projectedArea = 1;
+    EXPECT_EQ(converted(flat, 0), (std::vector<double>{0.0, 0.0}));
+    // A length of 5 projected normal to y: 3.
+    std::vector<double> forces = converted(sloped, 1);
+    EXPECT_NEAR(forces[0] + forces[1], 3.0, 1e-12);
+}
+
+TEST_F(NodalLoads, AreaLoadsSpreadOverTheElementsNodes) {
+    useAnalysis(5);
+    std::vector<Node*> face = {node(0, 0, 1), node(2, 0, 1), node(2, 3, 1), node(0, 3, 1)};
+    SurfaceMesh* mesh = surfaceWith({element({face[0], face[1], face[2], face[3]}, nullptr)});
+    loadOn(loadUniform, loadDirectionZ, {-2.0}, loadObjectSurfaces, mesh);
+    for (double f : converted(face, 2)) EXPECT_NEAR(f, -2.0 * 6.0 / 4, 1e-12);
+}
+
+TEST_F(NodalLoads, MomentsTakeTheSlotsOfTheAnalysisKind) {
+    struct Case {
+        int16_t kind;
+        int16_t loadKind, direction;
+        int slot;
+        double value;
+    } cases[] = {{8, loadNodalMoment, loadDirectionX, 2, 5.0},   // 2-D frame: about the axis out of the plane
+                 {9, loadNodalMoment, loadDirectionX, 3, 5.0},   // 3-D frame: about X
+                 {3, loadNodalForce, loadDirectionZ, 0, 5.0},    // plate: the transverse force
+                 {3, loadNodalForce, loadDirectionX, 0, 0.0}};   // plate: an in-plane force adds nothing
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        clearModelTables();
+        useAnalysis(c.kind);
+        Node* n = node(1, 1);
+        loadOn(c.loadKind, c.direction, {5.0}, loadObjectNodes, n);
+        std::vector<double> slots = converted({n}, c.slot);
+        EXPECT_NEAR(slots[0], c.value, 1e-12);
+        double others = 0.0;
+        for (int k = 0; k < 6; ++k)
+            if (k != c.slot) others += std::fabs(n->loadSlots[k]);
+        EXPECT_EQ(others, 0.0);
+    }
+}
+
+TEST_F(NodalLoads, SharedNodesTakeTheMeanTemperatureOfTheirSets) {
+    Node* shared = node(0, 0);
+    Node* alone = node(5, 0);
+    loadOn(loadThermal, loadNoDirection, {10.0}, loadObjectNodes, shared);
+    loadOn(loadThermal, loadNoDirection, {30.0}, loadObjectNodes, shared);
+    clearNodalLoads();
+    computeNodalLoads(0);
+    EXPECT_DOUBLE_EQ(shared->fieldValueSum, 20.0);
+    EXPECT_DOUBLE_EQ(shared->fieldWeightSum, 20.0);
+    EXPECT_EQ(alone->fieldValueSum, 0.0);
+    EXPECT_EQ(alone->fieldWeightSum, 0.0);
+}
+
+}  // namespace
