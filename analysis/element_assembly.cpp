@@ -34,12 +34,10 @@ int16_t assembleElementStiffnesses(uint8_t withPrescribed, ElementRowScatter sca
             showSolutionProgress(text, -1, -1);
             if (isSolverProgressBarShown()) setProgressPosition(e);
         }
-        int32_t local = getElementLocalDofCount(e);
+        gatherAssembledElementDofs(e, &equations, &positions);
+        int32_t local = (int32_t)equations.size();
         int32_t packed = local * (local + 1) / 2;
-        equations.resize(local);
-        positions.resize(local);
         stiffness.assign(packed, 0.0);
-        gatherElementDofs(e, equations.data(), positions.data());
         equationModel.computeElementStiffness(e, withPrescribed, stiffness.data());
         writeElementMatrixRecord(e, 0, nullptr, packed, stiffness.data());
         if (!diskWriteAllowed) return statusDiskFull;

@@ -106,3 +106,12 @@ void gatherElementDofs(int32_t element, int32_t* equations, int32_t* positions) 
         }
     }
 }
+
+bool gatherAssembledElementDofs(int32_t element, std::vector<int32_t>* equations, std::vector<int32_t>* positions) {
+    if (!isElementAssembled(element)) return false;
+    int32_t local = getElementLocalDofCount(element);
+    equations->resize(local);
+    positions->resize(local);
+    gatherElementDofs(element, equations->data(), positions->data());
+    return true;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // A node's boundary set as the solvers read it.
 struct NodeSupport {
@@ -87,3 +88,6 @@ int32_t getNodeFirstDofPosition(int32_t node);
 int32_t getElementLocalDofCount(int32_t element);
 // Per local DOF of the element: its DOF table value (equation, -1 or -2) and its DOF position.
 void gatherElementDofs(int32_t element, int32_t* equations, int32_t* positions);
+// The same into lists sized to the element's local DOF count; false, leaving them
+// alone, for an element the assembly skips.
+bool gatherAssembledElementDofs(int32_t element, std::vector<int32_t>* equations, std::vector<int32_t>* positions);

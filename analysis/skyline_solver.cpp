@@ -122,11 +122,7 @@ void computeSkylineProfile() {
     std::vector<int32_t> lowRow(n, n);
     std::vector<int32_t> equations, positions;
     for (int32_t e = 0; e < equationModel.elementCount; ++e) {
-        if (!isElementAssembled(e)) continue;
-        int32_t local = getElementLocalDofCount(e);
-        equations.resize(local);
-        positions.resize(local);
-        gatherElementDofs(e, equations.data(), positions.data());
+        if (!gatherAssembledElementDofs(e, &equations, &positions)) continue;
         int32_t smallest = n;
         for (int32_t eq : equations)
             if (eq >= 0) smallest = std::min(smallest, eq);
@@ -355,11 +351,8 @@ void applyPrescribedDisplacementLoads() {
     std::vector<int32_t> equations, positions;
     std::vector<double> stiffness;
     for (int32_t e = 0; e < equationModel.elementCount; ++e) {
-        if (!isElementAssembled(e)) continue;
-        int32_t local = getElementLocalDofCount(e);
-        equations.resize(local);
-        positions.resize(local);
-        gatherElementDofs(e, equations.data(), positions.data());
+        if (!gatherAssembledElementDofs(e, &equations, &positions)) continue;
+        int32_t local = (int32_t)equations.size();
         const int32_t* nodes = equationModel.elementNodes + equationModel.elementNodeStart[e];
         int16_t perNode = getElementDofPerNodeExtra(e);
         bool imposed = false;

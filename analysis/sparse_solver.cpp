@@ -135,11 +135,7 @@ bool computeSparseRowExtents() {
     for (int32_t e = 0; e < n; ++e) extent[e] = e;
     std::vector<int32_t> equations, positions;
     for (int32_t element = 0; element < equationModel.elementCount; ++element) {
-        if (!isElementAssembled(element)) continue;
-        int32_t local = getElementLocalDofCount(element);
-        equations.resize(local);
-        positions.resize(local);
-        gatherElementDofs(element, equations.data(), positions.data());
+        if (!gatherAssembledElementDofs(element, &equations, &positions)) continue;
         int32_t highest = 0;
         for (int32_t eq : equations) highest = std::max(highest, eq);
         for (int32_t eq : equations)
@@ -170,11 +166,7 @@ bool compressSparseRows() {
     const int64_t* start = rowEnvelopeStarts;
     std::vector<int32_t> equations, positions;
     for (int32_t element = 0; element < equationModel.elementCount; ++element) {
-        if (!isElementAssembled(element)) continue;
-        int32_t local = getElementLocalDofCount(element);
-        equations.resize(local);
-        positions.resize(local);
-        gatherElementDofs(element, equations.data(), positions.data());
+        if (!gatherAssembledElementDofs(element, &equations, &positions)) continue;
         for (int32_t r : equations) {
             if (r < 0) continue;
             for (int32_t c : equations)
