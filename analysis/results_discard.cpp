@@ -6,12 +6,13 @@
 #include "analysis/solution_storage.h"
 #include "model/project_setup.h"
 #include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
-#include "shell/dialog_procedures.h"
 #include "shell/document_commands.h"
+#include "shell/preferences.h"
 #include "shell/view_windows.h"
 
 #include <cstdio>
@@ -25,6 +26,10 @@ namespace {
 
 enum : uint16_t { resultsErasedNotice = 396, eraseResultsQuestion = 397, resultsWillBeErasedNotice = 398 };
 enum : int16_t { actionLine = 4, questionLine = 5 };
+// The questions before a set is edited or generated: without and with the erasing headline.
+enum : uint16_t { modifyOrNewDialog = 391, generateNewDialog = 392, modifyOrNewErasingDialog = 393,
+                  generateNewErasingDialog = 394 };
+enum : int16_t { setLine = 4, setQuestionLine = 8 };
 
 const DialogItemTemplate eraseQuestionItems[] = {
     {10, itemPicture, "", 8, 8, 21, 20, itemStyleIconWarning},
@@ -46,7 +51,58 @@ const DialogTemplate discardTemplates[] = {
 };
 DialogTemplateTable discardTemplateTable(discardTemplates, 2);
 
+const DialogItemTemplate modifyOrNewItems[] = {
+    {10, itemPicture, "", 8, 8, 21, 20, itemStyleIconWarning},
+    {setLine, itemStaticText, "", 36, 8, 200, 24, 0},
+    {setQuestionLine, itemStaticText, "Do you want to modify or generate a new set?", 36, 34, 200, 12, 0},
+    {1, itemDefaultButton, "Modify", 62, 54, 50, 14, 0},
+    {2, itemPushButton, "New", 122, 54, 50, 14, 0},
+    {3, itemPushButton, "Cancel", 182, 54, 50, 14, 0},
+};
+
+const DialogItemTemplate modifyOrNewErasingItems[] = {
+    {10, itemPicture, "", 8, 8, 21, 20, itemStyleIconWarning},
+    {itemHeadline, itemStaticText, "Editing will erase the solved results!", 36, 6, 200, 12, 0},
+    {setLine, itemStaticText, "", 36, 22, 200, 24, 0},
+    {setQuestionLine, itemStaticText, "Do you want to modify or generate a new set?", 36, 48, 200, 12, 0},
+    {1, itemDefaultButton, "Modify", 62, 68, 50, 14, 0},
+    {2, itemPushButton, "New", 122, 68, 50, 14, 0},
+    {3, itemPushButton, "Cancel", 182, 68, 50, 14, 0},
+};
+
+const DialogItemTemplate generateNewItems[] = {
+    {10, itemPicture, "", 8, 8, 21, 20, itemStyleIconWarning},
+    {setLine, itemStaticText, "", 36, 8, 200, 24, 0},
+    {setQuestionLine, itemStaticText, "Do you want to generate a new set?", 36, 34, 200, 12, 0},
+    {1, itemDefaultButton, "Yes", 122, 54, 50, 14, 0},
+    {2, itemPushButton, "No", 182, 54, 50, 14, 0},
+};
+
+const DialogItemTemplate generateNewErasingItems[] = {
+    {10, itemPicture, "", 8, 8, 21, 20, itemStyleIconWarning},
+    {itemHeadline, itemStaticText, "Editing will erase the solved results!", 36, 6, 200, 12, 0},
+    {setLine, itemStaticText, "", 36, 22, 200, 24, 0},
+    {setQuestionLine, itemStaticText, "Do you want to generate a new set?", 36, 48, 200, 12, 0},
+    {1, itemDefaultButton, "Yes", 122, 68, 50, 14, 0},
+    {2, itemPushButton, "No", 182, 68, 50, 14, 0},
+};
+const DialogTemplate setQuestionTemplates[] = {
+    {modifyOrNewDialog, "Confirmation", 244, 76, modifyOrNewItems, 6, sharedTextDialogProc},
+    {generateNewDialog, "Confirmation", 244, 76, generateNewItems, 5, sharedTextDialogProc},
+    {modifyOrNewErasingDialog, "Confirmation", 244, 90, modifyOrNewErasingItems, 7, sharedTextDialogProc},
+    {generateNewErasingDialog, "Confirmation", 244, 90, generateNewErasingItems, 6, sharedTextDialogProc},
+};
+DialogTemplateTable setQuestionTemplateTable(setQuestionTemplates, 4);
+
 bool isFieldSideOfCoupledProject(int16_t fieldSide) { return analysisSettings.coupled && fieldSide != 0; }
+
+// Marks the results for discarding when an edit will erase them.
+void markResultsForDiscard(int16_t fieldSelector, bool whenSolvedQuietly) {
+    resultsDiscardPending = 0;
+    bool solved = isSolutionAvailable();
+    if ((analysisSettings.coupled != 0 && fieldSelector != 0) || (solved && whenSolvedQuietly))
+        resultsDiscardPending = solved ? 1 : 0;
+}
 
 }  // namespace
 
@@ -104,4 +160,39 @@ void discardPendingResults(int16_t fieldSelector) {
     reuseDecomposedMatrix = 0;
     if (!isLineElementModel()) updateMenuStates();
     if (currentViewWindow) invalidateWindow(currentViewWindow, false);
+}
+
+int16_t askModifyOrNewSet(const char* text, const char* secondLine, int16_t fieldSelector) {
+    markResultsForDiscard(fieldSelector, silentSolveFlag == 0);
+    beepWarning();
+    int16_t answer = 1;
+    if (editPreferences.attributeEditing == 1) {
+        hideToolTipsForModal();
+        intptr_t chosen = runTextDialog(resultsDiscardPending ? modifyOrNewErasingDialog : modifyOrNewDialog, text);
+        restoreToolTipState();
+        // A dialog that could not be shown counts as Cancel: nothing is discarded.
+        if (chosen != 1 && chosen != 2) return 3;
+        answer = (int16_t)chosen;
+    } else {
+        showPassingNoticeDialog(resultsDiscardPending ? passingNoticeErasedDialog : passingNoticeTextDialog, text, secondLine);
+    }
+    discardPendingResults(fieldSelector);
+    return answer;
+}
+
+bool askGenerateNewSet(const char* text, const char* secondLine, int16_t fieldSelector) {
+    resultsDiscardPending = 0;
+    if (silentSolveFlag) return true;
+    markResultsForDiscard(fieldSelector, true);
+    beepWarning();
+    if (editPreferences.attributeEditing == 1) {
+        hideToolTipsForModal();
+        intptr_t chosen = runTextDialog(resultsDiscardPending ? generateNewErasingDialog : generateNewDialog, text);
+        restoreToolTipState();
+        if (chosen != 1) return false;
+    } else {
+        showPassingNoticeDialog(resultsDiscardPending ? passingNoticeErasedDialog : passingNoticeTextDialog, text, secondLine);
+    }
+    discardPendingResults(fieldSelector);
+    return true;
 }

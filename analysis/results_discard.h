@@ -23,3 +23,7 @@ void warnResultsDiscarded(const char* action, int16_t fieldSide);
 void discardPendingResults(int16_t fieldSelector);
 // "Auto Solve" is on and there is no solution: the caller solves silently first.
 bool needsAutoSolve();
+// Before a set is edited while results may exist: 1 Modify, 2 New, 3 Cancel.
+int16_t askModifyOrNewSet(const char* text, const char* secondLine, int16_t fieldSelector);
+// Before a set is generated while results may exist: true to go on.
+bool askGenerateNewSet(const char* text, const char* secondLine, int16_t fieldSelector);

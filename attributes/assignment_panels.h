@@ -2,6 +2,7 @@
 // dynamic motions, field conditions and local axes.
 #pragma once
 
+#include "platform/cursors.h"
 #include "platform/window_system.h"
 
 // Each null while its panel is closed.
@@ -11,3 +12,8 @@ extern WindowRef loadConditionPanel;
 extern WindowRef dynamicMotionPanel;
 extern WindowRef fieldConditionPanel;
 extern WindowRef localAxisPanel;
+
+// The eye dropper or bucket while an assignment panel that uses it is the
+// active panel; otherwise the shape stays and null is returned.
+CursorRef showPanelEyeDropperCursor();
+CursorRef showPanelBucketCursor();

@@ -13,6 +13,7 @@
 #include "geometry/geometry_kernel.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
+#include "model/edition_model_defaults.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"

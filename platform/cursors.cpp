@@ -2,10 +2,7 @@
 // has no equivalent for are drawn once into 32 x 32 pixmaps when they are loaded.
 #include "platform/cursors.h"
 
-#include "attributes/assignment_panels.h"
-#include "platform/modeless_dialogs.h"
 #include "platform/window_system.h"
-#include "results/result_windows.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -213,30 +210,3 @@ CursorRef showYieldSurfRightDownCursor() { return showSlot(cursorYieldSurfRightD
 CursorRef showYieldSurfLeftDownCursor() { return showSlot(cursorYieldSurfLeftDown); }
 CursorRef showYieldSurfPointDownCursor() { return showSlot(cursorYieldSurfPointDown); }
 CursorRef showYieldSurfPointUpCursor() { return showSlot(cursorYieldSurfPointUp); }
-
-CursorRef showContourHoverCursor() {
-    return contourProbeFlag ? showYieldSurfRightCursor() : showArrowCursor();
-}
-
-CursorRef showPanelEyeDropperCursor() {
-    WindowRef panel = activePanel;
-    if (!panel) return nullptr;
-    if (panel == boundaryConditionPanel) return showEyeDropperCursorForBoundary();
-    if (panel == elementPropertyWindow) return showEyeDropperCursorForProperty();
-    if (panel == loadConditionPanel) return showEyeDropperCursorForLoad();
-    if (panel == fieldConditionPanel) return showEyeDropperCursorForFieldCondition();
-    if (panel == localAxisPanel) return showEyeDropperCursorForLocalAxis();
-    return nullptr;
-}
-
-CursorRef showPanelBucketCursor() {
-    WindowRef panel = activePanel;
-    if (!panel) return nullptr;
-    if (panel == boundaryConditionPanel) return showBucketCursorForBoundary();
-    if (panel == elementPropertyWindow) return showBucketCursorForProperty();
-    if (panel == loadConditionPanel) return showBucketCursorForLoad();
-    if (panel == dynamicMotionPanel) return showBucketCursorForDynamicMotion();
-    if (panel == fieldConditionPanel) return showBucketCursorForFieldCondition();
-    if (panel == localAxisPanel) return showBucketCursorForLocalAxis();
-    return nullptr;
-}

@@ -57,10 +57,3 @@ CursorRef showYieldSurfRightDownCursor();
 CursorRef showYieldSurfLeftDownCursor();
 CursorRef showYieldSurfPointDownCursor();
 CursorRef showYieldSurfPointUpCursor();
-
-// "YieldSurfRight" while the pointer is over a contour value, else the arrow.
-CursorRef showContourHoverCursor();
-// The eye dropper or bucket while an assignment panel that uses it is the
-// active panel; otherwise the shape stays and null is returned.
-CursorRef showPanelEyeDropperCursor();
-CursorRef showPanelBucketCursor();

@@ -4,19 +4,9 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_surface.h"
 
-#include "attributes/section_editor_window.h"
-#include "graphics/colour_tables.h"
-#include "greenhouse/frame_diagram_windows.h"
-#include "greenhouse/greenhouse_views.h"
 #include "platform/memory_blocks.h"
 #include "platform/print_job_state.h"
-#include "results/member_diagrams.h"
-#include "results/result_windows.h"
-#include "shell/object_list_window.h"
-#include "shell/screen_preferences.h"
-#include "teaching/adaptive_process.h"
-#include "teaching/element_matrix_views.h"
-#include "teaching/system_equations_views.h"
+#include "platform/program_hooks.h"
 
 #include <QPolygon>
 
@@ -140,19 +130,12 @@ void drawTextTop(int32_t x, int32_t top, const char* text) {
     painter.drawText(QPoint(x, top + metrics.ascent()), s);
 }
 
-void selectStockPen(int16_t pen) { selectPen(PenTable[pen]); }
-
-void recordPen(int16_t colorIndex, int16_t width) {
-    currentPenColorIndex = colorIndex;
-    currentPenWidth = width;
-}
-
-// The text in the background text colour one pixel around, then in its own colour.
-void drawOutlined(int32_t x, int32_t y, const char* text, void (*setOwnColour)()) {
+// The text in the outline colour one pixel around, then in its own colour.
+void drawOutlined(int32_t x, int32_t y, const char* text, void (*setOutlineColour)(), void (*setOwnColour)()) {
     x = to16(x);
     y = to16(y);
     setTransparentBackground(true);
-    setBackgroundTextColor();
+    setOutlineColour();
     drawTextTop(x - 1, y - 10, text);
     drawTextTop(x + 1, y - 10, text);
     drawTextTop(x, y - 9, text);
@@ -175,7 +158,9 @@ int32_t bitmapByteCount(BitmapRef bitmap) {
 
 }  // namespace
 
-bool isLightBackground() { return screenPreferences.windowBackground == 1; }
+bool isLightBackground() { return programHooks.lightBackground && programHooks.lightBackground(); }
+
+bool isInsideDrawingBounds(int32_t x, int32_t y) { return insideBounds(x, y); }
 
 PenRef selectPen(PenRef pen) { return selectPenInto(target(), pen); }
 BrushRef selectBrush(BrushRef brush) { return selectBrushInto(target(), brush); }
@@ -232,41 +217,6 @@ void splitColorRef(ColorRef color, uint16_t* red, uint16_t* green, uint16_t* blu
     *green = (uint16_t)((color >> 8) & 255);
     *blue = (uint16_t)(color >> 16);
 }
-
-uint8_t findColorIndexOfPixel(int32_t, int32_t, int32_t, int32_t x, int32_t y) {
-    ColorRef pixel = getPixelColor(target(), to16(x), to16(y));
-    uint32_t red = pixel & 255;
-    for (int32_t i = contourColorRange.first; i <= contourColorRange.last && i < colorTableSize; ++i)
-        if ((ColorRefTable[i] & 255) <= red) return (uint8_t)i;
-    return (uint8_t)(contourColorRange.last + 1);
-}
-
-// ---------------------------------------------------------------------------
-// Stock pens
-
-void selectPlainBlackPen() { selectStockPen(penBlack1); }
-void selectMidGreyPen() { selectStockPen(penMidGrey1); }
-
-void selectContrastPen() {
-    bool light = isLightBackground();
-    selectStockPen(light ? penBlack1 : penWhite1);
-    recordPen(light ? 15 : 10, 1);
-}
-
-void selectWideContrastPen() {
-    selectStockPen(isLightBackground() ? penBlack3 : penWhite3);
-    currentPenWidth = 3;
-}
-
-void selectWideDarkRedPen() { selectStockPen(penDarkRed2); recordPen(20, 2); }
-void selectWideDarkGreenPen() { selectStockPen(penDarkGreen2); recordPen(40, 2); }
-void selectWideBluePen() { selectStockPen(penBlue2); recordPen(30, 2); }
-void selectWideLightBluePen() { selectStockPen(penLightBlue2); recordPen(32, 2); }
-void selectWidePurplePen() { selectStockPen(penPurple2); recordPen(54, 2); }
-void selectWideLightRedPen() { selectStockPen(penLightRed2); recordPen(23, 2); }
-void selectThickLightRedPen() { selectStockPen(penLightRed3); recordPen(23, 3); }
-void selectWideGreyPen() { selectStockPen(penGrey2); recordPen(12, 2); }
-void selectThickPurplePen() { selectStockPen(penPurple3); recordPen(100, 3); }
 
 void setMidGreyTextColor() { setTextColor(rgbColor(144, 144, 144)); }
 
@@ -397,31 +347,14 @@ void getWindowContentRect(PixelRect* rect, WindowRef window) {
     *rect = PixelRect{0, 0, 0, 0};
     if (!window) return;
     getClientRect(window, rect);
-    if (window == sectionEditorDialog) *rect = sectionEditorDrawingRect;
-    else if (window == dynamicResponseWindow) rect->top += 90;
-    else if (window == clipSectionDiagramWindow) rect->top += 102;
-    else if (window == frameSectionPanel) rect->top += 40;
-    else if (window == mohrCircleWindow || window == frameDiagramView) rect->top += 110;
-    else if (window == yieldSurfaceWindow) rect->top += 130;
-    else if (window == shapeFunctionView || window == elementEigenView) rect->top += 144;
-    else if (window == performanceCurveWindow) rect->top += 110;
-    else if (window == sunshineAnalysisWindow) rect->top += 120;
-    else if (window == multiStepViewWindow) {
-        rect->top += 105;
-        if (rect->right < 150) rect->right = 300;
-    } else if (window == multiStepViewWindowB) rect->top += 105;
-    else if (window == objectListWindow) *rect = getPreviewCanvasRect();
-    else if (window == frameAnimationWindow) rect->right -= 16;
+    adjustContentRectForWindow(window, rect);
 }
-
 void getWindowDrawingRect(PixelRect* rect, WindowRef window) {
     *rect = PixelRect{0, 0, 0, 0};
     if (!window) return;
     getClientRect(window, rect);
-    if (window == systemEquationsView) rect->top = 50;
-    else if (window == adaptiveProcessWindow || window == frameAnimationWindow) rect->top = 20;
+    adjustDrawingRectForWindow(window, rect);
 }
-
 // ---------------------------------------------------------------------------
 // Text
 
@@ -440,9 +373,6 @@ void drawCharAt(int32_t x, int32_t y, char character) {
     drawTextTop(to16(x), to16(y) - 10, text);
 }
 
-void drawOutlinedText(int32_t x, int32_t y, const char* text) { drawOutlined(x, y, text, setForegroundTextColor); }
-void drawOutlinedRedText(int32_t x, int32_t y, const char* text) { drawOutlined(x, y, text, setTextColorRed); }
-
 void drawTextScaled(int32_t x, int32_t y, const char* text) {
     int32_t left = to16(x), top = to16(y) - 10;
     if (OutputTarget == outputToPrinter) {
@@ -453,18 +383,15 @@ void drawTextScaled(int32_t x, int32_t y, const char* text) {
     drawTextTop(left, top, text);
 }
 
+void drawTextOutlined(int32_t x, int32_t y, const char* text, void (*setOutlineColour)(), void (*setOwnColour)()) {
+    drawOutlined(x, y, text, setOutlineColour, setOwnColour);
+}
+
 // Left-top is the only alignment the primitives draw with.
 void setTextAlignLeft() {}
 
 // ---------------------------------------------------------------------------
 // Pixels
-
-void setPixelByColorIndex(int32_t x, int32_t y, int16_t colorIndex) {
-    x = to16(x);
-    y = to16(y);
-    if (!insideBounds(x, y) || colorIndex < 0 || colorIndex >= colorTableSize) return;
-    setPixelOnTarget(x, y, ColorRefTable[colorIndex]);
-}
 
 void setPixelClipped(int32_t x, int32_t y, ColorRef color) {
     x = to16(x);
@@ -473,17 +400,6 @@ void setPixelClipped(int32_t x, int32_t y, ColorRef color) {
 }
 
 void setPixelClippedAlt(int32_t x, int32_t y, ColorRef color) { setPixelClipped(x, y, color); }
-
-void setShadedPixel(int32_t x, int32_t y, double light1, double light2, int16_t class1, int16_t class2,
-                    int16_t colorIndex) {
-    x = to16(x);
-    y = to16(y);
-    if (!insideBounds(x, y)) return;
-    ColorRef color;
-    shadeColorIndex(colorIndex, light1, light2, class1, class2, &color);
-    if (isSectionPixelDarker(x, y, color)) return;
-    setPixelOnTarget(x, y, color);
-}
 
 void setPixelRgb(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue) {
     setPixelOnTarget(to16(x), to16(y), rgbColor(red, green, blue));

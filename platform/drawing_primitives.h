@@ -1,6 +1,6 @@
-// Drawing primitives on the current drawing target: raster modes, stock pens,
-// lines and rectangles, fills and polygons, clip regions, ellipses, text placed
-// by its baseline area, pixels bounded by drawingBounds, and bitmaps.
+// Drawing primitives on the current drawing target: raster modes, lines and
+// rectangles, fills and polygons, clip regions, ellipses, text placed by its
+// baseline area, pixels bounded by drawingBounds, and bitmaps.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,7 @@ struct ClipRecord {
 };
 extern ClipRecord currentClipRect;
 
-// White window background (the Screen preference); false for a black one.
+// White view background (the Screen preference, through programHooks); false for a black one.
 bool isLightBackground();
 
 // Selection into the current target; each returns what was selected before.
@@ -48,22 +48,6 @@ void setXorPenMode();
 ColorRef colorRefFromRgbWords(uint16_t red, uint16_t green, uint16_t blue);
 ColorRef colorRefFromPackedWords(uint32_t redGreen, uint16_t blue);
 void splitColorRef(ColorRef color, uint16_t* red, uint16_t* green, uint16_t* blue);
-uint8_t findColorIndexOfPixel(int32_t unused1, int32_t unused2, int32_t unused3, int32_t x, int32_t y);
-
-// Stock pens.
-void selectPlainBlackPen();
-void selectMidGreyPen();
-void selectContrastPen();
-void selectWideContrastPen();
-void selectWideDarkRedPen();
-void selectWideDarkGreenPen();
-void selectWideBluePen();
-void selectWideLightBluePen();
-void selectWidePurplePen();
-void selectWideLightRedPen();
-void selectThickLightRedPen();
-void selectWideGreyPen();
-void selectThickPurplePen();
 void setMidGreyTextColor();
 
 // Lines and rectangles. A line covers its first point, not its last.
@@ -103,17 +87,15 @@ void getWindowDrawingRect(PixelRect* rect, WindowRef window);
 // Text: the top of the text lies 10 pixels above y.
 void drawTextAt(int32_t x, int32_t y, const char* text);
 void drawCharAt(int32_t x, int32_t y, char character);
-void drawOutlinedText(int32_t x, int32_t y, const char* text);
-void drawOutlinedRedText(int32_t x, int32_t y, const char* text);
+// The text in the outline colour one pixel around it, then in its own colour on top.
+void drawTextOutlined(int32_t x, int32_t y, const char* text, void (*setOutlineColour)(), void (*setOwnColour)());
 void drawTextScaled(int32_t x, int32_t y, const char* text);
 void setTextAlignLeft();
 
 // Pixels; the bounded ones skip points outside drawingBounds (edges inclusive).
-void setPixelByColorIndex(int32_t x, int32_t y, int16_t colorIndex);
+bool isInsideDrawingBounds(int32_t x, int32_t y);
 void setPixelClipped(int32_t x, int32_t y, ColorRef color);
 void setPixelClippedAlt(int32_t x, int32_t y, ColorRef color);
-void setShadedPixel(int32_t x, int32_t y, double light1, double light2, int16_t class1, int16_t class2,
-                    int16_t colorIndex);
 void setPixelRgb(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue);
 void setPixelToBackground(int32_t x, int32_t y);
 void setPixelRed(int32_t x, int32_t y);

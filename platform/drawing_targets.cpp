@@ -1,17 +1,10 @@
 // The current drawing target, the drawing brackets of windows, the off-screen
-// images with the view snapshot, and the save-under images of the tips.
+// images, and the save-under images of the tips.
 #include "platform/drawing_targets.h"
 
-#include "graphics/hover_feedback.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_projection.h"
-#include "greenhouse/view_hint.h"
 #include "platform/drawing_primitives.h"
-#include "results/result_windows.h"
-#include "shell/view_windows.h"
+#include "platform/program_hooks.h"
 
-#include <cmath>
 #include <initializer_list>
 
 CurrentDrawingTarget currentDrawingDc = {nullptr, nullptr};
@@ -19,9 +12,6 @@ PixelRect drawingBounds = {0, 0, 0, 0};
 int16_t OutputTarget = outputToWindow;
 
 OffscreenImage ViewCanvas = {nullptr, nullptr, nullptr};
-OffscreenImage viewSnapshotImage = {nullptr, nullptr, nullptr};
-PixelPoint snapshotOriginPoint = {0, 0};
-double snapshotViewScale = 1.0;
 OffscreenImage saveUnderImage = {nullptr, nullptr, nullptr};
 OffscreenImage secondSaveUnderImage = {nullptr, nullptr, nullptr};
 uint8_t secondSaveUnderReady = 0;
@@ -36,8 +26,6 @@ struct DrawingBracket {
 };
 DrawingBracket outerBracket = {nullptr, nullptr};
 DrawingBracket nestedBracket = {nullptr, nullptr};
-
-bool skipsGdiCopies() { return isPrinting() || openGlViewFlag; }
 
 int32_t inclusiveExtent(int32_t low, int32_t high) { return high - low + 1; }
 
@@ -67,7 +55,7 @@ void openBracket(DrawingBracket& bracket, WindowRef window, int16_t mode, bool w
     setClipRect(drawingBounds);
     const PixelRect& b = drawingBounds;
     if (mode == 1) {
-        if (window == currentViewWindow && !white) fillRectWithBackground(b.left, b.top, b.right, b.bottom);
+        if (window == programMainView() && !white) fillRectWithBackground(b.left, b.top, b.right, b.bottom);
         else eraseRectToWhite(b.left, b.top, b.right, b.bottom);
     } else if (mode == 2) {
         setXorPenMode();
@@ -112,22 +100,10 @@ void restoreAreaFrom(OffscreenImage& image, WindowRef window, int32_t left, int3
     copyToWindow(image.dc, window, left, top, inclusiveExtent(left, right), inclusiveExtent(top, bottom), 0, 0);
 }
 
-void redrawResultOverlay() {
-    if (!resultOverlayFlag) return;
-    switch (DisplayMode) {
-    case 7:
-        if (contourScaleKind == bandScaleKind) drawBandValueContourScale(0);
-        else drawContourScaleOverlay(0);
-        break;
-    case 4: drawContourScaleOverlay(0); break;
-    case 8: drawSurfacePlotOverlay(); break;
-    default: break;
-    }
-}
-
 }  // namespace
 
 bool isPrinting() { return OutputTarget == outputToPrinter; }
+bool skipsGdiCopies() { return isPrinting() || areGdiCopiesSuspended(); }
 
 // ---------------------------------------------------------------------------
 // The current target
@@ -237,41 +213,10 @@ void beginOffscreenDrawing(OffscreenImage* image, PaletteRef palette, const Pixe
     if (!clear) return;
     if (image == &ViewCanvas) {
         fillRectWithBackground(0, 0, width, height);
-        if (viewBannerOption) drawViewTitleBanner();
+        if (programHooks.drawViewBanner) programHooks.drawViewBanner();
     } else {
         eraseRectToWhite(0, 0, width, height);
     }
-}
-
-bool presentMainViewImage() {
-    bool allocated = isImageAllocated(&ViewCanvas);
-    if (!allocated || !currentViewWindow || skipsGdiCopies()) return allocated;
-    refreshHoverAfterRedraw();
-    DcRef dc = acquireWindowDc(currentViewWindow);
-    if (dc) {
-        const PixelRect& b = drawingBounds;
-        bitBlt(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, ViewCanvas.dc, 0, 0, ropSourceCopy);
-        releaseWindowDc();
-    }
-    drawGreenhouseViewHint();
-    return allocated;
-}
-
-void refreshMainView() {
-    if (isOpenGlRenderedMode()) redrawGraphicView(-1, false);
-    else if (OutputTarget == outputToCanvas) presentMainViewImage();
-}
-
-void copyDcToMainViewWindow(DcRef source) {
-    if (skipsGdiCopies() || !currentViewWindow) return;
-    getWindowContentRect(&drawingBounds, currentViewWindow);
-    const PixelRect& b = drawingBounds;
-    copyToWindow(source, currentViewWindow, b.left, b.top, b.right - b.left, b.bottom - b.top, 0, 0);
-    refreshHoverAfterRedraw();
-}
-
-void refreshHoverIfDrawable() {
-    if (!skipsGdiCopies()) refreshHoverAfterRedraw();
 }
 
 void copyDcToWindow(DcRef source, WindowRef window) {
@@ -295,68 +240,6 @@ void copyDcAreaToWindowRect(DcRef source, WindowRef window, int32_t sourceX, int
 void copyBitmapToDc(DcRef source, BitmapRef bitmap, DcRef target) {
     if (isPrinting() || !bitmap) return;
     bitBlt(target, 0, 0, getBitmapWidth(bitmap), getBitmapHeight(bitmap), source, 0, 0, ropSourceCopy);
-}
-
-static void recordSnapshotViewState() {
-    const double origin[3] = {0, 0, 0};
-    int32_t position[2];
-    projectPointToWindow(origin, position);
-    snapshotOriginPoint = PixelPoint{position[0], position[1]};
-    snapshotViewScale = ViewState.zoom;
-}
-
-bool snapshotMainViewImage(bool discard) {
-    if (skipsGdiCopies()) return true;
-    if (isImageAllocated(&viewSnapshotImage)) {
-        if (!discard) {
-            copyBitmapToDc(ViewCanvas.dc, ViewCanvas.bitmap, viewSnapshotImage.dc);
-            recordSnapshotViewState();
-            return true;
-        }
-        deleteOffscreenImage(&viewSnapshotImage);
-    }
-    int32_t width = getBitmapWidth(ViewCanvas.bitmap), height = getBitmapHeight(ViewCanvas.bitmap);
-    // Inclusive 0..width by 0..height: one pixel wider and taller than the canvas.
-    if (!createOffscreenImage(&viewSnapshotImage, currentViewWindow, 0, 0, width, height)) return false;
-    copyBitmapToDc(ViewCanvas.dc, ViewCanvas.bitmap, viewSnapshotImage.dc);
-    recordSnapshotViewState();
-    return true;
-}
-
-void drawMainViewFromSnapshot() {
-    if (isPrinting() || openGlViewFlag || !isImageAllocated(&ViewCanvas) || !isImageAllocated(&viewSnapshotImage))
-        return;
-    const double origin[3] = {0, 0, 0};
-    int32_t now[2];
-    projectPointToWindow(origin, now);
-    double ratio = ViewState.zoom / snapshotViewScale;
-    double change = std::fabs(1.0 - ratio);
-
-    DcRef saved = currentDrawingDc.dc;
-    currentDrawingDc.dc = ViewCanvas.dc;
-    int32_t width = getBitmapWidth(viewSnapshotImage.bitmap), height = getBitmapHeight(viewSnapshotImage.bitmap);
-    PixelRect r = {0, 0, width, height};
-    setClipRect(r);
-    fillRectWithBackground(r.left, r.top, r.right, r.bottom);
-    int32_t offsetX, offsetY, drawnWidth = width, drawnHeight = height;
-    if (!(change < 0.001)) {
-        offsetX = (int32_t)(now[0] - snapshotOriginPoint.x * ratio);
-        offsetY = (int32_t)(now[1] - snapshotOriginPoint.y * ratio);
-        drawnWidth = (int32_t)(width * ratio);
-        drawnHeight = (int32_t)(height * ratio);
-    } else {
-        offsetX = now[0] - snapshotOriginPoint.x;
-        offsetY = now[1] - snapshotOriginPoint.y;
-    }
-    stretchBlt(ViewCanvas.dc, offsetX + r.left, offsetY + r.top, drawnWidth, drawnHeight, viewSnapshotImage.dc, 0, 0,
-               width, height);
-    currentDrawingDc.dc = saved;
-    redrawResultOverlay();
-    presentMainViewImage();
-}
-
-void discardViewSnapshot() {
-    if (!isPrinting()) deleteOffscreenImage(&viewSnapshotImage);
 }
 
 void discardOffscreenImage(OffscreenImage* image) {
@@ -402,7 +285,7 @@ void ensureSecondSaveUnderImage() {
     if (secondSaveUnderReady) return;
     // Made on first use in the middle of drawing a tip: the target being drawn stays current.
     DcRef current = currentDrawingDc.dc;
-    if (createOffscreenImage(&secondSaveUnderImage, currentViewWindow, 0, 0, 300, 300) &&
+    if (createOffscreenImage(&secondSaveUnderImage, programMainView(), 0, 0, 300, 300) &&
         isImageAllocated(&secondSaveUnderImage))
         secondSaveUnderReady = 1;
     currentDrawingDc.dc = current;

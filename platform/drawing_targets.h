@@ -1,6 +1,7 @@
 // The one current drawing target (currentDrawingDc: a window, an off-screen image
 // or the printer) and the off-screen images. While printing nothing here replaces
 // the printer's DC or copies to the screen; in OpenGL views the GDI copies are skipped.
+// The main view's own use of its image is in shell/main_view_image.h.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +29,14 @@ struct OffscreenImage {
 };
 
 extern OffscreenImage ViewCanvas;            // the main view's image
-extern OffscreenImage viewSnapshotImage;     // a copy of ViewCanvas with the view state below
-extern PixelPoint snapshotOriginPoint;       // window position of the model origin at the snapshot
-extern double snapshotViewScale;             // zoom scale at the snapshot
 extern OffscreenImage saveUnderImage;        // 251 x 251, made by the label initialisation
 extern OffscreenImage secondSaveUnderImage;  // 301 x 301, made at its first use
 extern uint8_t secondSaveUnderReady;
 extern WindowRef saveUnderWindow;            // the window whose area was saved last
 
 bool isPrinting();
+// Printing, or the views draw through OpenGL: no GDI copies reach the screen.
+bool skipsGdiCopies();
 
 // Taking a window's DC. While printing the printer's DC stays current and null is returned.
 DcRef acquireWindowDc(WindowRef window);
@@ -60,22 +60,15 @@ void endNestedWindowDrawing();
 bool createOffscreenImage(OffscreenImage* image, WindowRef owner, int32_t left, int32_t top, int32_t right,
                           int32_t bottom);
 // Fits the image to the rectangle (or its owner's content), makes it current and clips to it;
-// with the clear flag paints it with the background (ViewCanvas) or white.
+// with the clear flag paints it with the background and the view banner (ViewCanvas) or white.
 void beginOffscreenDrawing(OffscreenImage* image, PaletteRef palette, const PixelRect* rect, bool clear);
 void fitAndSelectImage(OffscreenImage* image, const PixelRect* rect);
 void fitImageToRect(OffscreenImage* image, const PixelRect* rect);
-bool presentMainViewImage();
-void refreshMainView();
-void copyDcToMainViewWindow(DcRef source);
-void refreshHoverIfDrawable();
 void copyDcToWindow(DcRef source, WindowRef window);
 void copyDcToWindowRect(DcRef source, WindowRef window, int32_t left, int32_t top, int32_t right, int32_t bottom);
 void copyDcAreaToWindowRect(DcRef source, WindowRef window, int32_t sourceX, int32_t sourceY, int32_t left,
                             int32_t top, int32_t right, int32_t bottom);
 void copyBitmapToDc(DcRef source, BitmapRef bitmap, DcRef target);
-bool snapshotMainViewImage(bool discard);
-void drawMainViewFromSnapshot();
-void discardViewSnapshot();
 void discardOffscreenImage(OffscreenImage* image);
 void deleteOffscreenImage(OffscreenImage* image);
 // Forgets the DC without deleting it and deletes the bitmap.

@@ -1,6 +1,4 @@
-// File references (FileSpec) and the open and save dialogs by file type: the
-// table of the 82 file-type codes with their filters, default extensions,
-// dialog flags and follow-up option dialogs.
+// File references (FileSpec), the paths they build, and the open and save dialogs.
 #pragma once
 
 #include <cstdint>
@@ -42,25 +40,15 @@ struct FileSpec {
     intptr_t templateName;
 };
 
-// One row of the save dialog's table of file types.
-struct FileTypeEntry {
-    int16_t code;
-    const char* filter;               // label and pattern pairs as in FileSpec
-    const char* defaultExtension;
-    uint32_t flags;
-    int16_t savedKind;                // savedFileKind a successful choice leaves; 0 none
-};
-
-// The kind of file the save dialog chose: 1 model, 2 text output, 30 export
-// model, 33 mesh text, 81 greenhouse model.
-extern int16_t savedFileKind;
-// The current model file; scratch and result files are made in its folder.
-extern FileSpec currentModelFileSpec;
-
 // Clears the record and gives it fresh zeroed path and name buffers.
 void prepareOpenFileRecord(FileSpec* record);
 // Copies the whole record; the buffers are shared, not duplicated.
 void copyFileSpec(FileSpec* destination, const FileSpec* source);
+// Copies at most fileSpecBufferSize - 1 characters into a buffer of fileSpecBufferSize
+// bytes; false (and an empty text) when the text would not fit.
+bool copyFilePathBounded(char* destination, const char* text);
+// Frees both buffers and sets them to null.
+void releaseFileSpecBuffers(FileSpec* record);
 // The folder of the source's path (its first nameOffset characters), a separator
 // when that part does not end in one, and the name. 0, or 1 when the path would
 // not fit its buffer (the out record then holds an empty path).
@@ -74,18 +62,9 @@ void getFileSpecName(FileSpec record, char* out);
 // Deletes the file at the path, frees both buffers and sets them to null.
 void deleteSpecifiedFile(FileSpec* record);
 
-// The codes of the file types run from 1 to this.
-constexpr int16_t fileTypeCodeCount = 82;
-// Fills the row of a file-type code for the running edition; false for the
-// codes that offer no dialog (and every code outside 1 to 82).
-bool getFileTypeEntry(int16_t code, FileTypeEntry* entry);
-// Runs the save dialog of the file type, its follow-up options dialog, and
-// creates the chosen file empty. True when a file was chosen, accepted and created.
-bool chooseSaveFileByType(int16_t code, const char* initialName, FileSpec* out);
-// Makes the file empty in the current folder / beside the current model;
-// "File opening error 3!" and false when it cannot be created.
+// Makes the file empty in the current folder; "File opening error 3!" and false
+// when it cannot be created.
 bool createFileInCurrentFolder(const char* fileName, FileSpec* out);
-bool createFileBesideModel(const char* fileName, FileSpec* out);
 // Shows the text of the common dialog's last error (nothing for a cancel).
 void reportFileDialogError();
 

@@ -2,3 +2,4 @@
 #include "platform/interface_language.h"
 
 int16_t interfaceLanguage = 0;
+uint8_t greenhouseKoreanTexts = 0;

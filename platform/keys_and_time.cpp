@@ -1,9 +1,7 @@
 // Keys by program code, ticks of 1/60 s, and the fatal end of the program.
 #include "platform/keys_and_time.h"
 
-#include "shell/frame_window.h"
-#include "shell/program_entry.h"
-#include "shell/view_windows.h"
+#include "platform/program_hooks.h"
 
 #include <QApplication>
 
@@ -64,7 +62,7 @@ bool isMouseButtonDown() {
 bool peekMainMessage() { return peekMessage(&mainMessageRecord, true); }
 
 void discardViewMessagesAndWait() {
-    if (currentViewWindow) discardWindowMessages(currentViewWindow);
+    if (WindowRef view = programMainView()) discardWindowMessages(view);
     int32_t waiting = getQueuedMessageCount();
     while (isWindowSystemReady() && getQueuedMessageCount() <= waiting) {
         gatherWindowSystemEvents(50);
@@ -80,15 +78,7 @@ void beepWarning() {
 }
 
 void exitAfterFatalError() {
-    closeLogFiles();
-    if (mainFrameWindow) {
-        WindowRef frame = mainFrameWindow;
-        mainFrameWindow = nullptr;
-        uint8_t saved = messageSuppressionFlag;
-        messageSuppressionFlag = 1;
-        destroyWindow(frame);
-        messageSuppressionFlag = saved;
-    }
+    if (programHooks.beforeFatalEnd) programHooks.beforeFatalEnd();
     exit(fatalExitCode);
 }
 

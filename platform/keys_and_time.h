@@ -34,7 +34,8 @@ void discardViewMessagesAndWait();
 // Called where drawing into a window ends; the window layer needs nothing then.
 void flushWindowDrawing();
 void beepWarning();
-// Closes the two log streams, destroys the frame and ends the process with fatalExitCode.
+// Lets the program close its files and its frame (programHooks.beforeFatalEnd), then
+// ends the process with fatalExitCode.
 [[noreturn]] void exitAfterFatalError();
 // The unsigned difference of two tick stamps as "%2ld:%2ld:%2ld:%2ld": hours, minutes, seconds, ticks.
 void formatElapsedTicks(int32_t from, int32_t to, char* text);

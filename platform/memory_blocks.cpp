@@ -3,16 +3,16 @@
 // short block.
 #include "platform/memory_blocks.h"
 
-#include "analysis/analysis_control.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
+#include "platform/program_hooks.h"
 #include "platform/system_memory.h"
-#include "shell/frame_window.h"
 
 #include <cstdlib>
 #include <cstring>
 
 int16_t memoryMode = 0;
+HeapRef privateHeap = nullptr;
 
 namespace {
 
@@ -78,7 +78,7 @@ void* resizeInMode(void* block, size_t bytes) {
 
 [[noreturn]] void failForMemory(const char* text) {
     showNotice(text);
-    logMemoryStatus("Quadrivel Failed:");
+    if (programHooks.memoryExhausted) programHooks.memoryExhausted();
     exitAfterFatalError();
 }
 

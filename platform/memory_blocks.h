@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
+#include "platform/system_memory.h"
+
 // Allocator in use: 0 the C runtime, 1 the private heap, 2 movable global memory.
 extern int16_t memoryMode;
+// The private heap of mode 1, made at start-up.
+extern HeapRef privateHeap;
 
 // A count of 0 gives null. Any other failure (including a negative count or size)
 // tells the user and ends the program.

@@ -1,12 +1,9 @@
-// Menu items by position and language, run-time items, and popups in the
-// frame's menu bar. Position n is the window system's position n - 1.
+// Menu items by position and language, and run-time items. Position n is the
+// window system's position n - 1.
 #include "platform/menu_primitives.h"
 
+#include "platform/interface_language.h"
 #include "platform/product_variants.h"
-#include "shell/frame_window.h"
-#include "shell/menu_states.h"
-#include "shell/menu_table.h"
-#include "shell/program_entry.h"
 
 #include <cstring>
 
@@ -106,79 +103,6 @@ int32_t deleteAllMenuItems(MenuRef menu) {
     int32_t count = getMenuEntryCount(menu);
     for (int32_t i = 0; i < count; ++i) removeMenuEntry(menu, 0);
     return count;
-}
-
-MenuRef lookUpMenuHandle(int16_t menuId) { return menuHandleById(menuId); }
-MenuRef lookUpMenuHandleSecond(int16_t menuId, int32_t) { return menuHandleById(menuId); }
-
-// A popup stands in the bar once: putting it in again moves it.
-static void insertIntoBar(MenuRef popup, MenuRef before, const char* title) {
-    MenuRef bar = getWindowMenu(mainFrameWindow);
-    if (!bar || !popup) return;
-    int32_t already = findSubmenuPosition(bar, popup);
-    if (already >= 0) removeMenuEntry(bar, already);
-    insertSubmenuEntry(bar, findSubmenuPosition(bar, before), popup, title ? title : "");
-    drawWindowMenuBar(mainFrameWindow);
-}
-
-void insertMenuBarPopup(MenuRef popup) {
-    if (!popup) return;
-    insertIntoBar(popup, menuHandles.help, menuTitleByHandle(popup));
-}
-
-void insertMenuBarPopupSecond(MenuRef popup) { insertMenuBarPopup(popup); }
-
-void insertMenuBarPopupBefore(MenuRef popup, int16_t menuId) {
-    if (!popup) return;
-    MenuRecord record;
-    copyMenuRecordByHandle(&record, popup);
-    insertIntoBar(popup, menuHandleById(menuId), record.title);
-}
-
-void removeMenuFromMenuBar(int16_t menuId) {
-    MenuRef bar = getWindowMenu(mainFrameWindow);
-    int32_t at = findSubmenuPosition(bar, menuHandleById(menuId));
-    if (at >= 0) removeMenuEntry(bar, at);
-}
-
-void redrawMenuBar() { drawWindowMenuBar(mainFrameWindow); }
-
-void copyMenuRecord(MenuRecord* target, const MenuRecord* source) {
-    if (target != source) *target = *source;
-}
-
-void setGeotechnicalSolveMenuState(bool running) {
-    MenuRef solve = menuHandleById(899);
-    if (running) {
-        enableMenuItemAt(solve, 1);
-        enableMenuItemAt(solve, 5);
-    } else {
-        disableMenuItemAt(solve, 1);
-        disableMenuItemAt(solve, 5);
-    }
-    enableMenuItemAt(solve, 4);
-}
-
-void installSolveMenuForVariant() {
-    if (isGeotechnicalVariant()) {
-        removeMenuFromMenuBar(800);
-        redrawMenuBar();
-        menuHandles.solve = lookUpMenuHandle(899);
-        insertMenuBarPopupBefore(menuHandles.solve, currentPostMenuId);
-        MenuRef meshEditing = menuHandleById(140);
-        if (getMenuEntryCount(meshEditing) == 4) removeMenuEntry(meshEditing, 3);
-        MenuRef refinement = menuHandleById(129);
-        if (getMenuEntryCount(refinement) == 4) {
-            removeMenuEntry(refinement, 2);
-            removeMenuEntry(refinement, 1);
-        }
-    } else {
-        removeMenuFromMenuBar(899);
-        redrawMenuBar();
-        menuHandles.solve = lookUpMenuHandle(800);
-        insertMenuBarPopupBefore(menuHandles.solve, currentPostMenuId);
-    }
-    redrawMenuBar();
 }
 
 void menuNoop() {}

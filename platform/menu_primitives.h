@@ -1,15 +1,12 @@
 // Menu items as the program addresses them: by menu and 1-based position,
 // separators counted; texts in the four interface languages; items appended at
-// run time numbered from one running counter; popups put into and taken out of
-// the frame's menu bar by handle or by menu id. Every operation ignores a null
+// run time numbered from one running counter. Every operation ignores a null
 // menu and then returns 0.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/menus.h"
-
-struct MenuRecord;
 
 // 0 English, 1 the second language, 2 Japanese, 3 Chinese.
 #include "platform/interface_language.h"
@@ -39,24 +36,6 @@ int32_t enableMenuItemRange(MenuRef menu, int16_t first, int16_t last);
 int32_t disableMenuItemRange(MenuRef menu, int16_t first, int16_t last);
 // Deletes every item; returns how many there were.
 int32_t deleteAllMenuItems(MenuRef menu);
-
-MenuRef lookUpMenuHandle(int16_t menuId);
-MenuRef lookUpMenuHandleSecond(int16_t menuId, int32_t ignored);
-// Puts the popup into the frame's bar just before Help, titled from its table record.
-void insertMenuBarPopup(MenuRef popup);
-void insertMenuBarPopupSecond(MenuRef popup);
-// Puts the popup just before the bar's popup of that menu id (at the end when
-// the bar does not show it), titled from its own table record.
-void insertMenuBarPopupBefore(MenuRef popup, int16_t menuId);
-// Takes the bar item that opens that menu out of the bar; the menu survives.
-void removeMenuFromMenuBar(int16_t menuId);
-void redrawMenuBar();
-void copyMenuRecord(MenuRecord* target, const MenuRecord* source);
-
-// The geotechnical Solve menu (899) while a solution pauses (false) and runs on (true).
-void setGeotechnicalSolveMenuState(bool running);
-// The Solve menu of the edition in the bar, before the post-processing menu.
-void installSolveMenuForVariant();
 
 // Empty hooks of the menu layer.
 void menuNoop();

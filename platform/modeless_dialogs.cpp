@@ -1,22 +1,15 @@
-// Modeless panels, their placement, the questions and the passing notice.
-// The templates of the questions (391 to 394, 401) and of the passing notices
-// (381, 395, 396) are declared here.
+// Modeless panels, their placement, the shared text dialog, the questions and
+// the passing notice. The templates of the OK/cancel question (401) and of the
+// passing notices (381, 395, 396) are declared here.
 #include "platform/modeless_dialogs.h"
 
-#include "shell/analysis_menus.h"
-
-#include "analysis/analysis_control.h"
-#include "analysis/results_discard.h"
-#include "model/project_setup.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
-#include "shell/dialog_procedures.h"
-#include "shell/frame_window.h"
-#include "shell/menu_states.h"
-#include "shell/preferences.h"
-#include "shell/view_windows.h"
+#include "platform/program_hooks.h"
+
+#include <cstdio>
 
 WindowRef activePanel = nullptr;
 WindowRef secondaryPanel = nullptr;
@@ -30,27 +23,16 @@ PixelPoint anchorRightOfView = {0, 0};
 PixelPoint anchorBottomRight = {0, 0};
 PixelPoint anchorBottomLeft = {0, 0};
 PixelPoint anchorRightOfViewAtPoint = {0, 0};
-PixelPoint anchorToolPanel = {0, 0};
 
 DialogPlacementPoint dialogPlacementPoint = {0, 0};
+char dialogTextLines[4][255];
 
 namespace {
 
-enum : uint16_t {
-    passingNoticeDialog = 381,
-    modifyOrNewDialog = 391,
-    generateNewDialog = 392,
-    modifyOrNewErasingDialog = 393,
-    generateNewErasingDialog = 394,
-    passingNoticeTextDialog = 395,
-    passingNoticeErasedDialog = 396,
-    okCancelDialog = 401
-};
-enum : int16_t { noticeFirstLine = 4, noticeSecondLine = 5, questionLine = 8, iconItem = 10 };
+enum : uint16_t { passingNoticeDialog = 381, okCancelDialog = 401 };
+enum : int16_t { noticeFirstLine = 4, noticeSecondLine = 5, iconItem = 10 };
 
-#define HEADLINE(text) {itemHeadline, itemStaticText, text, 36, 6, 200, 12, 0}
 #define QUESTION_ICON {iconItem, itemPicture, "", 8, 8, 21, 20, itemStyleIconQuestion}
-#define WARNING_ICON {iconItem, itemPicture, "", 8, 8, 21, 20, itemStyleIconWarning}
 #define INFORMATION_ICON {iconItem, itemPicture, "", 6, 6, 21, 20, itemStyleIconInformation}
 
 const DialogItemTemplate passingNoticeItems[] = {
@@ -66,42 +48,6 @@ const DialogItemTemplate passingNoticeErasedItems[] = {
     {noticeSecondLine, itemStaticText, "", 32, 36, 170, 12, 0},
 };
 
-const DialogItemTemplate modifyOrNewItems[] = {
-    WARNING_ICON,
-    {noticeFirstLine, itemStaticText, "", 36, 8, 200, 24, 0},
-    {questionLine, itemStaticText, "Do you want to modify or generate a new set?", 36, 34, 200, 12, 0},
-    {1, itemDefaultButton, "Modify", 62, 54, 50, 14, 0},
-    {2, itemPushButton, "New", 122, 54, 50, 14, 0},
-    {3, itemPushButton, "Cancel", 182, 54, 50, 14, 0},
-};
-
-const DialogItemTemplate modifyOrNewErasingItems[] = {
-    WARNING_ICON,
-    HEADLINE("Editing will erase the solved results!"),
-    {noticeFirstLine, itemStaticText, "", 36, 22, 200, 24, 0},
-    {questionLine, itemStaticText, "Do you want to modify or generate a new set?", 36, 48, 200, 12, 0},
-    {1, itemDefaultButton, "Modify", 62, 68, 50, 14, 0},
-    {2, itemPushButton, "New", 122, 68, 50, 14, 0},
-    {3, itemPushButton, "Cancel", 182, 68, 50, 14, 0},
-};
-
-const DialogItemTemplate generateNewItems[] = {
-    WARNING_ICON,
-    {noticeFirstLine, itemStaticText, "", 36, 8, 200, 24, 0},
-    {questionLine, itemStaticText, "Do you want to generate a new set?", 36, 34, 200, 12, 0},
-    {1, itemDefaultButton, "Yes", 122, 54, 50, 14, 0},
-    {2, itemPushButton, "No", 182, 54, 50, 14, 0},
-};
-
-const DialogItemTemplate generateNewErasingItems[] = {
-    WARNING_ICON,
-    HEADLINE("Editing will erase the solved results!"),
-    {noticeFirstLine, itemStaticText, "", 36, 22, 200, 24, 0},
-    {questionLine, itemStaticText, "Do you want to generate a new set?", 36, 48, 200, 12, 0},
-    {1, itemDefaultButton, "Yes", 122, 68, 50, 14, 0},
-    {2, itemPushButton, "No", 182, 68, 50, 14, 0},
-};
-
 const DialogItemTemplate okCancelItems[] = {
     QUESTION_ICON,
     {noticeFirstLine, itemStaticText, "", 36, 8, 200, 36, 0},
@@ -113,12 +59,6 @@ const DialogItemTemplate okCancelItems[] = {
 
 const DialogTemplate questionTemplates[] = {
     {passingNoticeDialog, "Notice", 210, 38, passingNoticeItems, COUNT(passingNoticeItems), passingNoticeProcedure},
-    {modifyOrNewDialog, "Confirmation", 244, 76, modifyOrNewItems, COUNT(modifyOrNewItems), sharedTextDialogProc},
-    {generateNewDialog, "Confirmation", 244, 76, generateNewItems, COUNT(generateNewItems), sharedTextDialogProc},
-    {modifyOrNewErasingDialog, "Confirmation", 244, 90, modifyOrNewErasingItems, COUNT(modifyOrNewErasingItems),
-     sharedTextDialogProc},
-    {generateNewErasingDialog, "Confirmation", 244, 90, generateNewErasingItems, COUNT(generateNewErasingItems),
-     sharedTextDialogProc},
     {passingNoticeTextDialog, "Notice", 210, 38, passingNoticeItems, COUNT(passingNoticeItems), passingNoticeProcedure},
     {passingNoticeErasedDialog, "Notice", 210, 54, passingNoticeErasedItems, COUNT(passingNoticeErasedItems),
      passingNoticeProcedure},
@@ -159,7 +99,7 @@ int32_t screenWidth() {
 
 int32_t rightOfViewX(int32_t width) {
     PixelRect view;
-    getWindowRect(currentViewWindow, &view);
+    getWindowRect(programMainView(), &view);
     int32_t x = view.right;
     if (x + width > screenWidth()) x = screenWidth() - width;
     return x;
@@ -167,10 +107,7 @@ int32_t rightOfViewX(int32_t width) {
 
 // The rule the anchor names, or the anchor as a point. Answers whether it was a point.
 bool placeByAnchor(WindowRef dialog, PixelPoint* anchor) {
-    if (anchor == &anchorToolPanel) {
-        if (screenPreferences.modelessDialogPosition == 1) placeDialogParentTopRight(dialog);
-        else placeDialogRightOfFrame(dialog, anchorRightOfViewAtPoint.y);
-    } else if (anchor == &anchorCentred) {
+    if (anchor == &anchorCentred) {
         placeDialogCentred(dialog);
     } else if (anchor == &anchorTopLeft) {
         placeDialogTopLeft(dialog);
@@ -205,21 +142,13 @@ void fillNoticeLines(WindowRef notice, const char* firstLine, const char* second
     if (secondLine) setDialogItemText(notice, noticeSecondLine, secondLine);
 }
 
-// Marks the results for discarding when an edit will erase them.
-void markResultsForDiscard(int16_t fieldSelector, bool whenSolvedQuietly) {
-    resultsDiscardPending = 0;
-    bool solved = isSolutionAvailable();
-    if ((analysisSettings.coupled != 0 && fieldSelector != 0) || (solved && whenSolvedQuietly))
-        resultsDiscardPending = solved ? 1 : 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Modeless dialogs
 
-WindowRef createPlacedModelessDialog(uint16_t templateNumber, const char* title, PixelPoint* anchor) {
-    WindowRef dialog = createDialogFromTemplate(templateNumber, currentViewWindow, toolWindowProc);
+WindowRef createPlacedDialog(uint16_t templateNumber, const char* title, PixelPoint* anchor, WindowProc procedure) {
+    WindowRef dialog = createDialogFromTemplate(templateNumber, programMainView(), procedure);
     if (!dialog) return nullptr;
     {
         Quietly quietly;
@@ -232,7 +161,7 @@ WindowRef createPlacedModelessDialog(uint16_t templateNumber, const char* title,
 intptr_t passiveDialogProcedure(WindowRef, uint32_t, uintptr_t, intptr_t) { return 0; }
 
 WindowRef createPassiveModelessDialog(uint16_t templateNumber) {
-    return createDialogFromTemplate(templateNumber, currentViewWindow, passiveDialogProcedure);
+    return createDialogFromTemplate(templateNumber, programMainView(), passiveDialogProcedure);
 }
 
 int32_t closeWindowQuietly(WindowRef window) {
@@ -276,7 +205,7 @@ void placeDialogParentTopRight(WindowRef dialog) {
 void placeDialogFrameTopRight(WindowRef dialog) {
     PixelRect own, frame;
     getWindowRect(dialog, &own);
-    getWindowRect(mainFrameWindow, &frame);
+    getWindowRect(programFrameWindow(), &frame);
     moveAndPresent(dialog, frame.right - widthOf(own), frame.top);
 }
 
@@ -296,7 +225,7 @@ void placeDialogBottomRight(WindowRef dialog) {
 void placeDialogBottomLeft(WindowRef dialog) {
     PixelRect own, frame;
     getWindowRect(dialog, &own);
-    getClientRect(mainFrameWindow, &frame);
+    getClientRect(programFrameWindow(), &frame);
     moveAndPresent(dialog, frame.left + 10, frame.bottom - heightOf(own) - 50);
 }
 
@@ -362,12 +291,43 @@ void convertScreenPointToClient(WindowRef window, PixelPoint* point) {
 }
 
 // ---------------------------------------------------------------------------
+// The shared text dialog
+
+intptr_t runTextDialog(uint16_t templateNumber, const char* text) {
+    snprintf(dialogTextLines[0], sizeof dialogTextLines[0], "%s", text ? text : "");
+    messageSuppressionFlag = 1;
+    intptr_t result = runModalDialog(templateNumber, programFrameWindow(), sharedTextDialogProc);
+    messageSuppressionFlag = 0;
+    return result;
+}
+
+intptr_t sharedTextDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    switch (message) {
+    case msgInitDialog:
+        hideToolTipsForModal();
+        if (getDialogItem(dialog, itemHeadline)) setItemHeadlineFont(dialog, itemHeadline);
+        for (int line = 0; line < 4; ++line)
+            if (getDialogItem(dialog, 4 + line)) setDialogItemText(dialog, 4 + line, dialogTextLines[line]);
+        return 1;
+    case msgCommand: {
+        int16_t control = (int16_t)lowWord(word);
+        if (control >= 1 && control <= 3) {
+            restoreToolTipState();
+            endDialog(dialog, control);
+        }
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Questions and message boxes
 
 bool askYesNo(const char* text) {
     hideToolTipsForModal();
     messageSuppressionFlag = 1;
-    int32_t answer = messageBox(mainFrameWindow, text, "Confirmation", boxYesNo | boxIconWarning);
+    int32_t answer = messageBox(programFrameWindow(), text, "Confirmation", boxYesNo | boxIconWarning);
     messageSuppressionFlag = 0;
     restoreToolTipState();
     return answer == answerYes;
@@ -379,48 +339,14 @@ bool askQuadOnlyIncompatible() {
     return askOkCancel("Incompatible for the \"Quad only\" option!\nUse\"Triangle and Quad\" option?");
 }
 
-void showInformationNotice(const char* text) { messageBox(mainFrameWindow, text, "Notice", boxOk | boxIconInformation); }
-void showWarningBox(const char* text) { messageBox(mainFrameWindow, text, "Warning", boxOk | boxIconWarning); }
+void showInformationNotice(const char* text) { messageBox(programFrameWindow(), text, "Notice", boxOk | boxIconInformation); }
+void showWarningBox(const char* text) { messageBox(programFrameWindow(), text, "Warning", boxOk | boxIconWarning); }
 
 intptr_t runModalDialogOverView(uint16_t templateNumber) {
-    intptr_t result = runModalDialog(templateNumber, currentViewWindow, sharedTextDialogProc);
-    if (currentViewWindow) invalidateWindow(currentViewWindow, false);
+    WindowRef view = programMainView();
+    intptr_t result = runModalDialog(templateNumber, view, sharedTextDialogProc);
+    if (view) invalidateWindow(view, false);
     return result;
-}
-
-int16_t askModifyOrNewSet(const char* text, const char* secondLine, int16_t fieldSelector) {
-    markResultsForDiscard(fieldSelector, silentSolveFlag == 0);
-    beepWarning();
-    int16_t answer = 1;
-    if (editPreferences.attributeEditing == 1) {
-        hideToolTipsForModal();
-        intptr_t chosen = runTextDialog(resultsDiscardPending ? modifyOrNewErasingDialog : modifyOrNewDialog, text);
-        restoreToolTipState();
-        // A dialog that could not be shown counts as Cancel: nothing is discarded.
-        if (chosen != 1 && chosen != 2) return 3;
-        answer = (int16_t)chosen;
-    } else {
-        showPassingNoticeDialog(resultsDiscardPending ? passingNoticeErasedDialog : passingNoticeTextDialog, text, secondLine);
-    }
-    discardPendingResults(fieldSelector);
-    return answer;
-}
-
-bool askGenerateNewSet(const char* text, const char* secondLine, int16_t fieldSelector) {
-    resultsDiscardPending = 0;
-    if (silentSolveFlag) return true;
-    markResultsForDiscard(fieldSelector, true);
-    beepWarning();
-    if (editPreferences.attributeEditing == 1) {
-        hideToolTipsForModal();
-        intptr_t chosen = runTextDialog(resultsDiscardPending ? generateNewErasingDialog : generateNewDialog, text);
-        restoreToolTipState();
-        if (chosen != 1) return false;
-    } else {
-        showPassingNoticeDialog(resultsDiscardPending ? passingNoticeErasedDialog : passingNoticeTextDialog, text, secondLine);
-    }
-    discardPendingResults(fieldSelector);
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -429,7 +355,7 @@ bool askGenerateNewSet(const char* text, const char* secondLine, int16_t fieldSe
 void showPassingNotice(const char* firstLine, const char* secondLine, PixelPoint* point) {
     if (isNoticeOpen()) return;
     hideToolTipsForModal();
-    WindowRef notice = createDialogFromTemplate(passingNoticeDialog, currentViewWindow, passingNoticeProcedure);
+    WindowRef notice = createDialogFromTemplate(passingNoticeDialog, programMainView(), passingNoticeProcedure);
     if (!notice) return;
     passingNoticeWindow = notice;
     if (placeByAnchor(notice, point)) dialogPlacementPoint = DialogPlacementPoint{(int16_t)point->x, (int16_t)point->y};
@@ -442,7 +368,7 @@ void showPassingNotice(const char* firstLine, const char* secondLine, PixelPoint
 void showPassingNoticeDialog(uint16_t templateNumber, const char* firstLine, const char* secondLine) {
     if (isNoticeOpen()) return;
     hideToolTipsForModal();
-    WindowRef notice = createDialogFromTemplate(templateNumber, currentViewWindow, passingNoticeProcedure);
+    WindowRef notice = createDialogFromTemplate(templateNumber, programMainView(), passingNoticeProcedure);
     if (!notice) return;
     passingNoticeWindow = notice;
     fillNoticeLines(notice, firstLine, secondLine);

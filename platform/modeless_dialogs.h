@@ -1,6 +1,6 @@
 // Modeless panels made from templates and placed at named anchors, the window
-// wrappers they use, the program's standard questions and message boxes, and
-// the one passing notice.
+// wrappers they use, the shared text dialog, the program's standard questions
+// and message boxes, and the one passing notice.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,6 @@ extern PixelPoint anchorRightOfView;
 extern PixelPoint anchorBottomRight;
 extern PixelPoint anchorBottomLeft;
 extern PixelPoint anchorRightOfViewAtPoint;   // right of the view, 20 pixels below this point's y
-extern PixelPoint anchorToolPanel;            // by the modeless-dialog position preference
 
 // The last point at which a passing notice was placed by point.
 struct DialogPlacementPoint {
@@ -29,9 +28,9 @@ struct DialogPlacementPoint {
 };
 extern DialogPlacementPoint dialogPlacementPoint;
 
-// Creates the panel from the template, owned by currentViewWindow with
-// toolWindowProc, titles it, places it by the anchor and shows it.
-WindowRef createPlacedModelessDialog(uint16_t templateNumber, const char* title, PixelPoint* anchor);
+// Creates the panel from the template, owned by the main view with the procedure,
+// titles it, places it by the anchor and shows it.
+WindowRef createPlacedDialog(uint16_t templateNumber, const char* title, PixelPoint* anchor, WindowProc procedure);
 // A status dialog that handles no message, for long computations that poll it.
 WindowRef createPassiveModelessDialog(uint16_t templateNumber);
 intptr_t passiveDialogProcedure(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
@@ -67,6 +66,16 @@ void finishWindowRaise(WindowRef window);
 WindowRef getWindowPort(WindowRef window);
 void convertScreenPointToClient(WindowRef window, PixelPoint* point);
 
+// The shared text dialog. Four text lines of 255 bytes: line 1 is dialogTextLines[0].
+// Callers fill lines 2 to 4 before showing a dialog; the text of runTextDialog goes into line 1.
+extern char dialogTextLines[4][255];
+// Copies the text into line 1 (cut to 254 characters) and runs the template
+// modally over the frame with sharedTextDialogProc, with messageSuppressionFlag
+// set around it; the number of the button that ended it (1, 2 or 3).
+intptr_t runTextDialog(uint16_t templateNumber, const char* text);
+// Items 4 to 7 show lines 1 to 4, item 9999 the headline; buttons 1, 2 and 3 end it.
+intptr_t sharedTextDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
+
 // Questions and message boxes.
 bool askYesNo(const char* text);                 // "Confirmation", Yes and No; true on Yes
 bool askOkCancel(const char* text);              // dialog 401; true on "O.K."
@@ -75,12 +84,10 @@ void showInformationNotice(const char* text);    // "Notice", information icon
 void showWarningBox(const char* text);           // "Warning", warning icon
 // Runs the dialog with sharedTextDialogProc over the view, then presents the view again.
 intptr_t runModalDialogOverView(uint16_t templateNumber);
-// Before a set is edited while results may exist: 1 Modify, 2 New, 3 Cancel.
-int16_t askModifyOrNewSet(const char* text, const char* secondLine, int16_t fieldSelector);
-// Before a set is generated while results may exist: true to go on.
-bool askGenerateNewSet(const char* text, const char* secondLine, int16_t fieldSelector);
 
-// Passing notices: at most one is open; a click in it closes it.
+// Passing notices: at most one is open; a click in it closes it. The two notice
+// templates that carry a text line, the second with the results-erased headline.
+enum : uint16_t { passingNoticeTextDialog = 395, passingNoticeErasedDialog = 396 };
 void showPassingNotice(const char* firstLine, const char* secondLine, PixelPoint* point);
 void showPassingNoticeDialog(uint16_t templateNumber, const char* firstLine, const char* secondLine);
 intptr_t passingNoticeProcedure(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);

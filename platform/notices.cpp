@@ -2,11 +2,10 @@
 // while it is up (messageSuppressionFlag). Dialogs 399 and 419 are declared here.
 #include "platform/notices.h"
 
-#include "graphics/tool_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
-#include "shell/dialog_procedures.h"
-#include "shell/frame_window.h"
+#include "platform/program_hooks.h"
+#include "platform/tool_tips.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -53,7 +52,7 @@ void showNotice(const char* text) {
     if (noticeSuppressionFlag) return;
     messageSuppressionFlag = 1;
     hideToolTipsForModal();
-    messageBox(mainFrameWindow, text, "Notice", boxOk | boxIconWarning);
+    messageBox(programFrameWindow(), text, "Notice", boxOk | boxIconWarning);
     restoreToolTipState();
     messageSuppressionFlag = 0;
 }
@@ -70,7 +69,7 @@ void showNoticeFormat(const char* format, ...) {
 int32_t showSolveStatus(const char* text) {
     hideToolTipsForModal();
     messageSuppressionFlag = 1;
-    int32_t result = messageBox(mainFrameWindow, text, "Solve Status", boxOk | boxIconInformation);
+    int32_t result = messageBox(programFrameWindow(), text, "Solve Status", boxOk | boxIconInformation);
     messageSuppressionFlag = 0;
     restoreToolTipState();
     return result;
@@ -79,7 +78,7 @@ int32_t showSolveStatus(const char* text) {
 bool askDontShowAgain(const char* text) {
     hideToolTipsForModal();
     setTextLine(1, text);
-    intptr_t answer = runModalDialog(dontShowAgainDialog, mainFrameWindow, messageDialogProc);
+    intptr_t answer = runModalDialog(dontShowAgainDialog, programFrameWindow(), messageDialogProc);
     restoreToolTipState();
     return answer == 2;
 }
@@ -107,7 +106,7 @@ intptr_t showTimedMessage(const char* text, int16_t seconds) {
     messageSuppressionFlag = 1;
     setTextLine(1, text);
     timedMessageSeconds = seconds;
-    intptr_t result = runModalDialog(timedMessageDialog, mainFrameWindow, timedMessageDialogProc);
+    intptr_t result = runModalDialog(timedMessageDialog, programFrameWindow(), timedMessageDialogProc);
     messageSuppressionFlag = 0;
     return result;
 }

@@ -1,66 +1,10 @@
-// Product variants. The start-up edition comes from the build (QUADRIVEL_START_VARIANT)
-// unless the installation names another one in the environment.
+// Product variants: the edition the program runs as and the predicates on it.
+// The shell sets them at start-up (shell/variant_start_up.cpp).
 #include "platform/product_variants.h"
-
-#include "exchange/outside_solvers.h"
-#include "model/project_setup.h"
-#include "model/stage_table.h"
-
-#include <cerrno>
-#include <cstdlib>
-
-#ifndef QUADRIVEL_START_VARIANT
-#define QUADRIVEL_START_VARIANT 0
-#endif
 
 ProductVariant productVariant = 0;
 int16_t editionBrand = 0;
 uint8_t shadeEdition = 0;
-
-namespace {
-
-bool editionFixed = false;
-
-bool readNumber(const char* name, long fallback, long* value) {
-    const char* text = getenv(name);
-    if (!text || !*text) {
-        *value = fallback;
-        return true;
-    }
-    char* end = nullptr;
-    errno = 0;
-    long v = strtol(text, &end, 10);
-    if (errno != 0 || *end != 0 || v < INT16_MIN || v > INT16_MAX) return false;
-    *value = v;
-    return true;
-}
-
-}  // namespace
-
-bool readStartUpEdition(int32_t* variant, int16_t* brand, uint8_t* shade) {
-    long v, b, s;
-    if (!readNumber("QUADRIVEL_VARIANT", QUADRIVEL_START_VARIANT, &v)) return false;
-    if (!readNumber("QUADRIVEL_BRAND", 0, &b)) return false;
-    if (!readNumber("QUADRIVEL_SHADE", 0, &s)) return false;
-    *variant = (int32_t)v;
-    *brand = (int16_t)b;
-    *shade = s != 0;
-    return true;
-}
-
-void initProductVariant() {
-    int32_t variant = 0;
-    int16_t brand = 0;
-    uint8_t shade = 0;
-    if (!readStartUpEdition(&variant, &brand, &shade)) variant = 0;
-    productVariant = (ProductVariant)variant;
-    // Brand and shade are fixed once, before the window classes exist.
-    if (!editionFixed) {
-        editionBrand = brand;
-        shadeEdition = shade;
-        editionFixed = true;
-    }
-}
 
 bool isStandardVariant() { return productVariant == variantStandard; }
 bool isFlowVariant() { return productVariant == variantFlow; }
@@ -70,37 +14,3 @@ bool isGeotechnicalVariant() { return productVariant == variantGeotechnical; }
 bool isPreAndPostProcessingVariant() { return productVariant == variantPreAndPostProcessing; }
 bool isOutsideSolverVariant() { return productVariant == variantOutsideSolver; }
 bool isGreenhouseVariant() { return productVariant == variantGreenhouse; }
-
-const char* frameTitlePrefixFor(int32_t variant, int16_t brand, uint8_t shade) {
-    bool known = variant == 0 || variant == 1 || variant == 2 || variant == 3 || variant == 6 || variant == -3;
-    if (!known) return nullptr;
-    if (brand == structuralBrand) return variant == 0 ? "Trelvane :  " : "Talmuro :  ";
-    switch (variant) {
-    case 0: return "Quadrivel :  ";
-    case 1: return "Quadrivel(Fluid) :  ";
-    case 2: return "Quadrivel/Pellund :  ";
-    case 3: return "Talmuro :  ";
-    case 6: return "KORMAT Meridex :  ";
-    default: return shade ? "Arbolet-shade :  " : "Arbolet :  ";
-    }
-}
-
-const char* frameClassNameFor(int32_t variant, int16_t brand, uint8_t shade) {
-    if (!frameTitlePrefixFor(variant, brand, shade)) return nullptr;
-    if (brand == structuralBrand) return variant == 0 ? "Trelvane" : "Talmuro";
-    switch (variant) {
-    case 2: return "Corvanta";
-    case 3: return "Talmuro";
-    case -3: return shade ? "Arbolet-shade" : "Arbolet";
-    default: return "Quadrivel";
-    }
-}
-
-void applyVariantDefaultsAfterModelRead() {
-    if (productVariant == variantDistributor) {
-        analysisSettings.staged = 0;
-        stageCount = 0;
-    } else if (productVariant == variantPreAndPostProcessing) {
-        analysisSettings.gravityDirection = outsideSolverGravityDirection;
-    }
-}

@@ -1,18 +1,14 @@
 // The progress panel as a window of its own with a text line, a bar and a
 // Stop button, each a child window that paints itself through the drawing
-// layer; the value scaling of the bar; and the phase progress of the solvers.
+// layer; the value scaling of the bar; and the reporting step of long loops.
 #include "platform/progress_panel.h"
 
-#include "analysis/analysis_progress.h"
-#include "model/model_tables.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/program_hooks.h"
 #include "platform/window_wrappers.h"
-#include "shell/frame_window.h"
-#include "shell/analysis_menus.h"
-#include "shell/view_windows.h"
 
 #include <cstring>
 #include <string>
@@ -44,7 +40,6 @@ const ColorRef barColor = rgbColor(0, 0, 128);
 // The button pressed and not yet released: a release over it is a click.
 WindowRef armedButton = nullptr;
 
-bool isPanelOpen() { return progressPanel.window && isWindow(progressPanel.window); }
 
 // Controls paint with a DC of their own: the program's current target is left as it was.
 class ControlPainting {
@@ -224,14 +219,16 @@ WindowRef createPanelWindow(const char* message) {
     int32_t width = panelWidthUnits * baseX / 4;
     int32_t height = panelHeightUnits * baseY / 8 + stripHeight;
     PixelRect area = {0, 0, 0, 0};
-    if (mainFrameWindow) getClientRectOnScreen(mainFrameWindow, &area);
+    WindowRef frame = programFrameWindow();
+    if (frame) getClientRectOnScreen(frame, &area);
     if (area.right <= area.left) {
         DisplayMetrics metrics;
         getDisplayMetrics(&metrics);
         area = PixelRect{0, 0, metrics.width, metrics.height};
     }
     int32_t x = (area.left + area.right - width) / 2, y = (area.top + area.bottom - height) / 2;
-    WindowRef owner = currentViewWindow ? currentViewWindow : mainFrameWindow;
+    WindowRef view = programMainView();
+    WindowRef owner = view ? view : frame;
     WindowRef panel = createWindow(panelClass, "", windowStyleOverlapped | windowStyleToolWindow, x, y, width, height,
                                    nullptr, owner);
     if (!panel) return nullptr;
@@ -270,18 +267,15 @@ bool isOurPanel(WindowRef window) {
     return name && strcmp(name, panelClass) == 0;
 }
 
-// count * factor / divisor in 64 bits; an empty list adds nothing.
-int32_t share(int32_t count, int32_t factor, int32_t divisor) {
-    return divisor > 0 ? (int32_t)((int64_t)count * factor / divisor) : 0;
-}
-
 }  // namespace
+
+bool isProgressPanelOpen() { return progressPanel.window && isWindow(progressPanel.window); }
 
 void openProgressPanel(const char* message) { openProgressPanelWithTotal(defaultTotal, message); }
 
 void openProgressPanelWithTotal(int32_t total, const char* message) {
     // A panel of ours still open is closed first, so that no window is left that nothing can close.
-    if (isPanelOpen() && isOurPanel(progressPanel.window)) closeProgressPanel();
+    if (isProgressPanelOpen() && isOurPanel(progressPanel.window)) closeProgressPanel();
     WindowRef previous = activePanel;
     WindowRef panel = createPanelWindow(message ? message : "");
     if (!panel) return;
@@ -306,7 +300,7 @@ void closeProgressPanel() {
 }
 
 void createProgressBar(int32_t total) {
-    if (!isPanelOpen()) return;
+    if (!isProgressPanelOpen()) return;
     computeScale(total);
     WindowRef bar = getDialogItemWindow(progressPanel.window, progressBarItem);
     if (!bar) bar = createChild(barClass, "", progressPanel.window, progressBarItem, barLeft, barTop, barWidth, barHeight);
@@ -316,13 +310,13 @@ void createProgressBar(int32_t total) {
 }
 
 void setProgressPosition(int32_t value) {
-    if (!isPanelOpen() || progressSuspended) return;
+    if (!isProgressPanelOpen() || progressSuspended) return;
     double scaled = value * progressPanel.scale;
     showBarPosition(scaled >= 32768.0 ? progressBarLimit : (int32_t)scaled);
 }
 
 void setProgressRange(int32_t total) {
-    if (!isPanelOpen() || progressSuspended) return;
+    if (!isProgressPanelOpen() || progressSuspended) return;
     computeScale(total);
     progressTotal = total;
     if (progressPanel.barPosition > progressPanel.maximum) showBarPosition(progressPanel.maximum);
@@ -330,7 +324,7 @@ void setProgressRange(int32_t total) {
 }
 
 void setProgressPanelText(const char* text) {
-    if (!isPanelOpen()) return;
+    if (!isProgressPanelOpen()) return;
     WindowRef item = getDialogItemWindow(progressPanel.window, progressTextItem);
     if (!item) return;
     setWindowTextQuietly(item, text ? text : "");
@@ -344,24 +338,6 @@ bool pollProgressStop() {
         dispatchMessage(&record);
     }
     return progressStopRequested != 0;
-}
-
-void reportSolverPhaseProgress(int16_t phase, int32_t count) {
-    if (!progressDisplayOption || silentSolveFlag || !isPanelOpen() || progressSuspended || count % 1000 != 0)
-        return;
-    int32_t n = analysisElementCount, e = elementCount;
-    int32_t added;
-    switch (phase) {
-    case 1: added = share(count, 10, n); break;
-    case 2: added = share(count, 10, n) + 10; break;
-    case 3: case 7: added = 20; break;
-    case 4: added = 30; break;
-    case 5: added = share(count, 30, n) + 40; break;
-    case 6: case 9: added = share(count, 30, n) + 70; break;
-    case 8: added = share(count, 40, e) + 30; break;
-    default: return;
-    }
-    setProgressPosition(errorReductionCycle * 100 + added);
 }
 
 void chooseProgressStep(int32_t total) {

@@ -1,6 +1,6 @@
 // The progress panel of long operations: a text line, a bar (item 4) whose range
-// is scaled to at most 32767 and a Stop button (item 2); the phase progress of
-// the solvers; and the reporting step of loops of any length.
+// is scaled to at most 32767 and a Stop button (item 2); and the reporting
+// step of loops of any length.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,8 @@ extern uint8_t progressStopRequested;  // Stop was pressed since the panel opene
 constexpr int32_t progressStopItem = 2, progressTextItem = 3, progressBarItem = 4;
 constexpr int32_t progressBarLimit = 32767;
 
+// True while the panel, or a status window registered as it, stands.
+bool isProgressPanelOpen();
 // Opens the panel centred, titled with the message and showing it, with a bar for a total of 100000.
 void openProgressPanel(const char* message);
 void openProgressPanelWithTotal(int32_t total, const char* message);
@@ -37,8 +39,6 @@ void setProgressRange(int32_t total);
 void setProgressPanelText(const char* text);
 // Handles the waiting messages (so the panel can be used) and tells whether Stop was pressed.
 bool pollProgressStop();
-// Shows the solver's progress by phase, every 1000th count, while the analysis shows progress.
-void reportSolverPhaseProgress(int16_t phase, int32_t count);
 // progressStep becomes a tenth of the first of 1000000, 500000, ..., 1000 that the total reaches, else 100.
 void chooseProgressStep(int32_t total);
 bool isProgressStep(int32_t count);

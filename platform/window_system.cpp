@@ -32,6 +32,7 @@
 #include <vector>
 
 uint8_t messageSuppressionFlag = 0;
+void* programInstance = nullptr;
 
 namespace {
 

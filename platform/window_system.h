@@ -152,6 +152,8 @@ inline uint16_t highWord(uintptr_t v) { return (uint16_t)((v >> 16) & 0xffff); }
 // Set by the program around its own window-system calls that would make its own
 // procedures receive a notification; every procedure returns at once while set.
 extern uint8_t messageSuppressionFlag;
+// The instance the program was started with, as its entry point received it.
+extern void* programInstance;
 
 // Creates the window-system connection once; false when no display can be opened.
 bool initWindowSystem();

@@ -4,8 +4,6 @@
 
 #include "platform/keys_and_time.h"
 #include "platform/qt_bridge.h"
-#include "shell/frame_window.h"
-#include "shell/view_windows.h"
 
 #include <QApplication>
 #include <QVariant>
@@ -136,19 +134,6 @@ bool arePointsNear(PixelPoint a, PixelPoint b, int32_t tolerance) {
 // ---------------------------------------------------------------------------
 // Windows
 
-WindowRef openAuxWindow(const char* title, int32_t left, int32_t top, int32_t right, int32_t bottom, bool scrollBars) {
-    return createAuxWindow(title, left, top, right, bottom, scrollBars);
-}
-
-WindowRef openOverlayWindow(const char* title, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return createOverlayWindow(title, left, top, right, bottom, false);
-}
-
-WindowRef openMainWindow(const char* title) {
-    createMainWindow(title);
-    return currentViewWindow;
-}
-
 void showAndRepaintWindow(WindowRef window) {
     invalidateWindow(window, false);
     showWindow(window, showNormal);
@@ -196,14 +181,6 @@ void setWindowTextQuietly(WindowRef window, const char* text) {
 
 void validateWindow(WindowRef window) { validateWindowArea(window); }
 WindowRef getActiveWindowHandle() { return getActiveWindow(); }
-void getFrameClientRect(PixelRect* rect) { getClientRect(mainFrameWindow, rect); }
-
-void getViewAreaRect(PixelRect* rect) {
-    getClientRect(mainFrameWindow, rect);
-    rect->left = 87;
-    rect->top = 41;
-}
-
 void getWindowScreenRect(PixelRect* rect, WindowRef window) { getWindowRect(window, rect); }
 
 void getWindowScreenRectQuietly(PixelRect* rect, WindowRef window) {

@@ -34,9 +34,6 @@ bool haveSameX(PixelPoint a, PixelPoint b);
 bool arePointsNear(PixelPoint a, PixelPoint b, int32_t tolerance);
 
 // Windows.
-WindowRef openAuxWindow(const char* title, int32_t left, int32_t top, int32_t right, int32_t bottom, bool scrollBars);
-WindowRef openOverlayWindow(const char* title, int32_t left, int32_t top, int32_t right, int32_t bottom);
-WindowRef openMainWindow(const char* title);
 void showAndRepaintWindow(WindowRef window);
 void hideWindow(WindowRef window);
 void destroyWindowQuietly(WindowRef window);
@@ -50,9 +47,6 @@ void unparkWindow(WindowRef window);
 void setWindowTextQuietly(WindowRef window, const char* text);
 void validateWindow(WindowRef window);
 WindowRef getActiveWindowHandle();
-void getFrameClientRect(PixelRect* rect);
-// The frame's client rectangle right of the tool bar and below the mode bar.
-void getViewAreaRect(PixelRect* rect);
 void getWindowScreenRect(PixelRect* rect, WindowRef window);
 void getWindowScreenRectQuietly(PixelRect* rect, WindowRef window);
 void getWindowSizeRect(PixelRect* rect, WindowRef window);

@@ -1,6 +1,6 @@
-// Result window handles and overlay hooks. The windows, their overlays and the
-// frame-section image arrive with the result views; until then all are closed
-// and the overlays draw nothing.
+// Result window handles, overlay hooks and the contour hover pointer. The windows,
+// their overlays and the frame-section image arrive with the result views; until
+// then all are closed and the overlays draw nothing.
 #include "results/result_windows.h"
 
 WindowRef dynamicResponseWindow = nullptr;
@@ -22,3 +22,7 @@ void drawContourScaleOverlay(int16_t) {}
 void drawSurfacePlotOverlay() {}
 
 bool isSectionPixelDarker(int32_t, int32_t, ColorRef) { return false; }
+
+CursorRef showContourHoverCursor() {
+    return contourProbeFlag ? showYieldSurfRightCursor() : showArrowCursor();
+}

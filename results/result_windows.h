@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/cursors.h"
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
@@ -19,6 +20,8 @@ extern WindowRef frameAnimationWindow;      // 16 pixels kept at the right
 
 // Set while the pointer hovers over a contour value.
 extern uint8_t contourProbeFlag;
+// "YieldSurfRight" while the pointer is over a contour value, else the arrow.
+CursorRef showContourHoverCursor();
 
 // The post-processing overlay of the result display and the contour scale layout.
 extern uint8_t resultOverlayFlag;

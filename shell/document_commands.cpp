@@ -6,11 +6,11 @@
 #include "greenhouse/greenhouse_views.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
-#include "platform/module_init.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
+#include "shell/module_init.h"
 #include "shell/program_entry.h"
 #include "shell/view_windows.h"
 

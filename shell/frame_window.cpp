@@ -11,19 +11,21 @@
 #include "platform/cursors.h"
 #include "platform/font_cache.h"
 #include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
-#include "platform/module_init.h"
 #include "platform/printing.h"
 #include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
+#include "shell/module_init.h"
 #include "shell/pointer_polling.h"
 #include "shell/preferences.h"
 #include "shell/program_entry.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
+#include "shell/variant_start_up.h"
 #include "shell/view_windows.h"
 #include "shell/window_utilities.h"
 
@@ -31,7 +33,6 @@
 
 WindowRef mainFrameWindow = nullptr;
 AcceleratorTable* acceleratorTable = nullptr;
-HeapRef privateHeap = nullptr;
 uint8_t frameResizing = 0;
 uint8_t lastToolCommand = 255;
 uint8_t toolMenuSuppressed = 0;
@@ -259,6 +260,27 @@ void createMainWindow(const char* title) {
                                   x, y, width, height, mainFrameWindow, nullptr);
     showWindow(view, showNormal);
     updateWindow(view);
+}
+
+WindowRef openMainWindow(const char* title) {
+    createMainWindow(title);
+    return currentViewWindow;
+}
+
+WindowRef openAuxWindow(const char* title, int32_t left, int32_t top, int32_t right, int32_t bottom, bool scrollBars) {
+    return createAuxWindow(title, left, top, right, bottom, scrollBars);
+}
+
+WindowRef openOverlayWindow(const char* title, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return createOverlayWindow(title, left, top, right, bottom, false);
+}
+
+void getFrameClientRect(PixelRect* rect) { getClientRect(mainFrameWindow, rect); }
+
+void getViewAreaRect(PixelRect* rect) {
+    getClientRect(mainFrameWindow, rect);
+    rect->left = 87;
+    rect->top = 41;
 }
 
 static WindowRef createOwnedAuxWindow(const char* title, int32_t left, int32_t top, int32_t right, int32_t bottom,

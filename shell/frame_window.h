@@ -10,7 +10,6 @@
 
 extern WindowRef mainFrameWindow;
 extern AcceleratorTable* acceleratorTable;
-extern HeapRef privateHeap;
 extern uint8_t frameResizing;
 extern uint8_t lastToolCommand;       // 255: no tool yet
 extern uint8_t toolMenuSuppressed;
@@ -26,8 +25,15 @@ intptr_t frameWindowProc(WindowRef window, uint32_t message, uintptr_t word, int
 void startUpInitialisation();
 WindowRef createTitleWindow();
 void createMainWindow(const char* title);
+// createMainWindow, answering the main view window it made.
+WindowRef openMainWindow(const char* title);
+WindowRef openAuxWindow(const char* title, int32_t left, int32_t top, int32_t right, int32_t bottom, bool scrollBars);
+WindowRef openOverlayWindow(const char* title, int32_t left, int32_t top, int32_t right, int32_t bottom);
 WindowRef createAuxWindow(const char* title, int32_t left, int32_t top, int32_t right, int32_t bottom, bool scrollBars);
 WindowRef createOverlayWindow(const char* title, int32_t left, int32_t top, int32_t right, int32_t bottom, bool flag);
 void applyWindowSizePreference();
+void getFrameClientRect(PixelRect* rect);
+// The frame's client rectangle right of the tool bar and below the mode bar.
+void getViewAreaRect(PixelRect* rect);
 // Title window size by brand and variant; false when no title window is shown.
 bool titleWindowSize(int32_t variant, int16_t brand, int32_t* width, int32_t* height);

@@ -3,6 +3,7 @@
 
 #include "platform/drawing_targets.h"
 #include "shell/document_commands.h"
+#include "shell/main_view_image.h"
 #include "shell/view_windows.h"
 
 void repaintWindowByRole(WindowRef window) {

@@ -13,7 +13,6 @@ SolverPreferences solverPreferences = {1, 1, 1, 0, 7, 1, 1, -2, 1, 20};
 
 void setDefaultSolverPreferences() { solverPreferences = SolverPreferences{1, 1, 1, 0, 7, 1, 1, -2, 1, 20}; }
 
-ScreenPreferences screenPreferences = {3, 1, 1, 1};
 EditPreferences editPreferences = {0, 1, 1, 0, 0, 1, 0};
 
 void initPreferenceDefaults() {

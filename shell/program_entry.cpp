@@ -10,6 +10,7 @@
 #include "greenhouse/greenhouse_views.h"
 #include "model/model_file_commands.h"
 #include "platform/file_primitives.h"
+#include "platform/interface_language.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
@@ -20,7 +21,9 @@
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_states.h"
+#include "shell/program_hooks.h"
 #include "shell/tool_state.h"
+#include "shell/variant_start_up.h"
 #include "shell/view_windows.h"
 
 #include <cstring>
@@ -28,10 +31,8 @@
 
 FILE* logFile = nullptr;
 FILE* convergenceFile = nullptr;
-void* programInstance = nullptr;
 int16_t colourDepthClass = 4;
 uint8_t hostByteOrderMark = 1;
-uint8_t greenhouseKoreanTexts = 0;
 char frameTitlePrefix[256];
 char currentModelName[256];
 uint8_t quitRequested = 0;
@@ -116,6 +117,7 @@ static int refuseStart(const char* text) {
 }
 
 int startProgram(void* instance, const char* commandLine, int32_t showCommand) {
+    installProgramHooks();
     createSettingsFolder();
     logFile = openFileStream(settingsFilePath("LogFile.txt").c_str(), "w");
     convergenceFile = openFileStream(settingsFilePath("Convergence.txt").c_str(), "w");

@@ -8,10 +8,8 @@
 
 extern FILE* logFile;              // "LogFile.txt" of the settings folder, null when it cannot be opened
 extern FILE* convergenceFile;      // "Convergence.txt"
-extern void* programInstance;
 extern int16_t colourDepthClass;   // 4: 24 bits or more, 2: 16 or more, 1: fewer
 extern uint8_t hostByteOrderMark;
-extern uint8_t greenhouseKoreanTexts;
 extern char frameTitlePrefix[256];
 extern char currentModelName[256]; // file name of the open model, empty for a new model
 extern uint8_t quitRequested;

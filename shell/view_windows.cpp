@@ -12,6 +12,7 @@
 #include "shell/pane_repaint.h"
 #include "shell/pointer_polling.h"
 #include "shell/program_entry.h"
+#include "shell/variant_start_up.h"
 
 #ifndef QUADRIVEL_VERSION
 #define QUADRIVEL_VERSION "0"

@@ -7,6 +7,7 @@
 #include "graphics/view_projection.h"
 #include "platform/drawing_primitives.h"
 #include "results/result_windows.h"
+#include "shell/main_view_image.h"
 #include "shell/object_list_window.h"
 #include "shell/screen_preferences.h"
 #include "shell/view_windows.h"

@@ -3,12 +3,14 @@
 // dialogs answered as a user would, with their follow-up option dialogs.
 #include <gtest/gtest.h>
 
+#include "model/model_file_reference.h"
 #include "model/project_setup.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_primitives.h"
 #include "platform/file_references.h"
 #include "platform/product_variants.h"
+#include "shell/file_types.h"
 #include "tests/support/test_support.h"
 
 #include <cstring>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/results_discard.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"

@@ -2,10 +2,10 @@
 // silence (Escape never silences it), and the message that closes itself.
 #include <gtest/gtest.h>
 
-#include "graphics/tool_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/notices.h"
+#include "platform/tool_tips.h"
 #include "shell/dialog_procedures.h"
 #include "tests/platform/simulated_input.h"
 #include "tests/support/test_support.h"

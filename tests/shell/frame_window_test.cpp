@@ -1,12 +1,13 @@
 // The frame window in this process: start-up, commands, fitting the view, closing.
 #include <gtest/gtest.h>
 
+#include "platform/interface_language.h"
 #include "platform/keys_and_time.h"
-#include "platform/module_init.h"
 #include "platform/product_variants.h"
 #include "results/member_diagrams.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/module_init.h"
 #include "shell/preferences.h"
 #include "shell/program_entry.h"
 #include "shell/tool_state.h"

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "model/project_setup.h"
+#include "platform/interface_language.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "shell/frame_window.h"
+#include "shell/menu_bar.h"
 #include "shell/menu_catalogue.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"

@@ -5,10 +5,10 @@
 #include "analysis/analysis_control.h"
 #include "attributes/boundary_conditions.h"
 #include "model/project_setup.h"
-#include "platform/module_init.h"
 #include "platform/product_variants.h"
 #include "platform/settings_folder.h"
 #include "results/member_diagrams.h"
+#include "shell/module_init.h"
 #include "shell/tool_state.h"
 #include "tests/support/test_support.h"
 

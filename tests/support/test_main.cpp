@@ -1,6 +1,7 @@
 // Test entry: every test process gets its own settings folder, removed at the end.
 #include <gtest/gtest.h>
 
+#include "shell/program_hooks.h"
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // The window layer reaches the program's windows as it does in the program.
+    installProgramHooks();
     const char* inherited = getenv("QUADRIVEL_TEST_FOLDER");
     bool ownsFolder = !(inherited && *inherited);
     std::string folder = testSettingsFolder();

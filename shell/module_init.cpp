@@ -1,6 +1,6 @@
 // initRecordSizes, initAllModules, resetToEmptyModel and prepareShellForModel:
 // plain ordered lists of calls into every subsystem.
-#include "platform/module_init.h"
+#include "shell/module_init.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/element_library.h"

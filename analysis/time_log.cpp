@@ -1,6 +1,6 @@
 // Elapsed-time texts and the time log. Times are ticks of 1/60 second; a
 // difference is taken modulo 2^32 so that a clock wrap between two marks is harmless.
-#include "platform/time_log.h"
+#include "analysis/time_log.h"
 
 #include "platform/file_primitives.h"
 #include "shell/analysis_menus.h"

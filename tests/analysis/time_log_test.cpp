@@ -1,8 +1,8 @@
 // Elapsed-time texts, "timelog.txt" and the load-step lines of the log file.
 #include <gtest/gtest.h>
 
+#include "analysis/time_log.h"
 #include "platform/keys_and_time.h"
-#include "platform/time_log.h"
 #include "shell/analysis_menus.h"
 #include "shell/program_entry.h"
 #include "tests/support/test_support.h"

@@ -1,7 +1,7 @@
 // Help menus. The manual, demonstration and support programs and the about
 // boxes are not built yet: those items say so plainly. The About item is named
 // after the edition.
-#include "platform/help_menu.h"
+#include "shell/help_menu.h"
 
 #include "platform/menu_primitives.h"
 #include "platform/product_variants.h"

@@ -1,4 +1,4 @@
 // The tool-tip switch of the display options; on until the options say otherwise.
-#include "graphics/tool_tips.h"
+#include "platform/tool_tips.h"
 
 uint8_t toolTipsEnabled = 1;

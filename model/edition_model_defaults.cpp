@@ -1,0 +1,17 @@
+// Edition defaults of a read model: the distributor edition runs no stages, the
+// pre- and post-processor takes gravity from its outside-solver settings.
+#include "model/edition_model_defaults.h"
+
+#include "exchange/outside_solvers.h"
+#include "model/project_setup.h"
+#include "model/stage_table.h"
+#include "platform/product_variants.h"
+
+void applyVariantDefaultsAfterModelRead() {
+    if (productVariant == variantDistributor) {
+        analysisSettings.staged = 0;
+        stageCount = 0;
+    } else if (productVariant == variantPreAndPostProcessing) {
+        analysisSettings.gravityDirection = outsideSolverGravityDirection;
+    }
+}

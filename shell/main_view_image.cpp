@@ -1,0 +1,127 @@
+// The main view's image on the screen: presenting ViewCanvas in the view with
+// the hover feedback and the greenhouse hint, and the view snapshot that rebuilds
+// the canvas after a pan or zoom without drawing the model again.
+#include "shell/main_view_image.h"
+
+#include "graphics/hover_feedback.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
+#include "greenhouse/view_hint.h"
+#include "platform/drawing_primitives.h"
+#include "results/result_windows.h"
+#include "shell/view_windows.h"
+
+#include <cmath>
+
+OffscreenImage viewSnapshotImage = {nullptr, nullptr, nullptr};
+PixelPoint snapshotOriginPoint = {0, 0};
+double snapshotViewScale = 1.0;
+
+namespace {
+
+void redrawResultOverlay() {
+    if (!resultOverlayFlag) return;
+    switch (DisplayMode) {
+    case 7:
+        if (contourScaleKind == bandScaleKind) drawBandValueContourScale(0);
+        else drawContourScaleOverlay(0);
+        break;
+    case 4: drawContourScaleOverlay(0); break;
+    case 8: drawSurfacePlotOverlay(); break;
+    default: break;
+    }
+}
+
+void recordSnapshotViewState() {
+    const double origin[3] = {0, 0, 0};
+    int32_t position[2];
+    projectPointToWindow(origin, position);
+    snapshotOriginPoint = PixelPoint{position[0], position[1]};
+    snapshotViewScale = ViewState.zoom;
+}
+
+}  // namespace
+
+bool presentMainViewImage() {
+    bool allocated = isImageAllocated(&ViewCanvas);
+    if (!allocated || !currentViewWindow || skipsGdiCopies()) return allocated;
+    refreshHoverAfterRedraw();
+    DcRef dc = acquireWindowDc(currentViewWindow);
+    if (dc) {
+        const PixelRect& b = drawingBounds;
+        bitBlt(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, ViewCanvas.dc, 0, 0, ropSourceCopy);
+        releaseWindowDc();
+    }
+    drawGreenhouseViewHint();
+    return allocated;
+}
+
+void refreshMainView() {
+    if (isOpenGlRenderedMode()) redrawGraphicView(-1, false);
+    else if (OutputTarget == outputToCanvas) presentMainViewImage();
+}
+
+void copyDcToMainViewWindow(DcRef source) {
+    if (skipsGdiCopies() || !currentViewWindow) return;
+    copyDcToWindow(source, currentViewWindow);
+    refreshHoverAfterRedraw();
+}
+
+void refreshHoverIfDrawable() {
+    if (!skipsGdiCopies()) refreshHoverAfterRedraw();
+}
+
+bool snapshotMainViewImage(bool discard) {
+    if (skipsGdiCopies()) return true;
+    if (isImageAllocated(&viewSnapshotImage)) {
+        if (!discard) {
+            copyBitmapToDc(ViewCanvas.dc, ViewCanvas.bitmap, viewSnapshotImage.dc);
+            recordSnapshotViewState();
+            return true;
+        }
+        deleteOffscreenImage(&viewSnapshotImage);
+    }
+    int32_t width = getBitmapWidth(ViewCanvas.bitmap), height = getBitmapHeight(ViewCanvas.bitmap);
+    // Inclusive 0..width by 0..height: one pixel wider and taller than the canvas.
+    if (!createOffscreenImage(&viewSnapshotImage, currentViewWindow, 0, 0, width, height)) return false;
+    copyBitmapToDc(ViewCanvas.dc, ViewCanvas.bitmap, viewSnapshotImage.dc);
+    recordSnapshotViewState();
+    return true;
+}
+
+void drawMainViewFromSnapshot() {
+    if (isPrinting() || openGlViewFlag || !isImageAllocated(&ViewCanvas) || !isImageAllocated(&viewSnapshotImage))
+        return;
+    const double origin[3] = {0, 0, 0};
+    int32_t now[2];
+    projectPointToWindow(origin, now);
+    double ratio = ViewState.zoom / snapshotViewScale;
+    double change = std::fabs(1.0 - ratio);
+
+    DcRef saved = currentDrawingDc.dc;
+    currentDrawingDc.dc = ViewCanvas.dc;
+    int32_t width = getBitmapWidth(viewSnapshotImage.bitmap), height = getBitmapHeight(viewSnapshotImage.bitmap);
+    PixelRect r = {0, 0, width, height};
+    setClipRect(r);
+    fillRectWithBackground(r.left, r.top, r.right, r.bottom);
+    int32_t offsetX, offsetY, drawnWidth = width, drawnHeight = height;
+    if (!(change < 0.001)) {
+        offsetX = (int32_t)(now[0] - snapshotOriginPoint.x * ratio);
+        offsetY = (int32_t)(now[1] - snapshotOriginPoint.y * ratio);
+        drawnWidth = (int32_t)(width * ratio);
+        drawnHeight = (int32_t)(height * ratio);
+    } else {
+        offsetX = now[0] - snapshotOriginPoint.x;
+        offsetY = now[1] - snapshotOriginPoint.y;
+    }
+    stretchBlt(ViewCanvas.dc, offsetX + r.left, offsetY + r.top, drawnWidth, drawnHeight, viewSnapshotImage.dc, 0, 0,
+               width, height);
+    currentDrawingDc.dc = saved;
+    redrawResultOverlay();
+    presentMainViewImage();
+}
+
+void discardViewSnapshot() {
+    if (!isPrinting()) deleteOffscreenImage(&viewSnapshotImage);
+}
