@@ -1,5 +1,5 @@
 // Line-element analysis. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "analysis/line_elements.h"
 
 #include "platform/memory_blocks.h"

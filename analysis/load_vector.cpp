@@ -1,6 +1,6 @@
 // Global load vector. Only the structural static modes have all their parts here:
-// the load sets (or the first combination) and the prescribed displacements. Pore
-// pressure, coupling, excavation and member fixed-end forces have no producers yet.
+// the load sets (or the first combination) and the prescribed displacements.
+// LEAST: pore pressure, coupling, excavation and member fixed-end forces have no producers yet.
 #include "analysis/load_vector.h"
 
 #include "analysis/analysis_control.h"

@@ -1,5 +1,5 @@
 // Seepage and slope stability. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "analysis/seepage_slope.h"
 
 WindowRef safetyFactorWindow = nullptr;

@@ -1,5 +1,5 @@
-// Handles of the assignment panels and the pointer shapes they take; the panels
-// arrive with their subsystems.
+// Handles of the assignment panels and the pointer shapes they take.
+// LEAST: the panels arrive with their subsystems.
 #include "attributes/assignment_panels.h"
 
 #include "platform/modeless_dialogs.h"

@@ -1,5 +1,6 @@
-// The attribute windows are not built yet: the Assign menus say so plainly and
-// no attribute window ever opens.
+// The Assign menus.
+// LEAST: the attribute windows are not built yet: the Assign menus say so plainly
+// and no attribute window ever opens.
 #include "attributes/attribute_menus.h"
 
 #include "shell/command_dispatch.h"

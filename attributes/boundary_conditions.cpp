@@ -1,5 +1,5 @@
 // Attribute assignment and boundary conditions. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "attributes/boundary_conditions.h"
 
 uint8_t loadCombinationsOn = 0;

@@ -1,5 +1,5 @@
 // Property data model: interface elements and embedded bars. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "attributes/property_model.h"
 
 #include "attributes/integration_scheme.h"

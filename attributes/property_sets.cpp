@@ -1,5 +1,5 @@
 // Property sets, sections and property curves. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "attributes/property_sets.h"
 
 #include "attributes/property_set_records.h"

@@ -1,4 +1,5 @@
-// Handle of the freeform section editor's dialog; the editor arrives with the section dialogs.
+// Handle of the freeform section editor's dialog.
+// LEAST: the editor arrives with the section dialogs.
 #include "attributes/section_editor_window.h"
 
 WindowRef sectionEditorDialog = nullptr;

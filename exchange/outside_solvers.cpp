@@ -1,5 +1,5 @@
 // Interfaces to the outside consolidation and stress solvers. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "exchange/outside_solvers.h"
 
 int16_t outsideSolverGravityDirection = 2;

@@ -1,5 +1,6 @@
-// Sub-mode words of the drawing tools. The curve and surface drawing tools are
-// not built yet, so the panels of their modes are not there: asking for one says so.
+// Sub-mode words of the drawing tools.
+// LEAST: the curve and surface drawing tools are not built yet, so the panels of
+// their modes are not there: asking for one says so.
 #include "geometry/drawing_tool_modes.h"
 
 #include "shell/command_dispatch.h"

@@ -1,5 +1,5 @@
 // Start-up settings of the geometry editing commands. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "geometry/geometry_editing.h"
 
 #include "model/model_records.h"

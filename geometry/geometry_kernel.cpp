@@ -1,5 +1,5 @@
 // Geometry kernel state that the whole program reads: the spatial dimension. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "geometry/geometry_kernel.h"
 
 int16_t CoordinateCount = 3;

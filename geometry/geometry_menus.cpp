@@ -1,5 +1,6 @@
-// The geometry editing commands are not built yet: their menus say so plainly,
-// their panels never open, and the Edit items they govern keep their states.
+// The geometry editing menus.
+// LEAST: the geometry editing commands are not built yet: their menus say so
+// plainly, their panels never open, and the Edit items they govern keep their states.
 #include "geometry/geometry_menus.h"
 
 #include "shell/command_dispatch.h"

@@ -1,6 +1,6 @@
 // The colour table, the contour colour range, the stock pens, the text colours,
-// and drawing by stock pen and colour index. The colour maps that fill the table
-// arrive with model drawing.
+// and drawing by stock pen and colour index.
+// LEAST: the colour maps that fill the table arrive with model drawing.
 #include "graphics/colour_tables.h"
 
 #include "platform/drawing_primitives.h"

@@ -1,5 +1,6 @@
-// Views, rendering and view aids are not built yet: their menus say so plainly
-// and their windows never open. The plane submenu lists no planes yet.
+// The menus of views, rendering and view aids.
+// LEAST: views, rendering and view aids are not built yet: their menus say so
+// plainly and their windows never open. The plane submenu lists no planes yet.
 #include "graphics/graphics_menus.h"
 
 #include "shell/command_dispatch.h"

@@ -1,5 +1,6 @@
-// Marker colours and shapes over the current drawing target. The stock pens and
-// brushes of the model drawing are not built yet: the few used here are made once.
+// Marker colours and shapes over the current drawing target.
+// LEAST: the stock pens and brushes of the model drawing are not built yet: the
+// few used here are made once.
 #include "graphics/marker_drawing.h"
 
 #include "graphics/colour_tables.h"

@@ -1,5 +1,5 @@
 // Model drawing: stock pens and brushes, colour maps and the one redraw entry point. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "graphics/model_drawing.h"
 #include "graphics/colour_tables.h"
 #include "shell/view_windows.h"

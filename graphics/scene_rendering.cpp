@@ -1,5 +1,5 @@
 // Scene rendering set-up. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "graphics/scene_rendering.h"
 
 void initRenderFaceList() {}

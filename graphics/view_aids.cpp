@@ -1,5 +1,5 @@
 // View aids: grid, images, coordinate readout, labels and layers. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "graphics/view_aids.h"
 
 uint8_t secondGridLayout = 0;

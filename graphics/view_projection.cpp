@@ -1,5 +1,5 @@
-// A plan projection of the model into the view window; the rotations of the
-// full view transform arrive with the views themselves.
+// A plan projection of the model into the view window.
+// LEAST: the rotations of the full view transform arrive with the views themselves.
 #include "graphics/view_projection.h"
 
 #include "platform/window_system.h"

@@ -1,5 +1,5 @@
 // Views, navigation and selection. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "graphics/views.h"
 
 PickState pickState = {0, 0};

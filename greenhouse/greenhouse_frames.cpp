@@ -1,5 +1,5 @@
 // Greenhouse frame generation and analysis. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_frames.h"
 
 LoadSet** greenhouseLoadCaseSets = nullptr;

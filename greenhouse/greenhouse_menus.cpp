@@ -1,5 +1,6 @@
-// The greenhouse design commands are not built yet: their menus say so plainly,
-// their windows never open, and no greenhouse analysis has run.
+// The greenhouse design menus.
+// LEAST: the greenhouse design commands are not built yet: their menus say so
+// plainly, their windows never open, and no greenhouse analysis has run.
 #include "greenhouse/greenhouse_menus.h"
 
 #include "shell/command_dispatch.h"

@@ -1,5 +1,5 @@
 // The greenhouse model and its settings. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_model.h"
 
 WindowRef multiSpanBar = nullptr;

@@ -1,5 +1,5 @@
 // Greenhouse views, sunshine and monitoring. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_views.h"
 
 WindowRef realtimeInspectionWindow = nullptr;

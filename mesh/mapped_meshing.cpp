@@ -1,5 +1,5 @@
 // Mapped and swept meshing and the mesh command panels. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "mesh/mapped_meshing.h"
 
 MappedNodeList* mappedNodeLists = nullptr;

@@ -1,5 +1,5 @@
 // Mesh editing, intersection and carving. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "mesh/mesh_editing.h"
 
 void initMeshReshaping() {}

@@ -1,5 +1,6 @@
-// Meshing and mesh editing are not built yet: their menus say so plainly and
-// their command panels never open.
+// The meshing and mesh editing menus.
+// LEAST: meshing and mesh editing are not built yet: their menus say so plainly
+// and their command panels never open.
 #include "mesh/mesh_menus.h"
 
 #include "shell/command_dispatch.h"

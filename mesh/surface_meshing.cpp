@@ -1,5 +1,5 @@
 // Surface mesh generation. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "mesh/surface_meshing.h"
 
 void clearSurfaceMeshSlots() {}

@@ -1,7 +1,7 @@
 // Writers of the node, element, point, curve, surface primitive, surface mesh and
-// volume mesh sections and of the anchor links. Sets without a record type of their
-// own yet (field conditions, dynamic motions, connectivities, local axes) are written
-// as none.
+// volume mesh sections and of the anchor links.
+// LEAST: sets without a record type of their own yet (field conditions, dynamic
+// motions, connectivities, local axes) are written as none.
 #include "model/geometry_section_writer.h"
 
 #include "attributes/boundary_conditions.h"

@@ -1,5 +1,6 @@
-// The sequential-stage window is not built yet, so it is never open: its exit
-// has nothing to close beyond the command it ran as.
+// The sequential-stage window.
+// LEAST: the window is not built yet, so it is never open: its exit has nothing
+// to close beyond the command it ran as.
 #include "model/stage_window.h"
 
 #include "shell/command_dispatch.h"

@@ -1,5 +1,5 @@
 // Contours, vectors and the frame animation player. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "results/contours_animation.h"
 
 uint8_t framePlayerRunning = 0;

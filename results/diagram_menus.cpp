@@ -1,4 +1,5 @@
-// Member diagrams are not built yet: their menus say so plainly and their
+// The member diagram menus.
+// LEAST: member diagrams are not built yet: their menus say so plainly and their
 // panels never open.
 #include "results/diagram_menus.h"
 

@@ -1,5 +1,5 @@
 // Member diagrams and frame results. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "results/member_diagrams.h"
 
 int16_t memberDiagramState = 1;

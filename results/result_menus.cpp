@@ -1,5 +1,6 @@
-// Result views are not built yet: their menus say so plainly, their windows
-// never open and nothing is plotted. The contour scale item is kept in step.
+// The result view menus. The contour scale item is kept in step.
+// LEAST: result views are not built yet: their menus say so plainly, their
+// windows never open and nothing is plotted.
 #include "results/result_menus.h"
 
 #include "shell/command_dispatch.h"

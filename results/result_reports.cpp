@@ -1,5 +1,5 @@
 // Result reports, units and queries. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "results/result_reports.h"
 
 int16_t resultUnitSystem = 1;

@@ -1,5 +1,5 @@
 // Result views and histories. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "results/result_views.h"
 
 uint8_t dynamicResponseAnimating = 0;

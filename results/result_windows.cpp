@@ -1,6 +1,6 @@
-// Result window handles, overlay hooks and the contour hover pointer. The windows,
-// their overlays and the frame-section image arrive with the result views; until
-// then all are closed and the overlays draw nothing.
+// Result window handles, overlay hooks and the contour hover pointer.
+// LEAST: the windows, their overlays and the frame-section image arrive with the
+// result views; until then all are closed and the overlays draw nothing.
 #include "results/result_windows.h"
 
 WindowRef dynamicResponseWindow = nullptr;

@@ -1,5 +1,5 @@
 // Sections, iso-surfaces and deformed shapes. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "results/sections_isosurfaces.h"
 
 uint8_t modelTransmuted = 0;

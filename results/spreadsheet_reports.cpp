@@ -1,5 +1,5 @@
-// Spreadsheet reports. No workbook is written yet: the commands say so plainly
-// instead of doing nothing.
+// Spreadsheet reports.
+// LEAST: no workbook is written yet: the commands say so plainly instead of doing nothing.
 #include "results/spreadsheet_reports.h"
 
 #include "platform/notices.h"

@@ -1,5 +1,5 @@
 // Stress-path and yield-surface plots. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "results/yield_plots.h"
 
 void initYieldSurfaceSettings() {}

@@ -1,4 +1,5 @@
-// Custom and preset views are not built yet: their menus say so plainly.
+// Custom and preset views.
+// LEAST: custom and preset views are not built yet: their menus say so plainly.
 #include "shell/custom_views.h"
 
 #include "shell/command_dispatch.h"

@@ -1,5 +1,6 @@
-// File menu commands. Models cannot be created, read or written yet, so those
-// items say so plainly; Close and Quit work, as they need no model file.
+// File menu commands. Close and Quit work, as they need no model file.
+// LEAST: models cannot be created, read or written yet, so those
+// items say so plainly.
 #include "shell/file_menu.h"
 
 #include "exchange/solver_progress.h"

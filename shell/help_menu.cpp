@@ -1,6 +1,6 @@
-// Help menus. The manual, demonstration and support programs and the about
-// boxes are not built yet: those items say so plainly. The About item is named
-// after the edition.
+// Help menus. The About item is named after the edition.
+// LEAST: the manual, demonstration and support programs and the about boxes are
+// not built yet: those items say so plainly.
 #include "shell/help_menu.h"
 
 #include "platform/menu_primitives.h"

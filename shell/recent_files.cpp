@@ -1,5 +1,5 @@
-// The recent-file list is not kept yet: it is always empty, and so is the Open
-// Recent submenu.
+// The recent-file list.
+// LEAST: the list is not kept yet: it is always empty, and so is the Open Recent submenu.
 #include "shell/recent_files.h"
 
 #include "platform/menu_primitives.h"

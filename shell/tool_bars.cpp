@@ -1,4 +1,5 @@
-// Tool bars. None is built yet, so no button has a window.
+// Tool bars.
+// LEAST: none is built yet, so no button has a window.
 #include "shell/tool_bars.h"
 
 void createToolBars() {}

@@ -1,5 +1,5 @@
-// View menu commands. The view aids behind them are not built yet: the menus
-// say so plainly. The curve display submenu gets its start-up texts and marks.
+// View menu commands. The curve display submenu gets its start-up texts and marks.
+// LEAST: the view aids behind the commands are not built yet: the menus say so plainly.
 #include "shell/view_menu.h"
 
 #include "platform/menu_primitives.h"

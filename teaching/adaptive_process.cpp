@@ -1,4 +1,5 @@
-// The "Adaptive Process" window handle; the window arrives with the teaching views.
+// The "Adaptive Process" window handle.
+// LEAST: the window arrives with the teaching views.
 #include "teaching/adaptive_process.h"
 
 WindowRef adaptiveProcessWindow = nullptr;

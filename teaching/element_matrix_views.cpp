@@ -1,5 +1,5 @@
 // Teaching views of element matrices, shape functions and recovery. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "teaching/element_matrix_views.h"
 
 WindowRef elementStiffnessView = nullptr;

@@ -1,5 +1,5 @@
 // Teaching views of the system equations and eigen analysis. Start-up, reset and display turns;
-// the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself.
 #include "teaching/system_equations_views.h"
 
 WindowRef systemEquationsView = nullptr;

@@ -1,5 +1,6 @@
-// The teaching views are not built yet: their menus say so plainly and their
-// windows never open.
+// The teaching view menus.
+// LEAST: the teaching views are not built yet: their menus say so plainly and
+// their windows never open.
 #include "teaching/teaching_menus.h"
 
 #include "shell/command_dispatch.h"

@@ -1,0 +1,76 @@
+#!/bin/sh
+# Checks the layering of the program folders: platform/ includes only itself
+# and the libraries; an include that runs up the folder order is listed in the
+# reviewed allow-list, and every line of the allow-list is still true; the
+# folder order names every program folder and the developer map shows each.
+# Usage: check_layering.sh [source folder]. Exit status 1 on any failure.
+set -eu
+cd "${1:-$(dirname "$0")/..}"
+
+ALLOW=cmake/upward_includes.txt
+MAP=DEVELOPERS-MAP.md
+failed=0
+fail() {
+    echo "layering: $*"
+    failed=1
+}
+
+[ -f "$ALLOW" ] || { echo "layering: $ALLOW is missing"; exit 1; }
+[ -f "$MAP" ] || { echo "layering: $MAP is missing"; exit 1; }
+
+# The folder order, bottom first, from the "layers:" line of the allow-list.
+layers=$(sed -n 's/^layers:[[:space:]]*//p' "$ALLOW")
+[ -n "$layers" ] || { echo "layering: $ALLOW has no 'layers:' line"; exit 1; }
+
+# Every program folder (one that builds with quadrivel_folder) stands in the order and in the map.
+folders=$(grep -l '^quadrivel_folder(' */CMakeLists.txt | sed 's|/CMakeLists.txt||')
+for folder in $folders; do
+    case " $layers " in *" $folder "*) ;; *) fail "folder $folder/ is missing from the order in $ALLOW" ;; esac
+    grep -q "\`$folder/\`" "$MAP" || fail "folder $folder/ is missing from $MAP"
+done
+for layer in $layers; do
+    [ -f "$layer/CMakeLists.txt" ] || fail "the order in $ALLOW names $layer/, which is no program folder"
+done
+
+# Every include of a program folder's header: "file -> header" when it runs up the order.
+found=$(mktemp)
+allowed=$(mktemp)
+trap 'rm -f "$found" "$allowed"' EXIT
+for layer in $layers; do
+    [ -d "$layer" ] || continue
+    grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "$layer"/*.cpp "$layer"/*.h 2>/dev/null |
+        sed -E 's/^([^:]*):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1 -> \2/'
+done | awk -v layers="$layers" '
+    BEGIN { n = split(layers, order, " "); for (i = 1; i <= n; i++) rank[order[i]] = i }
+    {
+        split($1, from, "/"); split($3, to, "/")
+        if (!(to[1] in rank)) next                  # a library or tests/ header
+        if (from[1] == "platform" && to[1] != "platform") print "PLATFORM " $0
+        else if (rank[to[1]] > rank[from[1]]) print $0
+    }' | sort -u > "$found"
+
+grep -E '^PLATFORM ' "$found" | sed 's/^PLATFORM //' | while IFS= read -r line; do
+    echo "layering: platform/ includes a higher folder: $line"
+done
+grep -q '^PLATFORM ' "$found" && failed=1
+
+grep -E '^[a-z_]+/[^ ]+ -> [a-z_]+/[^ ]+$' "$ALLOW" | sort -u > "$allowed"
+grep -v '^PLATFORM ' "$found" > "$found.up" || true
+mv "$found.up" "$found"
+
+new=$(comm -23 "$found" "$allowed")
+stale=$(comm -13 "$found" "$allowed")
+if [ -n "$new" ]; then
+    failed=1
+    echo "layering: upward includes not in $ALLOW (add the line if the include is meant):"
+    echo "$new" | sed 's/^/  /'
+fi
+if [ -n "$stale" ]; then
+    failed=1
+    echo "layering: lines of $ALLOW that no longer match an include (remove them):"
+    echo "$stale" | sed 's/^/  /'
+fi
+
+count=$(wc -l < "$found" | tr -d ' ')
+if [ "$failed" -ne 0 ]; then exit 1; fi
+echo "layering: platform/ includes only itself; $count upward includes, each in $ALLOW"
