@@ -9,6 +9,7 @@
 #include "analysis/solver_status.h"
 #include "analysis/solver_scratch_files.h"
 #include "platform/progress_panel.h"
+#include "platform/reporting.h"
 
 #include <cstdio>
 #include <vector>
@@ -18,9 +19,9 @@ bool isSolverProgressBarShown() { return progressPanel.window && progressPanel.b
 int16_t assembleElementStiffnesses(uint8_t withPrescribed, ElementRowScatter scatterRow) {
     clearConstitutiveCache();
     int32_t elements = equationModel.elementCount;
-    if (isSolverProgressBarShown() && !quietSolve) {
-        setProgressRange(elements);
-        setProgressPosition(0);
+    if (isProgressShown() && !quietSolve) {
+        reportProgressRange(elements);
+        reportProgressPosition(0);
     }
     diskWriteAllowed = 1;
     beginElementMatrixRecords(elements);
@@ -29,10 +30,10 @@ int16_t assembleElementStiffnesses(uint8_t withPrescribed, ElementRowScatter sca
     char text[96];
     for (int32_t e = 0; e < elements; ++e) {
         if (!isElementAssembled(e)) continue;
-        if (!quietSolve && (isSolverProgressBarShown() || isProgressStep(e + 1))) {
+        if (!quietSolve && (isProgressShown() || isProgressStep(e + 1))) {
             snprintf(text, sizeof text, "Assembling element %d of %d.", e + 1, elements);
-            showSolutionProgress(text, -1, -1);
-            if (isSolverProgressBarShown()) setProgressPosition(e);
+            reportProgressText(text);
+            if (isProgressShown()) reportProgressPosition(e);
         }
         gatherAssembledElementDofs(e, &equations, &positions);
         int32_t local = (int32_t)equations.size();
@@ -44,7 +45,7 @@ int16_t assembleElementStiffnesses(uint8_t withPrescribed, ElementRowScatter sca
         int16_t perNode = getElementDofPerNodeExtra(e);
         for (int32_t a = 0; a < local; ++a) {
             if (equations[a] >= 0) scatterRow(a, equations.data(), local, stiffness.data());
-            if ((a + 1) % perNode == 0 && pollSolutionPauseStop()) return statusStopped;
+            if ((a + 1) % perNode == 0 && isStopRequested()) return statusStopped;
         }
     }
     return statusSolved;

@@ -11,7 +11,7 @@
 #include "model/analysis_kind.h"
 #include "model/project_queries.h"
 #include "platform/memory_blocks.h"
-#include "platform/notices.h"
+#include "platform/reporting.h"
 
 #include <cmath>
 
@@ -46,7 +46,7 @@ void zeroPackedElementMatrix(int16_t n) {
 void resetDegenerateElementReport() { degenerateElementCount = 0; }
 
 void reportDegenerateElement() {
-    if (degenerateElementCount++ == 0) showNotice("There is an bad element.");
+    if (degenerateElementCount++ == 0) reportNotice("There is an bad element.");
 }
 
 int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {

@@ -23,8 +23,8 @@
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
 #include "platform/keys_and_time.h"
+#include "platform/reporting.h"
 #include "shell/analysis_menus.h"
-#include "shell/program_entry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -107,7 +107,7 @@ int16_t runEquationSolver(uint8_t mode) {
         break;
     }
     if (status == statusFrontalAccepted) {
-        if (logFile) fputs("Frontal solver not available: the solve ends for lack of memory.\n", logFile);
+        reportLog("Frontal solver not available: the solve ends for lack of memory.\n");
         reuseDecomposedMatrix = 0;
         status = statusOutOfMemory;
     }

@@ -24,7 +24,7 @@
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
 #include "platform/keys_and_time.h"
-#include "platform/notices.h"
+#include "platform/reporting.h"
 #include "shell/analysis_menus.h"
 
 #include <unistd.h>
@@ -91,7 +91,7 @@ bool writeSolvedStep() {
         if (!writeReactionResults()) writesAborted = true;
         if (!writesAborted && analysisSettings.analysisFamily == 0 && !writeDisplacementResults()) writesAborted = true;
     }
-    if (analysisSettings.analysisFamily == 0) showSolutionProgress("Stress recovery.", currentStepIndex, currentIterationIndex);
+    if (analysisSettings.analysisFamily == 0) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
     if (!writesAborted) {
         openSolverScratchFiles();
         FILE* keptHandle = modelFileHandle;
@@ -203,7 +203,7 @@ void finishSolutionStep(int16_t status) {
     case statusSolved:
         if (!writeSolvedStep()) {
             status = statusDiskFull;
-            showNotice("Insufficient disk space!");
+            reportNotice("Insufficient disk space!");
         }
         break;
     case statusStopped: {
@@ -219,9 +219,9 @@ void finishSolutionStep(int16_t status) {
         beepWarning();
         showIllConditioningDialog();
         break;
-    case statusDiskFull: showNotice("Insufficient disk space!"); break;
-    case statusMatrixFilesMissing: showNotice("Matrix files not found or mismatching!"); break;
-    case statusOutOfMemory: showNotice("Insufficient memory for system equations!"); break;
+    case statusDiskFull: reportNotice("Insufficient disk space!"); break;
+    case statusMatrixFilesMissing: reportNotice("Matrix files not found or mismatching!"); break;
+    case statusOutOfMemory: reportNotice("Insufficient memory for system equations!"); break;
     default: break;
     }
     solutionState = status;

@@ -11,8 +11,7 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
 #include "analysis/element_preparation.h"
-#include "platform/notices.h"
-#include "platform/progress_panel.h"
+#include "platform/reporting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +23,10 @@ namespace {
 // Penalty factor of skewed supports over the largest diagonal entry of the node.
 constexpr double skewSupportPenaltyFactor = 1.0e6;
 
-bool barShown() { return isSolverProgressBarShown(); }
+bool barShown() { return isProgressShown(); }
 
 void showPhase(const char* text) {
-    if (!quietSolve) showSolutionProgress(text, -1, -1);
+    if (!quietSolve) reportProgressText(text);
 }
 
 // Every vector the solve works on: the load vector or each load-case vector.
@@ -227,10 +226,10 @@ int16_t decomposeSkylineMatrix() {
     double* a = matrixEntries;
     int32_t n = equationCount;
     if (!quietSolve) {
-        showSolutionProgress("Matrix decomposition.", -1, -1);
+        reportProgressText("Matrix decomposition.");
         if (barShown()) {
-            setProgressRange(n);
-            setProgressPosition(0);
+            reportProgressRange(n);
+            reportProgressPosition(0);
         }
     }
     for (int32_t k = 0; k < n; ++k) {
@@ -266,8 +265,8 @@ int16_t decomposeSkylineMatrix() {
             failedPivotValue = pivot;
             return statusIllConditioned;
         }
-        if (pollSolutionPauseStop()) return statusStopped;
-        if (!quietSolve && barShown() && isProgressStep(k + 1)) setProgressPosition(k);
+        if (isStopRequested()) return statusStopped;
+        if (!quietSolve && barShown() && isProgressStep(k + 1)) reportProgressPosition(k);
     }
     return statusSolved;
 }
@@ -284,14 +283,14 @@ static void backSubstituteVector(double* v) {
             for (int64_t p = d + 1; p <= top; ++p) sum += a[p] * v[map[k - (p - d)]];
             v[map[k]] -= sum;
         }
-        if (quietSolve) reportPhaseProgress(5, k);
+        if (quietSolve) reportSolverPhase(5, k);
     }
     for (int32_t k = 0; k < n; ++k) v[map[k]] /= a[pointer[k]];
     for (int32_t k = n - 1; k >= 1; --k) {
         int64_t d = pointer[k], top = (int64_t)pointer[k + 1] - 1;
         double value = v[map[k]];
         for (int64_t p = d + 1; p <= top; ++p) v[map[k - (p - d)]] -= a[p] * value;
-        if (quietSolve) reportPhaseProgress(6, k);
+        if (quietSolve) reportSolverPhase(6, k);
     }
 }
 
@@ -410,8 +409,8 @@ int16_t solveBySkyline(uint8_t withPrescribed) {
             allocationFailed = true;
             goto ask;
         }
-        if (quietSolve) reportPhaseProgress(3, 0);
-        else showSolutionProgress("Skyline mapping.", -1, -1);
+        if (quietSolve) reportSolverPhase(3, 0);
+        else reportProgressText("Skyline mapping.");
         computeSkylineProfile();
         if (!Allocate_gsm(matrixEntryCount)) {
             allocationFailed = true;
@@ -439,7 +438,7 @@ solve:
     }
 ask:
     if (allocationFailed)
-        status = askYesNo("Insufficient memory for skyline solver.   Frontal solver will be used instead.")
+        status = reportQuestion("Insufficient memory for skyline solver.   Frontal solver will be used instead.")
                      ? statusFrontalAccepted
                      : statusStopped;
     if (!equationModel.lineElementModel && equationCount > 0) freeGlobalMatrix();

@@ -29,8 +29,7 @@
 #include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/cursors.h"
-#include "platform/notices.h"
-#include "platform/progress_panel.h"
+#include "platform/reporting.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
@@ -176,18 +175,18 @@ void runSolveCommand() {
     applySolverPreferences();
     leaveCurrentCommand(0);
     if (modelTransmuted) {
-        showNotice("This model has been transmuted!  The file cannot be solved.");
+        reportNotice("This model has been transmuted!  The file cannot be solved.");
         return;
     }
     if (analysisSettings.staged && stageCount == 0) {
-        showNotice("No modelling sequences are defined.");
+        reportNotice("No modelling sequences are defined.");
         return;
     }
     if (!validateAllPropertySets()) return;
     // Refused before anything is saved: a run without a driver must not replace the
     // model file, or its results, by the analysis backup.
     if (!hasDriverForAnalysis()) {
-        showNotice("This analysis is not available in this version of the program yet.");
+        reportNotice("This analysis is not available in this version of the program yet.");
         return;
     }
     openSolutionStatusWindow();
@@ -199,7 +198,7 @@ void runSolveCommand() {
         collectAnalysisElements();
     }
     if (elementCount == 0) {
-        showNotice("No element properties are assigned!");
+        reportNotice("No element properties are assigned!");
         closeSolutionStatusWindow();
         restoreCursor();
         return;

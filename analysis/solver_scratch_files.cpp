@@ -8,6 +8,7 @@
 #include "analysis/solution_storage.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
+#include "platform/reporting.h"
 #include "platform/settings_folder.h"
 
 #include <sys/types.h>
@@ -201,7 +202,7 @@ bool writeDecomposedMatrix() {
 
 bool readDecomposedMatrix() {
     if (!decomposedMatrixFile || !matrixEntries) return false;
-    reportPhaseProgress(4, 0);
+    reportSolverPhase(4, 0);
     seekFile(decomposedMatrixFile, stampBytes);
     return readScratchBlock(decomposedMatrixFile, matrixEntries, matrixEntryCount * 8);
 }

@@ -15,9 +15,7 @@
 #include "analysis/sparse_direct_kit.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
-#include "platform/notices.h"
-#include "platform/progress_panel.h"
-#include "shell/program_entry.h"
+#include "platform/reporting.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,16 +53,10 @@ int64_t* rowEnvelopeStarts = nullptr;   // envelope start of every row while the
 int32_t sparseMapEquationCount = 0;     // equations the built map was made for
 int32_t stageProgressCount = 0;
 
-bool barShown() { return isSolverProgressBarShown(); }
+bool barShown() { return isProgressShown(); }
 
 void advanceBar() {
-    if (barShown()) setProgressPosition(++stageProgressCount);
-}
-
-void logSolverText(const char* format, long long value) {
-    if (!logFile) return;
-    fprintf(logFile, format, value);
-    fflush(logFile);
+    if (barShown()) reportProgressPosition(++stageProgressCount);
 }
 
 const char* stageText(int16_t stage) {
@@ -160,7 +152,7 @@ bool compressSparseRows() {
     int32_t n = equationCount;
     sparsePositionMarks = static_cast<uint8_t*>(tryAllocateZeroedBlock((int32_t)matrixEntryCount, 1));
     if (!sparsePositionMarks) {
-        logSolverText("SpartBit error, total_entry %lld\n", (long long)matrixEntryCount);
+        reportLog("SpartBit error, total_entry %lld\n", (long long)matrixEntryCount);
         return false;
     }
     const int64_t* start = rowEnvelopeStarts;
@@ -180,7 +172,7 @@ bool compressSparseRows() {
     sparseColumnIndices = static_cast<int32_t*>(releaseBlock(sparseColumnIndices));
     sparseColumnIndices = static_cast<int32_t*>(tryAllocateZeroedBlock((int32_t)count, sizeof(int32_t)));
     if (!sparseColumnIndices) {
-        logSolverText("SpartMap error, true bit %lld\n", (long long)count);
+        reportLog("SpartMap error, true bit %lld\n", (long long)count);
         sparsePositionMarks = static_cast<uint8_t*>(releaseBlock(sparsePositionMarks));
         return false;
     }
@@ -202,10 +194,10 @@ bool compressSparseRows() {
 bool buildSparseMatrixMap() {
     if (sparseMapBuilt && sparseMapEquationCount == equationCount) return true;
     if (sparseMapBuilt) forgetSparseMatrixMap();
-    if (quietSolve) reportPhaseProgress(3, 0);
-    else showSolutionProgress("Preparing for solver...", -1, -1);
+    if (quietSolve) reportSolverPhase(3, 0);
+    else reportProgressText("Preparing for solver...");
     if (!computeSparseRowExtents()) {
-        if (logFile) fputs("Sparse pivot error\n", logFile);
+        reportLog("Sparse pivot error\n");
         return false;
     }
     bool built = compressSparseRows();
@@ -270,7 +262,7 @@ void reportSparseSolverError(int16_t stage, int32_t errorNumber) {
     if (errorNumber == -2) logMemoryStatus("Sparse Failed   :");
     char notice[160];
     snprintf(notice, sizeof notice, "%s%s", stageText(stage), text);
-    showNotice(notice);
+    reportNotice(notice);
 }
 
 int16_t invokeSparseDirectSolver(double* entries, double* rightHandSides, double* solutionWork, int32_t* rowPointers,
@@ -399,26 +391,26 @@ int16_t solveBySparse(uint8_t withPrescribed) {
     }
     if (reuseDecomposedMatrix) {
         if (barShown()) {
-            setProgressRange(5);
-            setProgressPosition(0);
+            reportProgressRange(5);
+            reportProgressPosition(0);
         }
         bool inMemory = keepSolution && matrixEntries;
         if (!inMemory && !equationModel.lineElementModel && !readDecomposedMatrix()) {
             status = statusMatrixFilesMissing;
             goto release;
         }
-        if (!quietSolve) showSolutionProgress("Solving the system equations.", -1, -1);
+        if (!quietSolve) reportProgressText("Solving the system equations.");
         if (!isSparseKitFactorized(sparseSolverHandle)) status = runSparseSolverStage(0);
         advanceBar();
         goto solve;
     }
-    if (!quietSolve) showSolutionProgress("Assembling the stiffness matrix.", -1, -1);
+    if (!quietSolve) reportProgressText("Assembling the stiffness matrix.");
     status = assembleSparseStiffness(withPrescribed);
     if (status != statusSolved) goto solve;
-    if (!quietSolve) showSolutionProgress("Solving the system equations.", -1, -1);
+    if (!quietSolve) reportProgressText("Solving the system equations.");
     if (barShown()) {
-        setProgressRange(6);
-        setProgressPosition(0);
+        reportProgressRange(6);
+        reportProgressPosition(0);
         stageProgressCount = 0;
     }
     status = runSparseSolverStage(0);
@@ -443,8 +435,8 @@ release:
     advanceBar();
 ask:
     if (failedStep) {
-        logSolverText("Error status:%lld\n", failedStep);
-        status = askYesNo("Insufficient memory for sparse solver.   Frontal solver will be used instead.")
+        reportLog("Error status:%lld\n", (long long)failedStep);
+        status = reportQuestion("Insufficient memory for sparse solver.   Frontal solver will be used instead.")
                      ? statusFrontalAccepted
                      : statusStopped;
     }

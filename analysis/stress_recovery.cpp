@@ -26,7 +26,7 @@
 #include "model/model_tables.h"
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
-#include "platform/progress_panel.h"
+#include "platform/reporting.h"
 
 #include <cmath>
 #include <cstring>
@@ -144,7 +144,7 @@ double computeEquivalentStress(const PropertySet* set, const double* stress) {
 
 void recoverAndSmoothStresses() {
     stressRecoveryStoppedForDisk = false;
-    showSolutionProgress("Allocating memory for stress recovery.", currentStepIndex, currentIterationIndex);
+    reportProgressText("Allocating memory for stress recovery.", currentStepIndex, currentIterationIndex);
     bool stressWanted = isOutputItemOn(outputNormalStress) || isOutputItemOn(outputPrincipalStress) ||
                         isOutputItemOn(outputEquivalentStress) || isOutputItemOn(outputPrincipalStressDirection);
     detectShellsInSolidModel();
@@ -174,10 +174,10 @@ void recoverAndSmoothStresses() {
         t.pointStresses = allocateArray<double>(t.pointTotal * t.Ss + 1);
     }
 
-    showSolutionProgress("Stress recovery and smoothing.", currentStepIndex, currentIterationIndex);
+    reportProgressText("Stress recovery and smoothing.", currentStepIndex, currentIterationIndex);
     int32_t total = (int32_t)(1.25 * elementCount);
-    setProgressRange(total);
-    setProgressPosition(0);
+    reportProgressRange(total);
+    reportProgressPosition(0);
     plasticYieldingPresent = 0;
     clearConstitutiveCache();
 
@@ -186,20 +186,20 @@ void recoverAndSmoothStresses() {
         const PropertySet* set = getPropertySetInCurrentStage(elementTable[e]);
         if (!view || isSkippedElement(elementTable[e], set)) continue;
         recoverElement(t, e, view);
-        if (isProgressStep(e + 1)) setProgressPosition(e);
+        if (isProgressStep(e + 1)) reportProgressPosition(e);
     }
 
     averageNodalValuesByElementType(&t.strain, t.S);
     if (stressWanted) smoothNodalValuesByGroup(&t.stress, t.Ss);
     if (t.equivalentStress.components) smoothNodalValuesByGroup(&t.equivalentStress, 1);
     if (t.yieldFactor.components) smoothNodalValuesByGroup(&t.yieldFactor, 2);
-    setProgressPosition((int32_t)(1.05 * elementCount));
+    reportProgressPosition((int32_t)(1.05 * elementCount));
     if (t.principalStrain.components) averageNodalValuesByElementType(&t.principalStrain, t.P);
     smoothNodalValuesByGroup(&t.principalStress, t.P);
-    setProgressPosition((int32_t)(1.10 * elementCount));
+    reportProgressPosition((int32_t)(1.10 * elementCount));
 
     if (!writeStructuralResultBlocks(t)) stressRecoveryStoppedForDisk = true;
-    setProgressPosition(total);
+    reportProgressPosition(total);
     freeTables(t);
     freeElementNodeSlots();
 }

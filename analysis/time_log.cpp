@@ -1,10 +1,11 @@
-// Elapsed-time texts and the time log. Times are ticks of 1/60 second; a
-// difference is taken modulo 2^32 so that a clock wrap between two marks is harmless.
+// Elapsed-time texts, the time log and the load-step lines of the log. Times are
+// ticks of 1/60 second; a difference is taken modulo 2^32 so that a clock wrap
+// between two marks is harmless.
 #include "analysis/time_log.h"
 
 #include "platform/file_primitives.h"
+#include "platform/reporting.h"
 #include "shell/analysis_menus.h"
-#include "shell/program_entry.h"
 
 namespace {
 
@@ -20,18 +21,31 @@ ElapsedParts splitElapsed(uint32_t start, uint32_t end) {
                         (long)(d % ticksPerSecond)};
 }
 
+// "hours:minutes:seconds:sixtieths" into a text of elapsedTimeTextSize.
+void elapsedText(uint32_t start, uint32_t end, char* text) {
+    ElapsedParts p = splitElapsed(start, end);
+    snprintf(text, elapsedTimeTextSize, "%ld:%ld:%ld:%ld", p.hours, p.minutes, p.seconds, p.sixtieths);
+}
+
 void writeElapsedLine(FILE* stream, const char* label, uint32_t start, uint32_t end) {
-    fputs(label, stream);
-    formatElapsedTime(start, end, stream);
-    fputc('\n', stream);
+    char text[elapsedTimeTextSize];
+    elapsedText(start, end, text);
+    fprintf(stream, "%s%s\n", label, text);
+}
+
+void logElapsedLine(const char* label, uint32_t start, uint32_t end) {
+    char text[elapsedTimeTextSize];
+    elapsedText(start, end, text);
+    reportLog("%s%s\n", label, text);
 }
 
 }  // namespace
 
 void formatElapsedTime(uint32_t start, uint32_t end, FILE* stream) {
     if (!stream) return;
-    ElapsedParts p = splitElapsed(start, end);
-    fprintf(stream, "%ld:%ld:%ld:%ld", p.hours, p.minutes, p.seconds, p.sixtieths);
+    char text[elapsedTimeTextSize];
+    elapsedText(start, end, text);
+    fputs(text, stream);
 }
 
 void formatElapsedTimePadded(uint32_t start, uint32_t end, char* text) {
@@ -51,7 +65,7 @@ void writeTimeLog(uint32_t inputStart, uint32_t solutionStart, uint32_t smoothin
 }
 
 void logLoadStepTimes(uint32_t stepStart, uint32_t failureStart, uint32_t end) {
-    if (silentSolveFlag || !logFile) return;
-    writeElapsedLine(logFile, "Load step time =     ", stepStart, failureStart);
-    writeElapsedLine(logFile, "Failure iteration time =  ", failureStart, end);
+    if (silentSolveFlag) return;
+    logElapsedLine("Load step time =     ", stepStart, failureStart);
+    logElapsedLine("Failure iteration time =  ", failureStart, end);
 }

@@ -14,5 +14,5 @@ void formatElapsedTime(uint32_t start, uint32_t end, FILE* stream);
 void formatElapsedTimePadded(uint32_t start, uint32_t end, char* text);
 // Writes "timelog.txt" with the input, solution, smoothing and total times; nothing while solving silently.
 void writeTimeLog(uint32_t inputStart, uint32_t solutionStart, uint32_t smoothingStart, uint32_t end);
-// Appends the load-step and failure-iteration times to the log file; nothing while solving silently.
+// Reports the load-step and failure-iteration times as log lines; nothing while solving silently.
 void logLoadStepTimes(uint32_t stepStart, uint32_t failureStart, uint32_t end);

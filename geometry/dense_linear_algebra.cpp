@@ -5,7 +5,7 @@
 #include "geometry/dense_linear_algebra.h"
 
 #include "model/analysis_kind.h"
-#include "platform/notices.h"
+#include "platform/reporting.h"
 
 #include <cmath>
 #include <cstring>
@@ -87,7 +87,7 @@ static bool invertRows(double** a, double** inverse, int32_t n, int smallPivotRu
                 sound = false;
                 break;
             }
-            if (smallPivotRule == 1) showNotice("Too small pivot");
+            if (smallPivotRule == 1) reportNotice("Too small pivot");
         }
         if (isZeroPivot(a[pivotRow][d], scale[d])) {
             sound = false;

@@ -7,7 +7,7 @@
 #include "geometry/vector_math.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
-#include "platform/notices.h"
+#include "platform/reporting.h"
 
 #include <cstddef>
 #include <vector>
@@ -72,7 +72,7 @@ void collectElements(const SurfaceMesh* surface, const Node* node, std::vector<c
             const Element* element = mesh->elements[i];
             if (!isSurfaceElement(element) || localIndexOf(element, node) < 0) continue;
             if ((int32_t)found.size() >= elementsAroundNodeLimit) {
-                if (!warned) showNotice("Too many elements connected to a node.");
+                if (!warned) reportNotice("Too many elements connected to a node.");
                 warned = true;
                 return;
             }

@@ -1,6 +1,6 @@
 // The progress panel as a window of its own with a text line, a bar and a
 // Stop button, each a child window that paints itself through the drawing
-// layer; the value scaling of the bar; and the reporting step of long loops.
+// layer; and the value scaling of the bar.
 #include "platform/progress_panel.h"
 
 #include "platform/device_contexts.h"
@@ -16,7 +16,6 @@
 ProgressPanel progressPanel = {nullptr, nullptr, 1.0, 0, 0, nullptr};
 int32_t progressTotal = 0;
 uint8_t progressSuspended = 0;
-int32_t progressStep = 100;
 uint8_t progressStopRequested = 0;
 
 namespace {
@@ -339,15 +338,3 @@ bool pollProgressStop() {
     }
     return progressStopRequested != 0;
 }
-
-void chooseProgressStep(int32_t total) {
-    static const int32_t thresholds[] = {1000000, 500000, 200000, 100000, 50000, 20000, 10000, 5000, 2000, 1000};
-    progressStep = 100;
-    for (int32_t threshold : thresholds)
-        if (total >= threshold) {
-            progressStep = threshold / 10;
-            return;
-        }
-}
-
-bool isProgressStep(int32_t count) { return progressStep > 0 && count % progressStep == 0; }

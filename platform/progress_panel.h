@@ -1,6 +1,6 @@
 // The progress panel of long operations: a text line, a bar (item 4) whose range
-// is scaled to at most 32767 and a Stop button (item 2); and the reporting
-// step of loops of any length.
+// is scaled to at most 32767 and a Stop button (item 2). Numerical code reports
+// its progress through platform/reporting.h, not to the panel itself.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,6 @@ struct ProgressPanel {
 extern ProgressPanel progressPanel;
 extern int32_t progressTotal;          // the last total given to setProgressRange
 extern uint8_t progressSuspended;      // while set every progress operation does nothing
-extern int32_t progressStep;           // counts between two reports of a loop; 100 by default
 extern uint8_t progressStopRequested;  // Stop was pressed since the panel opened
 
 // Item numbers of the panel's controls.
@@ -39,6 +38,3 @@ void setProgressRange(int32_t total);
 void setProgressPanelText(const char* text);
 // Handles the waiting messages (so the panel can be used) and tells whether Stop was pressed.
 bool pollProgressStop();
-// progressStep becomes a tenth of the first of 1000000, 500000, ..., 1000 that the total reaches, else 100.
-void chooseProgressStep(int32_t total);
-bool isProgressStep(int32_t count);

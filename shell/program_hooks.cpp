@@ -15,6 +15,7 @@
 #include "shell/frame_window.h"
 #include "shell/object_list_window.h"
 #include "shell/program_entry.h"
+#include "shell/report_handler.h"
 #include "shell/screen_preferences.h"
 #include "shell/view_windows.h"
 #include "teaching/adaptive_process.h"
@@ -83,4 +84,5 @@ void installProgramHooks() {
         .beforeFatalEnd = beforeFatalEnd,
         .memoryExhausted = memoryExhausted,
     };
+    installReportHandler(&programReportHandler);
 }

@@ -7,11 +7,14 @@
 #include "analysis/element_preparation.h"
 #include "analysis/element_record_buffer.h"
 #include "tests/analysis/element_test_support.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
 #include <algorithm>
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -424,15 +427,15 @@ TEST_F(ContinuumElements, DegenerateAndFoldedElementsAreReportedNotIntegrated) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AnsweredMessageBoxes boxes;
+        ReportRecorder reports;
         resetDegenerateElementReport();
         PropertySet set = elasticSet(c.type, E, nu);
         TestElement e(&set, c.nodes);
         EXPECT_EQ(computeElementMatrices(&e.element, 0), 0);
         EXPECT_EQ(packedElementMatrixDofCount, 0);
         EXPECT_EQ(computeElementMatrices(&e.element, 0), 0);
-        ASSERT_EQ(boxes.boxes().size(), 1u);   // one notice per run
-        EXPECT_EQ(boxes.boxes()[0].text, "There is an bad element.");
+        ASSERT_EQ(reports.reports().size(), 1u);   // one notice per run
+        EXPECT_EQ(reports.notices(), std::vector<std::string>{"There is an bad element."});
         EXPECT_EQ(degenerateElementCount, 2);
     }
     // A clockwise element is sound and gives the matrix of its counter-clockwise twin.

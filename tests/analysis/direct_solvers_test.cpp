@@ -13,6 +13,7 @@
 #include "bench/brick_cube_model.h"
 #include "shell/program_entry.h"
 #include "tests/analysis/solver_test_systems.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
 #include <algorithm>
@@ -292,15 +293,16 @@ TEST_P(DirectSolvers, MechanismIsReportedAsIllConditioned) {
     s.restrain(1, 1);
     std::vector<double> f(4, 0.0);
     f[2] = 1.0;
-    AnsweredMessageBoxes boxes;
+    ReportRecorder reports;
     failedDofPosition = -1;
     EXPECT_EQ(solveWith(GetParam(), s, f), statusIllConditioned);
     if (GetParam() == skyline) {
         EXPECT_EQ(failedDofPosition, 2);
         EXPECT_LE(failedPivotValue, 0.0);
     } else {
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, "Decomposition stage:Matrix ill-conditioning.");
+        EXPECT_TRUE(reports.texts(RecordedReport::question).empty());
+        ASSERT_EQ(reports.notices().size(), 1u);
+        EXPECT_EQ(reports.notices()[0], "Decomposition stage:Matrix ill-conditioning.");
         EXPECT_EQ(sparseSolverHandle[0], nullptr);   // released after the failure
     }
 }

@@ -9,6 +9,7 @@
 #include "analysis/sparse_solver.h"
 #include "shell/program_entry.h"
 #include "tests/analysis/solver_test_systems.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
 #include <random>
@@ -131,15 +132,15 @@ TEST(SparseStages, KitErrorsShowTheirStageAndText) {
         {1, -8, nullptr},
     };
     for (const Case& c : cases) {
-        AnsweredMessageBoxes boxes;
+        ReportRecorder reports;
         reportSparseSolverError(c.stage, c.error);
         if (!c.notice) {
-            EXPECT_TRUE(boxes.boxes().empty()) << c.error;
+            EXPECT_TRUE(reports.reports().empty()) << c.error;
             continue;
         }
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, c.notice);
-        EXPECT_EQ(boxes.boxes()[0].title, "Notice");
+        ASSERT_EQ(reports.reports().size(), 1u);
+        EXPECT_EQ(reports.reports()[0].kind, RecordedReport::notice);
+        EXPECT_EQ(reports.reports()[0].text, c.notice);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "analysis/time_log.h"
 #include "platform/keys_and_time.h"
 #include "shell/analysis_menus.h"
-#include "shell/program_entry.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
 #include <chrono>
@@ -100,15 +100,11 @@ TEST_F(InTemporaryFolder, SilentSolvesWriteNoTimes) {
     writeTimeLog(0, 1, 2, 3);
     EXPECT_NE(access("timelog.txt", F_OK), 0);
 
-    FILE* savedLog = logFile;
-    logFile = fopen("log.txt", "w+");
+    ReportRecorder reports;
     logLoadStepTimes(0, 60, 180);
     silentSolveFlag = 0;
     logLoadStepTimes(0, sample, sample + 120);
-    fclose(logFile);
-    logFile = savedLog;
-    EXPECT_EQ(readWholeFile("log.txt"), "Load step time =     1:2:3:30\nFailure iteration time =  0:0:2:0\n");
-    unlink("log.txt");
+    EXPECT_EQ(reports.logText(), "Load step time =     1:2:3:30\nFailure iteration time =  0:0:2:0\n");
 }
 
 }  // namespace

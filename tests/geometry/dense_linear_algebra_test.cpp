@@ -2,7 +2,7 @@
 
 #include "geometry/dense_linear_algebra.h"
 #include "model/analysis_kind.h"
-#include "tests/support/test_support.h"
+#include "tests/support/report_recorder.h"
 
 #include <cmath>
 #include <vector>
@@ -93,10 +93,10 @@ TEST(DenseLinearAlgebra, InversesMultiplyBackToTheIdentity) {
     std::vector<double> a(30 * 30), work(30 * 30), inv(30 * 30);
     for (int i = 0; i < 30; i++)
         for (int j = 0; j < 30; j++) a[i * 30 + j] = work[i * 30 + j] = testEntry(i, j, 30);
-    AnsweredMessageBoxes boxes;
+    ReportRecorder reports;
     ASSERT_TRUE(invertMatrix30(work.data(), inv.data(), 30));
     expectProductIsIdentity(a.data(), inv.data(), 30, 30);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(reports.reports().empty());
 
     double r0[2] = {4, 7}, r1[2] = {2, 6}, i0[2], i1[2];
     double* rows[2] = {r0, r1};
@@ -109,14 +109,14 @@ TEST(DenseLinearAlgebra, InversesMultiplyBackToTheIdentity) {
 }
 
 TEST(DenseLinearAlgebra, TinyPivotsAreNoticedOnceAndZeroPivotsRefused) {
-    AnsweredMessageBoxes boxes;
+    ReportRecorder reports;
     double a[30 * 30] = {}, inverse[30 * 30];
     a[0] = 1e-12;
     a[31] = 1;
     ASSERT_TRUE(invertMatrix30(a, inverse, 2));
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "Too small pivot");
-    EXPECT_EQ(boxes.boxes()[0].title, "Notice");
+    ASSERT_EQ(reports.reports().size(), 1u);
+    EXPECT_EQ(reports.reports()[0].kind, RecordedReport::notice);
+    EXPECT_EQ(reports.reports()[0].text, "Too small pivot");
     EXPECT_NEAR(inverse[0], 1e12, 1);
     EXPECT_EQ(inverse[31], 1.0);
 

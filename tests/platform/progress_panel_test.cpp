@@ -1,5 +1,5 @@
-// The progress panel: its scaled bar, its text, Stop, the phase progress of
-// the solvers and the reporting step of long loops.
+// The progress panel: its scaled bar, its text, Stop and the phase progress of
+// the solvers.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_progress.h"
@@ -186,20 +186,6 @@ TEST_F(Progress, SolverPhasesReportEveryThousandthCount) {
         *off.flag = saved;
         EXPECT_EQ(progressPanel.barPosition, 999);
     }
-}
-
-TEST(ProgressStep, IsATenthOfTheLargestStepTheTotalReaches) {
-    struct Case {
-        int32_t total, step;
-    } cases[] = {{250000, 20000}, {999, 100}, {1000, 100}, {2000, 200}, {1000000, 100000}, {5000000, 100000}, {0, 100}};
-    for (const Case& c : cases) {
-        chooseProgressStep(c.total);
-        EXPECT_EQ(progressStep, c.step) << c.total;
-    }
-    chooseProgressStep(250000);
-    EXPECT_TRUE(isProgressStep(40000));
-    EXPECT_FALSE(isProgressStep(30000));
-    chooseProgressStep(0);
 }
 
 }  // namespace
