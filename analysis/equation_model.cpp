@@ -4,6 +4,7 @@
 
 #include "analysis/destroyed_elements.h"
 #include "analysis/solution_storage.h"
+#include "platform/invariants.h"
 #include "platform/memory_blocks.h"
 
 #include <cmath>
@@ -113,5 +114,7 @@ bool gatherAssembledElementDofs(int32_t element, std::vector<int32_t>* equations
     equations->resize(local);
     positions->resize(local);
     gatherElementDofs(element, equations->data(), positions->data());
+    // Equation offsets: numbered below equationCount, or -1 restrained and -2 imposed.
+    for (int32_t a = 0; a < local; ++a) QV_CHECK((*equations)[a] >= -2 && (*equations)[a] < equationCount);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
 #include "analysis/element_preparation.h"
+#include "platform/invariants.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
@@ -145,6 +146,7 @@ void computeSkylineProfile() {
         int16_t word = getNodeDofWord(node);
         for (int16_t c = 0; c < word && c < dofTableComponentCount; ++c) {
             int32_t eq = dofTable[c][node];
+            QV_CHECK(eq < n);
             if (eq >= 0) equationToDofMap[eq] = nodeFirstDofPositions[node] + c;
         }
     }
@@ -207,6 +209,8 @@ static void scatterSkylineRow(int32_t a, const int32_t* equations, int32_t local
     for (int32_t b = 0; b < local; ++b) {
         int32_t column = equations[b];
         if (column < 0 || row < column) continue;
+        // The profile reaches every coupling of an assembled element.
+        QV_CHECK(row - column < skylineColumnPointers[row + 1] - skylineColumnPointers[row]);
         matrixEntries[(int64_t)skylineColumnPointers[row] + (row - column)] += stiffness[packedSymmetricIndex(a, b)];
     }
 }
@@ -225,6 +229,7 @@ int16_t decomposeSkylineMatrix() {
     const int32_t* pointer = skylineColumnPointers;
     double* a = matrixEntries;
     int32_t n = equationCount;
+    QV_CHECK(n == 0 || pointer[n] == matrixEntryCount);   // the packed matrix is the profile's size
     if (!quietSolve) {
         reportProgressText("Matrix decomposition.");
         if (barShown()) {

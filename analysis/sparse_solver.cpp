@@ -13,6 +13,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_direct_kit.h"
+#include "platform/invariants.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
@@ -161,8 +162,11 @@ bool compressSparseRows() {
         if (!gatherAssembledElementDofs(element, &equations, &positions)) continue;
         for (int32_t r : equations) {
             if (r < 0) continue;
-            for (int32_t c : equations)
-                if (c >= r) markSparseMapPosition(start[r] + (c - r));
+            for (int32_t c : equations) {
+                if (c < r) continue;
+                QV_CHECK(c - r < start[r + 1] - start[r]);   // within the row's envelope
+                markSparseMapPosition(start[r] + (c - r));
+            }
         }
     }
     // Every row keeps its diagonal, even when no element couples its equation.
@@ -183,6 +187,7 @@ bool compressSparseRows() {
         for (int64_t j = 0; j < length; ++j)
             if (sparsePositionMarks[start[r] + j]) sparseColumnIndices[k++] = r + (int32_t)j;
     }
+    QV_CHECK(k == count);
     skylineColumnPointers[n] = k;
     matrixEntryCount = k;
     sparsePositionMarks = static_cast<uint8_t*>(releaseBlock(sparsePositionMarks));
@@ -237,11 +242,10 @@ static void scatterSparseRow(int32_t a, const int32_t* equations, int32_t local,
     for (int32_t b = 0; b < local; ++b) {
         int32_t c = equations[b];
         if (c < r) continue;
-        for (int32_t k = rowStart; k < rowEnd; ++k)
-            if (sparseColumnIndices[k] == c) {
-                matrixEntries[k] += stiffness[packedSymmetricIndex(a, b)];
-                break;
-            }
+        int32_t k = rowStart;
+        while (k < rowEnd && sparseColumnIndices[k] != c) ++k;
+        QV_CHECK(k < rowEnd);   // the map holds every coupling of an assembled element
+        if (k < rowEnd) matrixEntries[k] += stiffness[packedSymmetricIndex(a, b)];
     }
 }
 

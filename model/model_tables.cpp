@@ -14,6 +14,7 @@
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/stage_table.h"
+#include "platform/invariants.h"
 #include "platform/memory_blocks.h"
 #include "results/contours_animation.h"
 #include "results/sections_isosurfaces.h"
@@ -71,6 +72,7 @@ static Node* templateNodes[16];
 // Grows by whole steps until index + 1 fits; nullFrom >= 0 nulls the slots from there.
 template <typename T>
 static void growTable(T**& table, int32_t& capacity, int32_t index, int32_t step, int32_t nullFrom) {
+    QV_CHECK(index >= 0 && step > 0 && nullFrom <= capacity);
     if (index + 1 < capacity) return;
     int32_t grown = capacity;
     while (index + 1 >= grown) grown += step;
@@ -116,6 +118,7 @@ void ensurePickedSurfaceListCapacity(int32_t index) {
 
 template <typename T>
 static void shrinkTable(T**& table, int32_t& capacity, int32_t count, int32_t step, int32_t initial) {
+    QV_CHECK(count >= 0 && count <= capacity);
     int32_t reduced = capacity - step;
     if (count < reduced && reduced >= initial) {
         table = reallocateArray(table, reduced);

@@ -3,6 +3,7 @@
 #include "model/work_lists.h"
 
 #include "model/model_records.h"
+#include "platform/invariants.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/window_system.h"
@@ -22,6 +23,7 @@ int32_t startTicks = 0;
 
 // Capacity after raising it by whole steps until count + 50 is below it.
 static int32_t grownCapacity(int32_t count, int32_t capacity, int32_t step) {
+    QV_CHECK(count >= 0 && step > 0);
     while (count + workListSpare >= capacity) capacity += step;
     return capacity;
 }

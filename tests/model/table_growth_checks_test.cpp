@@ -1,0 +1,15 @@
+// The table growth helpers check that a table's count stays within its capacity.
+#include <gtest/gtest.h>
+
+#include "model/model_tables.h"
+
+#include <climits>
+
+namespace {
+
+TEST(TableGrowthDeathTest, ACountBeyondTheCapacityIsCaughtAtTheShrink) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(shrinkNodeTable(INT_MAX), "internal check failed: count >= 0 && count <= capacity");
+}
+
+}  // namespace
