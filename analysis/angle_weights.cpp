@@ -2,6 +2,7 @@
 // of the solid families.
 #include "analysis/angle_weights.h"
 
+#include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_preparation.h"
 #include "analysis/integration_points.h"
@@ -10,6 +11,7 @@
 #include "analysis/analysis_control.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
+#include "geometry/vector_math.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -23,7 +25,6 @@ namespace {
 
 // Weight of every interface node.
 constexpr double interfaceNodeWeight = 0.001;
-constexpr double pi = 3.141592653589793;
 
 // Up to three nodes of the same element that span each node's corner; -1 ends a list.
 const int8_t neighbours4[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
@@ -75,7 +76,7 @@ void unitDirection(const double from[3], const double to[3], double out[3]) {
 
 double guardedArcCosine(double c) {
     if (c >= 1.0) return 0.0;
-    if (c <= -1.0) return pi;
+    if (c <= -1.0) return piValue;
     return std::acos(c);
 }
 

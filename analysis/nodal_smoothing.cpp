@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/angle_weights.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/nodal_extrapolation.h"
 #include "analysis/nodal_reactions.h"
 #include "attributes/property_kinds.h"

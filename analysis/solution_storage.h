@@ -49,11 +49,9 @@ extern int32_t modeVectorCount;
 // One zeroed byte per element node, filled by the frontal solver.
 extern uint8_t* nodeLastElementFlags;
 
-// Flags. keepSolution keeps DOF tables, index arrays, matrices and mode vectors between
-// silent solves; it is the auto-solve flag of the Solve menu under its solver name.
-extern uint8_t& keepSolution;
-extern uint8_t& savedKeepSolution;
-extern uint8_t& autoSolve;
+// Flags. While silentSolveFlag (the Solve menu's auto-solve flag) is on, the freers of
+// DOF tables, index arrays, matrices and mode vectors do nothing, so that repeated
+// silent solves keep them; with autoSolveSwitch on the system vectors are kept too.
 extern uint8_t reactionOutput;
 extern uint8_t thirdCopyOption;
 extern uint8_t quietSolve;               // no status window: progress by phase code

@@ -9,6 +9,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/settings_folder.h"
+#include "shell/analysis_menus.h"
 
 #include <sys/types.h>
 
@@ -119,13 +120,13 @@ void deleteSolverScratchFiles() {
 }
 
 bool openElementMatrixFile() {
-    if (!scratchFilesInUse || (keepSolution && reuseDecomposedMatrix)) return false;
+    if (!scratchFilesInUse || (silentSolveFlag && reuseDecomposedMatrix)) return false;
     if (!elementMatrixFile) elementMatrixFile = openStamped(".mtx");
     return elementMatrixFile != nullptr;
 }
 
 void closeElementMatrixFile() {
-    if (!scratchFilesInUse || (keepSolution && reuseDecomposedMatrix)) return;
+    if (!scratchFilesInUse || (silentSolveFlag && reuseDecomposedMatrix)) return;
     closeFile(elementMatrixFile);
 }
 

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/element_preparation.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/post_solution.h"
 #include "analysis/principal_values.h"
 #include "attributes/property_kinds.h"

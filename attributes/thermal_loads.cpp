@@ -6,6 +6,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/constitutive_elastic.h"
 #include "analysis/continuum_elements.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_record_buffer.h"
 #include "analysis/integration_points.h"

@@ -4,6 +4,7 @@
 #include "model/analysis_kind.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/property_set_records.h"

@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
+#include "geometry/vector_math.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST_F(AnalysisElementList, PreparationGivesMeshElementsTheirAngleWeights) {
     Curve* curve = edge({n[0], n[2]});
     curve->lineElements[0]->propertySet = plane;
     prepareAllElementsForSolution();
-    const double half = 1.5707963267948966, straight = 3.141592653589793;
+    const double half = halfPi, straight = piValue;
     ASSERT_NE(quad8->elementAngleWeights, nullptr);
     for (int k = 0; k < 8; ++k) EXPECT_NEAR(quad8->elementAngleWeights[k], k % 2 ? straight : half, 1e-12) << k;
     ASSERT_NE(quad4->elementAngleWeights, nullptr);

@@ -8,12 +8,12 @@
 
 #include "analysis/solver_status.h"
 #include "analysis/solution_storage.h"
+#include "geometry/vector_math.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 // Gauss abscissae are stored to seven digits (0.5773502): on distorted elements the
 // rules then integrate the constant-strain work to about 1e-8 of the stresses.
 constexpr double storedRuleTolerance = 1e-7;
@@ -347,7 +347,7 @@ TEST_F(Equilibrium, ReactionsBalanceTheLoadsAndGravityTotalsTheWeight) {
             for (Node* n : m.grid)
                 if (n) all.push_back(n);
             loaded = m.at(4, 8);
-            weight = c.kind == 0 ? gamma * t * 1.0 * 1.5 : gamma * pi * (4.0 - 1.0) * 1.5;
+            weight = c.kind == 0 ? gamma * t * 1.0 * 1.5 : gamma * piValue * (4.0 - 1.0) * 1.5;
         }
         load(loadNodalForce, loadDirectionX, fx, loadObjectNodes, {loaded});
         load(loadNodalForce, loadDirectionY, fy, loadObjectNodes, {loaded});
@@ -356,7 +356,7 @@ TEST_F(Equilibrium, ReactionsBalanceTheLoadsAndGravityTotalsTheWeight) {
 
         // Axisymmetric nodal forces are given per unit length of the ring; radial forces
         // on a ring balance themselves, so only the axial direction is summed there.
-        double ring = c.kind == 2 ? 2 * pi * loaded->coordinates[0] : 1.0;
+        double ring = c.kind == 2 ? 2 * piValue * loaded->coordinates[0] : 1.0;
         std::vector<double> reaction = reactionTotals(all, dimension);
         double applied[3] = {fx * ring, fy * ring, 0.0};
         applied[dimension - 1] -= weight;
