@@ -96,17 +96,17 @@ void prepareAllElementsForSolution() {
     constitutiveCache.nodeCount = -1;
     constitutiveCache.elementType = -1;
     resetDegenerateElementReport();
-    for (int32_t v = 0; v < volumeMeshCount; ++v) {
-        VolumeMesh* mesh = volumeMeshTable[v];
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* mesh = modelTables.volumeMeshTable[v];
         for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) prepareElementAngleWeights(mesh->elements[e]);
     }
-    for (int32_t s = 0; s < surfaceMeshCount; ++s) {
-        SurfaceMesh* mesh = surfaceMeshTable[s];
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
         for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) prepareElementAngleWeights(mesh->elements[e]);
     }
     // Of the line elements only interfaces take part in the averaging.
-    for (int32_t c = 0; c < curveCount; ++c)
-        for (Curve* segment = curveTable[c]; segment; segment = segment->next)
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             for (int32_t e = 0; segment->lineElements && e < segment->lineElementCount; ++e)
                 if (isInterfaceProperty(segment->lineElements[e], 1)) prepareElementAngleWeights(segment->lineElements[e]);
 }

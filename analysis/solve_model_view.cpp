@@ -92,18 +92,18 @@ void releaseSolveModelView() {
 void buildSolveModelView() {
     releaseSolveModelView();
     SolveModelView& v = view;
-    v.nodeCount = nodeCount;
-    v.elementCount = elementCount;
-    for (int32_t e = 0; e < elementCount; ++e) v.elementNodeTotal += elementTable[e]->nodeCount;
+    v.nodeCount = modelTables.nodeCount;
+    v.elementCount = modelTables.elementCount;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) v.elementNodeTotal += modelTables.elementTable[e]->nodeCount;
 
-    v.nodeDofCounts = allocateArray<int16_t>(nodeCount);
-    v.nodeDofWords = allocateArray<int16_t>(nodeCount);
-    v.supports = allocateArray<NodeSupport>(nodeCount);
-    v.supportOfNode = allocateArray<const NodeSupport*>(nodeCount);
-    v.triads = static_cast<double(*)[3][3]>(allocateZeroedBlock(nodeCount, (int32_t)sizeof(double[3][3])));
-    std::vector<uint8_t> skewed(nodeCount, 0);
-    for (int32_t i = 0; i < nodeCount; ++i) {
-        Node* node = nodeTable[i];
+    v.nodeDofCounts = allocateArray<int16_t>(modelTables.nodeCount);
+    v.nodeDofWords = allocateArray<int16_t>(modelTables.nodeCount);
+    v.supports = allocateArray<NodeSupport>(modelTables.nodeCount);
+    v.supportOfNode = allocateArray<const NodeSupport*>(modelTables.nodeCount);
+    v.triads = static_cast<double(*)[3][3]>(allocateZeroedBlock(modelTables.nodeCount, (int32_t)sizeof(double[3][3])));
+    std::vector<uint8_t> skewed(modelTables.nodeCount, 0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
         node->index = i;
         v.nodeDofCounts[i] = getNodeDofCount(node);
         v.nodeDofWords[i] = node->dofCount;
@@ -115,20 +115,20 @@ void buildSolveModelView() {
         skewed[i] = computeNodeSkewTriad(node, constraintStaticCondensation, v.triads[i]) ? 1 : 0;
     }
 
-    v.elementNodeStart = allocateArray<int32_t>(elementCount + 1);
+    v.elementNodeStart = allocateArray<int32_t>(modelTables.elementCount + 1);
     v.elementNodes = allocateArray<int32_t>(v.elementNodeTotal);
-    v.elementDofPerNode = allocateArray<int16_t>(elementCount);
-    v.elementDofPerNodeExtra = allocateArray<int16_t>(elementCount);
-    v.elementSkipped = allocateArray<uint8_t>(elementCount);
-    v.elements = allocateArray<LibraryElement>(elementCount);
+    v.elementDofPerNode = allocateArray<int16_t>(modelTables.elementCount);
+    v.elementDofPerNodeExtra = allocateArray<int16_t>(modelTables.elementCount);
+    v.elementSkipped = allocateArray<uint8_t>(modelTables.elementCount);
+    v.elements = allocateArray<LibraryElement>(modelTables.elementCount);
     v.libraryNodes = allocateArray<LibraryNode>(v.elementNodeTotal);
 
     EquationModel m = {};
-    m.nodeCount = nodeCount;
+    m.nodeCount = modelTables.nodeCount;
     m.nodeDofCounts = v.nodeDofCounts;
     m.nodeDofWords = v.nodeDofWords;
     m.nodeSupports = v.supportOfNode;
-    m.elementCount = elementCount;
+    m.elementCount = modelTables.elementCount;
     m.elementNodeStart = v.elementNodeStart;
     m.elementNodes = v.elementNodes;
     m.elementDofPerNode = v.elementDofPerNode;
@@ -144,8 +144,8 @@ void buildSolveModelView() {
     assignNodeDofPositions();
 
     int32_t at = 0;
-    for (int32_t e = 0; e < elementCount; ++e) {
-        Element* element = elementTable[e];
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
         element->index = e;
         v.elementNodeStart[e] = at;
         int16_t extra = 0;
@@ -172,7 +172,7 @@ void buildSolveModelView() {
                 if (!support->freeFlags[c]) ln.restrainedMask |= (uint8_t)(1u << c);
         }
     }
-    v.elementNodeStart[elementCount] = at;
+    v.elementNodeStart[modelTables.elementCount] = at;
 }
 
 LibraryElement* getSolveElementView(int32_t element) {

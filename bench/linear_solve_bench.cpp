@@ -140,7 +140,7 @@ void buildCube(int n) {
 
 Node* topCentre(int n) {
     // Nodes keep the order they were added in: x fastest, then y, then z.
-    return nodeTable[((size_t)n * (n + 1) + n / 2) * (n + 1) + n / 2];
+    return modelTables.nodeTable[((size_t)n * (n + 1) + n / 2) * (n + 1) + n / 2];
 }
 
 int runCommand(int n) {
@@ -162,7 +162,7 @@ int runPhases(int n) {
     FILE* file = fopen(analysisResultPath, "r+b");
     prepareResultOutput(file);
     fclose(file);
-    resultWritePosition = resultBlocksStart;
+    resultWritePosition = resultArea.resultBlocksStart;
     setSolverScratchFileBase((folder + "/cube").c_str());
     createSolverScratchFiles();
     attachSolveDefaultsToNodes();

@@ -12,40 +12,29 @@ const char* const damagedHeaderMessage = "The data header is damaged.   This fil
 FILE* modelFileHandle = nullptr;
 bool writeOtherByteOrder = false;
 
-int16_t modelFileVersion = currentModelFileVersion;
-int16_t nodeRecordVersion = nodeRecordWords, elementRecordVersion = elementRecordWords;
-int16_t curveRecordVersion = curveRecordWords;
-int16_t surfaceMeshRecordVersion = surfaceMeshRecordWords, volumeMeshRecordVersion = volumeMeshRecordWords;
-int32_t modelSectionDirectory[sectionDirectoryCapacity];
-int16_t modelDirectorySize = sectionDirectoryCapacity;
-int16_t sectionEndSlot = sectionDirectoryCapacity - 1;
-int16_t adaptiveCycleIndex = 0;
-int16_t appendedModelIndex = 0;
+ModelFileState modelFileState = {
+    .modelFileVersion = currentModelFileVersion,
+    .nodeRecordVersion = nodeRecordWords,
+    .elementRecordVersion = elementRecordWords,
+    .curveRecordVersion = curveRecordWords,
+    .surfaceMeshRecordVersion = surfaceMeshRecordWords,
+    .volumeMeshRecordVersion = volumeMeshRecordWords,
+    .modelSectionDirectory = {},
+    .modelDirectorySize = sectionDirectoryCapacity,
+    .sectionEndSlot = sectionDirectoryCapacity - 1,
+    .adaptiveCycleIndex = 0,
+    .appendedModelIndex = 0,
+    .modelFileByteSwap = false,
+    .realsStoredAsDoubles = true,
+    .modelReleaseStamp = -1,
+    .preservedHeaderFlag = 0,
+    .modelCreationTime = 0,
+    .modelSaveTime = 0,
+    .modelTitle = {},
+    .gravityAcceleration = 9.81,
+};
 
-int32_t modelReleaseStamp = -1;
-uint8_t preservedHeaderFlag = 0;
-
-int64_t modelCreationTime = 0, modelSaveTime = 0;
-char modelTitle[modelTitleLength + 1];
-double gravityAcceleration = 9.81;
-int16_t unitCodes[5];
-
-ModelSummarySettings modelSummarySettings;
-StoredAnalysisSettings storedAnalysisSettings;
-int16_t analysisOptionFlags[30];
-
-int32_t resultAreaStart = 0;
-int32_t stepResultHeader[resultHeaderWordCount];
-int32_t resultDirectory[resultDirectoryCapacity];
-int32_t savedResultDirectory[resultDirectoryCapacity];
-int16_t resultDirectorySize = 0;
-int16_t resultBlockHeaderWordCount = resultBlockHeaderWords;
-int32_t resultBlocksStart = 0;
-int32_t resultStepDataOffset = 0;
-int32_t firstStepDataOffset = 0;
-int32_t storedResultNodeCount = 0;
-double resultTailReals[30];
-int32_t resultTailWords[30];
+ResultArea resultArea = {.resultBlockHeaderWordCount = resultBlockHeaderWords, .resultValuesAsDoubles = 1};
 
 // Memory numbering of material models to file numbering, for codes 11 to 26.
 static const int16_t materialFileCodes[16] = {21, 22, 23, 26, 19, 20, 11, 12, 13, 14, 15, 16, 17, 18, 24, 25};
@@ -59,37 +48,37 @@ int16_t materialCodeFromFile(int16_t code) {
         if (code >= 11 && code <= 26 && materialFileCodes[i] == code) return (int16_t)(11 + i);
     return code;
 }
-void freeStoredAnalysisTables
-() {
-    StoredAnalysisSettings& s = storedAnalysisSettings;
+void freeStoredAnalysisTables() {
+    StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     s.dynamicTable = static_cast<double*>(releaseBlock(s.dynamicTable));
     s.seepageTable = static_cast<double*>(releaseBlock(s.seepageTable));
     s.dynamicTableCount = s.seepageTableCount = 0;
 }
 
 void resetModelFileState() {
-    modelFileVersion = currentModelFileVersion;
-    nodeRecordVersion = nodeRecordWords;
-    elementRecordVersion = elementRecordWords;
-    curveRecordVersion = curveRecordWords;
-    surfaceMeshRecordVersion = surfaceMeshRecordWords;
-    volumeMeshRecordVersion = volumeMeshRecordWords;
-    std::memset(modelSectionDirectory, 0, sizeof modelSectionDirectory);
-    modelDirectorySize = sectionDirectoryCapacity;
-    sectionEndSlot = sectionDirectoryCapacity - 1;
-    adaptiveCycleIndex = appendedModelIndex = 0;
-    modelReleaseStamp = -1;
-    preservedHeaderFlag = 0;
-    modelCreationTime = modelSaveTime = 0;
-    std::memset(modelTitle, 0, sizeof modelTitle);
-    gravityAcceleration = 9.81;
-    std::memset(unitCodes, 0, sizeof unitCodes);
-    modelSummarySettings = ModelSummarySettings{};
-    modelSummarySettings.destructiveCriterion = 1;
-    modelSummarySettings.destructiveMode = 2;
-    modelSummarySettings.destructiveStepOption = 1;
+    ModelFileState& f = modelFileState;
+    f.modelFileVersion = currentModelFileVersion;
+    f.nodeRecordVersion = nodeRecordWords;
+    f.elementRecordVersion = elementRecordWords;
+    f.curveRecordVersion = curveRecordWords;
+    f.surfaceMeshRecordVersion = surfaceMeshRecordWords;
+    f.volumeMeshRecordVersion = volumeMeshRecordWords;
+    std::memset(f.modelSectionDirectory, 0, sizeof f.modelSectionDirectory);
+    f.modelDirectorySize = sectionDirectoryCapacity;
+    f.sectionEndSlot = sectionDirectoryCapacity - 1;
+    f.adaptiveCycleIndex = f.appendedModelIndex = 0;
+    f.modelReleaseStamp = -1;
+    f.preservedHeaderFlag = 0;
+    f.modelCreationTime = f.modelSaveTime = 0;
+    std::memset(f.modelTitle, 0, sizeof f.modelTitle);
+    f.gravityAcceleration = 9.81;
+    std::memset(f.unitCodes, 0, sizeof f.unitCodes);
+    f.modelSummarySettings = ModelSummarySettings{};
+    f.modelSummarySettings.destructiveCriterion = 1;
+    f.modelSummarySettings.destructiveMode = 2;
+    f.modelSummarySettings.destructiveStepOption = 1;
     freeStoredAnalysisTables();
-    StoredAnalysisSettings& s = storedAnalysisSettings;
+    StoredAnalysisSettings& s = f.storedAnalysisSettings;
     s = StoredAnalysisSettings{};
     // The values a reader would put in place of unset ones.
     s.optionWords[8] = 1;
@@ -103,15 +92,21 @@ void resetModelFileState() {
     s.optionReals[8] = 1.5;     // its increment factor
     s.optionReals[9] = 0.05;    // its stability factor
     for (int i = 0; i < 20; i++) s.loadSymbolSettings[i] = 1.0;
-    std::memset(analysisOptionFlags, 0, sizeof analysisOptionFlags);
-    resultAreaStart = 0;
-    std::memset(stepResultHeader, 0, sizeof stepResultHeader);
-    std::memset(resultDirectory, 0, sizeof resultDirectory);
-    std::memset(savedResultDirectory, 0, sizeof savedResultDirectory);
-    resultDirectorySize = 0;
-    resultBlockHeaderWordCount = resultBlockHeaderWords;
-    resultBlocksStart = resultStepDataOffset = firstStepDataOffset = 0;
-    storedResultNodeCount = 0;
-    std::memset(resultTailReals, 0, sizeof resultTailReals);
-    std::memset(resultTailWords, 0, sizeof resultTailWords);
+    std::memset(f.analysisOptionFlags, 0, sizeof f.analysisOptionFlags);
+    resetResultArea();
+}
+
+void resetResultArea() {
+    ResultArea& r = resultArea;
+    r.resultAreaStart = 0;
+    std::memset(r.stepResultHeader, 0, sizeof r.stepResultHeader);
+    std::memset(r.resultDirectory, 0, sizeof r.resultDirectory);
+    std::memset(r.savedResultDirectory, 0, sizeof r.savedResultDirectory);
+    r.resultDirectorySize = 0;
+    r.resultBlockHeaderWordCount = resultBlockHeaderWords;
+    r.resultBlocksStart = r.resultStepDataOffset = r.firstStepDataOffset = 0;
+    r.storedResultNodeCount = 0;
+    std::memset(r.resultTailReals, 0, sizeof r.resultTailReals);
+    std::memset(r.resultTailWords, 0, sizeof r.resultTailWords);
+    for (ResultStepList& list : r.resultStepCatalogue) resizeResultStepList(&list, 0);
 }

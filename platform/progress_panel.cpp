@@ -349,7 +349,7 @@ bool pollProgressStop() {
 void reportSolverPhaseProgress(int16_t phase, int32_t count) {
     if (!progressDisplayOption || silentSolveFlag || !isPanelOpen() || progressSuspended || count % 1000 != 0)
         return;
-    int32_t n = analysisElementCount, e = elementCount;
+    int32_t n = analysisElementCount, e = modelTables.elementCount;
     int32_t added;
     switch (phase) {
     case 1: added = share(count, 10, n); break;

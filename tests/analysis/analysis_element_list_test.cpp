@@ -26,17 +26,17 @@ TEST_F(AnalysisElementList, ElementsWithStiffnessBearingSetsAreListedVolumesFirs
     curve->lineElements[0]->propertySet = bar;
 
     EXPECT_TRUE(collectAnalysisElements());
-    ASSERT_EQ(elementCount, 2);
-    EXPECT_EQ(elementTable[0], brick);
-    EXPECT_EQ(elementTable[1], face);
+    ASSERT_EQ(modelTables.elementCount, 2);
+    EXPECT_EQ(modelTables.elementTable[0], brick);
+    EXPECT_EQ(modelTables.elementTable[1], face);
     EXPECT_EQ(analysisElementNodeCount, 12);
     // Nothing changed: the same list, and no change reported.
     EXPECT_FALSE(collectAnalysisElements());
     // An element that loses its set leaves the list at the next collection.
     face->propertySet = nullptr;
     EXPECT_TRUE(collectAnalysisElements());
-    ASSERT_EQ(elementCount, 1);
-    EXPECT_EQ(elementTable[0], brick);
+    ASSERT_EQ(modelTables.elementCount, 1);
+    EXPECT_EQ(modelTables.elementTable[0], brick);
 }
 
 TEST_F(AnalysisElementList, SolveDefaultsAreAttachedAndDetachedAgain) {

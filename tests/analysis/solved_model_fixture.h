@@ -39,10 +39,10 @@ protected:
     void SetUp() override {
         EmptyModel::SetUp();
         resetModelFileState();
-        modelFileByteSwap = false;
-        realsStoredAsDoubles = true;
+        modelFileState.modelFileByteSwap = false;
+        modelFileState.realsStoredAsDoubles = true;
         solutionState = 1;
-        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+        for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
         itemRangeNoticeShown = emptyItemNoticeShown = componentNoticeShown = 0;
         setDefaultIntegrationScheme();
         initElementStiffnessDispatch();
@@ -50,7 +50,7 @@ protected:
         solverPreferences.progressMessages = 0;
         solverPreferences.noticeOfCompletion = 0;
         resetAnalysisOptions();
-        analysisOptionFlags[outputReaction] = 1;
+        modelFileState.analysisOptionFlags[outputReaction] = 1;
         keepPointStresses = 1;
         silentSolveFlag = 0;
         loadCombinationsOn = 0;
@@ -65,7 +65,7 @@ protected:
         loadCombinationsOn = 0;
         clearLoadCombinations();
         solverKind = solverSkyline;
-        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+        for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
         resetModelFileState();
         modelFilePath[0] = 0;
         modelFileName[0] = 0;

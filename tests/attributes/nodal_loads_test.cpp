@@ -70,13 +70,13 @@ TEST_F(NodalLoads, TheJointOfTwoCurvesOfAChainIsLoadedOnce) {
     Curve* first = edgeCurve({nodes[0], nodes[1]});
     Curve* second = edgeCurve({nodes[1], nodes[2]});
     first->next = second;
-    curveCount = 1;   // the second segment belongs to the chain, not to the table
+    modelTables.curveCount = 1;   // the second segment belongs to the chain, not to the table
     loadOn(loadUniform, loadDirectionY, {3.0}, loadObjectCurves, first);
     std::vector<double> forces = converted(nodes, 1);
     EXPECT_NEAR(forces[0], 1.5, 1e-12);
     EXPECT_NEAR(forces[1], 3.0, 1e-12);
     EXPECT_NEAR(forces[2], 1.5, 1e-12);
-    curveCount = 2;
+    modelTables.curveCount = 2;
     first->next = nullptr;
 }
 

@@ -27,7 +27,7 @@
 class EmptyModel : public testing::Test {
 protected:
     void SetUp() override {
-        if (!nodeTable) initialiseModelObjects();
+        if (!modelTables.nodeTable) initialiseModelObjects();
         productVariant = variantStandard;
         modelTransmuted = 0;
         analysisSettings.staged = 0;
