@@ -70,7 +70,8 @@ BoundarySet* const embeddedNodeBoundarySet = &embeddedDefault;
 
 int32_t countAnalysisElementNodes() {
     analysisElementNodeCount = 0;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) analysisElementNodeCount += modelTables.elementTable[e]->nodeCount;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        analysisElementNodeCount += modelTables.elementTable[e]->nodeCount;
     return modelTables.elementCount;
 }
 
@@ -110,7 +111,8 @@ bool collectAnalysisElements() {
 void trimElementListToAnalysisElements() {
     std::vector<Element*> list;
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
-        if (isStiffnessBearing(getPropertySetOfObject(modelTables.elementTable[e]))) list.push_back(modelTables.elementTable[e]);
+        if (isStiffnessBearing(getPropertySetOfObject(modelTables.elementTable[e])))
+            list.push_back(modelTables.elementTable[e]);
     if ((int32_t)list.size() != modelTables.elementCount) setElementTable(list.data(), (int32_t)list.size());
     countAnalysisElementNodes();
 }
@@ -124,7 +126,8 @@ void attachSolveDefaultsToNodes() {
         for (int32_t k = 0; k < element->nodeCount; ++k) use[element->nodes[k]->index] = -1;
     });
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
-        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k) use[modelTables.elementTable[e]->nodes[k]->index] = 1;
+        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
+            use[modelTables.elementTable[e]->nodes[k]->index] = 1;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
         if (use[i] == 0) node->boundarySet = orphanNodeBoundarySet;
@@ -138,9 +141,11 @@ void attachSolveDefaultsToNodes() {
 
 void detachSolveDefaultsFromNodes() {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        if (isDefaultBoundarySet(modelTables.nodeTable[i]->boundarySet)) modelTables.nodeTable[i]->boundarySet = nullptr;
+        if (isDefaultBoundarySet(modelTables.nodeTable[i]->boundarySet))
+            modelTables.nodeTable[i]->boundarySet = nullptr;
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
-        if (modelTables.elementTable[e]->propertySet == placeholderPropertySet) modelTables.elementTable[e]->propertySet = nullptr;
+        if (modelTables.elementTable[e]->propertySet == placeholderPropertySet)
+            modelTables.elementTable[e]->propertySet = nullptr;
 }
 
 void detectShellsInSolidModel() {
@@ -159,7 +164,8 @@ void detectShellsInSolidModel() {
 }
 
 bool hasModelForAnalysisKind() {
-    bool meshes = modelTables.surfaceMeshCount > 0, volumes = modelTables.volumeMeshCount > 0, curves = modelTables.curveCount > 0, nodes = modelTables.nodeCount > 0;
+    bool meshes = modelTables.surfaceMeshCount > 0, volumes = modelTables.volumeMeshCount > 0,
+         curves = modelTables.curveCount > 0, nodes = modelTables.nodeCount > 0;
     bool sets = attributeSetTables.propertySetCount > 0, supports = attributeSetTables.boundarySetCount > 0;
     switch (analysisSettings.activeAnalysisKind) {
     case 0: case 1: case 3: case 4: return supports && sets && (meshes || (nodes && curves));
@@ -184,13 +190,16 @@ void setOutputItemDefaultsForKind() {
     int16_t kind = analysisSettings.activeAnalysisKind;
     bool lineKind = (kind >= 6 && kind <= 9) || kind == 22;
     modelFileState.analysisOptionFlags[outputReaction] = lineKind ? 1 : 0;
-    modelFileState.analysisOptionFlags[outputVelocity] = modelFileState.analysisOptionFlags[outputAcceleration] = isDynamicStructural() ? 1 : 0;
+    modelFileState.analysisOptionFlags[outputVelocity] = modelFileState.analysisOptionFlags[outputAcceleration] =
+        isDynamicStructural() ? 1 : 0;
     int16_t plastic = analysisSettings.materialNonlinear ? 1 : 0;
-    modelFileState.analysisOptionFlags[outputYieldFactor] = modelFileState.analysisOptionFlags[outputEffectivePlasticStrain] = plastic;
+    modelFileState.analysisOptionFlags[outputYieldFactor] =
+        modelFileState.analysisOptionFlags[outputEffectivePlasticStrain] = plastic;
 }
 
 void resetAnalysisOptions() {
-    for (int16_t item = outputDisplacement; item <= outputEquivalentStress; ++item) modelFileState.analysisOptionFlags[item] = 1;
+    for (int16_t item = outputDisplacement; item <= outputEquivalentStress; ++item)
+        modelFileState.analysisOptionFlags[item] = 1;
     modelFileState.analysisOptionFlags[outputStrainEnergyDensity] = 0;
     setOutputItemDefaultsForKind();
     resetRunOptions();

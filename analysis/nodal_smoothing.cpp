@@ -85,7 +85,8 @@ void smoothGroupFurther(double* values, InGroup inGroup, Average average) {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         if (!inGroup(modelTables.elementTable[e])) continue;
         const double* v = values + elementNodeSlotStart[e];
-        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k) low = std::fmin(low, v[k]), high = std::fmax(high, v[k]);
+        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
+            low = std::fmin(low, v[k]), high = std::fmax(high, v[k]);
     }
     if (high - low < flatFieldSpread) return;
     for (int pass = 0; pass < extraSmoothingPasses; ++pass) {
@@ -139,7 +140,8 @@ void averageByType(ElementNodeTable* table, int16_t count, bool further) {
             for (int16_t c = 0; c < count; ++c)
                 for (int32_t e = 0; e < modelTables.elementCount; ++e)
                     if (inGroup(modelTables.elementTable[e]))
-                        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k) elementNodeValues(*table, c, e)[k] = 0.0;
+                        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
+                            elementNodeValues(*table, c, e)[k] = 0.0;
             continue;
         }
         if (isNeverAveraged(type) || isInterfaceType(type)) continue;

@@ -97,9 +97,12 @@ bool writeSolvedStep() {
         FILE* keptHandle = modelFileHandle;
         modelFileHandle = openResultFile;
         recoveryRoutines.recoverStressesAndSmooth = recoverAndSmoothStresses;
-        std::vector<int16_t> types(attributeSetTables.propertySetCount > 0 ? attributeSetTables.propertySetCount : 1, -1);
-        for (int16_t p = 0; p < attributeSetTables.propertySetCount; ++p) types[p] = attributeSetTables.propertySetTable[p]->elementType;
-        recoverResultsAfterSolution(analysisSettings.activeAnalysisKind, types.data(), attributeSetTables.propertySetCount);
+        std::vector<int16_t> types(attributeSetTables.propertySetCount > 0 ? attributeSetTables.propertySetCount : 1,
+                                   -1);
+        for (int16_t p = 0; p < attributeSetTables.propertySetCount; ++p)
+            types[p] = attributeSetTables.propertySetTable[p]->elementType;
+        recoverResultsAfterSolution(analysisSettings.activeAnalysisKind, types.data(),
+                                    attributeSetTables.propertySetCount);
         modelFileHandle = keptHandle;
         closeSolverScratchFiles();
         if (stressRecoveryStoppedForDisk) writesAborted = true;

@@ -109,7 +109,9 @@ int16_t getNaturalDofCount() {
 }
 
 void growBoundarySetTable() {
-    if (attributeSetTables.boundarySetTable && attributeSetTables.boundarySetCount < attributeSetTables.boundarySetCapacity - 1) return;
+    if (attributeSetTables.boundarySetTable &&
+        attributeSetTables.boundarySetCount < attributeSetTables.boundarySetCapacity - 1)
+        return;
     int32_t oldCapacity = attributeSetTables.boundarySetTable ? attributeSetTables.boundarySetCapacity : 0;
     int32_t capacity = oldCapacity + boundarySetTableStep;
     while (attributeSetTables.boundarySetCount >= capacity - 1) capacity += boundarySetTableStep;
@@ -166,7 +168,8 @@ void copyBoundaryConditions(const BoundarySet* source, BoundarySet* destination)
 
 void nameBoundarySet(BoundarySet* set, int32_t number) {
     if (!set) return;
-    chooseUniqueSetName(set->name, sizeof set->name, "B", number, attributeSetTables.boundarySetCount, otherBoundarySetName, set);
+    chooseUniqueSetName(set->name, sizeof set->name, "B", number, attributeSetTables.boundarySetCount,
+                        otherBoundarySetName, set);
 }
 
 int16_t indexOfBoundarySet(const BoundarySet* set) {
@@ -178,14 +181,17 @@ int16_t indexOfBoundarySet(const BoundarySet* set) {
 
 void condenseBoundarySetTable() {
     freeParkedBoundarySets();
-    for (int16_t i = 0; i < attributeSetTables.boundarySetCount; ++i) attributeSetTables.boundarySetTable[i]->number = i;
-    attributeSetTables.boundarySetCount = (int16_t)parkUnkeptRecords(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount,
-                                                  [](BoundarySet* set, int32_t) { return set->keepFlag != 0; });
+    for (int16_t i = 0; i < attributeSetTables.boundarySetCount; ++i)
+        attributeSetTables.boundarySetTable[i]->number = i;
+    attributeSetTables.boundarySetCount =
+        (int16_t)parkUnkeptRecords(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount,
+                                   [](BoundarySet* set, int32_t) { return set->keepFlag != 0; });
 }
 
 bool restoreBoundarySetTableOrder() {
     int16_t oldCount = attributeSetTables.boundarySetCount;
-    attributeSetTables.boundarySetCount = (int16_t)restoreNumberedOrder(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCapacity, &BoundarySet::number);
+    attributeSetTables.boundarySetCount = (int16_t)restoreNumberedOrder(
+        attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCapacity, &BoundarySet::number);
     if (indexOfBoundarySet(savedCurrentBoundarySet) >= 0) {
         currentBoundarySet = savedCurrentBoundarySet;
         updateUnassignedFlag();
@@ -194,7 +200,10 @@ bool restoreBoundarySetTableOrder() {
 }
 
 void freeParkedBoundarySets() {
-    for (int32_t i = attributeSetTables.boundarySetCount; attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity && attributeSetTables.boundarySetTable[i]; ++i) {
+    for (int32_t i = attributeSetTables.boundarySetCount;
+         attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity &&
+         attributeSetTables.boundarySetTable[i];
+         ++i) {
         freeBoundarySet(attributeSetTables.boundarySetTable[i]);
         attributeSetTables.boundarySetTable[i] = nullptr;
     }
@@ -207,11 +216,15 @@ void freeBoundarySet(BoundarySet* set) {
 }
 
 void resetBoundarySetTableSlots() {
-    for (int32_t i = attributeSetTables.boundarySetCount; attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity; ++i) attributeSetTables.boundarySetTable[i] = nullptr;
+    for (int32_t i = attributeSetTables.boundarySetCount;
+         attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity; ++i)
+        attributeSetTables.boundarySetTable[i] = nullptr;
 }
 
 void clearAllBoundaryAssignments() {
-    for (int32_t i = 0; attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity && attributeSetTables.boundarySetTable[i]; ++i) {
+    for (int32_t i = 0; attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity &&
+                        attributeSetTables.boundarySetTable[i];
+         ++i) {
         freeBlock(attributeSetTables.boundarySetTable[i]);
         attributeSetTables.boundarySetTable[i] = nullptr;
     }
@@ -225,7 +238,8 @@ void clearAllBoundaryAssignments() {
 
 void purgeUnusedBoundarySets() {
     if (attributeSetTables.boundarySetCount <= 1) return;
-    for (int16_t i = 0; i < attributeSetTables.boundarySetCount; ++i) attributeSetTables.boundarySetTable[i]->keepFlag = 0;
+    for (int16_t i = 0; i < attributeSetTables.boundarySetCount; ++i)
+        attributeSetTables.boundarySetTable[i]->keepFlag = 0;
     bool staged = analysisSettings.staged != 0;
     forEachBoundaryHolder([staged](BoundarySet*& own, BoundarySet**& stages, BoundarySet*&) {
         if (own) own->keepFlag = 1;
@@ -238,12 +252,15 @@ void purgeUnusedBoundarySets() {
     condenseBoundarySetTable();
     if (indexOfBoundarySet(currentBoundarySet) >= 0 || attributeSetTables.boundarySetCount == 0) return;
     if (oldPosition < 0) currentBoundarySet = attributeSetTables.boundarySetTable[0];
-    else if (oldPosition >= attributeSetTables.boundarySetCount) currentBoundarySet = attributeSetTables.boundarySetTable[attributeSetTables.boundarySetCount - 1];
+    else if (oldPosition >= attributeSetTables.boundarySetCount)
+        currentBoundarySet = attributeSetTables.boundarySetTable[attributeSetTables.boundarySetCount - 1];
     else currentBoundarySet = attributeSetTables.boundarySetTable[oldPosition];
 }
 
 void releaseBoundarySets() {
-    for (int32_t i = 0; attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity && attributeSetTables.boundarySetTable[i]; ++i) {
+    for (int32_t i = 0; attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity &&
+                        attributeSetTables.boundarySetTable[i];
+         ++i) {
         freeBlock(attributeSetTables.boundarySetTable[i]);
         attributeSetTables.boundarySetTable[i] = nullptr;
     }

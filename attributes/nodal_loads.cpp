@@ -68,7 +68,8 @@ void distributeCurveObject(LoadSet* set, Curve* curve) {
 // Sets and the temperature pass shared by the three conversions.
 void beginConversion() {
     shapeTableKey = LoadShapeTableKey{-1, -1};
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->fieldValueSum = modelTables.nodeTable[i]->fieldWeightSum = 0.0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        modelTables.nodeTable[i]->fieldValueSum = modelTables.nodeTable[i]->fieldWeightSum = 0.0;
     clearConstitutiveCache();
 }
 

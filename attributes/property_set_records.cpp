@@ -127,9 +127,13 @@ struct PropertyTable {
     int32_t* capacity;
 };
 
-PropertyTable firstTable() { return {&attributeSetTables.propertySetTable, &attributeSetTables.propertySetCount, &attributeSetTables.propertySetCapacity}; }
+PropertyTable firstTable() {
+    return {&attributeSetTables.propertySetTable, &attributeSetTables.propertySetCount,
+            &attributeSetTables.propertySetCapacity};
+}
 PropertyTable secondTable() {
-    return {&attributeSetTables.secondFieldPropertySetTable, &attributeSetTables.secondFieldPropertySetCount, &attributeSetTables.secondFieldPropertySetCapacity};
+    return {&attributeSetTables.secondFieldPropertySetTable, &attributeSetTables.secondFieldPropertySetCount,
+            &attributeSetTables.secondFieldPropertySetCapacity};
 }
 
 void growTable(const PropertyTable& table) {
@@ -163,7 +167,8 @@ void forgetLinksTo(PropertySet* const* sets, int32_t setCount) {
         for (PropertySet*& layer : modelTables.surfaceMeshTable[s]->propertySets)
             if (layer && doomed(layer)) layer = nullptr;
     for (PropertySet** table : {attributeSetTables.propertySetTable, attributeSetTables.secondFieldPropertySetTable}) {
-        int32_t count = table == attributeSetTables.propertySetTable ? attributeSetTables.propertySetCount : attributeSetTables.secondFieldPropertySetCount;
+        int32_t count = table == attributeSetTables.propertySetTable ? attributeSetTables.propertySetCount
+                                                                     : attributeSetTables.secondFieldPropertySetCount;
         for (int32_t i = 0; table && i < count; ++i)
             if (table[i]->annexedSet && doomed(table[i]->annexedSet)) table[i]->annexedSet = nullptr;
     }
@@ -342,18 +347,21 @@ int16_t indexOfPropertySet(const PropertySet* set) {
 }
 
 void condensePropertySetTable() {
-    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) attributeSetTables.propertySetTable[i]->number = i;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        attributeSetTables.propertySetTable[i]->number = i;
     bool* linked = allocateArray<bool>(attributeSetTables.propertySetCount);
     markLinkedSets(linked);
     // A set that an element still links in some stage stays, whatever its flag.
     auto keep = [linked](PropertySet* set, int32_t i) { return set->keepFlag || linked[i]; };
-    attributeSetTables.propertySetCount = (int16_t)parkUnkeptRecords(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, keep);
+    attributeSetTables.propertySetCount =
+        (int16_t)parkUnkeptRecords(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, keep);
     freeBlock(linked);
 }
 
 bool restorePropertySetTableOrder() {
     int16_t oldCount = attributeSetTables.propertySetCount;
-    attributeSetTables.propertySetCount = (int16_t)restoreNumberedOrder(attributeSetTables.propertySetTable, attributeSetTables.propertySetCapacity, &PropertySet::number);
+    attributeSetTables.propertySetCount = (int16_t)restoreNumberedOrder(
+        attributeSetTables.propertySetTable, attributeSetTables.propertySetCapacity, &PropertySet::number);
     if (indexOfPropertySet(savedCurrentPropertySet) >= 0) {
         currentPropertySet = savedCurrentPropertySet;
         updateCurrentSetUnassignedFlag();
@@ -364,7 +372,9 @@ bool restorePropertySetTableOrder() {
 void clearAllPropertySets() {
     // The interface, slip-bar, cutoff and spring elements generated for the sets belong
     // to the property data model's generators, which remove them with their sets.
-    for (int32_t i = 0; attributeSetTables.propertySetTable && i < attributeSetTables.propertySetCapacity && attributeSetTables.propertySetTable[i]; ++i) {
+    for (int32_t i = 0; attributeSetTables.propertySetTable && i < attributeSetTables.propertySetCapacity &&
+                        attributeSetTables.propertySetTable[i];
+         ++i) {
         freePropertySet(attributeSetTables.propertySetTable[i]);
         attributeSetTables.propertySetTable[i] = nullptr;
     }
@@ -392,7 +402,8 @@ void releasePropertySets() {
 }
 
 void resetAllMaterialModelsToLinear() {
-    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) attributeSetTables.propertySetTable[i]->materialModel = 1;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        attributeSetTables.propertySetTable[i]->materialModel = 1;
 }
 
 bool elementCarriesPropertySet(const PropertySet* set, const Element* element) {
@@ -418,12 +429,14 @@ bool isCurrentPropertySetAssigned() {
     };
     auto inVolumes = [&]() {
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
-            if (inElements(modelTables.volumeMeshTable[v]->elements, modelTables.volumeMeshTable[v]->elementCount)) return true;
+            if (inElements(modelTables.volumeMeshTable[v]->elements, modelTables.volumeMeshTable[v]->elementCount))
+                return true;
         return false;
     };
     auto inSurfaces = [&]() {
         for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
-            if (inElements(modelTables.surfaceMeshTable[s]->elements, modelTables.surfaceMeshTable[s]->elementCount)) return true;
+            if (inElements(modelTables.surfaceMeshTable[s]->elements, modelTables.surfaceMeshTable[s]->elementCount))
+                return true;
         return false;
     };
     auto inCurves = [&]() {
@@ -445,7 +458,9 @@ bool isCurrentPropertySetAssigned() {
             for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
                 if (segment->propertySets[0] == set || segment->propertySets[1] == set) return true;
         for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
-            if (modelTables.surfaceMeshTable[s]->propertySets[0] == set || modelTables.surfaceMeshTable[s]->propertySets[1] == set) return true;
+            if (modelTables.surfaceMeshTable[s]->propertySets[0] == set ||
+                modelTables.surfaceMeshTable[s]->propertySets[1] == set)
+                return true;
         return false;
     default:
         return inSurfaces();
@@ -457,7 +472,8 @@ void updateCurrentSetUnassignedFlag() {
 }
 
 void markPropertySetsInUse() {
-    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) attributeSetTables.propertySetTable[i]->inUseFlag = 0;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        attributeSetTables.propertySetTable[i]->inUseFlag = 0;
     forEachMeshElement([](Element* element) {
         if (element->propertySet) element->propertySet->inUseFlag = 1;
     });

@@ -82,7 +82,9 @@ static Element* elementAt(int32_t position) {
     return position >= 0 && position < readElementCount ? readElementList[position] : nullptr;
 }
 static BoundarySet* boundarySetAt(int32_t position) {
-    return position >= 0 && position < attributeSetTables.boundarySetCount ? attributeSetTables.boundarySetTable[position] : nullptr;
+    return position >= 0 && position < attributeSetTables.boundarySetCount
+               ? attributeSetTables.boundarySetTable[position]
+               : nullptr;
 }
 static ObjectLayer* layerAt(int32_t position) {
     return position >= 0 && position < objectLayerCount && objectLayerTable ? objectLayerTable[position] : nullptr;
@@ -194,7 +196,8 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
         element->nodes = allocateArray<Node*>(count);
         element->nodeValues = allocateArray<double>(count);
         element->propertySet = propertySetFromNumber(head[3], attributeSetTables.propertySetCount, true);
-        element->secondFieldPropertySet = propertySetFromNumber(head[6], attributeSetTables.secondFieldPropertySetCount, false);
+        element->secondFieldPropertySet =
+            propertySetFromNumber(head[6], attributeSetTables.secondFieldPropertySetCount, false);
         element->elementOption = (int8_t)(uint8_t)head[9];
         for (int32_t k = 0; k < count; k++)
             if (!readNodePosition(&element->nodes[k])) return false;

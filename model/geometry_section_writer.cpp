@@ -38,15 +38,20 @@ static T* stageAwareSet(T* own, T* const* perStage) {
 
 // A set is written by its number only when it is in its table; anything else is none.
 static int32_t boundaryNumber(const BoundarySet* set) {
-    if (!set || set->number < 0 || set->number >= attributeSetTables.boundarySetCount || attributeSetTables.boundarySetTable[set->number] != set) return -1;
+    if (!set || set->number < 0 || set->number >= attributeSetTables.boundarySetCount ||
+        attributeSetTables.boundarySetTable[set->number] != set)
+        return -1;
     return set->number;
 }
 static int32_t propertyNumber(const PropertySet* set) {
     if (!set) return -1;
     for (int i = 0; i < 4; i++)
         if (set == seepageInterfaceSets[i]) return 10001 + i;
-    if (set->number >= 0 && set->number < attributeSetTables.propertySetCount && attributeSetTables.propertySetTable[set->number] == set) return set->number;
-    if (set->number >= 0 && set->number < attributeSetTables.secondFieldPropertySetCount && attributeSetTables.secondFieldPropertySetTable[set->number] == set)
+    if (set->number >= 0 && set->number < attributeSetTables.propertySetCount &&
+        attributeSetTables.propertySetTable[set->number] == set)
+        return set->number;
+    if (set->number >= 0 && set->number < attributeSetTables.secondFieldPropertySetCount &&
+        attributeSetTables.secondFieldPropertySetTable[set->number] == set)
         return set->number;
     return -1;
 }
@@ -131,7 +136,8 @@ bool writeElementSection() {
 
 bool writePointSection() {
     bool sound = true;
-    for (int32_t i = 0; i < modelTables.pointCount && sound; i++) sound = writeCoordinates(modelTables.pointTable[i]->coordinates);
+    for (int32_t i = 0; i < modelTables.pointCount && sound; i++)
+        sound = writeCoordinates(modelTables.pointTable[i]->coordinates);
     return sound;
 }
 

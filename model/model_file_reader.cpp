@@ -61,7 +61,8 @@ bool readHeaderAndDirectory() {
     if (modelFileState.adaptiveCycleIndex == 0) {
         if (!readFileWords(header, fileHeaderWords)) return false;
         modelFileState.modelFileVersion = (int16_t)header[1];
-        if (header[1] != modelFileState.modelFileVersion) modelFileState.modelFileVersion = -2;   // outside every known range
+        if (header[1] != modelFileState.modelFileVersion)
+            modelFileState.modelFileVersion = -2; // outside every known range
         modelFileState.nodeRecordVersion = (int16_t)header[6];
         modelFileState.elementRecordVersion = (int16_t)header[7];
         modelFileState.curveRecordVersion = (int16_t)header[8];
@@ -79,11 +80,13 @@ bool readHeaderAndDirectory() {
         int64_t wide[sectionDirectoryCapacity];
         if (readFileBytes(modelFileHandle, wide, 8 * modelFileState.modelDirectorySize) != 0) return false;
         if (modelFileState.modelFileByteSwap) reverseValueBytes(wide, modelFileState.modelDirectorySize, 8);
-        for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++) modelFileState.modelSectionDirectory[i] = (int32_t)wide[i];
+        for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++)
+            modelFileState.modelSectionDirectory[i] = (int32_t)wide[i];
     } else if (!readFileWords(modelFileState.modelSectionDirectory, modelFileState.modelDirectorySize)) {
         return false;
     }
-    if (modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] == 0) modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] = modelFileSize;
+    if (modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] == 0)
+        modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] = modelFileSize;
     return true;
 }
 
@@ -203,7 +206,8 @@ void settleAnalysisPasses() {
     int16_t family = a.analysisFamily;
     int16_t first = (int16_t)headerWords[0], second = (int16_t)headerWords[1];
     int16_t secondFamily = getAnalysisFamilyOfKind(second);
-    readStepResultHeader(modelFileHandle, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot], resultArea.stepResultHeader);
+    readStepResultHeader(modelFileHandle, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot],
+                         resultArea.stepResultHeader);
     int16_t state = checkStoredResults(family);
     bool fieldFamily = family != 0 && family != 4;
     if (secondFamily != -1) {
@@ -241,7 +245,8 @@ static const int16_t integrationSchemeOrder[15] = {0, 1, 2, 3, 8, 9, 10, 11, 12,
 bool readIntegrationScheme() {
     int16_t words[30];
     if (!readShorts(words, 30)) return false;
-    for (int k = 0; k < 15; k++) modelFileState.storedAnalysisSettings.integrationScheme[integrationSchemeOrder[k]] = words[k];
+    for (int k = 0; k < 15; k++)
+        modelFileState.storedAnalysisSettings.integrationScheme[integrationSchemeOrder[k]] = words[k];
     return true;
 }
 
@@ -272,8 +277,10 @@ bool readOptionWords() {
     if (!readShorts(words, 30)) return false;
     for (int k = 0; k < 30; k++) modelFileState.analysisOptionFlags[k] = k == 15 || k > 22 ? 0 : words[k] != 0;
     if (!isDynamicSelected()) modelFileState.analysisOptionFlags[12] = modelFileState.analysisOptionFlags[13] = 0;
-    if (!analysisSettings.materialNonlinear) modelFileState.analysisOptionFlags[9] = modelFileState.analysisOptionFlags[10] = 0;
-    if (!analysisSettings.materialNonlinear || !analysisSettings.viscoPlastic) modelFileState.analysisOptionFlags[14] = 0;
+    if (!analysisSettings.materialNonlinear)
+        modelFileState.analysisOptionFlags[9] = modelFileState.analysisOptionFlags[10] = 0;
+    if (!analysisSettings.materialNonlinear || !analysisSettings.viscoPlastic)
+        modelFileState.analysisOptionFlags[14] = 0;
     return true;
 }
 
@@ -363,8 +370,10 @@ static bool readBoundarySetSection(int32_t count) {
         set->directionalSpring = (uint8_t)words[2];
         set->springPerUnitArea = (uint8_t)words[8];
         set->storedFlag = (uint8_t)words[9];
-        set->tangentCurve = words[6] >= 0 && words[6] < modelTables.curveCount ? modelTables.curveTable[words[6]] : nullptr;
-        set->tangentSurface = words[7] >= 0 && words[7] < modelTables.surfaceMeshCount ? modelTables.surfaceMeshTable[words[7]] : nullptr;
+        set->tangentCurve =
+            words[6] >= 0 && words[6] < modelTables.curveCount ? modelTables.curveTable[words[6]] : nullptr;
+        set->tangentSurface =
+            words[7] >= 0 && words[7] < modelTables.surfaceMeshCount ? modelTables.surfaceMeshTable[words[7]] : nullptr;
     }
     return true;
 }
@@ -484,11 +493,14 @@ static bool readPropertySetTable(PropertySet** table, int32_t count, int16_t fam
 
 static bool readPropertySetSection() {
     const AnalysisSettings& a = analysisSettings;
-    if (!a.coupled) return readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, a.analysisFamily);
+    if (!a.coupled)
+        return readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
+                                    a.analysisFamily);
     int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
-    return readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, a.coupledPass == 1 ? fieldFamily : 0) &&
-           readPropertySetTable(attributeSetTables.secondFieldPropertySetTable, attributeSetTables.secondFieldPropertySetCount,
-                                a.coupledPass == 1 ? 0 : fieldFamily);
+    return readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
+                                a.coupledPass == 1 ? fieldFamily : 0) &&
+           readPropertySetTable(attributeSetTables.secondFieldPropertySetTable,
+                                attributeSetTables.secondFieldPropertySetCount, a.coupledPass == 1 ? 0 : fieldFamily);
 }
 
 // ---- Section driver ----------------------------------------------------------------
@@ -519,9 +531,9 @@ bool readModelSections() {
     if (base) settleAnalysisPasses();
 
     // Tables sized by the header: no count may promise more records than the data holds.
-    if (!fitsInModelData(w[2], 2 * modelFileState.nodeRecordVersion + 32) || !fitsInModelData((int64_t)w[3] + w[4], 38) ||
-        !fitsInModelData(w[15], 4 * curveRecordWords) || !fitsInModelData(w[17], 4 * surfaceMeshRecordWords) ||
-        !fitsInModelData((int64_t)w[5] + w[6] + w[28], 5))
+    if (!fitsInModelData(w[2], 2 * modelFileState.nodeRecordVersion + 32) ||
+        !fitsInModelData((int64_t)w[3] + w[4], 38) || !fitsInModelData(w[15], 4 * curveRecordWords) ||
+        !fitsInModelData(w[17], 4 * surfaceMeshRecordWords) || !fitsInModelData((int64_t)w[5] + w[6] + w[28], 5))
         return false;
     if (base) {
         // Records first; their fields come from the sections below.
@@ -540,7 +552,8 @@ bool readModelSections() {
         if (modelFileState.modelSectionDirectory[slotAnalysisSettings] != 0 &&
             (!position(slotAnalysisSettings) || !readIntegrationScheme() || !readAnalysisOptions()))
             return false;
-        if (modelFileState.modelSectionDirectory[slotOutputSwitches] != 0 && (!position(slotOutputSwitches) || !readOptionWords()))
+        if (modelFileState.modelSectionDirectory[slotOutputSwitches] != 0 &&
+            (!position(slotOutputSwitches) || !readOptionWords()))
             return false;
         if (isDynamicSelected() && modelFileState.modelSectionDirectory[slotDynamicSettings] != 0 &&
             (!position(slotDynamicSettings) || !readDynamicSettings()))
@@ -551,7 +564,8 @@ bool readModelSections() {
     if (w[16] > 0 && (!position(slotSurfacePrimitives) || !readSurfacePrimitiveSection(w[16]))) return false;
     if (w[17] > 0 && (!position(slotSurfaceMeshes) || !readSurfaceMeshSection())) return false;
     if (w[18] > 0 && (!position(slotVolumeMeshes) || !readVolumeMeshSection(w[18]))) return false;
-    if (modelFileState.modelSectionDirectory[slotFieldSettings] != 0 && (!position(slotFieldSettings) || !readFieldSettings()))
+    if (modelFileState.modelSectionDirectory[slotFieldSettings] != 0 &&
+        (!position(slotFieldSettings) || !readFieldSettings()))
         return false;
     // Anchor links follow the embedded-bar data, which is not kept yet.
     if (modelFileState.modelSectionDirectory[slotAnchorLinks] != 0 && w[21] == 0 &&
@@ -573,9 +587,11 @@ static bool isDirectorySound() {
 }
 
 bool readCurrentModelFile() {
-    if (modelFileState.nodeRecordVersion < 2 || modelFileState.nodeRecordVersion > nodeRecordWords || modelFileState.elementRecordVersion < 4 ||
-        modelFileState.elementRecordVersion > elementRecordWords || modelFileState.curveRecordVersion != curveRecordWords ||
-        modelFileState.surfaceMeshRecordVersion != surfaceMeshRecordWords || modelFileState.volumeMeshRecordVersion != volumeMeshRecordWords)
+    if (modelFileState.nodeRecordVersion < 2 || modelFileState.nodeRecordVersion > nodeRecordWords ||
+        modelFileState.elementRecordVersion < 4 || modelFileState.elementRecordVersion > elementRecordWords ||
+        modelFileState.curveRecordVersion != curveRecordWords ||
+        modelFileState.surfaceMeshRecordVersion != surfaceMeshRecordWords ||
+        modelFileState.volumeMeshRecordVersion != volumeMeshRecordWords)
         return false;
     if (!isDirectorySound()) return false;
     CoordinateCount = 3;
@@ -600,8 +616,10 @@ static bool isNumberTriple(const double* values) {
 
 bool reportInvalidObjects() {
     int32_t invalid = 0;
-    for (int32_t i = 0; i < modelTables.nodeCount; i++) invalid += !isNumberTriple(modelTables.nodeTable[i]->coordinates);
-    for (int32_t i = 0; i < modelTables.pointCount; i++) invalid += !isNumberTriple(modelTables.pointTable[i]->coordinates);
+    for (int32_t i = 0; i < modelTables.nodeCount; i++)
+        invalid += !isNumberTriple(modelTables.nodeTable[i]->coordinates);
+    for (int32_t i = 0; i < modelTables.pointCount; i++)
+        invalid += !isNumberTriple(modelTables.pointTable[i]->coordinates);
     for (int32_t c = 0; c < modelTables.curveCount; c++)
         for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int32_t k = 0; k < s->controlPointCount; k++) invalid += !isNumberTriple(s->controlPoints[k]);

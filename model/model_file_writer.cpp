@@ -113,10 +113,12 @@ bool writeOffsetsAsInt64(const int32_t* table, int32_t n) {
 static void collectWrittenElements() {
     writtenElements.clear();
     for (int32_t v = 0; v < modelTables.volumeMeshCount && modelTables.volumeMeshTable[v]; v++)
-        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++) modelTables.volumeMeshTable[v]->elements[i]->index = -1;
+        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++)
+            modelTables.volumeMeshTable[v]->elements[i]->index = -1;
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++)
         if (modelTables.surfaceMeshTable[m])
-            for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->elementCount; i++) modelTables.surfaceMeshTable[m]->elements[i]->index = -1;
+            for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->elementCount; i++)
+                modelTables.surfaceMeshTable[m]->elements[i]->index = -1;
     for (int32_t c = 0; c < modelTables.curveCount; c++)
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int32_t i = 0; i < s->lineElementCount; i++) s->lineElements[i]->index = -1;
@@ -131,10 +133,12 @@ static void collectWrittenElements() {
         writtenElements.push_back(element);
     };
     for (int32_t v = 0; v < modelTables.volumeMeshCount && modelTables.volumeMeshTable[v]; v++)
-        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++) add(modelTables.volumeMeshTable[v]->elements[i]);
+        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++)
+            add(modelTables.volumeMeshTable[v]->elements[i]);
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++)
         if (modelTables.surfaceMeshTable[m])
-            for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->elementCount; i++) add(modelTables.surfaceMeshTable[m]->elements[i]);
+            for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->elementCount; i++)
+                add(modelTables.surfaceMeshTable[m]->elements[i]);
     for (int32_t c = 0; c < modelTables.curveCount; c++)
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int32_t i = 0; i < s->lineElementCount; i++) add(s->lineElements[i]);
@@ -147,14 +151,18 @@ void numberModelRecords() {
     // segments of paired chains name a curve of the table.
     for (int32_t c = 0; c < modelTables.curveCount; c++)
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next) s->index = c;
-    for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++) attributeSetTables.boundarySetTable[i]->number = (int16_t)i;
-    for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) attributeSetTables.propertySetTable[i]->number = (int16_t)i;
-    for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++) attributeSetTables.secondFieldPropertySetTable[i]->number = (int16_t)i;
+    for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++)
+        attributeSetTables.boundarySetTable[i]->number = (int16_t)i;
+    for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++)
+        attributeSetTables.propertySetTable[i]->number = (int16_t)i;
+    for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++)
+        attributeSetTables.secondFieldPropertySetTable[i]->number = (int16_t)i;
     for (size_t i = 0; i < writtenElements.size(); i++) writtenElements[i]->index = (int32_t)i;
     int32_t n = 0;
     for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
         if (modelTables.surfaceMeshTable[i]) modelTables.surfaceMeshTable[i]->index = (int16_t)n++;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount && modelTables.volumeMeshTable[v]; v++) modelTables.volumeMeshTable[v]->index = (int16_t)v;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount && modelTables.volumeMeshTable[v]; v++)
+        modelTables.volumeMeshTable[v]->index = (int16_t)v;
 }
 
 // ---- Header, summary, model header record ------------------------------------------
@@ -254,7 +262,8 @@ bool writeModelSummary() {
 }
 
 bool writeUnitCodes() {
-    int16_t codes[6] = {modelFileState.unitCodes[0], modelFileState.unitCodes[1], modelFileState.unitCodes[2], modelFileState.unitCodes[3], modelFileState.unitCodes[4], 0};
+    int16_t codes[6] = {modelFileState.unitCodes[0], modelFileState.unitCodes[1], modelFileState.unitCodes[2],
+                        modelFileState.unitCodes[3], modelFileState.unitCodes[4], 0};
     return writeShorts(codes, 6);
 }
 
@@ -344,12 +353,15 @@ static bool writePropertySetTable(PropertySet* const* table, int32_t count, int1
 
 static bool writePropertySetSection() {
     const AnalysisSettings& a = analysisSettings;
-    if (!a.coupled) return writePropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, a.analysisFamily);
+    if (!a.coupled)
+        return writePropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
+                                     a.analysisFamily);
     int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
     int16_t first = a.coupledPass == 1 ? fieldFamily : 0;
     int16_t second = a.coupledPass == 1 ? 0 : fieldFamily;
     return writePropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, first) &&
-           writePropertySetTable(attributeSetTables.secondFieldPropertySetTable, attributeSetTables.secondFieldPropertySetCount, second);
+           writePropertySetTable(attributeSetTables.secondFieldPropertySetTable,
+                                 attributeSetTables.secondFieldPropertySetCount, second);
 }
 
 // ---- Analysis settings -------------------------------------------------------------
@@ -359,7 +371,8 @@ static const int16_t integrationSchemeOrder[15] = {0, 1, 2, 3, 8, 9, 10, 11, 12,
 
 static bool writeIntegrationSchemes() {
     int16_t words[30] = {};
-    for (int k = 0; k < 15; k++) words[k] = modelFileState.storedAnalysisSettings.integrationScheme[integrationSchemeOrder[k]];
+    for (int k = 0; k < 15; k++)
+        words[k] = modelFileState.storedAnalysisSettings.integrationScheme[integrationSchemeOrder[k]];
     return writeShorts(words, 30);
 }
 
@@ -453,8 +466,8 @@ static bool writeNodalLoadSection() {
 
 static bool writesNodalLoads() {
     const AnalysisSettings& a = analysisSettings;
-    return a.analysisFamily == 0 && !a.staged && !(a.coupled && modelFileState.modelSummarySettings.coupledStructuralOption) &&
-           !isGeotechnicalVariant();
+    return a.analysisFamily == 0 && !a.staged &&
+           !(a.coupled && modelFileState.modelSummarySettings.coupledStructuralOption) && !isGeotechnicalVariant();
 }
 
 static bool writeLoadSymbolSettings() {
@@ -561,7 +574,8 @@ bool writeModelFile(bool collectElements) {
     modelFileState.surfaceMeshRecordVersion = surfaceMeshRecordWords;
     modelFileState.volumeMeshRecordVersion = volumeMeshRecordWords;
     modelFileState.modelFileVersion = currentModelFileVersion;
-    if (modelFileState.modelReleaseStamp < 0) modelFileState.modelReleaseStamp = (int32_t)((programRelease + 0.0001) * 100);
+    if (modelFileState.modelReleaseStamp < 0)
+        modelFileState.modelReleaseStamp = (int32_t)((programRelease + 0.0001) * 100);
     initSectionDirectory();
     std::memset(modelFileState.modelSectionDirectory, 0, sizeof modelFileState.modelSectionDirectory);
 

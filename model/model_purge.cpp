@@ -86,9 +86,11 @@ void deletePointAt(int32_t index) {
 void countNodeUses() {
     for (int32_t i = 0; i < modelTables.nodeCount; i++) modelTables.nodeTable[i]->useCount = 0;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; v++)
-        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->nodeCount; i++) modelTables.volumeMeshTable[v]->nodes[i]->useCount++;
+        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->nodeCount; i++)
+            modelTables.volumeMeshTable[v]->nodes[i]->useCount++;
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++)
-        for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->nodeCount; i++) modelTables.surfaceMeshTable[m]->nodes[i]->useCount++;
+        for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->nodeCount; i++)
+            modelTables.surfaceMeshTable[m]->nodes[i]->useCount++;
     for (int32_t c = 0; c < modelTables.curveCount; c++)
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int32_t i = 0; i < s->nodeCount; i++) s->nodes[i]->useCount++;
@@ -126,12 +128,14 @@ void purgeUnusedModelEntities() {
 
 // Keeps the table at exactly its count; an empty table is freed.
 static void fitElementTable() {
-    if (modelTables.elementCount == 0) modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
+    if (modelTables.elementCount == 0)
+        modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
     else modelTables.elementTable = reallocateArray(modelTables.elementTable, modelTables.elementCount);
 }
 
 static void removeTableEntryAt(int32_t index) {
-    for (int32_t i = index; i < modelTables.elementCount - 1; i++) modelTables.elementTable[i] = modelTables.elementTable[i + 1];
+    for (int32_t i = index; i < modelTables.elementCount - 1; i++)
+        modelTables.elementTable[i] = modelTables.elementTable[i + 1];
     modelTables.elementCount--;
 }
 
@@ -197,7 +201,8 @@ void deleteElementList(Element** list, int32_t n, bool onlySelected) {
 
 static void parkBoundarySetAt(int32_t index) {
     BoundarySet* removed = attributeSetTables.boundarySetTable[index];
-    for (int32_t i = index; i < attributeSetTables.boundarySetCount - 1; i++) attributeSetTables.boundarySetTable[i] = attributeSetTables.boundarySetTable[i + 1];
+    for (int32_t i = index; i < attributeSetTables.boundarySetCount - 1; i++)
+        attributeSetTables.boundarySetTable[i] = attributeSetTables.boundarySetTable[i + 1];
     attributeSetTables.boundarySetCount--;
     // The slot right behind the live sets heads the parked run.
     attributeSetTables.boundarySetTable[attributeSetTables.boundarySetCount] = removed;
@@ -358,7 +363,8 @@ static void removeChainElementsFromTable(const Curve* curve) {
         for (int32_t e = 0; e < s->lineElementCount; e++) {
             for (int32_t i = modelTables.elementCount - 1; i >= 0; i--) {
                 if (modelTables.elementTable[i] != s->lineElements[e]) continue;
-                for (int32_t k = i; k < modelTables.elementCount - 1; k++) modelTables.elementTable[k] = modelTables.elementTable[k + 1];
+                for (int32_t k = i; k < modelTables.elementCount - 1; k++)
+                    modelTables.elementTable[k] = modelTables.elementTable[k + 1];
                 modelTables.elementCount--;
                 modelTables.elementTable[modelTables.elementCount] = nullptr;
             }
@@ -386,7 +392,8 @@ static void forgetCurveEverywhere(const Curve* curve) {
             }
         }
     for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++)
-        if (attributeSetTables.boundarySetTable[i]->tangentCurve == curve) attributeSetTables.boundarySetTable[i]->tangentCurve = nullptr;
+        if (attributeSetTables.boundarySetTable[i]->tangentCurve == curve)
+            attributeSetTables.boundarySetTable[i]->tangentCurve = nullptr;
     removeCurveFromLoadSets(curve);
     removeWaterTableCurve(curve);
 }
@@ -400,14 +407,16 @@ void removeDegenerateCurves() {
         if (!degenerate) continue;
         removeCurveFromSurfaceAndStageLists(curve);
         removeChainElementsFromTable(curve);
-        for (int32_t k = c; k < modelTables.curveCount - 1; k++) modelTables.curveTable[k] = modelTables.curveTable[k + 1];
+        for (int32_t k = c; k < modelTables.curveCount - 1; k++)
+            modelTables.curveTable[k] = modelTables.curveTable[k + 1];
         modelTables.curveCount--;
         modelTables.curveTable[modelTables.curveCount] = nullptr;
         forgetCurveEverywhere(curve);
         // The curve is gone from every list: it is freed rather than dropped.
         destroyCurveRecord(curve);
     }
-    if (modelTables.elementCount == 0) modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
+    if (modelTables.elementCount == 0)
+        modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
 }
 
 // ---- Parked records ----------------------------------------------------------------
@@ -436,7 +445,8 @@ bool purgeDiscardedCurves() {
         destroyed = true;
     }
     if (!destroyed) return false;
-    if (modelTables.elementCount == 0) modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
+    if (modelTables.elementCount == 0)
+        modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
     purgeUnusedPoints();
     compactNodeTable();
     shrinkCurveTable(modelTables.curveCount);
@@ -454,7 +464,8 @@ static void removeElementsFromTable(Element* const* elements, int32_t n) {
 }
 
 void purgeDiscardedSurfaceMeshes() {
-    for (int32_t i = modelTables.surfaceMeshCount; i < modelTables.surfaceMeshCapacity && modelTables.surfaceMeshTable[i]; i++) {
+    for (int32_t i = modelTables.surfaceMeshCount;
+         i < modelTables.surfaceMeshCapacity && modelTables.surfaceMeshTable[i]; i++) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[i];
         removeSurfaceFromLoadSets(surface);
         removeBoundarySetsOfSurfaceMesh(surface);
@@ -466,7 +477,8 @@ void purgeDiscardedSurfaceMeshes() {
 }
 
 void purgeDiscardedVolumeMeshes() {
-    for (int32_t i = modelTables.volumeMeshCount; i < modelTables.volumeMeshCapacity && modelTables.volumeMeshTable[i]; i++) {
+    for (int32_t i = modelTables.volumeMeshCount; i < modelTables.volumeMeshCapacity && modelTables.volumeMeshTable[i];
+         i++) {
         VolumeMesh* volume = modelTables.volumeMeshTable[i];
         removeVolumeFromLoadSets(volume);
         removeElementsFromTable(volume->elements, volume->elementCount);
@@ -476,7 +488,8 @@ void purgeDiscardedVolumeMeshes() {
 }
 
 void purgeDiscardedSurfacePrimitives() {
-    for (int32_t i = modelTables.surfacePrimitiveCount; i < modelTables.surfacePrimitiveCapacity && modelTables.surfacePrimitiveTable[i]; i++) {
+    for (int32_t i = modelTables.surfacePrimitiveCount;
+         i < modelTables.surfacePrimitiveCapacity && modelTables.surfacePrimitiveTable[i]; i++) {
         destroySurfacePrimitiveRecord(modelTables.surfacePrimitiveTable[i]);
         modelTables.surfacePrimitiveTable[i] = nullptr;
     }

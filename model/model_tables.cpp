@@ -84,7 +84,8 @@ void ensureCurveTableCapacity(int32_t index) {
     growTable(modelTables.curveTable, modelTables.curveCapacity, index, curveTableStep, modelTables.curveCount);
 }
 void ensureSurfaceMeshTableCapacity(int32_t index) {
-    growTable(modelTables.surfaceMeshTable, modelTables.surfaceMeshCapacity, index, surfaceMeshTableStep, modelTables.surfaceMeshCount);
+    growTable(modelTables.surfaceMeshTable, modelTables.surfaceMeshCapacity, index, surfaceMeshTableStep,
+              modelTables.surfaceMeshCount);
 }
 void ensureVolumeMeshTableCapacity(int32_t index) {
     growTableKeepingTail(modelTables.volumeMeshTable, modelTables.volumeMeshCapacity, index, volumeMeshTableStep);
@@ -92,7 +93,8 @@ void ensureVolumeMeshTableCapacity(int32_t index) {
 // The primitive table grows like the others instead of being written past its slots;
 // parked primitives behind the count survive the growth.
 void ensureSurfacePrimitiveTableCapacity(int32_t index) {
-    growTableKeepingTail(modelTables.surfacePrimitiveTable, modelTables.surfacePrimitiveCapacity, index, surfacePrimitiveTableStep);
+    growTableKeepingTail(modelTables.surfacePrimitiveTable, modelTables.surfacePrimitiveCapacity, index,
+                         surfacePrimitiveTableStep);
 }
 void ensurePickedCurveListCapacity(int32_t index) {
     growTableKeepingTail(pickedCurveList, pickedCurveCapacity, index, pickedCurveListStep);
@@ -120,7 +122,8 @@ void shrinkCurveTable(int32_t count) {
     shrinkTable(modelTables.curveTable, modelTables.curveCapacity, count, curveTableStep, curveTableStart);
 }
 void shrinkSurfaceMeshTable(int32_t count) {
-    shrinkTable(modelTables.surfaceMeshTable, modelTables.surfaceMeshCapacity, count, surfaceMeshTableStep, surfaceMeshTableStart);
+    shrinkTable(modelTables.surfaceMeshTable, modelTables.surfaceMeshCapacity, count, surfaceMeshTableStep,
+                surfaceMeshTableStart);
 }
 
 void appendCurve(Curve* curve) {
@@ -216,7 +219,8 @@ void allocateModelWorkArrays() {
 }
 
 void resetModelTableCounts() {
-    modelTables.nodeCount = modelTables.elementCount = modelTables.surfaceMeshCount = modelTables.volumeMeshCount = modelTables.curveCount = modelTables.pointCount = 0;
+    modelTables.nodeCount = modelTables.elementCount = modelTables.surfaceMeshCount = modelTables.volumeMeshCount =
+        modelTables.curveCount = modelTables.pointCount = 0;
     attributeSetTables.propertySetCount = attributeSetTables.secondFieldPropertySetCount = 0;
     attributeSetTables.boundarySetCount = 0;
     modelTables.surfacePrimitiveCount = 0;
@@ -507,13 +511,16 @@ void clearModelTables() {
         clearAllLoadSets();
         loadCombinationCount = 0;
         discardAllEmbeddedMembers();
-        destroyLiveAndParked(modelTables.volumeMeshTable, modelTables.volumeMeshCount, modelTables.volumeMeshCapacity, destroyVolumeMeshRecord);
-        destroyLiveAndParked(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, modelTables.surfaceMeshCapacity, destroySurfaceMeshRecord);
+        destroyLiveAndParked(modelTables.volumeMeshTable, modelTables.volumeMeshCount, modelTables.volumeMeshCapacity,
+                             destroyVolumeMeshRecord);
+        destroyLiveAndParked(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount,
+                             modelTables.surfaceMeshCapacity, destroySurfaceMeshRecord);
         int32_t primitiveCount = modelTables.surfacePrimitiveCount;
         destroyLiveAndParked(modelTables.surfacePrimitiveTable, primitiveCount, modelTables.surfacePrimitiveCapacity,
                              destroySurfacePrimitiveRecord);
         modelTables.surfacePrimitiveCount = 0;
-        destroyLiveAndParked(modelTables.curveTable, modelTables.curveCount, modelTables.curveCapacity, destroyCurveRecord);
+        destroyLiveAndParked(modelTables.curveTable, modelTables.curveCount, modelTables.curveCapacity,
+                             destroyCurveRecord);
         releasePropertySets();
         releaseBoundarySets();
         releaseCopiedCurves();

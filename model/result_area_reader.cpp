@@ -17,6 +17,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -72,7 +73,8 @@ bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalo
     }
     int32_t realBytes = modelFileState.realsStoredAsDoubles ? 8 : 4;
     int64_t perStep = 4 + 4 + 2 * realBytes + (modelFileState.modelFileVersion >= 216 ? 8 : 4) +
-                      (modelFileState.modelFileVersion >= 201 ? realBytes : 0) + (modelFileState.modelFileVersion >= 212 ? 2 : 0);
+                      (modelFileState.modelFileVersion >= 201 ? realBytes : 0) +
+                      (modelFileState.modelFileVersion >= 212 ? 2 : 0);
     if ((int64_t)n * perStep > bytesLeft(file)) {
         resizeResultStepList(catalogue, 0);
         return false;
@@ -141,12 +143,13 @@ bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
     }
     std::memset(header, 0, resultHeaderWordCount * sizeof(int32_t));
     seekFileFromStart(file, position);
-    int32_t words = modelFileState.modelDirectorySize < resultHeaderWordCount ? modelFileState.modelDirectorySize : resultHeaderWordCount;
+    int32_t words = std::min<int32_t>(modelFileState.modelDirectorySize, resultHeaderWordCount);
     if (!readWords(file, header, words) || (uint32_t)header[29] != modelFileMagic) {
         forgetStoredResults();
         return false;
     }
-    resultArea.resultDirectorySize = (int16_t)(header[3] < 0 ? 0 : header[3] > resultDirectoryCapacity ? resultDirectoryCapacity : header[3]);
+    int32_t entries = header[3] < 0 ? 0 : header[3] > resultDirectoryCapacity ? resultDirectoryCapacity : header[3];
+    resultArea.resultDirectorySize = (int16_t)entries;
     currentResultStep = 0;
     ResultStepList* c = resultArea.resultStepCatalogue;
     bool sound = readStepCatalogues(file, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], (header[19] & 0xFF) != 0);
@@ -167,7 +170,8 @@ bool openStoredResultArea(const char* path) {
     if (!file) return false;
     modelFileState.modelFileByteSwap = false;
     modelFileState.realsStoredAsDoubles = true;
-    bool sound = readStepResultHeader(file, resultArea.resultAreaStart, resultArea.stepResultHeader) && readResultDirectory(file, -1);
+    bool sound = readStepResultHeader(file, resultArea.resultAreaStart, resultArea.stepResultHeader) &&
+                 readResultDirectory(file, -1);
     fclose(file);
     return sound;
 }
@@ -312,7 +316,8 @@ bool loadResultItem(int32_t item, int32_t count) {
     if (!openModelFileForStep(modelFileState.adaptiveCycleIndex, &file)) return false;
     int32_t header[resultBlockHeaderWords];
     int32_t at = resultArea.resultDirectory[item];
-    if (modelFileState.modelFileVersion >= 25) at = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
+    if (modelFileState.modelFileVersion >= 25)
+        at = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
     bool sound = at >= 0;
     if (sound) {
         seekFileFromStart(file, at);

@@ -182,7 +182,8 @@ void updateResultRange(int32_t component, double value) {
 
 bool writeResultValues(FILE* file, int32_t count) {
     if (count <= 0) return true;
-    if (resultArea.resultValuesAsDoubles) return count <= resultValueBuffer.doubleCapacity && putValues(file, resultValueBuffer.doubles, count, 8);
+    if (resultArea.resultValuesAsDoubles)
+        return count <= resultValueBuffer.doubleCapacity && putValues(file, resultValueBuffer.doubles, count, 8);
     return count <= resultValueBuffer.floatCapacity && putValues(file, resultValueBuffer.floats, count, 4);
 }
 

@@ -77,11 +77,14 @@ void forEachMeshElement(Visit visit) {
 void applyToFamily(Family family, const Operation& op) {
     switch (family) {
     case boundaryFamily:
-        for (int32_t i = 0; i < modelTables.nodeCount; i++) applyToPair(op, modelTables.nodeTable[i]->boundarySet, modelTables.nodeTable[i]->stageBoundarySets);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++)
+            applyToPair(op, modelTables.nodeTable[i]->boundarySet, modelTables.nodeTable[i]->stageBoundarySets);
         for (int32_t c = 0; c < modelTables.curveCount; c++)
-            for (Curve* s = modelTables.curveTable[c]; s; s = s->next) applyToPair(op, s->boundarySet, s->stageBoundarySets);
+            for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
+                applyToPair(op, s->boundarySet, s->stageBoundarySets);
         for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
-            applyToPair(op, modelTables.surfaceMeshTable[i]->boundarySet, modelTables.surfaceMeshTable[i]->stageBoundarySets);
+            applyToPair(op, modelTables.surfaceMeshTable[i]->boundarySet,
+                        modelTables.surfaceMeshTable[i]->stageBoundarySets);
         break;
     case propertyFamily:
         forEachMeshElement([&op](Element* e) { applyToPair(op, e->propertySet, e->stagePropertySets); });
@@ -91,7 +94,8 @@ void applyToFamily(Family family, const Operation& op) {
             [&op](Element* e) { applyToPair(op, e->secondFieldPropertySet, e->stageSecondFieldPropertySets); });
         break;
     case firstFieldFamily:
-        for (int32_t i = 0; i < modelTables.nodeCount; i++) applyToPair(op, modelTables.nodeTable[i]->fieldSetA, modelTables.nodeTable[i]->stageFieldSetsA);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++)
+            applyToPair(op, modelTables.nodeTable[i]->fieldSetA, modelTables.nodeTable[i]->stageFieldSetsA);
         for (int32_t c = 0; c < modelTables.curveCount; c++) {
             for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
                 applyToPair(op, s->fieldSetA, s->stageFieldSetsA);
@@ -113,11 +117,14 @@ void applyToFamily(Family family, const Operation& op) {
         }
         break;
     case thirdFieldFamily:
-        for (int32_t i = 0; i < modelTables.nodeCount; i++) applyToPair(op, modelTables.nodeTable[i]->fieldSetC, modelTables.nodeTable[i]->stageFieldSetsC);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++)
+            applyToPair(op, modelTables.nodeTable[i]->fieldSetC, modelTables.nodeTable[i]->stageFieldSetsC);
         for (int32_t c = 0; c < modelTables.curveCount; c++)
-            for (Curve* s = modelTables.curveTable[c]; s; s = s->next) applyToPair(op, s->fieldSetC, s->stageFieldSetsC);
+            for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
+                applyToPair(op, s->fieldSetC, s->stageFieldSetsC);
         for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
-            applyToPair(op, modelTables.surfaceMeshTable[i]->fieldSetC, modelTables.surfaceMeshTable[i]->stageFieldSetsC);
+            applyToPair(op, modelTables.surfaceMeshTable[i]->fieldSetC,
+                        modelTables.surfaceMeshTable[i]->stageFieldSetsC);
         for (int32_t i = 0; i < modelTables.volumeMeshCount; i++)
             applyToPair(op, modelTables.volumeMeshTable[i]->fieldSetC, modelTables.volumeMeshTable[i]->stageFieldSetsC);
         break;

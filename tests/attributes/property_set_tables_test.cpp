@@ -53,7 +53,8 @@ TEST_F(PropertySetTable, GrowsWhenTheCountReachesTheLastSlot) {
     createPropertySet(1, 1);
     EXPECT_EQ(attributeSetTables.propertySetCapacity, 199);
     EXPECT_EQ(attributeSetTables.propertySetCount, 100);
-    for (int32_t i = 100; i < attributeSetTables.propertySetCapacity; ++i) ASSERT_EQ(attributeSetTables.propertySetTable[i], nullptr) << i;
+    for (int32_t i = 100; i < attributeSetTables.propertySetCapacity; ++i)
+        ASSERT_EQ(attributeSetTables.propertySetTable[i], nullptr) << i;
 }
 
 TEST_F(PropertySetTable, CondensingParksAndUndoRestoresTheNumberedOrder) {

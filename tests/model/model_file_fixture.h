@@ -303,9 +303,11 @@ inline std::string dumpModel() {
     for (int i = 0; i < attributeSetTables.boundarySetCount; i++) id[attributeSetTables.boundarySetTable[i]] = i;
     std::vector<Element*> elements(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
     for (int v = 0; v < modelTables.volumeMeshCount; v++)
-        for (int i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++) elements.push_back(modelTables.volumeMeshTable[v]->elements[i]);
+        for (int i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++)
+            elements.push_back(modelTables.volumeMeshTable[v]->elements[i]);
     for (int m = 0; m < modelTables.surfaceMeshCount; m++)
-        for (int i = 0; i < modelTables.surfaceMeshTable[m]->elementCount; i++) elements.push_back(modelTables.surfaceMeshTable[m]->elements[i]);
+        for (int i = 0; i < modelTables.surfaceMeshTable[m]->elementCount; i++)
+            elements.push_back(modelTables.surfaceMeshTable[m]->elements[i]);
     for (int c = 0; c < modelTables.curveCount; c++)
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int i = 0; i < s->lineElementCount; i++) elements.push_back(s->lineElements[i]);
@@ -344,15 +346,16 @@ inline std::string dumpModel() {
         out << "\n";
     }
     for (int i = 0; i < modelTables.pointCount; i++)
-        out << "point " << modelTables.pointTable[i]->coordinates[0] << " " << modelTables.pointTable[i]->coordinates[1] << " "
-            << modelTables.pointTable[i]->coordinates[2] << "\n";
+        out << "point " << modelTables.pointTable[i]->coordinates[0] << " " << modelTables.pointTable[i]->coordinates[1]
+            << " " << modelTables.pointTable[i]->coordinates[2] << "\n";
     for (int c = 0; c < modelTables.curveCount; c++)
         for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) {
             out << "curve " << c << " '" << s->name << "' v" << (int)s->displayFlags[5] << " k" << s->kind << " d"
-                << (int)s->degree << " l" << number(s->linkedCurve ? modelTables.curveTable[s->linkedCurve->index] : nullptr)
-                << " b" << number(s->boundarySet) << " a" << (int)s->attachedElementCount << " p"
-                << number(s->propertySets[0]) << number(s->propertySets[1]) << (int)s->propertyFlags[0]
-                << (int)s->propertyFlags[1] << " e" << number(s->endPoints[0]) << number(s->endPoints[1]);
+                << (int)s->degree << " l"
+                << number(s->linkedCurve ? modelTables.curveTable[s->linkedCurve->index] : nullptr) << " b"
+                << number(s->boundarySet) << " a" << (int)s->attachedElementCount << " p" << number(s->propertySets[0])
+                << number(s->propertySets[1]) << (int)s->propertyFlags[0] << (int)s->propertyFlags[1] << " e"
+                << number(s->endPoints[0]) << number(s->endPoints[1]);
             for (int i = 0; i < s->attachedElementCount; i++) out << " att" << elementNumber(s->attachedElements[i]);
             for (int i = 0; i < s->nodeCount; i++) out << " n" << number(s->nodes[i]);
             for (int i = 0; i < s->lineElementCount; i++) out << " le" << elementNumber(s->lineElements[i]);
@@ -418,8 +421,9 @@ inline std::string dumpModel() {
     out << "summary " << m.elementOrder << " " << m.stepDataKind << " " << (int)m.resultsAsDoubles << " "
         << m.destructiveCriterion << m.destructiveMode << m.destructiveChoice << m.destructiveThirdOption
         << m.destructiveStepOption << "\n";
-    out << "header '" << modelFileState.modelTitle << "' " << modelFileState.modelCreationTime << " " << modelFileState.modelSaveTime << " " << modelFileState.gravityAcceleration
-        << " release " << modelFileState.modelReleaseStamp << " units";
+    out << "header '" << modelFileState.modelTitle << "' " << modelFileState.modelCreationTime << " "
+        << modelFileState.modelSaveTime << " " << modelFileState.gravityAcceleration << " release "
+        << modelFileState.modelReleaseStamp << " units";
     for (int16_t u : modelFileState.unitCodes) out << " " << u;
     const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     out << "\nsettings";

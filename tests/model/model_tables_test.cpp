@@ -18,7 +18,8 @@ TEST_F(ModelTables, TablesGrowInTheirFixedStepsAndNullNewSlots) {
     EXPECT_EQ(modelTables.nodeCapacity, 10000);
     ensureNodeTableCapacity(10000);
     EXPECT_EQ(modelTables.nodeCapacity, 15000);
-    for (int32_t i = modelTables.nodeCount; i < modelTables.nodeCapacity; i++) ASSERT_EQ(modelTables.nodeTable[i], nullptr) << i;
+    for (int32_t i = modelTables.nodeCount; i < modelTables.nodeCapacity; i++)
+        ASSERT_EQ(modelTables.nodeTable[i], nullptr) << i;
     ensureNodeTableCapacity(24998);   // several steps in one call
     EXPECT_EQ(modelTables.nodeCapacity, 25000);
     ensureNodeTableCapacity(24999);   // index + 1 reaching the capacity grows it
