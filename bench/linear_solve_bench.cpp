@@ -36,6 +36,7 @@
 #include "model/result_area_writer.h"
 #include "platform/memory_blocks.h"
 #include "shell/document_commands.h"
+#include "shell/fresh_model.h"
 #include "shell/preferences.h"
 
 #include <cstdio>
@@ -52,18 +53,14 @@ int cubeSize = 0;
 // The cube in the model tables: nodes, one volume mesh of bricks, the top face as a
 // surface mesh of face elements carrying the pressure, the base nodes fixed.
 void buildCube(int n) {
-    initialiseModelObjects();
-    clearModelTables();
-    resetModelFileState();
+    startFreshModel();
     analysisSettings.structuralKind = 5;
     analysisSettings.fieldKind = -1;
     resolveAnalysisKind();
-    setDefaultIntegrationScheme();
     initElementStiffnessDispatch();
     setDefaultSolverPreferences();
     solverPreferences.progressMessages = 0;
     solverPreferences.noticeOfCompletion = 0;
-    resetAnalysisOptions();
 
     PropertySet* set = createPropertySet(5, 1);
     set->materialModel = 1;

@@ -103,31 +103,34 @@ struct StoredAnalysisSettings {
     double loadSymbolSettings[30];
 };
 
-// The state of the open model's file: set aside, reset and restored as one unit.
+// The state of the open model's file: set aside, reset and restored as one unit. The
+// initial values are those of a new model.
 struct ModelFileState {
     // Versions and directory of the model file last read or written.
-    int16_t modelFileVersion;
-    int16_t nodeRecordVersion, elementRecordVersion, curveRecordVersion;
-    int16_t surfaceMeshRecordVersion, volumeMeshRecordVersion;
+    int16_t modelFileVersion = currentModelFileVersion;
+    int16_t nodeRecordVersion = nodeRecordWords, elementRecordVersion = elementRecordWords;
+    int16_t curveRecordVersion = curveRecordWords;
+    int16_t surfaceMeshRecordVersion = surfaceMeshRecordWords, volumeMeshRecordVersion = volumeMeshRecordWords;
     int32_t modelSectionDirectory[sectionDirectoryCapacity];
-    int16_t modelDirectorySize;
-    int16_t sectionEndSlot;             // modelDirectorySize - 1: the end of the model data
+    int16_t modelDirectorySize = sectionDirectoryCapacity;
+    // modelDirectorySize - 1: the end of the model data.
+    int16_t sectionEndSlot = sectionDirectoryCapacity - 1;
     int16_t adaptiveCycleIndex;         // reading: 0 for the base model
     int16_t appendedModelIndex;         // writing: 0 for the main model
     // How the file stores values: its byte order differs from the machine's (multi-byte
     // values are reversed), and reals are 8-byte doubles (else 4-byte floats widened on
-    // reading). Whoever reads the file sets them; a reset leaves them alone.
+    // reading). The reader sets them from the file.
     bool modelFileByteSwap;
-    bool realsStoredAsDoubles;
+    bool realsStoredAsDoubles = true;
 
     // Header words carried from reading to writing.
-    int32_t modelReleaseStamp;          // release times 100; -1 for a new model
+    int32_t modelReleaseStamp = -1;     // release times 100; -1 for a new model
     uint8_t preservedHeaderFlag;
 
     // The model header record.
     int64_t modelCreationTime, modelSaveTime;
     char modelTitle[modelTitleLength + 1];
-    double gravityAcceleration;         // the one real behind the model header
+    double gravityAcceleration = 9.81;  // the one real behind the model header
     int16_t unitCodes[5];               // the model's unit settings; the first is the unit system
 
     ModelSummarySettings modelSummarySettings;
@@ -144,7 +147,8 @@ struct ResultArea {
     int32_t resultDirectory[resultDirectoryCapacity];
     int32_t savedResultDirectory[resultDirectoryCapacity];
     int16_t resultDirectorySize;        // 0: no results
-    int16_t resultBlockHeaderWordCount; // header words of a result block (summary word 31)
+    // Header words of a result block (summary word 31).
+    int16_t resultBlockHeaderWordCount = resultBlockHeaderWords;
     int32_t resultBlocksStart;          // writing: where the result blocks of a run begin
     int32_t resultStepDataOffset;       // reading: the end of the bookkeeping blocks
     int32_t firstStepDataOffset;        // reading: the start of the first step's data
@@ -153,7 +157,7 @@ struct ResultArea {
     int32_t resultTailWords[30];
     // Steps of each analysis kind whose results are stored.
     ResultStepList resultStepCatalogue[resultStepListCount];
-    uint8_t resultValuesAsDoubles;      // the result value buffer holds doubles, else floats
+    uint8_t resultValuesAsDoubles = 1;  // the result value buffer holds doubles, else floats
 };
 extern ResultArea resultArea;
 
@@ -161,9 +165,9 @@ extern ResultArea resultArea;
 int16_t materialCodeToFile(int16_t code);
 int16_t materialCodeFromFile(int16_t code);
 
-// Clears what a new model starts with: versions of the current writer, an empty
-// directory, no release stamp, no title and the default settings blocks, and an
-// empty result area.
+// Clears what a new model starts with: versions of the current writer in the machine's
+// byte order, an empty directory, no release stamp, no title and the default settings
+// blocks, and an empty result area.
 void resetModelFileState();
 // Empties the result area: no directory, no step lists.
 void resetResultArea();

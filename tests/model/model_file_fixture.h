@@ -31,12 +31,7 @@ class ModelFileTest : public EmptyModel {
 protected:
     void SetUp() override {
         EmptyModel::SetUp();
-        resetModelFileState();
         writeOtherByteOrder = false;
-        modelFileState.modelFileByteSwap = false;
-        modelFileState.realsStoredAsDoubles = true;
-        solutionState = 1;
-        for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
         itemRangeNoticeShown = emptyItemNoticeShown = componentNoticeShown = 0;
         folder = testSettingsFolder() + "/model-files-" + std::to_string(++serial);
         std::string command = "mkdir -p '" + folder + "'";
@@ -44,8 +39,6 @@ protected:
     }
     void TearDown() override {
         writeOtherByteOrder = false;
-        for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
-        resetModelFileState();
         EmptyModel::TearDown();
     }
 
