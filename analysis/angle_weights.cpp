@@ -128,6 +128,7 @@ void prepareElementAngleWeights(Element* element) {
     view.nodes = nodes;
     view.links = element;
     view.embedded = element->embedded;
+    resolveLibraryElement(&view);
     computeElementNodeAngleWeights(&view, element->elementAngleWeights);
 }
 
@@ -160,8 +161,8 @@ void computeNodeDistanceFactors(const LibraryElement* element, double* factors) 
 }
 
 void computeElementNodeAngleWeights(const LibraryElement* element, double* weights) {
-    const PropertySet* stageSet = getPropertySetInCurrentStage(element->links);
-    const PropertySet* set = getPropertySetOfObject(element->links);
+    const PropertySet* stageSet = element->propertySet;
+    const PropertySet* set = element->objectPropertySet;
     if (!stageSet || !set) return;
     int16_t n = element->nodeCount;
     double factors[20];
@@ -169,7 +170,7 @@ void computeElementNodeAngleWeights(const LibraryElement* element, double* weigh
     WeightGroup group = groupOf(set->elementType);
     if (recoveryMethod == 12 && (group == groupPlanar || group == groupSolid)) {
         if (constitutiveCache.nodeCount != n || constitutiveCache.elementType != set->elementType) {
-            integrationPointTable.rulePointCount = getIntegrationPointCount(set, n);
+            integrationPointTable.rulePointCount = element->integrationPointCount;
             fillIntegrationPointShapeTable(n, set->elementType, 1);
             // The keys follow the table only when it was refilled for this element, and
             // name the values-only fill, so that no stiffness call takes it for its own.

@@ -106,7 +106,7 @@ double pointRadius(const LibraryElement* element, int16_t p) {
 }
 
 int16_t computeContinuumStiffness(LibraryElement* element, ContinuumKind kind) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!set) return 0;
     ContinuumLayout L;
     L.nodes = element->nodeCount;

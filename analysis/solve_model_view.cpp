@@ -1,9 +1,12 @@
 // Adapter from the model tables to the solvers' plain arrays and to the element
 // library's views. Nodes keep their table order (node i of the equation model is
-// nodeTable[i]); elements their list order. The element stiffness of the solvers
-// comes from the element library through the element's view.
+// nodeTable[i]); elements their list order. Each view carries its element's property
+// set, integration rule and DOFs resolved once, and the elastic matrices of its set,
+// built once per set. The element stiffness of the solvers comes from the element
+// library through the element's view.
 #include "analysis/solve_model_view.h"
 
+#include "analysis/constitutive_elastic.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/equation_model.h"
@@ -39,6 +42,7 @@ struct SolveModelView {
     uint8_t* elementSkipped;
     LibraryElement* elements;
     LibraryNode* libraryNodes;
+    SetElasticMatrices* elasticMatrices;   // one entry per distinct property set of the elements
 };
 SolveModelView view;
 
@@ -70,6 +74,30 @@ void elementStiffness(int32_t e, uint8_t withPrescribed, double* packed) {
     std::memcpy(packed, packedElementMatrix, (size_t)count * sizeof(double));
 }
 
+// Gives the elements of one property set the one copy of its elastic matrices.
+void shareElasticMatrices(SolveModelView& v) {
+    std::vector<const PropertySet*> sets;
+    std::vector<int32_t> setOf(v.elementCount, -1);
+    for (int32_t e = 0; e < v.elementCount; ++e) {
+        const PropertySet* set = v.elements[e].propertySet;
+        if (!set) continue;
+        // Consecutive elements mostly share their set.
+        int32_t k = e > 0 && setOf[e - 1] >= 0 && sets[setOf[e - 1]] == set ? setOf[e - 1] : -1;
+        for (int32_t i = 0; k < 0 && i < (int32_t)sets.size(); ++i)
+            if (sets[i] == set) k = i;
+        if (k < 0) {
+            k = (int32_t)sets.size();
+            sets.push_back(set);
+        }
+        setOf[e] = k;
+    }
+    v.elasticMatrices = allocateArray<SetElasticMatrices>((int32_t)sets.size() + 1);
+    std::vector<uint8_t> built(sets.size(), 0);
+    for (size_t k = 0; k < sets.size(); ++k) built[k] = buildSetElasticMatrices(sets[k], &v.elasticMatrices[k]);
+    for (int32_t e = 0; e < v.elementCount; ++e)
+        if (setOf[e] >= 0 && built[setOf[e]]) v.elements[e].elasticMatrices = &v.elasticMatrices[setOf[e]];
+}
+
 }  // namespace
 
 void releaseSolveModelView() {
@@ -85,6 +113,7 @@ void releaseSolveModelView() {
     freeBlock(view.elementSkipped);
     freeBlock(view.elements);
     freeBlock(view.libraryNodes);
+    freeBlock(view.elasticMatrices);
     view = SolveModelView{};
     equationModel = EquationModel{};
 }
@@ -148,16 +177,16 @@ void buildSolveModelView() {
         Element* element = modelTables.elementTable[e];
         element->index = e;
         v.elementNodeStart[e] = at;
-        int16_t extra = 0;
-        v.elementDofPerNode[e] = getElementDofPerNodeExtra(element, &extra);
-        v.elementDofPerNodeExtra[e] = extra;
-        v.elementSkipped[e] = isBarrierOrUnassignedProperty(element, 1) ? 1 : 0;
         LibraryElement& library = v.elements[e];
         library.nodeCount = element->nodeCount;
         library.nodes = &v.libraryNodes[at];
         library.links = element;
         library.localAxisSet = element->localAxisSet;
         library.embedded = element->embedded;
+        resolveLibraryElement(&library);
+        v.elementDofPerNode[e] = library.dofPerNode;
+        v.elementDofPerNodeExtra[e] = library.dofPerNodeExtra;
+        v.elementSkipped[e] = isBarrierOrUnassignedProperty(element, 1) ? 1 : 0;
         for (int32_t k = 0; k < element->nodeCount; ++k, ++at) {
             const Node* node = element->nodes[k];
             int32_t i = node->index;
@@ -173,6 +202,7 @@ void buildSolveModelView() {
         }
     }
     v.elementNodeStart[modelTables.elementCount] = at;
+    shareElasticMatrices(v);
 }
 
 LibraryElement* getSolveElementView(int32_t element) {

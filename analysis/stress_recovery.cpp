@@ -77,7 +77,7 @@ void freeTables(StressRecoveryTables& t) {
 
 void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     Element* element = modelTables.elementTable[e];
-    const PropertySet* set = getPropertySetInCurrentStage(element);
+    const PropertySet* set = view->propertySet;
     int16_t c = getStressComponentCount(set);
     int16_t vector = getPointVectorComponentCount(view);
     int16_t cs = (set->elementType == 1 && isMaterialNonlinearStatic()) ? (int16_t)(c + 1) : c;
@@ -185,8 +185,7 @@ void recoverAndSmoothStresses() {
 
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         LibraryElement* view = getSolveElementView(e);
-        const PropertySet* set = getPropertySetInCurrentStage(modelTables.elementTable[e]);
-        if (!view || isSkippedElement(modelTables.elementTable[e], set)) continue;
+        if (!view || isSkippedElement(modelTables.elementTable[e], view->propertySet)) continue;
         recoverElement(t, e, view);
         if (isProgressStep(e + 1)) setProgressPosition(e);
     }

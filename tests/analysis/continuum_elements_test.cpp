@@ -322,7 +322,7 @@ TEST_F(ContinuumElements, PatchOfDistortedElementsPassesTheConstantStrainTest) {
                     for (int col = 0; col < nU; ++col) strain[r] += B[r * nU + col] * f.value(col % dim, points[col / dim]);
                 for (int r = 0; r < nS; ++r) {
                     double stress = 0.0;
-                    for (int m = 0; m < nS; ++m) stress += elementElasticMatrix[r][m] * strain[m];
+                    for (int m = 0; m < nS; ++m) stress += getElementElasticMatrix(&e.element)[r * 6 + m] * strain[m];
                     EXPECT_NEAR(stress, expected[r], 1e-9 * E * 1e-3);
                 }
             }
