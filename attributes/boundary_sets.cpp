@@ -222,18 +222,11 @@ void resetBoundarySetTableSlots() {
 }
 
 void clearAllBoundaryAssignments() {
-    for (int32_t i = 0; attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity &&
-                        attributeSetTables.boundarySetTable[i];
-         ++i) {
-        freeBlock(attributeSetTables.boundarySetTable[i]);
-        attributeSetTables.boundarySetTable[i] = nullptr;
-    }
-    attributeSetTables.boundarySetCount = 0;
+    releaseBoundarySets();
     forEachBoundaryHolder([](BoundarySet*& own, BoundarySet**& stages, BoundarySet*& undo) {
         own = undo = nullptr;
         stages = static_cast<BoundarySet**>(releaseBlock(stages));
     });
-    currentBoundarySet = savedCurrentBoundarySet = nullptr;
 }
 
 void purgeUnusedBoundarySets() {
@@ -258,13 +251,12 @@ void purgeUnusedBoundarySets() {
 }
 
 void releaseBoundarySets() {
-    for (int32_t i = 0; attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity &&
-                        attributeSetTables.boundarySetTable[i];
-         ++i) {
-        freeBlock(attributeSetTables.boundarySetTable[i]);
-        attributeSetTables.boundarySetTable[i] = nullptr;
+    AttributeSetTables& a = attributeSetTables;
+    for (int32_t i = 0; a.boundarySetTable && i < a.boundarySetCapacity && a.boundarySetTable[i]; ++i) {
+        freeBlock(a.boundarySetTable[i]);
+        a.boundarySetTable[i] = nullptr;
     }
-    attributeSetTables.boundarySetCount = 0;
+    a.boundarySetCount = 0;
     currentBoundarySet = savedCurrentBoundarySet = nullptr;
 }
 

@@ -372,13 +372,12 @@ bool restorePropertySetTableOrder() {
 void clearAllPropertySets() {
     // The interface, slip-bar, cutoff and spring elements generated for the sets belong
     // to the property data model's generators, which remove them with their sets.
-    for (int32_t i = 0; attributeSetTables.propertySetTable && i < attributeSetTables.propertySetCapacity &&
-                        attributeSetTables.propertySetTable[i];
-         ++i) {
-        freePropertySet(attributeSetTables.propertySetTable[i]);
-        attributeSetTables.propertySetTable[i] = nullptr;
+    AttributeSetTables& a = attributeSetTables;
+    for (int32_t i = 0; a.propertySetTable && i < a.propertySetCapacity && a.propertySetTable[i]; ++i) {
+        freePropertySet(a.propertySetTable[i]);
+        a.propertySetTable[i] = nullptr;
     }
-    attributeSetTables.propertySetCount = 0;
+    a.propertySetCount = 0;
     forEachMeshElement([](Element* element) {
         element->propertySet = nullptr;
         element->propertyUndoSlot = nullptr;

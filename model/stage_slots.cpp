@@ -75,16 +75,15 @@ void forEachMeshElement(Visit visit) {
 }
 
 void applyToFamily(Family family, const Operation& op) {
+    const ModelTables& t = modelTables;
     switch (family) {
     case boundaryFamily:
-        for (int32_t i = 0; i < modelTables.nodeCount; i++)
-            applyToPair(op, modelTables.nodeTable[i]->boundarySet, modelTables.nodeTable[i]->stageBoundarySets);
-        for (int32_t c = 0; c < modelTables.curveCount; c++)
-            for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
-                applyToPair(op, s->boundarySet, s->stageBoundarySets);
-        for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
-            applyToPair(op, modelTables.surfaceMeshTable[i]->boundarySet,
-                        modelTables.surfaceMeshTable[i]->stageBoundarySets);
+        for (int32_t i = 0; i < t.nodeCount; i++)
+            applyToPair(op, t.nodeTable[i]->boundarySet, t.nodeTable[i]->stageBoundarySets);
+        for (int32_t c = 0; c < t.curveCount; c++)
+            for (Curve* s = t.curveTable[c]; s; s = s->next) applyToPair(op, s->boundarySet, s->stageBoundarySets);
+        for (int32_t i = 0; i < t.surfaceMeshCount; i++)
+            applyToPair(op, t.surfaceMeshTable[i]->boundarySet, t.surfaceMeshTable[i]->stageBoundarySets);
         break;
     case propertyFamily:
         forEachMeshElement([&op](Element* e) { applyToPair(op, e->propertySet, e->stagePropertySets); });
@@ -94,39 +93,37 @@ void applyToFamily(Family family, const Operation& op) {
             [&op](Element* e) { applyToPair(op, e->secondFieldPropertySet, e->stageSecondFieldPropertySets); });
         break;
     case firstFieldFamily:
-        for (int32_t i = 0; i < modelTables.nodeCount; i++)
-            applyToPair(op, modelTables.nodeTable[i]->fieldSetA, modelTables.nodeTable[i]->stageFieldSetsA);
-        for (int32_t c = 0; c < modelTables.curveCount; c++) {
-            for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+        for (int32_t i = 0; i < t.nodeCount; i++)
+            applyToPair(op, t.nodeTable[i]->fieldSetA, t.nodeTable[i]->stageFieldSetsA);
+        for (int32_t c = 0; c < t.curveCount; c++) {
+            for (Curve* s = t.curveTable[c]; s; s = s->next) {
                 applyToPair(op, s->fieldSetA, s->stageFieldSetsA);
                 for (int32_t i = 0; i < s->lineElementCount; i++)
                     applyToPair(op, s->lineElements[i]->fieldSetA, s->lineElements[i]->stageFieldSetsA);
             }
         }
-        for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
-            SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int32_t m = 0; m < t.surfaceMeshCount; m++) {
+            SurfaceMesh* surface = t.surfaceMeshTable[m];
             applyToPair(op, surface->fieldSetA, surface->stageFieldSetsA);
             for (int32_t i = 0; i < surface->elementCount; i++)
                 applyToPair(op, surface->elements[i]->fieldSetA, surface->elements[i]->stageFieldSetsA);
         }
-        for (int32_t m = 0; m < modelTables.volumeMeshCount; m++) {
-            VolumeMesh* volume = modelTables.volumeMeshTable[m];
+        for (int32_t m = 0; m < t.volumeMeshCount; m++) {
+            VolumeMesh* volume = t.volumeMeshTable[m];
             applyToPair(op, volume->fieldSetA, volume->stageFieldSetsA);
             for (int32_t i = 0; i < volume->elementCount; i++)
                 applyToPair(op, volume->elements[i]->fieldSetA, volume->elements[i]->stageFieldSetsA);
         }
         break;
     case thirdFieldFamily:
-        for (int32_t i = 0; i < modelTables.nodeCount; i++)
-            applyToPair(op, modelTables.nodeTable[i]->fieldSetC, modelTables.nodeTable[i]->stageFieldSetsC);
-        for (int32_t c = 0; c < modelTables.curveCount; c++)
-            for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
-                applyToPair(op, s->fieldSetC, s->stageFieldSetsC);
-        for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
-            applyToPair(op, modelTables.surfaceMeshTable[i]->fieldSetC,
-                        modelTables.surfaceMeshTable[i]->stageFieldSetsC);
-        for (int32_t i = 0; i < modelTables.volumeMeshCount; i++)
-            applyToPair(op, modelTables.volumeMeshTable[i]->fieldSetC, modelTables.volumeMeshTable[i]->stageFieldSetsC);
+        for (int32_t i = 0; i < t.nodeCount; i++)
+            applyToPair(op, t.nodeTable[i]->fieldSetC, t.nodeTable[i]->stageFieldSetsC);
+        for (int32_t c = 0; c < t.curveCount; c++)
+            for (Curve* s = t.curveTable[c]; s; s = s->next) applyToPair(op, s->fieldSetC, s->stageFieldSetsC);
+        for (int32_t i = 0; i < t.surfaceMeshCount; i++)
+            applyToPair(op, t.surfaceMeshTable[i]->fieldSetC, t.surfaceMeshTable[i]->stageFieldSetsC);
+        for (int32_t i = 0; i < t.volumeMeshCount; i++)
+            applyToPair(op, t.volumeMeshTable[i]->fieldSetC, t.volumeMeshTable[i]->stageFieldSetsC);
         break;
     }
 }

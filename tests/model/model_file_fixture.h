@@ -8,6 +8,9 @@
 #include "tests/support/test_support.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "attributes/integration_scheme.h"
+#include "attributes/load_combinations.h"
 #include "model/buffered_file_stream.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/property_values.h"
@@ -247,6 +250,41 @@ protected:
         modelFileState.modelSummarySettings.destructiveChoice = 2;
         modelFileState.modelSummarySettings.destructiveThirdOption = 1;
         modelFileState.modelSummarySettings.destructiveStepOption = 4;
+    }
+
+    // The model of buildModel with something in every other unit of model state too:
+    // stored results, more of the file header, a load set and a load combination, other
+    // analysis settings, integration scheme and output options, and the model switches.
+    void buildModelFillingEveryUnit() {
+        buildModel();
+        appendLoadSet();
+        addLoadCombination();
+        ModelFileState& f = modelFileState;
+        f.modelReleaseStamp = 512;
+        f.modelSectionDirectory[slotNodes] = 1200;
+        f.modelFileByteSwap = true;
+        f.realsStoredAsDoubles = false;
+        f.analysisOptionFlags[outputDisplacement] = 0;
+        ResultArea& r = resultArea;
+        r.resultAreaStart = 4096;
+        r.resultDirectorySize = 3;
+        r.resultDirectory[2] = 5000;
+        r.savedResultDirectory[1] = 4500;
+        r.resultBlocksStart = 4200;
+        r.storedResultNodeCount = 13;
+        r.resultValuesAsDoubles = 0;
+        resizeResultStepList(&r.resultStepCatalogue[0], 2);
+        r.resultStepCatalogue[0].offsets[1] = 4800;
+        analysisSettings.structuralKind = 5;
+        resolveAnalysisKind();
+        integrationScheme.hexa8 = 27;
+        solutionState = 3;
+        coupledSolutionState = 2;
+        CoordinateCount = 2;
+        maxNodeDofCount = 6;
+        fluidPressureDofMode = 1;
+        loadCombinationsOn = 1;
+        inSituStressDefined = 1;
     }
 
     // Writes the model into the file; true when the writer reported success.

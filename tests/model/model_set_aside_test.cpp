@@ -8,38 +8,10 @@
 
 namespace {
 
-class ModelSetAside : public ModelFileTest {
-protected:
-    // An open model with something in every unit, the result area and the model
-    // switches included.
-    void openDirtyModel() {
-        buildModel();
-        ResultArea& r = resultArea;
-        r.resultAreaStart = 4096;
-        r.resultDirectorySize = 3;
-        r.resultDirectory[2] = 5000;
-        r.savedResultDirectory[1] = 4500;
-        r.resultBlocksStart = 4200;
-        r.storedResultNodeCount = 13;
-        r.resultValuesAsDoubles = 0;
-        resizeResultStepList(&r.resultStepCatalogue[0], 2);
-        r.resultStepCatalogue[0].offsets[1] = 4800;
-        modelFileState.modelSectionDirectory[slotNodes] = 1200;
-        modelFileState.modelReleaseStamp = 512;
-        modelFileState.modelFileByteSwap = true;
-        analysisSettings.structuralKind = 5;
-        resolveAnalysisKind();
-        solutionState = 3;
-        coupledSolutionState = 2;
-        maxNodeDofCount = 6;
-        fluidPressureDofMode = 1;
-        loadCombinationsOn = 1;
-        inSituStressDefined = 1;
-    }
-};
+class ModelSetAside : public ModelFileTest {};
 
 TEST_F(ModelSetAside, AFailedReadBringsBackEveryUnit) {
-    openDirtyModel();
+    buildModelFillingEveryUnit();
     const std::string open = dumpModel();
     const ModelTables tables = modelTables;
     const AttributeSetTables sets = attributeSetTables;
@@ -120,7 +92,7 @@ TEST_F(ModelSetAside, AReadThatSucceedsReplacesEveryUnit) {
     ASSERT_TRUE(writeTo(file));
     const std::string written = dumpModel();
     startFreshModel();
-    openDirtyModel();
+    buildModelFillingEveryUnit();
     std::snprintf(modelFileState.modelTitle, sizeof modelFileState.modelTitle, "Other model");
     AnsweredMessageBoxes boxes;
     ASSERT_TRUE(readModelFile(file.c_str()));

@@ -2,9 +2,7 @@
 // test asks for it or the user closes a model from the File menu.
 #include "tests/model/model_file_fixture.h"
 
-#include "analysis/analysis_element_list.h"
 #include "attributes/integration_scheme.h"
-#include "attributes/load_combinations.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
@@ -26,37 +24,6 @@ protected:
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
         ModelFileTest::TearDown();
-    }
-    // Something in every unit: records and sets, the model file header and settings,
-    // stored results, the analysis settings and options and the model switches.
-    void fillEveryUnit() {
-        buildModel();
-        appendLoadSet();
-        addLoadCombination();
-        modelFileState.modelReleaseStamp = 512;
-        modelFileState.modelSectionDirectory[slotNodes] = 1200;
-        modelFileState.modelFileByteSwap = true;
-        modelFileState.realsStoredAsDoubles = false;
-        ResultArea& r = resultArea;
-        r.resultAreaStart = 4096;
-        r.resultDirectorySize = 3;
-        r.resultDirectory[2] = 5000;
-        r.savedResultDirectory[1] = 4500;
-        r.resultBlocksStart = 4200;
-        r.resultValuesAsDoubles = 0;
-        resizeResultStepList(&r.resultStepCatalogue[0], 2);
-        analysisSettings.structuralKind = 5;
-        analysisSettings.staged = 1;
-        resolveAnalysisKind();
-        integrationScheme.hexa8 = 27;
-        modelFileState.analysisOptionFlags[outputDisplacement] = 0;
-        solutionState = 3;
-        coupledSolutionState = 2;
-        CoordinateCount = 2;
-        maxNodeDofCount = 6;
-        fluidPressureDofMode = 1;
-        loadCombinationsOn = 1;
-        inSituStressDefined = 1;
     }
 };
 
@@ -115,7 +82,7 @@ void expectNewModel() {
 }
 
 TEST_F(FreshModel, EveryUnitStartsAsANewModel) {
-    fillEveryUnit();
+    buildModelFillingEveryUnit();
     startFreshModel();
     expectNewModel();
     // The fresh tables take a model again.
