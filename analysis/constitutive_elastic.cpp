@@ -8,6 +8,8 @@
 #include "model/analysis_kind.h"
 #include "model/project_queries.h"
 
+#include <cstring>
+
 double elementElasticMatrix[6][6];
 const PropertySet* elasticMatrixPropertySet = nullptr;
 int16_t elasticMatrixStateIndex = 0;
@@ -219,8 +221,10 @@ void computePointTangentMatrix(const LibraryElement* element, int16_t) {
     const double* D = getElementElasticMatrix(element);
     // Elastic materials, plates, shells, joints and beam interfaces, and every point
     // outside a tangent assembly without a stored state take the elastic matrix.
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j) pointTangentMatrix[i][j] = D && i < n && j < n ? D[i * 6 + j] : 0.0;
+    std::memset(pointTangentMatrix, 0, sizeof pointTangentMatrix);
+    if (!D) return;
+    size_t m = n <= 0 ? 0 : n < 6 ? (size_t)n : 6;
+    for (size_t i = 0; i < m; ++i) std::memcpy(pointTangentMatrix[i], D + i * 6, m * sizeof(double));
 }
 
 void updatePointConstitutiveMatrix(const LibraryElement* element, int16_t p) { computePointTangentMatrix(element, p); }
