@@ -18,13 +18,9 @@ double unitWeightOfFluid = 9.8;
 double availableMemoryRecord[8];
 int16_t shellsInSolidModel = 0;
 
-bool isElementDestroyed(const Element* element) {
-    return analysisSettings.destructive && element->destroyed;
-}
-
 void clearNodePorePressureFlags() {
     if (analysisSettings.destructive) return;
-    for (int32_t i = 0; i < nodeCount; i++) nodeTable[i]->porePressureDof = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) modelTables.nodeTable[i]->porePressureDof = 0;
 }
 
 void setNodePorePressureFlag(Node* node, int16_t flag) {

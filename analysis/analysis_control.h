@@ -25,11 +25,8 @@ bool isCoupledFieldSolved();
 void logMemoryStatus(const char* tag);
 void recordAvailableMemory(int32_t slot);
 
-struct Element;
 struct Node;
 extern int16_t shellsInSolidModel;      // a 3-D solid analysis holds shell elements
-// True when destructive modelling is on and the element has been removed.
-bool isElementDestroyed(const Element* element);
 // The pore-pressure-DOF flags of the nodes; both do nothing while destructive modelling is on.
 void clearNodePorePressureFlags();
 void setNodePorePressureFlag(Node* node, int16_t flag);

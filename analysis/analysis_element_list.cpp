@@ -31,18 +31,18 @@ bool isStiffnessBearing(const PropertySet* set) {
 // Every element of the meshes and curve chains, in volume, surface, curve order.
 template <typename Visit>
 void forEachMeshElement(Visit visit) {
-    for (int32_t v = 0; v < volumeMeshCount; ++v) {
-        VolumeMesh* mesh = volumeMeshTable[v];
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* mesh = modelTables.volumeMeshTable[v];
         for (int32_t e = 0; mesh && e < mesh->elementCount; ++e)
             if (mesh->elements[e]) visit(mesh->elements[e], 3);
     }
-    for (int32_t s = 0; s < surfaceMeshCount; ++s) {
-        SurfaceMesh* mesh = surfaceMeshTable[s];
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
         for (int32_t e = 0; mesh && e < mesh->elementCount; ++e)
             if (mesh->elements[e]) visit(mesh->elements[e], 2);
     }
-    for (int32_t c = 0; c < curveCount; ++c)
-        for (Curve* segment = curveTable[c]; segment; segment = segment->next)
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             for (int32_t e = 0; e < segment->lineElementCount; ++e)
                 if (segment->lineElements && segment->lineElements[e]) visit(segment->lineElements[e], 1);
 }
@@ -70,8 +70,9 @@ BoundarySet* const embeddedNodeBoundarySet = &embeddedDefault;
 
 int32_t countAnalysisElementNodes() {
     analysisElementNodeCount = 0;
-    for (int32_t e = 0; e < elementCount; ++e) analysisElementNodeCount += elementTable[e]->nodeCount;
-    return elementCount;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        analysisElementNodeCount += modelTables.elementTable[e]->nodeCount;
+    return modelTables.elementCount;
 }
 
 bool collectAnalysisElements() {
@@ -83,8 +84,8 @@ bool collectAnalysisElements() {
     };
     std::vector<Element*> list;
     bool changed = false;
-    for (int32_t e = 0; e < elementCount; ++e) {
-        Element* element = elementTable[e];
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
         if (isStiffnessBearing(setOf(element))) {
             element->collectionMark = 1;
             list.push_back(element);
@@ -102,52 +103,56 @@ bool collectAnalysisElements() {
         changed = true;
     });
     setElementTable(list.data(), (int32_t)list.size());
-    if (elementCount == 0) return false;
+    if (modelTables.elementCount == 0) return false;
     countAnalysisElementNodes();
     return changed;
 }
 
 void trimElementListToAnalysisElements() {
     std::vector<Element*> list;
-    for (int32_t e = 0; e < elementCount; ++e)
-        if (isStiffnessBearing(getPropertySetOfObject(elementTable[e]))) list.push_back(elementTable[e]);
-    if ((int32_t)list.size() != elementCount) setElementTable(list.data(), (int32_t)list.size());
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (isStiffnessBearing(getPropertySetOfObject(modelTables.elementTable[e])))
+            list.push_back(modelTables.elementTable[e]);
+    if ((int32_t)list.size() != modelTables.elementCount) setElementTable(list.data(), (int32_t)list.size());
     countAnalysisElementNodes();
 }
 
 void attachSolveDefaultsToNodes() {
     initialiseDefaults();
-    std::vector<int8_t> use(nodeCount, 0);
-    for (int32_t i = 0; i < nodeCount; ++i) nodeTable[i]->index = i;
+    std::vector<int8_t> use(modelTables.nodeCount, 0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
     forEachMeshElement([&](Element* element, int dimension) {
         if (dimension != 1 || !isEmbeddedProperty(element, 1)) return;
         for (int32_t k = 0; k < element->nodeCount; ++k) use[element->nodes[k]->index] = -1;
     });
-    for (int32_t e = 0; e < elementCount; ++e)
-        for (int32_t k = 0; k < elementTable[e]->nodeCount; ++k) use[elementTable[e]->nodes[k]->index] = 1;
-    for (int32_t i = 0; i < nodeCount; ++i) {
-        Node* node = nodeTable[i];
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
+            use[modelTables.elementTable[e]->nodes[k]->index] = 1;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
         if (use[i] == 0) node->boundarySet = orphanNodeBoundarySet;
         else if (use[i] == -1) node->boundarySet = embeddedNodeBoundarySet;
         else if (!getNodeBoundarySet(node)) node->boundarySet = freeNodeBoundarySet;
     }
-    for (int32_t e = 0; e < elementCount; ++e)
-        if (!elementTable[e]->propertySet && !elementTable[e]->stagePropertySets)
-            elementTable[e]->propertySet = placeholderPropertySet;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (!modelTables.elementTable[e]->propertySet && !modelTables.elementTable[e]->stagePropertySets)
+            modelTables.elementTable[e]->propertySet = placeholderPropertySet;
 }
 
 void detachSolveDefaultsFromNodes() {
-    for (int32_t i = 0; i < nodeCount; ++i)
-        if (isDefaultBoundarySet(nodeTable[i]->boundarySet)) nodeTable[i]->boundarySet = nullptr;
-    for (int32_t e = 0; e < elementCount; ++e)
-        if (elementTable[e]->propertySet == placeholderPropertySet) elementTable[e]->propertySet = nullptr;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (isDefaultBoundarySet(modelTables.nodeTable[i]->boundarySet))
+            modelTables.nodeTable[i]->boundarySet = nullptr;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (modelTables.elementTable[e]->propertySet == placeholderPropertySet)
+            modelTables.elementTable[e]->propertySet = nullptr;
 }
 
 void detectShellsInSolidModel() {
     shellsInSolidModel = 0;
     if (analysisSettings.activeAnalysisKind != 5) return;
-    for (int32_t s = 0; s < surfaceMeshCount && !shellsInSolidModel; ++s) {
-        const SurfaceMesh* mesh = surfaceMeshTable[s];
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount && !shellsInSolidModel; ++s) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
         for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
             const PropertySet* set = getPropertySetOfObject(mesh->elements[e]);
             if (set && set->elementType == 4) {
@@ -159,8 +164,9 @@ void detectShellsInSolidModel() {
 }
 
 bool hasModelForAnalysisKind() {
-    bool meshes = surfaceMeshCount > 0, volumes = volumeMeshCount > 0, curves = curveCount > 0, nodes = nodeCount > 0;
-    bool sets = propertySetCount > 0, supports = boundarySetCount > 0;
+    bool meshes = modelTables.surfaceMeshCount > 0, volumes = modelTables.volumeMeshCount > 0,
+         curves = modelTables.curveCount > 0, nodes = modelTables.nodeCount > 0;
+    bool sets = attributeSetTables.propertySetCount > 0, supports = attributeSetTables.boundarySetCount > 0;
     switch (analysisSettings.activeAnalysisKind) {
     case 0: case 1: case 3: case 4: return supports && sets && (meshes || (nodes && curves));
     case 2: return meshes && supports && sets;
@@ -178,20 +184,23 @@ bool areLoadConditionsSatisfied() {
     return (kind > 9 && kind != 22) || loadSetCount > 0;
 }
 
-bool isOutputItemOn(int16_t item) { return item >= 0 && item < 30 && analysisOptionFlags[item] != 0; }
+bool isOutputItemOn(int16_t item) { return item >= 0 && item < 30 && modelFileState.analysisOptionFlags[item] != 0; }
 
 void setOutputItemDefaultsForKind() {
     int16_t kind = analysisSettings.activeAnalysisKind;
     bool lineKind = (kind >= 6 && kind <= 9) || kind == 22;
-    analysisOptionFlags[outputReaction] = lineKind ? 1 : 0;
-    analysisOptionFlags[outputVelocity] = analysisOptionFlags[outputAcceleration] = isDynamicStructural() ? 1 : 0;
+    modelFileState.analysisOptionFlags[outputReaction] = lineKind ? 1 : 0;
+    modelFileState.analysisOptionFlags[outputVelocity] = modelFileState.analysisOptionFlags[outputAcceleration] =
+        isDynamicStructural() ? 1 : 0;
     int16_t plastic = analysisSettings.materialNonlinear ? 1 : 0;
-    analysisOptionFlags[outputYieldFactor] = analysisOptionFlags[outputEffectivePlasticStrain] = plastic;
+    modelFileState.analysisOptionFlags[outputYieldFactor] =
+        modelFileState.analysisOptionFlags[outputEffectivePlasticStrain] = plastic;
 }
 
 void resetAnalysisOptions() {
-    for (int16_t item = outputDisplacement; item <= outputEquivalentStress; ++item) analysisOptionFlags[item] = 1;
-    analysisOptionFlags[outputStrainEnergyDensity] = 0;
+    for (int16_t item = outputDisplacement; item <= outputEquivalentStress; ++item)
+        modelFileState.analysisOptionFlags[item] = 1;
+    modelFileState.analysisOptionFlags[outputStrainEnergyDensity] = 0;
     setOutputItemDefaultsForKind();
     resetRunOptions();
 }

@@ -4,7 +4,7 @@
 
 #include "model/model_tables.h"
 #include "platform/progress_panel.h"
-#include "shell/analysis_menus.h"
+#include "analysis/solution_storage.h"
 
 uint8_t progressDisplayOption = 1;
 int32_t analysisElementCount = 0;
@@ -22,7 +22,7 @@ int32_t share(int32_t count, int32_t factor, int32_t divisor) {
 void reportSolverPhaseProgress(int16_t phase, int32_t count) {
     if (!progressDisplayOption || silentSolveFlag || !isProgressPanelOpen() || progressSuspended || count % 1000 != 0)
         return;
-    int32_t n = analysisElementCount, e = elementCount;
+    int32_t n = analysisElementCount, e = modelTables.elementCount;
     int32_t added;
     switch (phase) {
     case 1: added = share(count, 10, n); break;

@@ -2,6 +2,7 @@
 // of the solid families.
 #include "analysis/angle_weights.h"
 
+#include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_preparation.h"
 #include "analysis/integration_points.h"
@@ -10,6 +11,7 @@
 #include "analysis/analysis_control.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
+#include "geometry/vector_math.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -23,7 +25,6 @@ namespace {
 
 // Weight of every interface node.
 constexpr double interfaceNodeWeight = 0.001;
-constexpr double pi = 3.141592653589793;
 
 // Up to three nodes of the same element that span each node's corner; -1 ends a list.
 const int8_t neighbours4[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
@@ -75,7 +76,7 @@ void unitDirection(const double from[3], const double to[3], double out[3]) {
 
 double guardedArcCosine(double c) {
     if (c >= 1.0) return 0.0;
-    if (c <= -1.0) return pi;
+    if (c <= -1.0) return piValue;
     return std::acos(c);
 }
 
@@ -95,17 +96,17 @@ void prepareAllElementsForSolution() {
     constitutiveCache.nodeCount = -1;
     constitutiveCache.elementType = -1;
     resetDegenerateElementReport();
-    for (int32_t v = 0; v < volumeMeshCount; ++v) {
-        VolumeMesh* mesh = volumeMeshTable[v];
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* mesh = modelTables.volumeMeshTable[v];
         for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) prepareElementAngleWeights(mesh->elements[e]);
     }
-    for (int32_t s = 0; s < surfaceMeshCount; ++s) {
-        SurfaceMesh* mesh = surfaceMeshTable[s];
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
         for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) prepareElementAngleWeights(mesh->elements[e]);
     }
     // Of the line elements only interfaces take part in the averaging.
-    for (int32_t c = 0; c < curveCount; ++c)
-        for (Curve* segment = curveTable[c]; segment; segment = segment->next)
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             for (int32_t e = 0; segment->lineElements && e < segment->lineElementCount; ++e)
                 if (isInterfaceProperty(segment->lineElements[e], 1)) prepareElementAngleWeights(segment->lineElements[e]);
 }
@@ -127,6 +128,7 @@ void prepareElementAngleWeights(Element* element) {
     view.nodes = nodes;
     view.links = element;
     view.embedded = element->embedded;
+    resolveLibraryElement(&view);
     computeElementNodeAngleWeights(&view, element->elementAngleWeights);
 }
 
@@ -159,8 +161,8 @@ void computeNodeDistanceFactors(const LibraryElement* element, double* factors) 
 }
 
 void computeElementNodeAngleWeights(const LibraryElement* element, double* weights) {
-    const PropertySet* stageSet = getPropertySetInCurrentStage(element->links);
-    const PropertySet* set = getPropertySetOfObject(element->links);
+    const PropertySet* stageSet = element->propertySet;
+    const PropertySet* set = element->objectPropertySet;
     if (!stageSet || !set) return;
     int16_t n = element->nodeCount;
     double factors[20];
@@ -168,7 +170,7 @@ void computeElementNodeAngleWeights(const LibraryElement* element, double* weigh
     WeightGroup group = groupOf(set->elementType);
     if (recoveryMethod == 12 && (group == groupPlanar || group == groupSolid)) {
         if (constitutiveCache.nodeCount != n || constitutiveCache.elementType != set->elementType) {
-            integrationPointTable.rulePointCount = getIntegrationPointCount(set, n);
+            integrationPointTable.rulePointCount = element->integrationPointCount;
             fillIntegrationPointShapeTable(n, set->elementType, 1);
             // The keys follow the table only when it was refilled for this element, and
             // name the values-only fill, so that no stiffness call takes it for its own.

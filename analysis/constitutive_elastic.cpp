@@ -3,9 +3,12 @@
 #include "analysis/constitutive_elastic.h"
 
 #include "analysis/library_element.h"
+#include "attributes/element_pore_pressures.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/project_queries.h"
+
+#include <cstring>
 
 double elementElasticMatrix[6][6];
 const PropertySet* elasticMatrixPropertySet = nullptr;
@@ -190,14 +193,38 @@ void buildIsotropicElasticMatrix(const PropertySet* set, double modulus, double 
     elasticMatrixPropertySet = nullptr;
 }
 
+bool buildSetElasticMatrices(const PropertySet* set, SetElasticMatrices* matrices) {
+    if (!set || !hasElasticMatrix(set->elementType)) return false;
+    for (int16_t s = 0; s < 2; ++s) {
+        clear(matrices->valueSet[s]);
+        buildForType(matrices->valueSet[s], set, s);
+    }
+    return true;
+}
+
+const double* getElementElasticMatrix(const LibraryElement* element, int16_t stateIndex) {
+    if (!element->elasticMatrices) return nullptr;
+    return &element->elasticMatrices->valueSet[stateIndex == 1 ? 1 : 0][0][0];
+}
+
+const double* getElementElasticMatrix(const LibraryElement* element) {
+    const PropertySet* set = element->propertySet;
+    double average;
+    int16_t stateIndex = set && set->dryValuesPresent ? computeElementAveragePorePressure(element, &average) : 0;
+    return getElementElasticMatrix(element, stateIndex);
+}
+
 void computePointTangentMatrix(const LibraryElement* element, int16_t) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!set) return;
     int16_t n = tangentSize(set);
+    const double* D = getElementElasticMatrix(element);
     // Elastic materials, plates, shells, joints and beam interfaces, and every point
     // outside a tangent assembly without a stored state take the elastic matrix.
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j) pointTangentMatrix[i][j] = i < n && j < n ? elementElasticMatrix[i][j] : 0.0;
+    std::memset(pointTangentMatrix, 0, sizeof pointTangentMatrix);
+    if (!D) return;
+    size_t m = n <= 0 ? 0 : n < 6 ? (size_t)n : 6;
+    for (size_t i = 0; i < m; ++i) std::memcpy(pointTangentMatrix[i], D + i * 6, m * sizeof(double));
 }
 
 void updatePointConstitutiveMatrix(const LibraryElement* element, int16_t p) { computePointTangentMatrix(element, p); }

@@ -22,6 +22,20 @@ extern double pointTangentMatrix[6][6];
 // Fills elementElasticMatrix for the set and value set (0 or 1); a set of a type
 // without a matrix leaves it as it was.
 void buildElasticMatrix(const LibraryElement* element, const PropertySet* set, int16_t stateIndex);
+
+// The elastic matrices of one property set, by value set (0 the first or wet values,
+// 1 the second or dry ones); only the leading block its type uses is defined.
+struct SetElasticMatrices {
+    double valueSet[2][6][6];
+};
+// Builds both value sets' matrices of the set; false, leaving them alone, when the set's
+// type has no elastic matrix (or there is no set).
+bool buildSetElasticMatrices(const PropertySet* set, SetElasticMatrices* matrices);
+// The element's elastic matrix (row by row, 6 x 6) for the value set its pore pressures
+// choose; null when its set has none.
+const double* getElementElasticMatrix(const LibraryElement* element);
+// The same for a value set given by the caller.
+const double* getElementElasticMatrix(const LibraryElement* element, int16_t stateIndex);
 // The isotropic matrix of the set's continuum type from the given modulus and ratio.
 void buildIsotropicElasticMatrix(const PropertySet* set, double modulus, double poisson);
 // pointTangentMatrix for integration point p: the leading block of the elastic

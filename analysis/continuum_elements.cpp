@@ -16,6 +16,7 @@
 #include "attributes/element_pore_pressures.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
+#include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
 #include "model/project_queries.h"
 #include "model/project_setup.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr double twoPi = 6.283185307179586;
 // A point whose |det J| is this small against the element's largest is degenerate.
 constexpr double degenerateJacobianRatio = 1e-10;
 
@@ -106,7 +106,7 @@ double pointRadius(const LibraryElement* element, int16_t p) {
 }
 
 int16_t computeContinuumStiffness(LibraryElement* element, ContinuumKind kind) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!set) return 0;
     ContinuumLayout L;
     L.nodes = element->nodeCount;

@@ -1,17 +1,21 @@
-// The destroyed and orphaned predicates of destructive modelling. The flags are
-// work fields left over between runs; only the switch makes them count.
+// The destroyed and orphaned predicates of destructive modelling, over the model's
+// records and over the solvers' model view.
 #include "analysis/destroyed_elements.h"
 
 #include "analysis/equation_model.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
 
-int16_t destructiveModellingSwitch = 0;
+static bool countsAsRemoved(uint8_t flag) { return analysisSettings.destructive && flag; }
+
+bool isElementDestroyed(const Element* element) { return countsAsRemoved(element->destroyed); }
 
 bool isElementDestroyed(int32_t element) {
-    if (!destructiveModellingSwitch || element < 0 || !equationModel.elementDestroyed) return false;
-    return equationModel.elementDestroyed[element] != 0;
+    if (element < 0 || !equationModel.elementDestroyed) return false;
+    return countsAsRemoved(equationModel.elementDestroyed[element]);
 }
 
 bool isNodeOrphanedByDestruction(int32_t node) {
-    if (!destructiveModellingSwitch || node < 0 || !equationModel.nodeOrphaned) return false;
-    return equationModel.nodeOrphaned[node] != 0;
+    if (node < 0 || !equationModel.nodeOrphaned) return false;
+    return countsAsRemoved(equationModel.nodeOrphaned[node]);
 }

@@ -1,12 +1,15 @@
 // Elements removed by destructive modelling and the nodes no surviving element uses,
-// as every solver, load, recovery and drawing loop sees them.
+// as every solver, load, recovery and drawing loop sees them. One rule for both: a
+// destroyed or orphaned flag counts only while the model's "Destructive" switch
+// (analysisSettings.destructive) is on; the flags are work fields left over between runs.
 #pragma once
 
 #include <cstdint>
 
-// The "Destructive" switch of the analysis settings; off makes both predicates false.
-extern int16_t destructiveModellingSwitch;
+struct Element;
 
+// A model element.
+bool isElementDestroyed(const Element* element);
 // Element and node are table indices into the solvers' model view (equationModel);
 // a negative index is no element.
 bool isElementDestroyed(int32_t element);

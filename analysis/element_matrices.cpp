@@ -51,7 +51,7 @@ void reportDegenerateElement() {
 
 int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {
     packedElementMatrixDofCount = 0;
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!set) return 0;
     if (set != lastElementPropertySet) {
         recomputeElementData = 1;
@@ -72,8 +72,7 @@ int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {
 int16_t computeElementMatricesForAssembly(LibraryElement* element, uint8_t prescribedValues,
                                           const double* displacementVector) {
     if (!reuseDecomposedMatrix) return computeElementMatrices(element, 0);
-    int16_t d = 0;
-    getElementDofPerNodeExtra(element->links, &d);
+    int16_t d = element->dofPerNodeExtra;
     bool needed = false;
     for (int16_t k = 0; k < element->nodeCount && !needed; ++k)
         needed = element->nodes[k].penaltySupport != 0;

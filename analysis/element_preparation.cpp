@@ -1,14 +1,11 @@
-// Element preparation: elastic matrix for every call, integration tables only when
-// the one-entry cache misses.
+// Element preparation: integration tables only when the one-entry cache misses. The
+// elastic matrix comes with the element, resolved once per property set.
 #include "analysis/element_preparation.h"
 
 #include "analysis/constitutive_elastic.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/nodal_extrapolation.h"
-#include "attributes/element_pore_pressures.h"
-#include "attributes/integration_scheme.h"
-#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/project_setup.h"
 
@@ -26,7 +23,7 @@ bool isCamClayMaterial(const PropertySet* set) {
 void fillElementIntegrationTables(const LibraryElement* element, const PropertySet* set, int16_t mode,
                                   uint8_t plateOption) {
     int16_t n = element->nodeCount;
-    int16_t count = getElementIntegrationScheme(element->links, n);
+    int16_t count = element->integrationPointCount;
     if (plateOption && isPlateShellOddMaterialVariant(set)) {
         // Thin 6- and 8-node plates integrate four 3- or 4-node sub-elements.
         bool split = n == 6 || n == 8;
@@ -40,20 +37,13 @@ void fillElementIntegrationTables(const LibraryElement* element, const PropertyS
 }
 
 void prepareElementConstitutiveData(const LibraryElement* element, int16_t mode, uint8_t plateOption) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!set || set == placeholderPropertySet) return;
-    int16_t stateIndex = 0;
-    if (set->dryValuesPresent) {
-        double average;
-        stateIndex = computeElementAveragePorePressure(element, &average);
-    }
-    buildElasticMatrix(element, set, stateIndex);
     if (analysisSettings.analysisFamily == 0 && constitutiveCache.nodeCount == element->nodeCount &&
         constitutiveCache.elementType == set->elementType && constitutiveCache.mode == mode &&
         constitutiveCache.embedded == element->embedded)
         return;
-    if (isSpecialElementProperty(element->links, 1) || isCutoffProperty(element->links, 1) ||
-        isImpermeableProperty(element->links, 1))
+    if (element->integrationSkipped)
         integrationPointTable.rulePointCount = 0;
     else
         fillElementIntegrationTables(element, set, mode, plateOption);

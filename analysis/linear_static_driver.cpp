@@ -24,7 +24,6 @@
 #include "model/work_lists.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
-#include "shell/analysis_menus.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -76,7 +75,7 @@ void beginSolution() {
     timingMarks[1] = getTicks();
     analysisTickStamps[1] = (int32_t)timingMarks[1];
     // The results of the step start with an empty directory.
-    std::memset(resultDirectory, 0, sizeof resultDirectory);
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
 }
 
 // Reactions read the element matrices back from the records of the assembly.
@@ -141,7 +140,7 @@ void runLinearLoadCombinationAnalysis() {
     buildLoadVector(loadModeLoadCases, 0.0);
     beginSolution();
     int16_t status = runEquationSolver(1);
-    ResultStepList* catalogue = &resultStepCatalogue[combinationStepList];
+    ResultStepList* catalogue = &resultArea.resultStepCatalogue[combinationStepList];
     for (int32_t c = 0; c < cases; ++c) {
         currentCombinationIndex = (int16_t)c;
         if (status == statusSolved && loadCaseVectors && loadCaseVectors[c])

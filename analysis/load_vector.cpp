@@ -36,8 +36,8 @@ bool isBeamInterface(const Element* element) {
 }  // namespace
 
 void equalizeBeamInterfaceNodalLoads() {
-    for (int32_t e = 0; e < elementCount; ++e) {
-        const Element* element = elementTable[e];
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
         if (!isBeamInterface(element) || element->nodeCount <= 0) continue;
         for (int16_t c = 0; c < analysisSettings.analysisDimension && c < 3; ++c) {
             double mean = 0.0;
@@ -51,8 +51,8 @@ void equalizeBeamInterfaceNodalLoads() {
 void addNodalLoadsToLoadVector() {
     if (!loadVector || !nodeFirstDofPositions) return;
     equalizeBeamInterfaceNodalLoads();
-    for (int32_t i = 0; i < nodeCount && i < equationModel.nodeCount; ++i) {
-        const Node* node = nodeTable[i];
+    for (int32_t i = 0; i < modelTables.nodeCount && i < equationModel.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
         if (node->dofCount <= 0 || isNodeOrphanedByDestruction(i)) continue;
         addNodeLoadsToVector(node, loadVector, nodeFirstDofPositions[i], getNodeDofCount(node));
     }

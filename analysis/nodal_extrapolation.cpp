@@ -393,7 +393,7 @@ void buildExtrapolationWeightsForSet(const PropertySet* set, int16_t nodes) {
 
 void buildExtrapolationWeights(const LibraryElement* element) {
     if (!element) return;
-    buildExtrapolationWeightsForSet(getPropertySetInCurrentStage(element->links), element->nodeCount);
+    buildExtrapolationWeightsForSet(element->propertySet, element->nodeCount);
 }
 
 void extrapolatePointValuesToNodes(int16_t nodes, int16_t c, const double* v, double* out) {

@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/angle_weights.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/nodal_extrapolation.h"
 #include "analysis/nodal_reactions.h"
 #include "attributes/property_kinds.h"
@@ -53,10 +54,10 @@ double guardedSum(double sum) { return sum > smallestWeightSum ? sum : 1.0; }
 // elements, divided by the node's weight sum, written back to the group's slots.
 template <typename InGroup, typename Weight, typename Denominator>
 void averageGroup(double* values, InGroup inGroup, Weight weight, Denominator denominator) {
-    std::vector<double> sum(nodeCount, 0.0);
-    std::vector<uint8_t> touched(nodeCount, 0);
-    for (int32_t e = 0; e < elementCount; ++e) {
-        const Element* element = elementTable[e];
+    std::vector<double> sum(modelTables.nodeCount, 0.0);
+    std::vector<uint8_t> touched(modelTables.nodeCount, 0);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
         if (!inGroup(element)) continue;
         const double* v = values + elementNodeSlotStart[e];
         for (int32_t k = 0; k < element->nodeCount; ++k) {
@@ -65,8 +66,8 @@ void averageGroup(double* values, InGroup inGroup, Weight weight, Denominator de
             touched[node] = 1;
         }
     }
-    for (int32_t e = 0; e < elementCount; ++e) {
-        const Element* element = elementTable[e];
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
         if (!inGroup(element)) continue;
         double* v = values + elementNodeSlotStart[e];
         for (int32_t k = 0; k < element->nodeCount; ++k) {
@@ -81,17 +82,18 @@ void averageGroup(double* values, InGroup inGroup, Weight weight, Denominator de
 template <typename InGroup, typename Average>
 void smoothGroupFurther(double* values, InGroup inGroup, Average average) {
     double low = 1e29, high = -1e29;
-    for (int32_t e = 0; e < elementCount; ++e) {
-        if (!inGroup(elementTable[e])) continue;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        if (!inGroup(modelTables.elementTable[e])) continue;
         const double* v = values + elementNodeSlotStart[e];
-        for (int32_t k = 0; k < elementTable[e]->nodeCount; ++k) low = std::fmin(low, v[k]), high = std::fmax(high, v[k]);
+        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
+            low = std::fmin(low, v[k]), high = std::fmax(high, v[k]);
     }
     if (high - low < flatFieldSpread) return;
     for (int pass = 0; pass < extraSmoothingPasses; ++pass) {
-        for (int32_t e = 0; e < elementCount; ++e) {
-            if (!inGroup(elementTable[e])) continue;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            if (!inGroup(modelTables.elementTable[e])) continue;
             double* v = values + elementNodeSlotStart[e];
-            int32_t n = elementTable[e]->nodeCount;
+            int32_t n = modelTables.elementTable[e]->nodeCount;
             double mean = 0.0;
             for (int32_t k = 0; k < n; ++k) mean += v[k];
             mean /= n;
@@ -100,17 +102,17 @@ void smoothGroupFurther(double* values, InGroup inGroup, Average average) {
         average(values);
     }
     double newLow = 1e29, newHigh = -1e29;
-    for (int32_t e = 0; e < elementCount; ++e) {
-        if (!inGroup(elementTable[e])) continue;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        if (!inGroup(modelTables.elementTable[e])) continue;
         const double* v = values + elementNodeSlotStart[e];
-        for (int32_t k = 0; k < elementTable[e]->nodeCount; ++k)
+        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
             newLow = std::fmin(newLow, v[k]), newHigh = std::fmax(newHigh, v[k]);
     }
     double span = newHigh - newLow;
-    for (int32_t e = 0; e < elementCount; ++e) {
-        if (!inGroup(elementTable[e])) continue;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        if (!inGroup(modelTables.elementTable[e])) continue;
         double* v = values + elementNodeSlotStart[e];
-        for (int32_t k = 0; k < elementTable[e]->nodeCount; ++k)
+        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
             v[k] = span > 0.0 ? (v[k] - newLow) / span * (high - low) + low : low;
     }
 }
@@ -136,9 +138,10 @@ void averageByType(ElementNodeTable* table, int16_t count, bool further) {
         };
         if (type == impermeableType) {
             for (int16_t c = 0; c < count; ++c)
-                for (int32_t e = 0; e < elementCount; ++e)
-                    if (inGroup(elementTable[e]))
-                        for (int32_t k = 0; k < elementTable[e]->nodeCount; ++k) elementNodeValues(*table, c, e)[k] = 0.0;
+                for (int32_t e = 0; e < modelTables.elementCount; ++e)
+                    if (inGroup(modelTables.elementTable[e]))
+                        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
+                            elementNodeValues(*table, c, e)[k] = 0.0;
             continue;
         }
         if (isNeverAveraged(type) || isInterfaceType(type)) continue;
@@ -152,8 +155,8 @@ void averageByType(ElementNodeTable* table, int16_t count, bool further) {
 
 void averageBySet(ElementNodeTable* table, int16_t count) {
     int32_t sets = nodalPropertyWeightSetCount;
-    for (int32_t p = 0; p < sets && p < propertySetCount; ++p) {
-        const PropertySet* group = propertySetTable[p];
+    for (int32_t p = 0; p < sets && p < attributeSetTables.propertySetCount; ++p) {
+        const PropertySet* group = attributeSetTables.propertySetTable[p];
         if (!group || isNeverAveraged(group->elementType) || isInterfaceType(group->elementType)) continue;
         auto inGroup = [group](const Element* element) { return activeSetOf(element) == group; };
         auto weight = [](const Element* element, int32_t k) {
@@ -170,13 +173,13 @@ void averageBySet(ElementNodeTable* table, int16_t count) {
 
 void numberElementNodeSlots() {
     freeBlock(elementNodeSlotStart);
-    elementNodeSlotStart = allocateArray<int32_t>(elementCount + 1);
+    elementNodeSlotStart = allocateArray<int32_t>(modelTables.elementCount + 1);
     int32_t at = 0;
-    for (int32_t e = 0; e < elementCount; ++e) {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         elementNodeSlotStart[e] = at;
-        at += elementTable[e]->nodeCount;
+        at += modelTables.elementTable[e]->nodeCount;
     }
-    elementNodeSlotStart[elementCount] = at;
+    elementNodeSlotStart[modelTables.elementCount] = at;
     elementNodeSlotCount = at;
 }
 

@@ -101,7 +101,7 @@ double shellThickness(const LibraryElement* element, const PropertySet* set) {
 
 double computeShellPointJacobian(const LibraryElement* element, const ShapeFunctionRecord* record,
                                  const double frame[3][3], double J[3][3], double Jinv[3][3]) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!set) return 0.0;
     shellJacobian(element, record, frame, shellThickness(element, set) / 2.0, J);
     double det = determinant3(J);
@@ -111,7 +111,7 @@ double computeShellPointJacobian(const LibraryElement* element, const ShapeFunct
 
 double computePointJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, double J[3][3],
                             double Jinv[3][3]) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!set) return 0.0;
     bool firstHalf;
     switch (blockOfType(set->elementType, &firstHalf)) {
@@ -141,7 +141,7 @@ double computePointJacobian(const LibraryElement* element, const ShapeFunctionRe
 }
 
 double computeSignedJacobianDeterminant(const LibraryElement* element, const ShapeFunctionRecord* record) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!set) return 0.0;
     bool firstHalf;
     double J[3][3];
@@ -175,7 +175,7 @@ double evaluatePointJacobianAtNaturalPoint(const LibraryElement* element, const 
 }
 
 double computeEntryJacobianDeterminant(const LibraryElement* element, int16_t entry) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!set || entry < 0 || entry >= integrationTableEntries) return 0.0;
     const ShapeFunctionRecord* record = &integrationPointTable.shapeRecords[entry];
     int16_t type = set->elementType;

@@ -50,13 +50,13 @@ bool readPointData(LibraryElement* element, int32_t expected) {
 }  // namespace
 
 int16_t getPointVectorComponentCount(const LibraryElement* element) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     int16_t c = getStressComponentCount(set);
     return set && set->elementType == 1 ? (int16_t)(c + 1) : c;
 }
 
 void loadPointRecoveryMatrices(LibraryElement* element, int16_t point) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     ContinuumShape shape;
     if (!set || !continuumShapeOf(set, &shape)) return;
     int16_t nodes = element->nodeCount;
@@ -76,7 +76,7 @@ void loadPointRecoveryMatrices(LibraryElement* element, int16_t point) {
 
 void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double* strain, double*, double* thermalStrain,
                                  const double*) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     ContinuumShape shape;
     if (!set || !continuumShapeOf(set, &shape)) return;
     int16_t count = getPointVectorComponentCount(element);
@@ -115,13 +115,14 @@ void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double*
 int16_t computeCondensedDofValues(LibraryElement*, double*) { return 0; }
 
 void computeElasticPointStress(LibraryElement* element, int16_t column, const double* strain, double* stress) {
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!set) return;
-    buildElasticMatrix(element, set, column == 1 ? 1 : 0);
+    const double* D = getElementElasticMatrix(element, column == 1 ? 1 : 0);
+    if (!D) return;
     int16_t count = getPointVectorComponentCount(element);
     for (int16_t i = 0; i < count && i < 6; ++i) {
         double sum = 0.0;
-        for (int16_t j = 0; j < count && j < 6; ++j) sum += elementElasticMatrix[i][j] * strain[j];
+        for (int16_t j = 0; j < count && j < 6; ++j) sum += D[i * 6 + j] * strain[j];
         stress[i] = sum;
     }
 }

@@ -25,7 +25,6 @@
 #include "model/work_lists.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
-#include "shell/analysis_menus.h"
 
 #include <unistd.h>
 
@@ -84,7 +83,7 @@ bool writeSolvedStep() {
     bool writing = !silentSolveFlag && openResultFileOfStep();
     if (writing) {
         fseek(openResultFile, resultWritePosition, SEEK_SET);
-        std::memset(resultDirectory, 0, sizeof resultDirectory);
+        std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
         if (resultOutputEnabled && !writeResultDirectoryAt(openResultFile, resultWritePosition)) writesAborted = true;
     }
     if (writesResults()) {
@@ -97,18 +96,21 @@ bool writeSolvedStep() {
         FILE* keptHandle = modelFileHandle;
         modelFileHandle = openResultFile;
         recoveryRoutines.recoverStressesAndSmooth = recoverAndSmoothStresses;
-        std::vector<int16_t> types(propertySetCount > 0 ? propertySetCount : 1, -1);
-        for (int16_t p = 0; p < propertySetCount; ++p) types[p] = propertySetTable[p]->elementType;
-        recoverResultsAfterSolution(analysisSettings.activeAnalysisKind, types.data(), propertySetCount);
+        std::vector<int16_t> types(attributeSetTables.propertySetCount > 0 ? attributeSetTables.propertySetCount : 1,
+                                   -1);
+        for (int16_t p = 0; p < attributeSetTables.propertySetCount; ++p)
+            types[p] = attributeSetTables.propertySetTable[p]->elementType;
+        recoverResultsAfterSolution(analysisSettings.activeAnalysisKind, types.data(),
+                                    attributeSetTables.propertySetCount);
         modelFileHandle = keptHandle;
         closeSolverScratchFiles();
         if (stressRecoveryStoppedForDisk) writesAborted = true;
     }
     if (writing) {
         resultStepEndPosition = filePosition(openResultFile);
-        resultDirectory[resultDirectoryCapacity - 1] = resultStepEndPosition;
+        resultArea.resultDirectory[resultDirectoryCapacity - 1] = resultStepEndPosition;
         // A step cut short keeps no directory: the reader then finds no results in it.
-        if (writesAborted) std::memset(resultDirectory, 0, sizeof resultDirectory);
+        if (writesAborted) std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
         if (resultOutputEnabled) writeResultDirectoryAt(openResultFile, resultWritePosition);
         // Results of an earlier run behind this step are stale: the file ends with the step.
         fflush(openResultFile);
@@ -128,7 +130,7 @@ bool isResultFileOpen() { return writesResults(); }
 bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem, int32_t location,
                            bool doubles, bool unitRange, ResultValueSource source, void* context) {
     if (!writesResults()) return !writesAborted;
-    resultValuesAsDoubles = doubles ? 1 : 0;
+    resultArea.resultValuesAsDoubles = doubles ? 1 : 0;
     resultGroupCode = group;
     // 2000 in the third header word marks node blocks: one value per item.
     int64_t perComponent = (int64_t)items * (valuesPerItem == nodeBlockMark ? 1 : valuesPerItem);
@@ -160,7 +162,7 @@ bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int
         writesAborted = true;
         return false;
     }
-    resultDirectory[group] = at;
+    resultArea.resultDirectory[group] = at;
     return true;
 }
 
@@ -187,14 +189,14 @@ int16_t selectResultStepCatalogue() {
 bool backupResultStepCatalogue() {
     int16_t kind = selectResultStepCatalogue();
     if (kind < 0) return false;
-    copyResultStepList(&resultStepCatalogue[kind], &catalogueBackup);
+    copyResultStepList(&resultArea.resultStepCatalogue[kind], &catalogueBackup);
     return true;
 }
 
 bool restoreResultStepCatalogue() {
     int16_t kind = selectResultStepCatalogue();
     if (kind < 0) return false;
-    copyResultStepList(&catalogueBackup, &resultStepCatalogue[kind]);
+    copyResultStepList(&catalogueBackup, &resultArea.resultStepCatalogue[kind]);
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
-#include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/preferences.h"

@@ -434,7 +434,7 @@ ShapeFunctionRecord* evaluateShapeFunctionsByType(int16_t type, int16_t nodeCoun
 
 void evaluateElementShapeFunctions(const LibraryElement* element, const double point[3], int16_t valuesOnly,
                                    ShapeFunctionRecord* record) {
-    const PropertySet* set = getPropertySetOfObject(element->links);
+    const PropertySet* set = element->objectPropertySet;
     if (!set) return;
     evaluateShapeFunctionsByType(set->elementType, element->nodeCount, point, valuesOnly, record);
 }

@@ -81,11 +81,11 @@ void applyNodeSkewAxesToElement(const LibraryElement* element) {
     bool skewed = false;
     for (int16_t k = 0; k < element->nodeCount && !skewed; ++k) skewed = element->nodes[k].skewTriad != nullptr;
     if (!skewed) return;
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     // The blocks follow the element's DOFs per node, the pore pressure of a
     // consolidation run included, so that they match the packed matrix.
-    int16_t n = 0;
-    if (!set || getElementDofPerNodeExtra(element->links, &n) == 0 || n == 0) return;
+    int16_t n = element->dofPerNodeExtra;
+    if (!set || element->dofPerNode == 0 || n == 0) return;
     int32_t N = (int32_t)element->nodeCount * n;
     ensureSkewWorkMatrices(N);
     double* K = skewWorkMatrices;

@@ -406,7 +406,7 @@ void writePrescribedValuesIntoSolution(uint8_t withPrescribed) {
 int16_t solveBySkyline(uint8_t withPrescribed) {
     int16_t status = statusSolved;
     bool allocationFailed = false;
-    bool kept = keepSolution && reuseDecomposedMatrix;
+    bool kept = silentSolveFlag && reuseDecomposedMatrix;
     if (!kept) {
         numberEquations();
         if (equationCount == 0) goto solve;
@@ -425,7 +425,7 @@ int16_t solveBySkyline(uint8_t withPrescribed) {
     }
     if (reuseDecomposedMatrix) {
         // A kept solution holds its factor in memory; otherwise it comes from ".fro".
-        bool inMemory = keepSolution && matrixEntries;
+        bool inMemory = silentSolveFlag && matrixEntries;
         if (!inMemory && !equationModel.lineElementModel && !readDecomposedMatrix()) status = statusMatrixFilesMissing;
     } else {
         status = assembleSkylineStiffness(withPrescribed);

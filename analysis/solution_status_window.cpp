@@ -207,7 +207,7 @@ const char* getSolutionStatusItemText(int32_t item) {
 }
 
 void openSolutionStatusWindow() {
-    if (keepSolution || !solverPreferences.progressMessages) {
+    if (silentSolveFlag || !solverPreferences.progressMessages) {
         progressPanel.window = nullptr;
         return;
     }
@@ -289,7 +289,7 @@ void showTimeIntegrationStep(int16_t step) {
 
 void reportPhaseProgress(int16_t phase, int32_t count) {
     const SolutionProgressContext& run = solutionProgressContext;
-    if (!quietSolve || keepSolution || !progressPanel.window || run.timeStepRunning) return;
+    if (!quietSolve || silentSolveFlag || !progressPanel.window || run.timeStepRunning) return;
     if (count % 1000 != 0) return;
     int32_t base = 100 * run.stageCounter;
     int64_t equations = equationCount > 0 ? equationCount : 1;
@@ -339,14 +339,14 @@ void handleSolutionStatusCommand(int32_t item) {
 }
 
 void openPauseDialog() {
-    if (keepSolution || progressPanel.window) return;
+    if (silentSolveFlag || progressPanel.window) return;
     int32_t total = progressTotal;
     createIntoSlot(pauseDialog);
     progressTotal = total;
 }
 
 void openDiskSpaceDialog() {
-    if (keepSolution || progressPanel.window) return;
+    if (silentSolveFlag || progressPanel.window) return;
     int32_t total = progressTotal;
     createIntoSlot(diskSpaceDialog);
     progressTotal = total;
@@ -364,7 +364,7 @@ bool ensureDiskSpaceForSolution(int64_t bytes) {
             return true;
         }
         // A kept solution runs without windows: nobody could answer, so the write is refused.
-        if (keepSolution || !isWindowSystemReady()) {
+        if (silentSolveFlag || !isWindowSystemReady()) {
             diskWriteAllowed = 0;
             return false;
         }

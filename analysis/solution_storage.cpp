@@ -3,7 +3,6 @@
 // load-step table. Index arrays and matrices fail softly with a log line; every
 // other block ends the program through the terminating allocation.
 #include "analysis/solution_storage.h"
-#include "shell/analysis_menus.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/sparse_solver.h"
@@ -14,6 +13,9 @@
 #include <cstdio>
 #include <cstring>
 
+uint8_t silentSolveFlag = 0;
+uint8_t savedSilentSolveFlag = 0;
+uint8_t autoSolveSwitch = 0;
 int32_t equationCount = 0;
 int32_t systemVectorLength = 0;
 int32_t multiLoadCaseCount = 0;
@@ -46,9 +48,6 @@ int32_t modeVectorCount = 0;
 
 uint8_t* nodeLastElementFlags = nullptr;
 
-uint8_t& keepSolution = silentSolveFlag;
-uint8_t& savedKeepSolution = savedSilentSolveFlag;
-uint8_t& autoSolve = autoSolveSwitch;
 uint8_t reactionOutput = 0;
 uint8_t thirdCopyOption = 0;
 uint8_t quietSolve = 0;
@@ -122,7 +121,7 @@ void allocateLoadAndSolutionVectors() {
 }
 
 void freeLoadAndSolutionVectors() {
-    if (autoSolve) return;
+    if (autoSolveSwitch) return;
     loadVector = static_cast<double*>(releaseBlock(loadVector));
     displacementVector = static_cast<double*>(releaseBlock(displacementVector));
     freeVectorTable(loadCaseVectors, loadCaseVectorsHeld);
@@ -141,7 +140,7 @@ void allocateReactionVectors() {
 }
 
 void freeReactionVectors() {
-    if (!reactionOutput || autoSolve) return;
+    if (!reactionOutput || autoSolveSwitch) return;
     reactionVector = static_cast<double*>(releaseBlock(reactionVector));
     freeVectorTable(loadCaseReactionVectors, reactionCaseVectorsHeld);
 }
@@ -186,7 +185,7 @@ void allocateDofTables(int32_t componentCount, int32_t nodeCount) {
 }
 
 void freeNodeDofTables() {
-    if (keepSolution) return;
+    if (silentSolveFlag) return;
     for (int32_t c = 0; c < maxNodeDofComponents; ++c) dofTable[c] = static_cast<int32_t*>(releaseBlock(dofTable[c]));
     dofTableComponentCount = dofTableNodeCount = 0;
 }
@@ -212,7 +211,7 @@ bool _Allocate_free_dof() {
 }
 
 void freeSkylineIndexArrays() {
-    if (keepSolution) return;
+    if (silentSolveFlag) return;
     equationToDofMap = static_cast<int32_t*>(releaseBlock(equationToDofMap));
     skylineColumnPointers = static_cast<int32_t*>(releaseBlock(skylineColumnPointers));
     equationToDofMapSize = 0;
@@ -239,7 +238,7 @@ bool Allocate_gsm(int64_t count) {
 }
 
 void freeGlobalMatrix() {
-    if (keepSolution) return;
+    if (silentSolveFlag) return;
     matrixEntries = static_cast<double*>(releaseBlock(matrixEntries));
     auxiliaryMatrixEntries = static_cast<double*>(releaseBlock(auxiliaryMatrixEntries));
     matrixCountHeld = 0;
@@ -258,7 +257,7 @@ bool allocateMassMatrix(int64_t count) {
 }
 
 void freeMassMatrix() {
-    if (keepSolution) return;
+    if (silentSolveFlag) return;
     massMatrixEntries = static_cast<double*>(releaseBlock(massMatrixEntries));
     massCountHeld = massMatrixEntryCount = 0;
 }
@@ -284,7 +283,7 @@ void reallocateModeVectors(int32_t count) {
 }
 
 void freeModeVectors(int32_t) {
-    if (keepSolution) return;
+    if (silentSolveFlag) return;
     releaseModeVectors();
 }
 
@@ -294,7 +293,7 @@ void allocateNodeLastElementFlags(int32_t elementNodeTotal) {
 }
 
 void freeNodeLastElementFlags() {
-    if (keepSolution || !nodeLastElementFlags) return;
+    if (silentSolveFlag || !nodeLastElementFlags) return;
     nodeLastElementFlags = static_cast<uint8_t*>(releaseBlock(nodeLastElementFlags));
 }
 
@@ -307,9 +306,9 @@ void releaseSolverStorage() {
 }
 
 void releaseKeptSolution() {
-    if (!keepSolution) return;
-    keepSolution = 0;
-    savedKeepSolution = 0;
+    if (!silentSolveFlag) return;
+    silentSolveFlag = 0;
+    savedSilentSolveFlag = 0;
     releaseSparseSolverFactor();
     releaseSolverStorage();
 }

@@ -8,6 +8,13 @@
 
 #include "shell/menu_states.h"
 
+// Auto-solve of line-element models (set by the Solve menu): a silent solve shows
+// no progress, writes no result file and keeps the solver's storage and factor
+// between solves.
+extern uint8_t silentSolveFlag;
+extern uint8_t savedSilentSolveFlag;
+extern uint8_t autoSolveSwitch;
+
 // Sizes of the current solve.
 extern int32_t equationCount;        // equations of the current solve (set by the numbering)
 extern int32_t systemVectorLength;   // DOF positions: every node's DOF components in node order
@@ -49,11 +56,9 @@ extern int32_t modeVectorCount;
 // One zeroed byte per element node, filled by the frontal solver.
 extern uint8_t* nodeLastElementFlags;
 
-// Flags. keepSolution keeps DOF tables, index arrays, matrices and mode vectors between
-// silent solves; it is the auto-solve flag of the Solve menu under its solver name.
-extern uint8_t& keepSolution;
-extern uint8_t& savedKeepSolution;
-extern uint8_t& autoSolve;
+// Flags. While silentSolveFlag (the Solve menu's auto-solve flag) is on, the freers of
+// DOF tables, index arrays, matrices and mode vectors do nothing, so that repeated
+// silent solves keep them; with autoSolveSwitch on the system vectors are kept too.
 extern uint8_t reactionOutput;
 extern uint8_t thirdCopyOption;
 extern uint8_t quietSolve;               // no status window: progress by phase code

@@ -31,7 +31,6 @@
 #include "platform/cursors.h"
 #include "platform/reporting.h"
 #include "results/sections_isosurfaces.h"
-#include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/preferences.h"
@@ -99,7 +98,7 @@ void setRunRange() {
 
 // The combination catalogue holds a step per combination before the result area is written.
 void sizeCombinationCatalogue() {
-    ResultStepList* list = &resultStepCatalogue[combinationStepList];
+    ResultStepList* list = &resultArea.resultStepCatalogue[combinationStepList];
     if (!isLinearLoadCombinationMode()) {
         resizeResultStepList(list, 0);
         return;
@@ -124,7 +123,7 @@ bool prepareRunResultOutput() {
     if (!file) return false;
     bool sound = prepareResultOutput(file);
     fclose(file);
-    resultWritePosition = resultBlocksStart;
+    resultWritePosition = resultArea.resultBlocksStart;
     return sound;
 }
 
@@ -164,8 +163,8 @@ void resetRunOptions() {
 }
 
 void saveOrRestoreNodeBoundaryLinks(bool save) {
-    for (int32_t i = 0; i < nodeCount; ++i) {
-        Node* node = nodeTable[i];
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
         if (save) node->spareLink = node->boundarySet;
         else node->boundarySet = static_cast<BoundarySet*>(node->spareLink);
     }
@@ -197,7 +196,7 @@ void runSolveCommand() {
         scratchFileStamp = keepMatrixForReanalysis ? (int32_t)time(nullptr) : 0;
         collectAnalysisElements();
     }
-    if (elementCount == 0) {
+    if (modelTables.elementCount == 0) {
         reportNotice("No element properties are assigned!");
         closeSolutionStatusWindow();
         restoreCursor();
@@ -207,9 +206,9 @@ void runSolveCommand() {
     int16_t savedFirst = runRangeFirst, savedLast = runRangeLast;
     uint8_t savedContinue = continueRunRange;
     if (!continueRunRange) setRunRange();
-    chooseProgressStep(elementCount);
+    chooseProgressStep(modelTables.elementCount);
 
-    for (int32_t e = 0; e < elementCount; ++e) elementTable[e]->index = e;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
     bool saved = true;
     if (!silentSolveFlag) {
         if (analysisSettings.coupled && !coupledRun) resetAllSolutionStates();

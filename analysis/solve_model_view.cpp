@@ -1,9 +1,12 @@
 // Adapter from the model tables to the solvers' plain arrays and to the element
 // library's views. Nodes keep their table order (node i of the equation model is
-// nodeTable[i]); elements their list order. The element stiffness of the solvers
-// comes from the element library through the element's view.
+// nodeTable[i]); elements their list order. Each view carries its element's property
+// set, integration rule and DOFs resolved once, and the elastic matrices of its set,
+// built once per set. The element stiffness of the solvers comes from the element
+// library through the element's view.
 #include "analysis/solve_model_view.h"
 
+#include "analysis/constitutive_elastic.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/equation_model.h"
@@ -39,6 +42,7 @@ struct SolveModelView {
     uint8_t* elementSkipped;
     LibraryElement* elements;
     LibraryNode* libraryNodes;
+    SetElasticMatrices* elasticMatrices;   // one entry per distinct property set of the elements
 };
 SolveModelView view;
 
@@ -70,6 +74,30 @@ void elementStiffness(int32_t e, uint8_t withPrescribed, double* packed) {
     std::memcpy(packed, packedElementMatrix, (size_t)count * sizeof(double));
 }
 
+// Gives the elements of one property set the one copy of its elastic matrices.
+void shareElasticMatrices(SolveModelView& v) {
+    std::vector<const PropertySet*> sets;
+    std::vector<int32_t> setOf(v.elementCount, -1);
+    for (int32_t e = 0; e < v.elementCount; ++e) {
+        const PropertySet* set = v.elements[e].propertySet;
+        if (!set) continue;
+        // Consecutive elements mostly share their set.
+        int32_t k = e > 0 && setOf[e - 1] >= 0 && sets[setOf[e - 1]] == set ? setOf[e - 1] : -1;
+        for (int32_t i = 0; k < 0 && i < (int32_t)sets.size(); ++i)
+            if (sets[i] == set) k = i;
+        if (k < 0) {
+            k = (int32_t)sets.size();
+            sets.push_back(set);
+        }
+        setOf[e] = k;
+    }
+    v.elasticMatrices = allocateArray<SetElasticMatrices>((int32_t)sets.size() + 1);
+    std::vector<uint8_t> built(sets.size(), 0);
+    for (size_t k = 0; k < sets.size(); ++k) built[k] = buildSetElasticMatrices(sets[k], &v.elasticMatrices[k]);
+    for (int32_t e = 0; e < v.elementCount; ++e)
+        if (setOf[e] >= 0 && built[setOf[e]]) v.elements[e].elasticMatrices = &v.elasticMatrices[setOf[e]];
+}
+
 }  // namespace
 
 void releaseSolveModelView() {
@@ -85,6 +113,7 @@ void releaseSolveModelView() {
     freeBlock(view.elementSkipped);
     freeBlock(view.elements);
     freeBlock(view.libraryNodes);
+    freeBlock(view.elasticMatrices);
     view = SolveModelView{};
     equationModel = EquationModel{};
 }
@@ -92,18 +121,18 @@ void releaseSolveModelView() {
 void buildSolveModelView() {
     releaseSolveModelView();
     SolveModelView& v = view;
-    v.nodeCount = nodeCount;
-    v.elementCount = elementCount;
-    for (int32_t e = 0; e < elementCount; ++e) v.elementNodeTotal += elementTable[e]->nodeCount;
+    v.nodeCount = modelTables.nodeCount;
+    v.elementCount = modelTables.elementCount;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) v.elementNodeTotal += modelTables.elementTable[e]->nodeCount;
 
-    v.nodeDofCounts = allocateArray<int16_t>(nodeCount);
-    v.nodeDofWords = allocateArray<int16_t>(nodeCount);
-    v.supports = allocateArray<NodeSupport>(nodeCount);
-    v.supportOfNode = allocateArray<const NodeSupport*>(nodeCount);
-    v.triads = static_cast<double(*)[3][3]>(allocateZeroedBlock(nodeCount, (int32_t)sizeof(double[3][3])));
-    std::vector<uint8_t> skewed(nodeCount, 0);
-    for (int32_t i = 0; i < nodeCount; ++i) {
-        Node* node = nodeTable[i];
+    v.nodeDofCounts = allocateArray<int16_t>(modelTables.nodeCount);
+    v.nodeDofWords = allocateArray<int16_t>(modelTables.nodeCount);
+    v.supports = allocateArray<NodeSupport>(modelTables.nodeCount);
+    v.supportOfNode = allocateArray<const NodeSupport*>(modelTables.nodeCount);
+    v.triads = static_cast<double(*)[3][3]>(allocateZeroedBlock(modelTables.nodeCount, (int32_t)sizeof(double[3][3])));
+    std::vector<uint8_t> skewed(modelTables.nodeCount, 0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
         node->index = i;
         v.nodeDofCounts[i] = getNodeDofCount(node);
         v.nodeDofWords[i] = node->dofCount;
@@ -115,20 +144,20 @@ void buildSolveModelView() {
         skewed[i] = computeNodeSkewTriad(node, constraintStaticCondensation, v.triads[i]) ? 1 : 0;
     }
 
-    v.elementNodeStart = allocateArray<int32_t>(elementCount + 1);
+    v.elementNodeStart = allocateArray<int32_t>(modelTables.elementCount + 1);
     v.elementNodes = allocateArray<int32_t>(v.elementNodeTotal);
-    v.elementDofPerNode = allocateArray<int16_t>(elementCount);
-    v.elementDofPerNodeExtra = allocateArray<int16_t>(elementCount);
-    v.elementSkipped = allocateArray<uint8_t>(elementCount);
-    v.elements = allocateArray<LibraryElement>(elementCount);
+    v.elementDofPerNode = allocateArray<int16_t>(modelTables.elementCount);
+    v.elementDofPerNodeExtra = allocateArray<int16_t>(modelTables.elementCount);
+    v.elementSkipped = allocateArray<uint8_t>(modelTables.elementCount);
+    v.elements = allocateArray<LibraryElement>(modelTables.elementCount);
     v.libraryNodes = allocateArray<LibraryNode>(v.elementNodeTotal);
 
     EquationModel m = {};
-    m.nodeCount = nodeCount;
+    m.nodeCount = modelTables.nodeCount;
     m.nodeDofCounts = v.nodeDofCounts;
     m.nodeDofWords = v.nodeDofWords;
     m.nodeSupports = v.supportOfNode;
-    m.elementCount = elementCount;
+    m.elementCount = modelTables.elementCount;
     m.elementNodeStart = v.elementNodeStart;
     m.elementNodes = v.elementNodes;
     m.elementDofPerNode = v.elementDofPerNode;
@@ -144,20 +173,20 @@ void buildSolveModelView() {
     assignNodeDofPositions();
 
     int32_t at = 0;
-    for (int32_t e = 0; e < elementCount; ++e) {
-        Element* element = elementTable[e];
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
         element->index = e;
         v.elementNodeStart[e] = at;
-        int16_t extra = 0;
-        v.elementDofPerNode[e] = getElementDofPerNodeExtra(element, &extra);
-        v.elementDofPerNodeExtra[e] = extra;
-        v.elementSkipped[e] = isBarrierOrUnassignedProperty(element, 1) ? 1 : 0;
         LibraryElement& library = v.elements[e];
         library.nodeCount = element->nodeCount;
         library.nodes = &v.libraryNodes[at];
         library.links = element;
         library.localAxisSet = element->localAxisSet;
         library.embedded = element->embedded;
+        resolveLibraryElement(&library);
+        v.elementDofPerNode[e] = library.dofPerNode;
+        v.elementDofPerNodeExtra[e] = library.dofPerNodeExtra;
+        v.elementSkipped[e] = isBarrierOrUnassignedProperty(element, 1) ? 1 : 0;
         for (int32_t k = 0; k < element->nodeCount; ++k, ++at) {
             const Node* node = element->nodes[k];
             int32_t i = node->index;
@@ -172,7 +201,8 @@ void buildSolveModelView() {
                 if (!support->freeFlags[c]) ln.restrainedMask |= (uint8_t)(1u << c);
         }
     }
-    v.elementNodeStart[elementCount] = at;
+    v.elementNodeStart[modelTables.elementCount] = at;
+    shareElasticMatrices(v);
 }
 
 LibraryElement* getSolveElementView(int32_t element) {

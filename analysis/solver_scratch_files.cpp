@@ -120,13 +120,13 @@ void deleteSolverScratchFiles() {
 }
 
 bool openElementMatrixFile() {
-    if (!scratchFilesInUse || (keepSolution && reuseDecomposedMatrix)) return false;
+    if (!scratchFilesInUse || (silentSolveFlag && reuseDecomposedMatrix)) return false;
     if (!elementMatrixFile) elementMatrixFile = openStamped(".mtx");
     return elementMatrixFile != nullptr;
 }
 
 void closeElementMatrixFile() {
-    if (!scratchFilesInUse || (keepSolution && reuseDecomposedMatrix)) return;
+    if (!scratchFilesInUse || (silentSolveFlag && reuseDecomposedMatrix)) return;
     closeFile(elementMatrixFile);
 }
 

@@ -1,6 +1,6 @@
 // Sparse direct solver. Indices are 0-based while the program builds, assembles and
 // reads them and 1-based while the kit holds them. A run that keeps its solution
-// (keepSolution) also keeps the kit's factorization, so that later solves of the run
+// (silentSolveFlag) also keeps the kit's factorization, so that later solves of the run
 // reuse it; every other solve releases it at its end.
 #include "analysis/sparse_solver.h"
 
@@ -111,7 +111,7 @@ bool buildEquationToDofMap() {
 }
 
 void freeEquationToDofMap() {
-    if (keepSolution) return;
+    if (silentSolveFlag) return;
     equationToDofMap = static_cast<int32_t*>(releaseBlock(equationToDofMap));
     equationToDofMapSize = 0;
 }
@@ -381,7 +381,7 @@ int16_t runSparseSolverStage(int16_t stage) {
 int16_t solveBySparse(uint8_t withPrescribed) {
     int16_t status = statusSolved;
     int32_t failedStep = 0;
-    bool kept = keepSolution && reuseDecomposedMatrix;
+    bool kept = silentSolveFlag && reuseDecomposedMatrix;
     stageProgressCount = 0;
     // This solve's matrix is the symmetric upper triangle, whatever an earlier run used.
     unsymmetricSparseMatrix = 0;
@@ -398,7 +398,7 @@ int16_t solveBySparse(uint8_t withPrescribed) {
             reportProgressRange(5);
             reportProgressPosition(0);
         }
-        bool inMemory = keepSolution && matrixEntries;
+        bool inMemory = silentSolveFlag && matrixEntries;
         if (!inMemory && !equationModel.lineElementModel && !readDecomposedMatrix()) {
             status = statusMatrixFilesMissing;
             goto release;
@@ -434,7 +434,7 @@ solve:
     }
 release:
     // A kept solution keeps the factorization for the later solves of its run.
-    if (equationCount > 0 && !(keepSolution && status == statusSolved)) runSparseSolverStage(3);
+    if (equationCount > 0 && !(silentSolveFlag && status == statusSolved)) runSparseSolverStage(3);
     shiftSparseIndicesToZeroBased();
     advanceBar();
 ask:

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/element_preparation.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
@@ -22,6 +23,7 @@
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/work_lists.h"
@@ -74,8 +76,8 @@ void freeTables(StressRecoveryTables& t) {
 }
 
 void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
-    Element* element = elementTable[e];
-    const PropertySet* set = getPropertySetInCurrentStage(element);
+    Element* element = modelTables.elementTable[e];
+    const PropertySet* set = view->propertySet;
     int16_t c = getStressComponentCount(set);
     int16_t vector = getPointVectorComponentCount(view);
     int16_t cs = (set->elementType == 1 && isMaterialNonlinearStatic()) ? (int16_t)(c + 1) : c;
@@ -154,7 +156,7 @@ void recoverAndSmoothStresses() {
     t.P = (int16_t)(t.N + 1);
     t.D = (int16_t)(analysisSettings.analysisDimension + 1);
     logMemoryStatus("Before Smoothing :");
-    resultValuesAsDoubles = resultPrecisionOption;
+    resultArea.resultValuesAsDoubles = resultPrecisionOption;
 
     numberElementNodeSlots();
     t.strain = allocateElementNodeTable(t.Ss);
@@ -164,27 +166,26 @@ void recoverAndSmoothStresses() {
     if (isOutputItemOn(outputEquivalentStress)) t.equivalentStress = allocateElementNodeTable(1);
     if (isOutputItemOn(outputYieldFactor)) t.yieldFactor = allocateElementNodeTable(2);
     if (keepPointStresses) {
-        t.pointStart = allocateArray<int32_t>(elementCount + 1);
-        for (int32_t e = 0; e < elementCount; ++e) {
-            Element* element = elementTable[e];
+        t.pointStart = allocateArray<int32_t>(modelTables.elementCount + 1);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            Element* element = modelTables.elementTable[e];
             element->integrationPointCount = getElementIntegrationScheme(element, element->nodeCount);
             t.pointStart[e + 1] = t.pointStart[e] + element->integrationPointCount;
         }
-        t.pointTotal = t.pointStart[elementCount];
+        t.pointTotal = t.pointStart[modelTables.elementCount];
         t.pointStresses = allocateArray<double>(t.pointTotal * t.Ss + 1);
     }
 
     reportProgressText("Stress recovery and smoothing.", currentStepIndex, currentIterationIndex);
-    int32_t total = (int32_t)(1.25 * elementCount);
+    int32_t total = (int32_t)(1.25 * modelTables.elementCount);
     reportProgressRange(total);
     reportProgressPosition(0);
     plasticYieldingPresent = 0;
     clearConstitutiveCache();
 
-    for (int32_t e = 0; e < elementCount; ++e) {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         LibraryElement* view = getSolveElementView(e);
-        const PropertySet* set = getPropertySetInCurrentStage(elementTable[e]);
-        if (!view || isSkippedElement(elementTable[e], set)) continue;
+        if (!view || isSkippedElement(modelTables.elementTable[e], view->propertySet)) continue;
         recoverElement(t, e, view);
         if (isProgressStep(e + 1)) reportProgressPosition(e);
     }
@@ -193,10 +194,10 @@ void recoverAndSmoothStresses() {
     if (stressWanted) smoothNodalValuesByGroup(&t.stress, t.Ss);
     if (t.equivalentStress.components) smoothNodalValuesByGroup(&t.equivalentStress, 1);
     if (t.yieldFactor.components) smoothNodalValuesByGroup(&t.yieldFactor, 2);
-    reportProgressPosition((int32_t)(1.05 * elementCount));
+    reportProgressPosition((int32_t)(1.05 * modelTables.elementCount));
     if (t.principalStrain.components) averageNodalValuesByElementType(&t.principalStrain, t.P);
     smoothNodalValuesByGroup(&t.principalStress, t.P);
-    reportProgressPosition((int32_t)(1.10 * elementCount));
+    reportProgressPosition((int32_t)(1.10 * modelTables.elementCount));
 
     if (!writeStructuralResultBlocks(t)) stressRecoveryStoppedForDisk = true;
     reportProgressPosition(total);

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/post_solution.h"
 #include "analysis/principal_values.h"
 #include "attributes/property_kinds.h"
@@ -55,8 +56,8 @@ double pointValue(int32_t component, int32_t index, bool* widens, void* context)
 std::vector<double> principalDirections(const StressRecoveryTables& t, const ElementNodeTable& source, int16_t flag,
                                         const std::vector<uint8_t>& tookPart) {
     std::vector<double> out((size_t)t.N * elementNodeSlotCount * t.D, 0.0);
-    for (int32_t e = 0; e < elementCount; ++e) {
-        const Element* element = elementTable[e];
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
         const PropertySet* set = getPropertySetInCurrentStage(element);
         if (!tookPart[e] || !set || isLineElementProperty(element, 1) || testAnchorProperty(element, 1)) continue;
         int16_t count = getStressComponentCount(set);
@@ -78,8 +79,8 @@ std::vector<double> principalDirections(const StressRecoveryTables& t, const Ele
 // Top then bottom surface values of plates and shells, component by component.
 std::vector<double> surfaceValues(const ElementNodeTable& source, bool strains) {
     std::vector<double> out((size_t)3 * 2 * elementNodeSlotCount, 0.0);
-    for (int32_t e = 0; e < elementCount; ++e) {
-        const Element* element = elementTable[e];
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
         const PropertySet* set = getPropertySetInCurrentStage(element);
         if (!set || (set->elementType != 3 && set->elementType != 4)) continue;
         double t = set->parameters.thickness[0];
@@ -104,10 +105,10 @@ std::vector<double> surfaceValues(const ElementNodeTable& source, bool strains) 
 bool writeStructuralResultBlocks(const StressRecoveryTables& t) {
     if (!isResultFileOpen()) return true;
     std::vector<int32_t> slotElement(elementNodeSlotCount + 1, 0);
-    std::vector<uint8_t> tookPart(elementCount + 1, 0);
-    for (int32_t e = 0; e < elementCount; ++e) {
+    std::vector<uint8_t> tookPart(modelTables.elementCount + 1, 0);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         for (int32_t s = elementNodeSlotStart[e]; s < elementNodeSlotStart[e + 1]; ++s) slotElement[s] = e;
-        const Element* element = elementTable[e];
+        const Element* element = modelTables.elementTable[e];
         const PropertySet* set = getPropertySetInCurrentStage(element);
         tookPart[e] = set && !isElementDestroyed(element) && !isUnassignedProperty(element, 1) &&
                       !isLineElementProperty(element, 1) && getStressComponentCount(set) > 0;

@@ -188,7 +188,7 @@ void computeQuad8CentrePoint(const LibraryElement* element, double point[3]) {
 void computeSurfaceFrameAtNode(const LibraryElement* element, int16_t node, double frame[3][3]) {
     const IntegrationPointTable& table = integrationPointTable;
     int16_t n = element->nodeCount;
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!(isThinPlateOrShellProperty(set) && (n == 6 || n == 8))) {
         int16_t entry = table.rulePointCount + node;
         if (entry < 0 || entry >= integrationTableEntries) return;

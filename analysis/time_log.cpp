@@ -5,7 +5,7 @@
 
 #include "platform/file_primitives.h"
 #include "platform/reporting.h"
-#include "shell/analysis_menus.h"
+#include "analysis/solution_storage.h"
 
 namespace {
 

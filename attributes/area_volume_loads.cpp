@@ -4,6 +4,7 @@
 #include "attributes/area_volume_loads.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/integration_points.h"
 #include "attributes/load_condition_queries.h"
 #include "attributes/load_value_laws.h"

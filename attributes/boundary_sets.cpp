@@ -14,9 +14,6 @@
 
 #include <cmath>
 
-BoundarySet** boundarySetTable = nullptr;
-int16_t boundarySetCount = 0;
-int32_t boundarySetCapacity = 0;
 BoundarySet* currentBoundarySet = nullptr;
 BoundarySet* savedCurrentBoundarySet = nullptr;
 
@@ -31,15 +28,15 @@ constexpr double sameValue = 1e-15;
 // surface mesh.
 template <typename Visit>
 void forEachBoundaryHolder(Visit visit) {
-    for (int32_t i = 0; i < nodeCount; ++i) {
-        Node* node = nodeTable[i];
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
         visit(node->boundarySet, node->stageBoundarySets, node->boundaryUndoSlot);
     }
-    for (int32_t c = 0; c < curveCount; ++c)
-        for (Curve* segment = curveTable[c]; segment; segment = segment->next)
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             visit(segment->boundarySet, segment->stageBoundarySets, segment->boundaryUndoSlot);
-    for (int32_t s = 0; s < surfaceMeshCount; ++s) {
-        SurfaceMesh* surface = surfaceMeshTable[s];
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         visit(surface->boundarySet, surface->stageBoundarySets, surface->boundaryUndoSlot);
     }
 }
@@ -93,7 +90,7 @@ void forgetLinksTo(BoundarySet* set) {
 }
 
 const char* otherBoundarySetName(int32_t index, const void* self) {
-    const BoundarySet* other = boundarySetTable[index];
+    const BoundarySet* other = attributeSetTables.boundarySetTable[index];
     return other && other != self ? other->name : nullptr;
 }
 
@@ -112,18 +109,20 @@ int16_t getNaturalDofCount() {
 }
 
 void growBoundarySetTable() {
-    if (boundarySetTable && boundarySetCount < boundarySetCapacity - 1) return;
-    int32_t oldCapacity = boundarySetTable ? boundarySetCapacity : 0;
+    if (attributeSetTables.boundarySetTable &&
+        attributeSetTables.boundarySetCount < attributeSetTables.boundarySetCapacity - 1)
+        return;
+    int32_t oldCapacity = attributeSetTables.boundarySetTable ? attributeSetTables.boundarySetCapacity : 0;
     int32_t capacity = oldCapacity + boundarySetTableStep;
-    while (boundarySetCount >= capacity - 1) capacity += boundarySetTableStep;
-    boundarySetTable = reallocateArray(boundarySetTable, capacity);
-    for (int32_t i = oldCapacity; i < capacity; ++i) boundarySetTable[i] = nullptr;
-    boundarySetCapacity = capacity;
+    while (attributeSetTables.boundarySetCount >= capacity - 1) capacity += boundarySetTableStep;
+    attributeSetTables.boundarySetTable = reallocateArray(attributeSetTables.boundarySetTable, capacity);
+    for (int32_t i = oldCapacity; i < capacity; ++i) attributeSetTables.boundarySetTable[i] = nullptr;
+    attributeSetTables.boundarySetCapacity = capacity;
 }
 
 BoundarySet* appendBoundarySet() {
     growBoundarySetTable();
-    BoundarySet*& slot = boundarySetTable[boundarySetCount];
+    BoundarySet*& slot = attributeSetTables.boundarySetTable[attributeSetTables.boundarySetCount];
     if (!slot) slot = allocateArray<BoundarySet>(1);
     else forgetLinksTo(slot);   // the parked set cannot come back any more
     BoundarySet* set = slot;
@@ -133,8 +132,8 @@ BoundarySet* appendBoundarySet() {
     set->localDirections = 0;
     for (uint8_t& flag : set->deformationDofFlag) flag = 0;
     copyBoundaryConditions(currentBoundarySet, set);
-    nameBoundarySet(set, boundarySetCount + 1);
-    ++boundarySetCount;
+    nameBoundarySet(set, attributeSetTables.boundarySetCount + 1);
+    ++attributeSetTables.boundarySetCount;
     freeParkedBoundarySets();
     return set;
 }
@@ -169,37 +168,44 @@ void copyBoundaryConditions(const BoundarySet* source, BoundarySet* destination)
 
 void nameBoundarySet(BoundarySet* set, int32_t number) {
     if (!set) return;
-    chooseUniqueSetName(set->name, sizeof set->name, "B", number, boundarySetCount, otherBoundarySetName, set);
+    chooseUniqueSetName(set->name, sizeof set->name, "B", number, attributeSetTables.boundarySetCount,
+                        otherBoundarySetName, set);
 }
 
 int16_t indexOfBoundarySet(const BoundarySet* set) {
     if (!set) return -1;
-    for (int16_t i = 0; i < boundarySetCount; ++i)
-        if (boundarySetTable[i] == set) return i;
+    for (int16_t i = 0; i < attributeSetTables.boundarySetCount; ++i)
+        if (attributeSetTables.boundarySetTable[i] == set) return i;
     return -1;
 }
 
 void condenseBoundarySetTable() {
     freeParkedBoundarySets();
-    for (int16_t i = 0; i < boundarySetCount; ++i) boundarySetTable[i]->number = i;
-    boundarySetCount = (int16_t)parkUnkeptRecords(boundarySetTable, boundarySetCount,
-                                                  [](BoundarySet* set, int32_t) { return set->keepFlag != 0; });
+    for (int16_t i = 0; i < attributeSetTables.boundarySetCount; ++i)
+        attributeSetTables.boundarySetTable[i]->number = i;
+    attributeSetTables.boundarySetCount =
+        (int16_t)parkUnkeptRecords(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount,
+                                   [](BoundarySet* set, int32_t) { return set->keepFlag != 0; });
 }
 
 bool restoreBoundarySetTableOrder() {
-    int16_t oldCount = boundarySetCount;
-    boundarySetCount = (int16_t)restoreNumberedOrder(boundarySetTable, boundarySetCapacity, &BoundarySet::number);
+    int16_t oldCount = attributeSetTables.boundarySetCount;
+    attributeSetTables.boundarySetCount = (int16_t)restoreNumberedOrder(
+        attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCapacity, &BoundarySet::number);
     if (indexOfBoundarySet(savedCurrentBoundarySet) >= 0) {
         currentBoundarySet = savedCurrentBoundarySet;
         updateUnassignedFlag();
     }
-    return boundarySetCount != oldCount;
+    return attributeSetTables.boundarySetCount != oldCount;
 }
 
 void freeParkedBoundarySets() {
-    for (int32_t i = boundarySetCount; boundarySetTable && i < boundarySetCapacity && boundarySetTable[i]; ++i) {
-        freeBoundarySet(boundarySetTable[i]);
-        boundarySetTable[i] = nullptr;
+    for (int32_t i = attributeSetTables.boundarySetCount;
+         attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity &&
+         attributeSetTables.boundarySetTable[i];
+         ++i) {
+        freeBoundarySet(attributeSetTables.boundarySetTable[i]);
+        attributeSetTables.boundarySetTable[i] = nullptr;
     }
 }
 
@@ -210,25 +216,23 @@ void freeBoundarySet(BoundarySet* set) {
 }
 
 void resetBoundarySetTableSlots() {
-    for (int32_t i = boundarySetCount; boundarySetTable && i < boundarySetCapacity; ++i) boundarySetTable[i] = nullptr;
+    for (int32_t i = attributeSetTables.boundarySetCount;
+         attributeSetTables.boundarySetTable && i < attributeSetTables.boundarySetCapacity; ++i)
+        attributeSetTables.boundarySetTable[i] = nullptr;
 }
 
 void clearAllBoundaryAssignments() {
-    for (int32_t i = 0; boundarySetTable && i < boundarySetCapacity && boundarySetTable[i]; ++i) {
-        freeBlock(boundarySetTable[i]);
-        boundarySetTable[i] = nullptr;
-    }
-    boundarySetCount = 0;
+    releaseBoundarySets();
     forEachBoundaryHolder([](BoundarySet*& own, BoundarySet**& stages, BoundarySet*& undo) {
         own = undo = nullptr;
         stages = static_cast<BoundarySet**>(releaseBlock(stages));
     });
-    currentBoundarySet = savedCurrentBoundarySet = nullptr;
 }
 
 void purgeUnusedBoundarySets() {
-    if (boundarySetCount <= 1) return;
-    for (int16_t i = 0; i < boundarySetCount; ++i) boundarySetTable[i]->keepFlag = 0;
+    if (attributeSetTables.boundarySetCount <= 1) return;
+    for (int16_t i = 0; i < attributeSetTables.boundarySetCount; ++i)
+        attributeSetTables.boundarySetTable[i]->keepFlag = 0;
     bool staged = analysisSettings.staged != 0;
     forEachBoundaryHolder([staged](BoundarySet*& own, BoundarySet**& stages, BoundarySet*&) {
         if (own) own->keepFlag = 1;
@@ -237,20 +241,22 @@ void purgeUnusedBoundarySets() {
     });
     savedCurrentBoundarySet = currentBoundarySet;
     int16_t oldPosition = indexOfBoundarySet(currentBoundarySet);
-    if (oldPosition == boundarySetCount - 1) currentBoundarySet->keepFlag = 1;
+    if (oldPosition == attributeSetTables.boundarySetCount - 1) currentBoundarySet->keepFlag = 1;
     condenseBoundarySetTable();
-    if (indexOfBoundarySet(currentBoundarySet) >= 0 || boundarySetCount == 0) return;
-    if (oldPosition < 0) currentBoundarySet = boundarySetTable[0];
-    else if (oldPosition >= boundarySetCount) currentBoundarySet = boundarySetTable[boundarySetCount - 1];
-    else currentBoundarySet = boundarySetTable[oldPosition];
+    if (indexOfBoundarySet(currentBoundarySet) >= 0 || attributeSetTables.boundarySetCount == 0) return;
+    if (oldPosition < 0) currentBoundarySet = attributeSetTables.boundarySetTable[0];
+    else if (oldPosition >= attributeSetTables.boundarySetCount)
+        currentBoundarySet = attributeSetTables.boundarySetTable[attributeSetTables.boundarySetCount - 1];
+    else currentBoundarySet = attributeSetTables.boundarySetTable[oldPosition];
 }
 
 void releaseBoundarySets() {
-    for (int32_t i = 0; boundarySetTable && i < boundarySetCapacity && boundarySetTable[i]; ++i) {
-        freeBlock(boundarySetTable[i]);
-        boundarySetTable[i] = nullptr;
+    AttributeSetTables& a = attributeSetTables;
+    for (int32_t i = 0; a.boundarySetTable && i < a.boundarySetCapacity && a.boundarySetTable[i]; ++i) {
+        freeBlock(a.boundarySetTable[i]);
+        a.boundarySetTable[i] = nullptr;
     }
-    boundarySetCount = 0;
+    a.boundarySetCount = 0;
     currentBoundarySet = savedCurrentBoundarySet = nullptr;
 }
 

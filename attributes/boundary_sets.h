@@ -3,6 +3,8 @@
 // the queries that tell which set an object carries.
 #pragma once
 
+#include "attributes/attribute_set_tables.h"
+
 #include <cstdint>
 
 struct Node;
@@ -29,10 +31,7 @@ struct BoundarySet {
     uint8_t dofFree[boundaryDofLimit];  // 1 free, 0 restrained
 };
 
-// Live sets first; parked sets (removed, kept for undo) follow up to the first null slot.
-extern BoundarySet** boundarySetTable;
-extern int16_t boundarySetCount;
-extern int32_t boundarySetCapacity;
+// The boundary set table is a field of attributeSetTables.
 extern BoundarySet* currentBoundarySet;
 extern BoundarySet* savedCurrentBoundarySet;
 

@@ -23,15 +23,15 @@ constexpr double gaussFractions[3] = {0.11270165, 0.5, 0.88729835};
 constexpr double gaussWeights[3] = {5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
 
 void markMidSideNodes() {
-    for (int32_t m = 0; m < surfaceMeshCount; ++m) {
-        const SurfaceMesh* mesh = surfaceMeshTable[m];
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
         for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
             const Element* element = mesh->elements[e];
             for (int32_t k = 0; element && k < element->nodeCount; ++k) element->nodes[k]->midSideMark = 0;
         }
     }
-    for (int32_t m = 0; m < surfaceMeshCount; ++m) {
-        const SurfaceMesh* mesh = surfaceMeshTable[m];
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
         for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
             const Element* element = mesh->elements[e];
             if (!element || (element->nodeCount != 6 && element->nodeCount != 8)) continue;

@@ -9,7 +9,7 @@
 
 int16_t computeElementAveragePorePressure(const LibraryElement* element, double* average) {
     *average = 0.0;
-    const PropertySet* set = getPropertySetInCurrentStage(element->links);
+    const PropertySet* set = element->propertySet;
     if (!set || !element->hasPorePressures || element->nodeCount <= 0) return 0;
     double sum = 0.0;
     for (int16_t k = 0; k < element->nodeCount; ++k) sum += element->nodes[k].porePressure;

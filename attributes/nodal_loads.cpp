@@ -68,19 +68,20 @@ void distributeCurveObject(LoadSet* set, Curve* curve) {
 // Sets and the temperature pass shared by the three conversions.
 void beginConversion() {
     shapeTableKey = LoadShapeTableKey{-1, -1};
-    for (int32_t i = 0; i < nodeCount; ++i) nodeTable[i]->fieldValueSum = nodeTable[i]->fieldWeightSum = 0.0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        modelTables.nodeTable[i]->fieldValueSum = modelTables.nodeTable[i]->fieldWeightSum = 0.0;
     clearConstitutiveCache();
 }
 
 void averageNodalTemperatures() {
-    for (int32_t i = 0; i < nodeCount; ++i) {
-        Node* node = nodeTable[i];
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
         if (node->fieldWeightSum <= smallestTemperatureWeight) continue;
         node->fieldValueSum /= node->fieldWeightSum;
         node->fieldWeightSum = node->fieldValueSum;
     }
     clearConstitutiveCache();
-    for (int32_t e = 0; e < elementCount; ++e) computeElementThermalLoads(elementTable[e]);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) computeElementThermalLoads(modelTables.elementTable[e]);
 }
 
 void convertLoadSet(LoadSet* set, bool* temperatureMet) {
@@ -104,8 +105,8 @@ bool takesObject(LoadSet* set, int32_t k) {
 }  // namespace
 
 void clearNodeLoadSlots() {
-    for (int32_t i = 0; i < nodeCount; ++i) {
-        Node* node = nodeTable[i];
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
         node->index = i;
         node->queryFlag = 0;
         for (double& slot : node->loadSlots) slot = 0.0;

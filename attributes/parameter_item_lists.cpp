@@ -350,5 +350,6 @@ void countPropertyItems(PropertySet* set) {
 }
 
 void countAllPropertyItems() {
-    for (int16_t i = 0; i < propertySetCount; ++i) countPropertyItems(propertySetTable[i]);
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        countPropertyItems(attributeSetTables.propertySetTable[i]);
 }

@@ -209,8 +209,8 @@ void initialiseNamedValues(PropertySet* templateSet, PropertySet* set) {
 
 // The last set of the first table other than set with the type, or null.
 PropertySet* lastSetOfType(const PropertySet* set, int16_t type) {
-    for (int32_t i = propertySetCount - 1; i >= 0; --i) {
-        PropertySet* other = propertySetTable[i];
+    for (int32_t i = attributeSetTables.propertySetCount - 1; i >= 0; --i) {
+        PropertySet* other = attributeSetTables.propertySetTable[i];
         if (other != set && other->elementType == type) return other;
     }
     return nullptr;

@@ -22,12 +22,6 @@
 #include <initializer_list>
 #include <utility>
 
-PropertySet** propertySetTable = nullptr;
-int16_t propertySetCount = 0;
-int32_t propertySetCapacity = 0;
-PropertySet** secondFieldPropertySetTable = nullptr;
-int16_t secondFieldPropertySetCount = 0;
-int32_t secondFieldPropertySetCapacity = 0;
 static PropertySet placeholderRecord = [] {
     PropertySet set{};
     set.elementType = -1;
@@ -61,16 +55,16 @@ constexpr double sameValue = 1e-15;
 // Every element of every volume mesh, surface mesh and curve segment.
 template <typename Visit>
 void forEachMeshElement(Visit visit) {
-    for (int32_t v = 0; v < volumeMeshCount; ++v) {
-        VolumeMesh* volume = volumeMeshTable[v];
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
         for (int32_t i = 0; i < volume->elementCount; ++i) visit(volume->elements[i]);
     }
-    for (int32_t s = 0; s < surfaceMeshCount; ++s) {
-        SurfaceMesh* surface = surfaceMeshTable[s];
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         for (int32_t i = 0; i < surface->elementCount; ++i) visit(surface->elements[i]);
     }
-    for (int32_t c = 0; c < curveCount; ++c)
-        for (Curve* segment = curveTable[c]; segment; segment = segment->next)
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             for (int32_t i = 0; i < segment->lineElementCount; ++i) visit(segment->lineElements[i]);
 }
 
@@ -101,7 +95,7 @@ void renewSoilFunctions(PropertySet* set) {
 }
 
 const char* otherFirstTableSetName(int32_t index, const void* self) {
-    const PropertySet* other = propertySetTable[index];
+    const PropertySet* other = attributeSetTables.propertySetTable[index];
     return other && other != self ? other->name : nullptr;
 }
 
@@ -116,8 +110,8 @@ void chooseSetColour(PropertySet* set, int32_t count) {
     int chosen = -1;
     for (int e = 0; e < 16 && chosen < 0; ++e) {
         bool free = true;
-        for (int32_t i = 0; i < propertySetCount && free; ++i) {
-            const PropertySet* other = propertySetTable[i];
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount && free; ++i) {
+            const PropertySet* other = attributeSetTables.propertySetTable[i];
             if (other && other != set && colourIsNear(other->colour, propertySetPalette[e])) free = false;
         }
         if (free) chosen = e;
@@ -133,9 +127,13 @@ struct PropertyTable {
     int32_t* capacity;
 };
 
-PropertyTable firstTable() { return {&propertySetTable, &propertySetCount, &propertySetCapacity}; }
+PropertyTable firstTable() {
+    return {&attributeSetTables.propertySetTable, &attributeSetTables.propertySetCount,
+            &attributeSetTables.propertySetCapacity};
+}
 PropertyTable secondTable() {
-    return {&secondFieldPropertySetTable, &secondFieldPropertySetCount, &secondFieldPropertySetCapacity};
+    return {&attributeSetTables.secondFieldPropertySetTable, &attributeSetTables.secondFieldPropertySetCount,
+            &attributeSetTables.secondFieldPropertySetCapacity};
 }
 
 void growTable(const PropertyTable& table) {
@@ -161,15 +159,16 @@ void forgetLinksTo(PropertySet* const* sets, int32_t setCount) {
             if (link && doomed(link)) link = nullptr;
         });
     });
-    for (int32_t c = 0; c < curveCount; ++c)
-        for (Curve* segment = curveTable[c]; segment; segment = segment->next)
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             for (PropertySet*& layer : segment->propertySets)
                 if (layer && doomed(layer)) layer = nullptr;
-    for (int32_t s = 0; s < surfaceMeshCount; ++s)
-        for (PropertySet*& layer : surfaceMeshTable[s]->propertySets)
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        for (PropertySet*& layer : modelTables.surfaceMeshTable[s]->propertySets)
             if (layer && doomed(layer)) layer = nullptr;
-    for (PropertySet** table : {propertySetTable, secondFieldPropertySetTable}) {
-        int32_t count = table == propertySetTable ? propertySetCount : secondFieldPropertySetCount;
+    for (PropertySet** table : {attributeSetTables.propertySetTable, attributeSetTables.secondFieldPropertySetTable}) {
+        int32_t count = table == attributeSetTables.propertySetTable ? attributeSetTables.propertySetCount
+                                                                     : attributeSetTables.secondFieldPropertySetCount;
         for (int32_t i = 0; table && i < count; ++i)
             if (table[i]->annexedSet && doomed(table[i]->annexedSet)) table[i]->annexedSet = nullptr;
     }
@@ -212,7 +211,7 @@ PropertySet* appendSet(const PropertyTable& table, int16_t elementType, int16_t 
     }
     initialiseSetValuesForType(set, currentPropertySet);
     countPropertyItems(set);
-    chooseUniqueSetName(set->name, sizeof set->name, "P", *table.count + 1, propertySetCount,
+    chooseUniqueSetName(set->name, sizeof set->name, "P", *table.count + 1, attributeSetTables.propertySetCount,
                         otherFirstTableSetName, set);
     chooseSetColour(set, *table.count);
     ++*table.count;
@@ -223,19 +222,19 @@ PropertySet* appendSet(const PropertyTable& table, int16_t elementType, int16_t 
 // Marks, by table position, the live sets of the first table that any element links.
 void markLinkedSets(bool* linked) {
     auto mark = [&](const PropertySet* set) {
-        if (!set || set->number < 0 || set->number >= propertySetCount) return;
-        if (propertySetTable[set->number] == set) linked[set->number] = true;
+        if (!set || set->number < 0 || set->number >= attributeSetTables.propertySetCount) return;
+        if (attributeSetTables.propertySetTable[set->number] == set) linked[set->number] = true;
     };
     forEachMeshElement([&](Element* element) {
         forEachPropertyLink(element, [&](PropertySet*& link) {
             if (&link != &element->propertyUndoSlot) mark(link);
         });
     });
-    for (int32_t c = 0; c < curveCount; ++c)
-        for (Curve* segment = curveTable[c]; segment; segment = segment->next)
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             for (PropertySet* layer : segment->propertySets) mark(layer);
-    for (int32_t s = 0; s < surfaceMeshCount; ++s)
-        for (PropertySet* layer : surfaceMeshTable[s]->propertySets) mark(layer);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        for (PropertySet* layer : modelTables.surfaceMeshTable[s]->propertySets) mark(layer);
 }
 
 // Staged: the staged switch is on, there are stages and the element has the array.
@@ -342,39 +341,43 @@ void freeParkedSecondFieldPropertySets() { freeParkedRun(secondTable()); }
 
 int16_t indexOfPropertySet(const PropertySet* set) {
     if (!set) return -1;
-    for (int16_t i = 0; i < propertySetCount; ++i)
-        if (propertySetTable[i] == set) return i;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        if (attributeSetTables.propertySetTable[i] == set) return i;
     return -1;
 }
 
 void condensePropertySetTable() {
-    for (int16_t i = 0; i < propertySetCount; ++i) propertySetTable[i]->number = i;
-    bool* linked = allocateArray<bool>(propertySetCount);
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        attributeSetTables.propertySetTable[i]->number = i;
+    bool* linked = allocateArray<bool>(attributeSetTables.propertySetCount);
     markLinkedSets(linked);
     // A set that an element still links in some stage stays, whatever its flag.
     auto keep = [linked](PropertySet* set, int32_t i) { return set->keepFlag || linked[i]; };
-    propertySetCount = (int16_t)parkUnkeptRecords(propertySetTable, propertySetCount, keep);
+    attributeSetTables.propertySetCount =
+        (int16_t)parkUnkeptRecords(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, keep);
     freeBlock(linked);
 }
 
 bool restorePropertySetTableOrder() {
-    int16_t oldCount = propertySetCount;
-    propertySetCount = (int16_t)restoreNumberedOrder(propertySetTable, propertySetCapacity, &PropertySet::number);
+    int16_t oldCount = attributeSetTables.propertySetCount;
+    attributeSetTables.propertySetCount = (int16_t)restoreNumberedOrder(
+        attributeSetTables.propertySetTable, attributeSetTables.propertySetCapacity, &PropertySet::number);
     if (indexOfPropertySet(savedCurrentPropertySet) >= 0) {
         currentPropertySet = savedCurrentPropertySet;
         updateCurrentSetUnassignedFlag();
     }
-    return propertySetCount != oldCount;
+    return attributeSetTables.propertySetCount != oldCount;
 }
 
 void clearAllPropertySets() {
     // The interface, slip-bar, cutoff and spring elements generated for the sets belong
     // to the property data model's generators, which remove them with their sets.
-    for (int32_t i = 0; propertySetTable && i < propertySetCapacity && propertySetTable[i]; ++i) {
-        freePropertySet(propertySetTable[i]);
-        propertySetTable[i] = nullptr;
+    AttributeSetTables& a = attributeSetTables;
+    for (int32_t i = 0; a.propertySetTable && i < a.propertySetCapacity && a.propertySetTable[i]; ++i) {
+        freePropertySet(a.propertySetTable[i]);
+        a.propertySetTable[i] = nullptr;
     }
-    propertySetCount = 0;
+    a.propertySetCount = 0;
     forEachMeshElement([](Element* element) {
         element->propertySet = nullptr;
         element->propertyUndoSlot = nullptr;
@@ -398,7 +401,8 @@ void releasePropertySets() {
 }
 
 void resetAllMaterialModelsToLinear() {
-    for (int16_t i = 0; i < propertySetCount; ++i) propertySetTable[i]->materialModel = 1;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        attributeSetTables.propertySetTable[i]->materialModel = 1;
 }
 
 bool elementCarriesPropertySet(const PropertySet* set, const Element* element) {
@@ -423,18 +427,20 @@ bool isCurrentPropertySetAssigned() {
         return false;
     };
     auto inVolumes = [&]() {
-        for (int32_t v = 0; v < volumeMeshCount; ++v)
-            if (inElements(volumeMeshTable[v]->elements, volumeMeshTable[v]->elementCount)) return true;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            if (inElements(modelTables.volumeMeshTable[v]->elements, modelTables.volumeMeshTable[v]->elementCount))
+                return true;
         return false;
     };
     auto inSurfaces = [&]() {
-        for (int32_t s = 0; s < surfaceMeshCount; ++s)
-            if (inElements(surfaceMeshTable[s]->elements, surfaceMeshTable[s]->elementCount)) return true;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            if (inElements(modelTables.surfaceMeshTable[s]->elements, modelTables.surfaceMeshTable[s]->elementCount))
+                return true;
         return false;
     };
     auto inCurves = [&]() {
-        for (int32_t c = 0; c < curveCount; ++c)
-            for (const Curve* segment = curveTable[c]; segment; segment = segment->next)
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
                 if (inElements(segment->lineElements, segment->lineElementCount)) return true;
         return false;
     };
@@ -447,11 +453,13 @@ bool isCurrentPropertySetAssigned() {
     case 29:
         return analysisSettings.analysisDimension == 2 ? inSurfaces() : inVolumes();
     case 80:
-        for (int32_t c = 0; c < curveCount; ++c)
-            for (const Curve* segment = curveTable[c]; segment; segment = segment->next)
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
                 if (segment->propertySets[0] == set || segment->propertySets[1] == set) return true;
-        for (int32_t s = 0; s < surfaceMeshCount; ++s)
-            if (surfaceMeshTable[s]->propertySets[0] == set || surfaceMeshTable[s]->propertySets[1] == set) return true;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            if (modelTables.surfaceMeshTable[s]->propertySets[0] == set ||
+                modelTables.surfaceMeshTable[s]->propertySets[1] == set)
+                return true;
         return false;
     default:
         return inSurfaces();
@@ -463,7 +471,8 @@ void updateCurrentSetUnassignedFlag() {
 }
 
 void markPropertySetsInUse() {
-    for (int16_t i = 0; i < propertySetCount; ++i) propertySetTable[i]->inUseFlag = 0;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        attributeSetTables.propertySetTable[i]->inUseFlag = 0;
     forEachMeshElement([](Element* element) {
         if (element->propertySet) element->propertySet->inUseFlag = 1;
     });
@@ -522,9 +531,9 @@ void swapFieldPropertyTables() {
         std::swap(element->propertySet, element->secondFieldPropertySet);
         if (staged) std::swap(element->stagePropertySets, element->stageSecondFieldPropertySets);
     });
-    std::swap(propertySetCount, secondFieldPropertySetCount);
-    std::swap(propertySetTable, secondFieldPropertySetTable);
-    std::swap(propertySetCapacity, secondFieldPropertySetCapacity);
+    std::swap(attributeSetTables.propertySetCount, attributeSetTables.secondFieldPropertySetCount);
+    std::swap(attributeSetTables.propertySetTable, attributeSetTables.secondFieldPropertySetTable);
+    std::swap(attributeSetTables.propertySetCapacity, attributeSetTables.secondFieldPropertySetCapacity);
 }
 
 bool isPlateShellOddMaterialVariant(const PropertySet* set) {

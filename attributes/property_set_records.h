@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "attributes/attribute_set_tables.h"
 #include "attributes/property_parameters.h"
 #include "attributes/soil_functions.h"
 
@@ -75,15 +76,7 @@ struct PropertySet {
     uint8_t porePressure;                       // carries a pore-pressure degree of freedom
 };
 
-// Property sets of the field being edited and of the second field of coupled runs.
-// Live sets end at the count; parked sets (removed, kept for undo) follow up to the
-// first empty slot.
-extern PropertySet** propertySetTable;
-extern int16_t propertySetCount;
-extern int32_t propertySetCapacity;
-extern PropertySet** secondFieldPropertySetTable;
-extern int16_t secondFieldPropertySetCount;
-extern int32_t secondFieldPropertySetCapacity;
+// The property set tables are fields of attributeSetTables.
 constexpr int32_t propertySetTableStart = 100;
 
 // The scratch set (element type -1, material 1), given to elements without a set

@@ -54,8 +54,10 @@ PropertySet* propertySetFromNumber(int32_t number, int32_t count, bool firstTabl
     if (number == -1 || number == 10000) return nullptr;
     if (number >= 10001 && number <= 10004) return seepageInterfaceSets[number - 10001];
     if (number < 0 || number >= count) return nullptr;
-    PropertySet** table = firstTable ? propertySetTable : secondFieldPropertySetTable;
-    int32_t capacity = firstTable ? propertySetCapacity : secondFieldPropertySetCapacity;
+    PropertySet** table =
+        firstTable ? attributeSetTables.propertySetTable : attributeSetTables.secondFieldPropertySetTable;
+    int32_t capacity =
+        firstTable ? attributeSetTables.propertySetCapacity : attributeSetTables.secondFieldPropertySetCapacity;
     return table && number < capacity ? table[number] : nullptr;
 }
 

@@ -117,7 +117,7 @@ bool validatePropertySet(PropertySet* set) {
 }
 
 bool validateAllPropertySets() {
-    for (int16_t i = 0; i < propertySetCount; ++i)
-        if (!validatePropertySet(propertySetTable[i])) return false;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        if (!validatePropertySet(attributeSetTables.propertySetTable[i])) return false;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/constitutive_elastic.h"
 #include "analysis/continuum_elements.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_record_buffer.h"
 #include "analysis/integration_points.h"
@@ -48,7 +49,10 @@ void computeElementThermalLoads(Element* element) {
     view.nodes = nodes;
     view.links = element;
     view.localAxisSet = element->localAxisSet;
+    SetElasticMatrices elastic;
+    resolveLibraryElement(&view, &elastic);
     if (computeElementMatricesWithoutRecord(&view) == 0) return;
+    const double* D = getElementElasticMatrix(&view);
 
     int16_t dimension = type == 5 ? 3 : 2;
     int32_t columns = (int32_t)element->nodeCount * dimension;
@@ -72,7 +76,7 @@ void computeElementThermalLoads(Element* element) {
         int16_t size = type == 1 ? 4 : rows;
         double stress[6] = {};
         for (int16_t i = 0; i < size; ++i)
-            for (int16_t j = 0; j < size; ++j) stress[i] += elementElasticMatrix[i][j] * expansion[j];
+            for (int16_t j = 0; j < size; ++j) stress[i] += D[i * 6 + j] * expansion[j];
         for (int32_t k = 0; k < element->nodeCount; ++k)
             for (int16_t c = 0; c < dimension; ++c) {
                 double sum = 0.0;

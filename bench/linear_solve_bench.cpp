@@ -36,6 +36,7 @@
 #include "model/result_area_writer.h"
 #include "platform/memory_blocks.h"
 #include "shell/document_commands.h"
+#include "shell/fresh_model.h"
 #include "shell/preferences.h"
 
 #include <cstdio>
@@ -52,18 +53,14 @@ int cubeSize = 0;
 // The cube in the model tables: nodes, one volume mesh of bricks, the top face as a
 // surface mesh of face elements carrying the pressure, the base nodes fixed.
 void buildCube(int n) {
-    initialiseModelObjects();
-    clearModelTables();
-    resetModelFileState();
+    startFreshModel();
     analysisSettings.structuralKind = 5;
     analysisSettings.fieldKind = -1;
     resolveAnalysisKind();
-    setDefaultIntegrationScheme();
     initElementStiffnessDispatch();
     setDefaultSolverPreferences();
     solverPreferences.progressMessages = 0;
     solverPreferences.noticeOfCompletion = 0;
-    resetAnalysisOptions();
 
     PropertySet* set = createPropertySet(5, 1);
     set->materialModel = 1;
@@ -140,7 +137,7 @@ void buildCube(int n) {
 
 Node* topCentre(int n) {
     // Nodes keep the order they were added in: x fastest, then y, then z.
-    return nodeTable[((size_t)n * (n + 1) + n / 2) * (n + 1) + n / 2];
+    return modelTables.nodeTable[((size_t)n * (n + 1) + n / 2) * (n + 1) + n / 2];
 }
 
 int runCommand(int n) {
@@ -162,7 +159,7 @@ int runPhases(int n) {
     FILE* file = fopen(analysisResultPath, "r+b");
     prepareResultOutput(file);
     fclose(file);
-    resultWritePosition = resultBlocksStart;
+    resultWritePosition = resultArea.resultBlocksStart;
     setSolverScratchFileBase((folder + "/cube").c_str());
     createSolverScratchFiles();
     attachSolveDefaultsToNodes();

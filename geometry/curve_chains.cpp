@@ -75,8 +75,8 @@ bool meshBoundedBy(const SurfaceMesh* mesh, const Curve* segment) {
 // Outward normal of the edge a-b of the first element found along it; false when none.
 bool outwardNormalOfEdge(const Curve* segment, const Node* a, const Node* b, double out[3]) {
     for (int pass = 0; pass < 2; ++pass)
-        for (int32_t m = 0; m < surfaceMeshCount; ++m) {
-            const SurfaceMesh* mesh = surfaceMeshTable[m];
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
             if (!mesh || meshBoundedBy(mesh, segment) != (pass == 0)) continue;
             int16_t sense = 0;
             const Element* element = findEdgeElement(mesh, a, b, &sense);

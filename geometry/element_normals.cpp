@@ -83,7 +83,7 @@ void collectElements(const SurfaceMesh* surface, const Node* node, std::vector<c
         scan(surface);
         return;
     }
-    for (int32_t s = 0; s < surfaceMeshCount && !warned; ++s) scan(surfaceMeshTable[s]);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount && !warned; ++s) scan(modelTables.surfaceMeshTable[s]);
 }
 
 }  // namespace

@@ -15,9 +15,10 @@ constexpr double parallelThreshold = 1e-6;         // shortest cross product tha
 constexpr double relativeMagnitudeFloor = 1e-5;    // at or below: differsRelatively sees no difference
 constexpr double searchNone = 1e29;                // start of minimum searches and "nothing found"
 
+// The one value of pi of the program; its halves and doubles are exact.
 constexpr double piValue = 3.141592653589793;
-constexpr double halfPi = 1.5707963267948966;
-constexpr double twoPi = 6.283185307179586;
+constexpr double halfPi = piValue / 2;
+constexpr double twoPi = 2 * piValue;
 constexpr double lnTwo = 0.693147180559945;
 constexpr double degreesToRadians = 0.017453292;   // eight decimals, as the stored models were computed
 

@@ -4,6 +4,7 @@
 #include "model/analysis_kind.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/property_set_records.h"
@@ -378,7 +379,7 @@ int16_t getNodeDofCount(const Node* node) {
 
 int16_t mapElementDofIndex(int32_t elementIndex, int16_t nodeIndex, int16_t component, int16_t displacementCount) {
     if (component < displacementCount) return component;
-    return (int16_t)(elementTable[elementIndex]->nodes[nodeIndex]->dofCount - 1);
+    return (int16_t)(modelTables.elementTable[elementIndex]->nodes[nodeIndex]->dofCount - 1);
 }
 
 // ---- Numbering ---------------------------------------------------------------------
@@ -388,7 +389,7 @@ static bool isCountedElement(const Element* element) {
 }
 
 static void markEmbeddedFrameHosts() {
-    for (int32_t i = 0; i < elementCount; i++) elementTable[i]->embeddedFrameHost = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; i++) modelTables.elementTable[i]->embeddedFrameHost = 0;
     if (!embeddedMembersPresent) return;
     for (int32_t m = 0; m < embeddedMemberCount; m++) {
         const EmbeddedMemberRecord* record = embeddedMemberTable[m];
@@ -402,8 +403,8 @@ static void markEmbeddedFrameHosts() {
 
 static void numberNodeDofs() {
     int32_t total = 0;
-    for (int32_t i = 0; i < nodeCount; i++) {
-        Node* node = nodeTable[i];
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        Node* node = modelTables.nodeTable[i];
         if (node->dofCount == 0) continue;
         node->firstDof = total;
         total += node->dofCount;
@@ -412,16 +413,16 @@ static void numberNodeDofs() {
 }
 
 static void countNodeDofs(bool hostsMarkedFirst) {
-    for (int32_t i = 0; i < nodeCount; i++) {
-        nodeTable[i]->dofCount = 0;
-        nodeTable[i]->firstDof = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        modelTables.nodeTable[i]->dofCount = 0;
+        modelTables.nodeTable[i]->firstDof = 0;
     }
     clearNodePorePressureFlags();
     if (hostsMarkedFirst) markEmbeddedFrameHosts();
     if (analysisSettings.analysisFamily == 4) {
         int16_t d = analysisSettings.analysisDimension;
-        for (int32_t e = 0; e < elementCount; e++) {
-            Element* element = elementTable[e];
+        for (int32_t e = 0; e < modelTables.elementCount; e++) {
+            Element* element = modelTables.elementTable[e];
             for (int32_t k = 0; k < element->nodeCount; k++) {
                 bool pressureNode = fluidPressureDofMode == 1 && k % 2 == 0;
                 element->nodes[k]->dofCount = (int16_t)(pressureNode ? d + 1 : d);
@@ -431,8 +432,8 @@ static void countNodeDofs(bool hostsMarkedFirst) {
         return;
     }
     if (!hostsMarkedFirst) markEmbeddedFrameHosts();
-    for (int32_t e = 0; e < elementCount; e++) {
-        Element* element = elementTable[e];
+    for (int32_t e = 0; e < modelTables.elementCount; e++) {
+        Element* element = modelTables.elementTable[e];
         if (!isCountedElement(element)) continue;
         int16_t withPorePressure = 0;
         int16_t plain = getElementDofPerNodeExtra(element, &withPorePressure);
@@ -461,8 +462,8 @@ static void computeMaxima(bool withFluidBranch) {
     maxNodeDofCount = dofLayout.dofPerNode;
     maxElementDofCount = 0;
     if (withFluidBranch && analysisSettings.analysisFamily == 4) {
-        for (int32_t e = 0; e < elementCount; e++) {
-            Element* element = elementTable[e];
+        for (int32_t e = 0; e < modelTables.elementCount; e++) {
+            Element* element = modelTables.elementTable[e];
             int16_t sum = 0;
             for (int32_t k = 0; k < element->nodeCount; k++) {
                 int16_t count = element->nodes[k]->dofCount;
@@ -474,8 +475,8 @@ static void computeMaxima(bool withFluidBranch) {
         return;
     }
     markEmbeddedFrameHosts();
-    for (int32_t e = 0; e < elementCount; e++) {
-        Element* element = elementTable[e];
+    for (int32_t e = 0; e < modelTables.elementCount; e++) {
+        Element* element = modelTables.elementTable[e];
         if (!isCountedElement(element)) continue;
         int16_t withPorePressure = 0;
         getElementDofPerNodeExtra(element, &withPorePressure);

@@ -3,6 +3,7 @@
 // with byte reversal and float widening, and file copies.
 #include "model/buffered_file_stream.h"
 
+#include "model/model_file_layout.h"
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
 
@@ -10,8 +11,6 @@
 #include <cstring>
 
 BufferedFileStream bufferedStream = {};
-bool modelFileByteSwap = false;
-bool realsStoredAsDoubles = true;
 
 static void openWindow(int32_t pieceSize) {
     BufferedFileStream& s = bufferedStream;
@@ -163,7 +162,7 @@ static bool readValues(FILE* file, void* destination, int32_t n, int32_t width) 
     if (n <= 0) return true;
     // A short read leaves what it could not fill as it was, unconverted.
     bool sound = readFileChunked(file, destination, n * width);
-    if (sound && modelFileByteSwap) reverseValueBytes(destination, n, width);
+    if (sound && modelFileState.modelFileByteSwap) reverseValueBytes(destination, n, width);
     return sound;
 }
 
@@ -189,7 +188,7 @@ bool readBufferedBytes(FILE* file, void* destination, int32_t n) {
 }
 
 bool readBufferedReals(FILE* file, double* destination, int32_t n) {
-    if (realsStoredAsDoubles) return readBufferedDoubles(file, destination, n);
+    if (modelFileState.realsStoredAsDoubles) return readBufferedDoubles(file, destination, n);
     // Floats are read a run at a time and widened in order.
     constexpr int32_t run = 1024;
     float floats[run];

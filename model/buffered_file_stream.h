@@ -23,10 +23,7 @@ struct BufferedFileStream {
 };
 extern BufferedFileStream bufferedStream;
 
-// The file's byte order differs from the machine's: multi-byte values are reversed.
-extern bool modelFileByteSwap;
-// Reals are stored as 8-byte doubles; otherwise as 4-byte floats widened on reading.
-extern bool realsStoredAsDoubles;
+// Values are read in the byte order and real width of modelFileState.
 
 // Reading. end must lie beyond start.
 bool beginBufferedRead(FILE* file, int32_t start, int32_t end);

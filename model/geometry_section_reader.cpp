@@ -34,7 +34,7 @@ bool readLongs(int32_t* values, int32_t n) { return readBufferedLongs(modelFileH
 bool readWideLongs(int64_t* values, int32_t n) {
     if (n <= 0) return true;
     if (!readFileChunked(modelFileHandle, values, n * 8)) return false;
-    if (modelFileByteSwap) reverseValueBytes(values, n, 8);
+    if (modelFileState.modelFileByteSwap) reverseValueBytes(values, n, 8);
     return true;
 }
 bool readReals(double* values, int32_t n) { return readBufferedReals(modelFileHandle, values, n); }
@@ -45,7 +45,7 @@ bool fitsInModelData(int64_t count, int64_t recordBytes) {
     return count >= 0 && left >= 0 && count * recordBytes <= left;
 }
 
-static int32_t realBytes() { return realsStoredAsDoubles ? 8 : 4; }
+static int32_t realBytes() { return modelFileState.realsStoredAsDoubles ? 8 : 4; }
 
 static bool readCoordinates(double* out) {
     double values[3] = {};
@@ -67,22 +67,24 @@ static bool readName(char* field, int32_t capacity, int32_t length) {
 // ---- References --------------------------------------------------------------------
 
 static Node* nodeAt(int32_t position) {
-    return position >= 0 && position < nodeCount ? nodeTable[position] : nullptr;
+    return position >= 0 && position < modelTables.nodeCount ? modelTables.nodeTable[position] : nullptr;
 }
 static ModelPoint* pointAt(int32_t position) {
-    return position >= 0 && position < pointCount ? pointTable[position] : nullptr;
+    return position >= 0 && position < modelTables.pointCount ? modelTables.pointTable[position] : nullptr;
 }
 static Curve* curveAt(int32_t position) {
-    return position >= 0 && position < curveCount ? curveTable[position] : nullptr;
+    return position >= 0 && position < modelTables.curveCount ? modelTables.curveTable[position] : nullptr;
 }
 static SurfaceMesh* surfaceAt(int32_t position) {
-    return position >= 0 && position < surfaceMeshCount ? surfaceMeshTable[position] : nullptr;
+    return position >= 0 && position < modelTables.surfaceMeshCount ? modelTables.surfaceMeshTable[position] : nullptr;
 }
 static Element* elementAt(int32_t position) {
     return position >= 0 && position < readElementCount ? readElementList[position] : nullptr;
 }
 static BoundarySet* boundarySetAt(int32_t position) {
-    return position >= 0 && position < boundarySetCount ? boundarySetTable[position] : nullptr;
+    return position >= 0 && position < attributeSetTables.boundarySetCount
+               ? attributeSetTables.boundarySetTable[position]
+               : nullptr;
 }
 static ObjectLayer* layerAt(int32_t position) {
     return position >= 0 && position < objectLayerCount && objectLayerTable ? objectLayerTable[position] : nullptr;
@@ -112,7 +114,7 @@ static bool readPropertyBlock(PropertySet** sets, uint8_t* flags) {
     int32_t block[10];
     if (!readLongs(block, 10)) return false;
     for (int g = 0; g < 2; g++) {
-        sets[g] = propertySetFromNumber(block[5 * g], propertySetCount, true);
+        sets[g] = propertySetFromNumber(block[5 * g], attributeSetTables.propertySetCount, true);
         flags[g] = block[5 * g + 1] ? 1 : 0;
     }
     return true;
@@ -154,13 +156,13 @@ void forgetReadElements() {
 // ---- Nodes and elements ------------------------------------------------------------
 
 bool readNodeSection(int32_t count) {
-    int32_t words = nodeRecordVersion;
+    int32_t words = modelFileState.nodeRecordVersion;
     if (!fitsInModelData(count, 2 * words + realBytes() * (CoordinateCount + 1))) return false;
     if (count > 0) ensureNodeTableCapacity(count - 1);
     for (int32_t i = 0; i < count; i++) {
         Node* node = createNodeRecord();
         node->index = i;
-        nodeTable[nodeCount++] = node;
+        modelTables.nodeTable[modelTables.nodeCount++] = node;
         int16_t sets[nodeRecordWords] = {-1, -1, -1, -1, -1};
         if (!readShorts(sets, words) || !readCoordinates(node->coordinates) || !readReals(&node->extraValue, 1))
             return false;
@@ -171,7 +173,7 @@ bool readNodeSection(int32_t count) {
 }
 
 bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
-    int32_t words = elementRecordVersion;
+    int32_t words = modelFileState.elementRecordVersion;
     if (analysisCount < 0 || analysisCount > elementSlots ||
         !fitsInModelData(elementSlots, 2 * words + 2 * realBytes()))
         return false;
@@ -193,8 +195,9 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
         element->nodeCount = (int8_t)count;
         element->nodes = allocateArray<Node*>(count);
         element->nodeValues = allocateArray<double>(count);
-        element->propertySet = propertySetFromNumber(head[3], propertySetCount, true);
-        element->secondFieldPropertySet = propertySetFromNumber(head[6], secondFieldPropertySetCount, false);
+        element->propertySet = propertySetFromNumber(head[3], attributeSetTables.propertySetCount, true);
+        element->secondFieldPropertySet =
+            propertySetFromNumber(head[6], attributeSetTables.secondFieldPropertySetCount, false);
         element->elementOption = (int8_t)(uint8_t)head[9];
         for (int32_t k = 0; k < count; k++)
             if (!readNodePosition(&element->nodes[k])) return false;
@@ -245,7 +248,7 @@ bool readPointSection(int32_t count) {
     for (int32_t i = 0; i < count; i++) {
         ModelPoint* point = createModelPointRecord();
         point->index = i;
-        pointTable[pointCount++] = point;
+        modelTables.pointTable[modelTables.pointCount++] = point;
         if (!readCoordinates(point->coordinates)) return false;
     }
     return true;
@@ -332,8 +335,8 @@ void createCurveAndSurfaceRecords(int32_t curves, int32_t surfaces) {
 
 // Chains named as pairs are linked segment by segment, both ways.
 static void linkPairedChains(const std::vector<int32_t>& linkedWords) {
-    for (int32_t c = 0; c < curveCount; c++) {
-        Curve* head = curveTable[c];
+    for (int32_t c = 0; c < modelTables.curveCount; c++) {
+        Curve* head = modelTables.curveTable[c];
         Curve* partner = curveAt(linkedWords[c]);
         if (head->linkedCurve || !partner || partner == head) continue;
         for (Curve *a = head, *b = partner; a && b; a = a->next, b = b->next) {
@@ -344,9 +347,9 @@ static void linkPairedChains(const std::vector<int32_t>& linkedWords) {
 }
 
 bool readCurveSection() {
-    std::vector<int32_t> linkedWords((size_t)curveCount, -1);
-    for (int32_t c = 0; c < curveCount; c++) {
-        Curve* s = curveTable[c];
+    std::vector<int32_t> linkedWords((size_t)modelTables.curveCount, -1);
+    for (int32_t c = 0; c < modelTables.curveCount; c++) {
+        Curve* s = modelTables.curveTable[c];
         bool more = true;
         int32_t linked = -1;
         for (bool first = true; more; first = false) {
@@ -359,8 +362,8 @@ bool readCurveSection() {
             if (first) linkedWords[c] = linked;
         }
     }
-    for (int32_t c = 0; c < curveCount; c++)
-        for (Curve* s = curveTable[c]; s; s = s->next) s->index = c;
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) s->index = c;
     linkPairedChains(linkedWords);
     return true;
 }
@@ -498,9 +501,9 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
 }
 
 bool readSurfaceMeshSection() {
-    for (int32_t i = 0; i < surfaceMeshCount; i++) surfaceMeshTable[i]->index = (int16_t)i;
-    for (int32_t i = 0; i < surfaceMeshCount; i++)
-        if (!readSurfaceMesh(surfaceMeshTable[i])) return false;
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++) modelTables.surfaceMeshTable[i]->index = (int16_t)i;
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
+        if (!readSurfaceMesh(modelTables.surfaceMeshTable[i])) return false;
     return true;
 }
 
@@ -546,14 +549,14 @@ static bool readVolumeMesh(VolumeMesh* volume, std::vector<uint8_t>& marks) {
     volume->nodeCount = marked;
     volume->nodes = allocateArray<Node*>(marked);
     int32_t n = 0;
-    for (int32_t i = 0; i < nodeCount; i++)
-        if (marks[i]) volume->nodes[n++] = nodeTable[i];
+    for (int32_t i = 0; i < modelTables.nodeCount; i++)
+        if (marks[i]) volume->nodes[n++] = modelTables.nodeTable[i];
     return true;
 }
 
 bool readVolumeMeshSection(int32_t count) {
     if (count > INT16_MAX || !fitsInModelData(count, 2 * volumeMeshRecordWords + 4)) return false;
-    std::vector<uint8_t> marks((size_t)nodeCount, 0);
+    std::vector<uint8_t> marks((size_t)modelTables.nodeCount, 0);
     for (int32_t v = 0; v < count; v++) {
         VolumeMesh* volume = createVolumeMeshRecord();
         appendVolumeMesh(volume);

@@ -38,15 +38,20 @@ static T* stageAwareSet(T* own, T* const* perStage) {
 
 // A set is written by its number only when it is in its table; anything else is none.
 static int32_t boundaryNumber(const BoundarySet* set) {
-    if (!set || set->number < 0 || set->number >= boundarySetCount || boundarySetTable[set->number] != set) return -1;
+    if (!set || set->number < 0 || set->number >= attributeSetTables.boundarySetCount ||
+        attributeSetTables.boundarySetTable[set->number] != set)
+        return -1;
     return set->number;
 }
 static int32_t propertyNumber(const PropertySet* set) {
     if (!set) return -1;
     for (int i = 0; i < 4; i++)
         if (set == seepageInterfaceSets[i]) return 10001 + i;
-    if (set->number >= 0 && set->number < propertySetCount && propertySetTable[set->number] == set) return set->number;
-    if (set->number >= 0 && set->number < secondFieldPropertySetCount && secondFieldPropertySetTable[set->number] == set)
+    if (set->number >= 0 && set->number < attributeSetTables.propertySetCount &&
+        attributeSetTables.propertySetTable[set->number] == set)
+        return set->number;
+    if (set->number >= 0 && set->number < attributeSetTables.secondFieldPropertySetCount &&
+        attributeSetTables.secondFieldPropertySetTable[set->number] == set)
         return set->number;
     return -1;
 }
@@ -88,8 +93,8 @@ static bool writePropertyBlock(PropertySet* const sets[2], const uint8_t flags[2
 
 bool writeNodeSection() {
     bool sound = true;
-    for (int32_t i = 0; i < nodeCount && sound; i++) {
-        const Node* node = nodeTable[i];
+    for (int32_t i = 0; i < modelTables.nodeCount && sound; i++) {
+        const Node* node = modelTables.nodeTable[i];
         int16_t sets[nodeRecordWords] = {
             (int16_t)boundaryNumber(stageAwareSet(node->boundarySet, node->stageBoundarySets)),
             (int16_t)unkeptSetNumber(stageAwareSet(node->fieldSetA, node->stageFieldSetsA)),
@@ -131,26 +136,27 @@ bool writeElementSection() {
 
 bool writePointSection() {
     bool sound = true;
-    for (int32_t i = 0; i < pointCount && sound; i++) sound = writeCoordinates(pointTable[i]->coordinates);
+    for (int32_t i = 0; i < modelTables.pointCount && sound; i++)
+        sound = writeCoordinates(modelTables.pointTable[i]->coordinates);
     return sound;
 }
 
 // ---- Curves ------------------------------------------------------------------------
 
 void prepareCurvesForWriting() {
-    for (int32_t c = 0; c < curveCount; c++)
-        for (Curve* s = curveTable[c]; s; s = s->next) s->marked = 0;
-    for (int32_t p = 0; p < surfacePrimitiveCount; p++) {
-        const SurfacePrimitive* primitive = surfacePrimitiveTable[p];
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) s->marked = 0;
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; p++) {
+        const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
         for (int32_t b = 0; b < primitive->boundaryCurveCount; b++)
             if (primitive->boundaryCurves[b]) primitive->boundaryCurves[b]->marked = 1;
     }
-    for (int32_t c = 0; c < curveCount; c++)
-        for (Curve* s = curveTable[c]; s; s = s->next) {
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
             if (!s->marked && s->attachedElementCount == -1) s->attachedElementCount = 0;
         }
-    for (int32_t c = 0; c < curveCount; c++)
-        for (Curve* s = curveTable[c]; s; s = s->next) s->marked = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) s->marked = 0;
 }
 
 bool writeCurveSeedPoint(const SeedPoint* point) {
@@ -197,8 +203,8 @@ static bool writeCurveSegment(const Curve* s) {
 
 bool writeCurveSection() {
     bool sound = true;
-    for (int32_t c = 0; c < curveCount && sound; c++)
-        for (const Curve* s = curveTable[c]; s && sound; s = s->next) sound = writeCurveSegment(s);
+    for (int32_t c = 0; c < modelTables.curveCount && sound; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s && sound; s = s->next) sound = writeCurveSegment(s);
     return sound;
 }
 
@@ -209,10 +215,10 @@ static bool isPatchKind(int16_t kind) {
 }
 
 bool writeSurfacePrimitiveSection() {
-    for (int32_t i = 0; i < pointCount; i++) pointTable[i]->index = i;
+    for (int32_t i = 0; i < modelTables.pointCount; i++) modelTables.pointTable[i]->index = i;
     bool sound = true;
-    for (int32_t p = 0; p < surfacePrimitiveCount && sound; p++) {
-        const SurfacePrimitive* primitive = surfacePrimitiveTable[p];
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount && sound; p++) {
+        const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
         int32_t points[2] = {pointNumber(primitive->firstPoint), pointNumber(primitive->secondPoint)};
         sound = writeShort(primitive->kind);
         if (isPatchKind(primitive->kind)) {
@@ -305,13 +311,13 @@ static bool writeSurfaceMesh(const SurfaceMesh* surface) {
 bool writeSurfaceMeshSection() {
     // Every surface mesh gets its file index before any refers to another.
     int32_t n = 0;
-    for (int32_t i = 0; i < surfaceMeshCount; i++)
-        if (surfaceMeshTable[i]) surfaceMeshTable[i]->index = (int16_t)n++;
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
+        if (modelTables.surfaceMeshTable[i]) modelTables.surfaceMeshTable[i]->index = (int16_t)n++;
     writtenSurfaceMeshCount = n;
     writtenEdgeCount = 0;
     bool sound = true;
-    for (int32_t i = 0; i < surfaceMeshCount && sound; i++)
-        if (surfaceMeshTable[i]) sound = writeSurfaceMesh(surfaceMeshTable[i]);
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount && sound; i++)
+        if (modelTables.surfaceMeshTable[i]) sound = writeSurfaceMesh(modelTables.surfaceMeshTable[i]);
     return sound;
 }
 
@@ -320,8 +326,8 @@ bool writeSurfaceMeshSection() {
 bool writeVolumeMeshSection() {
     bool sound = true;
     writtenVolumeMeshCount = 0;
-    for (int32_t v = 0; v < volumeMeshCount && sound && volumeMeshTable[v]; v++) {
-        VolumeMesh* volume = volumeMeshTable[v];
+    for (int32_t v = 0; v < modelTables.volumeMeshCount && sound && modelTables.volumeMeshTable[v]; v++) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
         volume->index = (int16_t)v;
         writtenVolumeMeshCount++;
         int16_t name = (int16_t)nameLength(volume->name, objectNameLength);
@@ -351,8 +357,8 @@ bool writeVolumeMeshSection() {
 
 // The curve whose segments hold the element as a line element.
 static int32_t curveOfLineElement(const Element* element) {
-    for (int32_t c = 0; c < curveCount; c++)
-        for (const Curve* s = curveTable[c]; s; s = s->next)
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int32_t i = 0; i < s->lineElementCount; i++)
                 if (s->lineElements[i] == element) return c;
     return -1;

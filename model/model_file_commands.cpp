@@ -89,7 +89,8 @@ static std::string backupPathBeside(const char* path) { return fileBeside(path, 
 // Results stored behind the sections of the old file follow when the sections end
 // where they ended before.
 static bool carryStoredResults(const char* oldPath, FILE* target, int32_t oldEnd) {
-    if (!isSolutionAvailable() || oldEnd <= 0 || modelSectionDirectory[slotResultArea] != oldEnd) return true;
+    if (!isSolutionAvailable() || oldEnd <= 0 || modelFileState.modelSectionDirectory[slotResultArea] != oldEnd)
+        return true;
     FILE* old = openFileStream(oldPath, "rb");
     if (!old) return true;
     int32_t size = 0;
@@ -117,7 +118,7 @@ bool saveModelToPath(const char* path) {
         solutionState = 1;
     }
     if (!isSolutionAvailable()) setAsideResultDirectory();
-    int32_t oldEnd = modelSectionDirectory[slotResultArea];
+    int32_t oldEnd = modelFileState.modelSectionDirectory[slotResultArea];
     modelFileHandle = file;
     bool sound = writeModelFile(true);
     modelFileHandle = nullptr;

@@ -4,6 +4,8 @@
 // blocks that travel with the model until their owners take them over.
 #pragma once
 
+#include "model/work_lists.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -68,26 +70,6 @@ extern FILE* modelFileHandle;
 // machine of the other byte order, for the readers' tests. Off for every save.
 extern bool writeOtherByteOrder;
 
-// Versions and directory of the model file last read or written.
-extern int16_t modelFileVersion;
-extern int16_t nodeRecordVersion, elementRecordVersion, curveRecordVersion;
-extern int16_t surfaceMeshRecordVersion, volumeMeshRecordVersion;
-extern int32_t modelSectionDirectory[sectionDirectoryCapacity];
-extern int16_t modelDirectorySize;
-extern int16_t sectionEndSlot;          // modelDirectorySize - 1: the end of the model data
-extern int16_t adaptiveCycleIndex;      // reading: 0 for the base model
-extern int16_t appendedModelIndex;      // writing: 0 for the main model
-
-// Header words carried from reading to writing.
-extern int32_t modelReleaseStamp;       // release times 100; -1 for a new model
-extern uint8_t preservedHeaderFlag;
-
-// The model header record.
-extern int64_t modelCreationTime, modelSaveTime;
-extern char modelTitle[modelTitleLength + 1];
-extern double gravityAcceleration;      // the one real behind the model header
-extern int16_t unitCodes[5];            // the model's unit settings; the first is the unit system
-
 // Summary words of the model that no other record keeps.
 struct ModelSummarySettings {
     int16_t elementOrder;               // meshing option
@@ -101,7 +83,6 @@ struct ModelSummarySettings {
     int16_t destructiveStepOption;
     int16_t editionWords[8];            // the product-variant words 32-39
 };
-extern ModelSummarySettings modelSummarySettings;
 
 // Analysis settings stored with the model, in their file order.
 struct StoredAnalysisSettings {
@@ -121,30 +102,74 @@ struct StoredAnalysisSettings {
     int16_t transientWords[30];
     double loadSymbolSettings[30];
 };
-extern StoredAnalysisSettings storedAnalysisSettings;
-// Result output switches: which result items an analysis stores.
-extern int16_t analysisOptionFlags[30];
 
-// The result area behind the model sections.
-extern int32_t resultAreaStart;             // directory slot 99
-extern int32_t stepResultHeader[resultHeaderWordCount];
-extern int32_t resultDirectory[resultDirectoryCapacity];
-extern int32_t savedResultDirectory[resultDirectoryCapacity];
-extern int16_t resultDirectorySize;         // 0: no results
-extern int16_t resultBlockHeaderWordCount;  // header words of a result block (summary word 31)
-extern int32_t resultBlocksStart;           // writing: where the result blocks of a run begin
-extern int32_t resultStepDataOffset;        // reading: the end of the bookkeeping blocks
-extern int32_t firstStepDataOffset;         // reading: the start of the first step's data
-extern int32_t storedResultNodeCount;       // node count the stored results refer to
-extern double resultTailReals[30];
-extern int32_t resultTailWords[30];
+// The state of the open model's file: set aside, reset and restored as one unit. The
+// initial values are those of a new model.
+struct ModelFileState {
+    // Versions and directory of the model file last read or written.
+    int16_t modelFileVersion = currentModelFileVersion;
+    int16_t nodeRecordVersion = nodeRecordWords, elementRecordVersion = elementRecordWords;
+    int16_t curveRecordVersion = curveRecordWords;
+    int16_t surfaceMeshRecordVersion = surfaceMeshRecordWords, volumeMeshRecordVersion = volumeMeshRecordWords;
+    int32_t modelSectionDirectory[sectionDirectoryCapacity];
+    int16_t modelDirectorySize = sectionDirectoryCapacity;
+    // modelDirectorySize - 1: the end of the model data.
+    int16_t sectionEndSlot = sectionDirectoryCapacity - 1;
+    int16_t adaptiveCycleIndex;         // reading: 0 for the base model
+    int16_t appendedModelIndex;         // writing: 0 for the main model
+    // How the file stores values: its byte order differs from the machine's (multi-byte
+    // values are reversed), and reals are 8-byte doubles (else 4-byte floats widened on
+    // reading). The reader sets them from the file.
+    bool modelFileByteSwap;
+    bool realsStoredAsDoubles = true;
+
+    // Header words carried from reading to writing.
+    int32_t modelReleaseStamp = -1;     // release times 100; -1 for a new model
+    uint8_t preservedHeaderFlag;
+
+    // The model header record.
+    int64_t modelCreationTime, modelSaveTime;
+    char modelTitle[modelTitleLength + 1];
+    double gravityAcceleration = 9.81;  // the one real behind the model header
+    int16_t unitCodes[5];               // the model's unit settings; the first is the unit system
+
+    ModelSummarySettings modelSummarySettings;
+    StoredAnalysisSettings storedAnalysisSettings;
+    // Result output switches: which result items an analysis stores.
+    int16_t analysisOptionFlags[30];
+};
+extern ModelFileState modelFileState;
+
+// The result area behind the model sections: set aside, reset and restored as one unit.
+struct ResultArea {
+    int32_t resultAreaStart;            // directory slot 99
+    int32_t stepResultHeader[resultHeaderWordCount];
+    int32_t resultDirectory[resultDirectoryCapacity];
+    int32_t savedResultDirectory[resultDirectoryCapacity];
+    int16_t resultDirectorySize;        // 0: no results
+    // Header words of a result block (summary word 31).
+    int16_t resultBlockHeaderWordCount = resultBlockHeaderWords;
+    int32_t resultBlocksStart;          // writing: where the result blocks of a run begin
+    int32_t resultStepDataOffset;       // reading: the end of the bookkeeping blocks
+    int32_t firstStepDataOffset;        // reading: the start of the first step's data
+    int32_t storedResultNodeCount;      // node count the stored results refer to
+    double resultTailReals[30];
+    int32_t resultTailWords[30];
+    // Steps of each analysis kind whose results are stored.
+    ResultStepList resultStepCatalogue[resultStepListCount];
+    uint8_t resultValuesAsDoubles = 1;  // the result value buffer holds doubles, else floats
+};
+extern ResultArea resultArea;
 
 // Material model codes: memory numbering to file numbering and back.
 int16_t materialCodeToFile(int16_t code);
 int16_t materialCodeFromFile(int16_t code);
 
-// Clears what a new model starts with: versions of the current writer, an empty
-// directory, no release stamp, no title and the default settings blocks.
+// Clears what a new model starts with: versions of the current writer in the machine's
+// byte order, an empty directory, no release stamp, no title and the default settings
+// blocks, and an empty result area.
 void resetModelFileState();
+// Empties the result area: no directory, no step lists.
+void resetResultArea();
 // Frees the tables owned by the settings blocks.
 void freeStoredAnalysisTables();

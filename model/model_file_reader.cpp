@@ -46,12 +46,12 @@ static void notice(const char* text) {
 
 static bool readFileWords(int32_t* words, int32_t n) {
     if (readFileBytes(modelFileHandle, words, 4 * n) != 0) return false;
-    if (modelFileByteSwap) reverseValueBytes(words, n, 4);
+    if (modelFileState.modelFileByteSwap) reverseValueBytes(words, n, 4);
     return true;
 }
 
 static bool position(int16_t slot) {
-    int32_t offset = modelSectionDirectory[slot];
+    int32_t offset = modelFileState.modelSectionDirectory[slot];
     return offset > 0 && setBufferedPosition(offset) == offset;
 }
 
@@ -59,42 +59,45 @@ static bool position(int16_t slot) {
 
 bool readHeaderAndDirectory() {
     int32_t header[fileHeaderWords];
-    if (adaptiveCycleIndex == 0) {
+    if (modelFileState.adaptiveCycleIndex == 0) {
         if (!readFileWords(header, fileHeaderWords)) return false;
-        modelFileVersion = (int16_t)header[1];
-        if (header[1] != modelFileVersion) modelFileVersion = -2;   // outside every known range
-        nodeRecordVersion = (int16_t)header[6];
-        elementRecordVersion = (int16_t)header[7];
-        curveRecordVersion = (int16_t)header[8];
-        surfaceMeshRecordVersion = (int16_t)header[9];
-        volumeMeshRecordVersion = (int16_t)header[10];
+        modelFileState.modelFileVersion = (int16_t)header[1];
+        if (header[1] != modelFileState.modelFileVersion)
+            modelFileState.modelFileVersion = -2; // outside every known range
+        modelFileState.nodeRecordVersion = (int16_t)header[6];
+        modelFileState.elementRecordVersion = (int16_t)header[7];
+        modelFileState.curveRecordVersion = (int16_t)header[8];
+        modelFileState.surfaceMeshRecordVersion = (int16_t)header[9];
+        modelFileState.volumeMeshRecordVersion = (int16_t)header[10];
         // The directory has room for 100 entries: a larger size is a damaged header.
         if (header[11] < 0 || header[11] > sectionDirectoryCapacity) return false;
-        modelDirectorySize = (int16_t)(header[11] == 0 ? sectionDirectoryCapacity : header[11]);
-        modelReleaseStamp = header[12];
-        preservedHeaderFlag = header[13] != 0;
-        sectionEndSlot = (int16_t)(modelDirectorySize - 1);
+        modelFileState.modelDirectorySize = (int16_t)(header[11] == 0 ? sectionDirectoryCapacity : header[11]);
+        modelFileState.modelReleaseStamp = header[12];
+        modelFileState.preservedHeaderFlag = header[13] != 0;
+        modelFileState.sectionEndSlot = (int16_t)(modelFileState.modelDirectorySize - 1);
     }
-    std::memset(modelSectionDirectory, 0, sizeof modelSectionDirectory);
-    if (modelFileVersion >= 214) {
+    std::memset(modelFileState.modelSectionDirectory, 0, sizeof modelFileState.modelSectionDirectory);
+    if (modelFileState.modelFileVersion >= 214) {
         int64_t wide[sectionDirectoryCapacity];
-        if (readFileBytes(modelFileHandle, wide, 8 * modelDirectorySize) != 0) return false;
-        if (modelFileByteSwap) reverseValueBytes(wide, modelDirectorySize, 8);
-        for (int32_t i = 0; i < modelDirectorySize; i++) modelSectionDirectory[i] = (int32_t)wide[i];
-    } else if (!readFileWords(modelSectionDirectory, modelDirectorySize)) {
+        if (readFileBytes(modelFileHandle, wide, 8 * modelFileState.modelDirectorySize) != 0) return false;
+        if (modelFileState.modelFileByteSwap) reverseValueBytes(wide, modelFileState.modelDirectorySize, 8);
+        for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++)
+            modelFileState.modelSectionDirectory[i] = (int32_t)wide[i];
+    } else if (!readFileWords(modelFileState.modelSectionDirectory, modelFileState.modelDirectorySize)) {
         return false;
     }
-    if (modelSectionDirectory[sectionEndSlot] == 0) modelSectionDirectory[sectionEndSlot] = modelFileSize;
+    if (modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] == 0)
+        modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] = modelFileSize;
     return true;
 }
 
 // 0: not a model file; 1: header read; -1: a model file whose header is damaged.
 static int32_t detectAndReadHeader() {
     uint32_t word;
-    modelFileByteSwap = false;
+    modelFileState.modelFileByteSwap = false;
     seekFileFromStart(modelFileHandle, 0);
     if (readFileBytes(modelFileHandle, &word, 4) != 0) return 0;
-    adaptiveCycleIndex = 0;
+    modelFileState.adaptiveCycleIndex = 0;
     if (word != modelFileMagic) {
         reverseValueBytes(&word, 1, 4);
         if (word != modelFileMagic) {
@@ -102,15 +105,15 @@ static int32_t detectAndReadHeader() {
             uint8_t bytes[5];
             seekFileFromStart(modelFileHandle, 0);
             if (readFileBytes(modelFileHandle, bytes, 5) != 0) return 0;
-            modelFileByteSwap = bytes[0] != 1;
+            modelFileState.modelFileByteSwap = bytes[0] != 1;
             int32_t version;
             std::memcpy(&version, bytes + 1, 4);
-            if (modelFileByteSwap) reverseValueBytes(&version, 1, 4);
+            if (modelFileState.modelFileByteSwap) reverseValueBytes(&version, 1, 4);
             if (version > 24 || version < -1) return 0;
-            modelFileVersion = (int16_t)version;
+            modelFileState.modelFileVersion = (int16_t)version;
             return 1;
         }
-        modelFileByteSwap = true;
+        modelFileState.modelFileByteSwap = true;
     }
     seekFileFromStart(modelFileHandle, 0);
     return readHeaderAndDirectory() ? 1 : -1;
@@ -158,9 +161,9 @@ bool readModelHeader() {
     a.transient = w[25] != 0;
     a.geotechnical = w[26] != 0;
     a.staged = isDistributorVariant() ? 0 : w[27] != 0;
-    ModelSummarySettings& m = modelSummarySettings;
+    ModelSummarySettings& m = modelFileState.modelSummarySettings;
     m.elementOrder = (int16_t)w[30];
-    resultBlockHeaderWordCount = (int16_t)w[31];
+    resultArea.resultBlockHeaderWordCount = (int16_t)w[31];
     switch (productVariant) {
     case variantStandard:
     case variantFlow:
@@ -186,7 +189,7 @@ bool readModelHeader() {
     maxNodeDofCount = (int16_t)w[58];
     a.heatNonlinear = (int16_t)w[60];
     // Model reals of this layout are doubles; the word tells how result values are stored.
-    realsStoredAsDoubles = true;
+    modelFileState.realsStoredAsDoubles = true;
     m.resultsAsDoubles = w[61] != 0;
     a.destructive = (int16_t)w[63];
     m.coupledStructuralOption = w[64] != 0;
@@ -204,12 +207,13 @@ void settleAnalysisPasses() {
     int16_t family = a.analysisFamily;
     int16_t first = (int16_t)headerWords[0], second = (int16_t)headerWords[1];
     int16_t secondFamily = getAnalysisFamilyOfKind(second);
-    readStepResultHeader(modelFileHandle, modelSectionDirectory[sectionEndSlot], stepResultHeader);
+    readStepResultHeader(modelFileHandle, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot],
+                         resultArea.stepResultHeader);
     int16_t state = checkStoredResults(family);
     bool fieldFamily = family != 0 && family != 4;
     if (secondFamily != -1) {
         a.coupled = 1;
-        if (modelSummarySettings.coupledStructuralOption) {
+        if (modelFileState.modelSummarySettings.coupledStructuralOption) {
             solutionState = coupledSolutionState = state;
             a.coupledPass = fieldFamily ? 1 : 0;
         } else {
@@ -231,8 +235,8 @@ void settleAnalysisPasses() {
 bool readUnitsRecord() {
     int16_t codes[6];
     if (!readShorts(codes, 6)) return false;
-    std::memcpy(unitCodes, codes, sizeof unitCodes);
-    initResultUnits(unitCodes[0]);
+    std::memcpy(modelFileState.unitCodes, codes, sizeof modelFileState.unitCodes);
+    initResultUnits(modelFileState.unitCodes[0]);
     return true;
 }
 
@@ -242,12 +246,13 @@ static const int16_t integrationSchemeOrder[15] = {0, 1, 2, 3, 8, 9, 10, 11, 12,
 bool readIntegrationScheme() {
     int16_t words[30];
     if (!readShorts(words, 30)) return false;
-    for (int k = 0; k < 15; k++) storedAnalysisSettings.integrationScheme[integrationSchemeOrder[k]] = words[k];
+    for (int k = 0; k < 15; k++)
+        modelFileState.storedAnalysisSettings.integrationScheme[integrationSchemeOrder[k]] = words[k];
     return true;
 }
 
 bool readAnalysisOptions() {
-    StoredAnalysisSettings& s = storedAnalysisSettings;
+    StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     int16_t* w = s.optionWords;
     double* r = s.optionReals;
     std::memset(w, 0, sizeof s.optionWords);
@@ -271,15 +276,17 @@ bool readAnalysisOptions() {
 bool readOptionWords() {
     int16_t words[30];
     if (!readShorts(words, 30)) return false;
-    for (int k = 0; k < 30; k++) analysisOptionFlags[k] = k == 15 || k > 22 ? 0 : words[k] != 0;
-    if (!isDynamicSelected()) analysisOptionFlags[12] = analysisOptionFlags[13] = 0;
-    if (!analysisSettings.materialNonlinear) analysisOptionFlags[9] = analysisOptionFlags[10] = 0;
-    if (!analysisSettings.materialNonlinear || !analysisSettings.viscoPlastic) analysisOptionFlags[14] = 0;
+    for (int k = 0; k < 30; k++) modelFileState.analysisOptionFlags[k] = k == 15 || k > 22 ? 0 : words[k] != 0;
+    if (!isDynamicSelected()) modelFileState.analysisOptionFlags[12] = modelFileState.analysisOptionFlags[13] = 0;
+    if (!analysisSettings.materialNonlinear)
+        modelFileState.analysisOptionFlags[9] = modelFileState.analysisOptionFlags[10] = 0;
+    if (!analysisSettings.materialNonlinear || !analysisSettings.viscoPlastic)
+        modelFileState.analysisOptionFlags[14] = 0;
     return true;
 }
 
 bool readDynamicSettings() {
-    StoredAnalysisSettings& s = storedAnalysisSettings;
+    StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     // Converted from the file's byte order like every other block.
     if (!readShorts(s.dynamicWords, 30) || !readReals(s.dynamicReals, 30)) return false;
     if (s.dynamicWords[8] < 1) s.dynamicWords[8] = 1;
@@ -295,14 +302,14 @@ bool readDynamicSettings() {
 }
 
 bool readLoadSymbolScales() {
-    double* v = storedAnalysisSettings.loadSymbolSettings;
+    double* v = modelFileState.storedAnalysisSettings.loadSymbolSettings;
     if (!readReals(v, 30)) return false;
     if (v[9] > 1e+50) v[9] = 0;
     return true;
 }
 
 bool readSeepageOptions() {
-    StoredAnalysisSettings& s = storedAnalysisSettings;
+    StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     if (!readShorts(s.seepageWords, 30) || !readReals(s.seepageReals, 30)) return false;
     if (s.seepageReals[4] < 0.000001) s.seepageReals[4] = 1.0;
     s.seepageWords[6] = s.seepageWords[6] != 0;
@@ -318,14 +325,14 @@ bool readSeepageOptions() {
 }
 
 bool readHeatOptions() {
-    StoredAnalysisSettings& s = storedAnalysisSettings;
+    StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     if (!readShorts(s.heatWords, 30) || !readReals(s.heatReals, 30)) return false;
     if (s.heatReals[1] < 0.000001) s.heatReals[1] = 1.0;
     return true;
 }
 
 bool readTransientOptions() {
-    int16_t* w = storedAnalysisSettings.transientWords;
+    int16_t* w = modelFileState.storedAnalysisSettings.transientWords;
     // Converted from the file's byte order like every other block.
     if (!readShorts(w, 30)) return false;
     if (w[1] < 1) w[1] = 1;
@@ -334,8 +341,8 @@ bool readTransientOptions() {
 
 int32_t countFlaggedNodes() {
     int32_t n = 0;
-    for (int32_t i = 0; i < nodeCount; i++)
-        if (nodeTable[i]->queryFlag) n++;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++)
+        if (modelTables.nodeTable[i]->queryFlag) n++;
     return n;
 }
 
@@ -354,7 +361,7 @@ static bool readSetName(char* field, int32_t capacity) {
 static bool readBoundarySetSection(int32_t count) {
     if (!fitsInModelData(count, 5 + 7 + 56 + 40)) return false;
     for (int32_t i = 0; i < count; i++) {
-        BoundarySet* set = boundarySetTable[i];
+        BoundarySet* set = attributeSetTables.boundarySetTable[i];
         int32_t words[10];
         if (!readSetName(set->name, sizeof set->name) || !readRawBytes(set->dofFree, 7) ||
             !readReals(set->dofValue, 7) || !readLongs(words, 10))
@@ -364,8 +371,10 @@ static bool readBoundarySetSection(int32_t count) {
         set->directionalSpring = (uint8_t)words[2];
         set->springPerUnitArea = (uint8_t)words[8];
         set->storedFlag = (uint8_t)words[9];
-        set->tangentCurve = words[6] >= 0 && words[6] < curveCount ? curveTable[words[6]] : nullptr;
-        set->tangentSurface = words[7] >= 0 && words[7] < surfaceMeshCount ? surfaceMeshTable[words[7]] : nullptr;
+        set->tangentCurve =
+            words[6] >= 0 && words[6] < modelTables.curveCount ? modelTables.curveTable[words[6]] : nullptr;
+        set->tangentSurface =
+            words[7] >= 0 && words[7] < modelTables.surfaceMeshCount ? modelTables.surfaceMeshTable[words[7]] : nullptr;
     }
     return true;
 }
@@ -485,11 +494,14 @@ static bool readPropertySetTable(PropertySet** table, int32_t count, int16_t fam
 
 static bool readPropertySetSection() {
     const AnalysisSettings& a = analysisSettings;
-    if (!a.coupled) return readPropertySetTable(propertySetTable, propertySetCount, a.analysisFamily);
+    if (!a.coupled)
+        return readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
+                                    a.analysisFamily);
     int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
-    return readPropertySetTable(propertySetTable, propertySetCount, a.coupledPass == 1 ? fieldFamily : 0) &&
-           readPropertySetTable(secondFieldPropertySetTable, secondFieldPropertySetCount,
-                                a.coupledPass == 1 ? 0 : fieldFamily);
+    return readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
+                                a.coupledPass == 1 ? fieldFamily : 0) &&
+           readPropertySetTable(attributeSetTables.secondFieldPropertySetTable,
+                                attributeSetTables.secondFieldPropertySetCount, a.coupledPass == 1 ? 0 : fieldFamily);
 }
 
 // ---- Section driver ----------------------------------------------------------------
@@ -503,16 +515,16 @@ static bool readFieldSettings() {
 
 bool readModelSections() {
     const int32_t* w = headerWords;
-    bool base = adaptiveCycleIndex == 0;
+    bool base = modelFileState.adaptiveCycleIndex == 0;
     if (!position(slotModelHeader) || !readModelHeader()) return false;
     int64_t times[2];
-    if (!readWideLongs(times, 2) || !readRawBytes(modelTitle, modelTitleLength)) return false;
-    modelTitle[modelTitleLength] = 0;
-    modelCreationTime = times[0];
-    modelSaveTime = times[1];
+    if (!readWideLongs(times, 2) || !readRawBytes(modelFileState.modelTitle, modelTitleLength)) return false;
+    modelFileState.modelTitle[modelTitleLength] = 0;
+    modelFileState.modelCreationTime = times[0];
+    modelFileState.modelSaveTime = times[1];
     if (w[50] > 0) {
         if (!fitsInModelData(w[50], 8)) return false;
-        if (!readReals(&gravityAcceleration, 1) || !skipReals(w[50] - 1)) return false;
+        if (!readReals(&modelFileState.gravityAcceleration, 1) || !skipReals(w[50] - 1)) return false;
     }
     if (!readUnitsRecord()) return false;
     setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
@@ -520,9 +532,9 @@ bool readModelSections() {
     if (base) settleAnalysisPasses();
 
     // Tables sized by the header: no count may promise more records than the data holds.
-    if (!fitsInModelData(w[2], 2 * nodeRecordVersion + 32) || !fitsInModelData((int64_t)w[3] + w[4], 38) ||
-        !fitsInModelData(w[15], 4 * curveRecordWords) || !fitsInModelData(w[17], 4 * surfaceMeshRecordWords) ||
-        !fitsInModelData((int64_t)w[5] + w[6] + w[28], 5))
+    if (!fitsInModelData(w[2], 2 * modelFileState.nodeRecordVersion + 32) ||
+        !fitsInModelData((int64_t)w[3] + w[4], 38) || !fitsInModelData(w[15], 4 * curveRecordWords) ||
+        !fitsInModelData(w[17], 4 * surfaceMeshRecordWords) || !fitsInModelData((int64_t)w[5] + w[6] + w[28], 5))
         return false;
     if (base) {
         // Records first; their fields come from the sections below.
@@ -538,12 +550,13 @@ bool readModelSections() {
     if (base) {
         if (w[5] > 0 && (!position(slotBoundarySets) || !readBoundarySetSection(w[5]))) return false;
         if (w[6] + w[28] > 0 && (!position(slotPropertySets) || !readPropertySetSection())) return false;
-        if (modelSectionDirectory[slotAnalysisSettings] != 0 &&
+        if (modelFileState.modelSectionDirectory[slotAnalysisSettings] != 0 &&
             (!position(slotAnalysisSettings) || !readIntegrationScheme() || !readAnalysisOptions()))
             return false;
-        if (modelSectionDirectory[slotOutputSwitches] != 0 && (!position(slotOutputSwitches) || !readOptionWords()))
+        if (modelFileState.modelSectionDirectory[slotOutputSwitches] != 0 &&
+            (!position(slotOutputSwitches) || !readOptionWords()))
             return false;
-        if (isDynamicSelected() && modelSectionDirectory[slotDynamicSettings] != 0 &&
+        if (isDynamicSelected() && modelFileState.modelSectionDirectory[slotDynamicSettings] != 0 &&
             (!position(slotDynamicSettings) || !readDynamicSettings()))
             return false;
     }
@@ -552,10 +565,11 @@ bool readModelSections() {
     if (w[16] > 0 && (!position(slotSurfacePrimitives) || !readSurfacePrimitiveSection(w[16]))) return false;
     if (w[17] > 0 && (!position(slotSurfaceMeshes) || !readSurfaceMeshSection())) return false;
     if (w[18] > 0 && (!position(slotVolumeMeshes) || !readVolumeMeshSection(w[18]))) return false;
-    if (modelSectionDirectory[slotFieldSettings] != 0 && (!position(slotFieldSettings) || !readFieldSettings()))
+    if (modelFileState.modelSectionDirectory[slotFieldSettings] != 0 &&
+        (!position(slotFieldSettings) || !readFieldSettings()))
         return false;
     // Anchor links follow the embedded-bar data, which is not kept yet.
-    if (modelSectionDirectory[slotAnchorLinks] != 0 && w[21] == 0 &&
+    if (modelFileState.modelSectionDirectory[slotAnchorLinks] != 0 && w[21] == 0 &&
         (!position(slotAnchorLinks) || !readAnchorLinks()))
         return false;
     if (!settleReadElements()) return false;
@@ -566,27 +580,29 @@ bool readModelSections() {
 
 // Every section offset lies inside the model data, which lies inside the file.
 static bool isDirectorySound() {
-    int32_t end = modelSectionDirectory[sectionEndSlot];
+    int32_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
     if (end <= 0 || end > modelFileSize) return false;
-    for (int32_t i = 0; i < modelDirectorySize; i++)
-        if (modelSectionDirectory[i] < 0 || modelSectionDirectory[i] > end) return false;
-    return modelSectionDirectory[slotModelHeader] > 0;
+    for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++)
+        if (modelFileState.modelSectionDirectory[i] < 0 || modelFileState.modelSectionDirectory[i] > end) return false;
+    return modelFileState.modelSectionDirectory[slotModelHeader] > 0;
 }
 
 bool readCurrentModelFile() {
-    if (nodeRecordVersion < 2 || nodeRecordVersion > nodeRecordWords || elementRecordVersion < 4 ||
-        elementRecordVersion > elementRecordWords || curveRecordVersion != curveRecordWords ||
-        surfaceMeshRecordVersion != surfaceMeshRecordWords || volumeMeshRecordVersion != volumeMeshRecordWords)
+    if (modelFileState.nodeRecordVersion < 2 || modelFileState.nodeRecordVersion > nodeRecordWords ||
+        modelFileState.elementRecordVersion < 4 || modelFileState.elementRecordVersion > elementRecordWords ||
+        modelFileState.curveRecordVersion != curveRecordWords ||
+        modelFileState.surfaceMeshRecordVersion != surfaceMeshRecordWords ||
+        modelFileState.volumeMeshRecordVersion != volumeMeshRecordWords)
         return false;
     if (!isDirectorySound()) return false;
     CoordinateCount = 3;
-    resultAreaStart = modelSectionDirectory[sectionEndSlot];
-    if (!beginBufferedRead(modelFileHandle, 0, resultAreaStart)) {
+    resultArea.resultAreaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    if (!beginBufferedRead(modelFileHandle, 0, resultArea.resultAreaStart)) {
         endBufferedTransfer();
         return false;
     }
     bool sound = readModelSections();
-    if (sound && modelSectionDirectory[slotLoadSymbols] != 0)
+    if (sound && modelFileState.modelSectionDirectory[slotLoadSymbols] != 0)
         sound = position(slotLoadSymbols) && readLoadSymbolScales();
     sound = endBufferedTransfer() && sound;
     if (!sound) return false;
@@ -601,10 +617,12 @@ static bool isNumberTriple(const double* values) {
 
 bool reportInvalidObjects() {
     int32_t invalid = 0;
-    for (int32_t i = 0; i < nodeCount; i++) invalid += !isNumberTriple(nodeTable[i]->coordinates);
-    for (int32_t i = 0; i < pointCount; i++) invalid += !isNumberTriple(pointTable[i]->coordinates);
-    for (int32_t c = 0; c < curveCount; c++)
-        for (const Curve* s = curveTable[c]; s; s = s->next)
+    for (int32_t i = 0; i < modelTables.nodeCount; i++)
+        invalid += !isNumberTriple(modelTables.nodeTable[i]->coordinates);
+    for (int32_t i = 0; i < modelTables.pointCount; i++)
+        invalid += !isNumberTriple(modelTables.pointTable[i]->coordinates);
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int32_t k = 0; k < s->controlPointCount; k++) invalid += !isNumberTriple(s->controlPoints[k]);
     if (invalid) showNotice("There are invalid objects.");
     return invalid != 0;
@@ -621,14 +639,14 @@ bool readModelFile() {
     recordAvailableMemory(1);
     if (!modelFileHandle || getFileSize(modelFileHandle, &modelFileSize)) return false;
     setAsideOpenModel();
-    adaptiveCycleIndex = 0;
+    modelFileState.adaptiveCycleIndex = 0;
     int32_t header = detectAndReadHeader();
     if (header == 0) {
         restoreSetAsideModel();
         return false;
     }
     bool sound = false;
-    int32_t v = modelFileVersion;
+    int32_t v = modelFileState.modelFileVersion;
     if (header < 0) {
         notice(damagedHeaderMessage);
     } else if (v == currentModelFileVersion) {

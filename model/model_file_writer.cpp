@@ -71,18 +71,18 @@ bool writeSetName(const char* name, int32_t capacity) {
 // ---- Directory ---------------------------------------------------------------------
 
 void initSectionDirectory() {
-    modelDirectorySize = sectionDirectoryCapacity;
-    sectionEndSlot = slotResultArea;
+    modelFileState.modelDirectorySize = sectionDirectoryCapacity;
+    modelFileState.sectionEndSlot = slotResultArea;
 }
 
 void clearFileDirectories() {
-    std::memset(modelSectionDirectory, 0, sizeof modelSectionDirectory);
-    std::memset(resultDirectory, 0, sizeof resultDirectory);
-    std::memset(savedResultDirectory, 0, sizeof savedResultDirectory);
+    std::memset(modelFileState.modelSectionDirectory, 0, sizeof modelFileState.modelSectionDirectory);
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    std::memset(resultArea.savedResultDirectory, 0, sizeof resultArea.savedResultDirectory);
 }
 
 void recordSectionOffset(int16_t slot) {
-    modelSectionDirectory[slot] = bufferedStream.position;
+    modelFileState.modelSectionDirectory[slot] = bufferedStream.position;
 }
 
 bool bufferOffsetsAsInt64(const int32_t* table, int32_t n) {
@@ -112,76 +112,84 @@ bool writeOffsetsAsInt64(const int32_t* table, int32_t n) {
 // surface, curve order.
 static void collectWrittenElements() {
     writtenElements.clear();
-    for (int32_t v = 0; v < volumeMeshCount && volumeMeshTable[v]; v++)
-        for (int32_t i = 0; i < volumeMeshTable[v]->elementCount; i++) volumeMeshTable[v]->elements[i]->index = -1;
-    for (int32_t m = 0; m < surfaceMeshCount; m++)
-        if (surfaceMeshTable[m])
-            for (int32_t i = 0; i < surfaceMeshTable[m]->elementCount; i++) surfaceMeshTable[m]->elements[i]->index = -1;
-    for (int32_t c = 0; c < curveCount; c++)
-        for (Curve* s = curveTable[c]; s; s = s->next)
+    for (int32_t v = 0; v < modelTables.volumeMeshCount && modelTables.volumeMeshTable[v]; v++)
+        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++)
+            modelTables.volumeMeshTable[v]->elements[i]->index = -1;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++)
+        if (modelTables.surfaceMeshTable[m])
+            for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->elementCount; i++)
+                modelTables.surfaceMeshTable[m]->elements[i]->index = -1;
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int32_t i = 0; i < s->lineElementCount; i++) s->lineElements[i]->index = -1;
-    for (int32_t i = 0; i < elementCount; i++) {
-        elementTable[i]->index = i;
-        writtenElements.push_back(elementTable[i]);
+    for (int32_t i = 0; i < modelTables.elementCount; i++) {
+        modelTables.elementTable[i]->index = i;
+        writtenElements.push_back(modelTables.elementTable[i]);
     }
-    writtenAnalysisElementCount = elementCount;
+    writtenAnalysisElementCount = modelTables.elementCount;
     auto add = [](Element* element) {
         if (element->index >= 0) return;
         element->index = (int32_t)writtenElements.size();
         writtenElements.push_back(element);
     };
-    for (int32_t v = 0; v < volumeMeshCount && volumeMeshTable[v]; v++)
-        for (int32_t i = 0; i < volumeMeshTable[v]->elementCount; i++) add(volumeMeshTable[v]->elements[i]);
-    for (int32_t m = 0; m < surfaceMeshCount; m++)
-        if (surfaceMeshTable[m])
-            for (int32_t i = 0; i < surfaceMeshTable[m]->elementCount; i++) add(surfaceMeshTable[m]->elements[i]);
-    for (int32_t c = 0; c < curveCount; c++)
-        for (Curve* s = curveTable[c]; s; s = s->next)
+    for (int32_t v = 0; v < modelTables.volumeMeshCount && modelTables.volumeMeshTable[v]; v++)
+        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++)
+            add(modelTables.volumeMeshTable[v]->elements[i]);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++)
+        if (modelTables.surfaceMeshTable[m])
+            for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->elementCount; i++)
+                add(modelTables.surfaceMeshTable[m]->elements[i]);
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int32_t i = 0; i < s->lineElementCount; i++) add(s->lineElements[i]);
 }
 
 void numberModelRecords() {
-    for (int32_t i = 0; i < pointCount; i++) pointTable[i]->index = i;
-    for (int32_t i = 0; i < nodeCount; i++) nodeTable[i]->index = i;
+    for (int32_t i = 0; i < modelTables.pointCount; i++) modelTables.pointTable[i]->index = i;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) modelTables.nodeTable[i]->index = i;
     // Every segment of a chain carries the chain's number, so that links between
     // segments of paired chains name a curve of the table.
-    for (int32_t c = 0; c < curveCount; c++)
-        for (Curve* s = curveTable[c]; s; s = s->next) s->index = c;
-    for (int32_t i = 0; i < boundarySetCount; i++) boundarySetTable[i]->number = (int16_t)i;
-    for (int32_t i = 0; i < propertySetCount; i++) propertySetTable[i]->number = (int16_t)i;
-    for (int32_t i = 0; i < secondFieldPropertySetCount; i++) secondFieldPropertySetTable[i]->number = (int16_t)i;
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) s->index = c;
+    for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++)
+        attributeSetTables.boundarySetTable[i]->number = (int16_t)i;
+    for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++)
+        attributeSetTables.propertySetTable[i]->number = (int16_t)i;
+    for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++)
+        attributeSetTables.secondFieldPropertySetTable[i]->number = (int16_t)i;
     for (size_t i = 0; i < writtenElements.size(); i++) writtenElements[i]->index = (int32_t)i;
     int32_t n = 0;
-    for (int32_t i = 0; i < surfaceMeshCount; i++)
-        if (surfaceMeshTable[i]) surfaceMeshTable[i]->index = (int16_t)n++;
-    for (int32_t v = 0; v < volumeMeshCount && volumeMeshTable[v]; v++) volumeMeshTable[v]->index = (int16_t)v;
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
+        if (modelTables.surfaceMeshTable[i]) modelTables.surfaceMeshTable[i]->index = (int16_t)n++;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount && modelTables.volumeMeshTable[v]; v++)
+        modelTables.volumeMeshTable[v]->index = (int16_t)v;
 }
 
 // ---- Header, summary, model header record ------------------------------------------
 
 static int32_t countLoadedNodes() {
     int32_t n = 0;
-    for (int32_t i = 0; i < nodeCount; i++)
-        if (nodeTable[i]->queryFlag && nodeTable[i]->nodalLoads) n++;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++)
+        if (modelTables.nodeTable[i]->queryFlag && modelTables.nodeTable[i]->nodalLoads) n++;
     return n;
 }
 
 static void composeModelSummary(int32_t* w) {
     const AnalysisSettings& a = analysisSettings;
-    const ModelSummarySettings& m = modelSummarySettings;
+    const ModelSummarySettings& m = modelFileState.modelSummarySettings;
     std::memset(w, 0, modelSummaryWords * sizeof(int32_t));
     bool structuralFirst = a.analysisFamily == 0 || a.analysisFamily == 4;
     w[0] = structuralFirst ? a.structuralKind : a.fieldKind;
     w[1] = structuralFirst ? a.fieldKind : a.structuralKind;
-    w[2] = nodeCount;
+    w[2] = modelTables.nodeCount;
     w[3] = writtenAnalysisElementCount;
     w[4] = (int32_t)writtenElements.size() - writtenAnalysisElementCount;
-    w[5] = boundarySetCount;
-    w[6] = propertySetCount;
+    w[5] = attributeSetTables.boundarySetCount;
+    w[6] = attributeSetTables.propertySetCount;
     w[8] = countLoadedNodes();
-    w[14] = pointCount;
-    w[15] = curveCount;
-    w[16] = surfacePrimitiveCount;
+    w[14] = modelTables.pointCount;
+    w[15] = modelTables.curveCount;
+    w[16] = modelTables.surfacePrimitiveCount;
     w[17] = writtenSurfaceMeshCount;
     w[18] = writtenVolumeMeshCount;
     w[19] = writtenEdgeCount;
@@ -191,7 +199,7 @@ static void composeModelSummary(int32_t* w) {
     w[25] = a.transient != 0;
     w[26] = a.geotechnical != 0;
     w[27] = a.staged != 0;
-    w[28] = a.coupled ? secondFieldPropertySetCount : 0;
+    w[28] = a.coupled ? attributeSetTables.secondFieldPropertySetCount : 0;
     w[30] = m.elementOrder;
     w[31] = resultBlockHeaderWords;
     switch (productVariant) {
@@ -227,7 +235,7 @@ static void composeModelSummary(int32_t* w) {
 
 bool writeModelFileHeader() {
     bool sound = true;
-    if (appendedModelIndex == 0) {
+    if (modelFileState.appendedModelIndex == 0) {
         int32_t header[fileHeaderWords] = {};
         header[0] = (int32_t)modelFileMagic;
         header[1] = currentModelFileVersion;
@@ -237,43 +245,44 @@ bool writeModelFileHeader() {
         header[9] = surfaceMeshRecordWords;
         header[10] = volumeMeshRecordWords;
         header[11] = sectionDirectoryCapacity;
-        header[12] = modelReleaseStamp;
-        header[13] = preservedHeaderFlag ? 1 : 0;
+        header[12] = modelFileState.modelReleaseStamp;
+        header[13] = modelFileState.preservedHeaderFlag ? 1 : 0;
         if (writeOtherByteOrder) reverseValueBytes(header, fileHeaderWords, 4);
         sound = writeFileBytes(modelFileHandle, header, sizeof header);
     }
-    return sound && writeOffsetsAsInt64(modelSectionDirectory, sectionDirectoryCapacity);
+    return sound && writeOffsetsAsInt64(modelFileState.modelSectionDirectory, sectionDirectoryCapacity);
 }
 
 bool writeModelSummary() {
     int32_t words[modelSummaryWords];
     composeModelSummary(words);
     if (writeOtherByteOrder) reverseValueBytes(words, modelSummaryWords, 4);
-    seekFileFromStart(modelFileHandle, modelSectionDirectory[slotModelHeader]);
+    seekFileFromStart(modelFileHandle, modelFileState.modelSectionDirectory[slotModelHeader]);
     return writeFileBytes(modelFileHandle, words, sizeof words);
 }
 
 bool writeUnitCodes() {
-    int16_t codes[6] = {unitCodes[0], unitCodes[1], unitCodes[2], unitCodes[3], unitCodes[4], 0};
+    int16_t codes[6] = {modelFileState.unitCodes[0], modelFileState.unitCodes[1], modelFileState.unitCodes[2],
+                        modelFileState.unitCodes[3], modelFileState.unitCodes[4], 0};
     return writeShorts(codes, 6);
 }
 
 static bool writeModelHeaderRecord() {
-    modelSaveTime = (int64_t)time(nullptr);
+    modelFileState.modelSaveTime = (int64_t)time(nullptr);
     char title[modelTitleLength] = {};
-    std::memcpy(title, modelTitle, strnlen(modelTitle, modelTitleLength - 1));
+    std::memcpy(title, modelFileState.modelTitle, strnlen(modelFileState.modelTitle, modelTitleLength - 1));
     uint8_t placeholder[modelSummaryWords * 4] = {};
-    return writeBytes(placeholder, sizeof placeholder) && writeWide(&modelCreationTime, 1) &&
-           writeWide(&modelSaveTime, 1) && writeBytes(title, modelTitleLength) &&
-           writeDoubles(&gravityAcceleration, 1) && writeUnitCodes();
+    return writeBytes(placeholder, sizeof placeholder) && writeWide(&modelFileState.modelCreationTime, 1) &&
+           writeWide(&modelFileState.modelSaveTime, 1) && writeBytes(title, modelTitleLength) &&
+           writeDoubles(&modelFileState.gravityAcceleration, 1) && writeUnitCodes();
 }
 
 // ---- Attribute sets ----------------------------------------------------------------
 
 static bool writeBoundarySetSection() {
     bool sound = true;
-    for (int32_t i = 0; i < boundarySetCount && sound; i++) {
-        const BoundarySet* set = boundarySetTable[i];
+    for (int32_t i = 0; i < attributeSetTables.boundarySetCount && sound; i++) {
+        const BoundarySet* set = attributeSetTables.boundarySetTable[i];
         int32_t words[10] = {};
         words[0] = set->localDirections;
         words[1] = set->inputMode;
@@ -344,12 +353,15 @@ static bool writePropertySetTable(PropertySet* const* table, int32_t count, int1
 
 static bool writePropertySetSection() {
     const AnalysisSettings& a = analysisSettings;
-    if (!a.coupled) return writePropertySetTable(propertySetTable, propertySetCount, a.analysisFamily);
+    if (!a.coupled)
+        return writePropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
+                                     a.analysisFamily);
     int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
     int16_t first = a.coupledPass == 1 ? fieldFamily : 0;
     int16_t second = a.coupledPass == 1 ? 0 : fieldFamily;
-    return writePropertySetTable(propertySetTable, propertySetCount, first) &&
-           writePropertySetTable(secondFieldPropertySetTable, secondFieldPropertySetCount, second);
+    return writePropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, first) &&
+           writePropertySetTable(attributeSetTables.secondFieldPropertySetTable,
+                                 attributeSetTables.secondFieldPropertySetCount, second);
 }
 
 // ---- Analysis settings -------------------------------------------------------------
@@ -359,12 +371,13 @@ static const int16_t integrationSchemeOrder[15] = {0, 1, 2, 3, 8, 9, 10, 11, 12,
 
 static bool writeIntegrationSchemes() {
     int16_t words[30] = {};
-    for (int k = 0; k < 15; k++) words[k] = storedAnalysisSettings.integrationScheme[integrationSchemeOrder[k]];
+    for (int k = 0; k < 15; k++)
+        words[k] = modelFileState.storedAnalysisSettings.integrationScheme[integrationSchemeOrder[k]];
     return writeShorts(words, 30);
 }
 
 static bool writeAnalysisOptions() {
-    const StoredAnalysisSettings& s = storedAnalysisSettings;
+    const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     int16_t words[50];
     std::memcpy(words, s.optionWords, sizeof words);
     words[1] = words[7] = words[9] = 0;
@@ -377,12 +390,12 @@ static bool writeAnalysisOptions() {
 static bool writeOutputSwitches() {
     int16_t words[30] = {};
     for (int k = 0; k < 23; k++)
-        if (k != 15) words[k] = analysisOptionFlags[k] ? 1 : 0;
+        if (k != 15) words[k] = modelFileState.analysisOptionFlags[k] ? 1 : 0;
     return writeShorts(words, 30);
 }
 
 static bool writeDynamicSettings() {
-    const StoredAnalysisSettings& s = storedAnalysisSettings;
+    const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     int16_t words[30] = {};
     std::memcpy(words, s.dynamicWords, 10 * sizeof(int16_t));
     int16_t method = words[3];
@@ -401,14 +414,14 @@ static bool writeDynamicSettings() {
 }
 
 static bool writeHeatSettings() {
-    const StoredAnalysisSettings& s = storedAnalysisSettings;
+    const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     int16_t words[30] = {s.heatWords[0]};
     double reals[30] = {s.heatReals[0], s.heatReals[1]};
     return writeShorts(words, 30) && writeDoubles(reals, 30);
 }
 
 static bool writeSeepageSettings() {
-    const StoredAnalysisSettings& s = storedAnalysisSettings;
+    const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     int16_t words[30] = {};
     std::memcpy(words, s.seepageWords, 7 * sizeof(int16_t));
     words[6] = words[6] ? 1 : 0;
@@ -421,7 +434,7 @@ static bool writeSeepageSettings() {
 
 static bool writeTransientSettings() {
     int16_t words[30] = {};
-    std::memcpy(words, storedAnalysisSettings.transientWords, 4 * sizeof(int16_t));
+    std::memcpy(words, modelFileState.storedAnalysisSettings.transientWords, 4 * sizeof(int16_t));
     words[0] = words[0] ? 1 : 0;
     return writeShorts(words, 30);
 }
@@ -443,8 +456,8 @@ static bool needsFieldSettings() {
 static bool writeNodalLoadSection() {
     if (isDynamicStructural()) return writeShort(0);
     bool sound = true;
-    for (int32_t i = 0; i < nodeCount && sound; i++) {
-        const Node* node = nodeTable[i];
+    for (int32_t i = 0; i < modelTables.nodeCount && sound; i++) {
+        const Node* node = modelTables.nodeTable[i];
         if (!node->queryFlag || !node->nodalLoads) continue;
         sound = writeLong(i) && writeDoubles(node->nodalLoads, node->dofCount);
     }
@@ -453,20 +466,20 @@ static bool writeNodalLoadSection() {
 
 static bool writesNodalLoads() {
     const AnalysisSettings& a = analysisSettings;
-    return a.analysisFamily == 0 && !a.staged && !(a.coupled && modelSummarySettings.coupledStructuralOption) &&
-           !isGeotechnicalVariant();
+    return a.analysisFamily == 0 && !a.staged &&
+           !(a.coupled && modelFileState.modelSummarySettings.coupledStructuralOption) && !isGeotechnicalVariant();
 }
 
 static bool writeLoadSymbolSettings() {
     double values[30] = {};
-    std::memcpy(values, storedAnalysisSettings.loadSymbolSettings, 20 * sizeof(double));
+    std::memcpy(values, modelFileState.storedAnalysisSettings.loadSymbolSettings, 20 * sizeof(double));
     return writeDoubles(values, 30);
 }
 
 // ---- Save sequence -----------------------------------------------------------------
 
 bool writeModelSections(bool collectElements) {
-    bool main = appendedModelIndex == 0;
+    bool main = modelFileState.appendedModelIndex == 0;
     if (collectElements) {
         assignNodeDofCounts();
         computeMaxDofCounts();
@@ -496,7 +509,7 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotElements);
         sound = sound && writeElementSection();
     } else {
-        modelSectionDirectory[slotElements] = 0;
+        modelFileState.modelSectionDirectory[slotElements] = 0;
     }
     if (main) {
         recordSectionOffset(slotBoundarySets);
@@ -548,29 +561,30 @@ bool writeModelSections(bool collectElements) {
 
 bool writeModelFile(bool collectElements) {
     if (!modelFileHandle) return false;
-    appendedModelIndex = 0;
-    stepResultHeader[0] = 0;
-    storedResultNodeCount = nodeCount;
+    modelFileState.appendedModelIndex = 0;
+    resultArea.stepResultHeader[0] = 0;
+    resultArea.storedResultNodeCount = modelTables.nodeCount;
     purgeDiscardedVolumeMeshes();
     purgeDiscardedSurfaceMeshes();
     purgeDiscardedCurves();
     purgeDiscardedSurfacePrimitives();
-    nodeRecordVersion = nodeRecordWords;
-    elementRecordVersion = elementRecordWords;
-    curveRecordVersion = curveRecordWords;
-    surfaceMeshRecordVersion = surfaceMeshRecordWords;
-    volumeMeshRecordVersion = volumeMeshRecordWords;
-    modelFileVersion = currentModelFileVersion;
-    if (modelReleaseStamp < 0) modelReleaseStamp = (int32_t)((programRelease + 0.0001) * 100);
+    modelFileState.nodeRecordVersion = nodeRecordWords;
+    modelFileState.elementRecordVersion = elementRecordWords;
+    modelFileState.curveRecordVersion = curveRecordWords;
+    modelFileState.surfaceMeshRecordVersion = surfaceMeshRecordWords;
+    modelFileState.volumeMeshRecordVersion = volumeMeshRecordWords;
+    modelFileState.modelFileVersion = currentModelFileVersion;
+    if (modelFileState.modelReleaseStamp < 0)
+        modelFileState.modelReleaseStamp = (int32_t)((programRelease + 0.0001) * 100);
     initSectionDirectory();
-    std::memset(modelSectionDirectory, 0, sizeof modelSectionDirectory);
+    std::memset(modelFileState.modelSectionDirectory, 0, sizeof modelFileState.modelSectionDirectory);
 
     beginBufferedWrite(modelFileHandle, 0);
     bool sound = writeModelSections(collectElements);
     recordSectionOffset(slotLoadSymbols);
     sound = sound && writeLoadSymbolSettings();
     recordSectionOffset(slotResultArea);
-    resultAreaStart = modelSectionDirectory[slotResultArea];
+    resultArea.resultAreaStart = modelFileState.modelSectionDirectory[slotResultArea];
     sound = flushWriteWindow(modelFileHandle, bufferedStream.windowOffset) && sound;
     bufferedStream.windowOffset = 0;
     sound = endBufferedTransfer() && sound;

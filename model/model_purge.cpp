@@ -27,8 +27,8 @@ bool isAnchorElement(const Element* element) {
 
 bool recomputeAnchorsPresent() {
     anchorsPresent = 0;
-    for (int32_t c = 0; c < curveCount && !anchorsPresent; c++)
-        for (const Curve* s = curveTable[c]; s && !anchorsPresent; s = s->next)
+    for (int32_t c = 0; c < modelTables.curveCount && !anchorsPresent; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s && !anchorsPresent; s = s->next)
             for (int32_t i = 0; i < s->lineElementCount; i++)
                 if (isAnchorElement(s->lineElements[i])) {
                     anchorsPresent = 1;
@@ -55,55 +55,57 @@ static void markPoint(ModelPoint* point) {
 }
 
 void purgeUnusedPoints() {
-    for (int32_t i = 0; i < pointCount; i++) pointTable[i]->inUse = 0;
-    for (int32_t c = 0; c < curveCount; c++)
-        for (Curve* s = curveTable[c]; s; s = s->next) {
+    for (int32_t i = 0; i < modelTables.pointCount; i++) modelTables.pointTable[i]->inUse = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
             markPoint(s->endPoints[0]);
             markPoint(s->endPoints[1]);
         }
-    for (int32_t i = 0; i < surfacePrimitiveCount; i++) {
-        markPoint(surfacePrimitiveTable[i]->firstPoint);
-        markPoint(surfacePrimitiveTable[i]->secondPoint);
+    for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; i++) {
+        markPoint(modelTables.surfacePrimitiveTable[i]->firstPoint);
+        markPoint(modelTables.surfacePrimitiveTable[i]->secondPoint);
     }
-    for (int32_t i = pointCount - 1; i >= 0; i--) {
-        if (pointTable[i]->inUse == 0) deletePointAt(i);
+    for (int32_t i = modelTables.pointCount - 1; i >= 0; i--) {
+        if (modelTables.pointTable[i]->inUse == 0) deletePointAt(i);
     }
 }
 
 void deletePointAt(int32_t index) {
-    if (index < 0 || index >= pointCount) return;
-    ModelPoint* point = pointTable[index];
-    pointCount--;
+    if (index < 0 || index >= modelTables.pointCount) return;
+    ModelPoint* point = modelTables.pointTable[index];
+    modelTables.pointCount--;
     if (lastPlacedPoint == point) lastPlacedPoint = nullptr;
     freeBlock(point);
-    for (int32_t i = index; i < pointCount; i++) pointTable[i] = pointTable[i + 1];
-    pointTable[pointCount] = nullptr;
-    shrinkPointTable(pointCount);
+    for (int32_t i = index; i < modelTables.pointCount; i++) modelTables.pointTable[i] = modelTables.pointTable[i + 1];
+    modelTables.pointTable[modelTables.pointCount] = nullptr;
+    shrinkPointTable(modelTables.pointCount);
 }
 
 // ---- Nodes -------------------------------------------------------------------------
 
 void countNodeUses() {
-    for (int32_t i = 0; i < nodeCount; i++) nodeTable[i]->useCount = 0;
-    for (int32_t v = 0; v < volumeMeshCount; v++)
-        for (int32_t i = 0; i < volumeMeshTable[v]->nodeCount; i++) volumeMeshTable[v]->nodes[i]->useCount++;
-    for (int32_t m = 0; m < surfaceMeshCount; m++)
-        for (int32_t i = 0; i < surfaceMeshTable[m]->nodeCount; i++) surfaceMeshTable[m]->nodes[i]->useCount++;
-    for (int32_t c = 0; c < curveCount; c++)
-        for (Curve* s = curveTable[c]; s; s = s->next)
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) modelTables.nodeTable[i]->useCount = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; v++)
+        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->nodeCount; i++)
+            modelTables.volumeMeshTable[v]->nodes[i]->useCount++;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++)
+        for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->nodeCount; i++)
+            modelTables.surfaceMeshTable[m]->nodes[i]->useCount++;
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int32_t i = 0; i < s->nodeCount; i++) s->nodes[i]->useCount++;
 }
 
 int32_t removeUnusedNodes() {
-    int32_t oldCount = nodeCount;
+    int32_t oldCount = modelTables.nodeCount;
     int32_t kept = 0;
     for (int32_t i = 0; i < oldCount; i++) {
-        Node* node = nodeTable[i];
+        Node* node = modelTables.nodeTable[i];
         if (node->useCount <= 0) freeNodeRecord(node);
-        else nodeTable[kept++] = node;
+        else modelTables.nodeTable[kept++] = node;
     }
-    nodeCount = kept;
-    for (int32_t i = kept; i < oldCount; i++) nodeTable[i] = nullptr;
+    modelTables.nodeCount = kept;
+    for (int32_t i = kept; i < oldCount; i++) modelTables.nodeTable[i] = nullptr;
     return oldCount;
 }
 
@@ -111,7 +113,7 @@ void compactNodeTable() {
     countNodeUses();
     removeUnusedNodes();
     scratchNode->useCount = 0;
-    shrinkNodeTable(nodeCount);
+    shrinkNodeTable(modelTables.nodeCount);
 }
 
 void purgeUnusedModelEntities() {
@@ -126,27 +128,29 @@ void purgeUnusedModelEntities() {
 
 // Keeps the table at exactly its count; an empty table is freed.
 static void fitElementTable() {
-    if (elementCount == 0) elementTable = static_cast<Element**>(releaseBlock(elementTable));
-    else elementTable = reallocateArray(elementTable, elementCount);
+    if (modelTables.elementCount == 0)
+        modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
+    else modelTables.elementTable = reallocateArray(modelTables.elementTable, modelTables.elementCount);
 }
 
 static void removeTableEntryAt(int32_t index) {
-    for (int32_t i = index; i < elementCount - 1; i++) elementTable[i] = elementTable[i + 1];
-    elementCount--;
+    for (int32_t i = index; i < modelTables.elementCount - 1; i++)
+        modelTables.elementTable[i] = modelTables.elementTable[i + 1];
+    modelTables.elementCount--;
 }
 
 void deleteElement(Element* element) {
     if (!element) return;
-    for (int32_t i = 0; i < elementCount; i++) {
-        if (elementTable[i] == element) {
+    for (int32_t i = 0; i < modelTables.elementCount; i++) {
+        if (modelTables.elementTable[i] == element) {
             removeTableEntryAt(i);
             break;
         }
     }
     if (anchorsPresent) {
         bool removed = false;
-        for (int32_t i = elementCount - 1; i >= 0; i--) {
-            Element* anchor = elementTable[i];
+        for (int32_t i = modelTables.elementCount - 1; i >= 0; i--) {
+            Element* anchor = modelTables.elementTable[i];
             if (!isAnchorAttachedTo(anchor, element)) continue;
             detachAnchorFrom(anchor, element);
             removeTableEntryAt(i);
@@ -159,13 +163,13 @@ void deleteElement(Element* element) {
 }
 
 void deleteElementList(Element** list, int32_t n, bool onlySelected) {
-    for (int32_t i = 0; i < elementCount; i++) elementTable[i]->deleteMark = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; i++) modelTables.elementTable[i]->deleteMark = 0;
     for (int32_t k = 0; k < n; k++) {
         if (list[k] && (!onlySelected || list[k]->selected)) list[k]->deleteMark = 1;
     }
     if (anchorsPresent) {
-        for (int32_t i = 0; i < elementCount; i++) {
-            Element* anchor = elementTable[i];
+        for (int32_t i = 0; i < modelTables.elementCount; i++) {
+            Element* anchor = modelTables.elementTable[i];
             for (int32_t k = 0; k < n; k++) {
                 if (list[k] && list[k]->deleteMark && isAnchorAttachedTo(anchor, list[k])) {
                     anchor->deleteMark = 1;
@@ -175,17 +179,17 @@ void deleteElementList(Element** list, int32_t n, bool onlySelected) {
         }
     }
     int32_t kept = 0;
-    for (int32_t i = 0; i < elementCount; i++) {
-        if (!elementTable[i]->deleteMark) elementTable[kept++] = elementTable[i];
+    for (int32_t i = 0; i < modelTables.elementCount; i++) {
+        if (!modelTables.elementTable[i]->deleteMark) modelTables.elementTable[kept++] = modelTables.elementTable[i];
     }
-    elementCount = kept;
+    modelTables.elementCount = kept;
     fitElementTable();
     for (int32_t k = 0; k < n; k++) {
         Element* element = list[k];
         if (!element || !element->deleteMark) continue;
         // Anchors that stay with their curves forget the destroyed host.
-        for (int32_t c = 0; anchorsPresent && c < curveCount; c++)
-            for (Curve* s = curveTable[c]; s; s = s->next)
+        for (int32_t c = 0; anchorsPresent && c < modelTables.curveCount; c++)
+            for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
                 for (int32_t i = 0; i < s->lineElementCount; i++)
                     if (isAnchorAttachedTo(s->lineElements[i], element)) detachAnchorFrom(s->lineElements[i], element);
         destroyElementRecord(element);
@@ -196,20 +200,21 @@ void deleteElementList(Element** list, int32_t n, bool onlySelected) {
 // ---- Attribute links ---------------------------------------------------------------
 
 static void parkBoundarySetAt(int32_t index) {
-    BoundarySet* removed = boundarySetTable[index];
-    for (int32_t i = index; i < boundarySetCount - 1; i++) boundarySetTable[i] = boundarySetTable[i + 1];
-    boundarySetCount--;
+    BoundarySet* removed = attributeSetTables.boundarySetTable[index];
+    for (int32_t i = index; i < attributeSetTables.boundarySetCount - 1; i++)
+        attributeSetTables.boundarySetTable[i] = attributeSetTables.boundarySetTable[i + 1];
+    attributeSetTables.boundarySetCount--;
     // The slot right behind the live sets heads the parked run.
-    boundarySetTable[boundarySetCount] = removed;
+    attributeSetTables.boundarySetTable[attributeSetTables.boundarySetCount] = removed;
 }
 
 static void removeBoundarySetsMadeFor(const Curve* curve, const SurfaceMesh* surface) {
-    for (int32_t b = boundarySetCount - 1; b >= 0; b--) {
-        BoundarySet* set = boundarySetTable[b];
+    for (int32_t b = attributeSetTables.boundarySetCount - 1; b >= 0; b--) {
+        BoundarySet* set = attributeSetTables.boundarySetTable[b];
         bool madeFor = curve ? set->tangentCurve == curve : set->tangentSurface == surface;
         if (!madeFor) continue;
-        for (int32_t i = 0; i < nodeCount; i++) {
-            Node* node = nodeTable[i];
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            Node* node = modelTables.nodeTable[i];
             if (node->boundarySet == set) node->boundarySet = nullptr;
             if (curve && analysisSettings.staged && node->stageBoundarySets) {
                 for (int32_t s = 0; s < stageCount; s++)
@@ -338,8 +343,8 @@ static void removeFromList(T** list, int32_t* count, const T* object) {
 }
 
 static void removeCurveFromSurfaceAndStageLists(const Curve* curve) {
-    for (int32_t m = 0; m < surfaceMeshCount; m++) {
-        SurfaceMesh* surface = surfaceMeshTable[m];
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
         for (int32_t i = surface->curveCount - 1; i >= 0; i--) {
             if (surface->curves[i] != curve) continue;
             for (int32_t k = i; k < surface->curveCount - 1; k++) surface->curves[k] = surface->curves[k + 1];
@@ -356,26 +361,27 @@ static void removeCurveFromSurfaceAndStageLists(const Curve* curve) {
 static void removeChainElementsFromTable(const Curve* curve) {
     for (const Curve* s = curve; s; s = s->next)
         for (int32_t e = 0; e < s->lineElementCount; e++) {
-            for (int32_t i = elementCount - 1; i >= 0; i--) {
-                if (elementTable[i] != s->lineElements[e]) continue;
-                for (int32_t k = i; k < elementCount - 1; k++) elementTable[k] = elementTable[k + 1];
-                elementCount--;
-                elementTable[elementCount] = nullptr;
+            for (int32_t i = modelTables.elementCount - 1; i >= 0; i--) {
+                if (modelTables.elementTable[i] != s->lineElements[e]) continue;
+                for (int32_t k = i; k < modelTables.elementCount - 1; k++)
+                    modelTables.elementTable[k] = modelTables.elementTable[k + 1];
+                modelTables.elementCount--;
+                modelTables.elementTable[modelTables.elementCount] = nullptr;
             }
         }
 }
 
 // Links of other records to a curve that is about to be freed.
 static void forgetCurveEverywhere(const Curve* curve) {
-    for (int32_t p = 0; p < surfacePrimitiveCount; p++) {
-        SurfacePrimitive* primitive = surfacePrimitiveTable[p];
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; p++) {
+        SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
         int32_t kept = 0;
         for (int32_t b = 0; b < primitive->boundaryCurveCount; b++)
             if (primitive->boundaryCurves[b] != curve) primitive->boundaryCurves[kept++] = primitive->boundaryCurves[b];
         primitive->boundaryCurveCount = (int16_t)kept;
     }
-    for (int32_t c = 0; c < curveCount; c++)
-        for (Curve* s = curveTable[c]; s; s = s->next) {
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
             for (const Curve* gone = curve; gone; gone = gone->next)
                 if (s->linkedCurve == gone) s->linkedCurve = nullptr;
             for (int32_t i = 0; i < s->lineElementCount; i++) {
@@ -385,29 +391,32 @@ static void forgetCurveEverywhere(const Curve* curve) {
                     element->anchorAttachment->curve = nullptr;
             }
         }
-    for (int32_t i = 0; i < boundarySetCount; i++)
-        if (boundarySetTable[i]->tangentCurve == curve) boundarySetTable[i]->tangentCurve = nullptr;
+    for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++)
+        if (attributeSetTables.boundarySetTable[i]->tangentCurve == curve)
+            attributeSetTables.boundarySetTable[i]->tangentCurve = nullptr;
     removeCurveFromLoadSets(curve);
     removeWaterTableCurve(curve);
 }
 
 void removeDegenerateCurves() {
-    for (int32_t c = curveCount - 1; c >= 0; c--) {
-        Curve* curve = curveTable[c];
+    for (int32_t c = modelTables.curveCount - 1; c >= 0; c--) {
+        Curve* curve = modelTables.curveTable[c];
         int32_t n = countChainNodes(curve);
         int32_t m = countChainLineElements(curve);
         bool degenerate = n == 1 || (n != 0 && m == 0) || (n == 0 && m != 0);
         if (!degenerate) continue;
         removeCurveFromSurfaceAndStageLists(curve);
         removeChainElementsFromTable(curve);
-        for (int32_t k = c; k < curveCount - 1; k++) curveTable[k] = curveTable[k + 1];
-        curveCount--;
-        curveTable[curveCount] = nullptr;
+        for (int32_t k = c; k < modelTables.curveCount - 1; k++)
+            modelTables.curveTable[k] = modelTables.curveTable[k + 1];
+        modelTables.curveCount--;
+        modelTables.curveTable[modelTables.curveCount] = nullptr;
         forgetCurveEverywhere(curve);
         // The curve is gone from every list: it is freed rather than dropped.
         destroyCurveRecord(curve);
     }
-    if (elementCount == 0) elementTable = static_cast<Element**>(releaseBlock(elementTable));
+    if (modelTables.elementCount == 0)
+        modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
 }
 
 // ---- Parked records ----------------------------------------------------------------
@@ -430,54 +439,58 @@ static void destroyCurveForGood(Curve* curve) {
 
 bool purgeDiscardedCurves() {
     bool destroyed = false;
-    for (int32_t i = curveCount; i < curveCapacity && curveTable[i]; i++) {
-        destroyCurveForGood(curveTable[i]);
-        curveTable[i] = nullptr;
+    for (int32_t i = modelTables.curveCount; i < modelTables.curveCapacity && modelTables.curveTable[i]; i++) {
+        destroyCurveForGood(modelTables.curveTable[i]);
+        modelTables.curveTable[i] = nullptr;
         destroyed = true;
     }
     if (!destroyed) return false;
-    if (elementCount == 0) elementTable = static_cast<Element**>(releaseBlock(elementTable));
+    if (modelTables.elementCount == 0)
+        modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
     purgeUnusedPoints();
     compactNodeTable();
-    shrinkCurveTable(curveCount);
+    shrinkCurveTable(modelTables.curveCount);
     return true;
 }
 
 static void removeElementsFromTable(Element* const* elements, int32_t n) {
-    if (n <= 0 || elementCount == 0) return;
+    if (n <= 0 || modelTables.elementCount == 0) return;
     std::set<const Element*> going(elements, elements + n);
     int32_t kept = 0;
-    for (int32_t i = 0; i < elementCount; i++)
-        if (!going.count(elementTable[i])) elementTable[kept++] = elementTable[i];
-    elementCount = kept;
+    for (int32_t i = 0; i < modelTables.elementCount; i++)
+        if (!going.count(modelTables.elementTable[i])) modelTables.elementTable[kept++] = modelTables.elementTable[i];
+    modelTables.elementCount = kept;
     fitElementTable();
 }
 
 void purgeDiscardedSurfaceMeshes() {
-    for (int32_t i = surfaceMeshCount; i < surfaceMeshCapacity && surfaceMeshTable[i]; i++) {
-        SurfaceMesh* surface = surfaceMeshTable[i];
+    for (int32_t i = modelTables.surfaceMeshCount;
+         i < modelTables.surfaceMeshCapacity && modelTables.surfaceMeshTable[i]; i++) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[i];
         removeSurfaceFromLoadSets(surface);
         removeBoundarySetsOfSurfaceMesh(surface);
         removeWaterTableSurface(surface);
         removeElementsFromTable(surface->elements, surface->elementCount);
         destroySurfaceMeshRecord(surface);
-        surfaceMeshTable[i] = nullptr;
+        modelTables.surfaceMeshTable[i] = nullptr;
     }
 }
 
 void purgeDiscardedVolumeMeshes() {
-    for (int32_t i = volumeMeshCount; i < volumeMeshCapacity && volumeMeshTable[i]; i++) {
-        VolumeMesh* volume = volumeMeshTable[i];
+    for (int32_t i = modelTables.volumeMeshCount; i < modelTables.volumeMeshCapacity && modelTables.volumeMeshTable[i];
+         i++) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[i];
         removeVolumeFromLoadSets(volume);
         removeElementsFromTable(volume->elements, volume->elementCount);
         destroyVolumeMeshRecord(volume);
-        volumeMeshTable[i] = nullptr;
+        modelTables.volumeMeshTable[i] = nullptr;
     }
 }
 
 void purgeDiscardedSurfacePrimitives() {
-    for (int32_t i = surfacePrimitiveCount; i < surfacePrimitiveCapacity && surfacePrimitiveTable[i]; i++) {
-        destroySurfacePrimitiveRecord(surfacePrimitiveTable[i]);
-        surfacePrimitiveTable[i] = nullptr;
+    for (int32_t i = modelTables.surfacePrimitiveCount;
+         i < modelTables.surfacePrimitiveCapacity && modelTables.surfacePrimitiveTable[i]; i++) {
+        destroySurfacePrimitiveRecord(modelTables.surfacePrimitiveTable[i]);
+        modelTables.surfacePrimitiveTable[i] = nullptr;
     }
 }

@@ -11,6 +11,7 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/vector_math.h"
 #include "mesh/mapped_meshing.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/stage_table.h"
@@ -22,21 +23,7 @@
 #include <cstring>
 #include <vector>
 
-Node** nodeTable = nullptr;
-int32_t nodeCount = 0, nodeCapacity = 0;
-ModelPoint** pointTable = nullptr;
-int32_t pointCount = 0, pointCapacity = 0;
-Curve** curveTable = nullptr;
-int32_t curveCount = 0, curveCapacity = 0;
-SurfaceMesh** surfaceMeshTable = nullptr;
-int32_t surfaceMeshCount = 0, surfaceMeshCapacity = 0;
-VolumeMesh** volumeMeshTable = nullptr;
-int32_t volumeMeshCount = 0, volumeMeshCapacity = 0;
-SurfacePrimitive** surfacePrimitiveTable = nullptr;
-int16_t surfacePrimitiveCount = 0;
-int32_t surfacePrimitiveCapacity = 0;
-Element** elementTable = nullptr;
-int32_t elementCount = 0;
+ModelTables modelTables = {};
 
 Curve** pickedCurveList = nullptr;
 int16_t pickedCurveCount = 0;
@@ -90,24 +77,26 @@ static void growTableKeepingTail(T**& table, int32_t& capacity, int32_t index, i
 }
 
 void ensureNodeTableCapacity(int32_t index) {
-    growTable(nodeTable, nodeCapacity, index, nodeTableStep, nodeCount);
+    growTable(modelTables.nodeTable, modelTables.nodeCapacity, index, nodeTableStep, modelTables.nodeCount);
 }
 void ensurePointTableCapacity(int32_t index) {
-    growTableKeepingTail(pointTable, pointCapacity, index, pointTableStep);
+    growTableKeepingTail(modelTables.pointTable, modelTables.pointCapacity, index, pointTableStep);
 }
 void ensureCurveTableCapacity(int32_t index) {
-    growTable(curveTable, curveCapacity, index, curveTableStep, curveCount);
+    growTable(modelTables.curveTable, modelTables.curveCapacity, index, curveTableStep, modelTables.curveCount);
 }
 void ensureSurfaceMeshTableCapacity(int32_t index) {
-    growTable(surfaceMeshTable, surfaceMeshCapacity, index, surfaceMeshTableStep, surfaceMeshCount);
+    growTable(modelTables.surfaceMeshTable, modelTables.surfaceMeshCapacity, index, surfaceMeshTableStep,
+              modelTables.surfaceMeshCount);
 }
 void ensureVolumeMeshTableCapacity(int32_t index) {
-    growTableKeepingTail(volumeMeshTable, volumeMeshCapacity, index, volumeMeshTableStep);
+    growTableKeepingTail(modelTables.volumeMeshTable, modelTables.volumeMeshCapacity, index, volumeMeshTableStep);
 }
 // The primitive table grows like the others instead of being written past its slots;
 // parked primitives behind the count survive the growth.
 void ensureSurfacePrimitiveTableCapacity(int32_t index) {
-    growTableKeepingTail(surfacePrimitiveTable, surfacePrimitiveCapacity, index, surfacePrimitiveTableStep);
+    growTableKeepingTail(modelTables.surfacePrimitiveTable, modelTables.surfacePrimitiveCapacity, index,
+                         surfacePrimitiveTableStep);
 }
 void ensurePickedCurveListCapacity(int32_t index) {
     growTableKeepingTail(pickedCurveList, pickedCurveCapacity, index, pickedCurveListStep);
@@ -127,79 +116,78 @@ static void shrinkTable(T**& table, int32_t& capacity, int32_t count, int32_t st
 }
 
 void shrinkNodeTable(int32_t count) {
-    shrinkTable(nodeTable, nodeCapacity, count, nodeTableStep, nodeTableStart);
+    shrinkTable(modelTables.nodeTable, modelTables.nodeCapacity, count, nodeTableStep, nodeTableStart);
 }
 void shrinkPointTable(int32_t count) {
-    shrinkTable(pointTable, pointCapacity, count, pointTableStep, pointTableStart);
+    shrinkTable(modelTables.pointTable, modelTables.pointCapacity, count, pointTableStep, pointTableStart);
 }
 void shrinkCurveTable(int32_t count) {
-    shrinkTable(curveTable, curveCapacity, count, curveTableStep, curveTableStart);
+    shrinkTable(modelTables.curveTable, modelTables.curveCapacity, count, curveTableStep, curveTableStart);
 }
 void shrinkSurfaceMeshTable(int32_t count) {
-    shrinkTable(surfaceMeshTable, surfaceMeshCapacity, count, surfaceMeshTableStep, surfaceMeshTableStart);
+    shrinkTable(modelTables.surfaceMeshTable, modelTables.surfaceMeshCapacity, count, surfaceMeshTableStep,
+                surfaceMeshTableStart);
 }
 
 void appendCurve(Curve* curve) {
-    ensureCurveTableCapacity(curveCount);
-    curve->index = curveCount;
-    curveTable[curveCount++] = curve;
+    ensureCurveTableCapacity(modelTables.curveCount);
+    curve->index = modelTables.curveCount;
+    modelTables.curveTable[modelTables.curveCount++] = curve;
 }
 
 void appendSurfaceMesh(SurfaceMesh* surface) {
-    ensureSurfaceMeshTableCapacity(surfaceMeshCount);
-    surface->index = (int16_t)surfaceMeshCount;
-    surfaceMeshTable[surfaceMeshCount++] = surface;
+    ensureSurfaceMeshTableCapacity(modelTables.surfaceMeshCount);
+    surface->index = (int16_t)modelTables.surfaceMeshCount;
+    modelTables.surfaceMeshTable[modelTables.surfaceMeshCount++] = surface;
 }
 
 void appendVolumeMesh(VolumeMesh* volume) {
-    ensureVolumeMeshTableCapacity(volumeMeshCount);
-    volume->index = (int16_t)volumeMeshCount;
-    volumeMeshTable[volumeMeshCount++] = volume;
+    ensureVolumeMeshTableCapacity(modelTables.volumeMeshCount);
+    volume->index = (int16_t)modelTables.volumeMeshCount;
+    modelTables.volumeMeshTable[modelTables.volumeMeshCount++] = volume;
 }
 
 void appendSurfacePrimitive(SurfacePrimitive* primitive) {
-    ensureSurfacePrimitiveTableCapacity(surfacePrimitiveCount);
-    surfacePrimitiveTable[surfacePrimitiveCount++] = primitive;
+    ensureSurfacePrimitiveTableCapacity(modelTables.surfacePrimitiveCount);
+    modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount++] = primitive;
 }
 
 void setElementTable(Element* const* elements, int32_t count) {
-    elementTable = static_cast<Element**>(releaseBlock(elementTable));
-    elementCount = count > 0 ? count : 0;
-    if (elementCount == 0) return;
-    elementTable = allocateArray<Element*>(elementCount);
-    std::memcpy(elementTable, elements, elementCount * sizeof(Element*));
+    modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
+    modelTables.elementCount = count > 0 ? count : 0;
+    if (modelTables.elementCount == 0) return;
+    modelTables.elementTable = allocateArray<Element*>(modelTables.elementCount);
+    std::memcpy(modelTables.elementTable, elements, modelTables.elementCount * sizeof(Element*));
 }
 
 // ---- Start-up and reset ------------------------------------------------------------
 
-// Record tables at their start capacity. The old arrays are not freed: a model set
-// aside in a snapshot still owns them.
+// An empty unit with every table at its start capacity, as a new model and the model
+// file reader start from. The old arrays are not freed: a model set aside still owns them.
 void resetModelTables() {
-    volumeMeshCount = surfaceMeshCount = curveCount = nodeCount = pointCount = elementCount = 0;
-    propertySetCount = 0;
-    nodeCapacity = nodeTableStart;
-    pointCapacity = pointTableStart;
-    if (volumeMeshCapacity < volumeMeshTableStart) volumeMeshCapacity = volumeMeshTableStart;
-    if (curveCapacity < curveTableStart) curveCapacity = curveTableStart;
-    if (surfaceMeshCapacity < surfaceMeshTableStart) surfaceMeshCapacity = surfaceMeshTableStart;
-    if (surfacePrimitiveCapacity < surfacePrimitiveTableStart) surfacePrimitiveCapacity = surfacePrimitiveTableStart;
-    nodeTable = allocateArray<Node*>(nodeCapacity);
-    pointTable = allocateArray<ModelPoint*>(pointCapacity);
-    curveTable = allocateArray<Curve*>(curveCapacity);
-    surfaceMeshTable = allocateArray<SurfaceMesh*>(surfaceMeshCapacity);
-    volumeMeshTable = allocateArray<VolumeMesh*>(volumeMeshCapacity);
-    surfacePrimitiveTable = allocateArray<SurfacePrimitive*>(surfacePrimitiveCapacity);
-    surfacePrimitiveCount = 0;
-    elementTable = nullptr;
+    ModelTables& t = modelTables;
+    t = ModelTables{};
+    t.nodeCapacity = nodeTableStart;
+    t.pointCapacity = pointTableStart;
+    t.curveCapacity = curveTableStart;
+    t.surfaceMeshCapacity = surfaceMeshTableStart;
+    t.volumeMeshCapacity = volumeMeshTableStart;
+    t.surfacePrimitiveCapacity = surfacePrimitiveTableStart;
+    t.nodeTable = allocateArray<Node*>(t.nodeCapacity);
+    t.pointTable = allocateArray<ModelPoint*>(t.pointCapacity);
+    t.curveTable = allocateArray<Curve*>(t.curveCapacity);
+    t.surfaceMeshTable = allocateArray<SurfaceMesh*>(t.surfaceMeshCapacity);
+    t.volumeMeshTable = allocateArray<VolumeMesh*>(t.volumeMeshCapacity);
+    t.surfacePrimitiveTable = allocateArray<SurfacePrimitive*>(t.surfacePrimitiveCapacity);
 }
 
 void resetNodeTable() {
-    nodeCount = 0;
+    modelTables.nodeCount = 0;
     scratchNode = createNodeRecord();
 }
 
 void resetPointTable() {
-    pointCount = 0;
+    modelTables.pointCount = 0;
     scratchPoint = createModelPointRecord();
 }
 
@@ -226,7 +214,7 @@ void initialiseModelObjects() {
     auxiliaryMeshTables.faceCount = auxiliaryMeshTables.nodeCount = 0;
     sectionMeshTables.nodeCount = sectionMeshTables.elementCount = sectionMeshTables.faceCount = 0;
     sectionMeshTables.indexCount = 0;
-    for (ResultStepList& list : resultStepCatalogue) clearResultStepList(&list);
+    for (ResultStepList& list : resultArea.resultStepCatalogue) clearResultStepList(&list);
 }
 
 void allocateModelWorkArrays() {
@@ -234,10 +222,11 @@ void allocateModelWorkArrays() {
 }
 
 void resetModelTableCounts() {
-    nodeCount = elementCount = surfaceMeshCount = volumeMeshCount = curveCount = pointCount = 0;
-    propertySetCount = secondFieldPropertySetCount = 0;
-    boundarySetCount = 0;
-    surfacePrimitiveCount = 0;
+    modelTables.nodeCount = modelTables.elementCount = modelTables.surfaceMeshCount = modelTables.volumeMeshCount =
+        modelTables.curveCount = modelTables.pointCount = 0;
+    attributeSetTables.propertySetCount = attributeSetTables.secondFieldPropertySetCount = 0;
+    attributeSetTables.boundarySetCount = 0;
+    modelTables.surfacePrimitiveCount = 0;
     generatedElementCount = 0;
 }
 
@@ -249,23 +238,23 @@ void resetModelTableGrowth() {
 // ---- Points ------------------------------------------------------------------------
 
 void commitScratchPoint() {
-    ensurePointTableCapacity(pointCount);
-    scratchPoint->index = pointCount;
-    pointTable[pointCount++] = scratchPoint;
+    ensurePointTableCapacity(modelTables.pointCount);
+    scratchPoint->index = modelTables.pointCount;
+    modelTables.pointTable[modelTables.pointCount++] = scratchPoint;
     scratchPoint = createModelPointRecord();
 }
 
 int32_t findCoincidentPoint(const ModelPoint* point) {
-    for (int32_t i = 0; i < pointCount; i++) {
-        if (isSamePoint(pointTable[i]->coordinates, point->coordinates, CoincidenceTolerance)) return i;
+    for (int32_t i = 0; i < modelTables.pointCount; i++) {
+        if (isSamePoint(modelTables.pointTable[i]->coordinates, point->coordinates, CoincidenceTolerance)) return i;
     }
-    return pointCount;
+    return modelTables.pointCount;
 }
 
 ModelPoint* findOrAddPoint(const double* coordinates) {
     for (int i = 0; i < CoordinateCount; i++) scratchPoint->coordinates[i] = coordinates[i];
     int32_t found = findCoincidentPoint(scratchPoint);
-    if (found < pointCount) return pointTable[found];
+    if (found < modelTables.pointCount) return modelTables.pointTable[found];
     ModelPoint* point = scratchPoint;
     commitScratchPoint();
     return point;
@@ -281,12 +270,12 @@ void setCurveEndPointCoordinates(Curve* curve, const double* six) {
 // ---- Nodes -------------------------------------------------------------------------
 
 static int32_t findCoincidentNodeBetween(const Node* node, int32_t first) {
-    for (int32_t i = first; i < nodeCount; i++) {
-        const Node* candidate = nodeTable[i];
+    for (int32_t i = first; i < modelTables.nodeCount; i++) {
+        const Node* candidate = modelTables.nodeTable[i];
         if (candidate->excludedFromMerge) continue;
         if (isSamePoint(candidate->coordinates, node->coordinates, CoincidenceTolerance)) return i;
     }
-    return nodeCount;
+    return modelTables.nodeCount;
 }
 
 int32_t findCoincidentNode(const Node* node) {
@@ -298,10 +287,10 @@ int32_t findCoincidentNodeFrom(const Node* node) {
 }
 
 Node* commitScratchNode() {
-    ensureNodeTableCapacity(nodeCount);
+    ensureNodeTableCapacity(modelTables.nodeCount);
     Node* node = scratchNode;
-    node->index = nodeCount;
-    nodeTable[nodeCount++] = node;
+    node->index = modelTables.nodeCount;
+    modelTables.nodeTable[modelTables.nodeCount++] = node;
     scratchNode = createNodeRecord();
     return node;
 }
@@ -317,7 +306,7 @@ Node* addNodeAt(const double* coordinates) {
 
 static Node* mergeScratchNodeFrom(int32_t first) {
     int32_t found = findCoincidentNodeBetween(scratchNode, first);
-    if (found < nodeCount) return nodeTable[found];
+    if (found < modelTables.nodeCount) return modelTables.nodeTable[found];
     return commitScratchNode();
 }
 
@@ -355,13 +344,13 @@ static void setCandidatesFrom(std::vector<Node*>& visited) {
 void collectMergeCandidatesFromCurvesAndSurfaces(int32_t position) {
     std::vector<Node*> visited;
     if (position == 0) {
-        for (int32_t c = 0; c < curveCount; c++)
-            for (Curve* s = curveTable[c]; s; s = s->next)
+        for (int32_t c = 0; c < modelTables.curveCount; c++)
+            for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
                 for (int32_t i = 0; i < s->nodeCount; i++)
                     if (s->nodes[i]) visited.push_back(s->nodes[i]);
     }
-    for (int32_t m = position < 0 ? 0 : position; m < surfaceMeshCount; m++) {
-        const SurfaceMesh* surface = surfaceMeshTable[m];
+    for (int32_t m = position < 0 ? 0 : position; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
         for (int32_t i = 0; i < surface->nodeCount; i++)
             if (surface->nodes[i]) visited.push_back(surface->nodes[i]);
     }
@@ -511,10 +500,10 @@ static void destroyLiveAndParked(T**& table, int32_t& count, int32_t capacity, v
 void clearModelTables() {
     if (modelTransmuted) {
         // The records are shared with the set-aside model: only the counts go.
-        volumeMeshCount = surfaceMeshCount = curveCount = 0;
-        surfacePrimitiveCount = 0;
-        propertySetCount = secondFieldPropertySetCount = 0;
-        boundarySetCount = 0;
+        modelTables.volumeMeshCount = modelTables.surfaceMeshCount = modelTables.curveCount = 0;
+        modelTables.surfacePrimitiveCount = 0;
+        attributeSetTables.propertySetCount = attributeSetTables.secondFieldPropertySetCount = 0;
+        attributeSetTables.boundarySetCount = 0;
         loadSetCount = 0;
         loadCombinationCount = 0;
         copiedCurveCount = 0;
@@ -525,13 +514,16 @@ void clearModelTables() {
         clearAllLoadSets();
         loadCombinationCount = 0;
         discardAllEmbeddedMembers();
-        destroyLiveAndParked(volumeMeshTable, volumeMeshCount, volumeMeshCapacity, destroyVolumeMeshRecord);
-        destroyLiveAndParked(surfaceMeshTable, surfaceMeshCount, surfaceMeshCapacity, destroySurfaceMeshRecord);
-        int32_t primitiveCount = surfacePrimitiveCount;
-        destroyLiveAndParked(surfacePrimitiveTable, primitiveCount, surfacePrimitiveCapacity,
+        destroyLiveAndParked(modelTables.volumeMeshTable, modelTables.volumeMeshCount, modelTables.volumeMeshCapacity,
+                             destroyVolumeMeshRecord);
+        destroyLiveAndParked(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount,
+                             modelTables.surfaceMeshCapacity, destroySurfaceMeshRecord);
+        int32_t primitiveCount = modelTables.surfacePrimitiveCount;
+        destroyLiveAndParked(modelTables.surfacePrimitiveTable, primitiveCount, modelTables.surfacePrimitiveCapacity,
                              destroySurfacePrimitiveRecord);
-        surfacePrimitiveCount = 0;
-        destroyLiveAndParked(curveTable, curveCount, curveCapacity, destroyCurveRecord);
+        modelTables.surfacePrimitiveCount = 0;
+        destroyLiveAndParked(modelTables.curveTable, modelTables.curveCount, modelTables.curveCapacity,
+                             destroyCurveRecord);
         releasePropertySets();
         releaseBoundarySets();
         releaseCopiedCurves();
@@ -541,18 +533,18 @@ void clearModelTables() {
         reserveResultBuffer(0);
         resetVectorDisplay();
         // Nodes and points have no other owner once the meshes and curves are gone.
-        for (int32_t i = 0; i < nodeCount; i++) {
-            freeNodeRecord(nodeTable[i]);
-            nodeTable[i] = nullptr;
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            freeNodeRecord(modelTables.nodeTable[i]);
+            modelTables.nodeTable[i] = nullptr;
         }
-        for (int32_t i = 0; i < pointCount; i++) {
-            freeBlock(pointTable[i]);
-            pointTable[i] = nullptr;
+        for (int32_t i = 0; i < modelTables.pointCount; i++) {
+            freeBlock(modelTables.pointTable[i]);
+            modelTables.pointTable[i] = nullptr;
         }
-        pointCount = 0;
+        modelTables.pointCount = 0;
         lastPlacedPoint = nullptr;
     }
-    nodeCount = 0;
-    elementTable = static_cast<Element**>(releaseBlock(elementTable));
-    elementCount = 0;
+    modelTables.nodeCount = 0;
+    modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
+    modelTables.elementCount = 0;
 }

@@ -30,22 +30,26 @@ constexpr int32_t pickedVolumeListStart = 400;
 constexpr int32_t sliceWorkListStart = 50;
 constexpr int32_t mergeCandidateStep = 100;
 
-extern Node** nodeTable;
-extern int32_t nodeCount, nodeCapacity;
-extern ModelPoint** pointTable;
-extern int32_t pointCount, pointCapacity;
-extern Curve** curveTable;
-extern int32_t curveCount, curveCapacity;
-extern SurfaceMesh** surfaceMeshTable;
-extern int32_t surfaceMeshCount, surfaceMeshCapacity;
-extern VolumeMesh** volumeMeshTable;
-extern int32_t volumeMeshCount, volumeMeshCapacity;
-extern SurfacePrimitive** surfacePrimitiveTable;
-extern int16_t surfacePrimitiveCount;
-extern int32_t surfacePrimitiveCapacity;
-// The list of analysis elements; null when empty, sized to the exact count.
-extern Element** elementTable;
-extern int32_t elementCount;
+// The record tables of the open model: set aside, reset and restored as one unit.
+struct ModelTables {
+    Node** nodeTable;
+    int32_t nodeCount, nodeCapacity;
+    ModelPoint** pointTable;
+    int32_t pointCount, pointCapacity;
+    Curve** curveTable;
+    int32_t curveCount, curveCapacity;
+    SurfaceMesh** surfaceMeshTable;
+    int32_t surfaceMeshCount, surfaceMeshCapacity;
+    VolumeMesh** volumeMeshTable;
+    int32_t volumeMeshCount, volumeMeshCapacity;
+    SurfacePrimitive** surfacePrimitiveTable;
+    int16_t surfacePrimitiveCount;
+    int32_t surfacePrimitiveCapacity;
+    // The list of analysis elements; null when empty, sized to the exact count.
+    Element** elementTable;
+    int32_t elementCount;
+};
+extern ModelTables modelTables;
 
 // Picked-object lists of the selection tools.
 extern Curve** pickedCurveList;

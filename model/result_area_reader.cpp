@@ -17,6 +17,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -35,14 +36,14 @@ uint8_t itemRangeNoticeShown = 0, emptyItemNoticeShown = 0;
 static bool readValuesAt(FILE* file, void* values, int32_t n, int32_t width) {
     if (n <= 0) return true;
     if (readFileBytes(file, values, n * width) != 0) return false;
-    if (modelFileByteSwap) reverseValueBytes(values, n, width);
+    if (modelFileState.modelFileByteSwap) reverseValueBytes(values, n, width);
     return true;
 }
 static bool readWords(FILE* file, int32_t* values, int32_t n) { return readValuesAt(file, values, n, 4); }
 
 // Reals of the bookkeeping blocks: doubles, or floats of files that store them so.
 static bool readRealsAt(FILE* file, double* values, int32_t n) {
-    if (realsStoredAsDoubles) return readValuesAt(file, values, n, 8);
+    if (modelFileState.realsStoredAsDoubles) return readValuesAt(file, values, n, 8);
     for (int32_t i = 0; i < n; i++) {
         float f;
         if (!readValuesAt(file, &f, 1, 4)) return false;
@@ -70,19 +71,20 @@ bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalo
         resizeResultStepList(catalogue, 0);
         return true;
     }
-    int32_t realBytes = realsStoredAsDoubles ? 8 : 4;
-    int64_t perStep = 4 + 4 + 2 * realBytes + (modelFileVersion >= 216 ? 8 : 4) +
-                      (modelFileVersion >= 201 ? realBytes : 0) + (modelFileVersion >= 212 ? 2 : 0);
+    int32_t realBytes = modelFileState.realsStoredAsDoubles ? 8 : 4;
+    int64_t perStep = 4 + 4 + 2 * realBytes + (modelFileState.modelFileVersion >= 216 ? 8 : 4) +
+                      (modelFileState.modelFileVersion >= 201 ? realBytes : 0) +
+                      (modelFileState.modelFileVersion >= 212 ? 2 : 0);
     if ((int64_t)n * perStep > bytesLeft(file)) {
         resizeResultStepList(catalogue, 0);
         return false;
     }
     resizeResultStepList(catalogue, n);
     int32_t stored = n;
-    if (modelFileVersion >= 201 && !readWords(file, &stored, 1)) return false;
+    if (modelFileState.modelFileVersion >= 201 && !readWords(file, &stored, 1)) return false;
     catalogue->position = stored;
     bool sound = true;
-    if (modelFileVersion >= 216) {
+    if (modelFileState.modelFileVersion >= 216) {
         for (int32_t i = 0; i < n && sound; i++) {
             int64_t wide;
             sound = readValuesAt(file, &wide, 1, 8);
@@ -93,10 +95,10 @@ bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalo
     }
     sound = sound && readWords(file, catalogue->stepNumbers, n) && readRealsAt(file, catalogue->stepValues, n) &&
             readRealsAt(file, catalogue->increments, n);
-    if (modelFileVersion >= 201) sound = sound && readRealsAt(file, catalogue->factors, n);
+    if (modelFileState.modelFileVersion >= 201) sound = sound && readRealsAt(file, catalogue->factors, n);
     else
         for (int32_t i = 0; i < n; i++) catalogue->factors[i] = 1.0;
-    if (modelFileVersion >= 212) sound = sound && readValuesAt(file, catalogue->stepFlags, n, 2);
+    if (modelFileState.modelFileVersion >= 212) sound = sound && readValuesAt(file, catalogue->stepFlags, n, 2);
     else
         for (int32_t i = 0; i < n; i++) catalogue->stepFlags[i] = 1;
     if (!sound) return false;
@@ -114,23 +116,23 @@ bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* st
     bool sound = readStepCatalogue(file, adaptive, false) && readStepCatalogue(file, staged, stagedHasSubCatalogues) &&
                  readStepCatalogue(file, transient, false) && readStepCatalogue(file, nonlinear, false) &&
                  readStepCatalogue(file, dynamic, false) && readStepCatalogue(file, combination, false);
-    if (sound && modelFileVersion >= 224) {
+    if (sound && modelFileState.modelFileVersion >= 224) {
         double reals[30];
         int32_t words[30];
         sound = readRealsAt(file, reals, 30) && readWords(file, words, 30);
         if (sound) {
-            resultTailReals[0] = reals[0];
-            resultTailWords[0] = words[0];
-            resultTailWords[1] = words[1];
+            resultArea.resultTailReals[0] = reals[0];
+            resultArea.resultTailWords[0] = words[0];
+            resultArea.resultTailWords[1] = words[1];
         }
     }
     return sound;
 }
 
 static void forgetStoredResults() {
-    resultDirectorySize = 0;
-    stepResultHeader[2] = 0;
-    for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+    resultArea.resultDirectorySize = 0;
+    resultArea.stepResultHeader[2] = 0;
+    for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
 }
 
 bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
@@ -141,14 +143,15 @@ bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
     }
     std::memset(header, 0, resultHeaderWordCount * sizeof(int32_t));
     seekFileFromStart(file, position);
-    int32_t words = modelDirectorySize < resultHeaderWordCount ? modelDirectorySize : resultHeaderWordCount;
+    int32_t words = std::min<int32_t>(modelFileState.modelDirectorySize, resultHeaderWordCount);
     if (!readWords(file, header, words) || (uint32_t)header[29] != modelFileMagic) {
         forgetStoredResults();
         return false;
     }
-    resultDirectorySize = (int16_t)(header[3] < 0 ? 0 : header[3] > resultDirectoryCapacity ? resultDirectoryCapacity : header[3]);
+    int32_t entries = header[3] < 0 ? 0 : header[3] > resultDirectoryCapacity ? resultDirectoryCapacity : header[3];
+    resultArea.resultDirectorySize = (int16_t)entries;
     currentResultStep = 0;
-    ResultStepList* c = resultStepCatalogue;
+    ResultStepList* c = resultArea.resultStepCatalogue;
     bool sound = readStepCatalogues(file, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], (header[19] & 0xFF) != 0);
     long after = ftell(file);
     int32_t skipped = (int16_t)header[6];
@@ -156,18 +159,19 @@ bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
         forgetStoredResults();
         return false;
     }
-    resultStepDataOffset = (int32_t)after;
-    firstStepDataOffset = resultStepDataOffset + skipped;
-    seekFileFromStart(file, firstStepDataOffset);
+    resultArea.resultStepDataOffset = (int32_t)after;
+    resultArea.firstStepDataOffset = resultArea.resultStepDataOffset + skipped;
+    seekFileFromStart(file, resultArea.firstStepDataOffset);
     return true;
 }
 
 bool openStoredResultArea(const char* path) {
     FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
     if (!file) return false;
-    modelFileByteSwap = false;
-    realsStoredAsDoubles = true;
-    bool sound = readStepResultHeader(file, resultAreaStart, stepResultHeader) && readResultDirectory(file, -1);
+    modelFileState.modelFileByteSwap = false;
+    modelFileState.realsStoredAsDoubles = true;
+    bool sound = readStepResultHeader(file, resultArea.resultAreaStart, resultArea.stepResultHeader) &&
+                 readResultDirectory(file, -1);
     fclose(file);
     return sound;
 }
@@ -176,7 +180,7 @@ bool openStoredResultArea(const char* path) {
 
 bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count) {
     if (count > resultDirectoryCapacity) count = resultDirectoryCapacity;
-    if (modelFileVersion < 214) return readWords(file, values, count);
+    if (modelFileState.modelFileVersion < 214) return readWords(file, values, count);
     for (int32_t i = 0; i < count; i++) {
         int64_t wide;
         if (!readValuesAt(file, &wide, 1, 8)) return false;
@@ -186,10 +190,10 @@ bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count) {
 }
 
 bool readResultDirectory(FILE* file, int32_t position) {
-    if (resultDirectorySize == 0) return false;
+    if (resultArea.resultDirectorySize == 0) return false;
     if (position >= 0) seekFileFromStart(file, position);
-    std::memset(resultDirectory, 0, sizeof resultDirectory);
-    return readDirectoryEntries(file, resultDirectory, resultDirectorySize);
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    return readDirectoryEntries(file, resultArea.resultDirectory, resultArea.resultDirectorySize);
 }
 
 bool isResultItemStored(int32_t item) {
@@ -199,7 +203,7 @@ bool isResultItemStored(int32_t item) {
         itemRangeNoticeShown = 1;
         return false;
     }
-    if (resultDirectory[item] == 0) {
+    if (resultArea.resultDirectory[item] == 0) {
         if (!emptyItemNoticeShown) showNotice(notice);
         emptyItemNoticeShown = 1;
         return false;
@@ -208,10 +212,10 @@ bool isResultItemStored(int32_t item) {
 }
 
 int16_t checkStoredResults(int16_t) {
-    if (resultDirectorySize == 0) return 1;
+    if (resultArea.resultDirectorySize == 0) return 1;
     if (!modelFileHandle || !readResultDirectory(modelFileHandle, -1)) return 1;
     for (int32_t i = 0; i < resultDirectoryCapacity; i++)
-        if (i != 14 && i != 15 && resultDirectory[i] != 0) return 2;
+        if (i != 14 && i != 15 && resultArea.resultDirectory[i] != 0) return 2;
     return 1;
 }
 
@@ -220,12 +224,12 @@ int16_t checkStoredResults(int16_t) {
 int32_t readResultBlockHeader(FILE* file, int32_t offset, int32_t* header) {
     std::memset(header, 0, resultBlockHeaderWords * sizeof(int32_t));
     seekFileFromStart(file, offset);
-    int32_t words = resultBlockHeaderWordCount;
+    int32_t words = resultArea.resultBlockHeaderWordCount;
     if (words < 0 || words > resultBlockHeaderWords || !readWords(file, header, words)) return -1;
-    resultValuesAsDoubles = header[5] != 0;
+    resultArea.resultValuesAsDoubles = header[5] != 0;
     int32_t pairs = header[4];
     if (pairs > 0) {
-        if ((int64_t)pairs * 2 * (realsStoredAsDoubles ? 8 : 4) > bytesLeft(file)) return -1;
+        if ((int64_t)pairs * 2 * (modelFileState.realsStoredAsDoubles ? 8 : 4) > bytesLeft(file)) return -1;
         if (pairs > resultRangeCount) {
             resultRangeTable = reallocateArray(resultRangeTable, 2 * pairs);
             resultRangeCount = pairs;
@@ -240,9 +244,9 @@ int32_t readResultBlockHeader(FILE* file, int32_t offset, int32_t* header) {
 
 int32_t readResultValues(FILE* file, int32_t count) {
     if (count <= 0) return 0;
-    if ((int64_t)count * (resultValuesAsDoubles ? 8 : 4) > bytesLeft(file)) return 1;
+    if ((int64_t)count * (resultArea.resultValuesAsDoubles ? 8 : 4) > bytesLeft(file)) return 1;
     reserveResultBuffer(count);
-    bool sound = resultValuesAsDoubles ? readValuesAt(file, resultValueBuffer.doubles, count, 8)
+    bool sound = resultArea.resultValuesAsDoubles ? readValuesAt(file, resultValueBuffer.doubles, count, 8)
                                        : readValuesAt(file, resultValueBuffer.floats, count, 4);
     long at = ftell(file);
     resultReadPosition = at < 0 ? 0 : (int32_t)at;
@@ -250,15 +254,15 @@ int32_t readResultValues(FILE* file, int32_t count) {
 }
 
 double getResultValue(int32_t index) {
-    return resultValuesAsDoubles ? resultValueBuffer.doubles[index] : resultValueBuffer.floats[index];
+    return resultArea.resultValuesAsDoubles ? resultValueBuffer.doubles[index] : resultValueBuffer.floats[index];
 }
 
 void setResultValue(int32_t index, double value) {
-    if (resultValuesAsDoubles) resultValueBuffer.doubles[index] = value;
+    if (resultArea.resultValuesAsDoubles) resultValueBuffer.doubles[index] = value;
     else resultValueBuffer.floats[index] = (float)value;
 }
 
-void getResultValueSize(int32_t* out) { *out = resultValuesAsDoubles ? 8 : 4; }
+void getResultValueSize(int32_t* out) { *out = resultArea.resultValuesAsDoubles ? 8 : 4; }
 
 void negateResultValues(int32_t count) {
     for (int32_t i = 0; i < count; i++) setResultValue(i, -getResultValue(i));
@@ -286,21 +290,21 @@ void resultLocationOfItem(int32_t item) {
 
 int32_t countElementNodes() {
     int32_t total = 0;
-    for (int32_t i = 0; i < elementCount; i++) total += elementTable[i]->nodeCount;
+    for (int32_t i = 0; i < modelTables.elementCount; i++) total += modelTables.elementTable[i]->nodeCount;
     return total;
 }
 
 void numberElementResultOffsets() {
-    for (int32_t v = 0; v < volumeMeshCount && volumeMeshTable[v]; v++)
-        for (int32_t i = 0; i < volumeMeshTable[v]->elementCount; i++)
-            if (volumeMeshTable[v]->elements[i]) volumeMeshTable[v]->elements[i]->index = -1;
-    for (int32_t m = 0; m < surfaceMeshCount; m++)
-        for (int32_t i = 0; surfaceMeshTable[m] && i < surfaceMeshTable[m]->elementCount; i++)
-            if (surfaceMeshTable[m]->elements[i]) surfaceMeshTable[m]->elements[i]->index = -1;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount && modelTables.volumeMeshTable[v]; v++)
+        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++)
+            if (modelTables.volumeMeshTable[v]->elements[i]) modelTables.volumeMeshTable[v]->elements[i]->index = -1;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++)
+        for (int32_t i = 0; modelTables.surfaceMeshTable[m] && i < modelTables.surfaceMeshTable[m]->elementCount; i++)
+            if (modelTables.surfaceMeshTable[m]->elements[i]) modelTables.surfaceMeshTable[m]->elements[i]->index = -1;
     int32_t running = 0;
-    for (int32_t i = 0; i < elementCount; i++) {
-        elementTable[i]->index = currentResultLocation == 2 ? i : running;
-        running += elementTable[i]->nodeCount;
+    for (int32_t i = 0; i < modelTables.elementCount; i++) {
+        modelTables.elementTable[i]->index = currentResultLocation == 2 ? i : running;
+        running += modelTables.elementTable[i]->nodeCount;
     }
 }
 
@@ -309,10 +313,11 @@ void numberElementResultOffsets() {
 bool loadResultItem(int32_t item, int32_t count) {
     if (!isResultItemStored(item)) return false;
     FILE* file;
-    if (!openModelFileForStep(adaptiveCycleIndex, &file)) return false;
+    if (!openModelFileForStep(modelFileState.adaptiveCycleIndex, &file)) return false;
     int32_t header[resultBlockHeaderWords];
-    int32_t at = resultDirectory[item];
-    if (modelFileVersion >= 25) at = readResultBlockHeader(file, resultDirectory[item], header);
+    int32_t at = resultArea.resultDirectory[item];
+    if (modelFileState.modelFileVersion >= 25)
+        at = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
     bool sound = at >= 0;
     if (sound) {
         seekFileFromStart(file, at);
@@ -340,11 +345,11 @@ static int32_t nodeValueStart(const Node* node, int32_t position) {
 bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t selector, int32_t* outCount) {
     if (!isResultItemStored(item)) return false;
     currentResultItem = item;
-    if (modelFileVersion < 25) return false;
+    if (modelFileState.modelFileVersion < 25) return false;
     FILE* file;
-    if (!openModelFileForStep(adaptiveCycleIndex, &file)) return false;
+    if (!openModelFileForStep(modelFileState.adaptiveCycleIndex, &file)) return false;
     int32_t header[resultBlockHeaderWords];
-    int32_t end = readResultBlockHeader(file, resultDirectory[item], header);
+    int32_t end = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
     int32_t components = header[0], objects = header[1], layout = header[2];
     currentResultLocation = header[3];
     if (end < 0 || components < 0 || objects < 0 || layout < 0) {
@@ -382,8 +387,8 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
     // One scratch value per node with degrees of freedom, stored from index 0.
     std::vector<double> values;
     int32_t withDofs = 0;
-    for (int32_t i = 0; i < nodeCount; i++) {
-        const Node* node = nodeTable[i];
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const Node* node = modelTables.nodeTable[i];
         if (node->dofCount <= 0) continue;
         double value = 0;
         int64_t at;

@@ -94,29 +94,29 @@ void buildResultStepList(ResultStepList* list, int32_t n, bool switchOn, double 
 // ---- Result area -------------------------------------------------------------------
 
 bool writeResultArea(FILE* file) {
-    int32_t* h = stepResultHeader;
+    int32_t* h = resultArea.stepResultHeader;
     h[1] = 1;
     h[3] = resultDirectoryCapacity;
     h[6] = 0;       // no result item catalogue is stored
     h[27] = 0;      // offsets stay below 2^31
     h[29] = (int32_t)modelFileMagic;
-    h[30] = resultBlocksStart;
-    seekFileFromStart(file, resultAreaStart);
+    h[30] = resultArea.resultBlocksStart;
+    seekFileFromStart(file, resultArea.resultAreaStart);
     bool sound = putValues(file, h, resultHeaderWordCount, 4);
     for (int32_t i = 0; i < storedStepListCount && sound; i++)
-        sound = writeResultStepList(file, &resultStepCatalogue[i], i == stageStepList && h[19] != 0);
-    double reals[30] = {resultTailReals[0]};
-    int32_t words[30] = {resultTailWords[0], resultTailWords[1]};
+        sound = writeResultStepList(file, &resultArea.resultStepCatalogue[i], i == stageStepList && h[19] != 0);
+    double reals[30] = {resultArea.resultTailReals[0]};
+    int32_t words[30] = {resultArea.resultTailWords[0], resultArea.resultTailWords[1]};
     if (sound) sound = putValues(file, reals, 30, 8) && putValues(file, words, 30, 4);
     return sound && fflush(file) == 0;
 }
 
 bool prepareResultOutput(FILE* file) {
-    stepResultHeader[19] = 0;
-    resultAreaStart = modelSectionDirectory[slotResultArea];
+    resultArea.stepResultHeader[19] = 0;
+    resultArea.resultAreaStart = modelFileState.modelSectionDirectory[slotResultArea];
     if (!writeResultArea(file)) return false;
-    resultBlocksStart = filePosition(file);
-    return resultBlocksStart >= 0;
+    resultArea.resultBlocksStart = filePosition(file);
+    return resultArea.resultBlocksStart >= 0;
 }
 
 bool finishResultOutput(FILE* file) {
@@ -124,14 +124,14 @@ bool finishResultOutput(FILE* file) {
 }
 
 void seekToResultData(FILE* file) {
-    seekFileFromStart(file, firstStepDataOffset);
+    seekFileFromStart(file, resultArea.firstStepDataOffset);
 }
 
 // ---- Result blocks -----------------------------------------------------------------
 
 bool writeResultBlockHeader(FILE* file, int32_t componentCount, int32_t entryCount, int32_t layout, int32_t group) {
     int32_t header[resultBlockHeaderWords] = {componentCount, entryCount, layout, group, componentCount,
-                                              resultValuesAsDoubles ? 1 : 0};
+                                              resultArea.resultValuesAsDoubles ? 1 : 0};
     return putValues(file, header, resultBlockHeaderWords, 4);
 }
 
@@ -182,22 +182,23 @@ void updateResultRange(int32_t component, double value) {
 
 bool writeResultValues(FILE* file, int32_t count) {
     if (count <= 0) return true;
-    if (resultValuesAsDoubles) return count <= resultValueBuffer.doubleCapacity && putValues(file, resultValueBuffer.doubles, count, 8);
+    if (resultArea.resultValuesAsDoubles)
+        return count <= resultValueBuffer.doubleCapacity && putValues(file, resultValueBuffer.doubles, count, 8);
     return count <= resultValueBuffer.floatCapacity && putValues(file, resultValueBuffer.floats, count, 4);
 }
 
 bool writeResultDirectoryAt(FILE* file, int32_t offset) {
     int64_t wide[resultDirectoryCapacity];
-    for (int32_t i = 0; i < resultDirectoryCapacity; i++) wide[i] = resultDirectory[i];
+    for (int32_t i = 0; i < resultDirectoryCapacity; i++) wide[i] = resultArea.resultDirectory[i];
     seekFileFromStart(file, offset);
     return putValues(file, wide, resultDirectoryCapacity, 8);
 }
 
 void setAsideResultDirectory() {
-    std::memcpy(savedResultDirectory, resultDirectory, sizeof resultDirectory);
-    std::memset(resultDirectory, 0, sizeof resultDirectory);
+    std::memcpy(resultArea.savedResultDirectory, resultArea.resultDirectory, sizeof resultArea.resultDirectory);
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
 }
 
 void restoreResultDirectory() {
-    std::memcpy(resultDirectory, savedResultDirectory, sizeof resultDirectory);
+    std::memcpy(resultArea.resultDirectory, resultArea.savedResultDirectory, sizeof resultArea.resultDirectory);
 }

@@ -60,28 +60,30 @@ void applyToPair(const Operation& op, T*& live, T**& slots) {
 
 template <typename Visit>
 void forEachMeshElement(Visit visit) {
-    for (int32_t v = 0; v < volumeMeshCount; v++) {
-        VolumeMesh* volume = volumeMeshTable[v];
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; v++) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
         for (int32_t i = 0; i < volume->elementCount; i++) visit(volume->elements[i]);
     }
-    for (int32_t s = 0; s < surfaceMeshCount; s++) {
-        SurfaceMesh* surface = surfaceMeshTable[s];
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; s++) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         for (int32_t i = 0; i < surface->elementCount; i++) visit(surface->elements[i]);
     }
-    for (int32_t c = 0; c < curveCount; c++) {
-        for (Curve* segment = curveTable[c]; segment; segment = segment->next)
+    for (int32_t c = 0; c < modelTables.curveCount; c++) {
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             for (int32_t i = 0; i < segment->lineElementCount; i++) visit(segment->lineElements[i]);
     }
 }
 
 void applyToFamily(Family family, const Operation& op) {
+    const ModelTables& t = modelTables;
     switch (family) {
     case boundaryFamily:
-        for (int32_t i = 0; i < nodeCount; i++) applyToPair(op, nodeTable[i]->boundarySet, nodeTable[i]->stageBoundarySets);
-        for (int32_t c = 0; c < curveCount; c++)
-            for (Curve* s = curveTable[c]; s; s = s->next) applyToPair(op, s->boundarySet, s->stageBoundarySets);
-        for (int32_t i = 0; i < surfaceMeshCount; i++)
-            applyToPair(op, surfaceMeshTable[i]->boundarySet, surfaceMeshTable[i]->stageBoundarySets);
+        for (int32_t i = 0; i < t.nodeCount; i++)
+            applyToPair(op, t.nodeTable[i]->boundarySet, t.nodeTable[i]->stageBoundarySets);
+        for (int32_t c = 0; c < t.curveCount; c++)
+            for (Curve* s = t.curveTable[c]; s; s = s->next) applyToPair(op, s->boundarySet, s->stageBoundarySets);
+        for (int32_t i = 0; i < t.surfaceMeshCount; i++)
+            applyToPair(op, t.surfaceMeshTable[i]->boundarySet, t.surfaceMeshTable[i]->stageBoundarySets);
         break;
     case propertyFamily:
         forEachMeshElement([&op](Element* e) { applyToPair(op, e->propertySet, e->stagePropertySets); });
@@ -91,35 +93,37 @@ void applyToFamily(Family family, const Operation& op) {
             [&op](Element* e) { applyToPair(op, e->secondFieldPropertySet, e->stageSecondFieldPropertySets); });
         break;
     case firstFieldFamily:
-        for (int32_t i = 0; i < nodeCount; i++) applyToPair(op, nodeTable[i]->fieldSetA, nodeTable[i]->stageFieldSetsA);
-        for (int32_t c = 0; c < curveCount; c++) {
-            for (Curve* s = curveTable[c]; s; s = s->next) {
+        for (int32_t i = 0; i < t.nodeCount; i++)
+            applyToPair(op, t.nodeTable[i]->fieldSetA, t.nodeTable[i]->stageFieldSetsA);
+        for (int32_t c = 0; c < t.curveCount; c++) {
+            for (Curve* s = t.curveTable[c]; s; s = s->next) {
                 applyToPair(op, s->fieldSetA, s->stageFieldSetsA);
                 for (int32_t i = 0; i < s->lineElementCount; i++)
                     applyToPair(op, s->lineElements[i]->fieldSetA, s->lineElements[i]->stageFieldSetsA);
             }
         }
-        for (int32_t m = 0; m < surfaceMeshCount; m++) {
-            SurfaceMesh* surface = surfaceMeshTable[m];
+        for (int32_t m = 0; m < t.surfaceMeshCount; m++) {
+            SurfaceMesh* surface = t.surfaceMeshTable[m];
             applyToPair(op, surface->fieldSetA, surface->stageFieldSetsA);
             for (int32_t i = 0; i < surface->elementCount; i++)
                 applyToPair(op, surface->elements[i]->fieldSetA, surface->elements[i]->stageFieldSetsA);
         }
-        for (int32_t m = 0; m < volumeMeshCount; m++) {
-            VolumeMesh* volume = volumeMeshTable[m];
+        for (int32_t m = 0; m < t.volumeMeshCount; m++) {
+            VolumeMesh* volume = t.volumeMeshTable[m];
             applyToPair(op, volume->fieldSetA, volume->stageFieldSetsA);
             for (int32_t i = 0; i < volume->elementCount; i++)
                 applyToPair(op, volume->elements[i]->fieldSetA, volume->elements[i]->stageFieldSetsA);
         }
         break;
     case thirdFieldFamily:
-        for (int32_t i = 0; i < nodeCount; i++) applyToPair(op, nodeTable[i]->fieldSetC, nodeTable[i]->stageFieldSetsC);
-        for (int32_t c = 0; c < curveCount; c++)
-            for (Curve* s = curveTable[c]; s; s = s->next) applyToPair(op, s->fieldSetC, s->stageFieldSetsC);
-        for (int32_t i = 0; i < surfaceMeshCount; i++)
-            applyToPair(op, surfaceMeshTable[i]->fieldSetC, surfaceMeshTable[i]->stageFieldSetsC);
-        for (int32_t i = 0; i < volumeMeshCount; i++)
-            applyToPair(op, volumeMeshTable[i]->fieldSetC, volumeMeshTable[i]->stageFieldSetsC);
+        for (int32_t i = 0; i < t.nodeCount; i++)
+            applyToPair(op, t.nodeTable[i]->fieldSetC, t.nodeTable[i]->stageFieldSetsC);
+        for (int32_t c = 0; c < t.curveCount; c++)
+            for (Curve* s = t.curveTable[c]; s; s = s->next) applyToPair(op, s->fieldSetC, s->stageFieldSetsC);
+        for (int32_t i = 0; i < t.surfaceMeshCount; i++)
+            applyToPair(op, t.surfaceMeshTable[i]->fieldSetC, t.surfaceMeshTable[i]->stageFieldSetsC);
+        for (int32_t i = 0; i < t.volumeMeshCount; i++)
+            applyToPair(op, t.volumeMeshTable[i]->fieldSetC, t.volumeMeshTable[i]->stageFieldSetsC);
         break;
     }
 }

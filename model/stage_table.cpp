@@ -85,12 +85,12 @@ void initialiseStageFrom(const Stage* source, Stage* stage) {
         }
         return;
     }
-    stage->curves = copyList(curveTable, curveCount);
-    stage->curveCount = stage->curveCapacity = curveCount;
-    stage->surfaceMeshes = copyList(surfaceMeshTable, surfaceMeshCount);
-    stage->surfaceMeshCount = stage->surfaceMeshCapacity = surfaceMeshCount;
-    stage->volumeMeshes = copyList(volumeMeshTable, volumeMeshCount);
-    stage->volumeMeshCount = stage->volumeMeshCapacity = volumeMeshCount;
+    stage->curves = copyList(modelTables.curveTable, modelTables.curveCount);
+    stage->curveCount = stage->curveCapacity = modelTables.curveCount;
+    stage->surfaceMeshes = copyList(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount);
+    stage->surfaceMeshCount = stage->surfaceMeshCapacity = modelTables.surfaceMeshCount;
+    stage->volumeMeshes = copyList(modelTables.volumeMeshTable, modelTables.volumeMeshCount);
+    stage->volumeMeshCount = stage->volumeMeshCapacity = modelTables.volumeMeshCount;
     stage->applyByStage = 1;
     if (analysisSettings.activeAnalysisKind == 5) {
         stage->relaxationRowCount = 1;

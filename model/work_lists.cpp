@@ -2,6 +2,7 @@
 // and the result step lists. Growth keeps 50 spare slots and goes by whole steps.
 #include "model/work_lists.h"
 
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "platform/invariants.h"
 #include "platform/keys_and_time.h"
@@ -16,8 +17,6 @@ MeshWorkLists meshWorkLists = {};
 SectionMeshTables sectionMeshTables = {};
 AuxiliaryMeshTables auxiliaryMeshTables = {};
 ResultValueBuffer resultValueBuffer = {};
-uint8_t resultValuesAsDoubles = 1;
-ResultStepList resultStepCatalogue[resultStepListCount] = {};
 int32_t doubleClickMilliseconds = 0;
 int32_t startTicks = 0;
 
@@ -129,7 +128,7 @@ void reserveResultBuffer(int32_t n) {
         b.floatCapacity = 0;
         return;
     }
-    if (resultValuesAsDoubles) {
+    if (resultArea.resultValuesAsDoubles) {
         if (b.doubleCapacity < n) {
             b.doubleCapacity = n;
             b.doubles = reallocateArray(b.doubles, n);

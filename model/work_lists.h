@@ -63,7 +63,7 @@ extern AuxiliaryMeshTables auxiliaryMeshTables;
 void freeAuxiliaryMeshTables();
 void resetAuxiliaryVertexList();
 
-// The shared buffer of result values: doubles when resultValuesAsDoubles, else floats.
+// The shared buffer of result values: doubles when resultArea.resultValuesAsDoubles, else floats.
 struct ResultValueBuffer {
     double* doubles;
     int32_t doubleCapacity;
@@ -71,7 +71,6 @@ struct ResultValueBuffer {
     int32_t floatCapacity;
 };
 extern ResultValueBuffer resultValueBuffer;
-extern uint8_t resultValuesAsDoubles;
 // 0 frees both forms; otherwise the form in use grows to n values (never shrinks).
 void reserveResultBuffer(int32_t n);
 void initialiseResultValueBuffer();
@@ -90,7 +89,6 @@ struct ResultStepList {
     ResultStepList* nested;     // optional: count further lists
 };
 constexpr int32_t resultStepListCount = 7;
-extern ResultStepList resultStepCatalogue[resultStepListCount];
 void clearResultStepList(ResultStepList* list);
 void resizeResultStepList(ResultStepList* list, int32_t n);
 void copyResultStepList(const ResultStepList* source, ResultStepList* target);

@@ -1,5 +1,6 @@
-// The Solve, post-processing and diagram menus that follow the analysis kind,
-// and the auto-solve of line-element models.
+// The Solve, post-processing and diagram menus: their handlers, the menu states that
+// follow the analysis kind, the exit routines of the analysis windows, and the
+// auto-solve of line-element models.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,31 @@ void resetBubbleItems();
 void installAnalysisMenus();
 void chooseDiagramMenu();
 
-// Auto-solve of line-element models.
-extern uint8_t silentSolveFlag;
-extern uint8_t savedSilentSolveFlag;
-extern uint8_t autoSolveSwitch;
+// Menu handlers: the Solve menus, FEM simulation, connectivity checks, seepage and
+// slope stability results.
+void handleSolveMenu(int16_t position);
+void handleGeotechnicalSolveMenu(int16_t position);
+void handleFemSimulationMenu(int16_t position);
+void handleCheckConnectivityMenu(int16_t position);
+void handleBubbleMenu(int16_t position);
+void handleSeepageResultMenu(int16_t position);
+void handleSlopeStabilityMenu(int16_t position);
+
+// Curve kind of the slip surface picked in the safety-factor window.
+extern int16_t slipSurfaceCurveKind;
+
+// Exit routines, given the code of the command that replaces them.
+void closeTravelingLoadPanel(int16_t newCode);
+void closeTravelingLoadDiagramPanel(int16_t newCode);
+void closeBucklingView(int16_t newCode);
+void leaveSafetyFactorMode(int16_t newCode);
+void closeSeepageFlowPathWindow(int16_t newCode);
+void closeFlowDischargeWindow(int16_t newCode);
+void leaveRainfallMode(int16_t newCode);
+void leaveWaterTableMode(int16_t newCode);
+
+// Auto-solve of line-element models: the Solve menu turns the switches of
+// analysis/solution_storage.h (silentSolveFlag, autoSolveSwitch) on and off.
 void switchAutoSolveOn();
 void switchAutoSolveOff();
 void setAutoSolve(bool on);

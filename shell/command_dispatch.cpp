@@ -5,7 +5,6 @@
 
 #include "graphics/colour_tables.h"
 
-#include "analysis/analysis_menus.h"
 #include "analysis/seepage_slope.h"
 #include "attributes/attribute_menus.h"
 #include "geometry/drawing_tool_modes.h"

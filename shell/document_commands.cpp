@@ -6,9 +6,11 @@
 #include "greenhouse/greenhouse_views.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
+#include "shell/module_init.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
+#include "shell/fresh_model.h"
 #include "shell/menu_states.h"
 #include "shell/module_init.h"
 #include "shell/program_entry.h"
@@ -37,7 +39,7 @@ bool confirmCloseModel() {
 
 void closeAllForQuit() {
     freeLineElementResultArrays();
-    clearModelTables();
+    startFreshModel();
     resetToEmptyModel();
     closeViewWindow();
     if (modelModifiedFlag) resetSolutionState(1);

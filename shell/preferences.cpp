@@ -16,7 +16,7 @@ void setDefaultSolverPreferences() { solverPreferences = SolverPreferences{1, 1,
 EditPreferences editPreferences = {0, 1, 1, 0, 0, 1, 0};
 
 void initPreferenceDefaults() {
-    screenPreferences = ScreenPreferences{3, 1, 1, 1};
+    setDefaultScreenPreferences();
     editPreferences = EditPreferences{0, 1, 1, 0, 0, 1, 0};
     windowSizeChoice = 0;
     keepLastFrameSize = 0;

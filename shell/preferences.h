@@ -1,6 +1,8 @@
 // The preferences of the program, kept in the settings folder.
 #pragma once
 
+#include "shell/screen_preferences.h"
+
 #include <cstdint>
 
 extern int16_t windowSizeChoice;     // 0 keep, 1 640x480 ... 5 1536x1152
@@ -22,20 +24,13 @@ struct SolverPreferences {
 };
 extern SolverPreferences solverPreferences;
 void setDefaultSolverPreferences();
-// The "Screen" and "Edit" blocks of the preferences.
-struct ScreenPreferences {
-    int16_t windowResolution;        // 1 640 x 480 ... 5 1536 x 1152, 6 actual
-    int16_t rememberWindowSize;
-    int16_t windowBackground;        // 1 white, 0 black
-    int16_t modelessDialogPosition;  // 1 right top of the main window, 0 outside it
-};
+// The "Edit" block of the preferences; the "Screen" block has its own file.
 struct EditPreferences {
     int16_t attributeEditing;        // solved model: 1 ask before editing attributes, 0 notify only
     int16_t geometryEditing;         // the same for geometry
     int16_t assignToFrames, assignToSurfaces, assignToVolumes, assignTopHierarchyOnly;
     int16_t stagedInheritance;       // 1 override, 0 do not override
 };
-extern ScreenPreferences screenPreferences;
 extern EditPreferences editPreferences;
 
 void initPreferenceDefaults();

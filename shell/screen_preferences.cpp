@@ -1,4 +1,8 @@
 // The Screen preferences with their defaults; the preference file fills them when it is read.
 #include "shell/screen_preferences.h"
 
-ScreenPreferences screenPreferences = {3, 1, 1, 1};
+static constexpr ScreenPreferences screenDefaults = {3, 1, 1, 1};
+
+ScreenPreferences screenPreferences = screenDefaults;
+
+void setDefaultScreenPreferences() { screenPreferences = screenDefaults; }

@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
+#include "geometry/vector_math.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 namespace {
@@ -25,17 +26,17 @@ TEST_F(AnalysisElementList, ElementsWithStiffnessBearingSetsAreListedVolumesFirs
     curve->lineElements[0]->propertySet = bar;
 
     EXPECT_TRUE(collectAnalysisElements());
-    ASSERT_EQ(elementCount, 2);
-    EXPECT_EQ(elementTable[0], brick);
-    EXPECT_EQ(elementTable[1], face);
+    ASSERT_EQ(modelTables.elementCount, 2);
+    EXPECT_EQ(modelTables.elementTable[0], brick);
+    EXPECT_EQ(modelTables.elementTable[1], face);
     EXPECT_EQ(analysisElementNodeCount, 12);
     // Nothing changed: the same list, and no change reported.
     EXPECT_FALSE(collectAnalysisElements());
     // An element that loses its set leaves the list at the next collection.
     face->propertySet = nullptr;
     EXPECT_TRUE(collectAnalysisElements());
-    ASSERT_EQ(elementCount, 1);
-    EXPECT_EQ(elementTable[0], brick);
+    ASSERT_EQ(modelTables.elementCount, 1);
+    EXPECT_EQ(modelTables.elementTable[0], brick);
 }
 
 TEST_F(AnalysisElementList, SolveDefaultsAreAttachedAndDetachedAgain) {
@@ -107,7 +108,7 @@ TEST_F(AnalysisElementList, PreparationGivesMeshElementsTheirAngleWeights) {
     Curve* curve = edge({n[0], n[2]});
     curve->lineElements[0]->propertySet = plane;
     prepareAllElementsForSolution();
-    const double half = 1.5707963267948966, straight = 3.141592653589793;
+    const double half = halfPi, straight = piValue;
     ASSERT_NE(quad8->elementAngleWeights, nullptr);
     for (int k = 0; k < 8; ++k) EXPECT_NEAR(quad8->elementAngleWeights[k], k % 2 ? straight : half, 1e-12) << k;
     ASSERT_NE(quad4->elementAngleWeights, nullptr);

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "analysis/angle_weights.h"
+#include "geometry/vector_math.h"
 #include "tests/analysis/element_test_support.h"
 
 namespace {
-
-const double pi = 3.141592653589793;
 
 class AngleWeights : public testing::Test {
 protected:
@@ -29,16 +28,16 @@ std::vector<Point3> cube(double edge) {
 
 TEST_F(AngleWeights, PlanarNodesTakeTheirInteriorAngle) {
     PropertySet set = elasticSet(0, 1, 0);
-    for (double w : weightsOf(&set, {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}})) EXPECT_NEAR(w, pi / 2, 1e-12);
+    for (double w : weightsOf(&set, {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}})) EXPECT_NEAR(w, piValue / 2, 1e-12);
     std::vector<double> quad8 = weightsOf(&set, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0.5, 0}, {2, 1, 0}, {1, 1, 0},
                                                  {0, 1, 0}, {0, 0.5, 0}});
-    for (size_t k = 0; k < 8; ++k) EXPECT_NEAR(quad8[k], k % 2 ? pi : pi / 2, 1e-12);
+    for (size_t k = 0; k < 8; ++k) EXPECT_NEAR(quad8[k], k % 2 ? piValue : piValue / 2, 1e-12);
     std::vector<double> triangle = weightsOf(&set, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    EXPECT_NEAR(triangle[0], pi / 2, 1e-12);
-    EXPECT_NEAR(triangle[1], pi / 4, 1e-12);
+    EXPECT_NEAR(triangle[0], piValue / 2, 1e-12);
+    EXPECT_NEAR(triangle[1], piValue / 4, 1e-12);
     // Two coincident nodes give a zero direction: cosine 0, a right angle.
     std::vector<double> collapsed = weightsOf(&set, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    EXPECT_NEAR(collapsed[1], pi / 2, 1e-12);
+    EXPECT_NEAR(collapsed[1], piValue / 2, 1e-12);
 }
 
 TEST_F(AngleWeights, SolidNodesTakeTheirCornerVolumeOrEdgePairArea) {
@@ -72,7 +71,7 @@ TEST_F(AngleWeights, DistanceFactorsOfMethodTwelveStayFinite) {
     PropertySet set = elasticSet(0, 1, 0);
     integrationScheme.planarQuad4 = 1;   // the one point sits at the centre
     for (double w : weightsOf(&set, {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}))
-        EXPECT_NEAR(w, pi / 2 / std::sqrt(2.0), 1e-12);
+        EXPECT_NEAR(w, piValue / 2 / std::sqrt(2.0), 1e-12);
     // A node on an integration point gets 1 / (1e-5 times the largest distance): place
     // node 0 where the first of the 2 x 2 points of the element lies.
     TestElement e(&set, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});

@@ -6,6 +6,7 @@
 #include "analysis/element_matrix_file.h"
 #include "analysis/element_preparation.h"
 #include "analysis/element_record_buffer.h"
+#include "geometry/vector_math.h"
 #include "tests/analysis/element_test_support.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
@@ -324,7 +325,7 @@ TEST_F(ContinuumElements, PatchOfDistortedElementsPassesTheConstantStrainTest) {
                     for (int col = 0; col < nU; ++col) strain[r] += B[r * nU + col] * f.value(col % dim, points[col / dim]);
                 for (int r = 0; r < nS; ++r) {
                     double stress = 0.0;
-                    for (int m = 0; m < nS; ++m) stress += elementElasticMatrix[r][m] * strain[m];
+                    for (int m = 0; m < nS; ++m) stress += getElementElasticMatrix(&e.element)[r * 6 + m] * strain[m];
                     EXPECT_NEAR(stress, expected[r], 1e-9 * E * 1e-3);
                 }
             }
@@ -354,7 +355,7 @@ TEST_F(ContinuumElements, AxisymmetricElementFarFromTheAxisIsTwoPiRTimesPlaneStr
     std::vector<double> Ka = unpackElementMatrix(8);
     ASSERT_EQ(computeElementMatrices(&slice.element, 0), 8);
     std::vector<double> Kp = unpackElementMatrix(8);
-    double factor = 2 * 3.141592653589793 * (R + 0.5);
+    double factor = twoPi * (R + 0.5);
     for (int i = 0; i < 64; ++i) EXPECT_NEAR(Ka[i] / factor, Kp[i], 1e-3 * std::fabs(Kp[0]));
 }
 

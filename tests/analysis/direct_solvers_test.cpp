@@ -11,6 +11,8 @@
 #include "analysis/sparse_direct_kit.h"
 #include "analysis/sparse_solver.h"
 #include "bench/brick_cube_model.h"
+#include "model/analysis_kind.h"
+#include "shell/analysis_menus.h"
 #include "shell/program_entry.h"
 #include "tests/analysis/solver_test_systems.h"
 #include "tests/support/report_recorder.h"
@@ -27,11 +29,11 @@ namespace {
 enum SolverKind { skyline, sparse };
 
 void resetSolverRun() {
-    keepSolution = savedKeepSolution = autoSolve = 0;
+    silentSolveFlag = savedSilentSolveFlag = autoSolveSwitch = 0;
     reuseDecomposedMatrix = saveDecomposedMatrix = quietSolve = 0;
     multiLoadCaseCount = 0;
     reactionOutput = 0;
-    destructiveModellingSwitch = 0;
+    analysisSettings.destructive = 0;
     releaseSparseSolverFactor();
     freeSparseSolverIndexArrays();
     closeSolverScratchFiles();
@@ -331,7 +333,7 @@ TEST_P(DirectSolvers, FullyRestrainedModelHoldsOnlyImposedValues) {
 
 TEST_P(DirectSolvers, KeptFactorSolvesTheNextLoadWithoutAssembly) {
     TestSystem truss = warrenTruss();
-    keepSolution = 1;
+    silentSolveFlag = 1;
     ASSERT_EQ(solveWith(GetParam(), truss, trussLoads(truss, 1.0)), statusSolved);
     if (GetParam() == sparse) {
         EXPECT_TRUE(isSparseKitFactorized(sparseSolverHandle));
@@ -345,7 +347,7 @@ TEST_P(DirectSolvers, KeptFactorSolvesTheNextLoadWithoutAssembly) {
     EXPECT_LT(relativeDifference(loadVector, truss.denseSolution(second)), 1e-10);
     EXPECT_EQ(matrixEntries, keptMatrix);
     releaseKeptSolution();
-    EXPECT_EQ(keepSolution, 0);
+    EXPECT_EQ(silentSolveFlag, 0);
     EXPECT_EQ(matrixEntries, nullptr);
     EXPECT_EQ(sparseSolverHandle[0], nullptr);
 }
@@ -372,13 +374,13 @@ TEST_P(DirectSolvers, DestroyedElementCountsOnlyWhileDestructionIsOn) {
     TestSystem truss = warrenTruss();
     std::vector<double> loads = trussLoads(truss, 1.0);
     truss.destroyed[4] = 1;   // a top chord bar
-    destructiveModellingSwitch = 0;
+    analysisSettings.destructive = 0;
     TestSystem intact = truss;
     intact.destroyed[4] = 0;
     ASSERT_EQ(solveWith(GetParam(), truss, loads), statusSolved);
     EXPECT_LT(relativeDifference(loadVector, intact.denseSolution(loads)), 1e-10);
     freeSparseSolverIndexArrays();
-    destructiveModellingSwitch = 1;
+    analysisSettings.destructive = 1;
     ASSERT_EQ(solveWith(GetParam(), truss, loads), statusSolved);
     EXPECT_LT(relativeDifference(loadVector, truss.denseSolution(loads)), 1e-10);
 }
@@ -479,12 +481,12 @@ TEST(EquationNumbering, RestraintsGiveTheirTableValues) {
             s.restrain(0, 0, c.value);
             s.support(0).skewAxes = c.skew;
         }
-        destructiveModellingSwitch = c.orphanedWithSwitch;
+        analysisSettings.destructive = c.orphanedWithSwitch;
         s.install();
         numberEquations();
         EXPECT_EQ(dofTable[0][0], c.expected);
         EXPECT_EQ(dofTable[0][1], c.expected == 0 ? 1 : 0);
-        destructiveModellingSwitch = 0;
+        analysisSettings.destructive = 0;
         numberEquations();
         EXPECT_EQ(dofTable[0][0], c.orphanedWithSwitch ? 0 : c.expected);   // flags left over count for nothing
     }

@@ -3,6 +3,7 @@
 #include "analysis/constitutive_elastic.h"
 #include "analysis/element_preparation.h"
 #include "analysis/elastic_supports.h"
+#include "geometry/vector_math.h"
 #include "tests/analysis/element_test_support.h"
 
 namespace {
@@ -138,7 +139,7 @@ NodeSupport rotatedSupport(double degrees) {
     NodeSupport s{};
     s.dofCount = 2;
     s.localDirectionsInEffect = 1;
-    double a = degrees * 3.141592653589793 / 180;
+    double a = degrees * piValue / 180;
     const double axes[3][3] = {{std::cos(a), std::sin(a), 0}, {-std::sin(a), std::cos(a), 0}, {0, 0, 1}};
     std::copy(&axes[0][0], &axes[0][0] + 9, &s.supportAxes[0][0]);
     expandSupportAxesToDofs(axes, s.transform);

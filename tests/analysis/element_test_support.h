@@ -1,6 +1,7 @@
 // Small elements, materials and dense-matrix checks shared by the element library tests.
 #pragma once
 
+#include "analysis/constitutive_elastic.h"
 #include "analysis/element_library.h"
 #include "analysis/element_matrices.h"
 #include "analysis/integration_points.h"
@@ -55,11 +56,14 @@ inline PropertySet elasticSet(int16_t type, double E, double nu, double thicknes
     return set;
 }
 
-// An element over its own copy of the nodes and a set held by the caller.
+// An element over its own copy of the nodes and a set held by the caller, resolved as
+// the solver's view resolves its elements. A test that changes the set, the scheme or
+// the analysis afterwards resolves it again.
 struct TestElement {
     Element links{};
     std::vector<LibraryNode> nodes;
     LibraryElement element{};
+    SetElasticMatrices elastic{};
 
     TestElement(PropertySet* set, const std::vector<Point3>& points) {
         links.propertySet = set;
@@ -72,7 +76,9 @@ struct TestElement {
         element.nodeCount = (int16_t)nodes.size();
         element.nodes = nodes.data();
         element.links = &links;
+        resolve();
     }
+    void resolve() { resolveLibraryElement(&element, &elastic); }
 };
 
 // The full symmetric matrix of the packed element matrix.

@@ -8,12 +8,12 @@
 
 #include "analysis/solver_status.h"
 #include "analysis/solution_storage.h"
+#include "geometry/vector_math.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 // Gauss abscissae are stored to seven digits (0.5773502): on distorted elements the
 // rules then integrate the constant-strain work to about 1e-8 of the stresses.
 constexpr double storedRuleTolerance = 1e-7;
@@ -341,13 +341,13 @@ TEST_F(Equilibrium, ReactionsBalanceTheLoadsAndGravityTotalsTheWeight) {
             // lowest row weightless.
             QuadraticMesh m = quadraticMesh(heavy, 1.0, 2.0, 0.0, 2.0, 2, 4);
             for (int e = 0; e < 2; ++e) m.elements[e]->propertySet = weightless;
-            load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {surfaceMeshTable[0]});
+            load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
             BoundarySet* fixed = support(3);
             for (Node* n : m.row(0)) n->boundarySet = fixed;
             for (Node* n : m.grid)
                 if (n) all.push_back(n);
             loaded = m.at(4, 8);
-            weight = c.kind == 0 ? gamma * t * 1.0 * 1.5 : gamma * pi * (4.0 - 1.0) * 1.5;
+            weight = c.kind == 0 ? gamma * t * 1.0 * 1.5 : gamma * piValue * (4.0 - 1.0) * 1.5;
         }
         load(loadNodalForce, loadDirectionX, fx, loadObjectNodes, {loaded});
         load(loadNodalForce, loadDirectionY, fy, loadObjectNodes, {loaded});
@@ -356,7 +356,7 @@ TEST_F(Equilibrium, ReactionsBalanceTheLoadsAndGravityTotalsTheWeight) {
 
         // Axisymmetric nodal forces are given per unit length of the ring; radial forces
         // on a ring balance themselves, so only the axial direction is summed there.
-        double ring = c.kind == 2 ? 2 * pi * loaded->coordinates[0] : 1.0;
+        double ring = c.kind == 2 ? 2 * piValue * loaded->coordinates[0] : 1.0;
         std::vector<double> reaction = reactionTotals(all, dimension);
         double applied[3] = {fx * ring, fy * ring, 0.0};
         applied[dimension - 1] -= weight;
@@ -419,11 +419,11 @@ TEST_F(LinearStatic, LoadCombinationsAreStoredAndReadBackStepByStep) {
 
     // The model file read anew holds both steps behind the model.
     clearModelTables();
-    for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+    for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
     solutionState = 1;
     ASSERT_TRUE(readModelFile(path().c_str()));
     EXPECT_EQ(solutionState, 2);
-    const ResultStepList& steps = resultStepCatalogue[combinationStepList];
+    const ResultStepList& steps = resultArea.resultStepCatalogue[combinationStepList];
     ASSERT_EQ(steps.count, 2);
     EXPECT_LT(steps.offsets[0], steps.offsets[1]);
     for (int k = 0; k < 2; ++k) {
@@ -456,7 +456,7 @@ TEST_F(LinearStatic, FreeThermalExpansionLeavesNoStress) {
         PropertySet* set = material(c.type, 2.0e5, nu, c.type == 0 ? 0.5 : 1.0);
         set->parameters.thermalExpansion[0] = set->parameters.thermalExpansion[1] = alpha;
         PlanePatch p = planePatch(set);
-        load(loadThermal, loadNoDirection, change, loadObjectSurfaces, {surfaceMeshTable[0]});
+        load(loadThermal, loadNoDirection, change, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
         p.corner[0]->boundarySet = support(3);
         p.corner[1]->boundarySet = support(2);
         solve();
@@ -484,7 +484,7 @@ TEST_F(LinearStatic, AnIllConditionedModelIsNotSolvedAndStoresNothing) {
     clearModelTables();
     ASSERT_TRUE(readModelFile(path().c_str()));
     EXPECT_EQ(solutionState, 1);
-    EXPECT_EQ(resultDirectorySize, 0);
+    EXPECT_EQ(resultArea.resultDirectorySize, 0);
 }
 
 TEST_F(LinearStatic, StopAtTheDiskCheckOfTheResultWritersEndsWithStatusSix) {

@@ -5,6 +5,7 @@
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
 #include "analysis/sparse_solver.h"
+#include "shell/analysis_menus.h"
 #include "tests/analysis/solver_test_systems.h"
 
 #include <array>
@@ -28,7 +29,7 @@ TestSystem bracedFrame() {
 void solveWithReactions(const std::vector<double>& loads, bool sparse) {
     reactionOutput = 1;
     multiLoadCaseCount = 0;
-    keepSolution = reuseDecomposedMatrix = 0;
+    silentSolveFlag = reuseDecomposedMatrix = 0;
     allocateLoadAndSolutionVectors();
     allocateReactionVectors();
     std::copy(loads.begin(), loads.end(), loadVector);

@@ -5,6 +5,7 @@
 #include "analysis/principal_values.h"
 #include "analysis/stress_recovery.h"
 #include "attributes/property_set_records.h"
+#include "geometry/vector_math.h"
 #include "tests/analysis/element_test_support.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 #include <random>
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 PropertySet typed(int16_t type) {
     PropertySet set{};
@@ -113,7 +112,7 @@ TEST(PrincipalValues, InvariantsOfUniaxialTension) {
         EXPECT_NEAR(j2, 27.0, 1e-12);   // sigma^2 / 3
         EXPECT_NEAR(computeEquivalentStress(&set, c.stress), 9.0, 1e-12);
         // Lode angle -30 degrees on the tensile meridian.
-        EXPECT_NEAR(computeLodeAngle(&set, deviator, j2), -pi / 6, 1e-9);
+        EXPECT_NEAR(computeLodeAngle(&set, deviator, j2), -piValue / 6, 1e-9);
     }
     PropertySet solid = typed(5);
     const double zero[6] = {};

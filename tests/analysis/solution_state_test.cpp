@@ -2,6 +2,7 @@
 // they will be, and forgetting them only once the edit goes on.
 #include <gtest/gtest.h>
 
+#include "analysis/solution_storage.h"
 #include "analysis/analysis_control.h"
 #include "analysis/results_discard.h"
 #include "analysis/solve_command.h"

@@ -9,6 +9,7 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
 #include "platform/progress_panel.h"
+#include "shell/analysis_menus.h"
 #include "shell/preferences.h"
 #include "tests/analysis/solution_window_presser.h"
 #include "tests/analysis/solver_test_systems.h"
@@ -25,7 +26,7 @@ protected:
         setDefaultSolverPreferences();
         solutionProgressContext = SolutionProgressContext{};
         solutionProgressContext.elementCount = 100;
-        keepSolution = quietSolve = reuseDecomposedMatrix = 0;
+        silentSolveFlag = quietSolve = reuseDecomposedMatrix = 0;
         failureReportedFlag = 0;
         multiLoadCaseCount = 0;
         closeSolutionStatusWindow();
@@ -99,7 +100,7 @@ TEST_F(SolutionStatusWindow, WithoutProgressMessagesTheRunIsSilent) {
     EXPECT_STREQ(getSolutionStatusItemText(3), "");
     EXPECT_FALSE(pollSolutionPauseStop());
     solverPreferences.progressMessages = 1;
-    keepSolution = 1;
+    silentSolveFlag = 1;
     openSolutionStatusWindow();
     EXPECT_EQ(progressPanel.window, nullptr);
 }
@@ -166,10 +167,10 @@ TEST_F(SolutionStatusWindow, DiskCheckWaitsUntilSpaceSufficesOrTheUserStops) {
 
     // Unreadable free space refuses even an empty write; a kept solution never waits.
     freeBytes = 0.0;
-    keepSolution = 1;
+    silentSolveFlag = 1;
     EXPECT_FALSE(ensureDiskSpaceForSolution(0));
     EXPECT_EQ(progressPanel.window, nullptr);
-    keepSolution = 0;
+    silentSolveFlag = 0;
 }
 
 TEST_F(SolutionStatusWindow, StopAtTheDiskDialogEndsTheAssemblyWithStatusSix) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/solution_storage.h"
+#include "shell/analysis_menus.h"
 #include "shell/program_entry.h"
 #include "tests/analysis/solver_test_systems.h"
 #include "tests/support/test_support.h"
@@ -25,7 +26,7 @@ TEST(PackedSymmetricIndex, AddressesTheUpperTriangleColumnByColumn) {
 class SolutionStorage : public testing::Test {
 protected:
     void SetUp() override {
-        keepSolution = savedKeepSolution = autoSolve = 0;
+        silentSolveFlag = savedSilentSolveFlag = autoSolveSwitch = 0;
         multiLoadCaseCount = 0;
         releaseSolverStorage();
         freeMassMatrix();
@@ -68,10 +69,10 @@ TEST_F(SolutionStorage, LoadCaseCountChangeReallocatesEveryVector) {
     for (int c = 0; c < 3; ++c)
         for (int p = 0; p < 12; ++p) ASSERT_EQ(loadCaseVectors[c][p], 0.0);
     EXPECT_EQ(loadVector[0], 0.0);
-    autoSolve = 1;
+    autoSolveSwitch = 1;
     freeLoadAndSolutionVectors();
     EXPECT_NE(loadVector, nullptr);   // auto-solve keeps them between solves
-    autoSolve = 0;
+    autoSolveSwitch = 0;
     freeLoadAndSolutionVectors();
     EXPECT_EQ(loadVector, nullptr);
 }
@@ -81,14 +82,14 @@ TEST_F(SolutionStorage, KeptSolutionDisarmsTheFreersUntilReleased) {
     allocateDofTables(3, 4);
     ASSERT_TRUE(_Allocate_free_dof());
     ASSERT_TRUE(Allocate_gsm(20));
-    keepSolution = savedKeepSolution = 1;
+    silentSolveFlag = savedSilentSolveFlag = 1;
     releaseSolverStorage();
     EXPECT_NE(dofTable[0], nullptr);
     EXPECT_NE(skylineColumnPointers, nullptr);
     EXPECT_NE(matrixEntries, nullptr);
     releaseKeptSolution();
-    EXPECT_EQ(keepSolution, 0);
-    EXPECT_EQ(savedKeepSolution, 0);
+    EXPECT_EQ(silentSolveFlag, 0);
+    EXPECT_EQ(savedSilentSolveFlag, 0);
     EXPECT_EQ(dofTable[0], nullptr);
     EXPECT_EQ(skylineColumnPointers, nullptr);
     EXPECT_EQ(matrixEntries, nullptr);

@@ -3,6 +3,7 @@
 // through the result area: the whole linear static road as the user drives it.
 #pragma once
 
+#include "analysis/solution_storage.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -38,23 +39,14 @@ class SolvedModel : public EmptyModel {
 protected:
     void SetUp() override {
         EmptyModel::SetUp();
-        resetModelFileState();
-        modelFileByteSwap = false;
-        realsStoredAsDoubles = true;
-        solutionState = 1;
-        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
         itemRangeNoticeShown = emptyItemNoticeShown = componentNoticeShown = 0;
-        setDefaultIntegrationScheme();
         initElementStiffnessDispatch();
         setDefaultSolverPreferences();
         solverPreferences.progressMessages = 0;
         solverPreferences.noticeOfCompletion = 0;
-        resetAnalysisOptions();
-        analysisOptionFlags[outputReaction] = 1;
+        modelFileState.analysisOptionFlags[outputReaction] = 1;
         keepPointStresses = 1;
         silentSolveFlag = 0;
-        loadCombinationsOn = 0;
-        clearLoadCombinations();
         modelModifiedFlag = 1;
         folder = testSettingsFolder() + "/solved-models-" + std::to_string(++serial);
         std::string command = "mkdir -p '" + folder + "'";
@@ -62,14 +54,9 @@ protected:
     }
     void TearDown() override {
         keepPointStresses = 0;
-        loadCombinationsOn = 0;
-        clearLoadCombinations();
         solverKind = solverSkyline;
-        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
-        resetModelFileState();
         modelFilePath[0] = 0;
         modelFileName[0] = 0;
-        solutionState = 1;
         EmptyModel::TearDown();
     }
 

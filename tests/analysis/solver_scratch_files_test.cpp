@@ -5,6 +5,7 @@
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_scratch_files.h"
+#include "shell/analysis_menus.h"
 #include "shell/preferences.h"
 #include "tests/analysis/solver_test_systems.h"
 #include "tests/support/test_support.h"
@@ -37,7 +38,7 @@ class SolverScratchFiles : public testing::Test {
 protected:
     void SetUp() override {
         setDefaultSolverPreferences();
-        keepSolution = reuseDecomposedMatrix = 0;
+        silentSolveFlag = reuseDecomposedMatrix = 0;
         scratchFilesInUse = 1;
         setSolverScratchFileBase((testSettingsFolder() + "/scratch-model").c_str());
         ASSERT_TRUE(createSolverScratchFiles());
@@ -48,7 +49,7 @@ protected:
         deleteSolverScratchFiles();
         setDefaultSolverPreferences();
         freeDiskSpaceReader = savedReader;
-        keepSolution = 0;
+        silentSolveFlag = 0;
     }
     TestSystem system;
     FreeDiskSpaceReader savedReader = freeDiskSpaceReader;
@@ -87,7 +88,7 @@ TEST_F(SolverScratchFiles, ElementWithoutRecordIsComputedAgain) {
 TEST_F(SolverScratchFiles, RefusedDiskCheckWritesNothing) {
     solverPreferences.checkDiskSpace = 1;
     freeDiskSpaceReader = [] { return 0.0; };
-    keepSolution = 1;   // no dialog can be answered: the check refuses at once
+    silentSolveFlag = 1;   // no dialog can be answered: the check refuses at once
     beginElementMatrixRecords(2);
     writeElementMatrixRecord(0, 0, nullptr, 36, system.packed[0].data());
     fflush(elementMatrixFile);

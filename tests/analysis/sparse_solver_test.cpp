@@ -7,6 +7,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/sparse_direct_kit.h"
 #include "analysis/sparse_solver.h"
+#include "shell/analysis_menus.h"
 #include "shell/program_entry.h"
 #include "tests/analysis/solver_test_systems.h"
 #include "tests/support/report_recorder.h"
@@ -18,7 +19,7 @@
 namespace {
 
 void resetSparseRun() {
-    keepSolution = reuseDecomposedMatrix = saveDecomposedMatrix = quietSolve = 0;
+    silentSolveFlag = reuseDecomposedMatrix = saveDecomposedMatrix = quietSolve = 0;
     multiLoadCaseCount = 0;
     releaseSparseSolverFactor();
     freeSparseSolverIndexArrays();

@@ -1,6 +1,7 @@
 // Elapsed-time texts, "timelog.txt" and the load-step lines of the log file.
 #include <gtest/gtest.h>
 
+#include "analysis/solution_storage.h"
 #include "analysis/time_log.h"
 #include "platform/keys_and_time.h"
 #include "shell/analysis_menus.h"

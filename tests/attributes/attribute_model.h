@@ -11,13 +11,10 @@ protected:
     void SetUp() override {
         EmptyModel::SetUp();
         currentUnitSystem = UnitSystem{0, 1, 0, 0, 0};
-        clearLoadCombinations();
         currentPropertySet = savedCurrentPropertySet = nullptr;
         analysisSettings.viscoPlastic = 0;
-        maxNodeDofCount = 0;
     }
     void TearDown() override {
-        clearLoadCombinations();
         currentUnitSystem = UnitSystem{0, 1, 0, 0, 0};
         EmptyModel::TearDown();
     }

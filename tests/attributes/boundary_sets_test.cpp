@@ -167,21 +167,21 @@ TEST_F(BoundarySets, CondenseSetRemovesUnusedSetsAndUndoPutsThemBack) {
     n->boundaryUndoSlot = unused;
     currentBoundarySet = unused;
     purgeUnusedBoundarySets();
-    ASSERT_EQ(boundarySetCount, 1);
-    EXPECT_EQ(boundarySetTable[0], used);
+    ASSERT_EQ(attributeSetTables.boundarySetCount, 1);
+    EXPECT_EQ(attributeSetTables.boundarySetTable[0], used);
     EXPECT_EQ(currentBoundarySet, used);   // the set that slid into the removed current set's place
     EXPECT_TRUE(restoreBoundarySetTableOrder());
-    ASSERT_EQ(boundarySetCount, 3);
-    EXPECT_EQ(boundarySetTable[1], unused);
-    EXPECT_EQ(boundarySetTable[2], last);
+    ASSERT_EQ(attributeSetTables.boundarySetCount, 3);
+    EXPECT_EQ(attributeSetTables.boundarySetTable[1], unused);
+    EXPECT_EQ(attributeSetTables.boundarySetTable[2], last);
     EXPECT_EQ(currentBoundarySet, unused);
     EXPECT_EQ(unused->unassignedFlag, 1);
 
     // The current set stays when it is the last one.
     currentBoundarySet = last;
     purgeUnusedBoundarySets();
-    ASSERT_EQ(boundarySetCount, 2);
-    EXPECT_EQ(boundarySetTable[1], last);
+    ASSERT_EQ(attributeSetTables.boundarySetCount, 2);
+    EXPECT_EQ(attributeSetTables.boundarySetTable[1], last);
     // The next append takes over the parked record: no link may still name it.
     EXPECT_EQ(appendBoundarySet(), unused);
     EXPECT_EQ(n->boundaryUndoSlot, nullptr);
@@ -205,7 +205,7 @@ TEST_F(BoundarySets, FreeingASetClearsItsStageLinks) {
     currentBoundarySet = set;
     other->keepFlag = 1;
     condenseBoundarySetTable();
-    ASSERT_EQ(boundarySetTable[1], set);   // parked
+    ASSERT_EQ(attributeSetTables.boundarySetTable[1], set);   // parked
     freeParkedBoundarySets();
     EXPECT_EQ(n->stageBoundarySets, nullptr);
     ASSERT_NE(curve->stageBoundarySets, nullptr);
@@ -222,7 +222,7 @@ TEST_F(BoundarySets, ClearingRemovesEverySetAndLink) {
     n->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
     n->stageBoundarySets[0] = set;
     clearAllBoundaryAssignments();
-    EXPECT_EQ(boundarySetCount, 0);
+    EXPECT_EQ(attributeSetTables.boundarySetCount, 0);
     EXPECT_EQ(n->boundarySet, nullptr);
     EXPECT_EQ(n->stageBoundarySets, nullptr);
     EXPECT_EQ(currentBoundarySet, nullptr);

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "attributes/nodal_loads.h"
+#include "geometry/vector_math.h"
 #include "tests/attributes/attribute_model.h"
 
 #include <cmath>
 #include <vector>
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 class NodalLoads : public AttributeModel {
 protected:
@@ -71,13 +70,13 @@ TEST_F(NodalLoads, TheJointOfTwoCurvesOfAChainIsLoadedOnce) {
     Curve* first = edgeCurve({nodes[0], nodes[1]});
     Curve* second = edgeCurve({nodes[1], nodes[2]});
     first->next = second;
-    curveCount = 1;   // the second segment belongs to the chain, not to the table
+    modelTables.curveCount = 1;   // the second segment belongs to the chain, not to the table
     loadOn(loadUniform, loadDirectionY, {3.0}, loadObjectCurves, first);
     std::vector<double> forces = converted(nodes, 1);
     EXPECT_NEAR(forces[0], 1.5, 1e-12);
     EXPECT_NEAR(forces[1], 3.0, 1e-12);
     EXPECT_NEAR(forces[2], 1.5, 1e-12);
-    curveCount = 2;
+    modelTables.curveCount = 2;
     first->next = nullptr;
 }
 
@@ -101,9 +100,9 @@ TEST_F(NodalLoads, AxisymmetricEdgeLoadsAndNodalForcesGoRoundTheRing) {
     Node* single = node(2, 5);
     loadOn(loadNodalForce, loadDirectionY, {1.0}, loadObjectNodes, single);
     std::vector<double> forces = converted({inner, outer, single}, 1);
-    EXPECT_NEAR(forces[0], 2.0 * 3 * pi, 1e-12);
-    EXPECT_NEAR(forces[1], 2.0 * 5 * pi, 1e-12);
-    EXPECT_NEAR(forces[2], 4 * pi, 1e-12);
+    EXPECT_NEAR(forces[0], 2.0 * 3 * piValue, 1e-12);
+    EXPECT_NEAR(forces[1], 2.0 * 5 * piValue, 1e-12);
+    EXPECT_NEAR(forces[2], 4 * piValue, 1e-12);
 }
 
 TEST_F(NodalLoads, InPlaneNormalPointsOutOfTheMaterialWhateverTheElementsTurn) {

@@ -100,22 +100,22 @@ TEST_F(PropertySetQueries, SwappingTheFieldsTwiceRestoresTheModel) {
     PropertySet* heat = createSecondFieldPropertySet(10, 1);
     staged->secondFieldPropertySet = heat;
     PropertySet** stageArray = staged->stagePropertySets;
-    PropertySet** firstTable = propertySetTable;
-    int32_t firstCapacity = propertySetCapacity;
+    PropertySet** firstTable = attributeSetTables.propertySetTable;
+    int32_t firstCapacity = attributeSetTables.propertySetCapacity;
     swapFieldPropertyTables();
     EXPECT_EQ(staged->propertySet, heat);
     EXPECT_EQ(staged->secondFieldPropertySet, own);
     EXPECT_EQ(staged->stagePropertySets, nullptr);
     EXPECT_EQ(staged->stageSecondFieldPropertySets, stageArray);
-    EXPECT_EQ(propertySetCount, 1);
-    EXPECT_EQ(secondFieldPropertySetCount, 3);
-    EXPECT_EQ(propertySetTable[0], heat);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 1);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetCount, 3);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0], heat);
     swapFieldPropertyTables();
     EXPECT_EQ(staged->propertySet, own);
     EXPECT_EQ(staged->stagePropertySets, stageArray);
-    EXPECT_EQ(propertySetTable, firstTable);
-    EXPECT_EQ(propertySetCapacity, firstCapacity);
-    EXPECT_EQ(propertySetCount, 3);
+    EXPECT_EQ(attributeSetTables.propertySetTable, firstTable);
+    EXPECT_EQ(attributeSetTables.propertySetCapacity, firstCapacity);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 3);
 }
 
 class PropertySetEquivalence : public AttributeModel {};

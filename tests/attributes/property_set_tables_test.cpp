@@ -23,9 +23,9 @@ TEST_F(PropertySetTable, NewSetsAreNamedAgainstTheFirstTable) {
     // The first set of the second field is number 1, and P1 and P10 of the first table take "P1".
     PropertySet* second = createSecondFieldPropertySet(13, 1);
     EXPECT_STREQ(second->name, "P1A");
-    EXPECT_EQ(secondFieldPropertySetCount, 1);
-    EXPECT_EQ(propertySetCount, 4);
-    EXPECT_EQ(propertySetTable[3]->elementType, 1);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetCount, 1);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 4);
+    EXPECT_EQ(attributeSetTables.propertySetTable[3]->elementType, 1);
 }
 
 TEST_F(PropertySetTable, ColoursTakeTheFirstFreePaletteEntryThenCycle) {
@@ -46,14 +46,15 @@ TEST_F(PropertySetTable, ColoursTakeTheFirstFreePaletteEntryThenCycle) {
 }
 
 TEST_F(PropertySetTable, GrowsWhenTheCountReachesTheLastSlot) {
-    propertySetTable = static_cast<PropertySet**>(releaseBlock(propertySetTable));
-    propertySetCapacity = 0;
+    attributeSetTables.propertySetTable = static_cast<PropertySet**>(releaseBlock(attributeSetTables.propertySetTable));
+    attributeSetTables.propertySetCapacity = 0;
     for (int i = 0; i < 99; ++i) createPropertySet(1, 1);
-    EXPECT_EQ(propertySetCapacity, 100);
+    EXPECT_EQ(attributeSetTables.propertySetCapacity, 100);
     createPropertySet(1, 1);
-    EXPECT_EQ(propertySetCapacity, 199);
-    EXPECT_EQ(propertySetCount, 100);
-    for (int32_t i = 100; i < propertySetCapacity; ++i) ASSERT_EQ(propertySetTable[i], nullptr) << i;
+    EXPECT_EQ(attributeSetTables.propertySetCapacity, 199);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 100);
+    for (int32_t i = 100; i < attributeSetTables.propertySetCapacity; ++i)
+        ASSERT_EQ(attributeSetTables.propertySetTable[i], nullptr) << i;
 }
 
 TEST_F(PropertySetTable, CondensingParksAndUndoRestoresTheNumberedOrder) {
@@ -63,37 +64,37 @@ TEST_F(PropertySetTable, CondensingParksAndUndoRestoresTheNumberedOrder) {
     currentPropertySet = savedCurrentPropertySet = a;
 
     condensePropertySetTable();   // every keepFlag clear, nothing links the sets
-    EXPECT_EQ(propertySetCount, 0);
-    EXPECT_EQ(propertySetTable[0], a);
-    EXPECT_EQ(propertySetTable[1], b);
-    EXPECT_EQ(propertySetTable[2], c);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0], a);
+    EXPECT_EQ(attributeSetTables.propertySetTable[1], b);
+    EXPECT_EQ(attributeSetTables.propertySetTable[2], c);
     EXPECT_TRUE(restorePropertySetTableOrder());
-    ASSERT_EQ(propertySetCount, 3);
-    EXPECT_EQ(propertySetTable[0], a);
-    EXPECT_EQ(propertySetTable[2], c);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 3);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0], a);
+    EXPECT_EQ(attributeSetTables.propertySetTable[2], c);
     EXPECT_EQ(currentPropertySet, a);
     EXPECT_EQ(a->unassignedFlag, 1);
 
     b->keepFlag = 1;
     condensePropertySetTable();
-    ASSERT_EQ(propertySetCount, 1);
-    EXPECT_EQ(propertySetTable[0], b);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0], b);
     EXPECT_EQ(b->number, 1);   // numbers are the positions before the condensation
     EXPECT_TRUE(restorePropertySetTableOrder());
-    EXPECT_EQ(propertySetTable[0], a);
-    EXPECT_EQ(propertySetTable[1], b);
-    EXPECT_EQ(propertySetTable[2], c);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0], a);
+    EXPECT_EQ(attributeSetTables.propertySetTable[1], b);
+    EXPECT_EQ(attributeSetTables.propertySetTable[2], c);
     EXPECT_FALSE(restorePropertySetTableOrder());
 
     // A new set reuses the first parked record and frees the others.
     condensePropertySetTable();
-    ASSERT_EQ(propertySetCount, 1);
-    PropertySet* parkedFirst = propertySetTable[1];
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    PropertySet* parkedFirst = attributeSetTables.propertySetTable[1];
     PropertySet* reused = createPropertySet(5, 1);
     EXPECT_EQ(reused, parkedFirst);
     EXPECT_EQ(reused->elementType, 5);
-    EXPECT_EQ(propertySetCount, 2);
-    EXPECT_EQ(propertySetTable[2], nullptr);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 2);
+    EXPECT_EQ(attributeSetTables.propertySetTable[2], nullptr);
 }
 
 // A stage that still links a set keeps it in the table: parking it would leave the
@@ -111,10 +112,10 @@ TEST_F(PropertySetTable, SetsLinkedFromAnyStageSurviveCondensation) {
     e->propertyUndoSlot = unused;
 
     condensePropertySetTable();
-    ASSERT_EQ(propertySetCount, 2);
-    EXPECT_EQ(propertySetTable[0], earlier);
-    EXPECT_EQ(propertySetTable[1], later);
-    EXPECT_EQ(propertySetTable[2], unused);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0], earlier);
+    EXPECT_EQ(attributeSetTables.propertySetTable[1], later);
+    EXPECT_EQ(attributeSetTables.propertySetTable[2], unused);
 
     createPropertySet(1, 1);   // takes over the parked record ...
     EXPECT_EQ(e->propertyUndoSlot, nullptr);   // ... and the link that still pointed at it
@@ -133,13 +134,13 @@ TEST_F(PropertySetTable, ClearingRemovesEverySetAndEveryLink) {
     createPropertySet(1, 1);
     condensePropertySetTable();   // the unlinked set is parked; it goes as well
     clearAllPropertySets();
-    EXPECT_EQ(propertySetCount, 0);
-    EXPECT_EQ(propertySetTable[0], nullptr);
-    EXPECT_EQ(propertySetTable[1], nullptr);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0], nullptr);
+    EXPECT_EQ(attributeSetTables.propertySetTable[1], nullptr);
     EXPECT_EQ(e->propertySet, nullptr);
     EXPECT_EQ(e->stagePropertySets, nullptr);
     EXPECT_EQ(currentPropertySet, nullptr);
-    EXPECT_EQ(elementCount, 0);
+    EXPECT_EQ(modelTables.elementCount, 0);
 }
 
 // The objects searched follow the set's element type.

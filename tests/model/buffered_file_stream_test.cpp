@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/buffered_file_stream.h"
+#include "model/model_file_layout.h"
 #include "platform/file_primitives.h"
 
 #include <cstdio>
@@ -38,13 +39,13 @@ std::vector<uint8_t> patternBytes(size_t n) {
 class BufferedStream : public testing::Test {
 protected:
     void SetUp() override {
-        modelFileByteSwap = false;
-        realsStoredAsDoubles = true;
+        modelFileState.modelFileByteSwap = false;
+        modelFileState.realsStoredAsDoubles = true;
     }
     void TearDown() override {
         endBufferedTransfer();
-        modelFileByteSwap = false;
-        realsStoredAsDoubles = true;
+        modelFileState.modelFileByteSwap = false;
+        modelFileState.realsStoredAsDoubles = true;
     }
     // Writes the bytes through the stream and finishes the transfer.
     static bool writeThrough(FILE* file, const void* data, int32_t n) {
@@ -84,7 +85,7 @@ TEST_F(BufferedStream, ValuesReadBackInBothByteOrders) {
         ASSERT_TRUE(writeThrough(f.file, bytes.data(), (int32_t)bytes.size()));
         ASSERT_EQ(f.size(), n * 14);
 
-        modelFileByteSwap = otherOrder;
+        modelFileState.modelFileByteSwap = otherOrder;
         ASSERT_TRUE(beginBufferedRead(f.file, 0, n * 14));
         std::vector<int16_t> s2(n);
         std::vector<int32_t> l2(n);
@@ -108,8 +109,8 @@ TEST_F(BufferedStream, StoredFloatsWidenToTheSameDoubles) {
         if (otherOrder) reverseValueBytes(stored.data(), n, 4);
         TempFile f;
         ASSERT_TRUE(writeThrough(f.file, stored.data(), n * 4));
-        modelFileByteSwap = otherOrder;
-        realsStoredAsDoubles = false;
+        modelFileState.modelFileByteSwap = otherOrder;
+        modelFileState.realsStoredAsDoubles = false;
         ASSERT_TRUE(beginBufferedRead(f.file, 0, n * 4));
         std::vector<double> widened(n);
         EXPECT_TRUE(readBufferedReals(f.file, widened.data(), n));

@@ -8,6 +8,9 @@
 #include "tests/support/test_support.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "attributes/integration_scheme.h"
+#include "attributes/load_combinations.h"
 #include "model/buffered_file_stream.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/property_values.h"
@@ -31,12 +34,7 @@ class ModelFileTest : public EmptyModel {
 protected:
     void SetUp() override {
         EmptyModel::SetUp();
-        resetModelFileState();
         writeOtherByteOrder = false;
-        modelFileByteSwap = false;
-        realsStoredAsDoubles = true;
-        solutionState = 1;
-        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
         itemRangeNoticeShown = emptyItemNoticeShown = componentNoticeShown = 0;
         folder = testSettingsFolder() + "/model-files-" + std::to_string(++serial);
         std::string command = "mkdir -p '" + folder + "'";
@@ -44,8 +42,6 @@ protected:
     }
     void TearDown() override {
         writeOtherByteOrder = false;
-        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
-        resetModelFileState();
         EmptyModel::TearDown();
     }
 
@@ -55,9 +51,9 @@ protected:
         double at[3] = {x, y, z};
         ModelPoint* p = createModelPointRecord();
         std::memcpy(p->coordinates, at, sizeof at);
-        ensurePointTableCapacity(pointCount);
-        p->index = pointCount;
-        pointTable[pointCount++] = p;
+        ensurePointTableCapacity(modelTables.pointCount);
+        p->index = modelTables.pointCount;
+        modelTables.pointTable[modelTables.pointCount++] = p;
         return p;
     }
     static SeedPoint* seed(double x, double y, double z, Node* n) {
@@ -118,7 +114,7 @@ protected:
         Node* g[9];
         for (int i = 0; i < 9; i++) g[i] = node(i % 3, i / 3, 0);
         Node* top[4] = {node(0, 0, 1), node(1, 0, 1), node(1, 1, 1), node(0, 1, 1)};
-        for (int i = 0; i < 13; i++) nodeTable[i]->extraValue = i * 0.25;
+        for (int i = 0; i < 13; i++) modelTables.nodeTable[i]->extraValue = i * 0.25;
         g[0]->boundarySet = fixed;
 
         Element* quads[4];
@@ -224,14 +220,14 @@ protected:
 
         analyse({quads[0], quads[1], quads[2], quads[3], brick});
 
-        std::snprintf(modelTitle, sizeof modelTitle, "Dam section, left bank");
-        modelCreationTime = 1234567890123LL;
-        gravityAcceleration = 9.80665;
-        for (int i = 0; i < 5; i++) unitCodes[i] = (int16_t)(i + 1);
+        std::snprintf(modelFileState.modelTitle, sizeof modelFileState.modelTitle, "Dam section, left bank");
+        modelFileState.modelCreationTime = 1234567890123LL;
+        modelFileState.gravityAcceleration = 9.80665;
+        for (int i = 0; i < 5; i++) modelFileState.unitCodes[i] = (int16_t)(i + 1);
         analysisSettings.materialNonlinear = 1;
         analysisSettings.viscoPlastic = 1;
         analysisSettings.dynamic = 1;
-        StoredAnalysisSettings& s = storedAnalysisSettings;
+        StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
         for (int i = 0; i < 15; i++) s.integrationScheme[i] = (int16_t)(i + 1);
         for (int i = 0; i < 34; i++)
             if (i != 1 && i != 7 && i != 9 && i != 31) s.optionWords[i] = (int16_t)(i + 2);
@@ -245,15 +241,50 @@ protected:
         s.dynamicTableCount = 2;
         for (int i = 0; i < 4; i++) s.dynamicTable[i] = i * 0.1;
         for (int i = 0; i < 20; i++) s.loadSymbolSettings[i] = i + 0.25;
-        for (int i = 0; i < 23; i++) analysisOptionFlags[i] = i != 15 && i % 3 != 1;
-        modelSummarySettings.elementOrder = 2;
-        modelSummarySettings.stepDataKind = 1;
-        modelSummarySettings.resultsAsDoubles = 1;
-        modelSummarySettings.destructiveCriterion = 3;
-        modelSummarySettings.destructiveMode = 1;
-        modelSummarySettings.destructiveChoice = 2;
-        modelSummarySettings.destructiveThirdOption = 1;
-        modelSummarySettings.destructiveStepOption = 4;
+        for (int i = 0; i < 23; i++) modelFileState.analysisOptionFlags[i] = i != 15 && i % 3 != 1;
+        modelFileState.modelSummarySettings.elementOrder = 2;
+        modelFileState.modelSummarySettings.stepDataKind = 1;
+        modelFileState.modelSummarySettings.resultsAsDoubles = 1;
+        modelFileState.modelSummarySettings.destructiveCriterion = 3;
+        modelFileState.modelSummarySettings.destructiveMode = 1;
+        modelFileState.modelSummarySettings.destructiveChoice = 2;
+        modelFileState.modelSummarySettings.destructiveThirdOption = 1;
+        modelFileState.modelSummarySettings.destructiveStepOption = 4;
+    }
+
+    // The model of buildModel with something in every other unit of model state too:
+    // stored results, more of the file header, a load set and a load combination, other
+    // analysis settings, integration scheme and output options, and the model switches.
+    void buildModelFillingEveryUnit() {
+        buildModel();
+        appendLoadSet();
+        addLoadCombination();
+        ModelFileState& f = modelFileState;
+        f.modelReleaseStamp = 512;
+        f.modelSectionDirectory[slotNodes] = 1200;
+        f.modelFileByteSwap = true;
+        f.realsStoredAsDoubles = false;
+        f.analysisOptionFlags[outputDisplacement] = 0;
+        ResultArea& r = resultArea;
+        r.resultAreaStart = 4096;
+        r.resultDirectorySize = 3;
+        r.resultDirectory[2] = 5000;
+        r.savedResultDirectory[1] = 4500;
+        r.resultBlocksStart = 4200;
+        r.storedResultNodeCount = 13;
+        r.resultValuesAsDoubles = 0;
+        resizeResultStepList(&r.resultStepCatalogue[0], 2);
+        r.resultStepCatalogue[0].offsets[1] = 4800;
+        analysisSettings.structuralKind = 5;
+        resolveAnalysisKind();
+        integrationScheme.hexa8 = 27;
+        solutionState = 3;
+        coupledSolutionState = 2;
+        CoordinateCount = 2;
+        maxNodeDofCount = 6;
+        fluidPressureDofMode = 1;
+        loadCombinationsOn = 1;
+        inSituStressDefined = 1;
     }
 
     // Writes the model into the file; true when the writer reported success.
@@ -295,19 +326,21 @@ inline std::string dumpModel() {
     out.precision(17);
     std::unordered_map<const void*, int> id;
     auto number = [&](const void* p) { return p ? (id.count(p) ? id[p] : -2) : -1; };
-    for (int i = 0; i < nodeCount; i++) id[nodeTable[i]] = i;
-    for (int i = 0; i < pointCount; i++) id[pointTable[i]] = i;
-    for (int i = 0; i < curveCount; i++) id[curveTable[i]] = i;
-    for (int i = 0; i < surfaceMeshCount; i++) id[surfaceMeshTable[i]] = i;
-    for (int i = 0; i < propertySetCount; i++) id[propertySetTable[i]] = i;
-    for (int i = 0; i < boundarySetCount; i++) id[boundarySetTable[i]] = i;
-    std::vector<Element*> elements(elementTable, elementTable + elementCount);
-    for (int v = 0; v < volumeMeshCount; v++)
-        for (int i = 0; i < volumeMeshTable[v]->elementCount; i++) elements.push_back(volumeMeshTable[v]->elements[i]);
-    for (int m = 0; m < surfaceMeshCount; m++)
-        for (int i = 0; i < surfaceMeshTable[m]->elementCount; i++) elements.push_back(surfaceMeshTable[m]->elements[i]);
-    for (int c = 0; c < curveCount; c++)
-        for (Curve* s = curveTable[c]; s; s = s->next)
+    for (int i = 0; i < modelTables.nodeCount; i++) id[modelTables.nodeTable[i]] = i;
+    for (int i = 0; i < modelTables.pointCount; i++) id[modelTables.pointTable[i]] = i;
+    for (int i = 0; i < modelTables.curveCount; i++) id[modelTables.curveTable[i]] = i;
+    for (int i = 0; i < modelTables.surfaceMeshCount; i++) id[modelTables.surfaceMeshTable[i]] = i;
+    for (int i = 0; i < attributeSetTables.propertySetCount; i++) id[attributeSetTables.propertySetTable[i]] = i;
+    for (int i = 0; i < attributeSetTables.boundarySetCount; i++) id[attributeSetTables.boundarySetTable[i]] = i;
+    std::vector<Element*> elements(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
+    for (int v = 0; v < modelTables.volumeMeshCount; v++)
+        for (int i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++)
+            elements.push_back(modelTables.volumeMeshTable[v]->elements[i]);
+    for (int m = 0; m < modelTables.surfaceMeshCount; m++)
+        for (int i = 0; i < modelTables.surfaceMeshTable[m]->elementCount; i++)
+            elements.push_back(modelTables.surfaceMeshTable[m]->elements[i]);
+    for (int c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             for (int i = 0; i < s->lineElementCount; i++) elements.push_back(s->lineElements[i]);
     std::unordered_map<const Element*, int> elementId;
     for (Element* e : elements)
@@ -318,15 +351,15 @@ inline std::string dumpModel() {
             out << " seed(" << list[i]->coordinates[0] << "," << list[i]->coordinates[1] << ","
                 << list[i]->coordinates[2] << "," << number(list[i]->node) << ")";
     };
-    for (int i = 0; i < nodeCount; i++) {
-        const Node* n = nodeTable[i];
+    for (int i = 0; i < modelTables.nodeCount; i++) {
+        const Node* n = modelTables.nodeTable[i];
         out << "node " << n->coordinates[0] << " " << n->coordinates[1] << " " << n->coordinates[2] << " "
             << n->extraValue << " b" << number(n->boundarySet) << "\n";
     }
     for (const auto& [e, k] : elementId) (void)k, (void)e;
     std::vector<const Element*> byId(elementId.size());
     for (const auto& [e, k] : elementId) byId[k] = e;
-    out << "analysis " << elementCount << "\n";
+    out << "analysis " << modelTables.elementCount << "\n";
     for (const Element* e : byId) {
         out << "element s" << (int)e->shapeCode << " n" << (int)e->nodeCount << " o" << (int)e->elementOption << " p"
             << number(e->propertySet) << " q" << number(e->secondFieldPropertySet) << " " << e->scalar1;
@@ -343,16 +376,17 @@ inline std::string dumpModel() {
                 << " " << elementNumber(e->anchorAttachment->hosts[1]);
         out << "\n";
     }
-    for (int i = 0; i < pointCount; i++)
-        out << "point " << pointTable[i]->coordinates[0] << " " << pointTable[i]->coordinates[1] << " "
-            << pointTable[i]->coordinates[2] << "\n";
-    for (int c = 0; c < curveCount; c++)
-        for (const Curve* s = curveTable[c]; s; s = s->next) {
+    for (int i = 0; i < modelTables.pointCount; i++)
+        out << "point " << modelTables.pointTable[i]->coordinates[0] << " " << modelTables.pointTable[i]->coordinates[1]
+            << " " << modelTables.pointTable[i]->coordinates[2] << "\n";
+    for (int c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) {
             out << "curve " << c << " '" << s->name << "' v" << (int)s->displayFlags[5] << " k" << s->kind << " d"
-                << (int)s->degree << " l" << number(s->linkedCurve ? curveTable[s->linkedCurve->index] : nullptr)
-                << " b" << number(s->boundarySet) << " a" << (int)s->attachedElementCount << " p"
-                << number(s->propertySets[0]) << number(s->propertySets[1]) << (int)s->propertyFlags[0]
-                << (int)s->propertyFlags[1] << " e" << number(s->endPoints[0]) << number(s->endPoints[1]);
+                << (int)s->degree << " l"
+                << number(s->linkedCurve ? modelTables.curveTable[s->linkedCurve->index] : nullptr) << " b"
+                << number(s->boundarySet) << " a" << (int)s->attachedElementCount << " p" << number(s->propertySets[0])
+                << number(s->propertySets[1]) << (int)s->propertyFlags[0] << (int)s->propertyFlags[1] << " e"
+                << number(s->endPoints[0]) << number(s->endPoints[1]);
             for (int i = 0; i < s->attachedElementCount; i++) out << " att" << elementNumber(s->attachedElements[i]);
             for (int i = 0; i < s->nodeCount; i++) out << " n" << number(s->nodes[i]);
             for (int i = 0; i < s->lineElementCount; i++) out << " le" << elementNumber(s->lineElements[i]);
@@ -363,8 +397,8 @@ inline std::string dumpModel() {
             out << " w" << s->weights[0] << "," << s->weights[1] << " x" << s->geometryValues[0] << ","
                 << s->geometryValues[1] << "," << s->geometryValues[2] << "\n";
         }
-    for (int p = 0; p < surfacePrimitiveCount; p++) {
-        const SurfacePrimitive* s = surfacePrimitiveTable[p];
+    for (int p = 0; p < modelTables.surfacePrimitiveCount; p++) {
+        const SurfacePrimitive* s = modelTables.surfacePrimitiveTable[p];
         out << "primitive " << s->kind << " " << number(s->firstPoint) << " " << number(s->secondPoint) << " "
             << s->pointsInU << "x" << s->pointsInV << " " << (int)s->degreeU << "/" << (int)s->degreeV << " "
             << s->radius1 << " " << s->radius2;
@@ -373,8 +407,8 @@ inline std::string dumpModel() {
         for (int k = 0; k < s->boundaryCurveCount; k++) out << " c" << number(s->boundaryCurves[k]);
         out << "\n";
     }
-    for (int m = 0; m < surfaceMeshCount; m++) {
-        const SurfaceMesh* s = surfaceMeshTable[m];
+    for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
         out << "surface '" << s->name << "' v" << (int)s->visible << " " << s->styleWord << " " << s->splitCode << " b"
             << number(s->boundarySet) << " pair" << number(s->pairedSurface) << " p" << number(s->propertySets[0])
             << number(s->propertySets[1]) << (int)s->propertyFlags[0] << (int)s->propertyFlags[1];
@@ -385,24 +419,24 @@ inline std::string dumpModel() {
         seeds(s->facetPoints, s->facetPointCount);
         out << "\n";
     }
-    for (int v = 0; v < volumeMeshCount; v++) {
-        const VolumeMesh* s = volumeMeshTable[v];
+    for (int v = 0; v < modelTables.volumeMeshCount; v++) {
+        const VolumeMesh* s = modelTables.volumeMeshTable[v];
         out << "volume '" << s->name << "' " << s->colourWord << " " << s->kindCode;
         for (int i = 0; i < s->surfaceCount; i++) out << " s" << number(s->surfaces[i]);
         for (int i = 0; i < s->elementCount; i++) out << " e" << elementNumber(s->elements[i]);
         for (int i = 0; i < s->nodeCount; i++) out << " n" << number(s->nodes[i]);
         out << "\n";
     }
-    for (int i = 0; i < propertySetCount; i++) {
-        PropertySet* p = propertySetTable[i];
+    for (int i = 0; i < attributeSetTables.propertySetCount; i++) {
+        PropertySet* p = attributeSetTables.propertySetTable[i];
         out << "property '" << p->name << "' " << p->elementType << " " << p->materialModel << " " << p->itemCount;
         double values[storedValueListLength] = {};
         extractPropertyValues(p, values, 0);
         for (double v : values) out << " " << v;
         out << "\n";
     }
-    for (int i = 0; i < boundarySetCount; i++) {
-        const BoundarySet* b = boundarySetTable[i];
+    for (int i = 0; i < attributeSetTables.boundarySetCount; i++) {
+        const BoundarySet* b = attributeSetTables.boundarySetTable[i];
         out << "boundary '" << b->name << "' " << number(b->tangentCurve) << " " << number(b->tangentSurface);
         for (uint8_t f : b->dofFree) out << " " << (int)f;
         for (double v : b->dofValue) out << " " << v;
@@ -414,14 +448,15 @@ inline std::string dumpModel() {
         << a.analysisFamily << " " << a.modelClass << " " << a.analysisDimension << " " << a.coupledPass << " "
         << a.materialNonlinear << a.geometricNonlinear << a.dynamic << a.staged << a.transient << a.geotechnical
         << " " << (int)a.viscoPlastic << " dofs " << maxNodeDofCount << "\n";
-    const ModelSummarySettings& m = modelSummarySettings;
+    const ModelSummarySettings& m = modelFileState.modelSummarySettings;
     out << "summary " << m.elementOrder << " " << m.stepDataKind << " " << (int)m.resultsAsDoubles << " "
         << m.destructiveCriterion << m.destructiveMode << m.destructiveChoice << m.destructiveThirdOption
         << m.destructiveStepOption << "\n";
-    out << "header '" << modelTitle << "' " << modelCreationTime << " " << modelSaveTime << " " << gravityAcceleration
-        << " release " << modelReleaseStamp << " units";
-    for (int16_t u : unitCodes) out << " " << u;
-    const StoredAnalysisSettings& s = storedAnalysisSettings;
+    out << "header '" << modelFileState.modelTitle << "' " << modelFileState.modelCreationTime << " "
+        << modelFileState.modelSaveTime << " " << modelFileState.gravityAcceleration << " release "
+        << modelFileState.modelReleaseStamp << " units";
+    for (int16_t u : modelFileState.unitCodes) out << " " << u;
+    const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     out << "\nsettings";
     for (int16_t v : s.integrationScheme) out << " " << v;
     for (int16_t v : s.optionWords) out << " " << v;
@@ -430,7 +465,7 @@ inline std::string dumpModel() {
     for (double v : s.dynamicReals) out << " " << v;
     for (int i = 0; i < 2 * s.dynamicTableCount; i++) out << " t" << s.dynamicTable[i];
     for (double v : s.loadSymbolSettings) out << " " << v;
-    for (int16_t v : analysisOptionFlags) out << " " << v;
+    for (int16_t v : modelFileState.analysisOptionFlags) out << " " << v;
     out << "\n";
     return out.str();
 }

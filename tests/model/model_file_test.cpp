@@ -20,13 +20,13 @@ TEST_F(ModelFile, WrittenModelReadsBackWithIdenticalTables) {
     ASSERT_TRUE(readModelFile(file.c_str()));
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(dumpModel(), before);
-    EXPECT_EQ(nodeCount, 13);
-    EXPECT_EQ(elementCount, 5);
-    EXPECT_EQ(curveCount, 2);
-    ASSERT_TRUE(curveTable[0]->next);
-    EXPECT_EQ(curveTable[0]->next->linkedCurve, curveTable[1]->next);
-    EXPECT_EQ(propertySetTable[0]->materialModel, 14);   // stored as 26, read back as 14
-    EXPECT_FALSE(modelFileByteSwap);
+    EXPECT_EQ(modelTables.nodeCount, 13);
+    EXPECT_EQ(modelTables.elementCount, 5);
+    EXPECT_EQ(modelTables.curveCount, 2);
+    ASSERT_TRUE(modelTables.curveTable[0]->next);
+    EXPECT_EQ(modelTables.curveTable[0]->next->linkedCurve, modelTables.curveTable[1]->next);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0]->materialModel, 14);   // stored as 26, read back as 14
+    EXPECT_FALSE(modelFileState.modelFileByteSwap);
 }
 
 TEST_F(ModelFile, HeaderDirectoryAndSummaryFollowTheLayout) {
@@ -64,7 +64,7 @@ TEST_F(ModelFile, FileOfTheOtherByteOrderReadsTheSame) {
     clearModelTables();
     resetModelFileState();
     ASSERT_TRUE(readModelFile(file.c_str()));
-    EXPECT_TRUE(modelFileByteSwap);
+    EXPECT_TRUE(modelFileState.modelFileByteSwap);
     EXPECT_EQ(dumpModel(), before);
 }
 
@@ -79,7 +79,7 @@ TEST_F(ModelFile, ModelWithoutElementsLeavesTheElementSlotEmpty) {
     EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 16), 0);
     clearModelTables();
     ASSERT_TRUE(readModelFile(file.c_str()));
-    EXPECT_EQ(elementCount, 0);
+    EXPECT_EQ(modelTables.elementCount, 0);
 }
 
 // ---- Refused files -----------------------------------------------------------------

@@ -1,5 +1,6 @@
-// A fresh, empty model for the model tests, and small builders of nodes, elements,
-// meshes and curves entered into its tables.
+// A fresh, empty model for the model tests (the program's fresh model with the tool
+// settings at their defaults), and small builders of nodes, elements, meshes and curves
+// entered into its tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
 #include "results/sections_isosurfaces.h"
+#include "shell/fresh_model.h"
 
 #include <initializer_list>
 #include <vector>
@@ -27,30 +29,22 @@
 class EmptyModel : public testing::Test {
 protected:
     void SetUp() override {
-        if (!nodeTable) initialiseModelObjects();
         productVariant = variantStandard;
         modelTransmuted = 0;
-        analysisSettings.staged = 0;
-        clearModelTables();
-        resetAnalysisSettings();
-        currentStage = nullptr;
+        startFreshModel();
         currentStageIndex = -1;
         stageWindowPresent = 0;
-        CoordinateCount = 3;
         CoincidenceTolerance = 0.001;
         identifyExistingNodes = 1;
         meshCommandFirstNode = 0;
         curveDivisionCount = 0;
-        anchorsPresent = 0;
-        fluidPressureDofMode = 0;
         invalidElementTypeReported = 0;
         waterTableDefined = 0;
     }
     void TearDown() override {
         productVariant = variantStandard;
         modelTransmuted = 0;
-        clearModelTables();
-        resetAnalysisSettings();
+        startFreshModel();
     }
 
     static Node* node(double x, double y, double z = 0) {

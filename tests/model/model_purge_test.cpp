@@ -19,13 +19,13 @@ TEST_F(ModelPurge, CompactionFreesUnusedNodesAndKeepsTheOrderOfTheOthers) {
     appendLoadSetObject(loads, n[0]);
     appendLoadSetObject(loads, n[2]);
     compactNodeTable();
-    ASSERT_EQ(nodeCount, 4);
-    EXPECT_EQ(nodeTable[0], n[1]);
-    EXPECT_EQ(nodeTable[1], n[2]);
-    EXPECT_EQ(nodeTable[2], n[4]);
-    EXPECT_EQ(nodeTable[3], n[5]);
-    EXPECT_EQ(nodeTable[4], nullptr);
-    EXPECT_EQ(nodeTable[5], nullptr);
+    ASSERT_EQ(modelTables.nodeCount, 4);
+    EXPECT_EQ(modelTables.nodeTable[0], n[1]);
+    EXPECT_EQ(modelTables.nodeTable[1], n[2]);
+    EXPECT_EQ(modelTables.nodeTable[2], n[4]);
+    EXPECT_EQ(modelTables.nodeTable[3], n[5]);
+    EXPECT_EQ(modelTables.nodeTable[4], nullptr);
+    EXPECT_EQ(modelTables.nodeTable[5], nullptr);
     EXPECT_EQ(n[1]->index, 77);
     EXPECT_EQ(n[4]->useCount, 2);   // a curve segment and a surface mesh
     EXPECT_EQ(scratchNode->useCount, 0);
@@ -46,11 +46,11 @@ TEST_F(ModelPurge, UnusedPointsArePurgedFromTheEnd) {
     appendSurfacePrimitive(sphere);
     lastPlacedPoint = p[1];
     purgeUnusedPoints();
-    ASSERT_EQ(pointCount, 3);
-    EXPECT_EQ(pointTable[0], p[0]);
-    EXPECT_EQ(pointTable[1], p[2]);
-    EXPECT_EQ(pointTable[2], p[3]);
-    EXPECT_EQ(pointTable[3], nullptr);
+    ASSERT_EQ(modelTables.pointCount, 3);
+    EXPECT_EQ(modelTables.pointTable[0], p[0]);
+    EXPECT_EQ(modelTables.pointTable[1], p[2]);
+    EXPECT_EQ(modelTables.pointTable[2], p[3]);
+    EXPECT_EQ(modelTables.pointTable[3], nullptr);
     EXPECT_EQ(lastPlacedPoint, nullptr);
 }
 
@@ -64,20 +64,20 @@ TEST_F(ModelPurge, ParkedObjectsComeBackOnUndoAndVanishOnPurge) {
     appendCurve(parked);
     analyse({kept->lineElements[0], parked->lineElements[0]});
     // Deletion parks the curve right behind the live ones; undo raises the count again.
-    curveCount = 1;
+    modelTables.curveCount = 1;
     purgeUnusedModelEntities();   // nothing is parked in the other tables; the curve is purged
-    EXPECT_EQ(curveTable[1], nullptr);
-    EXPECT_EQ(elementCount, 1);
-    EXPECT_EQ(elementTable[0], kept->lineElements[0]);
-    EXPECT_EQ(nodeCount, 2);   // c belonged to the purged curve alone
-    EXPECT_EQ(pointCount, 2);
+    EXPECT_EQ(modelTables.curveTable[1], nullptr);
+    EXPECT_EQ(modelTables.elementCount, 1);
+    EXPECT_EQ(modelTables.elementTable[0], kept->lineElements[0]);
+    EXPECT_EQ(modelTables.nodeCount, 2);   // c belonged to the purged curve alone
+    EXPECT_EQ(modelTables.pointCount, 2);
 
     Curve* again = createLineCurveBetween(b, a);
     appendCurve(again);
-    curveCount = 1;
-    EXPECT_EQ(curveTable[1], again);
-    curveCount = 2;   // undo
-    EXPECT_EQ(curveTable[1], again);
+    modelTables.curveCount = 1;
+    EXPECT_EQ(modelTables.curveTable[1], again);
+    modelTables.curveCount = 2;   // undo
+    EXPECT_EQ(modelTables.curveTable[1], again);
     EXPECT_FALSE(purgeDiscardedCurves());   // nothing parked any more
 
     SurfaceMesh* live = surfaceWith({element({a, b, node(0, 1)}, nullptr)});
@@ -85,22 +85,22 @@ TEST_F(ModelPurge, ParkedObjectsComeBackOnUndoAndVanishOnPurge) {
     LoadSet* loads = appendLoadSet();
     loads->objectKind = loadObjectSurfaces;
     appendLoadSetObject(loads, gone);
-    surfaceMeshCount = 1;
+    modelTables.surfaceMeshCount = 1;
     purgeDiscardedSurfaceMeshes();
-    EXPECT_EQ(surfaceMeshTable[0], live);
-    EXPECT_EQ(surfaceMeshTable[1], nullptr);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], live);
+    EXPECT_EQ(modelTables.surfaceMeshTable[1], nullptr);
     EXPECT_EQ(loads->objectCount, 0);
     EXPECT_EQ(loads->objects, nullptr);
 
     VolumeMesh* volume = createVolumeMeshRecord();
     appendVolumeMesh(volume);
-    volumeMeshCount = 0;
+    modelTables.volumeMeshCount = 0;
     purgeDiscardedVolumeMeshes();
-    EXPECT_EQ(volumeMeshTable[0], nullptr);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], nullptr);
     appendSurfacePrimitive(createSurfacePrimitiveRecord());
-    surfacePrimitiveCount = 0;
+    modelTables.surfacePrimitiveCount = 0;
     purgeDiscardedSurfacePrimitives();
-    EXPECT_EQ(surfacePrimitiveTable[0], nullptr);
+    EXPECT_EQ(modelTables.surfacePrimitiveTable[0], nullptr);
 }
 
 TEST_F(ModelPurge, DeletingAnElementListKeepsTheTableConsistent) {
@@ -111,25 +111,25 @@ TEST_F(ModelPurge, DeletingAnElementListKeepsTheTableConsistent) {
     list[0] = e[1];
     list[1] = e[3];
     deleteElementList(list, 2, true);   // none selected: nothing goes
-    ASSERT_EQ(elementCount, 4);
-    for (int i = 0; i < 4; i++) EXPECT_EQ(elementTable[i], e[i]);
+    ASSERT_EQ(modelTables.elementCount, 4);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(modelTables.elementTable[i], e[i]);
 
     list = allocateArray<Element*>(2);
     list[0] = e[1];
     list[1] = e[3];
     e[3]->selected = 1;
     deleteElementList(list, 2, true);
-    ASSERT_EQ(elementCount, 3);
-    EXPECT_EQ(elementTable[0], e[0]);
-    EXPECT_EQ(elementTable[1], e[1]);
-    EXPECT_EQ(elementTable[2], e[2]);
+    ASSERT_EQ(modelTables.elementCount, 3);
+    EXPECT_EQ(modelTables.elementTable[0], e[0]);
+    EXPECT_EQ(modelTables.elementTable[1], e[1]);
+    EXPECT_EQ(modelTables.elementTable[2], e[2]);
 
     deleteElement(e[0]);
     deleteElement(e[2]);
-    ASSERT_EQ(elementCount, 1);
-    EXPECT_EQ(elementTable[0], e[1]);
+    ASSERT_EQ(modelTables.elementCount, 1);
+    EXPECT_EQ(modelTables.elementTable[0], e[1]);
     deleteElement(e[1]);
-    EXPECT_EQ(elementTable, nullptr);
+    EXPECT_EQ(modelTables.elementTable, nullptr);
 }
 
 TEST_F(ModelPurge, AnchorsOfADeletedElementLeaveTheTable) {
@@ -154,13 +154,13 @@ TEST_F(ModelPurge, AnchorsOfADeletedElementLeaveTheTable) {
     analyse({anchors[0], host, other, anchors[1]});
     ASSERT_TRUE(recomputeAnchorsPresent());
     deleteElement(host);
-    ASSERT_EQ(elementCount, 1);
-    EXPECT_EQ(elementTable[0], other);
+    ASSERT_EQ(modelTables.elementCount, 1);
+    EXPECT_EQ(modelTables.elementTable[0], other);
     // The anchors stay with their curves and forget the destroyed host.
     EXPECT_EQ(anchors[0]->anchorAttachment->hosts[0], nullptr);
     EXPECT_EQ(anchors[1]->anchorAttachment->hosts[1], other);
     EXPECT_TRUE(anchorsPresent);
-    surfaceMeshTable[0]->elements[0] = nullptr;   // the host went with deleteElement
+    modelTables.surfaceMeshTable[0]->elements[0] = nullptr;   // the host went with deleteElement
 }
 
 TEST_F(ModelPurge, DegenerateCurvesLeaveTablesAndLists) {
@@ -183,14 +183,14 @@ TEST_F(ModelPurge, DegenerateCurvesLeaveTablesAndLists) {
     surface->curves[2] = nodesOnly;
     analyse({meshed->lineElements[0], onePoint->lineElements[0]});
     removeDegenerateCurves();
-    ASSERT_EQ(curveCount, 2);
-    EXPECT_EQ(curveTable[0], unmeshed);
-    EXPECT_EQ(curveTable[1], meshed);
-    EXPECT_EQ(curveTable[2], nullptr);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(modelTables.curveTable[0], unmeshed);
+    EXPECT_EQ(modelTables.curveTable[1], meshed);
+    EXPECT_EQ(modelTables.curveTable[2], nullptr);
     ASSERT_EQ(surface->curveCount, 1);
     EXPECT_EQ(surface->curves[0], meshed);
-    ASSERT_EQ(elementCount, 1);
-    EXPECT_EQ(elementTable[0], meshed->lineElements[0]);
+    ASSERT_EQ(modelTables.elementCount, 1);
+    EXPECT_EQ(modelTables.elementTable[0], meshed->lineElements[0]);
     // The removed curves are freed with their line elements (leak checkers see to it).
 }
 
@@ -266,10 +266,10 @@ TEST_F(ModelPurge, BoundarySetsMadeForACurveAreDropped) {
     EXPECT_EQ(a->boundarySet, nullptr);
     EXPECT_EQ(b->boundarySet, other);
     EXPECT_EQ(a->stageBoundarySets, nullptr);   // every entry emptied: freed
-    ASSERT_EQ(boundarySetCount, 2);
-    EXPECT_EQ(boundarySetTable[0], other);
-    EXPECT_EQ(boundarySetTable[1], last);
-    EXPECT_EQ(boundarySetTable[2], nullptr);   // purged at once
+    ASSERT_EQ(attributeSetTables.boundarySetCount, 2);
+    EXPECT_EQ(attributeSetTables.boundarySetTable[0], other);
+    EXPECT_EQ(attributeSetTables.boundarySetTable[1], last);
+    EXPECT_EQ(attributeSetTables.boundarySetTable[2], nullptr);   // purged at once
 }
 
 }  // namespace

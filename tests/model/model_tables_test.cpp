@@ -11,29 +11,30 @@ namespace {
 class ModelTables : public EmptyModel {};
 
 TEST_F(ModelTables, TablesGrowInTheirFixedStepsAndNullNewSlots) {
-    ASSERT_EQ(nodeCapacity, nodeTableStart);
+    ASSERT_EQ(modelTables.nodeCapacity, nodeTableStart);
     for (int i = 0; i < 3; i++) node(i, 0);
-    nodeTable[5] = reinterpret_cast<Node*>(0x10);   // a stale slot behind the count
+    modelTables.nodeTable[5] = reinterpret_cast<Node*>(0x10);   // a stale slot behind the count
     ensureNodeTableCapacity(9998);
-    EXPECT_EQ(nodeCapacity, 10000);
+    EXPECT_EQ(modelTables.nodeCapacity, 10000);
     ensureNodeTableCapacity(10000);
-    EXPECT_EQ(nodeCapacity, 15000);
-    for (int32_t i = nodeCount; i < nodeCapacity; i++) ASSERT_EQ(nodeTable[i], nullptr) << i;
+    EXPECT_EQ(modelTables.nodeCapacity, 15000);
+    for (int32_t i = modelTables.nodeCount; i < modelTables.nodeCapacity; i++)
+        ASSERT_EQ(modelTables.nodeTable[i], nullptr) << i;
     ensureNodeTableCapacity(24998);   // several steps in one call
-    EXPECT_EQ(nodeCapacity, 25000);
+    EXPECT_EQ(modelTables.nodeCapacity, 25000);
     ensureNodeTableCapacity(24999);   // index + 1 reaching the capacity grows it
-    EXPECT_EQ(nodeCapacity, 30000);
+    EXPECT_EQ(modelTables.nodeCapacity, 30000);
 
     struct Case {
         void (*ensure)(int32_t);
         int32_t* capacity;
         int32_t start, step;
     };
-    const Case cases[] = {{ensurePointTableCapacity, &pointCapacity, pointTableStart, pointTableStep},
-                          {ensureCurveTableCapacity, &curveCapacity, curveTableStart, curveTableStep},
-                          {ensureSurfaceMeshTableCapacity, &surfaceMeshCapacity, surfaceMeshTableStart,
+    const Case cases[] = {{ensurePointTableCapacity, &modelTables.pointCapacity, pointTableStart, pointTableStep},
+                          {ensureCurveTableCapacity, &modelTables.curveCapacity, curveTableStart, curveTableStep},
+                          {ensureSurfaceMeshTableCapacity, &modelTables.surfaceMeshCapacity, surfaceMeshTableStart,
                            surfaceMeshTableStep},
-                          {ensureSurfacePrimitiveTableCapacity, &surfacePrimitiveCapacity,
+                          {ensureSurfacePrimitiveTableCapacity, &modelTables.surfacePrimitiveCapacity,
                            surfacePrimitiveTableStart, surfacePrimitiveTableStep}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
@@ -47,30 +48,30 @@ TEST_F(ModelTables, TablesGrowInTheirFixedStepsAndNullNewSlots) {
 
 TEST_F(ModelTables, TablesShrinkOneStepButNeverBelowTheStart) {
     ensureCurveTableCapacity(curveTableStart + 2 * curveTableStep - 1);
-    int32_t grown = curveCapacity;
+    int32_t grown = modelTables.curveCapacity;
     ASSERT_EQ(grown, curveTableStart + 3 * curveTableStep);
     shrinkCurveTable(grown - curveTableStep);   // count not below the reduced capacity
-    EXPECT_EQ(curveCapacity, grown);
+    EXPECT_EQ(modelTables.curveCapacity, grown);
     shrinkCurveTable(0);
-    EXPECT_EQ(curveCapacity, grown - curveTableStep);
+    EXPECT_EQ(modelTables.curveCapacity, grown - curveTableStep);
     shrinkCurveTable(0);
     shrinkCurveTable(0);
-    EXPECT_EQ(curveCapacity, curveTableStart);
+    EXPECT_EQ(modelTables.curveCapacity, curveTableStart);
     shrinkCurveTable(0);
-    EXPECT_EQ(curveCapacity, curveTableStart);
+    EXPECT_EQ(modelTables.curveCapacity, curveTableStart);
 }
 
 TEST_F(ModelTables, SurfacePrimitivesPastTwoHundredGrowTheTable) {
     for (int i = 0; i < 450; i++) appendSurfacePrimitive(createSurfacePrimitiveRecord());
-    EXPECT_EQ(surfacePrimitiveCount, 450);
-    EXPECT_GE(surfacePrimitiveCapacity, 451);
-    EXPECT_EQ(surfacePrimitiveTable[450], nullptr);
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, 450);
+    EXPECT_GE(modelTables.surfacePrimitiveCapacity, 451);
+    EXPECT_EQ(modelTables.surfacePrimitiveTable[450], nullptr);
     // A parked primitive behind the count survives a growth.
-    SurfacePrimitive* parked = surfacePrimitiveTable[449];
-    surfacePrimitiveCount = 449;
-    ensureSurfacePrimitiveTableCapacity(surfacePrimitiveCapacity + 10);
-    EXPECT_EQ(surfacePrimitiveTable[449], parked);
-    surfacePrimitiveCount = 450;
+    SurfacePrimitive* parked = modelTables.surfacePrimitiveTable[449];
+    modelTables.surfacePrimitiveCount = 449;
+    ensureSurfacePrimitiveTableCapacity(modelTables.surfacePrimitiveCapacity + 10);
+    EXPECT_EQ(modelTables.surfacePrimitiveTable[449], parked);
+    modelTables.surfacePrimitiveCount = 450;
 }
 
 TEST_F(ModelTables, RecordsCarryTheirDefaults) {
@@ -106,8 +107,8 @@ TEST_F(ModelTables, RecordsCarryTheirDefaults) {
     EXPECT_EQ(seed->node, nullptr);
     freeBlock(seed);
     Node* fresh = addNodeAt(std::array<double, 3>{1, 2, 3}.data());
-    EXPECT_EQ(fresh->index, nodeCount - 1);
-    EXPECT_EQ(nodeTable[fresh->index], fresh);
+    EXPECT_EQ(fresh->index, modelTables.nodeCount - 1);
+    EXPECT_EQ(modelTables.nodeTable[fresh->index], fresh);
     EXPECT_EQ(fresh->boundarySet, nullptr);
     EXPECT_EQ(fresh->dofCount, 0);
     EXPECT_NE(scratchNode, fresh);
@@ -124,7 +125,7 @@ TEST_F(ModelTables, CoincidentNodesMergeWithinToleranceAndNotBeyond) {
     double beyond[3] = {1, 1, 1.2501};
     Node* added = addNodeMergedAt(beyond);
     EXPECT_NE(added, first);
-    EXPECT_EQ(nodeCount, 3);
+    EXPECT_EQ(modelTables.nodeCount, 3);
     first->excludedFromMerge = 1;
     double again[3] = {1, 1, 1};
     EXPECT_EQ(addNodeMergedAt(again), second);
@@ -142,7 +143,7 @@ TEST_F(ModelTables, CoincidentNodesMergeWithinToleranceAndNotBeyond) {
 
 TEST_F(ModelTables, IdentifyExistingNodesDecidesWhereTheSearchStarts) {
     Node* old = node(0, 0);
-    meshCommandFirstNode = nodeCount;
+    meshCommandFirstNode = modelTables.nodeCount;
     double at[3] = {0, 0, 0};
     identifyExistingNodes = 0;
     Node* made = addNodeMergedInCommand(at);
@@ -163,9 +164,9 @@ TEST_F(ModelTables, PointsMergeLikeNodes) {
     EXPECT_EQ(findOrAddPoint(b), p);
     ModelPoint* q = findOrAddPoint(c);
     EXPECT_NE(q, p);
-    EXPECT_EQ(pointCount, 2);
+    EXPECT_EQ(modelTables.pointCount, 2);
     EXPECT_EQ(q->index, 1);
-    EXPECT_EQ(findCoincidentPoint(scratchPoint), pointCount);
+    EXPECT_EQ(findCoincidentPoint(scratchPoint), modelTables.pointCount);
 }
 
 TEST_F(ModelTables, MergeCandidatesAreTheDistinctNodesOfCurvesAndSurfaces) {
@@ -235,12 +236,12 @@ TEST_F(ModelTables, CurvesBetweenNodesCarryElementsEndPointsAndSeeds) {
     EXPECT_EQ(bare->lineElements[0]->shapeCode, 1);
     EXPECT_EQ(bare->lineElements[0]->nodes[1], b);
     EXPECT_EQ(bare->controlPoints[1][0], 4);
-    EXPECT_EQ(pointCount, 2);
+    EXPECT_EQ(modelTables.pointCount, 2);
     appendCurve(bare);
 
     curveDivisionCount = 4;
     Curve* divided = createLineCurveBetween(a, b);
-    EXPECT_EQ(pointCount, 2);   // end points reused
+    EXPECT_EQ(modelTables.pointCount, 2);   // end points reused
     EXPECT_EQ(divided->endPoints[0], bare->endPoints[0]);
     ASSERT_EQ(divided->seedPointCount, 5);
     for (int k = 0; k < 5; k++) {
@@ -285,21 +286,21 @@ TEST_F(ModelTables, ClearingEmptiesEveryTable) {
     analyse({tri});
     reserveResultBuffer(100);
     clearModelTables();
-    EXPECT_EQ(nodeCount, 0);
-    EXPECT_EQ(pointCount, 0);
-    EXPECT_EQ(curveCount, 0);
-    EXPECT_EQ(surfaceMeshCount, 0);
-    EXPECT_EQ(volumeMeshCount, 0);
-    EXPECT_EQ(surfacePrimitiveCount, 0);
-    EXPECT_EQ(elementCount, 0);
-    EXPECT_EQ(elementTable, nullptr);
+    EXPECT_EQ(modelTables.nodeCount, 0);
+    EXPECT_EQ(modelTables.pointCount, 0);
+    EXPECT_EQ(modelTables.curveCount, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, 0);
+    EXPECT_EQ(modelTables.elementCount, 0);
+    EXPECT_EQ(modelTables.elementTable, nullptr);
     EXPECT_EQ(loadSetCount, 0);
-    EXPECT_EQ(boundarySetCount, 0);
-    EXPECT_EQ(propertySetCount, 0);
+    EXPECT_EQ(attributeSetTables.boundarySetCount, 0);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
     EXPECT_EQ(stageCount, 0);
     EXPECT_EQ(resultValueBuffer.doubles, nullptr);
-    EXPECT_EQ(curveTable[0], nullptr);
-    EXPECT_EQ(nodeTable[0], nullptr);
+    EXPECT_EQ(modelTables.curveTable[0], nullptr);
+    EXPECT_EQ(modelTables.nodeTable[0], nullptr);
 }
 
 TEST_F(ModelTables, ClearingATransmutedModelFreesNoRecord) {
@@ -309,17 +310,17 @@ TEST_F(ModelTables, ClearingATransmutedModelFreesNoRecord) {
     appendCurve(curve);
     modelTransmuted = 1;
     clearModelTables();
-    EXPECT_EQ(nodeCount, 0);
-    EXPECT_EQ(surfaceMeshCount, 0);
-    EXPECT_EQ(curveCount, 0);
+    EXPECT_EQ(modelTables.nodeCount, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.curveCount, 0);
     // The records are still in their slots for the set-aside model.
-    EXPECT_EQ(nodeTable[0], a);
-    EXPECT_EQ(surfaceMeshTable[0], surface);
-    EXPECT_EQ(curveTable[0], curve);
+    EXPECT_EQ(modelTables.nodeTable[0], a);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], surface);
+    EXPECT_EQ(modelTables.curveTable[0], curve);
     modelTransmuted = 0;
-    nodeCount = 3;
-    surfaceMeshCount = 1;
-    curveCount = 1;
+    modelTables.nodeCount = 3;
+    modelTables.surfaceMeshCount = 1;
+    modelTables.curveCount = 1;
 }
 
 }  // namespace

@@ -17,30 +17,30 @@ protected:
         writeOtherByteOrder = otherOrder;
         EXPECT_TRUE(writeTo(file));
         FILE* f = fopen(file.c_str(), "r+b");
-        ResultStepList* dynamic = &resultStepCatalogue[dynamicStepList];
+        ResultStepList* dynamic = &resultArea.resultStepCatalogue[dynamicStepList];
         buildResultStepList(dynamic, 3, true, 0.1, 1, 10);
         for (int32_t i = 0; i < dynamic->count; i++) dynamic->offsets[i] = 1000 + i;
         dynamic->position = dynamic->count;
         EXPECT_TRUE(prepareResultOutput(f));
-        std::memset(resultDirectory, 0, sizeof resultDirectory);
-        EXPECT_TRUE(writeResultDirectoryAt(f, resultBlocksStart));
+        std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+        EXPECT_TRUE(writeResultDirectoryAt(f, resultArea.resultBlocksStart));
 
-        resultDirectory[0] = resultBlocksStart + 800;
-        resultValuesAsDoubles = 1;
-        EXPECT_TRUE(writeResultBlockHeader(f, 3, nodeCount, 1, 1));
+        resultArea.resultDirectory[0] = resultArea.resultBlocksStart + 800;
+        resultArea.resultValuesAsDoubles = 1;
+        EXPECT_TRUE(writeResultBlockHeader(f, 3, modelTables.nodeCount, 1, 1));
         EXPECT_TRUE(writeResultRangeTable(f, 3, false));
-        reserveResultBuffer(3 * nodeCount);
+        reserveResultBuffer(3 * modelTables.nodeCount);
         for (int32_t c = 0; c < 3; c++)
-            for (int32_t i = 0; i < nodeCount; i++) {
+            for (int32_t i = 0; i < modelTables.nodeCount; i++) {
                 double v = c == 2 && i == 4 ? NAN : 100.0 * c + i - 6;
-                resultValueBuffer.doubles[c * nodeCount + i] = v;
+                resultValueBuffer.doubles[c * modelTables.nodeCount + i] = v;
                 updateResultRange(c, v);
             }
-        EXPECT_TRUE(writeResultValues(f, 3 * nodeCount));
+        EXPECT_TRUE(writeResultValues(f, 3 * modelTables.nodeCount));
         EXPECT_TRUE(writeResultRangeTable(f, 3, true));
 
-        resultDirectory[6] = (int32_t)ftell(f);
-        resultValuesAsDoubles = 0;
+        resultArea.resultDirectory[6] = (int32_t)ftell(f);
+        resultArea.resultValuesAsDoubles = 0;
         reserveResultBuffer(5);
         EXPECT_TRUE(writeResultBlockHeader(f, 1, 5, 1, 2));
         EXPECT_TRUE(writeResultRangeTable(f, 1, false));
@@ -50,9 +50,9 @@ protected:
         }
         EXPECT_TRUE(writeResultValues(f, 5));
         EXPECT_TRUE(writeResultRangeTable(f, 1, true));
-        EXPECT_EQ(ftell(f) - resultDirectory[6], 40 + 16 + 20);   // header, one range pair, five floats
+        EXPECT_EQ(ftell(f) - resultArea.resultDirectory[6], 40 + 16 + 20);   // header, one range pair, five floats
 
-        EXPECT_TRUE(writeResultDirectoryAt(f, resultBlocksStart));
+        EXPECT_TRUE(writeResultDirectoryAt(f, resultArea.resultBlocksStart));
         EXPECT_TRUE(finishResultOutput(f));
         fclose(f);
         writeOtherByteOrder = false;
@@ -64,14 +64,14 @@ TEST_F(ResultArea, StepsBlocksAndRangesReadBackInEitherByteOrder) {
     for (bool otherOrder : {false, true}) {
         SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
         std::string file = writeSolvedModel(otherOrder);
-        int32_t nodes = nodeCount;
+        int32_t nodes = modelTables.nodeCount;
         clearModelTables();
-        for (ResultStepList& list : resultStepCatalogue) resizeResultStepList(&list, 0);
+        for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
         resetModelFileState();
         solutionState = 1;
         ASSERT_TRUE(readModelFile(file.c_str()));
         EXPECT_EQ(solutionState, 2);
-        const ResultStepList& dynamic = resultStepCatalogue[dynamicStepList];
+        const ResultStepList& dynamic = resultArea.resultStepCatalogue[dynamicStepList];
         ASSERT_EQ(dynamic.count, 4);
         const int32_t steps[] = {1, 4, 7, 10};
         for (int i = 0; i < 4; i++) {
@@ -80,7 +80,7 @@ TEST_F(ResultArea, StepsBlocksAndRangesReadBackInEitherByteOrder) {
             EXPECT_EQ(dynamic.offsets[i], 1000 + i);
             EXPECT_EQ(dynamic.factors[i], 1.0);
         }
-        EXPECT_EQ(resultStepCatalogue[adaptiveStepList].count, 0);
+        EXPECT_EQ(resultArea.resultStepCatalogue[adaptiveStepList].count, 0);
 
         int32_t count = 0;
         ASSERT_TRUE(loadResultComponent(0, 1, 1, 7000, &count));
@@ -95,7 +95,7 @@ TEST_F(ResultArea, StepsBlocksAndRangesReadBackInEitherByteOrder) {
 
         ASSERT_TRUE(loadResultComponent(6, -1, 0, 7000, &count));
         EXPECT_EQ(count, 5);
-        EXPECT_FALSE(resultValuesAsDoubles);
+        EXPECT_FALSE(resultArea.resultValuesAsDoubles);
         EXPECT_EQ(getResultValue(3), 1.5);
         EXPECT_EQ(currentResultLocation, 2);
     }
@@ -128,8 +128,8 @@ TEST_F(ResultArea, AreaWithoutTheMagicMeansNoResults) {
     solutionState = 2;
     ASSERT_TRUE(readModelFile(file.c_str()));
     EXPECT_EQ(solutionState, 1);
-    EXPECT_EQ(resultDirectorySize, 0);
-    EXPECT_EQ(resultStepCatalogue[dynamicStepList].count, 0);
+    EXPECT_EQ(resultArea.resultDirectorySize, 0);
+    EXPECT_EQ(resultArea.resultStepCatalogue[dynamicStepList].count, 0);
 }
 
 TEST_F(ResultArea, StepListsRecordEveryIntervalAndContinueARestart) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
@@ -68,7 +69,7 @@ TEST(WorkLists, SectionTablesGrowByAThousandAndFreeTheirEntries) {
 }
 
 TEST(WorkLists, ResultBufferGrowsInTheFormInUseAndShrinksOnlyOnZero) {
-    resultValuesAsDoubles = 1;
+    resultArea.resultValuesAsDoubles = 1;
     reserveResultBuffer(0);
     reserveResultBuffer(100);
     double* doubles = resultValueBuffer.doubles;
@@ -77,7 +78,7 @@ TEST(WorkLists, ResultBufferGrowsInTheFormInUseAndShrinksOnlyOnZero) {
     reserveResultBuffer(40);
     EXPECT_EQ(resultValueBuffer.doubles, doubles);
     EXPECT_EQ(resultValueBuffer.doubleCapacity, 100);
-    resultValuesAsDoubles = 0;
+    resultArea.resultValuesAsDoubles = 0;
     reserveResultBuffer(70);
     EXPECT_EQ(resultValueBuffer.floatCapacity, 70);
     EXPECT_EQ(resultValueBuffer.doubles, doubles);   // the other form stays
@@ -86,7 +87,7 @@ TEST(WorkLists, ResultBufferGrowsInTheFormInUseAndShrinksOnlyOnZero) {
     EXPECT_EQ(resultValueBuffer.floats, nullptr);
     EXPECT_EQ(resultValueBuffer.doubleCapacity, 0);
     EXPECT_EQ(resultValueBuffer.floatCapacity, 0);
-    resultValuesAsDoubles = 1;
+    resultArea.resultValuesAsDoubles = 1;
 }
 
 TEST(WorkLists, ResultStepListsResizeAndCopyDeeply) {

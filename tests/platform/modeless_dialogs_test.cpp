@@ -3,6 +3,7 @@
 // while results exist.
 #include <gtest/gtest.h>
 
+#include "analysis/solution_storage.h"
 #include "analysis/analysis_control.h"
 #include "analysis/results_discard.h"
 #include "platform/dialog_items.h"

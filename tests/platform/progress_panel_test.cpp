@@ -2,6 +2,7 @@
 // the solvers.
 #include <gtest/gtest.h>
 
+#include "analysis/solution_storage.h"
 #include "analysis/analysis_progress.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -147,7 +148,7 @@ TEST_F(Progress, StopEndsTheLoopThatPollsThePanel) {
 TEST_F(Progress, SolverPhasesReportEveryThousandthCount) {
     openProgressPanelWithTotal(1000, "Solving...");
     analysisElementCount = 4000;
-    elementCount = 2000;
+    modelTables.elementCount = 2000;
     struct Case {
         int16_t phase;
         int32_t count;
@@ -168,7 +169,7 @@ TEST_F(Progress, SolverPhasesReportEveryThousandthCount) {
 
     // Empty element lists add nothing instead of dividing by zero.
     analysisElementCount = 0;
-    elementCount = 0;
+    modelTables.elementCount = 0;
     reportSolverPhaseProgress(6, 2000);
     EXPECT_EQ(progressPanel.barPosition, 70);
     reportSolverPhaseProgress(8, 2000);

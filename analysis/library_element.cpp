@@ -1,0 +1,27 @@
+// Resolving what the element kernels compute from: one pass over the element's
+// property links, so that the kernels read plain fields.
+#include "analysis/library_element.h"
+
+#include "analysis/constitutive_elastic.h"
+#include "attributes/integration_scheme.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+
+void resolveLibraryElement(LibraryElement* element) {
+    const Element* links = element->links;
+    element->propertySet = getPropertySetInCurrentStage(links);
+    element->objectPropertySet = getPropertySetOfObject(links);
+    element->integrationPointCount = links ? getElementIntegrationScheme(links, element->nodeCount) : 0;
+    element->integrationSkipped =
+        links && (isSpecialElementProperty(links, 1) || isCutoffProperty(links, 1) || isImpermeableProperty(links, 1));
+    int16_t extra = 0;
+    element->dofPerNode = links ? getElementDofPerNodeExtra(links, &extra) : 0;
+    element->dofPerNodeExtra = extra;
+    element->elasticMatrices = nullptr;
+}
+
+void resolveLibraryElement(LibraryElement* element, SetElasticMatrices* ownMatrices) {
+    resolveLibraryElement(element);
+    if (buildSetElasticMatrices(element->propertySet, ownMatrices)) element->elasticMatrices = ownMatrices;
+}

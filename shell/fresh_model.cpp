@@ -1,0 +1,27 @@
+// A new model across every subsystem that keeps state of the open model.
+#include "shell/fresh_model.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/integration_scheme.h"
+#include "attributes/load_combinations.h"
+#include "geometry/geometry_kernel.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_purge.h"
+#include "model/model_tables.h"
+
+void startFreshModel() {
+    if (!modelTables.nodeTable) initialiseModelObjects();
+    clearModelTables();
+    clearLoadCombinations();
+    resetModelFileState();
+    resetAnalysisSettings();
+    resetAllSolutionStates();
+    setDefaultIntegrationScheme();
+    resetAnalysisOptions();
+    CoordinateCount = 3;
+    maxNodeDofCount = fluidPressureDofMode = 0;
+    anchorsPresent = loadCombinationsOn = inSituStressDefined = 0;
+}
