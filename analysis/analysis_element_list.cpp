@@ -10,6 +10,7 @@
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -150,12 +151,12 @@ void detachSolveDefaultsFromNodes() {
 
 void detectShellsInSolidModel() {
     shellsInSolidModel = 0;
-    if (analysisSettings.activeAnalysisKind != 5) return;
+    if (analysisSettings.activeAnalysisKind != elementSolid) return;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount && !shellsInSolidModel; ++s) {
         const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
         for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
             const PropertySet* set = getPropertySetOfObject(mesh->elements[e]);
-            if (set && set->elementType == 4) {
+            if (set && set->elementType == elementShell) {
                 shellsInSolidModel = 1;
                 break;
             }
@@ -168,28 +169,30 @@ bool hasModelForAnalysisKind() {
          curves = modelTables.curveCount > 0, nodes = modelTables.nodeCount > 0;
     bool sets = attributeSetTables.propertySetCount > 0, supports = attributeSetTables.boundarySetCount > 0;
     switch (analysisSettings.activeAnalysisKind) {
-    case 0: case 1: case 3: case 4: return supports && sets && (meshes || (nodes && curves));
-    case 2: return meshes && supports && sets;
-    case 5: return (meshes || volumes || curves) && supports && sets;
-    case 6: case 7: case 8: case 9: case 22: return nodes && curves && supports && sets;
-    case 10: case 11: case 13: case 14: return meshes && sets;
-    case 12: case 15: return volumes && sets;
-    case 21: return curves && sets;
+    case elementPlaneStress: case elementPlaneStrain: case elementPlate: case elementShell:
+        return supports && sets && (meshes || (nodes && curves));
+    case elementAxisymmetric: return meshes && supports && sets;
+    case elementSolid: return (meshes || volumes || curves) && supports && sets;
+    case elementTruss2d: case elementTruss3d: case elementFrame2d: case elementFrame3d: case elementAxisymmetricShell:
+        return nodes && curves && supports && sets;
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementPlaneSeepage: case elementAxisymmetricSeepage:
+        return meshes && sets;
+    case elementVolumeHeat: case elementVolumeSeepage: return volumes && sets;
+    case elementLineHeat: return curves && sets;
     default: return false;
     }
 }
 
 bool areLoadConditionsSatisfied() {
     int16_t kind = analysisSettings.activeAnalysisKind;
-    return (kind > 9 && kind != 22) || loadSetCount > 0;
+    return !isStructuralKindCode(kind) || loadSetCount > 0;
 }
 
 bool isOutputItemOn(int16_t item) { return item >= 0 && item < 30 && modelFileState.analysisOptionFlags[item] != 0; }
 
 void setOutputItemDefaultsForKind() {
     int16_t kind = analysisSettings.activeAnalysisKind;
-    bool lineKind = (kind >= 6 && kind <= 9) || kind == 22;
-    modelFileState.analysisOptionFlags[outputReaction] = lineKind ? 1 : 0;
+    modelFileState.analysisOptionFlags[outputReaction] = isLineElementKindCode(kind) ? 1 : 0;
     modelFileState.analysisOptionFlags[outputVelocity] = modelFileState.analysisOptionFlags[outputAcceleration] =
         isDynamicStructural() ? 1 : 0;
     int16_t plastic = analysisSettings.materialNonlinear ? 1 : 0;

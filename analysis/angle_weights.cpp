@@ -12,6 +12,7 @@
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -57,9 +58,16 @@ enum WeightGroup { groupPlanar, groupSolid, groupInterface, groupOther };
 
 WeightGroup groupOf(int16_t type) {
     switch (type) {
-    case 0: case 1: case 2: case 3: case 4: case 10: case 11: case 13: case 14: case 30: case 31: return groupPlanar;
-    case 5: case 12: case 15: case 32: case 33: return groupSolid;
-    case 16: case 23: case 25: case 26: return groupInterface;
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementPlate: case elementShell:
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementPlaneSeepage: case elementAxisymmetricSeepage:
+    case elementSeepageInterface: case elementSeepageLineInterface:
+        return groupPlanar;
+    case elementSolid: case elementVolumeHeat: case elementVolumeSeepage: case elementSeepage3dInterface:
+    case elementSeepageSurfaceInterface:
+        return groupSolid;
+    case elementSurfaceInterface: case elementVolumeInterface: case elementLineInterface:
+    case elementSurfaceInterface3d:
+        return groupInterface;
     default: return groupOther;
     }
 }

@@ -6,6 +6,7 @@
 #include "attributes/element_pore_pressures.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/project_queries.h"
 
 #include <cstring>
@@ -65,7 +66,7 @@ void buildForType(Matrix6 D, const PropertySet* set, int16_t s) {
     double t = p.thickness[s];
     bool iso = set->choiceFlag;
     switch (set->elementType) {
-    case 0:
+    case elementPlaneStress:
         if (iso) {
             planeStressBlock(D, 0, E1, nu1, 1.0);
         } else {
@@ -76,7 +77,7 @@ void buildForType(Matrix6 D, const PropertySet* set, int16_t s) {
             D[2][2] = G1;
         }
         break;
-    case 1: case 2:
+    case elementPlaneStrain: case elementAxisymmetric:
         if (iso) {
             isotropicPlaneStrain(D, E1, nu1);
         } else {
@@ -90,7 +91,7 @@ void buildForType(Matrix6 D, const PropertySet* set, int16_t s) {
             D[2][2] = G1;
         }
         break;
-    case 3:
+    case elementPlate:
         if (isPlateShellOddMaterialVariant(set)) {
             planeStressBlock(D, 0, E1, nu1, t * t * t / 12.0);
         } else if (iso) {
@@ -108,7 +109,7 @@ void buildForType(Matrix6 D, const PropertySet* set, int16_t s) {
             D[3][3] = D[4][4] = 0.5 * E1 * t / (1.2 * (1.0 + nu1));
         }
         break;
-    case 4:
+    case elementShell:
         if (isPlateShellOddMaterialVariant(set)) {
             planeStressBlock(D, 0, E1, nu1, 1.0);
             planeStressBlock(D, 3, E1, nu1, t * t * t / 12.0);
@@ -117,7 +118,7 @@ void buildForType(Matrix6 D, const PropertySet* set, int16_t s) {
             D[3][3] = D[4][4] = D[2][2] / 1.2;
         }
         break;
-    case 5:
+    case elementSolid:
         if (iso) {
             isotropicSolid(D, E1, nu1);
         } else {
@@ -132,20 +133,20 @@ void buildForType(Matrix6 D, const PropertySet* set, int16_t s) {
             D[3][3] = G1, D[4][4] = G2, D[5][5] = G3;
         }
         break;
-    case 10: case 11: case 13: case 14:
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementPlaneSeepage: case elementAxisymmetricSeepage:
         D[0][0] = p.conductivityX[s];
         D[1][1] = p.conductivityY[s];
         break;
-    case 12: case 15:
+    case elementVolumeHeat: case elementVolumeSeepage:
         D[0][0] = p.conductivityX[s];
         D[1][1] = p.conductivityY[s];
         D[2][2] = p.conductivityZ[s];
         break;
-    case 16: case 25:
+    case elementSurfaceInterface: case elementLineInterface:
         D[0][0] = E1;
         D[1][1] = E2;
         break;
-    case 23: case 26:
+    case elementVolumeInterface: case elementSurfaceInterface3d:
         D[0][0] = E1;
         D[1][1] = D[2][2] = E2;
         break;
@@ -155,15 +156,19 @@ void buildForType(Matrix6 D, const PropertySet* set, int16_t s) {
 
 bool hasElasticMatrix(int16_t type) {
     switch (type) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 10: case 11: case 12: case 13: case 14: case 15:
-    case 16: case 23: case 25: case 26: return true;
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementPlate: case elementShell:
+    case elementSolid: case elementPlaneHeat: case elementAxisymmetricHeat: case elementVolumeHeat:
+    case elementPlaneSeepage: case elementAxisymmetricSeepage: case elementVolumeSeepage:
+    case elementSurfaceInterface: case elementVolumeInterface: case elementLineInterface:
+    case elementSurfaceInterface3d:
+        return true;
     default: return false;
     }
 }
 
 int16_t tangentSize(const PropertySet* set) {
     int16_t n = getStressComponentCount(set);
-    return set->elementType == 1 ? n + 1 : n;
+    return set->elementType == elementPlaneStrain ? n + 1 : n;
 }
 
 }  // namespace
@@ -184,9 +189,11 @@ void buildElasticMatrix(const LibraryElement*, const PropertySet* set, int16_t s
 void buildIsotropicElasticMatrix(const PropertySet* set, double modulus, double poisson) {
     if (!set) return;
     switch (set->elementType) {
-    case 0: clear(elementElasticMatrix), planeStressBlock(elementElasticMatrix, 0, modulus, poisson, 1.0); break;
-    case 1: case 2: clear(elementElasticMatrix), isotropicPlaneStrain(elementElasticMatrix, modulus, poisson); break;
-    case 5: clear(elementElasticMatrix), isotropicSolid(elementElasticMatrix, modulus, poisson); break;
+    case elementPlaneStress:
+        clear(elementElasticMatrix), planeStressBlock(elementElasticMatrix, 0, modulus, poisson, 1.0); break;
+    case elementPlaneStrain: case elementAxisymmetric:
+        clear(elementElasticMatrix), isotropicPlaneStrain(elementElasticMatrix, modulus, poisson); break;
+    case elementSolid: clear(elementElasticMatrix), isotropicSolid(elementElasticMatrix, modulus, poisson); break;
     default: return;
     }
     // The matrix no longer belongs to a set's own values.

@@ -2,6 +2,7 @@
 #include "analysis/elastic_supports.h"
 
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/project_setup.h"
 
@@ -107,10 +108,10 @@ void expandSupportAxesToDofs(const double axes[3][3], double transform[7][7]) {
         for (int i = 0; i < size; ++i)
             for (int j = 0; j < size; ++j) transform[first + i][first + j] = axes[i][j];
     };
-    if ((kind >= 0 && kind <= 2) || kind == 6 || kind == 8) {
+    if (isPlaneContinuumType(kind) || kind == elementTruss2d || kind == elementFrame2d) {
         copyBlock(0, 2);
         transform[2][2] = 1.0;
-    } else if (kind == 4 || kind == 5 || kind == 9) {
+    } else if (kind == elementShell || kind == elementSolid || kind == elementFrame3d) {
         copyBlock(0, 3);
         copyBlock(3, 3);
     }

@@ -2,6 +2,7 @@
 #include "analysis/element_damping.h"
 
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 
 uint8_t dampingPresent = 0;
 
@@ -40,7 +41,7 @@ double computeElementStiffnessDampingCoefficient(const PropertySet* set, const d
     double sum = 0.0;
     for (int16_t p = 0; p < points; ++p) {
         const double* point = strains + (int64_t)p * components;
-        if (set->elementType == 5) {
+        if (set->elementType == elementSolid) {
             double largest = -1e29;
             for (int16_t c = 3; c < 6 && c < components; ++c)
                 if (point[c] > largest) largest = point[c];

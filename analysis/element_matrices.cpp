@@ -9,6 +9,7 @@
 #include "analysis/library_element.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
@@ -60,9 +61,9 @@ int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {
     prepareElementConstitutiveData(element, mode, 1);
     int16_t n = 0;
     switch (set->elementType) {
-    case 0: case 1: n = computePlaneElementStiffness(element, mode); break;
-    case 2: n = computeAxisymmetricElementStiffness(element, mode); break;
-    case 5: n = computeSolidElementStiffness(element, mode); break;
+    case elementPlaneStress: case elementPlaneStrain: n = computePlaneElementStiffness(element, mode); break;
+    case elementAxisymmetric: n = computeAxisymmetricElementStiffness(element, mode); break;
+    case elementSolid: n = computeSolidElementStiffness(element, mode); break;
     default: break;   // the routines of the other element types are not part of this library yet
     }
     packedElementMatrixDofCount = n;

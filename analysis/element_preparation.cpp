@@ -39,7 +39,7 @@ void fillElementIntegrationTables(const LibraryElement* element, const PropertyS
 void prepareElementConstitutiveData(const LibraryElement* element, int16_t mode, uint8_t plateOption) {
     const PropertySet* set = element->propertySet;
     if (!set || set == placeholderPropertySet) return;
-    if (analysisSettings.analysisFamily == 0 && constitutiveCache.nodeCount == element->nodeCount &&
+    if (isStructuralAnalysis() && constitutiveCache.nodeCount == element->nodeCount &&
         constitutiveCache.elementType == set->elementType && constitutiveCache.mode == mode &&
         constitutiveCache.embedded == element->embedded)
         return;

@@ -2,6 +2,8 @@
 // are stored, listed and extrapolated by entry number, so the order is fixed.
 #include "analysis/integration_points.h"
 
+#include "model/element_type_codes.h"
+
 IntegrationPointTable integrationPointTable;
 
 namespace {
@@ -153,7 +155,7 @@ bool writeWedgeRule(int16_t points) {
         return true;
     case 15: {
         double positions[20][3];
-        getFamilyNodePositions(5, 15, positions);
+        getFamilyNodePositions(elementSolid, 15, positions);
         for (int16_t k = 0; k < 15; ++k) {
             bool midHeight = k >= 6 && k <= 8;
             setPoint(k, positions[k][0], positions[k][1], positions[k][2], midHeight ? 0.095238095199 : 0.0595238094994);
@@ -249,9 +251,11 @@ bool writeTetraOrWedgeOrHexa(int16_t points, int16_t nodeCount) {
 int16_t solidNodeCount;
 bool writeSolidRule(int16_t points) { return writeTetraOrWedgeOrHexa(points, solidNodeCount); }
 
+// Types without an integration family: the members and springs, barriers, joints and beam
+// interfaces. The axisymmetric shell, a line element too, is integrated along its line.
 bool isNoFamilyType(int16_t type) {
-    return (type >= 6 && type <= 9) || (type >= 17 && type <= 20) || type == 24 || (type >= 27 && type <= 29) ||
-           (type >= 34 && type <= 37);
+    return isCurveMemberType(type) || isSpringType(type) || isBarrierType(type) || type == elementJoint ||
+           type == elementBeamInterface;
 }
 
 void evaluateEntries(int16_t kind, ShapeFunctionRecord* (*evaluate)(int16_t entry, int16_t kind)) {
@@ -271,8 +275,8 @@ int16_t getFamilyNodePositions(int16_t type, int16_t nodeCount, double positions
     auto put = [&](int16_t k, double s, double t, double u) {
         positions[k][0] = s, positions[k][1] = t, positions[k][2] = u;
     };
-    bool solid = type == 5 || type == 12 || type == 15 || type == 52;
-    bool line = type == 16 || type == 22 || type == 25;
+    bool solid = isVolumeElementOrFluidType(type);
+    bool line = isCurveInterfaceType(type) || type == elementAxisymmetricShell;
     if (line) {
         if (nodeCount == 2) {
             put(0, -1, 0, 0), put(1, 1, 0, 0);
@@ -291,7 +295,7 @@ int16_t getFamilyNodePositions(int16_t type, int16_t nodeCount, double positions
     auto putFace = [&](int16_t first, const double (*face)[2], int16_t count, double u) {
         for (int16_t k = 0; k < count; ++k) put(first + k, face[k][0], face[k][1], u);
     };
-    if (type == 23 || type == 26 || type == 32 || type == 33) {
+    if (isFacedInterfaceType(type) || isVolumeSeepageInterfaceType(type)) {
         // Two faces of the paired family: u = -1, then u = +1.
         int16_t half = nodeCount / 2;
         const double (*face)[2] = half == 3 ? tri3 : half == 4 ? quad4 : half == 6 ? tri6 : half == 8 ? quad8 : nullptr;
@@ -330,35 +334,35 @@ void fillPlaneIntegrationRule(int16_t nodeCount, int16_t elementType, int16_t ki
     bool bubble = bubbleOption == 1;
     if (kind == fillNodesOnly) {
         table.entryCount = nodeCount;
-        writeNodes(0, 0, nodeCount, bubble);
+        writeNodes(0, elementPlaneStress, nodeCount, bubble);
         return;
     }
     bool triangle = nodeCount == 3 || nodeCount == 6;
     bool written = triangle ? writeTriangleRule(rule) : writeQuadRule(rule, 0.0);
     if (!written) clearRule(rule);
     table.entryCount = rule;
-    bool shell = elementType == 4;
+    bool shell = elementType == elementShell;
     if (kind != fillRuleValuesOnly && kind != fillRuleAndNodes && !shell) return;
     // Shells always carry their nodes, and the bubble centre, behind the rule points.
     if (kind == fillRuleAndNodes) table.entryCount = rule + nodeCount;
     if (shell) table.entryCount = rule + nodeCount + bubbleOption;
-    writeNodes(rule, 0, nodeCount, bubble);
+    writeNodes(rule, elementPlaneStress, nodeCount, bubble);
 }
 
 void fillSolidIntegrationRule(int16_t nodeCount, int16_t kind) {
     solidNodeCount = nodeCount;
-    fillByPattern(nodeCount, kind, 5, writeSolidRule);
+    fillByPattern(nodeCount, kind, elementSolid, writeSolidRule);
 }
 
 void fillLineIntegrationRule(int16_t nodeCount, int16_t kind) {
-    fillByPattern(nodeCount, kind, 22, writeLineRule);
+    fillByPattern(nodeCount, kind, elementAxisymmetricShell, writeLineRule);
 }
 
 void fillInterfaceIntegrationRule(int16_t nodeCount, int16_t kind) {
     int16_t rule = table.rulePointCount;
     if (kind == fillNodesOnly) {
         table.entryCount = nodeCount;
-        writeNodes(0, 23, nodeCount, false);
+        writeNodes(0, elementVolumeInterface, nodeCount, false);
         return;
     }
     int16_t half = nodeCount / 2;
@@ -369,30 +373,30 @@ void fillInterfaceIntegrationRule(int16_t nodeCount, int16_t kind) {
     table.entryCount = rule;
     if (kind != fillRuleValuesOnly && kind != fillRuleAndNodes) return;
     if (kind == fillRuleAndNodes) table.entryCount = rule + nodeCount;
-    writeNodes(rule, 23, nodeCount, false);
+    writeNodes(rule, elementVolumeInterface, nodeCount, false);
 }
 
 void fillIntegrationRule(int16_t nodeCount, int16_t type, int16_t kind) {
-    if (type == 5 || type == 12 || type == 15) fillSolidIntegrationRule(nodeCount, kind);
-    else if (type == 16 || type == 22 || type == 25) fillLineIntegrationRule(nodeCount, kind);
-    else if (type == 23 || type == 26) fillInterfaceIntegrationRule(nodeCount, kind);
+    if (isVolumeElementType(type)) fillSolidIntegrationRule(nodeCount, kind);
+    else if (isCurveInterfaceType(type) || type == elementAxisymmetricShell) fillLineIntegrationRule(nodeCount, kind);
+    else if (isFacedInterfaceType(type)) fillInterfaceIntegrationRule(nodeCount, kind);
     else if (isNoFamilyType(type)) return;
     else fillPlaneIntegrationRule(nodeCount, type, kind);
 }
 
 void fillIntegrationPointShapeTable(int16_t nodeCount, int16_t type, int16_t kind) {
-    if (type == 5 || type == 12 || type == 15 || type == 52) {
+    if (isVolumeElementOrFluidType(type)) {
         fillSolidIntegrationRule(nodeCount, kind);
-        evaluatedType = 5, evaluatedNodeCount = nodeCount;
-    } else if (type == 16 || type == 25 || type == 30 || type == 31) {
+        evaluatedType = elementSolid, evaluatedNodeCount = nodeCount;
+    } else if (isCurveInterfaceType(type) || isPlaneSeepageInterfaceType(type)) {
         fillLineIntegrationRule(nodeCount, kind);
-        evaluatedType = 16, evaluatedNodeCount = nodeCount;
-    } else if (type == 22) {
+        evaluatedType = elementSurfaceInterface, evaluatedNodeCount = nodeCount;
+    } else if (type == elementAxisymmetricShell) {
         fillLineIntegrationRule(nodeCount, kind);
         return;   // the element evaluates its own functions
-    } else if (type == 23 || type == 26 || type == 32 || type == 33) {
+    } else if (isFacedInterfaceType(type) || isVolumeSeepageInterfaceType(type)) {
         fillInterfaceIntegrationRule(nodeCount, kind);
-        evaluatedType = 0, evaluatedNodeCount = nodeCount / 2;
+        evaluatedType = elementPlaneStress, evaluatedNodeCount = nodeCount / 2;
     } else if (isNoFamilyType(type)) {
         return;
     } else {

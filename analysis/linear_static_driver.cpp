@@ -19,6 +19,7 @@
 #include "analysis/time_log.h"
 #include "attributes/load_combinations.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
@@ -39,9 +40,9 @@ void setBubbleDofCounts() {
     bubbleDofCounts[0] = bubbleDofCounts[1] = bubbleDofCounts[2] = 0;
     if (!withBubbleFunctions) return;
     int16_t kind = analysisSettings.activeAnalysisKind;
-    if (kind == 3) {
+    if (kind == elementPlate) {
         bubbleDofCounts[0] = 1, bubbleDofCounts[1] = 2;
-    } else if (kind == 4) {
+    } else if (kind == elementShell) {
         bubbleDofCounts[0] = 3, bubbleDofCounts[1] = dofLayout.dofPerNode == 5 ? 2 : 3;
     }
     bubbleDofCounts[2] = (int16_t)(bubbleDofCounts[0] + bubbleDofCounts[1]);
@@ -120,8 +121,7 @@ void runLinearStaticAnalysis() {
     logMemoryStatus("Solution Started:");
     timingMarks[3] = 0;
     beginLinearRun(0);
-    int16_t kind = analysisSettings.activeAnalysisKind;
-    bool lineKind = (kind >= 6 && kind <= 9) || kind == 22;
+    bool lineKind = isLineElementKindCode(analysisSettings.activeAnalysisKind);
     buildLoadVector(silentSolveFlag || lineKind ? loadModeSilentStatic : loadModeStatic, 0.0);
     beginSolution();
     logMemoryStatus("Entering Solver :");

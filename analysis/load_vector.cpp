@@ -12,6 +12,7 @@
 #include "attributes/nodal_loads.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
@@ -30,7 +31,7 @@ void convertLoadSetsOrCombination() {
 
 bool isBeamInterface(const Element* element) {
     const PropertySet* set = getPropertySetInCurrentStage(element);
-    return set && set->elementType == 36;
+    return set && set->elementType == elementBeamInterface;
 }
 
 }  // namespace
@@ -66,8 +67,8 @@ void assembleNodalLoadVector() {
 
 void buildLoadVector(int16_t mode, double) {
     currentLoadMode = mode;
-    int16_t family = analysisSettings.analysisFamily;
-    if (family != 0 && family != 4) return;   // heat and seepage vectors have their own builders
+    // Heat and seepage vectors have their own builders.
+    if (!isStructuralAnalysis() && !isFluidAnalysis()) return;
     switch (mode) {
     case loadModeSilentStatic: case loadModeStatic:
         convertLoadSetsOrCombination();

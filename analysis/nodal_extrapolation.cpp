@@ -9,6 +9,7 @@
 #include "analysis/library_element.h"
 #include "attributes/property_set_records.h"
 #include "geometry/dense_linear_algebra.h"
+#include "model/element_type_codes.h"
 
 #include <cmath>
 #include <cstring>
@@ -136,7 +137,7 @@ bool fillFit(int16_t terms, int16_t points) {
 // from the monomial integrals a! b! / (a + b + 2)!.
 void quadraticTriangleMass(double mass[6][6]) {
     double positions[20][3];
-    getFamilyNodePositions(0, 6, positions);
+    getFamilyNodePositions(elementPlaneStress, 6, positions);
     double vandermonde[matrixStride15 * matrixStride15] = {}, coefficients[matrixStride15 * matrixStride15];
     for (int i = 0; i < 6; ++i) basis(spaceP2, false, positions[i], &vandermonde[i * matrixStride15]);
     invertMatrix15(vandermonde, coefficients, 6);   // column i: the monomial coefficients of N_i
@@ -174,7 +175,7 @@ void fillConsistentQuadraticTriangle(int16_t points) {
     clearTable(6);
     for (int16_t j = 0; j < points; ++j) {
         ShapeFunctionRecord record;
-        evaluateShapeFunctionsByType(0, 6, rule.naturalCoordinates[j], 1, &record);
+        evaluateShapeFunctionsByType(elementPlaneStress, 6, rule.naturalCoordinates[j], 1, &record);
         for (int i = 0; i < 6; ++i) {
             double sum = 0.0;
             for (int k = 0; k < 6; ++k) sum += inverse[i * matrixStride15 + k] * record.entries[k][0];
@@ -254,7 +255,7 @@ void fillSubdivided(int16_t nodes, int16_t points) {
 // Methods 11 and 12: inverse squared distances in natural coordinates.
 void fillInverseDistance(int16_t elementType, int16_t nodes, int16_t points) {
     double positions[20][3];
-    int16_t familyType = (elementType == 5 || elementType == 12 || elementType == 15 || elementType == 52) ? 5 : 0;
+    int16_t familyType = isVolumeElementOrFluidType(elementType) ? elementSolid : elementPlaneStress;
     if (getFamilyNodePositions(familyType, nodes, positions) != nodes) {
         fillMeanTable(nodes, points);
         return;
@@ -358,9 +359,7 @@ void buildExtrapolationWeightsForSet(const PropertySet* set, int16_t nodes) {
     if (points > extrapolationPointColumns) points = extrapolationPointCount = extrapolationPointColumns;
     int16_t method = effectiveMethod();
     int16_t type = set->elementType;
-    bool lineType = (type >= 6 && type <= 9) || (type >= 17 && type <= 20) || type == 22 || type == 27 ||
-                    type == 34 || type == 37;
-    if (lineType) return;
+    if (isLineElementType(type)) return;
     if (points <= 1 || nodes > extrapolationNodeRows) {
         fillMeanTable(nodes > extrapolationNodeRows ? extrapolationNodeRows : nodes, points);
         return;
@@ -369,9 +368,9 @@ void buildExtrapolationWeightsForSet(const PropertySet* set, int16_t nodes) {
         fillInverseDistance(type, nodes, points);
         return;
     }
-    bool solid = type == 5 || type == 12 || type == 15 || type == 52;
-    bool faced = type == 23 || type == 26;
-    bool plateOrShell = type == 3 || type == 4;
+    bool solid = isVolumeElementOrFluidType(type);
+    bool faced = isFacedInterfaceType(type);
+    bool plateOrShell = isPlateOrShellType(type);
     int16_t familyNodes = faced ? nodes / 2 : nodes;
     if (faced && nodes != 6 && nodes != 8 && nodes != 12 && nodes != 16) familyNodes = 0;
     double positions[20][3];
@@ -380,7 +379,8 @@ void buildExtrapolationWeightsForSet(const PropertySet* set, int16_t nodes) {
         fillSubdivided(nodes, points);
         return;
     }
-    if (familyNodes > 0 && getFamilyNodePositions(solid ? 5 : 0, familyNodes, positions) == familyNodes)
+    int16_t familyType = solid ? elementSolid : elementPlaneStress;
+    if (familyNodes > 0 && getFamilyNodePositions(familyType, familyNodes, positions) == familyNodes)
         filled = solid ? fillSolid(familyNodes, points, method, positions) : fillPlanar(familyNodes, points, method, positions);
     if (!filled) {
         fillMeanTable(nodes, points);
@@ -419,7 +419,7 @@ void extrapolatePointValuesToNodes(int16_t nodes, int16_t c, const double* v, do
         for (int16_t k = 0; k < t; ++k) a[r] += nodalExtrapolationTable[r][k] * b[k];
     }
     double positions[20][3] = {};
-    getFamilyNodePositions(t == 4 ? 5 : 0, nodes, positions);
+    getFamilyNodePositions(t == 4 ? elementSolid : elementPlaneStress, nodes, positions);
     for (int16_t i = 0; i < nodes; ++i) {
         double value = a[0];
         for (int16_t k = 1; k < t; ++k) value += a[k] * positions[i][k - 1];

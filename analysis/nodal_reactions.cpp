@@ -4,6 +4,7 @@
 #include "analysis/element_preparation.h"
 #include "analysis/equation_model.h"
 #include "analysis/solution_storage.h"
+#include "model/element_type_codes.h"
 #include "platform/memory_blocks.h"
 
 #include <cmath>
@@ -84,11 +85,11 @@ void recoverResultsAfterSolution(int16_t analysisType, const int16_t* propertyTy
     nodalPropertyWeightSetCount = propertySetCount;
     nodalElementTypeWeights = static_cast<double*>(allocateZeroedBlock(nodes * distinctElementTypeCount, sizeof(double)));
     const RecoveryRoutines& r = recoveryRoutines;
-    if (analysisType >= 0 && analysisType <= 5) {
+    if (isContinuumType(analysisType) || isPlateOrShellType(analysisType)) {
         if (r.recoverStressesAndSmooth) r.recoverStressesAndSmooth();
-    } else if ((analysisType >= 10 && analysisType <= 15) || analysisType == 21) {
+    } else if (isHeatKindCode(analysisType) || isSeepageKindCode(analysisType)) {
         if (r.recoverFieldGradients) r.recoverFieldGradients();
-    } else if (analysisType == 51 || analysisType == 52) {
+    } else if (isFluidKindCode(analysisType)) {
         if (r.recoverFluidPressure) r.recoverFluidPressure();
     }
     nodalPropertyWeights = static_cast<double*>(releaseBlock(nodalPropertyWeights));

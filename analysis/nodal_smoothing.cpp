@@ -10,6 +10,7 @@
 #include "analysis/nodal_reactions.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -28,19 +29,7 @@ namespace {
 constexpr double smallestWeightSum = 1e-20;
 constexpr int extraSmoothingPasses = 10;
 constexpr double flatFieldSpread = 1e-5;
-constexpr int16_t impermeableType = 29;
-
-bool isNeverAveraged(int16_t type) {
-    switch (type) {
-    case 6: case 7: case 8: case 9: case 22: case 27: case 37: case 17: case 34: case 24: case 28: case 18:
-    case 19: case 20: case 29: return true;
-    default: return false;
-    }
-}
-
-bool isInterfaceType(int16_t type) {
-    return type == 16 || type == 23 || type == 25 || type == 26 || type == 35 || type == 36;
-}
+bool isNeverAveraged(int16_t type) { return isLineElementType(type) || isBarrierType(type); }
 
 const PropertySet* activeSetOf(const Element* element) {
     if (isElementDestroyed(element)) return nullptr;
@@ -136,7 +125,7 @@ void averageByType(ElementNodeTable* table, int16_t count, bool further) {
             const PropertySet* set = activeSetOf(element);
             return set && set->elementType == type;
         };
-        if (type == impermeableType) {
+        if (type == elementImpermeable) {
             for (int16_t c = 0; c < count; ++c)
                 for (int32_t e = 0; e < modelTables.elementCount; ++e)
                     if (inGroup(modelTables.elementTable[e]))
@@ -206,7 +195,7 @@ void freeElementNodeTable(ElementNodeTable* table) {
 
 void accumulateNodalAveragingWeights(const Element* element) {
     const PropertySet* set = getPropertySetInCurrentStage(element);
-    if (!set || set->elementType == 24 || set->elementType == 28) return;
+    if (!set || isCutoffType(set->elementType)) return;
     int16_t index = indexOfPropertySet(set);
     if (index < 0 || index >= nodalPropertyWeightSetCount) return;
     if (nodalPropertyWeights && element->elementAngleWeights)

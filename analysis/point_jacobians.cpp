@@ -7,6 +7,7 @@
 #include "analysis/surface_frames.h"
 #include "attributes/element_pore_pressures.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 
 #include <cmath>
 
@@ -17,12 +18,17 @@ enum JacobianBlock { blockNone, block2, block3, blockShell, blockLineInterface, 
 JacobianBlock blockOfType(int16_t type, bool* firstHalf) {
     *firstHalf = false;
     switch (type) {
-    case 0: case 1: case 2: case 3: case 10: case 11: case 13: case 14: case 51: return block2;
-    case 5: case 12: case 15: case 52: case 23: case 26: return block3;
-    case 32: case 33: *firstHalf = true; return block2;
-    case 4: return blockShell;
-    case 16: case 25: return blockLineInterface;
-    case 30: case 31: return blockSeepageLineInterface;
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementPlate:
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementPlaneSeepage: case elementAxisymmetricSeepage:
+    case elementPlaneFluid:
+        return block2;
+    case elementSolid: case elementVolumeHeat: case elementVolumeSeepage: case elementVolumeFluid:
+    case elementVolumeInterface: case elementSurfaceInterface3d:
+        return block3;
+    case elementSeepage3dInterface: case elementSeepageSurfaceInterface: *firstHalf = true; return block2;
+    case elementShell: return blockShell;
+    case elementSurfaceInterface: case elementLineInterface: return blockLineInterface;
+    case elementSeepageInterface: case elementSeepageLineInterface: return blockSeepageLineInterface;
     default: return blockNone;
     }
 }
@@ -181,13 +187,15 @@ double computeEntryJacobianDeterminant(const LibraryElement* element, int16_t en
     int16_t type = set->elementType;
     double J[3][3];
     switch (type) {
-    case 0: case 1: case 2: case 3: case 10: case 11: case 13: case 14:
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementPlate:
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementPlaneSeepage: case elementAxisymmetricSeepage:
         jacobianOverNodes(element, record, 2, element->nodeCount, J);
         return std::fabs(determinant2(J));
-    case 5: case 12: case 15: case 23: case 26: case 32: case 33:
+    case elementSolid: case elementVolumeHeat: case elementVolumeSeepage: case elementVolumeInterface:
+    case elementSurfaceInterface3d: case elementSeepage3dInterface: case elementSeepageSurfaceInterface:
         jacobianOverNodes(element, record, 3, element->nodeCount, J);
         return std::fabs(determinant3(J));
-    case 4: {
+    case elementShell: {
         double frame[3][3];
         computeSurfaceFrameAtPoint(element, frame, entry);
         shellJacobian(element, record, frame, set->parameters.thickness[0] / 2.0, J);

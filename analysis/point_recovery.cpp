@@ -15,6 +15,7 @@
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 
 #include <cstring>
@@ -33,9 +34,9 @@ struct ContinuumShape {
 
 bool continuumShapeOf(const PropertySet* set, ContinuumShape* shape) {
     switch (set ? set->elementType : -1) {
-    case 0: case 1: *shape = {3, 2, false}; return true;
-    case 2: *shape = {4, 2, true}; return true;
-    case 5: *shape = {6, 3, false}; return true;
+    case elementPlaneStress: case elementPlaneStrain: *shape = {3, 2, false}; return true;
+    case elementAxisymmetric: *shape = {4, 2, true}; return true;
+    case elementSolid: *shape = {6, 3, false}; return true;
     default: return false;
     }
 }
@@ -52,7 +53,7 @@ bool readPointData(LibraryElement* element, int32_t expected) {
 int16_t getPointVectorComponentCount(const LibraryElement* element) {
     const PropertySet* set = element->propertySet;
     int16_t c = getStressComponentCount(set);
-    return set && set->elementType == 1 ? (int16_t)(c + 1) : c;
+    return set && set->elementType == elementPlaneStrain ? (int16_t)(c + 1) : c;
 }
 
 void loadPointRecoveryMatrices(LibraryElement* element, int16_t point) {
@@ -94,7 +95,7 @@ void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double*
         for (int32_t j = 0; j < nodes * d; ++j) sum += pointStrainMatrix[r][j] * u[j];
         strain[r] = sum;
     }
-    if (set->elementType == 1) strain[3] = 0.0;
+    if (set->elementType == elementPlaneStrain) strain[3] = 0.0;
 
     // A material-nonlinear static run takes its thermal strain in its first iteration only.
     if (isMaterialNonlinearStatic()) return;
@@ -105,9 +106,10 @@ void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double*
     if (expansion == 0.0) return;
     // Free expansion on every normal component, the one out of the plane included.
     switch (set->elementType) {
-    case 0: thermalStrain[0] = thermalStrain[1] = expansion; break;
-    case 1: case 2: thermalStrain[0] = thermalStrain[1] = thermalStrain[3] = expansion; break;
-    case 5: thermalStrain[0] = thermalStrain[1] = thermalStrain[2] = expansion; break;
+    case elementPlaneStress: thermalStrain[0] = thermalStrain[1] = expansion; break;
+    case elementPlaneStrain: case elementAxisymmetric:
+        thermalStrain[0] = thermalStrain[1] = thermalStrain[3] = expansion; break;
+    case elementSolid: thermalStrain[0] = thermalStrain[1] = thermalStrain[2] = expansion; break;
     default: break;
     }
 }

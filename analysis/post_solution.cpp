@@ -88,9 +88,9 @@ bool writeSolvedStep() {
     }
     if (writesResults()) {
         if (!writeReactionResults()) writesAborted = true;
-        if (!writesAborted && analysisSettings.analysisFamily == 0 && !writeDisplacementResults()) writesAborted = true;
+        if (!writesAborted && isStructuralAnalysis() && !writeDisplacementResults()) writesAborted = true;
     }
-    if (analysisSettings.analysisFamily == 0) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
+    if (isStructuralAnalysis()) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
     if (!writesAborted) {
         openSolverScratchFiles();
         FILE* keptHandle = modelFileHandle;

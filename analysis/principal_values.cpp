@@ -5,6 +5,7 @@
 
 #include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
+#include "model/element_type_codes.h"
 
 #include <cmath>
 #include <utility>
@@ -39,23 +40,23 @@ void cross(const double* a, const double* b, double* out) {
 
 double computeMeanStress(const PropertySet* set, const double* s) {
     switch (typeOf(set)) {
-    case 1: case 2: return (s[0] + s[1] + s[3]) / 3.0;
-    case 5: return (s[0] + s[1] + s[2]) / 3.0;
-    case 0: case 3: case 4: return (s[0] + s[1]) / 3.0;
+    case elementPlaneStrain: case elementAxisymmetric: return (s[0] + s[1] + s[3]) / 3.0;
+    case elementSolid: return (s[0] + s[1] + s[2]) / 3.0;
+    case elementPlaneStress: case elementPlate: case elementShell: return (s[0] + s[1]) / 3.0;
     default: return invariantSentinel;
     }
 }
 
 void computeDeviatoricStress(const PropertySet* set, double p, const double* s, double* d) {
     switch (typeOf(set)) {
-    case 1: case 2:
+    case elementPlaneStrain: case elementAxisymmetric:
         d[0] = s[0] - p, d[1] = s[1] - p, d[2] = s[3] - p, d[3] = s[2];
         break;
-    case 5:
+    case elementSolid:
         d[0] = s[0] - p, d[1] = s[1] - p, d[2] = s[2] - p;
         d[3] = s[3], d[4] = s[4], d[5] = s[5];
         break;
-    case 0: case 3: case 4:
+    case elementPlaneStress: case elementPlate: case elementShell:
         d[0] = s[0] - p, d[1] = s[1] - p, d[2] = -p, d[3] = s[2];
         break;
     default: break;
@@ -70,8 +71,8 @@ double computeSecondDeviatoricInvariant(const PropertySet* set, const double* d)
 
 double computeThirdDeviatoricInvariant(const PropertySet* set, const double* d, double j2) {
     switch (typeOf(set)) {
-    case 0: case 1: case 2: return (d[2] * d[2] - j2) * d[2];
-    case 5:
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: return (d[2] * d[2] - j2) * d[2];
+    case elementSolid:
         return d[0] * d[1] * d[2] + 2.0 * d[3] * d[4] * d[5] - d[0] * d[4] * d[4] - d[1] * d[5] * d[5] -
                d[2] * d[3] * d[3];
     default: return invariantSentinel;
@@ -92,13 +93,13 @@ double computeEquivalentStrain(const PropertySet* set, const double* strain, int
     for (int16_t k = 0; k < count && k < 6; ++k) e[k] = -strain[k];
     double d[3], g[3] = {0, 0, 0};
     switch (typeOf(set)) {
-    case 0: case 2:
+    case elementPlaneStress: case elementAxisymmetric:
         d[0] = e[0] - e[1], d[1] = e[1] - e[3], d[2] = e[3] - e[0], g[0] = e[2];
         break;
-    case 1:
+    case elementPlaneStrain:
         d[0] = e[0] - e[1], d[1] = e[1], d[2] = -e[0], g[0] = e[2];
         break;
-    case 5:
+    case elementSolid:
         d[0] = e[0] - e[1], d[1] = e[1] - e[2], d[2] = e[2] - e[0];
         g[0] = e[3], g[1] = e[4], g[2] = e[5];
         break;
@@ -190,18 +191,18 @@ void computePrincipalStresses(const double* v, double* values, double rows[3][4]
 void computePrincipalValues(const PropertySet* set, const double* v, double* values, int16_t stressFlag) {
     double rows2[2][3];
     switch (typeOf(set)) {
-    case 0: case 1: case 2: case 3:
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementPlate:
         computePlanePrincipalValues(v, values, rows2, false, stressFlag);
         values[2] = maximumShear(values[0], values[1], stressFlag);
         break;
-    case 4: {
+    case elementShell: {
         computePlanePrincipalValues(v, values, rows2, false, stressFlag);
         values[2] = 0.0;
         computePlanePrincipalValues(v + 5, values + 3, rows2, false, stressFlag);
         values[5] = maximumShear(values[0], values[1], stressFlag);
         break;
     }
-    case 5: {
+    case elementSolid: {
         double rows3[3][4];
         computePrincipalStresses(v, values, rows3, false, stressFlag);
         values[3] = maximumShear(values[0], values[2], stressFlag);
@@ -215,14 +216,14 @@ void computePrincipalDirections(const PropertySet* set, const double* v, double 
                                 int16_t stressFlag) {
     double values[3];
     switch (typeOf(set)) {
-    case 0: case 1: case 2: case 3: {
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementPlate: {
         double r[2][3];
         computePlanePrincipalValues(v, values, r, true, stressFlag);
         for (int i = 0; i < 2; ++i)
             for (int k = 0; k < 3; ++k) rows[i][k] = r[i][k];
         break;
     }
-    case 4: {
+    case elementShell: {
         for (int part = 0; part < 2; ++part) {
             double r[2][3];
             computePlanePrincipalValues(v + 5 * part, values, r, true, stressFlag);
@@ -235,7 +236,7 @@ void computePrincipalDirections(const PropertySet* set, const double* v, double 
         }
         break;
     }
-    case 5: {
+    case elementSolid: {
         double r[3][4];
         computePrincipalStresses(v, values, r, true, stressFlag);
         for (int i = 0; i < 3; ++i)

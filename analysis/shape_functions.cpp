@@ -5,6 +5,7 @@
 
 #include "analysis/library_element.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 
 int16_t bubbleOption = 0;
 
@@ -63,7 +64,9 @@ void writeBubble(int16_t index, bool triangle, bool derivatives, double s, doubl
     entry[3] = 0.0;
 }
 
-bool planeDerivativesWanted(int16_t elementType, int16_t valuesOnly) { return valuesOnly != 1 || elementType == 4; }
+bool planeDerivativesWanted(int16_t elementType, int16_t valuesOnly) {
+    return valuesOnly != 1 || elementType == elementShell;
+}
 
 typedef double (*PlaneComponent)(int16_t node, int16_t component, double s, double t);
 
@@ -401,7 +404,7 @@ ShapeFunctionRecord* evaluateHexa16ShapeFunctions(const double point[3], ShapeFu
 
 ShapeFunctionRecord* evaluateShapeFunctionsByType(int16_t type, int16_t nodeCount, const double point[3],
                                                   int16_t valuesOnly, ShapeFunctionRecord* record) {
-    if (type == 5 || type == 12 || type == 15 || type == 23 || type == 26) {
+    if (isVolumeElementType(type) || isFacedInterfaceType(type)) {
         switch (nodeCount) {
         case 4: return evaluateTetra4ShapeFunctions(valuesOnly, point, record);
         case 6: return evaluateWedge6ShapeFunctions(valuesOnly, point, record);
@@ -414,15 +417,12 @@ ShapeFunctionRecord* evaluateShapeFunctionsByType(int16_t type, int16_t nodeCoun
         default: return nullptr;
         }
     }
-    if (type == 16 || type == 25) {
+    if (isCurveInterfaceType(type)) {
         if (nodeCount == 4) return evaluateLine2ShapeFunctions(point, record);
         if (nodeCount == 6) return evaluateLine3ShapeFunctions(point, record);
         return nullptr;
     }
-    if ((type >= 6 && type <= 9) || (type >= 17 && type <= 20) || type == 22 || type == 24 ||
-        (type >= 27 && type <= 29) || type == 34 || type == 37)
-        return nullptr;
-    if (type < 0) return nullptr;
+    if (isLineElementType(type) || isBarrierType(type) || type < 0) return nullptr;
     switch (nodeCount) {
     case 3: return evaluateTriangle3ShapeFunctions(type, valuesOnly, point, record);
     case 4: return evaluateQuad4ShapeFunctions(type, valuesOnly, point, record);
@@ -442,7 +442,7 @@ void evaluateElementShapeFunctions(const LibraryElement* element, const double p
 ShapeFunctionRecord* evaluatePlaneShapeFunctionSet(int16_t nodeCount, const double point[3], int16_t valuesOnly,
                                                    ShapeFunctionRecord* record) {
     if (nodeCount != 3 && nodeCount != 4 && nodeCount != 6 && nodeCount != 8) return nullptr;
-    return evaluateShapeFunctionsByType(0, nodeCount, point, valuesOnly, record);
+    return evaluateShapeFunctionsByType(elementPlaneStress, nodeCount, point, valuesOnly, record);
 }
 
 void evaluatePlaneShapeComponent(const LibraryElement* element, int16_t component, double s, double t,

@@ -6,6 +6,7 @@
 #include "attributes/boundary_sets.h"
 #include "attributes/property_set_records.h"
 #include "geometry/element_normals.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/analysis_kind.h"
 #include "model/project_queries.h"
@@ -71,7 +72,7 @@ void placeNodeTriadInTransform(double* T, int32_t stride, const double triad[3][
     int16_t dim = getModelDimension();
     for (int16_t i = 0; i < dim && i < n; ++i)
         for (int16_t j = 0; j < dim && j < n; ++j) T[(r + i) * stride + r + j] = triad[i][j];
-    if (type != 4 && type != 9 && type != 22) return;
+    if (type != elementShell && type != elementFrame3d && type != elementAxisymmetricShell) return;
     for (int16_t i = 0; i < n - 3 && i < 3; ++i)
         for (int16_t j = 0; j < n - 3 && j < 3; ++j) T[(r + 3 + i) * stride + r + 3 + j] = triad[i][j];
 }

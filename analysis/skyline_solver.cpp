@@ -11,6 +11,7 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
 #include "analysis/element_preparation.h"
+#include "model/analysis_kind.h"
 #include "platform/invariants.h"
 #include "platform/reporting.h"
 
@@ -78,7 +79,7 @@ void numberEquations() {
         components = std::max<int32_t>(components, getNodeDofWord(node));
     allocateDofTables(components, equationModel.nodeCount);
     equationCount = 0;
-    bool fieldFamily = equationModel.analysisFamily == 2 || equationModel.analysisFamily == 3;
+    bool fieldFamily = equationModel.analysisFamily == analysisHeat || equationModel.analysisFamily == analysisSeepage;
     for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
         int16_t count = getNodeDofCount(node), word = getNodeDofWord(node);
         for (int16_t c = 0; c < word && c < dofTableComponentCount; ++c) {
@@ -218,7 +219,7 @@ static void scatterSkylineRow(int32_t a, const int32_t* equations, int32_t local
 int16_t assembleSkylineStiffness(uint8_t withPrescribed) {
     std::fill(matrixEntries, matrixEntries + matrixEntryCount, 0.0);
     int16_t status = assembleElementStiffnesses(withPrescribed, scatterSkylineRow);
-    if (status != statusSolved || equationModel.analysisFamily != 0) return status;
+    if (status != statusSolved || equationModel.analysisFamily != analysisStructural) return status;
     assembleSupportsAndSprings(skylinePosition);
     return statusSolved;
 }

@@ -75,7 +75,7 @@ bool hasDriverForAnalysis() {
     if (coupledRun || fieldAnalysis != 0) return false;
     const AnalysisSettings& s = analysisSettings;
     return !s.staged && !isDynamicStructural() && !isFluidAnalysis() && !isGeotechnicalConsolidation() &&
-           !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == 0;
+           !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == analysisStructural;
 }
 
 // Every driver that runs hands its status to the post-solution step, which stores it.
@@ -222,7 +222,7 @@ void runSolveCommand() {
         eigenResultsPending = 1;
         backupResultStepCatalogue();
         if (!silentSolveFlag && !prepareRunResultOutput()) resultOutputEnabled = 0;
-        if (analysisSettings.analysisFamily != 0) saveOrRestoreNodeBoundaryLinks(true);
+        if (!isStructuralAnalysis()) saveOrRestoreNodeBoundaryLinks(true);
         freeSparseSolverIndexArrays();
         if (!reuseDecomposedMatrix) {
             placeScratchFilesBesideModel();
@@ -232,7 +232,7 @@ void runSolveCommand() {
         runDriver();
 
         if (!silentSolveFlag && isSolutionAvailable()) finishRunResultOutput();
-        if (analysisSettings.analysisFamily != 0) saveOrRestoreNodeBoundaryLinks(false);
+        if (!isStructuralAnalysis()) saveOrRestoreNodeBoundaryLinks(false);
         if (!isSolutionAvailable()) restoreResultStepCatalogue();
         if (!reuseDecomposedMatrix && !keepMatrixForReanalysis) deleteSolverScratchFiles();
         commitModelAfterAnalysis(isSolutionAvailable());

@@ -13,6 +13,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_direct_kit.h"
+#include "model/analysis_kind.h"
 #include "platform/invariants.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
@@ -252,7 +253,7 @@ static void scatterSparseRow(int32_t a, const int32_t* equations, int32_t local,
 int16_t assembleSparseStiffness(uint8_t withPrescribed) {
     std::fill(matrixEntries, matrixEntries + matrixEntryCount, 0.0);
     int16_t status = assembleElementStiffnesses(withPrescribed, scatterSparseRow);
-    if (status != statusSolved || equationModel.analysisFamily != 0) return status;
+    if (status != statusSolved || equationModel.analysisFamily != analysisStructural) return status;
     assembleSupportsAndSprings(findSparseMatrixPosition);
     return statusSolved;
 }

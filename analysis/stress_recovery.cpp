@@ -23,6 +23,7 @@
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -53,9 +54,7 @@ PointRows rows;
 
 bool isSkippedElement(const Element* element, const PropertySet* set) {
     if (isElementDestroyed(element) || isUnassignedProperty(element, 1) || !set) return true;
-    int16_t type = set->elementType;
-    bool lineType = (type >= 6 && type <= 9) || type == 17 || type == 34 || type == 18 || type == 19 || type == 20;
-    return lineType || type == 22;
+    return isCurveMemberType(set->elementType) || set->elementType == elementAxisymmetricShell;
 }
 
 void extrapolateInto(ElementNodeTable& table, int32_t element, int16_t first, int16_t count, const double* values,
@@ -80,7 +79,7 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     const PropertySet* set = view->propertySet;
     int16_t c = getStressComponentCount(set);
     int16_t vector = getPointVectorComponentCount(view);
-    int16_t cs = (set->elementType == 1 && isMaterialNonlinearStatic()) ? (int16_t)(c + 1) : c;
+    int16_t cs = (set->elementType == elementPlaneStrain && isMaterialNonlinearStatic()) ? (int16_t)(c + 1) : c;
     int16_t m = getNodalComponentCount(set);
     int16_t nodes = element->nodeCount;
     prepareElementConstitutiveData(view, 1, 1);
@@ -152,7 +151,8 @@ void recoverAndSmoothStresses() {
     detectShellsInSolidModel();
     StressRecoveryTables t = {};
     getDefaultComponentCounts(&t.S, &t.N);
-    t.Ss = (analysisSettings.activeAnalysisKind == 1 && isMaterialNonlinearStatic() && t.S < 4) ? 4 : t.S;
+    bool planeStrainPlastic = analysisSettings.activeAnalysisKind == elementPlaneStrain && isMaterialNonlinearStatic();
+    t.Ss = planeStrainPlastic && t.S < 4 ? 4 : t.S;
     t.P = (int16_t)(t.N + 1);
     t.D = (int16_t)(analysisSettings.analysisDimension + 1);
     logMemoryStatus("Before Smoothing :");

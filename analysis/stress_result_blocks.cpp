@@ -12,6 +12,7 @@
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
@@ -82,9 +83,9 @@ std::vector<double> surfaceValues(const ElementNodeTable& source, bool strains) 
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
         const PropertySet* set = getPropertySetInCurrentStage(element);
-        if (!set || (set->elementType != 3 && set->elementType != 4)) continue;
+        if (!set || !isPlateOrShellType(set->elementType)) continue;
         double t = set->parameters.thickness[0];
-        bool shell = set->elementType == 4;
+        bool shell = set->elementType == elementShell;
         for (int16_t k = 0; k < 3; ++k)
             for (int32_t n = 0; n < element->nodeCount; ++n) {
                 int32_t slot = elementNodeSlotStart[e] + n;
@@ -127,7 +128,7 @@ bool writeStructuralResultBlocks(const StressRecoveryTables& t) {
                                      precomputedValue, &source);
     };
     int16_t kind = analysisSettings.activeAnalysisKind;
-    bool surfaces = kind == 3 || kind == 4 || shellsInSolidModel;
+    bool surfaces = isPlateOrShellType(kind) || shellsInSolidModel;
     if (isOutputItemOn(outputNormalStress)) {
         if (!tableBlock(2, t.stress, t.Ss)) return false;
         if (surfaces && !valuesBlock(17, surfaceValues(t.stress, false), 3, 2, false)) return false;

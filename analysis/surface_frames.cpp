@@ -6,6 +6,7 @@
 #include "analysis/library_element.h"
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "model/project_setup.h"
 
 #include <cmath>
@@ -160,7 +161,7 @@ void computeSurfaceFrameFromRecord(const LibraryElement* element, const ShapeFun
 
 void computeSurfaceFrameAtNaturalPoint(const LibraryElement* element, const double natural[3], double frame[3][3]) {
     ShapeFunctionRecord record;
-    if (!evaluateShapeFunctionsByType(4, element->nodeCount, natural, 0, &record)) return;
+    if (!evaluateShapeFunctionsByType(elementShell, element->nodeCount, natural, 0, &record)) return;
     computeSurfaceFrameFromRecord(element, &record, frame);
 }
 

@@ -13,6 +13,7 @@
 #include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 
 #include <cmath>
@@ -72,7 +73,7 @@ void applyNodalLoad(LoadSet* set, Node* node) {
     getLoadDirectionAtPoint(set, nullptr, node, direction);
     double magnitude = set->values[0];
     // A nodal force of an axisymmetric model is given per radian of the ring.
-    if (analysisSettings.activeAnalysisKind == 2) magnitude *= node->coordinates[0] * twoPi;
+    if (analysisSettings.activeAnalysisKind == elementAxisymmetric) magnitude *= node->coordinates[0] * twoPi;
     addLoadToNode(set, node, magnitude, direction);
 }
 
@@ -98,7 +99,7 @@ void distributeElementAreaLoad(LoadSet* set, Element* element) {
     bool bodyForce = kind == loadBodyForce || kind == loadCentrifugal;
     const PropertySet* property = getPropertySetInCurrentStage(element);
     if (bodyForce && !property) return;
-    bool axisymmetric = analysisSettings.activeAnalysisKind == 2;
+    bool axisymmetric = analysisSettings.activeAnalysisKind == elementAxisymmetric;
     double pf = isProjectedLoad(set) ? computeFaceProjectionFactor(element, set->direction) : 1.0;
     const IntegrationPointTable& table = integrationPointTable;
     int32_t n = element->nodeCount;
@@ -138,8 +139,9 @@ void distributeElementAreaLoad(LoadSet* set, Element* element) {
         }
         unitAxis(set->direction, direction);
         int16_t type = property->elementType;
-        double g = type <= 2 ? computeUnitWeightAtPoint(element, p, property) : property->parameters.unitWeight[0];
-        double t = type == 0 || type == 3 || type == 4 ? property->parameters.thickness[0] : 1.0;
+        double g = type <= elementAxisymmetric ? computeUnitWeightAtPoint(element, p, property)
+                                               : property->parameters.unitWeight[0];
+        double t = type == elementPlaneStress || isPlateOrShellType(type) ? property->parameters.thickness[0] : 1.0;
         double scale;
         if (!axisymmetric) scale = g * q * t * w;
         else if (kind == loadBodyForce) scale = g * q * w * twoPi * radius;

@@ -10,6 +10,7 @@
 #include "geometry/curve_chains.h"
 #include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
@@ -53,7 +54,7 @@ void distributeEdgeLoadAlongCurve(LoadSet* set, Curve* chain) {
     markMidSideNodes();
     double length = computeCurveChainNodeLength(chain);
     if (length <= 0.0) return;
-    bool axisymmetric = analysisSettings.activeAnalysisKind == 2;
+    bool axisymmetric = analysisSettings.activeAnalysisKind == elementAxisymmetric;
     const double* v = set->values;
     const Node* previous = nullptr;
     const Node* joint = nullptr;

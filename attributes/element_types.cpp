@@ -1,6 +1,7 @@
 // Element type and material model codes: families and display names.
 #include "attributes/element_types.h"
 
+#include "model/element_type_codes.h"
 #include "platform/product_variants.h"
 
 #include <cstring>
@@ -9,7 +10,7 @@ namespace {
 
 // Display names, shared by pairs of codes in three places (6/7, 16/26, 24/28); the
 // spellings are the program's own.
-const char* const elementTypeNames[38] = {
+const char* const elementTypeNames[elementLastNamed + 1] = {
     "Plane stress", "Plane strain", "Axisymmetric", "Plate", "Shell", "3D soild", "Truss", "Truss",
     "2D frame", "3D frame", "Plane heat", "Axisymmetric heat", "Volume heat", "Plane seepage",
     "Axisymmetric seepage", "Volume seepage", "Surface Interface", "Slip bar", "Embedded bar",
@@ -18,7 +19,7 @@ const char* const elementTypeNames[38] = {
     "Seepage line interface", "Seepage 3D interface", "Seepage surface interface", "Slip frame",
     "Joint Interface", "Beam Interface", "Hertz Spring"};
 
-const ElementFamily elementTypeFamilies[38] = {
+const ElementFamily elementTypeFamilies[elementLastNamed + 1] = {
     familyStructural, familyStructural, familyStructural, familyStructural, familyStructural,
     familyStructural, familyStructural, familyStructural, familyStructural, familyStructural,
     familyHeat, familyHeat, familyHeat, familySeepage, familySeepage, familySeepage,
@@ -60,19 +61,19 @@ const char* structuralMaterialName(MaterialModelCode material) {
 }  // namespace
 
 ElementFamily getElementFamily(ElementTypeCode type) {
-    if (type < 0 || type > 37) return familyNone;
+    if (type < 0 || type > elementLastNamed) return familyNone;
     return elementTypeFamilies[type];
 }
 
 void getElementTypeName(ElementTypeCode type, char* text) {
     text[0] = 0;
-    if (type < 0 || type > 37) return;
+    if (type < 0 || type > elementLastNamed) return;
     strcpy(text, elementTypeNames[type]);
 }
 
 void getMaterialModelName(ElementTypeCode type, MaterialModelCode material, char* text) {
     text[0] = 0;
-    if (material == materialPlainList || type < 0 || type > 37) return;
+    if (material == materialPlainList || type < 0 || type > elementLastNamed) return;
     const char* name = "";
     switch (getElementFamily(type)) {
     case familyStructural: name = structuralMaterialName(material); break;

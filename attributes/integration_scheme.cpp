@@ -2,6 +2,7 @@
 #include "attributes/integration_scheme.h"
 
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/project_setup.h"
 #include "platform/notices.h"
@@ -16,10 +17,12 @@ namespace {
 
 IntegrationScheme backupScheme;
 
-enum ShapeCode : int16_t {
-    shapeLine2 = 1, shapeTriangle3 = 3, shapeTriangle6, shapeQuad4, shapeQuad8, shapeTetra4,
-    shapeTetra10, shapeWedge6, shapeWedge15, shapeHexa8, shapeHexa20
-};
+// The dialog's shape codes. They follow the shape codes of element records, except that
+// 10 is the 15-node prism here (a record of 15 nodes has shape 20, and 10 is its 16-node
+// element).
+constexpr int16_t dialogShapeLine2 = 1, dialogShapeTriangle3 = 3, dialogShapeTriangle6 = 4, dialogShapeQuad4 = 5,
+                  dialogShapeQuad8 = 6, dialogShapeTetra4 = 7, dialogShapeTetra10 = 8, dialogShapeWedge6 = 9,
+                  dialogShapeWedge15 = 10, dialogShapeHexa8 = 11, dialogShapeHexa20 = 12;
 
 struct ShapeChoices {
     const char* name;
@@ -28,7 +31,7 @@ struct ShapeChoices {
 };
 
 // By shape code; code 2 is not used.
-const ShapeChoices shapeChoices[13] = {
+const ShapeChoices shapeChoices[dialogShapeHexa20 + 1] = {
     {nullptr, {0, 0, 0}, {nullptr, nullptr, nullptr}},
     {"2 Node Line", {1, 2, 3}, {"1 Point", "2 Points", "3 Points"}},
     {nullptr, {0, 0, 0}, {nullptr, nullptr, nullptr}},
@@ -86,24 +89,24 @@ int16_t solidSetting(int16_t nodeCount) {
 // The plate and shell settings are the ones shown and edited in the plate, shell and solid kinds.
 bool editsPlateSettings() {
     int16_t kind = analysisSettings.activeAnalysisKind;
-    return kind == 3 || kind == 4 || kind == 5;
+    return isPlateOrShellType(kind) || kind == elementSolid;
 }
 
 int16_t* settingOfShape(int16_t shape) {
     IntegrationScheme& s = integrationScheme;
     bool plate = editsPlateSettings();
     switch (shape) {
-    case shapeLine2: return &s.line2;
-    case shapeTriangle3: return plate ? &s.plateTriangle3 : &s.planarTriangle3;
-    case shapeTriangle6: return plate ? &s.plateTriangle6 : &s.planarTriangle6;
-    case shapeQuad4: return plate ? &s.plateQuad4 : &s.planarQuad4;
-    case shapeQuad8: return plate ? &s.plateQuad8 : &s.planarQuad8;
-    case shapeTetra4: return &s.tetra4;
-    case shapeTetra10: return &s.tetra10;
-    case shapeWedge6: return &s.wedge6;
-    case shapeWedge15: return &s.wedge15;
-    case shapeHexa8: return &s.hexa8;
-    case shapeHexa20: return &s.hexa20;
+    case dialogShapeLine2: return &s.line2;
+    case dialogShapeTriangle3: return plate ? &s.plateTriangle3 : &s.planarTriangle3;
+    case dialogShapeTriangle6: return plate ? &s.plateTriangle6 : &s.planarTriangle6;
+    case dialogShapeQuad4: return plate ? &s.plateQuad4 : &s.planarQuad4;
+    case dialogShapeQuad8: return plate ? &s.plateQuad8 : &s.planarQuad8;
+    case dialogShapeTetra4: return &s.tetra4;
+    case dialogShapeTetra10: return &s.tetra10;
+    case dialogShapeWedge6: return &s.wedge6;
+    case dialogShapeWedge15: return &s.wedge15;
+    case dialogShapeHexa8: return &s.hexa8;
+    case dialogShapeHexa20: return &s.hexa20;
     default: return nullptr;
     }
 }
@@ -135,7 +138,7 @@ int16_t getIntegrationPointCount(const PropertySet* set, int16_t n) {
     if (!set) return 0;
     int16_t type = set->elementType;
     switch (type) {
-    case 3: case 4:
+    case elementPlate: case elementShell:
         if (isThickPlateMaterial(set->materialModel)) return plateSetting(n);
         // Thin 6- and 8-node plates integrate four sub-elements of the 3- or 4-node rule.
         if (n == 3) return integrationScheme.plateTriangle3;
@@ -143,17 +146,21 @@ int16_t getIntegrationPointCount(const PropertySet* set, int16_t n) {
         if (n == 6) return integrationScheme.plateTriangle3 > 3 ? 12 : 4 * integrationScheme.plateTriangle3;
         if (n == 8) return integrationScheme.plateQuad4 > 4 ? 16 : 4 * integrationScheme.plateQuad4;
         return 0;
-    case 5: case 12: case 15: return solidSetting(n);
-    case 22: return integrationScheme.line2;
-    case 23: case 26:
+    case elementSolid: case elementVolumeHeat: case elementVolumeSeepage: return solidSetting(n);
+    case elementAxisymmetricShell: return integrationScheme.line2;
+    case elementVolumeInterface: case elementSurfaceInterface3d:
         // An interface pairs two faces, so it has twice the face's nodes.
         if (n == 6 || n == 8 || n == 12 || n == 16) return planarSetting(n / 2);
         showNotice("Invalid interface element.");
         return 0;
-    case 16: return n == 3 || n == 4 ? 1 : 4;
-    case 17: case 25: case 32: case 33: case 34: case 35: case 36: return 1;
-    case 6: case 7: case 8: case 9: case 18: case 19: case 20: case 24: case 27: case 28: case 29:
-    case 30: case 31: case 37: return 0;
+    case elementSurfaceInterface: return n == 3 || n == 4 ? 1 : 4;
+    case elementSlipBar: case elementLineInterface: case elementSeepage3dInterface: case elementSeepageSurfaceInterface:
+    case elementSlipFrame: case elementJoint: case elementBeamInterface:
+        return 1;
+    case elementTruss2d: case elementTruss3d: case elementFrame2d: case elementFrame3d: case elementEmbeddedBar:
+    case elementEmbeddedFrame: case elementAnchor: case elementCutoff: case elementSpring: case elementCutoff3d:
+    case elementImpermeable:
+    case elementSeepageInterface: case elementSeepageLineInterface: case elementHertzSpring: return 0;
     default: return planarSetting(n);
     }
 }
@@ -166,7 +173,7 @@ int16_t getMaxIntegrationPointCount() {
     const IntegrationScheme& s = integrationScheme;
     int16_t largest = std::max({s.planarTriangle3, s.planarTriangle6, s.planarQuad4, s.planarQuad8,
                                 s.plateTriangle3, s.plateTriangle6, s.plateQuad4, s.plateQuad8, s.line2});
-    if (analysisSettings.modelClass == 3)
+    if (analysisSettings.modelClass == modelVolume)
         largest = std::max({largest, s.tetra4, s.tetra10, s.wedge6, s.wedge15, s.hexa8, s.hexa20});
     return largest < 0 ? 0 : largest;
 }
@@ -190,24 +197,24 @@ void setStoredIntegrationSettings(const int16_t v[integrationSettingCount]) {
 
 int16_t integrationShapeOfListPosition(int16_t position) {
     if (position < 1 || position > 11) return -1;
-    return position == 1 ? shapeLine2 : position + 1;
+    return position == 1 ? dialogShapeLine2 : position + 1;
 }
 
 int16_t syncIntegrationShapeIndex(int16_t shapeCode) {
-    if (shapeCode == shapeLine2) return 1;
-    if (shapeCode >= shapeTriangle3 && shapeCode <= shapeHexa20) return shapeCode - 1;
+    if (shapeCode == dialogShapeLine2) return 1;
+    if (shapeCode >= dialogShapeTriangle3 && shapeCode <= dialogShapeHexa20) return shapeCode - 1;
     return 0;
 }
 
 const char* getIntegrationShapeName(int16_t shapeCode) {
-    if (shapeCode < 0 || shapeCode > 12) return nullptr;
+    if (shapeCode < 0 || shapeCode > dialogShapeHexa20) return nullptr;
     return shapeChoices[shapeCode].name;
 }
 
 int16_t initIntegrationSchemeDialog() {
     if (syncIntegrationShapeIndex(integrationShapeCode) == 0) {
-        bool planar = analysisSettings.analysisDimension == 2 || analysisSettings.activeAnalysisKind == 4;
-        integrationShapeCode = planar ? shapeTriangle3 : shapeHexa8;
+        bool planar = analysisSettings.analysisDimension == 2 || analysisSettings.activeAnalysisKind == elementShell;
+        integrationShapeCode = planar ? dialogShapeTriangle3 : dialogShapeHexa8;
     }
     backupScheme = integrationScheme;
     return syncIntegrationShapeIndex(integrationShapeCode);

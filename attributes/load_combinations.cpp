@@ -114,7 +114,7 @@ bool hasLoadCombinations() { return loadCombinationsOn && loadCombinationCount >
 
 bool isLinearLoadCombinationMode() {
     const AnalysisSettings& s = analysisSettings;
-    return hasLoadCombinations() && s.analysisFamily == 0 && !s.materialNonlinear && !s.geometricNonlinear &&
+    return hasLoadCombinations() && isStructuralAnalysis() && !s.materialNonlinear && !s.geometricNonlinear &&
            !s.dynamic && !s.staged;
 }
 

@@ -5,6 +5,7 @@
 #include "attributes/parked_records.h"
 #include "attributes/set_names.h"
 #include "geometry/geometry_kernel.h"
+#include "model/element_type_codes.h"
 #include "model/project_setup.h"
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
@@ -127,8 +128,8 @@ bool restoreLocalAxisSetOrder() {
 void resetLocalAxisTable() {
     for (int16_t slot = localAxisSetCount; slot < localAxisSetCapacity; ++slot) localAxisSetTable[slot] = nullptr;
     int16_t kind = analysisSettings.activeAnalysisKind;
-    if (kind == 5 || kind == 12 || kind == 15) defaultLocalAxisKind = localAxisVolume;
-    else if ((kind >= 6 && kind <= 9) || kind == 22) defaultLocalAxisKind = localAxisLine;
+    if (isVolumeElementType(kind)) defaultLocalAxisKind = localAxisVolume;
+    else if (isLineElementKindCode(kind)) defaultLocalAxisKind = localAxisLine;
     else defaultLocalAxisKind = localAxisSurface;
     defaultLocalAxisArrangement = localAxisRectangular;
 }

@@ -15,6 +15,7 @@
 #include "attributes/thermal_loads.h"
 #include "geometry/geometry_kernel.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -146,7 +147,7 @@ void addLoadToNode(const LoadSet* set, Node* node, double magnitude, const doubl
     double f = magnitude * currentLoadFactor;
     int16_t kind = set->loadKind;
     bool moment = kind == loadNodalMoment || kind == loadPointMoment || kind == loadUniformMoment;
-    bool plate = analysisSettings.activeAnalysisKind == 3;
+    bool plate = analysisSettings.activeAnalysisKind == elementPlate;
     if (!moment) {
         if (plate) node->loadSlots[0] += f * direction[2];
         else

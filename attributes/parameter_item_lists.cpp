@@ -6,6 +6,7 @@
 #include "attributes/property_set_records.h"
 #include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/project_setup.h"
 #include "platform/product_variants.h"
@@ -39,10 +40,10 @@ void addContinuumItems(ItemListBuilder& list, const PropertySet* set, int16_t ty
     int16_t material = set->materialModel;
     PropertyItemCode modulus = material == 13 ? 402 : 401;
     bool camClay = isCamClayMaterial(set);
-    if (type == 0) {
+    if (type == elementPlaneStress) {
         if (set->choiceFlag) list.add({modulus, 409, 425});
         else list.add({403, 405, 411, 419, 469, 425});
-    } else if (type == 1 || type == 2) {
+    } else if (type == elementPlaneStrain || type == elementAxisymmetric) {
         if (!camClay) {
             if (set->choiceFlag) list.add({modulus, 409});
             else list.add({403, 405, 411, 419, 469});
@@ -57,7 +58,7 @@ void addContinuumItems(ItemListBuilder& list, const PropertySet* set, int16_t ty
     else if (materialIn(material, {11, 12})) list.add({517, 525, 526, 527, 497, 447});
     else if (material == 13) list.add({461, 404, 406, 412, 463, 497, 447});
     else if (material == 14) list.add({461, 445, 410, 1603, 463, 497, 447});
-    else if (materialIn(material, {15, 16}) && type != 0) list.add({4041, 4012, 4013, 4023, 409, 447});
+    else if (materialIn(material, {15, 16}) && type != elementPlaneStress) list.add({4041, 4012, 4013, 4023, 409, 447});
 
     if (isGeotechnicalDrainedUndrained() && set->drainageFlag) list.add(4026);
     else if (isGeotechnicalConsolidation() && set->drainageFlag) list.add({4027, 4028});
@@ -106,72 +107,73 @@ void addOtherTypeItems(ItemListBuilder& list, const PropertySet* set, int16_t ty
     bool iso = set->choiceFlag;
     bool threeD = getModelDimension() == 3;
     switch (type) {
-    case 6: case 7:
+    case elementTruss2d: case elementTruss3d:
         if (materialIn(material, {1, 25})) list.add({401, 427, 447, 439});
         else if (materialIn(material, {19, 21, 23, 26})) list.add({401, 427, 457, 447, 439});
         break;
-    case 8:
+    case elementFrame2d:
         if (materialIn(material, {1, 25})) list.add({401, 427, 429, 447, 439});
         else if (materialIn(material, {19, 21, 23, 26})) list.add({401, 427, 429, 457, 522, 447, 439});
         break;
-    case 9:
+    case elementFrame3d:
         if (materialIn(material, {1, 25})) list.add({401, 409, 427, 431, 433, 435, 447, 439});
         else if (materialIn(material, {19, 21, 23, 26}))
             list.add({401, 409, 427, 431, 433, 435, 457, 523, 524, 447, 439});
         break;
-    case 10: case 11:
+    case elementPlaneHeat: case elementAxisymmetricHeat:
         if (iso) list.add(481);
         else list.add({483, 485, 469});
         break;
-    case 12:
+    case elementVolumeHeat:
         if (iso) list.add(481);
         else list.add({483, 485, 487, 469, 471});
         break;
-    case 21: list.add(481); break;
-    case 13: case 14: case 30: case 31:
+    case elementLineHeat: list.add(481); break;
+    case elementPlaneSeepage: case elementAxisymmetricSeepage: case elementSeepageInterface:
+    case elementSeepageLineInterface:
         if (iso) list.add(489);
         else list.add({491, 493, 469});
         break;
-    case 15: case 32: case 33:
+    case elementVolumeSeepage: case elementSeepage3dInterface: case elementSeepageSurfaceInterface:
         if (iso) list.add(489);
         else list.add({491, 493, 495, 469, 471});
         break;
-    case 16: case 23: case 26:
+    case elementSurfaceInterface: case elementVolumeInterface: case elementSurfaceInterface3d:
         if (material == 1) list.add({465, 417, 443, 425});
         else if (materialIn(material, {2, 3})) list.add({465, 417, 461, 445, 473, 443, 425});
         else if (material == 4) list.add({443, 425});
         // The thickness counts only in plane stress analyses.
-        if (list.count > 0 && analysisSettings.activeAnalysisKind != 0) --list.count;
+        if (list.count > 0 && analysisSettings.activeAnalysisKind != elementPlaneStress) --list.count;
         break;
-    case 25:
+    case elementLineInterface:
         if (material == 1) list.add({465, 417, 443, 455});
         else if (materialIn(material, {2, 3, 19, 21, 23, 26})) list.add({465, 417, 461, 445, 473, 443, 455});
         else if (material == 4) list.add({443, 455});
         break;
-    case 17:
+    case elementSlipBar:
         if (material == 1) list.add({451, 511, 427, 455});
         else if (material == 2) list.add({451, 511, 427, 455, 457, 453});
         else if (material == 3) list.add({451, 427, 455, 445, 461, 473});
         break;
-    case 18:
+    case elementEmbeddedBar:
         if (material == 1) list.add({401, 427, 447, 439});
         else if (material == 2) list.add({451, 427, 455, 457, 453, 439});
         else if (materialIn(material, {3, 7})) list.add({401, 427, 457, 453, 459, 447, 439});
         else if (materialIn(material, {5, 9})) list.add({401, 427, 461, 453, 459, 449, 463, 447, 439});
         else if (materialIn(material, {19, 21, 23})) list.add({401, 427, 457, 447, 439});
         break;
-    case 19: addEmbeddedFrameItems(list, material); break;
-    case 20:
+    case elementEmbeddedFrame: addEmbeddedFrameItems(list, material); break;
+    case elementAnchor:
         if (material == 1) list.add({401, 427});
         else if (materialIn(material, {2, 3, 4})) list.add({401, 427, 457});
         break;
-    case 22: list.add({401, 409, 425, 447, 439}); break;
-    case 27:
+    case elementAxisymmetricShell: list.add({401, 409, 425, 447, 439}); break;
+    case elementSpring:
         if (material == 27) list.add({507, 509, 457});
         else list.add({507, 509});
         break;
-    case 37: list.add({507, 509}); break;
-    case 34:
+    case elementHertzSpring: list.add({507, 509}); break;
+    case elementSlipFrame:
         if (!threeD) {
             if (material == 1) list.add({451, 511, 427, 429, 455});
             else if (material == 2) list.add({451, 511, 427, 429, 455, 457, 453});
@@ -182,11 +184,11 @@ void addOtherTypeItems(ItemListBuilder& list, const PropertySet* set, int16_t ty
             else if (material == 3) list.add({451, 409, 427, 431, 433, 435, 455, 445, 461, 473});
         }
         break;
-    case 35:
+    case elementJoint:
         if (threeD) list.add({563, 564, 565, 566, 567, 568});
         else list.add({563, 564, 566});
         break;
-    case 36:
+    case elementBeamInterface:
         if (material == 1) {
             if (threeD) list.add({941, 942, 943, 944, 945, 946});
             else list.add({941, 942, 946});
@@ -194,21 +196,21 @@ void addOtherTypeItems(ItemListBuilder& list, const PropertySet* set, int16_t ty
             list.add({961, 964, 967, 970, 973, 976, 962, 965, 968, 971, 974, 977, 963, 966, 969, 972, 975, 978});
         }
         break;
-    case 51: case 52: list.add({581, 447, 481, 499}); break;
+    case elementPlaneFluid: case elementVolumeFluid: list.add({581, 447, 481, 499}); break;
     default: break;
     }
-    if (type == 10 || type == 11 || type == 12 || type == 21) {
+    if (isHeatType(type)) {
         if (analysisSettings.transient) list.add({447, 499});
         if (analysisSettings.destructive) list.add({516, 515});
     }
-    if ((type >= 13 && type <= 15) || (type >= 30 && type <= 33)) {
+    if (isSeepageContinuumType(type) || isSeepageInterfaceType(type)) {
         if (analysisSettings.consolidationSettlement) list.add(505);
     }
 }
 
 void buildStandardList(ItemListBuilder& list, const PropertySet* set, int16_t type) {
-    if (type == 0 || type == 1 || type == 2 || type == 5) addContinuumItems(list, set, type);
-    else if (type == 3 || type == 4) addPlateShellItems(list, set);
+    if (isContinuumType(type)) addContinuumItems(list, set, type);
+    else if (isPlateOrShellType(type)) addPlateShellItems(list, set);
     else addOtherTypeItems(list, set, type);
     if (isDynamicStructural()) list.add({475, 477});
 }
@@ -217,7 +219,7 @@ void buildPreAndPostList(ItemListBuilder& list, const PropertySet* set, int16_t 
     int16_t kind = outsideSolverKind;
     int16_t material = set->materialModel;
     bool iso = set->choiceFlag;
-    if (type == 19) type = getModelDimension() == 2 ? 8 : 9;
+    if (type == elementEmbeddedFrame) type = frameTypeOfDimension(getModelDimension());
     // The lists of kind 1 for plane strain and axisymmetric sets; solids of kind 2 share them.
     auto addKindOneContinuum = [&]() {
         if (materialIn(material, {1, 21})) list.add({401, 409, 1601, 461, 463, 497});
@@ -231,21 +233,21 @@ void buildPreAndPostList(ItemListBuilder& list, const PropertySet* set, int16_t 
         else if (material == 10) list.add({401, 409, 461, 463, 1601, 497, 1737, 1739});
     };
     switch (type) {
-    case 1: case 2:
-        if (kind == 1) addKindOneContinuum();
-        else if (kind == 3) {
+    case elementPlaneStrain: case elementAxisymmetric:
+        if (kind == outsidePlaneStress) addKindOneContinuum();
+        else if (kind == outsidePlaneConsolidation) {
             if (materialIn(material, {1, 19, 21})) list.add({1733, 1735, 1711, 1715, 1767, 1769, 1707, 1731});
             else if (materialIn(material, {3, 5, 7, 9}))
                 list.add({1701, 1703, 1705, 409, 1767, 1769, 1709, 1713, 1711, 1715, 1725, 1727, 1729, 1707, 1731});
         }
         break;
-    case 5:
-        if (kind == 2) {
+    case elementSolid:
+        if (kind == outsideSolidStress) {
             if (!iso) list.add({403, 405, 411, 413, 419, 1601, 497});
             else if (materialIn(material, {1, 19, 21})) list.add({401, 409, 1601, 461, 463, 497});
             else if (materialIn(material, {3, 5, 7})) addKindOneContinuum();
             else if (material == 9) list.add({401, 409, 461, 463, 1601, 497, 459, 445});
-        } else if (kind == 4) {
+        } else if (kind == outsideSolidConsolidation) {
             if (materialIn(material, {1, 19, 21}))
                 list.add({1733, 1735, 1711, 1721, 1723, 1707, 1767, 1769, 1771, 1731, 1601});
             else if (materialIn(material, {3, 7, 9}))
@@ -255,53 +257,56 @@ void buildPreAndPostList(ItemListBuilder& list, const PropertySet* set, int16_t 
                 list.add({1733, 1735, 1711, 1721, 1723, 1751, 1749, 1753, 1767, 1769, 1771, 1601});
         }
         break;
-    case 3: case 4:
+    case elementPlate: case elementShell:
         if (iso) list.add({401, 409, 425, 1649, 1645, 1647, 1601});
         else list.add({403, 405, 407, 411, 413, 415, 419, 425, 1649, 1645, 1647, 1601});
         break;
-    case 6: case 7:
-        if (kind == 3) list.add({401, 427});
-        else if (kind == 1 || kind == 2 || kind == 4) list.add({401, 427, 1601});
+    case elementTruss2d: case elementTruss3d:
+        if (kind == outsidePlaneConsolidation) list.add({401, 427});
+        else if (kind == outsidePlaneStress || kind == outsideSolidStress || kind == outsideSolidConsolidation)
+            list.add({401, 427, 1601});
         break;
-    case 8:
-        if (kind == 1) list.add({401, 427, 429, 1601, 1741, 1743});
-        else if (kind == 3) list.add({401, 427, 429});
+    case elementFrame2d:
+        if (kind == outsidePlaneStress) list.add({401, 427, 429, 1601, 1741, 1743});
+        else if (kind == outsidePlaneConsolidation) list.add({401, 427, 429});
         break;
-    case 9:
-        if (kind == 2) list.add({401, 427, 417, 1601, 433, 431, 435});
-        else if (kind == 4) list.add({401, 427, 417, 433, 431, 435, 1601});
+    case elementFrame3d:
+        if (kind == outsideSolidStress) list.add({401, 427, 417, 1601, 433, 431, 435});
+        else if (kind == outsideSolidConsolidation) list.add({401, 427, 417, 433, 431, 435, 1601});
         break;
-    case 13: case 14: case 30: case 31:
+    case elementPlaneSeepage: case elementAxisymmetricSeepage: case elementSeepageInterface:
+    case elementSeepageLineInterface:
         if (iso) list.add(489);
         else list.add({491, 493, 469});
         if (analysisSettings.consolidationSettlement) list.add(505);
         break;
-    case 15: case 32: case 33:
+    case elementVolumeSeepage: case elementSeepage3dInterface: case elementSeepageSurfaceInterface:
         if (iso) list.add(489);
         else list.add({491, 493, 495});
         list.add({1755, 1757, 1759, 1761, 1763, 1765});
         break;
-    case 16: case 23: case 25: case 26:
-        if (kind == 1) list.add({1633, 1635, 461, 463, 1643, 1641, 1745, 1747});
-        else if (kind == 2 && type == 16) list.add({1633, 1637, 1639, 1643});
-        else if (kind == 2) list.add({1633, 1635, 1639, 1643, 1641});
-        else if (kind == 3) list.add({1633, 1635, 1711, 1715, 461, 463});
-        else if (kind == 4) list.add({1633, 1635, 1711, 1715, 461, 463, 1601});
+    case elementSurfaceInterface: case elementVolumeInterface: case elementLineInterface:
+    case elementSurfaceInterface3d:
+        if (kind == outsidePlaneStress) list.add({1633, 1635, 461, 463, 1643, 1641, 1745, 1747});
+        else if (kind == outsideSolidStress && type == elementSurfaceInterface) list.add({1633, 1637, 1639, 1643});
+        else if (kind == outsideSolidStress) list.add({1633, 1635, 1639, 1643, 1641});
+        else if (kind == outsidePlaneConsolidation) list.add({1633, 1635, 1711, 1715, 461, 463});
+        else if (kind == outsideSolidConsolidation) list.add({1633, 1635, 1711, 1715, 461, 463, 1601});
         break;
-    case 22:
-        if (kind == 3) list.add({401, 409, 425});
+    case elementAxisymmetricShell:
+        if (kind == outsidePlaneConsolidation) list.add({401, 409, 425});
         break;
     default: break;
     }
 }
 
 void buildDistributorList(ItemListBuilder& list, const PropertySet* set, int16_t type) {
-    if (type == 19) type = getModelDimension() == 2 ? 8 : 9;
+    if (type == elementEmbeddedFrame) type = frameTypeOfDimension(getModelDimension());
     bool iso = set->choiceFlag;
-    if (type == 13 || type == 14 || type == 30 || type == 31) {
+    if (type == elementPlaneSeepage || type == elementAxisymmetricSeepage || isPlaneSeepageInterfaceType(type)) {
         if (iso) list.add({489, 1801, 1803, 1805});
         else list.add({491, 493, 1801, 1803, 1805, 469});
-    } else if (type == 15 || type == 32 || type == 33) {
+    } else if (type == elementVolumeSeepage || isVolumeSeepageInterfaceType(type)) {
         if (iso) list.add({489, 1801, 1803, 1805});
         else list.add({491, 493, 495, 1801, 1803, 1805, 469});
     }
@@ -310,7 +315,7 @@ void buildDistributorList(ItemListBuilder& list, const PropertySet* set, int16_t
 }  // namespace
 
 int16_t getEffectiveElementType(const PropertySet* set) {
-    return set->elementType == 80 ? analysisSettings.activeAnalysisKind : set->elementType;
+    return set->elementType == elementAnalysisType ? analysisSettings.activeAnalysisKind : set->elementType;
 }
 
 int16_t buildPropertyItemList(const PropertySet* set, PropertyItemCode* codes, int16_t capacity) {

@@ -2,19 +2,20 @@
 // template copy, the default material model and the initialisation by type.
 #include "attributes/property_initial_values.h"
 
+#include "attributes/parameter_item_lists.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
 #include "attributes/property_values.h"
 #include "attributes/unit_factors.h"
 #include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -80,10 +81,6 @@ const PairField outsideSeepagePairs[] = {
 const PairField distributorPairs[] = {&PropertyParameters::specificStorage, &PropertyParameters::residualWaterContent,
                                       &PropertyParameters::saturatedWaterContent, &PropertyParameters::seepageAngle};
 
-bool isInterfaceType(int16_t type) {
-    return type == 16 || type == 23 || type == 25 || type == 26 || type == 35 || type == 36;
-}
-
 bool isUsable(const PropertySet* templateSet, const PropertySet* set, double value) {
     return templateSet->elementType == set->elementType && std::fabs(value) > usableMagnitude;
 }
@@ -116,7 +113,7 @@ void setStandardDefaults(PropertySet* set) {
     set->sectionLengthUnit = currentUnitSystem.lengthUnit;
     set->optionFlagA = 0;
     int16_t type = set->elementType;
-    set->drainageFlag = isGeotechnicalConsolidation() && (type == 1 || type == 2 || type == 5) ? 1 : 0;
+    set->drainageFlag = isGeotechnicalConsolidation() && isThicknessFreeContinuumType(type) ? 1 : 0;
     set->sectionPartsSwitch = 0;
     set->sectionPartCount = 0;
     set->outlineCount = 0;
@@ -175,7 +172,7 @@ void takeOverFromTemplate(PropertySet* templateSet, PropertySet* set) {
     std::memcpy(set->freeformSectionValues, templateSet->freeformSectionValues, sizeof set->freeformSectionValues);
     std::memcpy(set->taperingFactors, templateSet->taperingFactors, sizeof set->taperingFactors);
 
-    if (analysisSettings.analysisFamily == 3) {
+    if (analysisSettings.analysisFamily == analysisSeepage) {
         if (isPreAndPostProcessingVariant())
             for (PairField field : outsideSeepagePairs) (p.*field)[0] = (t.*field)[0];
         copySoilFunction(templateSet->conductivityFunction, set->conductivityFunction, 1);
@@ -216,31 +213,30 @@ PropertySet* lastSetOfType(const PropertySet* set, int16_t type) {
     return nullptr;
 }
 
-bool typeIn(int16_t type, std::initializer_list<int16_t> types) {
-    for (int16_t t : types)
-        if (type == t) return true;
-    return false;
-}
-
 // The default material of a type when no other set of the type exists.
 int16_t defaultMaterialOfType(int16_t type, int16_t current) {
     if (isGeotechnicalVariant()) return 1;
     if (isPreAndPostProcessingVariant()) {
-        if (typeIn(type, {13, 14, 15, 30, 31, 32, 33})) return 9;
+        if (isSeepageContinuumType(type) || isSeepageInterfaceType(type)) return 9;
         // The outside solvers' own model type is not kept here: their sets start linear.
-        if (type >= 0 && (type <= 9 || typeIn(type, {16, 18, 19, 22, 23, 25, 26})) && outsideSolverKind >= 1 &&
-            outsideSolverKind <= 4)
+        bool structural = isContinuumType(type) || isPlateOrShellType(type) || isTrussOrFrameType(type) ||
+                          isContinuumInterfaceType(type) || isEmbeddedType(type) || type == elementAxisymmetricShell;
+        if (structural && outsideSolverKind >= outsidePlaneStress && outsideSolverKind <= outsideSolidConsolidation)
             return 1;
         return current;
     }
     if (!isMaterialNonlinearStatic() && !isNonlinearHeat()) return 1;
-    if (typeIn(type, {0, 1, 2, 5})) return isGeotechnicalSlopeStability() ? 5 : 3;
-    if (typeIn(type, {3, 4, 6, 7, 8, 9, 13, 14, 15, 18, 19, 22})) return 1;
-    if (typeIn(type, {10, 11, 12, 21})) return 3;
-    if (typeIn(type, {16, 23, 25, 26})) return 2;
-    if (typeIn(type, {17, 34})) return 3;
-    if (type == 20) return 4;
-    if (typeIn(type, {24, 27, 28, 29, 30, 31, 32, 33, 35, 36, 37})) return 1;
+    if (isContinuumType(type)) return isGeotechnicalSlopeStability() ? 5 : 3;
+    if (isPlateOrShellType(type) || isTrussOrFrameType(type) || isSeepageContinuumType(type) || isEmbeddedType(type) ||
+        type == elementAxisymmetricShell)
+        return 1;
+    if (isHeatType(type)) return 3;
+    if (isContinuumInterfaceType(type)) return 2;
+    if (isSlipType(type)) return 3;
+    if (type == elementAnchor) return 4;
+    if (isBarrierType(type) || isSpringType(type) || isSeepageInterfaceType(type) || type == elementJoint ||
+        type == elementBeamInterface)
+        return 1;
     return current;
 }
 
@@ -260,8 +256,9 @@ void initialisePropertyValues(PropertySet* templateSet, PropertySet* set) {
     if (!set) return;
     // The geotechnical variant's own initialiser belongs to its element family; until it
     // exists its sets start from the standard values.
-    if (isPreAndPostProcessingVariant() && outsideSolverKind != 1 && outsideSolverKind != 2 &&
-        outsideSolverKind != 5 && outsideSolverKind != 6)
+    int16_t kind = outsideSolverKind;
+    if (isPreAndPostProcessingVariant() && kind != outsidePlaneStress && kind != outsideSolidStress &&
+        kind != outsidePlaneSeepage && kind != outsideVolumeSeepage)
         initialiseOutsideSolverValues(templateSet, set);
     else
         initialiseStandardValues(templateSet, set);
@@ -308,7 +305,7 @@ void chooseDefaultMaterialModel(PropertySet* set) {
         set->materialModel = other->materialModel;
         return;
     }
-    int16_t type = set->elementType == 80 ? analysisSettings.activeAnalysisKind : set->elementType;
+    int16_t type = getEffectiveElementType(set);
     set->materialModel = defaultMaterialOfType(type, set->materialModel);
 }
 

@@ -3,24 +3,19 @@
 #include "attributes/property_kinds.h"
 
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/analysis_kind.h"
 #include "model/project_queries.h"
 #include "model/project_setup.h"
 #include "platform/product_variants.h"
 
-#include <initializer_list>
-
 namespace {
 
-int16_t typeOf(const PropertySet* set) { return set ? set->elementType : -1; }
+int16_t typeOf(const PropertySet* set) { return set ? set->elementType : elementNone; }
 
-bool typeIn(const PropertySet* set, std::initializer_list<int16_t> types) {
-    if (!set) return false;
-    for (int16_t type : types)
-        if (set->elementType == type) return true;
-    return false;
-}
+// The set's type answers the code predicate; false for a missing set.
+bool typeIs(const PropertySet* set, bool (*predicate)(ElementTypeCode)) { return set && predicate(set->elementType); }
 
 const PropertySet* lookUp(const Element* object, uint8_t currentStage) {
     return currentStage ? getPropertySetInCurrentStage(object) : getPropertySetOfObject(object);
@@ -31,38 +26,37 @@ bool notInLineModels() { return !isLineElementModel(); }
 
 }  // namespace
 
-bool isAreaElementPropertySet(const PropertySet* set) { return typeIn(set, {0, 1, 2, 3, 4, 10, 11, 13, 14}); }
-bool isVolumeElementPropertySet(const PropertySet* set) { return typeIn(set, {5, 12, 15}); }
-bool isCurveElementPropertySet(const PropertySet* set) {
-    return typeIn(set, {6, 7, 8, 9, 17, 18, 19, 20, 21, 22, 27, 37});
-}
-bool isShellPropertySet(const PropertySet* set) { return typeOf(set) == 4; }
+bool isAreaElementPropertySet(const PropertySet* set) { return typeIs(set, isAreaElementType); }
+bool isVolumeElementPropertySet(const PropertySet* set) { return typeIs(set, isVolumeElementType); }
+bool isCurveElementPropertySet(const PropertySet* set) { return typeIs(set, isCurveElementType); }
+bool isShellPropertySet(const PropertySet* set) { return typeOf(set) == elementShell; }
+// The geotechnical variant knows only the three-dimensional trusses and frames.
 bool isTrussOrFramePropertySet(const PropertySet* set) {
-    if (isGeotechnicalVariant()) return typeIn(set, {7, 9});
-    return typeIn(set, {6, 7, 8, 9});
+    if (isGeotechnicalVariant()) return typeOf(set) == elementTruss3d || typeOf(set) == elementFrame3d;
+    return typeIs(set, isTrussOrFrameType);
 }
 bool isSectionedTrussOrFramePropertySet(const PropertySet* set) {
     return isTrussOrFramePropertySet(set) && set->sectionShape >= 0;
 }
-bool is3dFramePropertySet(const PropertySet* set) { return typeOf(set) == 9; }
+bool is3dFramePropertySet(const PropertySet* set) { return typeOf(set) == elementFrame3d; }
 bool isTaperedPropertySet(const PropertySet* set) {
     return set && (set->materialModel == 25 || set->materialModel == 26);
 }
-bool isJointPropertySet(const PropertySet* set) { return typeOf(set) == 35; }
-bool isBeamInterfacePropertySet(const PropertySet* set) { return typeOf(set) == 36; }
-bool isAxisymmetricShellPropertySet(const PropertySet* set) { return typeOf(set) == 22; }
-bool isInterfacePropertySet(const PropertySet* set) { return typeIn(set, {16, 23, 25, 26, 35, 36}); }
-bool isSurfaceInterfacePropertySet(const PropertySet* set) { return typeOf(set) == 16; }
-bool isLineInterfacePropertySet(const PropertySet* set) { return typeOf(set) == 25; }
-bool isSlipBarPropertySet(const PropertySet* set) { return typeIn(set, {17, 34}); }
-bool isEmbeddedPropertySet(const PropertySet* set) { return typeIn(set, {18, 19}); }
-bool testAnchorPropertySet(const PropertySet* set) { return typeOf(set) == 20; }
-bool isCutoffPropertySet(const PropertySet* set) { return typeIn(set, {24, 28}); }
-bool isImpermeablePropertySet(const PropertySet* set) { return typeOf(set) == 29; }
-bool isSpringPropertySet(const PropertySet* set) { return typeOf(set) == 27; }
-bool isHertzSpringPropertySet(const PropertySet* set) { return typeOf(set) == 37; }
+bool isJointPropertySet(const PropertySet* set) { return typeOf(set) == elementJoint; }
+bool isBeamInterfacePropertySet(const PropertySet* set) { return typeOf(set) == elementBeamInterface; }
+bool isAxisymmetricShellPropertySet(const PropertySet* set) { return typeOf(set) == elementAxisymmetricShell; }
+bool isInterfacePropertySet(const PropertySet* set) { return typeIs(set, isInterfaceType); }
+bool isSurfaceInterfacePropertySet(const PropertySet* set) { return typeOf(set) == elementSurfaceInterface; }
+bool isLineInterfacePropertySet(const PropertySet* set) { return typeOf(set) == elementLineInterface; }
+bool isSlipBarPropertySet(const PropertySet* set) { return typeIs(set, isSlipType); }
+bool isEmbeddedPropertySet(const PropertySet* set) { return typeIs(set, isEmbeddedType); }
+bool testAnchorPropertySet(const PropertySet* set) { return typeOf(set) == elementAnchor; }
+bool isCutoffPropertySet(const PropertySet* set) { return typeIs(set, isCutoffType); }
+bool isImpermeablePropertySet(const PropertySet* set) { return typeOf(set) == elementImpermeable; }
+bool isSpringPropertySet(const PropertySet* set) { return typeOf(set) == elementSpring; }
+bool isHertzSpringPropertySet(const PropertySet* set) { return typeOf(set) == elementHertzSpring; }
 bool isConsolidationContinuumPropertySet(const PropertySet* set) {
-    return typeIn(set, {1, 2, 5}) && isGeotechnicalConsolidation();
+    return typeIs(set, isThicknessFreeContinuumType) && isGeotechnicalConsolidation();
 }
 bool isCurveMemberPropertySet(const PropertySet* set) {
     return isTrussOrFramePropertySet(set) || isSlipBarPropertySet(set) || isEmbeddedPropertySet(set) ||
@@ -70,8 +64,8 @@ bool isCurveMemberPropertySet(const PropertySet* set) {
 }
 
 bool isExcludedFromAnalysisType(int16_t type) {
-    if (isGeotechnicalVariant()) return type == 24 || type == 28;
-    return type == 18 || type == 19 || type == 27 || type == 29 || type == 37;
+    if (isGeotechnicalVariant()) return isCutoffType(type);
+    return isEmbeddedType(type) || isSpringType(type) || type == elementImpermeable;
 }
 
 bool isAreaElementProperty(const Element* o, uint8_t s) { return isAreaElementPropertySet(lookUp(o, s)); }
@@ -79,8 +73,8 @@ bool isShellProperty(const Element* o, uint8_t s) { return isShellPropertySet(lo
 bool isLineElementProperty(const Element* o, uint8_t s) { return isTrussOrFramePropertySet(lookUp(o, s)); }
 bool isFrameProperty(const Element* o, uint8_t s) {
     const PropertySet* set = lookUp(o, s);
-    if (isGeotechnicalVariant()) return typeOf(set) == 9;
-    return typeIn(set, {8, 9});
+    if (isGeotechnicalVariant()) return typeOf(set) == elementFrame3d;
+    return typeIs(set, isFrameType);
 }
 bool isTaperedProperty(const Element* o) { return isTaperedPropertySet(getPropertySetOfObject(o)); }
 bool isJointProperty(const Element* o, uint8_t s) { return isJointPropertySet(lookUp(o, s)); }
@@ -101,10 +95,10 @@ bool isEmbeddedProperty(const Element* o, uint8_t s) {
     return notInLineModels() && isEmbeddedPropertySet(lookUp(o, s));
 }
 bool isEmbeddedBarProperty(const Element* o, uint8_t s) {
-    return notInLineModels() && typeOf(lookUp(o, s)) == 18;
+    return notInLineModels() && typeOf(lookUp(o, s)) == elementEmbeddedBar;
 }
 bool isEmbeddedFrameProperty(const Element* o, uint8_t s) {
-    return notInLineModels() && typeOf(lookUp(o, s)) == 19;
+    return notInLineModels() && typeOf(lookUp(o, s)) == elementEmbeddedFrame;
 }
 bool testAnchorProperty(const Element* o, uint8_t s) {
     return notInLineModels() && testAnchorPropertySet(lookUp(o, s));
@@ -140,5 +134,5 @@ bool isUnassignedProperty(const Element* o, uint8_t s) {
 bool isBarrierOrUnassignedProperty(const Element* o, uint8_t s) {
     if (!notInLineModels()) return false;
     const PropertySet* set = lookUp(o, s);
-    return !set || set == placeholderPropertySet || typeIn(set, {24, 28, 29});
+    return !set || set == placeholderPropertySet || isBarrierType(set->elementType);
 }

@@ -11,6 +11,7 @@
 #include "attributes/property_values.h"
 #include "attributes/set_names.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -84,7 +85,7 @@ void forEachPropertyLink(Element* element, Visit visit) {
 }
 
 SoilFunctionRecord* newSoilFunctionOrNone() {
-    return analysisSettings.analysisFamily == 3 ? allocateArray<SoilFunctionRecord>(1) : nullptr;
+    return analysisSettings.analysisFamily == analysisSeepage ? allocateArray<SoilFunctionRecord>(1) : nullptr;
 }
 
 void renewSoilFunctions(PropertySet* set) {
@@ -445,14 +446,17 @@ bool isCurrentPropertySetAssigned() {
         return false;
     };
     switch (set->elementType) {
-    case 5: case 12: case 15: case 23: case 26: case 28:
+    case elementSolid: case elementVolumeHeat: case elementVolumeSeepage: case elementVolumeInterface:
+    case elementSurfaceInterface3d: case elementCutoff3d:
         return inVolumes();
-    case 6: case 7: case 8: case 9: case 16: case 17: case 18: case 19: case 20: case 22: case 24: case 25:
-    case 27: case 34: case 35: case 36: case 37:
+    case elementTruss2d: case elementTruss3d: case elementFrame2d: case elementFrame3d: case elementSurfaceInterface:
+    case elementSlipBar: case elementEmbeddedBar: case elementEmbeddedFrame: case elementAnchor:
+    case elementAxisymmetricShell: case elementCutoff: case elementLineInterface:
+    case elementSpring: case elementSlipFrame: case elementJoint: case elementBeamInterface: case elementHertzSpring:
         return inCurves();
-    case 29:
+    case elementImpermeable:
         return analysisSettings.analysisDimension == 2 ? inSurfaces() : inVolumes();
-    case 80:
+    case elementAnalysisType:
         for (int32_t c = 0; c < modelTables.curveCount; ++c)
             for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
                 if (segment->propertySets[0] == set || segment->propertySets[1] == set) return true;
@@ -487,9 +491,9 @@ void restoreElementPropertyLinks() {
 }
 
 bool isProtectedSeepageSet(PropertySet* const* slot) {
-    if (!slot || !*slot || !analysisSettings.coupled || analysisSettings.analysisFamily == 0) return false;
+    if (!slot || !*slot || !analysisSettings.coupled || isStructuralAnalysis()) return false;
     int16_t type = (*slot)->elementType;
-    return type == 24 || type == 28 || (type >= 30 && type <= 33);
+    return isCutoffType(type) || isSeepageInterfaceType(type);
 }
 
 PropertySet* getPropertySetInCurrentStage(const Element* element) {
@@ -537,7 +541,7 @@ void swapFieldPropertyTables() {
 }
 
 bool isPlateShellOddMaterialVariant(const PropertySet* set) {
-    if (!set || (set->elementType != 3 && set->elementType != 4)) return false;
+    if (!set || !isPlateOrShellType(set->elementType)) return false;
     switch (set->materialModel) {
     case 2: case 4: case 6: case 8: case 10: case 18: case 20: case 22:
         return false;

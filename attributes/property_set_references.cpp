@@ -5,6 +5,7 @@
 
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
@@ -16,7 +17,7 @@ namespace {
 // Memory codes 11 to 26 and their numbers in the model file.
 const int16_t materialCodesInFile[16] = {21, 22, 23, 26, 19, 20, 11, 12, 13, 14, 15, 16, 17, 18, 24, 25};
 
-const char* const elementTypeNames[38] = {
+const char* const elementTypeNames[elementLastNamed + 1] = {
     "plane stress element", "plane strain element", "axisymmetric element", "plate element",
     "shell element", "solid element", "2D truss element", "3D truss element", "2D frame element",
     "3D frame element", "plane heat element", "axisymmetric heat element", "volume heat element",
@@ -34,12 +35,12 @@ constexpr int16_t maxLinkValues = 2;
 bool memberSetSuits(PropertySet* set, bool structural, int16_t dimension, int16_t kind) {
     int16_t type = set->elementType;
     if (!structural) return false;
-    bool truss = type == 6 || type == 7;
-    if (!truss && (kind == 6 || kind == 7)) {
+    bool truss = isTrussType(type);
+    if (!truss && isTrussType(kind)) {
         set->elementType = kind;
         return false;
     }
-    int16_t twoD = truss ? 6 : 8, threeD = truss ? 7 : 9;
+    int16_t twoD = truss ? elementTruss2d : elementFrame2d, threeD = truss ? elementTruss3d : elementFrame3d;
     int16_t wanted = dimension == 2 ? twoD : threeD;
     if (type == wanted) return true;
     set->elementType = wanted;
@@ -70,26 +71,33 @@ int16_t convertMaterialModelCode(int16_t code, bool toFile) {
 
 void elementTypeName(int16_t code, char* text) {
     if (!text) return;
-    if (code >= 0 && code <= 37) strcpy(text, elementTypeNames[code]);
-    else if (code == 90) strcpy(text, "frame type element");
+    if (code >= 0 && code <= elementLastNamed) strcpy(text, elementTypeNames[code]);
+    else if (code == elementFrameType) strcpy(text, "frame type element");
 }
 
 bool isPropertySetCompatible(PropertySet* set, int16_t analysisFamily, int16_t activeAnalysisKind) {
     if (!set) return false;
-    bool structural = analysisFamily == 0;
+    bool structural = analysisFamily == analysisStructural;
     int16_t dimension = analysisSettings.analysisDimension;
     int16_t type = set->elementType;
     switch (type) {
-    case 0: case 1: case 2: return structural && dimension == 2;
-    case 3: return activeAnalysisKind == 3;
-    case 4: return structural && dimension == 3;
-    case 5: return activeAnalysisKind == 5;
-    case 6: case 7: case 8: case 9: return memberSetSuits(set, structural, dimension, activeAnalysisKind);
-    case 10: case 11: case 12: case 13: case 14: case 15: case 21: return activeAnalysisKind == type;
-    case 16: case 17: case 18: case 19: case 20: case 34: return structural;
-    case 22: return activeAnalysisKind == 2;
-    case 23: return structural && activeAnalysisKind == 5 && dimension == 3;
-    case 30: case 31: case 32: case 33: return analysisFamily == 3;
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: return structural && dimension == 2;
+    case elementPlate: return activeAnalysisKind == elementPlate;
+    case elementShell: return structural && dimension == 3;
+    case elementSolid: return activeAnalysisKind == elementSolid;
+    case elementTruss2d: case elementTruss3d: case elementFrame2d: case elementFrame3d:
+        return memberSetSuits(set, structural, dimension, activeAnalysisKind);
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementVolumeHeat: case elementPlaneSeepage:
+    case elementAxisymmetricSeepage: case elementVolumeSeepage: case elementLineHeat:
+        return activeAnalysisKind == type;
+    case elementSurfaceInterface: case elementSlipBar: case elementEmbeddedBar: case elementEmbeddedFrame:
+    case elementAnchor: case elementSlipFrame:
+        return structural;
+    case elementAxisymmetricShell: return activeAnalysisKind == elementAxisymmetric;
+    case elementVolumeInterface: return structural && activeAnalysisKind == elementSolid && dimension == 3;
+    case elementSeepageInterface: case elementSeepageLineInterface: case elementSeepage3dInterface:
+    case elementSeepageSurfaceInterface:
+        return analysisFamily == analysisSeepage;
     default: return true;
     }
 }

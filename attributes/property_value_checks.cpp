@@ -4,6 +4,7 @@
 #include "attributes/property_set_records.h"
 #include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 
@@ -76,29 +77,31 @@ bool checkSolid(const PropertySet* set, const Values& v) {
 bool checkPropertySetValues(PropertySet* set, int16_t valueSet) {
     if (!set) return false;
     int16_t type = set->elementType;
-    if (type == 19) type = analysisSettings.analysisDimension == 2 ? 8 : 9;
+    if (type == elementEmbeddedFrame) type = frameTypeOfDimension(analysisSettings.analysisDimension);
     const PropertyParameters& p = set->parameters;
     Values v{p, valueSet == 1 ? (int16_t)1 : (int16_t)0};
     Values wet{p, 0};   // line elements and springs always read their first values
     switch (type) {
-    case 0: case 3: case 4: return checkPlaneOrShell(set, v, true);
-    case 1: case 2: return checkPlaneOrShell(set, v, false);
-    case 22: return checkModulusAndPoisson(v);
-    case 5: return checkSolid(set, v);
-    case 6: case 7: case 8: case 18:
+    case elementPlaneStress: case elementPlate: case elementShell: return checkPlaneOrShell(set, v, true);
+    case elementPlaneStrain: case elementAxisymmetric: return checkPlaneOrShell(set, v, false);
+    case elementAxisymmetricShell: return checkModulusAndPoisson(v);
+    case elementSolid: return checkSolid(set, v);
+    case elementTruss2d: case elementTruss3d: case elementFrame2d: case elementEmbeddedBar:
         if (!positive(wet.modulus(0))) return refuse(modulusMessage);
         if (!positive(p.sectionArea[0])) return refuse(areaMessage);
         return true;
-    case 9:
+    case elementFrame3d:
         if (!positive(wet.modulus(0))) return refuse(modulusMessage);
         if (!positive(p.sectionArea[0])) return refuse(areaMessage);
         if (!notNegative(wet.poisson(0))) return refuse(poissonLowMessage);
         if (!belowPoissonLimit(wet.poisson(0))) return refuse(poissonHighMessage);
         return true;
-    case 10: case 11: case 12: case 13: case 14: case 15: case 21: case 30: case 31: case 32: case 33:
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementVolumeHeat: case elementPlaneSeepage:
+    case elementAxisymmetricSeepage: case elementVolumeSeepage: case elementLineHeat: case elementSeepageInterface:
+    case elementSeepageLineInterface: case elementSeepage3dInterface: case elementSeepageSurfaceInterface:
         if (!positive(p.conductivityX[v.s])) return refuse(conductivityMessage);
         return true;
-    case 27: case 37:
+    case elementSpring: case elementHertzSpring:
         if (!positive(wet.modulus(0))) return refuse(springMessage);
         if (!positive(std::fabs(p.sectionArea[0]))) return refuse(dummyLengthMessage);
         return true;
@@ -110,7 +113,8 @@ bool checkPropertySetValues(PropertySet* set, int16_t valueSet) {
 bool validatePropertySet(PropertySet* set) {
     if (!set) return false;
     if (isPreAndPostProcessingVariant() &&
-        (outsideSolverKind == 3 || outsideSolverKind == 4 || outsideSolverKind == 6))
+        (outsideSolverKind == outsidePlaneConsolidation || outsideSolverKind == outsideSolidConsolidation ||
+         outsideSolverKind == outsideVolumeSeepage))
         return true;
     if (!checkPropertySetValues(set, 0)) return false;
     return !set->dryValuesPresent || checkPropertySetValues(set, 1);

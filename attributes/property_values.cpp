@@ -8,6 +8,7 @@
 #include "attributes/property_window_rows.h"
 #include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/project_setup.h"
 #include "platform/product_variants.h"
@@ -36,10 +37,6 @@ struct Slot {
     double* single;   // a single value used by both sets, or null
 };
 
-bool isTwoDimensionalFieldType(int16_t type) {
-    return type == 10 || type == 11 || type == 13 || type == 14 || type == 30 || type == 31;
-}
-
 // Index of a joint or beam-interface spring item in the eighteen spring values.
 int16_t springIndex(PropertyItemCode code, int16_t base) {
     int16_t offset = code - base;
@@ -50,8 +47,8 @@ int16_t springIndex(PropertyItemCode code, int16_t base) {
 // The field an item is stored in, for the set's type; position is the slot in the list.
 Slot fieldOfItem(PropertySet* set, int16_t type, PropertyItemCode code, int16_t position, Variant variant) {
     PropertyParameters& p = set->parameters;
-    bool jointSprings = type == 35 && set->choiceFlag;
-    bool jointModuli = type == 35 && !set->choiceFlag;
+    bool jointSprings = type == elementJoint && set->choiceFlag;
+    bool jointModuli = type == elementJoint && !set->choiceFlag;
     switch (code) {
     case 401: case 403: case 451: case 465: case 507: case 1617: return {p.modulusX, nullptr};
     case 405: case 511: return {p.modulusY, nullptr};
@@ -78,7 +75,7 @@ Slot fieldOfItem(PropertySet* set, int16_t type, PropertyItemCode code, int16_t 
     case 449: return {p.unloadingFactor, nullptr};
     case 447: case 1601: case 1761: return {p.unitWeight, nullptr};
     case 425: case 1637: return {p.thickness, nullptr};
-    case 455: return {type == 25 ? p.thickness : p.bondingPerimeter, nullptr};
+    case 455: return {type == elementLineInterface ? p.thickness : p.bondingPerimeter, nullptr};
     case 427: case 509: return {p.sectionArea, nullptr};
     case 431: return {p.inertiaY, nullptr};
     case 429: case 433: return {p.inertiaZ, nullptr};
@@ -108,7 +105,7 @@ Slot fieldOfItem(PropertySet* set, int16_t type, PropertyItemCode code, int16_t 
     case 412: case 1603: return {p.failureFactor, nullptr};
     case 402:
         // The Duncan-Chang lists lead with the atmospheric pressure; plates and shells take it as E.
-        return {type == 3 || type == 4 ? p.modulusX : p.atmosphericPressure, nullptr};
+        return {isPlateOrShellType(type) ? p.modulusX : p.atmosphericPressure, nullptr};
     case 525: return {p.geologicalStrengthIndex, nullptr};
     case 517: return {p.rockCompressiveStrength, nullptr};
     case 526: return {p.intactRockConstant, nullptr};
@@ -179,7 +176,9 @@ Variant variantRule() {
 
 bool usesPlainList(const PropertySet* set) {
     if (set->materialModel == 30) return true;
-    if (isPreAndPostProcessingVariant() && (outsideSolverKind == 3 || outsideSolverKind == 4)) return true;
+    bool consolidation =
+        outsideSolverKind == outsidePlaneConsolidation || outsideSolverKind == outsideSolidConsolidation;
+    if (isPreAndPostProcessingVariant() && consolidation) return true;
     // The geotechnical variant's element family keeps its values as the plain list here.
     return isGeotechnicalVariant();
 }
@@ -223,9 +222,9 @@ bool hasMaterialBlock(int16_t material) {
 
 void deriveEarthPressureAtRest(PropertySet* set, int16_t type, int16_t setIndex) {
     PropertyParameters& p = set->parameters;
-    bool continuum = (type >= 0 && type <= 5) || type == 22;
-    bool member = (type >= 6 && type <= 9) || (type >= 16 && type <= 19) || type == 23 || type == 25 ||
-                  type == 26 || type == 34;
+    bool continuum = isContinuumType(type) || isPlateOrShellType(type) || type == elementAxisymmetricShell;
+    bool member =
+        isTrussOrFrameType(type) || isSlipType(type) || isEmbeddedType(type) || isContinuumInterfaceType(type);
     if (continuum) {
         double nu = p.poissonXY[setIndex];
         p.earthPressureAtRest[setIndex] = std::fabs(1.0 - nu) > 1e-12 ? nu / (1.0 - nu) : 1.0;
@@ -262,10 +261,10 @@ void storeWithItemList(PropertySet* set, const double* values, int16_t setIndex,
     int16_t material = set->materialModel;
     bool mohrCoulomb = material == 5 || material == 6 || material == 9 || material == 10;
     if (dataVersion < versionWithUnloadingFactor && mohrCoulomb) p.unloadingFactor[setIndex] = 1.0;
-    if ((type == 1 || type == 2 || type == 5) && hasMaterialBlock(material)) p.thickness[setIndex] = 1.0;
+    if (isThicknessFreeContinuumType(type) && hasMaterialBlock(material)) p.thickness[setIndex] = 1.0;
     if (!listHas(codes, count, 497)) deriveEarthPressureAtRest(set, type, setIndex);
-    if (type == 19) p.earthPressureAtRest[setIndex] = 1.0;
-    if ((type == 6 || type == 7 || type == 18) && (material == 1 || material == 25))
+    if (type == elementEmbeddedFrame) p.earthPressureAtRest[setIndex] = 1.0;
+    if ((isTrussType(type) || type == elementEmbeddedBar) && (material == 1 || material == 25))
         p.yieldStress[setIndex] = unreachedYieldStress;
     if (material == 11 || material == 12) p.hardening[setIndex] = 0.0;
     if (setIndex == 0 && (p.maxCapillaryHead[0] < 0.0 || p.maxCapillaryHead[0] > capillaryHeadLimit))
@@ -361,65 +360,66 @@ void storeOldItemList(PropertySet* set, const double* values, int16_t setIndex) 
     OldListReader reader{set, values, setIndex, 0};
     PropertyParameters& p = set->parameters;
     int16_t type = set->elementType;
-    if (type == 19) type = getModelDimension() == 2 ? 8 : 9;
+    if (type == elementEmbeddedFrame) type = frameTypeOfDimension(getModelDimension());
     int16_t material = set->materialModel;
     bool iso = set->choiceFlag;
     bool carriesK0 = false;
     switch (type) {
-    case 0: case 3: case 4:
+    case elementPlaneStress: case elementPlate: case elementShell:
         if (iso) reader.take({oldE, oldPoissonXY, oldThickness});
         else reader.take({oldModulusX, oldModulusY, oldPoissonXY, oldShearXY, oldAngle, oldThickness});
         carriesK0 = takeOldContinuumMaterial(reader, material);
         break;
-    case 1: case 2:
+    case elementPlaneStrain: case elementAxisymmetric:
         if (iso) reader.take({oldE, oldPoissonXY});
         else reader.take({oldModulusX, oldModulusY, oldPoissonXY, oldShearXY, oldAngle});
         if (hasOldMaterialPart(material)) p.thickness[setIndex] = 1.0;
         carriesK0 = takeOldContinuumMaterial(reader, material);
         break;
-    case 5:
+    case elementSolid:
         if (iso) reader.take({oldE, oldPoissonXY});
         else reader.take({oldModulusX, oldModulusY, oldModulusZ, oldPoissonXY, oldPoissonYZ, oldPoissonZX,
                           oldShearXY, oldShearYZ, oldShearZX, oldAngle, oldAngle2});
         if (material == 3 || material == 5 || material == 7 || material == 9) p.thickness[setIndex] = 1.0;
         carriesK0 = takeOldContinuumMaterial(reader, material);
         break;
-    case 6: case 7: case 18:
+    case elementTruss2d: case elementTruss3d: case elementEmbeddedBar:
         reader.take({oldE, oldArea});
         takeOldMemberMaterial(reader, material);
         break;
-    case 8: case 22:
+    case elementFrame2d: case elementAxisymmetricShell:
         reader.take({oldE, oldArea, oldInertiaZ});
         takeOldMemberMaterial(reader, material);
         break;
-    case 9:
+    case elementFrame3d:
         reader.take({oldE, oldPoissonXY, oldArea, oldInertiaY, oldInertiaZ, oldTorsion});
         takeOldMemberMaterial(reader, material);
         break;
-    case 10: case 11:
+    case elementPlaneHeat: case elementAxisymmetricHeat:
         if (iso) reader.take({oldConductivity});
         else reader.take({oldConductivityX, oldConductivityYZ});
         break;
-    case 12:
+    case elementVolumeHeat:
         if (iso) reader.take({oldConductivity});
         else reader.take({oldConductivityX, oldConductivityY, oldConductivityZ, oldAngle, oldAngle2,
                           oldUnitWeight, oldSpecificHeat});
         break;
-    case 13: case 14:
+    case elementPlaneSeepage: case elementAxisymmetricSeepage:
         if (iso) reader.take({oldConductivity});
         else reader.take({oldConductivityX});
         break;
-    case 15:
+    case elementVolumeSeepage:
         if (iso) reader.take({oldConductivity});
         else reader.take({oldConductivityX, oldConductivityY, oldConductivityZ, oldAngle, oldAngle2});
         break;
-    case 21: reader.take({oldConductivity}); break;
-    case 16: case 23: case 25: case 26:
+    case elementLineHeat: reader.take({oldConductivity}); break;
+    case elementSurfaceInterface: case elementVolumeInterface: case elementLineInterface:
+    case elementSurfaceInterface3d:
         if (material == 1) reader.take({oldModulusX, oldModulusY, oldGap, oldThickness});
         else if (material == 2 || material == 3) reader.take({oldFrictionCoefficient, oldThickness});
         else if (material == 4) reader.take({oldGap, oldThickness});
         break;
-    case 17:
+    case elementSlipBar:
         if (material == 1) reader.take({oldModulusX, oldModulusY, oldArea, oldBondingPerimeter});
         else if (material == 2)
             reader.take({oldModulusX, oldModulusY, oldArea, oldBondingPerimeter, oldYield, oldBondStrength});
@@ -434,35 +434,39 @@ void storePositionalList(PropertySet* set, const double* values, int16_t setInde
     OldListReader reader{set, values, setIndex, 0};
     PropertyParameters& p = set->parameters;
     int16_t type = set->elementType;
-    if (type == 19) type = getModelDimension() == 2 ? 8 : 9;
+    if (type == elementEmbeddedFrame) type = frameTypeOfDimension(getModelDimension());
     switch (type) {
-    case 0: case 3: case 4:
+    case elementPlaneStress: case elementPlate: case elementShell:
         reader.take({oldModulusX, oldModulusY, oldPoissonXY, oldThickness, oldUnitWeight, oldExpansion});
         break;
-    case 1: case 2:
+    case elementPlaneStrain: case elementAxisymmetric:
         reader.take({oldModulusX, oldModulusY, oldPoissonXY, oldUnitWeight, oldExpansion});
         p.thickness[setIndex] = 1.0;
         break;
-    case 5:
+    case elementSolid:
         reader.take({oldModulusX, oldModulusY, oldModulusZ, oldPoissonXY, oldPoissonYZ, oldPoissonZX,
                      oldUnitWeight, oldExpansion});
         break;
-    case 6: case 7: case 18: reader.take({oldE, oldArea, oldUnitWeight, oldExpansion}); break;
-    case 8: case 22: reader.take({oldE, oldArea, oldInertiaZ, oldUnitWeight, oldExpansion}); break;
-    case 9:
+    case elementTruss2d: case elementTruss3d: case elementEmbeddedBar:
+        reader.take({oldE, oldArea, oldUnitWeight, oldExpansion}); break;
+    case elementFrame2d: case elementAxisymmetricShell:
+        reader.take({oldE, oldArea, oldInertiaZ, oldUnitWeight, oldExpansion}); break;
+    case elementFrame3d:
         reader.take({oldE, oldPoissonXY, oldArea, oldInertiaY, oldInertiaZ, oldTorsion, oldUnitWeight,
                      oldExpansion});
         break;
-    case 10: case 11: case 12: case 13: case 14: case 15: case 21:
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementVolumeHeat: case elementPlaneSeepage:
+    case elementAxisymmetricSeepage: case elementVolumeSeepage: case elementLineHeat:
         reader.take({oldConductivityX, oldConductivityY, oldConductivityZ});
         break;
-    case 16: case 23: case 25: case 26: {
+    case elementSurfaceInterface: case elementVolumeInterface: case elementLineInterface:
+    case elementSurfaceInterface3d: {
         reader.take({oldModulusX, oldModulusY, oldGap, oldThickness});
         int16_t analysisType = analysisSettings.activeAnalysisKind;
         if (analysisType == 1 || analysisType == 2) p.thickness[setIndex] = 1.0;
         break;
     }
-    case 17: reader.take({oldModulusX, oldModulusY, oldArea}); break;
+    case elementSlipBar: reader.take({oldModulusX, oldModulusY, oldArea}); break;
     default: break;
     }
     p.tensileStrength[setIndex] = noTensionLimit;
@@ -479,8 +483,8 @@ void extractWithItemList(PropertySet* set, double* values, int16_t setIndex) {
     if (variant != standardRule) return;
 
     clearPropertyRowMarks();
-    bool continuum = type == 0 || type == 1 || type == 2 || type == 5;
-    bool helped = continuum || type == 3 || type == 4 || type == 18 || type == 19;
+    bool continuum = isContinuumType(type);
+    bool helped = continuum || isPlateOrShellType(type) || isEmbeddedType(type);
     bool camClay = set->materialModel == 15 || set->materialModel == 16;
     for (int16_t k = 0; k < count; ++k) {
         PropertyItemCode code = codes[k];
@@ -490,7 +494,7 @@ void extractWithItemList(PropertySet* set, double* values, int16_t setIndex) {
         if (camClay && k < 3) bindRowVariation(k, variationModulus + k);
         else if (k == 0 && (code == 401 || code == 402 || code == 403)) bindRowVariation(k, variationModulus);
         else if (code == 405) bindRowVariation(k, variationSecondModulus);
-        else if (code == 407 && type == 5) bindRowVariation(k, variationThirdModulus);
+        else if (code == 407 && type == elementSolid) bindRowVariation(k, variationThirdModulus);
         else if (code == 457 || code == 461 || code == 517) bindRowVariation(k, variationStrength);
         else if (code == 463) bindRowVariation(k, variationFrictionAngle);
         else if (code == 447) bindRowVariation(k, variationUnitWeight);

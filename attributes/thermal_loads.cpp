@@ -15,6 +15,7 @@
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "geometry/vector_math.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 
 #include <cmath>
@@ -34,7 +35,10 @@ void computeElementThermalLoads(Element* element) {
     const PropertySet* set = getPropertySetInCurrentStage(element);
     if (!any || !set) return;
     int16_t type = set->elementType;
-    int16_t rows = type == 0 || type == 1 ? 3 : type == 2 ? 4 : type == 5 ? 6 : 0;
+    int16_t rows = type == elementPlaneStress || type == elementPlaneStrain ? 3
+                   : type == elementAxisymmetric                         ? 4
+                   : type == elementSolid                                ? 6
+                                                                         : 0;
     for (int32_t k = 0; k < element->nodeCount; ++k) element->nodes[k]->queryFlag = 1;
     if (rows == 0 || element->nodeCount > 20) return;
 
@@ -54,26 +58,27 @@ void computeElementThermalLoads(Element* element) {
     if (computeElementMatricesWithoutRecord(&view) == 0) return;
     const double* D = getElementElasticMatrix(&view);
 
-    int16_t dimension = type == 5 ? 3 : 2;
+    int16_t dimension = type == elementSolid ? 3 : 2;
     int32_t columns = (int32_t)element->nodeCount * dimension;
     bool consolidation = isGeotechnicalConsolidation() && isConsolidationContinuumPropertySet(set);
-    int32_t perPoint = continuumPointDataCount(rows, element->nodeCount, dimension, type == 2, consolidation, 1);
+    int32_t perPoint =
+        continuumPointDataCount(rows, element->nodeCount, dimension, type == elementAxisymmetric, consolidation, 1);
     if (elementRecordBufferCapacity < perPoint * integrationPointTable.rulePointCount) return;
-    double thickness = type == 0 ? set->parameters.thickness[0] : 1.0;
+    double thickness = type == elementPlaneStress ? set->parameters.thickness[0] : 1.0;
     double alpha = set->parameters.thermalExpansion[0];
     for (int16_t p = 0; p < integrationPointTable.rulePointCount; ++p) {
         const double* data = elementRecordBuffer + (int32_t)p * perPoint;
         double weight = data[rows * columns], det = data[rows * columns + 1];
         double volume = weight * det * thickness;
-        if (type == 2) volume *= twoPi * data[rows * columns + 2];
+        if (type == elementAxisymmetric) volume *= twoPi * data[rows * columns + 2];
         double temperature = 0.0;
         const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
         for (int32_t k = 0; k < element->nodeCount; ++k) temperature += record.entries[k][0] * element->nodes[k]->fieldValueSum;
         double expansion[6] = {0, 0, 0, 0, 0, 0};
-        if (type == 5) expansion[0] = expansion[1] = expansion[2] = alpha * temperature;
-        else if (type == 0) expansion[0] = expansion[1] = alpha * temperature;
+        if (type == elementSolid) expansion[0] = expansion[1] = expansion[2] = alpha * temperature;
+        else if (type == elementPlaneStress) expansion[0] = expansion[1] = alpha * temperature;
         else expansion[0] = expansion[1] = expansion[3] = alpha * temperature;
-        int16_t size = type == 1 ? 4 : rows;
+        int16_t size = type == elementPlaneStrain ? 4 : rows;
         double stress[6] = {};
         for (int16_t i = 0; i < size; ++i)
             for (int16_t j = 0; j < size; ++j) stress[i] += D[i * 6 + j] * expansion[j];

@@ -8,5 +8,8 @@ extern int16_t outsideSolverGravityDirection; // gravity direction of the outsid
 void setOutsideSolverProjectDefaults();
 void resetOutsideSolverSettings();
 void closeOutsideSolverMonitor();
-extern int16_t outsideSolverKind;           // 1 2-D stress ... 6 3-D seepage; 0 none
+// Kinds of analysis that the outside solvers run.
+constexpr int16_t outsideSolverNone = 0, outsidePlaneStress = 1, outsideSolidStress = 2,
+    outsidePlaneConsolidation = 3, outsideSolidConsolidation = 4, outsidePlaneSeepage = 5, outsideVolumeSeepage = 6;
+extern int16_t outsideSolverKind;           // outsideSolverNone ... outsideVolumeSeepage
 extern uint8_t outsideSolverAxisymmetric;   // 2-D consolidation runs axisymmetric

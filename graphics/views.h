@@ -17,8 +17,12 @@ void makeRotationFromAngles();
 void updateScaledViewMatrix();
 void zoomViewByWheel(int16_t distance);
 
-// What a pick selects: pick kind, and the highlight kind (1 curves, 2 surface meshes,
-// 3 volume meshes, 7 surface primitives, 11 line, 12 planar, 13 solid elements).
+// What a pick highlights.
+constexpr int16_t highlightCurves = 1, highlightSurfaceMeshes = 2, highlightVolumeMeshes = 3,
+    highlightSurfacePrimitives = 7, highlightLineElements = 11, highlightPlanarElements = 12,
+    highlightSolidElements = 13;
+
+// What a pick selects: pick kind (a model class), and the highlight kind.
 struct PickState {
     int16_t pickKind;
     int16_t highlightKind;

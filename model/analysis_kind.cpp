@@ -11,6 +11,7 @@
 #include "attributes/property_kinds.h"
 #include "exchange/outside_solvers.h"
 #include "graphics/views.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -31,19 +32,19 @@ static DofLayout keptLayout = {0, 2, 2, 3, 2};
 // ---- Settling the kind -------------------------------------------------------------
 
 int16_t getAnalysisFamilyOfKind(int16_t kind) {
-    if ((kind >= 0 && kind <= 9) || kind == 22) return 0;
-    if ((kind >= 10 && kind <= 12) || kind == 21) return 2;
-    if (kind >= 13 && kind <= 15) return 3;
-    if (kind == 51 || kind == 52) return 4;
-    return -1;
+    if (isStructuralKindCode(kind)) return analysisStructural;
+    if (isHeatKindCode(kind)) return analysisHeat;
+    if (isSeepageKindCode(kind)) return analysisSeepage;
+    if (isFluidKindCode(kind)) return analysisFluid;
+    return analysisFamilyNone;
 }
 
 void syncPickKindToModelClass(int16_t modelClass) {
     pickState.pickKind = modelClass;
-    if (pickState.highlightKind >= 11 && pickState.highlightKind <= 13) {
-        if (modelClass == 1) pickState.highlightKind = 11;
-        else if (modelClass == 3) pickState.highlightKind = 13;
-        else pickState.highlightKind = 12;
+    if (pickState.highlightKind >= highlightLineElements && pickState.highlightKind <= highlightSolidElements) {
+        if (modelClass == modelLineElements) pickState.highlightKind = highlightLineElements;
+        else if (modelClass == modelVolume) pickState.highlightKind = highlightSolidElements;
+        else pickState.highlightKind = highlightPlanarElements;
     }
 }
 
@@ -59,23 +60,28 @@ struct KindRow {
 };
 
 bool kindRow(int16_t kind, KindRow* row) {
+    const int16_t structural = analysisStructural, heat = analysisHeat, seepage = analysisSeepage,
+                  fluid = analysisFluid;
+    const int16_t plane = modelPlane, line = modelLineElements, surface = modelSurface, volume = modelVolume;
     switch (kind) {
-    case 0: case 1: case 2: *row = {0, 0, 2, 0, 2, 2, 3, 2}; return true;
-    case 3: *row = {0, 0, 2, 2, 3, 0, 2, 3}; return true;
-    case 4: *row = {0, 2, 3, 0, 3, 0, 3, 6}; return true;
-    case 5: *row = {0, 3, 3, 0, 3, 0, 3, 3}; return true;
-    case 6: *row = {0, 1, 2, 0, 2, 0, 0, 2}; return true;
-    case 7: *row = {0, 1, 3, 0, 3, 0, 0, 3}; return true;
-    case 8: case 22: *row = {0, 1, 2, 0, 2, 2, 3, 3}; return true;
-    case 9: *row = {0, 1, 3, 0, 3, 0, 3, 6}; return true;
-    case 10: *row = {2, 0, 2, 0, 1, keep, keep, 1}; return true;
-    case 11: *row = {2, 0, 2, 0, 1, 0, 0, 1}; return true;
-    case 12: *row = {2, 3, 3, 0, 1, 0, 0, 1}; return true;
-    case 13: case 14: *row = {3, 0, 2, 0, 1, keep, keep, 1}; return true;
-    case 15: *row = {3, 3, 3, 0, 1, 0, 0, 1}; return true;
-    case 21: *row = {2, 1, 3, 0, 1, keep, keep, 1}; return true;
-    case 51: *row = {4, 0, 2, 0, 2, 0, 0, -1}; return true;
-    case 52: *row = {4, 3, 3, 0, 3, 0, 0, -1}; return true;
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric:
+        *row = {structural, plane, 2, 0, 2, 2, 3, 2}; return true;
+    case elementPlate: *row = {structural, plane, 2, 2, 3, 0, 2, 3}; return true;
+    case elementShell: *row = {structural, surface, 3, 0, 3, 0, 3, 6}; return true;
+    case elementSolid: *row = {structural, volume, 3, 0, 3, 0, 3, 3}; return true;
+    case elementTruss2d: *row = {structural, line, 2, 0, 2, 0, 0, 2}; return true;
+    case elementTruss3d: *row = {structural, line, 3, 0, 3, 0, 0, 3}; return true;
+    case elementFrame2d: case elementAxisymmetricShell: *row = {structural, line, 2, 0, 2, 2, 3, 3}; return true;
+    case elementFrame3d: *row = {structural, line, 3, 0, 3, 0, 3, 6}; return true;
+    case elementPlaneHeat: *row = {heat, plane, 2, 0, 1, keep, keep, 1}; return true;
+    case elementAxisymmetricHeat: *row = {heat, plane, 2, 0, 1, 0, 0, 1}; return true;
+    case elementVolumeHeat: *row = {heat, volume, 3, 0, 1, 0, 0, 1}; return true;
+    case elementPlaneSeepage: case elementAxisymmetricSeepage:
+        *row = {seepage, plane, 2, 0, 1, keep, keep, 1}; return true;
+    case elementVolumeSeepage: *row = {seepage, volume, 3, 0, 1, 0, 0, 1}; return true;
+    case elementLineHeat: *row = {heat, line, 3, 0, 1, keep, keep, 1}; return true;
+    case elementPlaneFluid: *row = {fluid, plane, 2, 0, 2, 0, 0, -1}; return true;
+    case elementVolumeFluid: *row = {fluid, volume, 3, 0, 3, 0, 0, -1}; return true;
     default: return false;
     }
 }
@@ -96,11 +102,11 @@ void setAnalysisKindParameters(int16_t kind, int16_t* family, int16_t* modelClas
         }
         if (row.dofPerNode >= 0) dofLayout.dofPerNode = row.dofPerNode;
         else dofLayout.dofPerNode = (int16_t)(row.dimension + (fluidPressureDofMode == 1 ? 1 : 0));
-        if (kind == 51 || kind == 52) analysisSettings.structuralKind = kind;
+        if (isFluidKindCode(kind)) analysisSettings.structuralKind = kind;
     }
     syncPickKindToModelClass(*modelClass);
     if (placeholderPropertySet) {
-        placeholderPropertySet->elementType = -1;
+        placeholderPropertySet->elementType = elementNone;
         placeholderPropertySet->materialModel = 1;
     }
 }
@@ -113,26 +119,27 @@ static void applyKind(int16_t kind) {
 static void resolveOutsideSolverKind() {
     AnalysisSettings& s = analysisSettings;
     auto structural = [&s](int16_t kind, int16_t dimension) {
-        s.analysisFamily = 0;
+        s.analysisFamily = analysisStructural;
         s.structuralKind = s.activeAnalysisKind = kind;
-        s.fieldKind = -1;
+        s.fieldKind = kindNone;
         s.staged = 1;
         s.transient = 0;
         s.analysisDimension = dimension;
     };
     auto seepage = [&s](int16_t kind, int16_t dimension) {
-        s.analysisFamily = 3;
-        s.structuralKind = -1;
+        s.analysisFamily = analysisSeepage;
+        s.structuralKind = kindNone;
         s.activeAnalysisKind = s.fieldKind = kind;
         s.staged = 0;
         s.analysisDimension = dimension;
     };
     switch (outsideSolverKind) {
-    case 1: structural(1, 2); break;
-    case 2: case 4: structural(5, 3); break;
-    case 3: structural(outsideSolverAxisymmetric ? 2 : 1, 2); break;
-    case 5: seepage(13, 2); break;
-    case 6: seepage(15, 3); break;
+    case outsidePlaneStress: structural(elementPlaneStrain, 2); break;
+    case outsideSolidStress: case outsideSolidConsolidation: structural(elementSolid, 3); break;
+    case outsidePlaneConsolidation:
+        structural(outsideSolverAxisymmetric ? elementAxisymmetric : elementPlaneStrain, 2); break;
+    case outsidePlaneSeepage: seepage(elementPlaneSeepage, 2); break;
+    case outsideVolumeSeepage: seepage(elementVolumeSeepage, 3); break;
     default: break;
     }
 }
@@ -140,39 +147,40 @@ static void resolveOutsideSolverKind() {
 void resolveAnalysisKind() {
     AnalysisSettings& s = analysisSettings;
     if (isFlowVariant()) {
-        applyKind(s.structuralKind != -1 ? s.structuralKind : s.fieldKind);
+        applyKind(s.structuralKind != kindNone ? s.structuralKind : s.fieldKind);
         return;
     }
     if (isPreAndPostProcessingVariant()) {
         resolveOutsideSolverKind();
         return;
     }
-    s.coupled = s.structuralKind != -1 && s.fieldKind != -1 ? 1 : 0;
+    s.coupled = s.structuralKind != kindNone && s.fieldKind != kindNone ? 1 : 0;
     if (s.coupled) {
-        if (s.coupledPass == 0) applyKind(s.structuralKind);
-        else if (s.coupledPass == 1) applyKind(s.fieldKind);
+        if (s.coupledPass == structuralPass) applyKind(s.structuralKind);
+        else if (s.coupledPass == fieldPass) applyKind(s.fieldKind);
     } else {
-        applyKind(s.structuralKind != -1 ? s.structuralKind : s.fieldKind);
+        applyKind(s.structuralKind != kindNone ? s.structuralKind : s.fieldKind);
     }
 }
 
 static void resetSettingsWith(int16_t structuralKind) {
     AnalysisSettings& s = analysisSettings;
     s.structuralKind = structuralKind;
-    s.fieldKind = -1;
-    s.coupledPass = 0;
+    s.fieldKind = kindNone;
+    s.coupledPass = structuralPass;
     s.materialNonlinear = s.geometricNonlinear = s.heatNonlinear = 0;
     s.dynamic = s.staged = s.consolidationSettlement = s.transient = s.destructive = 0;
-    s.geotechnical = s.geotechnicalMode = 0;
+    s.geotechnical = 0;
+    s.geotechnicalMode = geotechnicalNormal;
     resolveAnalysisKind();
 }
 
 void resetAnalysisSettings() {
-    resetSettingsWith(1);
+    resetSettingsWith(elementPlaneStrain);
 }
 
 void resetFlowAnalysisSettings() {
-    resetSettingsWith(52);
+    resetSettingsWith(elementVolumeFluid);
 }
 
 void keepDofLayout(int16_t save) {
@@ -198,9 +206,9 @@ static int16_t planeThreeSpatialSix() {
 
 static int16_t geotechnicalDofPerNode(int16_t type) {
     switch (type) {
-    case 4: return 6;
-    case 9: return planeThreeSpatialSix();
-    case 24: case 28: return 0;
+    case elementShell: return 6;
+    case elementFrame3d: return planeThreeSpatialSix();
+    case elementCutoff: case elementCutoff3d: return 0;
     default: return dimensionD();
     }
 }
@@ -210,14 +218,24 @@ int16_t getDofPerNodeOfType(const PropertySet* set) {
     int16_t type = set->elementType;
     if (isGeotechnicalVariant()) return geotechnicalDofPerNode(type);
     switch (type) {
-    case 0: case 1: case 2: case 6: case 27: case 37: case 51: return 2;
-    case 3: case 5: case 7: case 8: case 22: case 23: case 26: case 52: return 3;
-    case 4: case 9: return 6;
-    case 10: case 11: case 12: case 13: case 14: case 15: case 18: case 21: return 1;
-    case 30: case 31: case 32: case 33: return 1;
-    case 16: case 17: case 20: case 25: return dimensionD();
-    case 19: case 34: case 35: case 36: return planeThreeSpatialSix();
-    case 24: case 28: case 29: return 0;
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementTruss2d: case elementSpring:
+    case elementHertzSpring: case elementPlaneFluid:
+        return 2;
+    case elementPlate: case elementSolid: case elementTruss3d: case elementFrame2d: case elementAxisymmetricShell:
+    case elementVolumeInterface: case elementSurfaceInterface3d: case elementVolumeFluid:
+        return 3;
+    case elementShell: case elementFrame3d: return 6;
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementVolumeHeat: case elementPlaneSeepage:
+    case elementAxisymmetricSeepage: case elementVolumeSeepage: case elementEmbeddedBar: case elementLineHeat:
+        return 1;
+    case elementSeepageInterface: case elementSeepageLineInterface: case elementSeepage3dInterface:
+    case elementSeepageSurfaceInterface:
+        return 1;
+    case elementSurfaceInterface: case elementSlipBar: case elementAnchor: case elementLineInterface:
+        return dimensionD();
+    case elementEmbeddedFrame: case elementSlipFrame: case elementJoint: case elementBeamInterface:
+        return planeThreeSpatialSix();
+    case elementCutoff: case elementCutoff3d: case elementImpermeable: return 0;
     default:
         if (!invalidElementTypeReported) {
             invalidElementTypeReported = 1;
@@ -230,8 +248,8 @@ int16_t getDofPerNodeOfType(const PropertySet* set) {
 int16_t getHostDofPerNodeOfType(const PropertySet* set) {
     if (!set) return 0;
     switch (set->elementType) {
-    case 0: case 1: case 2: return 3;
-    case 5: return 6;
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: return 3;
+    case elementSolid: return 6;
     default: return 0;
     }
 }
@@ -241,23 +259,27 @@ int16_t getStressComponentCount(const PropertySet* set) {
     int16_t type = set->elementType;
     if (isGeotechnicalVariant()) {
         switch (type) {
-        case 1: case 16: case 23: return 3;
-        case 4: case 5: return 6;
-        case 7: return 1;
-        case 9: return planeThreeSpatialSix();
+        case elementPlaneStrain: case elementSurfaceInterface: case elementVolumeInterface: return 3;
+        case elementShell: case elementSolid: return 6;
+        case elementTruss3d: return 1;
+        case elementFrame3d: return planeThreeSpatialSix();
         default: return 0;
         }
     }
     switch (type) {
-    case 0: case 1: return 3;
-    case 2: return 4;
-    case 3: return isPlateShellOddMaterialVariant(set) ? 3 : 5;
-    case 4: return 8;
-    case 5: return 6;
-    case 10: case 11: case 13: case 14: case 16: case 25: case 51: return 2;
-    case 12: case 15: case 23: case 26: case 52: return 3;
-    case 17: case 21: case 34: return 1;
-    case 35: case 36: return planeThreeSpatialSix();
+    case elementPlaneStress: case elementPlaneStrain: return 3;
+    case elementAxisymmetric: return 4;
+    case elementPlate: return isPlateShellOddMaterialVariant(set) ? 3 : 5;
+    case elementShell: return 8;
+    case elementSolid: return 6;
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementPlaneSeepage: case elementAxisymmetricSeepage:
+    case elementSurfaceInterface: case elementLineInterface: case elementPlaneFluid:
+        return 2;
+    case elementVolumeHeat: case elementVolumeSeepage: case elementVolumeInterface: case elementSurfaceInterface3d:
+    case elementVolumeFluid:
+        return 3;
+    case elementSlipBar: case elementLineHeat: case elementSlipFrame: return 1;
+    case elementJoint: case elementBeamInterface: return planeThreeSpatialSix();
     default: return 0;
     }
 }
@@ -265,10 +287,13 @@ int16_t getStressComponentCount(const PropertySet* set) {
 int16_t getNodalComponentCount(const PropertySet* set) {
     if (!set) return 0;
     switch (set->elementType) {
-    case 0: case 1: case 2: case 3: return 2;
-    case 4: return 5;
-    case 5: return 3;
-    case 10: case 11: case 12: case 13: case 14: case 15: case 17: case 21: case 22: case 34: return 1;
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementPlate: return 2;
+    case elementShell: return 5;
+    case elementSolid: return 3;
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementVolumeHeat: case elementPlaneSeepage:
+    case elementAxisymmetricSeepage: case elementVolumeSeepage: case elementSlipBar: case elementLineHeat:
+    case elementAxisymmetricShell: case elementSlipFrame:
+        return 1;
     default: return 0;
     }
 }
@@ -281,14 +306,17 @@ int16_t getConstitutiveComponentCount(int16_t typeCode, int16_t materialCode) {
     default: break;
     }
     switch (typeCode) {
-    case 0: case 1: return 3;
-    case 2: return 4;
-    case 3: return oddList ? 3 : evenList ? 5 : 0;
-    case 4: return oddList ? 6 : evenList ? 5 : 0;
-    case 5: return 6;
-    case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 21: case 25: return 2;
-    case 23: case 26: return 3;
-    case 35: case 36: return planeThreeSpatialSix();
+    case elementPlaneStress: case elementPlaneStrain: return 3;
+    case elementAxisymmetric: return 4;
+    case elementPlate: return oddList ? 3 : evenList ? 5 : 0;
+    case elementShell: return oddList ? 6 : evenList ? 5 : 0;
+    case elementSolid: return 6;
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementVolumeHeat: case elementPlaneSeepage:
+    case elementAxisymmetricSeepage: case elementVolumeSeepage: case elementSurfaceInterface: case elementLineHeat:
+    case elementLineInterface:
+        return 2;
+    case elementVolumeInterface: case elementSurfaceInterface3d: return 3;
+    case elementJoint: case elementBeamInterface: return planeThreeSpatialSix();
     default: return 0;
     }
 }
@@ -311,10 +339,14 @@ int16_t getTranslationDofCount(const Element* element) {
     const PropertySet* set = getPropertySetInCurrentStage(element);
     if (!set) return 0;
     switch (set->elementType) {
-    case 0: case 1: case 2: case 6: case 8: case 22: case 27: case 37: return 2;
-    case 3: return 1;
-    case 4: case 5: case 7: case 9: return 3;
-    case 16: case 17: case 23: case 25: case 26: case 34: case 35: case 36: return dimensionD();
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementTruss2d:
+    case elementFrame2d: case elementAxisymmetricShell: case elementSpring: case elementHertzSpring:
+        return 2;
+    case elementPlate: return 1;
+    case elementShell: case elementSolid: case elementTruss3d: case elementFrame3d: return 3;
+    case elementSurfaceInterface: case elementSlipBar: case elementVolumeInterface: case elementLineInterface:
+    case elementSurfaceInterface3d: case elementSlipFrame: case elementJoint: case elementBeamInterface:
+        return dimensionD();
     default: return 0;
     }
 }
@@ -323,10 +355,10 @@ int16_t getLineElementDofCount(const Element* element) {
     const PropertySet* set = getPropertySetInCurrentStage(element);
     if (!set) return 0;
     switch (set->elementType) {
-    case 6: case 7: case 20: case 27: case 37: return 1;
-    case 8: return 3;
-    case 9: return 6;
-    case 19: case 35: case 36: return planeThreeSpatialSix();
+    case elementTruss2d: case elementTruss3d: case elementAnchor: case elementSpring: case elementHertzSpring: return 1;
+    case elementFrame2d: return 3;
+    case elementFrame3d: return 6;
+    case elementEmbeddedFrame: case elementJoint: case elementBeamInterface: return planeThreeSpatialSix();
     default: return 0;
     }
 }
@@ -335,8 +367,10 @@ int16_t getMemberEndComponentCount(const Element* element) {
     const PropertySet* set = getPropertySetInCurrentStage(element);
     if (!set) return 0;
     switch (set->elementType) {
-    case 6: case 27: case 37: return 2;
-    case 7: case 8: case 9: case 19: case 35: case 36: return 3;
+    case elementTruss2d: case elementSpring: case elementHertzSpring: return 2;
+    case elementTruss3d: case elementFrame2d: case elementFrame3d: case elementEmbeddedFrame: case elementJoint:
+    case elementBeamInterface:
+        return 3;
     default: return 0;
     }
 }
@@ -345,34 +379,36 @@ int16_t getMemberAxisCount(const Element* element) {
     const PropertySet* set = getPropertySetInCurrentStage(element);
     if (!set) return 0;
     switch (set->elementType) {
-    case 6: case 7: case 20: case 27: case 37: return 1;
-    case 8: case 9: case 19: case 35: case 36: return 3;
+    case elementTruss2d: case elementTruss3d: case elementAnchor: case elementSpring: case elementHertzSpring: return 1;
+    case elementFrame2d: case elementFrame3d: case elementEmbeddedFrame: case elementJoint: case elementBeamInterface:
+        return 3;
     default: return 0;
     }
 }
 
 void getDefaultComponentCounts(int16_t* stressCount, int16_t* nodalCount) {
-    if (analysisSettings.structuralKind == 5 && shellsInSolidModel) {
+    if (analysisSettings.structuralKind == elementSolid && shellsInSolidModel) {
         *stressCount = 8;
         *nodalCount = 5;
         return;
     }
     PropertySet probe = {};
-    probe.elementType = analysisSettings.analysisFamily == 0 ? analysisSettings.structuralKind : analysisSettings.fieldKind;
+    probe.elementType = analysisSettings.analysisFamily == analysisStructural ? analysisSettings.structuralKind
+                                                                               : analysisSettings.fieldKind;
     probe.materialModel = 2;
     *stressCount = getStressComponentCount(&probe);
     *nodalCount = getNodalComponentCount(&probe);
 }
 
 bool hasPorePressureDof(const PropertySet* set) {
-    if (!set || !analysisSettings.geotechnical || analysisSettings.geotechnicalMode != 2 || !set->porePressure)
+    if (!set || !analysisSettings.geotechnical || analysisSettings.geotechnicalMode != geotechnicalConsolidation ||
+        !set->porePressure)
         return false;
-    int16_t type = set->elementType;
-    return type == 0 || type == 1 || type == 2 || type == 5;
+    return isContinuumType(set->elementType);
 }
 
 int16_t getNodeDofCount(const Node* node) {
-    if (analysisSettings.analysisFamily == 4) return analysisSettings.analysisDimension;
+    if (analysisSettings.analysisFamily == analysisFluid) return analysisSettings.analysisDimension;
     int16_t count = (int16_t)(node->dofCount - (node->porePressureDof ? 1 : 0));
     return count > 0 ? count : 0;
 }
@@ -393,7 +429,7 @@ static void markEmbeddedFrameHosts() {
     if (!embeddedMembersPresent) return;
     for (int32_t m = 0; m < embeddedMemberCount; m++) {
         const EmbeddedMemberRecord* record = embeddedMemberTable[m];
-        if (!record->propertySet || record->propertySet->elementType != 19) continue;
+        if (!record->propertySet || record->propertySet->elementType != elementEmbeddedFrame) continue;
         for (int32_t h = 0; h < record->hostCount; h++) {
             Element* host = record->hosts[h];
             if (host && !host->skip && getPropertySetInCurrentStage(host)) host->embeddedFrameHost = 1;
@@ -419,7 +455,7 @@ static void countNodeDofs(bool hostsMarkedFirst) {
     }
     clearNodePorePressureFlags();
     if (hostsMarkedFirst) markEmbeddedFrameHosts();
-    if (analysisSettings.analysisFamily == 4) {
+    if (analysisSettings.analysisFamily == analysisFluid) {
         int16_t d = analysisSettings.analysisDimension;
         for (int32_t e = 0; e < modelTables.elementCount; e++) {
             Element* element = modelTables.elementTable[e];
@@ -461,7 +497,7 @@ void assignNodeDofCountsAllStages() {
 static void computeMaxima(bool withFluidBranch) {
     maxNodeDofCount = dofLayout.dofPerNode;
     maxElementDofCount = 0;
-    if (withFluidBranch && analysisSettings.analysisFamily == 4) {
+    if (withFluidBranch && analysisSettings.analysisFamily == analysisFluid) {
         for (int32_t e = 0; e < modelTables.elementCount; e++) {
             Element* element = modelTables.elementTable[e];
             int16_t sum = 0;
@@ -500,59 +536,51 @@ void computeMaxDofCountsAllStages() {
 // ---- Predicates --------------------------------------------------------------------
 
 static bool structural() {
-    return analysisSettings.analysisFamily == 0;
-}
-static bool isHeatCode(int16_t kind) {
-    return kind == 10 || kind == 11 || kind == 12 || kind == 21;
-}
-static bool isSeepageCode(int16_t kind) {
-    return kind == 13 || kind == 14 || kind == 15;
+    return analysisSettings.analysisFamily == analysisStructural;
 }
 
 bool isStructuralAnalysis() { return structural(); }
-bool isFluidAnalysis() { return analysisSettings.analysisFamily == 4; }
+bool isFluidAnalysis() { return analysisSettings.analysisFamily == analysisFluid; }
 bool isCoupledStructuralAnalysis() { return structural() && analysisSettings.coupled; }
-bool isMaterialNonlinear() { return analysisSettings.structuralKind != -1 && analysisSettings.materialNonlinear; }
+bool isMaterialNonlinear() { return analysisSettings.structuralKind != kindNone && analysisSettings.materialNonlinear; }
 bool isMaterialNonlinearStatic() {
     return structural() && analysisSettings.materialNonlinear && !analysisSettings.dynamic;
 }
 bool isGeometricNonlinear() { return structural() && analysisSettings.geometricNonlinear; }
 bool isGeometricNonlinearSelected() {
-    return analysisSettings.structuralKind != -1 && analysisSettings.geometricNonlinear;
+    return analysisSettings.structuralKind != kindNone && analysisSettings.geometricNonlinear;
 }
 bool isDynamicStructural() { return structural() && analysisSettings.dynamic; }
-bool isDynamicSelected() { return analysisSettings.structuralKind != -1 && analysisSettings.dynamic; }
+bool isDynamicSelected() { return analysisSettings.structuralKind != kindNone && analysisSettings.dynamic; }
 bool isNonlinearDynamic() { return structural() && analysisSettings.dynamic && analysisSettings.materialNonlinear; }
 bool isNonlinearLoadCombination() {
     return structural() && loadCombinationsOn && loadCombinationCount > 0 &&
            (analysisSettings.materialNonlinear || analysisSettings.geometricNonlinear);
 }
-bool isLineElementKind() {
-    int16_t k = analysisSettings.structuralKind;
-    return k == 6 || k == 7 || k == 8 || k == 9 || k == 22;
-}
-bool isTransientFieldAnalysis() { return analysisSettings.fieldKind != -1 && analysisSettings.transient; }
-bool isHeatKind() { return isHeatCode(analysisSettings.activeAnalysisKind); }
-bool isHeatFieldKind() { return isHeatCode(analysisSettings.fieldKind); }
+bool isLineElementKind() { return isLineElementKindCode(analysisSettings.structuralKind); }
+bool isTransientFieldAnalysis() { return analysisSettings.fieldKind != kindNone && analysisSettings.transient; }
+bool isHeatKind() { return isHeatKindCode(analysisSettings.activeAnalysisKind); }
+bool isHeatFieldKind() { return isHeatKindCode(analysisSettings.fieldKind); }
 bool isNonlinearHeat() { return isHeatKind() && analysisSettings.heatNonlinear; }
-bool isSeepageKind() { return isSeepageCode(analysisSettings.activeAnalysisKind); }
-bool isSeepageFieldKind() { return isSeepageCode(analysisSettings.fieldKind); }
+bool isSeepageKind() { return isSeepageKindCode(analysisSettings.activeAnalysisKind); }
+bool isSeepageFieldKind() { return isSeepageKindCode(analysisSettings.fieldKind); }
 bool isCoupledSeepageStructuralPass() {
-    return analysisSettings.coupled && analysisSettings.coupledPass == 0 && isSeepageFieldKind();
+    return analysisSettings.coupled && analysisSettings.coupledPass == structuralPass && isSeepageFieldKind();
 }
 bool isCoupledHeatStructuralPass() {
-    return analysisSettings.coupled && analysisSettings.coupledPass == 0 && isHeatFieldKind();
+    return analysisSettings.coupled && analysisSettings.coupledPass == structuralPass && isHeatFieldKind();
 }
 bool hasPorePressureCoupling() { return isCoupledSeepageStructuralPass() || (structural() && waterTableDefined); }
 bool propertySetCarriesPorePressure(const PropertySet* set) {
     return (isCoupledSeepageStructuralPass() || waterTableDefined) && set && set->porePressure;
 }
-bool isGeotechnicalDrainedUndrained() { return analysisSettings.geotechnical && analysisSettings.geotechnicalMode == 1; }
-bool isGeotechnicalConsolidation() { return analysisSettings.geotechnical && analysisSettings.geotechnicalMode == 2; }
-bool isGeotechnicalPorePressureMode() {
-    return analysisSettings.geotechnical && (analysisSettings.geotechnicalMode == 1 || analysisSettings.geotechnicalMode == 2);
+static bool isGeotechnicalMode(int16_t mode) {
+    return analysisSettings.geotechnical && analysisSettings.geotechnicalMode == mode;
 }
-bool isGeotechnicalSlopeStability() { return analysisSettings.geotechnical && analysisSettings.geotechnicalMode == 3; }
+bool isGeotechnicalDrainedUndrained() { return isGeotechnicalMode(geotechnicalDrainedUndrained); }
+bool isGeotechnicalConsolidation() { return isGeotechnicalMode(geotechnicalConsolidation); }
+bool isGeotechnicalPorePressureMode() { return isGeotechnicalDrainedUndrained() || isGeotechnicalConsolidation(); }
+bool isGeotechnicalSlopeStability() { return isGeotechnicalMode(geotechnicalSlopeStability); }
 bool isSlopeStabilityOtherMaterial(const PropertySet* set) {
     return isGeotechnicalSlopeStability() && set && set->materialModel != 5 && set->materialModel != 9;
 }

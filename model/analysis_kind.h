@@ -9,18 +9,35 @@ struct Element;
 struct Node;
 struct PropertySet;
 
+// The kinds are element type codes (model/element_type_codes.h); kindNone when not chosen.
+constexpr int16_t kindNone = -1;
+
+// Families of analysis kinds, as getAnalysisFamilyOfKind gives them.
+constexpr int16_t analysisFamilyNone = -1, analysisStructural = 0, analysisHeat = 2, analysisSeepage = 3,
+    analysisFluid = 4;
+
+// Model classes: what the elements of a kind are made of.
+constexpr int16_t modelPlane = 0, modelLineElements = 1, modelSurface = 2, modelVolume = 3;
+
+// Modes of the "Geotechnical" switch.
+constexpr int16_t geotechnicalNormal = 0, geotechnicalDrainedUndrained = 1, geotechnicalConsolidation = 2,
+    geotechnicalSlopeStability = 3;
+
+// The two passes of a coupled analysis.
+constexpr int16_t structuralPass = 0, fieldPass = 1;
+
 struct AnalysisSettings {
-    int16_t structuralKind;        // -1 none, 0 plane stress ... 9 3-D frame, 22 axisymmetric shell, 51/52 fluid
-    int16_t fieldKind;             // -1 none, 10..15 heat and seepage
-    int16_t activeAnalysisKind;    // kind of the pass being run; 21 line heat
-    int16_t analysisFamily;        // 0 structural, 2 heat, 3 seepage, 4 fluid
-    int16_t modelClass;            // 0 plane, 1 line elements, 2 surface, 3 volume
+    int16_t structuralKind;        // kindNone, plane stress ... 3-D frame, axisymmetric shell, fluids
+    int16_t fieldKind;             // kindNone, heat and seepage kinds
+    int16_t activeAnalysisKind;    // kind of the pass being run; also line heat
+    int16_t analysisFamily;        // analysisStructural, analysisHeat, analysisSeepage, analysisFluid
+    int16_t modelClass;            // modelPlane, modelLineElements, modelSurface, modelVolume
     int16_t analysisDimension;     // 2 or 3
-    int16_t coupledPass;           // 0 structural pass, 1 field pass
+    int16_t coupledPass;           // structuralPass, fieldPass
     int16_t materialNonlinear, geometricNonlinear, dynamic, staged;
     int16_t heatNonlinear, transient, destructive, consolidationSettlement;
     int16_t coupled;
-    int16_t geotechnical, geotechnicalMode;   // mode 0 Normal, 1 Drained / Undrained, 2 Consolidation, 3 Slope Stability
+    int16_t geotechnical, geotechnicalMode;   // geotechnicalNormal ... geotechnicalSlopeStability
     int16_t gravityDirection;      // 0 X, 1 Y, 2 Z
     uint8_t viscoPlastic;          // 0 elasto-plastic, 1 visco-plastic
 };

@@ -10,6 +10,7 @@
 #include "geometry/geometry_kernel.h"
 #include "graphics/view_aids.h"
 #include "model/buffered_file_stream.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -212,7 +213,7 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
 bool readAnchorLinks() {
     for (int32_t i = 0; i < readElementCount; i++) {
         Element* element = readElementList[i];
-        if (!element->propertySet || element->propertySet->elementType != 20) continue;
+        if (!element->propertySet || element->propertySet->elementType != elementAnchor) continue;
         int32_t words[3];
         if (!readLongs(words, 3)) return false;
         AnchorAttachment* link = allocateArray<AnchorAttachment>(1);

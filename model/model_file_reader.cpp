@@ -14,6 +14,7 @@
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
 #include "model/edition_model_defaults.h"
+#include "model/element_type_codes.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
@@ -210,8 +211,8 @@ void settleAnalysisPasses() {
     readStepResultHeader(modelFileHandle, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot],
                          resultArea.stepResultHeader);
     int16_t state = checkStoredResults(family);
-    bool fieldFamily = family != 0 && family != 4;
-    if (secondFamily != -1) {
+    bool fieldFamily = family != analysisStructural && family != analysisFluid;
+    if (secondFamily != analysisFamilyNone) {
         a.coupled = 1;
         if (modelFileState.modelSummarySettings.coupledStructuralOption) {
             solutionState = coupledSolutionState = state;
@@ -426,10 +427,10 @@ static bool skipFreeformSection() {
 // The parts of a property set that are not kept yet are passed over in their layout.
 static bool skipPropertyConditionalBlocks(const int16_t* head, int16_t family, int16_t memoryMaterial) {
     int16_t type = head[1];
-    bool geotechnicalOnly = type == 7 || type == 9;
-    if (type >= 6 && type <= 9 && head[4] >= 0 && (!geotechnicalOnly || isGeotechnicalVariant())) {
+    bool geotechnicalOnly = type == elementTruss3d || type == elementFrame3d;
+    if (isTrussOrFrameType(type) && head[4] >= 0 && (!geotechnicalOnly || isGeotechnicalVariant())) {
         if (!skipReals(7) || !skipShorts(1)) return false;
-    } else if (type == 27 && !skipShorts(1)) {
+    } else if (type == elementSpring && !skipShorts(1)) {
         return false;
     }
     if (head[11]) {
@@ -438,8 +439,8 @@ static bool skipPropertyConditionalBlocks(const int16_t* head, int16_t family, i
             if (!readShorts(&n, 1) || n < 0 || !skipReals(2 * n)) return false;
         }
     }
-    if ((type == 17 || type == 34) && !skipShorts(1)) return false;
-    if (family == 3) {
+    if (isSlipType(type) && !skipShorts(1)) return false;
+    if (family == analysisSeepage) {
         for (int f = 0; f < 2; f++) {
             int16_t words[10];
             if (!readShorts(words, 10) || words[1] < 0 || !skipReals(2 + 2 * words[1])) return false;
@@ -498,10 +499,11 @@ static bool readPropertySetSection() {
         return readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
                                     a.analysisFamily);
     int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
-    return readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
-                                a.coupledPass == 1 ? fieldFamily : 0) &&
+    int16_t first = a.coupledPass == fieldPass ? fieldFamily : analysisStructural;
+    int16_t second = a.coupledPass == fieldPass ? analysisStructural : fieldFamily;
+    return readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, first) &&
            readPropertySetTable(attributeSetTables.secondFieldPropertySetTable,
-                                attributeSetTables.secondFieldPropertySetCount, a.coupledPass == 1 ? 0 : fieldFamily);
+                                attributeSetTables.secondFieldPropertySetCount, second);
 }
 
 // ---- Section driver ----------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "attributes/property_values.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
+#include "model/element_type_codes.h"
 #include "model/geometry_section_writer.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
@@ -178,7 +179,7 @@ static void composeModelSummary(int32_t* w) {
     const AnalysisSettings& a = analysisSettings;
     const ModelSummarySettings& m = modelFileState.modelSummarySettings;
     std::memset(w, 0, modelSummaryWords * sizeof(int32_t));
-    bool structuralFirst = a.analysisFamily == 0 || a.analysisFamily == 4;
+    bool structuralFirst = a.analysisFamily == analysisStructural || a.analysisFamily == analysisFluid;
     w[0] = structuralFirst ? a.structuralKind : a.fieldKind;
     w[1] = structuralFirst ? a.fieldKind : a.structuralKind;
     w[2] = modelTables.nodeCount;
@@ -302,15 +303,15 @@ static bool writeBoundarySetSection() {
 static bool writePropertyConditionalBlocks(const PropertySet* set, const int16_t* head, int16_t family) {
     bool sound = true;
     int16_t type = set->elementType;
-    bool geotechnicalOnly = type == 7 || type == 9;
-    if (type >= 6 && type <= 9 && (!geotechnicalOnly || isGeotechnicalVariant())) {
+    bool geotechnicalOnly = type == elementTruss3d || type == elementFrame3d;
+    if (isTrussOrFrameType(type) && (!geotechnicalOnly || isGeotechnicalVariant())) {
         double section[7] = {};
         sound = writeDoubles(section, 7) && writeShort(0);
-    } else if (type == 27) {
+    } else if (type == elementSpring) {
         sound = writeShort(0);
     }
-    if (sound && (type == 17 || type == 34)) sound = writeShort(-1);
-    if (sound && family == 3) {
+    if (sound && isSlipType(type)) sound = writeShort(-1);
+    if (sound && family == analysisSeepage) {
         for (int f = 0; f < 2 && sound; f++) {
             int16_t words[10] = {};
             for (int k = 3; k <= 9; k++) words[k] = head[k];
@@ -357,8 +358,8 @@ static bool writePropertySetSection() {
         return writePropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
                                      a.analysisFamily);
     int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
-    int16_t first = a.coupledPass == 1 ? fieldFamily : 0;
-    int16_t second = a.coupledPass == 1 ? 0 : fieldFamily;
+    int16_t first = a.coupledPass == fieldPass ? fieldFamily : analysisStructural;
+    int16_t second = a.coupledPass == fieldPass ? analysisStructural : fieldFamily;
     return writePropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, first) &&
            writePropertySetTable(attributeSetTables.secondFieldPropertySetTable,
                                  attributeSetTables.secondFieldPropertySetCount, second);
@@ -443,13 +444,13 @@ static bool writeFieldSettings() {
     if (isGeotechnicalConsolidation()) return writeSeepageSettings() && writeTransientSettings();
     int16_t kind = analysisSettings.fieldKind;
     bool transient = analysisSettings.transient != 0;
-    if (kind >= 13 && kind <= 15) return writeSeepageSettings() && (!transient || writeTransientSettings());
+    if (isSeepageKindCode(kind)) return writeSeepageSettings() && (!transient || writeTransientSettings());
     return writeHeatSettings() && (!transient || writeTransientSettings());
 }
 
 static bool needsFieldSettings() {
     int16_t kind = analysisSettings.fieldKind;
-    return isGeotechnicalConsolidation() || (kind >= 10 && kind <= 15) || kind == 21;
+    return isGeotechnicalConsolidation() || isHeatKindCode(kind) || isSeepageKindCode(kind);
 }
 
 // Loaded nodes as the last nodal-load computation left them.
@@ -466,7 +467,7 @@ static bool writeNodalLoadSection() {
 
 static bool writesNodalLoads() {
     const AnalysisSettings& a = analysisSettings;
-    return a.analysisFamily == 0 && !a.staged &&
+    return a.analysisFamily == analysisStructural && !a.staged &&
            !(a.coupled && modelFileState.modelSummarySettings.coupledStructuralOption) && !isGeotechnicalVariant();
 }
 
@@ -529,7 +530,7 @@ bool writeModelSections(bool collectElements) {
         sound = sound && writeIntegrationSchemes() && writeAnalysisOptions();
         recordSectionOffset(slotOutputSwitches);
         sound = sound && writeOutputSwitches();
-        if (analysisSettings.structuralKind != -1 && analysisSettings.dynamic) {
+        if (analysisSettings.structuralKind != kindNone && analysisSettings.dynamic) {
             recordSectionOffset(slotDynamicSettings);
             sound = sound && writeDynamicSettings();
         }

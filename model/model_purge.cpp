@@ -10,6 +10,7 @@
 #include "geometry/geometry_editing.h"
 #include "greenhouse/greenhouse_frames.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -22,7 +23,7 @@ uint8_t anchorsPresent = 0;
 
 bool isAnchorElement(const Element* element) {
     const PropertySet* set = getPropertySetOfObject(element);
-    return set && set->elementType == 20;
+    return set && set->elementType == elementAnchor;
 }
 
 bool recomputeAnchorsPresent() {

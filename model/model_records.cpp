@@ -6,6 +6,7 @@
 #include "attributes/property_set_records.h"
 #include "geometry/geometry_editing.h"
 #include "graphics/view_aids.h"
+#include "model/element_shapes.h"
 #include "model/model_purge.h"
 #include "model/stage_slots.h"
 #include "platform/memory_blocks.h"
@@ -16,32 +17,32 @@ uint8_t controlPointLimitWarned = 0;
 int8_t shapeCodeOf(int32_t nodeCount, int32_t dimension) {
     switch (dimension) {
     case 1:
-        if (nodeCount == 2) return 1;
-        if (nodeCount == 3) return 2;
-        return 0;
+        if (nodeCount == 2) return shapeLine2;
+        if (nodeCount == 3) return shapeLine3;
+        return shapeNone;
     case 0:
     case 2:
         switch (nodeCount) {
-        case 3: return 3;
-        case 4: return 5;
-        case 6: return 4;
-        case 8: return 6;
-        default: return 0;
+        case 3: return shapeTriangle3;
+        case 4: return shapeQuad4;
+        case 6: return shapeTriangle6;
+        case 8: return shapeQuad8;
+        default: return shapeNone;
         }
     case 3:
         switch (nodeCount) {
-        case 4: return 7;
-        case 6: return 9;
-        case 8: return 11;
-        case 10: return 8;
-        case 12: return 19;
-        case 15: return 20;
-        case 16: return 10;
-        case 20: return 12;
-        default: return 0;
+        case 4: return shapeTetra4;
+        case 6: return shapeWedge6;
+        case 8: return shapeHexa8;
+        case 10: return shapeTetra10;
+        case 12: return shapeWedge12;
+        case 15: return shapeWedge15;
+        case 16: return shapeHexa16;
+        case 20: return shapeHexa20;
+        default: return shapeNone;
         }
     default:
-        return 0;
+        return shapeNone;
     }
 }
 

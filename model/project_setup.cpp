@@ -1,6 +1,8 @@
 // Project set-up: the project defaults of the variants.
 #include "model/project_setup.h"
 
+#include "model/analysis_kind.h"
+
 void setStructuralProjectDefaults() {
     resetAnalysisSettings();
     analysisSettings.gravityDirection = 1;
@@ -14,5 +16,5 @@ void setFluidProjectDefaults() {
 void initStageWindow() {}
 void resetStageSelection() {}
 
-bool isLineElementModel() { return analysisSettings.modelClass == 1; }
+bool isLineElementModel() { return analysisSettings.modelClass == modelLineElements; }
 bool isStagedAnalysis() { return analysisSettings.staged != 0; }

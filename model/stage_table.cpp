@@ -8,6 +8,7 @@
 #include "exchange/sibling_solvers.h"
 #include "graphics/model_drawing.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_slots.h"
@@ -92,7 +93,7 @@ void initialiseStageFrom(const Stage* source, Stage* stage) {
     stage->volumeMeshes = copyList(modelTables.volumeMeshTable, modelTables.volumeMeshCount);
     stage->volumeMeshCount = stage->volumeMeshCapacity = modelTables.volumeMeshCount;
     stage->applyByStage = 1;
-    if (analysisSettings.activeAnalysisKind == 5) {
+    if (analysisSettings.activeAnalysisKind == elementSolid) {
         stage->relaxationRowCount = 1;
         stage->relaxationRows[0][0] = 0;
         stage->relaxationRows[0][1] = 1.0;

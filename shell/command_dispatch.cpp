@@ -14,6 +14,7 @@
 #include "graphics/model_drawing.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "mesh/mesh_menus.h"
+#include "model/element_type_codes.h"
 #include "model/project_setup.h"
 #include "model/stage_window.h"
 #include "platform/drawing_primitives.h"
@@ -581,7 +582,7 @@ void markExtremeValuesOnSurfaces(bool maximum, bool minimum) {
 
 void markExtremeValuesOnVolumes(bool maximum, bool minimum) {
     ExtremeValue largest{false, -1e29, {0, 0}}, smallest{false, 1e29, {0, 0}};
-    if (!(analysisSettings.activeAnalysisKind == 5 && resultSelection == 4)) {
+    if (!(analysisSettings.activeAnalysisKind == elementSolid && resultSelection == 4)) {
         double* values = nullptr;
         PixelPoint* points = nullptr;
         int32_t count = gatherVolumeNodeValues(&values, &points);

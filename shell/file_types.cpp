@@ -3,6 +3,7 @@
 // the follow-up options dialog of each type.
 #include "shell/file_types.h"
 
+#include "model/element_type_codes.h"
 #include "model/project_setup.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_primitives.h"
@@ -97,10 +98,10 @@ int16_t followUpDialogOf(const FileTypeRow& row) {
 }
 
 int16_t textOutputDialogForAnalysisKind(int16_t kind) {
-    if ((kind >= 6 && kind <= 9) || kind == 22) return 141;   // line elements
-    if ((kind >= 10 && kind <= 12) || kind == 21) return 143; // heat
-    if (kind >= 13 && kind <= 15) return 144;                 // seepage
-    return 142;                                               // continuum structural
+    if (isLineElementKindCode(kind)) return 141;
+    if (isHeatKindCode(kind)) return 143;
+    if (isSeepageKindCode(kind)) return 144;
+    return 142;   // continuum structural
 }
 
 // The options dialog after the name: true to go on with the save.

@@ -306,7 +306,7 @@ void updateSelectAllItem() {
 
 void updateMeshMenuState() {
     MenuRef mesh = menuHandles.mesh;
-    if (analysisSettings.modelClass == 1) {
+    if (analysisSettings.modelClass == modelLineElements) {
         for (int16_t p : {1, 2, 3, 18, 21, 24, 25, 26, 27}) disableMenuItemAt(mesh, p);
     } else {
         enableMenuItemRange(mesh, 1, 3);

@@ -124,7 +124,7 @@ TEST_F(AnalysisKind, OutsideSolverKindsSettleThePreAndPostProcessorModel) {
         EXPECT_EQ(analysisSettings.fieldKind, c.field);
         EXPECT_EQ(analysisSettings.staged, c.staged);
         EXPECT_EQ(analysisSettings.analysisDimension, c.dimension);
-        EXPECT_EQ(analysisSettings.transient, c.family == 0 ? 0 : 1);
+        EXPECT_EQ(analysisSettings.transient, c.family == analysisStructural ? 0 : 1);
     }
     outsideSolverKind = 0;
     outsideSolverAxisymmetric = 0;
