@@ -22,6 +22,7 @@
 #include "model/model_file_reader.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
+#include "model/result_groups.h"
 #include "model/work_lists.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
@@ -45,7 +46,6 @@ namespace {
 ResultStepList catalogueBackup = {};
 FILE* openResultFile = nullptr;
 bool writesAborted = false;
-constexpr int32_t nodeBlockMark = 2000;
 
 int32_t filePosition(FILE* file) {
     long at = ftell(file);
@@ -132,8 +132,7 @@ bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int
     if (!writesResults()) return !writesAborted;
     resultArea.resultValuesAsDoubles = doubles ? 1 : 0;
     resultGroupCode = group;
-    // 2000 in the third header word marks node blocks: one value per item.
-    int64_t perComponent = (int64_t)items * (valuesPerItem == nodeBlockMark ? 1 : valuesPerItem);
+    int64_t perComponent = (int64_t)items * (valuesPerItem == resultByNodeDofs ? 1 : valuesPerItem);
     int64_t count = perComponent * components;
     if (count > INT32_MAX / 8) return false;
     if (!ensureDiskSpaceForSolution(count * (doubles ? 8 : 4))) {
@@ -168,13 +167,14 @@ bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int
 
 bool writeReactionResults() {
     if (!isOutputItemOn(outputReaction) || fieldAnalysis != 0 || !reactionVector) return true;
-    return writeResultGroupBlock(0, 1, systemVectorLength, nodeBlockMark, 1, resultPrecisionOption != 0, false, reactionValue,
-                                 nullptr);
+    return writeResultGroupBlock(resultReactions, 1, systemVectorLength, resultByNodeDofs, resultAtNodes,
+                                 resultPrecisionOption != 0, false, reactionValue, nullptr);
 }
 
 bool writeDisplacementResults() {
     if (!isOutputItemOn(outputDisplacement) || !loadVector) return true;
-    return writeResultGroupBlock(1, 1, systemVectorLength, nodeBlockMark, 1, true, false, solutionValue, nullptr);
+    return writeResultGroupBlock(resultNodalValues, 1, systemVectorLength, resultByNodeDofs, resultAtNodes, true, false,
+                                 solutionValue, nullptr);
 }
 
 int16_t selectResultStepCatalogue() {

@@ -15,14 +15,12 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/result_groups.h"
 
 #include <cstddef>
 #include <vector>
 
 namespace {
-
-// Element-node location code of the blocks.
-constexpr int32_t elementNodeLocation = 3;
 
 struct BlockSource {
     const ElementNodeTable* table;
@@ -118,38 +116,42 @@ bool writeStructuralResultBlocks(const StressRecoveryTables& t) {
     int32_t slots = elementNodeSlotCount;
     auto tableBlock = [&](int16_t group, const ElementNodeTable& table, int16_t components) {
         BlockSource source = {&table, &slotElement, &tookPart, 1, nullptr};
-        return writeResultGroupBlock(group, components, slots, 1, elementNodeLocation, doubles, false, tableValue,
+        return writeResultGroupBlock(group, components, slots, 1, resultAtElementNodes, doubles, false, tableValue,
                                      &source);
     };
     auto valuesBlock = [&](int16_t group, const std::vector<double>& values, int16_t components, int32_t perItem,
                            bool unitRange) {
         BlockSource source = {nullptr, &slotElement, &tookPart, perItem, values.data()};
-        return writeResultGroupBlock(group, components, slots, perItem, elementNodeLocation, doubles, unitRange,
+        return writeResultGroupBlock(group, components, slots, perItem, resultAtElementNodes, doubles, unitRange,
                                      precomputedValue, &source);
     };
     int16_t kind = analysisSettings.activeAnalysisKind;
     bool surfaces = isPlateOrShellType(kind) || shellsInSolidModel;
     if (isOutputItemOn(outputNormalStress)) {
-        if (!tableBlock(2, t.stress, t.Ss)) return false;
-        if (surfaces && !valuesBlock(17, surfaceValues(t.stress, false), 3, 2, false)) return false;
+        if (!tableBlock(resultStresses, t.stress, t.Ss)) return false;
+        if (surfaces && !valuesBlock(resultSkinStresses, surfaceValues(t.stress, false), 3, 2, false)) return false;
     }
     if (isOutputItemOn(outputNormalStrain)) {
-        if (!tableBlock(3, t.strain, t.S)) return false;
-        if (surfaces && !valuesBlock(18, surfaceValues(t.strain, true), 3, 2, false)) return false;
+        if (!tableBlock(resultStrains, t.strain, t.S)) return false;
+        if (surfaces && !valuesBlock(resultSkinStrains, surfaceValues(t.strain, true), 3, 2, false)) return false;
     }
-    if (isOutputItemOn(outputPrincipalStress) && !tableBlock(4, t.principalStress, t.P)) return false;
-    if (isOutputItemOn(outputPrincipalStrain) && t.principalStrain.components && !tableBlock(5, t.principalStrain, t.P))
+    if (isOutputItemOn(outputPrincipalStress) && !tableBlock(resultPrincipalStresses, t.principalStress, t.P))
         return false;
-    if (t.equivalentStress.components && !tableBlock(8, t.equivalentStress, 1)) return false;
-    if (t.yieldFactor.components && !tableBlock(9, t.yieldFactor, 2)) return false;
+    if (isOutputItemOn(outputPrincipalStrain) && t.principalStrain.components &&
+        !tableBlock(resultPrincipalStrains, t.principalStrain, t.P))
+        return false;
+    if (t.equivalentStress.components && !tableBlock(resultEquivalentStress, t.equivalentStress, 1)) return false;
+    if (t.yieldFactor.components && !tableBlock(resultYieldFactor, t.yieldFactor, 2)) return false;
     if (isOutputItemOn(outputPrincipalStressDirection) &&
-        !valuesBlock(6, principalDirections(t, t.stress, principalOfStress, tookPart), t.N, t.D, true))
+        !valuesBlock(resultPrincipalStressDirections, principalDirections(t, t.stress, principalOfStress, tookPart),
+                     t.N, t.D, true))
         return false;
     if (isOutputItemOn(outputPrincipalStrainDirection) &&
-        !valuesBlock(7, principalDirections(t, t.strain, principalOfStrain, tookPart), t.N, t.D, true))
+        !valuesBlock(resultPrincipalStrainDirections, principalDirections(t, t.strain, principalOfStrain, tookPart),
+                     t.N, t.D, true))
         return false;
     if (t.pointStresses &&
-        !writeResultGroupBlock(38, t.Ss, t.pointTotal, 1, elementNodeLocation, doubles, false, pointValue,
+        !writeResultGroupBlock(resultPointStresses, t.Ss, t.pointTotal, 1, resultAtElementNodes, doubles, false, pointValue,
                                const_cast<StressRecoveryTables*>(&t)))
         return false;
     return true;

@@ -7,10 +7,12 @@
 #include "analysis/analysis_control.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/result_groups.h"
 #include "model/work_lists.h"
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
@@ -215,7 +217,7 @@ int16_t checkStoredResults(int16_t) {
     if (resultArea.resultDirectorySize == 0) return 1;
     if (!modelFileHandle || !readResultDirectory(modelFileHandle, -1)) return 1;
     for (int32_t i = 0; i < resultDirectoryCapacity; i++)
-        if (i != 14 && i != 15 && resultArea.resultDirectory[i] != 0) return 2;
+        if (i != resultEigenValues && i != resultEigenVectors && resultArea.resultDirectory[i] != 0) return 2;
     return 1;
 }
 
@@ -282,9 +284,14 @@ bool openModelFileForStep(int32_t step, FILE** outHandle) {
 
 void resultLocationOfItem(int32_t item) {
     switch (item) {
-    case 0: case 1: case 12: case 13: case 33: case 51: currentResultLocation = 1; break;
-    case 6: case 7: case 56: currentResultLocation = 2; break;
-    default: currentResultLocation = 3; break;
+    case resultReactions: case resultNodalValues: case resultVelocities: case resultAccelerations:
+    case resultDisplacementRate: case resultFieldValues:
+        currentResultLocation = resultAtNodes;
+        break;
+    case resultPrincipalStressDirections: case resultPrincipalStrainDirections: case resultOldElementValues:
+        currentResultLocation = resultAtElements;
+        break;
+    default: currentResultLocation = resultAtElementNodes; break;
     }
 }
 
@@ -303,7 +310,7 @@ void numberElementResultOffsets() {
             if (modelTables.surfaceMeshTable[m]->elements[i]) modelTables.surfaceMeshTable[m]->elements[i]->index = -1;
     int32_t running = 0;
     for (int32_t i = 0; i < modelTables.elementCount; i++) {
-        modelTables.elementTable[i]->index = currentResultLocation == 2 ? i : running;
+        modelTables.elementTable[i]->index = currentResultLocation == resultAtElements ? i : running;
         running += modelTables.elementTable[i]->nodeCount;
     }
 }
@@ -330,9 +337,9 @@ bool loadResultItem(int32_t item, int32_t count) {
 // Magnitude components per node by analysis kind.
 static int32_t magnitudeComponents() {
     switch (analysisSettings.activeAnalysisKind) {
-    case 0: case 1: case 2: case 51: return 2;
-    case 3: return 1;
-    case 4: case 5: case 52: return 3;
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementPlaneFluid: return 2;
+    case elementPlate: return 1;
+    case elementShell: case elementSolid: case elementVolumeFluid: return 3;
     default: return 1;
     }
 }
@@ -368,7 +375,7 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
         fclose(file);
         return false;
     }
-    int64_t perComponent = layout == 2000 ? objects : (int64_t)layout * objects;
+    int64_t perComponent = layout == resultByNodeDofs ? objects : (int64_t)layout * objects;
     int64_t total = count * perComponent;
     int32_t width = header[5] ? 8 : 4;
     if (total > INT32_MAX / 8) {
@@ -382,8 +389,9 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
     currentResultComponent = first;
     currentResultSelector = selector;
     *outCount = (int32_t)total;
-    if (selector == 7000 || (layout == 1 && selector != 8100 && selector != 8200)) return true;
-    if (selector == 8100 || selector == 8200) return false;   // the vector display is not kept yet
+    bool vectors = selector == evaluateNodeVectors || selector == evaluateElementVectors;
+    if (selector == evaluateStoredComponent || (layout == 1 && !vectors)) return true;
+    if (vectors) return false;   // the vector display is not kept yet
     // One scratch value per node with degrees of freedom, stored from index 0.
     std::vector<double> values;
     int32_t withDofs = 0;
@@ -392,18 +400,18 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
         if (node->dofCount <= 0) continue;
         double value = 0;
         int64_t at;
-        if (layout == 2000) {
+        if (layout == resultByNodeDofs) {
             int64_t start = nodeValueStart(node, i);
-            if (selector == 6000) {
+            if (selector == evaluateMagnitude) {
                 int32_t d = magnitudeComponents();
                 double sum = 0;
                 for (int32_t k = 0; k < d && start + k < total; k++) sum += getResultValue((int32_t)(start + k)) * getResultValue((int32_t)(start + k));
                 value = std::sqrt(sum);
             } else {
-                at = (selector == 6100 || selector == 6200) ? i : start + selector;
+                at = (selector == evaluateNodeValueByIndex || selector == evaluateNodeValue) ? i : start + selector;
                 value = at >= 0 && at < total ? getResultValue((int32_t)at) : 0;
             }
-        } else if (selector == 6000) {
+        } else if (selector == evaluateMagnitude) {
             double sum = 0;
             for (int32_t k = 0; k < layout; k++) {
                 at = (int64_t)withDofs * layout + k;
