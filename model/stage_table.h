@@ -15,7 +15,6 @@ struct LoadSet;
 constexpr int32_t stageSlotCount = 300;
 constexpr int32_t stageNameLength = 64;
 constexpr int32_t relaxationRowLimit = 20;
-constexpr int16_t stageDeletedAction = -275;   // last action code of a stage deletion
 
 struct Stage {
     char name[stageNameLength];

@@ -9,5 +9,5 @@
 WindowRef stageWindow = nullptr;
 
 void closeStageWindowUnlessKept(int16_t) {
-    if (toolState[wordCurrentCommand] == -259) finishCommandExit();
+    if (toolState[wordCurrentCommand] == commandStageWindow) finishCommandExit();
 }

@@ -32,12 +32,12 @@ void handleDiscColourScaleMenu(int16_t position) { reportChosenItemNotAvailable(
 void handleDiscOptionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 void openNodalValueWindow() {
-    leaveCurrentCommand(510);
+    leaveCurrentCommand(commandNodalValueWindow);
     reportCommandNotAvailable("The nodal value window");
 }
 
 void drawNodalReactions() {
-    leaveCurrentCommand(509);
+    leaveCurrentCommand(commandNodalReactionWindow);
     reportCommandNotAvailable("The nodal reaction display");
 }
 

@@ -29,6 +29,7 @@
 #include "shell/custom_views.h"
 #include "shell/file_menu.h"
 #include "shell/help_menu.h"
+#include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
@@ -95,8 +96,8 @@ void reportChosenItemNotAvailable(int16_t position) {
 // Command exit
 
 void finishCommandExit() {
-    if (toolState[wordCurrentCommand] != 0) toolState[wordLastCommand] = toolState[wordCurrentCommand];
-    toolState[wordCurrentCommand] = 0;
+    if (toolState[wordCurrentCommand] != commandNone) toolState[wordLastCommand] = toolState[wordCurrentCommand];
+    toolState[wordCurrentCommand] = commandNone;
 }
 
 namespace {
@@ -142,13 +143,13 @@ const CommandExit commandExits[] = {
     {-272, -272, leaveWaterTableMode, nullptr, 0},
     {-271, -271, closeMultiLoadView, nullptr, 0},
     {-260, -260, closeLoadCombinationWindow, nullptr, 0},
-    {-259, -259, closeStageWindowUnlessKept, nullptr, 0},
+    {commandStageWindow, commandStageWindow, closeStageWindowUnlessKept, nullptr, 0},
     {-258, -258, closeDynamicMotionWindow, nullptr, 0},
     {-257, -257, closeMemberJointWindow, nullptr, 0},
     {-256, -256, closeLocalAxisWindow, nullptr, 0},
     {-255, -254, closeFieldConditionWindow, nullptr, 0},
     {-253, -253, closeLoadConditionWindow, nullptr, 0},
-    {-252, -252, closePropertySetWindow, nullptr, 0},
+    {commandPropertySetWindow, commandPropertySetWindow, closePropertySetWindow, nullptr, 0},
     {-251, -251, closeBoundaryConditionWindow, nullptr, 0},
     {-250, -250, nullptr, closeMeshCommandPanel, 0},
     {-247, -221, nullptr, closeMeshCommandPanel, 0},
@@ -166,8 +167,8 @@ const CommandExit commandExits[] = {
     {314, 314, closeClipSectionDiagram, nullptr, -311},
     {317, 317, closeCurvePlot, nullptr, 0},
     {501, 507, nullptr, closeInfoWindow, 0},
-    {509, 509, closeNodalReactionWindow, nullptr, 0},
-    {510, 510, closeNodalValueWindow, nullptr, 0},
+    {commandNodalReactionWindow, commandNodalReactionWindow, closeNodalReactionWindow, nullptr, 0},
+    {commandNodalValueWindow, commandNodalValueWindow, closeNodalValueWindow, nullptr, 0},
     {511, 511, nullptr, closeInfoWindow, 0},
     {610, 610, closeDynamicResponseWindow, nullptr, 0},
     {615, 615, closeModeShapeWindow, nullptr, 0},
@@ -201,139 +202,156 @@ void leaveCurrentCommand(int16_t code) {
 
 static void callMenuHandler(int16_t menuId, int16_t position) {
     switch (menuId) {
-    case 129:
+    case menuMeshRefinement:
         if (isGeotechnicalVariant())
             handleGeotechnicalMeshRefinementMenu(position);
         else
             handleMeshRefinementMenu(position);
         break;
-    case 131: case 141: case 1411: handleCaptureImageMenu(position); break;
-    case 132: handleFemSimulationMenu(position); break;
-    case 133: handleGetPlaneMenu(position); break;
-    case 134: handleHideObjectsMenu(position); break;
-    case 135: case 1135: case 2135: handleSetCustomViewMenu(position); break;
-    case 136: case 1136: case 2136: handleGetCustomViewMenu(position); break;
-    case 137: handleDuplicateMenu(position); break;
-    case 138: case 1138: case 2138: handlePresetViewMenu(position); break;
-    case 139: handleContourKindMenu(position); break;
-    case 140: handleSpecialTreatmentMenu(position); break;
-    case 142: case 143: handleNodalValuesMenu(position); break;
-    case 144: handleStageSelectionMenu(position); break;
-    case 145: handleIncrementSelectionMenu(position); break;
-    case 148: handleModeSelectionMenu(position); break;
-    case 149: case 896: case 898: handleCheckConnectivityMenu(position); break;
-    case 150: handleSeepageResultMenu(position); break;
-    case 152: handleElementOrientationMenu(position); break;
-    case 153: case 154: case 1140: case 2140: handleDeformedShapeMenu(position); break;
-    case 160: handleVectorKindMenu(position); break;
-    case 161: handleDiscSizeMenu(position); break;
-    case 162: handleDiscColourMenu(position); break;
-    case 163: setRecoveryMethod1ByMenu(position); break;
-    case 164: setRecoveryMethod2ByMenu(position); break;
-    case 165: setDisplayedRecoveryMethodByMenu(position); break;
-    case 166: handleSwitchSessionMenu(position); break;
-    case 167: case 168: case 169: case 175: case 176: case 177: case 178: setDiagramTextFormatByMenu(position); break;
-    case 170: handleBubbleMenu(position); break;
-    case 171: setRecoveryComponentByMenu(position); break;
-    case 172: case 173: handleSlopeStabilityMenu(position); break;
-    case 179: handleLightSourceMenu(position); break;
-    case 181: case 182: handleResponseSpectrumMenu(position); break;
-    case 192: handleShowAssignmentMenu(position); break;
-    case 193: handleCurveDisplayMenu(position); break;
-    case 194: handleImportMenu(position); break;
-    case 196:
+    case menuCaptureImage: case menuSolidShellCaptureImage: case menuSeepageCaptureImage:
+        handleCaptureImageMenu(position); break;
+    case menuFemSimulation: handleFemSimulationMenu(position); break;
+    case menuGetPlane: handleGetPlaneMenu(position); break;
+    case menuHideObjects: handleHideObjectsMenu(position); break;
+    case menuSetCustomView: case menuGreenhouseSetCustomView: case menuGreenhouseSetCustomViewKorean:
+        handleSetCustomViewMenu(position); break;
+    case menuGetCustomView: case menuGreenhouseGetCustomView: case menuGreenhouseGetCustomViewKorean:
+        handleGetCustomViewMenu(position); break;
+    case menuDuplicate: handleDuplicateMenu(position); break;
+    case menuPresetView: case menuGreenhousePresetView: case menuGreenhousePresetViewKorean:
+        handlePresetViewMenu(position); break;
+    case menuContourKind: handleContourKindMenu(position); break;
+    case menuSpecialTreatment: handleSpecialTreatmentMenu(position); break;
+    case menuNodalValues: case menuSolidShellNodalValues: handleNodalValuesMenu(position); break;
+    case menuStageSelection: handleStageSelectionMenu(position); break;
+    case menuIncrementSelection: handleIncrementSelectionMenu(position); break;
+    case menuModeSelection: handleModeSelectionMenu(position); break;
+    case menuCheckConnectivity: case menuSpareCheckConnectivity: case menuGeotechnicalCheckConnectivity:
+        handleCheckConnectivityMenu(position); break;
+    case menuSeepageResult: handleSeepageResultMenu(position); break;
+    case menuElementOrientation: handleElementOrientationMenu(position); break;
+    case menuDeformedShape: case menuSolidShellDeformedShape: case menuGreenhouseDeformedShape:
+    case menuGreenhouseDeformedShapeKorean:
+        handleDeformedShapeMenu(position); break;
+    case menuVectorKind: handleVectorKindMenu(position); break;
+    case menuDiscSize: handleDiscSizeMenu(position); break;
+    case menuDiscColour: handleDiscColourMenu(position); break;
+    case menuRecoveryMethod1: setRecoveryMethod1ByMenu(position); break;
+    case menuRecoveryMethod2: setRecoveryMethod2ByMenu(position); break;
+    case menuDisplayedRecoveryMethod: setDisplayedRecoveryMethodByMenu(position); break;
+    case menuSwitchSession: handleSwitchSessionMenu(position); break;
+    case menuTrussDiagramTextFormat: case menuFrameDiagramTextFormat: case menuSpaceFrameDiagramTextFormat:
+    case menuShellDiagramTextFormat: case menuBondedTrussDiagramTextFormat: case menuBondedFrameDiagramTextFormat:
+    case menuBondedSpaceFrameDiagramTextFormat:
+        setDiagramTextFormatByMenu(position); break;
+    case menuBubble: handleBubbleMenu(position); break;
+    case menuRecoveryComponent: setRecoveryComponentByMenu(position); break;
+    case menuSlopeStability: case menuSolidShellSlopeStability: handleSlopeStabilityMenu(position); break;
+    case menuLightSource: handleLightSourceMenu(position); break;
+    case menuResponseSpectrum: case menuSolidShellResponseSpectrum: handleResponseSpectrumMenu(position); break;
+    case menuShowAssignment: handleShowAssignmentMenu(position); break;
+    case menuCurveDisplay: handleCurveDisplayMenu(position); break;
+    case menuImport: handleImportMenu(position); break;
+    case menuSaveAsText:
         relabelFlac3dDataItem();
         handleSaveAsTextMenu(position);
         break;
-    case 198: handleAutoMeshOverMenu(position); break;
-    case 199: handleExtrudeToMenu(position); break;
-    case 201: case 202: case 203: case 204: case 205: case 206: case 207: handleDiagramReverseMenu(position); break;
-    case 208: handleConvertCoordinateMenu(position); break;
-    case 209: case 213: openRecentFileByMenu(position); break;
-    case 214: case 215: handleGreenhouseExcelMenu(position); break;
-    case 400: break;
-    case 401: handleFileMenu(position); break;
-    case 402: handleEditMenu(position); break;
-    case 404: handleViewMenu(position); break;
-    case 405: handleRenderMenu(position); break;
-    case 502: handleDivideMenu(position); break;
-    case 503: handleMeshMenu(position); break;
-    case 504: handleAssignMenu(position); break;
-    case 505: handleFlowAssignMenu(position); break;
-    case 511:
+    case menuAutoMeshOver: handleAutoMeshOverMenu(position); break;
+    case menuExtrudeTo: handleExtrudeToMenu(position); break;
+    case menuTrussDiagramReverse: case menuFrameDiagramReverse: case menuSpaceFrameDiagramReverse:
+    case menuBondedTrussDiagramReverse: case menuBondedFrameDiagramReverse: case menuBondedSpaceFrameDiagramReverse:
+    case menuShellDiagramReverse:
+        handleDiagramReverseMenu(position); break;
+    case menuConvertCoordinate: handleConvertCoordinateMenu(position); break;
+    case menuRecentFiles: case menuGreenhouseRecentFiles: openRecentFileByMenu(position); break;
+    case menuGreenhouseExcel: case menuGreenhouseExcelKorean: handleGreenhouseExcelMenu(position); break;
+    case menuNoHandler: break;
+    case menuFile: handleFileMenu(position); break;
+    case menuEdit: handleEditMenu(position); break;
+    case menuView: handleViewMenu(position); break;
+    case menuGraphic: handleRenderMenu(position); break;
+    case menuDivide: handleDivideMenu(position); break;
+    case menuMesh: handleMeshMenu(position); break;
+    case menuAssign: handleAssignMenu(position); break;
+    case menuFlowAssign: handleFlowAssignMenu(position); break;
+    case menuLineConstraint:
         selectLineConstraint(position);
-        checkLineConstraintMenu(getBoundSubmenu(511));
+        checkLineConstraintMenu(getBoundSubmenu(menuLineConstraint));
         break;
-    case 512:
+    case menuCircleMode:
         selectCircleMode(position);
-        checkCircleModeMenu(getBoundSubmenu(512));
+        checkCircleModeMenu(getBoundSubmenu(menuCircleMode));
         break;
-    case 515:
+    case menuEllipseMode:
         selectEllipseMode(position);
-        checkEllipseModeMenu(getBoundSubmenu(515));
+        checkEllipseModeMenu(getBoundSubmenu(menuEllipseMode));
         break;
-    case 516:
+    case menuCurveKind:
         selectCurveKind(position);
-        checkCurveKindMenu(getBoundSubmenu(516));
+        checkCurveKindMenu(getBoundSubmenu(menuCurveKind));
         break;
-    case 517:
-        if (selectSurfaceKind(position)) checkSurfaceKindMenu(getBoundSubmenu(517));
+    case menuSurfaceKind:
+        if (selectSurfaceKind(position)) checkSurfaceKindMenu(getBoundSubmenu(menuSurfaceKind));
         break;
-    case 518:
+    case menuSphereMode:
         selectSphereMode(position);
-        checkSphereModeMenu(getBoundSubmenu(518));
+        checkSphereModeMenu(getBoundSubmenu(menuSphereMode));
         break;
-    case 519:
+    case menuCurveReshape:
         selectCurveReshapeMode(position);
-        checkCurveReshapeMenu(getBoundSubmenu(519));
+        checkCurveReshapeMenu(getBoundSubmenu(menuCurveReshape));
         break;
-    case 520: handleElementSelectMenu(position); break;
-    case 521:
+    case menuElementSelect: handleElementSelectMenu(position); break;
+    case menuPrimitiveReshape:
         selectPrimitiveReshapeMode(position);
-        checkPrimitiveReshapeMenu(getBoundSubmenu(521));
+        checkPrimitiveReshapeMenu(getBoundSubmenu(menuPrimitiveReshape));
         break;
-    case 522:
+    case menuSurfacePick:
         selectSurfacePickMode(position);
-        checkSurfacePickMenu(getBoundSubmenu(522));
+        checkSurfacePickMenu(getBoundSubmenu(menuSurfacePick));
         break;
-    case 610: case 611: case 612:
+    case menuPostprocessing: case menuSolidShellPostprocessing: case menuSeepagePostprocessing:
         postprocessingSelection = 100;
         handlePostprocessingMenu(position);
         break;
-    case 613: handleTrussDiagramMenu(position); break;
-    case 614: handleFrameDiagramMenu(position); break;
-    case 615: handleSpaceFrameDiagramMenu(position); break;
-    case 616: handleBondedTrussDiagramMenu(position); break;
-    case 617: handleBondedFrameDiagramMenu(position); break;
-    case 618: handleBondedSpaceFrameDiagramMenu(position); break;
-    case 619: handleShellDiagramMenu(position); break;
-    case 620: case 621: handleGreenhouse3dDataMenu(position); break;
-    case 631: handleClippingMenu(position); break;
-    case 632: handleCrossPlaneMenu(position); break;
-    case 633: handleCurvePlotMenu(position); break;
-    case 634: handleParallelPlaneMenu(position); break;
-    case 752: handleRecoveryMenu(position); break;
-    case 800: handleSolveMenu(position); break;
-    case 899: handleGeotechnicalSolveMenu(position); break;
-    case 906: case 916: handleGreenhouseFileMenu(position); break;
-    case 907: case 917: handleGreenhouseViewMenu(position); break;
-    case 908: case 918: solveGreenhouseModel(position); break;
-    case 909: case 919: handleGreenhouseDiagramMenu(position); break;
-    case 920: handleHelpMenu(position); break;
-    case 926: handleDistributorHelpMenu(position); break;
-    case 927: case 928: handleGreenhouseHelpMenu(position); break;
-    case 929: case 930: handleGreenhouseGraphicMenu(position); break;
-    case 941: case 942: handleGreenhouseHideMenu(menuId, position); break;
-    case 1139: case 2139: handleAttributeDisplayMenu(position); break;
-    case 1141: case 2141: handleGreenhouseClippingMenu(menuId, position); break;
-    case 1142: case 2142: handleFrameModelDisplayMenu(position); break;
-    case 1143: case 2143: handleGroundModelMenu(menuId, position); break;
-    case 1144: case 2144: handleNumberDisplayMenu(position); break;
-    case 1145: case 2145: handleGreenhouseDynamicResponseMenu(position); break;
-    case 10901: handleDiscFileMenu(position); break;
-    case 10903: handleDiscViewMenu(position); break;
-    case 10904: handleDiscColourScaleMenu(position); break;
-    case 10905: handleDiscOptionMenu(position); break;
+    case menuTrussDiagram: handleTrussDiagramMenu(position); break;
+    case menuFrameDiagram: handleFrameDiagramMenu(position); break;
+    case menuSpaceFrameDiagram: handleSpaceFrameDiagramMenu(position); break;
+    case menuBondedTrussDiagram: handleBondedTrussDiagramMenu(position); break;
+    case menuBondedFrameDiagram: handleBondedFrameDiagramMenu(position); break;
+    case menuBondedSpaceFrameDiagram: handleBondedSpaceFrameDiagramMenu(position); break;
+    case menuShellDiagram: handleShellDiagramMenu(position); break;
+    case menuGreenhouse3dData: case menuGreenhouse3dDataKorean: handleGreenhouse3dDataMenu(position); break;
+    case menuClipping: handleClippingMenu(position); break;
+    case menuCrossPlane: handleCrossPlaneMenu(position); break;
+    case menuCurvePlot: handleCurvePlotMenu(position); break;
+    case menuParallelPlane: handleParallelPlaneMenu(position); break;
+    case menuRecovery: handleRecoveryMenu(position); break;
+    case menuSolve: handleSolveMenu(position); break;
+    case menuGeotechnicalSolve: handleGeotechnicalSolveMenu(position); break;
+    case menuGreenhouseFile: case menuGreenhouseFileKorean: handleGreenhouseFileMenu(position); break;
+    case menuGreenhouseView: case menuGreenhouseViewKorean: handleGreenhouseViewMenu(position); break;
+    case menuGreenhouseSolve: case menuGreenhouseSolveKorean: solveGreenhouseModel(position); break;
+    case menuGreenhouseDiagram: case menuGreenhouseDiagramKorean: handleGreenhouseDiagramMenu(position); break;
+    case menuHelp: handleHelpMenu(position); break;
+    case menuDistributorHelp: handleDistributorHelpMenu(position); break;
+    case menuGreenhouseHelp: case menuGreenhouseHelpKorean: handleGreenhouseHelpMenu(position); break;
+    case menuGreenhouseGraphic: case menuGreenhouseGraphicKorean: handleGreenhouseGraphicMenu(position); break;
+    case menuGreenhouseHide: case menuGreenhouseHideKorean: handleGreenhouseHideMenu(menuId, position); break;
+    case menuGreenhouseAttributeDisplay: case menuGreenhouseAttributeDisplayKorean:
+        handleAttributeDisplayMenu(position); break;
+    case menuGreenhouseClipping: case menuGreenhouseClippingKorean:
+        handleGreenhouseClippingMenu(menuId, position); break;
+    case menuGreenhouseFrameModel: case menuGreenhouseFrameModelKorean: handleFrameModelDisplayMenu(position); break;
+    case menuGreenhouseGroundModel: case menuGreenhouseGroundModelKorean:
+        handleGroundModelMenu(menuId, position); break;
+    case menuGreenhouseNumberDisplay: case menuGreenhouseNumberDisplayKorean: handleNumberDisplayMenu(position); break;
+    case menuGreenhouseDynamicResponse: case menuGreenhouseDynamicResponseKorean:
+        handleGreenhouseDynamicResponseMenu(position); break;
+    case menuDiscFile: handleDiscFileMenu(position); break;
+    case menuDiscView: handleDiscViewMenu(position); break;
+    case menuDiscColourScale: handleDiscColourScaleMenu(position); break;
+    case menuDiscOption: handleDiscOptionMenu(position); break;
     default: break;
     }
 }
@@ -396,7 +414,7 @@ void selectLineConstraint(int16_t position) {
     int16_t kind = (int16_t)(position - 1);
     if (kind < 0 || kind > 5 || kind == lineConstraintKind) return;
     if (lineConstraintKind != 0) closeLineConstraintPanel(lineConstraintKind);
-    selectTool(1);
+    selectTool(toolStraightLine);
     lineConstraintKind = kind;
     if (kind == 0)
         drawingToolPointCount = 2;

@@ -16,6 +16,14 @@ void updateMenuStates();
 // Commands below 100 (tool buttons and palettes).
 void dispatchToolbarCommand(int32_t command);
 
+// Codes of the running command (toolState word 15): negated command numbers for modeless
+// panels and tool modes, positive codes for display windows. Each code's exit routine is in
+// the dispatcher's table; the codes that other code uses are named here.
+constexpr int16_t commandNone = 0;
+constexpr int16_t commandQuit = -115, commandCloseModel = -114;
+constexpr int16_t commandPropertySetWindow = -252, commandStageWindow = -259;
+constexpr int16_t commandNodalReactionWindow = 509, commandNodalValueWindow = 510;
+
 // Leaves the running command (toolState word 15) for the one of the given code:
 // its exit routine runs with that code, and the stage window is asked to close
 // as well. Nothing happens when the code is the running command's own.

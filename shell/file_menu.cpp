@@ -10,7 +10,7 @@
 #include "shell/program_entry.h"
 
 static void closeModelByMenu() {
-    leaveCurrentCommand(-114);
+    leaveCurrentCommand(commandCloseModel);
     if (!confirmCloseModel()) return;
     closeAllForQuit();
     closeSolverProgressPanel();

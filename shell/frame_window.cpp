@@ -118,7 +118,7 @@ intptr_t frameWindowProc(WindowRef window, uint32_t message, uintptr_t word, int
         return 0;
     case msgClose:
         closePassingNotice();
-        leaveCurrentCommand(-115);
+        leaveCurrentCommand(commandQuit);
         if (confirmCloseModel()) {
             quitRequested = 1;
             closeAllForQuit();

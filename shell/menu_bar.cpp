@@ -5,6 +5,7 @@
 #include "platform/menu_primitives.h"
 #include "platform/product_variants.h"
 #include "shell/frame_window.h"
+#include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 
@@ -52,7 +53,7 @@ void copyMenuRecord(MenuRecord* target, const MenuRecord* source) {
 }
 
 void setGeotechnicalSolveMenuState(bool running) {
-    MenuRef solve = menuHandleById(899);
+    MenuRef solve = menuHandleById(menuGeotechnicalSolve);
     if (running) {
         enableMenuItemAt(solve, 1);
         enableMenuItemAt(solve, 5);
@@ -65,21 +66,21 @@ void setGeotechnicalSolveMenuState(bool running) {
 
 void installSolveMenuForVariant() {
     if (isGeotechnicalVariant()) {
-        removeMenuFromMenuBar(800);
+        removeMenuFromMenuBar(menuSolve);
         redrawMenuBar();
-        menuHandles.solve = lookUpMenuHandle(899);
+        menuHandles.solve = lookUpMenuHandle(menuGeotechnicalSolve);
         insertMenuBarPopupBefore(menuHandles.solve, currentPostMenuId);
-        MenuRef meshEditing = menuHandleById(140);
+        MenuRef meshEditing = menuHandleById(menuSpecialTreatment);
         if (getMenuEntryCount(meshEditing) == 4) removeMenuEntry(meshEditing, 3);
-        MenuRef refinement = menuHandleById(129);
+        MenuRef refinement = menuHandleById(menuMeshRefinement);
         if (getMenuEntryCount(refinement) == 4) {
             removeMenuEntry(refinement, 2);
             removeMenuEntry(refinement, 1);
         }
     } else {
-        removeMenuFromMenuBar(899);
+        removeMenuFromMenuBar(menuGeotechnicalSolve);
         redrawMenuBar();
-        menuHandles.solve = lookUpMenuHandle(800);
+        menuHandles.solve = lookUpMenuHandle(menuSolve);
         insertMenuBarPopupBefore(menuHandles.solve, currentPostMenuId);
     }
     redrawMenuBar();

@@ -26,6 +26,7 @@
 #include "shell/help_menu.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_catalogue.h"
+#include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
@@ -37,7 +38,7 @@
 #include <initializer_list>
 
 MenuHandles menuHandles = {};
-int16_t currentPostMenuId = 610;
+int16_t currentPostMenuId = menuPostprocessing;
 int16_t currentDiagramMenuId = 0;
 uint8_t diagramMenuLocked = 0;
 
@@ -45,11 +46,24 @@ namespace {
 
 // Submenus and tool popups that handlers address through a slot of their own.
 const int16_t standardSubmenuIds[] = {
-    129, 131, 132, 134, 137, 139, 140, 141, 1411, 142, 143, 149, 150, 153, 154, 160, 163, 164, 165, 166,
-    167, 168, 169, 170, 172, 173, 175, 176, 177, 178, 181, 182, 192, 193, 194, 196, 198, 199, 201, 202,
-    203, 204, 205, 206, 207, 208, 511, 512, 515, 516, 517, 518, 519, 521, 522, 631, 632, 633, 634, 750,
-    752, 896, 898};
-const int16_t greenhouseSubmenuIds[] = {139, 142, 143, 153, 154, 169, 896};
+    menuMeshRefinement, menuCaptureImage, menuFemSimulation, menuHideObjects, menuDuplicate, menuContourKind,
+    menuSpecialTreatment, menuSolidShellCaptureImage, menuSeepageCaptureImage, menuNodalValues,
+    menuSolidShellNodalValues, menuCheckConnectivity, menuSeepageResult, menuDeformedShape,
+    menuSolidShellDeformedShape, menuVectorKind, menuRecoveryMethod1, menuRecoveryMethod2,
+    menuDisplayedRecoveryMethod, menuSwitchSession, menuTrussDiagramTextFormat, menuFrameDiagramTextFormat,
+    menuSpaceFrameDiagramTextFormat, menuBubble, menuSlopeStability, menuSolidShellSlopeStability,
+    menuShellDiagramTextFormat, menuBondedTrussDiagramTextFormat, menuBondedFrameDiagramTextFormat,
+    menuBondedSpaceFrameDiagramTextFormat, menuResponseSpectrum, menuSolidShellResponseSpectrum, menuShowAssignment,
+    menuCurveDisplay, menuImport, menuSaveAsText, menuAutoMeshOver, menuExtrudeTo, menuTrussDiagramReverse,
+    menuFrameDiagramReverse, menuSpaceFrameDiagramReverse, menuBondedTrussDiagramReverse,
+    menuBondedFrameDiagramReverse, menuBondedSpaceFrameDiagramReverse, menuShellDiagramReverse,
+    menuConvertCoordinate, menuLineConstraint, menuCircleMode, menuEllipseMode, menuCurveKind, menuSurfaceKind,
+    menuSphereMode, menuCurveReshape, menuPrimitiveReshape, menuSurfacePick, menuClipping, menuCrossPlane,
+    menuCurvePlot, menuParallelPlane, menuInterpolation, menuRecovery, menuSpareCheckConnectivity,
+    menuGeotechnicalCheckConnectivity};
+const int16_t greenhouseSubmenuIds[] = {
+    menuContourKind, menuNodalValues, menuSolidShellNodalValues, menuDeformedShape, menuSolidShellDeformedShape,
+    menuSpaceFrameDiagramTextFormat, menuSpareCheckConnectivity};
 constexpr int submenuSlotCount = (int)(sizeof standardSubmenuIds / sizeof standardSubmenuIds[0]);
 MenuRef submenuSlots[submenuSlotCount];
 
@@ -87,25 +101,25 @@ void buildStandardMenuBar() {
     menuHandles.bar = createMenuBar();
     buildMenusFromTable();
 
-    menuHandles.file = menuHandleById(401);
-    menuHandles.edit = menuHandleById(402);
-    menuHandles.view = menuHandleById(404);
-    menuHandles.render = menuHandleById(405);
-    menuHandles.divide = menuHandleById(502);
-    menuHandles.mesh = menuHandleById(503);
-    menuHandles.assign = menuHandleById(isFlowVariant() ? 505 : 504);
-    menuHandles.solve = menuHandleById(isGeotechnicalVariant() ? 899 : 800);
-    menuHandles.help = menuHandleById(isDistributorVariant() ? 926 : 920);
-    menuHandles.postA = menuHandleById(610);
-    menuHandles.postB = menuHandleById(611);
-    menuHandles.postC = menuHandleById(612);
+    menuHandles.file = menuHandleById(menuFile);
+    menuHandles.edit = menuHandleById(menuEdit);
+    menuHandles.view = menuHandleById(menuView);
+    menuHandles.render = menuHandleById(menuGraphic);
+    menuHandles.divide = menuHandleById(menuDivide);
+    menuHandles.mesh = menuHandleById(menuMesh);
+    menuHandles.assign = menuHandleById(isFlowVariant() ? menuFlowAssign : menuAssign);
+    menuHandles.solve = menuHandleById(isGeotechnicalVariant() ? menuGeotechnicalSolve : menuSolve);
+    menuHandles.help = menuHandleById(isDistributorVariant() ? menuDistributorHelp : menuHelp);
+    menuHandles.postA = menuHandleById(menuPostprocessing);
+    menuHandles.postB = menuHandleById(menuSolidShellPostprocessing);
+    menuHandles.postC = menuHandleById(menuSeepagePostprocessing);
     menuHandles.currentPost = menuHandles.postA;
-    for (int16_t i = 0; i < 7; ++i) menuHandles.diagram[i] = menuHandleById((int16_t)(613 + i));
-    menuHandles.customViewSet = menuHandleById(135);
-    menuHandles.customViewGet = menuHandleById(136);
-    menuHandles.presetViews = menuHandleById(138);
+    for (int16_t i = 0; i < 7; ++i) menuHandles.diagram[i] = menuHandleById((int16_t)(menuTrussDiagram + i));
+    menuHandles.customViewSet = menuHandleById(menuSetCustomView);
+    menuHandles.customViewGet = menuHandleById(menuGetCustomView);
+    menuHandles.presetViews = menuHandleById(menuPresetView);
     bindSubmenus(standardSubmenuIds, submenuSlotCount);
-    currentPostMenuId = 610;
+    currentPostMenuId = menuPostprocessing;
     currentDiagramMenuId = 0;
 
     resetCurveDisplayMenu();
@@ -133,26 +147,26 @@ void buildGreenhouseMenuBar() {
     menuHandles.bar = createMenuBar();
     buildMenusFromTable();
 
-    menuHandles.file = pick(906, 916);
-    menuHandles.view = pick(907, 917);
-    menuHandles.render = pick(929, 930);
-    menuHandles.solve = pick(908, 918);
-    menuHandles.help = pick(927, 928);
-    menuHandles.currentPost = pick(620, 621);
-    menuHandles.diagram[2] = pick(909, 919);
-    menuHandles.hide = pick(941, 942);
-    menuHandles.excel = pick(214, 215);
-    menuHandles.clipping = pick(1141, 2141);
-    menuHandles.frameModel = pick(1142, 2142);
-    menuHandles.groundModel = pick(1143, 2143);
-    menuHandles.attributeDisplay = pick(1139, 2139);
-    menuHandles.numberDisplay = pick(1144, 2144);
-    menuHandles.customViewSet = pick(1135, 2135);
-    menuHandles.customViewGet = pick(1136, 2136);
-    menuHandles.presetViews = pick(1138, 2138);
+    menuHandles.file = pick(menuGreenhouseFile, menuGreenhouseFileKorean);
+    menuHandles.view = pick(menuGreenhouseView, menuGreenhouseViewKorean);
+    menuHandles.render = pick(menuGreenhouseGraphic, menuGreenhouseGraphicKorean);
+    menuHandles.solve = pick(menuGreenhouseSolve, menuGreenhouseSolveKorean);
+    menuHandles.help = pick(menuGreenhouseHelp, menuGreenhouseHelpKorean);
+    menuHandles.currentPost = pick(menuGreenhouse3dData, menuGreenhouse3dDataKorean);
+    menuHandles.diagram[2] = pick(menuGreenhouseDiagram, menuGreenhouseDiagramKorean);
+    menuHandles.hide = pick(menuGreenhouseHide, menuGreenhouseHideKorean);
+    menuHandles.excel = pick(menuGreenhouseExcel, menuGreenhouseExcelKorean);
+    menuHandles.clipping = pick(menuGreenhouseClipping, menuGreenhouseClippingKorean);
+    menuHandles.frameModel = pick(menuGreenhouseFrameModel, menuGreenhouseFrameModelKorean);
+    menuHandles.groundModel = pick(menuGreenhouseGroundModel, menuGreenhouseGroundModelKorean);
+    menuHandles.attributeDisplay = pick(menuGreenhouseAttributeDisplay, menuGreenhouseAttributeDisplayKorean);
+    menuHandles.numberDisplay = pick(menuGreenhouseNumberDisplay, menuGreenhouseNumberDisplayKorean);
+    menuHandles.customViewSet = pick(menuGreenhouseSetCustomView, menuGreenhouseSetCustomViewKorean);
+    menuHandles.customViewGet = pick(menuGreenhouseGetCustomView, menuGreenhouseGetCustomViewKorean);
+    menuHandles.presetViews = pick(menuGreenhousePresetView, menuGreenhousePresetViewKorean);
     bindSubmenus(greenhouseSubmenuIds, (int)(sizeof greenhouseSubmenuIds / sizeof greenhouseSubmenuIds[0]));
-    currentPostMenuId = korean ? 621 : 620;
-    currentDiagramMenuId = korean ? 919 : 909;
+    currentPostMenuId = korean ? menuGreenhouse3dDataKorean : menuGreenhouse3dData;
+    currentDiagramMenuId = korean ? menuGreenhouseDiagramKorean : menuGreenhouseDiagram;
     bool framesAnalysed = greenhouseAnalysisKind == 3 && (solutionState == 2 || solutionState == 3);
     if (!framesAnalysed) disableMenuItemAt(menuHandles.currentPost, 0);
 
@@ -181,25 +195,29 @@ void buildMenuBar() {
 
 MenuRef getMenuById(int16_t menuId) {
     switch (menuId) {
-    case 401: case 906: case 916: return menuHandles.file;
-    case 402: return menuHandles.edit;
-    case 404: case 907: case 917: return menuHandles.view;
-    case 405: case 929: case 930: return menuHandles.render;
-    case 502: return menuHandles.divide;
-    case 503: return menuHandles.mesh;
-    case 504: case 505: return menuHandles.assign;
-    case 610: return menuHandles.postA;
-    case 611: return menuHandles.postB;
-    case 612: return menuHandles.postC;
-    case 613: case 614: case 615: case 616: case 617: case 618: case 619: return menuHandles.diagram[menuId - 613];
-    case 909: case 919: return menuHandles.diagram[2];
-    case 620: case 621: return menuHandles.currentPost;
-    case 800: case 899: case 908: case 918: return menuHandles.solve;
-    case 920: case 926: case 927: case 928: return menuHandles.help;
-    case 941: case 942: return menuHandles.hide;
-    case 1141: case 2141: return menuHandles.clipping;
-    case 1142: case 2142: return menuHandles.frameModel;
-    case 1143: case 2143: return menuHandles.groundModel;
+    case menuFile: case menuGreenhouseFile: case menuGreenhouseFileKorean: return menuHandles.file;
+    case menuEdit: return menuHandles.edit;
+    case menuView: case menuGreenhouseView: case menuGreenhouseViewKorean: return menuHandles.view;
+    case menuGraphic: case menuGreenhouseGraphic: case menuGreenhouseGraphicKorean: return menuHandles.render;
+    case menuDivide: return menuHandles.divide;
+    case menuMesh: return menuHandles.mesh;
+    case menuAssign: case menuFlowAssign: return menuHandles.assign;
+    case menuPostprocessing: return menuHandles.postA;
+    case menuSolidShellPostprocessing: return menuHandles.postB;
+    case menuSeepagePostprocessing: return menuHandles.postC;
+    case menuTrussDiagram: case menuFrameDiagram: case menuSpaceFrameDiagram: case menuBondedTrussDiagram:
+    case menuBondedFrameDiagram: case menuBondedSpaceFrameDiagram: case menuShellDiagram:
+        return menuHandles.diagram[menuId - menuTrussDiagram];
+    case menuGreenhouseDiagram: case menuGreenhouseDiagramKorean: return menuHandles.diagram[2];
+    case menuGreenhouse3dData: case menuGreenhouse3dDataKorean: return menuHandles.currentPost;
+    case menuSolve: case menuGeotechnicalSolve: case menuGreenhouseSolve: case menuGreenhouseSolveKorean:
+        return menuHandles.solve;
+    case menuHelp: case menuDistributorHelp: case menuGreenhouseHelp: case menuGreenhouseHelpKorean:
+        return menuHandles.help;
+    case menuGreenhouseHide: case menuGreenhouseHideKorean: return menuHandles.hide;
+    case menuGreenhouseClipping: case menuGreenhouseClippingKorean: return menuHandles.clipping;
+    case menuGreenhouseFrameModel: case menuGreenhouseFrameModelKorean: return menuHandles.frameModel;
+    case menuGreenhouseGroundModel: case menuGreenhouseGroundModelKorean: return menuHandles.groundModel;
     default: return nullptr;
     }
 }
@@ -269,14 +287,14 @@ void updateEditMenuState() {
     int16_t tool = toolState[wordCurrentTool];
     int16_t highlight = highlightedObjectKind();
     int32_t selected = countSelectedObjectsOfTool(tool);
-    if (tool >= 16 && tool <= 18 && highlight >= 11 && highlight <= 13) enableMenuItemAt(edit, 12);
+    bool elementHighlighted = highlight >= highlightLineElements && highlight <= highlightSolidElements;
+    if (isElementSelectionTool(tool) && elementHighlighted) enableMenuItemAt(edit, 12);
     if (selected > 0) {
         enableMenuItemAt(edit, 4);
         enableMenuItemAt(edit, 5);
         enableMenuItemAt(edit, 7);
-        bool curvesSelected = tool == 11 || tool == 91;
-        if (highlight == 1 && curvesSelected) enableMenuItemAt(edit, 12);
-        if (selected > 1 && highlight >= 1 && highlight <= 3) enableMenuItemAt(edit, 10);
+        if (highlight == highlightCurves && isCurveSelectionTool(tool)) enableMenuItemAt(edit, 12);
+        if (selected > 1 && highlight >= highlightCurves && highlight <= highlightVolumeMeshes) enableMenuItemAt(edit, 10);
     } else {
         disableMenuItemAt(edit, 4);
         disableMenuItemAt(edit, 5);
@@ -290,14 +308,14 @@ void updateEditMenuState() {
         enableMenuItemAt(edit, 24);
     else
         disableMenuItemAt(edit, 24);
-    if (tool == 21 && markContourToolHasUndo()) enableMenuItemAt(edit, 7);
+    if (tool == toolMarkContour && markContourToolHasUndo()) enableMenuItemAt(edit, 7);
     updateSelectAllItem();
 }
 
 void updateSelectAllItem() {
     int16_t tool = toolState[wordCurrentTool];
-    bool toolWithObjects = tool == 10 || tool == 11 || tool == 91 || tool == 12 || tool == 14 || tool == 15 ||
-                           (tool >= 16 && tool <= 18);
+    bool toolWithObjects = tool == toolSelectNode || isCurveSelectionTool(tool) || tool == toolSelectSurface ||
+                           tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh || isElementSelectionTool(tool);
     if (toolWithObjects && countObjectsOfTool(tool) > 0)
         enableMenuItemAt(menuHandles.edit, 22);
     else
@@ -333,7 +351,7 @@ void unlockDiagramMenu() {
 }
 
 void relabelFlac3dDataItem() {
-    MenuRef saveAsText = getBoundSubmenu(196);
+    MenuRef saveAsText = getBoundSubmenu(menuSaveAsText);
     if (isFlac3dExportAvailable()) {
         setMenuItemText(saveAsText, 3, "Flac3D Data");
         enableMenuItemAt(saveAsText, 3);

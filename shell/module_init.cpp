@@ -356,8 +356,9 @@ void prepareShellForModel() {
     RUN(resetMemberDiagramDisplay());
 
     bool solved = isSolutionAvailable() || isCoupledFieldSolved();
-    int16_t tool = solved ? resultTool : modelTool;
-    if (toolState[wordCurrentTool] == tool) toolState[wordCurrentTool] = 0;
+    // Results open with the curve selection tool, a model without them with the line tool.
+    int16_t tool = solved ? toolSelectCurve : toolStraightLine;
+    if (toolState[wordCurrentTool] == tool) toolState[wordCurrentTool] = toolNone;
     RUN(selectTool(tool));
 
     pointerState.position = PixelPoint{0, 0};

@@ -102,7 +102,7 @@ void closeViewWindow() {
 }
 
 void requestQuit() {
-    leaveCurrentCommand(-115);
+    leaveCurrentCommand(commandQuit);
     if (!confirmCloseModel()) return;
     quitRequested = 1;
     closeOutsideSolverMonitor();

@@ -4,10 +4,11 @@
 
 #include "platform/menu_primitives.h"
 #include "platform/product_variants.h"
+#include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 
 void readRecentFileList() {}
 
 void rebuildRecentFileMenu() {
-    deleteAllMenuItems(menuHandleById(isGreenhouseVariant() ? 213 : 209));
+    deleteAllMenuItems(menuHandleById(isGreenhouseVariant() ? menuGreenhouseRecentFiles : menuRecentFiles));
 }

@@ -8,7 +8,7 @@ int16_t toolState[toolStateWordCount];
 
 void leaveCurrentTool(int16_t) {
     // No tool keeps state of its own yet: leaving one only clears the word.
-    toolState[wordCurrentTool] = 0;
+    toolState[wordCurrentTool] = toolNone;
 }
 
 void selectTool(int16_t tool) {

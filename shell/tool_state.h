@@ -16,7 +16,7 @@ enum ToolStateWord : int {
     wordCurrentTool = 14,
     wordCurrentCommand = 15,
     wordLastCommand = 16,
-    wordLastAction = 17,       // -275 stage deleted, -276 objects included, -277 excluded
+    wordLastAction = 17,       // the last-action codes below
     wordModelResetMark = 26,
     wordScreenWidth = 27,
     wordScreenHeight = 28,
@@ -24,9 +24,33 @@ enum ToolStateWord : int {
     wordFrameHeight = 30
 };
 
-constexpr int16_t coordinateReadoutTool = 13;
-constexpr int16_t modelTool = 1;
-constexpr int16_t resultTool = 11;
+// Last-action codes (word wordLastAction).
+constexpr int16_t stageDeletedAction = -275, objectsIncludedAction = -276, objectsExcludedAction = -277;
+
+// Tool codes (word wordCurrentTool); the tool-bar button number is the tool code for
+// buttons 1 to 39.
+constexpr int16_t toolNone = 0;
+constexpr int16_t toolStraightLine = 1, toolCircle = 2, toolEllipse = 3, toolCurve = 4, toolRectangle = 5;
+constexpr int16_t toolPlanePointPick = -51;       // the working-plane points of "Construct Plane"
+constexpr int16_t toolSurface = 6, toolSphere = 7, toolCylinder = 8, toolTorus = 9;
+constexpr int16_t toolSelectNode = 10, toolSelectCurve = 11, toolSelectSurface = 12, toolSelectRegionBoundary = 13,
+                  toolSelectSurfaceMesh = 14, toolSelectVolumeMesh = 15, toolSelectLineElement = 16,
+                  toolSelectSurfaceElement = 17, toolSelectVolumeElement = 18;
+constexpr int16_t toolBaseCurvePick = 91;         // the base curve of the relative-line panel
+constexpr int16_t toolReshapeCurve = 19, toolReshapeSurface = 20, toolMarkContour = 21;
+constexpr int16_t toolMoveMesh = 22, toolRotateMesh = 23, toolResizeMesh = 24;
+constexpr int16_t toolParallelPlanes = 25, toolOrthogonalPlanes = 26, toolClippingPlane = 27;
+constexpr int16_t toolMoveGridPlane = 28, toolResizeGridPlane = 29, toolTrackball = 38, toolZoomDial = 39;
+constexpr int16_t toolGreenhouseNeutral = 80, toolGreenhouseGeometry = 81, toolGreenhouseSections = 82,
+                  toolGreenhouseJoints = 83;
+constexpr int16_t toolSectionEditor = 99;
+
+// The element selection tools: line, surface and volume elements.
+constexpr bool isElementSelectionTool(int16_t tool) {
+    return tool >= toolSelectLineElement && tool <= toolSelectVolumeElement;
+}
+// The tools that select curves: the curve selection and the base-curve pick.
+constexpr bool isCurveSelectionTool(int16_t tool) { return tool == toolSelectCurve || tool == toolBaseCurvePick; }
 
 // Makes the tool current: the running command or tool is left first.
 void selectTool(int16_t tool);

@@ -5,6 +5,7 @@
 #include "platform/menu_primitives.h"
 #include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 
 uint8_t showControlPoints = 0, showMeshedCurves = 0, showNodesOnCurves = 0, curveHiddenRemoval = 1;
@@ -27,7 +28,7 @@ void resetCurveDisplayMenu() {
     showMeshedCurves = 0;
     showNodesOnCurves = 0;
     curveHiddenRemoval = 1;
-    MenuRef menu = getBoundSubmenu(193);
+    MenuRef menu = getBoundSubmenu(menuCurveDisplay);
     setMenuItemText(menu, 1, "Show Control Points");
     setMenuItemText(menu, 2, "Show Meshed Curves");
     checkMenuItemAt(menu, 3, false);

@@ -188,7 +188,7 @@ TEST(GreenhouseStartUp, MemberDiagramsStartAtTenAndTheModelToolIsNotResults) {
     setenv("QUADRIVEL_VARIANT", "-3", 1);
     ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     EXPECT_EQ(memberDiagramState, 10);
-    EXPECT_NE(toolState[wordCurrentTool], resultTool);
+    EXPECT_NE(toolState[wordCurrentTool], toolSelectCurve);
     EXPECT_EQ(greenhouseKoreanTexts, 1);
     shutDownProgram();
     unsetenv("QUADRIVEL_VARIANT");

@@ -64,7 +64,7 @@ TEST_F(IdleStep, EveryLiveDisplayGetsItsTurnInOrder) {
     memberProbeShownC = 1;
     systemEquationsView = openDisplay();
     shapeFunctionView = recoveryView = safetyFactorWindow = frameSectionPanel = sunshineAnalysisWindow = openDisplay();
-    toolState[wordCurrentTool] = coordinateReadoutTool;
+    toolState[wordCurrentTool] = toolSelectRegionBoundary;
     runIdleStep();
     const std::vector<std::string> expected = {
         "stepFramePlayer", "stepElementEigenAnimation", "pollRealtimeInspection", "stepDynamicResponseAnimation",

@@ -118,10 +118,10 @@ TEST_F(ModuleSteps, UnreadablePreferenceFileIsReportedAndDefaultsStand) {
 TEST_F(ModuleSteps, PreparingTheShellPicksTheToolByResults) {
     solutionState = 1;
     prepareShellForModel();
-    EXPECT_EQ(toolState[wordCurrentTool], modelTool);
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
     solutionState = 3;
     prepareShellForModel();
-    EXPECT_EQ(toolState[wordCurrentTool], resultTool);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     solutionState = 1;
     // The greenhouse edition draws member diagrams in its own state.
     productVariant = -3;
