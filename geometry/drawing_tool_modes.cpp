@@ -3,15 +3,16 @@
 // their modes are not there: asking for one says so.
 #include "geometry/drawing_tool_modes.h"
 
+#include "geometry/geometry_kinds.h"
 #include "shell/command_dispatch.h"
 
 int16_t lineConstraintKind = 0;
-int16_t circleMode = 10;
-int16_t ellipseMode = 21;
-int16_t curveKind = 31;
-int16_t surfaceKind = 90;
+int16_t circleMode = curveAcuteArc;
+int16_t ellipseMode = curveQuarterEllipse;
+int16_t curveKind = curveCubicSpline;
+int16_t surfaceKind = primitiveFlatPlane;
 uint8_t displayControlCurve = 0, displayControlNet = 0, displayHiddenRemoved = 0;
-int16_t sphereMode = 88;
+int16_t sphereMode = sphereByRadius;
 int16_t curveReshapeMode = 1;
 int16_t primitiveReshapeMode = 1;
 uint8_t outerSurfacesOnly = 0, intraSurfacesOnly = 0;

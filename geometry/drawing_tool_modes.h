@@ -7,12 +7,15 @@
 #include "platform/window_system.h"
 
 extern int16_t lineConstraintKind;      // 0 none, 1 to 5 a construction constraint of the line tool
-extern int16_t circleMode;              // 10 to 19
-extern int16_t ellipseMode;             // 21 quarter, 22 half, 23 full
-extern int16_t curveKind;               // 31 to 36
-extern int16_t surfaceKind;             // 90 flat plane, 85 B-spline, 86 Bezier, 81 NURBS, 87 Lagrangian
+// The modes are curve and surface primitive kinds (geometry/geometry_kinds.h).
+extern int16_t circleMode;              // curveAcuteArc to curveCentreRadiusCircle
+extern int16_t ellipseMode;             // curveQuarterEllipse, curveHalfEllipse, curveFullEllipse
+extern int16_t curveKind;               // curveCubicSpline to curvePolyline
+extern int16_t surfaceKind;             // flat plane and the free-form patches
 extern uint8_t displayControlCurve, displayControlNet, displayHiddenRemoved;
-extern int16_t sphereMode;              // 88 by radius, 89 by two points
+// A sphere drawn by its centre and radius, or by its centre and a surface point.
+constexpr int16_t sphereByRadius = 88, sphereByTwoPoints = 89;
+extern int16_t sphereMode;
 extern int16_t curveReshapeMode;        // 1 reshape, 2 move, 3 resize
 extern int16_t primitiveReshapeMode;    // 1 reshape, 2 move
 extern uint8_t outerSurfacesOnly, intraSurfacesOnly;
@@ -24,7 +27,8 @@ extern WindowRef surfaceToolPanel;      // the panel of the surface tool, null w
 // Construction-constraint panels of the line tool (kinds 1 to 5).
 void openLineConstraintPanel(int16_t kind);
 void closeLineConstraintPanel(int16_t kind);
-// Extra panels of circle modes 14 and 19 and curve kinds 32 and 34.
+// Extra panels of the centre-angle arc and centre-radius circle modes and of the
+// B-spline and NURBS curve kinds.
 void enterCircleMode(int16_t mode);
 void leaveCircleMode(int16_t mode);
 void enterCurveKind(int16_t kind);

@@ -8,6 +8,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/geometry_kinds.h"
 #include "graphics/view_aids.h"
 #include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
@@ -371,20 +372,16 @@ bool readCurveSection() {
 
 // ---- Surface primitives ------------------------------------------------------------
 
-static bool isPatchKind(int16_t kind) {
-    return kind == 81 || kind == 85 || kind == 86 || kind == 87 || kind == 90;
-}
-
 static bool readSurfacePrimitive(SurfacePrimitive* primitive) {
     if (!readShort(&primitive->kind)) return false;
     for (uint8_t& flag : primitive->shownFlags) flag = 1;
     int32_t points[2];
-    if (isPatchKind(primitive->kind)) {
+    if (isControlNetKind(primitive->kind)) {
         int16_t counts[2];
         uint8_t degrees[4];
         if (!readLongs(points, 2) || !readShorts(counts, 2) || !readRawBytes(degrees, 4)) return false;
         if (counts[0] < 0 || counts[1] < 0) return false;
-        int32_t controls = primitive->kind == 90 ? 3 : counts[0] * counts[1];
+        int32_t controls = primitive->kind == primitiveFlatPlane ? 3 : counts[0] * counts[1];
         if (controls > INT16_MAX || !fitsInModelData(controls, 3 * realBytes())) return false;
         primitive->pointsInU = counts[0];
         primitive->pointsInV = counts[1];
@@ -396,7 +393,7 @@ static bool readSurfacePrimitive(SurfacePrimitive* primitive) {
             if (!readReals(primitive->controlPoints[k], 3)) return false;
         primitive->firstPoint = pointAt(points[0]);
         primitive->secondPoint = pointAt(points[1]);
-    } else if (primitive->kind >= 82 && primitive->kind <= 84) {
+    } else if (isAnalyticPrimitiveKind(primitive->kind)) {
         double radii[2];
         if (!readLongs(points, 2) || !readReals(radii, 2)) return false;
         primitive->firstPoint = pointAt(points[0]);

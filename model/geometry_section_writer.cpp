@@ -7,6 +7,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/property_set_records.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/geometry_kinds.h"
 #include "graphics/view_aids.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
@@ -210,10 +211,6 @@ bool writeCurveSection() {
 
 // ---- Surface primitives ------------------------------------------------------------
 
-static bool isPatchKind(int16_t kind) {
-    return kind == 81 || kind == 85 || kind == 86 || kind == 87 || kind == 90;
-}
-
 bool writeSurfacePrimitiveSection() {
     for (int32_t i = 0; i < modelTables.pointCount; i++) modelTables.pointTable[i]->index = i;
     bool sound = true;
@@ -221,19 +218,19 @@ bool writeSurfacePrimitiveSection() {
         const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
         int32_t points[2] = {pointNumber(primitive->firstPoint), pointNumber(primitive->secondPoint)};
         sound = writeShort(primitive->kind);
-        if (isPatchKind(primitive->kind)) {
+        if (isControlNetKind(primitive->kind)) {
             int16_t counts[2] = {primitive->pointsInU, primitive->pointsInV};
             // The two degree bytes as two overlapping two-byte fields; the byte behind
             // the second degree has no meaning here and is written as 0.
             uint8_t degrees[4] = {primitive->degreeU, primitive->degreeV, primitive->degreeV, 0};
             if (sound) sound = writeLongs(points, 2) && writeShorts(counts, 2) && writeBytes(degrees, 4);
             // A reader sizes the control net from the counts, so exactly that many follow.
-            int32_t net = primitive->kind == 90 ? 3 : primitive->pointsInU * primitive->pointsInV;
+            int32_t net = primitive->kind == primitiveFlatPlane ? 3 : primitive->pointsInU * primitive->pointsInV;
             for (int32_t k = 0; k < net && sound; k++) {
                 double zero[3] = {};
                 sound = writeDoubles(k < primitive->controlPointCount && primitive->controlPoints ? primitive->controlPoints[k] : zero, 3);
             }
-        } else if (primitive->kind >= 82 && primitive->kind <= 84) {
+        } else if (isAnalyticPrimitiveKind(primitive->kind)) {
             double radii[2] = {primitive->radius1, primitive->radius2};
             if (sound) sound = writeLongs(points, 2) && writeDoubles(radii, 2);
         }

@@ -5,6 +5,7 @@
 #include "analysis/line_elements.h"
 #include "attributes/property_set_records.h"
 #include "geometry/geometry_editing.h"
+#include "geometry/geometry_kinds.h"
 #include "graphics/view_aids.h"
 #include "model/element_shapes.h"
 #include "model/model_purge.h"
@@ -103,7 +104,7 @@ void allocateFacetTriangleTable(Element* element) {
 
 void allocateCurveControlPoints(Curve* curve) {
     if (curve->controlPointCount == 0) return;
-    if (curve->controlPointCount > controlPointLimit - 1 && curve->kind >= 31 && curve->kind <= 33 &&
+    if (curve->controlPointCount > controlPointLimit - 1 && isControlPointSplineKind(curve->kind) &&
         !controlPointLimitWarned) {
         showNoticeFormat("The number of control points exceeds the limit, %d", controlPointLimit);
         controlPointLimitWarned = 1;

@@ -178,7 +178,7 @@ struct Curve {
     PropertySet* propertySets[2];
     void* spareLink;
     int32_t index;
-    int16_t kind;                       // 1 straight line, 36 three-point line, 31-33 control-point splines
+    int16_t kind;                       // curve kind (geometry/geometry_kinds.h)
     int16_t nodeCount;
     int16_t lineElementCount;
     int16_t spareCount;

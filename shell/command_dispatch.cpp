@@ -3,6 +3,7 @@
 // palettes and the nodal-value commands.
 #include "shell/command_dispatch.h"
 
+#include "geometry/geometry_kinds.h"
 #include "graphics/colour_tables.h"
 
 #include "analysis/seepage_slope.h"
@@ -425,44 +426,45 @@ void selectLineConstraint(int16_t position) {
 void checkLineConstraintMenu(MenuRef menu) { checkOneOf(menu, 1, 6, (int16_t)(lineConstraintKind + 1)); }
 
 void selectCircleMode(int16_t position) {
-    int16_t mode = (int16_t)(position + 9);
-    if (mode < 10 || mode > 19 || mode == circleMode) return;
+    int16_t mode = (int16_t)(position + curveAcuteArc - 1);
+    if (mode < curveAcuteArc || mode > curveCentreRadiusCircle || mode == circleMode) return;
     int16_t old = circleMode;
     circleMode = mode;
-    if (old == 14 || old == 19) leaveCircleMode(old);
-    if (mode == 14 || mode == 19) enterCircleMode(mode);
+    if (old == curveCentreAngleArc || old == curveCentreRadiusCircle) leaveCircleMode(old);
+    if (mode == curveCentreAngleArc || mode == curveCentreRadiusCircle) enterCircleMode(mode);
     drawingCurveType = mode;
 }
 
 void checkCircleModeMenu(MenuRef menu) {
-    for (int16_t p : {1, 2, 3, 4, 5, 7, 8, 9, 10}) checkMenuItemAt(menu, p, p == circleMode - 9);
+    for (int16_t p : {1, 2, 3, 4, 5, 7, 8, 9, 10}) checkMenuItemAt(menu, p, p == circleMode - curveAcuteArc + 1);
 }
 
 void selectEllipseMode(int16_t position) {
-    int16_t mode = (int16_t)(position + 20);
-    if (mode < 21 || mode > 23 || mode == ellipseMode) return;
+    int16_t mode = (int16_t)(position + curveQuarterEllipse - 1);
+    if (mode < curveQuarterEllipse || mode > curveFullEllipse || mode == ellipseMode) return;
     ellipseMode = mode;
     drawingCurveType = mode;
 }
 
-void checkEllipseModeMenu(MenuRef menu) { checkOneOf(menu, 1, 3, (int16_t)(ellipseMode - 20)); }
+void checkEllipseModeMenu(MenuRef menu) { checkOneOf(menu, 1, 3, (int16_t)(ellipseMode - curveQuarterEllipse + 1)); }
 
 void selectCurveKind(int16_t position) {
-    int16_t kind = (int16_t)(position + 30);
-    if (kind < 31 || kind > 36 || kind == curveKind) return;
+    int16_t kind = (int16_t)(position + curveCubicSpline - 1);
+    if (kind < curveCubicSpline || kind > curvePolyline || kind == curveKind) return;
     int16_t old = curveKind;
     curveKind = kind;
-    if (old == 32 || old == 34) leaveCurveKind(old);
-    if (kind == 32 || kind == 34) enterCurveKind(kind);
+    if (old == curveBSpline || old == curveNurbs) leaveCurveKind(old);
+    if (kind == curveBSpline || kind == curveNurbs) enterCurveKind(kind);
     drawingCurveType = kind;
     if (safetyFactorWindow) slipSurfaceCurveKind = kind;
 }
 
-void checkCurveKindMenu(MenuRef menu) { checkOneOf(menu, 1, 6, (int16_t)(curveKind - 30)); }
+void checkCurveKindMenu(MenuRef menu) { checkOneOf(menu, 1, 6, (int16_t)(curveKind - curveCubicSpline + 1)); }
 
 namespace {
 
-const int16_t surfaceKindByPosition[] = {90, 85, 86, 81, 87};
+const int16_t surfaceKindByPosition[] = {primitiveFlatPlane, primitiveBSplinePatch, primitiveBezierPatch,
+                                         primitiveNurbsPatch, primitiveLagrangianPatch};
 const char* const surfacePanelTitles[] = {nullptr, "B-Spline Surface", "Bezier Surface", "NURBS Surface",
                                           "Lagrangian Surface"};
 
@@ -479,15 +481,15 @@ bool selectSurfaceKind(int16_t position) {
     if (position < 1 || position > 5) return false;
     int16_t kind = surfaceKindByPosition[position - 1];
     if (kind == surfaceKind) return true;
-    bool flatPlaneChange = kind == 90 || surfaceKind == 90;
+    bool flatPlaneChange = kind == primitiveFlatPlane || surfaceKind == primitiveFlatPlane;
     if (flatPlaneChange && surfaceBeingDrawn) {
         showNotice("The curve type cannot be altered at this stage.");
         return false;
     }
     if (surfaceToolPanel && surfacePanelTitles[position - 1]) setWindowTitle(surfaceToolPanel, surfacePanelTitles[position - 1]);
-    if (kind == 90)
+    if (kind == primitiveFlatPlane)
         createFlatPlanePanel();
-    else if (surfaceKind == 90)
+    else if (surfaceKind == primitiveFlatPlane)
         destroyFlatPlanePanel();
     surfaceKind = kind;
     redrawGraphicView(-1, true);
@@ -502,11 +504,11 @@ void checkSurfaceKindMenu(MenuRef menu) {
 }
 
 void selectSphereMode(int16_t position) {
-    int16_t mode = (int16_t)(position + 87);
-    if (mode < 88 || mode > 89 || mode == sphereMode) return;
+    int16_t mode = (int16_t)(position + sphereByRadius - 1);
+    if (mode < sphereByRadius || mode > sphereByTwoPoints || mode == sphereMode) return;
     sphereMode = mode;
-    drawingCurveType = 82;
-    if (mode == 88) {
+    drawingCurveType = primitiveSphere;
+    if (mode == sphereByRadius) {
         drawingToolPointCount = 1;
         openSphereRadiusPanel();
     } else {
@@ -517,7 +519,7 @@ void selectSphereMode(int16_t position) {
     redrawGraphicView(-1, true);
 }
 
-void checkSphereModeMenu(MenuRef menu) { checkOneOf(menu, 1, 2, (int16_t)(sphereMode - 87)); }
+void checkSphereModeMenu(MenuRef menu) { checkOneOf(menu, 1, 2, (int16_t)(sphereMode - sphereByRadius + 1)); }
 
 void selectCurveReshapeMode(int16_t position) {
     if (position >= 1 && position <= 3) curveReshapeMode = position;

@@ -77,7 +77,8 @@ void runIdleStep() {
     if (safetyFactorWindow) turn("trackSafetyFactorWindow", trackSafetyFactorWindow);
     if (frameSectionPanel) turn("trackFrameSectionPanel", trackFrameSectionPanel);
     if (sunshineAnalysisWindow) turn("trackSunshineAnalysis", trackSunshineAnalysis);
-    if (toolState[wordCurrentTool] == toolSelectRegionBoundary) turn("updateCoordinateReadout", updateCoordinateReadout);
+    if (toolState[wordCurrentTool] == toolSelectRegionBoundary)
+        turn("updateCoordinateReadout", updateCoordinateReadout);
 }
 
 void pumpOneMessage() {

@@ -294,7 +294,8 @@ void updateEditMenuState() {
         enableMenuItemAt(edit, 5);
         enableMenuItemAt(edit, 7);
         if (highlight == highlightCurves && isCurveSelectionTool(tool)) enableMenuItemAt(edit, 12);
-        if (selected > 1 && highlight >= highlightCurves && highlight <= highlightVolumeMeshes) enableMenuItemAt(edit, 10);
+        if (selected > 1 && highlight >= highlightCurves && highlight <= highlightVolumeMeshes)
+            enableMenuItemAt(edit, 10);
     } else {
         disableMenuItemAt(edit, 4);
         disableMenuItemAt(edit, 5);
@@ -315,7 +316,8 @@ void updateEditMenuState() {
 void updateSelectAllItem() {
     int16_t tool = toolState[wordCurrentTool];
     bool toolWithObjects = tool == toolSelectNode || isCurveSelectionTool(tool) || tool == toolSelectSurface ||
-                           tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh || isElementSelectionTool(tool);
+                           tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh ||
+                           isElementSelectionTool(tool);
     if (toolWithObjects && countObjectsOfTool(tool) > 0)
         enableMenuItemAt(menuHandles.edit, 22);
     else

@@ -5,6 +5,7 @@
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
 #include "geometry/vector_math.h"
+#include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 class AnalysisElementList : public SolvedModel {};
 
 TEST_F(AnalysisElementList, ElementsWithStiffnessBearingSetsAreListedVolumesFirst) {
-    useKind(5);
+    useKind(elementSolid);
     PropertySet* solid = material(5, 100.0, 0.3);
     PropertySet* bar = createPropertySet(18, 1);   // an embedded bar bears no stiffness
     std::vector<Node*> n;
@@ -40,7 +41,7 @@ TEST_F(AnalysisElementList, ElementsWithStiffnessBearingSetsAreListedVolumesFirs
 }
 
 TEST_F(AnalysisElementList, SolveDefaultsAreAttachedAndDetachedAgain) {
-    useKind(0);
+    useKind(elementPlaneStress);
     PropertySet* set = material(0, 100.0, 0.3);
     Node* a = node(0, 0);
     Node* b = node(1, 0);
@@ -76,7 +77,7 @@ TEST_F(AnalysisElementList, TheSolveCommandRefusesModelsItCannotSolve) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearModelTables();
-        useKind(0);
+        useKind(elementPlaneStress);
         Node* a = node(0, 0);
         surfaceOf({elementOf({a, node(1, 0), node(0, 1)}, nullptr, 2)});
         saveModel();
@@ -99,7 +100,7 @@ namespace {
 // Preparing a run gives every mesh element its angle weights; line elements that
 // are not interfaces keep none.
 TEST_F(AnalysisElementList, PreparationGivesMeshElementsTheirAngleWeights) {
-    useKind(0);
+    useKind(elementPlaneStress);
     PropertySet* plane = material(0, 100.0, 0.3);
     std::vector<Node*> n = {node(0, 0), node(1, 0), node(2, 0), node(2, 1), node(2, 2), node(1, 2), node(0, 2), node(0, 1)};
     Element* quad8 = elementOf(n, plane, 2);

@@ -2,6 +2,7 @@
 
 #include "analysis/angle_weights.h"
 #include "geometry/vector_math.h"
+#include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::vector<Point3> cube(double edge) {
 }
 
 TEST_F(AngleWeights, PlanarNodesTakeTheirInteriorAngle) {
-    PropertySet set = elasticSet(0, 1, 0);
+    PropertySet set = elasticSet(elementPlaneStress, 1, 0);
     for (double w : weightsOf(&set, {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}})) EXPECT_NEAR(w, piValue / 2, 1e-12);
     std::vector<double> quad8 = weightsOf(&set, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0.5, 0}, {2, 1, 0}, {1, 1, 0},
                                                  {0, 1, 0}, {0, 0.5, 0}});
@@ -41,7 +42,7 @@ TEST_F(AngleWeights, PlanarNodesTakeTheirInteriorAngle) {
 }
 
 TEST_F(AngleWeights, SolidNodesTakeTheirCornerVolumeOrEdgePairArea) {
-    PropertySet set = elasticSet(5, 1, 0);
+    PropertySet set = elasticSet(elementSolid, 1, 0);
     for (double w : weightsOf(&set, cube(3.0))) EXPECT_NEAR(w, 1.0 / 6.0, 1e-12);
     std::vector<Point3> corners = cube(2.0), nodes;
     auto mid = [](const Point3& a, const Point3& b) {
@@ -60,7 +61,7 @@ TEST_F(AngleWeights, SolidNodesTakeTheirCornerVolumeOrEdgePairArea) {
 }
 
 TEST_F(AngleWeights, InterfacesTakeAFixedWeightAndOtherTypesNone) {
-    PropertySet interface = elasticSet(16, 1, 0), truss = elasticSet(6, 1, 0);
+    PropertySet interface = elasticSet(elementSurfaceInterface, 1, 0), truss = elasticSet(elementTruss2d, 1, 0);
     for (double w : weightsOf(&interface, {{0, 0, 0}, {5, 1, 0}, {5, 1, 0}, {0, 0, 0}})) EXPECT_EQ(w, 0.001);
     for (double w : weightsOf(&truss, {{0, 0, 0}, {1, 0, 0}})) EXPECT_EQ(w, -7.0);
     for (double w : weightsOf(nullptr, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})) EXPECT_EQ(w, -7.0);
@@ -68,7 +69,7 @@ TEST_F(AngleWeights, InterfacesTakeAFixedWeightAndOtherTypesNone) {
 
 TEST_F(AngleWeights, DistanceFactorsOfMethodTwelveStayFinite) {
     recoveryMethod = 12;
-    PropertySet set = elasticSet(0, 1, 0);
+    PropertySet set = elasticSet(elementPlaneStress, 1, 0);
     integrationScheme.planarQuad4 = 1;   // the one point sits at the centre
     for (double w : weightsOf(&set, {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}))
         EXPECT_NEAR(w, piValue / 2 / std::sqrt(2.0), 1e-12);
@@ -76,7 +77,7 @@ TEST_F(AngleWeights, DistanceFactorsOfMethodTwelveStayFinite) {
     // node 0 where the first of the 2 x 2 points of the element lies.
     TestElement e(&set, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
     integrationPointTable.rulePointCount = 4;
-    fillIntegrationPointShapeTable(4, 0, 0);
+    fillIntegrationPointShapeTable(4, elementPlaneStress, fillRulePoints);
     const double* N = integrationPointTable.shapeRecords[0].entries[0];
     for (int i = 0; i < 2; ++i) {
         double others = 0.0;
@@ -99,7 +100,7 @@ TEST_F(AngleWeights, DistanceFactorsOfMethodTwelveStayFinite) {
 
 // Preparing weights must not make the next stiffness call take another element's table.
 TEST_F(AngleWeights, WeightsLeaveTheElementTablesValidForTheStiffness) {
-    PropertySet set = elasticSet(0, 1000, 0.3);
+    PropertySet set = elasticSet(elementPlaneStress, 1000, 0.3);
     TestElement square(&set, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     TestElement triangle(&set, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     ASSERT_EQ(computeElementMatrices(&triangle.element, 0), 6);

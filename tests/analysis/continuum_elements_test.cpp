@@ -7,6 +7,7 @@
 #include "analysis/element_preparation.h"
 #include "analysis/element_record_buffer.h"
 #include "geometry/vector_math.h"
+#include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
@@ -193,10 +194,10 @@ TEST_F(ContinuumElements, StiffnessIsPositiveSemiDefiniteWithExactlyTheRigidBody
         SCOPED_TRACE(c.what);
         clearConstitutiveCache();   // as every driver does before a solve
         // The one-point triangle cannot hold the hoop strain: its axisymmetric form needs three.
-        integrationScheme.planarTriangle3 = c.type == 2 ? 3 : 1;
+        integrationScheme.planarTriangle3 = c.type == elementAxisymmetric ? 3 : 1;
         PropertySet set = elasticSet(c.type, E, nu, 0.7);
         std::vector<Point3> points = familyNodes(c.family, distortedCorners(c.family));
-        if (c.type == 2)
+        if (c.type == elementAxisymmetric)
             for (Point3& p : points) p[0] += 0.5;   // off the axis
         TestElement e(&set, points);
         int n = computeElementMatrices(&e.element, 0);
@@ -217,7 +218,7 @@ TEST_F(ContinuumElements, StiffnessIsPositiveSemiDefiniteWithExactlyTheRigidBody
 // the lower left corner, DOFs u1 v1 u2 v2 ..., as E t / (1 - nu^2) times this pattern.
 TEST_F(ContinuumElements, SquarePlaneStressQuadrilateralMatchesTheClosedForm) {
     const double t = 0.5;
-    PropertySet set = elasticSet(0, E, nu, t);
+    PropertySet set = elasticSet(elementPlaneStress, E, nu, t);
     TestElement e(&set, {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}});
     ASSERT_EQ(computeElementMatrices(&e.element, 0), 8);
     const double k[8] = {0.5 - nu / 6,  0.125 + nu / 8, -0.25 - nu / 12, -0.125 + 3 * nu / 8,
@@ -239,16 +240,16 @@ struct Field {
 // Stresses of a constant strain, in the element's component order, from closed-form D.
 std::vector<double> exactStress(int16_t type, const Field& f) {
     double ex = f.a[0][1], ey = f.a[1][2], gxy = f.a[0][2] + f.a[1][1];
-    if (type == 0) {
+    if (type == elementPlaneStress) {
         double c = E / (1 - nu * nu);
         return {c * (ex + nu * ey), c * (ey + nu * ex), E / (2 * (1 + nu)) * gxy};
     }
     double lambda = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
-    if (type == 1) {
+    if (type == elementPlaneStrain) {
         double trace = ex + ey;
         return {lambda * trace + 2 * mu * ex, lambda * trace + 2 * mu * ey, mu * gxy};
     }
-    if (type == 2) {   // u_r = a r, so the hoop strain equals the radial strain
+    if (type == elementAxisymmetric) {   // u_r = a r, so the hoop strain equals the radial strain
         double eh = ex, trace = ex + ey + eh;
         return {lambda * trace + 2 * mu * ex, lambda * trace + 2 * mu * ey, mu * gxy, lambda * trace + 2 * mu * eh};
     }
@@ -273,7 +274,7 @@ TEST_F(ContinuumElements, PatchOfDistortedElementsPassesTheConstantStrainTest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bool solid = c.type == 5, axisymmetric = c.type == 2;
+        bool solid = c.type == elementSolid, axisymmetric = c.type == elementAxisymmetric;
         int dim = solid ? 3 : 2, nS = solid ? 6 : axisymmetric ? 4 : 3;
         // The axisymmetric field u_r = a r, u_z = b z + c is an exact elasticity
         // solution without body forces; the others are general linear fields.
@@ -334,7 +335,7 @@ TEST_F(ContinuumElements, PatchOfDistortedElementsPassesTheConstantStrainTest) {
 }
 
 TEST_F(ContinuumElements, ThicknessScalesPlaneElementsOfBothKinds) {
-    for (int16_t type : {0, 1}) {
+    for (int16_t type : {elementPlaneStress, elementPlaneStrain}) {
         PropertySet thin = elasticSet(type, E, nu, 0.5), thick = elasticSet(type, E, nu, 1.0);
         std::vector<Point3> points = familyNodes(quad4, distortedCorners(quad4));
         TestElement a(&thin, points), b(&thick, points);
@@ -348,7 +349,8 @@ TEST_F(ContinuumElements, ThicknessScalesPlaneElementsOfBothKinds) {
 
 TEST_F(ContinuumElements, AxisymmetricElementFarFromTheAxisIsTwoPiRTimesPlaneStrain) {
     const double R = 1.0e4;
-    PropertySet axisymmetric = elasticSet(2, E, nu), planeStrain = elasticSet(1, E, nu);
+    PropertySet axisymmetric = elasticSet(elementAxisymmetric, E, nu),
+                planeStrain = elasticSet(elementPlaneStrain, E, nu);
     TestElement ring(&axisymmetric, {{R, 0, 0}, {R + 1, 0, 0}, {R + 1, 1, 0}, {R, 1, 0}});
     TestElement slice(&planeStrain, {{R, 0, 0}, {R + 1, 0, 0}, {R + 1, 1, 0}, {R, 1, 0}});
     ASSERT_EQ(computeElementMatrices(&ring.element, 0), 8);
@@ -360,7 +362,7 @@ TEST_F(ContinuumElements, AxisymmetricElementFarFromTheAxisIsTwoPiRTimesPlaneStr
 }
 
 TEST_F(ContinuumElements, UnloadingFactorScalesPointsWithAPositiveRatio) {
-    PropertySet set = elasticSet(0, E, nu);
+    PropertySet set = elasticSet(elementPlaneStress, E, nu);
     set.parameters.unloadingFactor[0] = 0.2;
     std::vector<Point3> points = familyNodes(quad4, distortedCorners(quad4));
     TestElement e(&set, points);
@@ -381,11 +383,11 @@ TEST_F(ContinuumElements, UnloadingFactorScalesPointsWithAPositiveRatio) {
 
 TEST_F(ContinuumElements, ConsolidationAddsTheFlowAndCouplingBlocks) {
     analysisSettings.geotechnical = 1;
-    analysisSettings.geotechnicalMode = 2;
+    analysisSettings.geotechnicalMode = geotechnicalConsolidation;
     currentTimeIncrement = 2.0;
     unitWeightOfFluid = 10.0;
     const double k = 1e-3;
-    PropertySet set = elasticSet(1, E, nu);
+    PropertySet set = elasticSet(elementPlaneStrain, E, nu);
     set.parameters.conductivityX[0] = k;
     TestElement e(&set, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     for (LibraryNode& node : e.nodes) node.porePressure = 5.0;
@@ -440,7 +442,7 @@ TEST_F(ContinuumElements, DegenerateAndFoldedElementsAreReportedNotIntegrated) {
         EXPECT_EQ(degenerateElementCount, 2);
     }
     // A clockwise element is sound and gives the matrix of its counter-clockwise twin.
-    PropertySet set = elasticSet(0, E, nu);
+    PropertySet set = elasticSet(elementPlaneStress, E, nu);
     TestElement ccw(&set, {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
     TestElement cw(&set, {{0, 0, 0}, {0, 1, 0}, {2, 1, 0}, {2, 0, 0}});
     ASSERT_EQ(computeElementMatrices(&ccw.element, 0), 8);
@@ -458,7 +460,7 @@ TEST_F(ContinuumElements, ReadModeRepeatsTheMatrixFromTheStoredRecord) {
     scratchFilesInUse = 1;
     setSolverScratchFileBase((testSettingsFolder() + "/records").c_str());
     ASSERT_TRUE(createSolverScratchFiles());
-    PropertySet set = elasticSet(5, E, nu);
+    PropertySet set = elasticSet(elementSolid, E, nu);
     TestElement e(&set, familyNodes(hexa20, distortedCorners(hexa20)));
     ASSERT_EQ(computeElementMatrices(&e.element, 0), 60);
     std::vector<double> computed = unpackElementMatrix(60);

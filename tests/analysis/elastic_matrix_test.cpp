@@ -4,6 +4,7 @@
 #include "analysis/constitutive_elastic.h"
 #include "analysis/element_damping.h"
 #include "analysis/element_preparation.h"
+#include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 
 #include <cstring>
@@ -51,7 +52,7 @@ TEST(ElasticMatrix, UniaxialStressNeedsLateralContraction) {
 }
 
 TEST(ElasticMatrix, OrthotropicFormsReduceToIsotropicOnes) {
-    for (int16_t type : {0, 1, 2, 5}) {
+    for (int16_t type : {elementPlaneStress, elementPlaneStrain, elementAxisymmetric, elementSolid}) {
         PropertySet iso = isotropic(type, 70.0, 0.3), ortho = iso;
         ortho.choiceFlag = 0;
         clearConstitutiveCache();
@@ -67,7 +68,7 @@ TEST(ElasticMatrix, OrthotropicFormsReduceToIsotropicOnes) {
 
 TEST(ElasticMatrix, PlateRigiditiesAreTheTextbookOnes) {
     const double E = 30000.0, nu = 0.2, t = 0.2;
-    PropertySet plate = isotropic(3, E, nu, t);
+    PropertySet plate = isotropic(elementPlate, E, nu, t);
     plate.materialModel = 2;   // the thick form
     clearConstitutiveCache();
     buildElasticMatrix(nullptr, &plate, 0);
@@ -87,7 +88,7 @@ TEST(ReducedIntegration, PointCountsByShapeAndSetting) {
 }
 
 TEST(Damping, PresenceAndStrainDependentCoefficient) {
-    PropertySet plain = isotropic(5, 1.0, 0.2), damped = plain, softening = plain;
+    PropertySet plain = isotropic(elementSolid, 1.0, 0.2), damped = plain, softening = plain;
     damped.parameters.stiffnessDamping[0] = 0.01;
     softening.materialModel = 24;
     softening.parameters.stiffnessDamping[0] = 0.02;

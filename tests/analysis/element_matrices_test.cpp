@@ -4,6 +4,7 @@
 #include "analysis/element_preparation.h"
 #include "analysis/elastic_supports.h"
 #include "geometry/vector_math.h"
+#include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 
 namespace {
@@ -16,11 +17,11 @@ protected:
 };
 
 TEST_F(ElementMatrices, AnElementWithoutAMatrixNeverLeavesThePreviousOneForAssembly) {
-    PropertySet set = elasticSet(0, 1000, 0.3);
+    PropertySet set = elasticSet(elementPlaneStress, 1000, 0.3);
     TestElement good(&set, unitSquare);
     ASSERT_EQ(computeElementMatrices(&good.element, 0), 8);
     EXPECT_EQ(packedElementMatrixDofCount, 8);
-    PropertySet spring = elasticSet(27, 1000, 0.3), embedded = elasticSet(18, 1000, 0.3);
+    PropertySet spring = elasticSet(elementSpring, 1000, 0.3), embedded = elasticSet(elementEmbeddedBar, 1000, 0.3);
     struct Case {
         const char* what;
         PropertySet* set;
@@ -34,7 +35,7 @@ TEST_F(ElementMatrices, AnElementWithoutAMatrixNeverLeavesThePreviousOneForAssem
 }
 
 TEST_F(ElementMatrices, ANewPropertySetSwitchesRecomputationOn) {
-    PropertySet first = elasticSet(0, 1000, 0.3), second = elasticSet(0, 2000, 0.3);
+    PropertySet first = elasticSet(elementPlaneStress, 1000, 0.3), second = elasticSet(elementPlaneStress, 2000, 0.3);
     TestElement a(&first, unitSquare), b(&second, unitSquare);
     ASSERT_EQ(computeElementMatrices(&a.element, 0), 8);
     double k00 = packedElementMatrix[0];
@@ -45,7 +46,7 @@ TEST_F(ElementMatrices, ANewPropertySetSwitchesRecomputationOn) {
 }
 
 TEST_F(ElementMatrices, ReusedFactorRecomputesOnlyElementsWhoseMatricesAreNeeded) {
-    PropertySet set = elasticSet(0, 1000, 0.3);
+    PropertySet set = elasticSet(elementPlaneStress, 1000, 0.3);
     TestElement e(&set, unitSquare);
     for (int k = 0; k < 4; ++k) e.nodes[k].firstDof = 2 * k;
     e.nodes[0].restrainedMask = 0x3;
@@ -112,7 +113,7 @@ TEST_F(ElementMatrices, ElasticMatricesHaveTheirClosedForms) {
 
 TEST_F(ElementMatrices, OrthotropicFormsReduceToIsotropicForEqualModuli) {
     const double E = 3000, v = 0.2, G = E / (2 * (1 + v));
-    for (int16_t type : {0, 1, 5}) {
+    for (int16_t type : {elementPlaneStress, elementPlaneStrain, elementSolid}) {
         SCOPED_TRACE(type);
         PropertySet iso = elasticSet(type, E, v), ortho = elasticSet(type, E, v);
         ortho.choiceFlag = 0;
@@ -175,7 +176,7 @@ TEST_F(ElasticSupports, DirectionalSpringsActOnlyOnTheirSideInNonlinearStaticRun
     s.directionalSpring = 1;
     const double displacement[2] = {-0.01, 0.02};
     s.currentDisplacements = displacement;
-    analysisSettings.analysisFamily = 0;
+    analysisSettings.analysisFamily = analysisStructural;
     for (int16_t nonlinear : {0, 1}) {
         SCOPED_TRACE(nonlinear);
         analysisSettings.materialNonlinear = nonlinear;

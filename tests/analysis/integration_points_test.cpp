@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/integration_points.h"
+#include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(IntegrationPoints, EveryRuleIntegratesThePolynomialsOfItsOrderExactly) {
 
 TEST_F(IntegrationPoints, RuleAndNodeEntriesFollowTheFillKind) {
     integrationPointTable.rulePointCount = 4;
-    fillIntegrationPointShapeTable(4, 0, fillRuleAndNodes);
+    fillIntegrationPointShapeTable(4, elementPlaneStress, fillRuleAndNodes);
     ASSERT_EQ(integrationPointTable.entryCount, 8);
     const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int k = 0; k < 4; ++k) {
@@ -91,7 +92,7 @@ TEST_F(IntegrationPoints, RuleAndNodeEntriesFollowTheFillKind) {
         EXPECT_NEAR(integrationPointTable.shapeRecords[4 + k].entries[k][0], 1.0, 1e-15);
     }
     integrationPointTable.rulePointCount = 27;
-    fillIntegrationPointShapeTable(20, 5, fillRuleAndNodes);
+    fillIntegrationPointShapeTable(20, elementSolid, fillRuleAndNodes);
     EXPECT_EQ(integrationPointTable.entryCount, 47);
     EXPECT_EQ(integrationPointTable.naturalCoordinates[27][0], -1.0);
     EXPECT_EQ(integrationPointTable.naturalCoordinates[27][2], -1.0);
@@ -99,7 +100,7 @@ TEST_F(IntegrationPoints, RuleAndNodeEntriesFollowTheFillKind) {
     EXPECT_EQ(integrationPointTable.naturalCoordinates[35][1], -1.0);
     EXPECT_EQ(integrationPointTable.naturalCoordinates[35][2], 0.0);
     integrationPointTable.rulePointCount = 4;
-    fillIntegrationPointShapeTable(4, 0, fillNodesOnly);
+    fillIntegrationPointShapeTable(4, elementPlaneStress, fillNodesOnly);
     EXPECT_EQ(integrationPointTable.entryCount, 4);
     EXPECT_EQ(integrationPointTable.naturalCoordinates[2][0], 1.0);
 }
@@ -107,19 +108,19 @@ TEST_F(IntegrationPoints, RuleAndNodeEntriesFollowTheFillKind) {
 TEST_F(IntegrationPoints, ShellsCarryTheirNodesAndBubbleCentreForEveryKind) {
     bubbleOption = 1;
     integrationPointTable.rulePointCount = 1;
-    for (int16_t kind : {0, 1, 2}) {
-        fillIntegrationPointShapeTable(3, 4, kind);
+    for (int16_t kind : {fillRulePoints, fillRuleValuesOnly, fillRuleAndNodes}) {
+        fillIntegrationPointShapeTable(3, elementShell, kind);
         EXPECT_EQ(integrationPointTable.entryCount, 5) << kind;
         EXPECT_EQ(integrationPointTable.naturalCoordinates[4][0], 0.33333333);
         EXPECT_EQ(integrationPointTable.naturalCoordinates[4][1], 0.33333333);
     }
-    fillIntegrationPointShapeTable(3, 0, fillRuleAndNodes);
+    fillIntegrationPointShapeTable(3, elementPlaneStress, fillRuleAndNodes);
     EXPECT_EQ(integrationPointTable.entryCount, 4);
 }
 
 TEST_F(IntegrationPoints, VolumeInterfacesUseTheFaceRuleAtMidHeight) {
     integrationPointTable.rulePointCount = 3;
-    fillIntegrationPointShapeTable(12, 23, fillRulePoints);
+    fillIntegrationPointShapeTable(12, elementVolumeInterface, fillRulePoints);
     ASSERT_EQ(integrationPointTable.entryCount, 3);
     for (int p = 0; p < 3; ++p) {
         EXPECT_EQ(integrationPointTable.naturalCoordinates[p][2], 0.0);
@@ -133,16 +134,16 @@ TEST_F(IntegrationPoints, VolumeInterfacesUseTheFaceRuleAtMidHeight) {
 TEST_F(IntegrationPoints, AxisymmetricShellFillLeavesShapeRecordsUntouched) {
     integrationPointTable.shapeRecords[0].entries[0][0] = 7.0;
     integrationPointTable.rulePointCount = 2;
-    fillIntegrationPointShapeTable(2, 22, fillRulePoints);
+    fillIntegrationPointShapeTable(2, elementAxisymmetricShell, fillRulePoints);
     EXPECT_EQ(integrationPointTable.entryCount, 2);
     EXPECT_EQ(integrationPointTable.shapeRecords[0].entries[0][0], 7.0);
 }
 
 TEST_F(IntegrationPoints, APointCountTheFamilyLacksLeavesNoStaleWeights) {
     integrationPointTable.rulePointCount = 4;
-    fillIntegrationRule(4, 0, fillRulePoints);
+    fillIntegrationRule(4, elementPlaneStress, fillRulePoints);
     integrationPointTable.rulePointCount = 5;
-    fillIntegrationRule(4, 0, fillRulePoints);
+    fillIntegrationRule(4, elementPlaneStress, fillRulePoints);
     for (int p = 0; p < 5; ++p) EXPECT_EQ(integrationPointTable.weights[p], 0.0);
 }
 

@@ -3,6 +3,8 @@
 // values (patch tests, a cantilever, a thick cylinder, equilibrium of reactions).
 #include <gtest/gtest.h>
 
+#include "model/element_type_codes.h"
+#include "model/result_groups.h"
 #include "tests/analysis/solution_window_presser.h"
 #include "tests/analysis/solved_model_fixture.h"
 
@@ -84,7 +86,7 @@ protected:
 
 // Expected strains of a constant plane stress state by element type.
 void planeStrains(int16_t type, double E, double nu, const double s[3], double e[3]) {
-    if (type == 0) {
+    if (type == elementPlaneStress) {
         e[0] = (s[0] - nu * s[1]) / E;
         e[1] = (s[1] - nu * s[0]) / E;
     } else {
@@ -95,11 +97,11 @@ void planeStrains(int16_t type, double E, double nu, const double s[3], double e
 }
 
 TEST_F(LinearStatic, DistortedPlanePatchCarriesConstantStressExactly) {
-    for (int16_t type : {0, 1}) {
-        SCOPED_TRACE(type == 0 ? "plane stress" : "plane strain");
+    for (int16_t type : {elementPlaneStress, elementPlaneStrain}) {
+        SCOPED_TRACE(type == elementPlaneStress ? "plane stress" : "plane strain");
         clearModelTables();
         useKind(type);
-        const double E = 1000.0, nu = 0.25, stress[3] = {20.0, -8.0, 5.0}, t = type == 0 ? 0.5 : 1.0;
+        const double E = 1000.0, nu = 0.25, stress[3] = {20.0, -8.0, 5.0}, t = type == elementPlaneStress ? 0.5 : 1.0;
         PropertySet* set = material(type, E, nu, t);
         PlanePatch p = planePatch(set);
         // Edge loads are forces per unit length of edge: sigma n t on the four sides, in X and in Y.
@@ -118,7 +120,8 @@ TEST_F(LinearStatic, DistortedPlanePatchCarriesConstantStressExactly) {
         double strain[3];
         planeStrains(type, E, nu, stress, strain);
         for (int c = 0; c < 3; ++c) {
-            std::vector<double> nodal = component(2, c), points = component(38, c), strains = component(3, c);
+            std::vector<double> nodal = component(resultStresses, c), points = component(resultPointStresses, c),
+                                strains = component(resultStrains, c);
             ASSERT_EQ(nodal.size(), 20u);
             ASSERT_EQ(points.size(), 20u);
             for (double v : nodal) EXPECT_NEAR(v, stress[c], storedRuleTolerance * 20);
@@ -129,7 +132,7 @@ TEST_F(LinearStatic, DistortedPlanePatchCarriesConstantStressExactly) {
 }
 
 TEST_F(LinearStatic, DistortedAxisymmetricPatchCarriesConstantStressExactly) {
-    useKind(2);
+    useKind(elementAxisymmetric);
     const double E = 1000.0, nu = 0.3, p = 12.0, b = -0.004, height = 0.12;
     PropertySet* set = material(2, E, nu);
     PlanePatch patch = planePatch(set, 1.0);
@@ -152,7 +155,8 @@ TEST_F(LinearStatic, DistortedAxisymmetricPatchCarriesConstantStressExactly) {
     const double stress[4] = {p, axial, 0.0, p}, strain[4] = {a, b, 0.0, a};
     const double tolerance = storedRuleTolerance;
     for (int c = 0; c < 4; ++c) {
-        std::vector<double> nodal = component(2, c), points = component(38, c), strains = component(3, c);
+        std::vector<double> nodal = component(resultStresses, c), points = component(resultPointStresses, c),
+                            strains = component(resultStrains, c);
         ASSERT_EQ(nodal.size(), 20u);
         for (double v : nodal) EXPECT_NEAR(v, stress[c], tolerance * p);
         for (double v : points) EXPECT_NEAR(v, stress[c], tolerance * p);
@@ -161,7 +165,7 @@ TEST_F(LinearStatic, DistortedAxisymmetricPatchCarriesConstantStressExactly) {
 }
 
 TEST_F(LinearStatic, DistortedSolidPatchCarriesConstantStressExactly) {
-    useKind(5);
+    useKind(elementSolid);
     const double E = 200.0, nu = 0.3, sx = 3.0, sy = -2.0, sz = 1.5, txy = 0.75;
     PropertySet* set = material(5, E, nu);
     // A unit cube of seven bricks around a distorted inner brick; every brick keeps one
@@ -197,7 +201,7 @@ TEST_F(LinearStatic, DistortedSolidPatchCarriesConstantStressExactly) {
 
     const double stress[6] = {sx, sy, sz, txy, 0, 0};
     for (int k = 0; k < 6; ++k) {
-        std::vector<double> nodal = component(2, k), points = component(38, k);
+        std::vector<double> nodal = component(resultStresses, k), points = component(resultPointStresses, k);
         ASSERT_EQ(nodal.size(), 56u);
         ASSERT_EQ(points.size(), 56u);
         for (double v : nodal) EXPECT_NEAR(v, stress[k], storedRuleTolerance * 3);
@@ -207,11 +211,11 @@ TEST_F(LinearStatic, DistortedSolidPatchCarriesConstantStressExactly) {
     double centre = (sx + sy) / 2, radius = std::sqrt((sx - sy) * (sx - sy) / 4 + txy * txy);
     const double principal[3] = {centre + radius, sz, centre - radius};
     for (int k = 0; k < 3; ++k)
-        for (double v : component(4, k)) EXPECT_NEAR(v, principal[k], storedRuleTolerance * 3);
+        for (double v : component(resultPrincipalStresses, k)) EXPECT_NEAR(v, principal[k], storedRuleTolerance * 3);
 }
 
 TEST_F(LinearStatic, QuadraticCantileverBendsAsABeamWithShear) {
-    useKind(0);
+    useKind(elementPlaneStress);
     const double E = 2.0e5, nu = 0.3, L = 10.0, h = 1.0, t = 1.0, P = 10.0;
     PropertySet* set = material(0, E, nu, t);
     QuadraticMesh beam = quadraticMesh(set, 0.0, L, -h / 2, h / 2, 20, 4);
@@ -231,7 +235,7 @@ TEST_F(LinearStatic, QuadraticCantileverBendsAsABeamWithShear) {
     EXPECT_NEAR(deflection, tip, 0.01 * tip);
     // Root bending stress M c / I at the top fibre.
     double bending = P * L * (h / 2) / I;
-    std::vector<double> sx = component(2, 0);
+    std::vector<double> sx = component(resultStresses, 0);
     const Element* rootTop = beam.elements[3 * 20];
     double rootStress = sx[(size_t)(3 * 20) * 8 + 6];
     ASSERT_EQ(rootTop->nodes[6], beam.at(0, 8));
@@ -239,7 +243,7 @@ TEST_F(LinearStatic, QuadraticCantileverBendsAsABeamWithShear) {
 }
 
 TEST_F(LinearStatic, ThickCylinderUnderInternalPressureFollowsLame) {
-    useKind(2);
+    useKind(elementAxisymmetric);
     const double E = 1000.0, nu = 0.3, a = 1.0, b = 2.0, p = 10.0, length = 0.5;
     PropertySet* set = material(2, E, nu);
     QuadraticMesh ring = quadraticMesh(set, a, b, 0.0, length, 16, 2);
@@ -253,7 +257,7 @@ TEST_F(LinearStatic, ThickCylinderUnderInternalPressureFollowsLame) {
     ASSERT_EQ(solutionState, statusSolved);
 
     double A = p * a * a / (b * b - a * a), B = p * a * a * b * b / (b * b - a * a);
-    std::vector<double> radial = component(2, 0), hoop = component(2, 3);
+    std::vector<double> radial = component(resultStresses, 0), hoop = component(resultStresses, 3);
     int checked = 0;
     for (size_t e = 0; e < ring.elements.size(); ++e)
         for (int k = 0; k < 8; ++k) {
@@ -299,7 +303,7 @@ protected:
     }
     // Sum of the reactions of the restrained nodes, per direction.
     static std::vector<double> reactionTotals(const std::vector<Node*>& nodes, int dimension) {
-        std::vector<double> all = component(0, 0), total(dimension, 0.0);
+        std::vector<double> all = component(resultReactions, 0), total(dimension, 0.0);
         for (const Node* n : nodes) {
             const BoundarySet* set = n->boundarySet;
             if (!set) continue;
@@ -328,8 +332,8 @@ TEST_F(Equilibrium, ReactionsBalanceTheLoadsAndGravityTotalsTheWeight) {
         std::vector<Node*> all;
         Node* loaded;
         double weight;
-        int dimension = c.kind == 5 ? 3 : 2;
-        if (c.kind == 5) {
+        int dimension = c.kind == elementSolid ? 3 : 2;
+        if (c.kind == elementSolid) {
             BrickBlock3 block = brickBlock(heavy);
             for (int e = 0; e < 4; ++e) block.volume->elements[e]->propertySet = weightless;
             load(loadBodyForce, loadDirectionZ, -1.0, loadObjectVolumes, {block.volume});
@@ -347,7 +351,7 @@ TEST_F(Equilibrium, ReactionsBalanceTheLoadsAndGravityTotalsTheWeight) {
             for (Node* n : m.grid)
                 if (n) all.push_back(n);
             loaded = m.at(4, 8);
-            weight = c.kind == 0 ? gamma * t * 1.0 * 1.5 : gamma * piValue * (4.0 - 1.0) * 1.5;
+            weight = c.kind == elementPlaneStress ? gamma * t * 1.0 * 1.5 : gamma * piValue * (4.0 - 1.0) * 1.5;
         }
         load(loadNodalForce, loadDirectionX, fx, loadObjectNodes, {loaded});
         load(loadNodalForce, loadDirectionY, fy, loadObjectNodes, {loaded});
@@ -356,18 +360,18 @@ TEST_F(Equilibrium, ReactionsBalanceTheLoadsAndGravityTotalsTheWeight) {
 
         // Axisymmetric nodal forces are given per unit length of the ring; radial forces
         // on a ring balance themselves, so only the axial direction is summed there.
-        double ring = c.kind == 2 ? 2 * piValue * loaded->coordinates[0] : 1.0;
+        double ring = c.kind == elementAxisymmetric ? 2 * piValue * loaded->coordinates[0] : 1.0;
         std::vector<double> reaction = reactionTotals(all, dimension);
         double applied[3] = {fx * ring, fy * ring, 0.0};
         applied[dimension - 1] -= weight;
         double scale = weight + std::fabs(fx * ring);
-        for (int d = c.kind == 2 ? 1 : 0; d < dimension; ++d)
+        for (int d = c.kind == elementAxisymmetric ? 1 : 0; d < dimension; ++d)
             EXPECT_NEAR(reaction[d], -applied[d], 1e-10 * scale) << "direction " << d;
     }
 }
 
 TEST_F(Equilibrium, SkylineAndSparseSolversGiveTheSameResults) {
-    useKind(5);
+    useKind(elementSolid);
     PropertySet* set = material(5, 3.0e4, 0.2, 1.0, 25.0);
     BrickBlock3 block = brickBlock(set);
     load(loadBodyForce, loadDirectionZ, -1.0, loadObjectVolumes, {block.volume});
@@ -377,9 +381,9 @@ TEST_F(Equilibrium, SkylineAndSparseSolversGiveTheSameResults) {
         solve(kind);
         ASSERT_EQ(solutionState, statusSolved);
         auto& r = results[kind == solverSkyline ? 0 : 1];
-        r.push_back(component(1, 0));
-        for (int c = 0; c < 6; ++c) r.push_back(component(2, c));
-        r.push_back(component(0, 0));
+        r.push_back(component(resultNodalValues, 0));
+        for (int c = 0; c < 6; ++c) r.push_back(component(resultStresses, c));
+        r.push_back(component(resultReactions, 0));
     }
     for (size_t b = 0; b < results[0].size(); ++b) {
         ASSERT_EQ(results[0][b].size(), results[1][b].size());
@@ -392,7 +396,7 @@ TEST_F(Equilibrium, SkylineAndSparseSolversGiveTheSameResults) {
 }
 
 TEST_F(LinearStatic, LoadCombinationsAreStoredAndReadBackStepByStep) {
-    useKind(0);
+    useKind(elementPlaneStress);
     const double E = 1000.0, nu = 0.25, q = 6.0;
     PropertySet* set = material(0, E, nu);
     PlanePatch p = planePatch(set);
@@ -432,7 +436,8 @@ TEST_F(LinearStatic, LoadCombinationsAreStoredAndReadBackStepByStep) {
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(readResultDirectory(file, steps.offsets[k]));
         fclose(file);
-        std::vector<double> sx = component(2, 0), sy = component(2, 1), shear = component(2, 2);
+        std::vector<double> sx = component(resultStresses, 0), sy = component(resultStresses, 1),
+                            shear = component(resultStresses, 2);
         ASSERT_EQ(sx.size(), 20u);
         for (size_t i = 0; i < sx.size(); ++i) {
             EXPECT_NEAR(sx[i], factors[k][0] * q, 1e-6 * q);
@@ -453,7 +458,7 @@ TEST_F(LinearStatic, FreeThermalExpansionLeavesNoStress) {
         SCOPED_TRACE(c.type);
         clearModelTables();
         useKind(c.type);
-        PropertySet* set = material(c.type, 2.0e5, nu, c.type == 0 ? 0.5 : 1.0);
+        PropertySet* set = material(c.type, 2.0e5, nu, c.type == elementPlaneStress ? 0.5 : 1.0);
         set->parameters.thermalExpansion[0] = set->parameters.thermalExpansion[1] = alpha;
         PlanePatch p = planePatch(set);
         load(loadThermal, loadNoDirection, change, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
@@ -463,17 +468,17 @@ TEST_F(LinearStatic, FreeThermalExpansionLeavesNoStress) {
         ASSERT_EQ(solutionState, statusSolved);
         double free = c.strainPerDegree * alpha * change;
         for (int k = 0; k < 2; ++k)
-            for (double v : component(3, k)) EXPECT_NEAR(v, free, 1e-6 * free);
-        for (double v : component(3, 2)) EXPECT_NEAR(v, 0.0, 1e-6 * free);
+            for (double v : component(resultStrains, k)) EXPECT_NEAR(v, free, 1e-6 * free);
+        for (double v : component(resultStrains, 2)) EXPECT_NEAR(v, 0.0, 1e-6 * free);
         for (int k = 0; k < 3; ++k)
-            for (double v : component(2, k)) EXPECT_NEAR(v, 0.0, 1e-6 * 2.0e5 * free);
+            for (double v : component(resultStresses, k)) EXPECT_NEAR(v, 0.0, 1e-6 * 2.0e5 * free);
     }
 }
 
 // A failed step is never reported as solved: its results are not stored and the
 // model file keeps what it held.
 TEST_F(LinearStatic, AnIllConditionedModelIsNotSolvedAndStoresNothing) {
-    useKind(0);
+    useKind(elementPlaneStress);
     PropertySet* set = material(0, 1000.0, 0.25);
     PlanePatch p = planePatch(set);
     load(loadUniform, loadDirectionX, 5.0, loadObjectCurves, {p.sides[1]});
@@ -490,7 +495,7 @@ TEST_F(LinearStatic, AnIllConditionedModelIsNotSolvedAndStoresNothing) {
 TEST_F(LinearStatic, StopAtTheDiskCheckOfTheResultWritersEndsWithStatusSix) {
     REQUIRE_WINDOW_SYSTEM();
     FreeDiskSpaceReader savedReader = freeDiskSpaceReader;
-    useKind(0);
+    useKind(elementPlaneStress);
     PropertySet* set = material(0, 2.0e5, 0.3);
     QuadraticMesh beam = quadraticMesh(set, 0.0, 10.0, -0.5, 0.5, 20, 4);
     BoundarySet* clamped = support(3);

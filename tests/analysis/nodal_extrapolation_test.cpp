@@ -7,6 +7,7 @@
 #include "analysis/integration_points.h"
 #include "analysis/nodal_extrapolation.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 
 #include <cmath>
 #include <vector>
@@ -24,8 +25,8 @@ protected:
         set.elementType = type;
         set.materialModel = 1;
         integrationPointTable.rulePointCount = points;
-        int16_t familyNodes = type == 26 ? nodes / 2 : nodes;
-        fillIntegrationPointShapeTable(type == 26 ? nodes : familyNodes, type, 0);
+        int16_t familyNodes = type == elementSurfaceInterface3d ? nodes / 2 : nodes;
+        fillIntegrationPointShapeTable(type == elementSurfaceInterface3d ? nodes : familyNodes, type, fillRulePoints);
         buildExtrapolationWeightsForSet(&set, nodes);
     }
     static std::vector<double> nodeValues(int16_t nodes, const std::vector<double>& pointValues) {
@@ -79,7 +80,7 @@ TEST_F(Extrapolation, EveryTableCarriesALinearFieldExactly) {
                                             << " nodes, " << c.points << " points");
             build(c.type, c.nodes, c.points);
             // Plane rules leave the third coordinate as an earlier rule wrote it.
-            double slope = c.type == 5 ? 0.5 : 0.0;
+            double slope = c.type == elementSolid ? 0.5 : 0.0;
             auto field = [slope](const double* x) { return 1.0 + 2.0 * x[0] - 3.0 * x[1] + slope * x[2]; };
             std::vector<double> at;
             for (int16_t j = 0; j < c.points; ++j) at.push_back(field(integrationPointTable.naturalCoordinates[j]));

@@ -3,6 +3,7 @@
 #include "analysis/point_jacobians.h"
 #include "analysis/surface_frames.h"
 #include "attributes/local_axis_sets.h"
+#include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 
 namespace {
@@ -13,11 +14,11 @@ protected:
 };
 
 TEST_F(PointJacobians, RectangleHasAConstantDiagonalJacobianWhateverItsNumbering) {
-    PropertySet set = elasticSet(0, 1, 0);
+    PropertySet set = elasticSet(elementPlaneStress, 1, 0);
     TestElement ccw(&set, {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
     TestElement cw(&set, {{0, 0, 0}, {0, 1, 0}, {2, 1, 0}, {2, 0, 0}});
     integrationPointTable.rulePointCount = 4;
-    fillIntegrationPointShapeTable(4, 0, fillRulePoints);
+    fillIntegrationPointShapeTable(4, elementPlaneStress, fillRulePoints);
     for (int p = 0; p < 4; ++p) {
         double J[3][3], Jinv[3][3];
         EXPECT_DOUBLE_EQ(evaluateIntegrationPoint(&ccw.element, p, J, Jinv), 0.5);
@@ -33,11 +34,11 @@ TEST_F(PointJacobians, RectangleHasAConstantDiagonalJacobianWhateverItsNumbering
 }
 
 TEST_F(PointJacobians, CubeOfEdgeTwoHasVolumeEight) {
-    PropertySet set = elasticSet(5, 1, 0);
+    PropertySet set = elasticSet(elementSolid, 1, 0);
     std::vector<Point3> nodes = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}};
     TestElement e(&set, nodes);
     integrationPointTable.rulePointCount = 8;
-    fillIntegrationPointShapeTable(8, 5, fillRulePoints);
+    fillIntegrationPointShapeTable(8, elementSolid, fillRulePoints);
     double volume = 0.0;
     for (int p = 0; p < 8; ++p) {
         double J[3][3], Jinv[3][3];
@@ -52,7 +53,7 @@ TEST_F(PointJacobians, CubeOfEdgeTwoHasVolumeEight) {
 }
 
 TEST_F(PointJacobians, InverseOfADistortedHexahedronIsTheInverse) {
-    PropertySet set = elasticSet(5, 1, 0);
+    PropertySet set = elasticSet(elementSolid, 1, 0);
     TestElement e(&set, {{0, 0, 0}, {2.2, 0.1, -0.1}, {2.0, 1.9, 0.2}, {-0.2, 2.1, 0}, {0.1, -0.2, 1.8},
                          {2.1, 0, 2.2}, {1.8, 2.2, 2.0}, {0, 1.9, 2.1}});
     double natural[3] = {0.3, -0.6, 0.45};
@@ -70,21 +71,21 @@ TEST_F(PointJacobians, InverseOfADistortedHexahedronIsTheInverse) {
 }
 
 TEST_F(PointJacobians, LineInterfaceGivesFaceLengthTimesThicknessTimesGap) {
-    PropertySet set = elasticSet(25, 1, 0, 2.0);
+    PropertySet set = elasticSet(elementLineInterface, 1, 0, 2.0);
     set.parameters.gapWidth[0] = 0.1;
     TestElement e(&set, {{0, 0, 0}, {3, 4, 0}, {3, 4, 0}, {0, 0, 0}});
     ShapeFunctionRecord record{};
     double J[3][3], Jinv[3][3];
     EXPECT_NEAR(computePointJacobian(&e.element, &record, J, Jinv), 1.0, 1e-14);
-    set.elementType = 31;
+    set.elementType = elementSeepageLineInterface;
     EXPECT_NEAR(computePointJacobian(&e.element, &record, J, Jinv), 5.0, 1e-14);
 }
 
 TEST_F(PointJacobians, ShellJacobianTakesHalfTheThicknessAlongTheNormal) {
-    PropertySet set = elasticSet(4, 1, 0, 0.2);
+    PropertySet set = elasticSet(elementShell, 1, 0, 0.2);
     TestElement e(&set, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     integrationPointTable.rulePointCount = 4;
-    fillIntegrationPointShapeTable(4, 4, fillRulePoints);
+    fillIntegrationPointShapeTable(4, elementShell, fillRulePoints);
     double J[3][3], Jinv[3][3];
     EXPECT_NEAR(evaluateIntegrationPoint(&e.element, 0, J, Jinv), 0.025, 1e-15);
     const double expected[3] = {0.5, 0.5, 0.1};
@@ -120,7 +121,7 @@ TEST_F(PointJacobians, SurfaceFramesFollowGlobalXAndTheQuarterTurns) {
         {"one turn back", xy, -1, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
         {"YZ plane", yz, 0, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
-    PropertySet set = elasticSet(4, 1, 0, 0.1);
+    PropertySet set = elasticSet(elementShell, 1, 0, 0.1);
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.what);
         TestElement e(&set, c.nodes);
@@ -136,7 +137,7 @@ TEST_F(PointJacobians, SurfaceFramesFollowGlobalXAndTheQuarterTurns) {
 }
 
 TEST_F(PointJacobians, NearlyXFacingSurfaceStillProjectsGlobalX) {
-    PropertySet set = elasticSet(4, 1, 0, 0.1);
+    PropertySet set = elasticSet(elementShell, 1, 0, 0.1);
     TestElement e(&set, {});
     const double nx = 0.9989, nz = std::sqrt(1 - nx * nx);
     // Tangents spanning the plane of normal (nx, 0, nz).
@@ -151,7 +152,7 @@ TEST_F(PointJacobians, NearlyXFacingSurfaceStillProjectsGlobalX) {
 
 TEST_F(PointJacobians, LocalAxisSetsSetTheInPlaneAxes) {
     analysisSettings.analysisDimension = 3;
-    PropertySet set = elasticSet(4, 1, 0, 0.1);
+    PropertySet set = elasticSet(elementShell, 1, 0, 0.1);
     LocalAxisSet rectangular{};
     rectangular.complete = 1;
     rectangular.kind = localAxisSurface;
@@ -185,10 +186,10 @@ TEST_F(PointJacobians, LocalAxisSetsSetTheInPlaneAxes) {
 }
 
 TEST_F(PointJacobians, AreaJacobianOfTheUnitSquareIsAQuarter) {
-    PropertySet set = elasticSet(4, 1, 0, 0.1);
+    PropertySet set = elasticSet(elementShell, 1, 0, 0.1);
     TestElement e(&set, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     integrationPointTable.rulePointCount = 4;
-    fillIntegrationPointShapeTable(4, 4, fillRulePoints);
+    fillIntegrationPointShapeTable(4, elementShell, fillRulePoints);
     for (int p = 0; p < 4; ++p) {
         double area = 0.0;
         computeSurfaceAreaJacobian(4, e.element.nodes, p, &area);

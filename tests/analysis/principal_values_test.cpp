@@ -6,6 +6,7 @@
 #include "analysis/stress_recovery.h"
 #include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
+#include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ PropertySet typed(int16_t type) {
 }
 
 TEST(PrincipalValues, SolidValuesAndTriadAreTheTensorsEigenDecomposition) {
-    PropertySet solid = typed(5);
+    PropertySet solid = typed(elementSolid);
     std::mt19937 random(11);
     std::uniform_real_distribution<double> value(-50.0, 50.0);
     for (int sample = 0; sample < 200; ++sample) {
@@ -89,7 +90,7 @@ TEST(PrincipalValues, PlaneStatesByStressAndStrainFlag) {
 }
 
 TEST(PrincipalValues, HydrostaticSolidStateGivesThreeEqualValues) {
-    PropertySet solid = typed(5);
+    PropertySet solid = typed(elementSolid);
     const double v[6] = {-12, -12, -12, 0, 0, 0};
     double values[4];
     computePrincipalValues(&solid, v, values, principalOfStress);
@@ -114,10 +115,10 @@ TEST(PrincipalValues, InvariantsOfUniaxialTension) {
         // Lode angle -30 degrees on the tensile meridian.
         EXPECT_NEAR(computeLodeAngle(&set, deviator, j2), -piValue / 6, 1e-9);
     }
-    PropertySet solid = typed(5);
+    PropertySet solid = typed(elementSolid);
     const double zero[6] = {};
     EXPECT_EQ(computeLodeAngle(&solid, zero, 0.0), 0.0);
-    PropertySet frame = typed(8);
+    PropertySet frame = typed(elementFrame2d);
     EXPECT_EQ(computeMeanStress(&frame, zero), invariantSentinel);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/shape_functions.h"
+#include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 
 #include <functional>
@@ -226,7 +227,7 @@ TEST_F(ShapeFunctions, ValuesOnlyKeepsOldDerivativesExceptForShells) {
 }
 
 TEST_F(ShapeFunctions, ElementsWithoutAFamilyLeaveTheRecordUntouched) {
-    PropertySet truss = elasticSet(6, 1, 0), solid = elasticSet(5, 1, 0);
+    PropertySet truss = elasticSet(elementTruss2d, 1, 0), solid = elasticSet(elementSolid, 1, 0);
     const double p[3] = {0.1, 0.1, 0.1};
     struct Case {
         const char* what;
@@ -247,7 +248,7 @@ TEST_F(ShapeFunctions, ElementsWithoutAFamilyLeaveTheRecordUntouched) {
 }
 
 TEST_F(ShapeFunctions, PlaneComponentOfAnElementCoversItsNodes) {
-    PropertySet set = elasticSet(0, 1, 0);
+    PropertySet set = elasticSet(elementPlaneStress, 1, 0);
     TestElement e(&set, std::vector<Point3>(8, Point3{0, 0, 0}));
     double values[8];
     evaluatePlaneShapeComponent(&e.element, componentValue, 0.0, -1.0, values);

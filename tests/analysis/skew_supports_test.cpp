@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST_F(SkewSupports, NodeTriadsFollowTheLinkedCurveOrSurface) {
 
 // Turning a matrix into skew axes keeps the strain energy: u' K' u' = u K u for u = T' u'.
 TEST_F(SkewSupports, TurnedMatrixKeepsTheStrainEnergy) {
-    PropertySet set = elasticSet(0, 1000, 0.3);
+    PropertySet set = elasticSet(elementPlaneStress, 1000, 0.3);
     TestElement e(&set, {{0, 0, 0}, {1.2, 0.1, 0}, {1.0, 0.9, 0}, {-0.1, 1.0, 0}});
     ASSERT_EQ(computeElementMatrices(&e.element, 0), 8);
     std::vector<double> K = unpackElementMatrix(8);
@@ -73,7 +74,7 @@ TEST_F(SkewSupports, TurnedMatrixKeepsTheStrainEnergy) {
 }
 
 TEST_F(SkewSupports, IdentityTriadsAndThePenaltyMethodLeaveTheMatrixAlone) {
-    PropertySet set = elasticSet(5, 1000, 0.3);
+    PropertySet set = elasticSet(elementSolid, 1000, 0.3);
     TestElement e(&set, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
     ASSERT_EQ(computeElementMatrices(&e.element, 0), 24);
     std::vector<double> plain(packedElementMatrix, packedElementMatrix + 300);

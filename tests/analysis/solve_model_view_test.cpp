@@ -1,6 +1,7 @@
 // The solver's view of the model: each element view carries what the kernels compute
 // from (its property set, integration rule, DOFs and the elastic matrices of its set),
 // so that an element's matrix needs nothing of its model record.
+#include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 #include "analysis/constitutive_elastic.h"
@@ -37,7 +38,7 @@ protected:
 };
 
 TEST_F(SolveModelView, ElementsCarryTheirSetRuleDofsAndSharedElasticMatrices) {
-    useKind(5);
+    useKind(elementSolid);
     const double E = 30000.0, nu = 0.2;
     PropertySet* concrete = material(5, E, nu);
     PropertySet* steel = material(5, 7 * E, 0.3);
@@ -72,7 +73,7 @@ TEST_F(SolveModelView, ElementsCarryTheirSetRuleDofsAndSharedElasticMatrices) {
 // With its model record gone the view still gives the brick stiffness of the textbook
 // 2 x 2 x 2 Gauss integration (the library's Gauss points carry seven digits).
 TEST_F(SolveModelView, AnElementMatrixNeedsNothingOfItsModelRecord) {
-    useKind(5);
+    useKind(elementSolid);
     const double E = 30000.0, nu = 0.2;
     volumeWith({brickAt(0, material(5, E, nu))});
     support(0x7);

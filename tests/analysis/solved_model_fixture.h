@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/solution_storage.h"
+#include "model/result_groups.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -62,7 +63,7 @@ protected:
 
     static void useKind(int16_t kind) {
         analysisSettings.structuralKind = kind;
-        analysisSettings.fieldKind = -1;
+        analysisSettings.fieldKind = kindNone;
         resolveAnalysisKind();
     }
 
@@ -166,7 +167,7 @@ protected:
     static std::vector<double> component(int32_t group, int32_t c) {
         int32_t count = 0;
         std::vector<double> values;
-        if (!loadResultComponent(group, c, 1, 7000, &count)) return values;
+        if (!loadResultComponent(group, c, 1, evaluateStoredComponent, &count)) return values;
         for (int32_t i = 0; i < count; ++i) values.push_back(getResultValue(i));
         return values;
     }

@@ -5,6 +5,7 @@
 
 #include "analysis/equation_model.h"
 #include "analysis/solution_storage.h"
+#include "model/analysis_kind.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,7 +20,7 @@ struct TestSystem {
     std::vector<int16_t> perNode, perNodeExtra;
     std::vector<std::vector<double>> packed;       // element matrices, packed upper triangle
     std::vector<uint8_t> destroyed, orphaned;
-    int16_t family = 0, dimension = 2;
+    int16_t family = analysisStructural, dimension = 2;
     uint8_t consolidation = 0;
 
     int32_t addNode(int16_t dofs, int16_t word = -1) {

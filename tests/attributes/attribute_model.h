@@ -19,7 +19,7 @@ protected:
         EmptyModel::TearDown();
     }
     // Structural kind and field kind (-1 none), as Project Setup chooses them.
-    static void useAnalysis(int16_t structuralKind, int16_t fieldKind = -1) {
+    static void useAnalysis(int16_t structuralKind, int16_t fieldKind = kindNone) {
         analysisSettings.structuralKind = structuralKind;
         analysisSettings.fieldKind = fieldKind;
         resolveAnalysisKind();

@@ -2,6 +2,7 @@
 
 #include "attributes/integration_scheme.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/project_setup.h"
 #include "platform/product_variants.h"
@@ -49,7 +50,7 @@ TEST_F(IntegrationSchemeSettings, PointCountsByElementTypeAndNodeCount) {
         PropertySet set = ofType(c.type, c.material);
         EXPECT_EQ(getIntegrationPointCount(&set, c.nodes), c.expected) << c.what;
     }
-    PropertySet plate = ofType(3, 1);
+    PropertySet plate = ofType(elementPlate, 1);
     integrationScheme.plateTriangle3 = 7;
     EXPECT_EQ(getIntegrationPointCount(&plate, 6), 12);
     integrationScheme.plateTriangle3 = 1;
@@ -60,7 +61,7 @@ TEST_F(IntegrationSchemeSettings, PointCountsByElementTypeAndNodeCount) {
 
 TEST_F(IntegrationSchemeSettings, InvalidVolumeInterfaceIsReported) {
     AnsweredMessageBoxes boxes;
-    PropertySet set = ofType(23);
+    PropertySet set = ofType(elementVolumeInterface);
     EXPECT_EQ(getIntegrationPointCount(&set, 10), 0);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Invalid interface element.");
@@ -71,9 +72,9 @@ TEST_F(IntegrationSchemeSettings, DefaultsOfTheFlowVariantAndTheLargestCount) {
     EXPECT_EQ(integrationScheme.planarTriangle3, 1);
     EXPECT_EQ(integrationScheme.hexa20, 8);
     integrationScheme.hexa8 = 27;
-    analysisSettings.modelClass = 0;
+    analysisSettings.modelClass = modelPlane;
     EXPECT_EQ(getMaxIntegrationPointCount(), 4);
-    analysisSettings.modelClass = 3;
+    analysisSettings.modelClass = modelVolume;
     EXPECT_EQ(getMaxIntegrationPointCount(), 27);
     productVariant = variantFlow;
     setDefaultIntegrationScheme();
@@ -95,7 +96,7 @@ TEST_F(IntegrationSchemeSettings, StoredOrderPutsTheLineSettingLast) {
 
 TEST_F(IntegrationSchemeSettings, DialogRemembersItsShapeAndCancelRestoresEverySetting) {
     setAnalysisKindParameters(5, &analysisSettings.analysisFamily, &analysisSettings.modelClass);
-    analysisSettings.activeAnalysisKind = 5;
+    analysisSettings.activeAnalysisKind = elementSolid;
     int16_t position = initIntegrationSchemeDialog();
     EXPECT_EQ(position, 10);
     EXPECT_STREQ(getIntegrationShapeName(integrationShapeCode), "8 Node Hexahedron");

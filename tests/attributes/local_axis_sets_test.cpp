@@ -2,6 +2,7 @@
 
 #include "attributes/local_axis_sets.h"
 #include "geometry/geometry_kernel.h"
+#include "model/element_type_codes.h"
 #include "model/project_setup.h"
 #include "platform/product_variants.h"
 #include "tests/support/test_support.h"
@@ -44,10 +45,10 @@ TEST_F(LocalAxisSets, NewSetsTakeTheFirstFreeName) {
 }
 
 TEST_F(LocalAxisSets, DefaultKindFollowsTheAnalysisKindAndNewSetsCopyTheCurrentOne) {
-    analysisSettings.activeAnalysisKind = 5;
+    analysisSettings.activeAnalysisKind = elementSolid;
     resetLocalAxisTable();
     EXPECT_EQ(allocateLocalAxisSet()->kind, localAxisVolume);
-    analysisSettings.activeAnalysisKind = 8;
+    analysisSettings.activeAnalysisKind = elementFrame2d;
     resetLocalAxisTable();
     EXPECT_EQ(defaultLocalAxisKind, localAxisLine);
     LocalAxisSet* current = allocateLocalAxisSet();

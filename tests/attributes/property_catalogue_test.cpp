@@ -3,6 +3,7 @@
 #include "attributes/element_types.h"
 #include "attributes/property_items.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "platform/interface_language.h"
 #include "platform/product_variants.h"
 
@@ -23,15 +24,15 @@ std::string materialName(int16_t type, int16_t material) {
 }
 
 TEST(ElementTypes, SharedAndMissingTypeNames) {
-    EXPECT_EQ(typeName(6), "Truss");
-    EXPECT_EQ(typeName(7), "Truss");
-    EXPECT_EQ(typeName(24), typeName(28));
-    EXPECT_EQ(typeName(16), "Surface Interface");
-    EXPECT_EQ(typeName(26), "Surface Interface");
-    EXPECT_EQ(typeName(5), "3D soild");
+    EXPECT_EQ(typeName(elementTruss2d), "Truss");
+    EXPECT_EQ(typeName(elementTruss3d), "Truss");
+    EXPECT_EQ(typeName(elementCutoff), typeName(elementCutoff3d));
+    EXPECT_EQ(typeName(elementSurfaceInterface), "Surface Interface");
+    EXPECT_EQ(typeName(elementSurfaceInterface3d), "Surface Interface");
+    EXPECT_EQ(typeName(elementSolid), "3D soild");
     EXPECT_EQ(typeName(38), "");
-    EXPECT_EQ(typeName(-1), "");
-    EXPECT_EQ(typeName(51), "");
+    EXPECT_EQ(typeName(elementNone), "");
+    EXPECT_EQ(typeName(elementPlaneFluid), "");
 }
 
 TEST(ElementTypes, MaterialNamesAreReadInTheFamilyOfTheType) {
@@ -50,10 +51,10 @@ TEST(ElementTypes, MaterialNamesAreReadInTheFamilyOfTheType) {
         {29, 5, "Impermeable"},     {0, 30, ""},                 {40, 1, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(materialName(c.type, c.material), c.name) << c.type << "/" << c.material;
-    EXPECT_EQ(typeName(29), "Impermeable");
+    EXPECT_EQ(typeName(elementImpermeable), "Impermeable");
     productVariant = variantPreAndPostProcessing;
-    EXPECT_EQ(materialName(5, 6), "Modified Mohr-Coulomb");
-    EXPECT_EQ(materialName(5, 5), "Linear elastic");
+    EXPECT_EQ(materialName(elementSolid, 6), "Modified Mohr-Coulomb");
+    EXPECT_EQ(materialName(elementSolid, 5), "Linear elastic");
     productVariant = variantStandard;
 }
 

@@ -3,6 +3,7 @@
 #include "attributes/parameter_item_lists.h"
 #include "attributes/property_initial_values.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "tests/attributes/attribute_model.h"
 
 #include <cmath>
@@ -60,7 +61,7 @@ TEST_F(NewPropertySets, ItemCountAndDefaultsByElementType) {
         EXPECT_EQ(p.thickness[0], 1.0);
         EXPECT_EQ(p.sectionArea[0], 1.0);
         EXPECT_EQ(p.thermalExpansion[0], 1e-5);
-        EXPECT_EQ(p.conductivityX[0], c.fieldKind == 12 ? 1.0 : 1e-9);   // conductivity or permeability
+        EXPECT_EQ(p.conductivityX[0], c.fieldKind == elementVolumeHeat ? 1.0 : 1e-9);   // conductivity or permeability
         EXPECT_EQ(p.modulusX[1], 0.0);                // the second values wait until entered
         EXPECT_EQ(set->choiceFlag, 1);
         EXPECT_EQ(set->sectionShape, -1);
@@ -85,7 +86,7 @@ TEST_F(NewPropertySets, OrthotropicAndOptionRows) {
         {"plane stress, orthotropic, dynamic", 0, -1, 0, 1, 0, [] { analysisSettings.dynamic = 1; }, 10},
         {"solid, orthotropic, von Mises", 5, -1, 5, 3, 0, [] {}, 16},
         {"plane strain, slope stability", 1, -1, 1, 1, 1,
-         [] { analysisSettings.geotechnical = 1, analysisSettings.geotechnicalMode = 3; }, 7},
+         [] { analysisSettings.geotechnical = 1, analysisSettings.geotechnicalMode = geotechnicalSlopeStability; }, 7},
         {"plane strain, visco-plastic", 1, -1, 1, 1, 1, [] { analysisSettings.viscoPlastic = 1; }, 6},
         {"volume heat, orthotropic, transient, destructive", -1, 12, 12, 1, 0,
          [] { analysisSettings.transient = 1, analysisSettings.destructive = 1; }, 9},
@@ -160,7 +161,7 @@ TEST_F(NewPropertySets, TheCurrentSetIsTheTemplateForUsableValues) {
     EXPECT_NEAR(plane->parameters.earthPressureAtRest[0], 0.25 / 0.75, 1e-15);
     // Given a template of another type, only what is taken over whatever the type comes.
     PropertySet* fromTruss = allocatePropertySet();
-    fromTruss->elementType = 1, fromTruss->materialModel = 1;
+    fromTruss->elementType = elementPlaneStrain, fromTruss->materialModel = 1;
     initialiseStandardValues(truss, fromTruss);
     EXPECT_EQ(fromTruss->parameters.modulusX[0], toModelStress(1e6));
     EXPECT_EQ(fromTruss->parameters.sectionArea[0], 1.0);
@@ -179,7 +180,8 @@ TEST_F(NewPropertySets, InterfacesStartWithoutTensileStrength) {
     PropertySet* plane = createPropertySet(1, 1);
     EXPECT_DOUBLE_EQ(plane->parameters.tensileStrength[0], toModelStress(100.0));
     currentPropertySet = plane;
-    for (int16_t type : {16, 23, 25, 26, 35, 36}) {
+    for (int16_t type : {elementSurfaceInterface, elementVolumeInterface, elementLineInterface,
+                         elementSurfaceInterface3d, elementJoint, elementBeamInterface}) {
         PropertySet* interface = createPropertySet(type, 1);
         EXPECT_EQ(interface->parameters.tensileStrength[0], 0.0) << type;
     }
@@ -193,7 +195,7 @@ TEST_F(NewPropertySets, NamedValuesComeFromANamedValueTemplate) {
     named->namedValueNames[1] = allocateArray<char>(8);
     std::strcpy(named->namedValueNames[1], "Alpha");
     PropertySet* copy = allocatePropertySet();
-    copy->elementType = 1, copy->materialModel = 30;
+    copy->elementType = elementPlaneStrain, copy->materialModel = 30;
     initialiseStandardValues(named, copy);
     EXPECT_EQ(copy->itemCount, 2);
     EXPECT_EQ(copy->parameters.rawValues[1], 4.5);
@@ -218,7 +220,7 @@ TEST_F(NewPropertySets, DefaultMaterials) {
         {"nonlinear plane strain", [] { analysisSettings.materialNonlinear = 1; }, 1, 3},
         {"nonlinear, slope stability", [] {
              analysisSettings.materialNonlinear = 1;
-             analysisSettings.geotechnical = 1, analysisSettings.geotechnicalMode = 3;
+             analysisSettings.geotechnical = 1, analysisSettings.geotechnicalMode = geotechnicalSlopeStability;
          }, 5, 5},
         {"nonlinear interface", [] { analysisSettings.materialNonlinear = 1; }, 16, 2},
         {"nonlinear anchor", [] { analysisSettings.materialNonlinear = 1; }, 20, 4},

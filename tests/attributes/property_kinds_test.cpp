@@ -2,6 +2,7 @@
 
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/project_setup.h"
 #include "model/stage_table.h"
@@ -52,20 +53,33 @@ TEST_F(PropertyKinds, SetPredicatesAnswerByElementType) {
         std::vector<int16_t> trueFor;
     };
     const Case cases[] = {
-        {"area", isAreaElementPropertySet, {0, 1, 2, 3, 4, 10, 11, 13, 14}},
-        {"volume", isVolumeElementPropertySet, {5, 12, 15}},
-        {"curve", isCurveElementPropertySet, {6, 7, 8, 9, 17, 18, 19, 20, 21, 22, 27, 37}},
-        {"truss or frame", isTrussOrFramePropertySet, {6, 7, 8, 9}},
-        {"interface", isInterfacePropertySet, {16, 23, 25, 26, 35, 36}},
-        {"slip bar", isSlipBarPropertySet, {17, 34}},
-        {"embedded", isEmbeddedPropertySet, {18, 19}},
-        {"cutoff", isCutoffPropertySet, {24, 28}},
-        {"curve member", isCurveMemberPropertySet, {6, 7, 8, 9, 17, 18, 19, 20, 34}},
+        {"area",
+         isAreaElementPropertySet,
+         {elementPlaneStress, elementPlaneStrain, elementAxisymmetric, elementPlate, elementShell, elementPlaneHeat,
+          elementAxisymmetricHeat, elementPlaneSeepage, elementAxisymmetricSeepage}},
+        {"volume", isVolumeElementPropertySet, {elementSolid, elementVolumeHeat, elementVolumeSeepage}},
+        {"curve",
+         isCurveElementPropertySet,
+         {elementTruss2d, elementTruss3d, elementFrame2d, elementFrame3d, elementSlipBar, elementEmbeddedBar,
+          elementEmbeddedFrame, elementAnchor, elementLineHeat, elementAxisymmetricShell, elementSpring,
+          elementHertzSpring}},
+        {"truss or frame", isTrussOrFramePropertySet, {elementTruss2d, elementTruss3d, elementFrame2d, elementFrame3d}},
+        {"interface",
+         isInterfacePropertySet,
+         {elementSurfaceInterface, elementVolumeInterface, elementLineInterface, elementSurfaceInterface3d,
+          elementJoint, elementBeamInterface}},
+        {"slip bar", isSlipBarPropertySet, {elementSlipBar, elementSlipFrame}},
+        {"embedded", isEmbeddedPropertySet, {elementEmbeddedBar, elementEmbeddedFrame}},
+        {"cutoff", isCutoffPropertySet, {elementCutoff, elementCutoff3d}},
+        {"curve member",
+         isCurveMemberPropertySet,
+         {elementTruss2d, elementTruss3d, elementFrame2d, elementFrame3d, elementSlipBar, elementEmbeddedBar,
+          elementEmbeddedFrame, elementAnchor, elementSlipFrame}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(c.predicate(nullptr));
-        for (int16_t type = -1; type <= 52; ++type) {
+        for (int16_t type = elementNone; type <= elementVolumeFluid; ++type) {
             PropertySet set = ofType(type);
             bool expected = std::find(c.trueFor.begin(), c.trueFor.end(), type) != c.trueFor.end();
             EXPECT_EQ(c.predicate(&set), expected) << type;
@@ -75,7 +89,8 @@ TEST_F(PropertyKinds, SetPredicatesAnswerByElementType) {
 }
 
 TEST_F(PropertyKinds, GeotechnicalVariantKnowsOnlyThreeDimensionalMembers) {
-    PropertySet truss2d = ofType(6), frame2d = ofType(8), truss3d = ofType(7), frame3d = ofType(9);
+    PropertySet truss2d = ofType(elementTruss2d), frame2d = ofType(elementFrame2d), truss3d = ofType(elementTruss3d),
+                frame3d = ofType(elementFrame3d);
     Element frame = elementWith(&frame2d), frame3 = elementWith(&frame3d);
     EXPECT_TRUE(isTrussOrFramePropertySet(&truss2d));
     EXPECT_TRUE(isFrameProperty(&frame, 1));
@@ -92,7 +107,8 @@ TEST_F(PropertyKinds, GeotechnicalVariantKnowsOnlyThreeDimensionalMembers) {
 }
 
 TEST_F(PropertyKinds, LineElementModelsKnowNoSpecialElements) {
-    PropertySet interface = ofType(16), truss = ofType(6), spring = ofType(27), cutoff = ofType(24);
+    PropertySet interface = ofType(elementSurfaceInterface), truss = ofType(elementTruss2d),
+                spring = ofType(elementSpring), cutoff = ofType(elementCutoff);
     Element onInterface = elementWith(&interface), onTruss = elementWith(&truss), onSpring = elementWith(&spring),
             onCutoff = elementWith(&cutoff), bare = elementWith(nullptr);
     EXPECT_TRUE(isInterfaceProperty(&onInterface, 1));
@@ -115,7 +131,7 @@ TEST_F(PropertyKinds, PlaceholderCountsAsUnassigned) {
 }
 
 TEST_F(PropertyKinds, StageFlagChoosesTheCurrentStageOrAnyStage) {
-    PropertySet interface = ofType(16);
+    PropertySet interface = ofType(elementSurfaceInterface);
     PropertySet* stages[2] = {nullptr, &interface};
     Element element = elementWith(nullptr, stages);
     Stage first{}, second{};
@@ -137,11 +153,11 @@ TEST_F(PropertyKinds, StageFlagChoosesTheCurrentStageOrAnyStage) {
 }
 
 TEST_F(PropertyKinds, ConsolidationContinuumOnlyInTheConsolidationMode) {
-    PropertySet planeStrain = ofType(1), planeStress = ofType(0);
+    PropertySet planeStrain = ofType(elementPlaneStrain), planeStress = ofType(elementPlaneStress);
     analysisSettings.geotechnical = 1;
     for (int16_t mode : {0, 1, 2, 3}) {
         analysisSettings.geotechnicalMode = mode;
-        EXPECT_EQ(isConsolidationContinuumPropertySet(&planeStrain), mode == 2) << mode;
+        EXPECT_EQ(isConsolidationContinuumPropertySet(&planeStrain), mode == geotechnicalConsolidation) << mode;
         EXPECT_FALSE(isConsolidationContinuumPropertySet(&planeStress));
     }
 }

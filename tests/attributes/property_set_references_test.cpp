@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/property_set_references.h"
+#include "model/element_type_codes.h"
 #include "tests/attributes/attribute_model.h"
 
 #include <string>
@@ -33,7 +34,7 @@ TEST_F(PropertySetReferences, SetNumbersInFiles) {
     EXPECT_EQ(propertySetFromNumber(10000, 2, true), nullptr);
     EXPECT_EQ(propertySetFromNumber(-7, 2, true), nullptr);
     EXPECT_EQ(propertySetFromNumber(10003, 0, true), seepageInterfaceSets[2]);   // whatever the count
-    EXPECT_EQ(seepageInterfaceSets[2]->elementType, 32);
+    EXPECT_EQ(seepageInterfaceSets[2]->elementType, elementSeepage3dInterface);
     EXPECT_EQ(propertySetNumber(seepageInterfaceSets[2]), 10003);
 }
 

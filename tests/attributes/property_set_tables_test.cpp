@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "tests/attributes/attribute_model.h"
 
 #include <cstring>
@@ -25,7 +26,7 @@ TEST_F(PropertySetTable, NewSetsAreNamedAgainstTheFirstTable) {
     EXPECT_STREQ(second->name, "P1A");
     EXPECT_EQ(attributeSetTables.secondFieldPropertySetCount, 1);
     EXPECT_EQ(attributeSetTables.propertySetCount, 4);
-    EXPECT_EQ(attributeSetTables.propertySetTable[3]->elementType, 1);
+    EXPECT_EQ(attributeSetTables.propertySetTable[3]->elementType, elementPlaneStrain);
 }
 
 TEST_F(PropertySetTable, ColoursTakeTheFirstFreePaletteEntryThenCycle) {
@@ -92,7 +93,7 @@ TEST_F(PropertySetTable, CondensingParksAndUndoRestoresTheNumberedOrder) {
     PropertySet* parkedFirst = attributeSetTables.propertySetTable[1];
     PropertySet* reused = createPropertySet(5, 1);
     EXPECT_EQ(reused, parkedFirst);
-    EXPECT_EQ(reused->elementType, 5);
+    EXPECT_EQ(reused->elementType, elementSolid);
     EXPECT_EQ(attributeSetTables.propertySetCount, 2);
     EXPECT_EQ(attributeSetTables.propertySetTable[2], nullptr);
 }
@@ -220,11 +221,11 @@ TEST_F(PropertySetTable, CutoffAndSeepageInterfaceLinksAreProtectedInCoupledFiel
     PropertySet* cutoff = createPropertySet(24, 1);
     PropertySet* plane = createPropertySet(1, 1);
     analysisSettings.coupled = 1;
-    analysisSettings.analysisFamily = 3;
+    analysisSettings.analysisFamily = analysisSeepage;
     EXPECT_TRUE(isProtectedSeepageSet(&cutoff));
     EXPECT_TRUE(isProtectedSeepageSet(&seepageInterfaceSets[2]));
     EXPECT_FALSE(isProtectedSeepageSet(&plane));
-    analysisSettings.analysisFamily = 0;
+    analysisSettings.analysisFamily = analysisStructural;
     EXPECT_FALSE(isProtectedSeepageSet(&cutoff));
     analysisSettings.coupled = 0;
 }

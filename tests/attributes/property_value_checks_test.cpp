@@ -137,7 +137,7 @@ TEST_F(PropertyValueChecks, OutsideSolversOfConsolidationTakeEverySet) {
         outsideSolverKind = solver;
         EXPECT_TRUE(validatePropertySet(set)) << solver;
     }
-    outsideSolverKind = 1;
+    outsideSolverKind = outsidePlaneStress;
     AnsweredMessageBoxes boxes;
     EXPECT_FALSE(validatePropertySet(set));
     productVariant = variantStandard;

@@ -6,6 +6,7 @@
 #include "attributes/property_window_rows.h"
 #include "exchange/outside_solvers.h"
 #include "analysis/seepage_slope.h"
+#include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/project_setup.h"
 #include "platform/product_variants.h"
@@ -29,11 +30,11 @@ protected:
         productVariant = variantStandard;
         setStructuralProjectDefaults();
         waterTableDefined = 0;
-        outsideSolverKind = 1;
+        outsideSolverKind = outsidePlaneStress;
     }
     void TearDown() override {
         productVariant = variantStandard;
-        outsideSolverKind = 1;
+        outsideSolverKind = outsidePlaneStress;
     }
 };
 
@@ -74,7 +75,8 @@ TEST_F(PropertyValues, EveryListComesBackFromItsFields) {
                                 if (!propertyItemListFits(&set)) continue;
                                 PropertyItemCode codes[propertyValueListRoom];
                                 int16_t count = buildPropertyItemList(&set, codes, propertyValueListRoom);
-                                if (v.solverKind == 3 && v.code == variantPreAndPostProcessing) count = set.itemCount;
+                                if (v.solverKind == outsidePlaneConsolidation && v.code == variantPreAndPostProcessing)
+                                    count = set.itemCount;
                                 double in[storedValueListLength], out[storedValueListLength];
                                 for (int k = 0; k < storedValueListLength; ++k) in[k] = 0.04 * (k + 1);
                                 for (int16_t index : {0, 1}) {
@@ -89,7 +91,8 @@ TEST_F(PropertyValues, EveryListComesBackFromItsFields) {
                                         if (inPlanePoisson(codes[k])) lastPoisson = k;
                                     for (int k = 0; k < count; ++k) {
                                         double expected = in[k];
-                                        if (k < propertyValueListRoom && inPlanePoisson(codes[k]) && v.solverKind != 3)
+                                        if (k < propertyValueListRoom && inPlanePoisson(codes[k]) &&
+                                            v.solverKind != outsidePlaneConsolidation)
                                             expected = in[lastPoisson];
                                         // The distributor keeps no orthotropy angle.
                                         if (v.code == variantDistributor && codes[k] == 469) expected = 0.0;
@@ -105,7 +108,7 @@ TEST_F(PropertyValues, EveryListComesBackFromItsFields) {
 }
 
 TEST_F(PropertyValues, IsotropicPlaneStressListFillsTheModuliAndDerivesK0) {
-    PropertySet set = makeSet(0, 1);
+    PropertySet set = makeSet(elementPlaneStress, 1);
     const double values[5] = {2.1e5, 0.3, 0.25, 18.0, 1.2e-5};
     storePropertyValues(&set, values, 0, currentPropertyDataVersion);
     const PropertyParameters& p = set.parameters;
@@ -122,14 +125,14 @@ TEST_F(PropertyValues, IsotropicPlaneStressListFillsTheModuliAndDerivesK0) {
 
 TEST_F(PropertyValues, SecondSetChangesOnlyTheSecondValuesOfThePairs) {
     analysisSettings.analysisDimension = 3;
-    PropertySet joint = makeSet(35, 1);
+    PropertySet joint = makeSet(elementJoint, 1);
     const double springs[6] = {1, 2, 3, 4, 5, 6};
     storePropertyValues(&joint, springs, 1, currentPropertyDataVersion);
     EXPECT_EQ(joint.parameters.springValues[3], 4.0);
     double out[storedValueListLength] = {};
     extractPropertyValues(&joint, out, 0);
     EXPECT_EQ(out[5], 6.0);   // singles serve both sets
-    PropertySet set = makeSet(1, 1);
+    PropertySet set = makeSet(elementPlaneStrain, 1);
     const double values[4] = {100, 0.2, 19, 1e-5};
     storePropertyValues(&set, values, 1, currentPropertyDataVersion);
     EXPECT_EQ(set.parameters.modulusX[1], 100.0);
@@ -139,7 +142,7 @@ TEST_F(PropertyValues, SecondSetChangesOnlyTheSecondValuesOfThePairs) {
 }
 
 TEST_F(PropertyValues, OldMohrCoulombListsGetTheUnloadingFactorTheyLack) {
-    PropertySet set = makeSet(1, 5);
+    PropertySet set = makeSet(elementPlaneStrain, 5);
     // E, nu, cohesion, tension, hardening, friction angle, K0, unit weight, expansion.
     const double values[9] = {1e4, 0.3, 10, 1, 0, 30, 0.55, 18, 1e-5};
     storePropertyValues(&set, values, 0, 121);
@@ -151,7 +154,7 @@ TEST_F(PropertyValues, OldMohrCoulombListsGetTheUnloadingFactorTheyLack) {
 
 TEST_F(PropertyValues, StoredValuesAreKeptInRange) {
     waterTableDefined = 1;
-    PropertySet set = makeSet(1, 1);
+    PropertySet set = makeSet(elementPlaneStrain, 1);
     set.drainageFlag = 1;
     struct Case {
         double b, head, storedB, storedHead;
@@ -164,7 +167,7 @@ TEST_F(PropertyValues, StoredValuesAreKeptInRange) {
         EXPECT_EQ(set.parameters.poreFactorB[0], c.storedB);
         EXPECT_EQ(set.parameters.maxCapillaryHead[0], c.storedHead);
     }
-    PropertySet truss = makeSet(6, 1);
+    PropertySet truss = makeSet(elementTruss2d, 1);
     const double member[4] = {2e8, 0.01, 78, 1.2e-5};
     storePropertyValues(&truss, member, 0, currentPropertyDataVersion);
     EXPECT_EQ(truss.parameters.yieldStress[0], 1000000.0);
@@ -172,7 +175,7 @@ TEST_F(PropertyValues, StoredValuesAreKeptInRange) {
 }
 
 TEST_F(PropertyValues, PlainListsAndTheDistributorsAngle) {
-    PropertySet plain = makeSet(5, 30);
+    PropertySet plain = makeSet(elementSolid, 30);
     plain.itemCount = 4;
     const double values[4] = {7, 8, 9, 10};
     storePropertyValues(&plain, values, 0, currentPropertyDataVersion);
@@ -180,7 +183,7 @@ TEST_F(PropertyValues, PlainListsAndTheDistributorsAngle) {
     extractPropertyValues(&plain, out, 0);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(out[k], values[k]);
     productVariant = variantDistributor;
-    PropertySet seepage = makeSet(13, 1, 0);
+    PropertySet seepage = makeSet(elementPlaneSeepage, 1, 0);
     const double list[6] = {1e-5, 2e-5, 1e-4, 0.05, 0.4, 30};
     storePropertyValues(&seepage, list, 0, currentPropertyDataVersion);
     EXPECT_EQ(seepage.parameters.conductivityZ[0], 2e-5);
@@ -189,7 +192,7 @@ TEST_F(PropertyValues, PlainListsAndTheDistributorsAngle) {
 }
 
 TEST_F(PropertyValues, ValueListsOfOldModelFiles) {
-    PropertySet continuum = makeSet(0, 5);
+    PropertySet continuum = makeSet(elementPlaneStress, 5);
     const double older[9] = {1e4, 0.3, 0.5, 12, 3, 28, 0.6, 19, 1e-5};
     storePropertyValues(&continuum, older, 0, 45);
     const PropertyParameters& p = continuum.parameters;
@@ -199,12 +202,12 @@ TEST_F(PropertyValues, ValueListsOfOldModelFiles) {
     EXPECT_EQ(p.earthPressureAtRest[0], 0.6);
     EXPECT_EQ(p.thermalExpansion[0], 1e-5);
     EXPECT_EQ(p.tensileStrength[0], 1e29);
-    PropertySet truss = makeSet(6, 1);
+    PropertySet truss = makeSet(elementTruss2d, 1);
     const double member[4] = {2e8, 0.01, 78, 1.2e-5};
     storePropertyValues(&truss, member, 0, 45);
     EXPECT_EQ(truss.parameters.sectionArea[0], 0.01);
     EXPECT_EQ(truss.parameters.earthPressureAtRest[0], 1.0);
-    PropertySet solid = makeSet(5, 1);
+    PropertySet solid = makeSet(elementSolid, 1);
     const double oldest[8] = {1, 2, 3, 0.1, 0.2, 0.3, 20, 1e-6};
     storePropertyValues(&solid, oldest, 0, 30);
     EXPECT_EQ(solid.parameters.modulusZ[0], 3.0);
@@ -213,7 +216,7 @@ TEST_F(PropertyValues, ValueListsOfOldModelFiles) {
 }
 
 TEST_F(PropertyValues, ExtractMarksTheRowsWithVariationsAndHelp) {
-    PropertySet set = makeSet(1, 5);
+    PropertySet set = makeSet(elementPlaneStrain, 5);
     double out[storedValueListLength];
     analysisSettings.geotechnical = 1;
     extractPropertyValues(&set, out, 0);

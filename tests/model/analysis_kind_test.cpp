@@ -1,3 +1,4 @@
+#include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 
 #include "analysis/analysis_control.h"
@@ -16,13 +17,26 @@ TEST_F(AnalysisKind, EveryKindSetsFamilyClassDimensionAndDofLayout) {
     };
     const int16_t kept = 99;   // rotations left as they were
     const Case cases[] = {
-        {0, 0, 0, 2, 0, 2, 2, 3, 2},   {1, 0, 0, 2, 0, 2, 2, 3, 2},   {2, 0, 0, 2, 0, 2, 2, 3, 2},
-        {3, 0, 0, 2, 2, 3, 0, 2, 3},   {4, 0, 2, 3, 0, 3, 0, 3, 6},   {5, 0, 3, 3, 0, 3, 0, 3, 3},
-        {6, 0, 1, 2, 0, 2, 0, 0, 2},   {7, 0, 1, 3, 0, 3, 0, 0, 3},   {8, 0, 1, 2, 0, 2, 2, 3, 3},
-        {22, 0, 1, 2, 0, 2, 2, 3, 3},  {9, 0, 1, 3, 0, 3, 0, 3, 6},   {10, 2, 0, 2, 0, 1, kept, kept, 1},
-        {11, 2, 0, 2, 0, 1, 0, 0, 1},  {12, 2, 3, 3, 0, 1, 0, 0, 1},  {13, 3, 0, 2, 0, 1, kept, kept, 1},
-        {14, 3, 0, 2, 0, 1, kept, kept, 1}, {15, 3, 3, 3, 0, 1, 0, 0, 1}, {21, 2, 1, 3, 0, 1, kept, kept, 1},
-        {51, 4, 0, 2, 0, 2, 0, 0, 2},  {52, 4, 3, 3, 0, 3, 0, 0, 3},
+        {elementPlaneStress, analysisStructural, modelPlane, 2, 0, 2, 2, 3, 2},
+        {elementPlaneStrain, analysisStructural, modelPlane, 2, 0, 2, 2, 3, 2},
+        {elementAxisymmetric, analysisStructural, modelPlane, 2, 0, 2, 2, 3, 2},
+        {elementPlate, analysisStructural, modelPlane, 2, 2, 3, 0, 2, 3},
+        {elementShell, analysisStructural, modelSurface, 3, 0, 3, 0, 3, 6},
+        {elementSolid, analysisStructural, modelVolume, 3, 0, 3, 0, 3, 3},
+        {elementTruss2d, analysisStructural, modelLineElements, 2, 0, 2, 0, 0, 2},
+        {elementTruss3d, analysisStructural, modelLineElements, 3, 0, 3, 0, 0, 3},
+        {elementFrame2d, analysisStructural, modelLineElements, 2, 0, 2, 2, 3, 3},
+        {elementAxisymmetricShell, analysisStructural, modelLineElements, 2, 0, 2, 2, 3, 3},
+        {elementFrame3d, analysisStructural, modelLineElements, 3, 0, 3, 0, 3, 6},
+        {elementPlaneHeat, analysisHeat, modelPlane, 2, 0, 1, kept, kept, 1},
+        {elementAxisymmetricHeat, analysisHeat, modelPlane, 2, 0, 1, 0, 0, 1},
+        {elementVolumeHeat, analysisHeat, modelVolume, 3, 0, 1, 0, 0, 1},
+        {elementPlaneSeepage, analysisSeepage, modelPlane, 2, 0, 1, kept, kept, 1},
+        {elementAxisymmetricSeepage, analysisSeepage, modelPlane, 2, 0, 1, kept, kept, 1},
+        {elementVolumeSeepage, analysisSeepage, modelVolume, 3, 0, 1, 0, 0, 1},
+        {elementLineHeat, analysisHeat, modelLineElements, 3, 0, 1, kept, kept, 1},
+        {elementPlaneFluid, analysisFluid, modelPlane, 2, 0, 2, 0, 0, 2},
+        {elementVolumeFluid, analysisFluid, modelVolume, 3, 0, 3, 0, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -40,28 +54,35 @@ TEST_F(AnalysisKind, EveryKindSetsFamilyClassDimensionAndDofLayout) {
         EXPECT_EQ(dofLayout.rotationEnd, c.rotationEnd == kept ? 8 : c.rotationEnd);
         EXPECT_EQ(dofLayout.dofPerNode, c.dofPerNode);
         EXPECT_EQ(pickState.pickKind, c.modelClass);
-        EXPECT_EQ(placeholderPropertySet->elementType, -1);
+        EXPECT_EQ(placeholderPropertySet->elementType, elementNone);
         EXPECT_EQ(placeholderPropertySet->materialModel, 1);
     }
     fluidPressureDofMode = 1;
     int16_t family, modelClass;
-    setAnalysisKindParameters(52, &family, &modelClass);
+    setAnalysisKindParameters(elementVolumeFluid, &family, &modelClass);
     EXPECT_EQ(dofLayout.dofPerNode, 4);
-    EXPECT_EQ(analysisSettings.structuralKind, 52);
-    setAnalysisKindParameters(51, &family, &modelClass);
+    EXPECT_EQ(analysisSettings.structuralKind, elementVolumeFluid);
+    setAnalysisKindParameters(elementPlaneFluid, &family, &modelClass);
     EXPECT_EQ(dofLayout.dofPerNode, 3);
     // An unknown code changes nothing in the table's fields.
-    setAnalysisKindParameters(40, &family, &modelClass);
-    EXPECT_EQ(family, 4);
+    const int16_t unknownKind = 40;
+    setAnalysisKindParameters(unknownKind, &family, &modelClass);
+    EXPECT_EQ(family, analysisFluid);
     EXPECT_EQ(dofLayout.dofPerNode, 3);
-    EXPECT_EQ(getAnalysisFamilyOfKind(40), -1);
+    EXPECT_EQ(getAnalysisFamilyOfKind(unknownKind), analysisFamilyNone);
 }
 
 TEST_F(AnalysisKind, HighlightKindFollowsTheModelClass) {
     struct Case {
         int16_t kind, highlightBefore, highlightAfter;
     };
-    const Case cases[] = {{8, 12, 11}, {5, 11, 13}, {1, 13, 12}, {4, 11, 12}, {5, 2, 2}};
+    const Case cases[] = {
+        {elementFrame2d, highlightPlanarElements, highlightLineElements},
+        {elementSolid, highlightLineElements, highlightSolidElements},
+        {elementPlaneStrain, highlightSolidElements, highlightPlanarElements},
+        {elementShell, highlightLineElements, highlightPlanarElements},
+        {elementSolid, highlightSurfaceMeshes, highlightSurfaceMeshes},
+    };
     for (const Case& c : cases) {
         pickState.highlightKind = c.highlightBefore;
         int16_t family, modelClass;
@@ -71,35 +92,35 @@ TEST_F(AnalysisKind, HighlightKindFollowsTheModelClass) {
 }
 
 TEST_F(AnalysisKind, CoupledModelResolvesEachPassToItsOwnKind) {
-    analysisSettings.structuralKind = 1;
-    analysisSettings.fieldKind = 13;
-    analysisSettings.coupledPass = 0;
+    analysisSettings.structuralKind = elementPlaneStrain;
+    analysisSettings.fieldKind = elementPlaneSeepage;
+    analysisSettings.coupledPass = structuralPass;
     resolveAnalysisKind();
     EXPECT_EQ(analysisSettings.coupled, 1);
-    EXPECT_EQ(analysisSettings.activeAnalysisKind, 1);
-    EXPECT_EQ(analysisSettings.analysisFamily, 0);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+    EXPECT_EQ(analysisSettings.analysisFamily, analysisStructural);
     EXPECT_TRUE(isCoupledSeepageStructuralPass());
-    analysisSettings.coupledPass = 1;
+    analysisSettings.coupledPass = fieldPass;
     resolveAnalysisKind();
-    EXPECT_EQ(analysisSettings.activeAnalysisKind, 13);
-    EXPECT_EQ(analysisSettings.analysisFamily, 3);
-    EXPECT_EQ(analysisSettings.structuralKind, 1);
-    EXPECT_EQ(analysisSettings.fieldKind, 13);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneSeepage);
+    EXPECT_EQ(analysisSettings.analysisFamily, analysisSeepage);
+    EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
+    EXPECT_EQ(analysisSettings.fieldKind, elementPlaneSeepage);
     EXPECT_TRUE(isSeepageKind());
     EXPECT_FALSE(isCoupledSeepageStructuralPass());
 
-    analysisSettings.structuralKind = -1;
+    analysisSettings.structuralKind = kindNone;
     resolveAnalysisKind();
     EXPECT_EQ(analysisSettings.coupled, 0);
-    EXPECT_EQ(analysisSettings.activeAnalysisKind, 13);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneSeepage);
 
     resetAnalysisSettings();
-    EXPECT_EQ(analysisSettings.structuralKind, 1);
-    EXPECT_EQ(analysisSettings.fieldKind, -1);
-    EXPECT_EQ(analysisSettings.activeAnalysisKind, 1);
+    EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
+    EXPECT_EQ(analysisSettings.fieldKind, kindNone);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
     resetFlowAnalysisSettings();
-    EXPECT_EQ(analysisSettings.activeAnalysisKind, 52);
-    EXPECT_EQ(analysisSettings.analysisFamily, 4);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementVolumeFluid);
+    EXPECT_EQ(analysisSettings.analysisFamily, analysisFluid);
 }
 
 TEST_F(AnalysisKind, OutsideSolverKindsSettleThePreAndPostProcessorModel) {
@@ -109,9 +130,15 @@ TEST_F(AnalysisKind, OutsideSolverKindsSettleThePreAndPostProcessorModel) {
         uint8_t axisymmetric;
         int16_t family, structural, active, field, staged, dimension;
     };
-    const Case cases[] = {{1, 0, 0, 1, 1, -1, 1, 2},  {2, 0, 0, 5, 5, -1, 1, 3},   {4, 0, 0, 5, 5, -1, 1, 3},
-                          {3, 1, 0, 2, 2, -1, 1, 2},  {3, 0, 0, 1, 1, -1, 1, 2},   {5, 0, 3, -1, 13, 13, 0, 2},
-                          {6, 0, 3, -1, 15, 15, 0, 3}};
+    const Case cases[] = {
+        {outsidePlaneStress, 0, analysisStructural, elementPlaneStrain, elementPlaneStrain, kindNone, 1, 2},
+        {outsideSolidStress, 0, analysisStructural, elementSolid, elementSolid, kindNone, 1, 3},
+        {outsideSolidConsolidation, 0, analysisStructural, elementSolid, elementSolid, kindNone, 1, 3},
+        {outsidePlaneConsolidation, 1, analysisStructural, elementAxisymmetric, elementAxisymmetric, kindNone, 1, 2},
+        {outsidePlaneConsolidation, 0, analysisStructural, elementPlaneStrain, elementPlaneStrain, kindNone, 1, 2},
+        {outsidePlaneSeepage, 0, analysisSeepage, kindNone, elementPlaneSeepage, elementPlaneSeepage, 0, 2},
+        {outsideVolumeSeepage, 0, analysisSeepage, kindNone, elementVolumeSeepage, elementVolumeSeepage, 0, 3},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.solverKind);
         analysisSettings.transient = 1;
@@ -126,11 +153,11 @@ TEST_F(AnalysisKind, OutsideSolverKindsSettleThePreAndPostProcessorModel) {
         EXPECT_EQ(analysisSettings.analysisDimension, c.dimension);
         EXPECT_EQ(analysisSettings.transient, c.family == analysisStructural ? 0 : 1);
     }
-    outsideSolverKind = 0;
+    outsideSolverKind = outsideSolverNone;
     outsideSolverAxisymmetric = 0;
 }
 
-// The Part's element type table: DOF per node, stress, nodal, translation and
+// The element type table: DOF per node, stress, nodal, translation and
 // constitutive counts; -1 where a count depends on D (D), -3 for D3/6.
 struct TypeRow {
     std::vector<int16_t> types;
@@ -146,15 +173,44 @@ int16_t resolve(int16_t value, int16_t dimension) {
 
 TEST_F(AnalysisKind, ElementTypeTablesInBothDimensions) {
     const TypeRow rows[] = {
-        {{0, 1}, 2, 3, 2, 2, 3},           {{2}, 2, 4, 2, 2, 4},          {{3}, 3, none, 2, 1, none},          {{4}, 6, 8, 5, 3, none},
-        {{5}, 3, 6, 3, 3, 6},              {{6}, 2, 0, 0, 2, 0},          {{7}, 3, 0, 0, 3, 0},
-        {{8}, 3, 0, 0, 2, 0},              {{9}, 6, 0, 0, 3, 0},          {{10, 11, 13, 14}, 1, 2, 1, none, 2},
-        {{12, 15}, 1, 3, 1, none, 2},      {{16}, D, 2, 0, D, 2},         {{17}, D, 1, 1, D, 0},
-        {{18}, 1, 0, 0, 0, 0},             {{19}, D36, 0, 0, 0, 0},       {{20}, D, 0, 0, 0, 0},
-        {{21}, 1, 1, 1, none, 2},          {{22}, 3, 0, 1, 2, none},      {{23, 26}, 3, 3, 0, D, 3},
-        {{24, 28, 29}, 0, 0, 0, 0, 0},     {{25}, D, 2, 0, D, 2},         {{27, 37}, 2, 0, 0, 2, 0},
-        {{30, 31, 32, 33}, 1, none, none, none, none},                    {{34}, D36, 1, 1, D, 0},
-        {{35, 36}, D36, D36, 0, D, D36},   {{51}, 2, 2, none, none, none}, {{52}, 3, 3, none, none, none},
+        {{elementPlaneStress, elementPlaneStrain}, 2, 3, 2, 2, 3},
+        {{elementAxisymmetric}, 2, 4, 2, 2, 4},
+        {{elementPlate}, 3, none, 2, 1, none},
+        {{elementShell}, 6, 8, 5, 3, none},
+        {{elementSolid}, 3, 6, 3, 3, 6},
+        {{elementTruss2d}, 2, 0, 0, 2, 0},
+        {{elementTruss3d}, 3, 0, 0, 3, 0},
+        {{elementFrame2d}, 3, 0, 0, 2, 0},
+        {{elementFrame3d}, 6, 0, 0, 3, 0},
+        {{elementPlaneHeat, elementAxisymmetricHeat, elementPlaneSeepage, elementAxisymmetricSeepage},
+         1,
+         2,
+         1,
+         none,
+         2},
+        {{elementVolumeHeat, elementVolumeSeepage}, 1, 3, 1, none, 2},
+        {{elementSurfaceInterface}, D, 2, 0, D, 2},
+        {{elementSlipBar}, D, 1, 1, D, 0},
+        {{elementEmbeddedBar}, 1, 0, 0, 0, 0},
+        {{elementEmbeddedFrame}, D36, 0, 0, 0, 0},
+        {{elementAnchor}, D, 0, 0, 0, 0},
+        {{elementLineHeat}, 1, 1, 1, none, 2},
+        {{elementAxisymmetricShell}, 3, 0, 1, 2, none},
+        {{elementVolumeInterface, elementSurfaceInterface3d}, 3, 3, 0, D, 3},
+        {{elementCutoff, elementCutoff3d, elementImpermeable}, 0, 0, 0, 0, 0},
+        {{elementLineInterface}, D, 2, 0, D, 2},
+        {{elementSpring, elementHertzSpring}, 2, 0, 0, 2, 0},
+        {{elementSeepageInterface, elementSeepageLineInterface, elementSeepage3dInterface,
+          elementSeepageSurfaceInterface},
+         1,
+         none,
+         none,
+         none,
+         none},
+        {{elementSlipFrame}, D36, 1, 1, D, 0},
+        {{elementJoint, elementBeamInterface}, D36, D36, 0, D, D36},
+        {{elementPlaneFluid}, 2, 2, none, none, none},
+        {{elementVolumeFluid}, 3, 3, none, none, none},
     };
     AnsweredMessageBoxes boxes;
     for (int16_t dimension : {2, 3}) {
@@ -188,15 +244,15 @@ TEST_F(AnalysisKind, ElementTypeTablesInBothDimensions) {
 
 TEST_F(AnalysisKind, PlateAndShellCountsDependOnTheMaterial) {
     for (int16_t material : {1, 3, 5, 7, 9, 17, 19, 21, 23}) {
-        EXPECT_EQ(getConstitutiveComponentCount(3, material), 3) << material;
-        EXPECT_EQ(getConstitutiveComponentCount(4, material), 6) << material;
+        EXPECT_EQ(getConstitutiveComponentCount(elementPlate, material), 3) << material;
+        EXPECT_EQ(getConstitutiveComponentCount(elementShell, material), 6) << material;
     }
     for (int16_t material : {2, 4, 6, 8, 10, 18, 20, 22, 24}) {
-        EXPECT_EQ(getConstitutiveComponentCount(3, material), 5) << material;
-        EXPECT_EQ(getConstitutiveComponentCount(4, material), 5) << material;
+        EXPECT_EQ(getConstitutiveComponentCount(elementPlate, material), 5) << material;
+        EXPECT_EQ(getConstitutiveComponentCount(elementShell, material), 5) << material;
     }
     PropertySet plate = {};
-    plate.elementType = 3;
+    plate.elementType = elementPlate;
     plate.materialModel = 2;
     EXPECT_EQ(getStressComponentCount(&plate), 5);
     plate.materialModel = 3;
@@ -212,8 +268,18 @@ TEST_F(AnalysisKind, LineElementAndHostTables) {
     for (int16_t dimension : {2, 3}) {
         analysisSettings.analysisDimension = dimension;
         int16_t d36 = dimension == 2 ? 3 : 6;
-        const Case cases[] = {{6, 1, 2, 1},   {7, 1, 3, 1},   {8, 3, 3, 3},   {9, 6, 3, 3},  {19, d36, 3, 3},
-                              {35, d36, 3, 3}, {36, d36, 3, 3}, {20, 1, 0, 1}, {27, 1, 2, 1}, {37, 1, 2, 1}};
+        const Case cases[] = {
+            {elementTruss2d, 1, 2, 1},
+            {elementTruss3d, 1, 3, 1},
+            {elementFrame2d, 3, 3, 3},
+            {elementFrame3d, 6, 3, 3},
+            {elementEmbeddedFrame, d36, 3, 3},
+            {elementJoint, d36, 3, 3},
+            {elementBeamInterface, d36, 3, 3},
+            {elementAnchor, 1, 0, 1},
+            {elementSpring, 1, 2, 1},
+            {elementHertzSpring, 1, 2, 1},
+        };
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "type " << c.type << " D " << dimension);
             PropertySet set = {};
@@ -221,13 +287,14 @@ TEST_F(AnalysisKind, LineElementAndHostTables) {
             Element e = {};
             e.propertySet = &set;
             EXPECT_EQ(getLineElementDofCount(&e), c.dofs);
-            if (c.type != 20) {
+            if (c.type != elementAnchor) {
                 EXPECT_EQ(getMemberEndComponentCount(&e), c.ends);
             }
             EXPECT_EQ(getMemberAxisCount(&e), c.axes);
         }
     }
-    const int16_t hosts[][2] = {{0, 3}, {1, 3}, {2, 3}, {5, 6}};
+    const int16_t hosts[][2] = {
+        {elementPlaneStress, 3}, {elementPlaneStrain, 3}, {elementAxisymmetric, 3}, {elementSolid, 6}};
     for (const auto& h : hosts) {
         PropertySet set = {};
         set.elementType = h[0];
@@ -258,9 +325,19 @@ TEST_F(AnalysisKind, GeotechnicalVariantUsesItsOwnTypeColumns) {
         struct Case {
             int16_t type, dofs, stress;
         };
-        const Case cases[] = {{4, 6, 6},   {9, d36, d36}, {24, 0, 0}, {28, 0, 0}, {1, dimension, 3},
-                              {16, dimension, 3}, {23, dimension, 3}, {5, dimension, 6}, {7, dimension, 1},
-                              {44, dimension, 0}};
+        const int16_t unnamedType = 44;
+        const Case cases[] = {
+            {elementShell, 6, 6},
+            {elementFrame3d, d36, d36},
+            {elementCutoff, 0, 0},
+            {elementCutoff3d, 0, 0},
+            {elementPlaneStrain, dimension, 3},
+            {elementSurfaceInterface, dimension, 3},
+            {elementVolumeInterface, dimension, 3},
+            {elementSolid, dimension, 6},
+            {elementTruss3d, dimension, 1},
+            {unnamedType, dimension, 0},
+        };
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "type " << c.type << " D " << dimension);
             PropertySet set = {};
@@ -281,9 +358,9 @@ TEST_F(AnalysisKind, MixedModelNumbersItsDofsWithoutGaps) {
     Node* n3 = node(1, 1);
     Node* n4 = node(0, 1);
     Node* n5 = node(5, 5);
-    Element* frame = element({n0, n1}, propertySet(8), 1);
-    Element* quad = element({n1, n2, n3, n4}, propertySet(0));
-    Element* cutoff = element({n4, n5}, propertySet(24), 1);
+    Element* frame = element({n0, n1}, propertySet(elementFrame2d), 1);
+    Element* quad = element({n1, n2, n3, n4}, propertySet(elementPlaneStress));
+    Element* cutoff = element({n4, n5}, propertySet(elementCutoff), 1);
     surfaceWith({frame, quad, cutoff});
     analyse({frame, quad, cutoff});
     assignNodeDofCounts();
@@ -305,13 +382,13 @@ TEST_F(AnalysisKind, MixedModelNumbersItsDofsWithoutGaps) {
 
 TEST_F(AnalysisKind, ConsolidationAddsAPorePressureDof) {
     analysisSettings.geotechnical = 1;
-    analysisSettings.geotechnicalMode = 2;
+    analysisSettings.geotechnicalMode = geotechnicalConsolidation;
     Node* a = node(0, 0);
     Node* b = node(1, 0);
     Node* c = node(0, 1);
     Node* d = node(2, 0);
-    Element* drained = element({a, b, c}, propertySet(1, 2, 1));
-    Element* dry = element({b, d, c}, propertySet(1, 2, 0));
+    Element* drained = element({a, b, c}, propertySet(elementPlaneStrain, 2, 1));
+    Element* dry = element({b, d, c}, propertySet(elementPlaneStrain, 2, 0));
     surfaceWith({drained, dry});
     analyse({drained, dry});
     assignNodeDofCounts();
@@ -322,7 +399,7 @@ TEST_F(AnalysisKind, ConsolidationAddsAPorePressureDof) {
     EXPECT_EQ(d->porePressureDof, 0);
     EXPECT_EQ(totalDofCount, 3 + 3 + 3 + 2);
     EXPECT_TRUE(hasPorePressureDof(drained->propertySet));
-    analysisSettings.geotechnicalMode = 1;
+    analysisSettings.geotechnicalMode = geotechnicalDrainedUndrained;
     EXPECT_FALSE(hasPorePressureDof(drained->propertySet));
 }
 
@@ -330,12 +407,12 @@ TEST_F(AnalysisKind, EmbeddedFrameHostsGainRotations) {
     Node* a = node(0, 0);
     Node* b = node(1, 0);
     Node* c = node(0, 1);
-    Element* plane = element({a, b, c}, propertySet(1));
+    Element* plane = element({a, b, c}, propertySet(elementPlaneStrain));
     Node* s[4] = {node(5, 0, 0), node(6, 0, 0), node(5, 1, 0), node(5, 0, 1)};
-    Element* solid = element({s[0], s[1], s[2], s[3]}, propertySet(5), 3);
+    Element* solid = element({s[0], s[1], s[2], s[3]}, propertySet(elementSolid), 3);
     surfaceWith({plane, solid});
     analyse({plane, solid});
-    PropertySet* embeddedFrame = propertySet(19);
+    PropertySet* embeddedFrame = propertySet(elementEmbeddedFrame);
     Element* hosts[2] = {plane, solid};
     addEmbeddedMember(embeddedFrame, hosts, 2, nullptr, 0);
     assignNodeDofCounts();
@@ -349,11 +426,11 @@ TEST_F(AnalysisKind, EmbeddedFrameHostsGainRotations) {
 }
 
 TEST_F(AnalysisKind, FluidPressureNodesAtEvenPositions) {
-    analysisSettings.structuralKind = 52;
+    analysisSettings.structuralKind = elementVolumeFluid;
     fluidPressureDofMode = 1;
     resolveAnalysisKind();
     Node* n[4] = {node(0, 0, 0), node(1, 0, 0), node(0, 1, 0), node(0, 0, 1)};
-    Element* tet = element({n[0], n[1], n[2], n[3]}, propertySet(52), 3);
+    Element* tet = element({n[0], n[1], n[2], n[3]}, propertySet(elementVolumeFluid), 3);
     surfaceWith({tet});
     analyse({tet});
     assignNodeDofCounts();
@@ -372,7 +449,7 @@ TEST_F(AnalysisKind, DestroyedAndUnassignedElementsCountNothing) {
     Node* a = node(0, 0);
     Node* b = node(1, 0);
     Node* c = node(0, 1);
-    Element* destroyed = element({a, b, c}, propertySet(1));
+    Element* destroyed = element({a, b, c}, propertySet(elementPlaneStrain));
     Element* unassigned = element({a, b, c}, nullptr);
     Element* placeholder = element({a, b, c}, placeholderPropertySet);
     surfaceWith({destroyed, unassigned, placeholder});
@@ -398,7 +475,7 @@ TEST_F(AnalysisKind, AllStagesCountsEveryStagesPropertySet) {
     ASSERT_TRUE(createStage());
     ASSERT_TRUE(createStage());
     ASSERT_NE(e->stagePropertySets, nullptr);
-    e->stagePropertySets[0] = propertySet(1);   // present in the first stage only
+    e->stagePropertySets[0] = propertySet(elementPlaneStrain);   // present in the first stage only
     currentStageIndex = 1;
     currentStage = stageTable[1];
     assignNodeDofCounts();
@@ -410,8 +487,8 @@ TEST_F(AnalysisKind, AllStagesCountsEveryStagesPropertySet) {
 
 TEST_F(AnalysisKind, Predicates) {
     AnalysisSettings& s = analysisSettings;
-    s.structuralKind = 8;
-    s.fieldKind = -1;
+    s.structuralKind = elementFrame2d;
+    s.fieldKind = kindNone;
     s.dynamic = 1;
     s.materialNonlinear = 1;
     resolveAnalysisKind();
@@ -428,8 +505,8 @@ TEST_F(AnalysisKind, Predicates) {
     loadCombinationsOn = 0;
     loadCombinationCount = 0;
 
-    s.structuralKind = -1;
-    s.fieldKind = 11;
+    s.structuralKind = kindNone;
+    s.fieldKind = elementAxisymmetricHeat;
     s.heatNonlinear = 1;
     s.transient = 1;
     resolveAnalysisKind();
@@ -441,9 +518,9 @@ TEST_F(AnalysisKind, Predicates) {
     EXPECT_TRUE(isTransientFieldAnalysis());
     EXPECT_FALSE(isSeepageFieldKind());
 
-    s.structuralKind = 1;
-    s.fieldKind = 11;
-    s.coupledPass = 0;
+    s.structuralKind = elementPlaneStrain;
+    s.fieldKind = elementAxisymmetricHeat;
+    s.coupledPass = structuralPass;
     resolveAnalysisKind();
     EXPECT_TRUE(isCoupledHeatStructuralPass());
     EXPECT_TRUE(isCoupledStructuralAnalysis());
@@ -461,10 +538,10 @@ TEST_F(AnalysisKind, Predicates) {
         int16_t mode;
         bool drained, consolidation, porePressure, slope;
     };
-    const ModeCase modes[] = {{0, false, false, false, false},
-                              {1, true, false, true, false},
-                              {2, false, true, true, false},
-                              {3, false, false, false, true}};
+    const ModeCase modes[] = {{geotechnicalNormal, false, false, false, false},
+                              {geotechnicalDrainedUndrained, true, false, true, false},
+                              {geotechnicalConsolidation, false, true, true, false},
+                              {geotechnicalSlopeStability, false, false, false, true}};
     for (const ModeCase& m : modes) {
         s.geotechnicalMode = m.mode;
         EXPECT_EQ(isGeotechnicalDrainedUndrained(), m.drained) << m.mode;
@@ -482,7 +559,7 @@ TEST_F(AnalysisKind, Predicates) {
 TEST_F(AnalysisKind, KeptDofLayoutComesBack) {
     keepDofLayout(1);
     int16_t family, modelClass;
-    setAnalysisKindParameters(9, &family, &modelClass);
+    setAnalysisKindParameters(elementFrame3d, &family, &modelClass);
     EXPECT_EQ(dofLayout.dofPerNode, 6);
     keepDofLayout(0);
     EXPECT_EQ(dofLayout.dofPerNode, 2);
@@ -491,7 +568,7 @@ TEST_F(AnalysisKind, KeptDofLayoutComesBack) {
     getDefaultComponentCounts(&stress, &nodal);
     EXPECT_EQ(stress, 3);
     EXPECT_EQ(nodal, 2);
-    analysisSettings.structuralKind = 5;
+    analysisSettings.structuralKind = elementSolid;
     shellsInSolidModel = 1;
     getDefaultComponentCounts(&stress, &nodal);
     EXPECT_EQ(stress, 8);

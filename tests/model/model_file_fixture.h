@@ -3,6 +3,8 @@
 // model file tests.
 #pragma once
 
+#include "model/element_type_codes.h"
+#include "model/result_groups.h"
 #include "tests/model/model_fixture.h"
 
 #include "tests/support/test_support.h"
@@ -91,14 +93,14 @@ protected:
     // two surface primitives, two surface meshes (one with facet triangles), a volume
     // mesh, boundary and property sets, and settings that travel with the model.
     void buildModel() {
-        PropertySet* solid = propertySet(1, 14);
+        PropertySet* solid = propertySet(elementPlaneStrain, 14);
         std::snprintf(solid->name, sizeof solid->name, "Concrete");
         solid->itemCount = 3;
         const double solidValues[storedValueListLength] = {3e10, 0.2, 24};
         storePropertyValues(solid, solidValues, 0, currentPropertyDataVersion);
-        PropertySet* anchor = propertySet(20, 2);
+        PropertySet* anchor = propertySet(elementAnchor, 2);
         std::snprintf(anchor->name, sizeof anchor->name, "Anchor");
-        PropertySet* frame = propertySet(6, 25);
+        PropertySet* frame = propertySet(elementTruss2d, 25);
         std::snprintf(frame->name, sizeof frame->name, "Beam");
         frame->itemCount = 30;
         double frameValues[storedValueListLength];
@@ -268,14 +270,14 @@ protected:
         ResultArea& r = resultArea;
         r.resultAreaStart = 4096;
         r.resultDirectorySize = 3;
-        r.resultDirectory[2] = 5000;
+        r.resultDirectory[resultStresses] = 5000;
         r.savedResultDirectory[1] = 4500;
         r.resultBlocksStart = 4200;
         r.storedResultNodeCount = 13;
         r.resultValuesAsDoubles = 0;
         resizeResultStepList(&r.resultStepCatalogue[0], 2);
         r.resultStepCatalogue[0].offsets[1] = 4800;
-        analysisSettings.structuralKind = 5;
+        analysisSettings.structuralKind = elementSolid;
         resolveAnalysisKind();
         integrationScheme.hexa8 = 27;
         solutionState = 3;
@@ -371,7 +373,7 @@ inline std::string dumpModel() {
         } else {
             out << " " << e->scalar2;
         }
-        if (e->propertySet && e->propertySet->elementType == 20 && e->anchorAttachment)
+        if (e->propertySet && e->propertySet->elementType == elementAnchor && e->anchorAttachment)
             out << " anchor " << number(e->anchorAttachment->curve) << " " << elementNumber(e->anchorAttachment->hosts[0])
                 << " " << elementNumber(e->anchorAttachment->hosts[1]);
         out << "\n";

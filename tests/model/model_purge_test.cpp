@@ -1,3 +1,4 @@
+#include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 
 #include "analysis/seepage_slope.h"
@@ -133,9 +134,9 @@ TEST_F(ModelPurge, DeletingAnElementListKeepsTheTableConsistent) {
 }
 
 TEST_F(ModelPurge, AnchorsOfADeletedElementLeaveTheTable) {
-    PropertySet* anchorSet = propertySet(20);
-    Element* host = element({node(0, 0), node(1, 0), node(0, 1)}, propertySet(1));
-    Element* other = element({node(5, 0), node(6, 0), node(5, 1)}, propertySet(1));
+    PropertySet* anchorSet = propertySet(elementAnchor);
+    Element* host = element({node(0, 0), node(1, 0), node(0, 1)}, propertySet(elementPlaneStrain));
+    Element* other = element({node(5, 0), node(6, 0), node(5, 1)}, propertySet(elementPlaneStrain));
     Node* a = node(0.2, 0.2);
     Node* b = node(3, 3);
     Node* c = node(0.3, 0.1);

@@ -1,5 +1,6 @@
 // Setting the open model aside while another file is read: the reader starts from empty
 // units, and a read that fails brings every unit of the open model back as it was.
+#include "model/element_type_codes.h"
 #include "tests/model/model_file_fixture.h"
 
 #include "model/model_set_aside.h"
@@ -35,16 +36,16 @@ TEST_F(ModelSetAside, AFailedReadBringsBackEveryUnit) {
     EXPECT_EQ(resultArea.savedResultDirectory[1], 0);
     EXPECT_EQ(resultArea.resultBlocksStart, 0);
     EXPECT_EQ(resultArea.resultStepCatalogue[0].count, 0);
-    EXPECT_EQ(analysisSettings.structuralKind, 5);
+    EXPECT_EQ(analysisSettings.structuralKind, elementSolid);
 
     // A read that got half way: records, sets, header and results of its own.
     node(1, 2, 3);
-    propertySet(1);
+    propertySet(elementPlaneStrain);
     appendBoundarySet();
     std::snprintf(modelFileState.modelTitle, sizeof modelFileState.modelTitle, "Half read");
     resultArea.resultDirectory[0] = 77;
     resizeResultStepList(&resultArea.resultStepCatalogue[1], 3);
-    analysisSettings.structuralKind = 2;
+    analysisSettings.structuralKind = elementAxisymmetric;
     loadCombinationsOn = 0;
     restoreSetAsideModel();
 

@@ -1,3 +1,5 @@
+#include "model/element_shapes.h"
+#include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 
 #include "tests/support/test_support.h"
@@ -79,9 +81,12 @@ TEST_F(ModelTables, RecordsCarryTheirDefaults) {
         int32_t nodes, dimension;
         int8_t shape;
     };
-    const Case cases[] = {{2, 1, 1},  {3, 1, 2},  {3, 2, 3},  {4, 2, 5},  {6, 2, 4},   {8, 2, 6},  {3, 0, 3},
-                          {4, 3, 7},  {6, 3, 9},  {8, 3, 11}, {10, 3, 8}, {12, 3, 19}, {15, 3, 20}, {16, 3, 10},
-                          {20, 3, 12}, {5, 2, 0}, {4, 1, 0},  {4, 4, 0}};
+    const Case cases[] = {
+        {2, 1, shapeLine2}, {3, 1, shapeLine3}, {3, 2, shapeTriangle3}, {4, 2, shapeQuad4}, {6, 2, shapeTriangle6},
+        {8, 2, shapeQuad8}, {3, 0, shapeTriangle3}, {4, 3, shapeTetra4}, {6, 3, shapeWedge6}, {8, 3, shapeHexa8},
+        {10, 3, shapeTetra10}, {12, 3, shapeWedge12}, {15, 3, shapeWedge15}, {16, 3, shapeHexa16},
+        {20, 3, shapeHexa20}, {5, 2, shapeNone}, {4, 1, shapeNone}, {4, 4, shapeNone}
+    };
     for (const Case& c : cases) {
         Element* e = createElementRecord(c.nodes, c.dimension);
         EXPECT_EQ(e->shapeCode, c.shape) << c.nodes << " nodes, dimension " << c.dimension;
@@ -233,7 +238,7 @@ TEST_F(ModelTables, CurvesBetweenNodesCarryElementsEndPointsAndSeeds) {
     EXPECT_EQ(bare->seedPointCount, 0);
     EXPECT_EQ(bare->seedPoints, nullptr);
     ASSERT_EQ(bare->lineElementCount, 1);
-    EXPECT_EQ(bare->lineElements[0]->shapeCode, 1);
+    EXPECT_EQ(bare->lineElements[0]->shapeCode, shapeLine2);
     EXPECT_EQ(bare->lineElements[0]->nodes[1], b);
     EXPECT_EQ(bare->controlPoints[1][0], 4);
     EXPECT_EQ(modelTables.pointCount, 2);
@@ -273,7 +278,7 @@ TEST_F(ModelTables, ClearingEmptiesEveryTable) {
     analysisSettings.staged = 1;
     Node* a = node(0, 0);
     Node* b = node(1, 0);
-    Element* tri = element({a, b, node(0, 1)}, propertySet(1));
+    Element* tri = element({a, b, node(0, 1)}, propertySet(elementPlaneStrain));
     surfaceWith({tri});
     appendCurve(createLineCurveBetween(a, b));
     appendVolumeMesh(createVolumeMeshRecord());

@@ -1,3 +1,4 @@
+#include "model/result_groups.h"
 #include "tests/model/model_file_fixture.h"
 
 #include "tests/support/test_support.h"
@@ -25,9 +26,9 @@ protected:
         std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
         EXPECT_TRUE(writeResultDirectoryAt(f, resultArea.resultBlocksStart));
 
-        resultArea.resultDirectory[0] = resultArea.resultBlocksStart + 800;
+        resultArea.resultDirectory[resultReactions] = resultArea.resultBlocksStart + 800;
         resultArea.resultValuesAsDoubles = 1;
-        EXPECT_TRUE(writeResultBlockHeader(f, 3, modelTables.nodeCount, 1, 1));
+        EXPECT_TRUE(writeResultBlockHeader(f, 3, modelTables.nodeCount, 1, resultAtNodes));
         EXPECT_TRUE(writeResultRangeTable(f, 3, false));
         reserveResultBuffer(3 * modelTables.nodeCount);
         for (int32_t c = 0; c < 3; c++)
@@ -39,10 +40,10 @@ protected:
         EXPECT_TRUE(writeResultValues(f, 3 * modelTables.nodeCount));
         EXPECT_TRUE(writeResultRangeTable(f, 3, true));
 
-        resultArea.resultDirectory[6] = (int32_t)ftell(f);
+        resultArea.resultDirectory[resultPrincipalStressDirections] = (int32_t)ftell(f);
         resultArea.resultValuesAsDoubles = 0;
         reserveResultBuffer(5);
-        EXPECT_TRUE(writeResultBlockHeader(f, 1, 5, 1, 2));
+        EXPECT_TRUE(writeResultBlockHeader(f, 1, 5, 1, resultAtElements));
         EXPECT_TRUE(writeResultRangeTable(f, 1, false));
         for (int32_t i = 0; i < 5; i++) {
             resultValueBuffer.floats[i] = 0.5f * i;
@@ -50,7 +51,8 @@ protected:
         }
         EXPECT_TRUE(writeResultValues(f, 5));
         EXPECT_TRUE(writeResultRangeTable(f, 1, true));
-        EXPECT_EQ(ftell(f) - resultArea.resultDirectory[6], 40 + 16 + 20);   // header, one range pair, five floats
+        // The header, one range pair and five floats.
+        EXPECT_EQ(ftell(f) - resultArea.resultDirectory[resultPrincipalStressDirections], 40 + 16 + 20);
 
         EXPECT_TRUE(writeResultDirectoryAt(f, resultArea.resultBlocksStart));
         EXPECT_TRUE(finishResultOutput(f));
@@ -83,21 +85,21 @@ TEST_F(ResultArea, StepsBlocksAndRangesReadBackInEitherByteOrder) {
         EXPECT_EQ(resultArea.resultStepCatalogue[adaptiveStepList].count, 0);
 
         int32_t count = 0;
-        ASSERT_TRUE(loadResultComponent(0, 1, 1, 7000, &count));
+        ASSERT_TRUE(loadResultComponent(resultReactions, 1, 1, evaluateStoredComponent, &count));
         ASSERT_EQ(count, nodes);
         for (int32_t i = 0; i < nodes; i++) EXPECT_EQ(getResultValue(i), 100.0 + i - 6);
-        EXPECT_EQ(currentResultLocation, 1);
+        EXPECT_EQ(currentResultLocation, resultAtNodes);
         // Ranges as lowest and highest; a NaN changes neither.
         EXPECT_EQ(resultRangeTable[0], -6);
         EXPECT_EQ(resultRangeTable[1], nodes - 7);
         EXPECT_EQ(resultRangeTable[4], 194);
         EXPECT_EQ(resultRangeTable[5], 200 + nodes - 7);
 
-        ASSERT_TRUE(loadResultComponent(6, -1, 0, 7000, &count));
+        ASSERT_TRUE(loadResultComponent(resultPrincipalStressDirections, -1, 0, evaluateStoredComponent, &count));
         EXPECT_EQ(count, 5);
         EXPECT_FALSE(resultArea.resultValuesAsDoubles);
         EXPECT_EQ(getResultValue(3), 1.5);
-        EXPECT_EQ(currentResultLocation, 2);
+        EXPECT_EQ(currentResultLocation, resultAtElements);
     }
 }
 
@@ -107,11 +109,11 @@ TEST_F(ResultArea, MissingItemsAndComponentsAreReportedOnce) {
     ASSERT_TRUE(readModelFile(file.c_str()));
     AnsweredMessageBoxes boxes;
     int32_t count = 0;
-    EXPECT_FALSE(isResultItemStored(5));
-    EXPECT_FALSE(isResultItemStored(5));
+    EXPECT_FALSE(isResultItemStored(resultPrincipalStrains));
+    EXPECT_FALSE(isResultItemStored(resultPrincipalStrains));
     EXPECT_FALSE(isResultItemStored(100));
-    EXPECT_FALSE(loadResultComponent(0, 3, 1, 7000, &count));
-    EXPECT_FALSE(loadResultComponent(0, 2, 2, 7000, &count));
+    EXPECT_FALSE(loadResultComponent(resultReactions, 3, 1, evaluateStoredComponent, &count));
+    EXPECT_FALSE(loadResultComponent(resultReactions, 2, 2, evaluateStoredComponent, &count));
     ASSERT_EQ(boxes.boxes().size(), 3u);
     EXPECT_EQ(boxes.boxes()[0].text, "64 bit version data or invalid data pointer in output.");
     EXPECT_EQ(boxes.boxes()[1].text, "64 bit version data or invalid data pointer in output.");

@@ -1,3 +1,4 @@
+#include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 
 #include "model/stage_slots.h"
@@ -29,7 +30,7 @@ protected:
         surface = surfaceWith({element});
         volume = createVolumeMeshRecord();
         appendVolumeMesh(volume);
-        for (int i = 0; i < 6; i++) sets[i] = propertySet(1);
+        for (int i = 0; i < 6; i++) sets[i] = propertySet(elementPlaneStrain);
     }
 
     // Creates n stages; stage i gets property set i on the element.
@@ -92,7 +93,7 @@ TEST_F(StageTable, FirstStageHoldsEveryObjectWithTheFirstStageDefaults) {
 }
 
 TEST_F(StageTable, SolidModelAndGeotechnicalDefaults) {
-    analysisSettings.structuralKind = 5;
+    analysisSettings.structuralKind = elementSolid;
     resolveAnalysisKind();
     productVariant = variantGeotechnical;
     ASSERT_TRUE(createStage());

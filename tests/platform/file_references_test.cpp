@@ -3,6 +3,7 @@
 // dialogs answered as a user would, with their follow-up option dialogs.
 #include <gtest/gtest.h>
 
+#include "model/element_type_codes.h"
 #include "model/model_file_reference.h"
 #include "model/project_setup.h"
 #include "platform/dialog_items.h"
@@ -328,7 +329,7 @@ TEST_F(SaveDialogs, ReplacingAFileIsAskedFirst) {
 }
 
 TEST_F(SaveDialogs, ExportModelFollowsTheChosenFilter) {
-    analysisSettings.activeAnalysisKind = 0;   // continuum structural: text output dialog 142
+    analysisSettings.activeAnalysisKind = elementPlaneStress;   // continuum structural: text output dialog 142
     FileSpec chosen;
     turns = {{true, at("staged.txt"), 2}};
     optionButton = 2;   // cancel the text output items
@@ -362,14 +363,14 @@ TEST_F(SaveDialogs, FailuresSayWhatHappened) {
     EXPECT_EQ(boxes.boxes()[0].text, "File creation error!");
 
     // A heat analysis has no output options dialog in this build yet.
-    analysisSettings.activeAnalysisKind = 10;
+    analysisSettings.activeAnalysisKind = elementPlaneHeat;
     turns = {{true, at("heat.txt"), 1}};
     turnsTaken = 0;
     EXPECT_FALSE(chooseSaveFileByType(2, "", &chosen));
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(boxes.boxes()[1].text, "The output options of this file type are not available in this version of the program yet.");
     EXPECT_NE(access(at("heat.txt").c_str(), F_OK), 0);
-    analysisSettings.activeAnalysisKind = 0;
+    analysisSettings.activeAnalysisKind = elementPlaneStress;
 
     FileSpec broken;
     prepareOpenFileRecord(&broken);

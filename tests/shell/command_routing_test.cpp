@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kinds.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "results/result_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
@@ -121,39 +123,40 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
 // agrees, and a model without assigned elements is refused by the command.
 TEST_F(CommandRouting, SolveRunsTheSolveCommand) {
     AnsweredMessageBoxes boxes(answerYes);
-    EXPECT_EQ(click(800, 14), (Dispatched{800, 14}));
+    EXPECT_EQ(click(menuSolve, 14), (Dispatched{menuSolve, 14}));
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(boxes.boxes()[0].text, "Load conditions are not assigned!");
     EXPECT_EQ(boxes.boxes()[1].text, "No element properties are assigned!");
     boxes.setAnswer(answerNo);
-    click(800, 14);
+    click(menuSolve, 14);
     EXPECT_EQ(boxes.boxes().size(), 3u);
 }
 
 TEST_F(CommandRouting, RepeatedCommandNumbersReachTheItemClicked) {
     AnsweredMessageBoxes boxes;
-    EXPECT_EQ(click(142, 4), (Dispatched{142, 4}));      // 1495
-    EXPECT_EQ(click(143, 1), (Dispatched{143, 1}));      // 1495 as well
-    EXPECT_EQ(click(154, 1), (Dispatched{154, 1}));      // 2141
-    EXPECT_EQ(click(1145, 1), (Dispatched{1145, 1}));    // 2141 as well
+    EXPECT_EQ(click(menuNodalValues, 4), (Dispatched{menuNodalValues, 4}));      // 1495
+    EXPECT_EQ(click(menuSolidShellNodalValues, 1), (Dispatched{menuSolidShellNodalValues, 1}));      // 1495 as well
+    EXPECT_EQ(click(menuSolidShellDeformedShape, 1), (Dispatched{menuSolidShellDeformedShape, 1}));      // 2141
+    EXPECT_EQ(click(menuGreenhouseDynamicResponse, 1),
+              (Dispatched{menuGreenhouseDynamicResponse, 1}));   // 2141 as well
 
     // The post-processing menu opens, then its Nodal Values submenu; the pointer
     // goes back and chooses "Contour...": that item, whatever opened last.
     MenuRef bar = getWindowMenu(mainFrameWindow);
-    int32_t post = findSubmenuPosition(bar, menuHandleById(610));
+    int32_t post = findSubmenuPosition(bar, menuHandleById(menuPostprocessing));
     ASSERT_GE(post, 0);
     openMenuBarEntry(mainFrameWindow, post);
-    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(142), 0);
-    EXPECT_EQ(lastPopupMenu, menuHandleById(142));
-    EXPECT_EQ(click(610, 1), (Dispatched{610, 1}));
+    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(menuNodalValues), 0);
+    EXPECT_EQ(lastPopupMenu, menuHandleById(menuNodalValues));
+    EXPECT_EQ(click(menuPostprocessing, 1), (Dispatched{menuPostprocessing, 1}));
 }
 
 TEST_F(CommandRouting, CommandsWithoutAClickGoToTheLastPopupThenToTheLastTableMatch) {
     AnsweredMessageBoxes boxes;
-    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(141), 0);
-    EXPECT_EQ(sendCommand(1315), (Dispatched{141, 1}));
-    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(401), 0);
-    EXPECT_EQ(sendCommand(1315), (Dispatched{1411, 1}));
+    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(menuSolidShellCaptureImage), 0);
+    EXPECT_EQ(sendCommand(1315), (Dispatched{menuSolidShellCaptureImage, 1}));
+    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(menuFile), 0);
+    EXPECT_EQ(sendCommand(1315), (Dispatched{menuSeepageCaptureImage, 1}));
     // A popup built elsewhere that holds the command: menu id 0, a refresh only.
     MenuRef own = createPopupMenu();
     appendMenuEntry(own, 0, 1315, "On Selected Part");
@@ -169,29 +172,29 @@ TEST_F(CommandRouting, CommandsWithoutAClickGoToTheLastPopupThenToTheLastTableMa
 
 TEST_F(CommandRouting, RunTimeItemsTakeTheMenuPath) {
     AnsweredMessageBoxes boxes;
-    MenuRef recent = menuHandleById(209);
+    MenuRef recent = menuHandleById(menuRecentFiles);
     int32_t command = appendMenuItem(recent, "beam.mtr");
     ASSERT_GT(command, 10000);
-    EXPECT_EQ(click(209, 1), (Dispatched{209, 1}));
+    EXPECT_EQ(click(menuRecentFiles, 1), (Dispatched{menuRecentFiles, 1}));
     ASSERT_FALSE(boxes.boxes().empty());
     EXPECT_EQ(boxes.boxes().back().text, "The command \"beam.mtr\" is not available in this version of the program yet.");
     // Sent again while the submenu was the last to open, as an accelerator does.
     sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)recent, 0);
-    EXPECT_EQ(sendCommand(command), (Dispatched{209, 1}));
+    EXPECT_EQ(sendCommand(command), (Dispatched{menuRecentFiles, 1}));
 }
 
 TEST_F(CommandRouting, TheRunningCommandIsLeftWithTheNewCodeBeforeTheNewCommandStarts) {
     AnsweredMessageBoxes boxes;
     watchedBoxes = &boxes;
-    toolState[wordCurrentCommand] = -252;        // the property set window
-    EXPECT_EQ(click(504, 1), (Dispatched{504, 1}));
+    toolState[wordCurrentCommand] = commandPropertySetWindow;
+    EXPECT_EQ(click(menuAssign, 1), (Dispatched{menuAssign, 1}));
     ASSERT_EQ(exits.size(), 1u);
-    EXPECT_EQ(exits[0].left, -252);
+    EXPECT_EQ(exits[0].left, commandPropertySetWindow);
     EXPECT_EQ(exits[0].replacedBy, -701);
     EXPECT_EQ(exits[0].boxesShownBefore, 0u);
     EXPECT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(toolState[wordCurrentCommand], 0);
-    EXPECT_EQ(toolState[wordLastCommand], -252);
+    EXPECT_EQ(toolState[wordCurrentCommand], commandNone);
+    EXPECT_EQ(toolState[wordLastCommand], commandPropertySetWindow);
 }
 
 TEST_F(CommandRouting, SomeWindowsStayForTheCommandsThatWorkWithThem) {
@@ -201,7 +204,7 @@ TEST_F(CommandRouting, SomeWindowsStayForTheCommandsThatWorkWithThem) {
     } cases[] = {
         {-305, 145, false}, {-305, 146, true}, {145, -305, false}, {145, -306, true},
         {-287, -285, false}, {-285, -251, false}, {-285, -287, true}, {314, -311, false},
-        {-252, -252, false},         // the same command again closes nothing
+        {commandPropertySetWindow, commandPropertySetWindow, false},   // the same command again closes nothing
         {-101, -102, false},         // a command without a window has no exit
         {-230, -701, true},          // one of the mesh command panels
         {505, -701, true},           // an object information window
@@ -211,50 +214,50 @@ TEST_F(CommandRouting, SomeWindowsStayForTheCommandsThatWorkWithThem) {
         toolState[wordCurrentCommand] = c.running;
         leaveCurrentCommand(c.next);
         EXPECT_EQ(exits.size(), c.leaves ? 1u : 0u) << c.running << " -> " << c.next;
-        EXPECT_EQ(toolState[wordCurrentCommand], c.leaves ? 0 : c.running) << c.running << " -> " << c.next;
+        EXPECT_EQ(toolState[wordCurrentCommand], c.leaves ? commandNone : c.running) << c.running << " -> " << c.next;
     }
 }
 
 TEST_F(CommandRouting, LineConstraintsAndTheirCheckMarks) {
     AnsweredMessageBoxes boxes;
-    MenuRef line = getBoundSubmenu(511);
+    MenuRef line = getBoundSubmenu(menuLineConstraint);
     lineConstraintKind = 0;
-    click(511, 1);                               // the kind already chosen: nothing happens
+    click(menuLineConstraint, 1);                               // the kind already chosen: nothing happens
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(lineConstraintKind, 0);
-    toolState[wordCurrentTool] = 12;
-    click(511, 3);
+    toolState[wordCurrentTool] = toolSelectSurface;
+    click(menuLineConstraint, 3);
     EXPECT_EQ(lineConstraintKind, 2);
-    EXPECT_EQ(toolState[wordCurrentTool], 1);
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
     EXPECT_EQ(boxes.boxes().size(), 1u);         // its constraint panel is not there yet
     for (int32_t i = 0; i < 6; ++i) EXPECT_EQ((getMenuEntryState(line, i) & menuEntryChecked) != 0, i == 2) << i;
 }
 
 TEST_F(CommandRouting, TheFlatPlaneCannotBeLeftWhileASurfaceIsDrawn) {
     AnsweredMessageBoxes boxes;
-    MenuRef surface = getBoundSubmenu(517);
-    surfaceKind = 90;
+    MenuRef surface = getBoundSubmenu(menuSurfaceKind);
+    surfaceKind = primitiveFlatPlane;
     surfaceBeingDrawn = 1;
-    click(517, 2);
-    EXPECT_EQ(surfaceKind, 90);
+    click(menuSurfaceKind, 2);
+    EXPECT_EQ(surfaceKind, primitiveFlatPlane);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "The curve type cannot be altered at this stage.");
     EXPECT_FALSE(getMenuEntryState(surface, 1) & menuEntryChecked);
 
-    surfaceKind = 85;
-    click(517, 3);                               // between the other kinds it is allowed
-    EXPECT_EQ(surfaceKind, 86);
-    click(517, 1);                               // but not back to the flat plane
-    EXPECT_EQ(surfaceKind, 86);
+    surfaceKind = primitiveBSplinePatch;
+    click(menuSurfaceKind, 3);                               // between the other kinds it is allowed
+    EXPECT_EQ(surfaceKind, primitiveBezierPatch);
+    click(menuSurfaceKind, 1);                               // but not back to the flat plane
+    EXPECT_EQ(surfaceKind, primitiveBezierPatch);
     surfaceBeingDrawn = 0;
-    click(517, 5);
-    EXPECT_EQ(surfaceKind, 87);
-    click(517, 8);
+    click(menuSurfaceKind, 5);
+    EXPECT_EQ(surfaceKind, primitiveLagrangianPatch);
+    click(menuSurfaceKind, 8);
     EXPECT_EQ(displayControlNet, 1);
     for (int32_t i : {0, 1, 2, 3}) EXPECT_FALSE(getMenuEntryState(surface, i) & menuEntryChecked) << i;
     EXPECT_TRUE(getMenuEntryState(surface, 4) & menuEntryChecked);
     EXPECT_TRUE(getMenuEntryState(surface, 7) & menuEntryChecked);
-    surfaceKind = 90;
+    surfaceKind = primitiveFlatPlane;
     displayControlNet = 0;
 }
 
@@ -265,11 +268,11 @@ TEST_F(CommandRouting, OtherSelectorsSetTheirModeAndCheckOneItem) {
         int16_t expectedMode;
         int16_t checkedIndex;
     } cases[] = {
-        {512, 7, &circleMode, 16, 6},       // "Clockwise Circle", past the separator
-        {515, 3, &ellipseMode, 23, 2},
-        {516, 6, &curveKind, 36, 5},
-        {519, 2, &curveReshapeMode, 2, 1},
-        {521, 2, &primitiveReshapeMode, 2, 1},
+        {menuCircleMode, 7, &circleMode, curveClockwiseCircle, 6},       // "Clockwise Circle", past the separator
+        {menuEllipseMode, 3, &ellipseMode, curveFullEllipse, 2},
+        {menuCurveKind, 6, &curveKind, curvePolyline, 5},
+        {menuCurveReshape, 2, &curveReshapeMode, 2, 1},
+        {menuPrimitiveReshape, 2, &primitiveReshapeMode, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menuId);
@@ -279,12 +282,12 @@ TEST_F(CommandRouting, OtherSelectorsSetTheirModeAndCheckOneItem) {
         for (int32_t i = 0; i < getMenuEntryCount(menu); ++i)
             EXPECT_EQ((getMenuEntryState(menu, i) & menuEntryChecked) != 0, i == c.checkedIndex) << i;
     }
-    EXPECT_EQ(drawingCurveType, 36);
-    click(522, 3);
+    EXPECT_EQ(drawingCurveType, curvePolyline);
+    click(menuSurfacePick, 3);
     EXPECT_EQ(intraSurfacesOnly, 1);
     EXPECT_EQ(outerSurfacesOnly, 0);
-    EXPECT_TRUE(getMenuEntryState(getBoundSubmenu(522), 2) & menuEntryChecked);
-    click(522, 1);
+    EXPECT_TRUE(getMenuEntryState(getBoundSubmenu(menuSurfacePick), 2) & menuEntryChecked);
+    click(menuSurfacePick, 1);
     EXPECT_EQ(intraSurfacesOnly, 0);
 }
 
@@ -321,16 +324,16 @@ TEST(ExtremeValues, FirstFoundWinsATie) {
 TEST_F(CommandRouting, MarkingExtremeValuesWithNothingPlotted) {
     AnsweredMessageBoxes boxes;
     contourFaceList.count = 0;
-    click(142, 3);                  // surfaces: nothing to mark, nothing said
+    click(menuNodalValues, 3);                  // surfaces: nothing to mark, nothing said
     EXPECT_TRUE(boxes.boxes().empty());
-    click(142, 4);                  // volume nodes
+    click(menuNodalValues, 4);                  // volume nodes
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "No stress data for volume nodes");
 }
 
 TEST_F(CommandRouting, QuitFromTheFileMenuEndsTheProgram) {
     AnsweredMessageBoxes boxes;
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(401), 21));
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuFile), 21));
     EXPECT_EQ(runMainLoopUntilQuit(), 0);
     EXPECT_EQ(quitRequested, 1);
     EXPECT_TRUE(boxes.boxes().empty());
@@ -340,13 +343,13 @@ TEST_F(CommandRouting, ScreenshotOfTheFrameWithItsFileMenuOpen) {
     pumpFor(150);
     ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, 0));
     pumpFor(250);
-    EXPECT_TRUE(isMenuShown(menuHandleById(401)));
-    EXPECT_EQ(lastPopupMenu, menuHandleById(401));
+    EXPECT_TRUE(isMenuShown(menuHandleById(menuFile)));
+    EXPECT_EQ(lastPopupMenu, menuHandleById(menuFile));
     std::string path = testArtifactPath("frame-with-file-menu.png");
     ASSERT_TRUE(saveWindowImageWithMenus(mainFrameWindow, path.c_str()));
     EXPECT_GT(readWholeFile(path).size(), 1000u);
     closeOpenMenus();
-    EXPECT_FALSE(isMenuShown(menuHandleById(401)));
+    EXPECT_FALSE(isMenuShown(menuHandleById(menuFile)));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // A fresh model: every unit of model-owned state as a new model has it, whether the
 // test asks for it or the user closes a model from the File menu.
+#include "model/element_type_codes.h"
+#include "model/result_groups.h"
+#include "shell/menu_ids.h"
 #include "tests/model/model_file_fixture.h"
 
 #include "attributes/integration_scheme.h"
@@ -59,7 +62,7 @@ void expectNewModel() {
     const ResultArea& r = resultArea;
     EXPECT_EQ(r.resultAreaStart, 0);
     EXPECT_EQ(r.resultDirectorySize, 0);
-    EXPECT_EQ(r.resultDirectory[2], 0);
+    EXPECT_EQ(r.resultDirectory[resultStresses], 0);
     EXPECT_EQ(r.savedResultDirectory[1], 0);
     EXPECT_EQ(r.resultBlocksStart, 0);
     EXPECT_EQ(r.resultValuesAsDoubles, 1);
@@ -68,7 +71,7 @@ void expectNewModel() {
         EXPECT_EQ(list.offsets, nullptr);
     }
 
-    EXPECT_EQ(analysisSettings.structuralKind, 1);
+    EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
     EXPECT_EQ(analysisSettings.staged, 0);
     EXPECT_EQ(integrationScheme.hexa8, 8);
     EXPECT_EQ(solutionState, 1);
@@ -108,7 +111,7 @@ TEST_F(FreshModel, ClosingFromTheFileMenuLeavesANewModel) {
     solutionState = 3;
     loadCombinationsOn = 1;
     enableMenusForModel(true);
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(401), 20));   // File, "Close"
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuFile), 20));   // File, "Close"
     pumpFor(100);
     EXPECT_TRUE(boxes.boxes().empty());
     expectNewModel();

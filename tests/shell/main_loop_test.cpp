@@ -38,7 +38,7 @@ protected:
         memberProbeShownA = memberProbeShownB = memberProbeShownC = 0;
         elementEigenView = realtimeInspectionWindow = systemEquationsView = elementStiffnessView = nullptr;
         shapeFunctionView = recoveryView = safetyFactorWindow = frameSectionPanel = sunshineAnalysisWindow = nullptr;
-        toolState[wordCurrentTool] = 0;
+        toolState[wordCurrentTool] = toolNone;
         setModifierKeys(false, false);
     }
     // The key state is what the last message taken from the queue said.

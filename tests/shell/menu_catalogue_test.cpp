@@ -10,6 +10,7 @@
 #include "shell/frame_window.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_catalogue.h"
+#include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
@@ -245,7 +246,7 @@ TEST(MenuTable, LookupsFindNothingForUnknownMenus) {
     if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
     buildMenusFromTable();
     EXPECT_EQ(menuHandleById(4711), nullptr);
-    EXPECT_EQ(menuHandleById(1140), nullptr);           // named by no item
+    EXPECT_EQ(menuHandleById(menuGreenhouseDeformedShape), nullptr);           // named by no item
     EXPECT_EQ(menuIdByHandle(nullptr), 0);
     MenuRef stranger = createPopupMenu();
     EXPECT_EQ(menuIdByHandle(stranger), 0);
@@ -253,13 +254,13 @@ TEST(MenuTable, LookupsFindNothingForUnknownMenus) {
     MenuRecord copy;
     copyMenuRecordByHandle(&copy, stranger);
     EXPECT_EQ(copy.menuId, 0);
-    copyMenuRecordByHandle(&copy, menuHandleById(404));
+    copyMenuRecordByHandle(&copy, menuHandleById(menuView));
     EXPECT_EQ(copy.menuId, 404);
     EXPECT_STREQ(copy.title, "&View");
-    EXPECT_EQ(findCommandPosition(menuHandleById(401), 106), 6);
-    EXPECT_EQ(findCommandPosition(menuHandleById(401), 104), -1);    // opens a submenu
-    EXPECT_EQ(findSubmenuPosition(menuHandleById(401), menuHandleById(194)), 3);
-    EXPECT_EQ(findSubmenuPosition(menuHandleById(401), stranger), -1);
+    EXPECT_EQ(findCommandPosition(menuHandleById(menuFile), 106), 6);
+    EXPECT_EQ(findCommandPosition(menuHandleById(menuFile), 104), -1);    // opens a submenu
+    EXPECT_EQ(findSubmenuPosition(menuHandleById(menuFile), menuHandleById(menuImport)), 3);
+    EXPECT_EQ(findSubmenuPosition(menuHandleById(menuFile), stranger), -1);
     destroyMenu(stranger);
     destroyAllMenus();
 }
@@ -293,8 +294,9 @@ TEST_F(MenuBar, GreenhouseShowsItsKoreanBarAndItsEnglishOne) {
     ASSERT_EQ(greenhouseKoreanTexts, 1);
     expectBar({{"파일", 916}, {"보기", 917}, {"그래픽", 930}, {"해석", 918}, {"다이어그램", 919}, {"3D 데이터", 621},
                {"도움말", 928}});
-    EXPECT_EQ(getMenuById(941), menuHandleById(942));       // the slots hold the Korean menus
-    EXPECT_EQ(getMenuById(1143), menuHandleById(2143));
+    EXPECT_EQ(getMenuById(menuGreenhouseHide),
+              menuHandleById(menuGreenhouseHideKorean));   // the slots hold the Korean menus
+    EXPECT_EQ(getMenuById(menuGreenhouseGroundModel), menuHandleById(menuGreenhouseGroundModelKorean));
 
     greenhouseKoreanTexts = 0;
     destroyAllMenus();
@@ -302,9 +304,9 @@ TEST_F(MenuBar, GreenhouseShowsItsKoreanBarAndItsEnglishOne) {
     expectBar({{"File", 906}, {"View", 907}, {"Graphic", 929}, {"Solve", 908}, {"Diagram", 909}, {"3D Data", 620},
                {"Help", 927}});
     // No analysis yet: "3D Data" stays grey; "Apply OpenGL(Diagram)" is enabled.
-    MenuRef data = getMenuById(620);
+    MenuRef data = getMenuById(menuGreenhouse3dData);
     for (int32_t i = 0; i < getMenuEntryCount(data); ++i) EXPECT_TRUE(getMenuEntryState(data, i) & menuEntryGrayed);
-    EXPECT_FALSE(getMenuEntryState(getMenuById(929), 21) & menuEntryGrayed);
+    EXPECT_FALSE(getMenuEntryState(getMenuById(menuGreenhouseGraphic), 21) & menuEntryGrayed);
 }
 
 TEST_F(MenuBar, WithoutAModelOnlyFileAndHelpCanBeUsed) {
@@ -323,32 +325,32 @@ TEST_F(MenuBar, WithoutAModelOnlyFileAndHelpCanBeUsed) {
             EXPECT_EQ(enabled, 0) << id;
     }
     enableMenusForModel(true);
-    EXPECT_FALSE(getMenuEntryState(getMenuById(503), 0) & menuEntryGrayed);
-    EXPECT_FALSE(getMenuEntryState(getMenuById(402), 0) & menuEntryGrayed);
+    EXPECT_FALSE(getMenuEntryState(getMenuById(menuMesh), 0) & menuEntryGrayed);
+    EXPECT_FALSE(getMenuEntryState(getMenuById(menuEdit), 0) & menuEntryGrayed);
 }
 
 TEST_F(MenuBar, MenusOutsideTheBarAreStillFoundById) {
     start("0");
     MenuRef bar = getWindowMenu(mainFrameWindow);
-    MenuRef diagram = getMenuById(613);
+    MenuRef diagram = getMenuById(menuTrussDiagram);
     ASSERT_NE(diagram, nullptr);
     EXPECT_EQ(findSubmenuPosition(bar, diagram), -1);
     EXPECT_EQ(getMenuById(0), nullptr);
     EXPECT_EQ(getMenuById(-401), nullptr);
-    EXPECT_EQ(getMenuById(137), nullptr);
-    EXPECT_EQ(getBoundSubmenu(137), menuHandleById(137));
+    EXPECT_EQ(getMenuById(menuDuplicate), nullptr);
+    EXPECT_EQ(getBoundSubmenu(menuDuplicate), menuHandleById(menuDuplicate));
 }
 
 TEST_F(MenuBar, TheMeshMenuFollowsTheModelClassAndTheEdition) {
     start("3");
-    MenuRef mesh = getMenuById(503);
+    MenuRef mesh = getMenuById(menuMesh);
     auto greyed = [mesh](int16_t position) { return (getMenuEntryState(mesh, position - 1) & menuEntryGrayed) != 0; };
-    analysisSettings.modelClass = 3;
+    analysisSettings.modelClass = modelVolume;
     enableMenusForModel(true);
     EXPECT_TRUE(greyed(15));     // "Prism Edges (Volume)" in the geotechnical edition
     for (int16_t p : {1, 2, 3, 14, 16, 18, 21, 22, 24, 27}) EXPECT_FALSE(greyed(p)) << p;
 
-    analysisSettings.modelClass = 1;     // frames and trusses
+    analysisSettings.modelClass = modelLineElements;     // frames and trusses
     updateMeshMenuState();
     for (int16_t p : {1, 2, 3, 18, 21, 24, 25, 26, 27}) EXPECT_TRUE(greyed(p)) << p;
     EXPECT_FALSE(greyed(14));
@@ -361,14 +363,14 @@ TEST_F(MenuBar, AnalysisMenusComeAndGoBeforeTheirPlace) {
     auto idAt = [bar](int32_t i) { return menuIdByHandle(getMenuEntrySubmenu(bar, i)); };
 
     // A diagram menu goes in just before Help under its own title.
-    insertMenuBarPopup(getMenuById(614));
+    insertMenuBarPopup(getMenuById(menuFrameDiagram));
     ASSERT_EQ(getMenuEntryCount(bar), count + 1);
     EXPECT_EQ(idAt(count - 1), 614);
     EXPECT_EQ(entryText(bar, count - 1), "Dia&gram");
     EXPECT_EQ(idAt(count), 920);
     removeMenuFromMenuBar(614);
     EXPECT_EQ(getMenuEntryCount(bar), count);
-    EXPECT_NE(getMenuById(614), nullptr);        // the menu survives
+    EXPECT_NE(getMenuById(menuFrameDiagram), nullptr);        // the menu survives
 
     // The Solve menu of the edition stands once, before the post-processing menu.
     installSolveMenuForVariant();
@@ -380,7 +382,7 @@ TEST_F(MenuBar, AnalysisMenusComeAndGoBeforeTheirPlace) {
 
 TEST_F(MenuBar, GeotechnicalSolveMenuFollowsAPausedSolution) {
     start("3");
-    MenuRef solve = getMenuById(899);
+    MenuRef solve = getMenuById(menuGeotechnicalSolve);
     auto greyed = [solve](int32_t position) { return (getMenuEntryState(solve, position - 1) & menuEntryGrayed) != 0; };
     enableMenusForModel(true);
     setGeotechnicalSolveMenuState(false);
@@ -394,10 +396,10 @@ TEST_F(MenuBar, GeotechnicalSolveMenuFollowsAPausedSolution) {
 
 TEST_F(MenuBar, OpeningAPopupBringsTheMenusUpToDate) {
     start("0");
-    MenuRef saveAsText = menuHandleById(196);
+    MenuRef saveAsText = menuHandleById(menuSaveAsText);
     enableMenuItemAt(saveAsText, 3);
-    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(401), 0);
-    EXPECT_EQ(lastPopupMenu, menuHandleById(401));
+    sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(menuFile), 0);
+    EXPECT_EQ(lastPopupMenu, menuHandleById(menuFile));
     // This installation offers no FLAC3D export: its item is greyed.
     EXPECT_TRUE(getMenuEntryState(saveAsText, 2) & menuEntryGrayed);
     EXPECT_EQ(entryText(saveAsText, 2), "External Solver Data");
@@ -409,7 +411,7 @@ TEST(MenuBarOfTheStructuralBrand, NamesItsAboutItem) {
     setenv("QUADRIVEL_VARIANT", "0", 1);
     ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     char text[64];
-    getMenuEntryText(getMenuById(920), 3, text, sizeof text);
+    getMenuEntryText(getMenuById(menuHelp), 3, text, sizeof text);
     EXPECT_STREQ(text, "About Trelvane");
     shutDownProgram();
     // The greenhouse of that brand shows its English menus.
