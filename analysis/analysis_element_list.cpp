@@ -185,7 +185,8 @@ bool hasModelForAnalysisKind() {
 
 bool areLoadConditionsSatisfied() {
     int16_t kind = analysisSettings.activeAnalysisKind;
-    return !isStructuralKindCode(kind) || loadSetCount > 0;
+    // Heat, seepage and fluid kinds need no loads.
+    return (kind >= 0 && !isStructuralKindCode(kind)) || loadSetCount > 0;
 }
 
 bool isOutputItemOn(int16_t item) { return item >= 0 && item < 30 && modelFileState.analysisOptionFlags[item] != 0; }
