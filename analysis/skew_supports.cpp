@@ -6,6 +6,7 @@
 #include "attributes/boundary_sets.h"
 #include "attributes/property_set_records.h"
 #include "geometry/element_normals.h"
+#include "geometry/geometry_kinds.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/analysis_kind.h"
@@ -192,7 +193,8 @@ bool computeNodeSkewTriad(const Node* node, int16_t mode, double triad[3][3]) {
     if (set->tangentCurve) {
         const Curve* curve = set->tangentCurve;
         source.link = 1;
-        source.straightLine = !curve->next && curve->kind == 1 && curve->endPoints[0] && curve->endPoints[1];
+        source.straightLine =
+            !curve->next && curve->kind == curveStraightLine && curve->endPoints[0] && curve->endPoints[1];
         if (source.straightLine)
             for (int k = 0; k < 3; ++k) {
                 source.lineStart[k] = curve->endPoints[0]->coordinates[k];

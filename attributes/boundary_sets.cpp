@@ -6,6 +6,7 @@
 #include "attributes/parked_records.h"
 #include "attributes/set_names.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_queries.h"
@@ -98,12 +99,13 @@ const char* otherBoundarySetName(int32_t index, const void* self) {
 
 int16_t getNaturalDofCount() {
     switch (analysisSettings.activeAnalysisKind) {
-    case 0: case 1: case 2: case 6: return 2;
-    case 3: case 5: case 7: case 8: case 22: return 3;
-    case 4: return thinShellDofSetting;
-    case 9: return 6;
-    case 51: return fluidPressureDofMode == 1 ? 3 : 2;
-    case 52: return fluidPressureDofMode == 1 ? 4 : 3;
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementTruss2d: return 2;
+    case elementPlate: case elementSolid: case elementTruss3d: case elementFrame2d: case elementAxisymmetricShell:
+        return 3;
+    case elementShell: return thinShellDofSetting;
+    case elementFrame3d: return 6;
+    case elementPlaneFluid: return fluidPressureDofMode == 1 ? 3 : 2;
+    case elementVolumeFluid: return fluidPressureDofMode == 1 ? 4 : 3;
     default: return 0;
     }
 }

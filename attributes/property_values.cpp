@@ -463,7 +463,7 @@ void storePositionalList(PropertySet* set, const double* values, int16_t setInde
     case elementSurfaceInterface3d: {
         reader.take({oldModulusX, oldModulusY, oldGap, oldThickness});
         int16_t analysisType = analysisSettings.activeAnalysisKind;
-        if (analysisType == 1 || analysisType == 2) p.thickness[setIndex] = 1.0;
+        if (analysisType == elementPlaneStrain || analysisType == elementAxisymmetric) p.thickness[setIndex] = 1.0;
         break;
     }
     case elementSlipBar: reader.take({oldModulusX, oldModulusY, oldArea}); break;

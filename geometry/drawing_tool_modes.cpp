@@ -6,7 +6,7 @@
 #include "geometry/geometry_kinds.h"
 #include "shell/command_dispatch.h"
 
-int16_t lineConstraintKind = 0;
+int16_t lineConstraintKind = lineConstraintNone;
 int16_t circleMode = curveAcuteArc;
 int16_t ellipseMode = curveQuarterEllipse;
 int16_t curveKind = curveCubicSpline;

@@ -6,7 +6,9 @@
 
 #include "platform/window_system.h"
 
-extern int16_t lineConstraintKind;      // 0 none, 1 to 5 a construction constraint of the line tool
+// The construction constraint of the line tool: none, or one of the kinds 1 to lineConstraintLast.
+constexpr int16_t lineConstraintNone = 0, lineConstraintLast = 5;
+extern int16_t lineConstraintKind;
 // The modes are curve and surface primitive kinds (geometry/geometry_kinds.h).
 extern int16_t circleMode;              // curveAcuteArc to curveCentreRadiusCircle
 extern int16_t ellipseMode;             // curveQuarterEllipse, curveHalfEllipse, curveFullEllipse

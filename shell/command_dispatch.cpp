@@ -359,7 +359,7 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
 
 void dispatchMenuCommand(int16_t menuId, int16_t position, int32_t) {
     if (menuDispatchObserver) menuDispatchObserver(menuId, position);
-    if (menuId != 0) {
+    if (menuId != menuNone) {
         elementOrientationDisplay = 0;     // arrows of an earlier command go
         int16_t outer = dispatchedMenuId;
         dispatchedMenuId = menuId;
@@ -413,11 +413,11 @@ static void checkOneOf(MenuRef menu, int16_t first, int16_t last, int16_t positi
 
 void selectLineConstraint(int16_t position) {
     int16_t kind = (int16_t)(position - 1);
-    if (kind < 0 || kind > 5 || kind == lineConstraintKind) return;
-    if (lineConstraintKind != 0) closeLineConstraintPanel(lineConstraintKind);
+    if (kind < lineConstraintNone || kind > lineConstraintLast || kind == lineConstraintKind) return;
+    if (lineConstraintKind != lineConstraintNone) closeLineConstraintPanel(lineConstraintKind);
     selectTool(toolStraightLine);
     lineConstraintKind = kind;
-    if (kind == 0)
+    if (kind == lineConstraintNone)
         drawingToolPointCount = 2;
     else
         openLineConstraintPanel(kind);

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// No menu: the id of the record that ends the table, of an item that opens no submenu, and
+// of a dispatch that only refreshes.
+constexpr int16_t menuNone = 0;
+
 // Menu-bar menus of the standard variants.
 constexpr int16_t menuFile = 401;
 constexpr int16_t menuEdit = 402;

@@ -365,7 +365,7 @@ void relabelFlac3dDataItem() {
 void destroyAllMenus() {
     // Every popup the table built goes, also those no slot names, so that no
     // menu outlives the bar; then the run-time menus and the bar itself.
-    for (MenuRecord* r = menuTable; r->menuId != 0; ++r) {
+    for (MenuRecord* r = menuTable; r->menuId != menuNone; ++r) {
         destroyMenu(r->handle);
         r->handle = nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include "shell/command_dispatch.h"
 #include "shell/menu_catalogue.h"
+#include "shell/menu_ids.h"
 
 #include <cstring>
 
@@ -12,7 +13,7 @@ int16_t menuCount = 0;
 MenuRef lastPopupMenu = nullptr;
 
 static MenuRecord* findPopupOnlyRecord(int32_t menuId) {
-    for (MenuRecord* r = menuTable; r->menuId != 0; ++r)
+    for (MenuRecord* r = menuTable; r->menuId != menuNone; ++r)
         if (r->popupOnly == popupOnlyMark && r->menuId == menuId) return r;
     return nullptr;
 }
@@ -26,13 +27,13 @@ static void appendTableItems(MenuRef menu, const MenuItemEntry* items) {
 
 void buildMenusFromTable() {
     menuCount = 0;
-    while (menuTable[menuCount].menuId != 0) ++menuCount;
+    while (menuTable[menuCount].menuId != menuNone) ++menuCount;
     for (int16_t i = 0; i < menuCount; ++i) {
         MenuRecord& record = menuTable[i];
         if (record.popupOnly == popupOnlyMark) continue;
         MenuRef popup = createPopupMenu();
         for (const MenuItemEntry* item = record.items; item->flags != menuItemListEnd; ++item) {
-            if (item->submenuId == 0) {
+            if (item->submenuId == menuNone) {
                 appendMenuEntry(popup, item->flags, item->command, item->text);
                 continue;
             }
@@ -75,7 +76,7 @@ const char* menuTitleByHandle(MenuRef menu) {
 }
 
 const MenuRecord* findMenuRecord(int16_t menuId) {
-    for (const MenuRecord* r = menuTable; r->menuId != 0; ++r)
+    for (const MenuRecord* r = menuTable; r->menuId != menuNone; ++r)
         if (r->menuId == menuId) return r;
     return nullptr;
 }

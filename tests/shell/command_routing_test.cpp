@@ -221,10 +221,10 @@ TEST_F(CommandRouting, SomeWindowsStayForTheCommandsThatWorkWithThem) {
 TEST_F(CommandRouting, LineConstraintsAndTheirCheckMarks) {
     AnsweredMessageBoxes boxes;
     MenuRef line = getBoundSubmenu(menuLineConstraint);
-    lineConstraintKind = 0;
+    lineConstraintKind = lineConstraintNone;
     click(menuLineConstraint, 1);                               // the kind already chosen: nothing happens
     EXPECT_TRUE(boxes.boxes().empty());
-    EXPECT_EQ(lineConstraintKind, 0);
+    EXPECT_EQ(lineConstraintKind, lineConstraintNone);
     toolState[wordCurrentTool] = toolSelectSurface;
     click(menuLineConstraint, 3);
     EXPECT_EQ(lineConstraintKind, 2);
