@@ -87,9 +87,9 @@ void recoverResultsAfterSolution(int16_t analysisType, const int16_t* propertyTy
     const RecoveryRoutines& r = recoveryRoutines;
     if (isContinuumType(analysisType) || isPlateOrShellType(analysisType)) {
         if (r.recoverStressesAndSmooth) r.recoverStressesAndSmooth();
-    } else if (isHeatKindCode(analysisType) || isSeepageKindCode(analysisType)) {
+    } else if (isHeatType(analysisType) || isSeepageContinuumType(analysisType)) {
         if (r.recoverFieldGradients) r.recoverFieldGradients();
-    } else if (isFluidKindCode(analysisType)) {
+    } else if (isFluidType(analysisType)) {
         if (r.recoverFluidPressure) r.recoverFluidPressure();
     }
     nodalPropertyWeights = static_cast<double*>(releaseBlock(nodalPropertyWeights));

@@ -33,9 +33,9 @@ static DofLayout keptLayout = {0, 2, 2, 3, 2};
 
 int16_t getAnalysisFamilyOfKind(int16_t kind) {
     if (isStructuralKindCode(kind)) return analysisStructural;
-    if (isHeatKindCode(kind)) return analysisHeat;
-    if (isSeepageKindCode(kind)) return analysisSeepage;
-    if (isFluidKindCode(kind)) return analysisFluid;
+    if (isHeatType(kind)) return analysisHeat;
+    if (isSeepageContinuumType(kind)) return analysisSeepage;
+    if (isFluidType(kind)) return analysisFluid;
     return analysisFamilyNone;
 }
 
@@ -102,7 +102,7 @@ void setAnalysisKindParameters(int16_t kind, int16_t* family, int16_t* modelClas
         }
         if (row.dofPerNode >= 0) dofLayout.dofPerNode = row.dofPerNode;
         else dofLayout.dofPerNode = (int16_t)(row.dimension + (fluidPressureDofMode == 1 ? 1 : 0));
-        if (isFluidKindCode(kind)) analysisSettings.structuralKind = kind;
+        if (isFluidType(kind)) analysisSettings.structuralKind = kind;
     }
     syncPickKindToModelClass(*modelClass);
     if (placeholderPropertySet) {
@@ -559,11 +559,11 @@ bool isNonlinearLoadCombination() {
 }
 bool isLineElementKind() { return isLineElementKindCode(analysisSettings.structuralKind); }
 bool isTransientFieldAnalysis() { return analysisSettings.fieldKind != kindNone && analysisSettings.transient; }
-bool isHeatKind() { return isHeatKindCode(analysisSettings.activeAnalysisKind); }
-bool isHeatFieldKind() { return isHeatKindCode(analysisSettings.fieldKind); }
+bool isHeatKind() { return isHeatType(analysisSettings.activeAnalysisKind); }
+bool isHeatFieldKind() { return isHeatType(analysisSettings.fieldKind); }
 bool isNonlinearHeat() { return isHeatKind() && analysisSettings.heatNonlinear; }
-bool isSeepageKind() { return isSeepageKindCode(analysisSettings.activeAnalysisKind); }
-bool isSeepageFieldKind() { return isSeepageKindCode(analysisSettings.fieldKind); }
+bool isSeepageKind() { return isSeepageContinuumType(analysisSettings.activeAnalysisKind); }
+bool isSeepageFieldKind() { return isSeepageContinuumType(analysisSettings.fieldKind); }
 bool isCoupledSeepageStructuralPass() {
     return analysisSettings.coupled && analysisSettings.coupledPass == structuralPass && isSeepageFieldKind();
 }

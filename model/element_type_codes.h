@@ -54,18 +54,13 @@ constexpr ElementTypeCode elementAnalysisType = 80;   // a set that stands for t
 constexpr ElementTypeCode elementFrameType = 90;      // named "frame type element" in the log of incompatible sets
 
 // ---- Analysis kinds: the codes that structuralKind, fieldKind and activeAnalysisKind take.
+// The heat, seepage and fluid kinds are isHeatType, isSeepageContinuumType and isFluidType
+// below.
 
 // Plane stress to 3-D frame, and the axisymmetric shell.
 constexpr bool isStructuralKindCode(ElementTypeCode k) {
     return (k >= elementPlaneStress && k <= elementFrame3d) || k == elementAxisymmetricShell;
 }
-// Plane, axisymmetric and volume heat, and line heat.
-constexpr bool isHeatKindCode(ElementTypeCode k) {
-    return (k >= elementPlaneHeat && k <= elementVolumeHeat) || k == elementLineHeat;
-}
-// Plane, axisymmetric and volume seepage.
-constexpr bool isSeepageKindCode(ElementTypeCode k) { return k >= elementPlaneSeepage && k <= elementVolumeSeepage; }
-constexpr bool isFluidKindCode(ElementTypeCode k) { return k == elementPlaneFluid || k == elementVolumeFluid; }
 // The structural kinds whose models are made of line elements: trusses, frames and the
 // axisymmetric shell.
 constexpr bool isLineElementKindCode(ElementTypeCode k) {
@@ -103,10 +98,16 @@ constexpr bool isVolumeElementType(ElementTypeCode t) {
 constexpr bool isVolumeElementOrFluidType(ElementTypeCode t) {
     return isVolumeElementType(t) || t == elementVolumeFluid;
 }
-// Plane, axisymmetric and volume heat, and line heat.
-constexpr bool isHeatType(ElementTypeCode t) { return isHeatKindCode(t); }
-// Plane, axisymmetric and volume seepage.
-constexpr bool isSeepageContinuumType(ElementTypeCode t) { return isSeepageKindCode(t); }
+// Plane, axisymmetric and volume heat, and line heat: the heat kinds.
+constexpr bool isHeatType(ElementTypeCode t) {
+    return (t >= elementPlaneHeat && t <= elementVolumeHeat) || t == elementLineHeat;
+}
+// Plane, axisymmetric and volume seepage: the seepage kinds.
+constexpr bool isSeepageContinuumType(ElementTypeCode t) {
+    return t >= elementPlaneSeepage && t <= elementVolumeSeepage;
+}
+// The plane and volume fluids: the fluid kinds.
+constexpr bool isFluidType(ElementTypeCode t) { return t == elementPlaneFluid || t == elementVolumeFluid; }
 // The seepage interfaces: plain, along lines, of volume models and on surfaces.
 constexpr bool isSeepageInterfaceType(ElementTypeCode t) {
     return t >= elementSeepageInterface && t <= elementSeepageSurfaceInterface;
@@ -119,11 +120,11 @@ constexpr bool isPlaneSeepageInterfaceType(ElementTypeCode t) {
 constexpr bool isVolumeSeepageInterfaceType(ElementTypeCode t) {
     return t == elementSeepage3dInterface || t == elementSeepageSurfaceInterface;
 }
-// Two-dimensional heat and seepage: plane and axisymmetric continua, and the plain and
-// line seepage interfaces.
+// Two-dimensional heat and seepage: plane and axisymmetric continua, and the seepage
+// interfaces of plane models.
 constexpr bool isTwoDimensionalFieldType(ElementTypeCode t) {
     return t == elementPlaneHeat || t == elementAxisymmetricHeat || t == elementPlaneSeepage ||
-           t == elementAxisymmetricSeepage || t == elementSeepageInterface || t == elementSeepageLineInterface;
+           t == elementAxisymmetricSeepage || isPlaneSeepageInterfaceType(t);
 }
 // Interfaces along curves of plane models: the surface interface and the line interface.
 constexpr bool isCurveInterfaceType(ElementTypeCode t) {
@@ -153,8 +154,8 @@ constexpr bool isSpringType(ElementTypeCode t) { return t == elementSpring || t 
 constexpr bool isCurveMemberType(ElementTypeCode t) {
     return isTrussOrFrameType(t) || isSlipType(t) || isEmbeddedType(t) || t == elementAnchor;
 }
-// The line elements: curve members, springs and the axisymmetric shell, the types that the
-// line-element code computes and that have no continuum shape functions.
+// The line elements: curve members, springs and the axisymmetric shell. They have no
+// continuum shape functions, so nothing is extrapolated to or averaged at their nodes.
 constexpr bool isLineElementType(ElementTypeCode t) {
     return isCurveMemberType(t) || isSpringType(t) || t == elementAxisymmetricShell;
 }

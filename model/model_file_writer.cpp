@@ -444,13 +444,13 @@ static bool writeFieldSettings() {
     if (isGeotechnicalConsolidation()) return writeSeepageSettings() && writeTransientSettings();
     int16_t kind = analysisSettings.fieldKind;
     bool transient = analysisSettings.transient != 0;
-    if (isSeepageKindCode(kind)) return writeSeepageSettings() && (!transient || writeTransientSettings());
+    if (isSeepageContinuumType(kind)) return writeSeepageSettings() && (!transient || writeTransientSettings());
     return writeHeatSettings() && (!transient || writeTransientSettings());
 }
 
 static bool needsFieldSettings() {
     int16_t kind = analysisSettings.fieldKind;
-    return isGeotechnicalConsolidation() || isHeatKindCode(kind) || isSeepageKindCode(kind);
+    return isGeotechnicalConsolidation() || isHeatType(kind) || isSeepageContinuumType(kind);
 }
 
 // Loaded nodes as the last nodal-load computation left them.

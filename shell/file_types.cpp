@@ -99,8 +99,8 @@ int16_t followUpDialogOf(const FileTypeRow& row) {
 
 int16_t textOutputDialogForAnalysisKind(int16_t kind) {
     if (isLineElementKindCode(kind)) return 141;
-    if (isHeatKindCode(kind)) return 143;
-    if (isSeepageKindCode(kind)) return 144;
+    if (isHeatType(kind)) return 143;
+    if (isSeepageContinuumType(kind)) return 144;
     return 142;   // continuum structural
 }
 
