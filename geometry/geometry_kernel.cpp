@@ -2,11 +2,14 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "geometry/geometry_kernel.h"
 
+#include "geometry/curve_lifecycle.h"
+#include "geometry/surface_primitives.h"
+
 int16_t CoordinateCount = 3;
 double rotationAngleDegrees = 25;
 
 void setRotationAngle(double degrees) {
     rotationAngleDegrees = degrees;
 }
-void resetCurveTools() {}
-void resetSurfaceTools() {}
+void resetCurveTools() { resetCurveTableMarks(); }
+void resetSurfaceTools() { resetSurfacePrimitiveTable(); }

@@ -2,7 +2,7 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "graphics/views.h"
 
-PickState pickState = {0, 0};
+PickState pickState = {};
 
 void initBrokenMeshSettings() {}
 void resetView() {}
