@@ -151,7 +151,7 @@ void swapCurveVersionBlocks() {
     int32_t added = curvesAddedByLastAction, parked = curvesParkedByLastAction;
     if (added > liveCount()) added = liveCount();
     for (int32_t i = 0; i < added; ++i) {
-        int32_t from = liveCount() - 1;
+        int32_t from = liveCount() - 1 - i;
         int32_t to = liveCount() + parked - 1;
         Curve* curve = table()[from];
         for (int32_t k = from; k < to; ++k) table()[k] = table()[k + 1];
