@@ -24,6 +24,7 @@
 #include "shell/tool_state.h"
 
 #include <cmath>
+#include <vector>
 
 int16_t primitiveCreationMark = 0;
 int16_t primitiveToolStartMark = 0;
@@ -284,9 +285,12 @@ void copyPlaneCornerPicks(SurfacePrimitive* p) {
 void buildPrimitiveBoundaryCurves(SurfacePrimitive* p) {
     if (p->boundaryCurveCount != 0) return;
     p->selected = 0;
+    // The edges are built through the pick list; the picks themselves stay for step back.
+    std::vector<ModelPoint*> picks(DrawingTool.pickedPoints, DrawingTool.pickedPoints + DrawingTool.pickCapacity);
     if (isFreeFormPatchKind(p->kind)) buildPatchEdges(p);
     else if (p->kind == primitiveFlatPlane) buildPlaneEdges(p);
     else if (p->kind == primitiveCylinder) buildCylinderEdges(p);
+    for (size_t i = 0; i < picks.size(); ++i) DrawingTool.pickedPoints[i] = picks[i];
 }
 
 void refreshPrimitiveBoundaryCurves(SurfacePrimitive* p) {
