@@ -3,6 +3,7 @@
 #include "geometry/geometry_kernel.h"
 
 #include "geometry/curve_lifecycle.h"
+#include "geometry/geometry_menus.h"
 #include "geometry/surface_primitives.h"
 
 int16_t CoordinateCount = 3;
@@ -11,5 +12,8 @@ double rotationAngleDegrees = 25;
 void setRotationAngle(double degrees) {
     rotationAngleDegrees = degrees;
 }
-void resetCurveTools() { resetCurveTableMarks(); }
+void resetCurveTools() {
+    resetCurveTableMarks();
+    forgetEditSteps();
+}
 void resetSurfaceTools() { resetSurfacePrimitiveTable(); }
