@@ -1,5 +1,7 @@
 // Connectivity sets ("Member Joint"): whether the end nodes of the line elements that
 // carry a set are pinned.
+// LEAST: the record alone; the table of sets, its naming and the connectivity window
+// arrive with the attribute assignment.
 #pragma once
 
 #include <cstdint>

@@ -18,7 +18,6 @@ namespace {
 
 constexpr double angleTolerance = 0.001;
 
-void copyPoint(const double* from, double* to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
 // Tests each display segment in the curve buffer; the first hit is recorded.
 bool isPointOnDisplaySegments(Curve* curve, const double* p) {
@@ -48,6 +47,14 @@ Curve* newPiece(const Curve* segment) {
 }
 
 void setControlPoints(Curve* piece, int32_t count) { resizeCurveControlPoints(piece, count); }
+
+// The first piece runs from the segment's start to the split point, the second on to its end.
+void joinAtSplitPoint(const Curve* segment, Curve* first, Curve* second) {
+    first->endPoints[0] = segment->endPoints[0];
+    first->endPoints[1] = ChainHit.splitPoint;
+    second->endPoints[0] = ChainHit.splitPoint;
+    second->endPoints[1] = segment->endPoints[1];
+}
 
 // No live curve other than the segment's own chain ends at the point.
 bool isPointUsedElsewhere(const ModelPoint* point, const Curve* segment) {
@@ -167,22 +174,19 @@ void splitLineSegment(const Curve* segment, Curve* first, Curve* second) {
     const ModelPoint* ends[2] = {segment->endPoints[0], segment->endPoints[1]};
     setControlPoints(first, 2);
     setControlPoints(second, 2);
-    copyPoint(ends[0]->coordinates, first->controlPoints[0]);
-    copyPoint(split->coordinates, first->controlPoints[1]);
-    copyPoint(split->coordinates, second->controlPoints[0]);
-    copyPoint(ends[1]->coordinates, second->controlPoints[1]);
-    first->endPoints[0] = segment->endPoints[0];
-    first->endPoints[1] = split;
-    second->endPoints[0] = split;
-    second->endPoints[1] = segment->endPoints[1];
+    copyCoordinates(ends[0]->coordinates, first->controlPoints[0]);
+    copyCoordinates(split->coordinates, first->controlPoints[1]);
+    copyCoordinates(split->coordinates, second->controlPoints[0]);
+    copyCoordinates(ends[1]->coordinates, second->controlPoints[1]);
+    joinAtSplitPoint(segment, first, second);
 }
 
 void splitArcSegment(const Curve* segment, Curve* first, Curve* second) {
     ModelPoint* split = ChainHit.splitPoint;
     for (Curve* piece : {first, second}) {
         setControlPoints(piece, 1);
-        copyPoint(segment->controlPoints[0], piece->controlPoints[0]);
-        copyPoint(segment->geometry[curvePlaneNormal], piece->geometry[curvePlaneNormal]);
+        copyCoordinates(segment->controlPoints[0], piece->controlPoints[0]);
+        copyCoordinates(segment->geometry[curvePlaneNormal], piece->geometry[curvePlaneNormal]);
         piece->geometryValues[curveFirstRadius] = segment->geometryValues[curveFirstRadius];
     }
     double sweep = segment->geometryValues[curveSweepAngle];
@@ -207,24 +211,21 @@ void splitPolylineSegment(const Curve* segment, Curve* first, Curve* second) {
     if (isUndividedClosed(segment)) {
         setControlPoints(first, count + 1);
         int32_t at = 0;
-        copyPoint(split->coordinates, first->controlPoints[at++]);
-        for (int32_t i = k + 1; i < count; ++i) copyPoint(points[i], first->controlPoints[at++]);
-        for (int32_t i = 1; i <= k; ++i) copyPoint(points[i], first->controlPoints[at++]);
-        copyPoint(split->coordinates, first->controlPoints[at++]);
+        copyCoordinates(split->coordinates, first->controlPoints[at++]);
+        for (int32_t i = k + 1; i < count; ++i) copyCoordinates(points[i], first->controlPoints[at++]);
+        for (int32_t i = 1; i <= k; ++i) copyCoordinates(points[i], first->controlPoints[at++]);
+        copyCoordinates(split->coordinates, first->controlPoints[at++]);
         first->endPoints[0] = first->endPoints[1] = split;
         second->kind = curveNone;
         return;
     }
     setControlPoints(first, k + 2);
-    for (int32_t i = 0; i <= k; ++i) copyPoint(points[i], first->controlPoints[i]);
-    copyPoint(split->coordinates, first->controlPoints[k + 1]);
+    for (int32_t i = 0; i <= k; ++i) copyCoordinates(points[i], first->controlPoints[i]);
+    copyCoordinates(split->coordinates, first->controlPoints[k + 1]);
     setControlPoints(second, count - k);
-    copyPoint(split->coordinates, second->controlPoints[0]);
-    for (int32_t i = k + 1; i < count; ++i) copyPoint(points[i], second->controlPoints[i - k]);
-    first->endPoints[0] = segment->endPoints[0];
-    first->endPoints[1] = split;
-    second->endPoints[0] = split;
-    second->endPoints[1] = segment->endPoints[1];
+    copyCoordinates(split->coordinates, second->controlPoints[0]);
+    for (int32_t i = k + 1; i < count; ++i) copyCoordinates(points[i], second->controlPoints[i - k]);
+    joinAtSplitPoint(segment, first, second);
 }
 
 void splitCubicSplineSegment(const Curve* segment, Curve* first, Curve* second) {
@@ -237,19 +238,16 @@ void splitCubicSplineSegment(const Curve* segment, Curve* first, Curve* second) 
     if (firstLast < 0) firstLast = 0;
     if (secondFrom > n) secondFrom = n;
     setControlPoints(first, firstLast + 2);
-    for (int32_t i = 0; i <= firstLast; ++i) copyPoint(segment->controlPoints[i], first->controlPoints[i]);
-    copyPoint(split->coordinates, first->controlPoints[firstLast + 1]);
+    for (int32_t i = 0; i <= firstLast; ++i) copyCoordinates(segment->controlPoints[i], first->controlPoints[i]);
+    copyCoordinates(split->coordinates, first->controlPoints[firstLast + 1]);
     setControlPoints(second, n - secondFrom + 1);
-    copyPoint(split->coordinates, second->controlPoints[0]);
-    for (int32_t i = secondFrom; i < n; ++i) copyPoint(segment->controlPoints[i], second->controlPoints[i - secondFrom + 1]);
-    copyPoint(ChainHit.splitTangents[0], first->geometry[curveStartTangent]);
-    copyPoint(ChainHit.splitTangents[1], first->geometry[curveEndTangent]);
-    copyPoint(ChainHit.splitTangents[1], second->geometry[curveStartTangent]);
-    copyPoint(ChainHit.splitTangents[2], second->geometry[curveEndTangent]);
-    first->endPoints[0] = segment->endPoints[0];
-    first->endPoints[1] = split;
-    second->endPoints[0] = split;
-    second->endPoints[1] = segment->endPoints[1];
+    copyCoordinates(split->coordinates, second->controlPoints[0]);
+    for (int32_t i = secondFrom; i < n; ++i) copyCoordinates(segment->controlPoints[i], second->controlPoints[i - secondFrom + 1]);
+    copyCoordinates(ChainHit.splitTangents[0], first->geometry[curveStartTangent]);
+    copyCoordinates(ChainHit.splitTangents[1], first->geometry[curveEndTangent]);
+    copyCoordinates(ChainHit.splitTangents[1], second->geometry[curveStartTangent]);
+    copyCoordinates(ChainHit.splitTangents[2], second->geometry[curveEndTangent]);
+    joinAtSplitPoint(segment, first, second);
 }
 
 void splitParabolaSegment(const Curve* segment, Curve* first, Curve* second) {
@@ -258,10 +256,10 @@ void splitParabolaSegment(const Curve* segment, Curve* first, Curve* second) {
     double t = ChainHit.splitParameter;
     setControlPoints(first, n);
     setControlPoints(second, n);
-    copyPoint(segment->controlPoints[0], first->controlPoints[0]);
-    copyPoint(split->coordinates, first->controlPoints[n - 1]);
-    copyPoint(split->coordinates, second->controlPoints[0]);
-    copyPoint(segment->controlPoints[n - 1], second->controlPoints[n - 1]);
+    copyCoordinates(segment->controlPoints[0], first->controlPoints[0]);
+    copyCoordinates(split->coordinates, first->controlPoints[n - 1]);
+    copyCoordinates(split->coordinates, second->controlPoints[0]);
+    copyCoordinates(segment->controlPoints[n - 1], second->controlPoints[n - 1]);
     if (n == 3) {
         evaluateLagrangeCurvePoint(segment, t / 2.0, first->controlPoints[1]);
         evaluateLagrangeCurvePoint(segment, (1.0 + t) / 2.0, second->controlPoints[1]);
@@ -278,10 +276,7 @@ void splitParabolaSegment(const Curve* segment, Curve* first, Curve* second) {
             evaluateLagrangeCurvePoint(segment, t + (1.0 - t) * f, second->controlPoints[i]);
         }
     }
-    first->endPoints[0] = segment->endPoints[0];
-    first->endPoints[1] = split;
-    second->endPoints[0] = split;
-    second->endPoints[1] = segment->endPoints[1];
+    joinAtSplitPoint(segment, first, second);
 }
 
 void splitCurveChainAt(Curve* curve, Curve** firstOut, Curve** secondOut) {

@@ -28,7 +28,6 @@
 
 namespace {
 
-void copyPoint(const double* from, double* to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
 void setBufferCount(int32_t count) {
     CurvePointBuffer.pointCount = count;
@@ -57,15 +56,15 @@ void fillRound(const double* centre, double a, double b, double sweep) {
 void tessellatePointCurve(const Curve* curve) {
     if (curve->controlPointCount < 1) return;
     setBufferCount(2);
-    copyPoint(curve->controlPoints[0], CurvePointBuffer.points[0]);
-    copyPoint(curve->controlPoints[0], CurvePointBuffer.points[1]);
+    copyCoordinates(curve->controlPoints[0], CurvePointBuffer.points[0]);
+    copyCoordinates(curve->controlPoints[0], CurvePointBuffer.points[1]);
 }
 
 void tessellateLineCurve(const Curve* curve) {
     if (curve->controlPointCount < 2) return;
     setBufferCount(2);
-    copyPoint(curve->controlPoints[0], CurvePointBuffer.points[0]);
-    copyPoint(curve->controlPoints[1], CurvePointBuffer.points[1]);
+    copyCoordinates(curve->controlPoints[0], CurvePointBuffer.points[0]);
+    copyCoordinates(curve->controlPoints[1], CurvePointBuffer.points[1]);
 }
 
 void tessellateArcCurve(const Curve* curve) {
@@ -86,10 +85,10 @@ void tessellateEllipseCurve(const Curve* curve) {
 
 void setCircleCurveGeometry(Curve* curve, double radius, const double* centre, const double frame[3][3]) {
     if (curve->controlPointCount < 1) resizeCurveControlPoints(curve, 1);
-    copyPoint(centre, curve->controlPoints[0]);
+    copyCoordinates(centre, curve->controlPoints[0]);
     if (curve->endPoints[0])
         for (int k = 0; k < 3; ++k) curve->endPoints[0]->coordinates[k] = centre[k] + radius * frame[0][k];
-    copyPoint(frame[2], curve->geometry[curvePlaneNormal]);
+    copyCoordinates(frame[2], curve->geometry[curvePlaneNormal]);
     curve->geometryValues[curveFirstRadius] = radius;
 }
 
@@ -125,7 +124,7 @@ Curve* copyCurveSegment(const Curve* segment) {
     copy->weights[0] = segment->weights[0], copy->weights[1] = segment->weights[1];
     copy->layer = segment->layer;
     resizeCurveControlPoints(copy, segment->controlPointCount);
-    for (int32_t i = 0; i < segment->controlPointCount; ++i) copyPoint(segment->controlPoints[i], copy->controlPoints[i]);
+    for (int32_t i = 0; i < segment->controlPointCount; ++i) copyCoordinates(segment->controlPoints[i], copy->controlPoints[i]);
     copy->nodeCount = segment->nodeCount;
     copy->nodes = allocateArray<Node*>(segment->nodeCount);
     for (int32_t i = 0; i < segment->nodeCount; ++i) copy->nodes[i] = segment->nodes[i];
@@ -149,15 +148,15 @@ void evaluateCurveByKind(Curve* curve, int32_t n) {
     int16_t kind = curve->kind;
     if (kind == curvePoint || n == 1) {
         resizeCurveControlPoints(curve, 1);
-        copyPoint(picks[0]->coordinates, curve->controlPoints[0]);
+        copyCoordinates(picks[0]->coordinates, curve->controlPoints[0]);
         curve->endPoints[0] = curve->endPoints[1] = picks[0];
         return;
     }
     if (kind == curveStraightLine || (n == 2 && (isSplineFamilyKind(kind) && kind != curveRectangle))) {
         if (kind != curveStraightLine) curve->kind = curveStraightLine;
         resizeCurveControlPoints(curve, 2);
-        copyPoint(picks[0]->coordinates, curve->controlPoints[0]);
-        copyPoint(picks[1]->coordinates, curve->controlPoints[1]);
+        copyCoordinates(picks[0]->coordinates, curve->controlPoints[0]);
+        copyCoordinates(picks[1]->coordinates, curve->controlPoints[1]);
         curve->endPoints[0] = picks[0];
         curve->endPoints[1] = picks[1];
         return;
@@ -168,7 +167,7 @@ void evaluateCurveByKind(Curve* curve, int32_t n) {
     }
     if (kind == curveSegmented) {
         resizeCurveControlPoints(curve, n);
-        for (int32_t i = 0; i < n; ++i) copyPoint(picks[i]->coordinates, curve->controlPoints[i]);
+        for (int32_t i = 0; i < n; ++i) copyCoordinates(picks[i]->coordinates, curve->controlPoints[i]);
         curve->endPoints[0] = picks[0];
         curve->endPoints[1] = picks[n - 1];
         return;
@@ -180,7 +179,7 @@ void evaluateCurveByKind(Curve* curve, int32_t n) {
         double corners[5][3] = {{a[0], a[1], a[2]}, {b[0], a[1], a[2]}, {b[0], b[1], a[2]}, {a[0], b[1], a[2]},
                                 {a[0], a[1], a[2]}};
         resizeCurveControlPoints(curve, 5);
-        for (int i = 0; i < 5; ++i) copyPoint(corners[i], curve->controlPoints[i]);
+        for (int i = 0; i < 5; ++i) copyCoordinates(corners[i], curve->controlPoints[i]);
         curve->endPoints[0] = curve->endPoints[1] = picks[0];
     }
 }

@@ -39,11 +39,10 @@ void setPointCount(int32_t count) {
     growCurvePointBuffer();
 }
 
-void copyPoint(const double* from, double* to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
 void copyControlPoints(const Curve* curve) {
     setPointCount(curve->controlPointCount);
-    for (int32_t i = 0; i < curve->controlPointCount; ++i) copyPoint(curve->controlPoints[i], CurvePointBuffer.points[i]);
+    for (int32_t i = 0; i < curve->controlPointCount; ++i) copyCoordinates(curve->controlPoints[i], CurvePointBuffer.points[i]);
 }
 
 int32_t splinePointCount(const Curve* curve) {
@@ -81,7 +80,7 @@ void solveCubicSpline(const double (*points)[3], int32_t n, const double* startT
 // The spans of the solved spline through the points, r points each after the first.
 void fillCubicSplineSpans(const double (*points)[3], int32_t n) {
     int32_t r = CurvePointBuffer.splineResolution;
-    copyPoint(points[0], CurvePointBuffer.points[0]);
+    copyCoordinates(points[0], CurvePointBuffer.points[0]);
     for (int32_t j = 0; j + 1 < n; ++j)
         for (int32_t k = 1; k <= r; ++k)
             evaluateCubicSplineSpanPoint(points[j], points[j + 1], CurvePointBuffer.points[j * r + k],
@@ -190,7 +189,7 @@ void tessellateUniformBSpline(const Curve* curve) {
         for (int32_t i = 0; i + 1 < count; ++i)
             evaluatePeriodicBSplinePoint(curve->controlPoints, m, order, (double)i / (count - 1),
                                          CurvePointBuffer.points[i]);
-        copyPoint(CurvePointBuffer.points[0], CurvePointBuffer.points[count - 1]);
+        copyCoordinates(CurvePointBuffer.points[0], CurvePointBuffer.points[count - 1]);
         return;
     }
     int32_t order = n < 4 ? n : 4;
@@ -202,7 +201,7 @@ void tessellateUniformBSpline(const Curve* curve) {
         for (int32_t j = 0; j < n; ++j)
             for (int c = 0; c < 3; ++c) out[c] += basis[(size_t)j] * curve->controlPoints[j][c];
     }
-    copyPoint(curve->controlPoints[n - 1], CurvePointBuffer.points[count - 1]);
+    copyCoordinates(curve->controlPoints[n - 1], CurvePointBuffer.points[count - 1]);
 }
 
 void tessellateLagrangeCurve(const Curve* curve) {
@@ -215,7 +214,7 @@ void tessellateLagrangeCurve(const Curve* curve) {
     for (int32_t i = 0; i < count; ++i) {
         double* out = CurvePointBuffer.points[i];
         if (i % r == 0) {
-            copyPoint(curve->controlPoints[i / r], out);
+            copyCoordinates(curve->controlPoints[i / r], out);
             continue;
         }
         computeLagrangeBasis(n, (double)i / (count - 1), basis.data());
@@ -259,7 +258,7 @@ void tessellateCurveForIntersection(const Curve* curve) {
         }
         setPointCount(curve->seedPointCount);
         for (int32_t i = 0; i < curve->seedPointCount; ++i)
-            copyPoint(curve->seedPoints[i]->coordinates, CurvePointBuffer.points[i]);
+            copyCoordinates(curve->seedPoints[i]->coordinates, CurvePointBuffer.points[i]);
         return;
     }
     if (isPlainEllipseKind(curve->kind)) tessellateEllipseCurve(curve);
@@ -275,7 +274,7 @@ bool isConicCurveKind(const Curve* curve) { return isArcOrCircleKind(curve->kind
 void setSplineControlPointsFromPicks(Curve* curve, int32_t n) {
     resizeCurveControlPoints(curve, n);
     ModelPoint** picks = DrawingTool.pickedPoints;
-    for (int32_t i = 0; i < n; ++i) copyPoint(picks[i]->coordinates, curve->controlPoints[i]);
+    for (int32_t i = 0; i < n; ++i) copyCoordinates(picks[i]->coordinates, curve->controlPoints[i]);
     curve->endPoints[0] = picks[0];
     curve->endPoints[1] = picks[n - 1];
     double* start = curve->geometry[curveStartTangent];
@@ -315,7 +314,7 @@ void computeClosedSplineEndTangent(Curve* curve) {
     int32_t d = n / 2;
     std::vector<double> rotated((size_t)n * 3);
     auto row = [&](int32_t i) { return reinterpret_cast<double(*)[3]>(rotated.data())[i]; };
-    for (int32_t i = 0; i < n; ++i) copyPoint(curve->controlPoints[i + d < n ? i + d : i + d - n + 1], row(i));
+    for (int32_t i = 0; i < n; ++i) copyCoordinates(curve->controlPoints[i + d < n ? i + d : i + d - n + 1], row(i));
     const double(*points)[3] = reinterpret_cast<const double(*)[3]>(rotated.data());
     solveCubicSpline(points, n, curve->geometry[curveStartTangent], curve->geometry[curveEndTangent]);
     int32_t g = n - d - 1;

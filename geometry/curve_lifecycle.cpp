@@ -11,6 +11,7 @@
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
+#include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
@@ -99,7 +100,6 @@ void redirectStageEntries(const Curve* duplicate, Curve* survivor) {
     }
 }
 
-void copyPoint(const double* from, double* to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
 bool carriesEmbeddedBar(const Curve* curve) {
     if (!embeddedMembersPresent) return false;
@@ -323,7 +323,7 @@ void flattenCurveChain(Curve* curve) {
     resizeCurveControlPoints(curve, n);
     for (int32_t i = 0; i < n; ++i) {
         curve->nodes[i] = nodes[(size_t)i];
-        copyPoint(nodes[(size_t)i]->coordinates, curve->controlPoints[i]);
+        copyCoordinates(nodes[(size_t)i]->coordinates, curve->controlPoints[i]);
     }
     freeBlock(curve->lineElements);
     curve->lineElementCount = (int16_t)elements.size();

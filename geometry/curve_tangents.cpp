@@ -25,7 +25,6 @@ namespace {
 
 constexpr int32_t referenceControlPointLimit = 20000;
 
-void copyPoint(const double* from, double* to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 void negate(double* v) { v[0] = -v[0], v[1] = -v[1], v[2] = -v[2]; }
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -145,7 +144,7 @@ void roundReferenceVector(const Curve* curve, double* out) {
     }
     double turn[3];
     computeUnitCrossProduct(r, a, turn);
-    copyPoint(curve->geometry[curvePlaneNormal], out);
+    copyCoordinates(curve->geometry[curvePlaneNormal], out);
     if (dot3(turn, out) >= 0.0) negate(out);
 }
 
@@ -180,7 +179,7 @@ void computeCurveTangentBetweenPoints(const Curve* segment, const double* from, 
                                       double* out) {
     double chord[3];
     unitDirection(from, to, chord);
-    copyPoint(chord, out);
+    copyCoordinates(chord, out);
     int16_t kind = segment->kind;
     if (isArcOrCircleKind(kind) && segment->controlPointCount >= 1) {
         arcTangentAt(segment, at, out);
@@ -208,7 +207,7 @@ void computeCurveTangentAtParameter(const Curve* curve, const Node* leftNode, co
     const double* r = rightNode->coordinates;
     double chord[3], at[3];
     unitDirection(l, r, chord);
-    copyPoint(chord, out);
+    copyCoordinates(chord, out);
     for (int k = 0; k < 3; ++k) at[k] = (1.0 - x) * l[k] + x * r[k];
     int16_t kind = curve->kind;
     if (isArcOrCircleKind(kind) && curve->controlPointCount >= 1) {
@@ -246,10 +245,10 @@ void computeCurveChainEndTangents(const Curve* curve, CurveNodeChain* chain) {
         ellipseTangentAtAngle(curve, ellipseAngleAt(curve, end), chain->endTangent);
     } else if (kind == curveSegmented) {
         bool closed = curve->endPoints[0] && curve->endPoints[0] == curve->endPoints[1];
-        if (isUnitVector(curve->geometry[curveStartTangent])) copyPoint(curve->geometry[curveStartTangent], chain->startTangent);
+        if (isUnitVector(curve->geometry[curveStartTangent])) copyCoordinates(curve->geometry[curveStartTangent], chain->startTangent);
         else if (closed) unitDirection(n[c - 2]->coordinates, n[1]->coordinates, chain->startTangent);
         else unitDirection(n[0]->coordinates, n[1]->coordinates, chain->startTangent);
-        if (isUnitVector(curve->geometry[curveEndTangent])) copyPoint(curve->geometry[curveEndTangent], chain->endTangent);
+        if (isUnitVector(curve->geometry[curveEndTangent])) copyCoordinates(curve->geometry[curveEndTangent], chain->endTangent);
         else if (closed) unitDirection(n[c - 2]->coordinates, n[1]->coordinates, chain->endTangent);
         else unitDirection(n[c - 2]->coordinates, n[c - 1]->coordinates, chain->endTangent);
     } else {
@@ -283,7 +282,7 @@ void computeDivisionPointTangents(Curve* const* curves, int32_t count) {
                             tangent[k] = previous->tangent[k] = mean;
                         }
                 }
-                copyPoint(tangent, point->tangent);
+                copyCoordinates(tangent, point->tangent);
                 previous = point;
             }
     }
@@ -301,8 +300,8 @@ void computeLineElementReferenceVector(const Curve* curve, const Node* node, dou
         computeNodeNormal(nullptr, nullptr, node, result);
     }
     if (dot3(previous, previous) > 0.1 && dot3(result, previous) < 0.0) negate(result);
-    copyPoint(result, out);
-    copyPoint(result, previous);
+    copyCoordinates(result, out);
+    copyCoordinates(result, previous);
 }
 
 void computeLineElementAxis(const Curve* curve, const Node* leftNode, const Node* rightNode, const Node* node,
@@ -320,7 +319,7 @@ void computeLineElementAxis(const Curve* curve, const Node* leftNode, const Node
         double tangent[3];
         computeCurveTangentAtElement(curve, leftNode, rightNode, at, tangent);
         normalizeVector(tangent);
-        copyPoint(tangent, out);
+        copyCoordinates(tangent, out);
     } else if (axisKind == axisReference) {
         computeLineElementReferenceVector(curve, node, previous, out);
     }
@@ -340,7 +339,7 @@ void computeLineElementAxisFromEnds(const Curve* curve, const Node* leftNode, co
     double along[3];
     unitDirection(leftNode->coordinates, rightNode->coordinates, along);
     if (axisKind == axisTangent) {
-        copyPoint(along, out);
+        copyCoordinates(along, out);
         return;
     }
     double reference[3];
@@ -356,16 +355,16 @@ void computeLineElementAxes(const Curve* curve, const Node* leftNode, const Node
     computeLineElementReferenceVector(curve, node, previous, reference);
     switch (axisKind) {
     case axisInPlaneNormal:
-        copyPoint(tangent, triad[0]);
+        copyCoordinates(tangent, triad[0]);
         computeUnitCrossProduct(tangent, reference, triad[2]);
         break;
     case axisTangent:
-        copyPoint(reference, triad[0]);
-        copyPoint(tangent, triad[2]);
+        copyCoordinates(reference, triad[0]);
+        copyCoordinates(tangent, triad[2]);
         break;
     case axisReference:
-        copyPoint(tangent, triad[0]);
-        copyPoint(reference, triad[2]);
+        copyCoordinates(tangent, triad[0]);
+        copyCoordinates(reference, triad[2]);
         break;
     case axisGlobalX:
     case axisGlobalY:

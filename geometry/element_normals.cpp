@@ -124,7 +124,6 @@ bool normalAtRow(const Element* element, int32_t row, bool current, double n[3])
     return shapeTangentNormal(element, points[row][0], points[row][1], current, n);
 }
 
-void copyPoint(const double* from, double* to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
 void triangleNormalOf(const double* x1, const double* x2, const double* x3, double n[3]) {
     constexpr double shortSquared = 1e-5;
@@ -135,11 +134,11 @@ void triangleNormalOf(const double* x1, const double* x2, const double* x3, doub
     computeCrossProduct(e1, e2, kept);
     if (squared(kept) < shortSquared) {
         computeCrossProduct(e2, e3, other);
-        if (squared(other) > squared(kept)) copyPoint(other, kept);
+        if (squared(other) > squared(kept)) copyCoordinates(other, kept);
     }
     if (squared(kept) < shortSquared) {
         computeCrossProduct(e3, e1, other);
-        if (squared(other) > squared(kept)) copyPoint(other, kept);
+        if (squared(other) > squared(kept)) copyCoordinates(other, kept);
     }
     double length = squared(kept);
     if (length < degenerateSquaredLength) {
@@ -171,7 +170,7 @@ void computeTriangleNormalFromPoints(const double points[3][3], double n[3]) {
 
 void computeTriangleNormalCurrent(Node* const nodes[3], double n[3]) {
     double points[3][3];
-    for (int i = 0; i < 3; ++i) copyPoint(nodes[i]->screenCoordinates, points[i]);
+    for (int i = 0; i < 3; ++i) copyCoordinates(nodes[i]->screenCoordinates, points[i]);
     computeTriangleNormalFromPoints(points, n);
 }
 
@@ -193,7 +192,7 @@ void computeSurfaceElementNormal(const Element* element, double n[3]) {
     case 8: {
         int step = element->nodeCount / 4;
         double corners[4][3];
-        for (int i = 0; i < 4; ++i) copyPoint(x(i * step), corners[i]);
+        for (int i = 0; i < 4; ++i) copyCoordinates(x(i * step), corners[i]);
         computeQuadrilateralNormal(corners, n);
         break;
     }

@@ -1,5 +1,5 @@
-// Geometry kernel state that the whole program reads: the spatial dimension. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// Geometry kernel state that the whole program reads: the spatial dimension and the view
+// rotation angle; a new model resets the curve and primitive tables' marks and the Edit steps.
 #include "geometry/geometry_kernel.h"
 
 #include "geometry/curve_lifecycle.h"

@@ -65,7 +65,6 @@ double edgeCross(const double* s, const double* e, double px, double py) {
     return (e[0] - s[0]) * (py - s[1]) - (e[1] - s[1]) * (px - s[0]);
 }
 
-void copyPoint(const double* from, double* to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
 // Plane coordinates of p against the frame rows x and y (no origin is subtracted).
 void planeCoordinates(const double* x, const double* y, const double* p, double* out) {
@@ -81,7 +80,7 @@ int16_t locateInTetrahedron(const double corners[4][3], const double* p, double*
     double sum = 0.0;
     for (int k = 0; k < 4; ++k) {
         double sub[4][3];
-        for (int i = 0; i < 4; ++i) copyPoint(corners[i], sub[i]);
+        for (int i = 0; i < 4; ++i) copyCoordinates(corners[i], sub[i]);
         for (int j = 0; j < CoordinateCount; ++j) sub[k][j] = p[j];
         double part = computeTetrahedronVolume(sub);
         weights[k] = part / volume;
@@ -162,29 +161,32 @@ bool interpolateQuadrilateralHeight(const double corners[4][3], const double* pl
     return true;
 }
 
-bool isPointOverTriangle3D(const double corners[3][3], const double* p) {
-    double x[3] = {0, 0, 0}, toThird[3] = {0, 0, 0}, normal[3], y[3];
-    computeUnitDirection(corners[0], corners[1], x);
-    computeUnitDirection(corners[0], corners[2], toThird);
-    computeUnitCrossProduct(x, toThird, normal);
+namespace {
+
+// The corners and the point in the plane whose x axis runs a -> b and whose normal is
+// x cross the direction c -> d.
+void projectIntoShapePlane(const double* a, const double* b, const double* c, const double* d,
+                           const double (*corners)[3], int count, const double* p, double (*v)[2], double* q) {
+    double x[3] = {0, 0, 0}, across[3] = {0, 0, 0}, normal[3], y[3];
+    computeUnitDirection(a, b, x);
+    computeUnitDirection(c, d, across);
+    computeUnitCrossProduct(x, across, normal);
     computeUnitCrossProduct(normal, x, y);
-    double v[3][2], q[2];
-    for (int k = 0; k < 3; ++k) planeCoordinates(x, y, corners[k], v[k]);
+    for (int k = 0; k < count; ++k) planeCoordinates(x, y, corners[k], v[k]);
     planeCoordinates(x, y, p, q);
-    double w[3];
+}
+
+}  // namespace
+
+bool isPointOverTriangle3D(const double corners[3][3], const double* p) {
+    double v[3][2], q[2], w[3];
+    projectIntoShapePlane(corners[0], corners[1], corners[0], corners[2], corners, 3, p, v, q);
     return computeBarycentricCoordinates(v[0], v[1], v[2], q, w);
 }
 
 bool isPointOverQuadrilateral3D(const double corners[4][3], const double* p) {
-    double x[3] = {0, 0, 0}, across[3] = {0, 0, 0}, normal[3], y[3];
-    computeUnitDirection(corners[0], corners[2], x);
-    computeUnitDirection(corners[1], corners[3], across);
-    computeUnitCrossProduct(x, across, normal);
-    computeUnitCrossProduct(normal, x, y);
-    double v[4][2], q[2];
-    for (int k = 0; k < 4; ++k) planeCoordinates(x, y, corners[k], v[k]);
-    planeCoordinates(x, y, p, q);
-    double w[3];
+    double v[4][2], q[2], w[3];
+    projectIntoShapePlane(corners[0], corners[2], corners[1], corners[3], corners, 4, p, v, q);
     return computeBarycentricCoordinates(v[0], v[1], v[2], q, w) ||
            computeBarycentricCoordinates(v[0], v[2], v[3], q, w);
 }
@@ -204,7 +206,7 @@ double sumOfTetrahedra(const double (*corners)[3], const int (*tetrahedra)[4], i
     double sum = 0.0;
     for (int t = 0; t < count; ++t) {
         double v[4][3];
-        for (int k = 0; k < 4; ++k) copyPoint(corners[tetrahedra[t][k]], v[k]);
+        for (int k = 0; k < 4; ++k) copyCoordinates(corners[tetrahedra[t][k]], v[k]);
         sum += computeTetrahedronVolume(v);
     }
     return sum;

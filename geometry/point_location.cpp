@@ -167,7 +167,6 @@ bool solidTableOf(int32_t nodes, SolidTable* table) {
     }
 }
 
-void copyPoint(const double* from, double* to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
 }  // namespace
 
@@ -178,8 +177,8 @@ void splitSolidElementIntoTetrahedra(const Element* element, TetrahedronCorner (
     // Node points, then the added midpoints, in current and natural coordinates.
     TetrahedronCorner points[27];
     for (int32_t i = 0; i < table.nodes; ++i) {
-        copyPoint(element->nodes[i]->screenCoordinates, points[i].coordinates);
-        copyPoint(table.natural[i], points[i].natural);
+        copyCoordinates(element->nodes[i]->screenCoordinates, points[i].coordinates);
+        copyCoordinates(table.natural[i], points[i].natural);
     }
     for (int32_t a = 0; a < table.addedCount; ++a) {
         const TetrahedronCorner& p = points[table.added[a][0]];
@@ -203,7 +202,7 @@ bool locatePointInSolidElement(const Element* element, const double* point, doub
     double best = searchNone;
     for (int32_t t = 0; t < count; ++t) {
         double corners[4][3], w[4];
-        for (int k = 0; k < 4; ++k) copyPoint(tetrahedra[t][k].coordinates, corners[k]);
+        for (int k = 0; k < 4; ++k) copyCoordinates(tetrahedra[t][k].coordinates, corners[k]);
         int16_t result = locatePointInTetrahedron(corners, point, w);
         auto weighted = [&](const double* weights) {
             for (int c = 0; c < 3; ++c) {
@@ -243,7 +242,7 @@ bool locatePointInPlaneNodes(const double (*nodes)[3], int32_t count, const doub
 bool locatePointInPlaneElement(const Element* element, const double* point, double* natural) {
     if (!element || element->nodeCount > 8) return false;
     double x[8][3];
-    for (int32_t i = 0; i < element->nodeCount; ++i) copyPoint(element->nodes[i]->screenCoordinates, x[i]);
+    for (int32_t i = 0; i < element->nodeCount; ++i) copyCoordinates(element->nodes[i]->screenCoordinates, x[i]);
     return locateInPlaneNodes(x, element->nodeCount, point, natural);
 }
 
@@ -291,7 +290,7 @@ int32_t splitElementIntoTriangles(const Element* element, double (*triangles)[3]
     if (element->nodeCount == 8)
         for (int k = 0; k < 3; ++k) points[8][k] = 0.25 * (points[1][k] + points[3][k] + points[5][k] + points[7][k]);
     for (int32_t t = 0; t < count; ++t)
-        for (int c = 0; c < 3; ++c) copyPoint(points[split[t][c]], triangles[t][c]);
+        for (int c = 0; c < 3; ++c) copyCoordinates(points[split[t][c]], triangles[t][c]);
     return count;
 }
 

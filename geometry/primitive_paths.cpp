@@ -16,14 +16,7 @@ namespace {
 
 constexpr double reflexFloor = 1e-15;
 
-double wrapOnce(double value) {
-    if (value > 1.0) return value - 1.0;
-    if (value < 0.0) return value + 1.0;
-    return value;
-}
-
 void cross3(const double* a, const double* b, double* out) { computeCrossProduct(a, b, out); }
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void sphereInnerPoints(int32_t n, const double* w, const double* start, const double* end, double (*out)[2]) {
     const SurfacePrimitive* p = currentSurfacePrimitive;
@@ -120,7 +113,7 @@ bool vertexDirections(const double* a, const double* b, const double* c, VertexD
         computeUnitCrossProduct(pb, pc, d->q);
         computeUnitCrossProduct(pb, pa, d->r);
         cross3(d->r, d->q, turn);
-        d->orientation = dot3(turn, pb);
+        d->orientation = computeDotProduct(turn, pb);
         d->reflexSide = true;
         return true;
     }
@@ -148,7 +141,7 @@ bool vertexDirections(const double* a, const double* b, const double* c, VertexD
         // Oriented by the surface normal at b, as on the sphere.
         torusNormal(b, normal);
         cross3(d->r, d->q, turn);
-        d->orientation = dot3(turn, normal);
+        d->orientation = computeDotProduct(turn, normal);
         d->reflexSide = true;
         return true;
     }
@@ -196,7 +189,7 @@ double greatCircleAngle(const double* a, const double* b) {
     double pa[3], pb[3];
     sphereParametersToDirection(a, pa);
     sphereParametersToDirection(b, pb);
-    return computeGuardedArcCosine(dot3(pa, pb));
+    return computeGuardedArcCosine(computeDotProduct(pa, pb));
 }
 
 void greatCircleMidpoint(const double* a, const double* b, double* out) {
@@ -213,14 +206,14 @@ void greatCircleMidpoint(const double* a, const double* b, double* out) {
 double signedAngleAtParameterVertex(const double* a, const double* b, const double* c) {
     VertexDirections d;
     if (!vertexDirections(a, b, c, &d)) return computeSignedParameterAngle(a, b, c);
-    double angle = computeGuardedArcCosine(dot3(d.q, d.r));
+    double angle = computeGuardedArcCosine(computeDotProduct(d.q, d.r));
     if (d.reflexSide && d.orientation < reflexFloor) angle = twoPi - angle;
     return angle;
 }
 
 double angleAtParameterVertex(const double* a, const double* b, const double* c) {
     VertexDirections d;
-    if (vertexDirections(a, b, c, &d)) return computeGuardedArcCosine(dot3(d.q, d.r));
+    if (vertexDirections(a, b, c, &d)) return computeGuardedArcCosine(computeDotProduct(d.q, d.r));
     double r[3] = {0, 0, 0}, q[3] = {0, 0, 0};
     double a2[3] = {a[0], a[1], 0}, b2[3] = {b[0], b[1], 0}, c2[3] = {c[0], c[1], 0};
     computeUnitDirection2D(b2, a2, r);

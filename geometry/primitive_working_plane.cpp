@@ -12,14 +12,13 @@
 
 #include <cmath>
 
-namespace {
-
-// Brought back once into [0, 1].
 double wrapOnce(double value) {
     if (value < 0.0) return value + 1.0;
     if (value > 1.0) return value - 1.0;
     return value;
 }
+
+namespace {
 
 void sphereRotation(const double* centre, const double b[3][3], double rotation[3][3]) {
     double d[3];

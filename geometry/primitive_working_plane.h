@@ -15,6 +15,8 @@ struct RecentringTransform {
     double shiftU, shiftV;
 };
 
+// A parameter brought back once into [0, 1]: one period added below 0 or taken off above 1.
+double wrapOnce(double value);
 // Moves (uc, vc) to the middle of the working plane, half a period from every seam.
 void buildRecentringTransform(const SurfacePrimitive* primitive, const double* centre, RecentringTransform* transform);
 // The sphere rotation that moves (uc, vc) to the pole u = 1.

@@ -43,7 +43,6 @@ int16_t& liveCount() { return modelTables.surfacePrimitiveCount; }
 
 ModelPoint* pick(int32_t k) { return DrawingTool.pickedPoints[k]; }
 
-void copyPoint(const double* from, double* to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
 double pickDistance(const double* a, const double* b) {
     double sum = 0.0;
@@ -166,7 +165,7 @@ void parkPrimitiveAt(int32_t slot) {
 
 void getSurfacePrimitiveOrigin(const SurfacePrimitive* p, double* out) {
     out[0] = out[1] = out[2] = 0.0;
-    if (isAnalyticPrimitiveKind(p->kind) && p->firstPoint) copyPoint(p->firstPoint->coordinates, out);
+    if (isAnalyticPrimitiveKind(p->kind) && p->firstPoint) copyCoordinates(p->firstPoint->coordinates, out);
 }
 
 void getSurfacePrimitiveFrame(const SurfacePrimitive* p, double out[3][3]) {
@@ -195,7 +194,7 @@ void buildPrimitiveDrawingFrame(const SurfacePrimitive* p, double out[3][3]) {
     int m = std::fabs(p->axis[b]) < std::fabs(p->axis[a]) ? b : a;
     double unit[3] = {0, 0, 0};
     unit[m] = 1.0;
-    copyPoint(p->axis, out[2]);
+    copyCoordinates(p->axis, out[2]);
     computeUnitCrossProduct(p->axis, unit, out[1]);
     computeUnitCrossProduct(out[1], p->axis, out[0]);
 }
@@ -263,7 +262,7 @@ void buildInitialControlNet(SurfacePrimitive* p, bool adjustThirdPick) {
     double h = computeDotProduct(d, e2);
     double q[3];
     for (int k = 0; k < 3; ++k) q[k] = p1[k] + h * e2[k];
-    if (adjustThirdPick) copyPoint(q, pick(2)->coordinates);
+    if (adjustThirdPick) copyCoordinates(q, pick(2)->coordinates);
     p->firstPoint = pick(0);
     p->secondPoint = pick(2);
     double du[3], dv[3];
@@ -277,7 +276,7 @@ void buildInitialControlNet(SurfacePrimitive* p, bool adjustThirdPick) {
 }
 
 void copyPlaneCornerPicks(SurfacePrimitive* p) {
-    for (int i = 0; i < 3; ++i) copyPoint(pick(i)->coordinates, p->controlPoints[i]);
+    for (int i = 0; i < 3; ++i) copyCoordinates(pick(i)->coordinates, p->controlPoints[i]);
     p->firstPoint = pick(0);
     p->secondPoint = pick(2);
 }
@@ -300,9 +299,9 @@ void refreshPrimitiveBoundaryCurves(SurfacePrimitive* p) {
             int32_t start, step, count;
             patchEdge(p, e, &start, &step, &count);
             resizeCurveControlPoints(curve, count);
-            for (int32_t k = 0; k < count; ++k) copyPoint(p->controlPoints[start + k * step], curve->controlPoints[k]);
-            if (curve->endPoints[0]) copyPoint(curve->controlPoints[0], curve->endPoints[0]->coordinates);
-            if (curve->endPoints[1]) copyPoint(curve->controlPoints[count - 1], curve->endPoints[1]->coordinates);
+            for (int32_t k = 0; k < count; ++k) copyCoordinates(p->controlPoints[start + k * step], curve->controlPoints[k]);
+            if (curve->endPoints[0]) copyCoordinates(curve->controlPoints[0], curve->endPoints[0]->coordinates);
+            if (curve->endPoints[1]) copyCoordinates(curve->controlPoints[count - 1], curve->endPoints[1]->coordinates);
         }
     } else if (p->kind == primitiveFlatPlane) {
         double corners[4][3];
@@ -311,8 +310,8 @@ void refreshPrimitiveBoundaryCurves(SurfacePrimitive* p) {
             Curve* curve = p->boundaryCurves[e];
             resizeCurveControlPoints(curve, 2);
             for (int end = 0; end < 2; ++end) {
-                copyPoint(corners[planeEdges[e][end]], curve->controlPoints[end]);
-                if (curve->endPoints[end]) copyPoint(corners[planeEdges[e][end]], curve->endPoints[end]->coordinates);
+                copyCoordinates(corners[planeEdges[e][end]], curve->controlPoints[end]);
+                if (curve->endPoints[end]) copyCoordinates(corners[planeEdges[e][end]], curve->endPoints[end]->coordinates);
             }
         }
     } else if (p->kind == primitiveCylinder) {

@@ -307,19 +307,13 @@ void condensedTaperedStiffness(const TaperedCondensation* record, double* stiffn
 }
 
 void copyLoadDefinition(const LoadSet* source, LoadSet* target) {
+    initLoadCondition(source, target);
     target->objectKind = source->objectKind;
-    target->loadKind = source->loadKind;
-    target->direction = source->direction;
     target->locationMode = source->locationMode;
-    target->dynamicState = source->dynamicState;
     target->loadClass = source->loadClass;
     target->stageIndex = source->stageIndex;
     target->projectedArea = source->projectedArea;
     target->arrowTowardObject = source->arrowTowardObject;
-    std::memcpy(target->values, source->values, sizeof target->values);
-    target->timeSeriesScale = source->timeSeriesScale;
-    target->harmonicStart = source->harmonicStart, target->harmonicEnd = source->harmonicEnd;
-    target->harmonicDelay = source->harmonicDelay, target->harmonicFrequency = source->harmonicFrequency;
     std::memcpy(target->harmonicAmplitudes, source->harmonicAmplitudes, sizeof target->harmonicAmplitudes);
     std::memcpy(target->pointLoadDirection, source->pointLoadDirection, sizeof target->pointLoadDirection);
 }

@@ -8,6 +8,7 @@
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
 #include "mesh/interpolation_bases.h"
+#include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 
 #include <array>
@@ -22,20 +23,8 @@ protected:
         EmptyModel::SetUp();
         CurvePointBuffer.splineResolution = 10;
     }
-    Curve* curveOf(int16_t kind, const std::vector<std::array<double, 3>>& points) {
-        Curve* curve = createCurveRecord();
-        curve->kind = kind;
-        resizeCurveControlPoints(curve, (int32_t)points.size());
-        for (size_t i = 0; i < points.size(); ++i)
-            for (int k = 0; k < 3; ++k) curve->controlPoints[i][k] = points[i][(size_t)k];
-        curves.push_back(curve);
-        return curve;
-    }
-    void TearDown() override {
-        for (Curve* c : curves) destroyCurveRecord(c);
-        EmptyModel::TearDown();
-    }
-    std::vector<Curve*> curves;
+    Curve* curveOf(int16_t kind, const std::vector<std::array<double, 3>>& points) { return loose.make(kind, points); }
+    LooseCurves loose;
 };
 
 double binomial(int n, int k) {

@@ -12,6 +12,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
 #include "model/stage_object_lists.h"
+#include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
 
@@ -282,26 +283,6 @@ TEST_F(CurveLifecycle, CurvesThroughTheSameNodesMergeIntoTheEarlier) {
 }
 
 
-// A geometric point of its own, not merged with any other by the table's search.
-ModelPoint* separatePoint(double x, double y) {
-    ensurePointTableCapacity(modelTables.pointCount);
-    ModelPoint* point = createModelPointRecord();
-    point->coordinates[0] = x, point->coordinates[1] = y;
-    modelTables.pointTable[modelTables.pointCount++] = point;
-    return point;
-}
-
-Curve* standaloneLine(ModelPoint* a, ModelPoint* b) {
-    Curve* curve = createCurveRecord();
-    curve->kind = curveStraightLine;
-    curve->endPoints[0] = a, curve->endPoints[1] = b;
-    resizeCurveControlPoints(curve, 2);
-    for (int k = 0; k < 3; ++k) curve->controlPoints[0][k] = a->coordinates[k], curve->controlPoints[1][k] = b->coordinates[k];
-    curve->standalone = 1;
-    appendCurve(curve);
-    return curve;
-}
-
 TEST_F(CurveLifecycle, TheConsistencyCheckRepairsAndReports) {
     struct Case {
         const char* name;
@@ -332,7 +313,9 @@ TEST_F(CurveLifecycle, TheConsistencyCheckRepairsAndReports) {
         EXPECT_EQ(modelTables.curveCount, c.curvesLeft);
         EXPECT_EQ(modelTables.pointCount, c.pointsLeft);
         // A merged end point is replaced by the earlier point record.
-        if (c.lines.size() == 2 && c.points.size() == 4) EXPECT_EQ(lines[1]->endPoints[0], points[1]);
+        if (c.lines.size() == 2 && c.points.size() == 4) {
+            EXPECT_EQ(lines[1]->endPoints[0], points[1]);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "geometry/element_normals.h"
 #include "geometry/geometry_kinds.h"
 #include "model/analysis_kind.h"
+#include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 
 #include <array>
@@ -17,20 +18,8 @@ namespace {
 
 class CurveTangents : public EmptyModel {
 protected:
-    void TearDown() override {
-        for (Curve* c : loose) destroyCurveRecord(c);
-        EmptyModel::TearDown();
-    }
-    Curve* curveThrough(int16_t kind, const std::vector<std::array<double, 3>>& points) {
-        Curve* c = createCurveRecord();
-        c->kind = kind;
-        resizeCurveControlPoints(c, (int32_t)points.size());
-        for (size_t i = 0; i < points.size(); ++i)
-            for (int k = 0; k < 3; ++k) c->controlPoints[i][k] = points[i][(size_t)k];
-        loose.push_back(c);
-        return c;
-    }
-    std::vector<Curve*> loose;
+    Curve* curveThrough(int16_t kind, const std::vector<std::array<double, 3>>& points) { return loose.make(kind, points); }
+    LooseCurves loose;
 };
 
 double angleBetween(const double* a, const double* b) {

@@ -15,6 +15,7 @@
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/tool_state.h"
+#include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -40,24 +41,6 @@ protected:
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
     }
-    static ModelPoint* separatePoint(double x, double y) {
-        ensurePointTableCapacity(modelTables.pointCount);
-        ModelPoint* point = createModelPointRecord();
-        point->coordinates[0] = x, point->coordinates[1] = y;
-        modelTables.pointTable[modelTables.pointCount++] = point;
-        return point;
-    }
-    static Curve* line(ModelPoint* a, ModelPoint* b) {
-        Curve* curve = createCurveRecord();
-        curve->kind = curveStraightLine;
-        curve->endPoints[0] = a, curve->endPoints[1] = b;
-        resizeCurveControlPoints(curve, 2);
-        for (int k = 0; k < 3; ++k)
-            curve->controlPoints[0][k] = a->coordinates[k], curve->controlPoints[1][k] = b->coordinates[k];
-        curve->standalone = 1;
-        appendCurve(curve);
-        return curve;
-    }
     static void pump() {
         for (int i = 0; i < 6; ++i) pumpOneMessage();
     }
@@ -69,8 +52,8 @@ TEST_F(EditMenuCommands, CheckLineCompatibilityMergesAMismatchingEndPoint) {
     ModelPoint* b = separatePoint(1, 0);
     ModelPoint* nearB = separatePoint(1 + 1e-9, 0);
     ModelPoint* c = separatePoint(1, 1);
-    line(a, b);
-    Curve* second = line(nearB, c);
+    standaloneLine(a, b);
+    Curve* second = standaloneLine(nearB, c);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), checkLineCompatibilityPosition - 1));
     pump();
     ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -89,8 +72,8 @@ TEST_F(EditMenuCommands, ClearUndoAndRedoOfSelectedCurves) {
     ModelPoint* a = separatePoint(0, 0);
     ModelPoint* b = separatePoint(1, 0);
     ModelPoint* c = separatePoint(2, 0);
-    Curve* kept = line(a, b);
-    Curve* deleted = line(b, c);
+    Curve* kept = standaloneLine(a, b);
+    Curve* deleted = standaloneLine(b, c);
     selectTool(toolSelectCurve);
     deleted->selected = 1;
     sendMessage(mainFrameWindow, msgCommand, clearCommand, 0);
