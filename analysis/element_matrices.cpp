@@ -7,6 +7,8 @@
 #include "analysis/element_matrix_file.h"
 #include "analysis/element_preparation.h"
 #include "analysis/library_element.h"
+#include "analysis/plate_elements.h"
+#include "analysis/shell_elements.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -64,7 +66,9 @@ int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {
     case elementPlaneStress: case elementPlaneStrain: n = computePlaneElementStiffness(element, mode); break;
     case elementAxisymmetric: n = computeAxisymmetricElementStiffness(element, mode); break;
     case elementSolid: n = computeSolidElementStiffness(element, mode); break;
-    default: break;   // the routines of the other element types are not part of this library yet
+    case elementPlate: n = computePlateElementMatrices(element, mode); break;
+    case elementShell: n = computeShellElementMatrices(element, mode); break;
+    default: break;   // embedded members enter through their hosts; springs through their nodes
     }
     packedElementMatrixDofCount = n;
     return n;
