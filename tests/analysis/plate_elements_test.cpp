@@ -70,7 +70,9 @@ TEST_F(PlateElements, EveryFormulationMeasuresTheSameConstantCurvatures) {
             for (int r = 0; r < 3; ++r) {
                 double sum = 0.0;
                 for (int k = 0; k < c.rowLength; ++k) sum += elementRecordBuffer[p * perPoint + r * c.rowLength + k] * u[k];
-                if (exact) EXPECT_NEAR(sum, expected[r], 1e-9) << "point " << p << " row " << r;
+                if (exact) {
+                    EXPECT_NEAR(sum, expected[r], 1e-9) << "point " << p << " row " << r;
+                }
             }
     }
 }
