@@ -10,6 +10,7 @@
 #include "geometry/element_normals.h"
 #include "geometry/frames_and_projections.h"
 #include "geometry/vector_math.h"
+#include "model/element_shapes.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/project_queries.h"
@@ -166,9 +167,8 @@ void areaVolumeSetAxes(const LibraryElement* element, const LocalAxisSet* s, dou
     setRows(triad, X, Y, Z);
 }
 
-// Shape codes 7 to 12: the tetrahedra, the six-node wedge, the 16-node solid and the hexahedra.
 bool isSolidShape(const LibraryElement* element, const PropertySet* set) {
-    if (element->links) return element->links->shapeCode >= 7 && element->links->shapeCode <= 12;
+    if (element->links) return isSolidShapeCode(element->links->shapeCode);
     return set && isVolumeElementType(set->elementType);
 }
 

@@ -9,12 +9,14 @@
 #include "analysis/constitutive_elastic.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
+#include "analysis/embedded_members.h"
 #include "analysis/equation_model.h"
 #include "analysis/library_element.h"
 #include "analysis/skew_supports.h"
 #include "analysis/spring_elements.h"
 #include "analysis/solution_storage.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/embedded_bars.h"
 #include "attributes/property_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -193,6 +195,8 @@ void buildSolveModelView() {
     m.geotechnicalConsolidation = isGeotechnicalConsolidation() ? 1 : 0;
     m.lineElementModel = isLineElementModel() ? 1 : 0;
     collectSpringCurves(v);
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    resetEmbeddedMemberStates();
     m.springCurveCount = (int32_t)v.springCurves.size();
     m.springCurveFirstNodes = v.springNodes.data();
     m.buildCurveSpringStiffness = curveSpringStiffness;

@@ -4,6 +4,8 @@
 // while an element still links it: freeing clears such links first.
 #include "attributes/property_set_records.h"
 
+#include "attributes/embedded_bars.h"
+
 #include "attributes/property_initial_values.h"
 #include "attributes/parameter_item_lists.h"
 #include "attributes/parked_records.h"
@@ -569,6 +571,7 @@ EmbeddedMemberRecord* addEmbeddedMember(PropertySet* set, Element* const* hosts,
 }
 
 void discardAllEmbeddedMembers() {
+    discardAllEmbeddedBars();
     for (int32_t i = 0; i < embeddedMemberCount; i++) {
         freeBlock(embeddedMemberTable[i]->hosts);
         freeBlock(embeddedMemberTable[i]->barElements);
@@ -580,6 +583,7 @@ void discardAllEmbeddedMembers() {
 }
 
 void discardEmbeddedBarsOfElement(const Element* element) {
+    discardEmbeddedBarsTouchingElement(element);
     for (int32_t i = 0; i < embeddedMemberCount; i++) {
         const EmbeddedMemberRecord* record = embeddedMemberTable[i];
         for (int32_t k = 0; k < record->hostCount; k++)
