@@ -3,6 +3,7 @@
 // symmetry lines at x = y = a/2; solved by the solve command.
 #pragma once
 
+#include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 #include "analysis/solver_status.h"
