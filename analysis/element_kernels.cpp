@@ -36,6 +36,16 @@ void addCongruenceProduct(const double* B, int16_t rows, int32_t columns, const 
     }
 }
 
+namespace {
+std::vector<double> lastCondensation;
+int32_t lastRetained = 0, lastInternal = 0;
+}  // namespace
+
+const double* getLastCondensation(int32_t* b, int32_t* c) {
+    *b = lastRetained, *c = lastInternal;
+    return lastCondensation.data();
+}
+
 bool condenseInternalDofs(int32_t b, int32_t c, double* a) {
     if (c <= 0) return true;
     if (c > matrixStride15) return false;
@@ -58,6 +68,8 @@ bool condenseInternalDofs(int32_t b, int32_t c, double* a) {
             packedElementMatrix[packedSymmetricIndex(i, j)] -= sum;
         }
     if (a) std::memcpy(a, A.data(), A.size() * sizeof(double));
+    lastCondensation = A;
+    lastRetained = b, lastInternal = c;
     return true;
 }
 

@@ -16,6 +16,8 @@ void addCongruenceProduct(const double* B, int16_t rows, int32_t columns, const 
 // entries are then the condensed matrix. With a the caller's b x c array, it receives
 // Krc Kcc^-1. False (matrix unchanged) when the internal block is singular.
 bool condenseInternalDofs(int32_t b, int32_t c, double* a);
+// Krc Kcc^-1 of the last condensation (b rows of c), with its b and c.
+const double* getLastCondensation(int32_t* b, int32_t* c);
 // The point data of an element: read back from its record (when the switches ask for
 // that and the record holds exactly `count` values), else room for `count` values is
 // made and true returned in *compute. False only when count is not positive.

@@ -290,3 +290,19 @@ TEST_F(ElementLibraryTable, EveryTypeIsPositiveSemiDefiniteWithExactlyItsZeroMod
 }
 
 }  // namespace
+
+namespace {
+
+// The element library's own word on which types it serves: the solve command's pre-run
+// check refuses the others.
+TEST(ElementRoutines, EveryTypeOfTheTableHasARoutineAndTheFramesWaitForTheirs) {
+    for (const TypeCase& c : typeCases()) EXPECT_TRUE(hasElementRoutine(c.type)) << c.name;
+    for (int16_t type : {elementPlaneStress, elementPlaneStrain, elementAxisymmetric, elementSolid, elementSpring,
+                         elementHertzSpring, elementEmbeddedBar, elementEmbeddedFrame, elementCutoff, elementSlipFrame})
+        EXPECT_TRUE(hasElementRoutine(type)) << type;
+    for (int16_t type : {elementTruss2d, elementTruss3d, elementFrame2d, elementFrame3d, elementJoint,
+                         elementBeamInterface, elementPlaneFluid, elementVolumeFluid, elementNone})
+        EXPECT_FALSE(hasElementRoutine(type)) << type;
+}
+
+}  // namespace
