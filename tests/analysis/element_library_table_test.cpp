@@ -37,11 +37,12 @@ struct TypeCase {
     std::vector<Motion> nullVectors;
 };
 
-// Rigid motions by DOF layout.
-Motion planeTranslation(int axis) {
-    return [axis](const std::vector<Point3>& x) {
+// Rigid motions by DOF layout: a translation along one axis of nodes of the given DOFs.
+Motion translation(int axis, int dofs) {
+    return [axis, dofs](const std::vector<Point3>& x) {
         std::vector<double> u;
-        for (size_t a = 0; a < x.size(); ++a) u.push_back(axis == 0 ? 1 : 0), u.push_back(axis == 1 ? 1 : 0);
+        for (size_t a = 0; a < x.size(); ++a)
+            for (int i = 0; i < dofs; ++i) u.push_back(i == axis ? 1 : 0);
         return u;
     };
 }
@@ -69,24 +70,6 @@ Motion facesTogether(int dofs, int dof) {
         size_t half = x.size() / 2;
         std::vector<double> u(x.size() * dofs, 0.0);
         for (size_t a = 0; a < half; ++a) u[a * dofs + dof] = u[(a + half) * dofs + dof] = 1.0 + 0.37 * a;
-        return u;
-    };
-}
-Motion spatialTranslation(int axis) {
-    return [axis](const std::vector<Point3>& x) {
-        std::vector<double> u;
-        for (size_t a = 0; a < x.size(); ++a)
-            for (int i = 0; i < 3; ++i) u.push_back(i == axis ? 1 : 0);
-        return u;
-    };
-}
-
-// Translations of shell nodes of six DOFs.
-Motion shellTranslation(int axis) {
-    return [axis](const std::vector<Point3>& x) {
-        std::vector<double> u;
-        for (size_t a = 0; a < x.size(); ++a)
-            for (int i = 0; i < 6; ++i) u.push_back(i == axis ? 1 : 0);
         return u;
     };
 }
@@ -146,8 +129,8 @@ protected:
 
 std::vector<TypeCase> typeCases() {
     std::vector<Motion> plate = {plateMotion(1, 0, 0), plateMotion(0, 1, 0), plateMotion(0, 0, 1)};
-    std::vector<Motion> plane = {planeTranslation(0), planeTranslation(1), planeRotation()};
-    std::vector<Motion> shell = {shellTranslation(0), shellTranslation(1), shellTranslation(2)};
+    std::vector<Motion> plane = {translation(0, 2), translation(1, 2), planeRotation()};
+    std::vector<Motion> shell = {translation(0, 6), translation(1, 6), translation(2, 6)};
     return {
         {"thin plate, 3 nodes", elementPlate, elementPlate, 1, triangle, 3, plate},
         {"thin plate, 4 nodes", elementPlate, elementPlate, 1, skewQuad, 3, plate},
@@ -181,7 +164,7 @@ std::vector<TypeCase> typeCases() {
          {facesTogether(2, 0), facesTogether(2, 1)}},
         {"anchor, 2-D", elementPlaneStrain, elementAnchor, 1, {{0, 0, 0}, {3, 4, 0}}, 3, plane},
         {"anchor, 3-D", elementSolid, elementAnchor, 1, {{0, 0, 0}, {3, 4, 12}}, 5,
-         {spatialTranslation(0), spatialTranslation(1), spatialTranslation(2)}},
+         {translation(0, 3), translation(1, 3), translation(2, 3)}},
     };
 }
 
