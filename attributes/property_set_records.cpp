@@ -542,14 +542,16 @@ void swapFieldPropertyTables() {
     std::swap(attributeSetTables.propertySetCapacity, attributeSetTables.secondFieldPropertySetCapacity);
 }
 
-bool isPlateShellOddMaterialVariant(const PropertySet* set) {
-    if (!set || !isPlateOrShellType(set->elementType)) return false;
-    switch (set->materialModel) {
-    case 2: case 4: case 6: case 8: case 10: case 18: case 20: case 22:
-        return false;
-    default:
-        return true;
+bool isThickPlateShellMaterial(int16_t material) {
+    switch (material) {
+    // 24 is "Nonlinear:Thick": a thick model, as its name says.
+    case 2: case 4: case 6: case 8: case 10: case 18: case 20: case 22: case 24: return true;
+    default: return false;
     }
+}
+
+bool isPlateShellOddMaterialVariant(const PropertySet* set) {
+    return set && isPlateOrShellType(set->elementType) && !isThickPlateShellMaterial(set->materialModel);
 }
 
 bool isThinPlateOrShellProperty(const PropertySet* set) { return isPlateShellOddMaterialVariant(set); }

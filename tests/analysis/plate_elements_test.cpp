@@ -125,3 +125,25 @@ TEST_F(PlateElements, ABubbleIsCondensedOutOfTheThickPlate) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Nonlinear:Thick" (24) is a thick model like "Linear:Thick" (2); "Linear" (1) is thin.
+TEST_F(PlateElements, EveryThickMaterialCodeGetsTheThickFormulation) {
+    const std::vector<Point3> quad = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::vector<std::vector<double>> matrices;
+    for (int16_t material : {2, 24, 1}) {
+        PropertySet set = elasticSet(elementPlate, 1000, 0.3, 0.1);
+        set.materialModel = material;
+        clearConstitutiveCache();
+        TestElement e(&set, quad);
+        ASSERT_EQ(computeElementMatrices(&e.element, 0), 12);
+        matrices.push_back(unpackElementMatrix(12));
+    }
+    for (int i = 0; i < 144; ++i) EXPECT_DOUBLE_EQ(matrices[1][i], matrices[0][i]);
+    double difference = 0.0;
+    for (int i = 0; i < 144; ++i) difference = std::fmax(difference, std::fabs(matrices[2][i] - matrices[0][i]));
+    EXPECT_GT(difference, 1.0);
+}
+
+}  // namespace
