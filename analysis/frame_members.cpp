@@ -1,11 +1,11 @@
 // Frame member stiffness, geometry and fixed-end forces.
 // LEAST: the local-axis sets of members and the member loads arrive with the frame
-// analysis; the triad here is the member's default one, from its end nodes.
+// analysis; the triad here is the library's default line triad, from its end nodes.
 #include "analysis/frame_members.h"
 
+#include "analysis/element_axes.h"
 #include "attributes/connectivity_sets.h"
 #include "attributes/property_set_records.h"
-#include "geometry/frames_and_projections.h"
 #include "geometry/vector_math.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -90,7 +90,7 @@ void computeFrameElementStiffness(const FrameMemberSection* s, const Connectivit
 void computeLineElementGeometry(const Element* element, double axes[3][3], double* length) {
     const double* a = element->nodes[0]->coordinates;
     const double* b = element->nodes[element->nodeCount - 1]->coordinates;
-    buildDirectionRotation(a, b, axes);
+    computeLineTriad(a, b, axes);
     *length = computeDistance(a, b);
 }
 

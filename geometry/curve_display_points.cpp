@@ -176,23 +176,24 @@ void evaluatePeriodicBSplinePoint(const double (*points)[3], int32_t m, int32_t 
     }
 }
 
-// The order is 4 whatever the degree byte says, or the point count when it is smaller:
-// fewer points than the order leave no span.
-void tessellateUniformBSpline(const Curve* curve) {
+// Closed curves are periodic and end on their first point, open ones clamped from the
+// first to the last control point. The order is the largest one, or the point count
+// when that is smaller: fewer points than the order leave no span.
+void tessellateBSplineOfOrder(const Curve* curve, int32_t largestOrder) {
     int32_t n = curve->controlPointCount;
     if (n < 2) return;
     int32_t count = splinePointCount(curve);
     setPointCount(count);
     if (isClosedCurve(curve) && n > 2) {
         int32_t m = n - 1;
-        int32_t order = m < 4 ? m : 4;
+        int32_t order = m < largestOrder ? m : largestOrder;
         for (int32_t i = 0; i + 1 < count; ++i)
             evaluatePeriodicBSplinePoint(curve->controlPoints, m, order, (double)i / (count - 1),
                                          CurvePointBuffer.points[i]);
         copyCoordinates(CurvePointBuffer.points[0], CurvePointBuffer.points[count - 1]);
         return;
     }
-    int32_t order = n < 4 ? n : 4;
+    int32_t order = n < largestOrder ? n : largestOrder;
     std::vector<double> basis((size_t)n);
     for (int32_t i = 0; i + 1 < count; ++i) {
         computeClampedBSplineBasis(n, order, (double)i / (count - 1), basis.data());
@@ -203,6 +204,9 @@ void tessellateUniformBSpline(const Curve* curve) {
     }
     copyCoordinates(curve->controlPoints[n - 1], CurvePointBuffer.points[count - 1]);
 }
+
+// The order is 4 whatever the degree byte says.
+void tessellateUniformBSpline(const Curve* curve) { tessellateBSplineOfOrder(curve, 4); }
 
 void tessellateLagrangeCurve(const Curve* curve) {
     int32_t n = curve->controlPointCount;

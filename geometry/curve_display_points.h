@@ -44,6 +44,8 @@ extern uint8_t curveIntersectionApproximation;
 void tessellateCubicSpline(const Curve* curve);
 void tessellateBezierCurve(const Curve* curve);
 void tessellateUniformBSpline(const Curve* curve);
+// A B-spline of at most the order: periodic when closed, else clamped.
+void tessellateBSplineOfOrder(const Curve* curve, int32_t largestOrder);
 void tessellateLagrangeCurve(const Curve* curve);
 // One point at t (0 to 1) of a cubic spline span p0-p1 of chord h with second derivatives m0, m1.
 void evaluateCubicSplineSpanPoint(const double* p0, const double* p1, double* out, const double* m0,

@@ -5,7 +5,6 @@
 
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kernel.h"
-#include "geometry/vector_math.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "platform/device_contexts.h"
@@ -13,8 +12,6 @@
 #include "platform/drawing_targets.h"
 #include "shell/view_windows.h"
 
-#include <cmath>
-#include <vector>
 
 namespace {
 
@@ -30,34 +27,7 @@ void makeFeedbackPens() {
 }  // namespace
 
 void tessellateBSplineCurve(const Curve* curve) {
-    int32_t n = curve->controlPointCount;
-    if (n < 2) return;
-    CurvePointBuffer.pointCount = CurvePointBuffer.splineResolution * (n - 1) + 1;
-    growCurvePointBuffer();
-    int32_t count = CurvePointBuffer.pointCount;
-    int32_t degree = curve->degree > 0 ? curve->degree : 1;
-    const ModelPoint* start = curve->endPoints[0];
-    const ModelPoint* end = curve->endPoints[1];
-    bool closed = start && (start == end || (end && isSamePoint(start->coordinates, end->coordinates,
-                                                                  CoincidenceTolerance)));
-    double(*out)[3] = CurvePointBuffer.points;
-    if (closed && n > 2) {
-        int32_t m = n - 1;
-        int32_t order = degree + 1 < m ? degree + 1 : m;
-        for (int32_t i = 0; i + 1 < count; ++i)
-            evaluatePeriodicBSplinePoint(curve->controlPoints, m, order, (double)i / (count - 1), out[i]);
-        for (int c = 0; c < 3; ++c) out[count - 1][c] = out[0][c];
-        return;
-    }
-    int32_t order = degree + 1 < n ? degree + 1 : n;
-    std::vector<double> basis((size_t)n);
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        computeClampedBSplineBasis(n, order, (double)i / (count - 1), basis.data());
-        out[i][0] = out[i][1] = out[i][2] = 0.0;
-        for (int32_t j = 0; j < n; ++j)
-            for (int c = 0; c < 3; ++c) out[i][c] += basis[(size_t)j] * curve->controlPoints[j][c];
-    }
-    for (int c = 0; c < 3; ++c) out[count - 1][c] = curve->controlPoints[n - 1][c];
+    tessellateBSplineOfOrder(curve, curve->degree > 0 ? curve->degree + 1 : 2);
 }
 
 void drawCurveGeometry(const Curve* curve) {

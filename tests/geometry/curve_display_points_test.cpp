@@ -121,6 +121,21 @@ TEST_F(CurveDisplayPoints, OpenBSplinesEndOnTheirLastPointAndClosedOnesClose) {
     ASSERT_EQ(CurvePointBuffer.pointCount, 21);
     const double apex[3] = {1, 1, 0};
     expectPoint(CurvePointBuffer.points[10], apex, 1e-12);
+    // The B-spline kind follows its degree: degree 1 is the polyline through its points,
+    // where the uniform kind keeps order min(4, n) whatever the degree byte says.
+    for (int16_t kind : {curveBSpline, curveNurbs}) {
+        Curve* polyline = curveOf(kind, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}});
+        polyline->degree = 1;
+        tessellateCurve(polyline);
+        ASSERT_EQ(CurvePointBuffer.pointCount, 21);
+        const double quarter[3] = {0.5, 1, 0};
+        if (kind == curveBSpline) {
+            expectPoint(CurvePointBuffer.points[10], polyline->controlPoints[1], 1e-12);
+            expectPoint(CurvePointBuffer.points[5], quarter, 1e-12);
+        } else {
+            expectPoint(CurvePointBuffer.points[10], apex, 1e-12);
+        }
+    }
 }
 
 // Derivatives on both sides of a knot from one-sided differences over the chord parameter.
