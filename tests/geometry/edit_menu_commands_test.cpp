@@ -1,11 +1,16 @@
 // The Edit menu of the running frame reaches the curve commands of the geometry kernel:
 // "Check Line Compatibility" repairs the curves and says what it removed, Clear with the
 // curve selection tool deletes the selected curves, and Undo and Redo take the deletion
-// back and do it again.
+// back and do it again. While a drawing tool is current, Undo and Redo step back and
+// forward through its picks and curves; with the surface selection tool Clear deletes the
+// selected primitives and Undo brings them back.
 #include <gtest/gtest.h>
 
+#include "geometry/curve_construction.h"
+#include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/geometry_menus.h"
+#include "geometry/surface_primitives.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
@@ -40,6 +45,10 @@ protected:
     void TearDown() override {
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
+    }
+    static void command(int32_t id) {
+        sendMessage(mainFrameWindow, msgCommand, id, 0);
+        pump();
     }
     static void pump() {
         for (int i = 0; i < 6; ++i) pumpOneMessage();
@@ -97,6 +106,60 @@ TEST_F(EditMenuCommands, ClearUndoAndRedoOfSelectedCurves) {
     ASSERT_TRUE(saveWindowImageWithMenus(mainFrameWindow, path.c_str()));
     EXPECT_GT(readWholeFile(path).size(), 1000u);
     closeOpenMenus();
+}
+
+TEST_F(EditMenuCommands, UndoAndRedoStepThroughADrawingToolAndPrimitives) {
+    AnsweredMessageBoxes boxes;
+    ModelPoint* a = separatePoint(0, 0);
+    ModelPoint* b = separatePoint(2, 1);
+    selectTool(toolStraightLine);
+    startDrawingTool(curveStraightLine, 2);
+    addDrawingPick(a);
+    ASSERT_TRUE(addDrawingPick(b));
+    ASSERT_EQ(modelTables.curveCount, 1);
+    struct Step {
+        int32_t id;
+        int32_t curves;
+        int16_t picks;
+    } steps[] = {
+        {undoCommand, 0, 1},   // the line reopens with its first point picked
+        {undoCommand, 0, 0},   // that pick goes
+        {redoCommand, 0, 1},   // the remembered point is picked again
+        {redoCommand, 1, 0},   // and the line is completed again
+    };
+    for (const Step& s : steps) {
+        command(s.id);
+        EXPECT_EQ(modelTables.curveCount, s.curves);
+        EXPECT_EQ(DrawingTool.pickCount, s.picks);
+    }
+    ASSERT_EQ(modelTables.curveCount, 1);
+    EXPECT_EQ(modelTables.curveTable[0]->endPoints[0], a);
+    EXPECT_EQ(modelTables.curveTable[0]->endPoints[1], b);
+
+    // A sphere made from its centre pick is selected as it is made; Clear parks it.
+    selectTool(toolSelectSurface);
+    ensurePickCapacity(0);
+    DrawingTool.pickedPoints[0] = separatePoint(5, 5);
+    DrawingTool.pickCount = 1;
+    primitiveShapeKind = primitiveSphere;
+    createSurfacePrimitiveFromPicks();
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 1);
+    SurfacePrimitive* sphere = modelTables.surfacePrimitiveTable[0];
+    command(clearCommand);
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, 0);
+    EXPECT_TRUE(isUndoAvailable());
+    command(undoCommand);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 1);
+    EXPECT_EQ(modelTables.surfacePrimitiveTable[0], sphere);
+    command(redoCommand);
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, 0);
+    EXPECT_EQ(modelTables.curveCount, 1);   // the line drawn before is untouched
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    pumpFor(150);
+    std::string path = testArtifactPath("frame-after-drawing-steps.png");
+    ASSERT_TRUE(saveWindowImageWithMenus(mainFrameWindow, path.c_str()));
+    EXPECT_GT(readWholeFile(path).size(), 1000u);
 }
 
 }  // namespace
