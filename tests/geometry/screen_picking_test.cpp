@@ -58,6 +58,16 @@ TEST_F(ScreenPicking, PickingWalksTheDisplayPointsAndLowersTheLimit) {
     pickNearestCurveSegment();
     EXPECT_EQ(pickState.pickLimit, 3);
     EXPECT_NEAR(pickState.pickedDepth, 2.5, 0.05);   // the model point under the pointer
+
+    // A curve within one pixel: the first segment wins at distance 0 and its midpoint is picked.
+    double tiny[3][3] = {{0, 0, 1}, {0.01, 0, 2}, {0.02, 0, 3}};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) CurvePointBuffer.points[i][k] = tiny[i][k];
+    projectPointToWindow(tiny[0], pickState.pointer);
+    pickState.pickLimit = 10;
+    pickNearestCurveSegment();
+    EXPECT_EQ(pickState.pickLimit, 0);
+    EXPECT_DOUBLE_EQ(pickState.pickedDepth, 1.5);
 }
 
 TEST_F(ScreenPicking, ExistingPointsAndNodesAreFoundLowestFirst) {
