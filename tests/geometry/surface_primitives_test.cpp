@@ -183,6 +183,56 @@ TEST_F(SurfacePrimitives, AnalyticKindsMapParametersToPointsAndBack) {
     EXPECT_NEAR(corner[1], 4, 1e-12);
 }
 
+// A straight cylinder maps and inverts like the cone; the torus repeats with u; a net of
+// 2 x 2 points is bilinear whatever the basis, and a B-spline patch ends on its last row.
+TEST_F(SurfacePrimitives, CylindersTorusPeriodsAndSmallNets) {
+    primitiveSettings.cylinderRadius1 = primitiveSettings.cylinderRadius2 = 1.5;
+    SurfacePrimitive* cylinder = make(primitiveCylinder, {{{1, 0, 0}}, {{1, 0, 4}}});
+    setCurrentSurfacePrimitive(cylinder);
+    for (int trial = 0; trial < 20; ++trial) {
+        double uv[2] = {uniform(0.01, 0.99), uniform(0.01, 0.99)}, point[3], back[2];
+        mapCurrentPrimitivePoint(uv, point);
+        EXPECT_NEAR(std::hypot(point[0] - 1, point[1]), 1.5, 1e-12);
+        EXPECT_NEAR(point[2], 4 * uv[1], 1e-12);
+        findSurfacePrimitiveParameters(cylinder, point, back);
+        EXPECT_NEAR(back[0], uv[0], 1e-10);
+        EXPECT_NEAR(back[1], uv[1], 1e-10);
+    }
+    SurfacePrimitive* torus = make(primitiveTorus, {{{0, 0, 0}}, {{0, 0, 1}}});
+    setCurrentSurfacePrimitive(torus);
+    const double pairs[2][2] = {{1.25, 0.25}, {-0.5, 0.5}};
+    for (const auto& pair : pairs) {
+        double a[2] = {pair[0], 0.3}, b[2] = {pair[1], 0.3}, pa[3], pb[3];
+        mapCurrentPrimitivePoint(a, pa);
+        mapCurrentPrimitivePoint(b, pb);
+        EXPECT_NEAR(computeDistance(pa, pb), 0.0, 1e-12);
+    }
+    primitiveSettings.netSizeU = primitiveSettings.netSizeV = 1;
+    for (int16_t kind : {primitiveBezierPatch, primitiveBSplinePatch, primitiveLagrangianPatch}) {
+        SCOPED_TRACE(kind);
+        SurfacePrimitive* patch = make(kind, {{{0, 0, 0}}, {{2, 0, 0}}, {{2, 1, 0}}});
+        ASSERT_EQ(patch->controlPointCount, 4);
+        patch->controlPoints[3][2] = 1;   // one raised corner: z = u v exactly when bilinear
+        setCurrentSurfacePrimitive(patch);
+        for (int trial = 0; trial < 10; ++trial) {
+            double uv[2] = {uniform(0, 1), uniform(0, 1)}, point[3];
+            mapCurrentPrimitivePoint(uv, point);
+            EXPECT_NEAR(point[2], uv[0] * uv[1], 1e-12);
+        }
+    }
+    primitiveSettings.netSizeU = primitiveSettings.netSizeV = 4;
+    SurfacePrimitive* bspline = make(primitiveBSplinePatch, {{{0, 0, 0}}, {{4, 0, 0}}, {{4, 3, 0}}});
+    for (int32_t k = 0; k < bspline->controlPointCount; ++k) bspline->controlPoints[k][2] = 0.1 * k;
+    setCurrentSurfacePrimitive(bspline);
+    int32_t pv = bspline->pointsInV, last = (bspline->pointsInU - 1) * pv;
+    for (double v : {0.0, 1.0}) {
+        double uv[2] = {0.999995, v}, point[3];
+        mapCurrentPrimitivePoint(uv, point);
+        const double* corner = bspline->controlPoints[last + (v == 0.0 ? 0 : pv - 1)];
+        EXPECT_NEAR(computeDistance(point, corner), 0.0, 1e-12);
+    }
+}
+
 TEST_F(SurfacePrimitives, FreeFormPatchesInvertWithinThePrecision) {
     for (int16_t kind : {primitiveBezierPatch, primitiveBSplinePatch, primitiveLagrangianPatch, primitiveNurbsPatch}) {
         SCOPED_TRACE(kind);
