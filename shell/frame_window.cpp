@@ -80,7 +80,7 @@ static void fitViewToFrame() {
         replaceFloatingToolPalette();
     }
     showWindow(currentViewWindow, showNormal);
-    redrawGraphicView(-1, true);
+    redrawGraphicView(-1, true, false);
 }
 
 static void runCreationSteps(WindowRef window) {
