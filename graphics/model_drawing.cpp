@@ -35,9 +35,15 @@
 
 #include <GL/gl.h>
 
+void (*redrawRouteObserver)(const char* renderer) = nullptr;
+
 namespace {
 
 constexpr int32_t snapshotNodeLimit = 9999;
+
+void route(const char* renderer) {
+    if (redrawRouteObserver) redrawRouteObserver(renderer);
+}
 
 bool glDrawing() { return isOpenGlDrawing(); }
 
@@ -45,17 +51,31 @@ void clearDrawnMarks() { DisplayFlags[flagContourDrawn] = 0; }
 
 // The hidden-line pictures: window-system and OpenGL forms.
 void hiddenLines(bool rebuild) {
-    if (!glDrawing() || layerFilterOn) redrawModelHiddenLine(rebuild);
-    else renderModelWithOpenGl(1, rebuild);
+    if (!glDrawing() || layerFilterOn) {
+        route("redrawModelHiddenLine");
+        redrawModelHiddenLine(rebuild);
+    } else {
+        route("renderModelWithOpenGl(1)");
+        renderModelWithOpenGl(1, rebuild);
+    }
 }
 
 void hiddenLinesWithBack(bool rebuild) {
-    if (!glDrawing() || layerFilterOn) redrawModelHiddenLineDimmed(rebuild);
-    else renderModelWithOpenGl(0, rebuild);
+    if (!glDrawing() || layerFilterOn) {
+        route("redrawModelHiddenLineDimmed");
+        redrawModelHiddenLineDimmed(rebuild);
+    } else {
+        route("renderModelWithOpenGl(0)");
+        renderModelWithOpenGl(0, rebuild);
+    }
 }
 
-void shaded(bool rebuild) { rebuild ? renderShadedView() : rerenderShadedView(); }
+void shaded(bool rebuild) {
+    route(rebuild ? "renderShadedView" : "rerenderShadedView");
+    rebuild ? renderShadedView() : rerenderShadedView();
+}
 void shadedWithLines(bool rebuild) {
+    route(rebuild ? "renderShadedViewWithLineOverlay" : "rerenderShadedViewWithLineOverlay");
     rebuild ? renderShadedViewWithLineOverlay() : rerenderShadedViewWithLineOverlay();
 }
 
@@ -69,8 +89,24 @@ void translucent(void (*draw)(bool), bool rebuild) {
 
 void outline(bool rebuild) {
     DisplayMode = displayOutline;
+    route(glDrawing() ? "renderModelWithOpenGl(4)" : "redrawModelFacePass");
     if (glDrawing()) renderModelWithOpenGl(4, rebuild);
     else redrawModelFacePass(rebuild);
+}
+
+void brokenMesh() {
+    route("redrawBrokenMeshView");
+    redrawBrokenMeshView();
+}
+
+void snapshot() {
+    route("redrawResultViewFromSnapshot");
+    drawMainViewFromSnapshot();
+}
+
+void openGlView() {
+    route("renderViewWithOpenGl");
+    renderViewWithOpenGl();
 }
 
 void byRenderStyle(bool rebuild) {
@@ -86,7 +122,7 @@ void byRenderStyle(bool rebuild) {
         return;
     case styleTranslucent:
         if (!isDisplayOptionOn(2)) break;
-        translucent([](bool) { renderShadedView(); }, rebuild);
+        translucent([](bool) { shaded(true); }, rebuild);
         return;
     case styleOutline:
         if (!isDisplayOptionOn(0)) break;
@@ -94,7 +130,7 @@ void byRenderStyle(bool rebuild) {
         return;
     case styleBrokenMesh:
         if (!isDisplayOptionOn(0)) break;
-        redrawBrokenMeshView();
+        brokenMesh();
         return;
     case styleShadedWithLines:
         if (!isDisplayOptionOn(1)) break;
@@ -116,11 +152,11 @@ void afterViewChange() {
     case displayShaded: case displayTranslucent: case 5: case displayHiddenLines: case displayIsoSurfaces:
     case displaySurfacePlot: case displayVectors: case displayOutline: case displayBrokenMesh:
     case displayShadedWithLines: case displayHiddenWithBack: case displayContours:
-        if (glDrawing()) renderViewWithOpenGl();
-        else drawMainViewFromSnapshot();
+        if (glDrawing()) openGlView();
+        else snapshot();
         return;
     default:
-        if (modelTables.nodeCount > snapshotNodeLimit) drawMainViewFromSnapshot();
+        if (modelTables.nodeCount > snapshotNodeLimit) snapshot();
         else redrawPlainModel();
         return;
     }
@@ -135,17 +171,16 @@ void asEntered(bool rebuild) {
         if (isDisplayOptionOn(2)) return translucent(shaded, rebuild);
         break;
     case displayHiddenLines: case displayBrokenMesh:
-        if (isDisplayOptionOn(0)) return glDrawing() ? renderModelWithOpenGl(1, 1) : redrawModelHiddenLine(rebuild);
+        if (isDisplayOptionOn(0)) return hiddenLines(rebuild);
         break;
     case displayOutline:
-        if (isDisplayOptionOn(0)) return glDrawing() ? renderModelWithOpenGl(4, 1) : redrawModelFacePass(true);
+        if (isDisplayOptionOn(0)) return outline(true);
         break;
     case displayShadedWithLines:
         if (isDisplayOptionOn(1)) return shadedWithLines(rebuild);
         break;
     case displayHiddenWithBack:
-        if (isDisplayOptionOn(0))
-            return glDrawing() ? renderModelWithOpenGl(0, rebuild) : redrawModelHiddenLineDimmed(rebuild);
+        if (isDisplayOptionOn(0)) return hiddenLinesWithBack(rebuild);
         break;
     default:
         break;
@@ -159,7 +194,7 @@ void currentMode(bool rebuild) {
         if (isDisplayOptionOn(1)) return shaded(rebuild);
         break;
     case displayTranslucent:
-        if (isDisplayOptionOn(2)) return translucent([](bool) { renderShadedView(); }, rebuild);
+        if (isDisplayOptionOn(2)) return translucent([](bool) { shaded(true); }, rebuild);
         break;
     case displayHiddenLines: case displayHiddenWithBack:
         if (isDisplayOptionOn(0)) return renderStyle == styleHiddenRemoved ? hiddenLines(rebuild) : hiddenLinesWithBack(rebuild);
@@ -168,7 +203,7 @@ void currentMode(bool rebuild) {
         if (isDisplayOptionOn(0)) return outline(rebuild);
         break;
     case displayBrokenMesh:
-        if (isDisplayOptionOn(0)) return redrawBrokenMeshView();
+        if (isDisplayOptionOn(0)) return brokenMesh();
         break;
     case displayShadedWithLines:
         if (isDisplayOptionOn(1)) return shadedWithLines(rebuild);
@@ -203,11 +238,15 @@ int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild) {
 
 void redrawPlainModel() {
     if (!depthCuedOn) {
+        route("redrawModelView");
         redrawModelView();
-        return;
+    } else if (isLineElementModel()) {
+        route("redrawDepthCuedLineModel");
+        redrawDepthCuedLineModel();
+    } else {
+        route("redrawDepthCuedModel");
+        redrawDepthCuedModel();
     }
-    if (isLineElementModel()) redrawDepthCuedLineModel();
-    else redrawDepthCuedModel();
 }
 
 void redrawModelView() {

@@ -13,6 +13,8 @@ struct OffscreenImage;
 // resets the projected bounds first and sets the scroll range after; rebuild asks the
 // renderers to build their data again. Returns 0.
 int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild);
+// Tests follow the redraw through this: the name of each renderer it chooses.
+extern void (*redrawRouteObserver)(const char* renderer);
 void redrawPlainModel();
 void redrawModelView();
 void drawModelViewGdi();

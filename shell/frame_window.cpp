@@ -161,6 +161,8 @@ void startUpInitialisation() {
     buildMenuBar();
     initRecordSizes();
     setPageSetupDefaults();
+    // The views draw into their image, which is then copied to the window.
+    OutputTarget = outputToCanvas;
     createStockPensAndBrushes();
     recordStartFolder();
     allocateModelWorkArrays();
