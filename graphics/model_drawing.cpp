@@ -45,7 +45,11 @@ void route(const char* renderer) {
     if (redrawRouteObserver) redrawRouteObserver(renderer);
 }
 
-bool glDrawing() { return isOpenGlDrawing(); }
+// OpenGL pictures go to the view image; printing and the empty target draw by the window system.
+bool glDrawing() {
+    return isOpenGlDrawing() &&
+           (OutputTarget == outputToWindow || OutputTarget == outputToCanvas || OutputTarget == outputToBitmap);
+}
 
 void clearDrawnMarks() { DisplayFlags[flagContourDrawn] = 0; }
 

@@ -161,6 +161,7 @@ void setOpenGlOn(uint8_t flag) {
     if (isGreenhouseVariant()) return;
     check(renderUseOpenGlItem, openGlOn != 0);
     grey(renderDepthCuedItem, openGlOn != 0);
+    grey(renderShadowItem, openGlOn == 0);
     if (!openGlOn) shadowShown = 0;
     check(renderShadowItem, shadowShown != 0);
 }

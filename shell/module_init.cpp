@@ -280,7 +280,6 @@ void prepareShellForModel() {
 
     RUN(resetViewDisplayFlags());
     RUN(switchPerspectiveOff());
-    RUN(resetRenderMenuState());
     RUN(resetCameraView());
     RUN(switchStereoOff());
     RUN(resetCurveTools());
@@ -337,6 +336,8 @@ void prepareShellForModel() {
         RUN(enableGreenhouseMenusForModel(currentViewWindow != nullptr));
     else
         RUN(enableMenusForModel(currentViewWindow != nullptr));
+    // After the menus are enabled: the Render menu greys what the new model cannot use.
+    RUN(resetRenderMenuState());
 
     bool nonlinearOrStaged = isDynamicStructural() || isMaterialNonlinearStatic() || isGeometricNonlinear() ||
                              isStagedAnalysis();
