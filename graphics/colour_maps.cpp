@@ -12,6 +12,7 @@
 #include "shell/view_windows.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 int16_t colorMapId = 0;
 int16_t paletteColorMode = 0;
@@ -59,14 +60,18 @@ void buildDefaultPalette() {
     writePaletteEntries(false);
 }
 
+// A true-colour map of a few 8-bit colours from entry 1 on.
+struct Colour8 {
+    int r, g, b;
+};
+void buildTrueColorList(int16_t id, std::initializer_list<Colour8> colours) {
+    beginTrueColorMap(id);
+    int16_t index = 1;
+    for (const Colour8& c : colours) trueColor8(index++, c.r, c.g, c.b);
+}
+
 void buildDefaultTrueColor() {
-    beginTrueColorMap(mapDefault);
-    trueColor8(1, 255, 0, 0);
-    trueColor8(2, 0, 255, 0);
-    trueColor8(3, 0, 0, 255);
-    trueColor8(4, 255, 255, 0);
-    trueColor8(5, 255, 0, 255);
-    trueColor8(6, 0, 255, 255);
+    buildTrueColorList(mapDefault, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}});
 }
 
 void buildPlainModelPalette() {
@@ -102,12 +107,7 @@ void buildModelClassPalette(int16_t id, int32_t greyStart, int32_t greyStep) {
 }
 
 void buildModelClassTrueColor() {
-    beginTrueColorMap(mapModelClasses);
-    trueColor8(1, 63, 63, 255);
-    trueColor8(2, 127, 127, 255);
-    trueColor8(3, 63, 255, 63);
-    trueColor8(4, 255, 255, 63);
-    trueColor8(5, 255, 63, 63);
+    buildTrueColorList(mapModelClasses, {{63, 63, 255}, {127, 127, 255}, {63, 255, 63}, {255, 255, 63}, {255, 63, 63}});
 }
 
 // The first fourteen colours of the fifteen-colour table, shaded in 16 steps each.
@@ -157,11 +157,7 @@ void buildThreeClassPalette() {
 }
 
 void buildThreeClassTrueColor() {
-    beginTrueColorMap(mapThreeClasses);
-    trueColor8(1, 191, 223, 255);
-    trueColor8(2, 191, 255, 127);
-    trueColor8(3, 159, 159, 223);
-    trueColor8(4, 159, 159, 223);
+    buildTrueColorList(mapThreeClasses, {{191, 223, 255}, {191, 255, 127}, {159, 159, 223}, {159, 159, 223}});
 }
 
 // The teaching map's colour at position k (0 to 243).

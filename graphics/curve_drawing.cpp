@@ -2,7 +2,8 @@
 // or, while an OpenGL frame is open, by OpenGL in model coordinates.
 // LEAST: the control figures of the curve kinds, the local-axis lines, the member
 // diagrams that draw members themselves and the curve list highlight arrive with their
-// subsystems; the camera projection of curve points waits for the views.
+// subsystems; the camera projection of curve points waits for the views. The segment
+// distance step of the pick pass stands in for the geometry kernel's screen distances.
 #include "graphics/curve_drawing.h"
 
 #include "attributes/property_kinds.h"

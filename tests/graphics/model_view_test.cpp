@@ -4,7 +4,9 @@
 // computed here from the view state by the plan projection.
 #include <gtest/gtest.h>
 
+#include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
+#include "platform/gl_context.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
@@ -13,6 +15,7 @@
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "shell/frame_window.h"
 #include "shell/module_init.h"
 #include "shell/program_entry.h"
 #include "shell/screen_preferences.h"
@@ -155,6 +158,31 @@ TEST_F(ModelView, TheViewShowsWhatItsImageHolds) {
     for (int32_t y = 0; y < image.height(); ++y)
         for (int32_t x = 0; x < image.width(); ++x) differing += image.at(x, y) != shown.at(x, y);
     EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelView, TheViewsImageAndOpenGlFollowItsSizeAndCloseWithIt) {
+    setWindowSize(mainFrameWindow, 900, 700);
+    pumpFor(200);
+    PixelRect content;
+    getWindowContentRect(&content, currentViewWindow);
+    redrawGraphicView(0, true, true);
+    Picture picture = capture("model-after-resize.png");
+    EXPECT_EQ(picture.width(), content.right - content.left);
+    EXPECT_EQ(picture.height(), content.bottom - content.top);
+    EXPECT_EQ(glView.viewportWidth, picture.width());
+    EXPECT_EQ(glView.viewportHeight, picture.height());
+    // The OpenGL picture lands where the model is, at the new size too.
+    double corner[3] = {4, 3, 0};
+    Pixel p = pixelOf(corner);
+    EXPECT_TRUE(picture.near(p.x + 20, p.y, 1, rgbColor(0, 0, 0)));
+    EXPECT_EQ(glContextReady, 1);
+    closeViewWindow();
+    EXPECT_EQ(glContextReady, 0);
+    EXPECT_FALSE(isViewGlContextMade());
 }
 
 }  // namespace
