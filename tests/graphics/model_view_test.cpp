@@ -43,11 +43,7 @@ Pixel pixelOf(const double* p) {
 
 class ModelView : public ViewFixture {
 protected:
-    void SetUp() override {
-        ViewFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        openFixtureModel("drawing.mtr");
-    }
+    const char* startedModel() const override { return "drawing.mtr"; }
 
     // Every segment the picture must show: surface edges, line elements, members.
     std::vector<std::pair<Pixel, Pixel>> segments() {
