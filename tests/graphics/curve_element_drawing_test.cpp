@@ -7,6 +7,7 @@
 #include "geometry/geometry_kinds.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/element_drawing.h"
+#include "graphics/line_element_symbols.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_aids.h"
@@ -168,6 +169,52 @@ TEST_F(CurveAndElementDrawing, ElementsDrawByTheTypeOfTheirSet) {
     EXPECT_EQ(count, 0);
     getElementEdges(plane, 100, edges, &count);
     EXPECT_EQ(count, 4);
+}
+
+// Each line element draws the symbol of its set's type: members a line with hollow end
+// marks, surface interfaces, slip bars and cutoffs two lines a pixel either side, springs
+// and embedded bars a plain line, volume interfaces nothing; a spring's curve its zigzag.
+TEST_F(CurveAndElementDrawing, LineElementsDrawTheSymbolOfTheirSetsType) {
+    Node* a = node(20, 60);
+    Node* b = node(100, 60);
+    for (Node* n : {a, b}) projectPointToScreen(n->coordinates, n->screenCoordinates, 3);
+    Element* line = element({a, b}, nullptr, 1);
+    enum Look { nothing, single, twin, member };
+    const struct {
+        int16_t type;
+        Look look;
+    } rows[] = {
+        {elementTruss2d, member},       {elementFrame2d, member},    {elementSurfaceInterface, twin},
+        {elementVolumeInterface, nothing}, {elementSlipBar, twin},  {elementSlipFrame, twin},
+        {elementCutoff, twin},          {elementSpring, single},     {elementEmbeddedBar, single},
+        {elementAnchor, nothing},       // an anchor draws from the curve it is attached to
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.type);
+        patBlt(image.dc, 0, 0, size, size, ropWhiteness);
+        line->propertySet = propertySet(r.type);
+        selectForegroundPenAndFill();
+        drawLineElementByProperty(line);
+        bool onLine = drawn(60, 60), either = drawn(60, 59) && drawn(60, 61);
+        EXPECT_EQ(onLine, r.look == single || r.look == member);
+        EXPECT_EQ(either, r.look == twin);
+        EXPECT_EQ(drawn(60, 58) || drawn(60, 62), false);
+        // The end marks cover the square around each node, one pixel before the lines start.
+        EXPECT_EQ(drawn(19, 59) && drawn(19, 61) && drawn(101, 60), r.look == member);
+    }
+    line->propertySet = nullptr;
+    freeElementRecord(line);
+
+    patBlt(image.dc, 0, 0, size, size, ropWhiteness);
+    Curve* spring = straight({a, b});
+    spring->lineElements[0]->propertySet = propertySet(elementSpring);
+    drawCurveObject(spring, true);
+    EXPECT_TRUE(drawn(60, 60));
+    // Halfway, less 16 / length squared: corners a symbol size (8) either side of the line,
+    // two pixels apart along it.
+    EXPECT_TRUE(drawn(61, 68) || drawn(62, 68));
+    EXPECT_TRUE(drawn(65, 52) || drawn(66, 52));
+    EXPECT_FALSE(drawn(50, 68));
 }
 
 }  // namespace
