@@ -17,6 +17,7 @@
 #include "platform/drawing_targets.h"
 #include "shell/screen_preferences.h"
 #include "tests/model/model_fixture.h"
+#include "tests/graphics/offscreen_canvas.h"
 #include "tests/support/test_support.h"
 
 #include <set>
@@ -34,12 +35,7 @@ protected:
     void SetUp() override {
         REQUIRE_WINDOW_SYSTEM();
         EmptyModel::SetUp();
-        OutputTarget = outputToWindow;
-        openGlViewFlag = 0;
-        screenPreferences.windowBackground = 1;
-        ASSERT_TRUE(createOffscreenImage(&image, nullptr, 0, 0, size - 1, size - 1));
-        drawingBounds = PixelRect{0, 0, size - 1, size - 1};
-        ViewState.windowRect = PixelRect{0, 0, size - 1, size - 1};
+        ASSERT_TRUE(prepareOffscreenCanvas(&image, size));
         // Model (x, y) lands on pixel (x, size - y): one pixel a unit, y upward.
         ViewState.zoom = ViewState.mainScale = ViewState.baseScale = 1;
         ViewState.panOffset[0] = 0;
