@@ -7,7 +7,6 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
-#include "graphics/curve_drawing.h"
 #include "mesh/interpolation_bases.h"
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
@@ -231,7 +230,7 @@ void tessellateLagrangeCurve(const Curve* curve) {
 void tessellateSplineCurve(const Curve* curve) {
     switch (curve->kind) {
     case curveCubicSpline: tessellateCubicSpline(curve); break;
-    case curveBSpline: tessellateBSplineCurve(curve); break;
+    case curveBSpline: tessellateBSplineOfOrder(curve, curve->degree > 0 ? curve->degree + 1 : 2); break;
     case curveBezier: tessellateBezierCurve(curve); break;
     case curveNurbs: tessellateUniformBSpline(curve); break;
     case curveParabola: tessellateLagrangeCurve(curve); break;

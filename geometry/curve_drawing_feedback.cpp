@@ -15,6 +15,7 @@
 #include "graphics/marker_drawing.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 
+int32_t overlayPosition[2] = {0, 0};
 DrawingToolState DrawingTool = {};
 
 namespace {
@@ -138,6 +140,21 @@ void redrawDrawingFeedback(int16_t pickCount, int16_t markCount, bool markLast, 
     drawCurveToolFeedback(pickCount, markCount, markLast, clearWhenIncomplete);
 }
 
+void drawNewSurfacePrimitive(const SurfacePrimitive* primitive) {
+    if (!primitive) return;
+    drawInMainView([&] {
+        selectRubberBandPen();
+        int32_t pu = primitive->pointsInU, pv = primitive->pointsInV;
+        auto pixel = [&](int32_t k) { return windowPixel(primitive->controlPoints[k]); };
+        for (int32_t i = 0; i < pu; ++i)
+            for (int32_t j = 0; j < pv; ++j) {
+                if (j + 1 < pv) drawScreenLine(pixel(i * pv + j), pixel(i * pv + j + 1));
+                if (i + 1 < pu) drawScreenLine(pixel(i * pv + j), pixel((i + 1) * pv + j));
+            }
+        for (int32_t b = 0; b < primitive->boundaryCurveCount; ++b) drawCurveGeometry(primitive->boundaryCurves[b]);
+    });
+}
+
 void drawCurveToolFeedback(int16_t pickCount, int16_t markCount, bool markLast, bool clearWhenIncomplete) {
     if (pickCount <= 0) return;
     DrawingToolState& tool = DrawingTool;
@@ -177,7 +194,7 @@ void drawCurveToolFeedback(int16_t pickCount, int16_t markCount, bool markLast, 
     if (!(kind == curveConstructionPlane && pickCount > 3)) drawPickedPointMarkers(markCount, markLast);
     if (pickCount >= 2 && scratchCurve()->kind >= 0)
         drawInMainView([&] {
-            selectConstructionPen();
+            selectGreyPen();
             drawConstructionLines(scratchCurve());
         });
     saveOverlayState(false);
@@ -203,7 +220,7 @@ void drawPointMarker13At(const double* point) { drawMarkerAt(point, markerThirte
 
 void drawHighlightedPointMarker(const double* point) {
     drawInMainView([&] {
-        selectHighlightPen();
+        selectHighlightPenAndBrush();
         drawPointMarker(windowPixel(point), markerLastPicked);
     });
 }
@@ -223,18 +240,6 @@ bool clipSegmentAtEyePlane(const double* p, const double* q, double* from, doubl
         to[k] = front[k] + fraction * (back[k] - front[k]);
     }
     return true;
-}
-
-void drawModelLine(const double* p, const double* q) {
-    if (!perspectiveProjectionOn) {
-        drawInMainView([&] { drawScreenLine(windowPixel(p), windowPixel(q)); });
-        return;
-    }
-    double vp[3], vq[3], from[3], to[3];
-    projectPointToViewCoordinates(p, vp);
-    projectPointToViewCoordinates(q, vq);
-    if (!clipSegmentAtEyePlane(vp, vq, from, to)) return;
-    drawInMainView([&] { drawScreenLine(viewToWindowPixel(from), viewToWindowPixel(to)); });
 }
 
 void drawControlPolygon(const Curve* curve) {
@@ -297,7 +302,7 @@ void reopenLastCurve() {
     scratchCurve()->kind = kind;
     uint8_t openGl = openGlViewFlag;
     openGlViewFlag = 0;
-    redrawGraphicView(0, false);
+    redrawGraphicView(0, false, false);
     openGlViewFlag = openGl;
     drawCurveToolFeedback(tool.pickCount, tool.pickCount, true, false);
 }
@@ -308,13 +313,13 @@ void stepBackInCurveTool() {
     if (tool.pickCount > 0) {
         dropLastPick();
         tool.completedCount = -1;
-        if (openGlViewFlag) redrawGraphicView(-1, false);
+        if (openGlViewFlag) redrawGraphicView(-1, false, false);
     } else if (count > 0 && count == tool.completedCount) {
         reopenLastCurve();
     } else if (count > tool.toolStartCount) {
         parkCurveAt(count - 1);
         swapStageListBackups();
-        redrawGraphicView(0, false);
+        redrawGraphicView(0, false, false);
     } else {
         beepWarning();
     }
@@ -346,7 +351,7 @@ void stepForwardInCurveTool() {
         ensureCurveTableCapacity(modelTables.curveCount + 1);
         modelTables.curveCount++;
         swapStageListBackups();
-        redrawGraphicView(0, false);
+        redrawGraphicView(0, false, false);
     } else if (tool.pickCount < tool.pickHighWater) {
         repickNextPoint();
     } else {
@@ -389,6 +394,6 @@ void storeCursorCoordinates() {
 
 bool isPointNotNearerThan(const double* p, const double* reference) {
     double screen[3];
-    projectPointToScreen(p, screen);
+    projectPointToScreen(p, screen, 3);
     return !(screen[2] < reference[2] - 1.0);
 }

@@ -34,6 +34,8 @@ struct DrawingToolState {
     double storedDifference[3];
 };
 extern DrawingToolState DrawingTool;
+// The current overlay position words of the cursor aids, saved around the feedback.
+extern int32_t overlayPosition[2];
 // Marker types of the feedback.
 constexpr int16_t markerPicked = 4, markerLastPicked = 5, markerSix = 6, markerThirteen = 13;
 
@@ -45,14 +47,14 @@ void selectCurveToolKind(int16_t kind);
 
 void redrawDrawingFeedback(int16_t pickCount, int16_t markCount, bool markLast, bool clearWhenIncomplete);
 void drawCurveToolFeedback(int16_t pickCount, int16_t markCount, bool markLast, bool clearWhenIncomplete);
+// A surface primitive drawn over the main view: the net of a patch or plane and its edges.
+void drawNewSurfacePrimitive(const SurfacePrimitive* primitive);
 void drawPickedPointMarkers(int16_t markCount, bool markLast);
 void drawPointMarkerAt(const double* point);
 void drawLastPointMarkerAt(const double* point);
 void drawPointMarker6At(const double* point);
 void drawPointMarker13At(const double* point);
 void drawHighlightedPointMarker(const double* point);
-// The model segment p-q in the main view; in perspective views cut at the eye plane.
-void drawModelLine(const double* p, const double* q);
 // The part of a segment in view coordinates (the eye looks down -z) in front of the
 // eye: false when none is; a segment that crosses the eye plane stops where it crosses it.
 bool clipSegmentAtEyePlane(const double* p, const double* q, double* from, double* to);

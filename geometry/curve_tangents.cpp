@@ -410,7 +410,9 @@ void setScreenRotation(double degrees) {
 }
 
 double* projectDirectionToScreen(const double* v, double* out) {
-    double x = dot3(viewOrientationMatrix[0], v), y = -dot3(viewOrientationMatrix[1], v);
+    // Components along the first two view axes (columns of the orientation), screen y down.
+    double x = 0.0, y = 0.0;
+    for (int j = 0; j < 3; ++j) x += ViewState.orientation[j][0] * v[j], y -= ViewState.orientation[j][1] * v[j];
     out[0] = screenRotation[0][0] * x + screenRotation[0][1] * y;
     out[1] = screenRotation[1][0] * x + screenRotation[1][1] * y;
     out[2] = screenRotationInverse[0][0] * x + screenRotationInverse[0][1] * y;

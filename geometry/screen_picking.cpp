@@ -86,8 +86,8 @@ void pickNearestCurveSegment() {
 
 void interpolatePointOnPixelSegment(const int32_t pointer[2], const double* a, const double* b, double* out) {
     double sa[3], sb[3];
-    projectPointToScreen(a, sa);
-    projectPointToScreen(b, sb);
+    projectPointToScreen(a, sa, 3);
+    projectPointToScreen(b, sb, 3);
     double s[2] = {sb[0] - sa[0], sb[1] - sa[1]};
     double lengthSquared = s[0] * s[0] + s[1] * s[1];
     out[2] = a[2];
@@ -143,7 +143,7 @@ void computeElementPixelCentroid(const Element* element, int32_t pixel[2]) {
     double sum[2] = {0.0, 0.0};
     for (int32_t k = 0; k < element->nodeCount; ++k) {
         double screen[3];
-        projectPointToScreen(element->nodes[k]->coordinates, screen);
+        projectPointToScreen(element->nodes[k]->coordinates, screen, 3);
         sum[0] += screen[0], sum[1] += screen[1];
     }
     int32_t n = element->nodeCount > 0 ? element->nodeCount : 1;

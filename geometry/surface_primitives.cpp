@@ -186,9 +186,9 @@ void setCurrentSurfacePrimitive(SurfacePrimitive* primitive) {
 
 void buildPrimitiveDrawingFrame(const SurfacePrimitive* p, double out[3][3]) {
     int k = 0;
-    double largest = std::fabs(viewOrientationMatrix[0][2]);
+    double largest = std::fabs(ViewState.orientation[0][2]);
     for (int i = 1; i < 3; ++i)
-        if (std::fabs(viewOrientationMatrix[i][2]) > largest) largest = std::fabs(viewOrientationMatrix[i][2]), k = i;
+        if (std::fabs(ViewState.orientation[i][2]) > largest) largest = std::fabs(ViewState.orientation[i][2]), k = i;
     int a = (k + 1) % 3, b = (k + 2) % 3;
     if (a > b) std::swap(a, b);
     int m = std::fabs(p->axis[b]) < std::fabs(p->axis[a]) ? b : a;
@@ -421,7 +421,7 @@ void deleteSurfacePrimitivesCommand() {
     purgeDiscardedSurfacePrimitives();
     purgeDiscardedCurves();
     deleteSelectedSurfacePrimitives();
-    redrawGraphicView(0, true);
+    redrawGraphicView(0, true, false);
 }
 
 void restoreParkedSurfacePrimitives() {
@@ -432,7 +432,7 @@ void restoreParkedSurfacePrimitives() {
 
 void undeleteSurfacePrimitives() {
     restoreParkedSurfacePrimitives();
-    redrawGraphicView(0, true);
+    redrawGraphicView(0, true, false);
 }
 
 void resetSurfacePrimitiveTable() {

@@ -11,6 +11,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 #include "graphics/display_filters.h"
+#include "graphics/render_faces.h"
 #include "graphics/view_projection.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -301,7 +302,7 @@ void markVisibleNodes() {
     showWaitCursor();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
-        projectPointToScreen(node->coordinates, node->screenCoordinates);
+        projectPointToScreen(node->coordinates, node->screenCoordinates, 3);
     }
     markExteriorVolumeSurfaces();
     countNodeUsage(true);

@@ -1,23 +1,39 @@
-// Display filters of the views.
-// LEAST: layers, hiding and the stage view do not filter yet; a surface mesh is shown
-// when visible and shown, a curve by its shown mark and visibility; faces are tested
-// in the plan projection, which has no depth order, so none hides a node.
+// The display filters of the model objects.
+// LEAST: object layers and the hiding menu are not built, so no layer filter applies
+// and nothing is hidden yet.
 #include "graphics/display_filters.h"
 
+#include "graphics/render_switches.h"
 #include "model/model_records.h"
-#include "model/model_tables.h"
 
-bool isSurfaceMeshDisplayed(const SurfaceMesh* surface) { return surface && surface->visible && surface->shown; }
+uint8_t curvesHiddenGlobally = 0;
+uint8_t surfacesHiddenGlobally = 0;
+uint8_t unmeshedCurvesHidden = 0;
+uint8_t lineElementsHidden = 0;
 
-bool isCurveDisplayed(const Curve* curve) { return curve && curve->displayFlags[0] && curve->displayFlags[5]; }
-
-void markExteriorVolumeSurfaces() {
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) modelTables.surfaceMeshTable[m]->workMark = 0;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
-        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        for (int16_t i = 0; i < volume->surfaceCount; ++i)
-            if (volume->surfaces[i]) volume->surfaces[i]->workMark++;
-    }
+// The curve's last display flag is its stored visibility; the first is its shown mark.
+bool passesCurveDisplayFilter(const Curve* curve) {
+    return curve && curve->displayFlags[5] && !curvesHiddenGlobally;
 }
 
+bool passesPrimitiveDisplayFilter(const SurfacePrimitive* primitive) {
+    return primitive && primitive->shownFlags[0] && !curvesHiddenGlobally;
+}
+
+bool passesSurfaceDisplayFilter(const SurfaceMesh* surface) {
+    return surface && surface->visible && !surfacesHiddenGlobally;
+}
+
+bool passesVolumeDisplayFilter(const VolumeMesh* volume) {
+    return volume && volume->visible && !surfacesHiddenGlobally;
+}
+
+bool isCurveDisplayed(const Curve* curve) { return passesCurveDisplayFilter(curve) && curve->displayFlags[0]; }
+bool isSurfaceMeshDisplayed(const SurfaceMesh* surface) {
+    return passesSurfaceDisplayFilter(surface) && surface->shown;
+}
+bool isVolumeMeshDisplayed(const VolumeMesh* volume) { return passesVolumeDisplayFilter(volume) && volume->shown; }
+
+// LEAST: the pixel test of projected faces arrives with the view picking; until then no
+// element hides a node.
 bool hitTestElementAtScreenPoint(const Element*, const double*) { return false; }

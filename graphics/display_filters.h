@@ -1,16 +1,29 @@
-// Which model objects the views show, and whether a shown element covers a screen point.
+// Which model objects the views show: the display filters of curves, surface
+// primitives, surface meshes and volume meshes.
 #pragma once
 
 #include <cstdint>
 
 struct Curve;
 struct Element;
+struct SurfacePrimitive;
 struct SurfaceMesh;
+struct VolumeMesh;
 
-bool isSurfaceMeshDisplayed(const SurfaceMesh* surface);
-// Display mark 1 and the visibility of the curve.
+// The hiding menu's switches: every curve, or every surface, hidden at once.
+extern uint8_t curvesHiddenGlobally;
+extern uint8_t surfacesHiddenGlobally;
+extern uint8_t unmeshedCurvesHidden;   // "Unmeshed Curves"
+extern uint8_t lineElementsHidden;     // "All Line Elements"; also set by result overlays while they draw
+
+// The visible flag and the global switch (and, with layers filtered, the layer) pass it.
+bool passesCurveDisplayFilter(const Curve* curve);
+bool passesPrimitiveDisplayFilter(const SurfacePrimitive* primitive);
+bool passesSurfaceDisplayFilter(const SurfaceMesh* surface);
+bool passesVolumeDisplayFilter(const VolumeMesh* volume);
+// The filter passes and the object's shown flag is set.
 bool isCurveDisplayed(const Curve* curve);
-// Marks displayed surfaces exterior or interior (shared by two volumes).
-void markExteriorVolumeSurfaces();
+bool isSurfaceMeshDisplayed(const SurfaceMesh* surface);
+bool isVolumeMeshDisplayed(const VolumeMesh* volume);
 // The element's projected face covers the screen point (x, y in pixels, depth) in front of it.
 bool hitTestElementAtScreenPoint(const Element* element, const double* screenPoint);

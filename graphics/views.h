@@ -4,17 +4,12 @@
 #include <cstdint>
 
 void initBrokenMeshSettings();
-void resetView();
 void resetWorkingPlane();
 void resetViewDisplayFlags();
-void resetPerspectiveItem();
 void resetCameraView();
-void switchStereoOff();
 void resetViewBox();
 void resetPixelShading();
 void setShadedRendering(bool on);
-void makeRotationFromAngles();
-void updateScaledViewMatrix();
 void zoomViewByWheel(int16_t distance);
 
 // What a pick highlights.
@@ -35,3 +30,8 @@ struct PickState {
     double pointerModelPosition[3];
 };
 extern PickState pickState;
+
+// Redraws the highlight of the current selection kind.
+void redrawSelectionHighlight();
+// In the surface and region pick tools, redraws the picked marks.
+void redrawSurfacePickMarks();

@@ -8,7 +8,7 @@
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 
-int16_t memberDiagramState = 1;
+int16_t frameWorkMode = 1;
 uint8_t memberProbeShownA = 0;
 uint8_t memberProbeShownB = 0;
 uint8_t memberProbeShownC = 0;
