@@ -5,6 +5,7 @@
 #include "geometry/curve_construction.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
+#include "graphics/view_projection.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 
@@ -35,6 +36,37 @@ TEST(CurveDrawingFeedback, RubberLinesStopAtTheEyePlane) {
             EXPECT_NEAR(to[k], c.to[k], 1e-12);
         }
     }
+}
+
+// The eye coordinates of the perspective view agree with its window projection for
+// points in front of the eye, and put the points beyond it behind the eye plane.
+TEST(CurveDrawingFeedback, EyeCoordinatesFollowThePerspectiveView) {
+    ViewStateRecord saved = ViewState;
+    ViewState.perspectiveOn = 1;
+    ViewState.perspectiveFactor = 0.01;   // the eye 100 units toward the viewer
+    ViewState.panOffset[0] = ViewState.panOffset[1] = 300;
+    ViewState.windowOffset[0] = ViewState.windowOffset[1] = 0;
+    const double angles[3] = {30, 20, 10};
+    for (int k = 0; k < 3; ++k) ViewState.viewOrigin[k] = 0;
+    makeRotationFromAngles(angles, ViewState.orientation);
+    ViewState.mainScale = 2;
+    updateScaledViewMatrix();
+    const double points[3][3] = {{1, 2, 3}, {-4, 0.5, 7}, {10, -3, -20}};
+    for (const auto& p : points) {
+        double eye[3];
+        projectPointToEyeCoordinates(p, eye);
+        ASSERT_LT(eye[2], 0.0);
+        int32_t window[2];
+        projectPointToWindow(p, window);
+        PixelPoint pixel = eyeToWindowPixel(eye);
+        EXPECT_NEAR(pixel.x, window[0], 1);
+        EXPECT_NEAR(pixel.y, window[1], 1);
+    }
+    const double beyond[3] = {0, 0, 80};   // further toward the viewer than the eye
+    double eye[3];
+    projectPointToEyeCoordinates(beyond, eye);
+    EXPECT_GT(eye[2], 0.0);
+    ViewState = saved;
 }
 
 class DrawingFeedbackShapes : public EmptyModel {};
