@@ -8,6 +8,7 @@
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "graphics/face_triangles.h"
+#include "graphics/render_faces.h"
 #include "model/model_records.h"
 
 #include <cmath>
@@ -199,13 +200,13 @@ bool isElementWithinHalfPeriod(const Node* node, const Element* element) {
 
 bool isNodeInsideElementOnPrimitive(const Node* node, const Element* element) {
     if (!isElementWithinHalfPeriod(node, element)) return false;
-    int32_t triangles[8][3];
-    int32_t count = splitElementFaceIntoTriangles(element, triangles);
+    int8_t triangles[8][3];
+    int16_t count = getElementFaceTriangles(element, triangles);
     double centre[3] = {0, 0, 0};
     computeElementFaceCentre(element, centre);
     auto corner = [&](int32_t index) { return index == 8 ? centre : element->nodes[index]->screenCoordinates; };
     double w[3];
-    for (int32_t t = 0; t < count; ++t)
+    for (int16_t t = 0; t < count; ++t)
         if (computeBarycentricCoordinates(corner(triangles[t][0]), corner(triangles[t][1]), corner(triangles[t][2]),
                                           node->screenCoordinates, w))
             return true;
