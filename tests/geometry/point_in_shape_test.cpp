@@ -95,6 +95,14 @@ TEST_F(PointInShape, VolumeCoordinatesSumToOneAndVolumesAreDeterminants) {
     EXPECT_EQ(locatePointInTetrahedron(unit, outside, w), -1);
     const double cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     EXPECT_NEAR(computeHexahedronVolume(cube), 6 * 0.16666666666667, 1e-14);
+    // A sheared parallelepiped on the edges a = (2,0,0), b = (1,3,0), c = (0.5,1,4) from
+    // (1,-2,3): its volume is |det(a, b, c)| = 24.
+    const double o[3] = {1, -2, 3}, a[3] = {2, 0, 0}, b[3] = {1, 3, 0}, c[3] = {0.5, 1, 4};
+    const int use[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    double sheared[8][3];
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 3; ++k) sheared[i][k] = o[k] + use[i][0] * a[k] + use[i][1] * b[k] + use[i][2] * c[k];
+    EXPECT_NEAR(computeHexahedronVolume(sheared), 24.0, 1e-10);
     const double wedge[6][3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 3}, {2, 0, 3}, {0, 2, 3}};
     EXPECT_NEAR(computeWedgeVolume(wedge), 36 * 0.16666666666667, 1e-12);   // base 2 x height 3, in sixths
 }
