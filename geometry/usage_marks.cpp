@@ -11,6 +11,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 #include "graphics/display_filters.h"
+#include "graphics/element_picking.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_projection.h"
 #include "model/model_purge.h"
@@ -317,7 +318,10 @@ void markVisibleNodes() {
                 bool holds = false;
                 for (int32_t k = 0; k < element->nodeCount && !holds; ++k) holds = element->nodes[k] == node;
                 if (holds) continue;
-                if (hitTestElementAtScreenPoint(element, node->screenCoordinates)) {
+                const int32_t pixel[2] = {(int32_t)node->screenCoordinates[0], (int32_t)node->screenCoordinates[1]};
+                double depth = node->screenCoordinates[2], hit[3];
+                int32_t triangle = 0;
+                if (hitTestElementAtScreenPoint(pixel, element, &depth, &triangle, hit)) {
                     node->visibleMark = 0;
                     break;
                 }

@@ -33,7 +33,3 @@ bool isSurfaceMeshDisplayed(const SurfaceMesh* surface) {
     return passesSurfaceDisplayFilter(surface) && surface->shown;
 }
 bool isVolumeMeshDisplayed(const VolumeMesh* volume) { return passesVolumeDisplayFilter(volume) && volume->shown; }
-
-// LEAST: the pixel test of projected faces arrives with the view picking; until then no
-// element hides a node.
-bool hitTestElementAtScreenPoint(const Element*, const double*) { return false; }

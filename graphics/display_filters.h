@@ -5,7 +5,6 @@
 #include <cstdint>
 
 struct Curve;
-struct Element;
 struct SurfacePrimitive;
 struct SurfaceMesh;
 struct VolumeMesh;
@@ -25,5 +24,3 @@ bool passesVolumeDisplayFilter(const VolumeMesh* volume);
 bool isCurveDisplayed(const Curve* curve);
 bool isSurfaceMeshDisplayed(const SurfaceMesh* surface);
 bool isVolumeMeshDisplayed(const VolumeMesh* volume);
-// The element's projected face covers the screen point (x, y in pixels, depth) in front of it.
-bool hitTestElementAtScreenPoint(const Element* element, const double* screenPoint);
