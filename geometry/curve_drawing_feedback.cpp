@@ -302,7 +302,7 @@ void reopenLastCurve() {
     scratchCurve()->kind = kind;
     uint8_t openGl = openGlViewFlag;
     openGlViewFlag = 0;
-    redrawGraphicView(0, false, false);
+    redrawGraphicView(0, false, true);
     openGlViewFlag = openGl;
     drawCurveToolFeedback(tool.pickCount, tool.pickCount, true, false);
 }
@@ -319,7 +319,7 @@ void stepBackInCurveTool() {
     } else if (count > tool.toolStartCount) {
         parkCurveAt(count - 1);
         swapStageListBackups();
-        redrawGraphicView(0, false, false);
+        redrawGraphicView(0, false, true);
     } else {
         beepWarning();
     }
@@ -351,7 +351,7 @@ void stepForwardInCurveTool() {
         ensureCurveTableCapacity(modelTables.curveCount + 1);
         modelTables.curveCount++;
         swapStageListBackups();
-        redrawGraphicView(0, false, false);
+        redrawGraphicView(0, false, true);
     } else if (tool.pickCount < tool.pickHighWater) {
         repickNextPoint();
     } else {

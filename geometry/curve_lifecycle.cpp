@@ -51,7 +51,7 @@ void closeLiveSlot(int32_t slot) {
 
 bool isPrimitiveEdge(const Curve* curve) { return curve->attachedElementCount == -1; }
 
-void redrawModel() { redrawGraphicView(0, false, false); }
+void redrawModel() { redrawGraphicView(0, false, true); }
 
 // Removes the curve from every primitive boundary list; true when any held it.
 bool removeFromPrimitiveBoundaries(const Curve* curve) {

@@ -421,7 +421,7 @@ void deleteSurfacePrimitivesCommand() {
     purgeDiscardedSurfacePrimitives();
     purgeDiscardedCurves();
     deleteSelectedSurfacePrimitives();
-    redrawGraphicView(0, true, false);
+    redrawGraphicView(0, true, true);
 }
 
 void restoreParkedSurfacePrimitives() {
@@ -432,7 +432,7 @@ void restoreParkedSurfacePrimitives() {
 
 void undeleteSurfacePrimitives() {
     restoreParkedSurfacePrimitives();
-    redrawGraphicView(0, true, false);
+    redrawGraphicView(0, true, true);
 }
 
 void resetSurfacePrimitiveTable() {
