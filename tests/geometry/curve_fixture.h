@@ -1,7 +1,8 @@
-// Small builders of geometric points and straight curves for the curve tests.
+// Small builders of geometric points and straight curves for the curve tests, and a plan view.
 #pragma once
 
 #include "geometry/geometry_kinds.h"
+#include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
@@ -49,3 +50,17 @@ public:
 private:
     std::vector<Curve*> curves_;
 };
+
+// The plan view down the z axis: ten pixels per model unit, the model origin at pixel
+// (200, 200), y upward and the depth 10 z toward the viewer.
+inline void setTenPixelPlanView() {
+    ViewState.zoom = 1, ViewState.baseScale = ViewState.mainScale = 10;
+    ViewState.perspectiveOn = 0;
+    ViewState.panOffset[0] = ViewState.panOffset[1] = 200;
+    ViewState.windowOffset[0] = ViewState.windowOffset[1] = 0;
+    for (int i = 0; i < 3; ++i) {
+        ViewState.viewOrigin[i] = 0;
+        for (int j = 0; j < 3; ++j) ViewState.orientation[i][j] = i == j;
+    }
+    updateScaledViewMatrix();
+}

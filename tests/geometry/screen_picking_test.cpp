@@ -6,6 +6,7 @@
 #include "geometry/screen_picking.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 
 namespace {
@@ -41,16 +42,7 @@ TEST_F(ScreenPicking, PixelDistancesBySegmentShape) {
 }
 
 TEST_F(ScreenPicking, PickingWalksTheDisplayPointsAndLowersTheLimit) {
-    // Ten pixels per model unit, the model origin at pixel (200, 200), y upward.
-    ViewState.zoom = 1, ViewState.baseScale = ViewState.mainScale = 10;
-    ViewState.perspectiveOn = 0;
-    ViewState.panOffset[0] = ViewState.panOffset[1] = 200;
-    ViewState.windowOffset[0] = ViewState.windowOffset[1] = 0;
-    for (int i = 0; i < 3; ++i) {
-        ViewState.viewOrigin[i] = 0;
-        for (int j = 0; j < 3; ++j) ViewState.orientation[i][j] = i == j;
-    }
-    updateScaledViewMatrix();
+    setTenPixelPlanView();
     CurvePointBuffer.pointCount = 3;
     growCurvePointBuffer();
     double points[3][3] = {{0, 0, 1}, {4, 0, 2}, {4, 4, 3}};

@@ -4,6 +4,7 @@
 
 #include "geometry/usage_marks.h"
 #include "graphics/view_projection.h"
+#include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 
 namespace {
@@ -13,16 +14,7 @@ protected:
     void SetUp() override {
         EmptyModel::SetUp();
         saved_ = ViewState;
-        // Ten pixels per model unit looking down the z axis: depth 10 z toward the viewer.
-        ViewState.zoom = 1, ViewState.baseScale = ViewState.mainScale = 10;
-        ViewState.perspectiveOn = 0;
-        ViewState.panOffset[0] = ViewState.panOffset[1] = 200;
-        ViewState.windowOffset[0] = ViewState.windowOffset[1] = 0;
-        for (int i = 0; i < 3; ++i) {
-            ViewState.viewOrigin[i] = 0;
-            for (int j = 0; j < 3; ++j) ViewState.orientation[i][j] = i == j;
-        }
-        updateScaledViewMatrix();
+        setTenPixelPlanView();
     }
     void TearDown() override {
         ViewState = saved_;
