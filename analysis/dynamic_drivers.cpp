@@ -25,6 +25,7 @@
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
 #include "analysis/time_integration.h"
+#include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -83,7 +84,18 @@ int64_t massEntryCount() { return dynamicSettings.massKind == consistentMass ? m
 // every stored step.
 int16_t solveStaticPreload() {
     std::vector<double> kept(matrixEntries, matrixEntries + matrixEntryCount);
+    // The static sets alone: the time-dependent ones are silent meanwhile.
+    std::vector<double> dynamicValues;
+    for (int16_t k = 0; k < loadSetCount; ++k) {
+        LoadSet* set = loadSetTable[k];
+        for (double& v : set->values) {
+            dynamicValues.push_back(v);
+            if (set->dynamicState != loadStatic) v = 0.0;
+        }
+    }
     buildLoadVector(loadModeStatic, 0.0);
+    for (int16_t k = 0, at = 0; k < loadSetCount; ++k)
+        for (double& v : loadSetTable[k]->values) v = dynamicValues[at++];
     std::vector<double> r(equationCount);
     for (int32_t e = 0; e < equationCount; ++e) r[e] = loadVector[equationToDofMap[e]];
     int16_t status;

@@ -225,4 +225,96 @@ TEST_F(ModalStrip, EffectiveModalMassesSumToTheTotalMassInEachDirection) {
     }
 }
 
+// A block of 2 x 2 elements on a fixed base, pushed at its top corner by a force
+// that starts at once and pressed down by a static load.
+class DynamicBlock : public ModalStrip {
+protected:
+    Node* buildBlock() {
+        useKind(elementPlaneStress);
+        analysisSettings.dynamic = 1;
+        PropertySet* set = material(elementPlaneStress, 1000.0, 0.25, 1.0, 2.0);
+        Node* grid[3][3];
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) grid[j][i] = node(i * 1.0, j * 1.0);
+        std::vector<Element*> list;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                list.push_back(elementOf({grid[j][i], grid[j][i + 1], grid[j + 1][i + 1], grid[j + 1][i]}, set, 2));
+        surfaceOf(list);
+        BoundarySet* fixed = support(3);
+        for (int i = 0; i < 3; ++i) grid[0][i]->boundarySet = fixed;
+        Node* corner = grid[2][2];
+        LoadSet* push = load(loadNodalForce, loadDirectionX, 10.0, loadObjectNodes, {corner});
+        push->dynamicState = loadTransient;
+        allocateStepTable(push);
+        LoadStepTable* table = push->stepTable;
+        freeBlock(table->times);
+        freeBlock(table->rows);
+        table->stepCount = 2;
+        table->times = allocateArray<double>(2);
+        table->rows = static_cast<double(*)[4]>(allocateZeroedBlock(2, (int32_t)sizeof(double[4])));
+        table->times[0] = 0.0, table->times[1] = 100.0;
+        table->rows[0][0] = table->rows[1][0] = 10.0;
+        push->timeSeriesScale = 1.0;
+        load(loadNodalForce, loadDirectionY, -4.0, loadObjectNodes, {corner});
+        return corner;
+    }
+    void useSteps(int16_t method, int16_t integration) {
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = method;
+        dynamicSettings.integrationMethod = integration;
+        dynamicSettings.modeCount = 12;
+        dynamicSettings.massKind = consistentMass;
+        dynamicSettings.dampingOption = dampingRayleigh;
+        dynamicSettings.massDamping = 0.5;
+        dynamicSettings.stiffnessDamping = 0.001;
+        dynamicSettings.timeStep = 0.005;
+        dynamicSettings.lastStep = 39;
+        dynamicSettings.saveEvery = 1;
+        dynamicSettings.saveInterval = 10;
+        storeDynamicSettingsInModel();
+    }
+    // The corner's displacements at every stored step.
+    std::vector<std::vector<double>> storedSteps(const Node* corner) {
+        std::vector<std::vector<double>> steps;
+        const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+        for (int32_t k = 0; k < list.count; ++k) {
+            FILE* file = fopen(path().c_str(), "rb");
+            EXPECT_TRUE(file && readResultDirectory(file, list.offsets[k]));
+            if (file) fclose(file);
+            steps.push_back(nodeValues(resultNodalValues, corner, 2));
+        }
+        return steps;
+    }
+};
+
+TEST_F(DynamicBlock, DirectIntegrationAndModeSuperpositionAgreeThroughTheSolveCommand) {
+    // The explicit method keeps the static sets among its loads, so it is compared on
+    // the hand-built chain instead.
+    for (int16_t integration : {integrateNewmark, integrateWilsonTheta}) {
+        std::vector<std::vector<double>> runs[2];
+        int run = 0;
+        for (int16_t method : {solveByDirectIntegration, solveByModeSuperposition}) {
+            clearModelTables();
+            Node* corner = buildBlock();
+            useSteps(method, integration);
+            ReportRecorder reports;
+            solve(run == 0 ? solverSkyline : solverSparse);
+            for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+            ASSERT_EQ(solutionState, statusSolved);
+            runs[run++] = storedSteps(corner);
+        }
+        // Steps 1, 10, 20, 30 and 40 are stored.
+        ASSERT_EQ(runs[0].size(), 5u);
+        ASSERT_EQ(runs[1].size(), runs[0].size());
+        double largest = 0.0;
+        for (auto& step : runs[0]) largest = std::fmax(largest, std::fabs(step[0]));
+        ASSERT_GT(largest, 0.0);
+        for (size_t k = 0; k < runs[0].size(); ++k)
+            for (int c = 0; c < 2; ++c) EXPECT_NEAR(runs[1][k][c], runs[0][k][c], 1e-6 * largest) << k << " " << c;
+        // The static load presses the corner down from the first step on.
+        EXPECT_LT(runs[0][0][1], 0.0);
+    }
+}
+
 }  // namespace
