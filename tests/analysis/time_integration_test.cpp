@@ -16,6 +16,9 @@
 #include "analysis/solver_status.h"
 #include "analysis/time_integration.h"
 #include "attributes/dynamic_motion_sets.h"
+#include "analysis/dense_eigensolver.h"
+#include "analysis/sparse_solver.h"
+#include "tests/support/report_recorder.h"
 
 #include <cmath>
 #include <functional>
@@ -352,6 +355,111 @@ TEST(MotionTables, ConstantAccelerationGivesHalfATimesHSquaredAfterOneInterval) 
     set.values[0] = 0.2;
     set.harmonicFrequency = 3.0;
     EXPECT_NEAR(evaluateMotionValue(&set, 0, 0.4, &v, &a), 0.2 * std::sin(1.2), 1e-15);
+}
+
+}  // namespace
+
+namespace {
+
+// The chain of three masses in either storage: skyline columns or sparse rows.
+class ChainStorage : public HandSystem {
+protected:
+    void SetUp() override {}
+    void useStorage(bool sparse) {
+        double k = 1000.0;
+        if (!sparse) {
+            use({2 * k, 2 * k, -k, k, -k}, {0, 1, 3, 5}, {1.0, 1.5, 0.5}, 3);
+            return;
+        }
+        use({2 * k, -k, 2 * k, -k, k}, {0, 2, 4, 5}, {1.0, 1.5, 0.5}, 3);
+        columns = {0, 1, 1, 2, 2};
+        sparseColumnIndices = columns.data();
+        sparseMapBuilt = 1;
+        sparseIndicesOneBased = 0;
+        dynamicStorageSparse = 1;
+    }
+    void TearDown() override {
+        if (dynamicStorageSparse) {
+            releaseSparseSolverFactor();
+            sparseColumnIndices = nullptr;
+            sparseMapBuilt = 0;
+            sparseIndicesOneBased = 0;
+            dynamicStorageSparse = 0;
+        }
+        HandSystem::TearDown();
+    }
+    std::vector<int32_t> columns;
+};
+
+// Eigenvalues of K x = lambda M x of the chain below the shift, counted from the
+// dense eigensolver on M^-1/2 K M^-1/2.
+int32_t denseCountBelow(double shift) {
+    double k = 1000.0, m[3] = {1.0, 1.5, 0.5};
+    double full[3][3] = {{2 * k, -k, 0}, {-k, 2 * k, -k}, {0, -k, k}};
+    std::vector<double> packed;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j <= i; ++j) packed.push_back(full[i][j] / std::sqrt(m[i] * m[j]));
+    double values[3], rows[3][3];
+    double* vectors[3] = {rows[0], rows[1], rows[2]};
+    solveSymmetricEigenPacked(packed.data(), values, vectors, 3);
+    int32_t count = 0;
+    for (double v : values) count += v < shift ? 1 : 0;
+    return count;
+}
+
+TEST_F(ChainStorage, SturmCountAgreesWithADenseCountAndTellsOfAMissedMode) {
+    for (bool sparse : {false, true}) {
+        useStorage(sparse);
+        allocateModeVectors(3);
+        ASSERT_TRUE(solveSubspaceIteration(3, 3, false, 3)) << sparse;
+        double lambda[3] = {modeValues[0], modeValues[1], modeValues[2]};
+        freeModeVectors(3);
+        // All three found: the count below 1.01 times the largest is three.
+        std::copy(Kkept.begin(), Kkept.end(), K.begin());
+        double bounds[3] = {1e-9, 1e-9, 1e-9};
+        {
+            ReportRecorder reports;
+            runSturmSequenceCheck(lambda, bounds, 3, false);
+            EXPECT_TRUE(reports.notices().empty());
+        }
+        EXPECT_EQ(sturmExpectedCount, 3);
+        EXPECT_EQ(sturmNegativePivots, denseCountBelow(1.01 * lambda[2])) << sparse;
+        // An iteration that found the first and the third only.
+        std::copy(Kkept.begin(), Kkept.end(), K.begin());
+        double found[2] = {lambda[0], lambda[2]};
+        ReportRecorder reports;
+        runSturmSequenceCheck(found, bounds, 2, false);
+        ASSERT_EQ(reports.notices().size(), 1u) << sparse;
+        EXPECT_EQ(reports.notices()[0], "There are 1 missing eigenvalues.");
+        EXPECT_EQ(sturmNegativePivots, denseCountBelow(1.01 * lambda[2]));
+        TearDown();
+    }
+}
+
+TEST_F(ChainStorage, TooFewLumpedMassesAreRefused) {
+    useStorage(false);
+    M = {1.0, 0.0, 0.0};
+    massMatrixEntries = M.data();
+    allocateModeVectors(2);
+    ReportRecorder reports;
+    EXPECT_FALSE(solveSubspaceIteration(3, 2, false, 1));
+    ASSERT_EQ(reports.notices().size(), 1u);
+    EXPECT_EQ(reports.notices()[0], "NC is larger than the number of mass d.o.f.");
+    freeModeVectors(2);
+}
+
+TEST(SturmShift, ClustersCloseEigenvaluesAndStopsWithoutConvergedOnes) {
+    double lambda[4] = {10.0, 10.1, 30.0, 50.0}, bounds[4] = {1e-8, 1e-8, 1e-8, 1e-3};
+    int32_t expected = 0;
+    double shift = 0.0;
+    ASSERT_TRUE(findSturmShift(lambda, bounds, 4, &expected, &shift));
+    EXPECT_EQ(expected, 3);
+    EXPECT_DOUBLE_EQ(shift, 1.01 * 30.0);
+    double loose[2] = {1.0, 1.0};
+    ReportRecorder reports;
+    EXPECT_FALSE(findSturmShift(lambda, loose, 2, &expected, &shift));
+    ASSERT_EQ(reports.notices().size(), 1u);
+    EXPECT_EQ(reports.notices()[0], "No eigenvalues found");
 }
 
 }  // namespace
