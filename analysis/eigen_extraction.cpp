@@ -20,6 +20,7 @@
 #include "platform/reporting.h"
 
 #include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -392,11 +393,10 @@ bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p) {
             }
             for (int32_t k = 0; k < q; ++k) vec(k)[i] = row[k];
         }
-        // The bound of an eigenvalue: the square root of its relative change over the
-        // pass, the order of the residual of its vector.
+        // The bound of an eigenvalue: its relative change over the pass.
         for (int32_t i = 0; i < q; ++i) {
             double change = lambda[i] != 0.0 ? std::fabs(lambda[i] - lastLambda[i]) / std::fabs(lambda[i]) : 1.0;
-            bound[i] = std::sqrt(std::max(change, 1e-24));
+            bound[i] = std::max(change, 1e-24);
             lastLambda[i] = lambda[i];
         }
         if (state != 0) break;
