@@ -48,13 +48,7 @@ void warnNonPositive(const char* text) {
 
 // The factor of K on the run's storage.
 int16_t factorizeStiffness(bool verification) {
-    int32_t n = equationCount;
-    if (!dynamicStorageSparse) return factorizeSkylineForEigen(matrixEntries, skylineColumnPointers, n, verification);
-    double dummy = 0.0;
-    int16_t status = callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, n, 1, 0);
-    if (status == statusSolved)
-        status = callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, n, 1, 1);
-    return status;
+    return factorizeStoredMatrix(matrixEntries, verification);
 }
 
 // Solves K y = x for count vectors laid one after the other (n values each).
@@ -81,6 +75,16 @@ double massDiagonal(int32_t i, bool consistent) {
 
 }  // namespace
 
+int16_t factorizeStoredMatrix(double* entries, bool verification) {
+    int32_t n = equationCount;
+    if (!dynamicStorageSparse) return factorizeSkylineForEigen(entries, skylineColumnPointers, n, verification);
+    double dummy = 0.0;
+    int16_t status = callSparseSolverStage(entries, &dummy, skylineColumnPointers, sparseColumnIndices, n, 1, 0);
+    if (status == statusSolved)
+        status = callSparseSolverStage(entries, &dummy, skylineColumnPointers, sparseColumnIndices, n, 1, 1);
+    return status;
+}
+
 double raiseToIntegerPower(double x, int32_t k) {
     double r = 1.0;
     for (int32_t i = 0; i < k; ++i) r *= x;
@@ -91,31 +95,8 @@ int16_t factorizeSkylineForEigen(double* a, const int32_t* pointer, int32_t n, b
     reportProgressText(verification ? "Decomposition verification."
                                     : bucklingAnalysisActive ? "Buckling mode extraction." : "Dynamic mode extraction.");
     for (int32_t k = 0; k < n; ++k) {
-        int64_t d = pointer[k], top = (int64_t)pointer[k + 1] - 1;
-        int64_t kh = top - (d + 1);
-        if (kh > 0) {
-            int32_t j = (int32_t)(k - kh);
-            int64_t ic = 1;
-            for (int64_t lt = top - 1; lt >= d + 1; --lt, ++j, ++ic) {
-                int64_t nd = (int64_t)pointer[j + 1] - pointer[j] - 1;
-                if (nd <= 0) continue;
-                int64_t count = std::min(ic, nd);
-                const double* column = a + pointer[j];
-                double sum = 0.0;
-                for (int64_t l = 1; l <= count; ++l) sum += column[l] * a[lt + l];
-                a[lt] -= sum;
-            }
-        }
-        if (kh >= 0) {
-            double b = 0.0;
-            for (int64_t p = d + 1; p <= top; ++p) {
-                int32_t j = (int32_t)(k - (p - d));
-                double c = a[p] / a[pointer[j]];
-                b += c * a[p];
-                a[p] = c;
-            }
-            a[d] -= b;
-        }
+        reduceSkylineColumn(a, pointer, k);
+        int64_t d = pointer[k];
         if (a[d] <= 0.0) {
             if (!verification) return statusIllConditioned;
             if (std::fabs(a[d]) < 1e-15) a[d] = -1e-16;

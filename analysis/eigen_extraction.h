@@ -20,6 +20,9 @@ extern int32_t sturmNegativePivots, sturmExpectedCount;
 // In-place LDL(T) of a skyline matrix (diagonal positions, n + 1 of them). 3 done,
 // 4 stopped, 5 a pivot <= 0 (normal mode). Verification mode replaces tiny pivots
 // and goes on.
+// Factorizes a matrix of the run's storage layout (dynamicStorageSparse) in place or
+// with the kit, which then holds the factor until its release stage.
+int16_t factorizeStoredMatrix(double* entries, bool verification);
 int16_t factorizeSkylineForEigen(double* K, const int32_t* diagonalPositions, int32_t n, bool verification);
 void solveSkylineFactored(const double* K, double* x, const int32_t* diagonalPositions, int32_t n);
 int32_t countNegativeSkylinePivots(const double* K, const int32_t* diagonalPositions, int32_t n);

@@ -107,14 +107,7 @@ void formEffectiveMassMatrix() {
 
 int16_t factorizeEffectiveMatrix() {
     if (explicitMethod() && isExplicitStepDiagonal()) return statusSolved;
-    double* entries = effectiveEntries();
-    int32_t n = equationCount;
-    if (!dynamicStorageSparse) return factorizeSkylineForEigen(entries, skylineColumnPointers, n, false);
-    double dummy = 0.0;
-    int16_t status = callSparseSolverStage(entries, &dummy, skylineColumnPointers, sparseColumnIndices, n, 1, 0);
-    if (status == statusSolved)
-        status = callSparseSolverStage(entries, &dummy, skylineColumnPointers, sparseColumnIndices, n, 1, 1);
-    return status;
+    return factorizeStoredMatrix(effectiveEntries(), false);
 }
 
 void releaseEffectiveFactor() {
