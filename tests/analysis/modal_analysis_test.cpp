@@ -187,6 +187,17 @@ TEST_F(ModalStrip, NoModesAskedIsRefused) {
     EXPECT_EQ(reports.notices()[0], "Number of dynamic modes should be greater than 0.");
 }
 
+TEST_F(ModalStrip, TooFewLumpedMassesEndTheRunAsIllConditioned) {
+    buildStrip(Holding::cantilever, 4);
+    for (int s = 0; s < 2; ++s) attributeSetTables.propertySetTable[0]->parameters.unitWeight[s] = 0.0;
+    useModes(2, lumpedMass);
+    ReportRecorder reports;
+    solve();
+    EXPECT_EQ(solutionState, statusIllConditioned);
+    ASSERT_FALSE(reports.notices().empty());
+    EXPECT_EQ(reports.notices()[0], "NC is larger than the number of mass d.o.f.");
+}
+
 TEST_F(ModalStrip, EffectiveModalMassesSumToTheTotalMassInEachDirection) {
     // Every mode of a small block held at its base: together the modes carry the
     // whole mass of the free nodes in each direction.
@@ -282,7 +293,10 @@ protected:
             FILE* file = fopen(path().c_str(), "rb");
             EXPECT_TRUE(file && readResultDirectory(file, list.offsets[k]));
             if (file) fclose(file);
-            steps.push_back(nodeValues(resultNodalValues, corner, 2));
+            std::vector<double> values = nodeValues(resultNodalValues, corner, 2);
+            std::vector<double> velocity = nodeValues(resultVelocities, corner, 2);
+            values.insert(values.end(), velocity.begin(), velocity.end());
+            steps.push_back(values);
         }
         return steps;
     }
@@ -298,6 +312,7 @@ TEST_F(DynamicBlock, DirectIntegrationAndModeSuperpositionAgreeThroughTheSolveCo
             clearModelTables();
             Node* corner = buildBlock();
             useSteps(method, integration);
+            modelFileState.analysisOptionFlags[outputVelocity] = 1;
             ReportRecorder reports;
             solve(run == 0 ? solverSkyline : solverSparse);
             for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
@@ -311,9 +326,14 @@ TEST_F(DynamicBlock, DirectIntegrationAndModeSuperpositionAgreeThroughTheSolveCo
         for (auto& step : runs[0]) largest = std::fmax(largest, std::fabs(step[0]));
         ASSERT_GT(largest, 0.0);
         for (size_t k = 0; k < runs[0].size(); ++k)
-            for (int c = 0; c < 2; ++c) EXPECT_NEAR(runs[1][k][c], runs[0][k][c], 1e-6 * largest) << k << " " << c;
-        // The static load presses the corner down from the first step on.
+            for (int c = 0; c < 4; ++c) {
+                ASSERT_EQ(runs[0][k].size(), 4u);
+                double scale = c < 2 ? largest : largest / 0.005;
+                EXPECT_NEAR(runs[1][k][c], runs[0][k][c], 1e-6 * scale) << k << " " << c;
+            }
+        // The static load presses the corner down from the first step on; the push moves it.
         EXPECT_LT(runs[0][0][1], 0.0);
+        EXPECT_GT(std::fabs(runs[0][1][2]), 0.0);
     }
 }
 
