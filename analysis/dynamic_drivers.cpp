@@ -25,6 +25,7 @@
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
 #include "analysis/time_integration.h"
+#include "attributes/dynamic_motion_sets.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -62,8 +63,10 @@ void computeDampingPresence() {
     std::vector<const PropertySet*> sets;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) sets.push_back(modelTables.elementTable[e]->propertySet);
     bool dashpot = false;
-    for (int32_t i = 0; i < modelTables.nodeCount && !dashpot; ++i)
-        dashpot = hasPrescribedMotionOrDashpot() && modelTables.nodeTable[i]->dynamicMotionSet;
+    for (int32_t i = 0; i < modelTables.nodeCount && !dashpot; ++i) {
+        const DynamicMotionSet* motion = modelTables.nodeTable[i]->dynamicMotionSet;
+        dashpot = motion && motion->kind == motionDashpot;
+    }
     updateDampingPresence(dynamicSettings.dampingOption, dashpot, sets.data(), (int32_t)sets.size());
 }
 
@@ -383,6 +386,13 @@ void runDynamicAnalysis() {
     uint8_t reuse = reuseDecomposedMatrix, save = saveDecomposedMatrix;
     reuseDecomposedMatrix = 0;
     saveDecomposedMatrix = 0;
+    // Stepping needs a time step; settings stored without one are refused before any work.
+    if (dynamicSettings.solutionMethod != solveModalAnalysis && !(dynamicSettings.timeStep > 0.0)) {
+        reportNotice("The time step should be greater than 0!");
+        reuseDecomposedMatrix = reuse;
+        saveDecomposedMatrix = save;
+        return;
+    }
     keepLoadSetMagnitudes();
     bool skyline = solverKind == solverSkyline;
     switch (dynamicSettings.solutionMethod) {

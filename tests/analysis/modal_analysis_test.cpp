@@ -187,6 +187,19 @@ TEST_F(ModalStrip, NoModesAskedIsRefused) {
     EXPECT_EQ(reports.notices()[0], "Number of dynamic modes should be greater than 0.");
 }
 
+TEST_F(ModalStrip, SteppingWithoutATimeStepIsRefused) {
+    buildStrip(Holding::cantilever, 4);
+    resetDynamicSettings();
+    dynamicSettings.timeStep = 0.0;
+    storeDynamicSettingsInModel();
+    ReportRecorder reports;
+    solutionState = 1;
+    solve();
+    EXPECT_EQ(solutionState, 1);
+    ASSERT_FALSE(reports.notices().empty());
+    EXPECT_EQ(reports.notices()[0], "The time step should be greater than 0!");
+}
+
 TEST_F(ModalStrip, TooFewLumpedMassesEndTheRunAsIllConditioned) {
     buildStrip(Holding::cantilever, 4);
     for (int s = 0; s < 2; ++s) attributeSetTables.propertySetTable[0]->parameters.unitWeight[s] = 0.0;
