@@ -70,7 +70,8 @@ void buildLoadVector(int16_t mode, double) {
     // Heat and seepage vectors have their own builders.
     if (!isStructuralAnalysis() && !isFluidAnalysis()) return;
     switch (mode) {
-    case loadModeSilentStatic: case loadModeStatic:
+    case loadModeSilentStatic: case loadModeStatic: case loadModeDynamic: case loadModeTimeHistory:
+        // Dynamic runs set the sets' current magnitudes for the step's time first.
         convertLoadSetsOrCombination();
         assembleNodalLoadVector();
         applyPrescribedDisplacements(1.0);

@@ -15,6 +15,7 @@
 #include "analysis/solve_command.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/stress_recovery.h"
+#include "analysis/time_integration.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
@@ -73,6 +74,11 @@ double solutionValue(int32_t, int32_t index, bool* widens, void*) {
     return loadVector ? loadVector[index] : 0.0;
 }
 
+double vectorValue(int32_t, int32_t index, bool* widens, void* vector) {
+    *widens = true;
+    return static_cast<const double*>(vector)[index];
+}
+
 double reactionValue(int32_t, int32_t index, bool* widens, void*) {
     *widens = true;
     return reactionVector ? reactionVector[index] : 0.0;
@@ -90,6 +96,7 @@ bool writeSolvedStep() {
     if (writesResults()) {
         if (!writeReactionResults()) writesAborted = true;
         if (!writesAborted && isStructuralAnalysis() && !writeDisplacementResults()) writesAborted = true;
+        if (!writesAborted && isDynamicStructural() && !writeVelocityAndAccelerationResults()) writesAborted = true;
     }
     if (isStructuralAnalysis()) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
     if (!writesAborted) {
@@ -178,6 +185,17 @@ bool writeDisplacementResults() {
     if (!isOutputItemOn(outputDisplacement) || !loadVector) return true;
     return writeResultGroupBlock(resultNodalValues, 1, systemVectorLength, resultByNodeDofs, resultAtNodes, true, false,
                                  solutionValue, nullptr);
+}
+
+bool writeVelocityAndAccelerationResults() {
+    bool sound = true;
+    if (isOutputItemOn(outputVelocity) && responseVelocity)
+        sound = writeResultGroupBlock(resultVelocities, 1, systemVectorLength, resultByNodeDofs, resultAtNodes,
+                                      resultPrecisionOption != 0, false, vectorValue, responseVelocity);
+    if (sound && isOutputItemOn(outputAcceleration) && responseAcceleration)
+        sound = writeResultGroupBlock(resultAccelerations, 1, systemVectorLength, resultByNodeDofs, resultAtNodes,
+                                      resultPrecisionOption != 0, false, vectorValue, responseAcceleration);
+    return sound;
 }
 
 int16_t selectResultStepCatalogue() {

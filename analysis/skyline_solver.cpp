@@ -226,6 +226,34 @@ int16_t assembleSkylineStiffness(uint8_t withPrescribed) {
 
 // ---- decomposition and back substitution ----
 
+void reduceSkylineColumn(double* a, const int32_t* pointer, int32_t k) {
+    int64_t d = pointer[k], top = (int64_t)pointer[k + 1] - 1;
+    int64_t kh = top - (d + 1);
+    if (kh > 0) {
+        int32_t j = (int32_t)(k - kh);
+        int64_t ic = 1;
+        for (int64_t lt = top - 1; lt >= d + 1; --lt, ++j, ++ic) {
+            int64_t nd = (int64_t)pointer[j + 1] - pointer[j] - 1;
+            if (nd <= 0) continue;
+            int64_t count = std::min(ic, nd);
+            const double* column = a + pointer[j];
+            double sum = 0.0;
+            for (int64_t l = 1; l <= count; ++l) sum += column[l] * a[lt + l];
+            a[lt] -= sum;
+        }
+    }
+    if (kh >= 0) {
+        double b = 0.0;
+        for (int64_t p = d + 1; p <= top; ++p) {
+            int32_t j = (int32_t)(k - (p - d));
+            double c = a[p] / a[pointer[j]];
+            b += c * a[p];
+            a[p] = c;
+        }
+        a[d] -= b;
+    }
+}
+
 int16_t decomposeSkylineMatrix() {
     const int32_t* pointer = skylineColumnPointers;
     double* a = matrixEntries;
@@ -239,31 +267,8 @@ int16_t decomposeSkylineMatrix() {
         }
     }
     for (int32_t k = 0; k < n; ++k) {
-        int64_t d = pointer[k], top = (int64_t)pointer[k + 1] - 1;
-        int64_t kh = top - (d + 1);
-        if (kh > 0) {
-            int32_t j = (int32_t)(k - kh);
-            int64_t ic = 1;
-            for (int64_t lt = top - 1; lt >= d + 1; --lt, ++j, ++ic) {
-                int64_t nd = (int64_t)pointer[j + 1] - pointer[j] - 1;
-                if (nd <= 0) continue;
-                int64_t count = std::min(ic, nd);
-                const double* column = a + pointer[j];
-                double sum = 0.0;
-                for (int64_t l = 1; l <= count; ++l) sum += column[l] * a[lt + l];
-                a[lt] -= sum;
-            }
-        }
-        if (kh >= 0) {
-            double b = 0.0;
-            for (int64_t p = d + 1; p <= top; ++p) {
-                int32_t j = (int32_t)(k - (p - d));
-                double c = a[p] / a[pointer[j]];
-                b += c * a[p];
-                a[p] = c;
-            }
-            a[d] -= b;
-        }
+        reduceSkylineColumn(a, pointer, k);
+        int64_t d = pointer[k];
         double pivot = a[d];
         bool passes = equationModel.geotechnicalConsolidation ? std::fabs(pivot) > 0.0 : pivot > 0.0;
         if (!passes) {

@@ -17,6 +17,9 @@ void countFreeEquations();
 void computeSkylineProfile();
 int16_t assembleSkylineStiffness(uint8_t withPrescribed);
 int16_t decomposeSkylineMatrix();
+// One column k of the in-place LDL(T) of a profile (diagonal positions in pointer):
+// the entries above the diagonal become L's and the diagonal D's.
+void reduceSkylineColumn(double* a, const int32_t* pointer, int32_t k);
 // Solves in place for loadVector or, in multi-load mode, for every load-case vector.
 void backSubstituteSkyline();
 // Adds springs and supports of the nodes to an assembled matrix; shared with the sparse solver

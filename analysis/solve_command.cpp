@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
+#include "analysis/dynamic_drivers.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/post_solution.h"
 #include "analysis/skew_supports.h"
@@ -74,8 +75,10 @@ void resetStepCounters() {
 bool hasDriverForAnalysis() {
     if (coupledRun || fieldAnalysis != 0) return false;
     const AnalysisSettings& s = analysisSettings;
-    return !s.staged && !isDynamicStructural() && !isFluidAnalysis() && !isGeotechnicalConsolidation() &&
-           !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == analysisStructural;
+    bool linearDynamic = isDynamicStructural() && !s.materialNonlinear;
+    return !s.staged && (linearDynamic || !isDynamicStructural()) && !isFluidAnalysis() &&
+           !isGeotechnicalConsolidation() && !isMaterialNonlinearStatic() && !isGeometricNonlinear() &&
+           s.analysisFamily == analysisStructural;
 }
 
 // Every driver that runs hands its status to the post-solution step, which stores it.
@@ -85,6 +88,10 @@ void runDriver() {
         return;
     }
     resetStepCounters();
+    if (isDynamicStructural()) {
+        runDynamicAnalysis();
+        return;
+    }
     runLinearStaticAnalysis();
 }
 
@@ -119,6 +126,7 @@ void sizeCombinationCatalogue() {
 // results follow it.
 bool prepareRunResultOutput() {
     sizeCombinationCatalogue();
+    if (isDynamicStructural()) sizeDynamicResultCatalogue();
     FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;
     if (!file) return false;
     bool sound = prepareResultOutput(file);

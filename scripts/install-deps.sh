@@ -17,6 +17,7 @@ libgl1-mesa-dri
 libmumps-seq-dev
 libopenblas0-pthread
 libopenblas-dev
+liblapack-dev
 libtet1.5-dev
 libxlsxwriter-dev
 googletest
