@@ -151,7 +151,7 @@ void restoreCursor() {
 }  // namespace
 
 void resetRunOptions() {
-    // The frontal solver of the design is not part of this program: the skyline
+    // The frontal solver is not part of this program yet: the skyline
     // solver, the program's default direct solver, stands for it.
     solverKind = solverSkyline;
     optimizeElementNumbersOption = optimizeNodeNumbersOption = 0;

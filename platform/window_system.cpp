@@ -1,6 +1,6 @@
 // Windows, window classes and the message queue on Qt widgets. Input events
 // are queued as the program's messages and dispatched by its own loop; paint,
-// size and creation are delivered at once, as the design expects.
+// size and creation are delivered at once, as the window procedures expect.
 #include "platform/window_system.h"
 #include "platform/qt_bridge.h"
 #include "platform/x_display_probe.h"
@@ -543,7 +543,7 @@ bool destroyWindow(WindowRef window) {
     if (!isLive(window)) return false;
     window->destroyed = true;
     window->outer->hide();
-    // The window first, then its children and owned windows, as the design expects.
+    // The window first, then its children and owned windows, as the procedures expect.
     if (window->procedure) window->procedure(window, msgDestroy, 0, 0);
     std::vector<PlatformWindow*> dependants;
     for (PlatformWindow* w : liveWindows)

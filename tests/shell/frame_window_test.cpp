@@ -21,7 +21,7 @@ namespace {
 class FrameWindow : public testing::Test {
 protected:
     void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        REQUIRE_WINDOW_SYSTEM();
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         ASSERT_NE(mainFrameWindow, nullptr);
     }
@@ -184,7 +184,7 @@ TEST_F(FrameWindow, ScreenshotOfTheStartingFrame) {
 }
 
 TEST(GreenhouseStartUp, MemberDiagramsStartAtTenAndTheModelToolIsNotResults) {
-    if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+    REQUIRE_WINDOW_SYSTEM();
     setenv("QUADRIVEL_VARIANT", "-3", 1);
     ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     EXPECT_EQ(memberDiagramState, 10);

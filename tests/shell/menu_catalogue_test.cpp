@@ -186,7 +186,7 @@ void expectMenuMatches(MenuRef menu, int32_t id, const Relabels& relabelled = {}
 class MenuBar : public testing::Test {
 protected:
     void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        REQUIRE_WINDOW_SYSTEM();
     }
     void TearDown() override {
         if (mainFrameWindow) shutDownProgram();
@@ -218,7 +218,7 @@ protected:
 };
 
 TEST(MenuTable, EveryMenuIsBuiltAsTheCatalogueHasIt) {
-    if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+    REQUIRE_WINDOW_SYSTEM();
     buildMenusFromTable();
     const Catalogue& c = catalogue();
     ASSERT_EQ(c.order.size(), 163u);
@@ -243,7 +243,7 @@ TEST(MenuTable, EveryMenuIsBuiltAsTheCatalogueHasIt) {
 }
 
 TEST(MenuTable, LookupsFindNothingForUnknownMenus) {
-    if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+    REQUIRE_WINDOW_SYSTEM();
     buildMenusFromTable();
     EXPECT_EQ(menuHandleById(4711), nullptr);
     EXPECT_EQ(menuHandleById(menuGreenhouseDeformedShape), nullptr);           // named by no item
@@ -406,7 +406,7 @@ TEST_F(MenuBar, OpeningAPopupBringsTheMenusUpToDate) {
 }
 
 TEST(MenuBarOfTheStructuralBrand, NamesItsAboutItem) {
-    if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+    REQUIRE_WINDOW_SYSTEM();
     setenv("QUADRIVEL_BRAND", "3", 1);
     setenv("QUADRIVEL_VARIANT", "0", 1);
     ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
