@@ -2,6 +2,7 @@
 // are queued as the program's messages and dispatched by its own loop; paint,
 // size and creation are delivered at once, as the window procedures expect.
 #include "platform/window_system.h"
+#include "platform/menus.h"
 #include "platform/qt_bridge.h"
 #include "platform/x_display_probe.h"
 
@@ -762,19 +763,41 @@ intptr_t dispatchMessage(const MessageRecord* record) {
     return sendMessage(record->window, record->message, record->word, record->lng);
 }
 
-intptr_t defaultWindowProc(WindowRef window, uint32_t message, uintptr_t, intptr_t) {
+intptr_t defaultWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
     switch (message) {
     case msgClose:
         destroyWindow(window);
+        return 0;
+    case msgKeyDown:
+        // F10 alone selects the menu bar of the window's top-level window.
+        if (word == vkF10 && !queueKeyDown[vkShift] && !queueKeyDown[vkControl] && !queueKeyDown[vkAlt]) {
+            WindowRef top = window;
+            while (getParentWindow(top)) top = getParentWindow(top);
+            selectMenuBarFromKeyboard(top);
+        }
         return 0;
     default:
         return 0;
     }
 }
 
+// Blocks until the window system has an event or the time is up. Qt's processEvents
+// with a time limit returns at once when nothing is pending, so a one-shot timer
+// bounds a plain wait instead.
+static void waitForOneEvent(int32_t milliseconds) {
+    static QTimer* wakeUp = nullptr;
+    if (!wakeUp) {
+        wakeUp = new QTimer;
+        wakeUp->setSingleShot(true);
+    }
+    wakeUp->start(std::max(1, milliseconds));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    wakeUp->stop();
+}
+
 void waitForWindowSystemEvents(int32_t milliseconds) {
     if (!application || !messageQueue.empty()) return;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, std::max(1, milliseconds));
+    waitForOneEvent(milliseconds);
 }
 
 int32_t getQueuedMessageCount() { return (int32_t)messageQueue.size(); }
@@ -967,8 +990,7 @@ void gatherWindowSystemEvents(int32_t milliseconds) {
     if (!application) return;
     size_t before = messageQueue.size();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (milliseconds > 0 && messageQueue.size() == before)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, milliseconds);
+    if (milliseconds > 0 && messageQueue.size() == before) waitForOneEvent(milliseconds);
 }
 
 int32_t discardWindowMessages(WindowRef window) {

@@ -212,8 +212,9 @@ protected:
         }
     }
     std::vector<BarEntry> standardBar(int32_t assign, int32_t solve, int32_t help) {
-        return {{"File", 401},  {"Edit", 402},   {"View", 404},    {"Graphic", 405},     {"Divide", 502},
-                {"Mesh", 503},  {"Assign", assign}, {"Solve", solve}, {"Postpro", 610}, {"Help", help}};
+        // The titles carry the mnemonics the catalogue marks.
+        return {{"&File", 401},  {"&Edit", 402},   {"&View", 404},    {"&Graphic", 405},     {"&Divide", 502},
+                {"Mesh", 503},  {"&Assign", assign}, {"&Solve", solve}, {"Pos&tpro", 610}, {"Help", help}};
     }
 };
 
@@ -301,7 +302,7 @@ TEST_F(MenuBar, GreenhouseShowsItsKoreanBarAndItsEnglishOne) {
     greenhouseKoreanTexts = 0;
     destroyAllMenus();
     buildGreenhouseMenuBar();
-    expectBar({{"File", 906}, {"View", 907}, {"Graphic", 929}, {"Solve", 908}, {"Diagram", 909}, {"3D Data", 620},
+    expectBar({{"&File", 906}, {"&View", 907}, {"&Graphic", 929}, {"&Solve", 908}, {"Diagram", 909}, {"3D Data", 620},
                {"Help", 927}});
     // No analysis yet: "3D Data" stays grey; "Apply OpenGL(Diagram)" is enabled.
     MenuRef data = getMenuById(menuGreenhouse3dData);
