@@ -171,10 +171,13 @@ bool clickIn(QWindow* target, QPointF local, QPointF global, uint32_t button, ui
     return true;
 }
 
-// The window that takes keys now, as the window system would choose it.
+// The window that takes keys now, as the window system would choose it. A modal
+// window is made the active one first, as the window system does when it opens:
+// on a display shared with other programs the activation may not have come.
 QWindow* keyTarget() {
-    QWidget* widget = QApplication::activePopupWidget();
-    if (!widget) widget = QApplication::activeModalWidget();
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->window()->windowHandle();
+    QWidget* widget = QApplication::activeModalWidget();
+    if (widget && QApplication::activeWindow() != widget->window()) QApplication::setActiveWindow(widget->window());
     if (!widget) widget = QApplication::activeWindow();
     if (widget && widget->window()->windowHandle()) return widget->window()->windowHandle();
     return QGuiApplication::focusWindow();

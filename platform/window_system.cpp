@@ -924,6 +924,12 @@ bool saveWindowImage(WindowRef window, const char* path) {
     return window->outer->grab().save(QString::fromLocal8Bit(path), "PNG");
 }
 
+bool saveRgbImageAsPng(const uint8_t* rgb, int32_t width, int32_t height, const char* path) {
+    if (!rgb || width <= 0 || height <= 0 || !path) return false;
+    QImage image(rgb, width, height, width * 3, QImage::Format_RGB888);
+    return image.save(QString::fromLocal8Bit(path), "PNG");
+}
+
 void getDisplayMetrics(DisplayMetrics* metrics) {
     *metrics = DisplayMetrics{1024, 768, 1, 32};
     if (!application) return;

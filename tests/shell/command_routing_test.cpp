@@ -6,6 +6,7 @@
 
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
+#include "platform/file_references.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "results/result_menus.h"
@@ -41,6 +42,8 @@ const AnsweredMessageBoxes* watchedBoxes = nullptr;
 void recordExit(int16_t left, int16_t replacedBy) {
     exits.push_back({left, replacedBy, watchedBoxes ? watchedBoxes->boxes().size() : 0});
 }
+
+void cancelFileDialog(bool, const char*, FileDialogAnswer* answer) { answer->accept = false; }
 
 void pumpProgram(int turns) {
     for (int i = 0; i < turns; ++i) pumpOneMessage();
@@ -96,7 +99,6 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
         const char* notice;
     } cases[] = {
         {'N', {401, 1}, "The command \"New\" is not available in this version of the program yet."},
-        {'O', {401, 2}, "The command \"Open\" is not available in this version of the program yet."},
         {'S', {401, 7}, "The command \"Save\" is not available in this version of the program yet."},
         {'Q', {401, 13}, "The command \"Project Setup\" is not available in this version of the program yet."},
         {'Z', {402, 1}, "The command \"Undo\" is not available in this version of the program yet."},
@@ -111,6 +113,13 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
         EXPECT_EQ(boxes.boxes()[before].text, c.notice);
         EXPECT_EQ(boxes.boxes()[before + 1].text, c.notice);
     }
+    // Ctrl+O and File > Open both show the open dialog, which the user cancels.
+    setFileDialogResponder(cancelFileDialog);
+    size_t before = boxes.boxes().size();
+    EXPECT_EQ(click(401, 2), (Dispatched{401, 2}));
+    EXPECT_EQ(pressControlKey('O'), (Dispatched{401, 2}));
+    setFileDialogResponder(nullptr);
+    EXPECT_EQ(boxes.boxes().size(), before);
     // A key without Control is no accelerator.
     dispatched.clear();
     postMessage(mainFrameWindow, msgKeyDown, 'N', 0);

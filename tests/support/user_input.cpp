@@ -134,10 +134,15 @@ void FileDialogTyping::poll(void* self) {
     auto* typing = static_cast<FileDialogTyping*>(self);
     char title[512];
     if (getShownModalWindowTitle(title, sizeof title)) {
-        typing->title_ = title;
-        // The name field holds the focus when the dialog opens; a path typed there
-        // and Return open the file.
-        typing->typed_ = simulateTypedText(typing->path_.c_str()) && simulateKey(vkReturn);
+        if (!typing->typed_) {
+            typing->title_ = title;
+            // The name field holds the focus when the dialog opens.
+            typing->typed_ = simulateTypedText(typing->path_.c_str());
+        }
+        // Return opens the file; while the field's completion list is shown, the
+        // first Return only takes the completion, and the dialog needs another.
+        simulateKey(vkReturn);
+    } else if (typing->typed_) {
         return;
     }
     if (--typing->attemptsLeft_ > 0) scheduleSimulatedInput(pollMilliseconds, poll, self);
