@@ -9,6 +9,7 @@
 #include "analysis/angle_weights.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/post_solution.h"
+#include "analysis/run_readiness.h"
 #include "analysis/skew_supports.h"
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
@@ -198,6 +199,12 @@ void runSolveCommand() {
     }
     if (modelTables.elementCount == 0) {
         reportNotice("No element properties are assigned!");
+        closeSolutionStatusWindow();
+        restoreCursor();
+        return;
+    }
+    // Still before anything is saved: what the run cannot take is refused, not left out.
+    if (!checkModelBeforeRun()) {
         closeSolutionStatusWindow();
         restoreCursor();
         return;
