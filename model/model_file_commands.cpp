@@ -92,7 +92,12 @@ static bool replaceModelByFile(const std::string& path, const std::string& name)
 
 bool openModelFromCommandLine(const char* commandLine) {
     std::string path, name;
-    if (!modelPathFromCommandLine(commandLine, &path, &name)) return false;
+    if (!modelPathFromCommandLine(commandLine, &path, &name)) {
+        if (commandLine && *commandLine)
+            fprintf(stderr, "quadrivel: \"%s\" names no model file (*.mtr): the program starts without a model.\n",
+                    commandLine);
+        return false;
+    }
     destroyTitleWindowQuietly();
     if (!replaceModelByFile(absolutePath(path), name)) {
         if (!modelReadNoticeShown) showNotice("Invalid file. Program will be terminated.");

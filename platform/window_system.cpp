@@ -6,6 +6,7 @@
 #include "platform/qt_bridge.h"
 #include "platform/x_display_probe.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -31,6 +32,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 uint8_t messageSuppressionFlag = 0;
 void* programInstance = nullptr;
@@ -451,6 +454,23 @@ WindowRef windowFromWidget(QWidget* widget) {
 
 // ---------------------------------------------------------------------------
 
+// A top-level window whose X window another client destroyed is closed as a click on
+// its close button would close it: the program then ends in order instead of running
+// on without its frame.
+class OutsideDestructionWatch : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+        auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        for (PlatformWindow* w : liveWindows)
+            if (!w->parent && !w->destroyed && w->outer->internalWinId() == (WId)destroyed->window)
+                postMessage(w, msgClose, 0, 0);
+        return false;
+    }
+};
+
 bool initWindowSystem() {
     if (application) return true;
     const char* display = getenv("DISPLAY");
@@ -468,6 +488,7 @@ bool initWindowSystem() {
     static char* argv[] = {name, nullptr};
     application = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    application->installNativeEventFilter(new OutsideDestructionWatch);
     programClock();
     return true;
 }
@@ -939,6 +960,17 @@ void getDisplayMetrics(DisplayMetrics* metrics) {
     metrics->height = screen->geometry().height();
     metrics->planes = 1;
     metrics->bitsPerPixel = screen->depth();
+}
+
+void getDisplayWorkArea(PixelRect* area) {
+    DisplayMetrics metrics;
+    getDisplayMetrics(&metrics);
+    *area = PixelRect{0, 0, metrics.width, metrics.height};
+    QScreen* screen = application ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen) return;
+    QRect available = screen->availableGeometry();
+    *area = PixelRect{available.left(), available.top(), available.left() + available.width(),
+                      available.top() + available.height()};
 }
 
 void setMessageBoxResponder(MessageBoxResponder responder) { messageBoxResponder = responder; }

@@ -265,6 +265,8 @@ bool saveRgbImageAsPng(const uint8_t* rgb, int32_t width, int32_t height, const 
 
 // The display.
 void getDisplayMetrics(DisplayMetrics* metrics);
+// The part of the screen left to windows: the screen without panels and docks.
+void getDisplayWorkArea(PixelRect* area);
 
 // Message boxes.
 enum MessageBoxFlags : uint32_t {

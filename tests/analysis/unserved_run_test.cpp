@@ -27,7 +27,7 @@ constexpr double modulus = 1000.0, length = 4.0, height = 1.0, traction = 10.0;
 class UnservedRun : public SolvedModel {
 protected:
     void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        REQUIRE_WINDOW_SYSTEM();
         setenv("QUADRIVEL_VARIANT", "0", 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         SolvedModel::SetUp();

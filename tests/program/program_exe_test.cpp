@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -50,23 +52,136 @@ TEST(ProgramExecutable, OpensTitledFrameWithTitleCardAndClosesInOrder) {
     EXPECT_EQ(stat((program.home + "/Convergence.txt").c_str(), &info), 0);
 }
 
-TEST(ProgramExecutable, CommandLineThatNamesNoModelIsIgnored) {
+TEST(ProgramExecutable, CommandLineThatNamesNoModelIsIgnoredAndSaidSo) {
     if (!hasDisplay()) GTEST_SKIP() << "no display";
     RunningProgram program;
     program.start({"notes.txt"});
     X11TopWindow frame = waitForTopWindow("Quadrivel :  ", program.pid, 60000);
     ASSERT_NE(frame.id, 0u);
     EXPECT_EQ(program.waitForExit(300), -1);
+    EXPECT_EQ(frame.title, "Quadrivel :  ");
+    EXPECT_NE(program.errors().find("\"notes.txt\" names no model file"), std::string::npos) << program.errors();
     requestWindowClose(frame.id);
     EXPECT_EQ(program.waitForExit(10000), 0);
 }
 
-TEST(ProgramExecutable, GreenhouseEditionTitlesItsFrame) {
+// The greenhouse edition has no commands of its own yet: its start says so, and a
+// model named for it is reported, not silently dropped.
+TEST(ProgramExecutable, GreenhouseEditionTitlesItsFrameAndSaysWhatItCannotDo) {
     if (!hasDisplay()) GTEST_SKIP() << "no display";
     RunningProgram program;
-    program.start({}, {{"QUADRIVEL_VARIANT", "-3"}});
+    program.start({"/tmp/house.kvm"}, {{"QUADRIVEL_VARIANT", "-3"}});
     X11TopWindow frame = waitForTopWindow("Arbolet :  ", program.pid, 60000);
     ASSERT_NE(frame.id, 0u);
+    for (int notice = 0; notice < 2; ++notice) {
+        X11TopWindow box = waitForTopWindow("Notice", program.pid, 20000);
+        ASSERT_NE(box.id, 0u) << describeTopWindows();
+        saveWindowScreenshot(box.id, notice == 0 ? "greenhouse-start-file-notice" : "greenhouse-start-notice");
+        ASSERT_TRUE(requestWindowClose(box.id));
+        for (int i = 0; i < 100 && findTopWindowByTitle("Notice", program.pid).id == box.id; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    requestWindowClose(frame.id);
+    EXPECT_EQ(program.waitForExit(10000), 0);
+}
+
+// Waiting is not spinning: idle, and with a notice waiting for O.K., the program
+// uses under 2 % of a core.
+TEST(ProgramExecutable, WaitsWithoutSpinningIdleAndWithANoticeOpen) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    std::string folder = testSettingsFolder() + "/idle";
+    std::filesystem::create_directories(folder);
+    RunningProgram idle, noticed;
+    ASSERT_TRUE(idle.start({}));
+    ASSERT_TRUE(noticed.start({folder + "/missing-model.mtr"}));
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  ", idle.pid, 60000);
+    ASSERT_NE(frame.id, 0u);
+    X11TopWindow notice = waitForTopWindow("Notice", noticed.pid, 60000);
+    ASSERT_NE(notice.id, 0u) << describeTopWindows();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    const double seconds = 10.0;
+    double idleBefore = processCpuSeconds(idle.pid), noticedBefore = processCpuSeconds(noticed.pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds((int)(seconds * 1000)));
+    double idleShare = (processCpuSeconds(idle.pid) - idleBefore) / seconds;
+    double noticedShare = (processCpuSeconds(noticed.pid) - noticedBefore) / seconds;
+    EXPECT_LT(idleShare, 0.02) << processState(idle.pid);
+    EXPECT_LT(noticedShare, 0.02) << processState(noticed.pid);
+
+    // O.K. on the notice ends the program that could not open its model.
+    ASSERT_TRUE(requestWindowClose(notice.id));
+    EXPECT_GT(noticed.waitForExit(10000), 0);
+    ASSERT_TRUE(requestWindowClose(frame.id));
+    EXPECT_EQ(idle.waitForExit(10000), 0);
+}
+
+// Under a window manager the frame, title bar included, lies within the area the
+// screen leaves to windows.
+TEST(ProgramExecutable, FrameFitsTheAreaLeftToWindows) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    WindowManagerSession windowManager;
+    ASSERT_TRUE(windowManager.running());
+    RunningProgram program;
+    ASSERT_TRUE(program.start({}));
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  ", program.pid, 60000);
+    ASSERT_NE(frame.id, 0u);
+    int areaX, areaY, areaWidth, areaHeight, x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(displayWorkArea(&areaX, &areaY, &areaWidth, &areaHeight));
+    auto fits = [&] {
+        return windowScreenRect(frame.id, &x, &y, &width, &height) && y > areaY && x >= areaX &&
+               y + height <= areaY + areaHeight && x + width <= areaX + areaWidth && width >= areaWidth - 20 &&
+               height >= areaHeight - 80;
+    };
+    for (int i = 0; i < 100 && !fits(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fits()) << "frame " << x << "," << y << " " << width << "x" << height << " in the area " << areaX << ","
+                        << areaY << " " << areaWidth << "x" << areaHeight;
+    saveWindowScreenshot(frame.id, "frame-under-window-manager");
+    requestWindowClose(frame.id);
+    EXPECT_EQ(program.waitForExit(10000), 0);
+}
+
+// A frame window that another client destroys ends the program as a close does.
+TEST(ProgramExecutable, FrameDestroyedFromOutsideEndsTheProgramInOrder) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    RunningProgram program;
+    ASSERT_TRUE(program.start({}));
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  ", program.pid, 60000);
+    ASSERT_NE(frame.id, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(destroyWindowFromOutside(frame.id));
+    EXPECT_EQ(program.waitForExit(10000), 0) << processState(program.pid);
+}
+
+// scripts/run.sh started from the models' folder: the paths it passes name files of
+// that folder; the first model opens and the second is named as not opened.
+TEST(ProgramExecutable, RunScriptOpensTheModelNamedInTheCallersFolder) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    namespace fs = std::filesystem;
+    fs::path source = fs::path(QUADRIVEL_TEST_DATA).parent_path().parent_path();
+    fs::path tree = testSettingsFolder() + "/run-tree", models = testSettingsFolder() + "/run-models";
+    fs::create_directories(tree / "scripts");
+    fs::create_directories(tree / "build");
+    fs::create_directories(models);
+    fs::copy_file(source / "scripts/run.sh", tree / "scripts/run.sh", fs::copy_options::overwrite_existing);
+    // Installing and building are done: the copy's own steps do nothing.
+    for (const char* step : {"install-deps.sh", "build.sh"}) {
+        std::ofstream(tree / "scripts" / step) << "#!/bin/sh\nexit 0\n";
+        fs::permissions(tree / "scripts" / step, fs::perms::owner_all);
+    }
+    fs::remove(tree / "build/quadrivel");
+    fs::create_symlink(QUADRIVEL_EXECUTABLE, tree / "build/quadrivel");
+    for (const char* model : {"strip.mtr", "dam.mtr"})
+        fs::copy_file(fs::path(QUADRIVEL_TEST_DATA) / "model-files" / model, models / model,
+                      fs::copy_options::overwrite_existing);
+
+    RunningProgram program;
+    ASSERT_TRUE(program.start({(tree / "scripts/run.sh").string(), "strip.mtr", "dam.mtr"},
+                              {{"QUADRIVEL_BUILD_DIR", "build"}}, models.string(), "/bin/sh"));
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  strip.mtr", program.pid, 60000);
+    ASSERT_NE(frame.id, 0u) << program.errors() << describeTopWindows();
+    EXPECT_EQ(frame.title, "Quadrivel :  strip.mtr");
+    EXPECT_NE(program.errors().find("\"" + (models / "dam.mtr").string() + "\" is not opened"), std::string::npos)
+        << program.errors();
     requestWindowClose(frame.id);
     EXPECT_EQ(program.waitForExit(10000), 0);
 }

@@ -194,6 +194,7 @@ protected:
     }
     void start(const char* variant) {
         setenv("QUADRIVEL_VARIANT", variant, 1);
+        AnsweredMessageBoxes startNotices;   // the greenhouse start says what it cannot do yet
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     }
     struct BarEntry {
@@ -417,7 +418,10 @@ TEST(MenuBarOfTheStructuralBrand, NamesItsAboutItem) {
     shutDownProgram();
     // The greenhouse of that brand shows its English menus.
     setenv("QUADRIVEL_VARIANT", "-3", 1);
-    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    {
+        AnsweredMessageBoxes startNotices;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    }
     EXPECT_EQ(greenhouseKoreanTexts, 0);
     EXPECT_EQ(menuIdByHandle(getMenuEntrySubmenu(getWindowMenu(mainFrameWindow), 0)), 906);
     shutDownProgram();

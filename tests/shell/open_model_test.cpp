@@ -92,6 +92,25 @@ protected:
     std::string startFolder, folder, model;
 };
 
+// The bar as it stands with the model open: every menu usable, the File items of an
+// unchanged model, and Solve > Solve enabled.
+void expectMenusOfAnOpenModel() {
+    for (MenuRef menu : {menuHandles.edit, menuHandles.view, menuHandles.render, menuHandles.assign, menuHandles.solve,
+                         menuHandles.currentPost, menuHandles.mesh})
+        EXPECT_TRUE(anyItemEnabled(menu)) << menuIdByHandle(menu);
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
+    EXPECT_TRUE(isEnabled(menuItemState(mainFrameWindow, "File", "Close")));
+    EXPECT_TRUE(isEnabled(menuItemState(mainFrameWindow, "File", "Save As...")));
+    EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "File", "Save")));
+    EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "File", "Switch Session")));
+    closeMenusWithEscape();
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "Solve"), nullptr);
+    EXPECT_TRUE(isEnabled(menuItemState(mainFrameWindow, "Solve", "Solve")));
+    EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "Solve", "Auto Solve")));
+    EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "Solve", "Register Process...")));
+    closeMenusWithEscape();
+}
+
 TEST_F(OpeningAModel, TheMenusTitleAndSolveFollowTheModel) {
     // Without a model only File and Help can be used, and the title names nothing.
     EXPECT_EQ(frameTitle(), "Quadrivel :  ");
@@ -109,23 +128,9 @@ TEST_F(OpeningAModel, TheMenusTitleAndSolveFollowTheModel) {
     EXPECT_STREQ(viewTitle, "strip.mtr");
     EXPECT_EQ(titleWindow, nullptr);
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder));
-
-    for (MenuRef menu : {menuHandles.edit, menuHandles.view, menuHandles.render, menuHandles.assign, menuHandles.solve,
-                         menuHandles.currentPost, menuHandles.mesh})
-        EXPECT_TRUE(anyItemEnabled(menu)) << menuIdByHandle(menu);
-
-    // The states as the menus open: an unchanged open model can be closed, not saved.
-    ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
-    EXPECT_TRUE(isEnabled(menuItemState(mainFrameWindow, "File", "Close")));
-    EXPECT_TRUE(isEnabled(menuItemState(mainFrameWindow, "File", "Save As...")));
-    EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "File", "Save")));
-    EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "File", "Switch Session")));
-    closeMenusWithEscape();
+    expectMenusOfAnOpenModel();
     ASSERT_NE(openMenuByClick(mainFrameWindow, "Solve"), nullptr);
     saveScreenshot(mainFrameWindow, "open-model-solve-menu");
-    EXPECT_TRUE(isEnabled(menuItemState(mainFrameWindow, "Solve", "Solve")));
-    EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "Solve", "Auto Solve")));
-    EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "Solve", "Register Process...")));
     closeMenusWithEscape();
 
     // Solve > Solve: the file holds no load sets, which the user accepts; the
@@ -141,6 +146,23 @@ TEST_F(OpeningAModel, TheMenusTitleAndSolveFollowTheModel) {
     EXPECT_EQ(finished.text(), "Processing completed successfully.");
 }
 
+// The model named on the command line, by a path relative to the caller's folder:
+// the same titles and menus as after File > Open.
+TEST_F(OpeningAModel, AModelNamedOnTheCommandLineOpensWithItsMenus) {
+    shutDownProgram();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    ASSERT_EQ(startProgram(nullptr, "./strip.mtr", showNormal), 0);
+    ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
+    pumpProgram(50);
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  strip.mtr");
+    EXPECT_EQ(std::string(modelFilePath), model);
+    expectMenusOfAnOpenModel();
+    saveScreenshot(mainFrameWindow, "command-line-model");
+}
+
+// A read that cannot open its file is reported every time, not only the first: the
+// Open dialog itself turns away names of missing files, so the reader is asked directly.
 TEST_F(OpeningAModel, AFileThatCannotBeReadIsReportedEachTime) {
     AnsweredMessageBoxes boxes;
     for (int attempt = 0; attempt < 2; ++attempt) {

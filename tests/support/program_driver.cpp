@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
 #include <spawn.h>
@@ -40,8 +41,11 @@ bool RunningProgram::start(const std::vector<std::string>& arguments,
     argv.push_back(program.data());
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    static int serial = 0;
+    errorPath = home + "/stderr-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t child = -1;
     int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -63,6 +67,8 @@ int RunningProgram::waitForExit(int milliseconds) {
     } while (std::chrono::steady_clock::now() < end);
     return -1;
 }
+
+std::string RunningProgram::errors() const { return readWholeFile(errorPath); }
 
 bool RunningProgram::isRunning() { return waitForExit(0) == -1 && pid > 0; }
 

@@ -10,6 +10,7 @@
 struct RunningProgram {
     long pid = -1;
     std::string home;
+    std::string errorPath;   // what the program writes to its standard error
 
     // Starts the executable (the program unless another is named) with its own settings
     // folder, the environment additions and, when given, in the working folder.
@@ -19,6 +20,8 @@ struct RunningProgram {
     // The exit status; -1 when it is still running after the time given.
     int waitForExit(int milliseconds);
     bool isRunning();
+    // Its standard error so far.
+    std::string errors() const;
     ~RunningProgram();
 };
 
