@@ -22,9 +22,18 @@ extern char** environ;
 
 namespace {
 
-// One connection for a whole call; closed at the end of the scope.
+// Errors of requests on windows that vanished meanwhile are expected here.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// One connection for a whole call; closed at the end of the scope. Windows of other
+// programs come and go while they are looked at: an error about one of them is no
+// reason to end the test process, as Xlib's own handler would.
 struct Connection {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = nullptr;
+    Connection() {
+        XSetErrorHandler(ignoreErrors);
+        display = XOpenDisplay(nullptr);
+    }
     ~Connection() {
         if (display) XCloseDisplay(display);
     }
@@ -81,9 +90,6 @@ long cardinalProperty(Display* display, Window window, const char* name, long fa
 }
 
 long windowProcess(Display* display, Window window) { return cardinalProperty(display, window, "_NET_WM_PID", -1); }
-
-// Errors of requests on windows that vanished meanwhile are expected here.
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
 std::vector<X11TopWindow> windowsOf(Display* display, long processId) {
     std::vector<X11TopWindow> found;
@@ -165,10 +171,8 @@ std::vector<X11TopWindow> findTopWindowsOfProcess(long processId) {
 std::string windowTitleOf(unsigned long window) {
     Connection c;
     if (!c.display) return "";
-    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
     std::string title = windowTitle(c.display, window);
     XSync(c.display, False);
-    XSetErrorHandler(previous);
     return title;
 }
 
@@ -262,10 +266,8 @@ bool requestWindowClose(unsigned long window) {
 bool destroyWindowFromOutside(unsigned long window) {
     Connection c;
     if (!c.display) return false;
-    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
     XDestroyWindow(c.display, window);
     XSync(c.display, False);
-    XSetErrorHandler(previous);
     return true;
 }
 
