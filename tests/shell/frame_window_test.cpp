@@ -191,7 +191,7 @@ TEST(GreenhouseStartUp, MemberDiagramsStartAtTenAndTheModelToolIsNotResults) {
     // The edition's own commands are not built: the start says so instead of offering nothing.
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "The greenhouse commands are not available in this version of the program yet.");
-    EXPECT_EQ(memberDiagramState, 10);
+    EXPECT_EQ(frameWorkMode, 10);
     EXPECT_NE(toolState[wordCurrentTool], toolSelectCurve);
     EXPECT_EQ(greenhouseKoreanTexts, 1);
     shutDownProgram();
