@@ -81,8 +81,7 @@ TEST_F(KeysAndMenus, AltAndTheMarkedLetterOpenTheMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);
         ASSERT_TRUE(simulateMenuAccess(c.letter));
-        pumpProgram(50);
-        EXPECT_EQ(getShownPopupMenu(), c.expected);
+        EXPECT_TRUE(waitForShownPopup(c.expected));
         if (c.letter == 'F') saveScreenshot(mainFrameWindow, "alt-f-opens-file");
         closeMenusWithEscape();
         simulateKey(vkEscape);
@@ -98,8 +97,7 @@ TEST_F(KeysAndMenus, F10SelectsTheBarWithoutOpeningAMenu) {
     EXPECT_EQ(getShownPopupMenu(), nullptr);
     // From the selected bar, Down opens the first menu; Escape twice leaves it all.
     simulateKey(vkDown);
-    pumpProgram(50);
-    EXPECT_EQ(getShownPopupMenu(), menuHandles.file);
+    EXPECT_TRUE(waitForShownPopup(menuHandles.file));
     simulateKey(vkEscape);
     simulateKey(vkEscape);
     pumpProgram(50);
@@ -112,13 +110,11 @@ TEST_F(KeysAndMenus, ShortcutsWorkRightAfterEscapeClosesAMenu) {
     // A menu opened with the pointer and closed with Escape.
     ASSERT_NE(openMenuByClick(mainFrameWindow, "View"), nullptr);
     simulateKey(vkEscape);
-    pumpProgram(50);
-    EXPECT_EQ(getShownPopupMenu(), nullptr);
+    EXPECT_TRUE(waitForShownPopup(nullptr));
     EXPECT_TRUE(controlOReachesOpen());
     // A menu opened with Alt and its letter and closed with Escape.
     ASSERT_TRUE(simulateMenuAccess('F'));
-    pumpProgram(50);
-    ASSERT_EQ(getShownPopupMenu(), menuHandles.file);
+    ASSERT_TRUE(waitForShownPopup(menuHandles.file));
     simulateKey(vkEscape);
     pumpProgram(50);
     EXPECT_TRUE(controlOReachesOpen());

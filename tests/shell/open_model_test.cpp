@@ -93,8 +93,8 @@ protected:
 };
 
 // The bar as it stands with the model open: every menu usable, the File items of an
-// unchanged model, and Solve > Solve enabled.
-void expectMenusOfAnOpenModel() {
+// unchanged model, and Solve > Solve enabled; a picture of the open Solve menu.
+void expectMenusOfAnOpenModel(const char* screenshot) {
     for (MenuRef menu : {menuHandles.edit, menuHandles.view, menuHandles.render, menuHandles.assign, menuHandles.solve,
                          menuHandles.currentPost, menuHandles.mesh})
         EXPECT_TRUE(anyItemEnabled(menu)) << menuIdByHandle(menu);
@@ -105,6 +105,7 @@ void expectMenusOfAnOpenModel() {
     EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "File", "Switch Session")));
     closeMenusWithEscape();
     ASSERT_NE(openMenuByClick(mainFrameWindow, "Solve"), nullptr);
+    saveScreenshot(mainFrameWindow, screenshot);
     EXPECT_TRUE(isEnabled(menuItemState(mainFrameWindow, "Solve", "Solve")));
     EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "Solve", "Auto Solve")));
     EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "Solve", "Register Process...")));
@@ -128,10 +129,7 @@ TEST_F(OpeningAModel, TheMenusTitleAndSolveFollowTheModel) {
     EXPECT_STREQ(viewTitle, "strip.mtr");
     EXPECT_EQ(titleWindow, nullptr);
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder));
-    expectMenusOfAnOpenModel();
-    ASSERT_NE(openMenuByClick(mainFrameWindow, "Solve"), nullptr);
-    saveScreenshot(mainFrameWindow, "open-model-solve-menu");
-    closeMenusWithEscape();
+    expectMenusOfAnOpenModel("open-model-solve-menu");
 
     // Solve > Solve: the file holds no load sets, which the user accepts; the
     // model is solved and its results are kept with it.
@@ -157,8 +155,7 @@ TEST_F(OpeningAModel, AModelNamedOnTheCommandLineOpensWithItsMenus) {
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(frameTitle(), "Quadrivel :  strip.mtr");
     EXPECT_EQ(std::string(modelFilePath), model);
-    expectMenusOfAnOpenModel();
-    saveScreenshot(mainFrameWindow, "command-line-model");
+    expectMenusOfAnOpenModel("command-line-model-solve-menu");
 }
 
 // A read that cannot open its file is reported every time, not only the first: the

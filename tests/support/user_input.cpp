@@ -71,9 +71,14 @@ MenuRef openMenuByClick(WindowRef frame, const char* title) {
     if (index < 0 || !getMenuEntryScreenRect(bar, index, &r)) return nullptr;
     activateWindowForInput(frame);
     if (!simulateClickAtCentreOf(r)) return nullptr;
-    pumpFor(50);
-    MenuRef shown = getShownPopupMenu();
-    return shown == getMenuEntrySubmenu(bar, index) ? shown : nullptr;
+    MenuRef expected = getMenuEntrySubmenu(bar, index);
+    return waitForShownPopup(expected) ? expected : nullptr;
+}
+
+bool waitForShownPopup(MenuRef menu, int32_t milliseconds) {
+    // A loaded machine may take a while to show it.
+    for (int32_t waited = 0; waited < milliseconds && getShownPopupMenu() != menu; waited += 10) pumpFor(10);
+    return getShownPopupMenu() == menu;
 }
 
 bool clickMenuItem(MenuRef popup, const char* itemText) {

@@ -25,6 +25,9 @@ int32_t menuItemState(WindowRef frame, const char* menuTitle, const char* itemTe
 
 // Opens the bar menu with a click on its title; the popup shown, null when none opened.
 MenuRef openMenuByClick(WindowRef frame, const char* title);
+// Handles events until the menu is the popup shown (null: until none is); false when
+// that did not happen in time.
+bool waitForShownPopup(MenuRef menu, int32_t milliseconds = 3000);
 // Clicks the item of the shown popup; false when the popup is not shown or has no such item.
 bool clickMenuItem(MenuRef popup, const char* itemText);
 // Opens the menu and clicks the item, as a person does with the pointer.
