@@ -19,6 +19,7 @@
 #include "shell/program_entry.h"
 #include "shell/tool_state.h"
 #include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
 
 #include <cstdlib>
 #include <string>
@@ -42,8 +43,6 @@ const AnsweredMessageBoxes* watchedBoxes = nullptr;
 void recordExit(int16_t left, int16_t replacedBy) {
     exits.push_back({left, replacedBy, watchedBoxes ? watchedBoxes->boxes().size() : 0});
 }
-
-void cancelFileDialog(bool, const char*, FileDialogAnswer* answer) { answer->accept = false; }
 
 void pumpProgram(int turns) {
     for (int i = 0; i < turns; ++i) pumpOneMessage();

@@ -29,15 +29,6 @@ struct Dispatched {
 std::vector<Dispatched> dispatched;
 void recordDispatch(int16_t menuId, int16_t position) { dispatched.push_back({menuId, position}); }
 
-// Any file dialog a command opens is cancelled, as a user would.
-void cancelFileDialog(bool, const char*, FileDialogAnswer* answer) { answer->accept = false; }
-
-// The program's own loop, accelerators included, for a while.
-void pumpProgram(int milliseconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) pumpOneMessage();
-}
-
 std::string shortcutOf(MenuRef menu, int32_t position) {
     char text[64] = "";
     getMenuEntryShortcutText(menu, position - 1, text, sizeof text);
@@ -54,7 +45,7 @@ protected:
         menuDispatchObserver = recordDispatch;
         setFileDialogResponder(cancelFileDialog);
         ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
-        pumpProgram(50);
+        pumpProgramFor(50);
     }
     void TearDown() override {
         menuDispatchObserver = nullptr;
@@ -67,7 +58,7 @@ protected:
     bool controlOReachesOpen() {
         dispatched.clear();
         simulateKey('O', simulatedControl);
-        pumpProgram(150);
+        pumpProgramFor(150);
         return dispatched.size() == 1 && dispatched[0] == Dispatched{menuFile, 2};
     }
     AnsweredMessageBoxes notices;
@@ -85,14 +76,14 @@ TEST_F(KeysAndMenus, AltAndTheMarkedLetterOpenTheMenu) {
         if (c.letter == 'F') saveScreenshot(mainFrameWindow, "alt-f-opens-file");
         closeMenusWithEscape();
         simulateKey(vkEscape);
-        pumpProgram(30);
+        pumpProgramFor(30);
     }
 }
 
 TEST_F(KeysAndMenus, F10SelectsTheBarWithoutOpeningAMenu) {
     ASSERT_EQ(getActiveMenuBarEntry(mainFrameWindow), -1);
     ASSERT_TRUE(simulateKey(vkF10));
-    pumpProgram(50);
+    pumpProgramFor(50);
     EXPECT_EQ(getActiveMenuBarEntry(mainFrameWindow), 0);
     EXPECT_EQ(getShownPopupMenu(), nullptr);
     // From the selected bar, Down opens the first menu; Escape twice leaves it all.
@@ -100,7 +91,7 @@ TEST_F(KeysAndMenus, F10SelectsTheBarWithoutOpeningAMenu) {
     EXPECT_TRUE(waitForShownPopup(menuHandles.file));
     simulateKey(vkEscape);
     simulateKey(vkEscape);
-    pumpProgram(50);
+    pumpProgramFor(50);
     EXPECT_EQ(getActiveMenuBarEntry(mainFrameWindow), -1);
     EXPECT_TRUE(controlOReachesOpen());
 }
@@ -116,7 +107,7 @@ TEST_F(KeysAndMenus, ShortcutsWorkRightAfterEscapeClosesAMenu) {
     ASSERT_TRUE(simulateMenuAccess('F'));
     ASSERT_TRUE(waitForShownPopup(menuHandles.file));
     simulateKey(vkEscape);
-    pumpProgram(50);
+    pumpProgramFor(50);
     EXPECT_TRUE(controlOReachesOpen());
 }
 

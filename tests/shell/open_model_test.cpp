@@ -28,17 +28,6 @@
 
 namespace {
 
-void pumpProgram(int milliseconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) pumpOneMessage();
-}
-
-bool pumpProgramUntil(bool (*condition)(), int milliseconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition() && std::chrono::steady_clock::now() < end) pumpOneMessage();
-    return condition();
-}
-
 std::string frameTitle() {
     char title[256];
     getWindowTitle(mainFrameWindow, title, sizeof title);
@@ -70,7 +59,7 @@ protected:
         setenv("QUADRIVEL_VARIANT", "0", 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
-        pumpProgram(50);
+        pumpProgramFor(50);
     }
     void TearDown() override {
         closeMenusWithEscape();
@@ -139,7 +128,7 @@ TEST_F(OpeningAModel, TheMenusTitleAndSolveFollowTheModel) {
     EXPECT_TRUE(accept.answered());
     EXPECT_EQ(accept.text(), "Load conditions are not assigned!");
     EXPECT_TRUE(isSolutionAvailable());
-    pumpProgram(200);
+    pumpProgramFor(200);
     EXPECT_TRUE(finished.answered());
     EXPECT_EQ(finished.text(), "Processing completed successfully.");
 }
@@ -151,7 +140,7 @@ TEST_F(OpeningAModel, AModelNamedOnTheCommandLineOpensWithItsMenus) {
     ASSERT_EQ(chdir(folder.c_str()), 0);
     ASSERT_EQ(startProgram(nullptr, "./strip.mtr", showNormal), 0);
     ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
-    pumpProgram(50);
+    pumpProgramFor(50);
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(frameTitle(), "Quadrivel :  strip.mtr");
     EXPECT_EQ(std::string(modelFilePath), model);

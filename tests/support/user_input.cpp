@@ -2,7 +2,10 @@
 #include "tests/support/user_input.h"
 
 #include "platform/window_wrappers.h"
+#include "shell/main_loop.h"
 #include "tests/support/test_support.h"
+
+#include <chrono>
 
 #include <algorithm>
 #include <vector>
@@ -74,6 +77,19 @@ MenuRef openMenuByClick(WindowRef frame, const char* title) {
     MenuRef expected = getMenuEntrySubmenu(bar, index);
     return waitForShownPopup(expected) ? expected : nullptr;
 }
+
+void pumpProgramFor(int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) pumpOneMessage();
+}
+
+bool pumpProgramUntil(bool (*condition)(), int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition() && std::chrono::steady_clock::now() < end) pumpOneMessage();
+    return condition();
+}
+
+void cancelFileDialog(bool, const char*, FileDialogAnswer* answer) { answer->accept = false; }
 
 bool waitForShownPopup(MenuRef menu, int32_t milliseconds) {
     // A loaded machine may take a while to show it.

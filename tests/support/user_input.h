@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_references.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "platform/window_system.h"
@@ -25,6 +26,12 @@ int32_t menuItemState(WindowRef frame, const char* menuTitle, const char* itemTe
 
 // Opens the bar menu with a click on its title; the popup shown, null when none opened.
 MenuRef openMenuByClick(WindowRef frame, const char* title);
+// The program's own loop, accelerators included, for a while or until the condition holds.
+void pumpProgramFor(int milliseconds);
+bool pumpProgramUntil(bool (*condition)(), int milliseconds);
+// Answers a file dialog as a user who cancels it (a FileDialogResponder).
+void cancelFileDialog(bool save, const char* filters, FileDialogAnswer* answer);
+
 // Handles events until the menu is the popup shown (null: until none is); false when
 // that did not happen in time.
 bool waitForShownPopup(MenuRef menu, int32_t milliseconds = 3000);
