@@ -10,6 +10,7 @@
 #include "analysis/dynamic_drivers.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/post_solution.h"
+#include "analysis/run_readiness.h"
 #include "analysis/skew_supports.h"
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
@@ -159,7 +160,7 @@ void restoreCursor() {
 }  // namespace
 
 void resetRunOptions() {
-    // The frontal solver of the design is not part of this program: the skyline
+    // The frontal solver is not part of this program yet: the skyline
     // solver, the program's default direct solver, stands for it.
     solverKind = solverSkyline;
     optimizeElementNumbersOption = optimizeNodeNumbersOption = 0;
@@ -206,6 +207,12 @@ void runSolveCommand() {
     }
     if (modelTables.elementCount == 0) {
         reportNotice("No element properties are assigned!");
+        closeSolutionStatusWindow();
+        restoreCursor();
+        return;
+    }
+    // Still before anything is saved: what the run cannot take is refused, not left out.
+    if (!checkModelBeforeRun()) {
         closeSolutionStatusWindow();
         restoreCursor();
         return;

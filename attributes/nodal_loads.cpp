@@ -52,13 +52,12 @@ bool isContinuumEdge(const Curve* curve) {
 }
 
 void distributeCurveObject(LoadSet* set, Curve* curve) {
-    if (!curve || curve->nodeCount <= 0) return;
+    if (!curve || curve->nodeCount <= 0 || isMemberLoadObject(set, curve)) return;
     bool edge = curve->lineElementCount > 0 && isContinuumEdge(curve);
     switch (set->loadKind) {
     case loadPointForce: case loadPointMoment:
     case loadBodyForce: case loadCentrifugal: case loadSelfStraining: case loadThermal:
-        // Member loads of trusses and frames: no line-element routines exist yet, and
-        // on continuum edges and empty curves these kinds add nothing.
+        // On continuum edges and empty curves these kinds add nothing.
         return;
     default:
         if (edge) distributeEdgeLoadAlongCurve(set, curve);
@@ -104,6 +103,13 @@ bool takesObject(LoadSet* set, int32_t k) {
 }
 
 }  // namespace
+
+bool isMemberLoadObject(const LoadSet* set, const void* object) {
+    if (set->objectKind == loadObjectLineElements) return true;
+    if (set->objectKind != loadObjectCurves || !object) return false;
+    auto* curve = static_cast<const Curve*>(object);
+    return curve->lineElementCount > 0 && !isContinuumEdge(curve);
+}
 
 void clearNodeLoadSlots() {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {

@@ -260,9 +260,13 @@ bool killTimer(WindowRef window, uint32_t timerId);
 
 // Saves what the window shows (children included) as a PNG file.
 bool saveWindowImage(WindowRef window, const char* path);
+// Saves rows of red, green and blue bytes as a PNG file.
+bool saveRgbImageAsPng(const uint8_t* rgb, int32_t width, int32_t height, const char* path);
 
 // The display.
 void getDisplayMetrics(DisplayMetrics* metrics);
+// The part of the screen left to windows: the screen without panels and docks.
+void getDisplayWorkArea(PixelRect* area);
 
 // Message boxes.
 enum MessageBoxFlags : uint32_t {

@@ -13,6 +13,7 @@ libqt6opengl6-dev
 libgl-dev
 libglu1-mesa-dev
 libx11-dev
+libxtst-dev
 libgl1-mesa-dri
 libmumps-seq-dev
 libopenblas0-pthread
@@ -26,6 +27,7 @@ clang-14
 libclang-rt-14-dev
 xvfb
 xauth
+openbox
 fontconfig
 fonts-liberation2
 fonts-dejavu-core

@@ -37,6 +37,7 @@
 #include "shell/view_windows.h"
 
 #include <initializer_list>
+#include <string>
 
 MenuHandles menuHandles = {};
 int16_t currentPostMenuId = menuPostprocessing;
@@ -77,7 +78,14 @@ void bindSubmenus(const int16_t* ids, int count) {
 
 bool standsInBar(MenuRef menu) { return menu && findSubmenuPosition(menuHandles.bar, menu) >= 0; }
 
+// The bar shows a menu under its title with the mnemonic its table record marks
+// ("&File" for "File"), so that Alt and the letter open it.
 void appendToBar(MenuRef popup, const char* title, const char* chinese) {
+    const char* marked = menuTitleByHandle(popup);
+    std::string plain;
+    for (const char* c = marked; c && *c; ++c)
+        if (*c != '&') plain += *c;
+    if (marked && plain == title) title = marked;
     appendPopupLocalized(menuHandles.bar, popup, title, nullptr, chinese);
 }
 
