@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
+#include "analysis/frontal_solver.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/post_solution.h"
 #include "analysis/skew_supports.h"
@@ -64,6 +65,7 @@ void applySolverPreferences() {
     nodalConstraintMethod = solverPreferences.constraintMethod == constraintPenalty ? constraintPenalty
                                                                                    : constraintStaticCondensation;
     showEndDialogOption = solverPreferences.noticeOfCompletion ? 1 : 0;
+    frontalBufferCount = solverPreferences.frontalBufferCount;
 }
 
 void resetStepCounters() {
@@ -151,8 +153,8 @@ void restoreCursor() {
 }  // namespace
 
 void resetRunOptions() {
-    // The frontal solver of the design is not part of this program: the skyline
-    // solver, the program's default direct solver, stands for it.
+    // Skyline by default; the options dialog turns to the sparse solver for large
+    // models without a solution.
     solverKind = solverSkyline;
     optimizeElementNumbersOption = optimizeNodeNumbersOption = 0;
     keepMatrixForReanalysis = 0;
