@@ -15,10 +15,12 @@ libglu1-mesa-dev
 libx11-dev
 libgl1-mesa-dri
 libmumps-seq-dev
+libmetis-dev
 libopenblas0-pthread
 libopenblas-dev
 libtet1.5-dev
 libxlsxwriter-dev
+calculix-ccx
 googletest
 libgtest-dev
 clang-14

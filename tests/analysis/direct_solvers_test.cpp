@@ -418,43 +418,44 @@ TEST(DirectSolverMemory, LayoutBeyondReachAsksForTheFrontalSolver) {
     FILE* savedLog = logFile;
     logFile = log;
     const int32_t leaves = 70000;   // n^2/2 entries exceed 32-bit positions
-    struct Case {
-        SolverKind refusing;
-        bool centreFirst;
-        const char* question;
-        const char* logLine;
-    } cases[] = {
-        {skyline, true, "Insufficient memory for skyline solver.   Frontal solver will be used instead.",
-         "Allocate_gsm, numEntry="},
-        {sparse, false, "Insufficient memory for sparse solver.   Frontal solver will be used instead.",
-         "Sparse pivot error\nError status:2\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.question);
-        TestSystem star = springStar(leaves, c.centreFirst);
-        std::vector<double> f(leaves + 1, 1.0);
-        for (int32_t answer : {answerYes, answerNo}) {
-            AnsweredMessageBoxes boxes(answer);
-            freeSparseSolverIndexArrays();
-            EXPECT_EQ(solveWith(c.refusing, star, f), answer == answerYes ? statusFrontalAccepted : statusStopped);
-            ASSERT_EQ(boxes.boxes().size(), 1u);
-            EXPECT_EQ(boxes.boxes()[0].text, c.question);
-            EXPECT_EQ(boxes.boxes()[0].title, "Confirmation");
-        }
-    }
-    // The skyline stores the star whose centre comes last: leaf = centre + 1/2.
-    TestSystem star = springStar(leaves, false);
+    TestSystem centreFirst = springStar(leaves, true);
     std::vector<double> f(leaves + 1, 1.0);
-    ASSERT_EQ(solveWith(skyline, star, f), statusSolved);
+    for (int32_t answer : {answerYes, answerNo}) {
+        AnsweredMessageBoxes boxes(answer);
+        EXPECT_EQ(solveWith(skyline, centreFirst, f), answer == answerYes ? statusFrontalAccepted : statusStopped);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Insufficient memory for skyline solver.   Frontal solver will be used instead.");
+        EXPECT_EQ(boxes.boxes()[0].title, "Confirmation");
+    }
+    // The skyline stores the star whose centre comes last, the frontal solver either:
+    // leaf = centre + 1/2. The sparse map, built from node adjacency, holds either star
+    // in two entries per leaf and the diagonal of the centre.
     double centre = (leaves + 1) / 5.0;
-    EXPECT_NEAR(loadVector[leaves], centre, 1e-8 * centre);
-    EXPECT_NEAR(loadVector[0], centre + 0.5, 1e-8 * centre);
+    struct Case {
+        SolverKind kind;
+        bool centreFirst;
+    } solved[] = {{skyline, false}, {frontal, true}};
+    for (const Case& c : solved) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.centreFirst ? " centre first" : " centre last"));
+        TestSystem star = springStar(leaves, c.centreFirst);
+        ASSERT_EQ(solveWith(c.kind, star, f), statusSolved);
+        int32_t centreNode = c.centreFirst ? 0 : leaves, leaf = c.centreFirst ? leaves : 0;
+        EXPECT_NEAR(loadVector[centreNode], centre, 1e-8 * centre);
+        EXPECT_NEAR(loadVector[leaf], centre + 0.5, 1e-8 * centre);
+    }
+    for (bool first : {true, false}) {
+        freeSparseSolverIndexArrays();
+        TestSystem star = springStar(leaves, first);
+        star.install();
+        numberEquations();
+        ASSERT_TRUE(buildEquationToDofMap() && buildSparseMatrixMap());
+        EXPECT_EQ(matrixEntryCount, 2 * leaves + 1);
+    }
     fflush(log);
     rewind(log);
     std::string text(4096, 0);
     text.resize(fread(text.data(), 1, text.size(), log));
-    EXPECT_NE(text.find(cases[0].logLine), std::string::npos) << text;
-    EXPECT_NE(text.find(cases[1].logLine), std::string::npos) << text;
+    EXPECT_NE(text.find("Allocate_gsm, numEntry="), std::string::npos) << text;
     logFile = savedLog;
     fclose(log);
     resetSolverRun();
