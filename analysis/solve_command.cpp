@@ -230,12 +230,15 @@ void runSolveCommand() {
             placeScratchFilesBesideModel();
             createSolverScratchFiles();
         }
+        // A matrix kept for reanalysis goes to ".fro" once decomposed.
+        saveDecomposedMatrix = keepMatrixForReanalysis && !reuseDecomposedMatrix ? 1 : 0;
 
         runDriver();
 
         if (!silentSolveFlag && isSolutionAvailable()) finishRunResultOutput();
         if (!isStructuralAnalysis()) saveOrRestoreNodeBoundaryLinks(false);
         if (!isSolutionAvailable()) restoreResultStepCatalogue();
+        saveDecomposedMatrix = 0;
         if (!reuseDecomposedMatrix && !keepMatrixForReanalysis) deleteSolverScratchFiles();
         commitModelAfterAnalysis(isSolutionAvailable());
         // The result views of this session read the results from the model file.

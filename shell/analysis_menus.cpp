@@ -1,4 +1,5 @@
-// Analysis menus. "Solve" runs the solve command; the other analyses and the result
+// Analysis menus. The Solve menu's analysis items run from the analysis (checks, options
+// and the solve command); the other analyses and the result
 // menus of seepage and slope stability are not built yet and say so plainly. The
 // Solve, post-processing and diagram menus keep the items of the start-up bar; the
 // auto-solve switches are kept for the model set-up.
@@ -7,25 +8,13 @@
 #include "analysis/analysis_element_list.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
+#include "analysis/solve_menu_commands.h"
 #include "platform/menus.h"
 #include "platform/modeless_dialogs.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_table.h"
 
 int16_t slipSurfaceCurveKind = 31;
-
-namespace {
-
-// Command number of the "Solve" item of the Solve menu.
-constexpr int32_t solveCommand = 811;
-
-// The Solve item: a model without load sets is solved only when the user agrees.
-void solveModel() {
-    if (!areLoadConditionsSatisfied() && !askYesNo("Load conditions are not assigned!")) return;
-    runSolveCommand();
-}
-
-}  // namespace
 
 void updateSolveMenuState() {}
 void updateGeotechnicalSolveMenuState() {}
@@ -37,10 +26,7 @@ void installAnalysisMenus() {}
 void chooseDiagramMenu() {}
 
 void handleSolveMenu(int16_t position) {
-    if (getMenuEntryCommand(menuHandleById(dispatchedMenuId), position - 1) == solveCommand) {
-        solveModel();
-        return;
-    }
+    if (runSolveMenuPosition(position)) return;
     reportChosenItemNotAvailable(position);
 }
 void handleGeotechnicalSolveMenu(int16_t position) { reportChosenItemNotAvailable(position); }
