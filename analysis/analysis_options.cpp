@@ -267,24 +267,26 @@ void enableOption(WindowRef dialog, int16_t item, bool on) {
     if (WindowRef control = getDialogItem(dialog, item)) enableWindow(control, on);
 }
 
+// The program's own text in a field: the dialog does not take it for an entry.
+static void setOptionText(WindowRef dialog, int16_t item, const char* text) {
+    WindowRef control = getDialogItem(dialog, item);
+    if (!control) return;
+    uint8_t quiet = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setItemWindowText(control, text);
+    messageSuppressionFlag = quiet;
+}
+
 void showOptionInteger(WindowRef dialog, int16_t item, int32_t value) {
     char text[32];
     snprintf(text, sizeof text, "%d", value);
-    WindowRef control = getDialogItem(dialog, item);
-    if (!control) return;
-    messageSuppressionFlag = 1;
-    setItemWindowText(control, text);
-    messageSuppressionFlag = 0;
+    setOptionText(dialog, item, text);
 }
 
 void showOptionReal(WindowRef dialog, int16_t item, double value) {
     char text[40];
     snprintf(text, sizeof text, "%g", value);
-    WindowRef control = getDialogItem(dialog, item);
-    if (!control) return;
-    messageSuppressionFlag = 1;
-    setItemWindowText(control, text);
-    messageSuppressionFlag = 0;
+    setOptionText(dialog, item, text);
 }
 
 bool readOptionReal(WindowRef dialog, int16_t item, double* value) {
