@@ -26,6 +26,10 @@ void backSubstituteSkyline();
 // through the position finder it is given.
 typedef int64_t (*MatrixPositionProc)(int32_t row, int32_t column);   // -1 when not stored
 void assembleSupportsAndSprings(MatrixPositionProc positionOf);
+// The same for one spring curve or one node, into the given entries (the frontal
+// solver adds them to its front).
+void assembleCurveSpring(int32_t curve, MatrixPositionProc positionOf, double* entries);
+void assembleNodeSupport(int32_t node, MatrixPositionProc positionOf, double* entries);
 
 void applyPrescribedDisplacements(double factor);
 void applyPrescribedDisplacementLoads();

@@ -8,6 +8,7 @@
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
 #include "analysis/dynamic_drivers.h"
+#include "analysis/frontal_solver.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/post_solution.h"
 #include "analysis/run_readiness.h"
@@ -66,6 +67,7 @@ void applySolverPreferences() {
     nodalConstraintMethod = solverPreferences.constraintMethod == constraintPenalty ? constraintPenalty
                                                                                    : constraintStaticCondensation;
     showEndDialogOption = solverPreferences.noticeOfCompletion ? 1 : 0;
+    frontalBufferCount = solverPreferences.frontalBufferCount;
 }
 
 void resetStepCounters() {
@@ -160,8 +162,8 @@ void restoreCursor() {
 }  // namespace
 
 void resetRunOptions() {
-    // The frontal solver is not part of this program yet: the skyline
-    // solver, the program's default direct solver, stands for it.
+    // Skyline by default; the options dialog turns to the sparse solver for large
+    // models without a solution.
     solverKind = solverSkyline;
     optimizeElementNumbersOption = optimizeNodeNumbersOption = 0;
     keepMatrixForReanalysis = 0;
@@ -243,12 +245,15 @@ void runSolveCommand() {
             placeScratchFilesBesideModel();
             createSolverScratchFiles();
         }
+        // A matrix kept for reanalysis goes to ".fro" once decomposed.
+        saveDecomposedMatrix = keepMatrixForReanalysis && !reuseDecomposedMatrix ? 1 : 0;
 
         runDriver();
 
         if (!silentSolveFlag && isSolutionAvailable()) finishRunResultOutput();
         if (!isStructuralAnalysis()) saveOrRestoreNodeBoundaryLinks(false);
         if (!isSolutionAvailable()) restoreResultStepCatalogue();
+        saveDecomposedMatrix = 0;
         if (!reuseDecomposedMatrix && !keepMatrixForReanalysis) deleteSolverScratchFiles();
         commitModelAfterAnalysis(isSolutionAvailable());
         // The result views of this session read the results from the model file.

@@ -2,7 +2,7 @@
 // bricks built through the model tables, its base fixed and its top face under a
 // uniform pressure, solved with the sparse solver by the solve command (model saved,
 // solve, stress recovery and result blocks written behind the model).
-//   linear_solve_bench n [folder]
+//   linear_solve_bench n [folder [noreference]]
 // Two runs, each in a child process of its own so that its peak memory is its own:
 // the solve command end to end; the same pipeline step by step with the seconds of
 // each phase, followed by the bare analysis and factorisation of the sparse kit on
@@ -22,6 +22,7 @@
 #include "analysis/solve_model_view.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_direct_kit.h"
+#include "analysis/sparse_ordering.h"
 #include "analysis/sparse_solver.h"
 #include "attributes/boundary_sets.h"
 #include "bench/bench_support.h"
@@ -39,6 +40,9 @@
 #include "shell/document_commands.h"
 #include "shell/fresh_model.h"
 #include "shell/preferences.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -117,26 +121,57 @@ int runPhases(int n) {
     shiftSparseIndicesToZeroBased();
     double uz = loadVector[nodeFirstDofPositions[topCentre(n)->index] + 2];
 
-    // The kit alone on the same matrix: analysis and factorisation.
-    shiftSparseIndicesToOneBased();
-    void* handle[64] = {};
-    int32_t parameters[64];
-    std::memcpy(parameters, sparseSolverParameters, sizeof parameters);
-    int32_t permutation = 0, error = 0;
-    double dummy = 0.0;
-    double k0 = benchSeconds();
-    callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, equationCount, matrixEntries,
-                        skylineColumnPointers, sparseColumnIndices, &permutation, 1, parameters, 0, &dummy, &dummy, &error);
-    double k1 = benchSeconds();
-    if (error == 0)
-        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseFactorization, equationCount,
-                            matrixEntries, skylineColumnPointers, sparseColumnIndices, &permutation, 1, parameters, 0,
-                            &dummy, &dummy, &error);
-    double k2 = benchSeconds();
-    callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, equationCount, matrixEntries,
-                        skylineColumnPointers, sparseColumnIndices, &permutation, 1, parameters, 0, &dummy, &dummy,
-                        &error);
-    shiftSparseIndicesToZeroBased();
+    // The kit alone on the same matrix, with every ordering it offers and with the
+    // node-graph nested dissection handed over as a given ordering.
+    std::vector<double> loads(equationCount, 0.0);
+    for (int32_t i = 0; i < equationCount; ++i) loads[i] = 1.0;
+    struct Ordering {
+        const char* name;
+        int32_t choice, given;
+    } orderings[] = {{"AMD", kitOrderingMinimumDegree, 0},          {"AMF", kitOrderingMinimumFill, 0},
+                     {"QAMD", kitOrderingQuasiDenseMinimumDegree, 0}, {"PORD", kitOrderingPord, 0},
+                     {"SCOTCH", kitOrderingNestedDissection, 0},     {"METIS node graph", kitOrderingNestedDissection, 1}};
+    double programKit = 0.0;
+    for (const Ordering& o : orderings) {
+        double m0 = benchSeconds();
+        int32_t* given = o.given ? computeNodeGraphOrdering() : nullptr;
+        double m1 = benchSeconds();
+        shiftSparseIndicesToOneBased();
+        void* handle[64] = {};
+        int32_t parameters[64];
+        std::memcpy(parameters, sparseSolverParameters, sizeof parameters);
+        parameters[1] = o.choice;
+        parameters[4] = o.given;
+        int32_t error = 0;
+        double dummy = 0.0;
+        std::vector<double> b = loads;
+        double k0 = benchSeconds();
+        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, equationCount, matrixEntries,
+                            skylineColumnPointers, sparseColumnIndices, given, 1, parameters, 0, &dummy, &dummy, &error);
+        double k1 = benchSeconds();
+        if (error == 0)
+            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseFactorization, equationCount,
+                                matrixEntries, skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0,
+                                &dummy, &dummy, &error);
+        double k2 = benchSeconds();
+        std::vector<double> x(equationCount);
+        if (error == 0)
+            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseSolve, equationCount, matrixEntries,
+                                skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, b.data(),
+                                x.data(), &error);
+        double k3 = benchSeconds();
+        int32_t factorEntries = parameters[17];
+        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, equationCount, matrixEntries,
+                            skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, &dummy, &dummy,
+                            &error);
+        shiftSparseIndicesToZeroBased();
+        freeBlock(given);
+        printf("kit alone, %-16s: ordering %.2f s, analysis %.2f s, factorisation %.2f s, solve %.2f s, together "
+               "%.2f s, factor entries %d (error %d)\n",
+               o.name, m1 - m0, k1 - k0, k2 - k1, k3 - k2, (m1 - m0) + (k3 - k0), factorEntries, error);
+        bool programs = sparseSolverParameters[4] == o.given && (o.given || sparseSolverParameters[1] == o.choice);
+        if (programs) programKit = (m1 - m0) + (k3 - k0);
+    }
     freeGlobalMatrix();
 
     double r0 = benchSeconds();
@@ -152,12 +187,83 @@ int runPhases(int n) {
     printf("phases: analysis %.2f s, factorisation %.2f s, solve %.2f s\n", t5 - t4, t6 - t5, t7 - t6);
     printf("phases: recovery and result blocks %.2f s\n", r1 - r0);
     printf("phases: whole solve %.2f s\n", own);
-    printf("kit alone: analysis %.2f s, factorisation %.2f s, together %.2f s (error %d)\n", k1 - k0, k2 - k1, k2 - k0,
-           error);
-    printf("ratio: whole solve / kit analysis and factorisation %.2f, / kit factorisation %.2f\n", own / (k2 - k0),
-           own / (k2 - k1));
+    printf("ratio: whole solve with recovery / kit analysis, factorisation and solve with the program's ordering "
+           "%.2f\n", own / programKit);
     printf("phases: peak memory %.0f MB\n", peakMegabytes());
     commitModelAfterAnalysis(true);
+    return 0;
+}
+
+// The same cube as an input deck of the outside reference solver (8-node bricks, base
+// fixed, unit pressure on the top faces), solved by "ccx" with the threads of
+// OMP_NUM_THREADS (8 when unset); seconds, peak memory and the top centre uz.
+int runReferenceSolver(int n) {
+    std::string base = folder + "/cube_ccx";
+    FILE* deck = fopen((base + ".inp").c_str(), "w");
+    if (!deck) return 1;
+    auto id = [&](int i, int j, int k) { return ((k * (n + 1) + j) * (n + 1) + i) + 1; };
+    double h = 1.0 / n;
+    fprintf(deck, "*NODE\n");
+    for (int k = 0; k <= n; ++k)
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) fprintf(deck, "%d, %.12g, %.12g, %.12g\n", id(i, j, k), i * h, j * h, k * h);
+    fprintf(deck, "*ELEMENT, TYPE=C3D8, ELSET=EALL\n");
+    int e = 0;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                fprintf(deck, "%d, %d, %d, %d, %d, %d, %d, %d, %d\n", ++e, id(i, j, k), id(i + 1, j, k),
+                        id(i + 1, j + 1, k), id(i, j + 1, k), id(i, j, k + 1), id(i + 1, j, k + 1),
+                        id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1));
+    fprintf(deck, "*NSET, NSET=BASE\n");
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) fprintf(deck, "%d,\n", id(i, j, 0));
+    fprintf(deck, "*NSET, NSET=CENTRE\n%d\n", id(n / 2, n / 2, n));
+    fprintf(deck, "*MATERIAL, NAME=M\n*ELASTIC\n30000., 0.2\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n");
+    fprintf(deck, "*STEP\n*STATIC\n*BOUNDARY\nBASE, 1, 3\n*DLOAD\n");
+    // Face 2 of a brick is its top (nodes 5 to 8); a positive pressure pushes into the element.
+    e = 0;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                ++e;
+                if (k == n - 1) fprintf(deck, "%d, P2, 1.0\n", e);
+            }
+    fprintf(deck, "*NODE PRINT, NSET=CENTRE\nU\n*END STEP\n");
+    fclose(deck);
+    const char* threads = getenv("OMP_NUM_THREADS");
+    std::string threadText = threads ? threads : "8";
+    setenv("OMP_NUM_THREADS", threadText.c_str(), 1);
+    setenv("CCX_NPROC_EQUATION_SOLVER", threadText.c_str(), 1);
+    double t0 = benchSeconds();
+    fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, 1);
+        execlp("ccx", "ccx", "-i", "cube_ccx", (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    wait4(child, &status, 0, &usage);
+    double t1 = benchSeconds();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        printf("reference solver: ccx did not run (status %d)\n", status);
+        return 1;
+    }
+    double uz = 0.0;
+    FILE* dat = fopen((base + ".dat").c_str(), "r");
+    char line[256];
+    while (dat && fgets(line, sizeof line, dat)) {
+        int node;
+        double ux, uy, z;
+        if (sscanf(line, "%d %lf %lf %lf", &node, &ux, &uy, &z) == 4) uz = z;
+    }
+    if (dat) fclose(dat);
+    printf("reference solver (ccx, %s threads): %.2f s, peak memory %.0f MB, top centre uz %.9e\n",
+           threadText.c_str(), t1 - t0, usage.ru_maxrss / 1024.0, uz);
     return 0;
 }
 
@@ -176,5 +282,6 @@ int main(int argc, char** argv) {
            3 * n * (n + 1) * (n + 1));
     int result = runInChild(runCommand, n);
     result |= runInChild(runPhases, n);
+    if (argc < 4 || strcmp(argv[3], "noreference") != 0) result |= runReferenceSolver(n);
     return result;
 }

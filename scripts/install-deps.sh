@@ -16,11 +16,13 @@ libx11-dev
 libxtst-dev
 libgl1-mesa-dri
 libmumps-seq-dev
+libmetis-dev
 libopenblas0-pthread
 libopenblas-dev
 liblapack-dev
 libtet1.5-dev
 libxlsxwriter-dev
+calculix-ccx
 googletest
 libgtest-dev
 clang-14

@@ -1,4 +1,5 @@
-// Analysis menus. "Solve" runs the solve command; the other analyses and the result
+// Analysis menus. The Solve menu's analysis items run from the analysis (checks, options
+// and the solve command); the other analyses and the result
 // menus of seepage and slope stability are not built yet and say so plainly. The
 // Solve menu's items follow the model and the auto-solve switch; the post-processing
 // and diagram menus keep the items of the start-up bar.
@@ -11,6 +12,7 @@
 #include "model/project_setup.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
+#include "analysis/solve_menu_commands.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "platform/modeless_dialogs.h"
@@ -23,19 +25,6 @@
 #include <initializer_list>
 
 int16_t slipSurfaceCurveKind = 31;
-
-namespace {
-
-// Command number of the "Solve" item of the Solve menu.
-constexpr int32_t solveCommand = 811;
-
-// The Solve item: a model without load sets is solved only when the user agrees.
-void solveModel() {
-    if (!areLoadConditionsSatisfied() && !askYesNo("Load conditions are not assigned!")) return;
-    runSolveCommand();
-}
-
-}  // namespace
 
 // Items of the Solve menu (800) by position.
 enum SolveItem : int16_t {
@@ -112,10 +101,7 @@ void installAnalysisMenus() {}
 void chooseDiagramMenu() {}
 
 void handleSolveMenu(int16_t position) {
-    if (getMenuEntryCommand(menuHandleById(dispatchedMenuId), position - 1) == solveCommand) {
-        solveModel();
-        return;
-    }
+    if (runSolveMenuPosition(position)) return;
     reportChosenItemNotAvailable(position);
 }
 void handleGeotechnicalSolveMenu(int16_t position) { reportChosenItemNotAvailable(position); }

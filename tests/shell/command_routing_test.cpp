@@ -127,17 +127,15 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
     EXPECT_TRUE(dispatched.empty());
 }
 
-// "Solve" runs the solve command: a model without loads is solved when the user
-// agrees, and a model without assigned elements is refused by the command.
+// "Solve" checks the model before anything runs: a model without assigned elements is
+// refused with its notice each time.
 TEST_F(CommandRouting, SolveRunsTheSolveCommand) {
     AnsweredMessageBoxes boxes(answerYes);
     EXPECT_EQ(click(menuSolve, 14), (Dispatched{menuSolve, 14}));
-    ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(boxes.boxes()[0].text, "Load conditions are not assigned!");
-    EXPECT_EQ(boxes.boxes()[1].text, "No element properties are assigned!");
-    boxes.setAnswer(answerNo);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Element properties are not assigned!");
     click(menuSolve, 14);
-    EXPECT_EQ(boxes.boxes().size(), 3u);
+    EXPECT_EQ(boxes.boxes().size(), 2u);
 }
 
 TEST_F(CommandRouting, RepeatedCommandNumbersReachTheItemClicked) {
