@@ -25,15 +25,61 @@ std::vector<Element*> highlightedUnassignedElements;
 
 namespace {
 
-template <typename Visit>
-void forEachMeshElement(Curve* const* curves, int32_t curveCount, SurfaceMesh* const* surfaces, int32_t surfaceCount,
-                        VolumeMesh* const* volumes, int32_t volumeCount, Visit visit) {
-    for (int32_t c = 0; c < curveCount; ++c)
-        for (int32_t e = 0; curves[c] && e < curves[c]->lineElementCount; ++e) visit(curves[c]->lineElements[e]);
-    for (int32_t s = 0; s < surfaceCount; ++s)
-        for (int32_t e = 0; surfaces[s] && e < surfaces[s]->elementCount; ++e) visit(surfaces[s]->elements[e]);
-    for (int32_t v = 0; v < volumeCount; ++v)
-        for (int32_t e = 0; volumes[v] && e < volumes[v]->elementCount; ++e) visit(volumes[v]->elements[e]);
+// The objects a coverage check looks at: the model's or one stage's.
+struct CoveredObjects {
+    Curve* const* curves;
+    int32_t curveCount;
+    SurfaceMesh* const* surfaces;
+    int32_t surfaceCount;
+    VolumeMesh* const* volumes;
+    int32_t volumeCount;
+};
+
+// The rule of the model's class: line models answer for their curves, volume models for
+// their volume meshes (an interface volume may stay unassigned), the others for their
+// surface meshes; a model without the class's objects falls to the next rule down.
+// Edge elements on curves of a continuum carry no set of their own and are not asked.
+template <typename SetOf>
+void coverByModelClass(const CoveredObjects& objects, SetOf setOf, PropertyCoverage& coverage,
+                       std::vector<Element*>& missing) {
+    auto visit = [&](Element* e, bool mayStayUnassigned) {
+        if (!e) return;
+        if (setOf(e)) coverage.anyAssigned = true;
+        else if (!mayStayUnassigned) {
+            coverage.allAssigned = false;
+            missing.push_back(e);
+        }
+    };
+    auto visitCurves = [&](auto each) {
+        for (int32_t c = 0; c < objects.curveCount; ++c)
+            for (Curve* segment = objects.curves[c]; segment; segment = segment->next)
+                for (int32_t e = 0; segment->lineElements && e < segment->lineElementCount; ++e)
+                    each(segment->lineElements[e]);
+    };
+    int16_t modelClass = analysisSettings.modelClass;
+    if (modelClass == modelVolume && modelTables.volumeMeshCount > 0) {
+        coverage.allAssigned = true;
+        for (int32_t v = 0; v < objects.volumeCount; ++v) {
+            const VolumeMesh* mesh = objects.volumes[v];
+            for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) visit(mesh->elements[e], mesh->kindCode == 902);
+        }
+        return;
+    }
+    if (modelClass != modelLineElements && modelTables.surfaceMeshCount > 0) {
+        coverage.allAssigned = true;
+        for (int32_t s = 0; s < objects.surfaceCount; ++s) {
+            const SurfaceMesh* mesh = objects.surfaces[s];
+            for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) visit(mesh->elements[e], false);
+        }
+        // Axisymmetric shells on curves count as assigned elements of the model.
+        if (analysisSettings.activeAnalysisKind == 2)
+            visitCurves([&](Element* e) {
+                if (e && setOf(e)) coverage.anyAssigned = true;
+            });
+        return;
+    }
+    coverage.allAssigned = modelTables.curveCount > 0;
+    visitCurves([&](Element* e) { visit(e, false); });
 }
 
 void toggleAutoSolve() {
@@ -45,33 +91,30 @@ void toggleAutoSolve() {
 }  // namespace
 
 PropertyCoverage checkPropertyAssignmentCoverage() {
-    PropertyCoverage coverage = {false, true, -1};
+    PropertyCoverage coverage = {false, false, -1};
     highlightedUnassignedElements.clear();
     if (analysisSettings.staged && stageCount > 0) {
         for (int16_t k = 0; k < stageCount; ++k) {
             const Stage* stage = stageTable[k];
             std::vector<Element*> missing;
-            forEachMeshElement(stage->curves, stage->curveCount, stage->surfaceMeshes, stage->surfaceMeshCount,
-                               stage->volumeMeshes, stage->volumeMeshCount, [&](Element* e) {
-                                   PropertySet* set = e->stagePropertySets ? e->stagePropertySets[k] : e->propertySet;
-                                   if (set) coverage.anyAssigned = true;
-                                   else missing.push_back(e);
-                               });
-            if (!missing.empty() && coverage.incompleteStage < 0) {
+            coverByModelClass({stage->curves, stage->curveCount, stage->surfaceMeshes, stage->surfaceMeshCount,
+                               stage->volumeMeshes, stage->volumeMeshCount},
+                              [k](const Element* e) {
+                                  return e->stagePropertySets ? e->stagePropertySets[k] : e->propertySet;
+                              },
+                              coverage, missing);
+            if (!coverage.allAssigned) {
                 coverage.incompleteStage = k;
-                coverage.allAssigned = false;
                 highlightedUnassignedElements = missing;
+                break;
             }
         }
         return coverage;
     }
     const ModelTables& t = modelTables;
-    forEachMeshElement(t.curveTable, t.curveCount, t.surfaceMeshTable, t.surfaceMeshCount, t.volumeMeshTable,
-                       t.volumeMeshCount, [&](Element* e) {
-                           if (e->propertySet) coverage.anyAssigned = true;
-                           else highlightedUnassignedElements.push_back(e);
-                       });
-    coverage.allAssigned = highlightedUnassignedElements.empty();
+    coverByModelClass({t.curveTable, t.curveCount, t.surfaceMeshTable, t.surfaceMeshCount, t.volumeMeshTable,
+                       t.volumeMeshCount},
+                      [](const Element* e) { return e->propertySet; }, coverage, highlightedUnassignedElements);
     return coverage;
 }
 

@@ -3,6 +3,8 @@
 // once for its natural modes and once stepped in time by direct integration.
 #include <gtest/gtest.h>
 
+#include "tests/support/user_input.h"
+
 #include "analysis/dynamic_settings.h"
 #include "analysis/eigen_result_blocks.h"
 #include "analysis/solver_status.h"
@@ -28,10 +30,12 @@ protected:
         if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
         setenv("QUADRIVEL_VARIANT", "0", 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        acceptRunOptionsAsTheyOpen(true);
         SolvedModel::SetUp();
         enableMenusForModel(true);
     }
     void TearDown() override {
+        acceptRunOptionsAsTheyOpen(false);
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
         resetDynamicSettings();

@@ -4,6 +4,8 @@
 // block without them solves to the closed-form stretch.
 #include <gtest/gtest.h>
 
+#include "tests/support/user_input.h"
+
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
 
@@ -30,10 +32,12 @@ protected:
         REQUIRE_WINDOW_SYSTEM();
         setenv("QUADRIVEL_VARIANT", "0", 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        acceptRunOptionsAsTheyOpen(true);
         SolvedModel::SetUp();
         enableMenusForModel(true);
     }
     void TearDown() override {
+        acceptRunOptionsAsTheyOpen(false);
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
         SolvedModel::TearDown();

@@ -59,9 +59,11 @@ protected:
         setenv("QUADRIVEL_VARIANT", "0", 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
+        acceptRunOptionsAsTheyOpen(true);
         pumpProgramFor(50);
     }
     void TearDown() override {
+        acceptRunOptionsAsTheyOpen(false);
         closeMenusWithEscape();
         if (mainFrameWindow) {
             closeAllForQuit();

@@ -1,6 +1,9 @@
 // Menus, dialog items, message boxes and file dialogs driven with simulated input.
 #include "tests/support/user_input.h"
 
+#include "analysis/analysis_options.h"
+#include "platform/dialog_templates.h"
+
 #include "platform/window_wrappers.h"
 #include "shell/main_loop.h"
 #include "tests/support/test_support.h"
@@ -174,3 +177,14 @@ std::string saveScreenshot(WindowRef window, const char* name) {
     saveWindowImageWithMenus(window, path.c_str());
     return path;
 }
+
+namespace {
+
+void acceptRunOptions(WindowRef dialog, uint16_t number) {
+    if (number >= seepageStressOptions && number <= fluidOptions)
+        clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+void acceptRunOptionsAsTheyOpen(bool on) { setModalDialogObserver(on ? acceptRunOptions : nullptr); }

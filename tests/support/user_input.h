@@ -81,3 +81,7 @@ private:
 // Saves what the window shows, with any menus open over it, as
 // build/test-artifacts/<name>.png; returns the path.
 std::string saveScreenshot(WindowRef window, const char* name);
+
+// Runs chosen from the Solve menu show their options dialog first: while on, every
+// analysis options dialog is answered O.K. as it opens.
+void acceptRunOptionsAsTheyOpen(bool on);
