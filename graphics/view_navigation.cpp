@@ -191,5 +191,7 @@ void dragPanInView() {
     }
     toolState[wordCurrentCommand] = word;
     PixelPoint p = pointerState.position;
-    if (moved && (p.x != start.x || p.y != start.y)) redrawGraphicView(-1, true, false);
+    if (!moved || (p.x == start.x && p.y == start.y)) return;
+    updateScaledViewMatrix();
+    redrawGraphicView(-1, true, false);
 }
