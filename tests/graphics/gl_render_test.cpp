@@ -203,10 +203,12 @@ TEST_F(GlContext, AModelFlatInTheVerticalStillHasAPerspective) {
 
 // ---- Through the program
 
-class ShadedView : public ViewFixture {};
+class ShadedView : public ViewFixture {
+protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
+};
 
 TEST_F(ShadedView, AFaceTowardTheViewerUnderOneLightShowsTheLightingEquation) {
-    openFixtureModel("drawing.mtr");
     // One light of intensity 10 along the view, toward the viewer; no overlay; dark grey faces.
     LightSourceTable = LightSourceTableRecord{{1, 0, 0}, 1, {10, 5, 5}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}};
     toolState[wordRenderKind] = 0;
@@ -231,7 +233,6 @@ TEST_F(ShadedView, AFaceTowardTheViewerUnderOneLightShowsTheLightingEquation) {
 }
 
 TEST_F(ShadedView, ShadedAndTranslucentImagesCoverTheFacesWithTheirOutline) {
-    openFixtureModel("drawing.mtr");
     // Dark grey: the default lights turn the bright grey white.
     shadingGray = 0;
     sendMessage(mainFrameWindow, msgCommand, 405, 0);   // Render > Shaded Image

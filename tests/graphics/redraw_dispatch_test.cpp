@@ -30,10 +30,10 @@ void recordRoute(const char* renderer) { routes.push_back(renderer); }
 
 class RedrawDispatch : public ViewFixture {
 protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
     void SetUp() override {
         ViewFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        openFixtureModel("drawing.mtr");
         redrawRouteObserver = recordRoute;
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/print_job_state.h"
 #include "shell/screen_preferences.h"
+#include "tests/graphics/offscreen_canvas.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -34,12 +35,7 @@ protected:
 
     void SetUp() override {
         REQUIRE_WINDOW_SYSTEM();
-        OutputTarget = outputToWindow;
-        openGlViewFlag = 0;
-        screenPreferences.windowBackground = 1;
-        ASSERT_TRUE(createOffscreenImage(&image, nullptr, 0, 0, size - 1, size - 1));
-        drawingBounds = PixelRect{0, 0, size - 1, size - 1};
-        ViewState.windowRect = PixelRect{0, 0, size - 1, size - 1};
+        ASSERT_TRUE(prepareOffscreenCanvas(&image, size));
         createPenTable();
         selectBlackPenAndBrush();
         springSymbolSize = 8;

@@ -74,11 +74,19 @@ private:
 
 class ViewFixture : public testing::Test {
 protected:
+    // The model of tests/data/model-files the program is started with, named on its command
+    // line as a user starts it; none for the empty program.
+    virtual const char* startedModel() const { return nullptr; }
+
     void SetUp() override {
         REQUIRE_WINDOW_SYSTEM();
-        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         setBackground(true);
         openGlOn = 1;
+        std::string commandLine = startedModel() ? modelPath(startedModel()) : "";
+        ASSERT_EQ(startProgram(nullptr, commandLine.c_str(), showNormal), 0);
+        if (!startedModel()) return;
+        ASSERT_NE(currentViewWindow, nullptr) << commandLine;
+        pumpFor(100);
     }
     void TearDown() override {
         setBackground(true);
@@ -87,20 +95,8 @@ protected:
     }
 
     static void setBackground(bool light) { screenPreferences.windowBackground = light ? 1 : 0; }
-
-    // Opens a model of tests/data/model-files as the program does once it has read one: the
-    // view window, the grid fitted to the model, the view reset and the shell prepared.
-    // (The File > Open command would take this place once it is built.)
-    static void openFixtureModel(const char* name) {
-        std::string path = std::string(QUADRIVEL_TEST_DATA) + "/model-files/" + name;
-        ASSERT_TRUE(readModelFile(path.c_str())) << path;
-        updateWindowTitles();
-        ASSERT_NE(currentViewWindow, nullptr);
-        pumpFor(50);
-        layoutGridForWindow();
-        resetView();
-        prepareShellForModel();
-        pumpFor(50);
+    static std::string modelPath(const char* name) {
+        return std::string(QUADRIVEL_TEST_DATA) + "/model-files/" + name;
     }
 
     // The view image now, also left in the artifacts folder for people to look at.
