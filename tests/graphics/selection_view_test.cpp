@@ -59,10 +59,10 @@ bool isHighlightBlue(ColorRef c) {
 
 class SelectionInView : public ViewFixture {
 protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
     void SetUp() override {
         ViewFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        openFixtureModel("drawing.mtr");
         openGlOn = 0;
         DisplayOptions.highlightLineOption = 1;
         redrawGraphicView(0, true, true);

@@ -22,10 +22,10 @@ namespace {
 
 class ViewNavigation : public ViewFixture {
 protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
     void SetUp() override {
         ViewFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        openFixtureModel("drawing.mtr");
         openGlOn = 0;
         redrawGraphicView(0, true, true);
         pumpFor(30);
@@ -220,7 +220,7 @@ TEST_F(ViewNavigation, OpenGlDrawsWhereTheProjectionPutsTheNodes) {
         fitViewToModel();
         updateScaledViewMatrix();
         redrawGraphicView(0, true, true);
-        if (c.perspective) EXPECT_TRUE(isOpenGlProjectionActive());
+        EXPECT_EQ(isOpenGlProjectionActive(), c.perspective == 1);
         Picture picture = capture(std::string("navigation-opengl-") + c.name + ".png");
         expectLinesAtTheirProjection(picture, white);
     }
