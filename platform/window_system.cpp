@@ -803,6 +803,10 @@ void pumpModalOnce() {
     }
 }
 
+void runModalLoop(const bool* done) {
+    while (!*done) pumpModalOnce();
+}
+
 bool isMouseButtonDownInQueueState() { return queueButtons != Qt::NoButton; }
 
 WindowRef getQueuePointer(PixelPoint* point) {
@@ -810,21 +814,6 @@ WindowRef getQueuePointer(PixelPoint* point) {
     return queuePointerWindow;
 }
 
-void runModalLoop(const bool* done) {
-    while (!*done) {
-        if (modalPump) {
-            modalPump();
-        } else {
-            MessageRecord record;
-            if (peekMessage(&record, true)) {
-                translateMessage(&record);
-                dispatchMessage(&record);
-            } else {
-                waitForWindowSystemEvents(20);
-            }
-        }
-    }
-}
 
 void setKeyboardHook(KeyboardHookProc hook) { keyboardHook = hook; }
 KeyboardHookProc getKeyboardHook() { return keyboardHook; }

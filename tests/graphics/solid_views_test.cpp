@@ -21,6 +21,7 @@
 #include "platform/memory_blocks.h"
 #include "shell/fresh_model.h"
 #include "shell/tool_state.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/view_input.h"
 
@@ -31,42 +32,6 @@
 #include <vector>
 
 namespace {
-
-SurfaceMesh* surfaceOf(const std::vector<Element*>& elements) {
-    SurfaceMesh* surface = createSurfaceMeshRecord();
-    std::vector<Node*> nodes;
-    std::vector<std::pair<Node*, Node*>> edges;
-    for (Element* e : elements)
-        for (int i = 0; i < e->nodeCount; ++i) {
-            Node* a = e->nodes[i];
-            Node* b = e->nodes[(i + 1) % e->nodeCount];
-            bool seen = false;
-            for (Node* n : nodes) seen = seen || n == a;
-            if (!seen) nodes.push_back(a);
-            bool shared = false;
-            for (auto& edge : edges) shared = shared || (edge.first == b && edge.second == a);
-            if (!shared) edges.push_back({a, b});
-        }
-    surface->elementCount = (int32_t)elements.size();
-    surface->elements = allocateArray<Element*>(elements.size());
-    for (size_t i = 0; i < elements.size(); ++i) surface->elements[i] = elements[i];
-    surface->nodeCount = (int32_t)nodes.size();
-    surface->nodes = allocateArray<Node*>(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) surface->nodes[i] = nodes[i];
-    surface->edgeCount = (int32_t)edges.size();
-    surface->edges = allocateArray<SurfaceEdge>(edges.size());
-    for (size_t i = 0; i < edges.size(); ++i) surface->edges[i] = SurfaceEdge{{edges[i].first, edges[i].second}, -1};
-    appendSurfaceMesh(surface);
-    return surface;
-}
-
-Element* elementOf(std::initializer_list<Node*> nodes, PropertySet* set, int32_t dimension) {
-    Element* e = createElementRecord((int32_t)nodes.size(), dimension);
-    int i = 0;
-    for (Node* n : nodes) e->nodes[i++] = n;
-    e->propertySet = set;
-    return e;
-}
 
 // A volume mesh of `count` unit bricks along x from the corner, with its six outer sides
 // as surface meshes of quadrilaterals turned outward.
@@ -87,17 +52,17 @@ VolumeMesh* brickBlock(const double corner[3], int count, PropertySet* solid, Pr
     for (int i = 0; i < count; ++i) {
         auto& a = layers[i];
         auto& b = layers[i + 1];
-        bricks.push_back(elementOf({a[0], b[0], b[1], a[1], a[3], b[3], b[2], a[2]}, solid, 3));
-        bottom.push_back(elementOf({a[0], a[1], b[1], b[0]}, face, 2));
-        top.push_back(elementOf({a[3], b[3], b[2], a[2]}, face, 2));
-        front.push_back(elementOf({a[0], b[0], b[3], a[3]}, face, 2));
-        back.push_back(elementOf({a[1], a[2], b[2], b[1]}, face, 2));
+        bricks.push_back(elementOver({a[0], b[0], b[1], a[1], a[3], b[3], b[2], a[2]}, solid, 3));
+        bottom.push_back(elementOver({a[0], a[1], b[1], b[0]}, face, 2));
+        top.push_back(elementOver({a[3], b[3], b[2], a[2]}, face, 2));
+        front.push_back(elementOver({a[0], b[0], b[3], a[3]}, face, 2));
+        back.push_back(elementOver({a[1], a[2], b[2], b[1]}, face, 2));
     }
     auto& l = layers.front();
     auto& r = layers.back();
-    std::vector<SurfaceMesh*> sides = {surfaceOf(bottom), surfaceOf(top), surfaceOf(front), surfaceOf(back),
-                                       surfaceOf({elementOf({l[0], l[3], l[2], l[1]}, face, 2)}),
-                                       surfaceOf({elementOf({r[0], r[1], r[2], r[3]}, face, 2)})};
+    std::vector<SurfaceMesh*> sides = {surfaceOver(bottom), surfaceOver(top), surfaceOver(front), surfaceOver(back),
+                                       surfaceOver({elementOver({l[0], l[3], l[2], l[1]}, face, 2)}),
+                                       surfaceOver({elementOver({r[0], r[1], r[2], r[3]}, face, 2)})};
     volume->elementCount = (int32_t)bricks.size();
     volume->elements = allocateArray<Element*>(bricks.size());
     for (size_t i = 0; i < bricks.size(); ++i) volume->elements[i] = bricks[i];
