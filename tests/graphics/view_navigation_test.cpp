@@ -228,4 +228,35 @@ TEST_F(ViewNavigation, OpenGlDrawsWhereTheProjectionPutsTheNodes) {
     updateScaledViewMatrix();
 }
 
+TEST_F(ViewNavigation, PerspectiveKeepsTheNearestPointOnItsParallelPixel) {
+    openGlOn = 1;
+    const double angles[3] = {25, 35, 10};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    // The nearest node, and every node's pixel in the parallel picture.
+    const Node* nearest = nullptr;
+    double parallel[3] = {0, 0, -1e29};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        double s[3];
+        projectPointToScreen(modelTables.nodeTable[i]->coordinates, s, 3);
+        if (s[2] > parallel[2]) {
+            nearest = modelTables.nodeTable[i];
+            std::copy(s, s + 3, parallel);
+        }
+    }
+    ASSERT_NE(nearest, nullptr);
+    ViewState.perspectiveOn = 1;
+    updateScaledViewMatrix();
+    ASSERT_TRUE(isOpenGlProjectionActive());
+    double s[3];
+    projectPointToScreen(nearest->coordinates, s, 3);
+    EXPECT_NEAR(s[0], parallel[0], 1.0);
+    EXPECT_NEAR(s[1], parallel[1], 1.0);
+    ViewState.perspectiveOn = 0;
+    updateScaledViewMatrix();
+}
+
 }  // namespace
