@@ -9,10 +9,11 @@
 #include "attributes/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kernel.h"
-#include "geometry/pixel_geometry.h"
+#include "geometry/screen_picking.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/display_filters.h"
+#include "graphics/element_picking.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
@@ -36,17 +37,15 @@ uint8_t surfaceFilterOuterOnly = 0;
 namespace {
 
 constexpr double nearestNodeTolerance = 5.0;
-// The running best of one curve pick in fractions of a pixel; bestPickDistance keeps its whole part.
-double runningBestDistance = 5.0;
 
 // A screen position cut to whole pixels, as the distances are measured.
-void wholePixels(const double screen[3], double out[2]) {
+void wholePixels(const double screen[3], int32_t out[2]) {
     out[0] = (int32_t)screen[0];
     out[1] = (int32_t)screen[1];
 }
 
 double pixelDistance(const Node* node, PixelPoint point) {
-    double p[2];
+    int32_t p[2];
     wholePixels(node->screenCoordinates, p);
     double dx = p[0] - point.x, dy = p[1] - point.y;
     return computeGuardedSquareRoot(dx * dx + dy * dy);
@@ -86,16 +85,15 @@ std::vector<std::array<double, 3>> curveScreenPolyline(const Curve* curve) {
 bool measureCurveDistance(const Curve* curve, PixelPoint point) {
     if (!isCurvePickable(curve)) return false;
     auto polyline = curveScreenPolyline(curve);
-    double p[2] = {(double)point.x, (double)point.y};
+    const int32_t p[2] = {point.x, point.y};
     bool closer = false;
     for (size_t i = 1; i < polyline.size(); ++i) {
-        double a[2], b[2];
+        int32_t a[2], b[2];
         wholePixels(polyline[i - 1].data(), a);
         wholePixels(polyline[i].data(), b);
-        double d = measurePixelDistanceToSegment(p, a, b, runningBestDistance);
-        if (d < 0 || d >= runningBestDistance) continue;
-        runningBestDistance = d;
-        pickState.bestPickDistance = (int32_t)d;
+        int32_t d = measurePixelDistanceToSegment(p, a, b, pickState.bestPickDistance);
+        if (d < 0 || d >= pickState.bestPickDistance) continue;
+        pickState.bestPickDistance = d;
         double dx = b[0] - a[0], dy = b[1] - a[1], length2 = dx * dx + dy * dy;
         double t = length2 > 0 ? std::clamp(((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / length2, 0.0, 1.0) : 0.0;
         pickState.pickedCurveDepth = polyline[i - 1][2] + t * (polyline[i][2] - polyline[i - 1][2]);
@@ -105,18 +103,6 @@ bool measureCurveDistance(const Curve* curve, PixelPoint point) {
 }
 
 bool isAltHeld() { return isKeyDown(keyAlt); }
-
-// Screen position and model point of the centre of an 8-node face.
-void quadCentre(const Element* element, double screen[3], double model[3]) {
-    for (int k = 0; k < 3; ++k) {
-        screen[k] = model[k] = 0;
-        for (int n = 0; n < 8; ++n) {
-            double w = n % 2 == 0 ? -0.25 : 0.5;
-            screen[k] += w * element->nodes[n]->screenCoordinates[k];
-            model[k] += w * element->nodes[n]->coordinates[k];
-        }
-    }
-}
 
 bool passesSurfaceFilter(const SurfaceMesh* surface) {
     return !surfaceFilterInteriorOnly || surface->volumeUseCount >= 2;
@@ -182,7 +168,6 @@ void markPickableNodes() {
 Curve* pickCurveAtPoint(PixelPoint point) {
     markCurvesInUse();
     pickState.bestPickDistance = pickState.pickTolerance;
-    runningBestDistance = pickState.pickTolerance;
     Curve* result = nullptr;
     for (int32_t c = modelTables.curveCount - 1; c >= 0; --c)
         if (measureCurveDistance(modelTables.curveTable[c], point)) result = modelTables.curveTable[c];
@@ -247,9 +232,9 @@ Node* pickNodeAtCursor() {
 }
 
 Element* pickLineElementAtPoint(PixelPoint point) {
-    double p[2] = {(double)point.x, (double)point.y};
+    const int32_t p[2] = {point.x, point.y};
     for (int pass = 0; pass < 2; ++pass) {
-        double tolerance = nearestNodeTolerance;
+        int32_t tolerance = (int32_t)nearestNodeTolerance;
         Element* candidate = nullptr;
         for (int32_t c = 0; c < modelTables.curveCount; ++c) {
             const Curve* curve = modelTables.curveTable[c];
@@ -259,10 +244,10 @@ Element* pickLineElementAtPoint(PixelPoint point) {
                     Element* element = segment->lineElements[e];
                     if (pass == 0 && !getPropertySetInCurrentStage(element)) continue;
                     for (int n = 1; n < element->nodeCount; ++n) {
-                        double a[2], b[2];
+                        int32_t a[2], b[2];
                         wholePixels(element->nodes[n - 1]->screenCoordinates, a);
                         wholePixels(element->nodes[n]->screenCoordinates, b);
-                        double d = measurePixelDistanceToSegment(p, a, b, tolerance);
+                        int32_t d = measurePixelDistanceToSegment(p, a, b, tolerance);
                         if (d >= 0 && d < tolerance) {
                             tolerance = d;
                             candidate = element;
@@ -275,35 +260,6 @@ Element* pickLineElementAtPoint(PixelPoint point) {
     return nullptr;
 }
 
-bool hitTestElementAtScreenPoint(PixelPoint point, const Element* element, double* bestDepth,
-                                 int16_t* triangleIndex, double hitPoint[3]) {
-    int8_t triangles[8][3];
-    int16_t count = getElementFaceTriangles(element, triangles);
-    if (count == 0) return false;
-    double centreScreen[3] = {0, 0, 0}, centreModel[3] = {0, 0, 0};
-    if (element->nodeCount == 8) quadCentre(element, centreScreen, centreModel);
-    auto screenOf = [&](int8_t i) { return i == 8 ? centreScreen : element->nodes[i]->screenCoordinates; };
-    auto modelOf = [&](int8_t i) { return i == 8 ? centreModel : element->nodes[i]->coordinates; };
-    double p[2] = {(double)point.x, (double)point.y};
-    for (int16_t t = 0; t < count; ++t) {
-        const double* a = screenOf(triangles[t][0]);
-        const double* b = screenOf(triangles[t][1]);
-        const double* c = screenOf(triangles[t][2]);
-        double w[3];
-        if (!computeBarycentricCoordinates(p, a, b, c, w) || !areInsideWeights(w)) continue;
-        double depth = 0.0 + w[0] * a[2] + w[1] * b[2] + w[2] * c[2];
-        bool beats = isAltHeld() ? depth < *bestDepth : depth > *bestDepth;
-        if (!beats) return false;
-        *bestDepth = depth;
-        *triangleIndex = t;
-        for (int k = 0; k < CoordinateCount; ++k)
-            hitPoint[k] = w[0] * modelOf(triangles[t][0])[k] + w[1] * modelOf(triangles[t][1])[k] +
-                          w[2] * modelOf(triangles[t][2])[k];
-        return true;
-    }
-    return false;
-}
-
 bool findSurfaceElementAtPoint(PixelPoint point, int32_t* surfaceIndex, int32_t* elementIndex) {
     double bestDepth = isAltHeld() ? 1e29 : -1e29;
     *surfaceIndex = *elementIndex = -1;
@@ -312,8 +268,9 @@ bool findSurfaceElementAtPoint(PixelPoint point, int32_t* surfaceIndex, int32_t*
         const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         if (!isSurfaceMeshDisplayed(surface) || !passesSurfaceFilter(surface)) continue;
         for (int32_t e = 0; e < surface->elementCount; ++e) {
-            int16_t triangle;
-            if (!hitTestElementAtScreenPoint(point, surface->elements[e], &bestDepth, &triangle, hit)) continue;
+            int32_t triangle;
+            const int32_t pixel[2] = {point.x, point.y};
+            if (!hitTestElementAtScreenPoint(pixel, surface->elements[e], &bestDepth, &triangle, hit)) continue;
             *surfaceIndex = s;
             *elementIndex = e;
             std::copy(hit, hit + 3, best);
@@ -470,9 +427,10 @@ bool isSurfaceInsideRubberBand(const SurfaceMesh* surface, const PixelRect& rect
 
 bool doesSurfaceCrossRubberBand(const SurfaceMesh* surface, const PixelRect& rect) {
     for (int32_t e = 0; e < surface->edgeCount; ++e) {
-        double a[2], b[2];
-        wholePixels(surface->edges[e].nodes[0]->screenCoordinates, a);
-        wholePixels(surface->edges[e].nodes[1]->screenCoordinates, b);
+        double a[2] = {(double)(int32_t)surface->edges[e].nodes[0]->screenCoordinates[0],
+                       (double)(int32_t)surface->edges[e].nodes[0]->screenCoordinates[1]};
+        double b[2] = {(double)(int32_t)surface->edges[e].nodes[1]->screenCoordinates[0],
+                       (double)(int32_t)surface->edges[e].nodes[1]->screenCoordinates[1]};
         if (segmentMeetsRect(a, b, rect)) return true;
     }
     return false;

@@ -41,10 +41,6 @@ Node* findNearestElementNodeToPoint(PixelPoint point, const Element* element);
 Node* findNearestCurveNodeToPoint(PixelPoint point, const Curve* curve);
 Element* pickLineElementAtPoint(PixelPoint point);
 
-// Element hit test: true when a triangle of the element's face contains the point and
-// its depth there beats bestDepth (nearer; farther with Alt held).
-bool hitTestElementAtScreenPoint(PixelPoint point, const Element* element, double* bestDepth,
-                                 int16_t* triangleIndex, double hitPoint[3]);
 // The surface element under the point over the displayed surface meshes (-1, -1 none).
 bool findSurfaceElementAtPoint(PixelPoint point, int32_t* surfaceIndex, int32_t* elementIndex);
 bool findSurfaceElementAtCursor(int32_t* surfaceIndex, int32_t* elementIndex);

@@ -5,7 +5,7 @@
 #include "graphics/render_faces.h"
 #include "graphics/view_navigation.h"
 
-PickState pickState = {0, 0, 5, 5, {0, 0}, {noPointCoordinate, noPointCoordinate}, 0, 0};
+PickState pickState = {0, 0, 0, {0, 0}, 0, {0, 0, 0}, 5, 5, {0, 0}, {noPointCoordinate, noPointCoordinate}, 0, 0};
 
 void initBrokenMeshSettings() {}
 void resetWorkingPlane() {}

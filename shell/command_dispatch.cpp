@@ -113,13 +113,15 @@ constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editSelectAllPosit
 // Undo, Redo and Select All belong to the current selection tool; the rest of the Edit
 // menu to the geometry commands. Redo takes back only what an Undo took.
 void handleEditMenuOfTools(int16_t position) {
+    int16_t tool = toolState[wordCurrentTool];
+    // A deletion waiting to be undone comes first; then the selection tool's own steps.
     if (position == editSelectAllPosition) {
         selectAllForCurrentTool();
-    } else if (position == editUndoPosition && undoSelectionOfCurrentTool()) {
+    } else if (position == editUndoPosition && !isUndoAvailable() && undoSelectionOfCurrentTool()) {
         ++redoStepCount;
         undoAvailable = 0;
-    } else if (position == editRedoPosition && hasSelectionUndo(toolState[wordCurrentTool])) {
-        if (redoStepCount > 0 && redoSelectionOfCurrentTool()) {
+    } else if (position == editRedoPosition && hasSelectionUndo(tool) && redoStepCount > 0) {
+        if (redoSelectionOfCurrentTool()) {
             --redoStepCount;
             undoAvailable = 1;
         }

@@ -92,6 +92,14 @@ protected:
 
     // The node (3, 5) in the middle of the first curve.
     static Node* middleNode() { return modelTables.curveTable[0]->nodes[1]; }
+    // The corner (4, 3) of the surface's first two elements.
+    static Node* surfaceCorner() {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (n->coordinates[0] == 4 && n->coordinates[1] == 3) return n;
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(SelectionInView, AClickSelectsTheNodeWithinFivePixelsAndShiftClickDeselectsIt) {
@@ -123,10 +131,14 @@ TEST_F(SelectionInView, AClickSelectsTheNodeWithinFivePixelsAndShiftClickDeselec
         for (int32_t dx = -3; dx <= 3; ++dx)
             EXPECT_EQ(after.at(p.x + dx, p.y + dy), before.at(p.x + dx, p.y + dy)) << dx << "," << dy;
 
-    // (4, 2) off is 4.47 pixels: still the node; (3, 4) off is 5: nothing.
-    clickInView(p.x + 4, p.y - 2);
-    EXPECT_EQ(selectedNodes(), std::vector<int32_t>{node->index});
-    clickInView(p.x + 3, p.y - 4);
+    // Inside the elements at the surface's corner node: (4, 2) off is 4.47 pixels, still
+    // the node; (3, 4) off is 5: nothing.
+    Node* corner = surfaceCorner();
+    ASSERT_NE(corner, nullptr);
+    PixelPoint c = pixelOfNode(corner);
+    clickInView(c.x + 4, c.y + 2);
+    EXPECT_EQ(selectedNodes(), std::vector<int32_t>{corner->index});
+    clickInView(c.x + 3, c.y + 4);
     EXPECT_TRUE(selectedNodes().empty());
 }
 
@@ -139,7 +151,7 @@ TEST_F(SelectionInView, OfTwoCurvesEquallyNearTheLaterWinsAndIsDrawnInTheHighlig
     redrawGraphicView(0, true, true);
     chooseTool(toolSelectCurve);
     PixelPoint pa = pixelOfPoint(a), pb = pixelOfPoint(b);
-    PixelPoint mid{(pa.x + pb.x) / 2 + 7, pa.y - 2};
+    PixelPoint mid{(pa.x + pb.x) / 2 + 7, pa.y - 1};
     clickInView(mid.x, mid.y);
     EXPECT_EQ(selectedCurves(), std::vector<int32_t>{later});
     Picture lit = windowPicture(currentViewWindow);
@@ -173,7 +185,7 @@ TEST_F(SelectionInView, WindowsTakeWhatLiesInsideDownwardAndWhatCrossesUpward) {
     EXPECT_TRUE(selectedCurves().empty());
     // A drag of 5 x 5 pixels is a click: on the straight curve it picks it.
     PixelPoint m{(s0.x + s1.x) / 2, s0.y};
-    dragInView({{m.x - 5, m.y - 3}, {m.x, m.y + 2}});
+    dragInView({{m.x - 5, m.y - 4}, {m.x, m.y + 1}});
     EXPECT_EQ(selectedCurves(), std::vector<int32_t>{0});
 
     // Nodes by window: the three nodes of the truss line, nothing else.
@@ -188,6 +200,7 @@ TEST_F(SelectionInView, WindowsTakeWhatLiesInsideDownwardAndWhatCrossesUpward) {
 }
 
 TEST_F(SelectionInView, CommandsCollectCurvesInTheOrderTheyWereSelected) {
+    AnsweredMessageBoxes boxes;
     // Nine curves: the fixture's three and six more to click on.
     for (int i = 0; i < 6; ++i) appendStraightCurve(1 + i, 6.2, 1.6 + i, 6.8);
     ASSERT_EQ(modelTables.curveCount, 9);
