@@ -1,7 +1,7 @@
-// OpenGL redraws of the model.
-// LEAST: the stencil passes of the hidden-line kinds are not built, so those kinds
-// draw the wireframe model; surface primitives, the grid box and the view box are
-// drawn when their subsystems arrive.
+// OpenGL redraws of the model: the wireframe view and the shaded scene (the hidden-line
+// kinds are in gl_hidden_lines.cpp).
+// LEAST: surface primitives, the grid box and the view box are drawn when their
+// subsystems arrive.
 #include "graphics/gl_model_redraw.h"
 
 #include "graphics/gl_frame.h"
@@ -31,8 +31,6 @@ void drawModelViewWithOpenGl() {
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
 }
-
-void renderModelWithOpenGl(int16_t, uint8_t) { redrawModelView(); }
 
 void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     beginViewDrawing(canvas, true);

@@ -168,7 +168,9 @@ void computePerspectiveParameters() {
         perspective.depthShift = -perspective.viewMax[2] - perspective.eyeDistance;
     }
     perspective.farDistance = 1.5 * depth + perspective.eyeDistance;
-    perspective.fovY = std::atan((glView.viewportHeight / 2.0) / perspective.eyeDistance) * 180 / M_PI;
+    // The whole angle the viewport spans at the near plane, so that the nearest model point
+    // lands on the pixel of the parallel picture (half of it would double the picture).
+    perspective.fovY = 2 * std::atan((glView.viewportHeight / 2.0) / perspective.eyeDistance) * 180 / M_PI;
 }
 
 void loadGlProjection() {

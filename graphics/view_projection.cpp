@@ -1,17 +1,23 @@
-// The view state and the projection of model points into the graphic window.
-// LEAST: the view state is reset, fitted and turned only by angles; the arcball,
-// the camera model and OpenGL's own projection of perspective pictures arrive with
-// the views. Perspective divides by the factor of the view state.
+// The view state with its matrices, and the projection of model points into the
+// graphic window: through OpenGL for perspective pictures, through the camera model,
+// or by the program's own parallel or perspective projection.
+// LEAST: the secondary (teaching) and aerial view slots and the node-list projections
+// of the renderer arrive with their windows; the camera model is set by code until
+// the Camera View window exists.
 #include "graphics/view_projection.h"
 
 #include "geometry/geometry_kernel.h"
+#include "geometry/vector_math.h"
 #include "graphics/depth_cueing.h"
+#include "graphics/display_filters.h"
 #include "graphics/gl_view.h"
+#include "graphics/render_switches.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "shell/view_windows.h"
 
+#include <algorithm>
 #include <cmath>
 
 ViewStateRecord ViewState = {1.0, 1.0, 1.0, 1.0, {0, 0, 0}, {0, 0, 0}, {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
@@ -24,11 +30,16 @@ double gridBox[2][3] = {{0, 0, 0}, {10, 10, 0}};
 double modelExtents[2][3] = {{0, 0, 0}, {0, 0, 0}};
 double glModelExtents[2][3] = {{0, 0, 0}, {0, 0, 0}};
 ProjectedBounds projectedBounds = {2147483647, 2147483647, -2147483647, -2147483647};
+CameraModel cameraModel = {{0, 0, 0}, 1000, 1, {0, 0}};
 
 namespace {
 
-// The truncated constant of the view angles, kept so that stored angles rebuild the same matrix.
+// The truncated constants of the view angles, kept so that stored angles rebuild the same matrix.
 constexpr double viewAngleRadians = 0.01745329;
+constexpr double viewAngleDegrees = 57.29577951;
+// Nearest a perspective or camera divisor may come to zero: points at or behind the
+// eye are held just in front of it instead of flipping or dividing by zero.
+constexpr double nearestDivisor = 1e-6;
 
 void multiply(const double a[3][3], const double b[3][3], double out[3][3]) {
     for (int i = 0; i < 3; ++i)
@@ -37,6 +48,14 @@ void multiply(const double a[3][3], const double b[3][3], double out[3][3]) {
             for (int k = 0; k < 3; ++k) s += a[i][k] * b[k][j];
             out[i][j] = s;
         }
+}
+
+// B = B A over all three rows and columns.
+void multiply3(double b[3][3], const double a[3][3]) {
+    double out[3][3];
+    multiply(b, a, out);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) b[i][j] = out[i][j];
 }
 
 // The stored coordinates of a point as absolute model coordinates.
@@ -58,6 +77,111 @@ void makeRotationFromAngles(const double angles[3], double out[3][3]) {
     double rxy[3][3];
     multiply(rx, ry, rxy);
     multiply(rxy, rz, out);
+}
+
+void makeAxisRotationMatrix(double angle, int16_t axis, double out[3][3]) {
+    if (axis < 0 || axis > 2) return;
+    double c = std::cos(angle), s = std::sin(angle);
+    const double rx[3][3] = {{1, 0, 0}, {0, c, s}, {0, -s, c}};
+    const double ry[3][3] = {{c, 0, -s}, {0, 1, 0}, {s, 0, c}};
+    const double rz[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
+    const double(*r)[3] = axis == 0 ? rx : axis == 1 ? ry : rz;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out[i][j] = r[i][j];
+}
+
+void roundAnglesToTenths(double angles[3]) {
+    for (int k = 0; k < 3; ++k) angles[k] = (int16_t)(angles[k] * 10) / 10.0;
+}
+
+void extractViewAngles(double m[3][3], double angles[3]) {
+    double turn[3][3];
+    double r = computeGuardedSquareRoot(m[0][0] * m[0][0] + m[0][1] * m[0][1]);
+    double gamma = 0;
+    if (r >= 1e-6) {
+        gamma = computeGuardedArcCosine(m[0][0] / r);
+        if (m[0][1] < 0) gamma = 2 * piValue - gamma;
+    }
+    angles[2] = gamma * viewAngleDegrees;
+    makeAxisRotationMatrix(-gamma, 2, turn);
+    multiply3(m, turn);
+    double beta = computeGuardedArcCosine(m[0][0]);
+    if (m[0][2] > 0) beta = 2 * piValue - beta;
+    angles[1] = beta * viewAngleDegrees;
+    makeAxisRotationMatrix(-beta, 1, turn);
+    multiply3(m, turn);
+    double alpha = computeGuardedArcCosine(m[1][1]);
+    if (m[1][2] < 0) alpha = 2 * piValue - alpha;
+    angles[0] = alpha * viewAngleDegrees;
+    roundAnglesToTenths(angles);
+    makeRotationFromAngles(angles, m);
+}
+
+void multiplyMatrix3InPlace(const double a[3][3], double b[3][3]) {
+    double out[3][3] = {};
+    for (int i = 0; i < CoordinateCount; ++i)
+        for (int j = 0; j < CoordinateCount; ++j)
+            for (int k = 0; k < CoordinateCount; ++k) out[i][j] += b[i][k] * a[k][j];
+    for (int i = 0; i < CoordinateCount; ++i)
+        for (int j = 0; j < CoordinateCount; ++j) b[i][j] = out[i][j];
+}
+
+void premultiplyMatrix3(const double a[3][3], double b[3][3]) {
+    double out[3][3] = {};
+    for (int i = 0; i < CoordinateCount; ++i)
+        for (int j = 0; j < CoordinateCount; ++j)
+            for (int k = 0; k < CoordinateCount; ++k) out[i][j] += a[i][k] * b[k][j];
+    for (int i = 0; i < CoordinateCount; ++i)
+        for (int j = 0; j < CoordinateCount; ++j) b[i][j] = out[i][j];
+}
+
+void premultiplyMatrix3Fixed(double a[3][3], const double b[3][3]) {
+    double out[3][3];
+    multiply(b, a, out);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) a[i][j] = out[i][j];
+}
+
+void setScaledViewFromProduct(const double a[3][3], const double b[3][3]) {
+    for (int i = 0; i < CoordinateCount; ++i)
+        for (int j = 0; j < CoordinateCount; ++j) {
+            double sum = 0;
+            for (int k = 0; k < CoordinateCount; ++k) sum += b[i][k] * a[k][j];
+            ViewState.scaledView[i][j] = sum;
+        }
+}
+
+void multiplyRowVector(const double m[3][3], const double v[3], double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = v[0] * m[0][i] + v[1] * m[1][i] + v[2] * m[2][i];
+}
+
+void multiplyColumnVector(const double m[3][3], const double v[3], double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+}
+
+double dotWithThirdRow(const double m[3][3], const double v[3]) {
+    return v[0] * m[2][0] + v[1] * m[2][1] + v[2] * m[2][2];
+}
+
+void rotateToView(const double v[3], double* out, int16_t n) {
+    for (int k = 0; k < n; ++k) {
+        out[k] = 0;
+        for (int j = 0; j < CoordinateCount; ++j) out[k] += v[j] * ViewState.orientation[j][k];
+    }
+}
+
+void orientationFromScaledView() {
+    if (ViewState.mainScale == 0) return;
+    for (int i = 0; i < CoordinateCount; ++i) {
+        ViewState.orientation[i][0] = ViewState.scaledView[i][0] / ViewState.mainScale;
+        ViewState.orientation[i][1] = -ViewState.scaledView[i][1] / ViewState.mainScale;
+        ViewState.orientation[i][2] = ViewState.scaledView[i][2] / ViewState.mainScale;
+    }
+}
+
+void setOrientationMatrix(const double in[9]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) ViewState.orientation[i][j] = in[3 * i + j];
 }
 
 void updateScaledViewMatrix() {
@@ -112,33 +236,64 @@ void transformToScaledView(const double point[3], double* out, int16_t count) {
         for (int j = 0; j < CoordinateCount; ++j)
             t[k] += (point[j] - ViewState.viewOrigin[j]) * ViewState.scaledView[j][k];
     double w = 1.0;
-    if (ViewState.perspectiveOn) {
-        w = 1.0 - t[2] * ViewState.perspectiveFactor;
-        // A point as near as the eye would divide by zero: hold it just in front.
-        if (std::fabs(w) < 1e-6) w = 1e-6;
-    }
+    if (ViewState.perspectiveOn) w = std::max(1.0 - t[2] * ViewState.perspectiveFactor, nearestDivisor);
     for (int k = 0; k < count; ++k) out[k] = t[k] / w;
 }
 
-void projectPointToWindow(const double point[3], int32_t window[2]) {
-    double p[3], v[3];
-    absolutePoint(point, p);
-    transformToScaledView(p, v, 2);
-    double position[2];
-    for (int k = 0; k < 2; ++k) {
-        position[k] = v[k] + ViewState.panOffset[k] + ViewState.windowOffset[k];
-        window[k] = (int32_t)position[k];
+bool isOpenGlProjectionActive() {
+    return openGlOn && glContextReady && (ViewState.perspectiveOn || cameraOn);
+}
+
+void projectPointToView(const double point[3], double out[3]) {
+    if (openGlOn) return;
+    double v[3] = {0, 0, 0};
+    for (int i = 0; i < CoordinateCount; ++i)
+        for (int j = 0; j < CoordinateCount; ++j) v[i] += (point[j] - cameraModel.eye[j]) * ViewState.scaledView[j][i];
+    // A zero viewing distance has no picture: the eye is kept one unit away.
+    double d = cameraModel.distance > 0 ? cameraModel.distance : 1.0;
+    double f = v[2] <= -d ? d / v[2] : -2.0 - v[2] / d;
+    for (int i = 0; i < 2; ++i) {
+        double value = f * cameraModel.focalFactor * v[i] + cameraModel.imageCentre[i];
+        if (value > 10000) value = 10000 + std::sqrt(value - 10000);
+        else if (value < -10000) value = -10000 - std::sqrt(-10000 - value);
+        out[i] = value;
     }
+    out[2] = v[2] <= -d ? -std::log(-v[2] / d) * cameraModel.focalFactor : (d - v[2]) / d * cameraModel.focalFactor;
+}
+
+void projectPointToWindow(const double point[3], int32_t window[2]) {
+    double position[3] = {0, 0, 0}, p[3], v[3];
+    if (isOpenGlProjectionActive()) {
+        projectPointToWindowGl(point, position);
+    } else if (cameraOn) {
+        absolutePoint(point, p);
+        projectPointToView(p, position);
+    } else {
+        absolutePoint(point, p);
+        transformToScaledView(p, v, 2);
+        for (int k = 0; k < 2; ++k) position[k] = v[k] + ViewState.panOffset[k] + ViewState.windowOffset[k];
+    }
+    for (int k = 0; k < 2; ++k) window[k] = (int32_t)position[k];
     updateProjectedBounds(position);
 }
 
 void projectPointToScreen(const double point[3], double screen[3], int16_t count) {
     double p[3], v[3];
-    absolutePoint(point, p);
-    transformToScaledView(p, v, count);
-    screen[0] = v[0] + ViewState.panOffset[0] + ViewState.windowOffset[0];
-    screen[1] = v[1] + ViewState.panOffset[1] + ViewState.windowOffset[1];
-    if (count == 3) screen[2] = v[2];
+    if (isOpenGlProjectionActive()) {
+        projectPointToWindowGl(point, v);
+        screen[0] = v[0];
+        screen[1] = v[1];
+        screen[2] = -v[2];
+    } else if (cameraOn) {
+        absolutePoint(point, p);
+        projectPointToView(p, screen);
+    } else {
+        absolutePoint(point, p);
+        transformToScaledView(p, v, count);
+        screen[0] = v[0] + ViewState.panOffset[0] + ViewState.windowOffset[0];
+        screen[1] = v[1] + ViewState.panOffset[1] + ViewState.windowOffset[1];
+        if (count == 3) screen[2] = v[2];
+    }
     updateProjectedBounds(screen);
 }
 
@@ -246,6 +401,80 @@ void keepModelCentreFixedOnScreen() {
     projectPointToWindow(oldStored, after);
     ViewState.panOffset[0] += before[0] - after[0];
     ViewState.panOffset[1] += before[1] - after[1];
+}
+
+void rescaleViewKeepingOrigin(double factor) {
+    if (factor == 0) return;
+    int32_t before[2], after[2];
+    projectPointToWindow(ViewState.viewOrigin, before);
+    ViewState.mainScale /= factor;
+    updateScaledViewMatrix();
+    double old[3] = {ViewState.viewOrigin[0], ViewState.viewOrigin[1], ViewState.viewOrigin[2]};
+    updateViewOriginFromExtents();
+    projectPointToWindow(old, after);
+    ViewState.panOffset[0] += before[0] - after[0];
+    ViewState.panOffset[1] += before[1] - after[1];
+    setPixelOrthoProjection();
+}
+
+namespace {
+
+void growBox(double box[2][3], const double* c) {
+    for (int k = 0; k < CoordinateCount; ++k) {
+        box[0][k] = std::min(box[0][k], c[k]);
+        box[1][k] = std::max(box[1][k], c[k]);
+    }
+}
+
+void emptyBox(double box[2][3]) {
+    for (int k = 0; k < 3; ++k) {
+        box[0][k] = 1e29;
+        box[1][k] = -1e29;
+    }
+}
+
+void growByElementNodes(double box[2][3], Element** elements, int32_t count) {
+    for (int32_t e = 0; e < count; ++e)
+        for (int n = 0; n < elements[e]->nodeCount; ++n) growBox(box, elements[e]->nodes[n]->coordinates);
+}
+
+}  // namespace
+
+void computeDisplayedModelBox(double centre[3], double* size) {
+    double box[2][3];
+    if (modelTables.nodeCount == 0) {
+        for (int k = 0; k < 3; ++k) {
+            box[0][k] = gridBox[0][k];
+            box[1][k] = gridBox[1][k];
+        }
+    } else {
+        emptyBox(box);
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (isVolumeMeshDisplayed(volume)) growByElementNodes(box, volume->elements, volume->elementCount);
+        }
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            if (isSurfaceMeshDisplayed(surface)) growByElementNodes(box, surface->elements, surface->elementCount);
+        }
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (!isCurveDisplayed(curve)) continue;
+            for (int16_t n = 0; n < curve->nodeCount; ++n) growBox(box, curve->nodes[n]->coordinates);
+            for (ModelPoint* end : curve->endPoints)
+                if (end) growBox(box, end->coordinates);
+        }
+    }
+    *size = 0;
+    for (int k = 0; k < 3; ++k) {
+        centre[k] = (box[0][k] + box[1][k]) * 0.5;
+        if (k < CoordinateCount) *size = std::max(*size, box[1][k] - box[0][k]);
+    }
+}
+
+void computeNodeExtents() {
+    emptyBox(modelExtents);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) growBox(modelExtents, modelTables.nodeTable[i]->coordinates);
 }
 
 // The banner bitmap is not among this build's resources: nothing is drawn.

@@ -40,12 +40,46 @@ struct ProjectedBounds {
 };
 extern ProjectedBounds projectedBounds;
 
+// The Camera View's projection model: eye point, viewing distance, focal factor and
+// the window point of the image centre.
+struct CameraModel {
+    double eye[3];
+    double distance;          // d
+    double focalFactor;       // F
+    double imageCentre[2];
+};
+extern CameraModel cameraModel;
+
 void resetView();
 // Rx Ry Rz of the angles in degrees (all nine elements).
 void makeRotationFromAngles(const double angles[3], double out[3][3]);
+// The rotation about one axis (0 X, 1 Y, 2 Z) by an angle in radians; another axis leaves out alone.
+void makeAxisRotationMatrix(double angle, int16_t axis, double out[3][3]);
+// The angles (degrees, one decimal, each in [0, 360)) of a rotation; the matrix is
+// rebuilt from the rounded angles.
+void extractViewAngles(double matrix[3][3], double angles[3]);
+// Each angle truncated to tenths of a degree.
+void roundAnglesToTenths(double angles[3]);
 void updateScaledViewMatrix();
+// orientation = scaledView / mainScale, the vertical column turned back.
+void orientationFromScaledView();
 void saveViewMatrix(double out[9]);
 void restoreViewMatrix(const double in[9]);
+void setOrientationMatrix(const double in[9]);
+// out[k] = sum over the model axes of v[j] orientation[j][k], k below n.
+void rotateToView(const double v[3], double* out, int16_t n);
+// Matrix helpers, row by row: B = B A and B = A B over CoordinateCount, A = B A over all three.
+void multiplyMatrix3InPlace(const double a[3][3], double b[3][3]);
+void premultiplyMatrix3(const double a[3][3], double b[3][3]);
+void premultiplyMatrix3Fixed(double a[3][3], const double b[3][3]);
+void setScaledViewFromProduct(const double a[3][3], const double b[3][3]);
+void multiplyRowVector(const double m[3][3], const double v[3], double out[3]);
+void multiplyColumnVector(const double m[3][3], const double v[3], double out[3]);
+double dotWithThirdRow(const double m[3][3], const double v[3]);
+// OpenGL projects the main view: OpenGL on with its context, and perspective or camera.
+bool isOpenGlProjectionActive();
+// The camera model (nothing while OpenGL is on): x, y in pixels and a depth.
+void projectPointToView(const double point[3], double out[3]);
 
 // View coordinates of a point (count components): rows of scaledView after the origin.
 void transformToScaledView(const double point[3], double* out, int16_t count);
@@ -69,6 +103,12 @@ void computeModelExtents();
 void updateViewOriginFromExtents();
 // Moves viewOrigin to the model centre and shifts the pan so that nothing moves on the screen.
 void keepModelCentreFixedOnScreen();
+// mainScale divided by the factor, the picture kept in place.
+void rescaleViewKeepingOrigin(double factor);
+// Centre and largest side of the box of the displayed meshes and curves.
+void computeDisplayedModelBox(double centre[3], double* size);
+// modelExtents over every node.
+void computeNodeExtents();
 
 // Draws the view banner into the current target when the option is on.
 void drawViewTitleBanner();

@@ -3,8 +3,9 @@
 #include "graphics/views.h"
 
 #include "graphics/render_faces.h"
+#include "graphics/view_navigation.h"
 
-PickState pickState = {};
+PickState pickState = {0, 0, 0, {0, 0}, 0, {0, 0, 0}, 5, 5, {0, 0}, {noPointCoordinate, noPointCoordinate}, 0, 0};
 
 void initBrokenMeshSettings() {}
 void resetWorkingPlane() {}
@@ -16,10 +17,6 @@ void resetPixelShading() { releaseRenderFaceList(); }
 void setShadedRendering(bool on) {
     (void)on;
 }
-void zoomViewByWheel(int16_t distance) {
-    (void)distance;
-}
+void zoomViewByWheel(int16_t distance) { zoomWithWheel(distance); }
 
-// Nothing is selected until the selection tools of the views exist.
-void redrawSelectionHighlight() {}
 void redrawSurfacePickMarks() {}

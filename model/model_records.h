@@ -80,6 +80,11 @@ struct Node {
     int16_t boundaryMark;               // the node lies on a region boundary
     uint8_t nodeMark;                   // mark set along curve chains
     uint8_t visibleMark;                // used by something shown and not hidden behind a shown element
+    // Selection marks of the views.
+    int16_t keptAtUndo;                 // 0: the last Undo deselected the node (Redo selects it)
+    int16_t pickUsable;                 // 1: the node lies on a displayed object and may be picked
+    int16_t faceMark;                   // scratch of the solid-element pick
+    uint8_t shown;                      // the node's own shown switch (1 at creation)
 };
 
 // Attachment block of an anchor element (element type 20).
@@ -209,6 +214,11 @@ struct Curve {
     uint8_t onPrimitive;                // in a surface primitive's boundary list
     uint8_t discardMark;
     int16_t hitKind;                    // kind under which the last point-on-chain test found its point
+    // Selection marks of the views.
+    uint8_t keptAtUndo;                 // 0: the last Undo or a Shift-click deselected the curve
+    uint8_t pickable;                   // 0: picking and window tests skip the curve
+    uint8_t primitiveEdgeMark;          // 255 on the edge curves made for a surface primitive
+    int32_t selectionOrder;             // order number of the last selection, -1 none
 };
 
 struct ModelPoint {
@@ -270,6 +280,9 @@ struct SurfaceMesh {
     int16_t useCount;
     uint8_t selected, visible, shown, followsParent, excluded, inVolume, listMark;
     uint8_t meshState[3];
+    uint8_t previousSelected;           // the copy kept by the save-and-clear of the selection
+    int16_t volumeUseCount;             // volume meshes that list the surface, for the filtered picks
+    int32_t screenBox[4];               // max x, max y, min x, min y of the projected nodes
 };
 
 struct VolumeMesh {
@@ -292,6 +305,8 @@ struct VolumeMesh {
     int16_t kindCode;                   // 902: interface volume between two surfaces
     int16_t workMark;
     uint8_t selected, visible, shown, listMark;
+    uint8_t previousSelected;
+    int32_t screenBox[4];
 };
 
 // A geometric surface: free-form patch (81, 85-87), sphere (82), cylinder or cone (83),
@@ -318,6 +333,8 @@ struct SurfacePrimitive {
     uint8_t selected;
     uint8_t shownFlags[4];
     uint8_t deselectionMark;
+    uint8_t keptAtUndo;                 // 0: the last Undo or a Shift-click deselected it
+    uint8_t pickable;
 };
 
 // Shape codes of createElementRecord.

@@ -93,6 +93,9 @@ int32_t doubleClickMilliseconds = 500;
 // Key and button state as of the last input message taken from the queue.
 bool queueKeyDown[256];
 Qt::MouseButtons queueButtons;
+// The pointer as of the last mouse message taken from the queue.
+WindowRef queuePointerWindow = nullptr;
+PixelPoint queuePointerPoint = {0, 0};
 bool capsLockOn = false;         // Qt gives no portable reading: each Caps Lock press toggles it
 uint16_t lastRemovedKeyCharacter = 0;
 MessageRecord lastRemovedKeyRecord;
@@ -386,6 +389,11 @@ void updateQueueInputState(const QueuedMessage& q) {
     const MessageRecord& r = q.record;
     bool isKey = r.message == msgKeyDown || r.message == msgKeyUp;
     if (isKey && r.word < 256) queueKeyDown[r.word] = (r.message == msgKeyDown);
+    bool isMouse = r.message >= msgMouseMove && r.message <= msgMiddleButtonUp;
+    if (isMouse && r.message != msgMouseWheel) {
+        queuePointerWindow = r.window;
+        queuePointerPoint = PixelPoint{lowWordSigned(r.lng), highWordSigned(r.lng)};
+    }
     if (q.hasInputState) {
         queueButtons = q.buttons;
         bool modifierKey = isKey && (r.word == vkShift || r.word == vkControl || r.word == vkAlt);
@@ -825,21 +833,31 @@ int32_t getQueuedMessageCount() { return (int32_t)messageQueue.size(); }
 
 void setModalPump(ModalPumpProc pump) { modalPump = pump; }
 
-void runModalLoop(const bool* done) {
-    while (!*done) {
-        if (modalPump) {
-            modalPump();
-        } else {
-            MessageRecord record;
-            if (peekMessage(&record, true)) {
-                translateMessage(&record);
-                dispatchMessage(&record);
-            } else {
-                waitForWindowSystemEvents(20);
-            }
-        }
+void pumpModalOnce() {
+    if (modalPump) {
+        modalPump();
+        return;
+    }
+    MessageRecord record;
+    if (peekMessage(&record, true)) {
+        translateMessage(&record);
+        dispatchMessage(&record);
+    } else {
+        waitForWindowSystemEvents(10);
     }
 }
+
+void runModalLoop(const bool* done) {
+    while (!*done) pumpModalOnce();
+}
+
+bool isMouseButtonDownInQueueState() { return queueButtons != Qt::NoButton; }
+
+WindowRef getQueuePointer(PixelPoint* point) {
+    if (point) *point = queuePointerPoint;
+    return queuePointerWindow;
+}
+
 
 void setKeyboardHook(KeyboardHookProc hook) { keyboardHook = hook; }
 KeyboardHookProc getKeyboardHook() { return keyboardHook; }

@@ -13,6 +13,7 @@
 #include "geometry/geometry_menus.h"
 #include "graphics/graphics_menus.h"
 #include "graphics/render_menu.h"
+#include "graphics/selection.h"
 #include "graphics/views.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model.h"
@@ -89,15 +90,36 @@ void appendToBar(MenuRef popup, const char* title, const char* chinese) {
     appendPopupLocalized(menuHandles.bar, popup, title, nullptr, chinese);
 }
 
-// The model tables keep no selection yet: no tool has objects selected or
-// objects to select, no object kind is highlighted, the grid catches nothing.
-int32_t countSelectedObjectsOfTool(int16_t) { return 0; }
-int32_t countObjectsOfTool(int16_t) { return 0; }
-int16_t highlightedObjectKind() { return 0; }
+int16_t highlightedObjectKind() { return pickState.highlightKind; }
 bool anyGridSwitchOn() { return false; }
 bool markContourToolHasUndo() { return false; }
 
 }  // namespace
+
+// The objects of the tool's kind that are selected, and that it may select.
+int32_t countSelectedObjectsOfTool(int16_t tool) {
+    int32_t count = 0;
+    switch (tool) {
+    case toolSelectNode: return countSelectedNodes();
+    case toolSelectCurve: case toolBaseCurvePick: countSelectedCurves(&count); return count;
+    case toolSelectSurface: countSelectedPrimitives(&count); return count;
+    case toolSelectSurfaceMesh: countSelectedSurfaces(&count); return count;
+    case toolSelectVolumeMesh: countSelectedVolumes(&count); return count;
+    default: return isElementSelectionTool(tool) ? countSelectedElements() : 0;
+    }
+}
+
+int32_t countObjectsOfTool(int16_t tool) {
+    switch (tool) {
+    case toolSelectNode: return modelTables.nodeCount;
+    case toolSelectCurve: case toolBaseCurvePick: return modelTables.curveCount;
+    case toolSelectSurface: return modelTables.surfacePrimitiveCount;
+    case toolSelectSurfaceMesh: return modelTables.surfaceMeshCount;
+    case toolSelectVolumeMesh: return modelTables.volumeMeshCount;
+    default: return isElementSelectionTool(tool) ? modelTables.elementCount : 0;
+    }
+}
+
 
 MenuRef getBoundSubmenu(int16_t menuId) {
     for (int i = 0; i < submenuSlotCount; ++i)
@@ -285,10 +307,14 @@ void enableGreenhouseMenusForModel(bool modelPresent) {
 void updateEditMenuState() {
     if (!currentViewWindow) return;
     MenuRef edit = menuHandles.edit;
-    if (isUndoAvailable())
+    if (isUndoAvailable() || undoAvailable)
         enableMenuItemAt(edit, 1);
     else
         disableMenuItemAt(edit, 1);
+    if (redoStepCount > 0)
+        enableMenuItemAt(edit, 2);
+    else
+        disableMenuItemAt(edit, 2);
     disableMenuItemAt(edit, 10);
     disableMenuItemAt(edit, 12);
     enableMenuItemAt(edit, 8);

@@ -4,6 +4,7 @@
 
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
+#include "graphics/views.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
@@ -244,9 +245,14 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgRightButtonDown:
         if (viewReadyForPresses) pressInWindow(window, message, lng);
         return 0;
-    case msgChar:
+    case msgMouseWheel:
+        if (window == currentViewWindow) zoomViewByWheel(highWordSigned((intptr_t)word));
+        return 0;
     case msgLeftButtonUp:
     case msgRightButtonUp:
+        recordPointer(lng);
+        return 0;
+    case msgChar:
     case msgSizing:
         return 0;
     default:

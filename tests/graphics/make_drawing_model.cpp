@@ -11,6 +11,7 @@
 #include "platform/memory_blocks.h"
 #include "shell/fresh_model.h"
 #include "shell/program_hooks.h"
+#include "tests/graphics/model_builders.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -24,13 +25,6 @@ Node* node(double x, double y) {
     return addNodeAt(at);
 }
 
-Element* element(std::initializer_list<Node*> nodes, PropertySet* set, int32_t dimension) {
-    Element* e = createElementRecord((int32_t)nodes.size(), dimension);
-    int i = 0;
-    for (Node* n : nodes) e->nodes[i++] = n;
-    e->propertySet = set;
-    return e;
-}
 
 // A straight curve through the nodes, one line element between neighbours.
 Curve* straightCurve(const std::vector<Node*>& nodes, PropertySet* set) {
@@ -43,36 +37,9 @@ Curve* straightCurve(const std::vector<Node*>& nodes, PropertySet* set) {
     freeBlock(curve->lineElements);
     curve->lineElementCount = (int16_t)(nodes.size() - 1);
     curve->lineElements = allocateArray<Element*>(nodes.size() - 1);
-    for (size_t i = 0; i + 1 < nodes.size(); ++i) curve->lineElements[i] = element({nodes[i], nodes[i + 1]}, set, 1);
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) curve->lineElements[i] = elementOver({nodes[i], nodes[i + 1]}, set, 1);
     appendCurve(curve);
     return curve;
-}
-
-void surfaceOf(const std::vector<Element*>& elements) {
-    SurfaceMesh* surface = createSurfaceMeshRecord();
-    std::vector<Node*> nodes;
-    std::vector<std::pair<Node*, Node*>> edges;
-    for (Element* e : elements)
-        for (int i = 0; i < e->nodeCount; ++i) {
-            Node* a = e->nodes[i];
-            Node* b = e->nodes[(i + 1) % e->nodeCount];
-            bool seen = false;
-            for (Node* n : nodes) seen = seen || n == a;
-            if (!seen) nodes.push_back(a);
-            bool shared = false;
-            for (auto& edge : edges) shared = shared || (edge.first == b && edge.second == a);
-            if (!shared) edges.push_back({a, b});
-        }
-    surface->elementCount = (int32_t)elements.size();
-    surface->elements = allocateArray<Element*>(elements.size());
-    for (size_t i = 0; i < elements.size(); ++i) surface->elements[i] = elements[i];
-    surface->nodeCount = (int32_t)nodes.size();
-    surface->nodes = allocateArray<Node*>(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) surface->nodes[i] = nodes[i];
-    surface->edgeCount = (int32_t)edges.size();
-    surface->edges = allocateArray<SurfaceEdge>(edges.size());
-    for (size_t i = 0; i < edges.size(); ++i) surface->edges[i] = SurfaceEdge{{edges[i].first, edges[i].second}, -1};
-    appendSurfaceMesh(surface);
 }
 
 }  // namespace
@@ -98,7 +65,7 @@ int main(int argc, char** argv) {
     Node* e = node(0, 3);
     Node* f = node(4, 3);
     Node* g = node(8, 3);
-    surfaceOf({element({a, b, f, e}, plate, 2), element({b, c, g, f}, plate, 2), element({c, d, g}, plate, 2)});
+    surfaceOver({elementOver({a, b, f, e}, plate, 2), elementOver({b, c, g, f}, plate, 2), elementOver({c, d, g}, plate, 2)});
     straightCurve({node(0, 5), node(3, 5), node(6, 5)}, nullptr);
     straightCurve({d, node(10, 4)}, spring);
     straightCurve({node(0, 8), node(4, 8), node(8, 8)}, truss);
