@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/embedded_members.h"
+#include "analysis/gradient_recovery.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/nodal_reactions.h"
 #include "analysis/solution_status_window.h"
@@ -90,6 +91,7 @@ bool writeSolvedStep() {
     if (writesResults()) {
         if (!writeReactionResults()) writesAborted = true;
         if (!writesAborted && isStructuralAnalysis() && !writeDisplacementResults()) writesAborted = true;
+        if (!writesAborted && (isHeatKind() || isSeepageKind()) && !writeFieldValueResults()) writesAborted = true;
     }
     if (isStructuralAnalysis()) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
     if (!writesAborted) {
@@ -97,6 +99,7 @@ bool writeSolvedStep() {
         FILE* keptHandle = modelFileHandle;
         modelFileHandle = openResultFile;
         recoveryRoutines.recoverStressesAndSmooth = recoverAndSmoothStresses;
+        recoveryRoutines.recoverFieldGradients = recoverAndSmoothGradients;
         std::vector<int16_t> types(attributeSetTables.propertySetCount > 0 ? attributeSetTables.propertySetCount : 1,
                                    -1);
         for (int16_t p = 0; p < attributeSetTables.propertySetCount; ++p)
@@ -177,6 +180,12 @@ bool writeReactionResults() {
 bool writeDisplacementResults() {
     if (!isOutputItemOn(outputDisplacement) || !loadVector) return true;
     return writeResultGroupBlock(resultNodalValues, 1, systemVectorLength, resultByNodeDofs, resultAtNodes, true, false,
+                                 solutionValue, nullptr);
+}
+
+bool writeFieldValueResults() {
+    if (!loadVector) return true;
+    return writeResultGroupBlock(resultFieldValues, 1, systemVectorLength, resultByNodeDofs, resultAtNodes, true, false,
                                  solutionValue, nullptr);
 }
 

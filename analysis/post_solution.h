@@ -36,3 +36,5 @@ bool writeResultGroupBlock(int16_t group, int32_t componentCount, int32_t itemCo
                            int32_t location, bool doubles, bool unitRange, ResultValueSource source, void* context);
 bool writeReactionResults();
 bool writeDisplacementResults();
+// The temperatures or heads of a heat or seepage step, one per node.
+bool writeFieldValueResults();

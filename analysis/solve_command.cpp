@@ -7,7 +7,10 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
+#include "analysis/seepage_driver.h"
 #include "analysis/post_solution.h"
 #include "analysis/skew_supports.h"
 #include "analysis/solution_status_window.h"
@@ -70,21 +73,34 @@ void resetStepCounters() {
     currentIterationIndex = currentStepIndex = nextOutputIndex = currentCombinationIndex = 0;
 }
 
-// Drivers other than the linear static ones are not part of this program yet.
+bool isFieldFamily() {
+    return analysisSettings.analysisFamily == analysisHeat || analysisSettings.analysisFamily == analysisSeepage;
+}
+
+// The linear static, heat and seepage drivers; the staged, dynamic, fluid, nonlinear,
+// coupled and consolidation ones are not part of this program yet.
 bool hasDriverForAnalysis() {
-    if (coupledRun || fieldAnalysis != 0) return false;
     const AnalysisSettings& s = analysisSettings;
-    return !s.staged && !isDynamicStructural() && !isFluidAnalysis() && !isGeotechnicalConsolidation() &&
-           !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == analysisStructural;
+    if (coupledRun || s.staged || isDynamicStructural() || isFluidAnalysis()) return false;
+    if (isFieldFamily()) return true;
+    return !isGeotechnicalConsolidation() && !isMaterialNonlinearStatic() && !isGeometricNonlinear() &&
+           s.analysisFamily == analysisStructural;
 }
 
 // Every driver that runs hands its status to the post-solution step, which stores it.
 void runDriver() {
+    resetStepCounters();
+    if (isFieldFamily()) {
+        fieldAnalysis = 1;
+        if (analysisSettings.analysisFamily == analysisHeat) runHeatAnalysis();
+        else runSeepageAnalysis();
+        fieldAnalysis = 0;
+        return;
+    }
     if (isLinearLoadCombinationMode()) {
         runLinearLoadCombinationAnalysis();
         return;
     }
-    resetStepCounters();
     runLinearStaticAnalysis();
 }
 
@@ -93,6 +109,8 @@ void setRunRange() {
     runRangeFirst = 0;
     runRangeLast = 0;
     if (analysisSettings.staged) runRangeLast = (int16_t)(stageCount - 1);
+    else if (isTransientFieldAnalysis() || isGeotechnicalConsolidation())
+        runRangeLast = (int16_t)(timeStepCount > 0 ? timeStepCount - 1 : 0);
     else if (isMultiLoadMode()) runRangeLast = (int16_t)(loadCombinationCount - 1);
 }
 

@@ -6,6 +6,8 @@
 // library through the element's view.
 #include "analysis/solve_model_view.h"
 
+#include "analysis/field_loads.h"
+
 #include "analysis/constitutive_elastic.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
@@ -77,6 +79,8 @@ void fillSupport(const Node* node, const BoundarySet* set, NodeSupport* support)
         support->values[k] = set->dofValue[k];
         support->valueNotImposed[k] = 0;
     }
+    // Field nodes share one prescribed mark; their values are kept per node.
+    if (set == prescribedValueNodeBoundarySet) support->values[0] = getPrescribedNodeValue(node);
     support->distributedSpring = set->springPerUnitArea;
     support->skewAxes = computeNodeSkewTriad(node, constraintPenalty, support->axes) ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/field_time_stepping.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/load_combinations.h"
@@ -16,6 +17,8 @@ void startFreshModel() {
     if (!modelTables.nodeTable) initialiseModelObjects();
     clearModelTables();
     clearLoadCombinations();
+    resetFieldConditions();
+    resetTimeSteppingDefaults();
     resetModelFileState();
     resetAnalysisSettings();
     resetAllSolutionStates();
