@@ -30,12 +30,16 @@
 
 namespace {
 
+// Relative size of the round-off of a computed gradient.
+constexpr double roundOffFactor = 1e-9;
+
 struct Tables {
     ElementNodeTable gradient, flux;
     std::vector<uint8_t> tookPart;
     std::vector<int32_t> slotElement;
     std::vector<double> derived;       // norms or directions, component-major
     int16_t dimension;
+    double noiseFlux;                  // fluxes up to this are round-off of a uniform field
 };
 
 double tableValue(int32_t component, int32_t index, bool* widens, void* context) {
@@ -76,11 +80,28 @@ bool writeDirections(Tables& t) {
     t.derived.assign((size_t)elementNodeSlotCount * t.dimension, 0.0);
     for (int32_t s = 0; s < elementNodeSlotCount; ++s) {
         double length = lengthAt(t.flux, t.dimension, s);
-        for (int16_t c = 0; c < t.dimension && length > 0.0; ++c)
+        if (length <= t.noiseFlux) continue;
+        for (int16_t c = 0; c < t.dimension; ++c)
             t.derived[(size_t)s * t.dimension + c] = t.flux.components[c][s] / length;
     }
     return writeResultGroupBlock(resultFluxDirections, 1, elementNodeSlotCount, t.dimension, resultAtElementNodes,
                                  resultPrecisionOption != 0, true, directionValue, &t);
+}
+
+// The round-off of the flux of a uniform field: the largest conductivity times the
+// largest field value over the model's extent, times a small factor.
+double roundOffFlux(double largestConductivity) {
+    double largest = 0.0, low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (int32_t i = 0; loadVector && i < systemVectorLength; ++i) largest = std::fmax(largest, std::fabs(loadVector[i]));
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int d = 0; d < 3; ++d) {
+            low[d] = std::fmin(low[d], modelTables.nodeTable[i]->coordinates[d]);
+            high[d] = std::fmax(high[d], modelTables.nodeTable[i]->coordinates[d]);
+        }
+    double extent = 0.0;
+    for (int d = 0; d < 3 && modelTables.nodeCount > 0; ++d) extent += (high[d] - low[d]) * (high[d] - low[d]);
+    extent = std::sqrt(extent);
+    return extent > 0.0 ? roundOffFactor * largestConductivity * largest / extent : 0.0;
 }
 
 // Per element the mean of its nodes' own gradients, before the averaging between elements.
@@ -159,6 +180,7 @@ void recoverAndSmoothGradients() {
     t.tookPart.assign(modelTables.elementCount + 1, 0);
     t.slotElement.assign(elementNodeSlotCount + 1, 0);
     clearConstitutiveCache();
+    double largestConductivity = 0.0;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         element->index = e;
@@ -172,6 +194,7 @@ void recoverAndSmoothGradients() {
         if (points <= 0 || points > extrapolationPointColumns) continue;
         double k[3];
         getFieldConductivities(view->propertySet, k);
+        for (double v : k) largestConductivity = std::fmax(largestConductivity, std::fabs(v));
         std::vector<double> g((size_t)points * pointValueStride, 0.0), q((size_t)points * pointValueStride, 0.0);
         for (int16_t p = 0; p < points; ++p) {
             computePointGradient(view, p, &g[(size_t)p * pointValueStride]);
@@ -186,6 +209,7 @@ void recoverAndSmoothGradients() {
         accumulateNodalAveragingWeights(element);
         t.tookPart[e] = 1;
     }
+    t.noiseFlux = roundOffFlux(largestConductivity);
     bool sound = writeElementAverages(t);
     averageNodalValuesByElementType(&t.gradient, t.dimension);
     smoothNodalValuesByGroup(&t.flux, t.dimension);

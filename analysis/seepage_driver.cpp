@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 uint8_t singlePassSeepage = 0;
 double seepageIterationError = 0.0;
@@ -37,6 +38,10 @@ uint8_t seepagePassLimitReached = 0;
 namespace {
 
 void buildSeepageLoads() { buildSeepageFluxVector(); }
+
+bool isDry(const Node* node, double head) {
+    return head + zeroHeadReferenceLevel - node->coordinates[verticalAxis] < 0.0;
+}
 
 bool hasOpenHeadSet(const FieldConditionSet* set) { return !isEmptyFieldConditionSet(set) && set->kind == seepageOpenHead; }
 
@@ -113,6 +118,9 @@ bool isSeepageIterationConverged() {
         const NodeFieldHistory* h = getNodeFieldHistory(node);
         double u = loadVector[nodeFirstDofPositions[i]];
         double previous = h && !isUnsetFieldValue(h->current) ? h->current : unsetFieldValue;
+        // Heads above the phreatic line, where the soil hardly conducts, carry no flow:
+        // counted, they keep a step alternating between states that differ only there.
+        if (fieldIterateAvailable && isDry(node, u) && isDry(node, previous)) continue;
         D = std::fmax(D, std::fabs(u - previous));
         A = std::fmax(A, std::fabs(u));
     }

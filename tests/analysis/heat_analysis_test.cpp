@@ -107,6 +107,8 @@ TEST_F(HeatAnalysis, BodyUnderConvectionOnlyStaysAtTheAmbientTemperature) {
             if (!n) continue;
             EXPECT_NEAR(value(n), Ta, 1e-9);
         }
+        // No flux, and so no direction: zeros rather than the quotient 0/0.
+        for (double d : component(resultFluxDirections, 0)) EXPECT_EQ(d, 0.0);
     }
 }
 
