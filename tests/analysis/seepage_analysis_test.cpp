@@ -10,6 +10,10 @@
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
 
+#include "analysis/analysis_element_list.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/solution_storage.h"
+
 #include <cmath>
 #include <string>
 
@@ -198,6 +202,58 @@ TEST_F(SeepageAnalysis, TransientRunWithConstantHeadsStaysSteady) {
         if (!n) continue;
         EXPECT_NEAR(value(n), h1 + (h2 - h1) * n->coordinates[0] / L, 1e-9);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A water table drawn over the left 3 m of a 4 m wide, 2 m deep mesh at y = 1.5 (then
+// falling to 1.0): nodes on or below take its height as head, those above keep 0, and
+// those beyond its extent take the state of their elements' marked nodes.
+TEST_F(SeepageAnalysis, DrawnWaterTableGivesTheInitialHeads) {
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 8, 8, 0.0, 4.0, 0.0, 2.0);
+    Node* a = node(0.0, 1.5);
+    Node* b = node(2.0, 1.5);
+    Node* c = node(3.0, 1.0);
+    Curve* table = edge({a, b, c});
+    table->fieldSetB = appendFieldConditionSet(1, seepageWaterTable, 0.0);
+    collectAnalysisElements();
+    assignNodeDofCounts();
+    allocateNodeHistoryRecords();
+    ASSERT_TRUE(initializeWaterTableHeads());
+    struct Case {
+        int i, j;          // grid position: x = 0.25 i, y = 0.125 j
+        double head;
+    } cases[] = {{0, 0, 1.5}, {0, 12, 1.5}, {0, 16, 0.0},   // x = 0: below, on and above the table
+                 {8, 0, 1.5}, {8, 12, 1.5}, {8, 14, 0.0},   // x = 2, its vertex
+                 {12, 4, 1.0}, {12, 8, 1.0}, {12, 10, 0.0}, // x = 3, its end: at the height counts as below
+                 {10, 8, 1.25}, {10, 10, 1.25}, {10, 12, 0.0}};  // x = 2.5, the falling part at 1.25
+    for (const Case& k : cases) {
+        Node* n = g.node(k.i, k.j);
+        SCOPED_TRACE(testing::Message() << "x = " << n->coordinates[0] << ", y = " << n->coordinates[1]);
+        EXPECT_NEAR(getNodeFieldHistory(n)->previous, k.head, 1e-12);
+    }
+    // x = 4 lies beyond the table: its nodes follow their elements' marked neighbours.
+    EXPECT_EQ(getNodeFieldHistory(g.node(16, 16))->previous, 0.0);
+    EXPECT_EQ(getNodeFieldHistory(g.node(16, 0))->previous, 1.0);
+    freeNodeHistoryRecords();
+    freeNodeDofTables();
+}
+
+TEST_F(SeepageAnalysis, SeepageForcesOfAUniformGradientTotalUnitWeightTimesGradientTimesVolume) {
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 3, 2, 0.0, 3.0, 0.0, 2.0);
+    fluidUnitWeight = 10.0;
+    const double gradient[2] = {0.3, -0.2};
+    for (Element* e : g.elements) addElementSeepageForces(e, gradient);
+    double total[2] = {0.0, 0.0};
+    for (Node* n : g.at) {
+        if (!n) continue;
+        for (int c = 0; c < 2; ++c) total[c] += n->loadSlots[c];
+    }
+    const double volume = 3.0 * 2.0;
+    EXPECT_NEAR(total[0], -10.0 * 0.3 * volume, 1e-10);
+    EXPECT_NEAR(total[1], 10.0 * 0.2 * volume, 1e-10);
 }
 
 }  // namespace
