@@ -191,7 +191,7 @@ bool writeFieldValueResults() {
 
 int16_t selectResultStepCatalogue() {
     if (analysisSettings.staged) return stageStepList;
-    if (isTransientFieldAnalysis()) return transientStepList;
+    if (isTransientFieldAnalysis() || isGeotechnicalConsolidation()) return transientStepList;
     if (isDynamicStructural() || isFluidAnalysis()) return dynamicStepList;
     if (isNonlinearLoadCombination()) return combinationStepList;
     if (isMaterialNonlinearStatic() || isGeometricNonlinear()) return nonlinearStepList;

@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
+#include "analysis/consolidation_driver.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
@@ -77,14 +78,13 @@ bool isFieldFamily() {
     return analysisSettings.analysisFamily == analysisHeat || analysisSettings.analysisFamily == analysisSeepage;
 }
 
-// The linear static, heat and seepage drivers; the staged, dynamic, fluid, nonlinear,
-// coupled and consolidation ones are not part of this program yet.
+// The linear static, heat, seepage and linear consolidation drivers; the staged,
+// dynamic, fluid, nonlinear and coupled ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (coupledRun || s.staged || isDynamicStructural() || isFluidAnalysis()) return false;
     if (isFieldFamily()) return true;
-    return !isGeotechnicalConsolidation() && !isMaterialNonlinearStatic() && !isGeometricNonlinear() &&
-           s.analysisFamily == analysisStructural;
+    return !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == analysisStructural;
 }
 
 // Every driver that runs hands its status to the post-solution step, which stores it.
@@ -95,6 +95,10 @@ void runDriver() {
         if (analysisSettings.analysisFamily == analysisHeat) runHeatAnalysis();
         else runSeepageAnalysis();
         fieldAnalysis = 0;
+        return;
+    }
+    if (isGeotechnicalConsolidation()) {
+        runConsolidationAnalysis();
         return;
     }
     if (isLinearLoadCombinationMode()) {

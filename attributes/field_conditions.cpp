@@ -10,7 +10,7 @@
 
 #include <utility>
 
-FieldConditionTable fieldConditionTables[2] = {};
+FieldConditionTable fieldConditionTables[3] = {};
 
 namespace {
 
@@ -31,7 +31,7 @@ void swapLinks(Record* record) {
 }  // namespace
 
 FieldConditionSet* appendFieldConditionSet(int16_t table, int16_t kind, double value, double second) {
-    FieldConditionTable& t = fieldConditionTables[table ? 1 : 0];
+    FieldConditionTable& t = fieldConditionTables[table >= 0 && table <= 2 ? table : 0];
     if (t.count == t.capacity) {
         t.capacity += 100;
         t.sets = t.sets ? reallocateArray<FieldConditionSet*>(t.sets, t.capacity)

@@ -1,6 +1,7 @@
 // Field-condition sets of heat and seepage models: prescribed temperatures and heads,
 // convection, fluxes, sources, water tables, each with an optional time series.
-// Two tables: the boundary sets (first) and the initial-condition sets (second).
+// Three tables: the boundary sets (first), the initial-condition sets (second) and the
+// water-level sets (third; a node that carries one drains in consolidation runs).
 #pragma once
 
 #include <cstdint>
@@ -46,10 +47,10 @@ struct FieldConditionTable {
     int32_t capacity;
 };
 
-// The first (boundary) and second (initial-condition) tables.
-extern FieldConditionTable fieldConditionTables[2];
+// The first (boundary), second (initial-condition) and third (water-level) tables.
+extern FieldConditionTable fieldConditionTables[3];
 
-// A new set at the end of table 0 or 1.
+// A new set at the end of table 0, 1 or 2.
 FieldConditionSet* appendFieldConditionSet(int16_t table, int16_t kind, double value, double second = 0.0);
 // Gives the set a series of n points (times ascending, two values each).
 void setFieldConditionSeries(FieldConditionSet* set, int16_t n, const double* times, const double (*values)[2]);
@@ -57,5 +58,5 @@ bool isEmptyFieldConditionSet(const FieldConditionSet* set);
 // Exchanges the two tables and the first- and second-table links of every node, curve,
 // surface mesh and volume mesh (elements hold first-table sets only).
 void swapFieldConditionTables();
-// Frees both tables (a new model).
+// Frees the tables (a new model).
 void clearFieldConditionTables();
