@@ -46,6 +46,9 @@ void computeUnitCrossProduct(const double* a, const double* b, double* out);
 // Returns the length before normalising; a vector not longer than 1e-29 becomes (1, 0, 0).
 double normalizeVector(double* v);
 double normalizeVector2D(double* v);
+// The same over all three components, whatever CoordinateCount is (normals of flat models).
+double computeDotProduct3(const double* a, const double* b);
+double normalizeVector3(double* v);
 
 // Guarded functions.
 double computeGuardedSquareRoot(double x);

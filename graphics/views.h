@@ -4,17 +4,12 @@
 #include <cstdint>
 
 void initBrokenMeshSettings();
-void resetView();
 void resetWorkingPlane();
 void resetViewDisplayFlags();
-void resetPerspectiveItem();
 void resetCameraView();
-void switchStereoOff();
 void resetViewBox();
 void resetPixelShading();
 void setShadedRendering(bool on);
-void makeRotationFromAngles();
-void updateScaledViewMatrix();
 void zoomViewByWheel(int16_t distance);
 
 // What a pick highlights.
@@ -28,3 +23,8 @@ struct PickState {
     int16_t highlightKind;
 };
 extern PickState pickState;
+
+// Redraws the highlight of the current selection kind.
+void redrawSelectionHighlight();
+// In the surface and region pick tools, redraws the picked marks.
+void redrawSurfacePickMarks();

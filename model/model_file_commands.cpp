@@ -4,6 +4,8 @@
 #include "model/model_file_commands.h"
 
 #include "analysis/analysis_control.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
 #include "model/buffered_file_stream.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -16,6 +18,9 @@
 #include "results/sections_isosurfaces.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/module_init.h"
+#include "shell/program_entry.h"
+#include "shell/tool_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -74,6 +79,12 @@ bool openModelFromCommandLine(const char* commandLine) {
         if (!modelReadNoticeShown) showNotice("Invalid file. Program will be terminated.");
         exitAfterFatalError();
     }
+    // The model read shows in its view, framed, with the shell set for it.
+    updateWindowTitles();
+    layoutGridForWindow();
+    resetView();
+    prepareShellForModel();
+    toolState[wordLastCommand] = -102;
     return true;
 }
 

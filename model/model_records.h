@@ -150,6 +150,7 @@ struct Element {
     uint8_t deleteMark;
     uint8_t collectionMark;             // analysis element collection: 0 not collected, 1 collected, 2 kept
     int16_t integrationPointCount;      // points of the element's rule at the last recovery
+    int16_t smoothingGroup;             // surface elements shaded smoothly together (the shaded views)
 };
 
 constexpr int32_t curveNameLength = 64;

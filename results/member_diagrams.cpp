@@ -2,7 +2,7 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "results/member_diagrams.h"
 
-int16_t memberDiagramState = 1;
+int16_t frameWorkMode = 1;
 uint8_t memberProbeShownA = 0;
 uint8_t memberProbeShownB = 0;
 uint8_t memberProbeShownC = 0;

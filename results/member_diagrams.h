@@ -4,7 +4,7 @@
 #include <cstdint>
 #include "platform/window_system.h"
 
-extern int16_t memberDiagramState;      // what the member diagrams show; 10 in the greenhouse variant
+extern int16_t frameWorkMode;      // work mode of the frame: 1 modelling, 3 member diagrams shown, 10 greenhouse
 extern uint8_t memberProbeShownA;       // values of the member-diagram probe are on the screen
 extern uint8_t memberProbeShownB;
 extern uint8_t memberProbeShownC;

@@ -5,6 +5,7 @@
 
 #include "geometry/geometry_kinds.h"
 #include "graphics/colour_tables.h"
+#include "graphics/stock_pens.h"
 
 #include "analysis/seepage_slope.h"
 #include "attributes/attribute_menus.h"
@@ -475,7 +476,7 @@ bool selectSurfaceKind(int16_t position) {
         uint8_t* display[] = {&displayControlCurve, &displayControlNet, &displayHiddenRemoved};
         uint8_t* toggled = display[position - 7];
         *toggled = !*toggled;
-        redrawGraphicView(-1, true);
+        redrawGraphicView(-1, true, false);
         return true;
     }
     if (position < 1 || position > 5) return false;
@@ -492,7 +493,7 @@ bool selectSurfaceKind(int16_t position) {
     else if (surfaceKind == primitiveFlatPlane)
         destroyFlatPlanePanel();
     surfaceKind = kind;
-    redrawGraphicView(-1, true);
+    redrawGraphicView(-1, true, false);
     return true;
 }
 
@@ -516,7 +517,7 @@ void selectSphereMode(int16_t position) {
         closeSphereRadiusPanel();
     }
     rebuildSphereForMode();
-    redrawGraphicView(-1, true);
+    redrawGraphicView(-1, true, false);
 }
 
 void checkSphereModeMenu(MenuRef menu) { checkOneOf(menu, 1, 2, (int16_t)(sphereMode - sphereByRadius + 1)); }

@@ -80,7 +80,7 @@ static void fitViewToFrame() {
         replaceFloatingToolPalette();
     }
     showWindow(currentViewWindow, showNormal);
-    redrawGraphicView(-1, true);
+    redrawGraphicView(-1, true, false);
 }
 
 static void runCreationSteps(WindowRef window) {
@@ -161,6 +161,8 @@ void startUpInitialisation() {
     buildMenuBar();
     initRecordSizes();
     setPageSetupDefaults();
+    // The views draw into their image, which is then copied to the window.
+    OutputTarget = outputToCanvas;
     createStockPensAndBrushes();
     recordStartFolder();
     allocateModelWorkArrays();

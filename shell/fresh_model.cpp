@@ -8,6 +8,7 @@
 #include "attributes/integration_scheme.h"
 #include "attributes/load_combinations.h"
 #include "geometry/geometry_kernel.h"
+#include "graphics/render_faces.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
@@ -15,6 +16,8 @@
 
 void startFreshModel() {
     if (!modelTables.nodeTable) initialiseModelObjects();
+    // The face list points into the model tables: it goes first.
+    releaseRenderFaceList();
     clearModelTables();
     clearLoadCombinations();
     resetFieldConditions();

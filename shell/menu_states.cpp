@@ -12,6 +12,7 @@
 #include "exchange/flac3d_export.h"
 #include "geometry/geometry_menus.h"
 #include "graphics/graphics_menus.h"
+#include "graphics/render_menu.h"
 #include "graphics/views.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model.h"

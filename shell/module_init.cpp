@@ -19,9 +19,12 @@
 #include "exchange/sibling_solvers.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
+#include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
+#include "graphics/render_menu.h"
 #include "graphics/scene_rendering.h"
 #include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_model.h"
@@ -95,7 +98,7 @@ void setVariantProjectDefaults() {
         secondGridLayout = 1;
         break;
     case variantGreenhouse:
-        memberDiagramState = 10;
+        frameWorkMode = 10;
         RUN(initGreenhouseInputDefaults());
         RUN(initGreenhouseMemberDefaults());
         RUN(initGreenhouseSpecificationDefaults());
@@ -263,7 +266,7 @@ void resetToEmptyModel() {
 }
 
 void prepareShellForModel() {
-    memberDiagramState = isGreenhouseVariant() ? 10 : 1;
+    frameWorkMode = isGreenhouseVariant() ? 10 : 1;
 
     RUN(resetLayerPalette());
     RUN(resetResultItemSelection());
@@ -277,7 +280,7 @@ void prepareShellForModel() {
     if (isGreenhouseVariant() || !lineElementModel) RUN(resetColourMap());
 
     RUN(resetViewDisplayFlags());
-    RUN(resetPerspectiveItem());
+    RUN(switchPerspectiveOff());
     RUN(resetCameraView());
     RUN(switchStereoOff());
     RUN(resetCurveTools());
@@ -326,7 +329,7 @@ void prepareShellForModel() {
     RUN(resetMeshOperation());
     RUN(resetInfluenceLinePanel());
     RUN(resetFrameSectionDisplay());
-    RUN(makeRotationFromAngles());
+    RUN(makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation));
     RUN(updateScaledViewMatrix());
     RUN(setPixelOrthoProjection());
     RUN(updateAttributeMenuForEdition());
@@ -335,6 +338,8 @@ void prepareShellForModel() {
         RUN(enableGreenhouseMenusForModel(currentViewWindow != nullptr));
     else
         RUN(enableMenusForModel(currentViewWindow != nullptr));
+    // After the menus are enabled: the Render menu greys what the new model cannot use.
+    RUN(resetRenderMenuState());
 
     bool nonlinearOrStaged = isDynamicStructural() || isMaterialNonlinearStatic() || isGeometricNonlinear() ||
                              isStagedAnalysis();
@@ -354,7 +359,7 @@ void prepareShellForModel() {
     RUN(updateEditMenuState());
     RUN(resetBubbleItems());
     RUN(resetNodeSymbols());
-    RUN(redrawGraphicView(0, true));
+    RUN(redrawGraphicView(0, true, true));
     RUN(resetMemberDiagramDisplay());
 
     bool solved = isSolutionAvailable() || isCoupledFieldSolved();

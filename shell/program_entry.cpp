@@ -162,7 +162,7 @@ int startProgram(void* instance, const char* commandLine, int32_t showCommand) {
 
     if (isGreenhouseVariant()) {
         bool opened = openGreenhouseModelAtStart(commandLine);
-        memberDiagramState = 10;
+        frameWorkMode = 10;
         if (!opened) offerNewGreenhouseModel();
     } else {
         openModelFromCommandLine(commandLine);

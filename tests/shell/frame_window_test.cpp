@@ -187,7 +187,7 @@ TEST(GreenhouseStartUp, MemberDiagramsStartAtTenAndTheModelToolIsNotResults) {
     if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
     setenv("QUADRIVEL_VARIANT", "-3", 1);
     ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
-    EXPECT_EQ(memberDiagramState, 10);
+    EXPECT_EQ(frameWorkMode, 10);
     EXPECT_NE(toolState[wordCurrentTool], toolSelectCurve);
     EXPECT_EQ(greenhouseKoreanTexts, 1);
     shutDownProgram();
