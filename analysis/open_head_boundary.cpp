@@ -64,6 +64,20 @@ bool isFreeWithDofs(const Node* node) { return node->dofCount > 0 && !isNodeValu
 // Horizontal and vertical coordinates of the model plane.
 int horizontalAxis() { return verticalAxis == 0 ? 1 : 0; }
 
+// The height of segment k of a water-table curve above the node's horizontal position;
+// false when the segment does not span it or is too short to tell.
+bool tableHeightAt(const Curve* curve, int32_t k, const Node* node, double* y) {
+    int hx = horizontalAxis();
+    const double* a = curve->nodes[k]->coordinates;
+    const double* b = curve->nodes[k + 1]->coordinates;
+    double x = node->coordinates[hx];
+    if (std::fabs(b[hx] - a[hx]) <= shortSegment) return false;
+    if (x < std::fmin(a[hx], b[hx]) || x > std::fmax(a[hx], b[hx])) return false;
+    double w = (x - a[hx]) / (b[hx] - a[hx]);
+    *y = (1 - w) * a[verticalAxis] + w * b[verticalAxis];
+    return true;
+}
+
 }  // namespace
 
 void updateOpenHeadBoundary() {
@@ -135,19 +149,12 @@ bool curveHasWaterTableCondition(const Curve* curve) {
 
 int16_t locateNodeAgainstWaterTableCurve(const Node* node, const Curve* curve) {
     if (!curveHasWaterTableCondition(curve)) return 0;
-    int hx = horizontalAxis();
     for (const Curve* segment = curve; segment; segment = segment->next) {
         for (int32_t k = 0; segment->nodes && k < segment->nodeCount; ++k)
             if (segment->nodes[k] == node) return -1;
         for (int32_t k = 0; segment->nodes && k + 1 < segment->nodeCount; ++k) {
-            const double* a = segment->nodes[k]->coordinates;
-            const double* b = segment->nodes[k + 1]->coordinates;
-            double x = node->coordinates[hx];
-            if (std::fabs(b[hx] - a[hx]) <= shortSegment) continue;
-            if (x < std::fmin(a[hx], b[hx]) || x > std::fmax(a[hx], b[hx])) continue;
-            double w = (x - a[hx]) / (b[hx] - a[hx]);
-            double y = (1 - w) * a[verticalAxis] + w * b[verticalAxis];
-            return elevation(node) <= y ? -1 : 1;
+            double y;
+            if (tableHeightAt(segment, k, node, &y)) return elevation(node) <= y ? -1 : 1;
         }
     }
     return 0;
@@ -162,7 +169,6 @@ bool initializeWaterTableHeads() {
         if (NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i])) h->previous = 0.0;
     }
     bool any = false;
-    int hx = horizontalAxis();
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const Curve* curve = modelTables.curveTable[c];
         if (!curveHasWaterTableCondition(curve)) continue;
@@ -180,13 +186,8 @@ bool initializeWaterTableHeads() {
                 if (mark[i] != 0) continue;
                 // Every segment that holds the node applies in turn: the last decides.
                 for (int32_t k = 0; segment->nodes && k + 1 < segment->nodeCount; ++k) {
-                    const double* a = segment->nodes[k]->coordinates;
-                    const double* b = segment->nodes[k + 1]->coordinates;
-                    double x = node->coordinates[hx];
-                    if (std::fabs(b[hx] - a[hx]) <= shortSegment) continue;
-                    if (x < std::fmin(a[hx], b[hx]) || x > std::fmax(a[hx], b[hx])) continue;
-                    double w = (x - a[hx]) / (b[hx] - a[hx]);
-                    double y = (1 - w) * a[verticalAxis] + w * b[verticalAxis];
+                    double y;
+                    if (!tableHeightAt(segment, k, node, &y)) continue;
                     if (elevation(node) <= y) {
                         mark[i] = -1;
                         if (h) h->previous = y - zeroHeadReferenceLevel;

@@ -8,6 +8,7 @@
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
 #include "analysis/consolidation_driver.h"
+#include "analysis/coupled_drivers.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
@@ -78,11 +79,15 @@ bool isFieldFamily() {
     return analysisSettings.analysisFamily == analysisHeat || analysisSettings.analysisFamily == analysisSeepage;
 }
 
-// The linear static, heat, seepage and linear consolidation drivers; the staged,
-// dynamic, fluid, nonlinear and coupled ones are not part of this program yet.
+// The linear static, heat, seepage, linear consolidation and steady heat-stress
+// drivers; the staged, dynamic, fluid, nonlinear and other coupled ones are not part
+// of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
-    if (coupledRun || s.staged || isDynamicStructural() || isFluidAnalysis()) return false;
+    if (s.staged || isDynamicStructural() || isFluidAnalysis()) return false;
+    if (coupledRun)
+        return isHeatFieldKind() && !isTransientFieldAnalysis() && !isMaterialNonlinearStatic() &&
+               !isGeometricNonlinear();
     if (isFieldFamily()) return true;
     return !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == analysisStructural;
 }
@@ -90,6 +95,10 @@ bool hasDriverForAnalysis() {
 // Every driver that runs hands its status to the post-solution step, which stores it.
 void runDriver() {
     resetStepCounters();
+    if (coupledRun) {
+        runCoupledSteadyAnalysis();
+        return;
+    }
     if (isFieldFamily()) {
         fieldAnalysis = 1;
         if (analysisSettings.analysisFamily == analysisHeat) runHeatAnalysis();
