@@ -50,6 +50,22 @@ TEST_F(HeatAnalysis, PlaneWallIsLinearWithUniformFlux) {
     }
 }
 
+TEST_F(HeatAnalysis, OnlyTheBlocksTheOutputItemsAskForAreWritten) {
+    useFieldKind(elementPlaneHeat);
+    Grid g = grid(fieldMaterial(elementPlaneHeat, conductivity), 2, 1, 0.0, 1.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1.0));
+    modelFileState.analysisOptionFlags[outputFieldGradientNorm] = 0;
+    modelFileState.analysisOptionFlags[outputFieldFluxDirection] = 0;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_FALSE(component(resultGradients, 0).empty());
+    EXPECT_TRUE(component(resultGradientNorm, 0).empty());
+    EXPECT_FALSE(component(resultFluxes, 0).empty());
+    EXPECT_FALSE(component(resultFluxNorm, 0).empty());
+    EXPECT_TRUE(component(resultFluxDirections, 0).empty());
+    EXPECT_FALSE(component(resultElementGradients, 0).empty());
+}
+
 TEST_F(HeatAnalysis, CylinderWallFollowsTheLogarithm) {
     useFieldKind(elementAxisymmetricHeat);
     const double a = 1.0, b = 2.0, T1 = 100.0, T2 = 0.0;
