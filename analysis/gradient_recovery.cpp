@@ -12,6 +12,7 @@
 #include "analysis/nodal_extrapolation.h"
 #include "analysis/nodal_smoothing.h"
 #include "analysis/point_jacobians.h"
+#include "analysis/pore_pressures.h"
 #include "analysis/post_solution.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
@@ -144,6 +145,22 @@ bool writeElementAverages(Tables& t) {
                                  false, read, &source);
 }
 
+// Seepage runs: the pore pressure of each element node from its solved head.
+bool writePorePressures(Tables& t) {
+    t.derived.assign(elementNodeSlotCount, 0.0);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            const Node* node = element->nodes[k];
+            int32_t position = node->index >= 0 && node->dofCount > 0 ? nodeFirstDofPositions[node->index] : -1;
+            if (position >= 0 && loadVector)
+                t.derived[elementNodeSlotStart[e] + k] = computePorePressureFromHead(node, loadVector[position]);
+        }
+    }
+    return writeResultGroupBlock(resultSeepagePorePressures, 1, elementNodeSlotCount, 1, resultAtElementNodes,
+                                 resultPrecisionOption != 0, false, tableValue, &t);
+}
+
 bool isSkipped(const Element* element) {
     if (isElementDestroyed(element)) return true;
     return isBarrierOrUnassignedProperty(element, 1);
@@ -218,6 +235,7 @@ void recoverAndSmoothGradients() {
     if (sound && isOutputItemOn(outputFieldFlux)) sound = writeTable(resultFluxes, t, t.flux);
     if (sound && isOutputItemOn(outputFieldFluxNorm)) sound = writeNorm(resultFluxNorm, t, t.flux);
     if (sound && isOutputItemOn(outputFieldFluxDirection)) sound = writeDirections(t);
+    if (sound && isSeepageKind()) sound = writePorePressures(t);
     freeElementNodeTable(&t.gradient);
     freeElementNodeTable(&t.flux);
     freeElementNodeSlots();

@@ -153,6 +153,23 @@ TEST_F(DamSeepage, PassLimitReachedIsReportedNotAcceptedSilently) {
     EXPECT_NE(recorder.logText().find("no convergence in 2 passes"), std::string::npos);
 }
 
+TEST_F(SeepageAnalysis, StillWaterGivesEveryPointTheUnitWeightTimesItsDepth) {
+    fluidUnitWeight = 9.81;
+    const double level = 5.0;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 3, 4, 0.0, 3.0, 0.0, 4.0);
+    FieldConditionSet* water = appendFieldConditionSet(0, seepageConfinedHead, level);
+    edgeWith(g.side(3), water);
+    edgeWith(g.side(1), water);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> p = component(resultSeepagePorePressures, 0);
+    ASSERT_FALSE(p.empty());
+    int32_t slot = 0;
+    for (Element* e : g.elements)
+        for (int k = 0; k < e->nodeCount; ++k, ++slot)
+            EXPECT_NEAR(p[slot], 9.81 * (level - e->nodes[k]->coordinates[1]), 1e-9);
+}
+
 TEST_F(SeepageAnalysis, PorePressureIsTheUnitWeightTimesTheDepthBelowTheHead) {
     fluidUnitWeight = 9.81;
     zeroHeadReferenceLevel = 0.0;
