@@ -205,3 +205,58 @@ TEST_F(HeatAnalysis, TransientRunWithoutStepsIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A brick of n x 1 x 1 eight-node elements along x, with its faces at x = 0 and x = L as
+// surface meshes of four-node faces; the nodes by (i, j, k).
+class VolumeHeat : public FieldModel {
+protected:
+    std::vector<Node*> nodes;
+    int n = 4;
+    const double L = 2.0;
+    Node* at(int i, int j, int k) { return nodes[(size_t)(k * 2 + j) * (n + 1) + i]; }
+    void build() {
+        useFieldKind(elementVolumeHeat);
+        PropertySet* set = fieldMaterial(elementVolumeHeat, conductivity);
+        for (int k = 0; k <= 1; ++k)
+            for (int j = 0; j <= 1; ++j)
+                for (int i = 0; i <= n; ++i) nodes.push_back(node(L * i / n, 0.5 * j, 0.5 * k));
+        std::vector<Element*> bricks;
+        for (int i = 0; i < n; ++i)
+            bricks.push_back(elementOf({at(i, 0, 0), at(i + 1, 0, 0), at(i + 1, 1, 0), at(i, 1, 0), at(i, 0, 1),
+                                        at(i + 1, 0, 1), at(i + 1, 1, 1), at(i, 1, 1)},
+                                       set, 3));
+        volumeWith(bricks);
+    }
+    SurfaceMesh* endFace(int i, FieldConditionSet* set) {
+        SurfaceMesh* face = surfaceOf({elementOf({at(i, 0, 0), at(i, 1, 0), at(i, 1, 1), at(i, 0, 1)}, nullptr, 2)});
+        face->fieldSetA = set;
+        return face;
+    }
+};
+
+TEST_F(VolumeHeat, WallBetweenTwoFacesIsLinear) {
+    build();
+    endFace(0, appendFieldConditionSet(0, heatTemperature, 60.0));
+    endFace(n, appendFieldConditionSet(0, heatTemperature, 20.0));
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    for (Node* p : nodes) EXPECT_NEAR(value(p), 60.0 - 40.0 * p->coordinates[0] / L, 1e-9);
+    for (double q : component(resultFluxes, 0)) EXPECT_NEAR(q, conductivity * 40.0 / L, 1e-9);
+}
+
+TEST_F(VolumeHeat, ConvectionOnAFaceBringsTheWallToTheSeriesTemperature) {
+    // A face held at T0 and the other under convection to Ta: the flux through the wall
+    // is (T0 - Ta) / (L / k + 1 / h).
+    build();
+    const double T0 = 90.0, Ta = 10.0, h = 3.0;
+    endFace(0, appendFieldConditionSet(0, heatTemperature, T0));
+    endFace(n, appendFieldConditionSet(0, heatConvection, h, Ta));
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    double q = (T0 - Ta) / (L / conductivity + 1.0 / h);
+    for (Node* p : nodes) EXPECT_NEAR(value(p), T0 - q * p->coordinates[0] / conductivity, 1e-9);
+}
+
+}  // namespace
