@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/embedded_members.h"
+#include "analysis/gradient_recovery.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/nodal_reactions.h"
 #include "analysis/solution_status_window.h"
@@ -97,6 +98,7 @@ bool writeSolvedStep() {
         if (!writeReactionResults()) writesAborted = true;
         if (!writesAborted && isStructuralAnalysis() && !writeDisplacementResults()) writesAborted = true;
         if (!writesAborted && isDynamicStructural() && !writeVelocityAndAccelerationResults()) writesAborted = true;
+        if (!writesAborted && (isHeatKind() || isSeepageKind()) && !writeFieldValueResults()) writesAborted = true;
     }
     if (isStructuralAnalysis()) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
     if (!writesAborted) {
@@ -104,6 +106,7 @@ bool writeSolvedStep() {
         FILE* keptHandle = modelFileHandle;
         modelFileHandle = openResultFile;
         recoveryRoutines.recoverStressesAndSmooth = recoverAndSmoothStresses;
+        recoveryRoutines.recoverFieldGradients = recoverAndSmoothGradients;
         std::vector<int16_t> types(attributeSetTables.propertySetCount > 0 ? attributeSetTables.propertySetCount : 1,
                                    -1);
         for (int16_t p = 0; p < attributeSetTables.propertySetCount; ++p)
@@ -198,9 +201,15 @@ bool writeVelocityAndAccelerationResults() {
     return sound;
 }
 
+bool writeFieldValueResults() {
+    if (!loadVector) return true;
+    return writeResultGroupBlock(resultFieldValues, 1, systemVectorLength, resultByNodeDofs, resultAtNodes, true, false,
+                                 solutionValue, nullptr);
+}
+
 int16_t selectResultStepCatalogue() {
     if (analysisSettings.staged) return stageStepList;
-    if (isTransientFieldAnalysis()) return transientStepList;
+    if (isTransientFieldAnalysis() || isGeotechnicalConsolidation()) return transientStepList;
     if (isDynamicStructural() || isFluidAnalysis()) return dynamicStepList;
     if (isNonlinearLoadCombination()) return combinationStepList;
     if (isMaterialNonlinearStatic() || isGeometricNonlinear()) return nonlinearStepList;

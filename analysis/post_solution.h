@@ -38,3 +38,5 @@ bool writeReactionResults();
 bool writeDisplacementResults();
 // The velocities and accelerations of a dynamic step, as their output items ask.
 bool writeVelocityAndAccelerationResults();
+// The temperatures or heads of a heat or seepage step, one per node.
+bool writeFieldValueResults();

@@ -9,7 +9,12 @@
 #include "analysis/angle_weights.h"
 #include "analysis/dynamic_drivers.h"
 #include "analysis/frontal_solver.h"
+#include "analysis/consolidation_driver.h"
+#include "analysis/coupled_drivers.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
+#include "analysis/seepage_driver.h"
 #include "analysis/post_solution.h"
 #include "analysis/run_readiness.h"
 #include "analysis/skew_supports.h"
@@ -74,23 +79,46 @@ void resetStepCounters() {
     currentIterationIndex = currentStepIndex = nextOutputIndex = currentCombinationIndex = 0;
 }
 
-// Drivers other than the linear static ones are not part of this program yet.
+bool isFieldFamily() {
+    return analysisSettings.analysisFamily == analysisHeat || analysisSettings.analysisFamily == analysisSeepage;
+}
+
+// The linear static, linear dynamic, heat, seepage, linear consolidation and steady
+// heat-stress drivers; the staged, fluid, nonlinear and other coupled ones are not part
+// of this program yet.
 bool hasDriverForAnalysis() {
-    if (coupledRun || fieldAnalysis != 0) return false;
     const AnalysisSettings& s = analysisSettings;
-    bool linearDynamic = isDynamicStructural() && !s.materialNonlinear;
-    return !s.staged && (linearDynamic || !isDynamicStructural()) && !isFluidAnalysis() &&
-           !isGeotechnicalConsolidation() && !isMaterialNonlinearStatic() && !isGeometricNonlinear() &&
-           s.analysisFamily == analysisStructural;
+    if (s.staged || isFluidAnalysis()) return false;
+    if (isDynamicStructural()) return !s.materialNonlinear;
+    if (coupledRun)
+        return isHeatFieldKind() && !isTransientFieldAnalysis() && !isMaterialNonlinearStatic() &&
+               !isGeometricNonlinear();
+    if (isFieldFamily()) return true;
+    return !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == analysisStructural;
 }
 
 // Every driver that runs hands its status to the post-solution step, which stores it.
 void runDriver() {
+    resetStepCounters();
+    if (coupledRun) {
+        runCoupledSteadyAnalysis();
+        return;
+    }
+    if (isFieldFamily()) {
+        fieldAnalysis = 1;
+        if (analysisSettings.analysisFamily == analysisHeat) runHeatAnalysis();
+        else runSeepageAnalysis();
+        fieldAnalysis = 0;
+        return;
+    }
+    if (isGeotechnicalConsolidation()) {
+        runConsolidationAnalysis();
+        return;
+    }
     if (isLinearLoadCombinationMode()) {
         runLinearLoadCombinationAnalysis();
         return;
     }
-    resetStepCounters();
     if (isDynamicStructural()) {
         runDynamicAnalysis();
         return;
@@ -103,6 +131,8 @@ void setRunRange() {
     runRangeFirst = 0;
     runRangeLast = 0;
     if (analysisSettings.staged) runRangeLast = (int16_t)(stageCount - 1);
+    else if (isTransientFieldAnalysis() || isGeotechnicalConsolidation())
+        runRangeLast = (int16_t)(timeStepCount > 0 ? timeStepCount - 1 : 0);
     else if (isMultiLoadMode()) runRangeLast = (int16_t)(loadCombinationCount - 1);
 }
 

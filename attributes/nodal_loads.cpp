@@ -218,6 +218,20 @@ void distributeLoadSet(LoadSet* set) {
     }
 }
 
+const double* coupledNodeTemperatures = nullptr;
+int32_t coupledTemperatureCount = 0;
+double coupledReferenceTemperature = 0.0;
+
+bool addCoupledNodeTemperatures() {
+    if (!coupledNodeTemperatures) return false;
+    for (int32_t i = 0; i < modelTables.nodeCount && i < coupledTemperatureCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        node->fieldValueSum += coupledNodeTemperatures[i] - coupledReferenceTemperature;
+        node->fieldWeightSum += 1.0;
+    }
+    return true;
+}
+
 void computeNodalLoads(uint8_t activeOnly) {
     beginConversion();
     resetNodalMassMarks();
@@ -229,6 +243,7 @@ void computeNodalLoads(uint8_t activeOnly) {
         if (isStagedModel() && set->stageIndex > currentStageIndex) continue;
         convertLoadSet(set, &temperatureMet);
     }
+    if (addCoupledNodeTemperatures()) temperatureMet = true;
     if (temperatureMet) averageNodalTemperatures();
     clearConstitutiveCache();
 }

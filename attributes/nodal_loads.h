@@ -48,3 +48,11 @@ void resetNodalMassMarks();
 void addNodeLoadsToVector(const Node* node, double* vector, int32_t firstEquation, int16_t dofCount);
 // Adds slot 0 (a vertical force) along the gravity direction.
 void addNodeVerticalLoadToVector(const Node* node, double* vector, int32_t firstEquation);
+
+// The temperatures of the heat pass of a coupled run, per node, and the reference they
+// rise over: computeNodalLoads adds them to the nodal temperatures. Null outside it.
+extern const double* coupledNodeTemperatures;
+extern int32_t coupledTemperatureCount;
+extern double coupledReferenceTemperature;
+// Adds them; false outside a coupled structural pass.
+bool addCoupledNodeTemperatures();

@@ -3,6 +3,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/field_time_stepping.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/load_combinations.h"
@@ -19,6 +20,8 @@ void startFreshModel() {
     releaseRenderFaceList();
     clearModelTables();
     clearLoadCombinations();
+    resetFieldConditions();
+    resetTimeSteppingDefaults();
     resetModelFileState();
     resetAnalysisSettings();
     resetAllSolutionStates();

@@ -2,6 +2,7 @@
 // plain ordered lists of calls into every subsystem.
 #include "shell/module_init.h"
 
+#include "analysis/field_time_stepping.h"
 #include "analysis/analysis_control.h"
 #include "analysis/element_library.h"
 #include "analysis/line_elements.h"
@@ -317,6 +318,7 @@ void prepareShellForModel() {
     RUN(resetLoadConditions());
     RUN(resetLoadCombinations());
     RUN(resetFieldConditions());
+    RUN(resetTimeSteppingDefaults());
     RUN(resetLocalAxes());
     RUN(closeSafetyFactorWindow());
     RUN(resetMeshPanels());
