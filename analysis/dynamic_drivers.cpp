@@ -145,7 +145,7 @@ double startTimeOf(int32_t firstStep) {
         if (list->stepNumbers[i] < firstStep) k = i;
     if (k < 0) return 0.0;
     double t = list->stepValues[k];
-    for (int32_t s = list->stepNumbers[k] + 1; s < firstStep; ++s) t += computeTimeStepIncrement(dynamicSettings.timeStep, s);
+    for (int32_t s = list->stepNumbers[k] + 1; s < firstStep; ++s) t += computeDynamicStepIncrement(dynamicSettings.timeStep, s);
     return t;
 }
 

@@ -121,7 +121,7 @@ void computeIntegrationConstants() {
     }
 }
 
-double computeTimeStepIncrement(double dt, int32_t) { return dt; }
+double computeDynamicStepIncrement(double dt, int32_t) { return dt; }
 
 int32_t subspaceSizeFor(int32_t p, int32_t n) {
     int32_t q = std::min(2 * p, p + 8);

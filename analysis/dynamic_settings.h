@@ -48,7 +48,7 @@ void computeCentralDifferenceConstants(double dt);
 void computeNewmarkConstants(double dt, double alpha, double delta);
 void computeWilsonThetaConstants(double dt, double theta);
 
-// The increment of time step n (steps of a constant size).
-double computeTimeStepIncrement(double dt, int32_t n);
+// The increment of dynamic step n: dynamic runs step at a constant size.
+double computeDynamicStepIncrement(double dt, int32_t n);
 // Subspace size of an extraction of p modes from n equations.
 int32_t subspaceSizeFor(int32_t p, int32_t n);

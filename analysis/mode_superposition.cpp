@@ -150,7 +150,7 @@ int16_t integrateModalResponse(int32_t p, int32_t first, int32_t last, double t,
         }
     }
     for (int32_t step = first; step <= last; ++step) {
-        t += computeTimeStepIncrement(dt, step);
+        t += computeDynamicStepIncrement(dt, step);
         // Central difference writes equilibrium at the time it starts from.
         stepLoadBuilder(central ? t - dt : t);
         for (int32_t i = 0; i < p; ++i) {

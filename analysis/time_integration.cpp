@@ -295,7 +295,7 @@ int16_t integrateSteps(int32_t first, int32_t last, double t, StepObserver obser
             reportProgressText(text);
             if (isProgressShown()) reportProgressPosition(n - first);
         }
-        t += computeTimeStepIncrement(dynamicSettings.timeStep, n);
+        t += computeDynamicStepIncrement(dynamicSettings.timeStep, n);
         buildEffectiveLoadVector(t);
         solveEffectiveSystem();
         updateDynamicState();

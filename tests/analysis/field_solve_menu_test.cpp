@@ -12,6 +12,7 @@
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "tests/analysis/field_models.h"
+#include "tests/support/user_input.h"
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
@@ -24,10 +25,12 @@ protected:
         if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
         setenv("QUADRIVEL_VARIANT", "0", 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        acceptRunOptionsAsTheyOpen(true);
         FieldModel::SetUp();
         enableMenusForModel(true);
     }
     void TearDown() override {
+        acceptRunOptionsAsTheyOpen(false);
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
         FieldModel::TearDown();
