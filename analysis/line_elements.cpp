@@ -145,7 +145,7 @@ bool isNumberedLineElement(const Element* element) {
 }
 
 bool computeLineElementGeometry(const Element* element, double axes[3][3], double* length) {
-    if (!element || element->nodeCount < 2 || !getPropertySetInCurrentStage(element)) return false;
+    if (!element || element->nodeCount < 2) return false;
     const double* a = element->nodes[0]->coordinates;
     const double* b = element->nodes[1]->coordinates;
     double L = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));

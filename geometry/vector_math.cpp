@@ -218,3 +218,9 @@ void swapModelAndCurrentCoordinates(Node* node) {
         node->screenCoordinates[i] = kept;
     }
 }
+
+void copyCoordinates(const double* from, double* to) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}

@@ -68,6 +68,8 @@ bool differsRelatively(double a, double b);
 bool haveSameStrictSign(double a, double b);
 
 // Small helpers.
+// Copies the three components of a point.
+void copyCoordinates(const double* from, double* to);
 int32_t wrapIndex(int32_t i, int32_t n);
 void computeRectangleExtent(const int32_t* rect, int16_t* width, int16_t* height);
 double truncateToStep(double value, double magnitude);

@@ -10,6 +10,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/section_editor_window.h"
 #include "geometry/curve_display_points.h"
+#include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
 #include "graphics/colour_tables.h"
@@ -291,8 +292,6 @@ void showControlPointMarks(Curve* curve) {
 }
 
 // The control figures belong to the curve kinds of the geometry kernel, which do not draw them yet.
-void drawControlPolygon(Curve*) {}
-
 void drawMeshedCurveChain(Curve* segment) {
     for (; segment; segment = segment->next) drawNodePolyline(segment);
 }
@@ -340,10 +339,19 @@ void drawNodeToNodeLine(Node* first, Node* second) {
 void drawScreenLine(PixelPoint from, PixelPoint to) { windowLine(from, to); }
 
 void drawModelLine(const double a[3], const double b[3]) {
-    int32_t p[2], q[2];
-    projectPointToWindow(a, p);
-    projectPointToWindow(b, q);
-    drawScreenLine(PixelPoint{p[0], p[1]}, PixelPoint{q[0], q[1]});
+    if (!ViewState.perspectiveOn) {
+        int32_t p[2], q[2];
+        projectPointToWindow(a, p);
+        projectPointToWindow(b, q);
+        drawScreenLine(PixelPoint{p[0], p[1]}, PixelPoint{q[0], q[1]});
+        return;
+    }
+    // In perspective only the part in front of the eye is drawn.
+    double ea[3], eb[3], from[3], to[3];
+    projectPointToEyeCoordinates(a, ea);
+    projectPointToEyeCoordinates(b, eb);
+    if (!clipSegmentAtEyePlane(ea, eb, from, to)) return;
+    drawScreenLine(eyeToWindowPixel(from), eyeToWindowPixel(to));
 }
 
 void drawSurfaceMeshEdges(const SurfaceMesh* surface) {

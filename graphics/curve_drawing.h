@@ -37,7 +37,6 @@ bool submitWindowSegment(PixelPoint from, PixelPoint to);
 void drawCurveNodeMarks(Curve* segment, int16_t firstNode);
 void drawCurveEndPoints(Curve* curve);
 void showControlPointMarks(Curve* curve);
-void drawControlPolygon(Curve* curve);
 void drawMeshedCurveChain(Curve* segment);
 void drawNodePolyline(Curve* segment);
 void drawNodeToNodeLine(Node* first, Node* second);

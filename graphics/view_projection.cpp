@@ -142,6 +142,24 @@ void projectPointToScreen(const double point[3], double screen[3], int16_t count
     updateProjectedBounds(screen);
 }
 
+void projectPointToEyeCoordinates(const double point[3], double eye[3]) {
+    double p[3];
+    absolutePoint(point, p);
+    for (int k = 0; k < 3; ++k) {
+        eye[k] = 0.0;
+        for (int j = 0; j < CoordinateCount; ++j) eye[k] += (p[j] - ViewState.viewOrigin[j]) * ViewState.scaledView[j][k];
+    }
+    // The eye sits where the perspective weight 1 - z f vanishes.
+    if (ViewState.perspectiveFactor > 0.0) eye[2] -= 1.0 / ViewState.perspectiveFactor;
+}
+
+PixelPoint eyeToWindowPixel(const double eye[3]) {
+    double w = -eye[2] * ViewState.perspectiveFactor;
+    if (w < 1e-6) w = 1e-6;
+    return PixelPoint{(int32_t)(eye[0] / w + ViewState.panOffset[0] + ViewState.windowOffset[0]),
+                      (int32_t)(eye[1] / w + ViewState.panOffset[1] + ViewState.windowOffset[1])};
+}
+
 void windowPointToModel(const int32_t window[2], double point[3]) {
     double v[3] = {window[0] - ViewState.panOffset[0], window[1] - ViewState.panOffset[1], 0};
     double s2 = ViewState.mainScale * ViewState.mainScale;

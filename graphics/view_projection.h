@@ -53,6 +53,11 @@ void transformToScaledView(const double point[3], double* out, int16_t count);
 void projectPointToWindow(const double point[3], int32_t window[2]);
 // x, y in pixels and, with count 3, the depth toward the viewer.
 void projectPointToScreen(const double point[3], double screen[3], int16_t count);
+// Perspective views: the view coordinates of a point before the perspective division,
+// moved so that the eye sits at the origin looking down -z (in front of it is negative);
+// and the window pixel of such a point in front of the eye.
+void projectPointToEyeCoordinates(const double point[3], double eye[3]);
+PixelPoint eyeToWindowPixel(const double eye[3]);
 void windowPointToModel(const int32_t window[2], double point[3]);
 void unprojectScreenPoint(const double screen[3], double point[3]);
 // Every node's screen position, then the depth-cue range over all nodes.

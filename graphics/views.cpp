@@ -4,7 +4,7 @@
 
 #include "graphics/render_faces.h"
 
-PickState pickState = {0, 0};
+PickState pickState = {};
 
 void initBrokenMeshSettings() {}
 void resetWorkingPlane() {}

@@ -9,12 +9,15 @@
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 
@@ -312,3 +315,15 @@ void endMemberProbeA() {
 }
 void endMemberProbeB() {}
 void trackFrameSectionPanel() {}
+
+bool modelHasMemberElements() {
+    if (isLineElementModel()) return true;
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t e = 0; e < s->lineElementCount; e++)
+                if (isTrussOrFramePropertySet(getPropertySetOfObject(s->lineElements[e])) ||
+                    isEmbeddedPropertySet(getPropertySetOfObject(s->lineElements[e])))
+                    return true;
+    return false;
+}
+

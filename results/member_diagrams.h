@@ -74,6 +74,8 @@ void initMemberDiagramDefaults();
 void initMemberRendering();
 void resetInfluenceLines();
 void clearShownDiagrams();
+// A line-element model, or line members (embedded bars included) on the curves.
+bool modelHasMemberElements();
 void resetDisplayScaleFactors();
 void resetInfluenceLinePanel();
 void resetFrameSectionDisplay();
