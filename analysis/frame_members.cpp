@@ -87,19 +87,6 @@ void computeFrameElementStiffness(const FrameMemberSection* s, const Connectivit
     }
 }
 
-void computeLineElementGeometry(const Element* element, double axes[3][3], double* length) {
-    const double* a = element->nodes[0]->coordinates;
-    const double* b = element->nodes[element->nodeCount - 1]->coordinates;
-    computeLineTriad(a, b, axes);
-    *length = computeDistance(a, b);
-}
-
-double computeElementPolylineLength(const Element* element) {
-    double length = 0.0;
-    for (int32_t i = 1; element && i < element->nodeCount; ++i)
-        length += computeDistance(element->nodes[i - 1]->coordinates, element->nodes[i]->coordinates);
-    return length;
-}
 
 void reserveElementEndForces(int32_t lineElementCount) {
     elementEndForces = static_cast<double*>(releaseBlock(elementEndForces));

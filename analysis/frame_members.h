@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "analysis/line_elements.h"
+
 struct ConnectivitySet;
 struct Element;
 struct PropertySet;
@@ -26,10 +28,7 @@ int16_t frameDofPerNode(int16_t elementType);
 // The released degrees of freedom are condensed away and carry no stiffness.
 void computeFrameElementStiffness(const FrameMemberSection* section, const ConnectivitySet* releases, double length,
                                   double* stiffness);
-// The member's length and local triad (rows: x along the member, y, z) from its end nodes.
-void computeLineElementGeometry(const Element* element, double axes[3][3], double* length);
-// The sum of the segment lengths between consecutive nodes of the element.
-double computeElementPolylineLength(const Element* element);
+// computeLineElementGeometry and computeElementPolylineLength: analysis/line_elements.h.
 
 // Fixed-end forces in element coordinates, 12 per line element by its number: six at
 // its start node, six at its end node. Null while there are no line elements.

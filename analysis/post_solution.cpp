@@ -5,6 +5,7 @@
 #include "analysis/post_solution.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/line_elements.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/embedded_members.h"
 #include "analysis/gradient_recovery.h"
@@ -233,6 +234,8 @@ bool restoreResultStepCatalogue() {
 void finishSolutionStep(int16_t status) {
     switch (status) {
     case statusSolved:
+        // Member end forces and reactions of trusses and frames, from the solved displacements.
+        if (lineElementCount > 0) computeLineElementResults();
         if (!writeSolvedStep()) {
             status = statusDiskFull;
             reportNotice("Insufficient disk space!");

@@ -5,10 +5,13 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/element_preparation.h"
+#include "analysis/line_elements.h"
 #include "analysis/load_vector.h"
+#include "analysis/member_loads.h"
 #include "analysis/skew_supports.h"
 #include "attributes/area_volume_loads.h"
 #include "attributes/edge_loads.h"
+#include "attributes/line_element_loads.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/property_kinds.h"
@@ -54,6 +57,11 @@ bool isContinuumEdge(const Curve* curve) {
 void distributeCurveObject(LoadSet* set, Curve* curve) {
     if (!curve || curve->nodeCount <= 0 || isMemberLoadObject(set, curve)) return;
     bool edge = curve->lineElementCount > 0 && isContinuumEdge(curve);
+    if (carriesMemberLoads(curve)) {
+        if (set->loadKind == loadPointForce || set->loadKind == loadPointMoment) distributePointLoadOnCurve(set, curve);
+        else distributeCurveMemberLoads(set, curve);
+        return;
+    }
     switch (set->loadKind) {
     case loadPointForce: case loadPointMoment:
     case loadBodyForce: case loadCentrifugal: case loadSelfStraining: case loadThermal:
@@ -120,8 +128,11 @@ void clearNodeLoadSlots() {
     }
 }
 
-// The fixed-end forces of line elements belong to the member routines, which do not exist yet.
-void clearNodalLoads() { clearNodeLoadSlots(); }
+void clearNodalLoads() {
+    clearNodeLoadSlots();
+    clearFixedEndForces();
+    clearMemberLoadPieces();
+}
 
 bool isProjectedLoad(const LoadSet* set) { return set && set->projectedArea; }
 
@@ -213,7 +224,14 @@ void distributeLoadSet(LoadSet* set) {
             break;
         case loadObjectSurfaceElements: distributeElementAreaLoad(set, static_cast<Element*>(object)); break;
         case loadObjectVolumeElements: distributeElementVolumeLoad(set, static_cast<Element*>(object)); break;
-        default: break;   // line elements: their member routines do not exist yet
+        case loadObjectLineElements: {
+            auto* element = static_cast<Element*>(object);
+            if (set->loadKind == loadPointForce || set->loadKind == loadPointMoment)
+                distributePointLoadOnLineElement(set, element);
+            else distributeLineElementLoad(set, element);
+            break;
+        }
+        default: break;
         }
     }
 }

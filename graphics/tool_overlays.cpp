@@ -1,5 +1,5 @@
 // The overlay pass of the tools, attribute windows and member diagrams.
-// LEAST: the attribute windows, the member diagrams, the drawing tools' rubber bands,
+// LEAST: the attribute windows, the drawing tools' rubber bands,
 // the view box, the section planes and the result probes are not built: their windows
 // never open, so their overlays draw nothing. The selection highlight is the views' own.
 #include "graphics/tool_overlays.h"
@@ -7,6 +7,7 @@
 #include "graphics/element_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/views.h"
+#include "results/member_diagrams.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
 
@@ -34,9 +35,11 @@ void drawActiveToolOverlays() {
     if (showNodesOnCurves) drawCurveNodeMarkersToBuffer();
 }
 
-// Member diagrams appear only with line-element results, which are not built.
 void drawMemberDiagramOverlay() {}
-void drawMemberDiagramsInScene() {}
+// Member diagrams are drawn over the model while the frame shows its results.
+void drawMemberDiagramsInScene() {
+    if (frameWorkMode == 3 && anyDiagramShown()) drawMemberDiagramPass();
+}
 // The attribute display switches have no symbols to draw until the attribute windows exist.
 void drawShownAttributeOverlays() {}
 void drawGeometryLinkLines() {}

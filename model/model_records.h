@@ -54,6 +54,7 @@ struct Node {
     int32_t firstDof;                   // number of the node's first degree of freedom
     int32_t spareWord2;
     int32_t insituFlag;
+    int32_t numberedNodeIndex;          // among the nodes of line elements, -1 for none
     int16_t useCount;                   // users among meshes and curve segments; also a one-bit mark
     int16_t queryFlag;                  // set while the node carries nodal loads
     int16_t editMark;

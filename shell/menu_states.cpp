@@ -36,6 +36,7 @@
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "shell/view_windows.h"
+#include "results/member_diagrams.h"
 
 #include <initializer_list>
 #include <string>
@@ -275,7 +276,19 @@ static void setWholeMenu(MenuRef menu, bool enable) {
         disableMenuItemAt(menu, 0);
 }
 
+// The result menu of a truss or frame model stands in the bar before Help while
+// such a model is open.
+static void installFrameResultMenu(bool modelPresent) {
+    int16_t wanted = modelPresent ? currentFrameResultMenuId() : 0;
+    if (wanted == currentDiagramMenuId) return;
+    MenuRef shown = getMenuById(currentDiagramMenuId);
+    if (currentDiagramMenuId && standsInBar(shown)) removeMenuFromMenuBar(currentDiagramMenuId);
+    currentDiagramMenuId = wanted;
+    if (wanted) insertMenuBarPopup(getMenuById(wanted));
+}
+
 void enableMenusForModel(bool modelPresent) {
+    if (!isGreenhouseVariant()) installFrameResultMenu(modelPresent);
     MenuRef diagram = getMenuById(currentDiagramMenuId);
     // Edit stays usable while a graphic view is open; Help is always usable.
     if (modelPresent || !currentViewWindow) setWholeMenu(menuHandles.edit, modelPresent);
