@@ -8,6 +8,7 @@
 #include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
@@ -40,12 +41,23 @@ bool refuseElementTypes() {
     return false;
 }
 
+// Trusses and frames take member loads as fixed-end forces; other line elements have no
+// such routine yet.
+bool isServedMemberLoad(const LoadSet* set, const void* object) {
+    const Element* element = nullptr;
+    if (set->objectKind == loadObjectLineElements) element = static_cast<const Element*>(object);
+    else if (auto* curve = static_cast<const Curve*>(object); curve && curve->lineElements)
+        element = curve->lineElements[0];
+    const PropertySet* owner = element ? getPropertySetInCurrentStage(element) : nullptr;
+    return owner && isTrussOrFrameType(owner->elementType);
+}
+
 bool refuseMemberLoads() {
     for (int16_t s = 0; s < loadSetCount; ++s) {
         const LoadSet* set = loadSetTable[s];
         if (!set) continue;
         for (int32_t k = 0; k < set->objectCount; ++k) {
-            if (!isMemberLoadObject(set, set->objects[k])) continue;
+            if (!isMemberLoadObject(set, set->objects[k]) || isServedMemberLoad(set, set->objects[k])) continue;
             reportNoticeFormat("Loads of the kind \"%s\" on members and line elements (load set \"%s\") cannot be "
                                "analysed in this version of the program yet. The model is not solved.",
                                loadKindName(set->loadKind), set->name);

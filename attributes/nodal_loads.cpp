@@ -55,7 +55,7 @@ bool isContinuumEdge(const Curve* curve) {
 }
 
 void distributeCurveObject(LoadSet* set, Curve* curve) {
-    if (!curve || curve->nodeCount <= 0 || isMemberLoadObject(set, curve)) return;
+    if (!curve || curve->nodeCount <= 0) return;
     bool edge = curve->lineElementCount > 0 && isContinuumEdge(curve);
     if (carriesMemberLoads(curve)) {
         if (set->loadKind == loadPointForce || set->loadKind == loadPointMoment) distributePointLoadOnCurve(set, curve);

@@ -87,10 +87,6 @@ TEST_F(UnservedRun, ElementTypesAndLoadsWithoutARoutineAreRefusedBeforeAnythingI
         const char* notice;
     };
     const Case cases[] = {
-        {"truss", [](UnservedRun* t) { member(t->top[4], t->node(length + 1, height), elementTruss2d); },
-         "Elements of the type \"Truss\" cannot be analysed in this version of the program yet. The model is not solved."},
-        {"frame", [](UnservedRun* t) { member(t->top[2], t->node(2.0, 2 * height), elementFrame2d); },
-         "Elements of the type \"2D frame\" cannot be analysed in this version of the program yet. The model is not solved."},
         {"joint", [](UnservedRun* t) { member(t->top[1], t->top[2], elementJoint); },
          "Elements of the type \"Joint Interface\" cannot be analysed in this version of the program yet. The model is "
          "not solved."},
