@@ -3,6 +3,8 @@
 // once for its natural modes and once stepped in time by direct integration.
 #include <gtest/gtest.h>
 
+#include "tests/support/running_frame.h"
+
 #include "tests/support/user_input.h"
 
 #include "analysis/dynamic_settings.h"
@@ -24,23 +26,12 @@
 
 namespace {
 
-class DynamicSolveMenu : public SolvedModel {
+class DynamicSolveMenu : public InRunningFrame<SolvedModel> {
 protected:
-    void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
-        setenv("QUADRIVEL_VARIANT", "0", 1);
-        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
-        acceptRunOptionsAsTheyOpen(true);
-        SolvedModel::SetUp();
-        enableMenusForModel(true);
-    }
     void TearDown() override {
-        acceptRunOptionsAsTheyOpen(false);
-        if (mainFrameWindow) shutDownProgram();
-        unsetenv("QUADRIVEL_VARIANT");
         resetDynamicSettings();
         analysisSettings.dynamic = 0;
-        SolvedModel::TearDown();
+        InRunningFrame<SolvedModel>::TearDown();
     }
     // A cantilever strip 10 long and 0.2 deep of 20 eight-node elements; its tip node.
     Node* buildCantilever() {

@@ -4,6 +4,8 @@
 // that of the beam whose E I adds the frame's.
 #include <gtest/gtest.h>
 
+#include "tests/support/running_frame.h"
+
 #include "tests/support/user_input.h"
 
 #include "analysis/solver_status.h"
@@ -22,23 +24,7 @@
 
 namespace {
 
-class EmbeddedFrameSolveMenu : public EmbeddedFrameModel {
-protected:
-    void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
-        setenv("QUADRIVEL_VARIANT", "0", 1);
-        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
-        acceptRunOptionsAsTheyOpen(true);
-        EmbeddedFrameModel::SetUp();
-        enableMenusForModel(true);
-    }
-    void TearDown() override {
-        acceptRunOptionsAsTheyOpen(false);
-        if (mainFrameWindow) shutDownProgram();
-        unsetenv("QUADRIVEL_VARIANT");
-        EmbeddedFrameModel::TearDown();
-    }
-};
+class EmbeddedFrameSolveMenu : public InRunningFrame<EmbeddedFrameModel> {};
 
 TEST_F(EmbeddedFrameSolveMenu, ChoosingSolveSolvesACantileverWithAnEmbeddedFrame) {
     Node* tip = buildCantilever(5, true);

@@ -3,6 +3,8 @@
 // Solve menu; the stored temperatures and heads are the closed-form ones.
 #include <gtest/gtest.h>
 
+#include "tests/support/running_frame.h"
+
 #include "model/result_groups.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
@@ -19,22 +21,8 @@
 
 namespace {
 
-class FieldSolveMenu : public FieldModel {
+class FieldSolveMenu : public InRunningFrame<FieldModel> {
 protected:
-    void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
-        setenv("QUADRIVEL_VARIANT", "0", 1);
-        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
-        acceptRunOptionsAsTheyOpen(true);
-        FieldModel::SetUp();
-        enableMenusForModel(true);
-    }
-    void TearDown() override {
-        acceptRunOptionsAsTheyOpen(false);
-        if (mainFrameWindow) shutDownProgram();
-        unsetenv("QUADRIVEL_VARIANT");
-        FieldModel::TearDown();
-    }
     void chooseSolve() {
         saveModel();
         AnsweredMessageBoxes boxes(answerOk);
