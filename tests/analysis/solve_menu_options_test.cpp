@@ -49,7 +49,7 @@ bool isChecked(WindowRef dialog, int16_t item) { return getButtonCheckState(getD
 class SolveMenuOptions : public PlateModel {
 protected:
     void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        REQUIRE_WINDOW_SYSTEM();
         setenv("QUADRIVEL_VARIANT", "0", 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         PlateModel::SetUp();

@@ -35,7 +35,7 @@ constexpr int32_t checkLineCompatibilityPosition = 20;
 class EditMenuCommands : public testing::Test {
 protected:
     void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        REQUIRE_WINDOW_SYSTEM();
         setenv("QUADRIVEL_VARIANT", "0", 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         enableMenusForModel(true);
