@@ -392,7 +392,8 @@ RenderFace** buildRenderFaceList(uint8_t bareFaces) {
             int32_t centreIndex = list.centreNodeCount;
             Node* centre = takeCentreNode(element);
             int16_t made = 0;
-            triangulateElementFaces(surface, element, list.faces[next], &made, false, centre);
+            // The diagonals inside an element are linked, so that only element borders outline.
+            triangulateElementFaces(surface, element, list.faces[next], &made, true, centre);
             for (int16_t t = 0; t < made; ++t) {
                 RenderFace* face = list.faces[next + t];
                 if (inside < 0) {
