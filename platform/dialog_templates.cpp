@@ -1016,3 +1016,16 @@ int32_t getListViewCurrentRow(WindowRef control) {
     if (!v || !v->currentItem()) return -1;
     return v->indexOfTopLevelItem(v->currentItem());
 }
+
+void focusDialogItem(WindowRef dialog, int16_t item) {
+    ItemRecord* record = findItem(getDialogItem(dialog, item));
+    if (record && record->control) record->control->setFocus(Qt::OtherFocusReason);
+}
+
+int16_t getFocusedDialogItem(WindowRef dialog) {
+    DialogRecord* d = findDialog(dialog);
+    if (!d) return 0;
+    for (ItemRecord* item : d->items)
+        if (item->control && item->control->hasFocus()) return item->number;
+    return 0;
+}

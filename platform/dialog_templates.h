@@ -156,6 +156,9 @@ void setModalDialogObserver(ModalDialogObserver observer);
 
 // Tab moves the focus round these edit items only, selecting the text; none restores the usual order.
 void setDialogTabCycle(WindowRef dialog, const int16_t* items, int32_t count);
+// Gives the item the keyboard focus; the number of the item that has it (0 when none).
+void focusDialogItem(WindowRef dialog, int16_t item);
+int16_t getFocusedDialogItem(WindowRef dialog);
 
 // Items.
 WindowRef getDialogItem(WindowRef dialog, int32_t item);   // null when the dialog has no such item
