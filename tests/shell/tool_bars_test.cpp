@@ -390,7 +390,7 @@ TEST_F(ToolButtonsInView, ARightClickOpensTheInputBoxWhoseTabGoesRoundTheFields)
     for (int i = 1; i <= dims + 1; ++i) expected.push_back((int16_t)(firstInputField + i % dims));
     EXPECT_EQ(visited, expected);
 
-    EXPECT_TRUE(clickDialogItem(coordinateInputBox, inputLabelItem));
+    clickDialogButton(getDialogItem(coordinateInputBox, inputLabelItem));
     pumpFor(100);
     EXPECT_NE(coordinateBar.coordinateModeRelative, mode);
     closeCoordinateInputBox();

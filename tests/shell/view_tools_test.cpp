@@ -57,6 +57,13 @@ protected:
     AnalysisSettings saved_ = analysisSettings;
 };
 
+// The readable text of the View menu's numbers item, whichever it shows now.
+std::string numbersItemText() {
+    char text[64] = "";
+    getMenuEntryText(menuUnderBarEntry(mainFrameWindow, "View"), 11, text, sizeof text);
+    return readableMenuText(text);
+}
+
 // Answers the next modal dialog with the button of that number.
 uint16_t answerButton = itemCancel;
 void pressAnswer(WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, answerButton)); }
@@ -135,19 +142,20 @@ TEST_F(ViewTools, CursorAidsGoOffAboveOneHundredThousandElementsAndComeBackBelow
 }
 
 TEST_F(ViewTools, NumbersNeedASelectionToolAndTheArrowKeysStepRound) {
-    chooseTool(toolStraightLine);
+    chooseTool(toolMoveMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolMoveMesh);
     AnsweredMessageBoxes boxes;
-    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Number"));
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", numbersItemText().c_str()));
     pumpFor(50);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Press one of the selection tools first!");
     EXPECT_EQ(numbersShown, 0);
 
     chooseTool(toolSelectNode);
-    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Number"));
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", numbersItemText().c_str()));
     pumpFor(50);
     EXPECT_EQ(numbersShown, 1);
-    EXPECT_GE(menuItemState(mainFrameWindow, "View", "Hide Number"), 0);
+    EXPECT_EQ(numbersItemText(), "Hide Number");
     saveScreenshot(mainFrameWindow, "node-numbers");
 
     int32_t last = modelTables.nodeCount;
