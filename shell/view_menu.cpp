@@ -24,6 +24,8 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 
+#include <cstring>
+
 uint8_t showControlPoints = 0, showMeshedCurves = 0, showNodesOnCurves = 0, curveHiddenRemoval = 1;
 uint8_t trackballWindowSwitch = 0;
 uint8_t fieldBoundaryShown = 0;
@@ -218,7 +220,11 @@ bool isTrackballWindowShown() { return !isGreenhouseVariant() || trackballWindow
 
 void resetCustomViewsAndNumbers() {
     if (isGreenhouseVariant()) return;
-    setMenuItemText(menuHandles.view, viewShowNumbers, numbersShown ? "Hide Number" : "Show Number");
+    // The item keeps the bar's own text until numbers have been shown.
+    char text[32] = "";
+    getMenuEntryText(menuHandles.view, viewShowNumbers - 1, text, sizeof text);
+    if (numbersShown) setMenuItemText(menuHandles.view, viewShowNumbers, "Hide Number");
+    else if (strcmp(text, "Hide Number") == 0) setMenuItemText(menuHandles.view, viewShowNumbers, "Show Number");
 }
 void setMarkObjectUnderCursorFromOptions() {}
 void clearShutInvisibleNodes() {
