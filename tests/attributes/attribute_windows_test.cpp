@@ -29,6 +29,7 @@
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/frame_window.h"
 #include "shell/preferences.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
@@ -87,7 +88,9 @@ protected:
         return nullptr;
     }
     // The view pixel of a model point of the plane (screen coordinates of the nodes, interpolated).
+    // The view is drawn first, so the nodes' screen positions are those of the picture.
     static PixelPoint pixelOf(double x, double y) {
+        redrawModelView();
         Node* a = nodeAt(0, 0);
         Node* b = nodeAt(4, 2);
         double px = a->screenCoordinates[0] + (b->screenCoordinates[0] - a->screenCoordinates[0]) * x / 4;
@@ -252,7 +255,11 @@ TEST_F(AttributeWindows, RemovalDeletionCondenseAndCheckWithUndo) {
     undo();
     ASSERT_EQ(attributeSetTables.propertySetCount, 5);
 
-    // Condense with sets 1 and 3 carried, 2 not, 4 current and free: 1, 3 and 4 stay.
+    // Condense with sets 1 and 3 carried, 2 not, 4 current, last and free: 1, 3 and 4 stay.
+    selectPropertySet(4);
+    ASSERT_TRUE(clickDialogItem(window, attributeDelete));
+    pumpFor(150);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 4);
     selectPropertySet(0);
     clickAt(0.5, 0.5);
     ASSERT_TRUE(clickDialogItem(window, attributeAssign));

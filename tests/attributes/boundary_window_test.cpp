@@ -26,6 +26,7 @@
 #include "shell/main_loop.h"
 #include "graphics/model_drawing.h"
 #include "graphics/view_navigation.h"
+#include "graphics/views.h"
 #include "platform/modeless_dialogs.h"
 #include "graphics/stock_pens.h"
 #include "model/analysis_kind.h"
@@ -33,6 +34,7 @@
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/frame_window.h"
 #include "shell/preferences.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
@@ -56,6 +58,8 @@ protected:
         ViewFixture::SetUp();
         if (HasFatalFailure()) return;
         editPreferences.attributeEditing = 1;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
         // The model is drawn smaller, left of the tool windows that stand at the right.
         turnWheelInView(150, 500, -120);
         turnWheelInView(150, 500, -120);
@@ -78,7 +82,9 @@ protected:
         }
         return nullptr;
     }
+    // The view is drawn first, so the nodes' screen positions are those of the picture.
     static PixelPoint pixelOf(double x, double y) {
+        redrawModelView();
         Node* a = nodeAt(0, 0);
         Node* b = nodeAt(4, 2);
         double px = a->screenCoordinates[0] + (b->screenCoordinates[0] - a->screenCoordinates[0]) * x / 4;
@@ -102,8 +108,10 @@ protected:
     // Restrains exactly the DOFs of the mask in the current set, through its boxes.
     static void restrainOnly(int mask) {
         for (int16_t i = 0; i < 2; ++i)
-            if (checked((int16_t)(13 + i)) != (((mask >> i) & 1) != 0)) ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, (int16_t)(13 + i)));
-        pumpFor(50);
+            if (checked((int16_t)(13 + i)) != (((mask >> i) & 1) != 0)) {
+                ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, (int16_t)(13 + i)));
+                pumpFor(600);
+            }
     }
     static void pressAssign() {
         ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, attributeAssign));
@@ -150,7 +158,7 @@ TEST_F(BoundaryWindow, RestraintBoxesCurvesNodesAndAddMode) {
     BoundarySet* x = currentBoundarySet;
     typeInto(window, 19, "0.01");
     EXPECT_DOUBLE_EQ(x->dofValue[0], 0.01);
-    clickAt(4, 2);
+    clickAt(3, 1);
     pressAssign();
     ASSERT_TRUE(clickDialogItem(window, attributeNew));
     pumpFor(150);
@@ -160,9 +168,9 @@ TEST_F(BoundaryWindow, RestraintBoxesCurvesNodesAndAddMode) {
     ASSERT_TRUE(clickDialogItem(window, 9));
     pumpFor(150);
     int16_t before = attributeSetTables.boundarySetCount;
-    clickAt(4, 2);
+    clickAt(3, 1);
     pressAssign();
-    BoundarySet* both = nodeAt(4, 2)->boundarySet;
+    BoundarySet* both = nodeAt(3, 1)->boundarySet;
     ASSERT_NE(both, nullptr);
     EXPECT_TRUE(both != x && both != y);
     EXPECT_EQ(both->dofFree[0], 0);
@@ -172,16 +180,16 @@ TEST_F(BoundaryWindow, RestraintBoxesCurvesNodesAndAddMode) {
     EXPECT_EQ(attributeSetTables.boundarySetCount, before + 1);
     // A second node with x 0.01 finds the merged set.
     selectBoundarySet(indexOfBoundarySet(x));
-    clickAt(4, 1);
+    clickAt(1, 1);
     ASSERT_TRUE(clickDialogItem(window, 8));
     pumpFor(150);
     pressAssign();
     selectBoundarySet(indexOfBoundarySet(y));
     ASSERT_TRUE(clickDialogItem(window, 9));
     pumpFor(150);
-    clickAt(4, 1);
+    clickAt(1, 1);
     pressAssign();
-    EXPECT_EQ(nodeAt(4, 1)->boundarySet, both);
+    EXPECT_EQ(nodeAt(1, 1)->boundarySet, both);
     EXPECT_EQ(attributeSetTables.boundarySetCount, before + 1);
 
     // Clearing the left curve keeps the corner it shares with the bottom curve restrained.
@@ -323,7 +331,7 @@ TEST_F(BoundaryWindow, AStripDefinedThroughTheWindowsSolves) {
     acceptRunOptionsAsTheyOpen(true);
     {
         AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        choose("Solve", "Solve");
         for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
