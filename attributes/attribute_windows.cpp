@@ -6,6 +6,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/results_discard.h"
 #include "attributes/assignment_panels.h"
+#include "attributes/boundary_conditions.h"
 #include "attributes/boundary_window.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
@@ -61,8 +62,8 @@ bool boundaryWindowActive() { return activeAttributeWindow && activeAttributeWin
 // ---------------------------------------------------------------------------
 // The procedure
 
-Quietly::Quietly() { ++fillingDepth; }
-Quietly::~Quietly() { --fillingDepth; }
+FillingControls::FillingControls() { ++fillingDepth; }
+FillingControls::~FillingControls() { --fillingDepth; }
 
 intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgInitDialog) return 1;
@@ -85,12 +86,27 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
     return 1;
 }
 
+void closeAttributeWindow(WindowRef& window, int16_t ownCode) {
+    trimAttributeMenu();
+    closeWindowQuietly(window);
+    resetAttributeMenuToggle();
+    if (activeAttributeWindow == window) activeAttributeWindow = nullptr;
+    window = nullptr;
+    forgetSetNumberCombo();
+    finishCommandExit();
+    toolState[wordLastAction] = ownCode;
+    undoAvailable = 0;
+    bucketMode = 0;
+    updateAttributeMenuForEdition();
+    if (currentViewWindow) redrawModelView();
+}
+
 // ---------------------------------------------------------------------------
 // Number list
 
 void fillSetNumberCombo(int32_t count, int32_t index) {
     if (!setNumberCombo) return;
-    Quietly quietly;
+    FillingControls filling;
     clearControlStrings(setNumberCombo);
     char text[16];
     for (int32_t i = 1; i <= count; ++i) {
@@ -102,7 +118,7 @@ void fillSetNumberCombo(int32_t count, int32_t index) {
 
 void selectSetNumberComboItem(int32_t index) {
     if (!setNumberCombo) return;
-    Quietly quietly;
+    FillingControls filling;
     setControlSelection(setNumberCombo, index);
 }
 

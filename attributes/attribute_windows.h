@@ -34,9 +34,9 @@ enum AttributeControl : int16_t {
 
 // While one lives, the program fills the controls itself: the notifications that
 // causes are not the user's and the windows ignore them. Nests.
-struct Quietly {
-    Quietly();
-    ~Quietly();
+struct FillingControls {
+    FillingControls();
+    ~FillingControls();
 };
 
 // The procedure of every attribute window: control notifications go to the handler
@@ -49,6 +49,10 @@ void selectSetNumberComboItem(int32_t index);
 // The chosen entry when the notification reports a change of selection; else -1.
 int32_t getSetNumberComboSelection(uint16_t notification);
 void forgetSetNumberCombo();
+
+// The close routine every window shares: the window goes with its appended items, its
+// command ends and is remembered as the last action, and the view loses its overlay.
+void closeAttributeWindow(WindowRef& window, int16_t ownCode);
 
 // Assign menu upkeep.
 void enableAttributeMenuForOpenWindow();

@@ -185,7 +185,7 @@ void applyDefaultCombineMode() {
     int16_t kind = pickState.highlightKind;
     addModeSwitch = kind == highlightCurves || kind == highlightSurfaceMeshes ? 1 : 0;
     if (window()) {
-        Quietly quietly;
+        FillingControls filling;
         checkRadioButton(window(), replaceRadio, addRadio, addModeSwitch ? addRadio : replaceRadio);
     }
 }
@@ -224,7 +224,7 @@ void toggleRestraint(int16_t row) {
     if (row >= nodalDofCount) return;
     bool restrained = isCheckBoxChecked(window(), firstRestraintBox + row);
     if (!confirmAssignedSetChange()) {
-        Quietly quietly;
+        FillingControls filling;
         setCheckBox(window(), firstRestraintBox + row, !currentBoundarySet->dofFree[row]);
         return;
     }
@@ -232,7 +232,7 @@ void toggleRestraint(int16_t row) {
     set->dofFree[row] = restrained ? 0 : 1;
     set->dofValue[row] = 0.0;
     {
-        Quietly quietly;
+        FillingControls filling;
         setDialogItemText(window(), firstValueBox + row, "0");
         setCheckBox(window(), firstRestraintBox + row, restrained);
     }
@@ -359,26 +359,15 @@ void closeBoundaryConditionWindow(int16_t newCode) {
     if (newCode == commandBoundaryWindow || (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) ||
         newCode == -259 || newCode == -285)
         return;
-    trimAttributeMenu();
-    closeWindowQuietly(boundaryConditionPanel);
-    resetAttributeMenuToggle();
-    if (activeAttributeWindow == boundaryConditionPanel) activeAttributeWindow = nullptr;
-    boundaryConditionPanel = nullptr;
-    forgetSetNumberCombo();
-    finishCommandExit();
-    toolState[wordLastAction] = commandBoundaryWindow;
-    undoAvailable = 0;
     savedLinks.clear();
-    bucketMode = 0;
-    updateAttributeMenuForEdition();
-    redrawSymbols();
+    closeAttributeWindow(boundaryConditionPanel, commandBoundaryWindow);
 }
 
 void refreshBoundaryConditionWindow() {
     BoundarySet* set = currentBoundarySet;
     if (!window() || indexOfBoundarySet(set) < 0) return;
     updateUnassignedFlag();
-    Quietly quietly;
+    FillingControls filling;
     setDialogItemText(window(), attributeName, set->name);
     selectSetNumberComboItem(indexOfBoundarySet(set));
     static const char* const captions[3][2] = {{"Prescribed", "Displace."}, {"Spring", "Constant"}, {"Mixed", "Values"}};

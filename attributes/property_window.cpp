@@ -197,7 +197,7 @@ int16_t effectiveType(const PropertySet* set) {
 }
 
 void setCheck(int16_t item, bool on) {
-    Quietly quietly;
+    FillingControls filling;
     setCheckBox(window(), item, on);
 }
 
@@ -214,7 +214,7 @@ void redrawAssignments() {
 void fillComboList(int16_t item, const ListEntry* entries, int32_t count, int16_t selectedCode) {
     WindowRef combo = getDialogItem(window(), item);
     if (!combo) return;
-    Quietly quietly;
+    FillingControls filling;
     clearControlStrings(combo);
     int32_t selected = -1;
     for (int32_t i = 0; i < count; ++i) {
@@ -245,7 +245,7 @@ void showPageValues() {
     PropertySet* set = currentPropertySet;
     double values[storedValueListLength] = {};
     extractPropertyValues(set, values, 0);
-    Quietly quietly;
+    FillingControls filling;
     char text[32];
     for (int16_t r = 0; r < rowCount && r < set->itemCount; ++r) {
         formatRealField(values[r], text);
@@ -258,7 +258,7 @@ void refreshPropertyPage() {
     if (!window() || indexOfPropertySet(set) < 0) return;
     int16_t type = effectiveType(set);
     {
-        Quietly quietly;
+        FillingControls filling;
         setDialogItemText(window(), attributeName, set->name);
         bool member = type >= 6 && type <= 9;
         setDialogItemText(window(), isotropicRadio, member ? "Section unspecified" : "Isotropic");
@@ -295,7 +295,7 @@ void refreshPropertyPage() {
     for (int16_t r = 0; r < rowCount; ++r) {
         bool shown = r < set->itemCount;
         {
-            Quietly quietly;
+            FillingControls filling;
             setDialogItemText(window(), firstRowLabel + r, shown && currentItemList.names[r] ? currentItemList.names[r] : "");
         }
         showItem(firstRowLabel + r, shown);
@@ -410,7 +410,7 @@ void changeChoice(bool isotropic) {
     PropertySet* set = currentPropertySet;
     if (!set) return;
     if (!confirmDiscardResults(0, "Changing an element property", 0)) {
-        Quietly quietly;
+        FillingControls filling;
         checkRadioButton(window(), isotropicRadio, orthotropicRadio, set->choiceFlag ? isotropicRadio : orthotropicRadio);
         return;
     }
@@ -641,19 +641,8 @@ void openPropertyWindow() {
 void closePropertySetWindow(int16_t newCode) {
     for (int16_t code : keptCodes)
         if (code == newCode) return;
-    trimAttributeMenu();
-    closeWindowQuietly(elementPropertyWindow);
-    resetAttributeMenuToggle();
-    if (activeAttributeWindow == elementPropertyWindow) activeAttributeWindow = nullptr;
-    elementPropertyWindow = nullptr;
-    forgetSetNumberCombo();
-    finishCommandExit();
-    toolState[wordLastAction] = commandPropertyWindow;
-    undoAvailable = 0;
     savedLinks.clear();
-    bucketMode = 0;
-    updateAttributeMenuForEdition();
-    redrawAssignments();
+    closeAttributeWindow(elementPropertyWindow, commandPropertyWindow);
 }
 
 void syncPropertyWindowCurrentOnlyBox() {

@@ -32,7 +32,7 @@
 #include "shell/frame_window.h"
 #include "shell/preferences.h"
 #include "shell/tool_state.h"
-#include "tests/graphics/view_fixture.h"
+#include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -42,7 +42,7 @@
 
 namespace {
 
-const ColorRef purple = rgbColor(191, 0, 191);
+const ColorRef purple = attributePurple;
 
 // The next modal dialog is answered by pressing the button.
 int16_t modalAnswer = 0;
@@ -52,16 +52,11 @@ void answerModal(WindowRef dialog, uint16_t number) {
     if (WindowRef button = getDialogItem(dialog, modalAnswer)) clickDialogButton(button);
 }
 
-class AttributeWindows : public ViewFixture {
+class AttributeWindows : public TwoSurfacesInFrame {
 protected:
-    const char* startedModel() const override { return "two-surfaces.mtr"; }
     void SetUp() override {
-        ViewFixture::SetUp();
+        TwoSurfacesInFrame::SetUp();
         if (HasFatalFailure()) return;
-        editPreferences.attributeEditing = 1;
-        // The model is drawn smaller, left of the tool windows that stand at the right.
-        turnWheelInView(150, 500, -120);
-        turnWheelInView(150, 500, -120);
         editPreferences.stagedInheritance = 0;
         answeredTemplates.clear();
         setModalDialogObserver(answerModal);
@@ -69,46 +64,12 @@ protected:
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
-        ViewFixture::TearDown();
+        TwoSurfacesInFrame::TearDown();
     }
 
     static void redraw() {
         redrawModelView();
         pumpFor(100);
-    }
-    static void choose(const char* menu, const char* item) {
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, menu, item)) << menu << " > " << item;
-        pumpFor(200);
-    }
-    static Node* nodeAt(double x, double y) {
-        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-            Node* n = modelTables.nodeTable[i];
-            if (std::fabs(n->coordinates[0] - x) < 1e-9 && std::fabs(n->coordinates[1] - y) < 1e-9) return n;
-        }
-        return nullptr;
-    }
-    // The view pixel of a model point of the plane (screen coordinates of the nodes, interpolated).
-    // The view is drawn first, so the nodes' screen positions are those of the picture.
-    static PixelPoint pixelOf(double x, double y) {
-        redrawModelView();
-        Node* a = nodeAt(0, 0);
-        Node* b = nodeAt(4, 2);
-        double px = a->screenCoordinates[0] + (b->screenCoordinates[0] - a->screenCoordinates[0]) * x / 4;
-        double py = a->screenCoordinates[1] + (b->screenCoordinates[1] - a->screenCoordinates[1]) * y / 2;
-        return PixelPoint{(int32_t)std::lround(px), (int32_t)std::lround(py)};
-    }
-    static void clickAt(double x, double y) {
-        PixelPoint p = pixelOf(x, y);
-        clickInView(p.x, p.y);
-    }
-    static Curve* curveThrough(double x0, double y0, double x1, double y1) {
-        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
-            Curve* curve = modelTables.curveTable[c];
-            Node* first = curve->nodes[0];
-            Node* last = curve->nodes[curve->nodeCount - 1];
-            if (first == nodeAt(x0, y0) && last == nodeAt(x1, y1)) return curve;
-        }
-        return nullptr;
     }
     static SurfaceMesh* surface(int index) { return modelTables.surfaceMeshTable[index]; }
     static std::vector<PropertySet*> setsOf(const SurfaceMesh* s) {
@@ -117,15 +78,6 @@ protected:
         return sets;
     }
     static PropertySet* propertySet(int index) { return attributeSetTables.propertySetTable[index]; }
-    // Types the text into a field of a window as a user does: click, select all, type.
-    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
-        ASSERT_TRUE(clickDialogItem(dialog, item));
-        pumpFor(150);
-        activateWindowForInput(dialog);
-        simulateKey('A', simulatedControl);
-        simulateTypedText(text);
-        pumpFor(100);
-    }
     static std::string comboEntries(WindowRef dialog, int16_t item, std::vector<std::string>* all = nullptr) {
         WindowRef combo = getDialogItem(dialog, item);
         char text[256];
@@ -145,9 +97,7 @@ protected:
         for (int32_t dy = -4; dy <= 4; ++dy) n += p.at(x, y + dy) == colour;
         return n;
     }
-    static void undo() {
-        choose("Edit", "Undo");
-    }
+    static void undo() { choose("Edit", "Undo"); }
 };
 
 TEST_F(AttributeWindows, PropertyWindowDefinesAssignsByClickAndPoursWithTheBucket) {

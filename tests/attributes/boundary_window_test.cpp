@@ -37,7 +37,7 @@
 #include "shell/frame_window.h"
 #include "shell/preferences.h"
 #include "shell/tool_state.h"
-#include "tests/graphics/view_fixture.h"
+#include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -49,74 +49,32 @@
 
 namespace {
 
-const ColorRef purple = rgbColor(191, 0, 191);
+const ColorRef purple = attributePurple;
 
-class BoundaryWindow : public ViewFixture {
+class BoundaryWindow : public TwoSurfacesInFrame {
 protected:
-    const char* startedModel() const override { return "two-surfaces.mtr"; }
     void SetUp() override {
-        ViewFixture::SetUp();
+        TwoSurfacesInFrame::SetUp();
         if (HasFatalFailure()) return;
-        editPreferences.attributeEditing = 1;
         solverPreferences.progressMessages = 0;
         solverPreferences.noticeOfCompletion = 0;
-        // The model is drawn smaller, left of the tool windows that stand at the right.
-        turnWheelInView(150, 500, -120);
-        turnWheelInView(150, 500, -120);
-        redrawModelView();
-        pumpFor(100);
     }
     void TearDown() override {
         acceptRunOptionsAsTheyOpen(false);
-        ViewFixture::TearDown();
+        TwoSurfacesInFrame::TearDown();
     }
 
-    static void choose(const char* menu, const char* item) {
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, menu, item)) << menu << " > " << item;
-        pumpFor(200);
-    }
-    static Node* nodeAt(double x, double y) {
-        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-            Node* n = modelTables.nodeTable[i];
-            if (std::fabs(n->coordinates[0] - x) < 1e-9 && std::fabs(n->coordinates[1] - y) < 1e-9) return n;
-        }
-        return nullptr;
-    }
-    // The view is drawn first, so the nodes' screen positions are those of the picture.
-    static PixelPoint pixelOf(double x, double y) {
-        redrawModelView();
-        Node* a = nodeAt(0, 0);
-        Node* b = nodeAt(4, 2);
-        double px = a->screenCoordinates[0] + (b->screenCoordinates[0] - a->screenCoordinates[0]) * x / 4;
-        double py = a->screenCoordinates[1] + (b->screenCoordinates[1] - a->screenCoordinates[1]) * y / 2;
-        return PixelPoint{(int32_t)std::lround(px), (int32_t)std::lround(py)};
-    }
-    static void clickAt(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        PixelPoint p = pixelOf(x, y);
-        clickInView(p.x, p.y, modifiers);
-    }
-    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
-        ASSERT_TRUE(clickDialogItem(dialog, item));
-        pumpFor(150);
-        activateWindowForInput(dialog);
-        simulateKey('A', simulatedControl);
-        simulateTypedText(text);
-        pumpFor(100);
-    }
     static bool checked(int16_t item) { return getButtonCheckState(getDialogItem(boundaryConditionPanel, item)) == 1; }
     static bool shown(int16_t item) { return isWindowVisible(getDialogItem(boundaryConditionPanel, item)); }
     // Restrains exactly the DOFs of the mask in the current set, through its boxes.
     static void restrainOnly(int mask) {
         for (int16_t i = 0; i < 2; ++i)
             if (checked((int16_t)(13 + i)) != (((mask >> i) & 1) != 0)) {
-                ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, (int16_t)(13 + i)));
-                pumpFor(600);
+                press(boundaryConditionPanel, (int16_t)(13 + i));
+                pumpFor(450);
             }
     }
-    static void pressAssign() {
-        ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, attributeAssign));
-        pumpFor(150);
-    }
+    static void pressAssign() { press(boundaryConditionPanel, attributeAssign); }
     static void useTool(int16_t tool) {
         selectTool(tool);
         pumpFor(50);
