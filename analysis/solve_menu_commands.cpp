@@ -10,6 +10,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "attributes/loads.h"
+#include "attributes/property_window.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -137,11 +138,13 @@ bool checkModelBeforeSolve() {
     }
     if (!coverage.allAssigned) {
         if (coverage.incompleteStage >= 0) {
+            highlightUnassignedElements(highlightedUnassignedElements.data(), (int32_t)highlightedUnassignedElements.size());
             showNoticeFormat("The highlighted elements are not completely assigned in step %d!",
                              coverage.incompleteStage + 1);
             currentStageIndex = coverage.incompleteStage;
             currentStage = stageTable[coverage.incompleteStage];
         } else {
+            highlightUnassignedElements(highlightedUnassignedElements.data(), (int32_t)highlightedUnassignedElements.size());
             showNotice("The highlighted elements are not assigned!");
         }
         return false;

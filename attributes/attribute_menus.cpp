@@ -1,17 +1,72 @@
-// The Assign menus.
-// LEAST: the attribute windows are not built yet: the Assign menus say so plainly
-// and no attribute window ever opens.
+// The Assign menus: the property and boundary-condition windows, the set operations
+// and the items the open window appends.
+// LEAST: the windows of the other attributes (field conditions, loads, combinations,
+// dynamic motions, in-situ stress, joints, local axes, stages) are not built: their
+// items say so plainly.
 #include "attributes/attribute_menus.h"
 
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
+#include "attributes/boundary_window.h"
+#include "attributes/property_window.h"
+#include "model/analysis_kind.h"
 #include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
 
-void handleAssignMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleFlowAssignMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+namespace {
+
+constexpr int16_t itemProperty = 1, itemBoundary = 2, itemCheck = 12, itemClear = 13, itemCondense = 14,
+                  itemShowCurrentOnly = 15, itemItemTip = 16;
+
+void runSetOperation(int16_t position) {
+    switch (position) {
+    case itemCheck: checkAttributeOfSelection(); break;
+    case itemClear: clearAttributeFromSelection(); break;
+    case itemCondense: condenseAttributeSets(); break;
+    case itemShowCurrentOnly: toggleShowCurrentSetOnly(); break;
+    case itemItemTip: toggleItemTips(); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void handleAssignMenu(int16_t position) {
+    switch (position) {
+    case itemProperty: openPropertyWindow(); return;
+    case itemBoundary:
+        if (analysisSettings.analysisFamily == analysisStructural) openBoundaryConditionWindow();
+        else reportChosenItemNotAvailable(position);
+        return;
+    case itemCheck: case itemClear: case itemCondense: case itemShowCurrentOnly: case itemItemTip:
+        runSetOperation(position);
+        return;
+    default: break;
+    }
+    if (position >= 18) {
+        if (activeAttributeWindow && activeAttributeWindow == elementPropertyWindow) handlePropertyMenuItem(position);
+        else if (activeAttributeWindow && activeAttributeWindow == boundaryConditionPanel) handleMarkingCommand(position);
+        return;
+    }
+    if (position == 11 || position == 17) return;
+    reportChosenItemNotAvailable(position);
+}
+
+void handleFlowAssignMenu(int16_t position) {
+    if (position == 1) {
+        openPropertyWindow();
+        return;
+    }
+    if (position >= 8 && position <= 12) {
+        runSetOperation((int16_t)(position + 4));
+        return;
+    }
+    reportChosenItemNotAvailable(position);
+}
+
 void updateAssignMenuClearItem() {}
 
 void closePropertyLayerWindow(int16_t) { finishCommandExit(); }
-void closePropertySetWindow(int16_t) { finishCommandExit(); }
-void closeBoundaryConditionWindow(int16_t) { finishCommandExit(); }
 void closeLoadConditionWindow(int16_t) { finishCommandExit(); }
 void closeFieldConditionWindow(int16_t) { finishCommandExit(); }
 void closeMemberJointWindow(int16_t) { finishCommandExit(); }

@@ -2,16 +2,16 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "attributes/boundary_conditions.h"
 
+#include "attributes/boundary_window.h"
+
 uint8_t loadCombinationsOn = 0;
 uint8_t inSituStressDefined = 0;
 
 int16_t inSituStressOptions[2] = {9, 9};
 
 void resetInSituStress() {}
-void relabelAttributeMenuItems() {}
 void clearBoundarySetSlots() { resetBoundarySetTableSlots(); }
 void resetConnectivityWindow() {}
 void resetLoadCombinations() {}
 void resetLoadCombinationView() {}
-void updateAttributeMenuForEdition() {}
-void resetBoundaryWindow() {}
+void resetBoundaryWindow() { resetBoundarySymbolSettings(); }

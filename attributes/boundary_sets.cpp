@@ -25,23 +25,6 @@ constexpr double givenValueMagnitude = 1e-6;
 // Values differing by no more than this are equal.
 constexpr double sameValue = 1e-15;
 
-// Calls visit(own link, per-stage array, undo slot) for every node, curve segment and
-// surface mesh.
-template <typename Visit>
-void forEachBoundaryHolder(Visit visit) {
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        Node* node = modelTables.nodeTable[i];
-        visit(node->boundarySet, node->stageBoundarySets, node->boundaryUndoSlot);
-    }
-    for (int32_t c = 0; c < modelTables.curveCount; ++c)
-        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
-            visit(segment->boundarySet, segment->stageBoundarySets, segment->boundaryUndoSlot);
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
-        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
-        visit(surface->boundarySet, surface->stageBoundarySets, surface->boundaryUndoSlot);
-    }
-}
-
 bool stagedModel() { return analysisSettings.staged && stageCount > 0; }
 
 bool stageArrayHolds(BoundarySet* const* stages, const BoundarySet* set) {

@@ -4,12 +4,11 @@
 #pragma once
 
 #include "attributes/attribute_set_tables.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 
 #include <cstdint>
 
-struct Node;
-struct Curve;
-struct SurfaceMesh;
 
 constexpr int32_t boundaryDofLimit = 7;
 constexpr int32_t boundarySetTableStep = 100;
@@ -83,3 +82,20 @@ bool nodeHasRestrainedDof(const Node* node);
 void releaseEmptyNodeStageSets(Node* node);
 void releaseEmptyCurveStageSets(Curve* segment);
 void releaseEmptySurfaceStageSets(SurfaceMesh* surface);
+
+// Calls visit(own link, per-stage array, undo slot) for every node, curve segment and
+// surface mesh.
+template <typename Visit>
+void forEachBoundaryHolder(Visit visit) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        visit(node->boundarySet, node->stageBoundarySets, node->boundaryUndoSlot);
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            visit(segment->boundarySet, segment->stageBoundarySets, segment->boundaryUndoSlot);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        visit(surface->boundarySet, surface->stageBoundarySets, surface->boundaryUndoSlot);
+    }
+}

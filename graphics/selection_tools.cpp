@@ -9,6 +9,8 @@
 // Select All, Undo and Redo only; element numbers by key-in are not built.
 #include "graphics/selection_tools.h"
 
+#include "attributes/attribute_windows.h"
+
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -426,6 +428,10 @@ void handleNodeSelectionClick() {
     if (!isKeyDown(keyShift)) clearNodeSelection();
     markPickableNodes();
     Node* picked = pickNodeAtCursor();
+    if (bucketMode) {
+        if (picked && isObjectDisplayed(picked) && assignActiveSetToNode(picked)) return;
+        if (!picked) checkAttributeMenuForActiveWindow(false);
+    }
     if (picked && isObjectDisplayed(picked)) toggleNodeSelection(picked);
     toggleByWindow([](const PixelRect& rect, uint8_t) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
@@ -447,6 +453,10 @@ void handleCurveSelectionClick() {
     });
     if (!window) {
         Curve* picked = pickCurveAtCursor();
+        if (bucketMode) {
+            if (picked && assignActiveSetToCurve(picked)) return;
+            if (!picked) checkAttributeMenuForActiveWindow(false);
+        }
         if (picked) {
             pickState.clickPoint = pickState.lastCursorPoint;
             toggleCurveSelection(picked);
@@ -478,7 +488,12 @@ void handleSurfaceSelectionClick() {
     });
     if (!window) {
         int32_t s, e;
-        if (findSurfaceElementAtCursor(&s, &e)) {
+        bool found = findSurfaceElementAtCursor(&s, &e);
+        if (bucketMode) {
+            if (found && assignActiveSetToSurface(modelTables.surfaceMeshTable[s])) return;
+            if (!found) checkAttributeMenuForActiveWindow(false);
+        }
+        if (found) {
             toggleSurfaceSelection(modelTables.surfaceMeshTable[s]);
             pickState.clickPoint = pickState.lastCursorPoint;
         }
@@ -514,7 +529,12 @@ void handleVolumeSelectionClick() {
 void handleElementSelectionClick() {
     rememberPreviousTool();
     if (!isKeyDown(keyShift)) saveAndClearElementSelection();
-    if (Element* picked = pickEntityUnderCursor()) toggleElementSelection(picked);
+    Element* picked = pickEntityUnderCursor();
+    if (bucketMode) {
+        if (picked && assignActiveSetToElement(picked)) return;
+        if (!picked) checkAttributeMenuForActiveWindow(false);
+    }
+    if (picked) toggleElementSelection(picked);
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
 }

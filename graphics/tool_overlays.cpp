@@ -1,9 +1,10 @@
 // The overlay pass of the tools, attribute windows and member diagrams.
-// LEAST: the attribute windows, the drawing tools' rubber bands,
-// the view box, the section planes and the result probes are not built: their windows
-// never open, so their overlays draw nothing. The selection highlight is the views' own.
+// LEAST: the drawing tools' rubber bands, the view box, the section planes and the
+// result probes are not built: their windows never open, so their overlays draw
+// nothing. The selection highlight is the views' own.
 #include "graphics/tool_overlays.h"
 
+#include "attributes/attribute_windows.h"
 #include "graphics/element_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/views.h"
@@ -19,6 +20,7 @@ int32_t nextCursorTipSerial() {
 }
 
 void drawActiveToolOverlays() {
+    drawAttributeWindowOverlays();
     if (DisplayMode != displayWireframe && !DisplayFlags[flagFastRedraw] && !DisplayFlags[flagFrameMembersShaded])
         drawMemberDiagramOverlay();
     switch (toolState[wordCurrentTool]) {

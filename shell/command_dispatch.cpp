@@ -13,6 +13,7 @@
 
 #include "analysis/seepage_slope.h"
 #include "attributes/attribute_menus.h"
+#include "attributes/attribute_windows.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_menus.h"
 #include "graphics/graphics_menus.h"
@@ -119,12 +120,23 @@ void finishCommandExit() {
 
 namespace {
 
-constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editSelectAllPosition = 22;
+constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editSelectAllPosition = 22;
 
 // Undo, Redo and Select All belong to the current selection tool; the rest of the Edit
 // menu to the geometry commands. Redo takes back only what an Undo took.
 void handleEditMenuOfTools(int16_t position) {
     int16_t tool = toolState[wordCurrentTool];
+    // The open attribute window's last action comes first.
+    bool attributeStep = (position == editUndoPosition && undoAttributeAction()) ||
+                         (position == editRedoPosition && redoAttributeAction());
+    if (!attributeStep && position == editClearPosition && activeAttributeWindow) {
+        clearAttributeFromSelection();
+        attributeStep = true;
+    }
+    if (attributeStep) {
+        updateEditMenuState();
+        return;
+    }
     // A deletion waiting to be undone comes first; then the selection tool's own steps.
     if (position == editSelectAllPosition) {
         selectAllForCurrentTool();
@@ -231,7 +243,8 @@ const CommandExit* findCommandExit(int16_t code) {
 void leaveCurrentCommand(int16_t code) {
     int16_t current = toolState[wordCurrentCommand];
     if (code == current) return;
-    if (const CommandExit* exit = findCommandExit(current); exit && code != exit->keptFor) {
+    // keptFor 0 names no command: leaving for 0 (none) closes the window too.
+    if (const CommandExit* exit = findCommandExit(current); exit && (exit->keptFor == 0 || code != exit->keptFor)) {
         if (commandExitObserver) commandExitObserver(current, code);
         if (exit->routine)
             exit->routine(code);
@@ -425,6 +438,8 @@ void updateMenuStates() {
     }
     updateFileMenuState();
     updateEditItemStates();
+    // Undo follows actions taken in tool windows too, not only menu commands.
+    updateEditMenuState();
     updateViewMenuState();
     updateRenderMenuState();
     updateDivideMenuState();

@@ -101,7 +101,6 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
         {'S', {401, 7}, "The command \"Save\" is not available in this version of the program yet."},
         {'Q', {401, 13}, "The command \"Project Setup\" is not available in this version of the program yet."},
         {'Z', {402, 1}, "The command \"Undo\" is not available in this version of the program yet."},
-        {'A', {504, 1}, "The command \"Element Property (Structure)\" is not available in this version of the program yet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Ctrl+") + (char)c.key);
@@ -112,6 +111,11 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
         EXPECT_EQ(boxes.boxes()[before].text, c.notice);
         EXPECT_EQ(boxes.boxes()[before + 1].text, c.notice);
     }
+    // Ctrl+A and Assign > "Element Property (Structure)" both open the property window.
+    EXPECT_EQ(click(504, 1), (Dispatched{504, 1}));
+    EXPECT_EQ(pressControlKey('A'), (Dispatched{504, 1}));
+    EXPECT_EQ(toolState[wordCurrentCommand], commandPropertySetWindow);
+    leaveCurrentCommand(commandNone);
     // Ctrl+O and File > Open both show the open dialog, which the user cancels.
     setFileDialogResponder(cancelFileDialog);
     size_t before = boxes.boxes().size();
@@ -193,10 +197,10 @@ TEST_F(CommandRouting, TheRunningCommandIsLeftWithTheNewCodeBeforeTheNewCommandS
     AnsweredMessageBoxes boxes;
     watchedBoxes = &boxes;
     toolState[wordCurrentCommand] = commandPropertySetWindow;
-    EXPECT_EQ(click(menuAssign, 1), (Dispatched{menuAssign, 1}));
+    EXPECT_EQ(click(menuAssign, 4), (Dispatched{menuAssign, 4}));
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].left, commandPropertySetWindow);
-    EXPECT_EQ(exits[0].replacedBy, -701);
+    EXPECT_EQ(exits[0].replacedBy, -704);
     EXPECT_EQ(exits[0].boxesShownBefore, 0u);
     EXPECT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(toolState[wordCurrentCommand], commandNone);

@@ -117,7 +117,9 @@ void closeMenusWithEscape() {
 }
 
 bool clickDialogItem(WindowRef dialog, int16_t item) {
-    WindowRef control = getDialogItemWindow(dialog, item);
+    // Dialogs made from templates reach their items through the template's numbering.
+    WindowRef control = getDialogItem(dialog, item);
+    if (!control) control = getDialogItemWindow(dialog, item);
     if (!control) return false;
     PixelRect r;
     getClientRect(control, &r);

@@ -1,0 +1,420 @@
+// The attribute tool-window framework: the active window and its number list, the
+// Assign menu's checks and appended items, bucket mode, the stage rule of the
+// assignments and the set operations dispatched to the open window.
+#include "attributes/attribute_windows.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/results_discard.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/boundary_window.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "attributes/set_names.h"
+#include "graphics/display_filters.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/views.h"
+#include "graphics/selection.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
+#include "platform/menu_primitives.h"
+#include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
+#include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/view_windows.h"
+#include "shell/preferences.h"
+#include "shell/tool_state.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+WindowRef activeAttributeWindow = nullptr;
+WindowRef setNumberCombo = nullptr;
+uint8_t bucketMode = 0;
+uint8_t checkMarking = 0;
+
+namespace {
+
+int32_t fillingDepth = 0;
+
+constexpr int16_t menuKeptItems = 16;
+constexpr int16_t itemCheck = 12, itemClear = 13, itemCondense = 14, itemShowCurrentOnly = 15, itemItemTip = 16;
+constexpr int16_t itemProperty = 1, itemBoundary = 2;
+
+MenuRef assignMenu() { return menuHandleById(menuAssign); }
+
+bool propertyWindowActive() { return activeAttributeWindow && activeAttributeWindow == elementPropertyWindow; }
+bool boundaryWindowActive() { return activeAttributeWindow && activeAttributeWindow == boundaryConditionPanel; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The procedure
+
+FillingControls::FillingControls() { ++fillingDepth; }
+FillingControls::~FillingControls() { --fillingDepth; }
+
+intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (message == msgInitDialog) return 1;
+    if (messageSuppressionFlag || fillingDepth > 0) return 0;
+    if (message == msgClose) {
+        leaveCurrentCommand(commandNone);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    closePassingNotice();
+    int16_t control = (int16_t)(word & 0xffff);
+    uint16_t notification = (uint16_t)(word >> 16);
+    // Escape and the close box come without a control window.
+    if (control == itemCancel && lng == 0) {
+        leaveCurrentCommand(commandNone);
+        return 1;
+    }
+    if (window == elementPropertyWindow) handlePropertyWindowCommand(control, notification);
+    else if (window == boundaryConditionPanel) handleBoundaryConditionCommand(control, notification);
+    return 1;
+}
+
+void closeAttributeWindow(WindowRef& window, int16_t ownCode) {
+    trimAttributeMenu();
+    closeWindowQuietly(window);
+    resetAttributeMenuToggle();
+    if (activeAttributeWindow == window) activeAttributeWindow = nullptr;
+    window = nullptr;
+    forgetSetNumberCombo();
+    finishCommandExit();
+    toolState[wordLastAction] = ownCode;
+    undoAvailable = 0;
+    bucketMode = 0;
+    updateAttributeMenuForEdition();
+    if (currentViewWindow) redrawModelView();
+}
+
+// ---------------------------------------------------------------------------
+// Number list
+
+void fillSetNumberCombo(int32_t count, int32_t index) {
+    if (!setNumberCombo) return;
+    FillingControls filling;
+    clearControlStrings(setNumberCombo);
+    char text[16];
+    for (int32_t i = 1; i <= count; ++i) {
+        snprintf(text, sizeof text, "%d", i);
+        addControlString(setNumberCombo, text);
+    }
+    if (count > 0) setControlSelection(setNumberCombo, index);
+}
+
+void selectSetNumberComboItem(int32_t index) {
+    if (!setNumberCombo) return;
+    FillingControls filling;
+    setControlSelection(setNumberCombo, index);
+}
+
+int32_t getSetNumberComboSelection(uint16_t notification) {
+    if (!setNumberCombo || notification != notifySelectionChange) return -1;
+    return getControlSelection(setNumberCombo);
+}
+
+void forgetSetNumberCombo() { setNumberCombo = nullptr; }
+
+// ---------------------------------------------------------------------------
+// Assign menu upkeep
+
+void enableAttributeMenuForOpenWindow() {
+    MenuRef menu = assignMenu();
+    if (!menu) return;
+    enableMenuItemRange(menu, itemCheck, itemItemTip);
+    checkMenuItemAt(menu, itemProperty, propertyWindowActive());
+    checkMenuItemAt(menu, itemBoundary, boundaryWindowActive());
+}
+
+void updateAttributeMenuForEdition() {
+    MenuRef menu = assignMenu();
+    if (!menu) return;
+    disableMenuItemRange(menu, itemCheck, itemItemTip);
+    for (int16_t item : {2, 3, 1, 8, 9, 4, 5}) checkMenuItemAt(menu, item, false);
+}
+
+void relabelAttributeMenuItems() {}
+
+void setShowCurrentSetOnly(bool on) {
+    DisplayFlags[flagCurrentSetOnlyShown] = on ? 1 : 0;
+    MenuRef menu = assignMenu();
+    checkMenuItemAt(menu, itemShowCurrentOnly, on);
+    enableMenuItemAt(menu, itemShowCurrentOnly);
+}
+
+void resetAttributeMenuToggle() {
+    DisplayFlags[flagCurrentSetOnlyShown] = 0;
+    MenuRef menu = assignMenu();
+    checkMenuItemAt(menu, itemShowCurrentOnly, false);
+    disableMenuItemAt(menu, itemShowCurrentOnly);
+}
+
+void trimAttributeMenu() {
+    MenuRef menu = assignMenu();
+    if (!menu) return;
+    for (int32_t count = getMenuEntryCount(menu); count > menuKeptItems; --count) removeMenuEntry(menu, count - 1);
+}
+
+void appendAttributeMenuItems(const char* const* texts, int32_t count) {
+    MenuRef menu = assignMenu();
+    if (!menu) return;
+    trimAttributeMenu();
+    appendMenuSeparator(menu);
+    for (int32_t i = 0; i < count; ++i) {
+        if (texts[i][0] == '-') appendMenuSeparator(menu);
+        else appendMenuItem(menu, texts[i]);
+    }
+}
+
+void toggleShowCurrentSetOnly() {
+    uint8_t& on = DisplayFlags[flagCurrentSetOnlyShown];
+    on = on ? 0 : 1;
+    syncPropertyWindowCurrentOnlyBox();
+    checkMenuItemAt(assignMenu(), itemShowCurrentOnly, on != 0);
+    if (activeAttributeWindow) redrawModelView();
+}
+
+void toggleItemTips() {
+    itemTipSwitch = itemTipSwitch ? 0 : 1;
+    checkMenuItemAt(assignMenu(), itemItemTip, itemTipSwitch != 0);
+}
+
+void checkAttributeMenuForActiveWindow(bool on) {
+    bucketMode = on ? 1 : 0;
+    int16_t position = propertyWindowActive() ? propertyBucketItem : boundaryWindowActive() ? boundaryBucketItem : 0;
+    if (position) checkMenuItemAt(assignMenu(), position, on);
+    syncPropertyWindowBucketBox();
+}
+
+// ---------------------------------------------------------------------------
+// Set operations
+
+void checkAttributeOfSelection() {
+    if (!activeAttributeWindow) return;
+    checkMarking = 1;
+    if (propertyWindowActive()) pickUpPropertyOfSelection();
+    else if (boundaryWindowActive()) pickUpBoundarySetFromSelection();
+    toolState[wordLastAction] = actionAttributeChecked;
+}
+
+void clearAttributeFromSelection() {
+    if (propertyWindowActive()) removePropertiesFromSelection();
+    else if (boundaryWindowActive()) removeBoundarySetsFromSelection();
+    else return;
+    toolState[wordLastAction] = actionAttributeCleared;
+}
+
+void condenseAttributeSets() {
+    if (propertyWindowActive()) condensePropertySets();
+    else if (boundaryWindowActive()) condenseBoundarySets();
+    else return;
+    toolState[wordLastAction] = actionAttributeCondensed;
+    undoAvailable = 0;
+    modelModifiedFlag = 1;
+}
+
+bool undoAttributeAction() {
+    if (!activeAttributeWindow || !undoAvailable) return false;
+    int16_t last = toolState[wordLastAction];
+    bool assignment = last == actionAttributeAssigned;
+    bool removal = last == actionAttributeCleared || last == actionAttributeSetDeleted;
+    if (!assignment && !removal) return false;
+    if (propertyWindowActive()) {
+        if (assignment) undoPropertyAssignment();
+        else undoPropertyRemoval();
+    } else if (boundaryWindowActive()) {
+        if (assignment) undoBoundaryAssignment();
+        else undoBoundarySetDeletion();
+    } else {
+        return false;
+    }
+    undoAvailable = 0;
+    redrawSelectionHighlight();
+    return true;
+}
+
+bool redoAttributeAction() {
+    if (!activeAttributeWindow) return false;
+    int16_t last = toolState[wordLastAction];
+    if (last == actionAttributeAssigned) {
+        if (propertyWindowActive()) assignPropertyToSelection();
+        else if (boundaryWindowActive()) applyBoundarySetToSelection();
+        else return false;
+    } else if (last == actionAttributeCleared) {
+        clearAttributeFromSelection();
+    } else if (last == actionAttributeSetDeleted) {
+        if (propertyWindowActive()) deleteCurrentPropertySet();
+        else if (boundaryWindowActive()) deleteCurrentBoundarySet();
+        else return false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Bucket clicks
+
+namespace {
+
+void clearSurfaceFlags() {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->selected = 0;
+}
+void clearCurveFlags() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) segment->selected = 0;
+}
+void clearNodeFlags() {
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->selected = 0;
+}
+
+bool confirmBucket(const char* action) { return confirmDiscardResults(0, action, 0); }
+
+// A bucket click is an assignment: Edit > Undo takes it back.
+bool assignmentTaken() {
+    toolState[wordLastAction] = actionAttributeAssigned;
+    return true;
+}
+
+}  // namespace
+
+bool assignActiveSetToNode(Node* node) {
+    if (!node || !activeAttributeWindow) return false;
+    if (!boundaryWindowActive()) return true;
+    if (!confirmBucket("Assigning a boundary condition")) return false;
+    clearNodeFlags();
+    node->selected = 1;
+    int16_t kind = pickState.highlightKind;
+    pickState.highlightKind = highlightNodes;
+    assignBoundarySetToSelection(false);
+    pickState.highlightKind = kind;
+    node->selected = 0;
+    return assignmentTaken();
+}
+
+bool assignActiveSetToCurve(Curve* curve) {
+    if (!curve || !activeAttributeWindow) return false;
+    bool property = propertyWindowActive();
+    if (!property && !boundaryWindowActive()) return true;
+    if (!confirmBucket(property ? "Assigning an element property" : "Assigning a boundary condition")) return false;
+    clearCurveFlags();
+    curve->selected = 1;
+    int16_t kind = pickState.highlightKind;
+    pickState.highlightKind = highlightCurves;
+    if (property) assignPropertyToSelection();
+    else assignBoundarySetToSelection(false);
+    pickState.highlightKind = kind;
+    curve->selected = 0;
+    return assignmentTaken();
+}
+
+bool assignActiveSetToElement(Element* element) {
+    if (!element || !activeAttributeWindow) return false;
+    if (!propertyWindowActive()) return true;
+    if (!confirmBucket("Assigning an element property")) return false;
+    forEachAttributeElement([](Element* e) { e->selected = 0; });
+    element->selected = 1;
+    assignPropertyToSelection();
+    element->selected = 0;
+    return assignmentTaken();
+}
+
+bool assignActiveSetToSurface(SurfaceMesh* surface) {
+    if (!surface || !activeAttributeWindow) return false;
+    bool property = propertyWindowActive();
+    if (!property && !boundaryWindowActive()) return true;
+    if (!confirmBucket(property ? "Assigning an element property" : "Assigning a boundary condition")) return false;
+    clearSurfaceFlags();
+    surface->selected = 1;
+    int16_t kind = pickState.highlightKind;
+    pickState.highlightKind = highlightSurfaceMeshes;
+    if (property) {
+        collectEdgeConnectedSurfaces(surface);
+        assignPropertyToSelection();
+        clearSurfaceFlags();
+    } else {
+        assignBoundarySetToSelection(false);
+    }
+    pickState.highlightKind = kind;
+    surface->selected = 0;
+    return assignmentTaken();
+}
+
+bool assignActiveSetToVolume(VolumeMesh* volume) {
+    if (!volume || !activeAttributeWindow) return false;
+    return true;
+}
+
+bool surfacesShareElementEdge(SurfaceMesh* reference, SurfaceMesh* candidate) {
+    if (!reference || !candidate || reference == candidate) return false;
+    if (!isSurfaceMeshDisplayed(candidate)) return false;
+    if (candidate->elementCount > 0 && getPropertySetInCurrentStage(candidate->elements[0])) return false;
+    for (int32_t n = 0; n < candidate->nodeCount; ++n) candidate->nodes[n]->editMark = 0;
+    for (int32_t n = 0; n < reference->nodeCount; ++n) reference->nodes[n]->editMark = 1;
+    for (int32_t e = 0; e < candidate->elementCount; ++e) {
+        const Element* element = candidate->elements[e];
+        for (int i = 0; i < element->nodeCount; ++i) {
+            const Node* a = element->nodes[i];
+            const Node* b = element->nodes[(i + 1) % element->nodeCount];
+            if (a->editMark == 1 && b->editMark == 1) return true;
+        }
+    }
+    return false;
+}
+
+void collectEdgeConnectedSurfaces(SurfaceMesh* surface) {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* candidate = modelTables.surfaceMeshTable[s];
+        if (candidate->selected || !surfacesShareElementEdge(surface, candidate)) continue;
+        candidate->selected = 1;
+        collectEdgeConnectedSurfaces(candidate);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Stage rule and shared helpers
+
+bool isStagedModel() { return analysisSettings.staged && stageCount > 0; }
+
+void applyStageRule(void**& slots, void* set) {
+    if (!isStagedModel()) return;
+    if (!slots) slots = allocateArray<void*>(stageCount);
+    if (!currentStage) {
+        for (int16_t s = 0; s < stageCount; ++s) slots[s] = set;
+        return;
+    }
+    int16_t from = currentStageIndex < 0 ? 0 : currentStageIndex;
+    for (int16_t s = from; s < stageCount; ++s)
+        if (s == from || editPreferences.stagedInheritance || !slots[s]) slots[s] = set;
+}
+
+bool readSetNameField(WindowRef window, char* name, int32_t nameSize) {
+    if (isEnterKeyDown()) return false;
+    char text[dialogTextCapacity];
+    if (!getDialogItemText(window, attributeName, text) || !text[0]) return false;
+    copySetName(name, nameSize, text);
+    return true;
+}
+
+int16_t askBeforeChangingAssignedSet(const char* text, const char* secondLine) {
+    return askModifyOrNewSet(text, secondLine, 0);
+}
+
+void noteAttributeChange() {
+    modelModifiedFlag = 1;
+    resetSolutionState(0);
+}

@@ -1,0 +1,126 @@
+// The spine of the attribute tool windows opened from the Assign menu: the active
+// window, the set-number list every window shows, the upkeep of the Assign menu
+// (checks, appended items, the set operations), bucket mode, the per-stage rule of
+// an assignment, and the dispatch of Check, Clear, Condense Set, Undo and Redo to
+// the window that is open.
+#pragma once
+
+#include <cstdint>
+
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/window_system.h"
+
+// The attribute window opened last and still open; null when none.
+extern WindowRef activeAttributeWindow;
+// Control 4 of the open attribute window; null while none shows it.
+extern WindowRef setNumberCombo;
+// While on, a click on an object assigns the active window's current set to it.
+extern uint8_t bucketMode;
+// Set by Check of the Assign menu.
+extern uint8_t checkMarking;
+
+// Last-action codes of the attribute windows.
+constexpr int16_t actionAttributeAssigned = -261, actionAttributeChecked = -262, actionAttributeCleared = -263,
+                  actionAttributeSetDeleted = -265, actionAttributeCondensed = -268;
+// Command codes of the property and boundary-condition windows.
+constexpr int16_t commandBoundaryWindow = -251, commandPropertyWindow = -252;
+
+// Shared controls of every attribute template.
+enum AttributeControl : int16_t {
+    attributeNew = 1, attributeDelete = 2, attributeAssign = 3, attributeSetNumber = 4, attributeName = 5,
+    attributePrevious = 6, attributeNext = 7
+};
+
+// While one lives, the program fills the controls itself: the notifications that
+// causes are not the user's and the windows ignore them. Nests.
+struct FillingControls {
+    FillingControls();
+    ~FillingControls();
+};
+
+// The procedure of every attribute window: control notifications go to the handler
+// of the window; the close box and Escape end the window's command.
+intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+
+// The number list: "1" to "count", entry index selected.
+void fillSetNumberCombo(int32_t count, int32_t index);
+void selectSetNumberComboItem(int32_t index);
+// The chosen entry when the notification reports a change of selection; else -1.
+int32_t getSetNumberComboSelection(uint16_t notification);
+void forgetSetNumberCombo();
+
+// The close routine every window shares: the window goes with its appended items, its
+// command ends and is remembered as the last action, and the view loses its overlay.
+void closeAttributeWindow(WindowRef& window, int16_t ownCode);
+
+// Assign menu upkeep.
+void enableAttributeMenuForOpenWindow();
+void setShowCurrentSetOnly(bool on);
+void resetAttributeMenuToggle();
+// The menu keeps its first 16 items.
+void trimAttributeMenu();
+// A separator and the items, from position 17 on.
+void appendAttributeMenuItems(const char* const* texts, int32_t count);
+void toggleShowCurrentSetOnly();
+void toggleItemTips();
+// Bucket mode on or off, with the check mark of the active window's item.
+void checkAttributeMenuForActiveWindow(bool on);
+
+// Set operations of the Assign and Edit menus, for the active window.
+void checkAttributeOfSelection();
+void clearAttributeFromSelection();
+void condenseAttributeSets();
+// Edit > Undo and Redo: true when the last action was an attribute window's and it was handled.
+bool undoAttributeAction();
+bool redoAttributeAction();
+
+// The overlay of the open window, drawn into the view image in screen pixels.
+void drawAttributeWindowOverlays();
+void drawElementOutlineOnScreen(const Element* element);
+
+// Bucket clicks from the pick handlers: true when the click was taken.
+bool assignActiveSetToNode(Node* node);
+bool assignActiveSetToCurve(Curve* curve);
+bool assignActiveSetToElement(Element* element);
+bool assignActiveSetToSurface(SurfaceMesh* surface);
+bool assignActiveSetToVolume(VolumeMesh* volume);
+
+// The fill of a bucket click on a surface: marks (selected) the displayed unassigned
+// surfaces that share an element edge with it, depth first.
+void collectEdgeConnectedSurfaces(SurfaceMesh* surface);
+bool surfacesShareElementEdge(SurfaceMesh* reference, SurfaceMesh* candidate);
+
+// The per-stage links of a staged model: with no current stage every entry takes the
+// set; with one, its entry does and the later ones take it by the inheritance
+// preference (override all, or fill only the empty ones). Nothing for an unstaged model.
+void applyStageRule(void**& slots, void* set);
+template <typename T>
+inline void applyStageRuleTo(T**& slots, T* set) {
+    void** raw = reinterpret_cast<void**>(slots);
+    applyStageRule(raw, set);
+    slots = reinterpret_cast<T**>(raw);
+}
+bool isStagedModel();
+
+// The name text of box 5 cut to the set's name field; false for an empty text or
+// while the Return key is down.
+bool readSetNameField(WindowRef window, char* name, int32_t nameSize);
+// Asks before changing a set that objects carry: 1 modify, 2 new, 3 cancel.
+int16_t askBeforeChangingAssignedSet(const char* text, const char* secondLine);
+// Marks the model changed and drops the results of an earlier run.
+void noteAttributeChange();
+
+// Every element of the volume meshes, the surface meshes and the curve chains.
+template <typename Visit>
+void forEachAttributeElement(Visit visit) {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        for (int32_t e = 0; e < modelTables.volumeMeshTable[v]->elementCount; ++e)
+            visit(modelTables.volumeMeshTable[v]->elements[e]);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e)
+            visit(modelTables.surfaceMeshTable[s]->elements[e]);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e) visit(segment->lineElements[e]);
+}

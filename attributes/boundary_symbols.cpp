@@ -1,0 +1,447 @@
+// The marks of boundary sets in the view (constrained-DOF lines, set numbers, support
+// symbols), their orientation on the outside of plane models, the marking items of the
+// Assign menu, and the overlay pass of the open attribute window. Everything is drawn
+// in screen pixels into the view image, so the window-system and OpenGL views agree.
+// LEAST: the spreading of orientations along curve chains, local frames and the
+// boundary symbols of the flow and greenhouse editions are not built.
+#include "attributes/attribute_windows.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/boundary_window.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
+#include "model/analysis_kind.h"
+#include "model/project_queries.h"
+#include "model/project_setup.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/menu_primitives.h"
+#include "shell/main_view_image.h"
+#include "shell/view_windows.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+#include <unordered_map>
+#include <utility>
+
+int16_t markingMode = 3;
+int16_t symbolSizes[3] = {4, 8, 12};
+int16_t markLength = 6;
+
+namespace {
+
+constexpr int16_t itemMarkDof = 18, itemMarkNumber = 19, itemMarkSymbol = 20, itemEnlarge = 22, itemReduce = 23,
+                  itemGravity = 25;
+
+struct NodeSymbolState {
+    int16_t edgeCount = 0;
+    int16_t boundaryClass = 0;
+    int16_t packed = 0;
+    double normal[2] = {0.0, 0.0};
+    bool normalDone = false;
+    bool reversed = false;
+};
+std::unordered_map<const Node*, NodeSymbolState> symbolStates;
+
+int32_t sx(const Node* node) { return (int32_t)std::lround(node->screenCoordinates[0]); }
+int32_t sy(const Node* node) { return (int32_t)std::lround(node->screenCoordinates[1]); }
+
+void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    moveToPoint(x0, y0);
+    lineToPoint(x1, y1);
+}
+
+bool markingSymbolsAllowed() {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    return kind <= 2 || kind == 6 || kind == 8 || kind == 22;
+}
+
+bool modelHasMembers() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+                const PropertySet* set = segment->lineElements[e]->propertySet;
+                if (set && set->elementType >= 6 && set->elementType <= 9) return true;
+            }
+    return false;
+}
+
+void updateMarkingMenuItems() {
+    MenuRef menu = menuHandleById(menuAssign);
+    if (!menu || getMenuEntryCount(menu) < itemReduce) return;
+    if (markingSymbolsAllowed()) enableMenuItemAt(menu, itemMarkSymbol);
+    else {
+        disableMenuItemAt(menu, itemMarkSymbol);
+        if (markingMode == 3) markingMode = 1;
+    }
+    for (int16_t item = itemMarkDof; item <= itemMarkSymbol; ++item)
+        checkMenuItemAt(menu, item, markingMode == item - itemMarkDof + 1);
+    bool sizes = markingMode != 2;
+    if (sizes && symbolSizes[0] < 10) enableMenuItemAt(menu, itemEnlarge);
+    else disableMenuItemAt(menu, itemEnlarge);
+    if (sizes && symbolSizes[0] > 3) enableMenuItemAt(menu, itemReduce);
+    else disableMenuItemAt(menu, itemReduce);
+}
+
+// ---------------------------------------------------------------------------
+// Orientation
+
+void addEdge(std::map<std::pair<Node*, Node*>, int>& edges, Node* a, Node* b) {
+    if (!a || !b || a == b) return;
+    ++edges[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+}
+
+void unitVector(double& x, double& y) {
+    double length = std::hypot(x, y);
+    if (length > 0) {
+        x /= length;
+        y /= length;
+    }
+}
+
+void packOrientation(NodeSymbolState& state) {
+    double nx = state.normal[0], ny = state.normal[1];
+    int16_t c = state.boundaryClass;
+    int vertical = 0, horizontal = 1, pin = 0, clamp = 0;
+    auto byLarger = [&]() { return std::fabs(ny) > std::fabs(nx) ? (ny > 0 ? 2 : 0) : (nx > 0 ? 1 : 3); };
+    if (c == 3) {
+        vertical = std::fabs(ny) > 0.01 && ny > 0 ? 2 : 0;
+        horizontal = std::fabs(nx) > 0.01 && nx <= 0 ? 3 : 1;
+        pin = std::fabs(nx) > 0.9 || ny < 0 ? 0 : 2;
+        clamp = byLarger();
+    } else if (c == 1 || c == 2) {
+        vertical = ny > 0 ? 2 : 0;
+        horizontal = nx > 0 ? 1 : 3;
+        pin = clamp = byLarger();
+    }
+    state.packed = (int16_t)(vertical | horizontal << 2 | pin << 4 | clamp << 6);
+}
+
+}  // namespace
+
+void computeSymbolOrientation() {
+    for (auto& entry : symbolStates) {
+        bool reversed = entry.second.reversed;
+        entry.second = NodeSymbolState{};
+        entry.second.reversed = reversed;
+    }
+    std::vector<Element*> elements;
+    std::unordered_map<const Node*, bool> onSurface;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int32_t n = 0; n < surface->nodeCount; ++n) onSurface[surface->nodes[n]] = true;
+        for (int32_t e = 0; e < surface->elementCount; ++e) elements.push_back(surface->elements[e]);
+    }
+    bool lineModel = isLineElementModel();
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+                Element* element = segment->lineElements[e];
+                const PropertySet* set = element->propertySet;
+                bool member = set && ((set->elementType >= 6 && set->elementType <= 9) || set->elementType == 22);
+                if (!member && !lineModel) continue;
+                int onCount = 0;
+                for (int i = 0; i < element->nodeCount; ++i) onCount += onSurface.count(element->nodes[i]) ? 1 : 0;
+                if (onCount < 2) elements.push_back(element);
+            }
+    std::map<std::pair<Node*, Node*>, int> edges;
+    for (Element* element : elements) {
+        int n = element->nodeCount;
+        if (n == 2) addEdge(edges, element->nodes[0], element->nodes[1]);
+        else
+            for (int i = 0; i < n; ++i) addEdge(edges, element->nodes[i], element->nodes[(i + 1) % n]);
+    }
+    // Boundary edges are met once, inner edges twice.
+    std::unordered_map<const Node*, std::vector<Node*>> boundaryFar, innerFar;
+    for (const auto& [edge, count] : edges) {
+        auto& far = count == 1 ? boundaryFar : innerFar;
+        far[edge.first].push_back(edge.second);
+        far[edge.second].push_back(edge.first);
+    }
+    // Mid-side nodes of quadratic elements take their normal from the opposite node.
+    std::unordered_map<const Node*, int> midSideUse;
+    std::unordered_map<const Node*, std::pair<const Node*, const Node*>> midSideFrom;
+    for (Element* element : elements) {
+        int n = element->nodeCount;
+        if (n != 6 && n != 8) continue;
+        for (int u = 1; u < n; u += 2) {
+            const Node* node = element->nodes[u];
+            ++midSideUse[node];
+            midSideFrom[node] = {element->nodes[(u + n / 2) % n], node};
+        }
+    }
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (!getNodeBoundarySet(node)) continue;
+        NodeSymbolState& state = symbolStates[node];
+        auto boundary = boundaryFar.find(node);
+        state.edgeCount = boundary == boundaryFar.end() ? 0 : (int16_t)boundary->second.size();
+        state.boundaryClass = state.edgeCount == 1 ? 3 : state.edgeCount == 2 ? 1 : 0;
+        auto mid = midSideUse.find(node);
+        if (mid != midSideUse.end()) {
+            if (mid->second == 1) {
+                const Node* opposite = midSideFrom[node].first;
+                state.normal[0] = node->coordinates[0] - opposite->coordinates[0];
+                state.normal[1] = node->coordinates[1] - opposite->coordinates[1];
+                unitVector(state.normal[0], state.normal[1]);
+                state.boundaryClass = 1;
+                state.normalDone = true;
+            } else {
+                state.boundaryClass = 0;
+            }
+        }
+        if (state.normalDone) {
+            packOrientation(state);
+            continue;
+        }
+        const double* p = node->coordinates;
+        if (state.boundaryClass == 1) {
+            const double* a = boundary->second[0]->coordinates;
+            const double* b = boundary->second[1]->coordinates;
+            double tx = b[0] - a[0], ty = b[1] - a[1];
+            unitVector(tx, ty);
+            double mx = (a[0] + b[0]) / 2 - p[0], my = (a[1] + b[1]) / 2 - p[1];
+            auto inner = innerFar.find(node);
+            double best = 2.0;
+            if (inner != innerFar.end())
+                for (const Node* far : inner->second) {
+                    double dx = far->coordinates[0] - p[0], dy = far->coordinates[1] - p[1];
+                    unitVector(dx, dy);
+                    double along = std::fabs(tx * dx + ty * dy);
+                    if (along < best) {
+                        best = along;
+                        mx = dx;
+                        my = dy;
+                    }
+                }
+            unitVector(mx, my);
+            // t x (t x m) = t (t . m) - m: the part of -m across t.
+            double dot = tx * mx + ty * my;
+            state.normal[0] = tx * dot - mx;
+            state.normal[1] = ty * dot - my;
+            unitVector(state.normal[0], state.normal[1]);
+        } else if (state.boundaryClass == 3) {
+            const double* far = boundary->second[0]->coordinates;
+            state.normal[0] = p[0] - far[0];
+            state.normal[1] = p[1] - far[1];
+            unitVector(state.normal[0], state.normal[1]);
+        }
+        packOrientation(state);
+    }
+}
+
+int16_t getSymbolOrientation(const Node* node, int16_t kind) {
+    auto found = symbolStates.find(node);
+    int16_t packed = found == symbolStates.end() ? 1 << 2 : found->second.packed;
+    int16_t code;
+    switch (kind) {
+    case 2: case 4: code = (int16_t)((packed >> 2) & 3); break;
+    case 5: code = (int16_t)((packed >> 4) & 3); break;
+    case 6: code = (int16_t)((packed >> 6) & 3); break;
+    default: code = (int16_t)(packed & 3); break;
+    }
+    if (found != symbolStates.end() && found->second.reversed) code = (int16_t)((code + 2) % 4);
+    return code;
+}
+
+void reverseNodeSymbolDirection(Node* node) {
+    if (!node) {
+        for (auto& entry : symbolStates) entry.second.reversed = false;
+        return;
+    }
+    symbolStates[node].reversed = !symbolStates[node].reversed;
+    if (boundaryConditionPanel) redrawModelView();
+}
+
+void resetBoundarySymbolSettings() {
+    markingMode = getModelDimension() < 3 ? 3 : 1;
+    symbolSizes[0] = 4;
+    symbolSizes[1] = 8;
+    symbolSizes[2] = 12;
+    markLength = 6;
+}
+
+// ---------------------------------------------------------------------------
+// Shapes
+
+namespace {
+
+void drawRoller(int32_t cx, int32_t cy, int16_t code, bool guided) {
+    int32_t s1 = symbolSizes[0];
+    int32_t ox = code == 1 ? s1 : code == 3 ? -s1 : 0, oy = code == 0 ? s1 : code == 2 ? -s1 : 0;
+    int32_t x = cx + ox, y = cy + oy;
+    frameEllipse(x - s1, y - s1, x + s1, y + s1);
+    if (code == 0 || code == 2) line(cx - s1 - 1, cy + 2 * oy, cx + s1 + 2, cy + 2 * oy);
+    else line(cx + 2 * ox, cy - s1 - 1, cx + 2 * ox, cy + s1 + 2);
+    if (guided) {
+        line(x - s1, y - s1, x + s1, y + s1);
+        line(x + s1, y - s1, x - s1, y + s1);
+    }
+}
+
+void drawPin(int32_t cx, int32_t cy, int16_t code) {
+    int32_t s1 = symbolSizes[0], s2 = symbolSizes[1];
+    PixelPoint b, c;
+    switch (code) {
+    case 1: b = {cx + s2, cy - s1}; c = {cx + s2, cy + s1}; break;
+    case 2: b = {cx - s1, cy - s2}; c = {cx + s1, cy - s2}; break;
+    case 3: b = {cx - s2, cy - s1}; c = {cx - s2, cy + s1}; break;
+    default: b = {cx - s1, cy + s2}; c = {cx + s1, cy + s2}; break;
+    }
+    line(cx, cy, b.x, b.y);
+    line(b.x, b.y, c.x, c.y);
+    line(c.x, c.y, cx, cy);
+}
+
+void drawClamp(int32_t cx, int32_t cy, int16_t code) {
+    int32_t s1 = symbolSizes[0], s2 = symbolSizes[1];
+    static const int8_t table[4][5][2] = {
+        {{-1, 0}, {1, 0}, {-2, 2}, {-1, 2}, {0, 2}},
+        {{0, -1}, {0, 1}, {2, -2}, {2, -1}, {2, 0}},
+        {{1, 0}, {-1, 0}, {2, -2}, {1, -2}, {0, -2}},
+        {{0, 1}, {0, -1}, {-2, 2}, {-2, 1}, {-2, 0}},
+    };
+    // Entries of magnitude 1 are s1, of magnitude 2 are s2.
+    auto scale = [&](int8_t v) { return v == 0 ? 0 : (v > 0 ? 1 : -1) * (std::abs(v) == 1 ? s1 : s2); };
+    const int8_t(*p)[2] = table[code & 3];
+    PixelPoint p1{cx + scale(p[0][0]), cy + scale(p[0][1])}, p3{cx + scale(p[1][0]), cy + scale(p[1][1])};
+    PixelPoint p4{cx + scale(p[2][0]), cy + scale(p[2][1])}, p5{cx + scale(p[3][0]), cy + scale(p[3][1])};
+    PixelPoint p6{cx + scale(p[4][0]), cy + scale(p[4][1])};
+    line(p1.x, p1.y, p4.x, p4.y);
+    line(cx, cy, p5.x, p5.y);
+    line(p3.x, p3.y, p6.x, p6.y);
+}
+
+void drawRotationStop(int32_t cx, int32_t cy) {
+    int32_t s1 = symbolSizes[0];
+    frameEllipse(cx - s1, cy - s1, cx + s1, cy + s1);
+    line(cx - s1, cy - s1, cx + s1, cy + s1);
+    line(cx + s1, cy - s1, cx - s1, cy + s1);
+}
+
+void drawPlaneSupportSymbol(const Node* node, const BoundarySet* set) {
+    bool x = !set->dofFree[0], y = !set->dofFree[1], r = nodalDofCount > 2 && !set->dofFree[2];
+    int16_t kind = 0;
+    if (!modelHasMembers() || !r || analysisSettings.activeAnalysisKind == 6) {
+        kind = y && !x ? 1 : x && !y ? 2 : x && y ? 5 : 0;
+    } else {
+        kind = x && y ? 6 : x ? 4 : y ? 3 : 7;
+    }
+    if (!kind) return;
+    int16_t code = getSymbolOrientation(node, kind);
+    int32_t cx = sx(node), cy = sy(node);
+    switch (kind) {
+    case 1: case 2: drawRoller(cx, cy, code, false); break;
+    case 3: case 4: drawRoller(cx, cy, code, true); break;
+    case 5: drawPin(cx, cy, code); break;
+    case 6: drawClamp(cx, cy, code); break;
+    default: drawRotationStop(cx, cy); break;
+    }
+}
+
+void drawConstrainedDofMarks(const Node* node, const BoundarySet* set) {
+    int32_t cx = sx(node), cy = sy(node), h = markLength;
+    if (!set->dofFree[0]) line(cx - h, cy, cx + h + 1, cy);
+    if (nodalDofCount > 1 && !set->dofFree[1]) line(cx, cy - h, cx, cy + h + 1);
+}
+
+void drawBoundarySetNumber(const Node* node, const BoundarySet* set) {
+    auto found = symbolStates.find(node);
+    int16_t c = 0;
+    if (found != symbolStates.end()) {
+        const NodeSymbolState& s = found->second;
+        double nx = s.normal[0], ny = s.normal[1];
+        if (s.boundaryClass == 1 || s.boundaryClass == 2)
+            c = std::fabs(nx) < std::fabs(ny) ? (ny > 0 ? 2 : 0) : (nx > 0 ? 1 : 3);
+        else if (s.boundaryClass == 3)
+            c = std::fabs(nx) <= std::fabs(ny) && nx >= 0 ? 2 : 0;
+    }
+    static const int8_t offsets[4][2] = {{-6, 3}, {3, 3}, {-3, -3}, {-9, 3}};
+    char text[16];
+    snprintf(text, sizeof text, "%d", indexOfBoundarySet(set) + 1);
+    drawTextAt(sx(node) + offsets[c][0], sy(node) + offsets[c][1], text);
+}
+
+void drawNodeMark(const Node* node, const BoundarySet* set) {
+    switch (markingMode) {
+    case 1: drawConstrainedDofMarks(node, set); break;
+    case 2: drawBoundarySetNumber(node, set); break;
+    default: drawPlaneSupportSymbol(node, set); break;
+    }
+}
+
+bool nodeIsUsed(const Node* node) { return node->useCount != 0 && node->shown; }
+
+}  // namespace
+
+void drawBoundaryConditionSymbols() {
+    if (markingMode == 3) computeSymbolOrientation();
+    BoundarySet* current = currentBoundarySet;
+    if (!DisplayFlags[flagCurrentSetOnlyShown]) {
+        selectPinkPenAndBrush();
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* node = modelTables.nodeTable[i];
+            BoundarySet* set = getNodeBoundarySet(node);
+            if (set && set != current && nodeIsUsed(node)) drawNodeMark(node, set);
+        }
+    }
+    if (current) {
+        selectPurplePenAndBrush();
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* node = modelTables.nodeTable[i];
+            if (nodeIsUsed(node) && getNodeBoundarySet(node) == current) drawNodeMark(node, current);
+        }
+    }
+    selectForegroundPen();
+}
+
+void handleMarkingCommand(int16_t position) {
+    switch (position) {
+    case itemMarkDof: case itemMarkNumber: case itemMarkSymbol: markingMode = (int16_t)(position - itemMarkDof + 1); break;
+    case itemEnlarge:
+        if (symbolSizes[0] < 10) {
+            for (int k = 0; k < 3; ++k) symbolSizes[k] = (int16_t)(symbolSizes[k] + k + 1);
+            markLength = (int16_t)(markLength + 3);
+        }
+        break;
+    case itemReduce:
+        if (symbolSizes[0] > 3) {
+            for (int k = 0; k < 3; ++k) symbolSizes[k] = (int16_t)(symbolSizes[k] - k - 1);
+            if (markLength >= 7) markLength = (int16_t)(markLength - 3);
+        }
+        break;
+    case boundaryBucketItem: checkAttributeMenuForActiveWindow(!bucketMode); break;
+    case itemGravity:
+        if (analysisSettings.geotechnical) applyGravityBoundaryConditions();
+        break;
+    default: break;
+    }
+    updateMarkingMenuItems();
+    if (position) redrawModelView();
+}
+
+// ---------------------------------------------------------------------------
+// The overlay pass of the open window
+
+void drawElementOutlineOnScreen(const Element* element) {
+    int n = element->nodeCount;
+    if (n < 2) return;
+    const Node* last = element->nodes[n - 1];
+    moveToPoint(sx(last), sy(last));
+    for (int i = 0; i < n; ++i) lineToPoint(sx(element->nodes[i]), sy(element->nodes[i]));
+}
+
+void drawAttributeWindowOverlays() {
+    if (!activeAttributeWindow || !currentViewWindow) return;
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    if (activeAttributeWindow == elementPropertyWindow) drawPropertyAssignments();
+    else if (activeAttributeWindow == boundaryConditionPanel) drawBoundaryConditionSymbols();
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}

@@ -1,0 +1,809 @@
+// The boundary-condition window: templates, opening and closing, the per-DOF rows,
+// the assignment of the current set (Replace or Add), removal, deletion, pick-up,
+// condensing and Undo.
+// LEAST: local directions and their tangent step, the geotechnical templates and the
+// hover tips are not built; "Local directions" says so plainly.
+#include "attributes/boundary_window.h"
+
+#include "analysis/results_discard.h"
+#include "analysis/solution_storage.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_menus.h"
+#include "attributes/attribute_windows.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/boundary_sets.h"
+#include "graphics/model_drawing.h"
+#include "graphics/selection.h"
+#include "graphics/views.h"
+#include "model/analysis_kind.h"
+#include "model/project_queries.h"
+#include "model/stage_table.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
+#include "platform/menu_primitives.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
+#include "shell/view_windows.h"
+#include "shell/tool_state.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+uint8_t addModeSwitch = 0;
+int16_t nodalDofCount = 2;
+
+namespace {
+
+enum BoundaryControl : int16_t {
+    replaceRadio = 8, addRadio = 9, localBox = 10, directionalBox = 11, firstRestraintBox = 13, firstValueBox = 19,
+    modeCaptionA = 25, modeCaptionB = 26, perAreaBox = 27, tangentButton = 30, firstDofLabel = 41
+};
+constexpr int16_t dofRowLimit = 6;
+uint8_t lastAddModeChoice = 0;
+int16_t naturalDofCount = 2;
+int16_t boundarySetCountBeforeAssign = 0;
+
+// ---------------------------------------------------------------------------
+// Templates
+
+#define DOF_ROW(i, label)                                                                                     \
+    {(int16_t)(firstDofLabel + (i)), itemStaticText, label, 4, (int16_t)(106 + 14 * (i)), 30, 10, 0},          \
+    {(int16_t)(firstRestraintBox + (i)), itemCheckBox, "", 46, (int16_t)(106 + 14 * (i)), 12, 10, 0},          \
+    {(int16_t)(firstValueBox + (i)), itemEdit, "", 80, (int16_t)(104 + 14 * (i)), 70, 12, 0}
+#define BOUNDARY_HEAD(tangentText)                                                                            \
+    {attributeAssign, itemDefaultButton, "Assign", 4, 4, 46, 14, 0},                                          \
+    {attributeNew, itemPushButton, "New", 54, 4, 46, 14, 0},                                                  \
+    {attributeDelete, itemPushButton, "Delete", 104, 4, 46, 14, 0},                                           \
+    {attributeSetNumber, itemComboBox, "", 4, 22, 30, 90, 0},                                                 \
+    {attributePrevious, itemPushButton, "<", 36, 22, 12, 12, 0},                                              \
+    {attributeNext, itemPushButton, ">", 50, 22, 12, 12, 0},                                                  \
+    {attributeName, itemEdit, "", 66, 22, 84, 12, 0},                                                         \
+    {replaceRadio, itemRadioButton, "Replace", 4, 40, 50, 10, itemStyleGroup},                                \
+    {addRadio, itemRadioButton, "Add", 60, 40, 40, 10, 0},                                                    \
+    {localBox, itemCheckBox, "Local directions", 4, 54, 80, 10, 0},                                           \
+    {directionalBox, itemCheckBox, "Directional spring", 84, 54, 80, 10, 0},                                  \
+    {perAreaBox, itemCheckBox, "Spring constant per unit area", 4, 66, 140, 10, 0},                           \
+    {tangentButton, itemPushButton, tangentText, 4, 78, 90, 13, itemStyleHidden},                             \
+    {39, itemStaticText, "Check Restraint", 30, 94, 50, 10, itemStyleCentred},                                \
+    {modeCaptionA, itemPushButton, "Prescribed", 80, 84, 70, 10, 0},                                         \
+    {modeCaptionB, itemPushButton, "Displace.", 80, 94, 70, 10, 0}
+
+const DialogItemTemplate items510[] = {BOUNDARY_HEAD("Set Tangent Curve"), DOF_ROW(0, "\u0394x"), DOF_ROW(1, "\u0394y")};
+const DialogItemTemplate items511[] = {BOUNDARY_HEAD("Set Tangent Curve"), DOF_ROW(0, "\u0394x"), DOF_ROW(1, "\u0394y"),
+                                       DOF_ROW(2, "\u03b8z")};
+const DialogItemTemplate items512[] = {BOUNDARY_HEAD("Set Tangent Curve"), DOF_ROW(0, "\u0394z"), DOF_ROW(1, "\u03b8x"),
+                                       DOF_ROW(2, "\u03b8y")};
+const DialogItemTemplate items513[] = {BOUNDARY_HEAD("Set Tangent Surface Mesh"), DOF_ROW(0, "\u0394x"),
+                                       DOF_ROW(1, "\u0394y"), DOF_ROW(2, "\u0394z"), DOF_ROW(3, "\u03b8x"),
+                                       DOF_ROW(4, "\u03b8y")};
+const DialogItemTemplate items514[] = {BOUNDARY_HEAD("Set Tangent Surface Mesh"), DOF_ROW(0, "\u0394x"),
+                                       DOF_ROW(1, "\u0394y"), DOF_ROW(2, "\u0394z")};
+const DialogItemTemplate items515[] = {BOUNDARY_HEAD("Set Tangent Surface Mesh"), DOF_ROW(0, "\u0394x"),
+                                       DOF_ROW(1, "\u0394y"), DOF_ROW(2, "\u0394z"), DOF_ROW(3, "\u03b8x"),
+                                       DOF_ROW(4, "\u03b8y"), DOF_ROW(5, "\u03b8z")};
+
+#define COUNT_OF(items) (int32_t)(sizeof(items) / sizeof(items[0]))
+#define BOUNDARY_TEMPLATE(number, items, rows) \
+    {number, "", 156, (int16_t)(110 + 14 * (rows)), items, COUNT_OF(items), attributeWindowProc}
+const DialogTemplate boundaryTemplates[] = {
+    BOUNDARY_TEMPLATE(510, items510, 2), BOUNDARY_TEMPLATE(511, items511, 3), BOUNDARY_TEMPLATE(512, items512, 3),
+    BOUNDARY_TEMPLATE(513, items513, 5), BOUNDARY_TEMPLATE(514, items514, 3), BOUNDARY_TEMPLATE(515, items515, 6),
+};
+DialogTemplateTable boundaryTemplateTable(boundaryTemplates, COUNT_OF(boundaryTemplates));
+
+// The template and the natural DOF count of the analysis kind; 0 when the kind has none.
+uint16_t chooseTemplate(int16_t kind, int16_t dofs, int16_t* natural) {
+    switch (kind) {
+    case 0: case 1: case 2: case 6: *natural = 2; return dofs == 2 ? 510 : 511;
+    case 3: *natural = 3; return 512;
+    case 4: *natural = getNaturalDofCount(); return dofs == 5 ? 513 : 515;
+    case 5: *natural = 3; return dofs == 3 ? 514 : dofs == 4 ? 515 : dofs == 5 ? 513 : 515;
+    case 7: *natural = 3; return dofs == 3 ? 514 : 515;
+    case 8: case 22: *natural = 3; return 511;
+    case 9: *natural = 6; return 515;
+    default: return 0;
+    }
+}
+
+int16_t templateRows(uint16_t number) {
+    switch (number) {
+    case 510: return 2;
+    case 513: return 5;
+    case 515: return 6;
+    default: return 3;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Undo state: own links and per-stage entries of nodes, curve segments and surface meshes.
+
+struct HolderLinks {
+    BoundarySet* own;
+    std::vector<BoundarySet*> stages;
+};
+std::vector<HolderLinks> savedLinks;
+
+void saveLinks() {
+    savedLinks.clear();
+    int16_t stages = isStagedModel() ? stageCount : 0;
+    forEachBoundaryHolder([stages](BoundarySet*& own, BoundarySet**& array, BoundarySet*& undo) {
+        undo = own;
+        HolderLinks links{own, {}};
+        if (array) links.stages.assign(array, array + stages);
+        savedLinks.push_back(std::move(links));
+    });
+}
+
+void restoreLinks() {
+    size_t at = 0;
+    forEachBoundaryHolder([&at](BoundarySet*& own, BoundarySet**& array, BoundarySet*&) {
+        if (at >= savedLinks.size()) return;
+        const HolderLinks& links = savedLinks[at++];
+        own = links.own;
+        if (links.stages.empty()) {
+            array = static_cast<BoundarySet**>(releaseBlock(array));
+            return;
+        }
+        if (!array) array = allocateArray<BoundarySet*>((int32_t)links.stages.size());
+        for (size_t s = 0; s < links.stages.size(); ++s) array[s] = links.stages[s];
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+WindowRef window() { return boundaryConditionPanel; }
+
+void redrawSymbols() {
+    if (currentViewWindow) redrawModelView();
+}
+
+void makeCurrentAt(int32_t position) {
+    int16_t count = attributeSetTables.boundarySetCount;
+    if (count <= 0) {
+        currentBoundarySet = nullptr;
+        return;
+    }
+    if (position >= count) position = count - 1;
+    if (position < 0) position = 0;
+    currentBoundarySet = attributeSetTables.boundarySetTable[position];
+}
+
+bool imposesNothing(const BoundarySet* set) {
+    for (int16_t i = 0; i < nodalDofCount; ++i)
+        if (!set->dofFree[i] || std::fabs(set->dofValue[i]) > 1e-6) return false;
+    return true;
+}
+
+void applyDefaultCombineMode() {
+    int16_t kind = pickState.highlightKind;
+    addModeSwitch = kind == highlightCurves || kind == highlightSurfaceMeshes ? 1 : 0;
+    if (window()) {
+        FillingControls filling;
+        checkRadioButton(window(), replaceRadio, addRadio, addModeSwitch ? addRadio : replaceRadio);
+    }
+}
+
+void showValueBoxes() {
+    const BoundarySet* set = currentBoundarySet;
+    for (int16_t i = 0; i < dofRowLimit; ++i) {
+        if (!getDialogItem(window(), firstValueBox + i)) continue;
+        bool restrained = i < nodalDofCount && !set->dofFree[i];
+        bool shown = i < nodalDofCount &&
+                     (set->inputMode == 2 || (set->inputMode == 0 && restrained) || (set->inputMode == 1 && !restrained));
+        if (shown) showDialogItem(window(), firstValueBox + i);
+        else hideDialogItem(window(), firstValueBox + i);
+    }
+}
+
+// Asks before the conditions of a set that objects carry change; "New" moves the edit to a copy.
+bool confirmAssignedSetChange() {
+    if (autoSolveSwitch) return true;
+    BoundarySet* set = currentBoundarySet;
+    if (!set) return false;
+    updateUnassignedFlag();
+    if (set->unassignedFlag) return true;
+    switch (askBeforeChangingAssignedSet("This boundary set has been assigned.", "The assigned conditions are changed.")) {
+    case 1: set->unassignedFlag = 1; return true;
+    case 2:
+        addNewBoundarySet();
+        fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
+        refreshBoundaryConditionWindow();
+        return true;
+    default: return false;
+    }
+}
+
+void toggleRestraint(int16_t row) {
+    if (row >= nodalDofCount) return;
+    bool restrained = isCheckBoxChecked(window(), firstRestraintBox + row);
+    if (!confirmAssignedSetChange()) {
+        FillingControls filling;
+        setCheckBox(window(), firstRestraintBox + row, !currentBoundarySet->dofFree[row]);
+        return;
+    }
+    BoundarySet* set = currentBoundarySet;
+    set->dofFree[row] = restrained ? 0 : 1;
+    set->dofValue[row] = 0.0;
+    {
+        FillingControls filling;
+        setDialogItemText(window(), firstValueBox + row, "0");
+        setCheckBox(window(), firstRestraintBox + row, restrained);
+    }
+    showValueBoxes();
+    noteAttributeChange();
+    redrawSymbols();
+}
+
+void editValue(int16_t row) {
+    if (!isEnterKeyDown() && row < nodalDofCount) {
+        double value = 0.0;
+        if (getDialogItemReal(window(), firstValueBox + row, &value) && std::isfinite(value) && confirmAssignedSetChange()) {
+            currentBoundarySet->dofValue[row] = value;
+            noteAttributeChange();
+        }
+    }
+    undoAvailable = 0;
+}
+
+void cycleInputMode() {
+    BoundarySet* set = currentBoundarySet;
+    if (!set) return;
+    int16_t c = classifyInputMode(set);
+    if (c == -1) set->inputMode = (int16_t)((set->inputMode + 1) % 3);
+    else if (c == 0 || c == 1) set->inputMode = set->inputMode == 2 ? c : 2;
+    else set->inputMode = 2;
+    refreshBoundaryConditionWindow();
+    noteAttributeChange();
+}
+
+void stepBoundarySet(bool previous) {
+    int32_t at = indexOfBoundarySet(currentBoundarySet) + (previous ? -1 : 1);
+    checkAttributeMenuForActiveWindow(false);
+    if (at >= 0 && at < attributeSetTables.boundarySetCount) selectBoundarySet(at);
+    undoAvailable = 0;
+}
+
+// A set with exactly these conditions on the rows in use; null when none.
+BoundarySet* findSetWith(const uint8_t* free, const double* values) {
+    for (int16_t s = 0; s < attributeSetTables.boundarySetCount; ++s) {
+        BoundarySet* set = attributeSetTables.boundarySetTable[s];
+        bool same = !set->localDirections;
+        for (int16_t i = 0; same && i < nodalDofCount; ++i)
+            same = set->dofFree[i] == free[i] && set->dofValue[i] == values[i];
+        if (same) return set;
+    }
+    return nullptr;
+}
+
+// Every node of a chain once: visit marks kept in nodeMark.
+template <typename Visit>
+void forEachChainNode(Curve* chain, Visit visit) {
+    for (Curve* segment = chain; segment; segment = segment->next)
+        for (int16_t n = 0; n < segment->nodeCount; ++n) {
+            Node* node = segment->nodes[n];
+            if (!node || node->nodeMark) continue;
+            node->nodeMark = 1;
+            visit(node);
+        }
+}
+
+void clearNodeMarks() {
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->nodeMark = 0;
+}
+
+template <typename T>
+void clearStagedLink(T*& own, T**& stages) {
+    own = nullptr;
+    if (!isStagedModel() || !stages) return;
+    for (int16_t s = 0; s < stageCount; ++s)
+        if (!currentStage || s == currentStageIndex) stages[s] = nullptr;
+    bool empty = true;
+    for (int16_t s = 0; s < stageCount; ++s) empty = empty && !stages[s];
+    if (empty) stages = static_cast<T**>(releaseBlock(stages));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+void openBoundaryConditionWindow() {
+    if (toolState[wordCurrentCommand] == commandBoundaryWindow || (boundaryConditionPanel && boundaryConditionPanel == activeAttributeWindow)) {
+        raiseWindow(boundaryConditionPanel);
+        finishWindowRaise(boundaryConditionPanel);
+        return;
+    }
+    computeMaxDofCounts();
+    int16_t natural = 2;
+    uint16_t number = chooseTemplate(analysisSettings.activeAnalysisKind, maxNodeDofCount, &natural);
+    if (number == 0) {
+        reportCommandNotAvailable("The boundary-condition window of this analysis");
+        return;
+    }
+    leaveCurrentCommand(commandBoundaryWindow);
+    toolState[wordCurrentCommand] = commandBoundaryWindow;
+    naturalDofCount = natural;
+    // Before any element carries a set the nodes have no count: the analysis kind's rows serve.
+    nodalDofCount = maxNodeDofCount > 0 ? maxNodeDofCount : natural;
+    if (nodalDofCount > templateRows(number)) nodalDofCount = templateRows(number);
+    static const char* const items[] = {"Mark by Constrained DOF", "Mark by Number", "Mark by Symbol", "-",
+                                        "Enlarge", "Reduce", "Bucket Mode", "Gravity Boundary Condition"};
+    appendAttributeMenuItems(items, analysisSettings.geotechnical ? 8 : 7);
+    setShowCurrentSetOnly(false);
+    undoAvailable = 0;
+    if (attributeSetTables.boundarySetCount == 0) currentBoundarySet = appendBoundarySet();
+    if (indexOfBoundarySet(currentBoundarySet) < 0) makeCurrentAt(attributeSetTables.boundarySetCount - 1);
+    WindowRef dialog = createPlacedDialog(number, "Boundary", &anchorRightOfView, attributeWindowProc);
+    if (!dialog) return;
+    boundaryConditionPanel = activeAttributeWindow = dialog;
+    setNumberCombo = getDialogItem(dialog, attributeSetNumber);
+    fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
+    reverseNodeSymbolDirection(nullptr);
+    refreshBoundaryConditionWindow();
+    enableAttributeMenuForOpenWindow();
+    handleMarkingCommand(0);
+    applyDefaultCombineMode();
+    lastAddModeChoice = addModeSwitch;
+    redrawSymbols();
+}
+
+void closeBoundaryConditionWindow(int16_t newCode) {
+    // The pick tools run beside the window.
+    if (newCode == commandBoundaryWindow || (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) ||
+        newCode == -259 || newCode == -285)
+        return;
+    savedLinks.clear();
+    closeAttributeWindow(boundaryConditionPanel, commandBoundaryWindow);
+}
+
+void refreshBoundaryConditionWindow() {
+    BoundarySet* set = currentBoundarySet;
+    if (!window() || indexOfBoundarySet(set) < 0) return;
+    updateUnassignedFlag();
+    FillingControls filling;
+    setDialogItemText(window(), attributeName, set->name);
+    selectSetNumberComboItem(indexOfBoundarySet(set));
+    static const char* const captions[3][2] = {{"Prescribed", "Displace."}, {"Spring", "Constant"}, {"Mixed", "Values"}};
+    int16_t mode = set->inputMode >= 0 && set->inputMode <= 1 ? set->inputMode : 2;
+    setDialogItemText(window(), modeCaptionA, captions[mode][0]);
+    setDialogItemText(window(), modeCaptionB, captions[mode][1]);
+    if (isPreAndPostProcessingVariant()) disableDialogItem(window(), localBox);
+    else setCheckBox(window(), localBox, set->localDirections != 0);
+    if (set->localDirections) {
+        addModeSwitch = 0;
+        disableDialogItem(window(), addRadio);
+    } else {
+        addModeSwitch = lastAddModeChoice;
+        enableDialogItem(window(), addRadio);
+    }
+    checkRadioButton(window(), replaceRadio, addRadio, addModeSwitch ? addRadio : replaceRadio);
+    setCheckBox(window(), directionalBox, set->directionalSpring != 0);
+    setCheckBox(window(), perAreaBox, set->springPerUnitArea != 0);
+    char text[32];
+    for (int16_t i = 0; i < nodalDofCount && i < dofRowLimit; ++i) {
+        setCheckBox(window(), firstRestraintBox + i, !set->dofFree[i]);
+        formatRealField(set->dofValue[i], text);
+        setDialogItemText(window(), firstValueBox + i, text);
+    }
+    for (int16_t i = nodalDofCount; i < dofRowLimit; ++i) {
+        hideDialogItem(window(), firstRestraintBox + i);
+        hideDialogItem(window(), firstDofLabel + i);
+    }
+    showValueBoxes();
+}
+
+void selectBoundarySet(int32_t position) {
+    if (position < 0 || position >= attributeSetTables.boundarySetCount) return;
+    currentBoundarySet = attributeSetTables.boundarySetTable[position];
+    refreshBoundaryConditionWindow();
+    redrawSymbols();
+    redrawSelectionHighlight();
+    undoAvailable = 0;
+}
+
+void handleBoundaryConditionCommand(int16_t control, uint16_t notification) {
+    if (!boundaryConditionPanel || !currentBoundarySet) return;
+    if (control >= firstValueBox && control < firstValueBox + dofRowLimit) {
+        if (notification == notifyEditChange) editValue((int16_t)(control - firstValueBox));
+        return;
+    }
+    if (control >= firstRestraintBox && control < firstRestraintBox + dofRowLimit) {
+        toggleRestraint((int16_t)(control - firstRestraintBox));
+        return;
+    }
+    switch (control) {
+    case attributeNew:
+        addNewBoundarySet();
+        fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
+        refreshBoundaryConditionWindow();
+        checkAttributeMenuForActiveWindow(false);
+        undoAvailable = 0;
+        redrawSymbols();
+        break;
+    case attributeDelete:
+        if (confirmDiscardResults(0, "Deleting a boundary condition", 0)) deleteCurrentBoundarySet();
+        checkAttributeMenuForActiveWindow(false);
+        break;
+    case attributeAssign: assignBoundarySetToSelection(); break;
+    case attributeSetNumber: {
+        int32_t index = getSetNumberComboSelection(notification);
+        if (index < 0) break;
+        selectBoundarySet(index);
+        checkAttributeMenuForActiveWindow(false);
+        break;
+    }
+    case attributeName:
+        if (notification == notifyEditChange) readSetNameField(window(), currentBoundarySet->name, 64);
+        break;
+    case attributePrevious: stepBoundarySet(true); break;
+    case attributeNext: stepBoundarySet(false); break;
+    case replaceRadio: addModeSwitch = lastAddModeChoice = 0; break;
+    case addRadio: addModeSwitch = lastAddModeChoice = 1; break;
+    case localBox:
+        if (confirmDiscardResults(0, "Changing the local direction mode", 0))
+            showNotice("Local directions of boundary sets are not available in this version of the program yet.");
+        refreshBoundaryConditionWindow();
+        break;
+    case directionalBox:
+        currentBoundarySet->directionalSpring = currentBoundarySet->directionalSpring ? 0 : 1;
+        refreshBoundaryConditionWindow();
+        break;
+    case modeCaptionA: case modeCaptionB: cycleInputMode(); break;
+    case perAreaBox:
+        currentBoundarySet->springPerUnitArea = currentBoundarySet->springPerUnitArea ? 0 : 1;
+        refreshBoundaryConditionWindow();
+        noteAttributeChange();
+        break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Assignment
+
+void assignBoundarySetToNode(Node* node) {
+    BoundarySet* current = currentBoundarySet;
+    if (!node || !current) return;
+    BoundarySet* carried = node->boundarySet;
+    if (!addModeSwitch || !carried || carried == current) {
+        node->boundarySet = current;
+    } else {
+        uint8_t free[boundaryDofLimit];
+        double values[boundaryDofLimit];
+        for (int16_t i = 0; i < boundaryDofLimit; ++i) {
+            free[i] = carried->dofFree[i];
+            values[i] = carried->dofValue[i];
+        }
+        for (int16_t i = 0; i < nodalDofCount; ++i) {
+            bool mineFree = current->dofFree[i], theirsFree = carried->dofFree[i];
+            free[i] = mineFree && theirsFree ? 1 : 0;
+            if (mineFree == theirsFree)
+                values[i] = std::fabs(carried->dofValue[i]) > std::fabs(current->dofValue[i]) ? carried->dofValue[i]
+                                                                                            : current->dofValue[i];
+            else
+                values[i] = mineFree ? carried->dofValue[i] : current->dofValue[i];
+        }
+        BoundarySet* merged = findSetWith(free, values);
+        if (!merged) {
+            merged = appendBoundarySet();
+            for (int16_t i = 0; i < nodalDofCount; ++i) {
+                merged->dofFree[i] = free[i];
+                merged->dofValue[i] = values[i];
+            }
+            int16_t mode = classifyInputMode(merged);
+            merged->inputMode = mode >= 0 ? mode : current->inputMode;
+            fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(current));
+        }
+        node->boundarySet = merged;
+    }
+    if (node->boundarySet) applyStageRuleTo(node->stageBoundarySets, node->boundarySet);
+    releaseEmptyNodeStageSets(node);
+}
+
+void applyBoundarySetToSelection() {
+    BoundarySet* set = currentBoundarySet;
+    if (!set || imposesNothing(set)) return;
+    saveLinks();
+    boundarySetCountBeforeAssign = attributeSetTables.boundarySetCount;
+    switch (pickState.highlightKind) {
+    case highlightNodes:
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+            Node* node = modelTables.nodeTable[n];
+            if (!node->selected) continue;
+            assignBoundarySetToNode(node);
+            node->selected = 0;
+        }
+        break;
+    case highlightCurves:
+        clearNodeMarks();
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (!curve->selected) continue;
+            for (Curve* segment = curve; segment; segment = segment->next) {
+                segment->boundarySet = set;
+                applyStageRuleTo(segment->stageBoundarySets, set);
+            }
+            forEachChainNode(curve, [](Node* node) { assignBoundarySetToNode(node); });
+            curve->selected = 0;
+        }
+        clearNodeMarks();
+        break;
+    case highlightSurfaceMeshes:
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            if (!surface->selected) continue;
+            surface->boundarySet = set;
+            applyStageRuleTo(surface->stageBoundarySets, set);
+            for (int32_t n = 0; n < surface->nodeCount; ++n) assignBoundarySetToNode(surface->nodes[n]);
+            surface->selected = 0;
+        }
+        break;
+    default: break;
+    }
+    undoAvailable = 1;
+    noteAttributeChange();
+    redrawSymbols();
+    updateUnassignedFlag();
+}
+
+void assignBoundarySetToSelection(bool confirm) {
+    if (confirm && !confirmDiscardResults(0, "Assigning a boundary condition", 0)) return;
+    applyBoundarySetToSelection();
+    undoAvailable = 1;
+    modelModifiedFlag = 1;
+    toolState[wordLastAction] = actionAttributeAssigned;
+}
+
+void clearNodeBoundarySet(Node* node) {
+    if (node) clearStagedLink(node->boundarySet, node->stageBoundarySets);
+}
+
+void clearCurveBoundarySet(Curve* segment) {
+    if (segment) clearStagedLink(segment->boundarySet, segment->stageBoundarySets);
+}
+
+void clearSurfaceBoundarySet(SurfaceMesh* surface) {
+    if (surface) clearStagedLink(surface->boundarySet, surface->stageBoundarySets);
+}
+
+void removeBoundarySetsFromSelection() {
+    if (!confirmDiscardResults(0, "Deleting a boundary condition", 0)) return;
+    saveLinks();
+    switch (pickState.highlightKind) {
+    case highlightCurves:
+        // Nodes of curves that keep their conditions stay restrained.
+        clearNodeMarks();
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (curve->selected) continue;
+            for (Curve* segment = curve; segment; segment = segment->next)
+                if (getCurveBoundarySet(segment))
+                    for (int16_t n = 0; n < segment->nodeCount; ++n)
+                        if (segment->nodes[n]) segment->nodes[n]->nodeMark = 1;
+        }
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (!curve->selected) continue;
+            for (Curve* segment = curve; segment; segment = segment->next) {
+                for (int16_t n = 0; n < segment->nodeCount; ++n)
+                    if (segment->nodes[n] && !segment->nodes[n]->nodeMark) clearNodeBoundarySet(segment->nodes[n]);
+                clearCurveBoundarySet(segment);
+            }
+            curve->selected = 0;
+        }
+        clearNodeMarks();
+        break;
+    case highlightSurfaceMeshes:
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            if (!surface->selected) continue;
+            for (int32_t n = 0; n < surface->nodeCount; ++n) clearNodeBoundarySet(surface->nodes[n]);
+            clearSurfaceBoundarySet(surface);
+            surface->selected = 0;
+        }
+        break;
+    case highlightNodes:
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+            Node* node = modelTables.nodeTable[n];
+            if (!node->selected) continue;
+            clearNodeBoundarySet(node);
+            node->selected = 0;
+        }
+        break;
+    default: break;
+    }
+    undoAvailable = 1;
+    noteAttributeChange();
+    checkAttributeMenuForActiveWindow(false);
+    redrawSymbols();
+    updateUnassignedFlag();
+    redrawSelectionHighlight();
+}
+
+void deleteCurrentBoundarySet() {
+    saveLinks();
+    BoundarySet* set = currentBoundarySet;
+    if (!set) return;
+    set->tangentSurface = nullptr;
+    set->tangentCurve = nullptr;
+    forEachBoundaryHolder([set](BoundarySet*& own, BoundarySet**& stages, BoundarySet*&) {
+        if (own == set) own = nullptr;
+        if (!stages) return;
+        bool empty = true;
+        for (int16_t s = 0; s < stageCount; ++s) {
+            if (stages[s] == set) stages[s] = nullptr;
+            empty = empty && !stages[s];
+        }
+        if (empty) stages = static_cast<BoundarySet**>(releaseBlock(stages));
+    });
+    int16_t position = indexOfBoundarySet(set);
+    if (attributeSetTables.boundarySetCount > 1) {
+        for (int16_t i = 0; i < attributeSetTables.boundarySetCount; ++i) attributeSetTables.boundarySetTable[i]->keepFlag = 1;
+        set->keepFlag = 0;
+        savedCurrentBoundarySet = set;
+        condenseBoundarySetTable();
+        makeCurrentAt(position);
+    }
+    fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
+    refreshBoundaryConditionWindow();
+    noteAttributeChange();
+    toolState[wordLastAction] = actionAttributeSetDeleted;
+    undoAvailable = 1;
+    redrawSymbols();
+}
+
+void pickUpBoundarySetFromSelection() {
+    BoundarySet* shown = currentBoundarySet;
+    BoundarySet* candidate = nullptr;
+    bool uniform = true, started = false;
+    auto visit = [&](BoundarySet* set) {
+        if (!uniform) return;
+        if (!started) {
+            if (set) {
+                candidate = set;
+                started = true;
+            }
+            return;
+        }
+        if (set != candidate) uniform = false;
+    };
+    switch (pickState.highlightKind) {
+    case highlightCurves:
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (!curve->selected) continue;
+            for (Curve* segment = curve; segment; segment = segment->next) visit(getCurveBoundarySet(segment));
+            for (int16_t n = 0; n < curve->nodeCount; ++n) visit(getNodeBoundarySet(curve->nodes[n]));
+        }
+        break;
+    case highlightSurfaceMeshes:
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            if (!surface->selected) continue;
+            visit(getSurfaceBoundarySet(surface));
+            for (int32_t n = 0; n < surface->nodeCount; ++n) visit(getNodeBoundarySet(surface->nodes[n]));
+        }
+        break;
+    case highlightNodes:
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+            if (modelTables.nodeTable[n]->selected) visit(getNodeBoundarySet(modelTables.nodeTable[n]));
+        break;
+    default: break;
+    }
+    undoAvailable = 0;
+    if (!uniform) {
+        currentBoundarySet = shown;
+        showInformationNotice("Boundary conditions of the selected objects are not uniform!");
+    } else if (!candidate) {
+        currentBoundarySet = shown;
+        showInformationNotice("Boundary conditions are not assigned to the selected objects!");
+    } else {
+        currentBoundarySet = candidate;
+        refreshBoundaryConditionWindow();
+        redrawSymbols();
+    }
+}
+
+void condenseBoundarySets() {
+    purgeUnusedBoundarySets();
+    fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
+    refreshBoundaryConditionWindow();
+    redrawSymbols();
+}
+
+void undoBoundaryAssignment() {
+    restoreLinks();
+    if (attributeSetTables.boundarySetCount > boundarySetCountBeforeAssign) {
+        BoundarySet* current = currentBoundarySet;
+        attributeSetTables.boundarySetCount = boundarySetCountBeforeAssign;
+        freeParkedBoundarySets();
+        // The current set may have been one of those the assignment made.
+        if (indexOfBoundarySet(current) < 0) makeCurrentAt(boundarySetCountBeforeAssign - 1);
+        fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
+        refreshBoundaryConditionWindow();
+    }
+    noteAttributeChange();
+    redrawSymbols();
+    updateUnassignedFlag();
+}
+
+void undoBoundarySetDeletion() {
+    BoundarySet* current = currentBoundarySet;
+    restoreLinks();
+    if (restoreBoundarySetTableOrder()) {
+        if (indexOfBoundarySet(current) >= 0) currentBoundarySet = current;
+        else if (indexOfBoundarySet(currentBoundarySet) < 0) makeCurrentAt(attributeSetTables.boundarySetCount - 1);
+        fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
+    }
+    refreshBoundaryConditionWindow();
+    noteAttributeChange();
+    redrawSymbols();
+}
+
+void applyGravityBoundaryConditions() {
+    int16_t dimension = getModelDimension() >= 3 ? 3 : 2;
+    static const int8_t patterns2[3][3] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    static const int8_t patterns3[7][3] = {{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}};
+    int16_t patternCount = dimension == 2 ? 3 : 7;
+    const int8_t(*patterns)[3] = dimension == 2 ? patterns2 : patterns3;
+    BoundarySet* sets[7] = {};
+    bool appended = false;
+    for (int16_t p = 0; p < patternCount; ++p) {
+        for (int16_t s = 0; s < attributeSetTables.boundarySetCount && !sets[p]; ++s) {
+            BoundarySet* set = attributeSetTables.boundarySetTable[s];
+            bool fits = true;
+            for (int16_t i = 0; i < nodalDofCount; ++i) fits = fits && std::fabs(set->dofValue[i]) <= 1e-6;
+            for (int16_t k = 0; k < dimension; ++k) fits = fits && (set->dofFree[k] == 0) == (patterns[p][k] == 1);
+            if (fits) sets[p] = set;
+        }
+        if (sets[p]) continue;
+        BoundarySet* set = appendBoundarySet();
+        for (int16_t i = 0; i < nodalDofCount; ++i) {
+            set->dofFree[i] = 1;
+            set->dofValue[i] = 0.0;
+        }
+        for (int16_t k = 0; k < dimension; ++k) set->dofFree[k] = patterns[p][k] ? 0 : 1;
+        sets[p] = set;
+        appended = true;
+    }
+    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        for (int16_t k = 0; k < dimension; ++k) {
+            low[k] = std::fmin(low[k], modelTables.nodeTable[n]->coordinates[k]);
+            high[k] = std::fmax(high[k], modelTables.nodeTable[n]->coordinates[k]);
+        }
+    int16_t gravity = analysisSettings.gravityDirection;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+        Node* node = modelTables.nodeTable[n];
+        int8_t flags[3] = {0, 0, 0};
+        bool any = false;
+        for (int16_t k = 0; k < dimension; ++k) {
+            double tolerance = 0.001 * (high[k] - low[k]);
+            double x = node->coordinates[k];
+            flags[k] = std::fabs(x - low[k]) < tolerance || (k != gravity && std::fabs(x - high[k]) < tolerance);
+            any = any || flags[k];
+        }
+        if (!any) continue;
+        for (int16_t p = 0; p < patternCount; ++p) {
+            bool same = true;
+            for (int16_t k = 0; k < dimension; ++k) same = same && flags[k] == patterns[p][k];
+            if (!same) continue;
+            node->boundarySet = sets[p];
+            if (analysisSettings.staged && stageCount > 0) {
+                if (!node->stageBoundarySets) node->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+                for (int16_t s = 0; s < stageCount; ++s) node->stageBoundarySets[s] = sets[p];
+            }
+        }
+    }
+    if (!appended) makeCurrentAt(attributeSetTables.boundarySetCount - 1);
+    fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
+    refreshBoundaryConditionWindow();
+    noteAttributeChange();
+}

@@ -1,0 +1,53 @@
+// The boundary-condition window: the current boundary set's restraints and values,
+// its assignment to nodes, curves and surface meshes (Replace or Add), removal,
+// deletion, pick-up and Undo, and the marks the view shows for the sets.
+#pragma once
+
+#include <cstdint>
+
+struct Node;
+struct Curve;
+struct SurfaceMesh;
+
+// Position of "Bucket Mode" among the items the window appends to the Assign menu.
+constexpr int16_t boundaryBucketItem = 24;
+
+// 1 Add (merge with the conditions a node carries), 0 Replace.
+extern uint8_t addModeSwitch;
+// The DOF rows in use.
+extern int16_t nodalDofCount;
+// 1 constrained DOF marks, 2 set numbers, 3 support symbols.
+extern int16_t markingMode;
+// Symbol sizes s1, s2, s3 and the mark length in pixels.
+extern int16_t symbolSizes[3], markLength;
+
+void openBoundaryConditionWindow();
+void handleBoundaryConditionCommand(int16_t control, uint16_t notification);
+void refreshBoundaryConditionWindow();
+void selectBoundarySet(int32_t position);
+// The appended Assign items 18 to 25 while the window is active.
+void handleMarkingCommand(int16_t position);
+
+// Assign: asks before discarding results unless the caller did.
+void assignBoundarySetToSelection(bool confirm = true);
+void applyBoundarySetToSelection();
+void assignBoundarySetToNode(Node* node);
+void removeBoundarySetsFromSelection();
+void deleteCurrentBoundarySet();
+void pickUpBoundarySetFromSelection();
+void condenseBoundarySets();
+void undoBoundaryAssignment();
+void undoBoundarySetDeletion();
+void applyGravityBoundaryConditions();
+void clearNodeBoundarySet(Node* node);
+void clearCurveBoundarySet(Curve* segment);
+void clearSurfaceBoundarySet(SurfaceMesh* surface);
+
+// The marks of every node that carries a set (current set purple, others pink).
+void drawBoundaryConditionSymbols();
+// Turns the support symbols of a node to the other side.
+void reverseNodeSymbolDirection(Node* node);
+// Symbol orientation code of a node for a symbol kind: 0 below, 1 right, 2 above, 3 left.
+int16_t getSymbolOrientation(const Node* node, int16_t kind);
+void computeSymbolOrientation();
+void resetBoundarySymbolSettings();

@@ -1,0 +1,22 @@
+// The two lists of the property window: the element families that the analysis
+// offers and the material models of a set's element type, with the conversions
+// between list positions and codes.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t elementFamilyLimit = 25, materialModelLimit = 30;
+
+// Entry texts of the family list in list order and their family numbers (1 to 25).
+struct ListEntry {
+    int16_t code;
+    const char* text;
+};
+// Writes at most capacity entries; returns the count.
+int32_t buildElementFamilyList(int16_t analysisKind, ListEntry* entries, int32_t capacity);
+int32_t buildMaterialModelList(int16_t elementType, ListEntry* entries, int32_t capacity);
+
+// The family number of an element type code (1 to 29; 0 for none).
+int16_t getElementFamilyNumber(int16_t elementType);
+// The element type a family gives in the analysis kind.
+int16_t elementTypeForFamily(int16_t analysisKind, int16_t family);

@@ -1,0 +1,1037 @@
+// The property tool window: opening and closing, its controls, the parameter page,
+// assignment to the selection, Check, Clear, deletion and condensing with Undo.
+// LEAST: the seepage, flow and geotechnical templates, the property text file and
+// library, the palette editor, the row function and help editors, sections, tapering
+// and the generators of special elements (interfaces, joints, slip bars, anchors,
+// springs, layers) are not built: their buttons and assignments say so plainly.
+#include "attributes/property_window.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/results_discard.h"
+#include "analysis/solution_storage.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_menus.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/attribute_windows.h"
+#include "attributes/parameter_item_lists.h"
+#include "attributes/property_initial_values.h"
+#include "attributes/property_items.h"
+#include "attributes/property_lists.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_value_checks.h"
+#include "attributes/property_values.h"
+#include "attributes/property_window_rows.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/element_types.h"
+#include "graphics/colour_tables.h"
+#include "graphics/display_filters.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/selection.h"
+#include "graphics/stock_pens.h"
+#include "graphics/views.h"
+#include "model/analysis_kind.h"
+#include "model/stage_table.h"
+#include "platform/dialog_items.h"
+#include "platform/drawing_targets.h"
+#include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
+#include "shell/main_view_image.h"
+#include "shell/view_windows.h"
+#include "shell/tool_state.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+uint8_t propertyColourSwitch = 0;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Templates
+
+enum PropertyControl : int16_t {
+    colourBox = 8, swatch = 9, paletteButton = 10, familyList = 11, materialList = 12, isotropicRadio = 13,
+    orthotropicRadio = 14, editButtonA = 15, editButtonB = 16, optionA = 17, optionB = 18, currentOnlyBox = 24,
+    intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
+    setList = 91, bucketBox = 106, firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111,
+    firstHelpButton = 211
+};
+constexpr int16_t rowCount = 20;
+constexpr int16_t solidTemplate = 524, planeTemplate = 525;
+
+#define ROW(r)                                                                                   \
+    {(int16_t)(firstRowLabel + (r)), itemStaticText, "", 4, (int16_t)(132 + 14 * (r)), 94, 10, 0},  \
+    {(int16_t)(firstRowEdit + (r)), itemEdit, "", 100, (int16_t)(130 + 14 * (r)), 70, 12, 0},      \
+    {(int16_t)(firstFunctionButton + (r)), itemPushButton, "f", 172, (int16_t)(130 + 14 * (r)), 10, 12, itemStyleHidden}, \
+    {(int16_t)(firstHelpButton + (r)), itemPushButton, "?", 184, (int16_t)(130 + 14 * (r)), 10, 12, itemStyleHidden}
+#define ROWS ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7), ROW(8), ROW(9), ROW(10), ROW(11), \
+             ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19)
+#define HEAD                                                                                       \
+    {attributeAssign, itemDefaultButton, "Assign", 4, 4, 46, 14, 0},                               \
+    {attributeNew, itemPushButton, "New", 54, 4, 46, 14, 0},                                       \
+    {attributeDelete, itemPushButton, "Delete", 104, 4, 46, 14, 0},                                \
+    {attributeSetNumber, itemComboBox, "", 4, 22, 30, 90, 0},                                      \
+    {attributePrevious, itemPushButton, "<", 36, 22, 12, 12, 0},                                   \
+    {attributeNext, itemPushButton, ">", 50, 22, 12, 12, 0},                                       \
+    {attributeName, itemEdit, "", 66, 22, 128, 12, 0},                                             \
+    {colourBox, itemCheckBox, "Property color", 4, 38, 70, 10, 0},                                 \
+    {swatch, itemCanvas, "", 78, 38, 14, 10, 0},                                                   \
+    {paletteButton, itemPushButton, "Palette", 96, 36, 40, 13, itemStyleHidden},                   \
+    {familyList, itemComboBox, "", 4, 54, 92, 160, 0},                                             \
+    {materialList, itemComboBox, "", 100, 54, 94, 160, 0},                                         \
+    {isotropicRadio, itemRadioButton, "Isotropic", 4, 72, 60, 10, itemStyleGroup},                 \
+    {orthotropicRadio, itemRadioButton, "Orthotropic", 66, 72, 60, 10, 0},                         \
+    {editButtonA, itemPushButton, "Edit", 130, 70, 30, 13, itemStyleHidden},                       \
+    {editButtonB, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden}
+#define TAIL                                                                                       \
+    {bucketBox, itemCheckBox, "Bucket mode", 4, 98, 70, 10, 0},                                    \
+    {currentOnlyBox, itemCheckBox, "Show current set only", 78, 98, 100, 10, 0},                   \
+    {checkButton, itemPushButton, "Check", 4, 112, 44, 14, 0},                                     \
+    {clearButton, itemPushButton, "Clear", 52, 112, 44, 14, 0},                                    \
+    {selectObjectButton, itemPushButton, "Select Object", 100, 112, 46, 14, 0},                    \
+    {condenseButton, itemPushButton, "Condense Set", 150, 112, 46, 14, 0},                         \
+    {setList, itemListBox, "", 200, 4, 90, 120, itemStyleHidden}
+
+const DialogItemTemplate solidItems[] = {
+    HEAD,
+    {optionA, itemCheckBox, "No bending stiffness", 4, 86, 90, 10, 0},
+    {optionB, itemCheckBox, "No membrane stiffness", 98, 86, 96, 10, 0},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces", 100, 4, 0, 0, itemStyleHidden},
+    TAIL, ROWS};
+const DialogItemTemplate planeItems[] = {
+    HEAD,
+    {optionB, itemCheckBox, "Undrained", 4, 86, 90, 10, 0},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 100, 4, 0, 0, itemStyleHidden},
+    TAIL, ROWS};
+
+#define COUNT_OF(items) (int32_t)(sizeof(items) / sizeof(items[0]))
+const DialogTemplate propertyTemplates[] = {
+    {solidTemplate, "", 200, 414, solidItems, COUNT_OF(solidItems), attributeWindowProc},
+    {planeTemplate, "", 200, 414, planeItems, COUNT_OF(planeItems), attributeWindowProc},
+};
+DialogTemplateTable propertyTemplateTable(propertyTemplates, COUNT_OF(propertyTemplates));
+
+constexpr int16_t keptCodes[] = {10, 11, 12, 14, 15, 16, 17, 18, commandPropertyWindow, -259, -274, -279};
+
+// ---------------------------------------------------------------------------
+// Undo state: every element's links, the per-stage and second-field ones too.
+
+struct ElementLinks {
+    Element* element;
+    PropertySet* own;
+    PropertySet* second;
+    std::vector<PropertySet*> stages, secondStages;
+};
+std::vector<ElementLinks> savedLinks;
+// The live sets in their order when the links were saved: a deletion or condensing
+// is taken back by this order, whatever the sets' numbers became meanwhile.
+std::vector<PropertySet*> savedTableOrder;
+int16_t countBeforeAssignment = 0;
+
+void saveLinks() {
+    savedLinks.clear();
+    savedTableOrder.assign(attributeSetTables.propertySetTable,
+                           attributeSetTables.propertySetTable + attributeSetTables.propertySetCount);
+    int16_t stages = isStagedModel() ? stageCount : 0;
+    forEachAttributeElement([stages](Element* e) {
+        ElementLinks links{e, e->propertySet, e->secondFieldPropertySet, {}, {}};
+        if (e->stagePropertySets) links.stages.assign(e->stagePropertySets, e->stagePropertySets + stages);
+        if (e->stageSecondFieldPropertySets)
+            links.secondStages.assign(e->stageSecondFieldPropertySets, e->stageSecondFieldPropertySets + stages);
+        savedLinks.push_back(std::move(links));
+    });
+}
+
+void restoreSlots(PropertySet**& slots, const std::vector<PropertySet*>& saved) {
+    if (saved.empty()) {
+        if (slots) freeBlock(slots);
+        slots = nullptr;
+        return;
+    }
+    if (!slots) slots = allocateArray<PropertySet*>((int32_t)saved.size());
+    for (size_t s = 0; s < saved.size(); ++s) slots[s] = saved[s];
+}
+
+// Puts the saved live sets back in their order, the other records parked behind them;
+// true when the live count changed.
+bool restoreTableOrder() {
+    AttributeSetTables& t = attributeSetTables;
+    std::vector<PropertySet*> records(savedTableOrder);
+    for (int32_t i = 0; i < t.propertySetCapacity && t.propertySetTable[i]; ++i) {
+        bool saved = false;
+        for (PropertySet* set : savedTableOrder) saved = saved || set == t.propertySetTable[i];
+        if (!saved) records.push_back(t.propertySetTable[i]);
+    }
+    if ((int32_t)records.size() > t.propertySetCapacity) return false;
+    for (size_t i = 0; i < records.size(); ++i) t.propertySetTable[i] = records[i];
+    bool changed = t.propertySetCount != (int16_t)savedTableOrder.size();
+    t.propertySetCount = (int16_t)savedTableOrder.size();
+    return changed;
+}
+
+void restoreLinks() {
+    for (ElementLinks& links : savedLinks) {
+        Element* e = links.element;
+        e->propertySet = links.own;
+        e->secondFieldPropertySet = links.second;
+        restoreSlots(e->stagePropertySets, links.stages);
+        restoreSlots(e->stageSecondFieldPropertySets, links.secondStages);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+WindowRef window() { return elementPropertyWindow; }
+
+int16_t effectiveType(const PropertySet* set) {
+    return set->elementType == 80 ? analysisSettings.activeAnalysisKind : set->elementType;
+}
+
+void setCheck(int16_t item, bool on) {
+    FillingControls filling;
+    setCheckBox(window(), item, on);
+}
+
+void showItem(int16_t item, bool shown) {
+    if (shown) showDialogItem(window(), item);
+    else hideDialogItem(window(), item);
+}
+
+void redrawAssignments() {
+    if (!currentViewWindow) return;
+    redrawModelView();
+}
+
+void fillComboList(int16_t item, const ListEntry* entries, int32_t count, int16_t selectedCode) {
+    WindowRef combo = getDialogItem(window(), item);
+    if (!combo) return;
+    FillingControls filling;
+    clearControlStrings(combo);
+    int32_t selected = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        addControlString(combo, entries[i].text);
+        if (entries[i].code == selectedCode) selected = i;
+    }
+    setControlSelection(combo, selected);
+}
+
+// The code of the chosen entry; -1 when none.
+int16_t chosenListCode(int16_t item, bool family) {
+    ListEntry entries[40];
+    int32_t count = family ? buildElementFamilyList(analysisSettings.activeAnalysisKind, entries, 40)
+                           : buildMaterialModelList(currentPropertySet->elementType, entries, 40);
+    int32_t position = getControlSelection(getDialogItem(window(), item));
+    return position >= 0 && position < count ? entries[position].code : (int16_t)-1;
+}
+
+// The Wet value of the value pair at a 0-based position of the record.
+double& wetValueOfPair(PropertySet* set, int32_t pair) {
+    return reinterpret_cast<ParameterPair*>(&set->parameters)[pair][0];
+}
+
+// ---------------------------------------------------------------------------
+// The page
+
+void showPageValues() {
+    PropertySet* set = currentPropertySet;
+    double values[storedValueListLength] = {};
+    extractPropertyValues(set, values, 0);
+    FillingControls filling;
+    char text[32];
+    for (int16_t r = 0; r < rowCount && r < set->itemCount; ++r) {
+        formatRealField(values[r], text);
+        setDialogItemText(window(), firstRowEdit + r, text);
+    }
+}
+
+void refreshPropertyPage() {
+    PropertySet* set = currentPropertySet;
+    if (!window() || indexOfPropertySet(set) < 0) return;
+    int16_t type = effectiveType(set);
+    {
+        FillingControls filling;
+        setDialogItemText(window(), attributeName, set->name);
+        bool member = type >= 6 && type <= 9;
+        setDialogItemText(window(), isotropicRadio, member ? "Section unspecified" : "Isotropic");
+        setDialogItemText(window(), orthotropicRadio, member ? "Section specified" : "Orthotropic");
+        checkRadioButton(window(), isotropicRadio, orthotropicRadio,
+                         member ? (set->sectionShape < 0 ? isotropicRadio : orthotropicRadio)
+                                : (set->choiceFlag ? isotropicRadio : orthotropicRadio));
+        if (set->materialModel == materialPlainList) disableDialogItem(window(), orthotropicRadio);
+        else enableDialogItem(window(), orthotropicRadio);
+    }
+    // The option boxes: plates and shells in a solid model, continua when undrained applies.
+    bool plateOptions = analysisSettings.activeAnalysisKind == 5 && (type == 3 || type == 4);
+    if (getDialogItem(window(), optionA)) {
+        setCheck(optionA, plateOptions && set->optionFlagA);
+        if (plateOptions) enableDialogItem(window(), optionA);
+        else disableDialogItem(window(), optionA);
+    }
+    bool undrained = (type <= 2 || type == 5) && analysisSettings.geotechnical;
+    bool optionBOn = plateOptions || undrained;
+    setCheck(optionB, optionBOn && set->drainageFlag);
+    if (optionBOn) enableDialogItem(window(), optionB);
+    else disableDialogItem(window(), optionB);
+
+    ListEntry entries[40];
+    int32_t count = buildElementFamilyList(analysisSettings.activeAnalysisKind, entries, 40);
+    fillComboList(familyList, entries, count, getElementFamilyNumber(set->elementType));
+    count = buildMaterialModelList(set->elementType, entries, 40);
+    fillComboList(materialList, entries, count, set->materialModel);
+    selectSetNumberComboItem(indexOfPropertySet(set));
+    updateCurrentSetUnassignedFlag();
+
+    setPropertyValueCount(set);
+    fillCurrentItemList(set);
+    for (int16_t r = 0; r < rowCount; ++r) {
+        bool shown = r < set->itemCount;
+        {
+            FillingControls filling;
+            setDialogItemText(window(), firstRowLabel + r, shown && currentItemList.names[r] ? currentItemList.names[r] : "");
+        }
+        showItem(firstRowLabel + r, shown);
+        showItem(firstRowEdit + r, shown);
+    }
+    showPageValues();
+    for (int16_t r = 0; r < rowCount; ++r) {
+        showItem(firstFunctionButton + r, r < set->itemCount && propertyRowVariation[r] != variationNone);
+        showItem(firstHelpButton + r, r < set->itemCount && propertyRowHelpMark[r] != 0);
+    }
+    setCheck(colourBox, propertyColourSwitch);
+    showItem(paletteButton, propertyColourSwitch);
+    setCheck(bucketBox, bucketMode);
+    setCheck(currentOnlyBox, DisplayFlags[flagCurrentSetOnlyShown]);
+}
+
+// Asks before the values of a set that objects carry change; "New" moves the edit to a copy.
+bool mayChangeCurrentSet() {
+    if (autoSolveSwitch) return true;
+    PropertySet* set = currentPropertySet;
+    if (!set) return false;
+    if (set->unassignedFlag) return true;
+    switch (askBeforeChangingAssignedSet("This property set has been assigned.", "The assigned values are changed.")) {
+    case 1: set->unassignedFlag = 1; return true;
+    case 2: {
+        PropertySet* copy = createPropertySet(set->elementType, set->materialModel);
+        currentPropertySet = copy;
+        fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(copy));
+        refreshPropertyPage();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void editRow(int16_t row) {
+    PropertySet* set = currentPropertySet;
+    if (isEnterKeyDown() || !set || row >= set->itemCount) return;
+    double value = 0.0;
+    if (!getDialogItemReal(window(), firstRowEdit + row, &value) || !std::isfinite(value)) return;
+    if (!mayChangeCurrentSet()) {
+        showPageValues();
+        return;
+    }
+    set = currentPropertySet;
+    double values[storedValueListLength] = {};
+    extractPropertyValues(set, values, 0);
+    values[row] = value;
+    storePropertyValues(set, values, 0, currentPropertyDataVersion);
+    noteAttributeChange();
+    undoAvailable = 0;
+}
+
+void newPropertySet() {
+    PropertySet* set = currentPropertySet;
+    int16_t type = set ? (set->elementType == 80 ? analysisSettings.activeAnalysisKind : set->elementType)
+                       : analysisSettings.activeAnalysisKind;
+    currentPropertySet = createPropertySet(type, set ? set->materialModel : 0);
+    if (set && set->elementType == 80) currentPropertySet->elementType = 80;
+    checkAttributeMenuForActiveWindow(false);
+    undoAvailable = 0;
+    fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+    refreshPropertyPage();
+    redrawAssignments();
+}
+
+void changeFamily(int16_t family) {
+    PropertySet* set = currentPropertySet;
+    if (!set || family <= 0) return;
+    int16_t type = elementTypeForFamily(analysisSettings.activeAnalysisKind, family);
+    if (type != set->elementType) {
+        if (isCurrentPropertySetAssigned()) {
+            if (askGenerateNewSet("The element type of an assigned set cannot be altered!", "A new property set is created.", 0)) {
+                currentPropertySet = createPropertySet(type, 0);
+                fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+            }
+        } else {
+            set->elementType = type;
+            initialiseSetValuesForType(set, nullptr);
+        }
+        chooseDefaultMaterialModel(currentPropertySet);
+    }
+    refreshPropertyPage();
+    redrawAssignments();
+}
+
+void changeMaterial(int16_t code) {
+    PropertySet* set = currentPropertySet;
+    if (!set || code <= 0 || code == set->materialModel) return;
+    bool change = true;
+    if (isCurrentPropertySetAssigned()) {
+        switch (askBeforeChangingAssignedSet("This property set has been assigned.!", "The elasty type is changed.")) {
+        case 1: break;
+        case 2:
+            currentPropertySet = createPropertySet(set->elementType, code);
+            fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+            change = false;
+            break;
+        default: change = false; break;
+        }
+    }
+    if (change) {
+        set->materialModel = code;
+        initialiseSetValuesForType(set, set);
+        if (code == 2 || code == 3 || code == 4 || code == 5 || code == 19 || code == 21) wetValueOfPair(set, 30) = 1.0e6;
+    }
+    refreshPropertyPage();
+    redrawAssignments();
+}
+
+void changeChoice(bool isotropic) {
+    PropertySet* set = currentPropertySet;
+    if (!set) return;
+    if (!confirmDiscardResults(0, "Changing an element property", 0)) {
+        FillingControls filling;
+        checkRadioButton(window(), isotropicRadio, orthotropicRadio, set->choiceFlag ? isotropicRadio : orthotropicRadio);
+        return;
+    }
+    int16_t type = effectiveType(set);
+    if (type >= 6 && type <= 9) {
+        if (isotropic) set->sectionShape = -1;
+        else showNotice("The section dialog is not available in this version of the program yet.");
+    } else {
+        set->choiceFlag = isotropic ? 1 : 0;
+    }
+    refreshPropertyPage();
+}
+
+void toggleOption(int16_t item) {
+    PropertySet* set = currentPropertySet;
+    if (!set || !confirmDiscardResults(0, "Modifying an element property", 1)) return;
+    if (item == optionA) {
+        set->optionFlagA = set->optionFlagA ? 0 : 1;
+    } else {
+        set->drainageFlag = set->drainageFlag ? 0 : 1;
+    }
+    refreshPropertyPage();
+}
+
+void selectObjectsOfCurrentSet() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < surface->elementCount; ++e)
+            if (getPropertySetInCurrentStage(surface->elements[e]) == set) surface->selected = 1;
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            if (getPropertySetInCurrentStage(volume->elements[e]) == set) volume->selected = 1;
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e)
+                if (getPropertySetInCurrentStage(segment->lineElements[e]) == set) modelTables.curveTable[c]->selected = 1;
+    redrawSelectionHighlight();
+}
+
+void notBuilt(const char* what) {
+    char text[300];
+    snprintf(text, sizeof text, "%s is not available in this version of the program yet.", what);
+    showNotice(text);
+}
+
+bool isSpecialGeneratedType(int16_t type) {
+    switch (type) {
+    case 16: case 17: case 20: case 23: case 24: case 25: case 26: case 27: case 28: case 34: case 35: case 36:
+    case 37: case 80: return true;
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Assignment by selection kind
+
+void assignToElements(Element* const* elements, int32_t count, bool selectedOnly) {
+    for (int32_t e = 0; e < count; ++e)
+        if (!selectedOnly || elements[e]->selected) assignCurrentPropertySet(elements[e]);
+}
+
+bool curveElementsCarry(bool (*test)(int16_t type)) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+                Element* element = segment->lineElements[e];
+                if (element->selected && element->propertySet && test(element->propertySet->elementType)) return true;
+            }
+    return false;
+}
+
+bool isInterfaceOrSlipType(int16_t type) { return type == 16 || type == 25 || type == 17 || type == 34; }
+
+bool assignToCurves(int16_t type) {
+    if ((type >= 6 && type <= 9) || type == 22 || type == 18 || type == 19) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (!curve->selected) continue;
+            for (Curve* segment = curve; segment; segment = segment->next)
+                for (int16_t e = 0; e < segment->lineElementCount; ++e)
+                    if (segment->lineElements[e]->propertySet &&
+                        isInterfaceOrSlipType(segment->lineElements[e]->propertySet->elementType)) {
+                        showNotice("Selected curves are assigned with non-frame elements.");
+                        return false;
+                    }
+        }
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (!curve->selected) continue;
+            for (Curve* segment = curve; segment; segment = segment->next)
+                assignToElements(segment->lineElements, segment->lineElementCount, false);
+        }
+        return true;
+    }
+    if (isSpecialGeneratedType(type)) {
+        notBuilt("The generation of these elements on curves");
+        return false;
+    }
+    showNotice("This type of element property cannot be assigned to curves.");
+    return false;
+}
+
+bool assignToSurfaces(int16_t type) {
+    bool plane = type <= 4 || type == 10 || type == 11 || type == 13 || type == 14 || type == 29 || type == 51;
+    if (!plane) {
+        if (isSpecialGeneratedType(type)) notBuilt("The generation of these elements on surface meshes");
+        else showNotice("This type of element property cannot be assigned to surface meshes.");
+        return false;
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (surface->selected) assignToElements(surface->elements, surface->elementCount, false);
+    }
+    return true;
+}
+
+bool assignToVolumes(int16_t type) {
+    if (type == 23 || type == 26) {
+        notBuilt("The generation of volume interfaces");
+        return false;
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (volume->selected) assignToElements(volume->elements, volume->elementCount, false);
+    }
+    return true;
+}
+
+bool assignToSelectedElements(int16_t type) {
+    if (type == 5 || type == 12 || type == 15) {
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            assignToElements(modelTables.volumeMeshTable[v]->elements, modelTables.volumeMeshTable[v]->elementCount, true);
+        return true;
+    }
+    if ((type >= 6 && type <= 9) || type == 22) {
+        if (curveElementsCarry(isInterfaceOrSlipType)) {
+            showNotice(analysisSettings.activeAnalysisKind == 2 ? "Non-axisymmetric elements are selected."
+                                                                : "Non-frame elements are selected.");
+            return false;
+        }
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+                assignToElements(segment->lineElements, segment->lineElementCount, true);
+        return true;
+    }
+    if (isSpecialGeneratedType(type) || type == 18 || type == 19) {
+        notBuilt("The assignment of these elements one by one");
+        return false;
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        assignToElements(modelTables.surfaceMeshTable[s]->elements, modelTables.surfaceMeshTable[s]->elementCount, true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Removal
+
+// Clears the element's own link and, staged, the current stage's slot (every slot without one).
+void clearElementProperty(Element* element, const PropertySet* only, bool everyStage) {
+    if (!only || element->propertySet == only) element->propertySet = nullptr;
+    if (!isStagedModel() || !element->stagePropertySets) return;
+    for (int16_t s = 0; s < stageCount; ++s) {
+        bool stageMatches = everyStage || !currentStage || s == currentStageIndex;
+        if (stageMatches && (!only || element->stagePropertySets[s] == only)) element->stagePropertySets[s] = nullptr;
+    }
+}
+
+void makeSetCurrentAt(int32_t position) {
+    int16_t count = attributeSetTables.propertySetCount;
+    if (count <= 0) {
+        currentPropertySet = nullptr;
+        return;
+    }
+    if (position >= count) position = count - 1;
+    if (position < 0) position = 0;
+    currentPropertySet = attributeSetTables.propertySetTable[position];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+void openPropertyWindow() {
+    if (elementPropertyWindow) {
+        raiseWindow(elementPropertyWindow);
+        finishWindowRaise(elementPropertyWindow);
+        return;
+    }
+    if (analysisSettings.analysisFamily == analysisSeepage || isFlowVariant() || isGeotechnicalVariant()) {
+        reportCommandNotAvailable("The property window of this analysis");
+        return;
+    }
+    leaveCurrentCommand(commandPropertyWindow);
+    toolState[wordCurrentCommand] = commandPropertyWindow;
+    undoAvailable = 0;
+    if (attributeSetTables.propertySetCount == 0) {
+        currentPropertySet = nullptr;
+        currentPropertySet = createPropertySet(analysisSettings.activeAnalysisKind, 0);
+    }
+    if (indexOfPropertySet(currentPropertySet) < 0) makeSetCurrentAt(attributeSetTables.propertySetCount - 1);
+    setShowCurrentSetOnly(false);
+    uint16_t number = analysisSettings.activeAnalysisKind == 5 ? solidTemplate : planeTemplate;
+    WindowRef dialog = createPlacedDialog(number, "Property", &anchorRightOfView, attributeWindowProc);
+    if (!dialog) return;
+    elementPropertyWindow = activeAttributeWindow = dialog;
+    setNumberCombo = getDialogItem(dialog, attributeSetNumber);
+    fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+    static const char* const items[] = {"Select intra surfaces", "Rebuild Embedded Bars", "Renumber Surface Joint Node",
+                                        "-", "Bucket Mode", "Reverse Prop. Layer Direct."};
+    appendAttributeMenuItems(items, 6);
+    enableAttributeMenuForOpenWindow();
+    refreshPropertyPage();
+    // The pick tool that suits the set's type.
+    int16_t type = effectiveType(currentPropertySet);
+    int16_t tool = (type >= 6 && type <= 9) || type == 22 ? toolSelectCurve
+                   : type == 5                              ? toolSelectVolumeMesh
+                                                            : toolSelectSurfaceMesh;
+    selectTool(tool);
+    redrawAssignments();
+}
+
+void closePropertySetWindow(int16_t newCode) {
+    for (int16_t code : keptCodes)
+        if (code == newCode) return;
+    savedLinks.clear();
+    closeAttributeWindow(elementPropertyWindow, commandPropertyWindow);
+}
+
+void syncPropertyWindowCurrentOnlyBox() {
+    if (elementPropertyWindow) setCheck(currentOnlyBox, DisplayFlags[flagCurrentSetOnlyShown]);
+}
+
+void syncPropertyWindowBucketBox() {
+    if (elementPropertyWindow) setCheck(bucketBox, bucketMode);
+}
+
+void selectPropertySet(int32_t position) {
+    if (position < 0 || position >= attributeSetTables.propertySetCount) return;
+    currentPropertySet = attributeSetTables.propertySetTable[position];
+    refreshPropertyPage();
+    redrawAssignments();
+    redrawSelectionHighlight();
+    undoAvailable = 0;
+}
+
+void handlePropertyMenuItem(int16_t position) {
+    if (position == propertyBucketItem) checkAttributeMenuForActiveWindow(!bucketMode);
+    else if (position >= 18) notBuilt("This command");
+}
+
+void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
+    if (!elementPropertyWindow) return;
+    if (control >= firstRowEdit && control < firstRowEdit + rowCount) {
+        if (notification == notifyEditChange) editRow((int16_t)(control - firstRowEdit));
+        return;
+    }
+    if (notification != notifyClicked && control != attributeSetNumber && control != attributeName &&
+        control != familyList && control != materialList)
+        return;
+    switch (control) {
+    case attributeNew: newPropertySet(); break;
+    case attributeDelete:
+        if (confirmDiscardResults(0, "Deleting an element property set", 0)) {
+            deleteCurrentPropertySet();
+            checkAttributeMenuForActiveWindow(false);
+        }
+        break;
+    case attributeAssign:
+        if (confirmDiscardResults(0, "Assigning an element property", 0) && validatePropertySet(currentPropertySet)) {
+            assignPropertyToSelection();
+            toolState[wordLastAction] = actionAttributeAssigned;
+        }
+        break;
+    case attributeSetNumber: {
+        int32_t index = getSetNumberComboSelection(notification);
+        if (index < 0) break;
+        checkAttributeMenuForActiveWindow(false);
+        selectPropertySet(index);
+        break;
+    }
+    case attributeName:
+        if (notification == notifyEditChange && currentPropertySet)
+            readSetNameField(elementPropertyWindow, currentPropertySet->name, propertySetNameLength);
+        break;
+    case attributePrevious: case attributeNext: {
+        int32_t at = indexOfPropertySet(currentPropertySet) + (control == attributeNext ? 1 : -1);
+        if (at < 0 || at >= attributeSetTables.propertySetCount) break;
+        checkAttributeMenuForActiveWindow(false);
+        selectPropertySet(at);
+        break;
+    }
+    case colourBox:
+        propertyColourSwitch = propertyColourSwitch ? 0 : 1;
+        setCheck(colourBox, propertyColourSwitch);
+        showItem(paletteButton, propertyColourSwitch);
+        redrawAssignments();
+        break;
+    case paletteButton: notBuilt("The palette editor"); break;
+    case familyList:
+        if (notification == notifySelectionChange) changeFamily(chosenListCode(familyList, true));
+        break;
+    case materialList:
+        if (notification == notifySelectionChange) changeMaterial(chosenListCode(materialList, false));
+        break;
+    case isotropicRadio: changeChoice(true); break;
+    case orthotropicRadio: changeChoice(false); break;
+    case optionA: case optionB: toggleOption(control); break;
+    case editButtonA: case editButtonB: notBuilt("This editor"); break;
+    case currentOnlyBox: toggleShowCurrentSetOnly(); break;
+    case intraSurfacesBox: break;
+    case checkButton:
+        if (toolState[wordLastAction] != actionAttributeChecked) checkMarking = 1;
+        pickUpPropertyOfSelection();
+        toolState[wordLastAction] = actionAttributeChecked;
+        break;
+    case selectObjectButton: selectObjectsOfCurrentSet(); break;
+    case clearButton:
+        removePropertiesFromSelection();
+        toolState[wordLastAction] = actionAttributeCleared;
+        break;
+    case condenseButton: condenseAttributeSets(); break;
+    case bucketBox: checkAttributeMenuForActiveWindow(!bucketMode); break;
+    default:
+        if ((control >= firstFunctionButton && control < firstFunctionButton + rowCount) ||
+            (control >= firstHelpButton && control < firstHelpButton + rowCount))
+            notBuilt("This editor");
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Assignment
+
+void assignCurrentPropertySet(Element* element) {
+    PropertySet* set = currentPropertySet;
+    if (!element || !set) return;
+    element->propertySet = set;
+    applyStageRuleTo(element->stagePropertySets, set);
+}
+
+void assignPropertyToSelection() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return;
+    saveLinks();
+    countBeforeAssignment = attributeSetTables.propertySetCount;
+    int16_t type = set->elementType;
+    bool done = false;
+    switch (pickState.highlightKind) {
+    case highlightCurves: done = assignToCurves(type); break;
+    case highlightSurfaceMeshes: done = assignToSurfaces(type); break;
+    case highlightVolumeMeshes: done = assignToVolumes(type); break;
+    case highlightNodes: notBuilt("The generation of springs and point elements"); break;
+    case highlightLineElements: case highlightPlanarElements: case highlightSolidElements:
+        done = assignToSelectedElements(type);
+        break;
+    default: break;
+    }
+    if (!done) return;
+    undoAvailable = 1;
+    clearAllSelectionFlags();
+    noteAttributeChange();
+    redrawAssignments();
+    updateCurrentSetUnassignedFlag();
+}
+
+void pickUpPropertyOfSelection() {
+    PropertySet* shown = currentPropertySet;
+    PropertySet* candidate = nullptr;
+    bool first = true, uniform = true;
+    auto visit = [&](const Element* e) {
+        if (!uniform) return;
+        PropertySet* set = e->propertySet;
+        if (first) {
+            candidate = set;
+            first = false;
+        } else if (set != candidate) {
+            uniform = false;
+        }
+    };
+    int16_t kind = pickState.highlightKind;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < surface->elementCount; ++e)
+            if ((kind == highlightSurfaceMeshes && surface->selected) ||
+                (kind == highlightPlanarElements && surface->elements[e]->selected))
+                visit(surface->elements[e]);
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            if ((kind == highlightVolumeMeshes && volume->selected) ||
+                (kind == highlightSolidElements && volume->elements[e]->selected))
+                visit(volume->elements[e]);
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        for (Curve* segment = curve; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e)
+                if ((kind == highlightCurves && curve->selected) ||
+                    (kind == highlightLineElements && segment->lineElements[e]->selected))
+                    visit(segment->lineElements[e]);
+    }
+    undoAvailable = 0;
+    if (!uniform) {
+        currentPropertySet = shown;
+        showNotice("Properties of the selected objects are not uniform!");
+        return;
+    }
+    if (!candidate) {
+        currentPropertySet = shown;
+        showNotice("Properties are not assigned to the selected objects!");
+        return;
+    }
+    currentPropertySet = candidate;
+    refreshPropertyPage();
+    redrawAssignments();
+}
+
+void undoPropertyAssignment() {
+    restoreLinks();
+    if (attributeSetTables.propertySetCount > countBeforeAssignment) {
+        attributeSetTables.propertySetCount = countBeforeAssignment;
+        freeParkedPropertySets();
+        if (indexOfPropertySet(currentPropertySet) < 0) makeSetCurrentAt(countBeforeAssignment - 1);
+        fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+    }
+    noteAttributeChange();
+    refreshPropertyPage();
+    redrawAssignments();
+}
+
+// ---------------------------------------------------------------------------
+// Removal, deletion, condensing
+
+void removePropertiesFromSelection() {
+    if (!confirmDiscardResults(0, "Deleting an element property", 0)) return;
+    int16_t kind = pickState.highlightKind;
+    if (kind == highlightLineElements && curveElementsCarry(isInterfaceOrSlipType)) {
+        showNotice("Interface elements cannot be deleted Individually.");
+        return;
+    }
+    saveLinks();
+    undoAvailable = 1;
+    auto clear = [](Element* e) { clearElementProperty(e, nullptr, false); };
+    for (int32_t c = modelTables.curveCount - 1; c >= 0; --c) {
+        Curve* curve = modelTables.curveTable[c];
+        for (Curve* segment = curve; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e)
+                if ((kind == highlightCurves && curve->selected) ||
+                    (kind == highlightLineElements && segment->lineElements[e]->selected))
+                    clear(segment->lineElements[e]);
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < surface->elementCount; ++e)
+            if ((kind == highlightSurfaceMeshes && surface->selected) ||
+                (kind == highlightPlanarElements && surface->elements[e]->selected))
+                clear(surface->elements[e]);
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            if ((kind == highlightVolumeMeshes && volume->selected) ||
+                (kind == highlightSolidElements && volume->elements[e]->selected))
+                clear(volume->elements[e]);
+    }
+    clearAllSelectionFlags();
+    noteAttributeChange();
+    checkAttributeMenuForActiveWindow(false);
+    redrawAssignments();
+    updateCurrentSetUnassignedFlag();
+}
+
+void deleteCurrentPropertySet() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return;
+    if (isSpecialGeneratedType(set->elementType)) {
+        undoAvailable = 0;
+        notBuilt("The removal of generated elements");
+        return;
+    }
+    if (set->annexedSet) {
+        showNotice("This property set is annexed to slip bar, and cannot be deleted!");
+        return;
+    }
+    saveLinks();
+    undoAvailable = 1;
+    // Every stage lets go of the set, so that no slot names a parked record.
+    forEachAttributeElement([set](Element* e) { clearElementProperty(e, set, true); });
+    int16_t position = indexOfPropertySet(set);
+    if (attributeSetTables.propertySetCount > 1) {
+        for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) attributeSetTables.propertySetTable[i]->keepFlag = 1;
+        set->keepFlag = 0;
+        condensePropertySetTable();
+        makeSetCurrentAt(position);
+    }
+    fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+    refreshPropertyPage();
+    toolState[wordLastAction] = actionAttributeSetDeleted;
+    noteAttributeChange();
+    redrawAssignments();
+}
+
+void condensePropertySets() {
+    int16_t count = attributeSetTables.propertySetCount;
+    if (count <= 1) return;
+    PropertySet* current = currentPropertySet;
+    int16_t position = indexOfPropertySet(current);
+    for (int16_t i = 0; i < count; ++i) attributeSetTables.propertySetTable[i]->keepFlag = 0;
+    forEachAttributeElement([](Element* e) {
+        if (e->propertySet) e->propertySet->keepFlag = 1;
+    });
+    if (current && position == count - 1) current->keepFlag = 1;
+    saveLinks();
+    condensePropertySetTable();
+    if (indexOfPropertySet(current) < 0) makeSetCurrentAt(position);
+    fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+    refreshPropertyPage();
+    redrawAssignments();
+}
+
+void undoPropertyRemoval() {
+    restoreLinks();
+    if (restoreTableOrder()) {
+        if (indexOfPropertySet(currentPropertySet) < 0) makeSetCurrentAt(attributeSetTables.propertySetCount - 1);
+        fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+    }
+    noteAttributeChange();
+    refreshPropertyPage();
+    redrawAssignments();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+namespace {
+
+bool passesFilter(const PropertySet* set, bool current) {
+    return current ? set && set == currentPropertySet : set && set != currentPropertySet;
+}
+
+void selectSetPen(const PropertySet* set, bool current) {
+    if (propertyColourSwitch) selectPropertySetPen(set);
+    else if (current && !DisplayFlags[flagCurrentSetOnlyShown]) selectWidePurplePen();
+    else if (current) selectPurplePen();
+    else selectPinkPen();
+}
+
+void drawSurfacesByProperty(bool current) {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (!isSurfaceMeshDisplayed(surface)) continue;
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            Element* element = surface->elements[e];
+            const PropertySet* set = getPropertySetInCurrentStage(element);
+            if (!passesFilter(set, current)) continue;
+            selectSetPen(set, current);
+            drawElementOutlineOnScreen(element);
+        }
+    }
+}
+
+void drawLineElementsByProperty(bool current) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!isCurveDisplayed(curve)) continue;
+        for (Curve* segment = curve; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+                Element* element = segment->lineElements[e];
+                const PropertySet* set = getPropertySetInCurrentStage(element);
+                if (!passesFilter(set, current)) continue;
+                selectSetPen(set, current);
+                drawElementOutlineOnScreen(element);
+            }
+    }
+}
+
+void drawVolumesByProperty(bool current) {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!isVolumeMeshDisplayed(volume)) continue;
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            Element* element = volume->elements[e];
+            const PropertySet* set = getPropertySetInCurrentStage(element);
+            if (!passesFilter(set, current)) continue;
+            selectSetPen(set, current);
+            drawElementOutlineOnScreen(element);
+        }
+    }
+}
+
+}  // namespace
+
+void drawPropertyAssignments() {
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) attributeSetTables.propertySetTable[i]->number = i;
+    if (propertyColourSwitch) createPropertySetPens();
+    if (!DisplayFlags[flagCurrentSetOnlyShown]) {
+        drawVolumesByProperty(false);
+        drawLineElementsByProperty(false);
+        drawSurfacesByProperty(false);
+    }
+    if (currentPropertySet) {
+        drawVolumesByProperty(true);
+        drawLineElementsByProperty(true);
+        drawSurfacesByProperty(true);
+    }
+    if (propertyColourSwitch) deletePropertySetPens();
+    selectForegroundPen();
+}
+
+void highlightUnassignedElements(Element* const* elements, int32_t count) {
+    if (!currentViewWindow || count <= 0) return;
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    selectPinkPen();
+    for (int32_t i = 0; i < count; ++i) drawElementOutlineOnScreen(elements[i]);
+    selectForegroundPen();
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}

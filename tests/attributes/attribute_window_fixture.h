@@ -1,0 +1,75 @@
+// The running program on tests/data/model-files/two-surfaces.mtr for the attribute
+// window tests: the model drawn smaller, left of the tool windows that stand at the
+// right of the view; menus chosen by clicks, model points clicked in the view and
+// text typed into the windows' fields.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "graphics/model_drawing.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "shell/preferences.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cmath>
+
+const ColorRef attributePurple = rgbColor(191, 0, 191);
+
+class TwoSurfacesInFrame : public ViewFixture {
+protected:
+    const char* startedModel() const override { return "two-surfaces.mtr"; }
+    void SetUp() override {
+        ViewFixture::SetUp();
+        if (HasFatalFailure()) return;
+        editPreferences.attributeEditing = 1;
+        editPreferences.stagedInheritance = 0;
+        turnWheelInView(150, 500, -120);
+        turnWheelInView(150, 500, -120);
+        redrawModelView();
+        pumpFor(100);
+    }
+
+    static void choose(const char* menu, const char* item) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, menu, item)) << menu << " > " << item;
+        pumpFor(200);
+    }
+    static Node* nodeAt(double x, double y) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (std::fabs(n->coordinates[0] - x) < 1e-9 && std::fabs(n->coordinates[1] - y) < 1e-9) return n;
+        }
+        return nullptr;
+    }
+    // The view pixel of a model point, interpolated between the corner nodes' screen
+    // positions; the view is drawn first, so they are those of the picture.
+    static PixelPoint pixelOf(double x, double y) {
+        redrawModelView();
+        Node* a = nodeAt(0, 0);
+        Node* b = nodeAt(4, 2);
+        double px = a->screenCoordinates[0] + (b->screenCoordinates[0] - a->screenCoordinates[0]) * x / 4;
+        double py = a->screenCoordinates[1] + (b->screenCoordinates[1] - a->screenCoordinates[1]) * y / 2;
+        return PixelPoint{(int32_t)std::lround(px), (int32_t)std::lround(py)};
+    }
+    static void clickAt(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        PixelPoint p = pixelOf(x, y);
+        clickInView(p.x, p.y, modifiers);
+    }
+    // Presses a button of a window and lets the program take the click.
+    static void press(WindowRef dialog, int16_t item) {
+        ASSERT_TRUE(clickDialogItem(dialog, item)) << "item " << item;
+        pumpFor(150);
+    }
+    // Types the text into a field as a user does: click, select all, type.
+    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
+        press(dialog, item);
+        activateWindowForInput(dialog);
+        simulateKey('A', simulatedControl);
+        simulateTypedText(text);
+        pumpFor(100);
+    }
+};

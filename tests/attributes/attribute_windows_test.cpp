@@ -1,0 +1,342 @@
+// The property and boundary-condition windows as the user reaches them: opened from the
+// Assign menu of the running program on tests/data/model-files/two-surfaces.mtr (two
+// plane-stress surface meshes sharing the edge x = 2, curves along the left, bottom
+// and right edges), controls pressed and typed into, objects clicked in the view, and
+// what the view shows read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "analysis/results_discard.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/attribute_windows.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/boundary_window.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+
+#include "graphics/selection.h"
+#include "graphics/views.h"
+#include "model/stage_table.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/menus.h"
+#include "graphics/model_drawing.h"
+#include "graphics/view_navigation.h"
+#include "platform/modeless_dialogs.h"
+#include "graphics/stock_pens.h"
+#include "model/analysis_kind.h"
+#include "platform/memory_blocks.h"
+#include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/frame_window.h"
+#include "shell/preferences.h"
+#include "shell/tool_state.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const ColorRef purple = attributePurple;
+
+// The next modal dialog is answered by pressing the button.
+int16_t modalAnswer = 0;
+std::vector<uint16_t> answeredTemplates;
+void answerModal(WindowRef dialog, uint16_t number) {
+    answeredTemplates.push_back(number);
+    if (WindowRef button = getDialogItem(dialog, modalAnswer)) clickDialogButton(button);
+}
+
+class AttributeWindows : public TwoSurfacesInFrame {
+protected:
+    void SetUp() override {
+        TwoSurfacesInFrame::SetUp();
+        if (HasFatalFailure()) return;
+        editPreferences.stagedInheritance = 0;
+        answeredTemplates.clear();
+        setModalDialogObserver(answerModal);
+        redraw();
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        TwoSurfacesInFrame::TearDown();
+    }
+
+    static void redraw() {
+        redrawModelView();
+        pumpFor(100);
+    }
+    static SurfaceMesh* surface(int index) { return modelTables.surfaceMeshTable[index]; }
+    static std::vector<PropertySet*> setsOf(const SurfaceMesh* s) {
+        std::vector<PropertySet*> sets;
+        for (int32_t e = 0; e < s->elementCount; ++e) sets.push_back(s->elements[e]->propertySet);
+        return sets;
+    }
+    static PropertySet* propertySet(int index) { return attributeSetTables.propertySetTable[index]; }
+    static std::string comboEntries(WindowRef dialog, int16_t item, std::vector<std::string>* all = nullptr) {
+        WindowRef combo = getDialogItem(dialog, item);
+        char text[256];
+        if (all)
+            for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+                getControlString(combo, i, text, sizeof text);
+                all->push_back(text);
+            }
+        int32_t selected = getControlSelection(combo);
+        if (selected < 0) return "";
+        getControlString(combo, selected, text, sizeof text);
+        return text;
+    }
+    // Purple or pink pixels across a horizontal line of the view at x, around row y.
+    static int32_t rowsOfColour(const Picture& p, int32_t x, int32_t y, ColorRef colour) {
+        int32_t n = 0;
+        for (int32_t dy = -4; dy <= 4; ++dy) n += p.at(x, y + dy) == colour;
+        return n;
+    }
+    static void undo() { choose("Edit", "Undo"); }
+};
+
+TEST_F(AttributeWindows, PropertyWindowDefinesAssignsByClickAndPoursWithTheBucket) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    char title[64] = "";
+    getWindowTitle(window, title, sizeof title);
+    EXPECT_STREQ(title, "Property");
+    EXPECT_EQ(getDialogTemplateNumber(window), 525);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    PropertySet* p1 = currentPropertySet;
+    EXPECT_STREQ(p1->name, "P1");
+    EXPECT_EQ(p1->elementType, 0);
+    EXPECT_EQ(comboEntries(window, 12), "Linear");
+    std::vector<std::string> families;
+    EXPECT_EQ(comboEntries(window, 11, &families), "Plane / Surface");
+    EXPECT_EQ(families, (std::vector<std::string>{"Plane / Surface", "Truss", "Frame", "Line Interface",
+                                                  "Surface Interface", "Joint Interface", "Beam Interface", "Slip Bar",
+                                                  "Slip Frame", "Embedded Bar", "Anchor Rod", "Cutoff", "Spring",
+                                                  "Property Layer"}));
+
+    typeInto(window, 31, "210000");
+    typeInto(window, 32, "0.3");
+    EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0);
+    EXPECT_DOUBLE_EQ(p1->parameters.poissonXY[0], 0.3);
+    // A value that is no finite number is refused.
+    typeInto(window, 31, "nan");
+    EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0);
+
+    clickAt(0.5, 0.5);
+    ASSERT_TRUE(clickDialogItem(window, attributeAssign));
+    pumpFor(150);
+    saveScreenshot(mainFrameWindow, "property-window-assigned");
+    EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, p1));
+    EXPECT_EQ(setsOf(surface(1)), std::vector<PropertySet*>(4, nullptr));
+
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(100);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    PropertySet* p2 = currentPropertySet;
+    EXPECT_STREQ(p2->name, "P2");
+
+    // The bucket pours P2 onto the clicked surface and its unassigned neighbour: with the
+    // left one assigned, a click on the right one stops at the edge.
+    ASSERT_TRUE(clickDialogItem(window, 106));
+    pumpFor(50);
+    EXPECT_EQ(bucketMode, 1);
+    clickAt(3.5, 1.5);
+    EXPECT_EQ(setsOf(surface(1)), std::vector<PropertySet*>(4, p2));
+    EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, p1));
+    // Cleared, the left surface is filled from the right one.
+    undo();
+    EXPECT_EQ(setsOf(surface(1)), std::vector<PropertySet*>(4, nullptr));
+    clickAt(0.5, 0.5);
+    EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, p2));
+    EXPECT_EQ(setsOf(surface(1)), std::vector<PropertySet*>(4, p2));
+
+    // Editing a set that elements carry asks; "New" puts the edit into a copy.
+    ASSERT_TRUE(clickDialogItem(window, 106));
+    pumpFor(150);
+    modalAnswer = 2;
+    typeInto(window, 31, "7");
+    ASSERT_FALSE(answeredTemplates.empty());
+    EXPECT_EQ(attributeSetTables.propertySetCount, 3);
+    EXPECT_EQ(currentPropertySet, propertySet(2));
+    EXPECT_DOUBLE_EQ(currentPropertySet->parameters.modulusX[0], 7.0);
+    EXPECT_DOUBLE_EQ(p2->parameters.modulusX[0], 210000.0);
+    EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, p2));
+
+    // Another command closes the window; the Assign menu keeps its 16 items.
+    choose("Assign", "Boundary Condition (Structure)");
+    EXPECT_EQ(elementPropertyWindow, nullptr);
+    EXPECT_NE(boundaryConditionPanel, nullptr);
+    leaveCurrentCommand(commandNone);
+    EXPECT_EQ(getMenuEntryCount(menuHandleById(menuAssign)), 16);
+}
+
+TEST_F(AttributeWindows, RemovalDeletionCondenseAndCheckWithUndo) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(clickDialogItem(window, attributeNew));
+        pumpFor(600);
+    }
+    ASSERT_EQ(attributeSetTables.propertySetCount, 5);
+    std::vector<PropertySet*> sets;
+    for (int k = 0; k < 5; ++k) sets.push_back(propertySet(k));
+
+    // Deleting set 3 of 5 makes the former set 4 current; Undo brings set 3 back.
+    selectPropertySet(2);
+    ASSERT_TRUE(clickDialogItem(window, attributeDelete));
+    pumpFor(100);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 4);
+    EXPECT_EQ(currentPropertySet, sets[3]);
+    undo();
+    ASSERT_EQ(attributeSetTables.propertySetCount, 5);
+    EXPECT_EQ(propertySet(2), sets[2]);
+    // The last set of five: set 4 becomes current.
+    selectPropertySet(4);
+    ASSERT_TRUE(clickDialogItem(window, attributeDelete));
+    pumpFor(100);
+    EXPECT_EQ(currentPropertySet, sets[3]);
+    undo();
+    ASSERT_EQ(attributeSetTables.propertySetCount, 5);
+
+    // Condense with sets 1 and 3 carried, 2 not, 4 current, last and free: 1, 3 and 4 stay.
+    selectPropertySet(4);
+    ASSERT_TRUE(clickDialogItem(window, attributeDelete));
+    pumpFor(150);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 4);
+    selectPropertySet(0);
+    clickAt(0.5, 0.5);
+    ASSERT_TRUE(clickDialogItem(window, attributeAssign));
+    pumpFor(150);
+    selectPropertySet(2);
+    clickAt(3.5, 0.5);
+    ASSERT_TRUE(clickDialogItem(window, attributeAssign));
+    pumpFor(100);
+    selectPropertySet(3);
+    choose("Assign", "Condense Set");
+    ASSERT_EQ(attributeSetTables.propertySetCount, 3);
+    EXPECT_EQ(propertySet(0), sets[0]);
+    EXPECT_EQ(propertySet(1), sets[2]);
+    EXPECT_EQ(propertySet(2), sets[3]);
+    EXPECT_EQ(currentPropertySet, sets[3]);
+
+    // Check on a selection of both surfaces, which carry different sets.
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        clickAt(0.5, 0.5);
+        PixelPoint right = pixelOf(3.5, 0.5);
+        clickInView(right.x, right.y, Qt::ShiftModifier);
+        choose("Assign", "Check");
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, "Properties of the selected objects are not uniform!");
+    }
+    EXPECT_EQ(currentPropertySet, sets[3]);
+
+    // Clear removes the properties of the selection; Undo puts them back.
+    clickAt(0.5, 0.5);
+    choose("Assign", "Clear");
+    EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, nullptr));
+    undo();
+    EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, sets[0]));
+
+    // The only set is never deleted.
+    leaveCurrentCommand(commandNone);
+}
+
+TEST_F(AttributeWindows, DeletingTheOnlySetKeepsIt) {
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    clickAt(0.5, 0.5);
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, attributeAssign));
+    pumpFor(150);
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, attributeDelete));
+    pumpFor(100);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 1);
+    EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, nullptr));
+}
+
+TEST_F(AttributeWindows, AssignmentsAreDrawnPurpleAndPinkAlikeWithAndWithoutOpenGl) {
+    for (uint8_t gl : {0, 1}) {
+        SCOPED_TRACE(gl ? "OpenGL" : "window system");
+        openGlOn = gl;
+        choose("Assign", "Element Property (Structure)");
+        WindowRef window = elementPropertyWindow;
+        ASSERT_NE(window, nullptr);
+        if (attributeSetTables.propertySetCount == 1) {
+            clickAt(0.5, 0.5);
+            ASSERT_TRUE(clickDialogItem(window, attributeAssign));
+            pumpFor(150);
+            ASSERT_TRUE(clickDialogItem(window, attributeNew));
+            pumpFor(150);
+            clickAt(3.5, 0.5);
+            ASSERT_TRUE(clickDialogItem(window, attributeAssign));
+            pumpFor(150);
+        }
+        redraw();
+        // The bottom edges: the left one carries set 1 (pink, 1 pixel), the right one the current set 2.
+        PixelPoint left = pixelOf(0.5, 0.0), right = pixelOf(3.5, 0.0);
+        Picture p = capture(gl ? "property-overlay-opengl.png" : "property-overlay.png");
+        ColorRef pink = stockPenColor(penPink1);
+        EXPECT_EQ(rowsOfColour(p, right.x, right.y, purple), 2);
+        EXPECT_EQ(rowsOfColour(p, left.x, left.y, pink), 1);
+
+        // "Show current set only" drops the pink pass.
+        ASSERT_TRUE(clickDialogItem(window, 24));
+        pumpFor(100);
+        p = Picture::of(ViewCanvas.dc);
+        EXPECT_EQ(rowsOfColour(p, left.x, left.y, pink), 0);
+        EXPECT_GT(rowsOfColour(p, right.x, right.y, purple), 0);
+        ASSERT_TRUE(clickDialogItem(window, 24));
+        pumpFor(100);
+
+        // "Property color": every set in its colour; the first palette entry is (63, 191, 255).
+        ASSERT_TRUE(clickDialogItem(window, 8));
+        pumpFor(100);
+        p = Picture::of(ViewCanvas.dc);
+        EXPECT_GT(rowsOfColour(p, left.x, left.y, rgbColor(63, 191, 255)), 0);
+        ASSERT_TRUE(clickDialogItem(window, 8));
+        pumpFor(100);
+        leaveCurrentCommand(commandNone);
+        pumpFor(100);
+    }
+}
+
+TEST_F(AttributeWindows, StagedAssignmentFillsLaterStagesByThePreference) {
+    // Four stages; stage 2 current; slots (none, none, B, none) before A is assigned.
+    analysisSettings.staged = 1;
+    while (stageCount < 4) ASSERT_TRUE(createStage());
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    PropertySet* a = currentPropertySet;
+    PropertySet* b = createPropertySet(0, 1);
+    Element* e = surface(0)->elements[0];
+    struct Case {
+        int16_t inheritance;
+        std::vector<PropertySet*> expected;
+    } cases[] = {{0, {nullptr, a, b, a}}, {1, {nullptr, a, a, a}}};
+    for (const Case& c : cases) {
+        editPreferences.stagedInheritance = c.inheritance;
+        freeBlock(e->stagePropertySets);
+        e->stagePropertySets = allocateArray<PropertySet*>(4);
+        e->stagePropertySets[2] = b;
+        currentStage = stageTable[1];
+        currentStageIndex = 1;
+        currentPropertySet = a;
+        clickAt(0.5, 0.5);
+        ASSERT_TRUE(clickDialogItem(elementPropertyWindow, attributeAssign));
+        pumpFor(100);
+        EXPECT_EQ(std::vector<PropertySet*>(e->stagePropertySets, e->stagePropertySets + 4), c.expected);
+        // Undo takes the stage slots back as well.
+        undo();
+        EXPECT_EQ(std::vector<PropertySet*>(e->stagePropertySets, e->stagePropertySets + 4),
+                  (std::vector<PropertySet*>{nullptr, nullptr, b, nullptr}));
+    }
+}
+
+}  // namespace

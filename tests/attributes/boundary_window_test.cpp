@@ -1,0 +1,311 @@
+// The boundary-condition window in the running program on two-surfaces.mtr: restraint
+// boxes, assignment to curves and nodes in Replace and Add mode, removal of one of two
+// curves that meet, the support symbols read back from the view, and a strip given its
+// property and supports through the windows solved through the Solve menu.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "analysis/element_library.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solver_status.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/attribute_windows.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/boundary_window.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "model/model_file_commands.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/menus.h"
+#include "shell/document_commands.h"
+#include "shell/main_loop.h"
+#include "graphics/model_drawing.h"
+#include "graphics/view_navigation.h"
+#include "graphics/views.h"
+#include "platform/modeless_dialogs.h"
+#include "graphics/stock_pens.h"
+#include "model/analysis_kind.h"
+#include "platform/memory_blocks.h"
+#include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/frame_window.h"
+#include "shell/preferences.h"
+#include "shell/tool_state.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const ColorRef purple = attributePurple;
+
+class BoundaryWindow : public TwoSurfacesInFrame {
+protected:
+    void SetUp() override {
+        TwoSurfacesInFrame::SetUp();
+        if (HasFatalFailure()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+    }
+    void TearDown() override {
+        acceptRunOptionsAsTheyOpen(false);
+        TwoSurfacesInFrame::TearDown();
+    }
+
+    static bool checked(int16_t item) { return getButtonCheckState(getDialogItem(boundaryConditionPanel, item)) == 1; }
+    static bool shown(int16_t item) { return isWindowVisible(getDialogItem(boundaryConditionPanel, item)); }
+    // Restrains exactly the DOFs of the mask in the current set, through its boxes.
+    static void restrainOnly(int mask) {
+        for (int16_t i = 0; i < 2; ++i)
+            if (checked((int16_t)(13 + i)) != (((mask >> i) & 1) != 0)) {
+                press(boundaryConditionPanel, (int16_t)(13 + i));
+                pumpFor(450);
+            }
+    }
+    static void pressAssign() { press(boundaryConditionPanel, attributeAssign); }
+    static void useTool(int16_t tool) {
+        selectTool(tool);
+        pumpFor(50);
+    }
+};
+
+TEST_F(BoundaryWindow, RestraintBoxesCurvesNodesAndAddMode) {
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    char title[64] = "";
+    getWindowTitle(window, title, sizeof title);
+    EXPECT_STREQ(title, "Boundary");
+    EXPECT_EQ(getDialogTemplateNumber(window), 510);
+    BoundarySet* b1 = currentBoundarySet;
+    ASSERT_NE(b1, nullptr);
+
+    // An unchecked box restrains its DOF with the value 0 and shows the value box.
+    restrainOnly(0);
+    EXPECT_EQ(b1->dofFree[0], 1);
+    EXPECT_FALSE(shown(19));
+    ASSERT_TRUE(clickDialogItem(window, 13));
+    pumpFor(50);
+    EXPECT_EQ(b1->dofFree[0], 0);
+    EXPECT_EQ(b1->dofValue[0], 0.0);
+    EXPECT_TRUE(shown(19));
+
+    // The left edge: every node of the curve, and no other.
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.5);
+    pressAssign();
+    for (double y : {0.0, 1.0, 2.0}) EXPECT_EQ(nodeAt(0, y)->boundarySet, b1) << y;
+    EXPECT_EQ(nodeAt(1, 0)->boundarySet, nullptr);
+
+    // Add mode on a node: x 0.01, then y 0.02 gives one set with both, made once and found after.
+    useTool(toolSelectNode);
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    BoundarySet* x = currentBoundarySet;
+    typeInto(window, 19, "0.01");
+    EXPECT_DOUBLE_EQ(x->dofValue[0], 0.01);
+    clickAt(3, 1);
+    pressAssign();
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    BoundarySet* y = currentBoundarySet;
+    restrainOnly(2);
+    typeInto(window, 20, "0.02");
+    ASSERT_TRUE(clickDialogItem(window, 9));
+    pumpFor(150);
+    int16_t before = attributeSetTables.boundarySetCount;
+    clickAt(3, 1);
+    pressAssign();
+    BoundarySet* both = nodeAt(3, 1)->boundarySet;
+    ASSERT_NE(both, nullptr);
+    EXPECT_TRUE(both != x && both != y);
+    EXPECT_EQ(both->dofFree[0], 0);
+    EXPECT_EQ(both->dofFree[1], 0);
+    EXPECT_DOUBLE_EQ(both->dofValue[0], 0.01);
+    EXPECT_DOUBLE_EQ(both->dofValue[1], 0.02);
+    EXPECT_EQ(attributeSetTables.boundarySetCount, before + 1);
+    // A second node with x 0.01 finds the merged set.
+    selectBoundarySet(indexOfBoundarySet(x));
+    clickAt(1, 1);
+    ASSERT_TRUE(clickDialogItem(window, 8));
+    pumpFor(150);
+    pressAssign();
+    selectBoundarySet(indexOfBoundarySet(y));
+    ASSERT_TRUE(clickDialogItem(window, 9));
+    pumpFor(150);
+    clickAt(1, 1);
+    pressAssign();
+    EXPECT_EQ(nodeAt(1, 1)->boundarySet, both);
+    EXPECT_EQ(attributeSetTables.boundarySetCount, before + 1);
+
+    // Clearing the left curve keeps the corner it shares with the bottom curve restrained.
+    selectBoundarySet(indexOfBoundarySet(b1));
+    useTool(toolSelectCurve);
+    clickAt(2.5, 0.0);
+    pressAssign();
+    clickAt(0.0, 0.5);
+    choose("Assign", "Clear");
+    EXPECT_EQ(nodeAt(0, 1)->boundarySet, nullptr);
+    EXPECT_EQ(nodeAt(0, 2)->boundarySet, nullptr);
+    EXPECT_EQ(nodeAt(0, 0)->boundarySet, b1);
+    choose("Edit", "Undo");
+    EXPECT_EQ(nodeAt(0, 2)->boundarySet, b1);
+}
+
+TEST_F(BoundaryWindow, SupportSymbolsMarksAndSizes) {
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(markingMode, 3);
+    // The bottom edge fixed in y only: a roller under every bottom node, corners included.
+    restrainOnly(2);
+    useTool(toolSelectCurve);
+    clickAt(2.5, 0.0);
+    pressAssign();
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("boundary-rollers.png");
+    for (double x : {0.0, 1.0, 2.0, 3.0, 4.0}) {
+        SCOPED_TRACE(x);
+        PixelPoint n = pixelOf(x, 0.0);
+        EXPECT_TRUE(p.near(n.x + 4, n.y + 4, 1, purple));   // right of the circle centred 4 below
+        EXPECT_TRUE(p.near(n.x - 4, n.y + 4, 1, purple));
+        EXPECT_TRUE(p.near(n.x, n.y + 8, 0, purple));        // the base line 8 below
+        EXPECT_FALSE(p.near(n.x, n.y - 6, 1, purple));
+    }
+
+    // A node of the bottom edge fixed in x and y: a pin with its apex on the node, base below;
+    // reversed, above.
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    restrainOnly(3);
+    useTool(toolSelectNode);
+    clickAt(2.0, 0.0);
+    pressAssign();
+    PixelPoint n = pixelOf(2.0, 0.0);
+    p = Picture::of(ViewCanvas.dc);
+    EXPECT_TRUE(p.near(n.x, n.y + 8, 0, purple));
+    EXPECT_TRUE(p.near(n.x + 4, n.y + 8, 0, purple));
+    EXPECT_FALSE(p.near(n.x, n.y - 8, 1, purple));
+    reverseNodeSymbolDirection(nodeAt(2.0, 0.0));
+    pumpFor(100);
+    p = capture("boundary-pin-reversed.png");
+    EXPECT_TRUE(p.near(n.x, n.y - 8, 0, purple));
+    // The rollers of the other set are pink.
+    PixelPoint m = pixelOf(1.0, 0.0);
+    EXPECT_TRUE(p.near(m.x, m.y + 8, 0, stockPenColor(penPink1)));
+
+    // Mode 1: a line of +-6 pixels along each restrained translation.
+    choose("Assign", "Mark by Constrained DOF");
+    EXPECT_EQ(markingMode, 1);
+    p = Picture::of(ViewCanvas.dc);
+    EXPECT_TRUE(p.near(n.x + 6, n.y, 0, purple));
+    EXPECT_TRUE(p.near(n.x, n.y - 6, 0, purple));
+    // Mode 2: the set number beside the node.
+    choose("Assign", "Mark by Number");
+    EXPECT_EQ(markingMode, 2);
+    capture("boundary-numbers.png");
+    choose("Assign", "Mark by Symbol");
+
+    choose("Assign", "Enlarge");
+    EXPECT_EQ(std::vector<int16_t>(symbolSizes, symbolSizes + 3), (std::vector<int16_t>{5, 10, 15}));
+    EXPECT_EQ(markLength, 9);
+    choose("Assign", "Reduce");
+    choose("Assign", "Reduce");
+    EXPECT_EQ(std::vector<int16_t>(symbolSizes, symbolSizes + 3), (std::vector<int16_t>{3, 6, 9}));
+    EXPECT_EQ(markLength, 6);
+    choose("Assign", "Enlarge");
+}
+
+// A 4 x 2 strip of eight elements, E 1000, nu 0.25, thickness 1, pulled by the traction
+// p = 10 on its right edge, held in x along the left edge and in y at the bottom-left
+// node: every element carries sigma_x = p and the right edge moves pL/E.
+TEST_F(BoundaryWindow, AStripDefinedThroughTheWindowsSolves) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    typeInto(property, 31, "1000");
+    typeInto(property, 32, "0.25");
+    clickAt(0.5, 0.5);
+    clickAt(3.5, 0.5, Qt::ShiftModifier);
+    ASSERT_TRUE(clickDialogItem(property, attributeAssign));
+    pumpFor(100);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    EXPECT_DOUBLE_EQ(set->parameters.thickness[0], 1.0);
+
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    restrainOnly(1);
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.5);
+    pressAssign();
+    ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, attributeNew));
+    pumpFor(150);
+    restrainOnly(2);
+    useTool(toolSelectNode);
+    ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, 9));
+    pumpFor(150);
+    clickAt(0.0, 0.0);
+    pressAssign();
+    BoundarySet* corner = nodeAt(0, 0)->boundarySet;
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->dofFree[0] + corner->dofFree[1], 0);
+    leaveCurrentCommand(commandNone);
+
+    // The traction is built in the tables.
+    const double p = 10.0, length = 4.0, modulus = 1000.0;
+    Curve* right = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->nodes[0] == nodeAt(4, 0)) right = modelTables.curveTable[c];
+    ASSERT_NE(right, nullptr);
+    LoadSet* traction = appendLoadSet();
+    traction->loadKind = loadUniform;
+    traction->direction = loadDirectionX;
+    for (double& v : traction->values) v = 0.0;
+    traction->values[0] = p;
+    traction->objectKind = loadObjectCurves;
+    traction->dynamicState = loadStatic;
+    appendLoadSetObject(traction, right);
+
+    std::string folder = testArtifactPath("strip-through-windows");
+    std::filesystem::create_directories(folder);
+    std::string path = folder + "/strip.mtr";
+    snprintf(modelFileName, sizeof modelFileName, "%s", "strip.mtr");
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(1, 0, 1, evaluateStoredComponent, &count));
+    std::vector<double> displacements;
+    for (int32_t i = 0; i < count; ++i) displacements.push_back(getResultValue(i));
+    for (double y : {0.0, 1.0, 2.0}) {
+        Node* end = nodeAt(4, y);
+        ASSERT_LT((size_t)end->firstDof, displacements.size());
+        EXPECT_NEAR(displacements[end->firstDof], p * length / modulus, 1e-10 * p * length / modulus) << y;
+    }
+    ASSERT_TRUE(loadResultComponent(resultStresses, 0, 1, evaluateStoredComponent, &count));
+    ASSERT_GT(count, 0);
+    for (int32_t i = 0; i < count; ++i) EXPECT_NEAR(getResultValue(i), p, 1e-10 * p);
+}
+
+}  // namespace
