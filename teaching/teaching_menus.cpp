@@ -1,9 +1,34 @@
-// The teaching view menus.
-// LEAST: the teaching views are not built yet: their menus say so plainly and
-// their windows never open.
+// The teaching menu and the recovery menus.
+// LEAST: the element eigen-mode view, the Adaptive Process window and the recovery
+// view are not built yet: their items say so plainly and their windows never open.
 #include "teaching/teaching_menus.h"
 
+#include "platform/menu_primitives.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "teaching/element_matrix_views.h"
+#include "teaching/system_equations.h"
+
+void handleTeachingMenu(int16_t position) {
+    switch (position) {
+    case 2: openSystemEquationsView(); break;
+    default: reportChosenItemNotAvailable(position); break;
+    }
+}
+
+void updateTeachingMenus() {
+    MenuRef menu = menuHandleById(menuFemSimulation);
+    if (!menu) return;
+    bool equations = systemEquationsView != nullptr, stiffness = elementStiffnessView != nullptr;
+    bool any = equations || stiffness || shapeFunctionView || recoveryView || elementEigenView;
+    for (int16_t item = 1; item <= 6; ++item) {
+        bool enabled = !any || (item == 2 && stiffness && !equations && !shapeFunctionView && !recoveryView) ||
+                       (item == 1 && equations && !stiffness && !shapeFunctionView && !recoveryView);
+        if (enabled) enableMenuItemAt(menu, item);
+        else disableMenuItemAt(menu, item);
+    }
+}
 
 void handleRecoveryMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void setRecoveryMethod1ByMenu(int16_t position) { reportChosenItemNotAvailable(position); }
@@ -15,4 +40,3 @@ void closeRecoveryView(int16_t) { finishCommandExit(); }
 void closeShapeFunctionView(int16_t) { finishCommandExit(); }
 void closeElementStiffnessView(int16_t) { finishCommandExit(); }
 void closeElementEigenView(int16_t) { finishCommandExit(); }
-void closeSystemEquationsView(int16_t) { finishCommandExit(); }
