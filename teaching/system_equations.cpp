@@ -26,9 +26,10 @@ SystemEquationsView& V = systemEquations;
 double& W(int32_t a, int32_t b) { return V.workMatrix[(size_t)a * V.n + b]; }
 uint8_t& WF(int32_t a, int32_t b) { return V.workFilled[(size_t)a * V.n + b]; }
 
-// Entry of the working matrix at picture row r, column c (positions).
-double& K(int32_t r, int32_t c) { return W(V.equationOrder[r], V.equationOrder[c]); }
-void markK(int32_t r, int32_t c) { WF(V.equationOrder[r], V.equationOrder[c]) = 1; }
+// Entry of the working matrix at picture row r, column c (positions): the picture shows
+// the first index of the working matrix across, the second down.
+double& K(int32_t r, int32_t c) { return W(V.equationOrder[c], V.equationOrder[r]); }
+void markK(int32_t r, int32_t c) { WF(V.equationOrder[c], V.equationOrder[r]) = 1; }
 double& F(int32_t r) { return V.workForce[V.equationOrder[r]]; }
 void markF(int32_t r) { V.workForceFilled[V.equationOrder[r]] = 1; }
 

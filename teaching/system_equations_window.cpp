@@ -356,7 +356,8 @@ void createSystemEquationsWindow() {
     systemEquationsView = createDialogFromTemplate(systemEquationsTemplate, owner, systemEquationsProc);
     if (!systemEquationsView) return;
     PixelRect r = V.squareFormsWindowRect;
-    int32_t width = std::clamp(r.right - r.left, 510, 600), height = std::clamp(r.bottom - r.top, 200, 600);
+    // The strip of boxes and buttons needs the widest window.
+    int32_t width = 600, height = std::clamp(r.bottom - r.top, 200, 600);
     moveWindow(systemEquationsView, std::max(0, r.left), r.top, width, height, false);
     fillBox(storageFormBox, storageFormTexts, 5, V.storageForm);
     fillBox(numberFormatBox, numberFormatTexts, 6, V.matrixNumberFormat);
