@@ -148,7 +148,9 @@ void linkGridToElementNodes(ElementSurfaceGrid* grid) {
     switch (grid->nodeCount) {
     case 4: at = {0, n, d * d - 1, d * d - 1 - n}; break;
     case 8:
-        at = {0, n / 2, n, (n + d * d - 1) / 2, d * d - 1, (2 * d * d - n - 2) / 2, d * d - 1 - n, (d * d - n - 1) / 2};
+        // The side nodes take the side's middle point, the one before it on odd divisions;
+        // on the vertical sides that is row n / 2 (counting rows would land inside the grid).
+        at = {0, n / 2, n, (n / 2) * d + n, d * d - 1, (2 * d * d - n - 2) / 2, d * d - 1 - n, (n / 2) * d};
         break;
     case 3: at = {0, count - n - 1, count - 1}; break;
     case 6: {
