@@ -32,6 +32,8 @@
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
+void (*elementPickObserver)() = nullptr;
+
 namespace {
 
 bool isTool(int16_t tool) { return toolState[wordCurrentTool] == tool; }
@@ -255,6 +257,7 @@ void selectAllElements() {
     }
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
+    if (elementPickObserver) elementPickObserver();
 }
 
 template <typename T, typename Count>
@@ -517,6 +520,7 @@ void handleElementSelectionClick() {
     if (Element* picked = pickEntityUnderCursor()) toggleElementSelection(picked);
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
+    if (elementPickObserver) elementPickObserver();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Teaching views of element matrices, shape functions and recovery. Start-up, reset and display turns;
 // LEAST: the state they set arrives with the subsystem itself.
 #include "teaching/element_matrix_views.h"
+#include "teaching/element_stiffness_view.h"
 
 WindowRef elementStiffnessView = nullptr;
 WindowRef shapeFunctionView = nullptr;
@@ -8,7 +9,7 @@ WindowRef recoveryView = nullptr;
 
 void initShapeFunctionView() {}
 void initRecoveryView() {}
-void initElementStiffnessView() {}
+void initElementStiffnessView() { resetElementStiffnessView(); }
 void initRecoveryPanel() {}
 void trackEquationViewsTogether() {}
 void trackElementStiffnessView(int32_t mode) {

@@ -8,10 +8,12 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "teaching/element_matrix_views.h"
+#include "teaching/element_stiffness_view.h"
 #include "teaching/system_equations.h"
 
 void handleTeachingMenu(int16_t position) {
     switch (position) {
+    case 1: openElementStiffnessView(); break;
     case 2: openSystemEquationsView(); break;
     default: reportChosenItemNotAvailable(position); break;
     }
@@ -38,5 +40,4 @@ void setRecoveryComponentByMenu(int16_t position) { reportChosenItemNotAvailable
 
 void closeRecoveryView(int16_t) { finishCommandExit(); }
 void closeShapeFunctionView(int16_t) { finishCommandExit(); }
-void closeElementStiffnessView(int16_t) { finishCommandExit(); }
 void closeElementEigenView(int16_t) { finishCommandExit(); }
