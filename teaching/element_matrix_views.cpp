@@ -2,13 +2,15 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "teaching/element_matrix_views.h"
 #include "teaching/element_stiffness_view.h"
+#include "teaching/shape_function_view.h"
+#include "teaching/strain_recovery.h"
 
 WindowRef elementStiffnessView = nullptr;
 WindowRef shapeFunctionView = nullptr;
 WindowRef recoveryView = nullptr;
 
-void initShapeFunctionView() {}
-void initRecoveryView() {}
+void initShapeFunctionView() { initShapeFunctionViewDefaults(); }
+void initRecoveryView() { resetStrainRecoveryViewSettings(); }
 void initElementStiffnessView() { resetElementStiffnessView(); }
 void initRecoveryPanel() {}
 void trackEquationViewsTogether() {}

@@ -180,8 +180,7 @@ intptr_t elementStiffnessProc(WindowRef window, uint32_t message, uintptr_t word
     case msgClose:
     case msgCommand:
         if (message == msgCommand && lowWord(word) != itemCancel) return 0;
-        if (toolState[wordCurrentCommand] == -287) leaveCurrentCommand(commandNone);
-        else closeElementStiffnessView(commandNone);
+        closeElementStiffnessView(commandNone);
         return 1;
     default: return 0;
     }

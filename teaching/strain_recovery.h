@@ -46,5 +46,10 @@ void computeRecoveryValueRange();
 void placeRecoverySurfacePoints();
 void measureRecoveryElements();
 void formatRecoveryCaption(char* text, int32_t capacity);
+// The view: teaching menu item 5; the redraw after every change; the start-up settings.
+void startStrainRecoveryView();
+void redrawStrainRecoveryView();
+void resetStrainRecoveryViewSettings();
+
 // The method a single-method listing uses; -1 for the difference when not listing.
 int16_t getListingRecoveryMethod(bool listing);

@@ -376,10 +376,7 @@ void waitAnimationDelay(int32_t ticks) {
 
 }  // namespace
 
-void closeSystemEquationsWindowByUser() {
-    if (toolState[wordCurrentCommand] == -285) leaveCurrentCommand(commandNone);
-    else closeSystemEquationsView(commandNone);
-}
+void closeSystemEquationsWindowByUser() { closeSystemEquationsView(commandNone); }
 
 void runAutomaticAssembly() {
     if (!V.prepared) return;

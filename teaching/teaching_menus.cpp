@@ -1,6 +1,6 @@
 // The teaching menu and the recovery menus.
-// LEAST: the element eigen-mode view, the Adaptive Process window and the recovery
-// view are not built yet: their items say so plainly and their windows never open.
+// LEAST: the element eigen-mode view and the Adaptive Process window are not built
+// yet: their items say so plainly and their windows never open.
 #include "teaching/teaching_menus.h"
 
 #include "platform/menu_primitives.h"
@@ -9,12 +9,16 @@
 #include "shell/menu_table.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/element_stiffness_view.h"
+#include "teaching/shape_function_view.h"
+#include "teaching/strain_recovery.h"
 #include "teaching/system_equations.h"
 
 void handleTeachingMenu(int16_t position) {
     switch (position) {
     case 1: openElementStiffnessView(); break;
     case 2: openSystemEquationsView(); break;
+    case 3: openShapeFunctionView(); break;
+    case 5: startStrainRecoveryView(); break;
     default: reportChosenItemNotAvailable(position); break;
     }
 }
@@ -32,12 +36,5 @@ void updateTeachingMenus() {
     }
 }
 
-void handleRecoveryMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void setRecoveryMethod1ByMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void setRecoveryMethod2ByMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void setDisplayedRecoveryMethodByMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void setRecoveryComponentByMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
-void closeRecoveryView(int16_t) { finishCommandExit(); }
-void closeShapeFunctionView(int16_t) { finishCommandExit(); }
 void closeElementEigenView(int16_t) { finishCommandExit(); }

@@ -69,6 +69,13 @@ protected:
         load(loadNodalForce, loadDirectionY, -3.0, loadObjectNodes, {nodes[2]});
     }
 
+    // One 4-node element on a 2 x 1 rectangle.
+    void oneQuad() {
+        PropertySet* set = material(elementPlaneStress, E, nu, thickness);
+        nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+        surfaceOf({elementOf(nodes, set, 2)});
+    }
+
     int equationOf(int node, int dof) const { return getNodeFirstDofPosition(nodes[node]->index) + dof; }
 
     std::vector<double> handMatrix() const {

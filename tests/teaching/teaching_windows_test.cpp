@@ -9,10 +9,19 @@
 #include "tests/support/x11_windows.h"
 #include "tests/teaching/teaching_models.h"
 
+#include "analysis/solver_status.h"
+#include "graphics/model_drawing.h"
 #include "graphics/stock_pens.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "shell/view_windows.h"
+#include "teaching/element_stiffness_view.h"
+#include "teaching/shape_function_view.h"
+#include "teaching/strain_recovery.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
@@ -41,7 +50,9 @@ protected:
         if (!control) return false;
         PixelRect r;
         getClientRect(control, &r);
-        return simulateClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        // Radio buttons and check boxes take clicks on their mark and text only.
+        bool marked = getDialogItemClass(control) == itemRadioButton || getDialogItemClass(control) == itemCheckBox;
+        return simulateClick(control, marked ? r.left + 7 : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     static std::string titleOf(WindowRef window) {
         char title[64] = "";
@@ -92,6 +103,95 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
     EXPECT_FALSE(teachingItemGreyed(3));
     EXPECT_EQ(dofTable[0], nullptr);
+}
+
+TEST_F(TeachingWindows, ElementStiffnessShowsTheTablesOfTheSelectedElement) {
+    oneQuad();
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    EXPECT_EQ(titleOf(elementStiffnessView), "Element Stiffness");
+    EXPECT_EQ(toolState[wordCurrentCommand], -287);
+    EXPECT_EQ(elementStiffness.selectionState, 0);   // the start clears the selection
+    EXPECT_FALSE(teachingItemGreyed(2));              // the system equations may join it
+    EXPECT_TRUE(teachingItemGreyed(5));
+
+    // Edit > Select All with the element pick tool selects the one element: its tables are built.
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    pumpFor(400);
+    ASSERT_NE(elementStiffness.currentElement, nullptr);
+    ASSERT_NE(teachingRecord, nullptr);
+    ASSERT_EQ(tableSections.size(), 8u);
+    EXPECT_EQ(tableSections[2].children.size(), 4u);
+    tableSections[1].expanded = tableSections[7].expanded = 1;
+    layoutTableOutline();
+    paintElementStiffnessView();
+    pumpFor(200);
+    saveScreenshot(elementStiffnessView, "element-stiffness-tables");
+
+    X11TopWindow window = waitForTopWindow("Element Stiffness", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
+    ASSERT_TRUE(requestWindowClose(window.id));
+    pumpFor(300);
+    EXPECT_EQ(elementStiffnessView, nullptr);
+    EXPECT_EQ(teachingRecord, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_FALSE(teachingItemGreyed(5));
+}
+
+TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
+    twoTriangles();
+    toolState[wordCurrentTool] = toolSelectNode;
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    EXPECT_EQ(titleOf(shapeFunctionView), "Shape Function");
+    EXPECT_EQ(toolState[wordCurrentCommand], -288);
+    // The last radio of the group shows the mixed derivative.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 12));
+    pumpFor(200);
+    EXPECT_EQ(shapeFunctions.displayedFunction, functionDxDy);
+    ASSERT_TRUE(clickItem(shapeFunctionView, 10));
+    pumpFor(200);
+    EXPECT_EQ(shapeFunctions.displayedFunction, functionDx2);
+    saveScreenshot(shapeFunctionView, "shape-function-panel");
+    X11TopWindow window = waitForTopWindow("Shape Function", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
+    ASSERT_TRUE(requestWindowClose(window.id));
+    pumpFor(300);
+    EXPECT_EQ(shapeFunctionView, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_FALSE(teachingItemGreyed(1));
+}
+
+TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
+    twoTriangles();
+    toolState[wordCurrentTool] = toolSelectNode;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        chooseTeachingItem(5);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "The stress recovery image cannot be displayed for unsolved problems!");
+    }
+    EXPECT_EQ(recoveryView, nullptr);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    chooseTeachingItem(5);
+    ASSERT_NE(recoveryView, nullptr);
+    EXPECT_EQ(titleOf(recoveryView), "Recovery & Smoothing");
+    EXPECT_GE(findMenuBarEntry(mainFrameWindow, "Recovery"), 0);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecoveryComponent), 0));
+    pumpFor(300);
+    EXPECT_EQ(strainRecovery.component, recoveryStrainX);
+    EXPECT_GT(strainRecovery.levels.size(), 0u);
+    saveScreenshot(recoveryView, "recovery-and-smoothing");
+    X11TopWindow window = waitForTopWindow("Recovery & Smoothing", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
+    ASSERT_TRUE(requestWindowClose(window.id));
+    pumpFor(300);
+    EXPECT_EQ(recoveryView, nullptr);
+    EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Recovery"), 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
 }
 
 }  // namespace
