@@ -24,6 +24,7 @@
 #include "shell/tool_state.h"
 #include "attributes/property_set_records.h"
 #include "teaching/system_equations.h"
+#include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
 
 #include <algorithm>
@@ -283,12 +284,7 @@ void onElementSelectionChanged() {
 void paintElementStiffnessView() {
     if (!elementStiffnessView) return;
     PixelRect client;
-    getClientRect(elementStiffnessView, &client);
-    DcRef previous = currentDrawingDc.dc;
-    if (!isImageAllocated(&stiffnessImage) &&
-        !createOffscreenImage(&stiffnessImage, elementStiffnessView, 0, 0, client.right - 1, client.bottom - 1))
-        return;
-    beginOffscreenDrawing(&stiffnessImage, nullptr, &client, true);
+    if (!beginTeachingPicture(&stiffnessImage, elementStiffnessView, &client)) return;
     int16_t state = S.currentElement ? 1 : S.selectionState;
     if (S.currentElement && !getPropertySetInCurrentStage(S.currentElement))
         drawMessage("The selected element is not assigned", "with properties.");
@@ -296,8 +292,7 @@ void paintElementStiffnessView() {
     else if (state == 2) drawMessage("More than one elements selected.", "Select one element only.");
     else if (state == 3) drawMessage("The selected element is not assigned", "with properties.");
     else drawTableOutline(S.scrollX, S.scrollY);
-    currentDrawingDc.dc = previous;
-    copyDcToWindowRect(stiffnessImage.dc, elementStiffnessView, 0, 0, client.right - 1, client.bottom - 1);
+    endTeachingPicture(&stiffnessImage, elementStiffnessView, client, 0);
 }
 
 void openElementStiffnessView() {
@@ -316,7 +311,6 @@ void openElementStiffnessView() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->selected = 0;
     findSingleSelectedElement();
     createElementStiffnessWindow();
-    elementPickObserver = onElementSelectionChanged;
     toolState[wordCurrentTool] = toolSelectSurfaceElement;
     updateTeachingMenus();
     paintElementStiffnessView();
@@ -330,7 +324,6 @@ void closeElementStiffnessView(int16_t) {
         closeWindowQuietly(window);
     }
     discardOffscreenImage(&stiffnessImage);
-    if (elementPickObserver == onElementSelectionChanged) elementPickObserver = nullptr;
     updateTeachingMenus();
     freeTeachingRecord();
     freeTableOutline();

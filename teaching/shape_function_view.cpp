@@ -25,6 +25,7 @@
 #include "platform/reporting.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
+#include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
 
 #include <algorithm>
@@ -163,7 +164,9 @@ void addGridsOfAllSurfaceElements() {
     }
 }
 
-void onShapeSelectionChanged() {
+}  // namespace
+
+void refreshShapeFunctionSelection() {
     if (!shapeFunctionView) return;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
@@ -172,6 +175,8 @@ void onShapeSelectionChanged() {
     }
     redrawShapeFunctionView();
 }
+
+namespace {
 
 void assignSolvedDisplacements() {
     int32_t count = 0;
@@ -197,12 +202,6 @@ void clearNodalData() {
     for (auto& data : F.nodalData) data.assign(modelTables.nodeCount, 0.0);
 }
 
-ColorRef shadeOf(double f) {
-    f = std::clamp(f, 0.0, 1.0);
-    return rgbColor((int)(255 * std::clamp(2 * f - 1, 0.0, 1.0)), (int)(255 * (1 - std::fabs(2 * f - 1))),
-                    (int)(255 * std::clamp(1 - 2 * f, 0.0, 1.0)));
-}
-
 void drawGrids() {
     double low = 1e300, high = -1e300;
     for (ElementSurfaceGrid* grid : F.grids)
@@ -215,24 +214,13 @@ void drawGrids() {
             for (const GridTriangle& t : grid->triangles) {
                 double value = (grid->points[t.v[0]].values[0] + grid->points[t.v[1]].values[0] +
                                 grid->points[t.v[2]].values[0]) / 3;
-                ColorRef colour = shadeOf(high > low ? (value - low) / (high - low) : 0.5);
-                BrushRef brush = createSolidBrush(colour);
-                PenRef edge = createSolidPen(1, colour);
-                BrushRef savedBrush = currentFillBrush;
-                PenRef savedEdge = currentEdgePen;
-                currentFillBrush = brush;
-                currentEdgePen = edge;
                 PixelPoint points[3];
                 for (int k = 0; k < 3; ++k) {
                     int32_t w[2];
                     projectPointToWindow(grid->points[t.v[k]].surface, w);
                     points[k] = PixelPoint{w[0], w[1]};
                 }
-                fillPolygon(points, 3);
-                currentFillBrush = savedBrush;
-                currentEdgePen = savedEdge;
-                deleteGdiObject(brush);
-                deleteGdiObject(edge);
+                fillTriangleInColour(points, blueToRedShade(high > low ? (value - low) / (high - low) : 0.5));
             }
         for (const GridLine& edge : grid->edges) {
             bool inner = !edge.boundary;
@@ -435,14 +423,12 @@ void openShapeFunctionView() {
     fillCombos();
     showState();
     toolState[wordCurrentTool] = toolSelectSurfaceElement;
-    elementPickObserver = onShapeSelectionChanged;
     updateTeachingMenus();
 }
 
 void closeShapeFunctionView(int16_t) {
     freeGrids();
     clearNodalData();
-    if (elementPickObserver == onShapeSelectionChanged) elementPickObserver = nullptr;
     if (shapeFunctionView) {
         WindowRef panel = shapeFunctionView;
         shapeFunctionView = nullptr;

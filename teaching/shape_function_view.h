@@ -29,6 +29,8 @@ void openShapeFunctionView();
 void closeShapeFunctionView(int16_t newCode);
 void initShapeFunctionViewDefaults();
 void redrawShapeFunctionView();
+// After a pick: the picked plane elements get their grids.
+void refreshShapeFunctionSelection();
 // Evaluates every grid point of every grid for the displayed function and raises the
 // surface; false when an element is degenerate (its grid keeps flat).
 bool computeAllGridHeights();

@@ -50,6 +50,8 @@ void formatRecoveryCaption(char* text, int32_t capacity);
 void startStrainRecoveryView();
 void redrawStrainRecoveryView();
 void resetStrainRecoveryViewSettings();
+// After a pick: the picture shows the selected elements, or all when none is selected.
+void refreshStrainRecoveryForSelection();
 
 // The method a single-method listing uses; -1 for the difference when not listing.
 int16_t getListingRecoveryMethod(bool listing);

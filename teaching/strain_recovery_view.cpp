@@ -25,6 +25,7 @@
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "teaching/element_matrix_views.h"
+#include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
 
 #include <algorithm>
@@ -78,11 +79,7 @@ ColorRef bandColour(double value) {
     if (R.levels.size() < 2 || R.levels.back() <= R.levels.front()) return rgbColor(0, 160, 0);
     double f = std::clamp((value - R.levels.front()) / (R.levels.back() - R.levels.front()), 0.0, 1.0);
     int band = std::min(20, (int)(f * 21));
-    double h = band / 20.0;
-    // Blue through green to red.
-    int red = (int)(255 * std::clamp(2 * h - 1, 0.0, 1.0)), blue = (int)(255 * std::clamp(1 - 2 * h, 0.0, 1.0));
-    int green = (int)(255 * (1 - std::fabs(2 * h - 1)));
-    return rgbColor(red, green, blue);
+    return blueToRedShade(band / 20.0);
 }
 
 struct PictureFit {
@@ -112,20 +109,9 @@ void drawRecoveryPicture(const PixelRect& client) {
             for (const GridTriangle& t : grid->triangles) {
                 double value = (grid->points[t.v[0]].values[0] + grid->points[t.v[1]].values[0] +
                                 grid->points[t.v[2]].values[0]) / 3;
-                ColorRef colour = bandColour(value);
-                BrushRef brush = createSolidBrush(colour);
-                PenRef edge = createSolidPen(1, colour);
-                BrushRef savedBrush = currentFillBrush;
-                PenRef savedEdge = currentEdgePen;
-                currentFillBrush = brush;
-                currentEdgePen = edge;
                 PixelPoint points[3];
                 for (int k = 0; k < 3; ++k) points[k] = toWindow(fit, grid->points[t.v[k]].surface);
-                fillPolygon(points, 3);
-                currentFillBrush = savedBrush;
-                currentEdgePen = savedEdge;
-                deleteGdiObject(brush);
-                deleteGdiObject(edge);
+                fillTriangleInColour(points, bandColour(value));
             }
         }
         if (shown && R.renderStyle == recoveryWireframe)
@@ -226,7 +212,9 @@ void afterMenuChange() {
     redrawStrainRecoveryView();
 }
 
-void onRecoverySelectionChanged() {
+}  // namespace
+
+void refreshStrainRecoveryForSelection() {
     if (!recoveryView) return;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
@@ -239,7 +227,6 @@ void onRecoverySelectionChanged() {
     redrawStrainRecoveryView();
 }
 
-}  // namespace
 
 void redrawStrainRecoveryView() {
     if (!recoveryView) return;
@@ -247,15 +234,9 @@ void redrawStrainRecoveryView() {
     computeRecoveryValueRange();
     placeRecoverySurfacePoints();
     PixelRect client;
-    getClientRect(recoveryView, &client);
-    DcRef previous = currentDrawingDc.dc;
-    if (!isImageAllocated(&recoveryImage) &&
-        !createOffscreenImage(&recoveryImage, recoveryView, 0, 0, client.right - 1, client.bottom - 1))
-        return;
-    beginOffscreenDrawing(&recoveryImage, nullptr, &client, true);
+    if (!beginTeachingPicture(&recoveryImage, recoveryView, &client)) return;
     drawRecoveryPicture(client);
-    currentDrawingDc.dc = previous;
-    copyDcToWindowRect(recoveryImage.dc, recoveryView, 0, 0, client.right - 1, client.bottom - 1);
+    endTeachingPicture(&recoveryImage, recoveryView, client, 0);
 }
 
 void startStrainRecoveryView() {
@@ -291,7 +272,6 @@ void startStrainRecoveryView() {
         showWindow(recoveryView, showNormal);
     }
     toolState[wordCurrentTool] = toolSelectSurfaceElement;
-    elementPickObserver = onRecoverySelectionChanged;
     if (MenuRef menu = menuHandleById(menuRecovery)) insertMenuBarPopup(menu);
     buildRecoveryComponentMenu();
     redrawMenuBar();
@@ -312,7 +292,6 @@ void closeRecoveryView(int16_t) {
         closeWindowQuietly(window);
     }
     discardOffscreenImage(&recoveryImage);
-    if (elementPickObserver == onRecoverySelectionChanged) elementPickObserver = nullptr;
     updateTeachingMenus();
     if (toolState[wordCurrentCommand] == recoveryCommand) toolState[wordCurrentCommand] = commandNone;
     toolState[wordLastCommand] = recoveryCommand;

@@ -9,6 +9,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_model_view.h"
 #include "model/analysis_kind.h"
+#include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
 
@@ -297,6 +298,7 @@ void assembleCompleteSystem() {
     setScaleAndThresholds();
     V.stiffnessComplete = 1;
     V.assembledElementCount = 0;
+    V.highlightedElement = -1;
 }
 
 void assembleAllElements() {
@@ -307,6 +309,7 @@ void assembleAllElements() {
     updateForceZeroThreshold();
     V.assemblyRunning = 0;
     V.stiffnessComplete = 1;
+    V.highlightedElement = -1;
 }
 
 void assembleNextElement() {
@@ -322,6 +325,7 @@ void assembleNextElement() {
         addSupports(true);
         addLoads();
     }
+    V.highlightedElement = V.assembledElementCount;
     addElement(V.assembledElementCount++);
     V.stiffnessComplete = V.assembledElementCount == count ? 1 : 0;
     updateForceZeroThreshold();
@@ -335,6 +339,7 @@ void removeLastElement() {
     clearWorkingSystem();
     --V.assembledElementCount;
     for (int32_t e = 0; e < V.assembledElementCount; ++e) addElement(e);
+    V.highlightedElement = V.assembledElementCount - 1;
     V.stiffnessComplete = 0;
     updateForceZeroThreshold();
 }
@@ -343,6 +348,36 @@ void resetStepAssembly() {
     V.elementAssembled.assign(elementCount(), 0);
     clearWorkingSystem();
     V.stiffnessComplete = 0;
+}
+
+std::vector<int32_t> elementEquationList(int32_t element) { return elementEquations(element, nullptr); }
+
+void assembleSelectedElements() {
+    orderEquations();
+    std::fill(V.workMatrix.begin(), V.workMatrix.end(), 0.0);
+    std::fill(V.workFilled.begin(), V.workFilled.end(), 0);
+    std::vector<uint8_t> touched(equationModel.nodeCount, 0);
+    for (int32_t e = 0; e < elementCount() && e < modelTables.elementCount; ++e) {
+        if (modelTables.elementTable[e]->selected != 1) continue;
+        addElement(e);
+        if (e < (int32_t)V.elementAssembled.size()) V.elementAssembled[e] = 1;
+        const int32_t* nodes = equationModel.elementNodes + equationModel.elementNodeStart[e];
+        for (int32_t a = 0; a < getElementNodeCount(e); ++a) touched[nodes[a]] = 1;
+    }
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node)
+        if (touched[node]) addNodeSupport(node, true);
+    V.assembledElementCount = 0;
+}
+
+void onElementsPicked() {
+    if (!V.prepared) return;
+    if (V.stepAssembly) {
+        assembleSelectedElements();
+        V.selectionHighlighted = 0;
+    } else {
+        V.selectionHighlighted = 1;
+    }
+    V.highlightedElement = -1;
 }
 
 // ---- completeness ----

@@ -55,6 +55,8 @@ struct SystemEquationsView {
     uint8_t settlementsMoved;           // restrained values moved to the free force entries
     uint8_t assemblyRunning;
     uint8_t prepared;                   // the arrays and the borrowed solver storage exist
+    int32_t highlightedElement;         // drawn in the strong colours, -1 none
+    uint8_t selectionHighlighted;       // the selected elements are drawn in the normal highlight
     int16_t lastCommand, pendingCommand;
     uint8_t savedShowLoads, savedShowBoundaryConditions;
     int16_t savedTool;
@@ -81,6 +83,8 @@ bool prepareSystemEquations();
 void releaseSystemEquations();
 // The window's close box and Escape: the view's command is left.
 void closeSystemEquationsWindowByUser();
+// Draws the picture again after a change made from outside the window.
+void refreshSystemEquationsView();
 // The picture as drawn last (client coordinates of the window).
 struct OffscreenImage;
 OffscreenImage* systemEquationsPictureImage();
@@ -95,6 +99,13 @@ void assembleNextElement();
 void removeLastElement();
 void runAutomaticAssembly();
 void resetStepAssembly();
+// Manual assembly of the picked elements only: their matrices and the supports of their nodes.
+void assembleSelectedElements();
+// After a pick of the element tool: in manual assembly the selected elements are
+// assembled, otherwise their cells are highlighted.
+void onElementsPicked();
+// Natural equations of an element's DOFs, node by node.
+std::vector<int32_t> elementEquationList(int32_t element);
 void updateForceZeroThreshold();
 
 bool isStiffnessComplete();

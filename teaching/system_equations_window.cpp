@@ -9,6 +9,7 @@
 #include "analysis/solve_model_view.h"
 #include "graphics/stock_pens.h"
 #include "model/analysis_kind.h"
+#include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -21,6 +22,7 @@
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
 #include "shell/tool_state.h"
+#include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
 
 #include <algorithm>
@@ -98,12 +100,6 @@ void enableRunButtons(bool enabled) {
         if (WindowRef button = getDialogItem(systemEquationsView, item)) enableWindow(button, enabled);
 }
 
-PixelRect clientRect() {
-    PixelRect r = {0, 0, 0, 0};
-    if (systemEquationsView) getClientRect(systemEquationsView, &r);
-    return r;
-}
-
 bool isRestrainedPosition(int32_t position) { return !V.equationFree[V.equationOrder[position]]; }
 
 // Black for plain cells, silver where a restrained DOF takes part, blue once decomposed or solved.
@@ -155,6 +151,29 @@ void drawEmptyMatrixCell(int32_t column, int32_t row) {
     if (computeMatrixCellRect(column, row, &r, form)) drawEmptyCell(r, row < 0 ? -1 : column);
 }
 
+// The cells of an element: strong in red (salmon where a restrained DOF takes part), normal in blue
+// (light blue), in the form's own places.
+void drawElementCells(int32_t element, bool strong) {
+    std::vector<int32_t> equations = elementEquationList(element);
+    for (int32_t a : equations)
+        for (int32_t b : equations) {
+            bool restrained = !V.equationFree[a] || !V.equationFree[b];
+            if (strong) restrained ? selectSalmonPenBrushAndText() : selectRedPenBrushAndText();
+            else restrained ? selectLightBluePenBrushAndText() : selectBluePenBrushAndText();
+            int32_t column = V.positionOf[a], row = V.positionOf[b];
+            if (V.storageForm != formSquare && column < row) std::swap(column, row);
+            drawMatrixCell(column, row);
+        }
+}
+
+void drawHighlights() {
+    if (V.selectionHighlighted)
+        for (int32_t e = 0; e < equationModel.elementCount && e < modelTables.elementCount; ++e)
+            if (modelTables.elementTable[e]->selected == 1) drawElementCells(e, false);
+    if (V.highlightedElement >= 0 && V.highlightedElement < equationModel.elementCount)
+        drawElementCells(V.highlightedElement, true);
+}
+
 void framePanel(PixelRect r) {
     r.left -= V.pictureScroll.x;
     r.right -= V.pictureScroll.x;
@@ -187,6 +206,7 @@ void drawSystemEquationsPicture() {
             drawEmptyMatrixCell(i, -1);
         }
     }
+    drawHighlights();
     selectBlackPenBrushAndText();
     framePanel(V.matrixPanel);
     if (V.storageForm == formSymmetricSkyline) {
@@ -203,18 +223,10 @@ void drawSystemEquationsPicture() {
 }
 
 void refreshSystemEquationsWindow() {
-    if (!systemEquationsView) return;
-    PixelRect client = clientRect();
-    DcRef previous = currentDrawingDc.dc;
-    if (!isImageAllocated(&systemEquationsImage) &&
-        !createOffscreenImage(&systemEquationsImage, systemEquationsView, 0, 0, client.right - 1, client.bottom - 1))
-        return;
-    beginOffscreenDrawing(&systemEquationsImage, nullptr, &client, true);
+    PixelRect client;
+    if (!beginTeachingPicture(&systemEquationsImage, systemEquationsView, &client)) return;
     drawSystemEquationsPicture();
-    currentDrawingDc.dc = previous;
-    if (client.bottom > pictureTop)
-        copyDcAreaToWindowRect(systemEquationsImage.dc, systemEquationsView, 0, pictureTop, 0, pictureTop,
-                               client.right - 1, client.bottom - 1);
+    endTeachingPicture(&systemEquationsImage, systemEquationsView, client, pictureTop);
 }
 
 void refreshAll() {
@@ -376,6 +388,10 @@ void waitAnimationDelay(int32_t ticks) {
 
 }  // namespace
 
+void refreshSystemEquationsView() {
+    if (systemEquationsView) refreshAll();
+}
+
 void closeSystemEquationsWindowByUser() { closeSystemEquationsView(commandNone); }
 
 void runAutomaticAssembly() {
@@ -440,6 +456,8 @@ bool prepareSystemEquations() {
     V.storageForm = formSquare;
     V.pictureScroll = PixelPoint{0, 0};
     V.pendingCommand = 0;
+    V.highlightedElement = -1;
+    V.selectionHighlighted = 0;
     allocateLoadAndSolutionVectors();
     int32_t components = 1;
     for (int32_t node = 0; node < equationModel.nodeCount; ++node)

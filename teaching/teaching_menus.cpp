@@ -3,6 +3,7 @@
 // yet: their items say so plainly and their windows never open.
 #include "teaching/teaching_menus.h"
 
+#include "graphics/selection_tools.h"
 #include "platform/menu_primitives.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
@@ -23,11 +24,28 @@ void handleTeachingMenu(int16_t position) {
     }
 }
 
+namespace {
+
+// Every open teaching view follows a pick of the element tools.
+void followElementPick() {
+    if (elementStiffnessView) onElementSelectionChanged();
+    if (systemEquationsView) {
+        onElementsPicked();
+        refreshSystemEquationsView();
+    }
+    if (shapeFunctionView) refreshShapeFunctionSelection();
+    if (recoveryView) refreshStrainRecoveryForSelection();
+}
+
+}  // namespace
+
 void updateTeachingMenus() {
-    MenuRef menu = menuHandleById(menuFemSimulation);
-    if (!menu) return;
     bool equations = systemEquationsView != nullptr, stiffness = elementStiffnessView != nullptr;
     bool any = equations || stiffness || shapeFunctionView || recoveryView || elementEigenView;
+    if (any) elementPickObserver = followElementPick;
+    else if (elementPickObserver == followElementPick) elementPickObserver = nullptr;
+    MenuRef menu = menuHandleById(menuFemSimulation);
+    if (!menu) return;
     for (int16_t item = 1; item <= 6; ++item) {
         bool enabled = !any || (item == 2 && stiffness && !equations && !shapeFunctionView && !recoveryView) ||
                        (item == 1 && equations && !stiffness && !shapeFunctionView && !recoveryView);

@@ -70,6 +70,26 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     EXPECT_TRUE(teachingItemGreyed(3));
     EXPECT_FALSE(teachingItemGreyed(1));   // the element stiffness view may join it
     EXPECT_EQ(toolState[wordCurrentCommand], -285);
+    X11TopWindow window = waitForTopWindow("System Equations", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
+    auto pixelOfCell = [&](int column, int row) {
+        PixelRect cell;
+        EXPECT_TRUE(computeMatrixCellRect(column, row, &cell, formSquare));
+        uint8_t rgb[3] = {0, 0, 0};
+        EXPECT_TRUE(readWindowPixel(window.id, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2, rgb));
+        return rgbColor(rgb[0], rgb[1], rgb[2]);
+    };
+
+    // One step forward: the first triangle's cells stand out, red between free DOFs, salmon at node 0's.
+    ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
+    pumpFor(300);
+    EXPECT_EQ(systemEquations.assembledElementCount, 1);
+    EXPECT_EQ(pixelOfCell(equationOf(1, 0), equationOf(1, 1)), stockBrushColor(brushRed));
+    EXPECT_EQ(pixelOfCell(equationOf(0, 0), equationOf(1, 0)), stockBrushColor(brushSalmon));
+    saveScreenshot(systemEquationsView, "system-equations-first-element");
+    ASSERT_TRUE(clickItem(systemEquationsView, commandAssembleAll));
+    pumpFor(300);
+    EXPECT_TRUE(systemEquations.stiffnessComplete);
 
     ASSERT_TRUE(clickItem(systemEquationsView, commandPartition));
     pumpFor(200);
@@ -78,8 +98,6 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     ASSERT_TRUE(systemEquations.decomposed);
     saveScreenshot(systemEquationsView, "system-equations-decomposed");
 
-    X11TopWindow window = waitForTopWindow("System Equations", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
     // Position 0 is node 1's x (free), position 5 node 0's x (restrained): both coupled through the first triangle.
     struct Probe {
         int column, row;
