@@ -257,6 +257,37 @@ void measureRecoveryElements() {
     for (int d = 0; d < 3; ++d) R.centre[d] = (low[d] + high[d]) / 2;
 }
 
+int32_t computeIntegrationPointMarks(const Element* element, std::vector<double>* plane, std::vector<double>* lifted) {
+    const PropertySet* set = setOfAnyStage(element);
+    plane->clear();
+    lifted->clear();
+    if (!set) return 0;
+    int16_t nodes = element->nodeCount;
+    integrationPointTable.rulePointCount = getIntegrationPointCount(set, nodes);
+    fillIntegrationPointShapeTable(nodes, set->elementType, fillRulePoints);
+    int32_t points = integrationPointTable.rulePointCount;
+    // The pointwise methods evaluate at the point; the nodal ones and the difference interpolate the nodal values.
+    int16_t method = getListingRecoveryMethod(false);
+    bool direct = method >= methodPointwise && method <= methodConjugateSmoothed;
+    size_t listed = 0;
+    while (listed < R.elements.size() && R.elements[listed] != element) ++listed;
+    for (int32_t p = 0; p < points; ++p) {
+        double s = integrationPointTable.naturalCoordinates[p][0], t = integrationPointTable.naturalCoordinates[p][1];
+        double x[3] = {0.0, 0.0, 0.0}, value = 0.0;
+        for (int32_t i = 0; i < nodes; ++i) {
+            double N = planeShapeComponent(nodes, i, 0, s, t);
+            for (int d = 0; d < 3; ++d) x[d] += N * element->nodes[i]->coordinates[d];
+            if (!direct && listed < R.nodalValues.size()) value += N * R.nodalValues[listed][i];
+        }
+        if (direct) value = strainAt(element, s, t);
+        for (int d = 0; d < 3; ++d) {
+            plane->push_back(x[d]);
+            lifted->push_back(d == 2 ? x[d] + value * R.heightFactor * R.scale : x[d]);
+        }
+    }
+    return points;
+}
+
 int16_t getListingRecoveryMethod(bool listing) {
     if (R.displayedMethod == 0) return R.method1;
     if (R.displayedMethod == 1) return R.method2;

@@ -53,5 +53,10 @@ void resetStrainRecoveryViewSettings();
 // After a pick: the picture shows the selected elements, or all when none is selected.
 void refreshStrainRecoveryForSelection();
 
+// Plane positions of the element's integration points (sum of N times the node
+// coordinates) and the same lifted by the shown quantity times the height factor and
+// scale; the count of points, 0 without a property set.
+int32_t computeIntegrationPointMarks(const Element* element, std::vector<double>* plane, std::vector<double>* lifted);
+
 // The method a single-method listing uses; -1 for the difference when not listing.
 int16_t getListingRecoveryMethod(bool listing);

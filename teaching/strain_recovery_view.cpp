@@ -122,11 +122,50 @@ void drawRecoveryPicture(const PixelRect& client) {
                 moveToPoint(p.x, p.y);
                 lineToPoint(q.x, q.y);
             }
+        if (shown && R.showNodeLegs && R.renderStyle != recoveryContour) {
+            selectGreyPen();
+            for (int32_t k : grid->nodePoints) {
+                if (k < 0) continue;
+                PixelPoint p = toWindow(fit, grid->points[k].surface), q = toWindow(fit, grid->points[k].base);
+                moveToPoint(p.x, p.y);
+                lineToPoint(q.x, q.y);
+            }
+        }
         selectBlackPen();
         for (const GridLine& segment : grid->segments) {
             PixelPoint p = toWindow(fit, grid->points[segment.a].base), q = toWindow(fit, grid->points[segment.b].base);
             moveToPoint(p.x, p.y);
             lineToPoint(q.x, q.y);
+        }
+    }
+    for (const ElementSurfaceGrid* grid : R.grids) {
+        bool shown = R.allElements || grid->element->selected == 1;
+        if (shown && (R.showPointLegs || R.showPoints)) {
+            std::vector<double> plane, lifted;
+            int32_t points = computeIntegrationPointMarks(grid->element, &plane, &lifted);
+            for (int32_t p = 0; p < points; ++p) {
+                PixelPoint top = toWindow(fit, &lifted[p * 3]), foot = toWindow(fit, &plane[p * 3]);
+                if (R.showPointLegs) {
+                    selectGreyPen();
+                    moveToPoint(top.x, top.y);
+                    lineToPoint(foot.x, foot.y);
+                }
+                if (R.showPoints) {
+                    selectBluePen();
+                    drawRectangleOutline(top.x - 2, top.y - 2, top.x + 3, top.y + 3);
+                }
+            }
+        }
+    }
+    if (R.scaleBar && R.renderStyle == recoveryContour && R.component != recoveryNone && R.levels.size() > 1) {
+        const int bands = (int)R.levels.size() - 1, height = 300 / bands;
+        for (int j = 0; j < bands; ++j) {
+            int32_t top = 30 + (bands - 1 - j) * height;
+            PixelPoint box[3] = {{5, top}, {15, top}, {15, top + height}};
+            PixelPoint other[3] = {{5, top}, {15, top + height}, {5, top + height}};
+            ColorRef colour = bandColour((R.levels[j] + R.levels[j + 1]) / 2);
+            fillTriangleInColour(box, colour);
+            fillTriangleInColour(other, colour);
         }
     }
     selectBlackPenBrushAndText();

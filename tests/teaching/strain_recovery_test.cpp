@@ -150,4 +150,28 @@ TEST_F(StrainRecovery, ContourLevelsAreSymmetricAndTheCaptionNamesTheMethods) {
     EXPECT_STREQ(caption, "Strain component is not selected.");
 }
 
+// The marks of a rectangle's 2 x 2 points lie at its centre plus or minus a half side over
+// the square root of 3, lifted by the pointwise strain times the height factor.
+TEST_F(StrainRecovery, IntegrationPointMarksLieAtTheGaussPointsOfTheElement) {
+    PropertySet* set = material(elementPlaneStress, 1000.0, 0.25, 0.1);
+    std::vector<Node*> corners = {node(1, 1), node(5, 1), node(5, 3), node(1, 3)};
+    Element* e = elementOf(corners, set, 2);
+    surfaceOf({e});
+    imposeLinearField();
+    listRecoveryElements({e});
+    strainRecovery.component = recoveryStrainX;
+    strainRecovery.displayedMethod = 0;
+    strainRecovery.method1 = methodPointwise;
+    strainRecovery.heightFactor = 100.0;
+    strainRecovery.scale = 2.0;
+    std::vector<double> plane, lifted;
+    ASSERT_EQ(computeIntegrationPointMarks(e, &plane, &lifted), 4);
+    for (int p = 0; p < 4; ++p) {
+        // Stored abscissae carry seven digits.
+        EXPECT_NEAR(std::fabs(plane[p * 3] - 3.0), 2.0 / std::sqrt(3.0), 1e-6);
+        EXPECT_NEAR(std::fabs(plane[p * 3 + 1] - 2.0), 1.0 / std::sqrt(3.0), 1e-6);
+        EXPECT_NEAR(lifted[p * 3 + 2], b * 100.0 * 2.0, 1e-12);
+    }
+}
+
 }  // namespace

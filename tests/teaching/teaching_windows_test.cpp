@@ -201,6 +201,11 @@ TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
     pumpFor(300);
     EXPECT_EQ(strainRecovery.component, recoveryStrainX);
     EXPECT_GT(strainRecovery.levels.size(), 0u);
+    // "Show Integration Points" of the Recovery menu, checked once chosen.
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecovery), 12));
+    pumpFor(300);
+    EXPECT_TRUE(strainRecovery.showPoints);
+    EXPECT_TRUE(getMenuEntryState(menuHandleById(menuRecovery), 12) & menuEntryChecked);
     saveScreenshot(recoveryView, "recovery-and-smoothing");
     X11TopWindow window = waitForTopWindow("Recovery & Smoothing", getpid(), 3000);
     ASSERT_NE(window.id, 0u);
