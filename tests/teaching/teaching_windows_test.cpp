@@ -18,6 +18,7 @@
 #include "teaching/element_stiffness_view.h"
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
@@ -70,22 +71,28 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     EXPECT_TRUE(teachingItemGreyed(3));
     EXPECT_FALSE(teachingItemGreyed(1));   // the element stiffness view may join it
     EXPECT_EQ(toolState[wordCurrentCommand], -285);
-    X11TopWindow window = waitForTopWindow("System Equations", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    auto pixelOfCell = [&](int column, int row) {
+    // The colour of a cell in the window's own picture (the screen itself is shared with other
+    // test programs, whose windows may lie over this one).
+    auto pixelOfCell = [&](int column, int row, ColorRef wanted) {
         PixelRect cell;
         EXPECT_TRUE(computeMatrixCellRect(column, row, &cell, formSquare));
-        uint8_t rgb[3] = {0, 0, 0};
-        EXPECT_TRUE(readWindowPixel(window.id, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2, rgb));
-        return rgbColor(rgb[0], rgb[1], rgb[2]);
+        ColorRef colour = invalidColor;
+        for (int attempt = 0; attempt < 100 && colour != wanted; ++attempt) {
+            if (attempt > 0) pumpFor(50);
+            DcRef dc = getWindowDc(systemEquationsView);
+            colour = getPixelColor(dc, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+            releaseDc(dc);
+        }
+        return colour;
     };
 
     // One step forward: the first triangle's cells stand out, red between free DOFs, salmon at node 0's.
     ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
     pumpFor(300);
     EXPECT_EQ(systemEquations.assembledElementCount, 1);
-    EXPECT_EQ(pixelOfCell(equationOf(1, 0), equationOf(1, 1)), stockBrushColor(brushRed));
-    EXPECT_EQ(pixelOfCell(equationOf(0, 0), equationOf(1, 0)), stockBrushColor(brushSalmon));
+    EXPECT_EQ(pixelOfCell(equationOf(1, 0), equationOf(1, 1), stockBrushColor(brushRed)), stockBrushColor(brushRed));
+    EXPECT_EQ(pixelOfCell(equationOf(0, 0), equationOf(1, 0), stockBrushColor(brushSalmon)),
+              stockBrushColor(brushSalmon));
     saveScreenshot(systemEquationsView, "system-equations-first-element");
     ASSERT_TRUE(clickItem(systemEquationsView, commandAssembleAll));
     pumpFor(300);
@@ -107,13 +114,11 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     const Probe probes[] = {{0, 0, blue}, {1, 0, blue}, {4, 3, blue}, {5, 0, silver}, {0, 5, silver}, {5, 5, silver}};
     for (const Probe& p : probes) {
         ASSERT_TRUE(systemEquations.shownFilled[(size_t)p.column * systemEquations.n + p.row]);
-        PixelRect cell;
-        ASSERT_TRUE(computeMatrixCellRect(p.column, p.row, &cell, formSquare));
-        uint8_t rgb[3];
-        ASSERT_TRUE(readWindowPixel(window.id, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2, rgb));
-        EXPECT_EQ(rgbColor(rgb[0], rgb[1], rgb[2]), p.colour) << p.column << "," << p.row;
+        EXPECT_EQ(pixelOfCell(p.column, p.row, p.colour), p.colour) << p.column << "," << p.row;
     }
 
+    X11TopWindow window = waitForTopWindow("System Equations", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
     ASSERT_TRUE(requestWindowClose(window.id));
     pumpFor(300);
     EXPECT_EQ(systemEquationsView, nullptr);
