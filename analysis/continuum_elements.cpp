@@ -9,6 +9,7 @@
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/element_record_buffer.h"
+#include "analysis/element_teaching_record.h"
 #include "analysis/embedded_members.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
@@ -99,6 +100,66 @@ void computePointB(ContinuumKind kind, const double Jinv[3][3], int16_t p,
     }
 }
 
+// The teaching record of this element, when a teaching view holds one.
+ElementTeachingRecord* teachingRecordOf(const LibraryElement* element, const ContinuumLayout& L) {
+    ElementTeachingRecord* r = teachingRecord;
+    if (!r || !r->active || r->element != element->links || r->nodeCount != L.nodes || r->dofPerNode != L.dim ||
+        L.d != L.dim || L.P > r->pointCount)
+        return nullptr;
+    return r;
+}
+
+void recordTeachingPoint(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, const double J[3][3],
+                         const double Jinv[3][3], double detJ, double weight, const double* B, const double* cartesian,
+                         double W, const ContinuumLayout& L) {
+    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+    int32_t n = L.nodes, q = r->naturalCount, d = r->elementDof;
+    r->weights[p] = weight;
+    r->jacobianDeterminants[p] = detJ;
+    for (int16_t k = 0; k < q; ++k) r->naturalCoordinates[(size_t)p * q + k] = integrationPointTable.naturalCoordinates[p][k];
+    for (int16_t i = 0; i < 3; ++i) {
+        double x = 0.0;
+        for (int16_t a = 0; a < n; ++a) x += record.entries[a][0] * element->nodes[a].coordinates[i];
+        r->pointCoordinates[(size_t)p * 3 + i] = x;
+    }
+    for (int16_t a = 0; a < n; ++a) {
+        r->shapeValues[(size_t)p * n + a] = record.entries[a][0];
+        for (int16_t k = 0; k < q; ++k) {
+            r->naturalDerivatives[((size_t)p * q + k) * n + a] = record.entries[a][1 + k];
+            r->cartesianDerivatives[((size_t)p * q + k) * n + a] = cartesian[a * L.dim + k];
+        }
+    }
+    for (int16_t i = 0; i < q; ++i)
+        for (int16_t k = 0; k < q; ++k) {
+            r->jacobians[((size_t)p * q + i) * q + k] = J[i][k];
+            r->inverseJacobians[((size_t)p * q + i) * q + k] = Jinv[i][k];
+        }
+    for (int32_t k = 0; k < L.nS * L.nU; ++k) r->strainMatrices[(size_t)p * L.nS * L.nU + k] = B[k];
+    if (p == 0)
+        for (int16_t i = 0; i < r->constitutiveSize; ++i)
+            for (int16_t k = 0; k < r->constitutiveSize; ++k)
+                r->constitutiveMatrix[(size_t)i * r->constitutiveSize + k] = pointTangentMatrix[i][k];
+    for (int32_t i = 0; i < d; ++i)
+        for (int32_t j = 0; j < d; ++j) {
+            double sum = 0.0;
+            for (int16_t a = 0; a < L.nS; ++a)
+                for (int16_t b = 0; b < L.nS; ++b) sum += B[a * L.nU + i] * pointTangentMatrix[a][b] * B[b * L.nU + j];
+            r->pointIntegrands[((size_t)p * d + i) * d + j] = sum * W;
+        }
+}
+
+void recordTeachingStiffness(ElementTeachingRecord* r, const LibraryElement* element, const ContinuumLayout& L) {
+    const PropertySet* set = element->propertySet;
+    r->modulus = set->parameters.modulusX[0];
+    r->poissonRatio = set->parameters.poissonXY[0];
+    r->thickness = set->parameters.thickness[0];
+    for (int16_t a = 0; a < L.nodes; ++a)
+        for (int16_t i = 0; i < 3; ++i) r->nodeCoordinates[(size_t)a * 3 + i] = element->nodes[a].coordinates[i];
+    int32_t d = r->elementDof;
+    for (int32_t i = 0; i < d; ++i)
+        for (int32_t j = 0; j < d; ++j) r->stiffnessMatrix[(size_t)i * d + j] = packedElementMatrix[packedSymmetricIndex(i, j)];
+}
+
 double pointRadius(const LibraryElement* element, int16_t p) {
     const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
     double r = 0.0;
@@ -157,8 +218,8 @@ int16_t computeContinuumStiffness(LibraryElement* element, ContinuumKind kind) {
         double* radius = detJ + 1;
         double* G = detJ + (kind == axisymmetric ? 2 : 1);
         double* v = G + L.nodes * L.dim;
+        double J[3][3] = {}, Jinv[3][3] = {};
         if (compute) {
-            double J[3][3], Jinv[3][3];
             *detJ = evaluateIntegrationPoint(element, p, J, Jinv);
             *weight = integrationPointTable.weights[p];
             double r = kind == axisymmetric ? pointRadius(element, p) : 1.0;
@@ -193,6 +254,8 @@ int16_t computeContinuumStiffness(LibraryElement* element, ContinuumKind kind) {
                 for (int16_t k = 0; k < L.nS; ++k) sum += DB[i * L.nS + k] * B[k * L.nU + j];
                 packedElementMatrix[packedSymmetricIndex(elementDof(i), elementDof(j))] += sum * W;
             }
+        if (ElementTeachingRecord* r = compute ? teachingRecordOf(element, L) : nullptr)
+            recordTeachingPoint(r, element, p, J, Jinv, *detJ, *weight, B, cartesian, W, L);
         if (!L.consolidation) continue;
         double pressure;
         int16_t wet = computeIntegrationPointPorePressure(element, p, &pressure);
@@ -211,6 +274,8 @@ int16_t computeContinuumStiffness(LibraryElement* element, ContinuumKind kind) {
                 packedElementMatrix[packedSymmetricIndex(elementDof(i), b * L.d + L.dim)] +=
                     v[i] * record.entries[b][0] * W;
     }
+    if (ElementTeachingRecord* r = compute ? teachingRecordOf(element, L) : nullptr)
+        recordTeachingStiffness(r, element, L);
     addEmbeddedMemberStiffness(element);
     applyNodeSkewAxesToElement(element);
     if (compute && recomputeElementData && storeElementRecords)

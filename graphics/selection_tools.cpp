@@ -34,6 +34,8 @@
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
+void (*elementPickObserver)() = nullptr;
+
 namespace {
 
 bool isTool(int16_t tool) { return toolState[wordCurrentTool] == tool; }
@@ -257,6 +259,7 @@ void selectAllElements() {
     }
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
+    if (elementPickObserver) elementPickObserver();
 }
 
 template <typename T, typename Count>
@@ -537,6 +540,7 @@ void handleElementSelectionClick() {
     if (picked) toggleElementSelection(picked);
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
+    if (elementPickObserver) elementPickObserver();
 }
 
 // ---------------------------------------------------------------------------

@@ -26,6 +26,8 @@ void handleCurveSelectionClick();
 void handleSurfaceSelectionClick();
 void handleVolumeSelectionClick();
 void handleElementSelectionClick();
+// Called after every pick of the element tools; the teaching views follow the selection through it.
+extern void (*elementPickObserver)();
 
 // Highlights. With restore, the earlier highlight is taken off first by putting the
 // view's picture back.

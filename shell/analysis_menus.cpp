@@ -27,6 +27,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/view_windows.h"
+#include "teaching/teaching_menus.h"
 
 #include <initializer_list>
 
@@ -295,7 +296,7 @@ void handleSolveMenu(int16_t position) {
     reportChosenItemNotAvailable(position);
 }
 void handleGeotechnicalSolveMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleFemSimulationMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleFemSimulationMenu(int16_t position) { handleTeachingMenu(position); }
 void handleCheckConnectivityMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleBubbleMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleSeepageResultMenu(int16_t position) { reportChosenItemNotAvailable(position); }

@@ -1,14 +1,18 @@
-// Teaching views of element matrices, shape functions and recovery. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// Teaching views of element matrices, shape functions and recovery: window handles, start-up and idle turns.
+// LEAST: the cell probe linking the element stiffness view to the system equations, the hover of the
+// shape function view and the recovery text window are not built yet: their idle turns do nothing.
 #include "teaching/element_matrix_views.h"
+#include "teaching/element_stiffness_view.h"
+#include "teaching/shape_function_view.h"
+#include "teaching/strain_recovery.h"
 
 WindowRef elementStiffnessView = nullptr;
 WindowRef shapeFunctionView = nullptr;
 WindowRef recoveryView = nullptr;
 
-void initShapeFunctionView() {}
-void initRecoveryView() {}
-void initElementStiffnessView() {}
+void initShapeFunctionView() { initShapeFunctionViewDefaults(); }
+void initRecoveryView() { resetStrainRecoveryViewSettings(); }
+void initElementStiffnessView() { resetElementStiffnessView(); }
 void initRecoveryPanel() {}
 void trackEquationViewsTogether() {}
 void trackElementStiffnessView(int32_t mode) {

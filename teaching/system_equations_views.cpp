@@ -1,11 +1,12 @@
-// Teaching views of the system equations and eigen analysis. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// Teaching views of the system equations and eigen analysis: window handles, start-up and display turns.
+// LEAST: the eigen-mode view and the hover marks of the system equations window are not built yet.
 #include "teaching/system_equations_views.h"
+#include "teaching/system_equations.h"
 
 WindowRef systemEquationsView = nullptr;
 WindowRef elementEigenView = nullptr;
 
-void initSystemEquationsView() {}
+void initSystemEquationsView() { resetMatrixViewSettings(); }
 void initElementEigenView() {}
 void initAdaptiveProcessWindow() {}
 void stepElementEigenAnimation() {}

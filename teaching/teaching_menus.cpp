@@ -1,18 +1,58 @@
-// The teaching view menus.
-// LEAST: the teaching views are not built yet: their menus say so plainly and
-// their windows never open.
+// The teaching menu and the recovery menus.
+// LEAST: the element eigen-mode view and the Adaptive Process window are not built
+// yet: their items say so plainly and their windows never open.
 #include "teaching/teaching_menus.h"
 
+#include "graphics/selection_tools.h"
+#include "platform/menu_primitives.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "teaching/element_matrix_views.h"
+#include "teaching/element_stiffness_view.h"
+#include "teaching/shape_function_view.h"
+#include "teaching/strain_recovery.h"
+#include "teaching/system_equations.h"
 
-void handleRecoveryMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void setRecoveryMethod1ByMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void setRecoveryMethod2ByMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void setDisplayedRecoveryMethodByMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void setRecoveryComponentByMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleTeachingMenu(int16_t position) {
+    switch (position) {
+    case 1: openElementStiffnessView(); break;
+    case 2: openSystemEquationsView(); break;
+    case 3: openShapeFunctionView(); break;
+    case 5: startStrainRecoveryView(); break;
+    default: reportChosenItemNotAvailable(position); break;
+    }
+}
 
-void closeRecoveryView(int16_t) { finishCommandExit(); }
-void closeShapeFunctionView(int16_t) { finishCommandExit(); }
-void closeElementStiffnessView(int16_t) { finishCommandExit(); }
+namespace {
+
+// Every open teaching view follows a pick of the element tools.
+void followElementPick() {
+    if (elementStiffnessView) onElementSelectionChanged();
+    if (systemEquationsView) {
+        onElementsPicked();
+        refreshSystemEquationsView();
+    }
+    if (shapeFunctionView) refreshShapeFunctionSelection();
+    if (recoveryView) refreshStrainRecoveryForSelection();
+}
+
+}  // namespace
+
+void updateTeachingMenus() {
+    bool equations = systemEquationsView != nullptr, stiffness = elementStiffnessView != nullptr;
+    bool any = equations || stiffness || shapeFunctionView || recoveryView || elementEigenView;
+    if (any) elementPickObserver = followElementPick;
+    else if (elementPickObserver == followElementPick) elementPickObserver = nullptr;
+    MenuRef menu = menuHandleById(menuFemSimulation);
+    if (!menu) return;
+    for (int16_t item = 1; item <= 6; ++item) {
+        bool enabled = !any || (item == 2 && stiffness && !equations && !shapeFunctionView && !recoveryView) ||
+                       (item == 1 && equations && !stiffness && !shapeFunctionView && !recoveryView);
+        if (enabled) enableMenuItemAt(menu, item);
+        else disableMenuItemAt(menu, item);
+    }
+}
+
+
 void closeElementEigenView(int16_t) { finishCommandExit(); }
-void closeSystemEquationsView(int16_t) { finishCommandExit(); }

@@ -1,8 +1,15 @@
-// The menus of the teaching views (recovery methods and components, the
-// recovery view) and the exit routines of the teaching windows.
+// The teaching menu (Solve > FEM Simulation), its greying while teaching windows
+// are open, the menus of the recovery view and the exit routines of the teaching views.
 #pragma once
 
 #include <cstdint>
+
+// Items: 1 element stiffness, 2 system equations, 3 shape functions, 4 eigen modes,
+// 5 strain recovery, 6 adaptive process.
+void handleTeachingMenu(int16_t position);
+// While a teaching window is open its items are greyed; the element stiffness and the
+// system equations items stay enabled while only the other of the two is open.
+void updateTeachingMenus();
 
 void handleRecoveryMenu(int16_t position);
 void setRecoveryMethod1ByMenu(int16_t position);

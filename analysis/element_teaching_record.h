@@ -1,0 +1,40 @@
+// The intermediates of one element's stiffness, kept while a teaching view shows
+// the element: the continuum routines of the element library fill the record when
+// teachingRecord points to one whose element is the element they compute.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Element;
+
+struct ElementTeachingRecord {
+    uint8_t active;                 // the element's type has teaching tables
+    const Element* element;
+    int16_t elementType;
+    int16_t nodeCount, dofPerNode, pointCount, strainCount;
+    int16_t constitutiveSize, jacobianSize, naturalCount, elementDof;
+    int16_t strainRows, strainColumns;
+    uint8_t showThickness;
+    double modulus, poissonRatio, thickness;
+    std::vector<double> nodeCoordinates;      // nodeCount x 3
+    std::vector<double> weights;              // per point
+    std::vector<double> naturalCoordinates;   // per point, naturalCount
+    std::vector<double> pointCoordinates;     // per point, 3
+    std::vector<double> jacobianDeterminants; // per point
+    std::vector<double> shapeValues;          // per point, nodeCount
+    std::vector<double> naturalDerivatives;   // per point, naturalCount x nodeCount
+    std::vector<double> cartesianDerivatives; // per point, naturalCount x nodeCount
+    std::vector<double> jacobians, inverseJacobians;   // per point, jacobianSize squared
+    std::vector<double> strainMatrices;       // per point, strainRows x strainColumns
+    std::vector<double> constitutiveMatrix;   // constitutiveSize squared
+    std::vector<double> pointIntegrands;      // per point, elementDof squared
+    std::vector<double> stiffnessMatrix;      // elementDof squared
+};
+
+extern ElementTeachingRecord* teachingRecord;
+
+// The record of the element's set in the current stage, its arrays sized and zeroed;
+// null when the element has no set. Inactive (no arrays) for the types without tables.
+ElementTeachingRecord* createTeachingRecord(const Element* element);
+void freeTeachingRecord();

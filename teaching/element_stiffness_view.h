@@ -1,0 +1,40 @@
+// The "Element Stiffness" window: for the one element picked in the model view, the
+// tables of its stiffness derivation (geometry, property, integration scheme, shape
+// functions, Jacobians, strain-displacement matrices, integrands and the stiffness).
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/element_teaching_record.h"
+#include "teaching/element_matrix_views.h"
+#include "teaching/table_outline.h"
+
+struct Element;
+
+// Section kinds of the cells.
+enum StiffnessSectionKind : int16_t {
+    kindGeometry = 1, kindProperty = 2, kindStiffnessGlobal = 7, kindStiffnessSection = 8,
+    kindIntegrationScheme = 12, kindStiffnessIntegration = 13, kindShapeFunction = 14, kindJacobian = 15,
+    kindStrainDisplacement = 16
+};
+
+struct ElementStiffnessViewState {
+    const Element* currentElement;
+    int16_t selectionState;     // 0 none selected, 1 one, 2 more than one, 3 one without a property set
+    int16_t savedTool;
+    int32_t scrollX, scrollY;
+};
+extern ElementStiffnessViewState elementStiffness;
+
+void openElementStiffnessView();
+void closeElementStiffnessView(int16_t newCode);
+void resetElementStiffnessView();
+// The pick tool's notice of a new selection.
+void onElementSelectionChanged();
+// The single selected element, or null with the reason in selectionState.
+const Element* findSingleSelectedElement();
+// Builds the sections for the record's element kind, and fills their numbers by
+// computing the element with the record held.
+void buildElementStiffnessTables();
+void fillElementStiffnessTables(const Element* element);
+void paintElementStiffnessView();

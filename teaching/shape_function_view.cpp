@@ -1,0 +1,452 @@
+// The shape function view: start and close, the "Shape Function" panel and its
+// controls, the nodal data kinds (with the solved displacements), the surface heights
+// and their drawing over the model view, and the logarithmic trackbar scale.
+// LEAST: nodal values are not yet dragged with the mouse nor typed into a popup; grids
+// come with the picked elements and with the solved displacements. The mapping picture,
+// function plots and value table of the panel are not drawn yet.
+#include "teaching/shape_function_view.h"
+
+#include "analysis/analysis_control.h"
+#include "graphics/selection_tools.h"
+#include "graphics/stock_pens.h"
+#include "graphics/model_drawing.h"
+#include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/program_hooks.h"
+#include "platform/reporting.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+#include "teaching/teaching_drawing.h"
+#include "teaching/teaching_menus.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+
+ShapeFunctionViewState shapeFunctions = {};
+
+namespace {
+
+ShapeFunctionViewState& F = shapeFunctions;
+constexpr uint16_t shapeFunctionTemplate = 687;
+constexpr int16_t shapeCommand = -288;
+enum : int16_t {
+    itemDrawingScale = 1, itemDeformationScale = 3, itemNodalData = 5, itemLines = 6, itemFirstFunction = 7,
+    itemFirstStyle = 13, itemBasePlane = 17, itemElementEdges = 18, itemNodeLegs = 19, itemPoints = 20,
+    itemRotate = 21, itemMove = 22, itemClear = 23, itemDragText = 25, itemFunctionScale = 32, itemModelScale = 33,
+    itemFromMinusOne = 34, itemFromZero = 35
+};
+// Radio 7 to 12 in order give these codes: value, d/dx, d/dy, d2/dx2, d2/dy2, d2/dxdy.
+constexpr int16_t functionOfRadio[6] = {functionValue, functionDx, functionDy, functionDx2, functionDy2, functionDxDy};
+
+intptr_t shapePanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+const DialogItemTemplate shapeItems[] = {
+    {0, itemStaticText, "Displayed function", 4, 2, 112, 9, 0},
+    {itemFirstFunction, itemRadioButton, "Value of the function", 10, 12, 100, 10, itemStyleGroup},
+    {itemFirstFunction + 1, itemRadioButton, "d/dx", 10, 25, 100, 10, 0},
+    {itemFirstFunction + 2, itemRadioButton, "d/dy", 10, 38, 100, 10, 0},
+    {itemFirstFunction + 3, itemRadioButton, "d2/dx2", 10, 51, 100, 10, 0},
+    {itemFirstFunction + 4, itemRadioButton, "d2/dy2", 10, 64, 100, 10, 0},
+    {itemFirstFunction + 5, itemRadioButton, "d2/dxdy", 10, 77, 100, 10, 0},
+    {0, itemStaticText, "Display", 122, 2, 96, 9, 0},
+    {itemFirstStyle, itemRadioButton, "Wireframe", 128, 12, 80, 10, itemStyleGroup},
+    {itemFirstStyle + 1, itemRadioButton, "Outline", 128, 25, 80, 10, 0},
+    {itemFirstStyle + 2, itemRadioButton, "Shading", 128, 38, 80, 10, 0},
+    {itemFirstStyle + 3, itemRadioButton, "Contour", 128, 51, 80, 10, 0},
+    {itemBasePlane, itemCheckBox, "Base plane edges", 4, 98, 80, 10, 0},
+    {itemElementEdges, itemCheckBox, "Element edges", 88, 98, 70, 10, 0},
+    {itemNodeLegs, itemCheckBox, "Node leg", 160, 98, 60, 10, 0},
+    {itemPoints, itemCheckBox, "Integration point", 4, 111, 80, 10, 0},
+    {0, itemStaticText, "Data assigned to nodes", 4, 126, 90, 10, 0},
+    {itemNodalData, itemComboBox, "", 96, 124, 120, 60, 0},
+    {0, itemStaticText, "No. of wireframe lines", 4, 142, 90, 10, 0},
+    {itemLines, itemComboBox, "", 96, 140, 50, 60, 0},
+    {0, itemStaticText, "Deformation Scale", 4, 156, 214, 9, 0},
+    {itemFunctionScale, itemRadioButton, "Function value", 10, 166, 70, 10, itemStyleGroup},
+    {itemModelScale, itemRadioButton, "Model image", 90, 166, 70, 10, 0},
+    {itemDeformationScale, itemTrackbar, "", 10, 178, 200, 14, 0},
+    {0, itemStaticText, "Shape function drawing scale", 4, 198, 214, 9, 0},
+    {itemDrawingScale, itemTrackbar, "", 10, 208, 200, 14, 0},
+    {itemFromMinusOne, itemRadioButton, "-1 to 1", 4, 228, 50, 10, itemStyleGroup},
+    {itemFromZero, itemRadioButton, "0 to 1", 60, 228, 50, 10, 0},
+    {itemRotate, itemPushButton, "Turn", 116, 226, 30, 12, 0},
+    {itemMove, itemPushButton, "Move", 148, 226, 30, 12, 0},
+    {itemClear, itemPushButton, "Clear", 180, 226, 36, 12, 0},
+    {itemDragText, itemStaticText, "Drag the mouse to rotate the image.", 4, 242, 214, 10, 0},
+};
+const DialogTemplate shapeTemplates[] = {
+    {shapeFunctionTemplate, "Shape Function", 222, 256, shapeItems, (int32_t)(sizeof shapeItems / sizeof *shapeItems),
+     shapePanelProc},
+};
+DialogTemplateTable shapeTemplateTable(shapeTemplates, 1);
+
+WindowRef item(int16_t number) { return shapeFunctionView ? getDialogItem(shapeFunctionView, number) : nullptr; }
+
+void setCheck(int16_t number, bool on) {
+    if (WindowRef control = item(number)) {
+        messageSuppressionFlag = 1;
+        setButtonCheckState(control, on ? 1 : 0);
+        messageSuppressionFlag = 0;
+    }
+}
+
+void showState() {
+    for (int16_t r = 0; r < 6; ++r) setCheck(itemFirstFunction + r, functionOfRadio[r] == F.displayedFunction);
+    for (int16_t r = 0; r < 4; ++r) setCheck(itemFirstStyle + r, r == F.renderStyle);
+    setCheck(itemBasePlane, F.showBasePlaneEdges);
+    setCheck(itemElementEdges, F.showElementEdges);
+    setCheck(itemNodeLegs, F.showNodeLegs);
+    setCheck(itemPoints, F.showIntegrationPoints);
+    setCheck(itemFromMinusOne, F.quadCoordinatesFromMinusOne);
+    setCheck(itemFromZero, !F.quadCoordinatesFromMinusOne);
+    setCheck(itemFunctionScale, F.scaleKind == 0);
+    setCheck(itemModelScale, F.scaleKind == 1);
+    bool derivatives = F.nodalDataKind == nodalVertical;
+    for (int16_t r = 1; r < 6; ++r)
+        if (WindowRef control = item(itemFirstFunction + r)) enableWindow(control, derivatives);
+}
+
+void fillCombos() {
+    WindowRef data = item(itemNodalData), lines = item(itemLines);
+    messageSuppressionFlag = 1;
+    if (data) {
+        clearControlStrings(data);
+        for (const char* text : {"Vertical assignment", "Planar assignment", "Displacements from analysis"})
+            addControlString(data, text);
+        setControlSelection(data, F.nodalDataKind - 1);
+    }
+    if (lines) {
+        clearControlStrings(lines);
+        for (const char* text : {"5", "10", "16", "20"}) addControlString(lines, text);
+        const int16_t counts[4] = {5, 10, 16, 20};
+        for (int i = 0; i < 4; ++i)
+            if (counts[i] == F.wireframeLineCount) setControlSelection(lines, i);
+    }
+    for (int16_t number : {itemDrawingScale, itemDeformationScale})
+        if (WindowRef bar = item(number)) {
+            setTrackbarRange(bar, 0, 12000);
+            setTrackbarPosition(bar, scaleToTrackbarPosition(1.0));
+        }
+    messageSuppressionFlag = 0;
+}
+
+void freeGrids() {
+    for (ElementSurfaceGrid* grid : F.grids) freeElementGrid(grid);
+    F.grids.clear();
+}
+
+bool hasGridFor(const Element* element) {
+    for (ElementSurfaceGrid* grid : F.grids)
+        if (grid->element == element) return true;
+    return false;
+}
+
+bool isPlaneElement(const Element* element) {
+    int32_t n = element->nodeCount;
+    return n == 3 || n == 4 || n == 6 || n == 8;
+}
+
+void addGridsOfAllSurfaceElements() {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            if (isPlaneElement(mesh->elements[e]) && !hasGridFor(mesh->elements[e]))
+                F.grids.push_back(createElementGrid(mesh->elements[e], F.wireframeLineCount));
+    }
+}
+
+}  // namespace
+
+void refreshShapeFunctionSelection() {
+    if (!shapeFunctionView) return;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (element->selected == 1 && isPlaneElement(element) && !hasGridFor(element))
+            F.grids.push_back(createElementGrid(element, F.wireframeLineCount));
+    }
+    redrawShapeFunctionView();
+}
+
+namespace {
+
+void assignSolvedDisplacements() {
+    int32_t count = 0;
+    if (!loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count)) return;
+    double largest = 0.0, low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        for (int d = 0; d < 3; ++d) {
+            low[d] = std::min(low[d], node->coordinates[d]);
+            high[d] = std::max(high[d], node->coordinates[d]);
+        }
+        if (node->dofCount <= 0 || node->firstDof < 0 || node->firstDof + 1 >= count) continue;
+        F.nodalData[0][i] = getResultValue(node->firstDof);
+        F.nodalData[1][i] = getResultValue(node->firstDof + 1);
+        largest = std::max(largest, std::hypot(F.nodalData[0][i], F.nodalData[1][i]));
+    }
+    double extent = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+    // A model that does not move gets flat surfaces, not a division by zero.
+    F.solvedDataScale = largest < 1e-15 ? 0.0 : 0.05 * extent / largest;
+}
+
+void clearNodalData() {
+    for (auto& data : F.nodalData) data.assign(modelTables.nodeCount, 0.0);
+}
+
+void drawGrids() {
+    double low = 1e300, high = -1e300;
+    for (ElementSurfaceGrid* grid : F.grids)
+        for (const GridPoint& p : grid->points) {
+            low = std::min(low, p.values[0]);
+            high = std::max(high, p.values[0]);
+        }
+    for (ElementSurfaceGrid* grid : F.grids) {
+        if (F.renderStyle == shapeShading || F.renderStyle == shapeContour)
+            for (const GridTriangle& t : grid->triangles) {
+                double value = (grid->points[t.v[0]].values[0] + grid->points[t.v[1]].values[0] +
+                                grid->points[t.v[2]].values[0]) / 3;
+                PixelPoint points[3];
+                for (int k = 0; k < 3; ++k) {
+                    int32_t w[2];
+                    projectPointToWindow(grid->points[t.v[k]].surface, w);
+                    points[k] = PixelPoint{w[0], w[1]};
+                }
+                fillTriangleInColour(points, blueToRedShade(high > low ? (value - low) / (high - low) : 0.5));
+            }
+        for (const GridLine& edge : grid->edges) {
+            bool inner = !edge.boundary;
+            if (inner && (F.renderStyle != shapeWireframe || !F.showElementEdges)) continue;
+            if (inner) selectGreyPen();
+            else selectBlackPen();
+            int32_t a[2], b[2];
+            projectPointToWindow(grid->points[edge.a].surface, a);
+            projectPointToWindow(grid->points[edge.b].surface, b);
+            moveToPoint(a[0], a[1]);
+            lineToPoint(b[0], b[1]);
+        }
+        if (F.showNodeLegs && F.renderStyle != shapeContour) {
+            selectLightGreyPen();
+            for (int32_t k : grid->nodePoints) {
+                if (k < 0) continue;
+                int32_t a[2], b[2];
+                projectPointToWindow(grid->points[k].surface, a);
+                projectPointToWindow(grid->points[k].base, b);
+                moveToPoint(a[0], a[1]);
+                lineToPoint(b[0], b[1]);
+            }
+        }
+    }
+}
+
+void onCommand(int16_t number, uint16_t notification) {
+    if (number >= itemFirstFunction && number < itemFirstFunction + 6) {
+        F.displayedFunction = functionOfRadio[number - itemFirstFunction];
+    } else if (number >= itemFirstStyle && number < itemFirstStyle + 4) {
+        F.renderStyle = (int16_t)(number - itemFirstStyle);
+    } else if (number == itemBasePlane) {
+        F.showBasePlaneEdges = !F.showBasePlaneEdges;
+    } else if (number == itemElementEdges) {
+        F.showElementEdges = !F.showElementEdges;
+    } else if (number == itemNodeLegs) {
+        F.showNodeLegs = !F.showNodeLegs;
+    } else if (number == itemPoints) {
+        F.showIntegrationPoints = !F.showIntegrationPoints;
+    } else if (number == itemNodalData || number == itemLines) {
+        if (notification != notifySelectionChange) return;
+        int32_t selected = getControlSelection(item(number));
+        if (selected < 0) return;
+        if (number == itemNodalData) setNodalDataKind((int16_t)(selected + 1));
+        else setWireframeLineCount((int16_t)(selected + 1));
+    } else if (number == itemClear) {
+        clearNodalData();
+        freeGrids();
+    } else if (number == itemRotate || number == itemMove) {
+        F.plotDragMode = number == itemRotate ? 1 : 0;
+        if (WindowRef text = item(itemDragText))
+            setItemWindowText(text, F.plotDragMode ? "Drag the mouse to rotate the image."
+                                                   : "Drag the mouse to move the image.");
+    } else if (number == itemFunctionScale || number == itemModelScale) {
+        F.scaleKind = number == itemModelScale ? 1 : 0;
+    } else if (number == itemFromMinusOne || number == itemFromZero) {
+        F.quadCoordinatesFromMinusOne = number == itemFromMinusOne ? 1 : 0;
+    } else if (number == itemCancel) {
+        // The exit table keeps a view open for code 0: the view is closed here.
+        closeShapeFunctionView(commandNone);
+        return;
+    } else {
+        return;
+    }
+    showState();
+    redrawShapeFunctionView();
+}
+
+void onTrackbar(WindowRef bar) {
+    if (!bar) return;
+    double scale = trackbarPositionToScale(getTrackbarPosition(bar));
+    if (bar == item(itemDeformationScale)) {
+        (F.scaleKind == 1 ? F.modelImageScale : F.functionValueScale)[F.displayedFunction] = scale;
+        redrawShapeFunctionView();
+    }
+}
+
+intptr_t shapePanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (messageSuppressionFlag || window != shapeFunctionView) return 0;
+    switch (message) {
+    case msgInitDialog: return 1;
+    case msgCommand: onCommand((int16_t)lowWord(word), highWord(word)); return 1;
+    case msgHorizontalScroll: onTrackbar((WindowRef)lng); return 1;
+    case msgClose: onCommand(itemCancel, 0); return 1;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+int16_t scaleToTrackbarPosition(double scale) {
+    return (int16_t)(1000.0 * std::log2(scale) + 6000.0);
+}
+
+double trackbarPositionToScale(int32_t position) { return std::pow(2.0, (position - 6000) / 1000.0); }
+
+bool computeAllGridHeights() {
+    bool sound = true;
+    double scale = F.nodalDataKind == nodalSolved ? F.solvedDataScale * F.modelImageScale[F.displayedFunction]
+                                                  : F.modelImageScale[F.displayedFunction];
+    for (ElementSurfaceGrid* grid : F.grids) {
+        const Element* element = grid->element;
+        double values[2][20] = {};
+        for (int32_t i = 0; i < element->nodeCount && i < 20; ++i) {
+            int32_t k = element->nodes[i]->index;
+            for (int c = 0; c < 2; ++c)
+                values[c][i] = k >= 0 && k < (int32_t)F.nodalData[c].size() ? F.nodalData[c][k] : 0.0;
+        }
+        for (GridPoint& p : grid->points) {
+            double s = p.natural[0], t = p.natural[1];
+            p.values[0] = p.values[1] = 0.0;
+            bool ok = evaluateDisplayedFunction(element, values[0], F.displayedFunction, s, t, &p.values[0]);
+            if (ok && F.nodalDataKind != nodalVertical)
+                ok = evaluateDisplayedFunction(element, values[1], functionValue, s, t, &p.values[1]);
+            for (int d = 0; d < 3; ++d) p.surface[d] = p.base[d];
+            if (!ok) {
+                sound = false;
+                p.values[0] = p.values[1] = 0.0;
+                continue;
+            }
+            if (F.renderStyle == shapeContour) continue;
+            if (F.nodalDataKind == nodalVertical) {
+                p.surface[2] += scale * p.values[0];
+            } else {
+                p.surface[0] += scale * p.values[0];
+                p.surface[1] += scale * p.values[1];
+            }
+        }
+    }
+    return sound;
+}
+
+void redrawShapeFunctionView() {
+    if (!shapeFunctionView) return;
+    bool sound = computeAllGridHeights();
+    if (!sound && !F.degenerateShown)
+        reportNotice("An element with a Jacobian determinant that is not positive cannot show its functions.");
+    F.degenerateShown = sound ? 0 : 1;
+    redrawGraphicView(-1, false, false);
+    WindowRef view = programMainView();
+    if (!view) return;
+    beginWindowDrawing(view, 0);
+    drawGrids();
+    endWindowDrawing();
+}
+
+void setNodalDataKind(int16_t kind) {
+    if (kind < nodalVertical || kind > nodalSolved) return;
+    F.nodalDataKind = kind;
+    clearNodalData();
+    if (kind != nodalVertical) F.displayedFunction = functionValue;
+    if (kind == nodalSolved) {
+        if (isSolutionAvailable()) {
+            assignSolvedDisplacements();
+            addGridsOfAllSurfaceElements();
+        } else {
+            reportNotice("No solved data available for this option!");
+        }
+    }
+    showState();
+    redrawShapeFunctionView();
+}
+
+void setWireframeLineCount(int16_t entry) {
+    const int16_t counts[4] = {5, 10, 16, 20};
+    if (entry < 1 || entry > 4) return;
+    F.wireframeLineCount = counts[entry - 1];
+    std::vector<const Element*> elements;
+    for (ElementSurfaceGrid* grid : F.grids) elements.push_back(grid->element);
+    freeGrids();
+    for (const Element* element : elements) F.grids.push_back(createElementGrid(element, F.wireframeLineCount));
+    if (F.renderStyle == shapeWireframe) redrawShapeFunctionView();
+}
+
+void openShapeFunctionView() {
+    if (isLineElementModel() || analysisSettings.analysisDimension == 3) {
+        reportNotice("Shape functions can be displayed only for plane or surface elements!");
+        return;
+    }
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if ((kind >= 5 && kind <= 9) || kind == 12 || kind == 15 || kind == 22) {
+        reportNotice("This function is applicable only for plane elasticity, plate or shell!");
+        return;
+    }
+    if (shapeFunctionView) return;
+    F.displayedFunction = functionValue;
+    F.renderStyle = shapeWireframe;
+    F.showIntegrationPoints = 0;
+    F.showBasePlaneEdges = F.showNodeLegs = F.showElementEdges = 1;
+    F.nodalDataKind = nodalVertical;
+    F.plotDragMode = 1;
+    F.scaleKind = 0;
+    F.degenerateShown = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    clearNodalData();
+    leaveCurrentCommand(shapeCommand);
+    toolState[wordCurrentCommand] = shapeCommand;
+    F.savedTool = toolState[wordCurrentTool];
+    shapeFunctionView = createPlacedDialog(shapeFunctionTemplate, "Shape Function", &anchorFrameTopRight, shapePanelProc);
+    fillCombos();
+    showState();
+    toolState[wordCurrentTool] = toolSelectSurfaceElement;
+    updateTeachingMenus();
+}
+
+void closeShapeFunctionView(int16_t) {
+    freeGrids();
+    clearNodalData();
+    if (shapeFunctionView) {
+        WindowRef panel = shapeFunctionView;
+        shapeFunctionView = nullptr;
+        closeWindowQuietly(panel);
+    }
+    updateTeachingMenus();
+    if (toolState[wordCurrentCommand] == shapeCommand) toolState[wordCurrentCommand] = commandNone;
+    toolState[wordLastCommand] = shapeCommand;
+    toolState[wordCurrentTool] = F.savedTool;
+    redrawGraphicView(-1, false, false);
+}
+
+void initShapeFunctionViewDefaults() {
+    const double functionScales[6] = {1.0, 0.5, 0.5, 0.3, 0.3, 0.3};
+    for (int i = 0; i < 6; ++i) {
+        F.modelImageScale[i] = 1.0;
+        F.functionValueScale[i] = functionScales[i];
+    }
+    F.wireframeLineCount = 10;
+    F.quadCoordinatesFromMinusOne = 1;
+}

@@ -1,0 +1,400 @@
+// The "Recovery & Smoothing" window: start and close of the strain recovery view, the
+// solved displacements it reads, the "Recovery" menu and its popups, and the picture
+// of the grids (wireframe, shading or contour bands) with its caption.
+#include "teaching/strain_recovery.h"
+
+#include "analysis/analysis_control.h"
+#include "graphics/selection_tools.h"
+#include "graphics/stock_pens.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
+#include "platform/menu_primitives.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/program_hooks.h"
+#include "platform/reporting.h"
+#include "shell/command_dispatch.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/tool_state.h"
+#include "teaching/element_matrix_views.h"
+#include "teaching/teaching_drawing.h"
+#include "teaching/teaching_menus.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+StrainRecoveryState& R = strainRecovery;
+OffscreenImage recoveryImage = {nullptr, nullptr, nullptr};
+constexpr uint16_t recoveryTemplate = 5982;
+constexpr int16_t recoveryCommand = -289;
+
+intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+const DialogTemplate recoveryTemplates[] = {
+    {recoveryTemplate, "Recovery & Smoothing", 200, 185, nullptr, 0, recoveryProc},
+};
+DialogTemplateTable recoveryTemplateTable(recoveryTemplates, 1);
+
+// Menu positions of the "Recovery" menu.
+enum : int16_t {
+    itemWireframe = 6, itemShading = 7, itemContour = 8, itemHideLevel = 10, itemNodeLegs = 11, itemPointLegs = 12,
+    itemPoints = 13, itemEnlarge = 15, itemReduce = 16, itemMoreLines = 17, itemFewerLines = 18, itemScaleBar = 20
+};
+
+// Solved displacements of every node, x and y, from the stored results of the current step.
+void loadSolvedDisplacements() {
+    R.displacementX.assign(modelTables.nodeCount, 0.0);
+    R.displacementY.assign(modelTables.nodeCount, 0.0);
+    int32_t count = 0;
+    if (!loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count)) return;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        node->index = i;
+        if (node->dofCount <= 0 || node->firstDof < 0 || node->firstDof + 1 >= count) continue;
+        R.displacementX[i] = getResultValue(node->firstDof);
+        R.displacementY[i] = getResultValue(node->firstDof + 1);
+    }
+}
+
+std::vector<const Element*> shownElements() {
+    std::vector<const Element*> all, selected;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        all.push_back(modelTables.elementTable[e]);
+        if (modelTables.elementTable[e]->selected == 1) selected.push_back(modelTables.elementTable[e]);
+    }
+    R.allElements = selected.empty() ? 1 : 0;
+    return selected.empty() ? all : selected;
+}
+
+ColorRef bandColour(double value) {
+    if (R.levels.size() < 2 || R.levels.back() <= R.levels.front()) return rgbColor(0, 160, 0);
+    double f = std::clamp((value - R.levels.front()) / (R.levels.back() - R.levels.front()), 0.0, 1.0);
+    int band = std::min(20, (int)(f * 21));
+    return blueToRedShade(band / 20.0);
+}
+
+struct PictureFit {
+    double scale, x0, y0;
+};
+
+PixelPoint toWindow(const PictureFit& fit, const double p[3]) {
+    return PixelPoint{(int32_t)std::lround(fit.x0 + (p[0] - R.centre[0]) * fit.scale),
+                      (int32_t)std::lround(fit.y0 - (p[1] - R.centre[1]) * fit.scale - p[2] * fit.scale * 0.5)};
+}
+
+void drawRecoveryPicture(const PixelRect& client) {
+    double width = 1e-30, height = 1e-30;
+    for (const Element* element : R.elements)
+        for (int32_t i = 0; i < element->nodeCount; ++i) {
+            width = std::max(width, 2 * std::fabs(element->nodes[i]->coordinates[0] - R.centre[0]));
+            height = std::max(height, 2 * std::fabs(element->nodes[i]->coordinates[1] - R.centre[1]));
+        }
+    PictureFit fit;
+    fit.scale = std::min((client.right - 40) / width, (client.bottom - 60) / height);
+    fit.x0 = client.right / 2.0;
+    fit.y0 = client.bottom / 2.0 + 10;
+    for (size_t g = 0; g < R.grids.size(); ++g) {
+        const ElementSurfaceGrid* grid = R.grids[g];
+        bool shown = R.allElements || grid->element->selected == 1;
+        if (shown && !R.hideLevelSurface && R.renderStyle != recoveryWireframe && R.component != recoveryNone) {
+            for (const GridTriangle& t : grid->triangles) {
+                double value = (grid->points[t.v[0]].values[0] + grid->points[t.v[1]].values[0] +
+                                grid->points[t.v[2]].values[0]) / 3;
+                PixelPoint points[3];
+                for (int k = 0; k < 3; ++k) points[k] = toWindow(fit, grid->points[t.v[k]].surface);
+                fillTriangleInColour(points, bandColour(value));
+            }
+        }
+        if (shown && R.renderStyle == recoveryWireframe)
+            for (const GridLine& edge : grid->edges) {
+                if (edge.boundary) selectBlackPen();
+                else selectGreyPen();
+                PixelPoint p = toWindow(fit, grid->points[edge.a].surface), q = toWindow(fit, grid->points[edge.b].surface);
+                moveToPoint(p.x, p.y);
+                lineToPoint(q.x, q.y);
+            }
+        if (shown && R.showNodeLegs && R.renderStyle != recoveryContour) {
+            selectGreyPen();
+            for (int32_t k : grid->nodePoints) {
+                if (k < 0) continue;
+                PixelPoint p = toWindow(fit, grid->points[k].surface), q = toWindow(fit, grid->points[k].base);
+                moveToPoint(p.x, p.y);
+                lineToPoint(q.x, q.y);
+            }
+        }
+        selectBlackPen();
+        for (const GridLine& segment : grid->segments) {
+            PixelPoint p = toWindow(fit, grid->points[segment.a].base), q = toWindow(fit, grid->points[segment.b].base);
+            moveToPoint(p.x, p.y);
+            lineToPoint(q.x, q.y);
+        }
+    }
+    for (const ElementSurfaceGrid* grid : R.grids) {
+        bool shown = R.allElements || grid->element->selected == 1;
+        if (shown && (R.showPointLegs || R.showPoints)) {
+            std::vector<double> plane, lifted;
+            int32_t points = computeIntegrationPointMarks(grid->element, &plane, &lifted);
+            for (int32_t p = 0; p < points; ++p) {
+                PixelPoint top = toWindow(fit, &lifted[p * 3]), foot = toWindow(fit, &plane[p * 3]);
+                if (R.showPointLegs) {
+                    selectGreyPen();
+                    moveToPoint(top.x, top.y);
+                    lineToPoint(foot.x, foot.y);
+                }
+                if (R.showPoints) {
+                    selectBluePen();
+                    drawRectangleOutline(top.x - 2, top.y - 2, top.x + 3, top.y + 3);
+                }
+            }
+        }
+    }
+    if (R.scaleBar && R.renderStyle == recoveryContour && R.component != recoveryNone && R.levels.size() > 1) {
+        const int bands = (int)R.levels.size() - 1, height = 300 / bands;
+        for (int j = 0; j < bands; ++j) {
+            int32_t top = 30 + (bands - 1 - j) * height;
+            PixelPoint box[3] = {{5, top}, {15, top}, {15, top + height}};
+            PixelPoint other[3] = {{5, top}, {15, top + height}, {5, top + height}};
+            ColorRef colour = bandColour((R.levels[j] + R.levels[j + 1]) / 2);
+            fillTriangleInColour(box, colour);
+            fillTriangleInColour(other, colour);
+        }
+    }
+    selectBlackPenBrushAndText();
+    selectFontArial12();
+    char caption[160];
+    formatRecoveryCaption(caption, sizeof caption);
+    drawTextAt(5, 20, caption);
+}
+
+void checkMenuMarks() {
+    MenuRef menu = menuHandleById(menuRecovery);
+    checkMenuItemAt(menu, itemWireframe, R.renderStyle == recoveryWireframe);
+    checkMenuItemAt(menu, itemShading, R.renderStyle == recoveryShading);
+    checkMenuItemAt(menu, itemContour, R.renderStyle == recoveryContour);
+    checkMenuItemAt(menu, itemHideLevel, R.hideLevelSurface);
+    checkMenuItemAt(menu, itemNodeLegs, R.showNodeLegs);
+    checkMenuItemAt(menu, itemPointLegs, R.showPointLegs);
+    checkMenuItemAt(menu, itemPoints, R.showPoints);
+    checkMenuItemAt(menu, itemScaleBar, R.scaleBar);
+    MenuRef methods1 = menuHandleById(menuRecoveryMethod1), methods2 = menuHandleById(menuRecoveryMethod2);
+    MenuRef shown = menuHandleById(menuDisplayedRecoveryMethod), components = menuHandleById(menuRecoveryComponent);
+    for (int16_t i = 1; i <= 5; ++i) {
+        checkMenuItemAt(methods1, i, R.method1 == i);
+        checkMenuItemAt(methods2, i, R.method2 == i);
+    }
+    for (int16_t i = 1; i <= 3; ++i) checkMenuItemAt(shown, i, R.displayedMethod == i - 1);
+    const int16_t codes[6] = {recoveryStrainX, recoveryStrainY, recoveryShearXY, recoveryEnergyDensity, -1, recoveryNone};
+    for (int16_t i = 1; i <= 6; ++i) checkMenuItemAt(components, i, codes[i - 1] == R.component);
+}
+
+void updateScaleItems() {
+    MenuRef menu = menuHandleById(menuRecovery);
+    if (R.scale >= 8.0) disableMenuItemAt(menu, itemEnlarge);
+    else enableMenuItemAt(menu, itemEnlarge);
+    if (R.scale > 0.0625) enableMenuItemAt(menu, itemReduce);
+    else disableMenuItemAt(menu, itemReduce);
+}
+
+void updateLineItems() {
+    MenuRef menu = menuHandleById(menuRecovery);
+    if (R.lineCount > 39) disableMenuItemAt(menu, itemMoreLines);
+    else enableMenuItemAt(menu, itemMoreLines);
+    if (R.lineCount < 11) disableMenuItemAt(menu, itemFewerLines);
+    else enableMenuItemAt(menu, itemFewerLines);
+}
+
+void buildRecoveryComponentMenu() {
+    MenuRef menu = menuHandleById(menuRecoveryComponent);
+    if (!menu) return;
+    deleteAllMenuItems(menu);
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind < 0 || kind > 2) return;
+    for (const char* text : {"Normal Strain X", "Normal Strain Y", "Shear Strain XY", "Energy Density", "-", "None"})
+        appendMenuItem(menu, text);
+}
+
+void rebuildGrids() {
+    listRecoveryElements(shownElements());
+    measureRecoveryElements();
+}
+
+intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag || window != recoveryView) return 0;
+    switch (message) {
+    case msgInitDialog: return 1;
+    case msgPaint: redrawStrainRecoveryView(); return 0;
+    case msgSize:
+        discardOffscreenImage(&recoveryImage);
+        redrawStrainRecoveryView();
+        return 0;
+    case msgClose:
+    case msgCommand:
+        if (message == msgCommand && lowWord(word) != itemCancel) return 0;
+        // The exit table keeps a view open for code 0: the view is closed here.
+        closeRecoveryView(commandNone);
+        return 1;
+    default: return 0;
+    }
+}
+
+void afterMenuChange() {
+    checkMenuMarks();
+    redrawStrainRecoveryView();
+}
+
+}  // namespace
+
+void refreshStrainRecoveryForSelection() {
+    if (!recoveryView) return;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (element->selected == 1 && !element->propertySet && !element->stagePropertySets) {
+            reportNotice("Strain recovery cannot be displayed for unassigned elements!");
+            return;
+        }
+    }
+    rebuildGrids();
+    redrawStrainRecoveryView();
+}
+
+
+void redrawStrainRecoveryView() {
+    if (!recoveryView) return;
+    computeDisplayedRecoveryValues();
+    computeRecoveryValueRange();
+    placeRecoverySurfacePoints();
+    PixelRect client;
+    if (!beginTeachingPicture(&recoveryImage, recoveryView, &client)) return;
+    drawRecoveryPicture(client);
+    endTeachingPicture(&recoveryImage, recoveryView, client, 0);
+}
+
+void startStrainRecoveryView() {
+    if (!isSolutionAvailable()) {
+        reportNotice("The stress recovery image cannot be displayed for unsolved problems!");
+        return;
+    }
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind < 0 || kind > 2) {
+        reportNotice("This function is applicable only for plane elasticity!");
+        return;
+    }
+    if (recoveryView) {
+        raiseWindow(recoveryView);
+        return;
+    }
+    R.method1 = methodPointwise;
+    R.method2 = methodConjugate;
+    R.displayedMethod = 0;
+    R.renderStyle = recoveryContour;
+    R.hideLevelSurface = R.showNodeLegs = R.showPointLegs = R.showPoints = 0;
+    leaveCurrentCommand(recoveryCommand);
+    toolState[wordCurrentCommand] = recoveryCommand;
+    R.savedTool = toolState[wordCurrentTool];
+    loadSolvedDisplacements();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->selected = 0;
+    rebuildGrids();
+    PixelRect frame = {0, 0, 1024, 768};
+    if (WindowRef f = programFrameWindow()) getClientRect(f, &frame);
+    recoveryView = createDialogFromTemplate(recoveryTemplate, programMainView(), recoveryProc);
+    if (recoveryView) {
+        moveWindow(recoveryView, std::max(0, frame.right - 100 - 300), 0, 300, 300, false);
+        showWindow(recoveryView, showNormal);
+    }
+    toolState[wordCurrentTool] = toolSelectSurfaceElement;
+    if (MenuRef menu = menuHandleById(menuRecovery)) insertMenuBarPopup(menu);
+    buildRecoveryComponentMenu();
+    redrawMenuBar();
+    checkMenuMarks();
+    updateScaleItems();
+    updateLineItems();
+    updateTeachingMenus();
+    redrawStrainRecoveryView();
+}
+
+void closeRecoveryView(int16_t) {
+    freeRecoveryGrids();
+    removeMenuFromMenuBar(menuRecovery);
+    redrawMenuBar();
+    if (recoveryView) {
+        WindowRef window = recoveryView;
+        recoveryView = nullptr;
+        closeWindowQuietly(window);
+    }
+    discardOffscreenImage(&recoveryImage);
+    updateTeachingMenus();
+    if (toolState[wordCurrentCommand] == recoveryCommand) toolState[wordCurrentCommand] = commandNone;
+    toolState[wordLastCommand] = recoveryCommand;
+    toolState[wordCurrentTool] = R.savedTool;
+}
+
+void resetStrainRecoveryViewSettings() {
+    recoveryView = nullptr;
+    R.scale = 1.0;
+    R.lineCount = 10;
+    R.component = recoveryNone;
+    R.scaleBar = 1;
+}
+
+void handleRecoveryMenu(int16_t position) {
+    if (!recoveryView) return;
+    switch (position) {
+    case itemWireframe: R.renderStyle = recoveryWireframe; break;
+    case itemShading: R.renderStyle = recoveryShading; break;
+    case itemContour: R.renderStyle = recoveryContour; break;
+    case itemHideLevel: R.hideLevelSurface = !R.hideLevelSurface; break;
+    case itemNodeLegs: R.showNodeLegs = !R.showNodeLegs; break;
+    case itemPointLegs: R.showPointLegs = !R.showPointLegs; break;
+    case itemPoints: R.showPoints = !R.showPoints; break;
+    case itemEnlarge: R.scale *= 1.5; updateScaleItems(); break;
+    case itemReduce: R.scale /= 1.5; updateScaleItems(); break;
+    case itemMoreLines:
+        if (R.lineCount < 40) R.lineCount = (int16_t)(R.lineCount * 2);
+        rebuildGrids();
+        updateLineItems();
+        break;
+    case itemFewerLines:
+        if (R.lineCount > 10) R.lineCount = (int16_t)(R.lineCount / 2);
+        rebuildGrids();
+        updateLineItems();
+        break;
+    case itemScaleBar: R.scaleBar = !R.scaleBar; break;
+    default: return;
+    }
+    afterMenuChange();
+}
+
+void setRecoveryComponentByMenu(int16_t position) {
+    if (!recoveryView) return;
+    const int16_t codes[6] = {recoveryStrainX, recoveryStrainY, recoveryShearXY, recoveryEnergyDensity, -1, recoveryNone};
+    if (position < 1 || position > 6 || codes[position - 1] < 0) return;
+    R.component = codes[position - 1];
+    afterMenuChange();
+}
+
+void setRecoveryMethod1ByMenu(int16_t position) {
+    if (!recoveryView || position < 1 || position > 5 || R.method1 == position) return;
+    R.method1 = position;
+    afterMenuChange();
+}
+
+void setRecoveryMethod2ByMenu(int16_t position) {
+    if (!recoveryView || position < 1 || position > 5 || R.method2 == position) return;
+    R.method2 = position;
+    afterMenuChange();
+}
+
+void setDisplayedRecoveryMethodByMenu(int16_t position) {
+    if (!recoveryView || position < 1 || position > 3 || R.displayedMethod == position - 1) return;
+    R.displayedMethod = (int16_t)(position - 1);
+    afterMenuChange();
+}

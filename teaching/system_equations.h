@@ -1,0 +1,142 @@
+// The system equations view: the global stiffness matrix and force vector of the
+// model, assembled element by element, partitioned, decomposed and solved in place,
+// in the storage forms square, symmetric, band, skyline and symmetric + skyline.
+// Working arrays are indexed by natural equations (node order, each node's DOFs in
+// turn); the picture shows them in the equation order (free DOFs first when partitioned).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window_system.h"
+#include "teaching/system_equations_views.h"
+
+enum MatrixStorageForm : int16_t {
+    formSquare = 1, formSymmetric = 2, formBand = 3, formSkyline = 4, formSymmetricSkyline = 5, formFrontal = 6
+};
+
+// Tool bar commands of the window.
+enum SystemEquationsCommand : int16_t {
+    commandAssembleAll = 61, commandStepBack = 62, commandStepForward = 63, commandRunAssembly = 64,
+    commandToggleText = 65, commandManualAssembly = 66, commandPartition = 67, commandDecompose = 68,
+    commandBackSubstitute = 69
+};
+
+struct SystemEquationsView {
+    int32_t n;                          // equations: every DOF of every node
+    int32_t freeEquationCount;          // free positions when partitioned, n otherwise
+    int32_t halfBandWidth;
+    std::vector<double> workMatrix;     // n x n, [a * n + b] in natural numbering
+    std::vector<uint8_t> workFilled;
+    std::vector<double> workForce;      // becomes the solution in place
+    std::vector<uint8_t> workForceFilled;
+    std::vector<double> shownMatrix;    // picture copies in shown order
+    std::vector<uint8_t> shownFilled;
+    std::vector<double> shownForce;
+    std::vector<uint8_t> shownForceFilled;
+    std::vector<int32_t> equationOrder; // natural equation shown at each position
+    std::vector<int32_t> positionOf;    // inverse of equationOrder
+    std::vector<int32_t> skylinePointers;   // n + 1; diagonal address of each position's column
+    std::vector<uint8_t> equationFree;  // per natural equation
+    std::vector<int32_t> equationNode;  // per natural equation: node index
+    std::vector<int16_t> equationDof;   // and its DOF
+    std::vector<uint8_t> elementAssembled;  // manual assembly marks
+    double matrixZeroThreshold, forceZeroThreshold;
+    double displayScale;
+    int16_t displayExponent;
+    int16_t storageForm;
+    int16_t matrixNumberFormat;         // 1 "9.9" ... 6 "9.9e+99"
+    int16_t animationSpeed;             // 1 "Very Slow" ... 5 "Very Fast"
+    int16_t flightFrames, flightStepPixels;
+    int32_t assembledElementCount;
+    int64_t squareEntryCount, symmetricEntryCount, bandEntryCount;
+    int64_t skylineEntryCountPartitioned, skylineEntryCountNatural;
+    uint8_t partitioned, pictureMode, stepAssembly, decomposed, solved, stiffnessComplete;
+    uint8_t settlementsMoved;           // restrained values moved to the free force entries
+    uint8_t assemblyRunning;
+    uint8_t prepared;                   // the arrays and the borrowed solver storage exist
+    int32_t highlightedElement;         // drawn in the strong colours, -1 none
+    uint8_t selectionHighlighted;       // the selected elements are drawn in the normal highlight
+    int16_t lastCommand, pendingCommand;
+    uint8_t savedShowLoads, savedShowBoundaryConditions;
+    int16_t savedTool;
+    // Cell geometry of the picture.
+    int16_t cellWidth, cellHeight, cellGapX, cellGapY, forceCellWidth;
+    int16_t autoCellSize, autoCellGap;
+    uint8_t firstLayoutPending;
+    int32_t secondPanelOffset;
+    PixelRect matrixPanel, skylinePanel, forcePanel, skylineForcePanel;
+    PixelRect squareFormsWindowRect, symmetricSkylineWindowRect;
+    PixelPoint pictureScroll;           // scroll offset of the picture
+};
+
+extern SystemEquationsView systemEquations;
+
+// Opening and closing (teaching menu item 2; the exit routine of command -285).
+void openSystemEquationsView();
+void closeSystemEquationsView(int16_t newCode);
+// Start-up state of the module: number format 2, speed "Normal".
+void resetMatrixViewSettings();
+// The arrays, the solver storage and the complete assembly without the window; false,
+// with the notice, when the model cannot be shown. Released by releaseSystemEquations.
+bool prepareSystemEquations();
+void releaseSystemEquations();
+// The window's close box and Escape: the view's command is left.
+void closeSystemEquationsWindowByUser();
+// Draws the picture again after a change made from outside the window.
+void refreshSystemEquationsView();
+// The picture as drawn last (client coordinates of the window).
+struct OffscreenImage;
+OffscreenImage* systemEquationsPictureImage();
+
+// Equation order and skyline pointers for the current partition state.
+void orderEquations();
+int64_t computeSkylinePointers();
+// Everything into the working system: elements, supports, loads, thresholds, scale.
+void assembleCompleteSystem();
+void assembleAllElements();
+void assembleNextElement();
+void removeLastElement();
+void runAutomaticAssembly();
+void resetStepAssembly();
+// Manual assembly of the picked elements only: their matrices and the supports of their nodes.
+void assembleSelectedElements();
+// After a pick of the element tool: in manual assembly the selected elements are
+// assembled, otherwise their cells are highlighted.
+void onElementsPicked();
+// Natural equations of an element's DOFs, node by node.
+std::vector<int32_t> elementEquationList(int32_t element);
+void updateForceZeroThreshold();
+
+bool isStiffnessComplete();
+bool isForceVectorComplete();
+bool decomposeSquareForm();
+void backSubstituteSquareForm();
+bool decomposeSkylineForm();
+void backSubstituteSkylineForm();
+// Entry of the free block at picture row r, column c (positions), and its setter.
+double pictureEntry(int32_t row, int32_t column);
+
+// The commands 61 to 69 of the tool bar.
+void runSystemEquationsCommand(int16_t code);
+void setStorageForm(int16_t form);
+void setNumberFormat(int16_t format);
+void setAnimationSpeed(int16_t speed);
+void clearDecomposition();
+
+// Picture: copies, cell texts, cell sizes, panels and cell rectangles.
+void copyMatrixForPicture();
+void copyForceForPicture();
+// state 0 zero text, 1 value text, other empty text; column < 0 a force entry.
+void formatCellValue(int32_t column, int16_t state, double value, char* text, int32_t capacity);
+void computeDisplayScale(double largest, int16_t* exponent, double* scale);
+void computeAutoCellSize(const PixelRect* area);
+void setCellDimensions();
+void layoutMatrixPanels();
+void computeMatrixLayout(const PixelRect* area);
+bool computeMatrixCellRect(int32_t column, int32_t row, PixelRect* rect, int16_t form);
+// The matrix entry (column equation, row equation) a picture cell shows; column -1 when none.
+void mapPictureCellToEntry(int32_t column, int32_t row, int16_t form, int32_t* columnEquation,
+                           int32_t* rowEquation);
+// A teaching window of the given content size at the top right of the main view.
+PixelRect placeTeachingWindowRect(int32_t width, int32_t height);

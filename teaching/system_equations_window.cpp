@@ -1,0 +1,523 @@
+// The "System Equations" window: opening and closing the view with the solver
+// storage it borrows, the strip of option boxes and command buttons, the matrix
+// picture drawn off screen and copied below the strip, and the automatic run.
+#include "teaching/system_equations.h"
+
+#include "analysis/analysis_element_list.h"
+#include "analysis/equation_model.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_model_view.h"
+#include "graphics/stock_pens.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
+#include "platform/keys_and_time.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/program_hooks.h"
+#include "platform/reporting.h"
+#include "shell/command_dispatch.h"
+#include "shell/main_loop.h"
+#include "shell/tool_state.h"
+#include "teaching/teaching_drawing.h"
+#include "teaching/teaching_menus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+SystemEquationsView& V = systemEquations;
+OffscreenImage systemEquationsImage = {nullptr, nullptr, nullptr};
+
+constexpr uint16_t systemEquationsTemplate = 5980;
+constexpr int16_t storageFormBox = 740, numberFormatBox = 741, speedBox = 743;
+constexpr int32_t pictureTop = 50;
+
+// Controls in dialog units (6 x 13 pixels per 4 x 8 units): the boxes and the nine buttons in one strip.
+const DialogItemTemplate stripItems[] = {
+    {storageFormBox, itemComboBox, "", 0, 0, 86, 120, 0},
+    {commandAssembleAll, itemPushButton, "All", 87, 0, 14, 12, 0},
+    {commandStepBack, itemPushButton, "<", 101, 0, 14, 12, 0},
+    {commandStepForward, itemPushButton, ">", 115, 0, 14, 12, 0},
+    {commandRunAssembly, itemPushButton, "Run", 129, 0, 18, 12, 0},
+    {commandToggleText, itemCheckBox, "Text", 148, 0, 28, 12, 0},
+    {commandManualAssembly, itemCheckBox, "Man", 176, 0, 28, 12, 0},
+    {commandPartition, itemCheckBox, "Part", 204, 0, 28, 12, 0},
+    {commandDecompose, itemCheckBox, "Dec", 232, 0, 28, 12, 0},
+    {commandBackSubstitute, itemCheckBox, "Sub", 260, 0, 28, 12, 0},
+    {numberFormatBox, itemComboBox, "", 290, 0, 50, 120, 0},
+    {speedBox, itemComboBox, "", 342, 0, 50, 120, 0},
+};
+intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+const DialogTemplate systemEquationsTemplates[] = {
+    {systemEquationsTemplate, "System Equations", 400, 300, stripItems, (int32_t)(sizeof stripItems / sizeof *stripItems),
+     systemEquationsProc},
+};
+DialogTemplateTable systemEquationsTemplateTable(systemEquationsTemplates, 1);
+
+const char* const storageFormTexts[] = {"Square Matrix", "Symmetric Sqr. Matrix", "Band Matrix", "Skyline Form",
+                                        "Symmetric + Skyline"};
+const char* const numberFormatTexts[] = {"9.9", "9.99", "9.999", "9.9999", "9.99999", "9.9e+99"};
+const char* const speedTexts[] = {"Very Slow", "Slow", "Normal", "Fast", "Very Fast"};
+
+int32_t elementCountOfView() { return equationModel.elementCount; }
+
+void fillBox(int16_t item, const char* const* texts, int32_t count, int32_t selected) {
+    WindowRef box = getDialogItem(systemEquationsView, item);
+    if (!box) return;
+    messageSuppressionFlag = 1;
+    clearControlStrings(box);
+    for (int32_t i = 0; i < count; ++i) addControlString(box, texts[i]);
+    setControlSelection(box, selected - 1);
+    messageSuppressionFlag = 0;
+}
+
+void setButton(int16_t item, bool pressed) {
+    if (WindowRef button = getDialogItem(systemEquationsView, item)) {
+        messageSuppressionFlag = 1;
+        setButtonCheckState(button, pressed ? 1 : 0);
+        messageSuppressionFlag = 0;
+    }
+}
+
+void updateToolbarButtons() {
+    if (!systemEquationsView) return;
+    setButton(commandPartition, V.partitioned);
+    setButton(commandToggleText, !V.pictureMode);
+    setButton(commandManualAssembly, V.stepAssembly);
+    setButton(commandDecompose, V.decomposed && !V.solved);
+    setButton(commandBackSubstitute, V.solved);
+}
+
+void enableRunButtons(bool enabled) {
+    for (int16_t item : {commandManualAssembly, commandDecompose, commandBackSubstitute})
+        if (WindowRef button = getDialogItem(systemEquationsView, item)) enableWindow(button, enabled);
+}
+
+bool isRestrainedPosition(int32_t position) { return !V.equationFree[V.equationOrder[position]]; }
+
+// Black for plain cells, silver where a restrained DOF takes part, blue once decomposed or solved.
+void selectCellColour(bool restrained) {
+    if (restrained) selectSilverPenBrushAndText();
+    else if (V.decomposed || V.solved) selectBluePenBrushAndText();
+    else selectBlackPenBrushAndText();
+}
+
+void drawCellValue(const PixelRect& r, int32_t column, double value, double threshold) {
+    int16_t state = std::fabs(value) >= threshold ? 1 : 0;
+    if (V.pictureMode) {
+        if (state) fillRectWithCurrentBrush(r);
+        else drawRectangleOutline(r.left, r.top, r.right, r.bottom);
+        return;
+    }
+    char text[32];
+    formatCellValue(column, state, value, text, sizeof text);
+    drawTextAt(r.left + 2, r.top + 9, text);
+}
+
+void drawEmptyCell(const PixelRect& r, int32_t column) {
+    if (V.pictureMode) return;
+    char text[32];
+    formatCellValue(column, 2, 0.0, text, sizeof text);
+    drawTextAt(r.left + 2, r.top + 9, text);
+}
+
+// A cell of form 5 stands in the symmetric square and in the skyline array.
+void drawMatrixCell(int32_t column, int32_t row) {
+    PixelRect r;
+    double value = row < 0 ? V.shownForce[column] : V.shownMatrix[(size_t)column * V.n + row];
+    double threshold = row < 0 ? V.forceZeroThreshold : V.matrixZeroThreshold;
+    if (row < 0) {
+        if (computeMatrixCellRect(column, -1, &r, V.storageForm)) drawCellValue(r, -1, value, threshold);
+        return;
+    }
+    if (V.storageForm == formSymmetricSkyline) {
+        if (computeMatrixCellRect(column, row, &r, formSymmetric)) drawCellValue(r, column, value, threshold);
+        if (computeMatrixCellRect(column, row, &r, formSkyline)) drawCellValue(r, column, value, threshold);
+        return;
+    }
+    if (computeMatrixCellRect(column, row, &r, V.storageForm)) drawCellValue(r, column, value, threshold);
+}
+
+void drawEmptyMatrixCell(int32_t column, int32_t row) {
+    PixelRect r;
+    int16_t form = V.storageForm == formSymmetricSkyline ? (int16_t)formSymmetric : V.storageForm;
+    if (computeMatrixCellRect(column, row, &r, form)) drawEmptyCell(r, row < 0 ? -1 : column);
+}
+
+// The cells of an element: strong in red (salmon where a restrained DOF takes part), normal in blue
+// (light blue), in the form's own places.
+void drawElementCells(int32_t element, bool strong) {
+    std::vector<int32_t> equations = elementEquationList(element);
+    for (int32_t a : equations)
+        for (int32_t b : equations) {
+            bool restrained = !V.equationFree[a] || !V.equationFree[b];
+            if (strong) restrained ? selectSalmonPenBrushAndText() : selectRedPenBrushAndText();
+            else restrained ? selectLightBluePenBrushAndText() : selectBluePenBrushAndText();
+            int32_t column = V.positionOf[a], row = V.positionOf[b];
+            if (V.storageForm != formSquare && column < row) std::swap(column, row);
+            drawMatrixCell(column, row);
+        }
+}
+
+void drawHighlights() {
+    if (V.selectionHighlighted)
+        for (int32_t e = 0; e < equationModel.elementCount && e < modelTables.elementCount; ++e)
+            if (modelTables.elementTable[e]->selected == 1) drawElementCells(e, false);
+    if (V.highlightedElement >= 0 && V.highlightedElement < equationModel.elementCount)
+        drawElementCells(V.highlightedElement, true);
+}
+
+void framePanel(PixelRect r) {
+    r.left -= V.pictureScroll.x;
+    r.right -= V.pictureScroll.x;
+    r.top -= V.pictureScroll.y;
+    r.bottom -= V.pictureScroll.y;
+    drawRectangleOutline(r.left, r.top, r.right, r.bottom);
+}
+
+void drawSystemEquationsPicture() {
+    copyMatrixForPicture();
+    copyForceForPicture();
+    selectFontArial10();
+    for (int32_t i = 0; i < V.n; ++i) {
+        for (int32_t j = 0; j < V.n; ++j) {
+            if (V.shownFilled[(size_t)i * V.n + j]) {
+                selectCellColour(isRestrainedPosition(i) || isRestrainedPosition(j));
+                drawMatrixCell(i, j);
+            } else {
+                selectBlackPenBrushAndText();
+                drawEmptyMatrixCell(i, j);
+            }
+        }
+        if (V.shownForceFilled[i]) {
+            if (isRestrainedPosition(i)) selectSilverPenBrushAndText();
+            else if (V.decomposed || V.solved) selectBluePenBrushAndText();
+            else selectBlackPenBrushAndText();
+            drawMatrixCell(i, -1);
+        } else {
+            selectBlackPenBrushAndText();
+            drawEmptyMatrixCell(i, -1);
+        }
+    }
+    drawHighlights();
+    selectBlackPenBrushAndText();
+    framePanel(V.matrixPanel);
+    if (V.storageForm == formSymmetricSkyline) {
+        framePanel(V.skylinePanel);
+        framePanel(V.skylineForcePanel);
+    } else {
+        framePanel(V.forcePanel);
+    }
+    if (V.displayExponent != 0 && !V.pictureMode && V.matrixNumberFormat != 6) {
+        char text[32];
+        snprintf(text, sizeof text, "x 10^%d", V.displayExponent);
+        drawTextAt(10, 46, text);
+    }
+}
+
+void refreshSystemEquationsWindow() {
+    PixelRect client;
+    if (!beginTeachingPicture(&systemEquationsImage, systemEquationsView, &client)) return;
+    drawSystemEquationsPicture();
+    endTeachingPicture(&systemEquationsImage, systemEquationsView, client, pictureTop);
+}
+
+void refreshAll() {
+    updateToolbarButtons();
+    refreshSystemEquationsWindow();
+}
+
+void fitSystemEquationsWindow() {
+    if (!systemEquationsView) return;
+    PixelRect want = V.storageForm == formSymmetricSkyline ? V.symmetricSkylineWindowRect : V.squareFormsWindowRect;
+    PixelRect now;
+    getWindowRect(systemEquationsView, &now);
+    int32_t width = std::clamp(want.right - want.left, 510, 600), height = std::clamp(want.bottom - want.top, 200, 600);
+    width = std::max(width, now.right - now.left);
+    height = std::max(height, now.bottom - now.top);
+    setWindowSize(systemEquationsView, width, height);
+    discardOffscreenImage(&systemEquationsImage);
+}
+
+void onBox(int16_t item, uint16_t notification) {
+    if (notification != notifySelectionChange) return;
+    int32_t selected = getControlSelection(getDialogItem(systemEquationsView, item));
+    if (selected < 0) return;
+    int16_t choice = (int16_t)(selected + 1);
+    if (item == storageFormBox) {
+        int16_t previous = V.storageForm;
+        setStorageForm(choice);
+        if (previous != V.storageForm && (previous == formSymmetricSkyline || V.storageForm == formSymmetricSkyline)) {
+            computeMatrixLayout(nullptr);
+            fitSystemEquationsWindow();
+        }
+    } else if (item == numberFormatBox) {
+        setNumberFormat(choice);
+        layoutMatrixPanels();
+    } else {
+        setAnimationSpeed(choice);
+    }
+    refreshAll();
+}
+
+intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    switch (message) {
+    case msgInitDialog: return 1;
+    case msgPaint:
+        if (window == systemEquationsView && word == 0) refreshSystemEquationsWindow();
+        return 0;
+    case msgSize:
+        if (window == systemEquationsView) {
+            discardOffscreenImage(&systemEquationsImage);
+            refreshSystemEquationsWindow();
+        }
+        return 0;
+    case msgClose:
+        if (window == systemEquationsView) closeSystemEquationsWindowByUser();
+        return 1;
+    case msgCommand: {
+        int16_t item = (int16_t)lowWord(word);
+        uint16_t notification = highWord(word);
+        if (item == storageFormBox || item == numberFormatBox || item == speedBox) {
+            onBox(item, notification);
+        } else if (item >= commandAssembleAll && item <= commandBackSubstitute) {
+            runSystemEquationsCommand(item);
+            if (systemEquationsView) refreshAll();
+        } else if (item == itemCancel) {
+            closeSystemEquationsWindowByUser();
+        }
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+// Memory for the view's arrays; false, with the message, when there is not enough.
+bool allocateViewArrays() {
+    try {
+        size_t cells = (size_t)V.n * V.n;
+        V.workMatrix.assign(cells, 0.0);
+        V.workFilled.assign(cells, 0);
+        V.shownMatrix.assign(cells, 0.0);
+        V.shownFilled.assign(cells, 0);
+        V.workForce.assign(V.n, 0.0);
+        V.workForceFilled.assign(V.n, 0);
+        V.shownForce.assign(V.n, 0.0);
+        V.shownForceFilled.assign(V.n, 0);
+        V.equationFree.assign(V.n, 0);
+        V.equationNode.assign(V.n, 0);
+        V.equationDof.assign(V.n, 0);
+        V.elementAssembled.assign(elementCountOfView(), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void freeViewArrays() {
+    for (auto* v : {&V.workMatrix, &V.shownMatrix, &V.workForce, &V.shownForce}) std::vector<double>().swap(*v);
+    for (auto* v : {&V.workFilled, &V.shownFilled, &V.workForceFilled, &V.shownForceFilled, &V.equationFree,
+                    &V.elementAssembled})
+        std::vector<uint8_t>().swap(*v);
+    for (auto* v : {&V.equationOrder, &V.positionOf, &V.skylinePointers, &V.equationNode}) std::vector<int32_t>().swap(*v);
+    std::vector<int16_t>().swap(V.equationDof);
+}
+
+void releaseBorrowedSolverStorage() {
+    freeLoadAndSolutionVectors();
+    // The DOF table held picture positions: nothing of them may outlive the view.
+    freeNodeDofTables();
+    releaseSolveModelView();
+    detachSolveDefaultsFromNodes();
+}
+
+void describeEquations() {
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
+        int32_t first = getNodeFirstDofPosition(node);
+        for (int16_t k = 0; k < getNodeDofCount(node); ++k) {
+            V.equationNode[first + k] = node;
+            V.equationDof[first + k] = k;
+            V.equationFree[first + k] = isNodeDofActive(node, k) ? 1 : 0;
+        }
+    }
+}
+
+int32_t computeHalfBandWidth() {
+    int32_t widest = 0;
+    int16_t perNode = 1;
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) perNode = std::max(perNode, getNodeDofCount(node));
+    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
+        const int32_t* nodes = equationModel.elementNodes + equationModel.elementNodeStart[e];
+        int32_t count = getElementNodeCount(e);
+        auto [low, high] = std::minmax_element(nodes, nodes + count);
+        if (count > 0) widest = std::max(widest, *high - *low);
+    }
+    return perNode * widest;
+}
+
+void createSystemEquationsWindow() {
+    WindowRef owner = programMainView();
+    systemEquationsView = createDialogFromTemplate(systemEquationsTemplate, owner, systemEquationsProc);
+    if (!systemEquationsView) return;
+    PixelRect r = V.squareFormsWindowRect;
+    // The strip of boxes and buttons needs the widest window.
+    int32_t width = 600, height = std::clamp(r.bottom - r.top, 200, 600);
+    moveWindow(systemEquationsView, std::max(0, r.left), r.top, width, height, false);
+    fillBox(storageFormBox, storageFormTexts, 5, V.storageForm);
+    fillBox(numberFormatBox, numberFormatTexts, 6, V.matrixNumberFormat);
+    fillBox(speedBox, speedTexts, 5, V.animationSpeed);
+    showWindow(systemEquationsView, showNormal);
+}
+
+void waitAnimationDelay(int32_t ticks) {
+    int32_t start = getTicks();
+    while (systemEquationsView && V.prepared && V.pendingCommand == 0) {
+        pumpOneMessage();
+        int32_t now = getTicks();
+        if (now - start > ticks || now < start) break;
+    }
+}
+
+}  // namespace
+
+void refreshSystemEquationsView() {
+    if (systemEquationsView) refreshAll();
+}
+
+void closeSystemEquationsWindowByUser() { closeSystemEquationsView(commandNone); }
+
+void runAutomaticAssembly() {
+    if (!V.prepared) return;
+    enableRunButtons(false);
+    V.assemblyRunning = 1;
+    int32_t count = elementCountOfView();
+    if (V.assembledElementCount >= count) V.assembledElementCount = 0;
+    V.lastCommand = 0;
+    // The run goes on from the last stepped element: assembleNextElement adds one at a time.
+    int32_t start = V.assembledElementCount;
+    for (int32_t i = start; i < count && V.prepared; ++i) {
+        V.pendingCommand = 0;
+        assembleNextElement();
+        refreshSystemEquationsWindow();
+        if (V.flightStepPixels > 0 && systemEquationsView) waitAnimationDelay(60 / V.animationSpeed);
+        int16_t pending = V.pendingCommand;
+        V.pendingCommand = 0;
+        if (pending == commandAssembleAll || pending == commandStepBack || pending == commandStepForward) {
+            V.assemblyRunning = 0;
+            runSystemEquationsCommand(pending);
+            break;
+        }
+        if (pending == commandToggleText || pending == commandPartition) {
+            V.assemblyRunning = 0;
+            runSystemEquationsCommand(pending);
+            V.assemblyRunning = 1;
+        }
+    }
+    if (systemEquationsView) {
+        enableRunButtons(true);
+        refreshSystemEquationsWindow();
+    }
+    V.pendingCommand = 0;
+    V.assemblyRunning = 0;
+}
+
+bool prepareSystemEquations() {
+    collectAnalysisElements();
+    if (modelTables.elementCount < 1) {
+        reportNotice("Element property should be assigned for display of matrix assembly!");
+        return false;
+    }
+    attachSolveDefaultsToNodes();
+    assignNodeDofCounts();
+    computeMaxDofCounts();
+    buildSolveModelView();
+    V.n = systemVectorLength;
+    PixelRect frame = {0, 0, 1024, 768};
+    if (WindowRef window = programFrameWindow()) getClientRect(window, &frame);
+    if (V.n > frame.bottom - frame.top - 60) {
+        reportNotice("The number of d.o.f. is too large to fit within the window!");
+        releaseSolveModelView();
+        detachSolveDefaultsFromNodes();
+        return false;
+    }
+    V.partitioned = 0;
+    V.pictureMode = 1;
+    V.stepAssembly = 0;
+    V.decomposed = 0;
+    V.solved = 0;
+    V.storageForm = formSquare;
+    V.pictureScroll = PixelPoint{0, 0};
+    V.pendingCommand = 0;
+    V.highlightedElement = -1;
+    V.selectionHighlighted = 0;
+    allocateLoadAndSolutionVectors();
+    int32_t components = 1;
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node)
+        components = std::max<int32_t>(components, getNodeDofWord(node));
+    allocateDofTables(components, equationModel.nodeCount);
+    if (!allocateViewArrays()) {
+        freeViewArrays();
+        releaseBorrowedSolverStorage();
+        reportNotice("Insufficient memory space!");
+        return false;
+    }
+    describeEquations();
+    V.halfBandWidth = computeHalfBandWidth();
+    V.firstLayoutPending = 1;
+    V.prepared = 1;
+    assembleCompleteSystem();
+    computeMatrixLayout(nullptr);
+    V.assemblyRunning = 0;
+    return true;
+}
+
+void releaseSystemEquations() {
+    V.prepared = 0;
+    freeViewArrays();
+    releaseBorrowedSolverStorage();
+    V.assemblyRunning = 0;
+    V.pendingCommand = 0;
+}
+
+void openSystemEquationsView() {
+    if (systemEquationsView) return;
+    int16_t running = toolState[wordCurrentCommand];
+    if (!prepareSystemEquations()) return;
+    if (running != -287) {
+        leaveCurrentCommand(-285);
+        toolState[wordCurrentCommand] = -285;
+    }
+    createSystemEquationsWindow();
+    updateTeachingMenus();
+    refreshAll();
+    if (running != -287) {
+        V.savedTool = toolState[wordCurrentTool];
+        toolState[wordCurrentTool] = equationModel.lineElementModel ? toolSelectLineElement : toolSelectSurfaceElement;
+    }
+}
+
+void closeSystemEquationsView(int16_t) {
+    if (systemEquationsView) {
+        WindowRef window = systemEquationsView;
+        systemEquationsView = nullptr;
+        closeWindowQuietly(window);
+    }
+    discardOffscreenImage(&systemEquationsImage);
+    releaseSystemEquations();
+    if (toolState[wordCurrentCommand] == -285) toolState[wordCurrentCommand] = commandNone;
+    updateTeachingMenus();
+    if (toolState[wordCurrentCommand] != -287) {
+        toolState[wordLastCommand] = -285;
+        toolState[wordCurrentTool] = V.savedTool;
+    }
+}
+
+OffscreenImage* systemEquationsPictureImage() { return &systemEquationsImage; }

@@ -1,0 +1,15 @@
+// Drawing shared by the teaching windows: a picture drawn into the window's own
+// off-screen image and copied in one step, and triangles filled in a colour ramp.
+#pragma once
+
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
+
+// Makes the image current over the window's client area, cleared to white; false when
+// there is no window or no image could be made. endTeachingPicture copies the area from
+// the given top down to the window and gives the previous drawing target back.
+bool beginTeachingPicture(OffscreenImage* image, WindowRef window, PixelRect* client);
+void endTeachingPicture(OffscreenImage* image, WindowRef window, const PixelRect& client, int32_t top);
+// Blue through green to red for f from 0 to 1.
+ColorRef blueToRedShade(double f);
+void fillTriangleInColour(const PixelPoint points[3], ColorRef colour);

@@ -1,0 +1,225 @@
+// The teaching views as the user reaches them: Solve > FEM Simulation opens each
+// window in the running frame; the system equations window is partitioned and
+// decomposed by clicks on its buttons and shows the cells in their colours; closing
+// a view gives back the tool and the teaching items.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
+#include "tests/support/x11_windows.h"
+#include "tests/teaching/teaching_models.h"
+
+#include "analysis/solver_status.h"
+#include "graphics/model_drawing.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "shell/view_windows.h"
+#include "teaching/element_stiffness_view.h"
+#include "teaching/shape_function_view.h"
+#include "teaching/strain_recovery.h"
+#include "platform/device_contexts.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/menus.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/tool_state.h"
+#include "teaching/system_equations.h"
+
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+using teaching_models::TwoTriangleModel;
+
+class TeachingWindows : public InRunningFrame<TwoTriangleModel> {
+protected:
+    static bool teachingItemGreyed(int item) {
+        return (getMenuEntryState(menuHandleById(menuFemSimulation), item - 1) & menuEntryGrayed) != 0;
+    }
+    static void chooseTeachingItem(int item) {
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuFemSimulation), item - 1));
+        pumpFor(300);
+    }
+    // A click at the centre of an item of a dialog made from a template.
+    static bool clickItem(WindowRef dialog, int16_t item) {
+        WindowRef control = getDialogItem(dialog, item);
+        if (!control) return false;
+        PixelRect r;
+        getClientRect(control, &r);
+        // Radio buttons and check boxes take clicks on their mark and text only.
+        bool marked = getDialogItemClass(control) == itemRadioButton || getDialogItemClass(control) == itemCheckBox;
+        return simulateClick(control, marked ? r.left + 7 : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    static std::string titleOf(WindowRef window) {
+        char title[64] = "";
+        getWindowTitle(window, title, sizeof title);
+        return title;
+    }
+};
+
+TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirColours) {
+    twoTriangles();
+    toolState[wordCurrentTool] = toolSelectNode;
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    EXPECT_EQ(titleOf(systemEquationsView), "System Equations");
+    EXPECT_TRUE(teachingItemGreyed(3));
+    EXPECT_FALSE(teachingItemGreyed(1));   // the element stiffness view may join it
+    EXPECT_EQ(toolState[wordCurrentCommand], -285);
+    // The colour of a cell in the window's own picture (the screen itself is shared with other
+    // test programs, whose windows may lie over this one).
+    auto pixelOfCell = [&](int column, int row, ColorRef wanted) {
+        PixelRect cell;
+        EXPECT_TRUE(computeMatrixCellRect(column, row, &cell, formSquare));
+        ColorRef colour = invalidColor;
+        for (int attempt = 0; attempt < 100 && colour != wanted; ++attempt) {
+            if (attempt > 0) pumpFor(50);
+            DcRef dc = getWindowDc(systemEquationsView);
+            colour = getPixelColor(dc, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+            releaseDc(dc);
+        }
+        return colour;
+    };
+
+    // One step forward: the first triangle's cells stand out, red between free DOFs, salmon at node 0's.
+    ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
+    pumpFor(300);
+    EXPECT_EQ(systemEquations.assembledElementCount, 1);
+    EXPECT_EQ(pixelOfCell(equationOf(1, 0), equationOf(1, 1), stockBrushColor(brushRed)), stockBrushColor(brushRed));
+    EXPECT_EQ(pixelOfCell(equationOf(0, 0), equationOf(1, 0), stockBrushColor(brushSalmon)),
+              stockBrushColor(brushSalmon));
+    saveScreenshot(systemEquationsView, "system-equations-first-element");
+    ASSERT_TRUE(clickItem(systemEquationsView, commandAssembleAll));
+    pumpFor(300);
+    EXPECT_TRUE(systemEquations.stiffnessComplete);
+
+    ASSERT_TRUE(clickItem(systemEquationsView, commandPartition));
+    pumpFor(200);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandDecompose));
+    pumpFor(300);
+    ASSERT_TRUE(systemEquations.decomposed);
+    saveScreenshot(systemEquationsView, "system-equations-decomposed");
+
+    // Position 0 is node 1's x (free), position 5 node 0's x (restrained): both coupled through the first triangle.
+    struct Probe {
+        int column, row;
+        ColorRef colour;
+    };
+    const ColorRef blue = stockBrushColor(brushPureBlue), silver = stockBrushColor(brushSilver);
+    const Probe probes[] = {{0, 0, blue}, {1, 0, blue}, {4, 3, blue}, {5, 0, silver}, {0, 5, silver}, {5, 5, silver}};
+    for (const Probe& p : probes) {
+        ASSERT_TRUE(systemEquations.shownFilled[(size_t)p.column * systemEquations.n + p.row]);
+        EXPECT_EQ(pixelOfCell(p.column, p.row, p.colour), p.colour) << p.column << "," << p.row;
+    }
+
+    X11TopWindow window = waitForTopWindow("System Equations", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
+    ASSERT_TRUE(requestWindowClose(window.id));
+    pumpFor(300);
+    EXPECT_EQ(systemEquationsView, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_FALSE(teachingItemGreyed(3));
+    EXPECT_EQ(dofTable[0], nullptr);
+}
+
+TEST_F(TeachingWindows, ElementStiffnessShowsTheTablesOfTheSelectedElement) {
+    oneQuad();
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    EXPECT_EQ(titleOf(elementStiffnessView), "Element Stiffness");
+    EXPECT_EQ(toolState[wordCurrentCommand], -287);
+    EXPECT_EQ(elementStiffness.selectionState, 0);   // the start clears the selection
+    EXPECT_FALSE(teachingItemGreyed(2));              // the system equations may join it
+    EXPECT_TRUE(teachingItemGreyed(5));
+
+    // Edit > Select All with the element pick tool selects the one element: its tables are built.
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    pumpFor(400);
+    ASSERT_NE(elementStiffness.currentElement, nullptr);
+    ASSERT_NE(teachingRecord, nullptr);
+    ASSERT_EQ(tableSections.size(), 8u);
+    EXPECT_EQ(tableSections[2].children.size(), 4u);
+    tableSections[1].expanded = tableSections[7].expanded = 1;
+    layoutTableOutline();
+    paintElementStiffnessView();
+    pumpFor(200);
+    saveScreenshot(elementStiffnessView, "element-stiffness-tables");
+
+    X11TopWindow window = waitForTopWindow("Element Stiffness", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
+    ASSERT_TRUE(requestWindowClose(window.id));
+    pumpFor(300);
+    EXPECT_EQ(elementStiffnessView, nullptr);
+    EXPECT_EQ(teachingRecord, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_FALSE(teachingItemGreyed(5));
+}
+
+TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
+    twoTriangles();
+    toolState[wordCurrentTool] = toolSelectNode;
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    EXPECT_EQ(titleOf(shapeFunctionView), "Shape Function");
+    EXPECT_EQ(toolState[wordCurrentCommand], -288);
+    // The last radio of the group shows the mixed derivative.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 12));
+    pumpFor(200);
+    EXPECT_EQ(shapeFunctions.displayedFunction, functionDxDy);
+    ASSERT_TRUE(clickItem(shapeFunctionView, 10));
+    pumpFor(200);
+    EXPECT_EQ(shapeFunctions.displayedFunction, functionDx2);
+    saveScreenshot(shapeFunctionView, "shape-function-panel");
+    X11TopWindow window = waitForTopWindow("Shape Function", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
+    ASSERT_TRUE(requestWindowClose(window.id));
+    pumpFor(300);
+    EXPECT_EQ(shapeFunctionView, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_FALSE(teachingItemGreyed(1));
+}
+
+TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
+    twoTriangles();
+    toolState[wordCurrentTool] = toolSelectNode;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        chooseTeachingItem(5);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "The stress recovery image cannot be displayed for unsolved problems!");
+    }
+    EXPECT_EQ(recoveryView, nullptr);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    chooseTeachingItem(5);
+    ASSERT_NE(recoveryView, nullptr);
+    EXPECT_EQ(titleOf(recoveryView), "Recovery & Smoothing");
+    EXPECT_GE(findMenuBarEntry(mainFrameWindow, "Recovery"), 0);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecoveryComponent), 0));
+    pumpFor(300);
+    EXPECT_EQ(strainRecovery.component, recoveryStrainX);
+    EXPECT_GT(strainRecovery.levels.size(), 0u);
+    // "Show Integration Points" of the Recovery menu, checked once chosen.
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecovery), 12));
+    pumpFor(300);
+    EXPECT_TRUE(strainRecovery.showPoints);
+    EXPECT_TRUE(getMenuEntryState(menuHandleById(menuRecovery), 12) & menuEntryChecked);
+    saveScreenshot(recoveryView, "recovery-and-smoothing");
+    X11TopWindow window = waitForTopWindow("Recovery & Smoothing", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
+    ASSERT_TRUE(requestWindowClose(window.id));
+    pumpFor(300);
+    EXPECT_EQ(recoveryView, nullptr);
+    EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Recovery"), 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+}  // namespace
