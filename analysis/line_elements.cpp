@@ -2,8 +2,7 @@
 // closed-form stiffness, the member results recovered from the displacements, and
 // the quick in-memory solve.
 // LEAST: multi-case arrays (combinations, moving loads), nonlinear copies, the
-// result-file block, tapered members and releases (no connectivity records exist:
-// the stiffness takes release flags) are still to come.
+// result-file block and tapered members are still to come.
 #include "analysis/line_elements.h"
 
 #include "analysis/analysis_control.h"
@@ -14,6 +13,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
+#include "attributes/connectivity_sets.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
@@ -229,6 +229,18 @@ void computePrismaticBeamStiffness(int16_t type, const MemberSection& s, double 
     addBending(K, 12, 1, 5, 7, 11, s.E * s.Iz, L, 1.0, releaseStart, releaseEnd);
 }
 
+void getMemberEndReleases(const Element* member, uint8_t* releaseStart, uint8_t* releaseEnd) {
+    *releaseStart = *releaseEnd = 0;
+    const PropertySet* set = member ? member->propertySet : nullptr;
+    // Only frames read the field as a connectivity set: anchors keep their attachment there,
+    // and the pieces of a tapered member take their releases from the whole member.
+    if (!set || (set->elementType != elementFrame2d && set->elementType != elementFrame3d) ||
+        member->parentElement || !member->connectivitySet)
+        return;
+    *releaseStart = member->connectivitySet->endRelease[startReleased] ? 1 : 0;
+    *releaseEnd = member->connectivitySet->endRelease[endReleased] ? 1 : 0;
+}
+
 int16_t computeBeamElementMatrices(LibraryElement* element) {
     const PropertySet* set = element->propertySet;
     const Element* model = element->links;
@@ -243,7 +255,9 @@ int16_t computeBeamElementMatrices(LibraryElement* element) {
     // The global DOFs per node follow the element library's count of the run.
     if (element->dofPerNode > 0) nG = element->dofPerNode;
     double K[144];
-    computePrismaticBeamStiffness(set->elementType, sectionOf(set), L, 0, 0, K);
+    uint8_t releaseStart, releaseEnd;
+    getMemberEndReleases(model, &releaseStart, &releaseEnd);
+    computePrismaticBeamStiffness(set->elementType, sectionOf(set), L, releaseStart, releaseEnd, K);
     const int n = 2, rows = n * nL, columns = n * nG;
     double T[12][12] = {}, M[12][12] = {};
     for (int t = 0; t < rows; ++t)

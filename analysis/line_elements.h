@@ -43,6 +43,8 @@ bool isNumberedLineElement(const Element* element);
 // nodes through the one default line triad. False without a property set in the
 // current stage or for a zero length.
 bool computeLineElementGeometry(const Element* element, double axes[3][3], double* length);
+// The pinned ends of a frame member from its connectivity set; none without a set.
+void getMemberEndReleases(const Element* member, uint8_t* releaseStart, uint8_t* releaseEnd);
 // Sum of the distances between consecutive nodes; 0 for fewer than two.
 double computeElementPolylineLength(const Element* element);
 

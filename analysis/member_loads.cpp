@@ -152,8 +152,9 @@ void applyMemberFixedEndForces(Element* member, const double T[3][3], double R1[
         double d = member->nodes[1]->coordinates[i] - member->nodes[0]->coordinates[i];
         L += d * d;
     }
-    // Member end releases come with connectivity records, which this model does not hold yet.
-    adjustFixedEndForcesForReleases(typeOf(member), 0, 0, std::sqrt(L), R1, R2);
+    uint8_t releaseStart, releaseEnd;
+    getMemberEndReleases(member, &releaseStart, &releaseEnd);
+    adjustFixedEndForcesForReleases(typeOf(member), releaseStart, releaseEnd, std::sqrt(L), R1, R2);
     int16_t dofCount = endDofCount(member);
     double f = currentLoadFactor;
     double* fixed = lineElementResults.fixedEndForces ? fixedEndForcesOf(member->lineElementNumber) : nullptr;

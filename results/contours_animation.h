@@ -14,6 +14,11 @@ struct ContourSettingsRecord {
     int16_t vectorColorOption;  // colours of the vector display, 0 to 6
 };
 extern ContourSettingsRecord ContourSettings;
+// Number format of contour and diagram values: 1-5 fixed with 1 to 5 decimals, 6-9
+// exponent with 1 to 4 decimals, 0 the general form.
+extern int16_t contourNumberFormat;
+// The value in the contour number format; the buffer holds 32 bytes.
+void formatContourNumber(double value, char* buffer);
 
 void initFramePlayer();
 void resetResultItemSelection();

@@ -1,7 +1,12 @@
 // The member diagram menus: the diagram items of the truss and plane-frame result
-// menus solve the model when needed and show, add or replace a diagram kind.
-// LEAST: the other items of these menus and the space-frame, bond, shell and
-// greenhouse menus say plainly that they are not there yet; their panels never open.
+// menus solve the model when needed and show, add or replace a diagram kind; the
+// scale panel, the Reverse and Diagram Text Format submenus and the greenhouse frame
+// model display.
+// LEAST: the result windows these menus open (nodal values, multi-step, dynamic
+// response, mode shapes, influence lines, contours, the frame diagram window, value
+// search, data range, display options) and the space-frame, bond, shell and greenhouse
+// menus say plainly that they are not there yet; "Element Direction" and "Sign of
+// Diagram Value" wait for their marks on the elements.
 #include "results/diagram_menus.h"
 
 #include "analysis/analysis_control.h"
@@ -11,15 +16,24 @@
 #include "platform/keys_and_time.h"
 #include "platform/menus.h"
 #include "platform/reporting.h"
+#include "results/contours_animation.h"
+#include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
 
+int16_t frameModelDisplayChoice = 1;
+
 namespace {
 
-// Item positions of the plane-frame menu.
-constexpr int16_t frameClearDiagramItem = 14;
-constexpr int16_t frameRedrawDiagramItem = 15;
+constexpr int16_t diagramScaleCommand = -327;
+
+// Positions of the items that are built, per result menu.
+struct FrameResultMenu {
+    int16_t id, diagramItems, clearDiagram, redrawDiagram, adjustScale;
+};
+constexpr FrameResultMenu trussMenu = {613, 4, 11, 12, 16};
+constexpr FrameResultMenu planeFrameMenu = {614, 5, 14, 15, 19};
 
 void syncDiagramMenuChecks(int16_t menu, int16_t count) {
     MenuRef handle = getMenuById(menu);
@@ -43,32 +57,45 @@ void updateDisplayOrder(int16_t kind, int16_t count, bool add) {
     for (int16_t k = 0; k < diagramKindCount; ++k) diagramDisplayOrder.previousOrder[k] = order[k];
 }
 
+void setLatestCategory(int16_t menu) {
+    int16_t latest = findLatestDiagramKind();
+    diagramDisplayOrder.latestCategory = latest < 0 ? (int16_t)diagramNone : describeDiagramKind(menu, latest).category;
+}
+
 void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
     reuseDecomposedMatrix = 0;
     if (needsLineElementSolve()) solveLineElementModel();
     if (!isSolutionAvailable()) {
-        reportNotice("Unstable structure! Check connectivities and attributes.");
+        // The order and the check marks keep what they had.
+        if (!diagramDisplayOptions.instantUpdate) reportNotice("Unstable structure! Check connectivities and attributes.");
         return;
     }
+    DisplayScaleFactors.recomputeDeformationScale = DisplayScaleFactors.recomputeForceScale =
+        DisplayScaleFactors.recomputeMomentScale = 1;
     frameWorkMode = 3;
     updateDisplayOrder((int16_t)(position - 1), count, isKeyDown(keyShift));
+    setLatestCategory(menu);
     syncDiagramMenuChecks(menu, count);
-    redrawGraphicView(-1, false, true);
+    refreshDiagramView();
+    syncScalePanelControls(diagramScalePanel);
 }
 
-void handleDiagramMenu(int16_t menu, int16_t count, int16_t position, int16_t clearItem, int16_t redrawItem) {
-    if (position >= 1 && position <= count) {
-        showFrameDiagramItem(menu, count, position);
-    } else if (position == clearItem) {
+void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
+    if (position >= 1 && position <= m.diagramItems) {
+        showFrameDiagramItem(m.id, m.diagramItems, position);
+    } else if (position == m.clearDiagram) {
         clearShownDiagrams();
-        syncDiagramMenuChecks(menu, count);
-        redrawGraphicView(-1, false, true);
-    } else if (position == redrawItem) {
+        syncDiagramMenuChecks(m.id, m.diagramItems);
+        refreshDiagramView();
+    } else if (position == m.redrawDiagram) {
         if (!anyDiagramShown())
             for (int16_t k = 0; k < diagramKindCount; ++k)
                 diagramDisplayOrder.order[k] = diagramDisplayOrder.previousOrder[k];
-        syncDiagramMenuChecks(menu, count);
-        redrawGraphicView(-1, false, true);
+        setLatestCategory(m.id);
+        syncDiagramMenuChecks(m.id, m.diagramItems);
+        refreshDiagramView();
+    } else if (position == m.adjustScale) {
+        openDiagramScalePanel(diagramScaleCommand);
     } else {
         reportChosenItemNotAvailable(position);
     }
@@ -76,20 +103,35 @@ void handleDiagramMenu(int16_t menu, int16_t count, int16_t position, int16_t cl
 
 }  // namespace
 
-void handleTrussDiagramMenu(int16_t position) { handleDiagramMenu(613, 4, position, 11, 12); }
-void handleFrameDiagramMenu(int16_t position) {
-    handleDiagramMenu(614, 5, position, frameClearDiagramItem, frameRedrawDiagramItem);
-}
+void handleTrussDiagramMenu(int16_t position) { handleDiagramMenu(trussMenu, position); }
+void handleFrameDiagramMenu(int16_t position) { handleDiagramMenu(planeFrameMenu, position); }
 void handleSpaceFrameDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleBondedTrussDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleBondedFrameDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleBondedSpaceFrameDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleShellDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGreenhouseDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleDiagramReverseMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void setDiagramTextFormatByMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleFrameModelDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
-void closeDiagramScalePanel(int16_t) { finishCommandExit(); }
+void handleDiagramReverseMenu(int16_t position) {
+    if (position == 1) reverseDiagramSide();
+    else reportChosenItemNotAvailable(position);
+}
+
+void setDiagramTextFormatByMenu(int16_t position) {
+    if (position < 1 || position > 9) return;
+    diagramDisplayOptions.showDiagramValues = 1;
+    contourNumberFormat = position;
+    refreshDiagramView();
+}
+
+void handleFrameModelDisplayMenu(int16_t position) {
+    if (position < 1 || position > 4) return;
+    frameModelDisplayChoice = position;
+    MenuRef menu = getMenuById(dispatchedMenuId);
+    for (int16_t k = 0; k < 4 && menu; ++k) checkMenuEntry(menu, k, k == position - 1);
+    redrawGraphicView(-1, false, true);
+}
+
+void closeDiagramScalePanel(int16_t) { closeDiagramScalePanelWindow(); }
 void closeFrameSectionPanel(int16_t) { finishCommandExit(); }
 void closeInfluenceLinePanel(int16_t) { finishCommandExit(); }

@@ -16,6 +16,9 @@ void handleGreenhouseDiagramMenu(int16_t position);
 void handleDiagramReverseMenu(int16_t position);
 void setDiagramTextFormatByMenu(int16_t position);
 void handleFrameModelDisplayMenu(int16_t position);
+// The greenhouse frame model display: 1 "Wireframe", 2 "Shaded Image(Frame)",
+// 3 "Shaded Image(Surface)", 4 "Hide Frame Rendering".
+extern int16_t frameModelDisplayChoice;
 
 // Exit routines, given the code of the command that replaces them.
 void closeDiagramScalePanel(int16_t newCode);

@@ -1,16 +1,19 @@
 // Member diagrams of trusses and plane frames: the shown kinds, values along members
 // from the member end forces and the member loads, automatic scales and the pass that
 // draws the diagrams and their value labels into the view.
-// LEAST: space frames, reactions and deformed shapes, tint overlay, probe, dragging
-// apart and the scale panel are still to come; number format and captions are the
-// least form ("%.4g").
+// LEAST: space frames, reactions and deformed shapes, the probe, dragging apart,
+// the min/max-only and unit forms of the labels and the element direction and sign
+// marks are still to come.
 #include "results/member_diagrams.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
@@ -20,10 +23,14 @@
 #include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
+#include "results/contours_animation.h"
+#include "results/diagram_tint.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 int16_t frameWorkMode = 1;
@@ -39,7 +46,8 @@ DiagramDisplayOrder diagramDisplayOrder = [] {
     return hidden;
 }();
 DiagramSideSign diagramSideSign = {1, -1, -1};
-double diagramFineFactor = 1.0;
+DiagramDisplayOptions diagramDisplayOptions = {0, 1, 0};
+DiagramExtremesRecord DiagramExtremes = {-1e29, 1e29, 0.0, -1, -1};
 DiagramValueLabel* diagramValueLabels = nullptr;
 int32_t diagramValueLabelCount = 0;
 
@@ -50,6 +58,7 @@ constexpr double automaticOrdinateShare = 0.15;
 // Samples along a member on screen, pixels.
 constexpr double samplePixels = 4.0;
 constexpr int32_t maxSamples = 4096;
+constexpr int32_t reactionArrowPixels = 40;
 
 int32_t labelCapacity = 0;
 std::vector<int32_t> endPixels;   // per member, per kind: end 0 x, y, end 1 x, y
@@ -73,12 +82,63 @@ void integratePiece(const MemberLoadPiece& p, int c, double x, double* force, do
     }
 }
 
-void addLabel(int32_t x, int32_t y, double value) {
-    if (diagramValueLabelCount == labelCapacity) {
-        labelCapacity += 64;
+double viewScale() { return ViewState.mainScale > 0.0 ? ViewState.mainScale : 1.0; }
+
+// Offers a label at a diagram tip; of two on one element within half a pixel the one of
+// larger magnitude stays.
+void addLabel(int32_t e, double position, const double ordinate[2], double value, double scale, int16_t category,
+              const int32_t tip[2], int16_t side) {
+    static double lastOrdinate[2];
+    if (diagramValueLabelCount > 0) {
+        DiagramValueLabel& last = diagramValueLabels[diagramValueLabelCount - 1];
+        double t = 1.0 / (viewScale() * 2.0 * std::fabs(scale));
+        if (last.element == e && last.category == category &&
+            std::fabs(lastOrdinate[0] - ordinate[0]) <= t && std::fabs(lastOrdinate[1] - ordinate[1]) <= t) {
+            if (std::fabs(value) < std::fabs(last.value)) return;
+            trackDiagramExtremes(e, value);
+            last = DiagramValueLabel{tip[0], tip[1], value, e, position, category, side};
+            lastOrdinate[0] = ordinate[0], lastOrdinate[1] = ordinate[1];
+            return;
+        }
+    }
+    trackDiagramExtremes(e, value);
+    if (diagramValueLabelCount + 100 > labelCapacity) {
+        labelCapacity += 1000;
         diagramValueLabels = reallocateArray<DiagramValueLabel>(diagramValueLabels, labelCapacity);
     }
-    diagramValueLabels[diagramValueLabelCount++] = DiagramValueLabel{x, y, value};
+    diagramValueLabels[diagramValueLabelCount++] = DiagramValueLabel{tip[0], tip[1], value, e, position, category, side};
+    lastOrdinate[0] = ordinate[0], lastOrdinate[1] = ordinate[1];
+}
+
+// The side of a label's text: above or below a member that runs across the window,
+// right or left of one that runs down it, towards where the diagram points.
+int16_t labelSide(const int32_t base0[2], const int32_t base1[2], const int32_t base[2], const int32_t tip[2]) {
+    int32_t mx = base1[0] - base0[0], my = base1[1] - base0[1];
+    int32_t vx = tip[0] - base[0], vy = tip[1] - base[1];
+    if (std::abs(mx) > std::abs(my)) return vy < 0 ? 0 : 1;
+    return vx > 0 ? 2 : 3;
+}
+
+void drawValueLabels() {
+    int32_t lastAnchor[2] = {-10000, -10000};
+    int32_t w = 7;   // character width of the label font
+    setTransparentBackground(true);
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        const DiagramValueLabel& label = diagramValueLabels[k];
+        if (label.category != diagramAxialValue && std::fabs(label.value) < 1e-15) continue;
+        if (label.x == lastAnchor[0] && label.y == lastAnchor[1]) continue;
+        lastAnchor[0] = label.x, lastAnchor[1] = label.y;
+        char text[32];
+        formatContourNumber(label.value, text);
+        int32_t n = (int32_t)std::strlen(text), x = label.x, y = label.y;
+        switch (label.side) {
+        case 0: x -= w * n / 3, y -= 2; break;
+        case 1: x -= w * n / 3, y += 6 + 10; break;
+        case 2: x += 3, y += 2 + 5; break;
+        default: x -= w * n, y += 2 + 5; break;
+        }
+        drawTextAt(x, y, text);
+    }
 }
 
 bool memberAxes(int32_t e, double axes[3][3], double* L) {
@@ -106,6 +166,59 @@ int16_t shownKindsInOrder(int16_t* kinds) {
         return diagramDisplayOrder.order[a] < diagramDisplayOrder.order[b];
     });
     return n;
+}
+
+// Reactions at the supported nodes: an arrow per restrained force, an arc per restrained
+// moment, each with its value.
+void drawReactionDiagramOfNodes() {
+    int16_t dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    bool frame = isFrameType((ElementTypeCode)analysisSettings.activeAnalysisKind);
+    int16_t forces = dimension, moments = frame ? (dimension == 3 ? 3 : 1) : 0;
+    selectForegroundPen();
+    for (int32_t i = 0; i < numberedNodeCount; ++i) {
+        const Node* node = numberedNodes[i];
+        const BoundarySet* b = node ? node->boundarySet : nullptr;
+        if (!b) continue;
+        const double* r = nodalReactionsOf(i);
+        int32_t at[2];
+        projectPointToWindow(node->coordinates, at);
+        for (int16_t k = 0; k < forces + moments; ++k) {
+            if (b->dofFree[k]) continue;
+            double R = r[k];
+            trackDiagramExtremes(-1, R);
+            int32_t tail[2] = {at[0], at[1]};
+            if (k < forces) {
+                // The arrow points along the reaction and ends at the node.
+                int32_t dx = k == 0 ? (R >= 0 ? -reactionArrowPixels : reactionArrowPixels) : 0;
+                int32_t dy = k == 1 ? (R >= 0 ? reactionArrowPixels : -reactionArrowPixels) : 0;
+                if (k == 2) dx = dy = (R >= 0 ? reactionArrowPixels : -reactionArrowPixels) / 2;
+                tail[0] = at[0] + dx, tail[1] = at[1] + dy;
+                moveToPoint(tail[0], tail[1]);
+                lineToPoint(at[0], at[1]);
+                double len = std::sqrt(double(dx * dx + dy * dy));
+                double ux = -dx / len, uy = -dy / len;
+                for (int side : {-1, 1}) {
+                    moveToPoint(at[0], at[1]);
+                    lineToPoint((int32_t)(at[0] - 8 * ux + side * 4 * uy), (int32_t)(at[1] - 8 * uy - side * 4 * ux));
+                }
+            } else {
+                constexpr int32_t radius = 12;
+                moveToPoint(at[0] + radius, at[1]);
+                for (int step = 1; step <= 12; ++step) {
+                    double a = step * 1.5 * M_PI / 12;
+                    lineToPoint(at[0] + (int32_t)(radius * std::cos(a)), at[1] - (int32_t)(radius * std::sin(a)));
+                }
+                tail[0] = at[0] + radius, tail[1] = at[1] - radius;
+            }
+            int32_t dx = tail[0] - at[0], dy = tail[1] - at[1];
+            int16_t side = std::abs(dy) < std::abs(dx) ? (dy < 0 ? 0 : 1) : (dx < 1 ? 3 : 2);
+            if (diagramValueLabelCount + 100 > labelCapacity) {
+                labelCapacity += 1000;
+                diagramValueLabels = reallocateArray<DiagramValueLabel>(diagramValueLabels, labelCapacity);
+            }
+            diagramValueLabels[diagramValueLabelCount++] = DiagramValueLabel{tail[0], tail[1], R, -1, 0.0, diagramReaction, side};
+        }
+    }
 }
 
 }  // namespace
@@ -195,8 +308,6 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
     return count;
 }
 
-double trackbarScaleFactor(int32_t position) { return std::pow(2.0, (position - 6000) / 1000.0); }
-
 double computeAutomaticDiagramScale(int16_t component) {
     double largest = 0.0;
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
@@ -216,11 +327,7 @@ int32_t lastDiagramEndPixel(int32_t e, int16_t kind, int end, int axis) {
     return at < endPixels.size() ? endPixels[at] : -1;
 }
 
-bool anyDiagramShown() {
-    for (int16_t k = 0; k < diagramKindCount; ++k)
-        if (diagramDisplayOrder.order[k] >= 0) return true;
-    return false;
-}
+bool anyDiagramShown() { return findLatestDiagramKind() >= 0; }
 
 void drawMemberDiagramPass() {
     diagramValueLabelCount = 0;
@@ -230,12 +337,24 @@ void drawMemberDiagramPass() {
     int16_t shown = shownKindsInOrder(kinds);
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
     std::vector<double> xs(maxSamples + 64);
+    std::vector<TintPoint> axisPoints, diagramPoints;
+    const int16_t pass = 1;
+    beginDiagramTintOverlay(pass);
     for (int16_t s = 0; s < shown; ++s) {
         DiagramDescription d = describeDiagramKind(menu, kinds[s]);
+        if (d.category == diagramReaction) {
+            drawReactionDiagramOfNodes();
+            continue;
+        }
         if ((d.category != diagramForce && d.category != diagramMoment) || d.component < 0) continue;
         double scale = computeAutomaticDiagramScale(d.component);
         if (scale <= 0.0) continue;
-        scale *= diagramFineFactor * (d.category == diagramMoment ? diagramSideSign.moment : diagramSideSign.force);
+        (d.category == diagramMoment ? DisplayScaleFactors.automaticMomentScale : DisplayScaleFactors.automaticForceScale) =
+            scale;
+        scale *= diagramScaleFactor(d.category) *
+                 (d.category == diagramMoment ? diagramSideSign.moment : diagramSideSign.force);
+        DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+        clearDiagramTintOverlay(pass);
         if (d.category == diagramMoment) selectRedPen();
         else selectForegroundPen();
         for (int32_t e = 0; e < lineElementCount; ++e) {
@@ -248,44 +367,73 @@ void drawMemberDiagramPass() {
                 for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + axes[1][i] * value * scale;
                 projectPointToWindow(p, out);
             };
-            int32_t base[2], first[2] = {0, 0}, last[2] = {0, 0}, w[2];
-            pixel(0.0, 0.0, base);
-            moveToPoint(base[0], base[1]);
-            double extremeValue[2] = {0.0, 0.0};
-            int32_t extremePixel[2][2] = {};
+            int32_t base0[2], base1[2], w[2], axisPixel[2];
+            pixel(0.0, 0.0, base0);
+            pixel(L, 0.0, base1);
+            moveToPoint(base0[0], base0[1]);
+            axisPoints.clear(), diagramPoints.clear();
+            // Labels at the ends and at the turning points of the diagram along the member.
+            auto offer = [&](double x, double v, const int32_t tip[2]) {
+                pixel(x, 0.0, axisPixel);
+                double ordinate[2] = {axes[1][0] * v, axes[1][1] * v};
+                addLabel(e, L > 0 ? x / L : 0.0, ordinate, v, scale, d.category, tip, labelSide(base0, base1, axisPixel, tip));
+            };
+            int32_t samples = 0, pendingTip[2] = {0, 0};
+            double before = 0.0, pendingX = 0.0, pendingV = 0.0;
+            size_t at = ((size_t)e * diagramKindCount + kinds[s]) * 4;
             for (int32_t k = 0; k < n; ++k)
                 for (bool right : {false, true}) {
                     if ((k == 0 && !right) || (k == n - 1 && right)) continue;
                     double v = computeMemberDiagramValue(e, d.component, xs[k], right);
                     pixel(xs[k], v, w);
                     lineToPoint(w[0], w[1]);
-                    if (k == 0) first[0] = w[0], first[1] = w[1];
-                    if (k == n - 1) last[0] = w[0], last[1] = w[1];
-                    if (v > extremeValue[0]) extremeValue[0] = v, extremePixel[0][0] = w[0], extremePixel[0][1] = w[1];
-                    if (v < extremeValue[1]) extremeValue[1] = v, extremePixel[1][0] = w[0], extremePixel[1][1] = w[1];
+                    pixel(xs[k], 0.0, axisPixel);
+                    axisPoints.push_back(TintPoint{axisPixel[0], axisPixel[1]});
+                    diagramPoints.push_back(TintPoint{w[0], w[1]});
+                    if (samples >= 2 && (pendingV - before) * (v - pendingV) < 0.0) offer(pendingX, pendingV, pendingTip);
+                    if (k == 0) endPixels[at] = w[0], endPixels[at + 1] = w[1], offer(xs[k], v, w);
+                    if (k == n - 1) endPixels[at + 2] = w[0], endPixels[at + 3] = w[1], offer(xs[k], v, w);
+                    before = samples >= 1 ? pendingV : v;
+                    pendingV = v, pendingX = xs[k], pendingTip[0] = w[0], pendingTip[1] = w[1];
+                    ++samples;
                 }
-            pixel(L, 0.0, w);
-            lineToPoint(w[0], w[1]);
-            size_t at = ((size_t)e * diagramKindCount + kinds[s]) * 4;
-            endPixels[at] = first[0], endPixels[at + 1] = first[1], endPixels[at + 2] = last[0], endPixels[at + 3] = last[1];
-            // Values at the member ends and at the extremes along it.
-            double v0 = computeMemberDiagramValue(e, d.component, 0.0, true);
-            double v1 = computeMemberDiagramValue(e, d.component, L, false);
-            addLabel(first[0], first[1], v0);
-            addLabel(last[0], last[1], v1);
-            for (int i = 0; i < 2; ++i)
-                if (extremeValue[i] != 0.0 && extremeValue[i] != v0 && extremeValue[i] != v1)
-                    addLabel(extremePixel[i][0], extremePixel[i][1], extremeValue[i]);
+            lineToPoint(base1[0], base1[1]);
+            fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
         }
+        applyDiagramTintOverlay(pass);
     }
+    endDiagramTintOverlay(pass);
     // Labels are written once, after every diagram.
-    setTransparentBackground(true);
-    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.4g", diagramValueLabels[k].value);
-        drawTextAt(diagramValueLabels[k].x + 2, diagramValueLabels[k].y - 14, text);
-    }
+    if (diagramDisplayOptions.showDiagramValues) drawValueLabels();
     selectForegroundPen();
+}
+
+int16_t findLatestDiagramKind() {
+    int16_t latest = -1;
+    for (int16_t k = 0; k < diagramKindCount; ++k)
+        if (diagramDisplayOrder.order[k] >= 0 && (latest < 0 || diagramDisplayOrder.order[k] > diagramDisplayOrder.order[latest]))
+            latest = k;
+    return latest;
+}
+
+void trackDiagramExtremes(int32_t element, double value) {
+    DiagramExtremesRecord& x = DiagramExtremes;
+    if (value > x.maxValue) x.maxValue = value, x.maxElement = element;
+    if (value < x.minValue) x.minValue = value, x.minElement = element;
+    x.extremeValue = std::fabs(x.minValue) < std::fabs(x.maxValue) ? x.maxValue : x.minValue;
+}
+
+void refreshDiagramView() { redrawGraphicView(-1, false, true); }
+
+void reverseDiagramSide() {
+    switch (diagramDisplayOrder.latestCategory) {
+    case diagramAxialValue: break;
+    case diagramForce: case 7: case 8: diagramSideSign.force = (int16_t)-diagramSideSign.force; break;
+    case diagramMoment: diagramSideSign.moment = (int16_t)-diagramSideSign.moment; break;
+    case diagramBondStress: diagramSideSign.bondStress = (int16_t)-diagramSideSign.bondStress; break;
+    default: break;
+    }
+    refreshDiagramView();
 }
 
 void initMemberDiagramDefaults() {
@@ -303,7 +451,6 @@ void clearShownDiagrams() {
     diagramDisplayOrder.latestCategory = -1;
     diagramValueLabelCount = 0;
 }
-void resetDisplayScaleFactors() { diagramFineFactor = 1.0; }
 void resetInfluenceLinePanel() {}
 void resetFrameSectionDisplay() {}
 void resetMemberDiagramDisplay() {}

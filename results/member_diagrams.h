@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include "platform/window_system.h"
+#include "results/diagram_scale.h"
 
 extern int16_t frameWorkMode;      // work mode of the frame: 1 modelling, 3 member diagrams shown, 10 greenhouse
 extern uint8_t memberProbeShownA;       // values of the member-diagram probe are on the screen
@@ -50,15 +51,38 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
 // Automatic scale of a diagram kind: 0.15 x the largest edge of the members' bounding
 // box over the largest ordinate; -1 when nothing to scale.
 double computeAutomaticDiagramScale(int16_t component);
-// The user's factor on the automatic scales: 2^((position - 6000) / 1000) of the
-// scale trackbar.
-extern double diagramFineFactor;
-double trackbarScaleFactor(int32_t position);
 
-// A value written beside a diagram.
+// Display options of the diagrams.
+struct DiagramDisplayOptions {
+    uint8_t areaFilled;          // "Area filled diagram" rather than the line drawing
+    uint8_t showDiagramValues;   // values written beside the diagrams
+    uint8_t instantUpdate;       // no notice boxes: the view says what is wrong
+};
+extern DiagramDisplayOptions diagramDisplayOptions;
+
+// The kind (0-19) with the largest order, the lowest on a tie; -1 when none is shown.
+int16_t findLatestDiagramKind();
+// Flips the side of the diagrams of the latest category and redraws.
+void reverseDiagramSide();
+// Redraws the view with the shown diagrams.
+void refreshDiagramView();
+// Running extremes of the drawn values.
+struct DiagramExtremesRecord {
+    double maxValue, minValue, extremeValue;
+    int32_t maxElement, minElement;   // line element numbers, -1 none
+};
+extern DiagramExtremesRecord DiagramExtremes;
+void trackDiagramExtremes(int32_t element, double value);
+
+// A value written beside a diagram: its tip in the window and the side of the text
+// (0 above, 1 below, 2 right, 3 left), towards which the diagram points.
 struct DiagramValueLabel {
     int32_t x, y;
     double value;
+    int32_t element;
+    double position;     // 0 at the member's first node, 1 at its second
+    int16_t category;
+    int16_t side;
 };
 extern DiagramValueLabel* diagramValueLabels;
 extern int32_t diagramValueLabelCount;
@@ -76,7 +100,6 @@ void resetInfluenceLines();
 void clearShownDiagrams();
 // A line-element model, or line members (embedded bars included) on the curves.
 bool modelHasMemberElements();
-void resetDisplayScaleFactors();
 void resetInfluenceLinePanel();
 void resetFrameSectionDisplay();
 void resetMemberDiagramDisplay();

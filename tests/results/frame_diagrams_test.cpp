@@ -12,10 +12,16 @@
 #include "analysis/member_loads.h"
 #include "analysis/solver_status.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/connectivity_sets.h"
 #include "graphics/stock_pens.h"
 #include "model/model_tables.h"
 #include "platform/menus.h"
 #include "results/diagram_menus.h"
+#include "results/contours_animation.h"
+#include "results/diagram_scale.h"
+#include "results/diagram_tint.h"
+#include "platform/dialog_templates.h"
+#include "tests/support/user_input.h"
 #include "results/member_diagrams.h"
 #include "shell/fresh_model.h"
 #include "shell/menu_states.h"
@@ -86,6 +92,38 @@ TEST_F(DiagramValues, ProppedCantileverSpanMomentPeaksAtFiveEighths) {
     EXPECT_NEAR(computeMemberDiagramValue(0, 2, 0.0), -w * L * L / 8, 1e-10 * w * L * L);
 }
 
+// A member pinned to a clamped support by its connectivity set carries no moment
+// there: the propped cantilever's values, whatever the support holds.
+TEST_F(DiagramValues, AReleasedMemberEndActsAsAPin) {
+    const double L = 8.0, w = 3.0, P = 20.0;
+    for (int point : {0, 1}) {
+        SCOPED_TRACE(point);
+        clearModelTables();
+        useKind(elementFrame2d);
+        Node *a = node(0, 0), *b = node(L, 0);
+        Curve* beam = members({a, b}, section(E, A, I));
+        a->boundarySet = support(7);
+        b->boundarySet = support(7);
+        ConnectivitySet pinnedEnd{};
+        pinnedEnd.endRelease[endReleased] = 1;
+        memberOf(beam)->connectivitySet = &pinnedEnd;
+        if (point) pointLoad(-P, 0.5, loadObjectCurves, beam);
+        else load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+        solveLineElementModel();
+        ASSERT_EQ(solutionState, statusSolved);
+        if (point) {
+            EXPECT_NEAR(reaction(a)[2], 3 * P * L / 16, 1e-9 * P * L);
+            EXPECT_NEAR(reaction(b)[1], 5 * P / 16, 1e-9 * P);
+        } else {
+            EXPECT_NEAR(reaction(a)[2], w * L * L / 8, 1e-9 * w * L * L);
+            EXPECT_NEAR(reaction(b)[1], 3 * w * L / 8, 1e-9 * w * L);
+        }
+        EXPECT_NEAR(reaction(b)[2], 0.0, 1e-9 * w * L * L);
+        EXPECT_NEAR(computeMemberDiagramValue(0, 2, L, false), 0.0, 1e-9 * P * L);
+        memberOf(beam)->connectivitySet = nullptr;
+    }
+}
+
 TEST_F(DiagramValues, ADiagramOfAFrameWithoutSupportsIsRefused) {
     Node *a = node(0, 0), *b = node(3, 0);
     Curve* beam = members({a, b}, section(E, A, I));
@@ -104,7 +142,98 @@ TEST(DiagramScale, TrackbarPositionsGiveThePowersOfTwo) {
         int32_t position;
         double factor;
     } rows[] = {{0, 1.0 / 64}, {5000, 0.5}, {6000, 1.0}, {7000, 2.0}, {12000, 64.0}};
-    for (auto r : rows) EXPECT_DOUBLE_EQ(trackbarScaleFactor(r.position), r.factor) << r.position;
+    for (auto r : rows) {
+        EXPECT_DOUBLE_EQ(trackbarScaleFactor(r.position), r.factor) << r.position;
+        EXPECT_EQ(trackbarPositionOfFactor(r.factor), r.position) << r.factor;
+    }
+}
+
+class ActiveScale : public testing::Test {
+protected:
+    void SetUp() override {
+        kept = diagramDisplayOrder;
+        resetDisplayScaleFactors();
+    }
+    void TearDown() override {
+        diagramDisplayOrder = kept;
+        resetDisplayScaleFactors();
+    }
+    DiagramDisplayOrder kept;
+};
+
+TEST_F(ActiveScale, AStoredStepFindsItsOwnComboEntry) {
+    diagramDisplayOrder.latestCategory = diagramMoment;
+    const struct {
+        double step;
+        int16_t entry;
+    } rows[] = {{1.0, 7}, {0.25, 5}, {128.0, 14}, {1.0 / 128, 0}, {0.005, 0}, {2.0, 8}};
+    for (auto r : rows) {
+        DisplayScaleFactors.stepFactor[3] = r.step;
+        EXPECT_EQ(findScaleStepIndex(), r.entry) << r.step;
+    }
+    setActiveScaleStep(10);
+    EXPECT_EQ(DisplayScaleFactors.stepFactor[3], 8.0);
+    EXPECT_EQ(DisplayScaleFactors.stepFactor[2], 1.0) << "forces keep their own step";
+}
+
+TEST_F(ActiveScale, EachCategoryScalesItsOwnSlotAndReactionsNone) {
+    const struct {
+        int16_t category;
+        int slot;
+    } rows[] = {{diagramForce, 2}, {diagramAxialValue, 2}, {diagramMoment, 3}, {diagramBondStress, 4}};
+    for (auto r : rows) {
+        resetDisplayScaleFactors();
+        diagramDisplayOrder.latestCategory = r.category;
+        setActiveFineScale(4.0);
+        setActiveScaleStep(4);   // 1 / 8
+        EXPECT_EQ(DisplayScaleFactors.fineFactor[r.slot], 4.0) << r.category;
+        EXPECT_DOUBLE_EQ(diagramScaleFactor(r.category), 0.5) << r.category;
+    }
+    resetDisplayScaleFactors();
+    diagramDisplayOrder.latestCategory = diagramReaction;
+    double fine = 0.0;
+    EXPECT_FALSE(getActiveFineScale(&fine));
+    setActiveFineScale(4.0);
+    setActiveScaleStep(14);
+    for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(DisplayScaleFactors.fineFactor[slot] * DisplayScaleFactors.stepFactor[slot], 1.0);
+    EXPECT_EQ(DisplayScaleFactors.deformedFineFactor * DisplayScaleFactors.deformedStepFactor, 1.0);
+}
+
+TEST(DiagramTint, CodesTintPixelsWithoutWrapping) {
+    const struct {
+        uint8_t code, before[3], after[3];   // blue, green, red
+    } rows[] = {
+        {1, {200, 100, 10}, {180, 80, 0}},     {2, {1, 2, 3}, {255, 65, 65}},      {3, {9, 9, 9}, {0, 0, 0}},
+        {4, {100, 100, 50}, {100, 40, 0}},     {5, {50, 100, 100}, {0, 40, 100}},  {6, {1, 2, 3}, {65, 65, 255}},
+        {7, {255, 230, 240}, {255, 250, 250}}, {7, {200, 100, 100}, {140, 40, 100}},
+        {8, {240, 230, 255}, {250, 250, 255}}, {8, {100, 100, 200}, {100, 40, 140}},
+        {9, {1, 2, 3}, {64, 64, 64}},          {10, {30, 50, 255}, {0, 10, 215}},  {11, {1, 2, 3}, {1, 2, 3}},
+    };
+    for (auto r : rows) {
+        uint8_t p[3] = {r.before[0], r.before[1], r.before[2]};
+        applyDiagramTintCode(r.code, p);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(p[c], r.after[c]) << int(r.code) << " channel " << c;
+    }
+}
+
+TEST(DiagramState, LatestKindAndRunningExtremes) {
+    DiagramDisplayOrder kept = diagramDisplayOrder;
+    for (int16_t k = 0; k < diagramKindCount; ++k) diagramDisplayOrder.order[k] = -1;
+    EXPECT_EQ(findLatestDiagramKind(), -1);
+    EXPECT_FALSE(anyDiagramShown());
+    diagramDisplayOrder.order[4] = 1, diagramDisplayOrder.order[2] = 1, diagramDisplayOrder.order[0] = 0;
+    EXPECT_EQ(findLatestDiagramKind(), 2) << "a tie goes to the lower kind";
+    diagramDisplayOrder = kept;
+
+    const struct {
+        double first, second, extreme;
+    } rows[] = {{2.0, -3.0, -3.0}, {3.0, -3.0, -3.0}, {-1.0, 5.0, 5.0}};
+    for (auto r : rows) {
+        DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+        trackDiagramExtremes(0, r.first);
+        trackDiagramExtremes(1, r.second);
+        EXPECT_EQ(DiagramExtremes.extremeValue, r.extreme) << r.first << " " << r.second;
+    }
 }
 
 // The portal frame of the slope-deflection check: fixed bases A and D, columns of
@@ -198,6 +327,25 @@ protected:
         if (shift) postMessage(mainFrameWindow, msgKeyUp, vkShift, 0);
         pumpFor(50);
     }
+    // Opens the Diagram menu and chooses an entry of the submenu at its position.
+    static void chooseSubmenuEntry(int32_t position, int32_t index) {
+        MenuRef diagram = getMenuById(614);
+        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        ASSERT_GE(bar, 0);
+        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        MenuRef submenu = getMenuEntrySubmenu(diagram, position);
+        ASSERT_NE(submenu, nullptr);
+        ASSERT_TRUE(chooseMenuEntry(submenu, index));
+        pumpFor(150);
+    }
+    // The scale trackbar's thumb let go at the position, as its control reports it.
+    static void dragTrackbarTo(int32_t position) {
+        setTrackbarPosition(scaleTrackbar, position);
+        postMessage(diagramScalePanel, msgHorizontalScroll, scrollEndTrack | ((uintptr_t)position << 16),
+                    (intptr_t)scaleTrackbar);
+        pumpFor(200);
+    }
     static bool isChecked(int32_t index) {
         return (getMenuEntryState(getMenuById(614), index) & menuEntryChecked) != 0;
     }
@@ -278,7 +426,9 @@ TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesK
     for (int32_t e = 0; e < 3; ++e)
         for (int end = 0; end < 2; ++end) {
             Pixel p = ordinate(e, 2, end, scale);
-            if (inside(moment, p)) EXPECT_TRUE(moment.near(p.x, p.y, 1, red)) << e << " " << end << " at " << p.x << ", " << p.y;
+            if (inside(moment, p)) {
+                EXPECT_TRUE(moment.near(p.x, p.y, 1, red)) << e << " " << end << " at " << p.x << ", " << p.y;
+            }
             EXPECT_NEAR(lastDiagramEndPixel(e, 2, end, 0), p.x, 1) << e;
             EXPECT_NEAR(lastDiagramEndPixel(e, 2, end, 1), p.y, 1) << e;
         }
@@ -293,7 +443,9 @@ TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesK
     double shearScale = 0.15 * span / largestEnd(1);
     for (int32_t e = 0; e < 3; ++e) {
         Pixel shearEnd = ordinate(e, 1, 1, shearScale);
-        if (inside(both, shearEnd)) EXPECT_TRUE(drawnNear(both, shearEnd)) << e;
+        if (inside(both, shearEnd)) {
+            EXPECT_TRUE(drawnNear(both, shearEnd)) << e;
+            }
         EXPECT_NEAR(lastDiagramEndPixel(e, 1, 1, 0), shearEnd.x, 1) << e;
         EXPECT_NEAR(lastDiagramEndPixel(e, 1, 1, 1), shearEnd.y, 1) << e;
     }
@@ -305,17 +457,132 @@ TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesK
     Pixel momentEnd = ordinate(0, 2, 0, scale);
     EXPECT_FALSE(shear.near(momentEnd.x, momentEnd.y, 1, red));
 
-    // The fine factor of the scale (trackbar position 7000) doubles the ordinates.
-    diagramFineFactor = trackbarScaleFactor(7000);
+    // "Adjust Diagram Scale" opens the scale panel; its trackbar moved to 7000 doubles the
+    // ordinates of the moment diagram.
     chooseDiagram(2, false);
+    chooseDiagram(18, false);
+    ASSERT_NE(diagramScalePanel, nullptr);
+    EXPECT_EQ(getTrackbarPosition(scaleTrackbar), 6000);
+    EXPECT_EQ(getControlSelection(scaleStepCombo), 7) << "the step 1";
+    dragTrackbarTo(7000);
     Picture doubled = capture("portal-moment-doubled.png");
+    EXPECT_DOUBLE_EQ(DisplayScaleFactors.fineFactor[3], 2.0);
     for (int32_t e = 0; e < 3; ++e) {
         Pixel p = ordinate(e, 2, 1, 2 * scale);
-        if (inside(doubled, p)) EXPECT_TRUE(doubled.near(p.x, p.y, 1, red)) << e;
+        if (inside(doubled, p)) {
+            EXPECT_TRUE(doubled.near(p.x, p.y, 1, red)) << e;
+            }
         EXPECT_NEAR(lastDiagramEndPixel(e, 2, 1, 0), p.x, 1) << e;
         EXPECT_NEAR(lastDiagramEndPixel(e, 2, 1, 1), p.y, 1) << e;
     }
-    diagramFineFactor = 1.0;
+    // The step "1 / 2" of the combo halves them back.
+    setControlSelection(scaleStepCombo, 6);
+    sendMessage(diagramScalePanel, msgCommand, 3 | (notifySelectionChange << 16), (intptr_t)scaleStepCombo);
+    pumpFor(150);
+    EXPECT_DOUBLE_EQ(DisplayScaleFactors.stepFactor[3], 0.5);
+    for (int32_t e = 0; e < 3; ++e) EXPECT_NEAR(lastDiagramEndPixel(e, 2, 1, 1), ordinate(e, 2, 1, scale).y, 1) << e;
+    // The close box.
+    sendMessage(diagramScalePanel, msgCommand, itemCancel, 0);
+    pumpFor(50);
+    EXPECT_EQ(diagramScalePanel, nullptr);
+}
+
+TEST_F(FrameDiagramView, ReverseFlipsTheMomentSideAndTheTextFormatWritesDecimals) {
+    chooseDiagram(2, false);
+    int32_t y = lastDiagramEndPixel(1, 2, 0, 1);
+    Pixel axis = pixelOf(numberedLineElements[1]->nodes[0]->coordinates);
+    chooseSubmenuEntry(16, 0);   // Reverse, Diagram
+    EXPECT_EQ(diagramSideSign.moment, 1);
+    EXPECT_NEAR(lastDiagramEndPixel(1, 2, 0, 1) - axis.y, axis.y - y, 1) << "the beam's diagram on the other side";
+    chooseSubmenuEntry(16, 0);
+    EXPECT_EQ(diagramSideSign.moment, -1);
+
+    chooseSubmenuEntry(17, 2);   // Diagram Text Format, 0.000
+    EXPECT_EQ(contourNumberFormat, 3);
+    char text[32];
+    formatContourNumber(-1.23456, text);
+    EXPECT_STREQ(text, "-1.235");
+    contourNumberFormat = 7;
+    formatContourNumber(1234.5, text);
+    EXPECT_STREQ(text, "1.23E+03");
+    contourNumberFormat = 0;
+}
+
+TEST_F(FrameDiagramView, TheAreaFilledStyleDarkensTheBackgroundInsideTheDiagram) {
+    chooseDiagram(2, false);
+    Picture lines = capture("portal-moment-lines.png");
+    diagramDisplayOptions.areaFilled = 1;
+    chooseDiagram(2, false);
+    Picture filled = capture("portal-moment-area-filled.png");
+    diagramDisplayOptions.areaFilled = 0;
+    // Inside each member's area near its end of largest moment: a third of the way
+    // from the axis to the diagram tip.
+    double largest = 0.0;
+    for (int32_t e = 0; e < 3; ++e)
+        for (int end = 0; end < 2; ++end) largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, 2, end ? 3.0 : 0.0, end == 0)));
+    double scale = -0.15 * span / largest;
+    int32_t checked = 0;
+    for (int32_t e = 0; e < 3; ++e) {
+        double axes[3][3], L;
+        computeLineElementGeometry(numberedLineElements[e], axes, &L);
+        int end = std::fabs(computeMemberDiagramValue(e, 2, L, false)) > std::fabs(computeMemberDiagramValue(e, 2, 0.0, true));
+        double x = end ? 0.9 * L : 0.1 * L, v = computeMemberDiagramValue(e, 2, x) / 3;
+        const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+        double p[3];
+        for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + axes[1][i] * v * scale;
+        Pixel at = pixelOf(p);
+        if (!inside(filled, at)) continue;
+        ColorRef before = lines.at(at.x, at.y), after = filled.at(at.x, at.y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ((int)((after >> (8 * c)) & 255), std::max(0, (int)((before >> (8 * c)) & 255) - 20))
+                << e << " channel " << c << " at " << at.x << ", " << at.y;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(FrameDiagramView, TheReactionDiagramShowsArrowsWithTheSupportReactions) {
+    chooseDiagram(3, false);
+    EXPECT_TRUE(isChecked(3));
+    Picture picture = capture("portal-reactions.png");
+    // Fixed bases: two forces and a moment each, balancing the push.
+    double horizontal = 0.0;
+    int32_t reactionLabels = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        if (diagramValueLabels[k].category == diagramReaction) ++reactionLabels;
+    EXPECT_EQ(reactionLabels, 6);
+    for (int32_t i = 0; i < numberedNodeCount; ++i) {
+        const Node* n = numberedNodes[i];
+        if (!n->boundarySet) continue;
+        const double* r = nodalReactionsOf(i);
+        horizontal += r[0];
+        for (int c = 0; c < 3; ++c) EXPECT_TRUE(labelsHold(r[c])) << i << " " << c;
+        // The vertical arrow stands below or above the node, ending at it.
+        Pixel at = pixelOf(n->coordinates);
+        Pixel tail{at.x, at.y + (r[1] >= 0 ? 40 : -40)};
+        if (inside(picture, tail)) {
+            EXPECT_TRUE(drawnNear(picture, Pixel{at.x, (at.y + tail.y) / 2})) << i;
+        }
+    }
+    EXPECT_NEAR(horizontal, -push, 1e-9 * push);
+}
+
+class UnsupportedFrameView : public FrameDiagramView {
+protected:
+    bool supported() const override { return false; }
+};
+
+TEST_F(UnsupportedFrameView, TheMomentDiagramOfAFrameWithoutSupportsIsRefusedWithANotice) {
+    // The solver's own notice of the singular system comes first.
+    MessageBoxClick singular("OK", 8000), refused("OK", 8000);
+    chooseDiagram(2, false);
+    pumpProgramUntil([] { return false; }, 300);
+    EXPECT_TRUE(refused.answered());
+    EXPECT_NE((singular.text() + refused.text()).find("Unstable structure! Check connectivities and attributes."),
+              std::string::npos)
+        << singular.text() << " / " << refused.text();
+    EXPECT_FALSE(isChecked(2));
+    EXPECT_LT(diagramDisplayOrder.order[2], 0);
 }
 
 }  // namespace

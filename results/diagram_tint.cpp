@@ -1,0 +1,182 @@
+// Diagram tint overlay.
+// LEAST: the picked ranges of the diagram probe and the traveling-load envelope
+// codes are not marked yet; only whole member areas are.
+#include "results/diagram_tint.h"
+
+#include "graphics/render_switches.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
+#include "results/member_diagrams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct TintOverlay {
+    BitmapRef bitmap = nullptr;
+    std::vector<uint8_t> pixels;
+    int32_t stride = 0, width = 0, height = 0;
+    std::vector<uint8_t> codes;
+    std::vector<int16_t> spanStart, spanEnd;
+    bool content = false, active = false;
+} overlay;
+
+constexpr int bytesPerPixel = 4;
+
+bool bracketApplies(int16_t pass) {
+    return pass == 1 && diagramDisplayOptions.areaFilled && !openGlViewFlag;
+}
+
+uint8_t lowered(uint8_t v, int by) { return (uint8_t)std::max(0, v - by); }
+// Raised but never past 250, so a near-white pixel cannot wrap to a dark one.
+uint8_t raised(uint8_t v, int by) { return (uint8_t)std::min(250, v + by); }
+
+void plotTintSpanPoint(int32_t x, int32_t y, uint8_t code) {
+    if (y <= 1 || y >= overlay.height - 1) return;
+    if (code && x > 1 && x < overlay.width - 1) overlay.codes[(size_t)y * overlay.width + x] = code;
+    int32_t clamped = std::max<int32_t>(std::min<int32_t>(x, overlay.width - 2), overlay.width > 2 ? 1 : 0);
+    int16_t& start = overlay.spanStart[y];
+    int16_t& end = overlay.spanEnd[y];
+    if (start < 0 || start > clamped) start = (int16_t)clamped;
+    if (end < 0 || end < clamped) end = (int16_t)clamped;
+}
+
+void rasteriseTintEdge(TintPoint a, TintPoint b, uint8_t code) {
+    int32_t dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
+    bool alongX = dx > dy;
+    if (alongX ? a.x > b.x : a.y > b.y) std::swap(a, b);
+    plotTintSpanPoint(a.x, a.y, code);
+    plotTintSpanPoint(b.x, b.y, code);
+    if (alongX) {
+        for (int32_t x = a.x + 1; x < b.x; ++x) {
+            double t = double(x - a.x) / (b.x - a.x);
+            plotTintSpanPoint(x, (int32_t)(a.y * (1 - t) + b.y * t + 0.1), code);
+        }
+    } else {
+        for (int32_t y = a.y + 1; y < b.y; ++y) {
+            double t = double(y - a.y) / (b.y - a.y);
+            plotTintSpanPoint((int32_t)(a.x * (1 - t) + b.x * t + 0.1), y, code);
+        }
+    }
+}
+
+bool samePoint(TintPoint a, TintPoint b) { return a.x == b.x && a.y == b.y; }
+
+// The point where the diagram line p1-p2 crosses the axis line p0-p3, if it does.
+bool findQuadCrossing(TintPoint p0, TintPoint p1, TintPoint p2, TintPoint p3, TintPoint* crossing) {
+    if (samePoint(p0, p1) || samePoint(p1, p2) || samePoint(p2, p3) || samePoint(p3, p0)) return false;
+    double dx = p3.x - p0.x, dy = p3.y - p0.y, L = std::sqrt(dx * dx + dy * dy);
+    if (L <= 0.0) return false;
+    double s1 = (dx * (p1.y - p0.y) - dy * (p1.x - p0.x)) / L;
+    double s2 = (dx * (p2.y - p0.y) - dy * (p2.x - p0.x)) / L;
+    if ((s1 > 0 && s2 > 0) || (s1 < 0 && s2 < 0) || std::fabs(s1 - s2) < 0.5) return false;
+    double t = s2 / (s2 - s1);
+    crossing->x = (int32_t)(t * p1.x + (1 - t) * p2.x);
+    crossing->y = (int32_t)(t * p1.y + (1 - t) * p2.y);
+    return true;
+}
+
+}  // namespace
+
+void applyDiagramTintCode(uint8_t code, uint8_t* p) {
+    uint8_t &b = p[0], &g = p[1], &r = p[2];
+    switch (code) {
+    case 1: b = lowered(b, 20), g = lowered(g, 20), r = lowered(r, 20); break;
+    case 2: r = 65, g = 65, b = 255; break;
+    case 3: r = g = b = 0; break;
+    case 4: r = lowered(r, 60), g = lowered(g, 60); break;
+    case 5: b = lowered(b, 60), g = lowered(g, 60); break;
+    case 6: r = 255, g = 65, b = 65; break;
+    case 7:
+        if (b == 255 && r <= 250) g = raised(g, 40), r = raised(r, 40);
+        else b = lowered(b, 60), g = lowered(g, 60);
+        break;
+    case 8:
+        if (r == 255 && b <= 250) g = raised(g, 40), b = raised(b, 40);
+        else r = lowered(r, 60), g = lowered(g, 60);
+        break;
+    case 9: r = g = b = 64; break;
+    case 10: b = lowered(b, 40), g = lowered(g, 40), r = lowered(r, 40); break;
+    default: break;
+    }
+}
+
+void beginDiagramTintOverlay(int16_t pass) {
+    if (!bracketApplies(pass) || !currentDrawingDc.dc) return;
+    BitmapRef bitmap = getSelectedBitmap(currentDrawingDc.dc);
+    if (!bitmap) return;
+    overlay.bitmap = bitmap;
+    overlay.width = getBitmapWidth(bitmap);
+    overlay.height = getBitmapHeight(bitmap);
+    overlay.stride = getBitmapStride(bitmap);
+    overlay.pixels.assign((size_t)overlay.stride * overlay.height, 0);
+    readBitmapPixels(bitmap, overlay.pixels.data(), (int32_t)overlay.pixels.size());
+    overlay.codes.assign((size_t)overlay.width * overlay.height, 0);
+    overlay.spanStart.assign(overlay.height, -1);
+    overlay.spanEnd.assign(overlay.height, -1);
+    overlay.content = false;
+    overlay.active = true;
+}
+
+void clearDiagramTintOverlay(int16_t pass) {
+    if (!bracketApplies(pass) || !overlay.active) return;
+    std::fill(overlay.codes.begin(), overlay.codes.end(), 0);
+    overlay.content = false;
+}
+
+void applyDiagramTintOverlay(int16_t pass) {
+    if (!bracketApplies(pass) || !overlay.active || !overlay.content) return;
+    for (int32_t y = 0; y < overlay.height; ++y)
+        for (int32_t x = 0; x < overlay.width; ++x)
+            if (uint8_t code = overlay.codes[(size_t)y * overlay.width + x])
+                applyDiagramTintCode(code, &overlay.pixels[(size_t)y * overlay.stride + (size_t)x * bytesPerPixel]);
+    writeBitmapPixels(overlay.bitmap, overlay.pixels.data(), (int32_t)overlay.pixels.size());
+}
+
+void endDiagramTintOverlay(int16_t pass) {
+    if (pass != 1) return;
+    overlay = TintOverlay{};
+}
+
+bool isDiagramTintOverlayActive() { return overlay.active; }
+
+uint8_t diagramTintCodeAt(int32_t x, int32_t y) {
+    if (!overlay.active || x < 0 || y < 0 || x >= overlay.width || y >= overlay.height) return 0;
+    return overlay.codes[(size_t)y * overlay.width + x];
+}
+
+void fillDiagramTintQuad(TintPoint p0, TintPoint p1, TintPoint p2, TintPoint p3, int16_t segmentType, bool closeAxis) {
+    if (!overlay.active) return;
+    TintPoint x;
+    if (findQuadCrossing(p0, p1, p2, p3, &x)) {
+        fillDiagramTintQuad(p0, p1, x, x, segmentType, closeAxis);
+        fillDiagramTintQuad(x, x, p2, p3, segmentType, closeAxis);
+        return;
+    }
+    std::fill(overlay.spanStart.begin(), overlay.spanStart.end(), -1);
+    std::fill(overlay.spanEnd.begin(), overlay.spanEnd.end(), -1);
+    uint8_t edge = 2, fill = segmentType < 10 ? 1 : segmentType < 20 ? 4 : 5;
+    int16_t t = segmentType;
+    rasteriseTintEdge(p0, p1, (t == 1 || t == 4 || t == 11 || t == 14) ? edge : 0);
+    rasteriseTintEdge(p1, p2, edge);
+    rasteriseTintEdge(p2, p3, (t == 3 || t == 4 || t == 13 || t == 14) ? edge : 0);
+    rasteriseTintEdge(p3, p0, closeAxis ? 3 : 0);
+    for (int32_t y = 0; y < overlay.height; ++y) {
+        if (overlay.spanStart[y] < 0 || overlay.spanEnd[y] < 0) continue;
+        uint8_t* row = &overlay.codes[(size_t)y * overlay.width];
+        for (int32_t c = overlay.spanStart[y]; c <= overlay.spanEnd[y]; ++c)
+            if (!row[c]) row[c] = fill;
+    }
+}
+
+void fillMemberDiagramArea(const TintPoint* axis, const TintPoint* diagram, int32_t n) {
+    if (!overlay.active || n <= 0) return;
+    overlay.content = true;
+    for (int32_t k = 1; k < n; ++k) {
+        int16_t type = k == 1 ? 1 : k == n - 1 ? 3 : 2;
+        fillDiagramTintQuad(axis[k - 1], diagram[k - 1], diagram[k], axis[k], type, true);
+    }
+}

@@ -1,0 +1,27 @@
+// Shading of the area between a member's axis and its diagram: areas are marked in a
+// grid of tint codes the size of the view image, then applied to the image's pixels
+// in one pass, so overlapping areas of one group never shade a pixel twice.
+#pragma once
+
+#include <cstdint>
+
+// Tint of one pixel (blue, green, red bytes) by a code 1..10; other codes leave it.
+void applyDiagramTintCode(uint8_t code, uint8_t* bgr);
+
+// The brackets do nothing unless the pass is 1, the area-filled style is on and the
+// views are not drawn through OpenGL; they act on the bitmap of the current drawing DC.
+void beginDiagramTintOverlay(int16_t pass);
+void clearDiagramTintOverlay(int16_t pass);
+void applyDiagramTintOverlay(int16_t pass);
+void endDiagramTintOverlay(int16_t pass);
+bool isDiagramTintOverlayActive();
+
+struct TintPoint {
+    int32_t x, y;
+};
+// Segment types: 1 first, 2 middle, 3 last segment of a member, 4 a single segment.
+void fillDiagramTintQuad(TintPoint p0, TintPoint p1, TintPoint p2, TintPoint p3, int16_t segmentType, bool closeAxis);
+// The whole area of one member from its stations: axis and diagram points in the window.
+void fillMemberDiagramArea(const TintPoint* axis, const TintPoint* diagram, int32_t stations);
+// The code marked at a pixel (0 outside or when inactive), for checks of the marking.
+uint8_t diagramTintCodeAt(int32_t x, int32_t y);
