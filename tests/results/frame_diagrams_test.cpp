@@ -303,11 +303,12 @@ protected:
             for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
             appendCurve(curve);
         }
-        if (withSupports) {
-            BoundarySet* fixed = appendBoundarySet();
-            for (int k = 0; k < boundaryDofLimit; ++k) fixed->dofFree[k] = k < 3 ? 0 : 1, fixed->dofValue[k] = 0.0;
-            n[0]->boundarySet = n[3]->boundarySet = fixed;
-        }
+        // Without fixed bases the feet stand on rollers: the model has supports, so its
+        // diagrams may be chosen, but it sways freely.
+        BoundarySet* feet = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k)
+            feet->dofFree[k] = withSupports ? (k < 3 ? 0 : 1) : (k == 1 ? 0 : 1), feet->dofValue[k] = 0.0;
+        n[0]->boundarySet = n[3]->boundarySet = feet;
         snprintf(modelFileName, sizeof modelFileName, "%s", "portal.mtr");
         ASSERT_TRUE(saveModelToPath(path.c_str()));
     }
@@ -572,7 +573,7 @@ protected:
     bool supported() const override { return false; }
 };
 
-TEST_F(UnsupportedFrameView, TheMomentDiagramOfAFrameWithoutSupportsIsRefusedWithANotice) {
+TEST_F(UnsupportedFrameView, TheMomentDiagramOfAFrameThatSwaysOnRollersIsRefusedWithANotice) {
     // The solver's own notice of the singular system comes first.
     MessageBoxClick singular("OK", 8000), refused("OK", 8000);
     chooseDiagram(2, false);
