@@ -14,6 +14,7 @@
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "analysis/seepage_driver.h"
 #include "analysis/post_solution.h"
 #include "analysis/run_readiness.h"
@@ -83,9 +84,9 @@ bool isFieldFamily() {
     return analysisSettings.analysisFamily == analysisHeat || analysisSettings.analysisFamily == analysisSeepage;
 }
 
-// The linear static, linear dynamic, heat, seepage, linear consolidation and steady
-// heat-stress drivers; the staged, fluid, nonlinear and other coupled ones are not part
-// of this program yet.
+// The linear static, elasto-plastic static, linear dynamic, heat, seepage, linear
+// consolidation and steady heat-stress drivers; the staged, fluid, visco-plastic,
+// geometric-nonlinear and other coupled ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis()) return false;
@@ -94,7 +95,10 @@ bool hasDriverForAnalysis() {
         return isHeatFieldKind() && !isTransientFieldAnalysis() && !isMaterialNonlinearStatic() &&
                !isGeometricNonlinear();
     if (isFieldFamily()) return true;
-    return !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == analysisStructural;
+    if (s.analysisFamily != analysisStructural) return false;
+    // The elasto-plastic road; the visco-plastic method and the geometric one are not built.
+    if (isMaterialNonlinearStatic()) return !s.viscoPlastic && !isGeotechnicalConsolidation();
+    return !isGeometricNonlinear();
 }
 
 // Every driver that runs hands its status to the post-solution step, which stores it.
@@ -121,6 +125,10 @@ void runDriver() {
     }
     if (isDynamicStructural()) {
         runDynamicAnalysis();
+        return;
+    }
+    if (isMaterialNonlinearStatic()) {
+        runMaterialNonlinearStaticAnalysis();
         return;
     }
     runLinearStaticAnalysis();
@@ -160,6 +168,10 @@ void sizeCombinationCatalogue() {
 bool prepareRunResultOutput() {
     sizeCombinationCatalogue();
     if (isDynamicStructural()) sizeDynamicResultCatalogue();
+    // An incremental run stores at most one step per increment; the area keeps room for them.
+    if (isMaterialNonlinearStatic() && !isDynamicStructural())
+        resizeResultStepList(&resultArea.resultStepCatalogue[nonlinearStepList],
+                             analysisSettings.loadIncrementCount > 0 ? analysisSettings.loadIncrementCount : 0);
     FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;
     if (!file) return false;
     bool sound = prepareResultOutput(file);

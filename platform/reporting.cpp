@@ -48,6 +48,16 @@ void reportLog(const char* format, ...) {
     handler->log(text);
 }
 
+void reportConvergence(const char* format, ...) {
+    if (!handler || !handler->convergence) return;
+    char text[reportTextSize];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    handler->convergence(text);
+}
+
 void reportProgressText(const char* text, int16_t increment, int16_t iteration) {
     if (handler && handler->progressText) handler->progressText(text ? text : "", increment, iteration);
 }

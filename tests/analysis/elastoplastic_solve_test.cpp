@@ -1,0 +1,151 @@
+// The elasto-plastic static road end to end: models built through the tables, solved
+// by the solve command in load increments, against closed-form limit loads.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_options.h"
+#include "analysis/nonlinear_static_driver.h"
+#include "analysis/solver_status.h"
+#include "attributes/element_types.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include <cmath>
+
+namespace {
+
+// A rectangle of 8-node quadrilaterals: nodes on the half-element grid.
+struct Quad8Mesh {
+    int nx, ny;
+    std::vector<Node*> grid;
+    std::vector<Element*> elements;
+    Node* at(int i, int j) const { return grid[(size_t)j * (2 * nx + 1) + i]; }
+    std::vector<Node*> column(int i) const {
+        std::vector<Node*> out;
+        for (int j = 0; j <= 2 * ny; ++j) out.push_back(at(i, j));
+        return out;
+    }
+    std::vector<Node*> row(int j) const {
+        std::vector<Node*> out;
+        for (int i = 0; i <= 2 * nx; ++i) out.push_back(at(i, j));
+        return out;
+    }
+};
+
+class Elastoplastic : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 60;
+        analysisSettings.convergenceTolerance = 0.1;
+        analysisSettings.stiffnessUpdate = stiffnessEachIteration();
+        analysisSettings.failureFactorAnalysis = 0;
+        analysisSettings.safetyFactorAnalysis = 0;
+        increments(10);
+    }
+    void TearDown() override {
+        analysisSettings.materialNonlinear = 0;
+        SolvedModel::TearDown();
+    }
+    static int16_t stiffnessEachIteration() { return 2; }
+    static void increments(int16_t count) {
+        analysisSettings.loadIncrementCount = count;
+        setUniformLoadSteps(count);
+    }
+
+    Quad8Mesh quadMesh(PropertySet* set, double x0, double x1, double y0, double y1, int nx, int ny) {
+        Quad8Mesh m{nx, ny, {}, {}};
+        for (int j = 0; j <= 2 * ny; ++j)
+            for (int i = 0; i <= 2 * nx; ++i) {
+                bool centre = i % 2 == 1 && j % 2 == 1;
+                m.grid.push_back(centre ? nullptr : node(x0 + (x1 - x0) * i / (2 * nx), y0 + (y1 - y0) * j / (2 * ny)));
+            }
+        for (int ey = 0; ey < ny; ++ey)
+            for (int ex = 0; ex < nx; ++ex) {
+                int i = 2 * ex, j = 2 * ey;
+                m.elements.push_back(elementOf({m.at(i, j), m.at(i + 1, j), m.at(i + 2, j), m.at(i + 2, j + 1),
+                                                m.at(i + 2, j + 2), m.at(i + 1, j + 2), m.at(i, j + 2), m.at(i, j + 1)},
+                                               set, 2));
+            }
+        surfaceOf(m.elements);
+        return m;
+    }
+
+    static PropertySet* plastic(int16_t type, int16_t model, double E, double nu, double yield) {
+        PropertySet* set = material(type, E, nu);
+        set->materialModel = model;
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.yieldStress[s] = yield;
+            set->parameters.tensileStrength[s] = 1e20;
+            set->parameters.hardening[s] = 0.0;
+        }
+        return set;
+    }
+
+    // A thick cylinder b/a = 2 in axisymmetric plane strain (both ends held axially)
+    // under a bore pressure p; returns the bore's nodes.
+    Quad8Mesh cylinder(PropertySet* set, double p) {
+        useKind(elementAxisymmetric);
+        Quad8Mesh ring = quadMesh(set, 1.0, 2.0, 0.0, 0.1, 12, 1);
+        BoundarySet* ends = support(2);
+        for (Node* n : ring.row(0)) n->boundarySet = ends;
+        for (Node* n : ring.row(2)) n->boundarySet = ends;
+        load(loadUniform, loadNormalToCurve, -p, loadObjectCurves, {edge(ring.column(0), 3)});
+        return ring;
+    }
+
+    static double radialDisplacement(const Node* n) { return nodeValues(resultNodalValues, n, 2)[0]; }
+};
+
+TEST_F(Elastoplastic, ElasticCylinderGivesTheSameAnswerForOneAndTenIncrements) {
+    const double E = 1000.0, nu = 0.3, p = 10.0;
+    double bore[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run == 1) {
+            TearDown();
+            SetUp();
+        }
+        increments(run == 0 ? 1 : 10);
+        PropertySet* set = plastic(elementAxisymmetric, materialLinearElastic, E, nu, 0.0);
+        Quad8Mesh ring = cylinder(set, p);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        bore[run] = radialDisplacement(ring.at(0, 1));
+    }
+    // Lame, plane strain: u(a) = (1 + nu) p a / (E (b^2 - a^2)) ((1 - 2 nu) a^2 + b^2).
+    double a = 1.0, b = 2.0;
+    double expected = (1 + nu) * p * a / (E * (b * b - a * a)) * ((1 - 2 * nu) * a * a + b * b);
+    EXPECT_NEAR(bore[0], expected, 0.01 * expected);
+    EXPECT_NEAR(bore[1], bore[0], 1e-9 * expected);
+}
+
+// The failure factor by load multiplication brackets the limit pressure of the cylinder:
+// sigma_y ln 2 under Tresca, (2 / sqrt 3) sigma_y ln 2 under von Mises.
+TEST_F(Elastoplastic, ThickCylinderCollapsesAtItsLimitPressure) {
+    struct Case {
+        int16_t model;
+        double limit;
+        const char* name;
+    } cases[] = {
+        {materialTresca, std::log(2.0), "Tresca"},
+        {materialVonMises, 2.0 / std::sqrt(3.0) * std::log(2.0), "von Mises"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        analysisSettings.failureFactorAnalysis = 1;
+        analysisSettings.factorMethod = 1;
+        const double yield = 1.0, pressure = 1.0;
+        PropertySet* set = plastic(elementAxisymmetric, c.model, 1000.0, 0.3, yield);
+        cylinder(set, pressure);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_NEAR(loadFactor * pressure, c.limit * yield, 0.02 * c.limit * yield) << recorder.convergenceText();
+    }
+}
+
+}  // namespace
