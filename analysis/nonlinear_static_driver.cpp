@@ -369,6 +369,7 @@ void storeIncrement(int32_t* stored) {
     forEachActivePosition([&](int32_t k) { loadVector[k] = run.total[k] - base[k]; });
     std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
     plasticYieldingPresent = anyPointYielded() ? 1 : 0;
+    int16_t code = incrementResultCode();
     finishSolutionStep(statusSolved);
     ResultStepList* list = &resultArea.resultStepCatalogue[nonlinearStepList];
     int32_t at = *stored;
@@ -378,7 +379,7 @@ void storeIncrement(int32_t* stored) {
     list->stepValues[at] = loadFactor;
     list->increments[at] = loadFactorIncrement;
     list->factors[at] = loadFactor;
-    list->stepFlags[at] = incrementResultCode();
+    list->stepFlags[at] = code;
     list->position = at + 1;
     resultWritePosition = resultStepEndPosition;
     *stored = at + 1;

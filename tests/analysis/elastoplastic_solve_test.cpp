@@ -148,4 +148,60 @@ TEST_F(Elastoplastic, ThickCylinderCollapsesAtItsLimitPressure) {
     }
 }
 
+TEST_F(Elastoplastic, AnOverloadedCylinderFailsOnceAndStoresItsFailedIncrements) {
+    analysisSettings.keepIntermediateResults = 1;
+    const double yield = 1.0, pressure = 1.2 * std::log(2.0);
+    PropertySet* set = plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, yield);
+    cylinder(set, pressure);
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    int capacity = 0;
+    for (const std::string& text : recorder.notices())
+        if (text == "The applied load exceeds the resisting capacity!") ++capacity;
+    EXPECT_EQ(capacity, 1);
+    std::string lines = recorder.convergenceText();
+    EXPECT_NE(lines.find("Iteration Succeed. Converged.      Factor =     0.100000\n"), std::string::npos);
+    EXPECT_NE(lines.find("Iteration Failed.  "), std::string::npos);
+    // Increments up to 0.8 carry the load (elastic, then yielding); from 0.9 on they fail.
+    const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_EQ(steps.count, 10);
+    EXPECT_EQ(steps.stepFlags[0], 0);
+    EXPECT_EQ(steps.stepFlags[7], 1);
+    EXPECT_EQ(steps.stepFlags[8], 2);
+    EXPECT_EQ(steps.stepFlags[9], 2);
+    EXPECT_NEAR(steps.stepValues[9], 1.0, 1e-12);
+    // The end of the run is the plastic-failure report, not a plain completion.
+    EXPECT_LT(solutionProgressContext.storedIncrementCount, solutionProgressContext.loadIncrementCount);
+    EXPECT_EQ(solutionProgressContext.plasticFailureStep, 7);
+}
+
+// The constant stiffness is decomposed once for the whole run and reaches the same
+// equilibrium as the tangent updated in every iteration, only in more iterations.
+TEST_F(Elastoplastic, ConstantStiffnessDecomposesOnceAndReachesTheSameState) {
+    double bore[2];
+    int32_t decompositions[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run == 1) {
+            TearDown();
+            SetUp();
+        }
+        analysisSettings.stiffnessUpdate = run == 0 ? 1 : 2;
+        analysisSettings.iterationsPerStep = 500;
+        analysisSettings.convergenceTolerance = 0.01;
+        increments(5);
+        PropertySet* set = plastic(elementAxisymmetric, materialVonMises, 1000.0, 0.3, 1.0);
+        Quad8Mesh ring = cylinder(set, 0.9 * 2.0 / std::sqrt(3.0) * std::log(2.0));
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_FALSE(incrementFailed);
+        bore[run] = radialDisplacement(ring.at(0, 1));
+        decompositions[run] = stiffnessDecompositionCount;
+    }
+    EXPECT_EQ(decompositions[0], 1);
+    EXPECT_GT(decompositions[1], 5);
+    EXPECT_NEAR(bore[0], bore[1], 0.002 * bore[1]);
+}
+
 }  // namespace
