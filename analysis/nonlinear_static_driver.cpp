@@ -483,9 +483,12 @@ int32_t searchSafetyFactorByStrengthReduction(bool store) {
             }
             ++k;
         }
+        // The failing factor is known to fail: the bisection starts between it and the
+        // last one that stood.
         upper = strengthReductionFactor;
         lower = std::max(1.0, strengthReductionFactor * 0.5);
         if (safetyFactorAboveLimit) lower = upper;
+        else strengthReductionFactor = 0.5 * (lower + upper);
     } else {
         strengthReductionFactor = 0.5;
         upper = 1.0;

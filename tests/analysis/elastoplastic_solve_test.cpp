@@ -8,6 +8,10 @@
 #include "attributes/element_types.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
+#include "tests/support/running_frame.h"
+#include "platform/dialog_templates.h"
+#include "shell/preferences.h"
+#include "shell/program_entry.h"
 
 #include <cmath>
 
@@ -202,6 +206,101 @@ TEST_F(Elastoplastic, ConstantStiffnessDecomposesOnceAndReachesTheSameState) {
     EXPECT_EQ(decompositions[0], 1);
     EXPECT_GT(decompositions[1], 5);
     EXPECT_NEAR(bore[0], bore[1], 0.002 * bore[1]);
+}
+
+// Slope stability by strength reduction: the homogeneous 2:1 slope of height H on a
+// firm base at toe level, phi' = 20 degrees, c' / (gamma H) = 0.05, psi = 0. Bishop and
+// Morgenstern's charts give a factor of safety of about 1.4 for it (Griffiths and Lane,
+// "Slope stability analysis by finite elements", Geotechnique 49(3), 1999, reproduce 1.4
+// by strength reduction).
+TEST_F(Elastoplastic, HomogeneousSlopeHasTheBishopFactorOfSafety) {
+    useKind(elementPlaneStrain);
+    const double H = 10.0, gamma = 20.0, cohesion = 0.05 * gamma * H;
+    PropertySet* set = material(elementPlaneStrain, 1.0e5, 0.3, 1.0, gamma);
+    set->materialModel = materialMohrCoulomb;
+    for (int k = 0; k < 2; ++k) {
+        set->parameters.yieldStress[k] = cohesion;
+        set->parameters.frictionAngle[k] = 20.0;
+        set->parameters.tensileStrength[k] = 1e20;
+    }
+    // Columns run from the base (x from 0 to 3.2 H) to the slope face and crest (x from
+    // 0 at the toe, up the 2:1 face to 2 H, then the crest to 3.2 H).
+    const int nx = 16, ny = 5;
+    Quad8Mesh m{nx, ny, {}, {}};
+    auto topX = [&](double t) { return t * 3.2 * H; };
+    auto topY = [&](double x) { return x < 2.0 * H ? x / 2.0 : H; };
+    for (int j = 0; j <= 2 * ny; ++j)
+        for (int i = 0; i <= 2 * nx; ++i) {
+            bool centre = i % 2 == 1 && j % 2 == 1;
+            double t = (double)i / (2 * nx), v = (double)j / (2 * ny);
+            double x = topX(t);
+            m.grid.push_back(centre ? nullptr : node(x, v * topY(x)));
+        }
+    for (int ey = 0; ey < ny; ++ey)
+        for (int ex = 0; ex < nx; ++ex) {
+            int i = 2 * ex, j = 2 * ey;
+            m.elements.push_back(elementOf({m.at(i, j), m.at(i + 1, j), m.at(i + 2, j), m.at(i + 2, j + 1),
+                                            m.at(i + 2, j + 2), m.at(i + 1, j + 2), m.at(i, j + 2), m.at(i, j + 1)},
+                                           set, 2));
+        }
+    surfaceOf(m.elements);
+    BoundarySet* base = support(3);
+    BoundarySet* side = support(1);
+    for (Node* n : m.column(2 * nx)) n->boundarySet = side;
+    for (Node* n : m.row(0)) n->boundarySet = base;
+    load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+    increments(1);
+    analysisSettings.iterationsPerStep = 200;
+    analysisSettings.convergenceTolerance = 0.1;
+    analysisSettings.safetyFactorAnalysis = analysisSettings.failureFactorAnalysis = 1;
+    analysisSettings.factorMethod = 0;
+    analysisSettings.maximumFactor = -1.0;
+    analysisSettings.factorIterationLimit = 12;
+    analysisSettings.factorPrecision = 0.005;
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_NEAR(searchedSafetyFactor, 1.4, 0.05 * 1.4) << recorder.convergenceText().substr(0, 4000);
+}
+
+// The options dialog of the run: the user ticks "Keep results of intermediate steps"
+// and presses O.K.
+uint16_t optionsDialogSeen = 0;
+void keepIntermediateStepsAndAccept(WindowRef dialog, uint16_t number) {
+    if (number != elastoPlasticOptions) return;
+    optionsDialogSeen = number;
+    clickDialogButton(getDialogItem(dialog, 24));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+using ElastoplasticSolveMenu = InRunningFrame<Elastoplastic>;
+
+TEST_F(ElastoplasticSolveMenu, AnOverloadedCylinderSolvedFromTheMenuEndsInPlasticFailure) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.keepIntermediateResults = 0;
+    PropertySet* set = plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, 1.0);
+    cylinder(set, 1.2 * std::log(2.0));
+    saveModel();
+    optionsDialogSeen = 0;
+    setModalDialogObserver(keepIntermediateStepsAndAccept);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsDialogSeen, elastoPlasticOptions);
+    ASSERT_EQ(solutionState, statusSolved);
+    int capacity = 0, failureReports = 0, plainCompletions = 0;
+    for (const RecordedBox& box : boxes.boxes()) {
+        if (box.text == "The applied load exceeds the resisting capacity!") ++capacity;
+        else if (box.text.find("The analsis reached the total plastic failure step.") != std::string::npos) ++failureReports;
+        else if (box.text == "Processing completed successfully.") ++plainCompletions;
+    }
+    EXPECT_EQ(capacity, 1);
+    EXPECT_EQ(failureReports, 1);
+    EXPECT_EQ(plainCompletions, 0);
+    // The ticked box kept every increment.
+    EXPECT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].count, 10);
+    saveScreenshot(mainFrameWindow, "elastoplastic-cylinder-solved-from-menu");
 }
 
 }  // namespace
