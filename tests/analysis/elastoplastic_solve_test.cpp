@@ -249,7 +249,7 @@ TEST_F(Elastoplastic, HomogeneousSlopeHasTheBishopFactorOfSafety) {
     for (Node* n : m.column(2 * nx)) n->boundarySet = side;
     for (Node* n : m.row(0)) n->boundarySet = base;
     load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
-    increments(1);
+    increments(10);
     analysisSettings.iterationsPerStep = 200;
     analysisSettings.convergenceTolerance = 0.1;
     analysisSettings.safetyFactorAnalysis = analysisSettings.failureFactorAnalysis = 1;
@@ -260,6 +260,7 @@ TEST_F(Elastoplastic, HomogeneousSlopeHasTheBishopFactorOfSafety) {
     ReportRecorder recorder;
     solve();
     ASSERT_EQ(solutionState, statusSolved);
+    RecordProperty("safety_factor", std::to_string(searchedSafetyFactor));
     EXPECT_NEAR(searchedSafetyFactor, 1.4, 0.05 * 1.4) << recorder.convergenceText().substr(0, 4000);
 }
 
