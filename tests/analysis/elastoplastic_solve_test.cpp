@@ -264,6 +264,25 @@ TEST_F(Elastoplastic, HomogeneousSlopeHasTheBishopFactorOfSafety) {
     EXPECT_NEAR(searchedSafetyFactor, 1.4, 0.05 * 1.4) << recorder.convergenceText().substr(0, 4000);
 }
 
+// "No limit" doubles the trial factor from 2; a model that still stands at 128 ends
+// the search there and says so.
+TEST_F(Elastoplastic, AStrengthSearchWithoutLimitEndsAt128) {
+    increments(2);
+    analysisSettings.safetyFactorAnalysis = analysisSettings.failureFactorAnalysis = 1;
+    analysisSettings.factorMethod = 0;
+    analysisSettings.maximumFactor = -1.0;
+    PropertySet* set = plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, 1.0);
+    cylinder(set, 0.001);
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(searchedSafetyFactor, 128.0);
+    EXPECT_TRUE(safetyFactorAboveLimit);
+    int above = 0;
+    for (const std::string& text : recorder.notices()) above += text.find("factor > 128") != std::string::npos;
+    EXPECT_EQ(above, 1);
+}
+
 // The options dialog of the run: the user ticks "Keep results of intermediate steps"
 // and presses O.K.
 uint16_t optionsDialogSeen = 0;
