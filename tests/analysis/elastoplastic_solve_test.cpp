@@ -283,6 +283,69 @@ TEST_F(Elastoplastic, AStrengthSearchWithoutLimitEndsAt128) {
     EXPECT_EQ(above, 1);
 }
 
+// A smooth strip footing of half-width 1 on weightless undrained soil (Tresca,
+// sigma_y = 2 c): Prandtl's collapse pressure c (pi + 2), on two meshes graded towards
+// the footing's edge; the finer one within 5 %.
+TEST_F(Elastoplastic, StripFootingCollapsesAtThePrandtlPressure) {
+    const double c = 1.0, applied = 6.0 * c, prandtl = c * (3.14159265358979 + 2.0);
+    const std::vector<double> coarseX = {0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 2, 2.5, 3.5, 5};
+    const std::vector<double> coarseY = {-5, -3, -2, -1.5, -1, -0.75, -0.5, -0.25, 0};
+    double collapse[2];
+    for (int refine = 0; refine < 2; ++refine) {
+        SCOPED_TRACE(refine);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStrain);
+        auto split = [&](const std::vector<double>& v) {
+            if (refine == 0) return v;
+            std::vector<double> out;
+            for (size_t k = 0; k + 1 < v.size(); ++k) out.push_back(v[k]), out.push_back(0.5 * (v[k] + v[k + 1]));
+            out.push_back(v.back());
+            return out;
+        };
+        std::vector<double> xs = split(coarseX), ys = split(coarseY);
+        PropertySet* set = plastic(elementPlaneStrain, materialTresca, 1.0e4, 0.3, 2.0 * c);
+        int nx = (int)xs.size() - 1, ny = (int)ys.size() - 1;
+        Quad8Mesh m{nx, ny, {}, {}};
+        for (int j = 0; j <= 2 * ny; ++j)
+            for (int i = 0; i <= 2 * nx; ++i) {
+                bool centre = i % 2 == 1 && j % 2 == 1;
+                double x = i % 2 ? 0.5 * (xs[i / 2] + xs[i / 2 + 1]) : xs[i / 2];
+                double y = j % 2 ? 0.5 * (ys[j / 2] + ys[j / 2 + 1]) : ys[j / 2];
+                m.grid.push_back(centre ? nullptr : node(x, y));
+            }
+        for (int ey = 0; ey < ny; ++ey)
+            for (int ex = 0; ex < nx; ++ex) {
+                int i = 2 * ex, j = 2 * ey;
+                m.elements.push_back(elementOf({m.at(i, j), m.at(i + 1, j), m.at(i + 2, j), m.at(i + 2, j + 1),
+                                                m.at(i + 2, j + 2), m.at(i + 1, j + 2), m.at(i, j + 2), m.at(i, j + 1)},
+                                               set, 2));
+            }
+        surfaceOf(m.elements);
+        BoundarySet* base = support(3);
+        BoundarySet* sides = support(1);
+        for (Node* n : m.column(0)) n->boundarySet = sides;
+        for (Node* n : m.column(2 * nx)) n->boundarySet = sides;
+        for (Node* n : m.row(0)) n->boundarySet = base;
+        std::vector<Node*> under;
+        for (Node* n : m.row(2 * ny))
+            if (n->coordinates[0] <= 1.0 + 1e-9) under.push_back(n);
+        load(loadUniform, loadDirectionY, -applied, loadObjectCurves, {edge(under, 3)});
+        increments(10);
+        analysisSettings.iterationsPerStep = 300;
+        analysisSettings.convergenceTolerance = 0.5;
+        analysisSettings.failureFactorAnalysis = 1;
+        analysisSettings.factorMethod = 1;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        collapse[refine] = loadFactor * applied;
+        std::printf("strip footing, %d x %d elements: collapse pressure %.4f c (Prandtl %.4f c)\n", nx, ny,
+                    collapse[refine] / c, prandtl / c);
+        RecordProperty(refine ? "fine_collapse" : "coarse_collapse", std::to_string(collapse[refine]));
+    }
+    EXPECT_NEAR(collapse[1], prandtl, 0.05 * prandtl);
+}
+
 // The options dialog of the run: the user ticks "Keep results of intermediate steps"
 // and presses O.K.
 uint16_t optionsDialogSeen = 0;
