@@ -25,7 +25,9 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
 #include "analysis/nodal_smoothing.h"
+#include "attributes/element_types.h"
 #include "attributes/load_combinations.h"
+#include "attributes/property_set_records.h"
 #include "attributes/property_value_checks.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -84,6 +86,18 @@ bool isFieldFamily() {
     return analysisSettings.analysisFamily == analysisHeat || analysisSettings.analysisFamily == analysisSeepage;
 }
 
+bool hasUnbuiltMaterialModel() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const PropertySet* set = modelTables.elementTable[e]->propertySet;
+        if (!set || !isContinuumType(set->elementType)) continue;
+        int16_t m = set->materialModel;
+        if (isCamClayModel(m) || m == materialDuncanChang || m == materialHyperelastic ||
+            (isHoekBrownModel(m) && set->elementType == elementSolid))
+            return true;
+    }
+    return false;
+}
+
 // The linear static, elasto-plastic static, linear dynamic, heat, seepage, linear
 // consolidation and steady heat-stress drivers; the staged, fluid, visco-plastic,
 // geometric-nonlinear and other coupled ones are not part of this program yet.
@@ -96,8 +110,9 @@ bool hasDriverForAnalysis() {
                !isGeometricNonlinear();
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;
-    // The elasto-plastic road; the visco-plastic method and the geometric one are not built.
-    if (isMaterialNonlinearStatic()) return !s.viscoPlastic && !isGeotechnicalConsolidation();
+    // The elasto-plastic road; the visco-plastic method, the geometric one and the
+    // nonlinear-elastic and critical-state models are not built.
+    if (isMaterialNonlinearStatic()) return !s.viscoPlastic && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel();
     return !isGeometricNonlinear();
 }
 
