@@ -37,9 +37,24 @@ void computeEmbeddedFrameLocalStiffness(const PropertySet* member, double ratio,
 // The modulus ratio of a piece: (E member - E host) / E host for bars, bounded below
 // by 0.001; (E member - E host) / E member for frames, negative for a softer frame.
 double embeddedModulusRatio(double memberModulus, double hostModulus, bool frame);
-// Axial forces at the points of a bar from the solved displacements of its hosts.
+// Forces of one member component at the points of a bar (axial) or a frame (axial,
+// shear, moment in two dimensions; axial, two shears, torsion, two moments in three)
+// from the solved displacements of its hosts; a frame's end rotations are the hosts'
+// nodal rotations, half the curl of the displacement averaged over the elements around.
+// False (forces 0) for a component the member does not have.
 bool computeEmbeddedMemberPointForces(const EmbeddedBarRecord* record, int16_t component, double* forces);
+// Every member's forces from the current solution, limited by bond and strength
+// where its material has a bond law; pieces that reach a limit are switched off.
 void recoverEmbeddedMemberForces();
+// Bond capacity of every point (bond strength times perimeter times tributary
+// length); false when the member's material has no such bond law.
+bool computeBondCapacities(const EmbeddedBarRecord* record, double* capacity);
+// Moves trial toward its neighbour until they differ by at most the capacity, not
+// past zero; the change made, or -1 when none was needed.
+double clipBondForce(double* trial, double neighbour, double capacity);
+// Bond sweeps, unloaded points held at their committed force, and the yield limits
+// of component c; a limited point switches off its pieces.
+void applyEmbeddedMemberLimits(EmbeddedBarRecord* record, int16_t component, double* trial);
 
 // The result blocks of a step: the embedded bars' point forces with their counts, and
 // the anchors' forces. The readers check the counts against the model and leave the

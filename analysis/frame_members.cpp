@@ -14,8 +14,6 @@
 #include <cmath>
 #include <vector>
 
-double* elementEndForces = nullptr;
-int32_t elementEndForceCount = 0;
 
 namespace {
 
@@ -87,9 +85,3 @@ void computeFrameElementStiffness(const FrameMemberSection* s, const Connectivit
     }
 }
 
-
-void reserveElementEndForces(int32_t lineElementCount) {
-    elementEndForces = static_cast<double*>(releaseBlock(elementEndForces));
-    elementEndForceCount = lineElementCount > 0 ? lineElementCount : 0;
-    if (elementEndForceCount > 0) elementEndForces = allocateArray<double>(12 * elementEndForceCount);
-}

@@ -30,8 +30,3 @@ void computeFrameElementStiffness(const FrameMemberSection* section, const Conne
                                   double* stiffness);
 // computeLineElementGeometry and computeElementPolylineLength: analysis/line_elements.h.
 
-// Fixed-end forces in element coordinates, 12 per line element by its number: six at
-// its start node, six at its end node. Null while there are no line elements.
-extern double* elementEndForces;
-extern int32_t elementEndForceCount;
-void reserveElementEndForces(int32_t lineElementCount);

@@ -3,6 +3,7 @@
 #include "geometry/tapered_members.h"
 
 #include "analysis/frame_members.h"
+#include "analysis/line_elements.h"
 #include "attributes/connectivity_sets.h"
 #include "attributes/loads.h"
 #include "attributes/property_kinds.h"
@@ -164,8 +165,8 @@ void condenseRun(Element* element, Node* const* runNodes, int32_t runNodeCount) 
         end->loadSlots[j] += fe[(size_t)(d + j)];
     }
     int32_t index = element->lineElementNumber;
-    if (elementEndForces && index >= 0 && index < elementEndForceCount) {
-        double* forces = elementEndForces + 12 * index;
+    if (lineElementResults.fixedEndForces && index >= 0 && index < lineElementResults.elementCount) {
+        double* forces = fixedEndForcesOf(index);
         for (int32_t j = 0; j < d; ++j) {
             double startPart = 0.0, endPart = 0.0;
             for (int32_t k = 3 * (j / 3); k < 3 * (j / 3) + 3 && k < d; ++k) {

@@ -26,9 +26,11 @@ inline double beamTipDeflection(double EI) { return cantileverMoment * cantileve
 
 class EmbeddedFrameModel : public SolvedModel {
 protected:
-    // Builds the cantilever of the given number of elements along it; returns the
-    // node at the middle of its free end.
-    Node* buildCantilever(int along, bool withFrame) {
+    // Builds the cantilever of the given number of elements along it, the frame (when
+    // asked) at the given height with the given modulus; returns the node at the
+    // middle of its free end.
+    Node* buildCantilever(int along, bool withFrame, double frameHeight = cantileverDepth / 2,
+                          double modulus = frameModulus) {
         useKind(elementPlaneStress);
         PropertySet* block = material(elementPlaneStress, cantileverModulus, 0.0, 1.0);
         int columns = 2 * along + 1, rows = 2 * cantileverLayers + 1;
@@ -62,10 +64,10 @@ protected:
         for (int j = 0; j < rows; ++j)
             if (nodal[j] != 0.0) load(loadNodalForce, loadDirectionX, nodal[j], loadObjectNodes, {at(columns - 1, j)});
         if (withFrame) {
-            PropertySet* frame = material(elementEmbeddedFrame, frameModulus, 0.3);
+            PropertySet* frame = material(elementEmbeddedFrame, modulus, 0.3);
             frame->parameters.sectionArea[0] = frameArea;
             frame->parameters.inertiaZ[0] = frameInertia;
-            Curve* curve = edge({node(0, c), node(cantileverLength, c)});
+            Curve* curve = edge({node(0, frameHeight), node(cantileverLength, frameHeight)});
             curve->lineElements[0]->propertySet = frame;
         }
         return at(columns - 1, cantileverLayers);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/frame_members.h"
+#include "analysis/line_elements.h"
 #include "attributes/connectivity_sets.h"
 #include "geometry/tapered_members.h"
 #include "model/element_type_codes.h"
@@ -136,7 +137,8 @@ TEST_F(TaperedMembers, ReleasesReachOnlyTheEndSubElements) {
 TEST_F(TaperedMembers, AUniformLoadCondensesOntoTheFixedEndForces) {
     Element* e = member(taperedSet(elementFrame2d, 1, 1, 1, 1));
     e->lineElementNumber = 0;
-    reserveElementEndForces(1);
+    numberedNodeCount = 0, lineElementCount = 1;
+    allocateLineElementResultArrays();
     LoadSet* condition = appendLoadSet();
     condition->loadKind = loadUniform;
     condition->values[0] = -3.0;
@@ -163,9 +165,10 @@ TEST_F(TaperedMembers, AUniformLoadCondensesOntoTheFixedEndForces) {
     EXPECT_NEAR(start[2], w * length * length / 12, 1e-10);
     EXPECT_NEAR(end[1], w * length / 2, 1e-10);
     EXPECT_NEAR(end[2], -w * length * length / 12, 1e-10);
-    EXPECT_NEAR(elementEndForces[1], -w * length / 2, 1e-10);
-    EXPECT_NEAR(elementEndForces[6 + 2], w * length * length / 12, 1e-10);
-    reserveElementEndForces(0);
+    EXPECT_NEAR(fixedEndForcesOf(0)[1], -w * length / 2, 1e-10);
+    EXPECT_NEAR(fixedEndForcesOf(0)[6 + 2], w * length * length / 12, 1e-10);
+    freeLineElementResultArrays();
+    lineElementCount = 0;
 }
 
 TEST_F(TaperedMembers, PositionsFollowTheChainOrResetWhenItMixesSets) {
