@@ -17,24 +17,6 @@
 
 namespace {
 
-// A rectangle of 8-node quadrilaterals: nodes on the half-element grid.
-struct Quad8Mesh {
-    int nx, ny;
-    std::vector<Node*> grid;
-    std::vector<Element*> elements;
-    Node* at(int i, int j) const { return grid[(size_t)j * (2 * nx + 1) + i]; }
-    std::vector<Node*> column(int i) const {
-        std::vector<Node*> out;
-        for (int j = 0; j <= 2 * ny; ++j) out.push_back(at(i, j));
-        return out;
-    }
-    std::vector<Node*> row(int j) const {
-        std::vector<Node*> out;
-        for (int i = 0; i <= 2 * nx; ++i) out.push_back(at(i, j));
-        return out;
-    }
-};
-
 class Elastoplastic : public SolvedModel {
 protected:
     void SetUp() override {
@@ -58,24 +40,6 @@ protected:
         setUniformLoadSteps(count);
     }
 
-    Quad8Mesh quadMesh(PropertySet* set, double x0, double x1, double y0, double y1, int nx, int ny) {
-        Quad8Mesh m{nx, ny, {}, {}};
-        for (int j = 0; j <= 2 * ny; ++j)
-            for (int i = 0; i <= 2 * nx; ++i) {
-                bool centre = i % 2 == 1 && j % 2 == 1;
-                m.grid.push_back(centre ? nullptr : node(x0 + (x1 - x0) * i / (2 * nx), y0 + (y1 - y0) * j / (2 * ny)));
-            }
-        for (int ey = 0; ey < ny; ++ey)
-            for (int ex = 0; ex < nx; ++ex) {
-                int i = 2 * ex, j = 2 * ey;
-                m.elements.push_back(elementOf({m.at(i, j), m.at(i + 1, j), m.at(i + 2, j), m.at(i + 2, j + 1),
-                                                m.at(i + 2, j + 2), m.at(i + 1, j + 2), m.at(i, j + 2), m.at(i, j + 1)},
-                                               set, 2));
-            }
-        surfaceOf(m.elements);
-        return m;
-    }
-
     static PropertySet* plastic(int16_t type, int16_t model, double E, double nu, double yield) {
         PropertySet* set = material(type, E, nu);
         set->materialModel = model;
@@ -89,9 +53,9 @@ protected:
 
     // A thick cylinder b/a = 2 in axisymmetric plane strain (both ends held axially)
     // under a bore pressure p; returns the bore's nodes.
-    Quad8Mesh cylinder(PropertySet* set, double p) {
+    QuadraticMesh cylinder(PropertySet* set, double p) {
         useKind(elementAxisymmetric);
-        Quad8Mesh ring = quadMesh(set, 1.0, 2.0, 0.0, 0.1, 12, 1);
+        QuadraticMesh ring = quadraticMesh(set, 1.0, 2.0, 0.0, 0.1, 12, 1);
         BoundarySet* ends = support(2);
         for (Node* n : ring.row(0)) n->boundarySet = ends;
         for (Node* n : ring.row(2)) n->boundarySet = ends;
@@ -113,7 +77,7 @@ TEST_F(Elastoplastic, ElasticCylinderGivesTheSameAnswerForOneAndTenIncrements) {
         }
         increments(run == 0 ? 1 : 10);
         PropertySet* set = plastic(elementAxisymmetric, materialLinearElastic, E, nu, 0.0);
-        Quad8Mesh ring = cylinder(set, p);
+        QuadraticMesh ring = cylinder(set, p);
         solve();
         ASSERT_EQ(solutionState, statusSolved);
         bore[run] = radialDisplacement(ring.at(0, 1));
@@ -196,7 +160,7 @@ TEST_F(Elastoplastic, ConstantStiffnessDecomposesOnceAndReachesTheSameState) {
         analysisSettings.convergenceTolerance = 0.01;
         increments(5);
         PropertySet* set = plastic(elementAxisymmetric, materialVonMises, 1000.0, 0.3, 1.0);
-        Quad8Mesh ring = cylinder(set, 0.9 * 2.0 / std::sqrt(3.0) * std::log(2.0));
+        QuadraticMesh ring = cylinder(set, 0.9 * 2.0 / std::sqrt(3.0) * std::log(2.0));
         solve();
         ASSERT_EQ(solutionState, statusSolved);
         ASSERT_FALSE(incrementFailed);
@@ -226,24 +190,11 @@ TEST_F(Elastoplastic, HomogeneousSlopeHasTheBishopFactorOfSafety) {
     // Columns run from the base (x from 0 to 3.2 H) to the slope face and crest (x from
     // 0 at the toe, up the 2:1 face to 2 H, then the crest to 3.2 H).
     const int nx = 16, ny = 5;
-    Quad8Mesh m{nx, ny, {}, {}};
-    auto topX = [&](double t) { return t * 3.2 * H; };
     auto topY = [&](double x) { return x < 2.0 * H ? x / 2.0 : H; };
-    for (int j = 0; j <= 2 * ny; ++j)
-        for (int i = 0; i <= 2 * nx; ++i) {
-            bool centre = i % 2 == 1 && j % 2 == 1;
-            double t = (double)i / (2 * nx), v = (double)j / (2 * ny);
-            double x = topX(t);
-            m.grid.push_back(centre ? nullptr : node(x, v * topY(x)));
-        }
-    for (int ey = 0; ey < ny; ++ey)
-        for (int ex = 0; ex < nx; ++ex) {
-            int i = 2 * ex, j = 2 * ey;
-            m.elements.push_back(elementOf({m.at(i, j), m.at(i + 1, j), m.at(i + 2, j), m.at(i + 2, j + 1),
-                                            m.at(i + 2, j + 2), m.at(i + 1, j + 2), m.at(i, j + 2), m.at(i, j + 1)},
-                                           set, 2));
-        }
-    surfaceOf(m.elements);
+    QuadraticMesh m = mappedQuadraticMesh(set, nx, ny, [&](int i, int j) {
+        double x = 3.2 * H * i / (2 * nx);
+        return std::array<double, 2>{x, topY(x) * j / (2 * ny)};
+    });
     BoundarySet* base = support(3);
     BoundarySet* side = support(1);
     for (Node* n : m.column(2 * nx)) n->boundarySet = side;
@@ -306,22 +257,9 @@ TEST_F(Elastoplastic, StripFootingCollapsesAtThePrandtlPressure) {
         std::vector<double> xs = split(coarseX), ys = split(coarseY);
         PropertySet* set = plastic(elementPlaneStrain, materialTresca, 1.0e4, 0.3, 2.0 * c);
         int nx = (int)xs.size() - 1, ny = (int)ys.size() - 1;
-        Quad8Mesh m{nx, ny, {}, {}};
-        for (int j = 0; j <= 2 * ny; ++j)
-            for (int i = 0; i <= 2 * nx; ++i) {
-                bool centre = i % 2 == 1 && j % 2 == 1;
-                double x = i % 2 ? 0.5 * (xs[i / 2] + xs[i / 2 + 1]) : xs[i / 2];
-                double y = j % 2 ? 0.5 * (ys[j / 2] + ys[j / 2 + 1]) : ys[j / 2];
-                m.grid.push_back(centre ? nullptr : node(x, y));
-            }
-        for (int ey = 0; ey < ny; ++ey)
-            for (int ex = 0; ex < nx; ++ex) {
-                int i = 2 * ex, j = 2 * ey;
-                m.elements.push_back(elementOf({m.at(i, j), m.at(i + 1, j), m.at(i + 2, j), m.at(i + 2, j + 1),
-                                                m.at(i + 2, j + 2), m.at(i + 1, j + 2), m.at(i, j + 2), m.at(i, j + 1)},
-                                               set, 2));
-            }
-        surfaceOf(m.elements);
+        auto at = [](const std::vector<double>& v, int k) { return k % 2 ? 0.5 * (v[k / 2] + v[k / 2 + 1]) : v[k / 2]; };
+        QuadraticMesh m = mappedQuadraticMesh(set, nx, ny,
+                                              [&](int i, int j) { return std::array<double, 2>{at(xs, i), at(ys, j)}; });
         BoundarySet* base = support(3);
         BoundarySet* sides = support(1);
         for (Node* n : m.column(0)) n->boundarySet = sides;
