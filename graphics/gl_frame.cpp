@@ -169,12 +169,12 @@ void reprojectDisplayedPoints() {
         for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             for (int16_t n = 0; n < segment->nodeCount; ++n) reprojectNode(segment->nodes[n]);
     if (isFaceResultDisplayMode())
-        for (int32_t f = 0; f < renderFaceList.count; ++f)
-            for (Node* corner : renderFaceList.faces[f].corners) reprojectNode(corner);
+        for (int32_t f = 0; f < renderFaceList.faceCount; ++f)
+            for (Node* corner : renderFaceList.faces[f]->vertices) reprojectNode(corner);
 }
 
 bool isFaceResultDisplayMode() {
-    return renderFaceList.count > 0 &&
+    return renderFaceList.faceCount > 0 &&
            (DisplayMode == displayContours || DisplayMode == displayIsoSurfaces || DisplayMode == displaySurfacePlot);
 }
 

@@ -14,6 +14,7 @@
 #include "graphics/gl_pen_colours.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_line_redraws.h"
+#include "graphics/face_shading.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -50,9 +51,9 @@ bool isWideEdge(const Node* a, const Node* b) {
 
 void visibleEdgesWide(const RenderFace& face) {
     for (int k = 0; k < 3; ++k) {
-        if (!face.edgeVisible[k]) continue;
-        const Node* a = face.corners[k];
-        const Node* b = face.corners[(k + 1) % 3];
+        if (!face.silhouette[k]) continue;
+        const Node* a = face.vertices[k];
+        const Node* b = face.vertices[(k + 1) % 3];
         bool wide = isWideEdge(a, b);
         glLineWidth(wide ? 2.0f : (float)currentPenWidth);
         edgeLine(a, b);
@@ -62,7 +63,7 @@ void visibleEdgesWide(const RenderFace& face) {
 
 void fillTriangle(const RenderFace& face) {
     glBegin(GL_TRIANGLES);
-    for (int k = 0; k < 3; ++k) glVertex3dv(face.corners[k]->coordinates);
+    for (int k = 0; k < 3; ++k) glVertex3dv(face.vertices[k]->coordinates);
     glEnd();
 }
 
@@ -134,7 +135,7 @@ void drawFreeCurvesGl() {
 void drawVisibleFaceEdgesGl(const RenderFace* face) {
     applyPenColorToGl();
     for (int k = 0; k < 3; ++k)
-        if (face->edgeVisible[k]) edgeLine(face->corners[k], face->corners[(k + 1) % 3]);
+        if (face->silhouette[k]) edgeLine(face->vertices[k], face->vertices[(k + 1) % 3]);
 }
 
 void drawStencilOutlinedFaceGl(const RenderFace* face, uint8_t blended) {
@@ -159,14 +160,14 @@ void drawStencilOutlinedFacePenGl(const RenderFace* face, uint8_t blended) {
 }
 
 void drawHiddenLineFacesGl(int16_t kind) {
-    transformFaceNormalsToView();
+    transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
     numberNodes();
-    if (kind == hiddenLineOutline) markOutlineEdges();
-    else markSilhouetteEdges();
+    if (kind == hiddenLineOutline) markEdgeTableSilhouettes(renderFaceList.faces, renderFaceList.faceCount);
+    else markSilhouetteEdges(renderFaceList.faces, renderFaceList.faceCount);
     beginStencil();
     for (int pass = 0; pass < 2; ++pass)
-        for (int32_t f = 0; f < renderFaceList.count; ++f) {
-            const RenderFace* face = &renderFaceList.faces[f];
+        for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+            const RenderFace* face = renderFaceList.faces[f];
             if (!isFaceShown(*face)) continue;
             switch (kind) {
             case hiddenLineWithBack:
@@ -190,16 +191,16 @@ void drawHiddenLineFacesGl(int16_t kind) {
 
 void outlineFacesOfSurfaceGl(const SurfaceMesh* surface) {
     beginStencil();
-    for (int32_t f = 0; f < renderFaceList.count; ++f)
-        if (renderFaceList.faces[f].surface == surface) drawStencilOutlinedFaceGl(&renderFaceList.faces[f], 0);
+    for (int32_t f = 0; f < renderFaceList.faceCount; ++f)
+        if (renderFaceList.faces[f]->surface == surface) drawStencilOutlinedFaceGl(renderFaceList.faces[f], 0);
     endStencil();
 }
 
 void drawModelHiddenLineGl(int16_t kind, uint8_t rebuildFaces) {
-    if (rebuildFaces || renderFaceList.count == 0 || hasViewCentreMoved()) {
+    if (rebuildFaces || renderFaceList.faceCount == 0 || hasViewCentreMoved()) {
         markExteriorVolumeSurfaces();
         buildRenderFaceList(1);
-        if (kind == hiddenLineOutline) buildFaceEdgeList();
+        if (kind == hiddenLineOutline) buildFaceEdgeTable();
     }
     if (colorByPropertySet) {
         faceColorMode = 1;

@@ -1,8 +1,10 @@
 // OpenGL light set-up from the user's light sources.
-// LEAST: the Light Source window is not built; the table keeps the preference defaults.
+// LEAST: the Light Source window is not built; the table keeps the preference defaults, and
+// the reflection model is the linear one only.
 #include "graphics/gl_lights.h"
 
 #include "geometry/geometry_kernel.h"
+#include "geometry/vector_math.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/view_projection.h"
 
@@ -11,6 +13,7 @@
 #include <cmath>
 
 LightSourceTableRecord LightSourceTable;
+double lightFrames[3][3][3] = {};
 float lightPositions[3][4] = {{1, 1, 1, 0}, {-1, 1, -1, 0}, {0.5f, -0.7f, 0.8f, 0}};
 float fillLightPosition[4] = {0, 0, 0, 0}, fillLightDiffuse[4] = {0, 0, 0, 0};
 
@@ -79,4 +82,44 @@ void setUpGlLights() {
     if (length > 1e-12) glEnable(GL_LIGHT4);
     else glDisable(GL_LIGHT4);
     glEnable(GL_LIGHTING);
+}
+
+void buildLightFrame(const double direction[3], double frame[3][3]) {
+    double x = direction[0], y = direction[1], z = direction[2];
+    double g = computeGuardedSquareRoot(z > 0 ? z : 0);
+    double h = computeGuardedSquareRoot(y * y + g * g);
+    double inverse = h > 0 ? 1.0 / h : 0.0;
+    const double rows[3][3] = {{h, x * y * inverse, -x * g * inverse}, {0, g * inverse, y * inverse}, {x, -y, g}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) frame[r][c] = rows[r][c];
+}
+
+void lightDirectionInView(int16_t light, double out[3]) {
+    const double* d = LightSourceTable.direction[light];
+    if (LightSourceTable.relativeToView) {
+        for (int k = 0; k < 3; ++k) out[k] = d[k];
+        return;
+    }
+    out[0] = out[1] = out[2] = 0;
+    rotateToView(d, out, 3);
+}
+
+void buildLightFrames() {
+    for (int16_t i = 0; i < 3; ++i) {
+        double d[3];
+        lightDirectionInView(i, d);
+        buildLightFrame(d, lightFrames[i]);
+    }
+}
+
+double computeLightTerm(const double normal[3], const double frame[3][3]) {
+    double c = frame[2][0] * normal[0] + frame[2][1] * normal[1] + frame[2][2] * normal[2];
+    return c >= 0 ? c : 0;
+}
+
+double computeLightIntensityAtPoint(const double normal[3], const LightSourceTableRecord& lights) {
+    double sum = 0;
+    for (int i = 0; i < 3; ++i)
+        if (lights.on[i]) sum += computeLightTerm(normal, lightFrames[i]) * lights.intensity[i] * 0.1;
+    return sum;
 }

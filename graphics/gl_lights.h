@@ -23,3 +23,16 @@ void setLightSourceDefaults();
 // component entering negated); otherwise the direction itself.
 void transformLightDirection(uint8_t relative, const double direction[3], float out[3]);
 void setUpGlLights();
+
+// The light frames (one 3 x 3 frame per light) the intensity model turns normals into.
+extern double lightFrames[3][3][3];
+// Rows (h, x y / h, -x g / h), (0, g / h, y / h), (x, -y, g) with g = sqrt(max(z, 0)), h = sqrt(y^2 + g^2).
+void buildLightFrame(const double direction[3], double frame[3][3]);
+// Each light's frame from its direction in view space (model directions turned into the view).
+void buildLightFrames();
+// The linear reflection term: the third component of F n, 0 when negative.
+double computeLightTerm(const double normal[3], const double frame[3][3]);
+// Sum over the lights that are on of term x level x 0.1; no ambient term.
+double computeLightIntensityAtPoint(const double normal[3], const LightSourceTableRecord& lights);
+// The direction of a light in view space.
+void lightDirectionInView(int16_t light, double out[3]);

@@ -8,6 +8,7 @@
 #include "graphics/gl_frame.h"
 #include "graphics/gl_lights.h"
 #include "graphics/gl_pen_colours.h"
+#include "graphics/face_shading.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/shading_options.h"
@@ -31,7 +32,7 @@ void triangle(const RenderFace& face) {
     glBegin(GL_TRIANGLES);
     for (int k = 0; k < 3; ++k) {
         glNormal3dv(normals[k]);
-        glVertex3dv(face.corners[k]->coordinates);
+        glVertex3dv(face.vertices[k]->coordinates);
     }
     glEnd();
 }
@@ -55,21 +56,21 @@ void drawShadedFacesGl(OffscreenImage*, uint8_t force) {
         markExteriorVolumeSurfaces();
         groupSurfacesForSmoothShading();
         buildRenderFaceList(0);
-        if (isOutlineOverlay(kind)) buildFaceEdgeList();
+        if (isOutlineOverlay(kind)) buildFaceEdgeTable();
         assignSurfaceShadingCodes(translucentOn ? shadingTranslucent : shadingModelColour, 1);
         if (!translucentOn && colorByPropertySet) assignPropertyColorsToElements();
     }
     bool overlay = kind != 0;
     if (overlay) {
-        transformFaceNormalsToView();
-        if (isOutlineOverlay(kind)) markOutlineEdges();
-        else markSilhouetteEdges();
+        transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
+        if (isOutlineOverlay(kind)) markEdgeTableSilhouettes(renderFaceList.faces, renderFaceList.faceCount);
+        else markSilhouetteEdges(renderFaceList.faces, renderFaceList.faceCount);
     }
     setUpGlLights();
     glFrontFace(GL_CW);
     selectFaceFillColor();
-    for (int32_t f = 0; f < renderFaceList.count; ++f) {
-        const RenderFace& face = renderFaceList.faces[f];
+    for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+        const RenderFace& face = *renderFaceList.faces[f];
         if (overlay) glDepthMask(GL_FALSE);
         if (translucentOn) {
             glEnable(GL_BLEND);
@@ -105,18 +106,20 @@ void compileShadedFaceList(uint8_t resetScene) {
         currentPenColor = fillColorIndex;
         applyPenColorToGl();
     }
-    for (int32_t f = 0; f < renderFaceList.count; ++f) triangle(renderFaceList.faces[f]);
+    for (int32_t f = 0; f < renderFaceList.faceCount; ++f) triangle(*renderFaceList.faces[f]);
     glDisable(GL_BLEND);
     glEndList();
 }
 
 void computeFaceVertexNormals(const RenderFace* face, double out[3][3]) {
-    for (int k = 0; k < 3; ++k)
-        for (int c = 0; c < 3; ++c) out[k][c] = face->cornerNormals[k][c];
+    for (int k = 0; k < 3; ++k) {
+        const AuxiliaryVertex* record = face->auxiliaryVertices[k];
+        for (int c = 0; c < 3; ++c) out[k][c] = record ? record->normal[c] : face->normal[c];
+    }
     for (int k = 0; k < 3; ++k) {
         double tip[3], node[3], projectedTip[3], projectedNode[3];
         for (int c = 0; c < 3; ++c) {
-            node[c] = face->corners[k]->coordinates[c];
+            node[c] = face->vertices[k]->coordinates[c];
             tip[c] = node[c] + out[k][c];
         }
         projectPointToScreen(node, projectedNode, 3);

@@ -1,11 +1,15 @@
 // Whole-model line redraws and the view logo.
-// LEAST: the visible-edge passes of the software renderer and the broken mesh are not
-// built: the hidden-line, outline and broken-mesh redraws show the wireframe model (and
-// the display mode says so), and the Render menu tells the user these pictures are not
-// available yet.
+// LEAST: the broken mesh shows the wireframe model; the model layers, the grid planes
+// and the kept edges of the fast redraw are not drawn by the hidden-line redraws.
 #include "graphics/model_line_redraws.h"
 
+#include "graphics/curve_drawing.h"
+#include "graphics/element_drawing.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
+#include "graphics/stock_pens.h"
+#include "graphics/tool_overlays.h"
+#include "graphics/views.h"
 #include "graphics/render_switches.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
@@ -48,11 +52,72 @@ void placeLogo() {
 
 }  // namespace
 
-void redrawModelHiddenLine(bool) { redrawModelView(); }
-void redrawModelHiddenLineDimmed(bool) { redrawModelView(); }
-void redrawModelFacePass(bool) { redrawModelView(); }
-void redrawModelOutlineWithBack() { redrawModelView(); }
-void overlayModelOutlineInWhite() {}
+namespace {
+
+// The common frame of the line redraws around their edge passes.
+void lineRedraw(int16_t mode, bool clear, bool logo, void (*edges)()) {
+    if (!currentViewWindow) return;
+    beginViewDrawing(&ViewCanvas, clear);
+    if (logo) drawViewLogo(backgroundTitleShown);
+    edges();
+    selectForegroundPen();
+    drawCurveObjects();
+    selectForegroundPen();
+    drawAllSurfacePrimitives();
+    drawShownAttributeOverlays();
+    endViewDrawing(&ViewCanvas);
+    if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
+    drawActiveToolOverlays();
+    redrawSurfacePickMarks();
+    DisplayMode = mode;
+}
+
+bool rebuildFaces = true;
+
+}  // namespace
+
+void redrawModelHiddenLine(bool rebuild) {
+    rebuildFaces = rebuild;
+    lineRedraw(displayHiddenLines, !overlayPassActive, true, [] {
+        selectForegroundPen();
+        prepareRenderFacesForMode(true, hiddenKindPlain, rebuildFaces);
+    });
+}
+
+void redrawModelHiddenLineDimmed(bool rebuild) {
+    rebuildFaces = rebuild;
+    lineRedraw(displayHiddenWithBack, !overlayPassActive, true, [] {
+        selectDimmedForegroundPen();
+        prepareRenderFacesForMode(false, hiddenKindPlain, rebuildFaces);
+        selectForegroundPen();
+        prepareRenderFacesForMode(true, hiddenKindPlain, false);
+    });
+}
+
+void redrawModelFacePass(bool rebuild) {
+    rebuildFaces = rebuild;
+    lineRedraw(displayOutline, !overlayPassActive, true, [] {
+        selectForegroundPen();
+        prepareRenderFacesForMode(true, hiddenKindFold, rebuildFaces);
+    });
+}
+
+void redrawModelOutlineWithBack() {
+    lineRedraw(displayOutline, true, false, [] {
+        selectSilverPen();
+        prepareRenderFacesForMode(false, hiddenKindFold, true);
+        selectForegroundPen();
+        prepareRenderFacesForMode(true, hiddenKindFold, true);
+    });
+}
+
+void overlayModelOutlineInWhite() {
+    if (!currentViewWindow) return;
+    beginViewDrawing(&ViewCanvas, false);
+    selectWhitePen();
+    prepareRenderFacesForMode(true, hiddenKindFold, true);
+    endViewDrawing(&ViewCanvas);
+}
 
 void redrawBrokenMeshView() {
     uint8_t saved = translucentOn;

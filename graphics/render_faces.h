@@ -1,6 +1,7 @@
-// The render face list: the triangles of the displayed surface elements with their
-// normals, smoothed corner normals, neighbours inside the element and edge flags, the
-// edge list across elements, and the colours and overlays of the faces in OpenGL.
+// The render face list: the triangles cut from the displayed surface elements, turned
+// out of their volumes, with face and smoothed vertex normals, screen bounds, outline
+// flags, the edge table across elements, the ten face-list slots, and the colours and
+// overlays of the faces in OpenGL.
 #pragma once
 
 #include <cstdint>
@@ -8,53 +9,133 @@
 struct Element;
 struct Node;
 struct SurfaceMesh;
+struct FaceEdge;
+
+// One smoothed vertex of a surface (or a centre node).
+struct AuxiliaryVertex {
+    int16_t useCount;
+    double normal[3];        // smoothed, model space
+    double viewNormal[3];
+    double work;
+    double intensity;        // light intensity at the vertex
+};
 
 struct RenderFace {
-    Node* corners[3];
+    Node* vertices[3];                     // the order fixes the orientation
     Element* element;
     SurfaceMesh* surface;
-    RenderFace* neighbours[3];     // across edge k (corner k to corner k + 1), inside the element
-    double normal[3];              // unit normal in model coordinates, corner order
-    double viewNormal[3];          // in view coordinates; z below 0: turned away
-    double cornerNormals[3][3];    // unit normals smoothed over the face's smoothing group
-    uint8_t edgeVisible[3];        // the edge is drawn by the overlay passes
+    RenderFace* neighbours[3];             // across edge j (vertex j to j + 1), inside the element
+    FaceEdge* edges[3];                    // the edge table's record of edge j, once it is built
+    AuxiliaryVertex* auxiliaryVertices[3];
+    double pixelDepth, pixelLevel, intensity;
+    double pixelValue;                     // colour position at the pixel being shaded
+    double normal[3];                      // unit, model space
+    double viewNormal[3];                  // third component: above 0 turned toward the viewer
+    double shadingNormal[3];
+    double screenMin[3], screenMax[3];
+    double vertexValues[3], secondVertexValues[3];
+    double vertexLevels[3];                // shade level or colour position of each vertex
+    int32_t surfaceNumber;                 // the surface's table position at build time
+    int16_t splitCode;
+    uint8_t inVolume, cullable;
+    uint8_t silhouette[3];                 // 1: edge j is drawn as an outline
+    uint8_t keepMark;                      // scratch of the subdivision and the hidden-line test
 };
 
 struct FaceEdge {
-    Node* nodes[2];
-    RenderFace* faces[2];          // the second null on a boundary
-    int8_t sides[2];               // the edge's number in each face
+    Node* endNodes[2];
+    RenderFace* firstFace;
+    RenderFace* secondFace;
+    int16_t outline;
 };
 
+// A set of face lists: the current one, each of the ten slots, and the kept list of the
+// last full shaded or contour render.
 struct RenderFaceListRecord {
-    RenderFace* faces;
-    int32_t count, capacity;
-    Node** centreNodes;            // centre nodes of 8-node faces, owned by the list
-    int32_t centreNodeCount, centreNodeCapacity;
-    FaceEdge* edges;
-    int32_t edgeCount;
+    RenderFace** faces;
+    int32_t faceCount;
+    RenderFace* records;                   // the block the build's faces live in
+    Node** centreNodes;
+    int32_t centreNodeCount;
+    AuxiliaryVertex** auxiliaryVertices;
+    int32_t auxiliaryVertexCount, auxiliaryVertexCapacity;
+    SurfaceMesh** splitSurfaces;
+    int32_t splitSurfaceCount;
 };
 extern RenderFaceListRecord renderFaceList;
+extern RenderFaceListRecord sectionFaceList;
+extern FaceEdge* faceEdgeTable;
+extern int32_t faceEdgeCount, faceEdgeCapacity;
 // 1: faces take their element's property-set colour.
 extern int16_t faceColorMode;
+extern uint8_t keepBackFaces;
+extern uint8_t transparentRenderOn;
+// The result target of the contour displays: 4 plates and shells, 5 continua.
+extern int16_t resultTarget;
+extern uint8_t hideDestroyedElements;
+// The camera view drops faces nearer than this.
+extern double cameraNearDistance;
+// The node coordinates hold a deformed shape: surfaces are sampled away from their boundary.
+extern uint8_t nodesDeformed;
+// "No matching volume for surface rendering." is not shown again.
+extern uint8_t noMatchingVolumeSuppressed;
 
-// The triangles of an element's face by node count (3, 4, 6, 8; index 8 is the centre);
+// Triangulation of one element's face by node count (3, 4, 6, 8; index 8 is the centre);
 // 0 for any other count. A quadrilateral is split at its largest corner angle.
+int16_t selectElementTriangulation(const Element* element, int8_t triangles[8][3]);
 int16_t getElementFaceTriangles(const Element* element, int8_t triangles[8][3]);
-// Marks the surfaces whose faces are rendered: every displayed surface mesh.
+// The serendipity centre of an eight-node element.
+void interpolateCentreCoordinates(const Element* element, double out[3]);
+void interpolateCentreScreenPosition(const Element* element, double out[3]);
+void refreshCentreNodes(RenderFace** faces, int32_t count);
+
+// Render flags and element marks before a build: displayed surfaces, less the shared and
+// coincident ones inside a solid when the solid exterior is on.
 void markExteriorVolumeSurfaces();
-// Builds the list from the marked surfaces with normals and smoothed corner normals.
-int32_t buildRenderFaceList(uint8_t withHiddenLineData);
+// The clipping display's variant: also drops duplicated surfaces.
+void markUnsharedSurfaces();
+// Positive: the surface's elements face out of their volume; negative: reversed.
+double computeSurfaceOutwardness(SurfaceMesh* surface);
+Element* selectInnermostSurfaceElement(SurfaceMesh* surface);
+
+RenderFace** buildRenderFaceList(uint8_t bareFaces);
+RenderFace** buildSelectedSurfaceFaceList(int32_t* count);
+void reserveAuxiliaryVertexList(int32_t n);
+// Frees the current faces and centre nodes (the auxiliary vertices stay).
+void freeRenderFacesAndCentres();
 void releaseRenderFaceList();
+void releaseFaceList(RenderFaceListRecord* list);
 void clearFaceListGlobals();
-void buildFaceEdgeList();
-void computeFaceAndVertexNormals();
-void assignSurfaceShadingCodes(int16_t code, uint8_t all);
+
+int32_t computeFaceAndVertexNormals(RenderFace** faces, int32_t count, uint8_t averageVertices,
+                                    uint8_t useModelCoordinates);
+void mergeVertexNormalsAcrossSurfaces(RenderFace** faces, int32_t count);
+int16_t compareSurfaceEdgeOrientation(const SurfaceMesh* a, const SurfaceMesh* b);
+void computeFaceVertexShadeLevels(RenderFace** faces, int32_t count);
+void computeFacePointNaturalCoordinates(const RenderFace* face, double area[3], double natural[2]);
+
+void computeFaceScreenBounds(RenderFace** faces, int32_t count);
+void computeFaceModelBounds(RenderFace* face);
+bool isFaceRenderable(const RenderFace* face);
+RenderFace** collectRenderableFaces(RenderFace** faces, int32_t count, int32_t* newCount);
+void shellSortFacesByDepth(RenderFace** faces, int32_t count);
+bool isFaceDepthOrdered(const RenderFace* a, const RenderFace* b);
+
+// Outline flags from the links inside elements, or from the edge table across the list.
+void markSilhouetteEdges(RenderFace** faces, int32_t count);
+void buildFaceEdgeTable();
+void markEdgeTableSilhouettes(RenderFace** faces, int32_t count);
+void reserveFaceEdgeTable(int32_t n);
+void forgetFaceEdgeTable();
+
+// Slots 0 to 9; operations 0 clear, 1 save, 2 make current, 3 push, 4 test, 5 clear all.
+int32_t manageFaceListSlots(int16_t slot, int16_t operation);
+const RenderFaceListRecord& faceListSlot(int16_t slot);
+
+void setSurfaceShadingCodeAndStyle(SurfaceMesh* surface, int16_t style, int16_t code);
+void assignSurfaceShadingCodes(int16_t code, uint8_t allSurfaces);
+void assignElementColourIndices();
 void assignPropertyColorsToElements();
-void transformFaceNormalsToView();
-// Edge flags: the element's own edges and the edges between faces turned toward and away.
-void markSilhouetteEdges();
-// Edge flags: edges that bound a surface or part faces turned toward and away.
-void markOutlineEdges();
+
 void applyFaceColorToGl(const RenderFace* face, uint8_t edges);
 void drawFaceOverlayGl(const RenderFace* face, int16_t overlayKind);

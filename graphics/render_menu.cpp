@@ -1,8 +1,7 @@
 // The Render menu and the state it owns.
-// LEAST: the hidden-line, outline and broken-mesh renderers, perspective, stereo pairs,
-// shadows, the member rendering dialogs, the light-source windows and the software
-// shaded image are not built: their items say so plainly and change nothing, and a new
-// model starts in the wireframe.
+// LEAST: the broken-mesh renderer, perspective, stereo pairs, shadows, the member
+// rendering dialogs and the light-source windows are not built: their items say so
+// plainly and change nothing, and a new model starts in the wireframe.
 #include "graphics/render_menu.h"
 
 #include "graphics/model_drawing.h"
@@ -61,10 +60,11 @@ int16_t positionOfStyle(int16_t style) {
     return renderWireframeItem;
 }
 
-// The shaded and translucent images: drawn through OpenGL, the software renderer is not built.
-bool shadedImageAvailable() {
+// The translucent image is drawn through OpenGL only; the shaded image also in software.
+bool shadedImageAvailable() { return true; }
+bool translucentImageAvailable() {
     if (isOpenGlDrawing()) return true;
-    reportCommandNotAvailable("The shaded image without OpenGL");
+    reportCommandNotAvailable("The transparent image without OpenGL");
     return false;
 }
 
@@ -86,6 +86,7 @@ void styleCommand(int16_t position) {
     selectRenderStyle(position);
     switch (position) {
     case renderWireframeItem: redrawModelView(); break;
+    case renderHiddenItem: case renderHiddenBackItem: case renderOutlineItem: redrawGraphicView(0, false, true); break;
     case renderShadedItem: case renderShadingOptionsItem: drawShaded(false); break;
     case renderTransparencyItem: drawShaded(true); break;
     default: break;
@@ -101,7 +102,9 @@ void toggle(uint8_t& flag, int16_t position) {
 
 void handleRenderMenuCommand(int16_t position) {
     switch (position) {
-    case renderWireframeItem: styleCommand(position); break;
+    case renderWireframeItem: case renderHiddenItem: case renderHiddenBackItem: case renderOutlineItem:
+        styleCommand(position);
+        break;
     case renderShadedItem:
         if (shadowShown) shadowOutdated = 1;
         if (shadedImageAvailable()) styleCommand(position);
@@ -110,7 +113,7 @@ void handleRenderMenuCommand(int16_t position) {
         if (showShadingOptionsDialog() == 1 && shadedImageAvailable()) styleCommand(position);
         break;
     case renderTransparencyItem:
-        if (shadedImageAvailable()) styleCommand(position);
+        if (translucentImageAvailable()) styleCommand(position);
         break;
     case renderDepthCuedItem:
         depthCuedOn = !depthCuedOn;
@@ -140,7 +143,7 @@ void handleRenderMenuCommand(int16_t position) {
         redrawGraphicView(-1, false, true);
         break;
     default:
-        // Hidden lines, outline, broken mesh, perspective, stereo, shadow and the member dialogs.
+        // Broken mesh, perspective, stereo, shadow and the member dialogs.
         reportChosenItemNotAvailable(position);
         break;
     }

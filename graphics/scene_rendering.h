@@ -14,3 +14,5 @@ void rerenderShadedViewWithLineOverlay();
 // One render of the scene into a canvas.
 void renderShadedScene(OffscreenImage* canvas);
 void rerenderShadedScene(OffscreenImage* canvas);
+// The software pipeline: exterior faces, the list, lights and the chosen algorithm.
+void buildAndRenderShadedScene(OffscreenImage* canvas);

@@ -165,7 +165,7 @@ void zoomWithWheel(int16_t delta) {
     DisplayFlags[flagZoomDragActive] = 0;
 }
 
-void dragPanInView() {
+bool dragPanInView() {
     snapshotIfNone();
     int16_t word = toolState[wordCurrentCommand];
     bool moved = false;
@@ -191,7 +191,8 @@ void dragPanInView() {
     }
     toolState[wordCurrentCommand] = word;
     PixelPoint p = pointerState.position;
-    if (!moved || (p.x == start.x && p.y == start.y)) return;
+    if (!moved || (p.x == start.x && p.y == start.y)) return moved;
     updateScaledViewMatrix();
     redrawGraphicView(-1, true, false);
+    return true;
 }

@@ -28,4 +28,4 @@ void zoomToRubberBandWindow();
 // One wheel message: below 1 zooms out, else in, about the view origin.
 void zoomWithWheel(int16_t delta);
 // Right button in the main view: the picture follows the pointer until every button is up.
-void dragPanInView();
+bool dragPanInView();

@@ -220,6 +220,7 @@ struct Curve {
     uint8_t pickable;                   // 0: picking and window tests skip the curve
     uint8_t primitiveEdgeMark;          // 255 on the edge curves made for a surface primitive
     int32_t selectionOrder;             // order number of the last selection, -1 none
+    uint8_t reserved;                   // kept in the object list's reservation
 };
 
 struct ModelPoint {
@@ -284,6 +285,7 @@ struct SurfaceMesh {
     uint8_t previousSelected;           // the copy kept by the save-and-clear of the selection
     int16_t volumeUseCount;             // volume meshes that list the surface, for the filtered picks
     int32_t screenBox[4];               // max x, max y, min x, min y of the projected nodes
+    uint8_t reserved;                   // kept in the object list's reservation
 };
 
 struct VolumeMesh {
@@ -308,6 +310,7 @@ struct VolumeMesh {
     uint8_t selected, visible, shown, listMark;
     uint8_t previousSelected;
     int32_t screenBox[4];
+    uint8_t reserved;                   // kept in the object list's reservation
 };
 
 // A geometric surface: free-form patch (81, 85-87), sphere (82), cylinder or cone (83),

@@ -70,6 +70,7 @@ struct DialogRecord {
     bool modal = false;
     bool* done = nullptr;          // the modal loop's flag, while it runs
     intptr_t* result = nullptr;
+    std::vector<int16_t> tabCycle; // fields that Tab goes round, empty for the usual order
 };
 
 DialogTemplateTable* firstTable = nullptr;   // constant-initialised: tables link in during static start-up
@@ -181,6 +182,7 @@ private:
             postMessage(dialog_, msgCommand, commandWord(itemCancel, notifyClicked), 0);
             return true;
         }
+        if (key->key() == Qt::Key_Tab && !d->tabCycle.empty()) return cycleFocus(d, receiver);
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
         ItemRecord* focused = findItem(windowFromWidget(receiver));
         if (focused && focused->dialog == dialog_) {
@@ -197,6 +199,20 @@ private:
         }
         WindowRef ok = getDialogItem(dialog_, itemOk);
         postMessage(dialog_, msgCommand, commandWord(itemOk, notifyClicked), (intptr_t)ok);
+        return true;
+    }
+
+    // The focus goes to the next field of the cycle after the focused one, its text selected.
+    bool cycleFocus(DialogRecord* d, QWidget* receiver) {
+        ItemRecord* focused = findItem(windowFromWidget(receiver));
+        size_t next = 0;
+        for (size_t i = 0; focused && i < d->tabCycle.size(); ++i)
+            if (d->tabCycle[i] == focused->number) next = (i + 1) % d->tabCycle.size();
+        ItemRecord* target = findItem(getDialogItem(dialog_, d->tabCycle[next]));
+        if (auto* edit = target ? qobject_cast<QLineEdit*>(target->control) : nullptr) {
+            edit->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+        }
         return true;
     }
 
@@ -314,6 +330,14 @@ QWidget* makeControl(ItemRecord* item, const DialogItemTemplate& t, QWidget* hos
         v->setColumnCount(0);
         QObject::connect(v, &QTreeWidget::itemClicked,
                          [item] { postMessage(item->window, itemMessageListViewClick, 0, 0); });
+        v->setEditTriggers(QAbstractItemView::DoubleClicked);
+        QObject::connect(v, &QTreeWidget::itemChanged, [item, v](QTreeWidgetItem* changed, int column) {
+            if (programSetting != 0) return;
+            QByteArray text = changed->text(column).toUtf8();
+            ListViewEditNotify notify{{item->window, item->number, notifyListViewEndEdit},
+                                      v->indexOfTopLevelItem(changed), column, text.constData()};
+            sendMessage(item->dialog, msgNotify, (uintptr_t)(uint16_t)item->number, (intptr_t)&notify);
+        });
         return v;
     }
     case itemTrackbar: {
@@ -825,13 +849,16 @@ void addListViewColumn(WindowRef control, const char* title, int32_t width) {
 int32_t addListViewRow(WindowRef control, const char* text) {
     ItemRecord* item = findItemOfClass(control, {itemListView});
     if (!item) return -1;
+    ProgramSetting setting;
     auto* v = static_cast<QTreeWidget*>(item->control);
     auto* row = new QTreeWidgetItem(v);
+    row->setFlags(row->flags() | Qt::ItemIsEditable);
     row->setText(0, fromProgramText(text));
     return v->topLevelItemCount() - 1;
 }
 
 void setListViewCell(WindowRef control, int32_t row, int32_t column, const char* text) {
+    ProgramSetting setting;
     ItemRecord* item = findItemOfClass(control, {itemListView});
     if (!item) return;
     auto* v = static_cast<QTreeWidget*>(item->control);
@@ -975,4 +1002,30 @@ void setPictureItemImage(WindowRef control, const QImage* image, const void* sou
 const void* getPictureItemSource(WindowRef control) {
     ItemRecord* item = findItemOfClass(control, {itemPicture});
     return item ? item->pictureSource : nullptr;
+}
+
+void setDialogTabCycle(WindowRef dialog, const int16_t* items, int32_t count) {
+    DialogRecord* d = findDialog(dialog);
+    if (!d) return;
+    d->tabCycle.assign(items, items + (count > 0 ? count : 0));
+}
+
+int32_t getListViewCurrentRow(WindowRef control) {
+    ItemRecord* item = findItem(control);
+    auto* v = item ? qobject_cast<QTreeWidget*>(item->control) : nullptr;
+    if (!v || !v->currentItem()) return -1;
+    return v->indexOfTopLevelItem(v->currentItem());
+}
+
+void focusDialogItem(WindowRef dialog, int16_t item) {
+    ItemRecord* record = findItem(getDialogItem(dialog, item));
+    if (record && record->control) record->control->setFocus(Qt::OtherFocusReason);
+}
+
+int16_t getFocusedDialogItem(WindowRef dialog) {
+    DialogRecord* d = findDialog(dialog);
+    if (!d) return 0;
+    for (ItemRecord* item : d->items)
+        if (item->control && item->control->hasFocus()) return item->number;
+    return 0;
 }

@@ -60,6 +60,7 @@ enum ControlNotification : uint16_t {
 // Codes of the notify message (long = NotifyHeader*, word = item number).
 enum NotifyCode : int32_t {
     notifyListViewClick = -2,
+    notifyListViewEndEdit = -106,   // long = ListViewEditNotify*
     notifyTabChange = -551,
     notifyUpDownDelta = -722        // long = UpDownNotify*; a non-zero answer refuses the step
 };
@@ -68,6 +69,13 @@ struct NotifyHeader {
     WindowRef from;
     int16_t item;
     int32_t code;
+};
+
+// A cell of a list view edited in place (a double click starts the edit).
+struct ListViewEditNotify {
+    NotifyHeader header;
+    int32_t row, column;
+    const char* text;
 };
 
 struct UpDownNotify {
@@ -146,6 +154,12 @@ void setModalDialogObserver(ModalDialogObserver observer);
 // window; Return sends the number of the focused push button, else of the
 // default button, else 1.
 
+// Tab moves the focus round these edit items only, selecting the text; none restores the usual order.
+void setDialogTabCycle(WindowRef dialog, const int16_t* items, int32_t count);
+// Gives the item the keyboard focus; the number of the item that has it (0 when none).
+void focusDialogItem(WindowRef dialog, int16_t item);
+int16_t getFocusedDialogItem(WindowRef dialog);
+
 // Items.
 WindowRef getDialogItem(WindowRef dialog, int32_t item);   // null when the dialog has no such item
 int16_t getDialogItemNumber(WindowRef control);             // 0 for a window that is no item
@@ -184,6 +198,8 @@ void setListViewCell(WindowRef control, int32_t row, int32_t column, const char*
 int32_t getListViewCell(WindowRef control, int32_t row, int32_t column, char* buffer, int32_t capacity);
 int32_t getListViewRowCount(WindowRef control);
 void clearListView(WindowRef control);
+// The row last clicked or edited; -1 when none.
+int32_t getListViewCurrentRow(WindowRef control);
 
 // Trackbars (no notification when the program moves the thumb).
 void setTrackbarRange(WindowRef control, int32_t minimum, int32_t maximum);

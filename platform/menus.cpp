@@ -23,6 +23,7 @@ struct PlatformMenu {
     QPointer<QMenu> popup;
     QPointer<QMenuBar> bar;
     WindowRef window = nullptr;       // the window that shows this bar
+    WindowRef popupOwner = nullptr;   // the window a popup shown at a point reports to
 };
 
 namespace {
@@ -68,6 +69,7 @@ MenuRef menuOfPopup(const QMenu* popup) {
 
 WindowRef ownerOf(MenuRef menu) {
     if (menu->bar && isWindow(menu->window)) return menu->window;
+    if (isWindow(menu->popupOwner)) return menu->popupOwner;
     return isWindow(menuOwner) ? menuOwner : nullptr;
 }
 
@@ -415,4 +417,11 @@ bool saveWindowImageWithMenus(WindowRef window, const char* path) {
         for (QMenu* popup : shown) painter.drawPixmap(popup->pos() - origin - area.topLeft(), popup->grab());
     }
     return image.save(QString::fromLocal8Bit(path), "PNG");
+}
+
+bool showPopupMenuAt(MenuRef menu, int32_t screenX, int32_t screenY, WindowRef owner) {
+    if (!isLiveMenu(menu) || !menu->popup) return false;
+    menu->popupOwner = owner;
+    menu->popup->popup(QPoint(screenX, screenY));
+    return true;
 }

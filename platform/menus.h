@@ -71,5 +71,7 @@ bool openMenuBarEntry(WindowRef window, int32_t index);
 bool chooseMenuEntry(MenuRef menu, int32_t index);
 void closeOpenMenus();
 bool isMenuShown(MenuRef menu);
+// Shows the popup at a screen point and returns at once; its commands go to the owner.
+bool showPopupMenuAt(MenuRef menu, int32_t screenX, int32_t screenY, WindowRef owner);
 // Saves what the window shows together with the menus open over it as a PNG file.
 bool saveWindowImageWithMenus(WindowRef window, const char* path);

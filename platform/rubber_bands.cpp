@@ -72,3 +72,31 @@ int16_t trackZoomRectangle(PixelRect* rect) {
     *rect = orderedRect(start, end);
     return isKeyDown(keyControl) ? -1 : 1;
 }
+
+void makeNormalizedRect(PixelRect* rect, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    *rect = orderedRect(PixelPoint{x1, y1}, PixelPoint{x2, y2});
+}
+
+bool isPointInRect(int16_t left, int16_t top, int16_t right, int16_t bottom, PixelPoint point) {
+    int16_t x = (int16_t)point.x, y = (int16_t)point.y;
+    return left <= x && x <= right && top <= y && y <= bottom;
+}
+
+bool segmentCrossesSelectionRect(double px, double py, double qx, double qy) {
+    const PixelRect& r = selectionRect;
+    if ((px > r.right && qx > r.right) || (px < r.left && qx < r.left) || (py > r.bottom && qy > r.bottom) ||
+        (py < r.top && qy < r.top))
+        return false;
+    double dx = qx - px, dy = qy - py;
+    if ((dx > -1 && dx < 1) || (dy > -1 && dy < 1)) return true;
+    double slope = dy / dx;
+    for (double x : {(double)r.right, (double)r.left}) {
+        double y = py + (x - px) * slope;
+        if (y > r.top && y < r.bottom) return true;
+    }
+    for (double y : {(double)r.bottom, (double)r.top}) {
+        double x = px + (y - py) / slope;
+        if (x > r.left && x < r.right) return true;
+    }
+    return false;
+}

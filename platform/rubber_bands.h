@@ -13,6 +13,9 @@ struct RubberBandWindow {
     PixelRect rect;          // left <= right, top <= bottom, client pixels
 };
 extern RubberBandWindow rubberBandWindow;
+// The same rectangle and mode under the names of the window pick tests.
+inline PixelRect& selectionRect = rubberBandWindow.rect;
+inline uint8_t& rubberBandDirection = rubberBandWindow.mode;
 
 // A drag shorter than this in both x and y is a click.
 constexpr int32_t smallestRubberBand = 6;
@@ -22,3 +25,12 @@ constexpr int32_t smallestRubberBand = 6;
 bool trackRubberBandRectangle();
 // The zoom tool's rectangle: 0 for a click, -1 when Ctrl was down at the release, else +1.
 int16_t trackZoomRectangle(PixelRect* rect);
+
+// left = the smaller x, top = the smaller y, right and bottom the larger ones.
+void makeNormalizedRect(PixelRect* rect, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// left <= x <= right and top <= y <= bottom, all as 16-bit values.
+bool isPointInRect(int16_t left, int16_t top, int16_t right, int16_t bottom, PixelPoint point);
+// Whether the segment between two screen points crosses selectionRect: both ends
+// beyond one edge never do; a segment less than a pixel wide or high always does;
+// otherwise its line must meet an edge strictly inside that edge.
+bool segmentCrossesSelectionRect(double px, double py, double qx, double qy);

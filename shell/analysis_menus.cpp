@@ -5,7 +5,12 @@
 // and diagram menus keep the items of the start-up bar.
 #include "shell/analysis_menus.h"
 
+#include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "attributes/property_set_records.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "results/member_diagrams.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "model/analysis_kind.h"
@@ -17,6 +22,7 @@
 #include "platform/product_variants.h"
 #include "platform/modeless_dialogs.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
@@ -87,7 +93,6 @@ void updateGeotechnicalSolveMenuState() {
     enableItem(menuHandles.solve, geotechnicalSolveItem, isReadyOrViewless());
 }
 
-void updateDiagramMenuState() {}
 void rebuildElementOrientationMenu() {}
 
 void enableSolveCommands(bool enable) {
@@ -97,8 +102,193 @@ void enableSolveCommands(bool enable) {
     enableMenuItemAt(solve, solveItemAnalysisInfo);
 }
 void resetBubbleItems() {}
-void installAnalysisMenus() {}
-void chooseDiagramMenu() {}
+
+// ---------------------------------------------------------------------------
+// Post-processing and diagram menus
+
+DiagramSuppression diagramSuppression = suppressEmbeddedBars;
+int16_t diagramSuppressionPosition = -1;
+uint8_t lineElementInSolid = 0;
+
+namespace {
+
+const char* const suppressionTexts[] = {"Suppress Embedded Bar Dia", "Suppress Frame Member Dia", "Suppress None"};
+
+// Items of the diagram kinds and the suppression item, by diagram menu.
+struct DiagramMenuLayout {
+    int16_t menuId, lastKind, suppressionItem;
+};
+const DiagramMenuLayout diagramLayouts[] = {
+    {613, 9, 17}, {614, 12, 20}, {615, 14, 22}, {616, 10, 18}, {617, 12, 20}, {618, 15, 23}, {619, 10, 18},
+    {909, 13, 19}, {919, 13, 19},
+};
+
+bool standsInBar(MenuRef menu) { return menu && findSubmenuPosition(menuHandles.bar, menu) >= 0; }
+
+const DiagramMenuLayout* layoutOf(int16_t menuId) {
+    for (const DiagramMenuLayout& l : diagramLayouts)
+        if (l.menuId == menuId) return &l;
+    return nullptr;
+}
+
+bool anyElementOfType(int16_t type) {
+    auto has = [type](Element* const* elements, int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            if (elements[i]->propertySet && elements[i]->propertySet->elementType == type) return true;
+        return false;
+    };
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (has(modelTables.surfaceMeshTable[s]->elements, modelTables.surfaceMeshTable[s]->elementCount)) return true;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (has(modelTables.volumeMeshTable[v]->elements, modelTables.volumeMeshTable[v]->elementCount)) return true;
+    return false;
+}
+
+void showMenuBeforeHelp(int16_t menuId) {
+    MenuRef menu = getMenuById(menuId);
+    if (!menu) return;
+    insertMenuBarPopup(menu);
+    enableMenuItemAt(menu, 0);
+}
+
+}  // namespace
+
+int16_t postprocessingMenuFor(int16_t family, bool hasType4Elements) {
+    if (family != analysisStructural) return menuSeepagePostprocessing;
+    return hasType4Elements ? menuSolidShellPostprocessing : menuPostprocessing;
+}
+
+int16_t diagramMenuForKind(int16_t kind) {
+    if (kind == 6 || kind == 7) return menuTrussDiagram;
+    if (kind == 8) return (int16_t)(menuTrussDiagram + 1);
+    if (kind == 9) return (int16_t)(menuTrussDiagram + 2);
+    return 0;
+}
+
+int16_t diagramMenuForState(int16_t state, bool geotechnical, int16_t dimension, bool slipBars) {
+    int16_t menu = 0;
+    if (geotechnical) {
+        if (state == 7) menu = 613;
+        else if (state == 9) menu = dimension == 2 ? 614 : 615;
+    } else if (state == 6 || state == 7 || state == 17 || state == 18 || state == 20) {
+        menu = 613;
+    } else if (state == 8) {
+        menu = 614;
+    } else if (state == 9) {
+        menu = 615;
+    } else if (state == 19 || state == 34) {
+        menu = dimension == 2 ? 614 : 615;
+    } else if (state == 22) {
+        menu = 619;
+    }
+    // Bond-stress menus replace the member menus for slip bars in a material-nonlinear run.
+    if (slipBars && menu >= 613 && menu <= 615) menu = (int16_t)(menu + 3);
+    return menu;
+}
+
+void removeDiagramMenu() {
+    if (!currentDiagramMenuId) return;
+    if (standsInBar(getMenuById(currentDiagramMenuId))) {
+        removeMenuFromMenuBar(currentDiagramMenuId);
+        redrawMenuBar();
+    }
+    currentDiagramMenuId = 0;
+}
+
+void installAnalysisMenus() {
+    if (isGreenhouseVariant()) return;
+    removeDiagramMenu();
+    if (currentPostMenuId && standsInBar(getMenuById(currentPostMenuId))) removeMenuFromMenuBar(currentPostMenuId);
+    currentPostMenuId = 0;
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    int16_t diagram = diagramMenuForKind(kind);
+    if (diagram) {
+        currentDiagramMenuId = diagram;
+        showMenuBeforeHelp(diagram);
+        resetDiagramMenu(diagram);
+    } else {
+        currentPostMenuId = postprocessingMenuFor(analysisSettings.analysisFamily, anyElementOfType(4));
+        menuHandles.currentPost = getMenuById(currentPostMenuId);
+        showMenuBeforeHelp(currentPostMenuId);
+    }
+    redrawMenuBar();
+}
+
+void chooseDiagramMenu() {
+    if (isGreenhouseVariant() || analysisSettings.analysisFamily != analysisStructural) return;
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if ((kind >= 6 && kind <= 9) || !isSolutionAvailable()) return;
+    removeDiagramMenu();
+    int16_t state = -1;
+    bool slipBars = false, embeddedBars = false;
+    bool sawFrame = false;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* seg = modelTables.curveTable[c]; seg; seg = seg->next)
+            for (int16_t k = 0; k < seg->lineElementCount; ++k) {
+                PropertySet* set = seg->lineElements[k]->propertySet;
+                if (!set) continue;
+                int16_t type = set->elementType;
+                if (type == 19) state = 19;
+                else if (type == 18 && state != 19) {
+                    state = 18;
+                    embeddedBars = true;
+                } else if (type == 20 && state < 0) state = 20;
+                if (isGeotechnicalVariant()) {
+                    if (type == 9 || (type == 7 && state != 9)) state = type;
+                } else if (type == 8 || type == 9 || type == 22) {
+                    state = type;
+                    sawFrame = true;
+                } else if ((type == 6 || type == 7) && state != 8 && state != 9) {
+                    state = type;
+                    sawFrame = true;
+                } else if ((type == 17 || type == 34) && isMaterialNonlinearStatic()) {
+                    slipBars = true;
+                    if (!sawFrame) state = type;
+                }
+            }
+    lineElementInSolid = embeddedBars && state != 18 ? 1 : 0;
+    int16_t menu = diagramMenuForState(state, isGeotechnicalVariant(), analysisSettings.analysisDimension,
+                                       slipBars && isMaterialNonlinearStatic());
+    if (!menu) return;
+    currentDiagramMenuId = menu;
+    showMenuBeforeHelp(menu);
+    resetDiagramMenu(menu);
+    redrawMenuBar();
+}
+
+void cycleDiagramSuppression(bool advance, int16_t position) {
+    if (!advance) {
+        diagramSuppression = suppressEmbeddedBars;
+        if (position >= 1) diagramSuppressionPosition = position;
+    } else {
+        diagramSuppression = (DiagramSuppression)((diagramSuppression + 1) % 3);
+    }
+    if (diagramSuppressionPosition >= 1)
+        setMenuItemText(getMenuById(currentDiagramMenuId), diagramSuppressionPosition,
+                        suppressionTexts[diagramSuppression]);
+}
+
+void resetDiagramMenu(int16_t menuId) {
+    diagramMenuLocked = 0;
+    const DiagramMenuLayout* layout = layoutOf(menuId);
+    MenuRef menu = getMenuById(menuId);
+    if (!layout || !menu) return;
+    for (int16_t p = 1; p <= layout->lastKind; ++p) checkMenuItemAt(menu, p, false);
+    for (int16_t k = 0; k < diagramKindCount; ++k) diagramDisplayOrder.order[k] = -1;
+    if (menuId == 619 || isLineElementModel()) return;
+    cycleDiagramSuppression(false, layout->suppressionItem);
+    if (lineElementInSolid) enableMenuItemAt(menu, layout->suppressionItem);
+    else disableMenuItemAt(menu, layout->suppressionItem);
+}
+
+void updateDiagramMenuState() {
+    if (!currentViewWindow || diagramMenuLocked) return;
+    const DiagramMenuLayout* layout = layoutOf(currentDiagramMenuId);
+    MenuRef menu = getMenuById(currentDiagramMenuId);
+    if (!layout || !menu) return;
+    bool usable = (autoSolveSwitch && hasModelForAnalysisKind()) || isSolutionAvailable();
+    for (int16_t p = 1; p <= layout->lastKind; ++p) enableItem(menu, p, usable);
+}
 
 void handleSolveMenu(int16_t position) {
     if (runSolveMenuPosition(position)) return;

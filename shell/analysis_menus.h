@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/menus.h"
+
 void updateSolveMenuState();
 void updateGeotechnicalSolveMenuState();
 void updateDiagramMenuState();
@@ -12,8 +14,24 @@ void updateDiagramMenuState();
 void rebuildElementOrientationMenu();
 void enableSolveCommands(bool enable);
 void resetBubbleItems();
+// Puts the post-processing menu (610 to 612) or the member diagram menu (613 to
+// 615) of the analysis kind into the bar before Help.
 void installAnalysisMenus();
+// Solid models with line elements and results: the diagram menu of their element types.
 void chooseDiagramMenu();
+void removeDiagramMenu();
+void resetDiagramMenu(int16_t menuId);
+int16_t postprocessingMenuFor(int16_t family, bool hasType4Elements);
+int16_t diagramMenuForKind(int16_t kind);
+// The diagram menu of the element type found (19 embedded frames, 18 embedded bars,
+// 20 anchors, 6 to 9 and 22 members, 17 and 34 slip members); 0 for none.
+int16_t diagramMenuForState(int16_t state, bool geotechnical, int16_t dimension, bool slipBars);
+enum DiagramSuppression : int16_t { suppressEmbeddedBars = 0, suppressFrameMembers = 1, suppressNone = 2 };
+extern DiagramSuppression diagramSuppression;
+extern int16_t diagramSuppressionPosition;
+extern uint8_t lineElementInSolid;
+void cycleDiagramSuppression(bool advance, int16_t position);
+
 
 // Menu handlers: the Solve menus, FEM simulation, connectivity checks, seepage and
 // slope stability results.

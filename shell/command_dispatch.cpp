@@ -40,6 +40,17 @@
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/tool_button_states.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_aids.h"
+#include "platform/dialog_items.h"
+#include "platform/font_cache.h"
+#include "platform/keys_and_time.h"
+#include "platform/tool_bar_controls.h"
+#include "shell/coordinate_bar.h"
+#include "shell/coordinate_input.h"
+#include "shell/frame_window.h"
+#include "shell/object_list_window.h"
+#include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "shell/view_windows.h"
@@ -428,24 +439,165 @@ void updateMenuStates() {
     updateAssignMenuClearItem();
 }
 
-void dispatchToolbarCommand(int32_t command) {
-    int16_t tool = (int16_t)command;
-    bool selection = (tool >= toolSelectNode && tool <= toolSelectVolumeElement && tool != toolSelectRegionBoundary) ||
-                     tool == toolBaseCurvePick;
-    if (selection || tool == toolZoomDial) {
-        if (toolState[wordCurrentTool] != tool) selectTool(tool);
+uint8_t contourMenuDismissed = 0;
+int16_t typedFieldIndex = 0;
+
+namespace {
+
+// The button's press, held down until the mouse button is up.
+void holdThen(int16_t command, void (*action)()) {
+    holdButtonPressed(command);
+    action();
+}
+
+void dispatchCoordinateBarCommand(int16_t n, uint16_t notification) {
+    if (n >= 71 && n <= 195) {
+        reportCommandNotAvailable("The layer panel");
         return;
     }
-    switch (tool) {
-    case toolZoomIn: zoomInOneStep(); return;
-    case toolZoomToFit: zoomToFitCommand(); return;
-    case toolCentreModel: centreModelInView(); return;
-    default: break;
+    if (notification == notifyEditReturn) {
+        typedFieldIndex = (int16_t)(n - firstValueField);
+        applyTypedCoordinate();
+        return;
     }
-    leaveCurrentCommand(tool);
-    char what[64];
-    snprintf(what, sizeof what, "Tool %d", command);
-    reportCommandNotAvailable(what);
+    if (n >= firstValueField && n < firstValueField + 3) {
+        int16_t index = (int16_t)(n - firstValueField);
+        char text[64];
+        double value;
+        if (coordinateBar.coordinateValues && index < coordinateBar.coordinateFieldCount &&
+            getBarItemText(coordinateBarWindow(), n, text, sizeof text) >= 0 && parseRealField(text, &value))
+            coordinateBar.coordinateValues[index] = value;
+        return;
+    }
+    if (n == captionControl) showToolInCoordinateBar(toolState[wordCurrentTool]);
+    else if (n == labelControl) toggleCoordinateMode();
+}
+
+void startToolOfButton(int16_t c) {
+    if (c >= toolSelectLineElement && c <= toolSelectVolumeElement)
+        elementSelectKind = (int16_t)(c - toolSelectLineElement + 1);
+    bool started = selectTool(c);
+    if (started && c >= toolParallelPlanes && c <= toolClippingPlane) {
+        sectionPlaneKind = (int16_t)(toolParallelPlanes + 4 - c);
+        redrawGraphicView((DisplayMode == 2 || DisplayMode == 4) ? 10 : 0, false, true);
+        drawSectionPlaneHint();
+    } else if (started) {
+        sectionPlaneKind = 0;
+    }
+    if (!started && toolState[wordCurrentTool] != toolSectionEditor) updateToolButtonStates();
+    updateSelectAllItem();
+}
+
+}  // namespace
+
+void drawSectionPlaneHint() {
+    if (!currentViewWindow) return;
+    PixelRect view;
+    getClientRect(currentViewWindow, &view);
+    beginWindowDrawing(currentViewWindow, 0);
+    FontRef previous = selectFontArial18();
+    setTextColor(rgbColor(0, 0, 255));
+    drawTextAt(view.right - 320, view.bottom - 30,
+               greenhouseKoreanTexts ? "Clipping box 표시가 보이거나 보이지 않게 하려면" : "Press CTRL key");
+    drawTextAt(view.right - 320, view.bottom - 15,
+               greenhouseKoreanTexts ? "CTRL 키를 누리시오." : "to display or hide the clipping box.");
+    if (previous) selectFont(previous);
+    endWindowDrawing();
+}
+
+void dispatchToolbarCommand(int32_t command, uint16_t notification) {
+    contourMenuDismissed = 0;
+    int16_t n = (int16_t)command;
+    if (!currentViewWindow || n < 0) {
+        beepWarning();
+        return;
+    }
+    if (n == toolMarkContour) {
+        int16_t remembered = toolState[wordCurrentTool];
+        toolState[wordCurrentTool] = toolMarkContour;
+        showToolOptionsMenu(toolBarWindowOfButton(toolMarkContour));
+        toolState[wordCurrentTool] = remembered;
+        if (remembered == toolMarkContour) return;
+        contourMenuDismissed = 1;
+        releaseToolButton(toolMarkContour);
+        return;
+    }
+    if (n > toolButtonCount) {
+        dispatchCoordinateBarCommand(n, notification);
+        return;
+    }
+    if (n == 0 || toolButtonImage(n) <= imageGreyed) {
+        beepWarning();
+        return;
+    }
+    if (!isToolAllowedInOpenWindow(n) || !confirmGeometryEditOverDiagrams(n)) {
+        releaseToolButton(n);
+        return;
+    }
+    int16_t c = (int16_t)toolButtonCommand(n);
+    WindowRef bar = toolBarWindowOfButton(n);
+    switch (c) {
+    case 30:
+        reportCommandNotAvailable("3D cursor");
+        break;
+    case 31:
+    case 32:
+    case 33:
+        if (trackButtonRelease(c)) {
+            gridPlanes.planeShown[c - 31] = gridPlanes.planeShown[c - 31] ? 0 : 1;
+            updateToolButtonStates();
+            redrawGraphicView(-1, false, false);
+        }
+        break;
+    case 34:
+        holdButtonPressed(c);
+        if (isPreAndPostProcessingVariant() || (bar && getToolBarReleasePoint(bar).x < 15))
+            zoomOutOneStep();
+        else
+            zoomInOneStep();
+        break;
+    case toolZoomIn: holdThen(c, zoomInOneStep); break;
+    case toolZoomToFit: holdThen(c, zoomToFitCommand); break;
+    case toolCentreModel: holdThen(c, centreModelInView); break;
+    case toolTrackball:
+    case toolZoomDial: selectTool(c); break;
+    case 57:
+        leaveCurrentCommand(-101);
+        dispatchMenuCommand(menuFile, 1, 1);
+        break;
+    case 58:
+        leaveCurrentCommand(-102);
+        dispatchMenuCommand(menuFile, 2, 1);
+        break;
+    case 59:
+        leaveCurrentCommand(-105);
+        dispatchMenuCommand(menuFile, 7, 1);
+        break;
+    default:
+        if (c >= 40 && c <= 56) {
+            handlePresetViewMenu((int16_t)(c <= 48 ? c - 39 : c - 38));
+        } else if (c != toolState[wordCurrentTool]) {
+            startToolOfButton(c);
+        } else if (trackButtonRelease(n)) {
+            checkToolButton(n);
+            toolMenuSuppressed = 0;
+            showToolOptionsMenu(bar);
+        }
+        break;
+    }
+}
+
+void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notification) {
+    if (!window) return;
+    if (window == toolBarWindow || window == gridButtonBar || window == viewButtonBar)
+        dispatchToolbarCommand(control, (uint16_t)notification);
+    else if (window == coordinateInputBox)
+        handleCoordinateInputCommand(control);
+    else if (window == objectListWindow)
+        handleObjectListWindowCommand(control, notification);
+    else
+        return;
+    updateEditMenuState();
 }
 
 // ---------------------------------------------------------------------------

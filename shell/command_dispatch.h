@@ -13,8 +13,15 @@
 void dispatchMenuCommand(int16_t menuId, int16_t position, int32_t unused);
 // Brings every menu of the variant up to date; run on every msgInitMenuPopup.
 void updateMenuStates();
-// Commands below 100 (tool buttons and palettes).
-void dispatchToolbarCommand(int32_t command);
+// Commands below 100 (tool buttons, the coordinate bar and the layer panel); the
+// notification tells a value field's change from Return pressed in it.
+void dispatchToolbarCommand(int32_t command, uint16_t notification = 0);
+// Commands of the modeless tool windows, routed by the window that sent them.
+void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notification);
+extern uint8_t contourMenuDismissed;   // the "Mark contour" menu closed and the old tool came back
+extern int16_t typedFieldIndex;        // the value field (0 to 2) in which Return was pressed
+// The two lines that tell how to show the clipping box.
+void drawSectionPlaneHint();
 
 // Codes of the running command (toolState word 15): negated command numbers for modeless
 // panels and tool modes, positive codes for display windows. Each code's exit routine is in

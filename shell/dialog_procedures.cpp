@@ -1,23 +1,116 @@
-// The tool-window procedure and the panels placed with it. The panels' owners
-// route their own commands; this procedure keeps the common discipline: quiet
-// while messageSuppressionFlag is set, the passing notice closed on any use.
+// The procedures of the program's dialogs: the shared tool-window procedure of
+// every modeless panel with its routing of commands, trackbars, spin controls
+// and presses, and the modal procedure patterns through which each dialog
+// forwards to the subsystem that owns it.
 #include "shell/dialog_procedures.h"
 
+#include "platform/dialog_items.h"
+#include "platform/font_cache.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/tool_bar_controls.h"
+#include "results/result_windows.h"
+#include "shell/command_dispatch.h"
+#include "shell/frame_window.h"
+#include "shell/object_list_window.h"
 #include "shell/pane_repaint.h"
+#include "shell/pointer_polling.h"
 #include "shell/preferences.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
+#include "shell/view_windows.h"
+
+#include <cstdlib>
+#include <cstring>
 
 PixelPoint anchorToolPanel = {0, 0};
+WindowRef panelTrackbars[6] = {};
+WindowRef labelEditControl = nullptr;
+TrackbarRoute* trackbarRoutes = nullptr;
+int32_t trackbarRouteCount = 0;
+SpinRoute* spinRoutes = nullptr;
+int32_t spinRouteCount = 0;
 
-intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t, intptr_t) {
+void dispatchTrackbarScroll(WindowRef trackbar, uint16_t code) {
+    if (code != scrollThumbTrack || !trackbar) return;
+    for (int32_t i = 0; i < trackbarRouteCount; ++i) {
+        const TrackbarRoute& route = trackbarRoutes[i];
+        if (!route.panel || *route.panel != activePanel || !activePanel) continue;
+        for (int k = 0; k < 3; ++k)
+            if (route.handlers[k] && (route.anyTrackbar || trackbar == panelTrackbars[k])) {
+                route.handlers[k](activePanel);
+                break;
+            }
+        break;
+    }
+    if (objectListWindow) onObjectListZoomTrackbar();
+}
+
+void dispatchSpinDelta(WindowRef control, bool up) {
+    for (int32_t i = 0; i < spinRouteCount; ++i)
+        if (spinRoutes[i].control && *spinRoutes[i].control == control) {
+            spinRoutes[i].handler(up ? 1 : 0);
+            return;
+        }
+}
+
+void dispatchPanelMouseDown(WindowRef window, int32_t x, int32_t y) {
+    (void)x;
+    (void)y;
+    if (window && window == objectListWindow) onObjectListPreviewMouseDown();
+}
+
+bool isPointOnDialogItem(WindowRef window, int32_t x, int32_t y, int16_t item) {
+    WindowRef under = findDialogItemAt(window, x, y);
+    return under && under == getDialogItem(window, item);
+}
+
+intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (messageSuppressionFlag) return 0;
     switch (message) {
-    case msgSize: repaintWindowByRole(window); return 1;
-    case msgClose: closeWindowByRole(window); return 1;
+    case msgSize:
+        repaintWindowByRole(window);
+        return 1;
+    case msgClose:
+        closeWindowByRole(window);
+        updateToolButtonStates();
+        return 1;
+    case msgNotify: {
+        auto* header = (NotifyHeader*)lng;
+        if (!header) return 0;
+        if (header->code == notifyToolTipText) {
+            auto* request = (ToolTipRequest*)lng;
+            request->text = isToolBarWindow(header->from) ? mainToolTipText(header->item)
+                                                          : toolWindowToolTipText(window, header->item);
+            return 1;
+        }
+        if (header->code == notifyUpDownDelta) {
+            auto* step = (UpDownNotify*)lng;
+            dispatchSpinDelta(header->from, step->delta > 0);
+            return 0;
+        }
+        return 0;
+    }
     case msgCommand:
+        closePassingNotice();
+        dispatchToolWindowCommand(window, lowWordSigned((intptr_t)word), highWordSigned((intptr_t)word));
+        return 1;
+    case msgHorizontalScroll:
+    case msgVerticalScroll:
+        dispatchTrackbarScroll((WindowRef)lng, lowWord(word));
+        return 1;
+    case msgMouseMove: {
+        PixelRect r;
+        getClientRectOnScreen(window, &r);
+        trackPointerHover(PixelPoint{r.left + lowWordSigned(lng), r.top + highWordSigned(lng)});
+        return 1;
+    }
     case msgLeftButtonDown:
-    case msgRightButtonDown: closePassingNotice(); return 1;
-    default: return 0;
+    case msgRightButtonDown:
+        dispatchPanelMouseDown(window, (uint16_t)lowWord((uintptr_t)lng), (uint16_t)highWord((uintptr_t)lng));
+        closePassingNotice();
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -26,4 +119,145 @@ WindowRef createPlacedModelessDialog(uint16_t templateNumber, const char* title,
     if (anchor == &anchorToolPanel)
         anchor = screenPreferences.modelessDialogPosition == 1 ? &anchorParentTopRight : &anchorRightOfViewAtPoint;
     return createPlacedDialog(templateNumber, title, anchor, toolWindowProc);
+}
+
+WindowRef attachSpinControl(WindowRef dialog, int16_t editItem) {
+    (void)dialog;
+    (void)editItem;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Modal procedure patterns
+
+namespace {
+
+// The spec of the dialog being run; nested modal dialogs keep a stack.
+struct RunningDialog {
+    ModalProcedureSpec* spec;
+    WindowRef window;
+};
+RunningDialog runningDialogs[16];
+int32_t runningCount = 0;
+
+ModalProcedureSpec* specOf(WindowRef window) {
+    for (int32_t i = runningCount - 1; i >= 0; --i)
+        if (runningDialogs[i].window == window || !runningDialogs[i].window) return runningDialogs[i].spec;
+    return nullptr;
+}
+
+void bindWindow(WindowRef window) {
+    for (int32_t i = runningCount - 1; i >= 0; --i)
+        if (!runningDialogs[i].window) {
+            runningDialogs[i].window = window;
+            return;
+        }
+}
+
+bool has(const ModalProcedureSpec* spec, uint32_t flag) { return (spec->pattern & flag) != 0; }
+
+void endWith(WindowRef window, ModalProcedureSpec* spec, intptr_t result) {
+    endDialog(window, result);
+    if (has(spec, patternOneHandler) && spec->handler) spec->handler(window, -2, 0);
+    if (has(spec, patternStoresHandle) && spec->dialogHandle && has(spec, patternClearsHandle))
+        *spec->dialogHandle = nullptr;
+}
+
+intptr_t initialise(WindowRef window, ModalProcedureSpec* spec) {
+    if (has(spec, patternStoresHandle) && spec->dialogHandle) *spec->dialogHandle = window;
+    if (has(spec, patternRaised)) raiseWindow(window);
+    spec->initialising = has(spec, patternGuarded) ? 1 : 0;
+    spec->painted = 0;
+    if (has(spec, patternOneHandler)) {
+        if (spec->handler) spec->handler(window, -1, 0);
+    } else {
+        for (auto init : spec->initialisers)
+            if (init) init(window);
+    }
+    spec->initialising = 0;
+    if (!has(spec, patternNoHeadline) && getDialogItem(window, itemHeadline)) setItemHeadlineFont(window, itemHeadline);
+    return 1;
+}
+
+intptr_t command(WindowRef window, ModalProcedureSpec* spec, uintptr_t word, intptr_t lng) {
+    if (has(spec, patternLabelEdit) && labelEditControl && (WindowRef)lng == labelEditControl) return 0;
+    bool answersTrue = has(spec, patternGuarded) || has(spec, patternEveryCommandTrue);
+    if (spec->initialising) return 1;
+    int16_t control = lowWordSigned((intptr_t)word);
+    int16_t result = spec->handler ? spec->handler(window, control, highWordSigned((intptr_t)word)) : 0;
+    if (has(spec, patternInformation)) {
+        if (control == itemOk) endWith(window, spec, 0);
+        return 1;
+    }
+    if (result != 0) {
+        intptr_t end = has(spec, patternOkOnEnd) ? 1 : result;
+        endWith(window, spec, end);
+        return 1;
+    }
+    if (has(spec, patternCommandFalseUnlessEnded)) return 0;
+    return answersTrue ? 1 : 0;
+}
+
+bool withinReal(double v) { return v > -1e29 && v < 1e29; }
+
+}  // namespace
+
+bool storeListViewCell(const ListViewCellTable* table, int32_t row, int32_t column, const char* text) {
+    if (!table || row < 0 || row >= table->rowCount || !text || !*text) return false;
+    if (column < table->firstColumn || column >= table->firstColumn + table->columnCount) return false;
+    int32_t c = column - table->firstColumn;
+    char* end = nullptr;
+    if (table->integerColumns && table->integerColumns[c]) {
+        long v = strtol(text, &end, 10);
+        if (end == text || v <= table->integerLower || v >= table->integerUpper) return false;
+        table->values[row * table->columnCount + c] = (double)v;
+        return true;
+    }
+    double v = strtod(text, &end);
+    if (end == text || !withinReal(v)) return false;
+    table->values[row * table->columnCount + c] = v;
+    return true;
+}
+
+intptr_t patternedDialogProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (messageSuppressionFlag) return 0;
+    ModalProcedureSpec* spec = specOf(window);
+    if (!spec) return 0;
+    switch (message) {
+    case msgInitDialog:
+        bindWindow(window);
+        return initialise(window, spec);
+    case msgCommand: return command(window, spec, word, lng);
+    case msgPaint:
+        if (!has(spec, patternPaintsOnce) || spec->painted) return 0;
+        if (spec->paint) spec->paint(window);
+        spec->painted = 1;
+        return 1;
+    case msgNotify: {
+        auto* header = (NotifyHeader*)lng;
+        if (!header || !has(spec, patternListView) || header->item != spec->listItem) return 0;
+        if (header->code == notifyListViewClick) {
+            spec->currentRow = getListViewCurrentRow(header->from);
+            if (spec->onListClick) spec->onListClick(window, spec->currentRow);
+            return 1;
+        }
+        if (header->code == notifyListViewEndEdit) {
+            auto* edit = (ListViewEditNotify*)lng;
+            if (storeListViewCell(spec->cells, edit->row, edit->column, edit->text) && edit->row >= 0)
+                setListViewCell(header->from, edit->row, edit->column, edit->text);
+            labelEditControl = nullptr;
+            return 1;
+        }
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+intptr_t runPatternedDialog(ModalProcedureSpec* spec, uint16_t templateNumber, WindowRef owner) {
+    if (runningCount >= 16) return -1;
+    runningDialogs[runningCount++] = RunningDialog{spec, nullptr};
+    intptr_t result = runModalDialog(templateNumber, owner, patternedDialogProc);
+    --runningCount;
+    return result;
 }

@@ -53,7 +53,7 @@ static void runCommand(uintptr_t word) {
     if (command >= 100) {
         routeMenuCommand(lastPopupMenu, command);
     } else {
-        dispatchToolbarCommand(command);
+        dispatchToolbarCommand(command, highWord(word));
         activeInputWindow = toolBarWindowOfButton(command);
         updateEditMenuState();
         toolCommandTime = getTicks();
@@ -126,6 +126,7 @@ intptr_t frameWindowProc(WindowRef window, uint32_t message, uintptr_t word, int
         }
         return 0;
     case msgNotify:
+        answerToolTipRequest(window, lng);
         return 0;
     case msgCommand:
         runCommand(word);
@@ -134,11 +135,13 @@ intptr_t frameWindowProc(WindowRef window, uint32_t message, uintptr_t word, int
         lastPopupMenu = (MenuRef)word;
         updateMenuStates();
         return 0;
-    case msgMouseMove:
+    case msgMouseMove: {
         peekMainMessage();
-        pointerState.position = PixelPoint{lowWordSigned(lng), highWordSigned(lng)};
-        trackPointerHover(pointerState.position);
+        PixelRect client;
+        getClientRectOnScreen(window, &client);
+        trackPointerHover(PixelPoint{client.left + lowWordSigned(lng), client.top + highWordSigned(lng)});
         return 0;
+    }
     case msgLeftButtonDown:
         toolMenuSuppressed = 0;
         return 0;

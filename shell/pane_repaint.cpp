@@ -5,8 +5,12 @@
 #include "graphics/view_navigation.h"
 #include "graphics/views.h"
 #include "platform/drawing_targets.h"
+#include "shell/coordinate_input.h"
 #include "shell/document_commands.h"
 #include "shell/main_view_image.h"
+#include "shell/object_list_window.h"
+#include "shell/tool_button_states.h"
+#include "platform/modeless_dialogs.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
@@ -16,14 +20,13 @@ namespace {
 bool viewDragRunning = false;
 
 void pressInView(uint32_t message) {
-    int16_t tool = toolState[wordCurrentTool];
     if (message == msgRightButtonDown) {
-        dragPanInView();
+        // A right press that ends where it began opens the tool's Input box.
+        if (!dragPanInView()) openToolInputOnRightClick();
         return;
     }
     if (message != msgLeftButtonDown) return;
-    if (tool == toolZoomDial) zoomToRubberBandWindow();
-    else pressSelectionTool(tool);
+    pressCurrentTool();
 }
 
 }  // namespace
@@ -49,5 +52,11 @@ void closeWindowByRole(WindowRef window) {
         if (confirmCloseModel()) closeAllForQuit();
         return;
     }
-    destroyWindow(window);
+    if (window == objectListWindow) closeObjectListWindow(0);
+    else if (window == coordinateInputBox) closeCoordinateInputBox();
+    else {
+        closeWindowQuietly(window);
+        if (window == activePanel) activePanel = nullptr;
+    }
+    updateToolButtonStates();
 }

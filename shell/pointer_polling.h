@@ -1,21 +1,39 @@
-// The pointer as the views and tools see it, and the poll of drag loops.
+// The pointer as the views and tools see it, the poll of drag loops and the
+// hover feedback: the cursor shape for the window and tool under the pointer.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/cursors.h"
 #include "platform/window_system.h"
 
 struct PointerState {
     PixelPoint position;        // last pointer position, client coordinates of its window
-    WindowRef pointerWindow;    // window of the last press
+    WindowRef pointerWindow;    // window of the last press or poll
     uint8_t doubleClickFlag;    // set on a double click, taken by takeDoubleClickFlag
 };
 extern PointerState pointerState;
 
-// Hover feedback for the pointer at a position; nothing is highlighted yet.
-void trackPointerHover(PixelPoint position);
-// One turn of the main loop's pump, then the pointer in the view's client coordinates
-// as of the last mouse message taken.
+extern uint8_t pollingActive;       // a poll is running: a nested one returns at once
+extern uint8_t hoverActive;         // hover tracking is running
+extern PixelPoint lastHoverPoint;   // client position of the last hover in the view
+extern uint8_t hoverTipShown;       // a tool's hover feedback is on screen
+extern PixelRect hoverContentRect;  // the view's content area at the last hover
+
+// Hover feedback for the pointer at a point (screen coordinates).
+void trackPointerHover(PixelPoint screenPoint);
+// One message taken off the queue (recorded, not dispatched) or, when none waits,
+// the idle step; false when nothing was taken or a poll is running already.
+bool pollPointerAndIdle();
+// One poll, then the pointer in the view's client coordinates as of the last mouse message.
 PixelPoint pollPointerInView();
+// One poll, then the pointer in the window's client coordinates.
+PixelPoint getPointerInWindow(WindowRef window);
+PixelPoint pollPointerInWindow(WindowRef window);
+// The last mouse position in the view's client coordinates when the view is under
+// it, else (-10000, -10000).
+PixelPoint getPointerInViewWindow();
+// The cursor of the view's content for the current tool.
+void setCursorForViewContent(int32_t x, int32_t y);
 // A mouse button is still held, as of the last mouse message taken.
 bool isPointerButtonDown();

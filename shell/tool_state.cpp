@@ -1,20 +1,97 @@
 // Tool state and tool switching. The tools themselves belong to the subsystems
-// that own them; the start and exit routines are reached from here.
+// that own them; the start, press and exit routines are reached from here.
+// LEAST: of the tools, the selection tools (10 to 18, 91) and the zoom dial's
+// rubber-band zoom act; the curve drawing, surface, reshape, contour, mesh,
+// section-plane, grid-plane, trackball and greenhouse tools become current and
+// show their coordinate bar, and a press in the view says plainly that the tool
+// is not available yet.
 #include "shell/tool_state.h"
 
+#include "analysis/results_discard.h"
+#include "analysis/seepage_slope.h"
 #include "graphics/selection_tools.h"
+#include "graphics/view_navigation.h"
+#include "results/result_menus.h"
 #include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
+#include "shell/object_list_window.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
+
+#include <cstdio>
 
 int16_t toolState[toolStateWordCount];
+int16_t elementSelectKind = 1;
+int16_t pickedObjectKind = 0;
+int16_t sectionPlaneKind = 0;
+int16_t navigationMode = 1;
+uint8_t relativeLinePanelOpen = 0;
 
-void leaveCurrentTool(int16_t) {
-    leaveSelectionTool(toolState[wordCurrentTool]);
+namespace {
+
+const char* const toolNames[] = {
+    "", "Straight Line", "Circle", "Ellipse", "Curve", "Rectangle", "Surface", "Sphere", "Cylinder", "Torus",
+    "Select node", "Select curve", "Select surface", "Select region boundary", "Select surface mesh",
+    "Select volume mesh", "Select line element", "Select surface element", "Select volume element",
+    "Reshape curve", "Reshape surface", "Mark contour", "Move mesh", "Rotate mesh", "Resize mesh",
+    "Parallel planes", "Orthogonal planes", "Clipping plane", "Move grid plane", "Resize grid plane"};
+
+void reportToolNotAvailable(int16_t tool) {
+    const char* name = tool > 0 && tool < (int16_t)(sizeof toolNames / sizeof toolNames[0]) ? toolNames[tool]
+                       : tool == toolTrackball                                                ? "Virtual trackball"
+                                                                                              : "This tool";
+    reportCommandNotAvailable(name);
+}
+
+bool isGeometryTool(int16_t code) {
+    return (code >= toolStraightLine && code <= toolTorus) || code == toolReshapeCurve ||
+           code == toolReshapeSurface || code == toolPlanePointPick;
+}
+
+void startTool(int16_t code) {
+    if (code >= toolSelectLineElement && code <= toolSelectVolumeElement)
+        elementSelectKind = (int16_t)(code - toolSelectLineElement + 1);
+    startSelectionTool(code);
+}
+
+}  // namespace
+
+bool mayStartTool(int16_t code) {
+    if (!isGeometryTool(code)) return true;
+    if (safetyFactorWindow) return true;
+    return confirmDiscardResults(1, "Editing the model geometry", 1);
+}
+
+void leaveCurrentTool() {
+    int16_t tool = toolState[wordCurrentTool];
+    if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) leaveSelectionTool(tool);
     toolState[wordCurrentTool] = toolNone;
 }
 
-void selectTool(int16_t tool) {
-    leaveCurrentCommand(tool);
-    leaveCurrentTool(tool);
-    toolState[wordCurrentTool] = tool;
-    startSelectionTool(tool);
+bool selectTool(int16_t code) {
+    if (toolState[wordCurrentTool] == toolBaseCurvePick && relativeLinePanelOpen)
+        toolState[wordCurrentTool] = toolStraightLine;
+    if (code == toolState[wordCurrentTool]) return false;
+    if (!mayStartTool(code)) return false;
+    leaveCurrentCommand(code);
+    leaveCurrentTool();
+    toolState[wordCurrentTool] = code;
+    pickedObjectKind = 0;
+    if (objectListWindow) closeObjectListWindow(code);
+    startTool(code);
+    showToolInCoordinateBar(toolState[wordCurrentTool]);
+    if (code != toolBaseCurvePick) updateToolButtonStates();
+    closeTransientResultPanels();
+    return true;
+}
+
+void pressCurrentTool() {
+    int16_t tool = toolState[wordCurrentTool];
+    showToolInCoordinateBar(tool);
+    if (pressSelectionTool(tool)) return;
+    if (tool == toolZoomDial) {
+        zoomToRubberBandWindow();
+        return;
+    }
+    if (tool != toolNone) reportToolNotAvailable(tool);
 }

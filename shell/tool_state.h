@@ -46,6 +46,8 @@ constexpr int16_t toolZoomIn = 35, toolZoomToFit = 36, toolCentreModel = 37;
 constexpr int16_t toolGreenhouseNeutral = 80, toolGreenhouseGeometry = 81, toolGreenhouseSections = 82,
                   toolGreenhouseJoints = 83;
 constexpr int16_t toolSectionEditor = 99;
+// The plot along a reference curve shows its pierce-line ratios in the coordinate bar.
+constexpr int16_t pierceLineCommand = 317;
 
 // The element selection tools: line, surface and volume elements.
 constexpr bool isElementSelectionTool(int16_t tool) {
@@ -54,7 +56,18 @@ constexpr bool isElementSelectionTool(int16_t tool) {
 // The tools that select curves: the curve selection and the base-curve pick.
 constexpr bool isCurveSelectionTool(int16_t tool) { return tool == toolSelectCurve || tool == toolBaseCurvePick; }
 
-// Makes the tool current: the running command or tool is left first.
-void selectTool(int16_t tool);
-// Runs the exit routine of the current tool with the code of what replaces it.
-void leaveCurrentTool(int16_t code);
+extern int16_t elementSelectKind;    // 1 line, 2 surface, 3 volume elements
+extern int16_t pickedObjectKind;     // cleared on every tool change
+extern int16_t sectionPlaneKind;     // 4 parallel planes, 3 orthogonal planes, 2 clipping plane, 0 none
+extern int16_t navigationMode;       // 1 trackball routines of tool 38
+extern uint8_t relativeLinePanelOpen;
+
+// Makes the tool current: the running command and tool are left, the new one is
+// started and shown. False when it was current already or its start was refused.
+bool selectTool(int16_t tool);
+// Runs the exit routine of the current tool; no tool is current afterwards.
+void leaveCurrentTool();
+// The press routine of the current tool, for a plain press in the view.
+void pressCurrentTool();
+// False when a geometry tool would discard results the user keeps.
+bool mayStartTool(int16_t code);

@@ -1,8 +1,20 @@
-// View menu commands. The curve display submenu gets its start-up texts and marks.
-// LEAST: the view aids behind the commands are not built yet: the menus say so plainly.
+// View menu commands, item states and view toggles.
+// LEAST: the grid, planes, view files, aerial and camera views, the stage list and
+// the greenhouse hiding, clipping and ground model are not built yet: their items
+// say so plainly. The cursor aids keep their switches and marks; their drawing
+// arrives with the view aids.
 #include "shell/view_menu.h"
 
+#include "geometry/usage_marks.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/modeless_dialogs.h"
+#include "shell/dialog_catalogue.h"
+#include "shell/object_list_window.h"
+#include "shell/object_numbers.h"
 #include "model/project_setup.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
@@ -12,15 +24,144 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 
+#include <cstring>
+
 uint8_t showControlPoints = 0, showMeshedCurves = 0, showNodesOnCurves = 0, curveHiddenRemoval = 1;
 uint8_t trackballWindowSwitch = 0;
 uint8_t fieldBoundaryShown = 0;
 
-void handleViewMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleGreenhouseViewMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+uint8_t markObjectUnderCursor = 0, showObjectTip = 0;
+uint8_t markAidSuspended = 0, tipAidSuspended = 0;
+uint8_t viewSwitches[26] = {};
+
+namespace {
+
+enum ViewMenuPosition : int16_t {
+    viewGridSetting = 1, viewShowNumbers = 12, viewCheckVolumeSurfaces = 16, viewShutInvisibleNodes = 17, viewMarkObject = 19,
+    viewObjectTip = 20, viewObjectList = 24
+};
+
+constexpr uint16_t gridSettingDialog = 501;
+
+void redrawView() { redrawGraphicView(-1, true, false); }
+
+int64_t meshElementCount() {
+    int64_t n = 0;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) n += modelTables.surfaceMeshTable[s]->elementCount;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) n += modelTables.volumeMeshTable[v]->elementCount;
+    return n;
+}
+
+}  // namespace
+
+void toggleShutInvisibleNodes() {
+    uint8_t& on = DisplayFlags[flagShutInvisibleNodes];
+    if (!on && !askOkCancel("\"Shut Invisible Node\" option will retard\nview rotation significantly!")) return;
+    on = on ? 0 : 1;
+    if (on) markVisibleNodes();
+    checkMenuItemAt(menuHandles.view, viewShutInvisibleNodes, on != 0);
+    redrawView();
+}
+
+void toggleMarkObjectUnderCursor() {
+    markObjectUnderCursor = markObjectUnderCursor ? 0 : 1;
+    checkMenuItemAt(isGreenhouseVariant() ? menuHandles.view : menuHandles.view,
+                    isGreenhouseVariant() ? 8 : viewMarkObject, markObjectUnderCursor != 0);
+}
+
+void toggleObjectTip() {
+    showObjectTip = showObjectTip ? 0 : 1;
+    checkMenuItemAt(menuHandles.view, isGreenhouseVariant() ? 9 : viewObjectTip, showObjectTip != 0);
+}
+
+void suspendCursorAidsForLargeModels(bool suspend) {
+    if (suspend) {
+        if (!markObjectUnderCursor && !showObjectTip) return;
+        if (meshElementCount() <= 100000) return;
+        if (markObjectUnderCursor) {
+            markObjectUnderCursor = 0;
+            markAidSuspended = 1;
+        }
+        if (showObjectTip) {
+            showObjectTip = 0;
+            tipAidSuspended = 1;
+        }
+        return;
+    }
+    bool pending = (markAidSuspended && !markObjectUnderCursor) || (tipAidSuspended && !showObjectTip);
+    if (!pending || meshElementCount() > 99999) return;
+    if (markAidSuspended) markObjectUnderCursor = 1;
+    if (tipAidSuspended) showObjectTip = 1;
+    markAidSuspended = tipAidSuspended = 0;
+}
+
+bool anyObjectHidden() {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (!modelTables.surfaceMeshTable[s]->visible) return true;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (!modelTables.volumeMeshTable[v]->visible) return true;
+    return false;
+}
+
+void warnIfObjectsHidden() {
+    if (anyObjectHidden()) showInformationNotice("There are hidden objects!");
+}
+
+void handleViewMenu(int16_t position) {
+    switch (position) {
+    case viewGridSetting: runCatalogueDialog(gridSettingDialog); return;
+    case viewShowNumbers: toggleNumberDisplay(); return;
+    case viewShutInvisibleNodes: toggleShutInvisibleNodes(); return;
+    case viewMarkObject: toggleMarkObjectUnderCursor(); return;
+    case viewObjectTip: toggleObjectTip(); return;
+    case viewObjectList: openObjectListView(); return;
+    default: reportChosenItemNotAvailable(position); return;
+    }
+}
+
+void handleGreenhouseViewMenu(int16_t position) {
+    if (position == 8) toggleMarkObjectUnderCursor();
+    else if (position == 9) toggleObjectTip();
+    else reportChosenItemNotAvailable(position);
+}
+
 void handleHideObjectsMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleShowAssignmentMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleCurveDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+
+void handleShowAssignmentMenu(int16_t position) {
+    // Items 1 to 5: property assignment, boundary conditions, loads, connectivity, field boundary.
+    static const int16_t switchOfItem[] = {0, 6, 7, 9, 10, 8};
+    if (position < 1 || position > 5) return;
+    uint8_t& on = viewSwitches[switchOfItem[position]];
+    on = on ? 0 : 1;
+    if (position == 5) fieldBoundaryShown = on;
+    checkMenuItemAt(getBoundSubmenu(menuShowAssignment), position, on != 0);
+    redrawView();
+}
+
+void handleCurveDisplayMenu(int16_t position) {
+    MenuRef menu = getBoundSubmenu(menuCurveDisplay);
+    switch (position) {
+    case 1:
+        showControlPoints = showControlPoints ? 0 : 1;
+        setMenuItemText(menu, 1, showControlPoints ? "Hide Control Points" : "Show Control Points");
+        break;
+    case 2:
+        showMeshedCurves = showMeshedCurves ? 0 : 1;
+        setMenuItemText(menu, 2, showMeshedCurves ? "Hide Meshed Curves" : "Show Meshed Curves");
+        break;
+    case 3:
+        showNodesOnCurves = showNodesOnCurves ? 0 : 1;
+        checkMenuItemAt(menu, 3, showNodesOnCurves != 0);
+        break;
+    case 4:
+        curveHiddenRemoval = curveHiddenRemoval ? 0 : 1;
+        checkMenuItemAt(menu, 4, curveHiddenRemoval != 0);
+        if (DisplayMode != 6 && DisplayMode != 11 && DisplayMode != 17) return;
+        break;
+    default: return;
+    }
+    redrawView();
+}
 void handleGreenhouseHideMenu(int16_t, int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGreenhouseClippingMenu(int16_t, int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGroundModelMenu(int16_t, int16_t position) { reportChosenItemNotAvailable(position); }
@@ -54,9 +195,8 @@ void updateViewMenuState() {
     }
     enableItem(view, viewItemSaveUpdatedView, modelHasSavedView());
     enableItem(getViews, lastSavedViewItem, modelHasSavedView());
-    // The cursor aids are not built yet: both stay off.
-    checkMenuItemAt(view, viewItemMarkObject, false);
-    checkMenuItemAt(view, viewItemObjectTip, false);
+    checkMenuItemAt(view, viewItemMarkObject, markObjectUnderCursor != 0);
+    checkMenuItemAt(view, viewItemObjectTip, showObjectTip != 0);
     MenuRef assignment = getBoundSubmenu(menuShowAssignment);
     for (int16_t p = 2; p <= 4; ++p) enableItem(assignment, p, isStructuralAnalysis());
     relabelFieldBoundaryItem();
@@ -78,9 +218,20 @@ void resetCurveDisplayMenu() {
 
 bool isTrackballWindowShown() { return !isGreenhouseVariant() || trackballWindowSwitch != 0; }
 
-void resetCustomViewsAndNumbers() {}
+void resetCustomViewsAndNumbers() {
+    if (isGreenhouseVariant()) return;
+    // The item keeps the bar's own text until numbers have been shown.
+    char text[32] = "";
+    getMenuEntryText(menuHandles.view, viewShowNumbers - 1, text, sizeof text);
+    if (numbersShown) setMenuItemText(menuHandles.view, viewShowNumbers, "Hide Number");
+    else if (strcmp(text, "Hide Number") == 0) setMenuItemText(menuHandles.view, viewShowNumbers, "Show Number");
+}
 void setMarkObjectUnderCursorFromOptions() {}
-void clearShutInvisibleNodes() {}
+void clearShutInvisibleNodes() {
+    if (isGreenhouseVariant()) return;
+    DisplayFlags[flagShutInvisibleNodes] = 0;
+    checkMenuItemAt(menuHandles.view, viewShutInvisibleNodes, false);
+}
 void resetHideObjectsMenu() {}
 void relabelFieldBoundaryItem() {
     MenuRef assignment = getBoundSubmenu(menuShowAssignment);

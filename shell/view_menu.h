@@ -25,6 +25,20 @@ extern uint8_t fieldBoundaryShown;      // the water table, heat or seepage boun
 void resetCurveDisplayMenu();
 bool isTrackballWindowShown();
 
+// The cursor aids: the object under the cursor marked, its tip shown; each with the
+// mark that it was switched off for the model's size.
+extern uint8_t markObjectUnderCursor, showObjectTip;
+extern uint8_t markAidSuspended, tipAidSuspended;
+// Bytes 6 to 10 of the view switches: the assignment symbols shown.
+extern uint8_t viewSwitches[26];
+void toggleShutInvisibleNodes();
+void toggleMarkObjectUnderCursor();
+void toggleObjectTip();
+// On: both aids off above 100000 surface and volume elements; off: back on at 99999 or fewer.
+void suspendCursorAidsForLargeModels(bool suspend);
+bool anyObjectHidden();
+void warnIfObjectsHidden();
+
 void resetCustomViewsAndNumbers();
 void setMarkObjectUnderCursorFromOptions();
 void clearShutInvisibleNodes();

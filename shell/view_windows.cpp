@@ -11,7 +11,13 @@
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
+#include "platform/tool_bar_controls.h"
+#include "shell/coordinate_bar.h"
+#include "shell/coordinate_input.h"
 #include "shell/frame_window.h"
+#include "shell/object_numbers.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_state.h"
 #include "shell/pane_repaint.h"
 #include "shell/pointer_polling.h"
 #include "shell/program_entry.h"
@@ -35,6 +41,12 @@ constexpr uint32_t titleTimerId = 1;
 int32_t millisecondsSince(int32_t ticks) {
     int32_t elapsed = getTicks() - ticks;
     return elapsed < 0 ? -1 : (int32_t)((int64_t)elapsed * 1000 / 60);
+}
+
+PixelPoint clientToScreen(WindowRef window, PixelPoint p) {
+    PixelRect r;
+    getClientRectOnScreen(window, &r);
+    return PixelPoint{r.left + p.x, r.top + p.y};
 }
 
 void recordPointer(intptr_t lng) { pointerState.position = PixelPoint{lowWordSigned(lng), highWordSigned(lng)}; }
@@ -188,12 +200,51 @@ intptr_t oldTitleWindowProc(WindowRef window, uint32_t message, uintptr_t word, 
     return handleTitleWindow(window, message, word, lng, 100, 231);
 }
 
+namespace {
+
+bool isNumberingTool(int16_t tool) {
+    return (tool >= toolSelectNode && tool <= toolSelectVolumeElement) || tool == toolBaseCurvePick;
+}
+
+// Tab goes round the coordinate bar's shown fields.
+void focusNextCoordinateField() {
+    WindowRef bar = coordinateBarWindow();
+    int16_t count = coordinateBar.coordinateFieldCount;
+    if (!bar || count <= 0) return;
+    int16_t focused = focusedBarItem(bar);
+    int16_t next = focused >= firstValueField && focused < firstValueField + count - 1 ? (int16_t)(focused + 1)
+                                                                                        : firstValueField;
+    focusBarItem(bar, next);
+}
+
+}  // namespace
+
 intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
     bool released = (flags & ((intptr_t)1 << 31)) != 0;
     if (!released) return 0;
     if (key == vkF1) functionKeySwitch = 0;
     else if (key >= vkF2 && key <= vkF12) functionKeySwitch = 1;
-    return 0;
+    int16_t tool = toolState[wordCurrentTool];
+    switch (key) {
+    case vkTab:
+        if (coordinateInputBox || activePanel) return 1;
+        focusNextCoordinateField();
+        return 1;
+    case vkEnd:
+    case vkHome:
+    case vkLeft:
+    case vkRight:
+    case vkUp:
+    case vkDown:
+        if (!isNumberingTool(tool)) return 0;
+        showToolInCoordinateBar(tool);
+        if (key == vkEnd) stepToLastNumber();
+        else if (key == vkHome) stepToFirstNumber();
+        else if (key == vkLeft) stepToPreviousNumber();
+        else if (key == vkRight) stepToNextNumber();
+        return 1;
+    default: return 0;
+    }
 }
 
 intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
@@ -234,7 +285,7 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgMouseMove:
         closePassingNotice();
         recordPointer(lng);
-        trackPointerHover(pointerState.position);
+        trackPointerHover(clientToScreen(window, pointerState.position));
         return 0;
     case msgLeftButtonDoubleClick:
         pointerState.doubleClickFlag = 1;
@@ -251,6 +302,9 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgLeftButtonUp:
     case msgRightButtonUp:
         recordPointer(lng);
+        return 0;
+    case msgCommand:
+        handleToolOptionsCommand(lowWord(word));
         return 0;
     case msgChar:
     case msgSizing:

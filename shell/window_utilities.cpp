@@ -1,12 +1,65 @@
-// Window utilities: the button-face brush and the system version.
+// Window utilities: the button-face brush, window texts as numbers, colour
+// components and the raw file reads of the shell.
 #include "shell/window_utilities.h"
+
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 BrushRef buttonFaceBrush = nullptr;
 int32_t windowsVersion = 0;
 
-void createButtonFaceBrush() {
+BrushRef createButtonFaceBrush() {
     if (!buttonFaceBrush) buttonFaceBrush = createSolidBrush(rgbColor(240, 240, 240));
+    return buttonFaceBrush;
 }
 
 // Only one system version exists on this platform.
 void recordWindowsVersion() { windowsVersion = 1; }
+
+bool peekMessage(MessageRecord* record) { return peekMessage(record, true); }
+
+char* stripExtension(char* name) {
+    if (char* dot = strchr(name, '.')) *dot = 0;
+    return name;
+}
+
+double readWindowReal(WindowRef window) {
+    char text[256] = "";
+    getItemWindowText(window, text, sizeof text);
+    return strtod(text, nullptr);
+}
+
+void setWindowReal(WindowRef window, double value) {
+    char text[32];
+    snprintf(text, sizeof text, "%g", value);
+    setItemWindowText(window, text);
+    updateWindow(window);
+}
+
+void clearWindowText(WindowRef window) {
+    setItemWindowText(window, "");
+    updateWindow(window);
+}
+
+void convertRgb16To8(RgbWords colour, RgbWords* out) {
+    out->red = (uint16_t)(colour.red >> 8);
+    out->green = (uint16_t)(colour.green >> 8);
+    out->blue = (uint16_t)(colour.blue >> 8);
+}
+
+int32_t appendListViewRow(WindowRef listView, const char* text) { return addListViewRow(listView, text); }
+
+int32_t seekFile(FileHandle file, int32_t distance, int16_t method) {
+    switch (method) {
+    case seekFromStart: return seekFileFromStart(file, distance);
+    case seekFromCurrent: return seekFileRelative(file, distance);
+    case seekFromEnd: return seekFileFromEnd(file, distance);
+    default: return -1;
+    }
+}
+
+int16_t readFile(FileHandle file, void* buffer, int32_t count) { return readFileBytes(file, buffer, count); }

@@ -170,17 +170,17 @@ TEST_F(RedrawDispatch, RenderStylesSetTheirChecksUnlessTheirPictureIsNotKept) {
 
 TEST_F(RedrawDispatch, RenderersNotBuiltYetSaySo) {
     AnsweredMessageBoxes boxes;
-    const int32_t later[] = {402, 403, 404, 408, 409, 410, 412, 414, 415};
+    const int32_t later[] = {408, 409, 410, 412, 414, 415};
     for (int32_t command : later) sendMessage(mainFrameWindow, msgCommand, (uintptr_t)command, 0);
     ASSERT_EQ(boxes.boxes().size(), sizeof later / sizeof later[0]);
-    EXPECT_EQ(boxes.boxes()[0].text, "The command \"Hidden Removed\" is not available in this version of the program yet.");
-    EXPECT_EQ(boxes.boxes()[8].text,
+    EXPECT_EQ(boxes.boxes()[0].text, "The command \"Broken Mesh\" is not available in this version of the program yet.");
+    EXPECT_EQ(boxes.boxes()[5].text,
               "The command \"Embedded Bar Rendering\" is not available in this version of the program yet.");
     EXPECT_EQ(renderStyle, styleWireframe);
     EXPECT_EQ(DisplayMode, displayWireframe);
 }
 
-TEST_F(RedrawDispatch, OpenGlOffOffersTheDepthCueAndNoShadedImage) {
+TEST_F(RedrawDispatch, OpenGlOffOffersTheDepthCueAndTheSoftwareShadedImage) {
     AnsweredMessageBoxes boxes;
     EXPECT_TRUE(isGreyed(12));
     sendMessage(mainFrameWindow, msgCommand, 420, 0);   // Use OpenGL: off
@@ -188,10 +188,12 @@ TEST_F(RedrawDispatch, OpenGlOffOffersTheDepthCueAndNoShadedImage) {
     EXPECT_FALSE(isChecked(23));
     EXPECT_FALSE(isGreyed(12));
     EXPECT_TRUE(isGreyed(13));
-    sendMessage(mainFrameWindow, msgCommand, 405, 0);   // Shaded Image
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "The shaded image without OpenGL is not available in this version of the program yet.");
-    EXPECT_EQ(renderStyle, styleWireframe);
+    routes.clear();
+    sendMessage(mainFrameWindow, msgCommand, 405, 0);   // Shaded Image, by the software renderer
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(renderStyle, styleShaded);
+    EXPECT_EQ(DisplayMode, displayShaded);
+    sendMessage(mainFrameWindow, msgCommand, 401, 0);   // Wireframe
 
     routes.clear();
     sendMessage(mainFrameWindow, msgCommand, 411, 0);   // Depth Cued

@@ -6,6 +6,7 @@
 
 #include "attributes/property_set_records.h"
 #include "graphics/model_drawing.h"
+#include "graphics/gl_lights.h"
 #include "graphics/picking.h"
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
@@ -23,6 +24,7 @@
 #include "shell/tool_state.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
 #include <array>
@@ -288,6 +290,78 @@ TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
                 (outline.at((int32_t)se[0], (int32_t)se[1]) != white ||
                  outline.at((int32_t)se[0] + 1, (int32_t)se[1]) != white ||
                  outline.at((int32_t)se[0] - 1, (int32_t)se[1]) != white));
+}
+
+
+// Without OpenGL the Graphic menu's hidden-line and shaded pictures come from the software
+// renderer: the far edge of the turned block is hidden, its near edges drawn; the shaded
+// block covers what its outline covers, and the side turned to the strongest light is
+// the brightest.
+TEST_F(SolidView, SoftwareHiddenLineAndShadedPicturesFromTheRenderMenu) {
+    openBlocks({{{0, 0, 0}, 2}}, "software-render.mtr");
+    if (openGlOn) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_EQ(openGlOn, 0);
+    turnTo(30, 40, 0);
+    ColorRef white = rgbColor(255, 255, 255);
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    int far = 0, nearest = 0;
+    double farDepth = 1e29, nearDepth = -1e29;
+    for (int c = 0; c < 8; ++c) {
+        double p[3];
+        projectPointToScreen(corners[c], p, 3);
+        if (p[2] < farDepth) farDepth = p[2], far = c;
+        if (p[2] > nearDepth) nearDepth = p[2], nearest = c;
+    }
+    auto along = [&](int from, double t) {
+        const double* a = corners[from];
+        double b[3] = {a[0] == 0 ? 2.0 : 0.0, a[1], a[2]};
+        double q[3] = {(1 - t) * a[0] + t * b[0], a[1], a[2]}, s[3];
+        projectPointToScreen(q, s, 3);
+        return PixelPoint{(int32_t)s[0], (int32_t)s[1]};
+    };
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayHiddenLines);
+    Picture hidden = capture("software-hidden-removed.png");
+    PixelPoint back = along(far, 0.25), front = along(nearest, 0.25);
+    EXPECT_FALSE(hidden.near(back.x, back.y, 1, rgbColor(0, 0, 0))) << "the edge behind the block";
+    EXPECT_TRUE(hidden.near(front.x, front.y, 1, rgbColor(0, 0, 0))) << "the nearest edge";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayShaded);
+    Picture shaded = capture("software-shaded.png");
+    // Every outline pixel of the hidden-line picture lies on or beside the shaded block,
+    // but for the odd pixel at the sharp tips of the sides.
+    int32_t outline = hidden.width() * hidden.height() - hidden.countOf(white);
+    EXPECT_LE(hidden.pixelsFarFrom(shaded, white), outline / 200);
+    // The three visible sides: the brightest is the one whose normal the lights favour most.
+    struct Side {
+        double centre[3], normal[3];
+    } sides[] = {{{1, 0.5, 1}, {0, 0, 1}}, {{1, 0.5, 0}, {0, 0, -1}}, {{1, 0, 0.5}, {0, -1, 0}},
+                 {{1, 1, 0.5}, {0, 1, 0}}, {{0, 0.5, 0.5}, {-1, 0, 0}}, {{2, 0.5, 0.5}, {1, 0, 0}}};
+    double bestIntensity = -1, worstIntensity = 1e29;
+    int brightest = -1, darkest = -1;
+    for (int i = 0; i < 6; ++i) {
+        double view[3] = {0, 0, 0};
+        rotateToView(sides[i].normal, view, 3);
+        if (view[2] <= 0) continue;
+        double I = computeLightIntensityAtPoint(view, LightSourceTable);
+        if (I > bestIntensity) bestIntensity = I, brightest = i;
+        if (I < worstIntensity) worstIntensity = I, darkest = i;
+    }
+    ASSERT_GE(brightest, 0);
+    auto luminance = [&](int i) {
+        double s[3];
+        projectPointToScreen(sides[i].centre, s, 3);
+        uint16_t r, g, b;
+        splitColorRef(shaded.at((int32_t)s[0], (int32_t)s[1]), &r, &g, &b);
+        EXPECT_NE(shaded.at((int32_t)s[0], (int32_t)s[1]), white) << "side " << i;
+        return r + g + b;
+    };
+    if (bestIntensity > worstIntensity + 0.05) EXPECT_GT(luminance(brightest), luminance(darkest));
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// The quad-tree rasteriser of the software renderer and its pixel shading.
+// LEAST: the supersampling of line-element models, the member-section solids, the
+// translucent and mask shaders, dithered palettes and the overlay images are not built;
+// palette views are painted in true colour.
+#include "graphics/face_rasteriser.h"
+
+#include "geometry/geometry_kernel.h"
+#include "geometry/point_in_shape.h"
+#include "geometry/vector_math.h"
+#include "graphics/colour_maps.h"
+#include "graphics/face_shading.h"
+#include "graphics/lit_colours.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "platform/drawing_primitives.h"
+#include "platform/memory_blocks.h"
+#include "shell/tool_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+int16_t faceClipKind = 0;
+int16_t modelGreyIndex = 12;
+double clipLimits[3] = {0, 0, 0};
+
+namespace {
+
+constexpr int16_t codeResultLit = 32759, codeModel = 32760, codeTranslucent = 32761, codeResultFull = 32762,
+    codeResultNeverClipped = 32763, codeModelAlone = 32764, codeResultAlone = 32765, codeResultLit2 = 32766,
+    codeNoSurface = 32767;
+
+bool endsLayerList(int16_t code) {
+    return code == codeModel || code == codeResultFull || code == codeResultNeverClipped || code == codeResultLit ||
+           code == codeResultLit2;
+}
+
+}  // namespace
+
+bool faceOverlapsRect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const RenderFace* face) {
+    auto narrow = [](double v) { return (int16_t)(int32_t)std::trunc(v); };
+    return narrow(face->screenMin[0]) <= x1 && narrow(face->screenMin[1]) <= y1 && narrow(face->screenMax[0]) >= x0 &&
+           narrow(face->screenMax[1]) >= y0;
+}
+
+void rasterizeFacesBySubdivision(int16_t x0, int16_t y0, int16_t x1, int16_t y1, RenderFace** faces, int32_t count,
+                                 int16_t mode) {
+    int32_t kept = 0;
+    for (int32_t f = 0; f < count; ++f) {
+        faces[f]->keepMark = faceOverlapsRect(x0, y0, x1, y1, faces[f]) ? 1 : 0;
+        kept += faces[f]->keepMark;
+    }
+    if (kept == 0) return;
+    auto** list = allocateArray<RenderFace*>(kept);
+    kept = 0;
+    for (int32_t f = 0; f < count; ++f)
+        if (faces[f]->keepMark) list[kept++] = faces[f];
+    int16_t xa = (int16_t)((x0 + x1 - 1) / 2), xb = (int16_t)((x0 + x1 + 1) / 2);
+    int16_t ya = (int16_t)((y0 + y1 - 1) / 2), yb = (int16_t)((y0 + y1 + 1) / 2);
+    if (x0 < x1 && y0 < y1) {
+        rasterizeFacesBySubdivision(x0, y0, xa, ya, list, kept, mode);
+        rasterizeFacesBySubdivision(xb, y0, x1, ya, list, kept, mode);
+        rasterizeFacesBySubdivision(x0, yb, xa, y1, list, kept, mode);
+        rasterizeFacesBySubdivision(xb, yb, x1, y1, list, kept, mode);
+    } else if (x0 == x1 && y0 < y1) {
+        rasterizeFacesBySubdivision(x0, y0, x1, ya, list, kept, mode);
+        rasterizeFacesBySubdivision(x0, yb, x1, y1, list, kept, mode);
+    } else if (x0 < x1 && y0 == y1) {
+        rasterizeFacesBySubdivision(x0, y0, xa, y1, list, kept, mode);
+        rasterizeFacesBySubdivision(xb, y0, x1, y1, list, kept, mode);
+    } else {
+        shadeOpaquePixel(x0, y0, list, kept, mode);
+    }
+    freeBlock(list);
+}
+
+void sortPixelFacesByDepth(RenderFace** faces, int32_t count) {
+    for (int32_t gap = count / 2; gap > 0; gap /= 2)
+        for (int32_t i = gap; i < count; ++i)
+            for (int32_t k = i - gap; k >= 0 && !(faces[k]->pixelDepth > faces[k + gap]->pixelDepth); k -= gap)
+                std::swap(faces[k], faces[k + gap]);
+}
+
+int16_t getFaceShadingCode(const RenderFace* face) {
+    if (face->element) return face->element->shadingCode;
+    if (face->surface) return face->surface->shadingCode;
+    return codeNoSurface;
+}
+
+int16_t getFaceColorCode(const RenderFace* face) { return face->surface ? face->surface->styleWord : 0; }
+
+bool passesFaceClip(const RenderFace* face, const double w[3]) {
+    int16_t code = getFaceShadingCode(face);
+    switch (faceClipKind) {
+    case 0: return true;
+    case 1: {
+        if (code == codeResultNeverClipped || code == codeResultFull) return true;
+        double s = 0;
+        for (int j = 0; j < 3; ++j) s += w[j] * face->vertices[j]->workValue;
+        return !(s * toolState[11] > clipLimits[0]);
+    }
+    default: return false;
+    }
+}
+
+int32_t collectFacesAtPixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode) {
+    const double point[2] = {(double)x, (double)y};
+    int32_t staying = 0;
+    for (int32_t f = 0; f < count; ++f) {
+        RenderFace* face = faces[f];
+        double w[3];
+        if (!computeBarycentricCoordinates(face->vertices[0]->screenCoordinates, face->vertices[1]->screenCoordinates,
+                                           face->vertices[2]->screenCoordinates, point, w))
+            continue;
+        interpolatePixelShading(face, w);
+        face->pixelDepth = 0;
+        face->pixelValue = 0;
+        for (int j = 0; j < 3; ++j) {
+            face->pixelDepth += w[j] * face->vertices[j]->screenCoordinates[2];
+            face->pixelValue += w[j] * face->vertexLevels[j];
+        }
+        if (mode == 0 || passesFaceClip(face, w)) std::swap(faces[staying++], faces[f]);
+    }
+    if (staying == 0) return 0;
+    sortPixelFacesByDepth(faces, staying);
+    // A cut face lying in its plane wins over the face it coincides with.
+    if (staying > 1 && faces[1]->splitCode == 30000 && std::fabs(faces[0]->pixelDepth - faces[1]->pixelDepth) < 0.1)
+        std::swap(faces[0], faces[1]);
+    for (int32_t i = 0; i < staying; ++i) {
+        int16_t code = getFaceShadingCode(faces[i]);
+        if (!faces[i]->surface || code == codeModelAlone || code == codeResultAlone) {
+            std::swap(faces[0], faces[i]);
+            return 1;
+        }
+    }
+    for (int32_t i = 0; i < staying; ++i)
+        if (endsLayerList(getFaceShadingCode(faces[i]))) {
+            staying = i + 1;
+            break;
+        }
+    if (!translucentOn) return staying;
+    int32_t kept = 1;
+    for (int32_t i = 1; i < staying; ++i) {
+        const RenderFace* before = faces[i - 1];
+        bool shares = false;
+        for (const Node* a : faces[i]->vertices)
+            for (const Node* b : before->vertices) shares = shares || a == b;
+        bool duplicate = std::fabs(faces[i]->pixelDepth - before->pixelDepth) < GeometryTolerance.absolute && shares;
+        int16_t code = getFaceShadingCode(faces[i]);
+        if (!duplicate) std::swap(faces[kept++], faces[i]);
+        else if (code == codeModel || code == codeResultFull) std::swap(faces[kept - 1], faces[i]);
+    }
+    return kept;
+}
+
+void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4]) {
+    int16_t colour = face->surface ? getFaceColorCode(face) : 0;
+    if (colour < 20000 && objectColorCount > 0) colour = (int16_t)(colour % objectColorCount);
+    rgb[0] = rgb[1] = rgb[2] = 255;
+    rgb[3] = 0;
+    // Colour 0 is the model's own grey.
+    shadeColorIndex(colour == 0 ? modelGreyIndex : colour, lightFactorOfShade(level), 0.0, 0, 0, rgb);
+}
+
+void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode) {
+    int32_t n = collectFacesAtPixel(x, y, faces, count, mode);
+    if (n == 0) return;
+    const RenderFace* face = mode == 0 ? faces[n - 1] : faces[0];
+    int16_t code = getFaceShadingCode(face);
+    if (code == -32767) return;
+    double level = code == codeResultFull ? shadeCount - 1 : computePixelShadeLevel(face);
+    uint8_t rgb[4];
+    modelFaceColour(face, level, rgb);
+    setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+}
+
+int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode) {
+    beginViewDrawing(canvas, true);
+    const PixelRect& r = ViewState.windowRect;
+    rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1), faces,
+                                count, mode);
+    endViewDrawing(canvas);
+    return 0;
+}

@@ -1,0 +1,447 @@
+// The software hidden-line drawing: the visible parts of an edge against the render
+// faces, the fold test of smooth edges, and the passes over the model's edges.
+#include "graphics/hidden_lines.h"
+
+#include "geometry/geometry_kernel.h"
+#include "geometry/point_in_shape.h"
+#include "geometry/vector_math.h"
+#include "graphics/curve_drawing.h"
+#include "graphics/display_filters.h"
+#include "graphics/face_shading.h"
+#include "graphics/render_faces.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/drawing_primitives.h"
+#include "platform/memory_blocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+double foldTolerance = 0.17453292519943295;
+uint8_t showCurvesInHiddenLine = 0;
+
+namespace {
+
+constexpr int maxIntervals = 100;
+constexpr int maxSharingFaces = 32;
+
+struct Interval {
+    double s0, s1;
+};
+
+int16_t truncated(double v) { return (int16_t)std::trunc(v); }
+
+// Area coordinates of a screen point in the face's triangle; false when outside.
+bool insideFace(const RenderFace* face, const double* p, double w[3]) {
+    return computeBarycentricCoordinates(face->vertices[0]->screenCoordinates, face->vertices[1]->screenCoordinates,
+                                         face->vertices[2]->screenCoordinates, p, w);
+}
+
+double faceDepthAt(const RenderFace* face, const double w[3]) {
+    double d = 0;
+    for (int j = 0; j < 3; ++j) d += w[j] * face->vertices[j]->screenCoordinates[2];
+    return d;
+}
+
+int directionAlong(const RenderFace* face, const Node* a, const Node* b) {
+    for (int j = 0; j < 3; ++j) {
+        if (face->vertices[j] == a && face->vertices[(j + 1) % 3] == b) return 1;
+        if (face->vertices[j] == b && face->vertices[(j + 1) % 3] == a) return -1;
+    }
+    return 0;
+}
+
+bool hasEdge(const RenderFace* face, const Node* a, const Node* b) { return directionAlong(face, a, b) != 0; }
+
+// True when the edge lies on a smooth fold between the faces that share it.
+bool isSmoothFold(RenderFace** faces, int32_t count, const Node* a, const Node* b) {
+    RenderFace* sharing[maxSharingFaces];
+    int n = 0;
+    for (int32_t f = 0; f < count && n < maxSharingFaces; ++f)
+        if (hasEdge(faces[f], a, b)) sharing[n++] = faces[f];
+    if (n < 2) return false;
+    RenderFace* pair[2] = {sharing[0], sharing[1]};
+    if (n > 2) {
+        int kept = 0;
+        for (int i = 0; i < n && kept < 2; ++i) {
+            bool hidden = false;
+            for (int k = 0; k < n && !hidden; ++k) hidden = k != i && isFaceHiddenByFaceAtEdge(sharing[i], sharing[k]);
+            if (!hidden) pair[kept++] = sharing[i];
+        }
+        if (kept < 2) return false;
+    }
+    int d1 = directionAlong(pair[0], a, b), d2 = directionAlong(pair[1], a, b);
+    double n2[3];
+    for (int k = 0; k < 3; ++k) n2[k] = d1 * d2 > 0 ? -pair[1]->viewNormal[k] : pair[1]->viewNormal[k];
+    return haveSameStrictSign(pair[0]->viewNormal[2], n2[2]) &&
+           1 - computeDotProduct3(pair[0]->viewNormal, n2) < foldTolerance;
+}
+
+// Removes [t1, t2] from the visible intervals; false when nothing visible is left.
+bool subtractInterval(std::vector<Interval>& visible, double t1, double t2) {
+    for (int i = (int)visible.size() - 1; i >= 0; --i) {
+        Interval& v = visible[i];
+        if (t1 <= v.s0) {
+            if (t2 >= v.s1) {
+                visible.erase(visible.begin() + i);
+                if (visible.empty()) return false;
+            } else if (t2 > v.s0) {
+                v.s0 = t2;
+            }
+        } else if (t1 < v.s1) {
+            if (t2 < v.s1) {
+                // The storage is bounded: past it the piece is left whole rather than split.
+                if ((int)visible.size() >= maxIntervals) continue;
+                Interval tail = {t2, v.s1};
+                v.s1 = t1;
+                visible.push_back(tail);
+            } else {
+                v.s1 = t1;
+            }
+        }
+    }
+    return true;
+}
+
+// The part of the segment a-b that one face hides, as parameters; false when it hides nothing.
+// Sets `whole` when the whole segment lies behind the face, `abort` when the test must stop.
+bool hiddenPart(const RenderFace* face, const Node* na, const Node* nb, const double* a, const double* b, double* t1,
+                double* t2, bool* whole, bool* abort, bool useShared, bool oneCrossingSuffices) {
+    int shared = 0;
+    bool aShared = false, bShared = false;
+    if (useShared)
+        for (const Node* v : face->vertices) {
+            if (v == na) aShared = true, ++shared;
+            if (v == nb) bShared = true, ++shared;
+        }
+    if (shared >= 2) return false;
+    auto segmentDepth = [&](double t) { return (1 - t) * a[2] + t * b[2]; };
+    if (shared == 1) {
+        const Node* other[2];
+        int k = 0;
+        for (const Node* v : face->vertices)
+            if (v != na && v != nb) other[k++] = v;
+        double t, u;
+        int16_t r = intersectScreenSegments(a, b, other[0]->screenCoordinates, other[1]->screenCoordinates, &t, &u);
+        if (r == 0) return false;
+        if ((aShared && t < 0) || (bShared && t > 1)) return false;
+        double sideDepth = (1 - u) * other[0]->screenCoordinates[2] + u * other[1]->screenCoordinates[2];
+        if (segmentDepth(t) > sideDepth) return false;
+        *t1 = aShared ? 0 : t;
+        *t2 = aShared ? t : 1;
+        return true;
+    }
+    int inside = 0;
+    const double* ends[2] = {a, b};
+    for (const double* p : ends) {
+        double w[3];
+        if (!insideFace(face, p, w)) continue;
+        if (p[2] > faceDepthAt(face, w)) return false;
+        ++inside;
+    }
+    if (inside == 2) {
+        *whole = true;
+        return true;
+    }
+    double crossing[2] = {0, 0};
+    int crossings = 0, vertexHits = 0;
+    for (int k = 0; k < 3 && crossings < 2; ++k) {
+        const double* q0 = face->vertices[k]->screenCoordinates;
+        const double* q1 = face->vertices[(k + 1) % 3]->screenCoordinates;
+        double t, u;
+        int16_t r = intersectScreenSegments(a, b, q0, q1, &t, &u);
+        if (r == -1 && ++vertexHits >= 3) {
+            *abort = true;
+            return false;
+        }
+        if (r == 0 || vertexHits >= 2) continue;
+        if (t >= 0 && t <= 1 && segmentDepth(t) > (1 - u) * q0[2] + u * q1[2]) return false;
+        crossing[crossings++] = t;
+    }
+    if (crossings < (oneCrossingSuffices ? 1 : 2)) return false;
+    *t1 = crossing[0];
+    *t2 = crossing[1];
+    return true;
+}
+
+void drawVisible(const double* a, const double* b, const std::vector<Interval>& visible, int16_t dx, int16_t dy) {
+    for (const Interval& v : visible) {
+        if (v.s1 - v.s0 < 1e-5) continue;
+        moveToPoint(truncated(a[0] + v.s0 * (b[0] - a[0])) + dx, truncated(a[1] + v.s0 * (b[1] - a[1])) + dy);
+        lineToPoint(truncated(a[0] + v.s1 * (b[0] - a[0])) + dx, truncated(a[1] + v.s1 * (b[1] - a[1])) + dy);
+    }
+}
+
+// The hidden test of a segment against the faces and the drawing of what is left.
+void drawHiddenTest(RenderFace** faces, int32_t count, const Node* na, const Node* nb, const double* a,
+                    const double* b, int32_t skipIndex, bool useShared, int16_t dx, int16_t dy) {
+    double low[3], high[3];
+    for (int k = 0; k < 3; ++k) low[k] = std::min(a[k], b[k]), high[k] = std::max(a[k], b[k]);
+    std::vector<Interval> visible = {{0, 1}};
+    for (int32_t f = 0; f < count; ++f) {
+        if (f == skipIndex) continue;
+        const RenderFace* face = faces[f];
+        if (face->screenMax[2] < low[2]) continue;
+        if (face->screenMin[0] > high[0] || face->screenMax[0] < low[0] || face->screenMin[1] > high[1] ||
+            face->screenMax[1] < low[1])
+            continue;
+        double t1 = 0, t2 = 0;
+        bool whole = false, abort = false;
+        bool hides = hiddenPart(face, na, nb, a, b, &t1, &t2, &whole, &abort, useShared, !useShared);
+        if (abort || whole) return;
+        if (!hides) continue;
+        if (t1 > t2) std::swap(t1, t2);
+        if (t2 <= 0 || t1 >= 1) continue;
+        t1 = std::max(t1, 0.0);
+        t2 = std::min(t2, 1.0);
+        if (!subtractInterval(visible, t1, t2)) return;
+    }
+    drawVisible(a, b, visible, dx, dy);
+}
+
+struct PairHash {
+    size_t operator()(const std::pair<const Node*, const Node*>& p) const {
+        return std::hash<const void*>()(p.first) ^ (std::hash<const void*>()(p.second) << 1);
+    }
+};
+
+std::pair<const Node*, const Node*> unordered(const Node* a, const Node* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
+
+// The outline edges of the faces, each node pair once.
+std::vector<EdgeToDraw> collectOutlineEdges(RenderFace** faces, int32_t count, const SurfaceMesh* only, bool substitute) {
+    std::vector<EdgeToDraw> edges;
+    std::unordered_set<std::pair<const Node*, const Node*>, PairHash> seen;
+    for (int32_t f = 0; f < count; ++f) {
+        RenderFace* face = faces[f];
+        if (only ? face->surface != only : face->surface && !passesSurfaceDisplayFilter(face->surface)) continue;
+        for (int j = 0; j < 3; ++j) {
+            if (!face->silhouette[j]) continue;
+            Node* a = face->vertices[j];
+            Node* b = face->vertices[(j + 1) % 3];
+            if (substitute) {
+                if (a->workLink) a = a->workLink;
+                if (b->workLink) b = b->workLink;
+            }
+            if (!seen.insert(unordered(a, b)).second) continue;
+            edges.push_back(EdgeToDraw{{a, b}, 0});
+        }
+    }
+    return edges;
+}
+
+void negateDepths(RenderFace** faces, int32_t count) {
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->screenCoordinates[2] *= -1;
+    for (int32_t n = 0; n < renderFaceList.centreNodeCount; ++n) renderFaceList.centreNodes[n]->screenCoordinates[2] *= -1;
+    for (int32_t f = 0; f < count; ++f) faces[f]->viewNormal[2] *= -1;
+}
+
+void clearNodeLinks() {
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+        modelTables.nodeTable[n]->workLink = nullptr;
+        modelTables.nodeTable[n]->workLink2 = nullptr;
+    }
+}
+
+}  // namespace
+
+int16_t intersectScreenSegments(const double* p0, const double* p1, const double* q0, const double* q1, double* t,
+                                double* u) {
+    double px = p1[0] - p0[0], py = p1[1] - p0[1];
+    double qx = q1[0] - q0[0], qy = q1[1] - q0[1];
+    double d = px * qy - py * qx;
+    if (std::fabs(d) < 1e-6) return 0;
+    double rx = q0[0] - p0[0], ry = q0[1] - p0[1];
+    *t = (rx * qy - ry * qx) / d;
+    *u = (rx * py - ry * px) / d;
+    if (*u < 0 || *u > 1) return 0;
+    if (*u == 0 || *u == 1) return -1;
+    return 1;
+}
+
+bool doSegmentsCross(const double* p0, const double* p1, const double* q0, const double* q1) {
+    double t, u;
+    return intersectScreenSegments(p0, p1, q0, q1, &t, &u) != 0 && t >= 0 && t <= 1 && u >= 0 && u <= 1;
+}
+
+bool isFaceHiddenByFaceAtEdge(const RenderFace* f, const RenderFace* g) {
+    const Node* shared[2];
+    int n = 0;
+    for (const Node* v : f->vertices)
+        for (const Node* w : g->vertices)
+            if (v == w && n < 2) shared[n++] = v;
+    if (n < 2) return false;
+    auto third = [&](const RenderFace* face) -> const Node* {
+        for (const Node* v : face->vertices)
+            if (v != shared[0] && v != shared[1]) return v;
+        return face->vertices[0];
+    };
+    double m[3], pf[3], pg[3];
+    for (int k = 0; k < 3; ++k) {
+        m[k] = 0.5 * (shared[0]->screenCoordinates[k] + shared[1]->screenCoordinates[k]);
+        pf[k] = 0.99 * m[k] + 0.01 * third(f)->screenCoordinates[k];
+        pg[k] = 0.99 * m[k] + 0.01 * third(g)->screenCoordinates[k];
+    }
+    double w[3];
+    if (insideFace(g, pf, w) && pf[2] < faceDepthAt(g, w)) return true;
+    return insideFace(f, pg, w) && pg[2] > faceDepthAt(f, w);
+}
+
+void drawEdgeHiddenLine(RenderFace** faces, const EdgeToDraw& edge, int32_t count, int16_t kind) {
+    if (kind < 0 || kind > 3) kind = hiddenKindFold;
+    const Node* na = edge.ends[0];
+    const Node* nb = edge.ends[1];
+    const double* a = na->screenCoordinates;
+    const double* b = nb->screenCoordinates;
+    if (kind != hiddenKindPlain && kind != hiddenKindClipped && isSmoothFold(faces, count, na, nb)) return;
+    if (kind == hiddenKindFoldWhole) {
+        drawVisible(a, b, {{0, 1}}, 0, 0);
+        return;
+    }
+    drawHiddenTest(faces, count, na, nb, a, b, -1, true, 0, 0);
+}
+
+void drawSegmentHiddenLine(RenderFace** faces, const double a[3], const double b[3], int32_t skipIndex,
+                           int32_t count) {
+    drawHiddenTest(faces, count, nullptr, nullptr, a, b, skipIndex, false, 0, 0);
+}
+
+void drawSegmentHiddenLineOffset(RenderFace** faces, const double a[3], const double b[3], int32_t skipIndex,
+                                 int32_t count, int16_t dx, int16_t dy) {
+    drawHiddenTest(faces, count, nullptr, nullptr, a, b, skipIndex, false, dx, dy);
+}
+
+bool mergeInterfaceNodesInFaces() {
+    std::vector<const SurfaceMesh*> seconds;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (volume->kindCode == 902 && volume->surfaceCount >= 2) seconds.push_back(volume->surfaces[1]);
+    }
+    if (seconds.empty()) return false;
+    std::unordered_set<const Node*> marked;
+    for (const SurfaceMesh* s : seconds) marked.insert(s->nodes, s->nodes + s->nodeCount);
+    bool linked = false;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+        Node* u = modelTables.nodeTable[n];
+        u->workLink = nullptr;
+        if (marked.count(u)) continue;
+        for (const Node* m : marked)
+            if (isSamePoint(u->coordinates, m->coordinates, CoincidenceTolerance)) {
+                u->workLink = const_cast<Node*>(m);
+                linked = true;
+                break;
+            }
+    }
+    if (!linked) return false;
+    for (int32_t f = 0; f < renderFaceList.faceCount; ++f)
+        for (Node*& v : renderFaceList.faces[f]->vertices)
+            if (v->workLink) v = v->workLink;
+    return true;
+}
+
+void prepareRenderFacesForMode(bool front, int16_t kind, bool rebuild) {
+    int32_t pushed = manageFaceListSlots(-1, 3);
+    int16_t slot = kind == hiddenKindClipped ? 4 : 2;
+    manageFaceListSlots(slot, 2);
+    if (rebuild || !renderFaceList.faces) {
+        if (kind == hiddenKindFoldWhole) {
+            for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+                SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+                surface->renderFlag = 1;
+                for (int32_t e = 0; e < surface->elementCount; ++e)
+                    surface->elements[e]->renderMark = surface->elements[e]->exteriorMark = 1;
+            }
+        } else {
+            markExteriorVolumeSurfaces();
+        }
+        buildRenderFaceList(1);
+        manageFaceListSlots(slot, 1);
+    }
+    projectAllNodesToScreen();
+    refreshCentreNodes(renderFaceList.faces, renderFaceList.faceCount);
+    transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
+    if (!front) negateDepths(renderFaceList.faces, renderFaceList.faceCount);
+    // Bounds after the depths turned, so that the depth rejection sees the faces as drawn.
+    computeFaceScreenBounds(renderFaceList.faces, renderFaceList.faceCount);
+    RenderFace** faces = renderFaceList.faces;
+    int32_t count = renderFaceList.faceCount;
+    RenderFace** filtered = nullptr;
+    if (cameraOn || kind != hiddenKindFold || front) {
+        filtered = collectRenderableFaces(faces, count, &count);
+        faces = filtered;
+    }
+    markSilhouetteEdges(faces, count);
+    bool substituted = mergeInterfaceNodesInFaces();
+    std::vector<EdgeToDraw> edges = collectOutlineEdges(faces, count, nullptr, substituted);
+    for (const EdgeToDraw& edge : edges)
+        if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1])) drawEdgeHiddenLine(faces, edge, count, kind);
+    freeBlock(filtered);
+    if (!front) negateDepths(renderFaceList.faces, renderFaceList.faceCount);
+    computeFaceScreenBounds(renderFaceList.faces, renderFaceList.faceCount);
+    clearFaceListGlobals();
+    manageFaceListSlots((int16_t)pushed, 2);
+    clearNodeLinks();
+}
+
+void drawSurfaceOutlineHiddenLine(SurfaceMesh* surface) {
+    int32_t pushed = manageFaceListSlots(-1, 3);
+    manageFaceListSlots(2, 2);
+    std::vector<EdgeToDraw> edges =
+        collectOutlineEdges(renderFaceList.faces, renderFaceList.faceCount, surface, false);
+    for (const EdgeToDraw& edge : edges)
+        if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1]))
+            drawEdgeHiddenLine(renderFaceList.faces, edge, renderFaceList.faceCount, hiddenKindPlain);
+    clearFaceListGlobals();
+    manageFaceListSlots((int16_t)pushed, 2);
+    clearNodeLinks();
+}
+
+void drawInnerOutlineEdges(RenderFace** faces, int32_t count, int16_t kind) {
+    std::unordered_set<std::pair<const Node*, const Node*>, PairHash> seen;
+    for (int32_t f = 0; f < count; ++f)
+        for (int j = 0; j < 3; ++j) {
+            RenderFace* face = faces[f];
+            if (!face->silhouette[j] || !face->neighbours[j]) continue;
+            Node* a = face->vertices[j];
+            Node* b = face->vertices[(j + 1) % 3];
+            if (!seen.insert(unordered(a, b)).second) continue;
+            drawEdgeHiddenLine(faces, EdgeToDraw{{a, b}, 0}, count, kind);
+        }
+}
+
+void drawHiddenLineByPainting() {
+    int32_t pushed = manageFaceListSlots(-1, 3);
+    manageFaceListSlots(2, 2);
+    projectAllNodesToScreen();
+    refreshCentreNodes(renderFaceList.faces, renderFaceList.faceCount);
+    computeFaceScreenBounds(renderFaceList.faces, renderFaceList.faceCount);
+    transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
+    int32_t count = 0;
+    RenderFace** faces = collectRenderableFaces(renderFaceList.faces, renderFaceList.faceCount, &count);
+    markSilhouetteEdges(faces, count);
+    shellSortFacesByDepth(faces, count);
+    mergeInterfaceNodesInFaces();
+    for (int32_t f = 0; f < count; ++f) {
+        const RenderFace* face = faces[f];
+        if (face->surface && !passesSurfaceDisplayFilter(face->surface)) continue;
+        selectInverseForegroundPenAndBrush();
+        PixelPoint points[3];
+        for (int j = 0; j < 3; ++j)
+            points[j] = PixelPoint{(int32_t)face->vertices[j]->screenCoordinates[0], (int32_t)face->vertices[j]->screenCoordinates[1]};
+        fillPolygon(points, 3);
+        selectForegroundPen();
+        for (int j = 0; j < 3; ++j) {
+            if (!face->silhouette[j]) continue;
+            moveToPoint(points[j].x, points[j].y);
+            lineToPoint(points[(j + 1) % 3].x, points[(j + 1) % 3].y);
+        }
+    }
+    freeBlock(faces);
+    clearNodeLinks();
+    clearFaceListGlobals();
+    manageFaceListSlots((int16_t)pushed, 2);
+}

@@ -1,0 +1,37 @@
+// The software hidden-line drawing: one edge or segment against the render faces, drawn
+// only where no face covers it, and the passes that feed it the model's edges.
+#pragma once
+
+#include <cstdint>
+
+struct Node;
+struct RenderFace;
+struct SurfaceMesh;
+
+struct EdgeToDraw {
+    Node* ends[2];
+    int32_t penClass;
+};
+
+// Drawing kinds: 0 plain hidden test, 1 fold test then hidden test, 2 fold test and
+// drawn whole, 3 hidden test without fold test; any other value acts as 1.
+constexpr int16_t hiddenKindPlain = 0, hiddenKindFold = 1, hiddenKindFoldWhole = 2, hiddenKindClipped = 3;
+extern double foldTolerance;
+extern uint8_t showCurvesInHiddenLine;
+
+// 0 parallel or the crossing off the side; -1 on a vertex of the side; 1 a crossing.
+int16_t intersectScreenSegments(const double* p0, const double* p1, const double* q0, const double* q1, double* t,
+                                double* u);
+bool doSegmentsCross(const double* p0, const double* p1, const double* q0, const double* q1);
+bool isFaceHiddenByFaceAtEdge(const RenderFace* f, const RenderFace* g);
+void drawEdgeHiddenLine(RenderFace** faces, const EdgeToDraw& edge, int32_t count, int16_t kind);
+void drawSegmentHiddenLine(RenderFace** faces, const double a[3], const double b[3], int32_t skipIndex,
+                           int32_t count);
+void drawSegmentHiddenLineOffset(RenderFace** faces, const double a[3], const double b[3], int32_t skipIndex,
+                                 int32_t count, int16_t dx, int16_t dy);
+
+void prepareRenderFacesForMode(bool front, int16_t kind, bool rebuild);
+void drawSurfaceOutlineHiddenLine(SurfaceMesh* surface);
+void drawInnerOutlineEdges(RenderFace** faces, int32_t count, int16_t kind);
+void drawHiddenLineByPainting();
+bool mergeInterfaceNodesInFaces();

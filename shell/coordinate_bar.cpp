@@ -1,0 +1,263 @@
+// The coordinate bar: what the current tool shows in the tool area, and the
+// values typed there. The pictures are drawn by the bar from their texts.
+#include "shell/coordinate_bar.h"
+
+#include "geometry/curve_drawing_feedback.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
+#include "model/project_queries.h"
+#include "platform/dialog_items.h"
+#include "platform/tool_bar_controls.h"
+#include "shell/command_dispatch.h"
+#include "shell/coordinate_input.h"
+#include "shell/object_numbers.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
+#include "shell/tool_state.h"
+
+#include <cstdio>
+
+CoordinateBar coordinateBar = {0, 0, 0, nullptr, {0, 0}, captionEmpty, labelEmpty, 0};
+
+// LEAST: the mesh transform tools, the section planes, the contour marks and the
+// pierce line keep these values in their own subsystems once they are built.
+double meshOffset[3] = {0, 0, 0}, meshRotationAngles[3] = {0, 0, 0}, meshScaleFactors[3] = {1, 1, 1};
+double contourLevelValue = 0;
+double sectionPlaneValue = 0;
+double crossPointValues[3] = {0, 0, 0};
+double clipPlanePosition = 0;
+double pierceLineRatios[2] = {0, 0};
+uint8_t planesSetByCoordinates = 1;
+int16_t parallelPlaneAxis = 0;
+
+namespace {
+
+struct PictureText {
+    int16_t bitmap;
+    const char* text;
+};
+
+const PictureText pictureTexts[] = {
+    {captionEmpty, ""}, {captionCoordinates, "Coordinates"}, {captionGridOrigin, "Grid Origin"},
+    {captionRotationAngle, "Rotation Angle"}, {captionScreenCenter, "Screen Center"},
+    {captionMoveDistance, "Move Distance"}, {captionZoomFactor, "Zoom Factor"}, {captionSlicePlane, "Slice Plane"},
+    {captionCrossPoint, "Cross Point"}, {captionPierceLine, "Pierce Line"}, {captionNodeNo, "Node No."},
+    {captionElementNo, "Element No."}, {captionCurveNo, "Curve No."}, {captionSurfaceNo, "Surface No."},
+    {captionVolumeNo, "Volume No."}, {captionParaPlane, "Para Plane"}, {captionContourLevel, "Contour Level"},
+    {captionObjectAngle, "Object Angle"}, {captionObjectScale, "Object Scale"},
+    {captionPrimitiveNo, "Primitive No."}, {captionCurveBoundNo, "Curve Bound No"},
+    {labelEmpty, ""}, {labelXyz, "X\nY\nZ"}, {labelAngles, "\xce\xb8x\n\xce\xb8y\n\xce\xb8z"},
+    {labelRatios, "rx\nry\nrz"}, {labelR1R2, "r1\nr2"}, {labelX, "X"}, {labelY, "Y"}, {labelZ, "Z"},
+    {labelR, "R"}, {labelF, "f"}, {labelNo, "No"}, {labelDeltaXyz, "\xce\x94X\n\xce\x94Y\n\xce\x94Z"},
+    {labelUvw, "U\nV\nW"}, {labelDeltaUvw, "\xce\x94U\n\xce\x94V\n\xce\x94W"},
+};
+
+// The section editor's canvas takes the bar's first two values while it is the current view.
+bool sectionEditorIsCurrentView() { return toolState[wordCurrentTool] == toolSectionEditor; }
+
+int16_t labelFor(int16_t single) {
+    return (toolbarVariantFlag && single != labelEmpty) ? (int16_t)(single + horizontalLabelOffset) : single;
+}
+
+void setValueField(int16_t field, const char* text) {
+    if (WindowRef bar = coordinateBarWindow()) setBarItemText(bar, field, text);
+}
+
+bool isGeometryCode(int16_t code) {
+    return (code >= toolStraightLine && code <= toolTorus) || code == toolReshapeCurve || code == toolReshapeSurface ||
+           code == toolPlanePointPick;
+}
+
+// The geometry tools' label: relative or absolute (no working plane is built, so global axes).
+int16_t geometryLabel() { return coordinateBar.coordinateModeRelative ? labelDeltaXyz : labelXyz; }
+
+}  // namespace
+
+const char* coordinateBarPictureText(int16_t bitmap) {
+    int16_t single = bitmap >= labelEmpty + horizontalLabelOffset + 1 ? (int16_t)(bitmap - horizontalLabelOffset)
+                                                                       : bitmap;
+    for (const PictureText& p : pictureTexts)
+        if (p.bitmap == single) return p.text;
+    return nullptr;
+}
+
+void loadCoordinateBarBitmaps() {
+    coordinateBar.defaultCoordinateCaption = captionEmpty;
+    coordinateBar.defaultCoordinateLabel = labelEmpty;
+    coordinateBar.coordinateCaption = captionEmpty;
+    coordinateBar.coordinateLabel = labelEmpty;
+    coordinateBar.coordinateFieldCount = 0;
+}
+
+void writeCoordinateValues() {
+    WindowRef bar = coordinateBarWindow();
+    if (!bar || !coordinateBar.coordinateValues) return;
+    bool blank = coordinateBar.coordinateValues == coordinateBar.coordinateSingleValue &&
+                 coordinateBar.coordinateSingleValue[0] == 0.0;
+    for (int16_t i = 0; i < coordinateBar.coordinateFieldCount; ++i) {
+        char text[32] = "";
+        if (!blank) snprintf(text, sizeof text, "%g", coordinateBar.coordinateValues[i]);
+        setBarItemText(bar, (int16_t)(firstValueField + i), text);
+    }
+}
+
+void refreshCoordinateBar() {
+    WindowRef bar = coordinateBarWindow();
+    if (bar) {
+        if (coordinateBar.coordinateCaption)
+            setBarPictureText(bar, captionControl, coordinateBarPictureText(coordinateBar.coordinateCaption));
+        if (coordinateBar.coordinateLabel)
+            setBarPictureText(bar, labelControl, coordinateBarPictureText(coordinateBar.coordinateLabel));
+        for (int16_t i = 0; i < 3; ++i)
+            showBarItem(bar, (int16_t)(firstValueField + i), i < coordinateBar.coordinateFieldCount);
+    }
+    writeCoordinateValues();
+    refreshCoordinateInputBox();
+}
+
+void refreshCoordinateValues() {
+    writeCoordinateValues();
+    refreshCoordinateInputValues();
+}
+
+void showPointInCoordinateBar(const double* point) {
+    int16_t dims = getModelDimension();
+    for (int16_t i = 0; i < dims && i < 3; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "%g", point[i]);
+        setValueField((int16_t)(firstValueField + i), text);
+    }
+}
+
+static void showIntegerInField(int16_t field, int32_t n) {
+    char text[32] = "";
+    if (n >= 0) snprintf(text, sizeof text, "%g", (double)n);
+    setValueField(field, text);
+}
+
+void showIntegerInField1(int32_t n) { showIntegerInField(firstValueField, n); }
+void showIntegerInField2(int32_t n) { showIntegerInField((int16_t)(firstValueField + 1), n); }
+
+void resetCoordinateBar() {
+    if (sectionEditorIsCurrentView()) return;
+    coordinateBar.coordinateFieldCount = 0;
+    coordinateBar.coordinateCaption = coordinateBar.defaultCoordinateCaption;
+    coordinateBar.coordinateLabel = labelFor(coordinateBar.defaultCoordinateLabel);
+    refreshCoordinateBar();
+}
+
+void toggleCoordinateMode() {
+    int16_t tool = toolState[wordCurrentTool];
+    showToolInCoordinateBar(tool);
+    if (isGeometryCode(tool) && coordinateBar.coordinateCaption == captionCoordinates)
+        coordinateBar.coordinateModeRelative = coordinateBar.coordinateModeRelative ? 0 : 1;
+    coordinateBar.coordinateCaption = 0;
+    showToolInCoordinateBar(tool);
+}
+
+void showToolInCoordinateBar(int16_t code) {
+    if (sectionEditorIsCurrentView()) return;
+    int16_t dims = getModelDimension();
+    int16_t caption = 0, label = 0, fields = 0;
+    double* values = nullptr;
+    bool single = false;
+    if (isGeometryCode(code)) {
+        caption = captionCoordinates;
+        fields = dims;
+        label = geometryLabel();
+        values = coordinateBar.coordinateModeRelative ? DrawingTool.storedDifference : DrawingTool.cursorCoordinates;
+    } else {
+        switch (code) {
+        case toolSelectNode: caption = captionNodeNo; break;
+        case toolSelectCurve:
+        case toolBaseCurvePick: caption = captionCurveNo; break;
+        case toolSelectSurface: caption = captionPrimitiveNo; break;
+        case toolSelectRegionBoundary: caption = captionCurveBoundNo; break;
+        case toolSelectSurfaceMesh: caption = captionSurfaceNo; break;
+        case toolSelectVolumeMesh: caption = captionVolumeNo; break;
+        case toolSelectLineElement:
+        case toolSelectSurfaceElement:
+        case toolSelectVolumeElement: caption = captionElementNo; break;
+        case toolMarkContour: caption = captionContourLevel; fields = 1; label = labelF; values = &contourLevelValue; break;
+        case toolMoveMesh: caption = captionMoveDistance; fields = dims; label = labelXyz; values = meshOffset; break;
+        case toolRotateMesh: caption = captionObjectAngle; fields = dims; label = labelAngles; values = meshRotationAngles; break;
+        case toolResizeMesh: caption = captionObjectScale; fields = dims; label = labelRatios; values = meshScaleFactors; break;
+        case toolParallelPlanes:
+            caption = captionParaPlane;
+            fields = 1;
+            label = planesSetByCoordinates ? (int16_t)(labelX + parallelPlaneAxis) : labelR;
+            values = &sectionPlaneValue;
+            break;
+        case toolOrthogonalPlanes:
+            caption = captionCrossPoint;
+            fields = dims;
+            label = planesSetByCoordinates ? labelXyz : labelRatios;
+            values = crossPointValues;
+            break;
+        case toolClippingPlane:
+            if (toolState[wordClipPlaneValueShown]) {
+                caption = captionSlicePlane;
+                fields = 1;
+                label = labelX;
+                values = &clipPlanePosition;
+            } else {
+                // The caption control keeps its picture; no field is shown.
+                if (coordinateBar.coordinateCaption == 0 && coordinateBar.coordinateFieldCount == 0) return;
+                coordinateBar.coordinateCaption = 0;
+                coordinateBar.coordinateFieldCount = 0;
+                refreshCoordinateBar();
+                return;
+            }
+            break;
+        case toolMoveGridPlane:
+        case toolResizeGridPlane:
+            caption = captionGridOrigin;
+            fields = dims;
+            label = geometryLabel();
+            values = gridPlanes.planeCoordinate;
+            break;
+        case toolTrackball: caption = captionRotationAngle; fields = dims; label = labelAngles; values = ViewState.viewAngles; break;
+        case toolZoomDial: caption = captionZoomFactor; fields = 1; label = labelF; values = &ViewState.zoom; break;
+        case pierceLineCommand: caption = captionPierceLine; fields = 2; label = labelR1R2; values = pierceLineRatios; break;
+        default: refreshCoordinateBar(); return;
+        }
+        if (caption && !values) {
+            single = true;
+            label = labelNo;
+            fields = (code >= toolSelectLineElement && code <= toolSelectVolumeElement) ? 2 : 1;
+            values = coordinateBar.coordinateSingleValue;
+        }
+    }
+    if (caption == coordinateBar.coordinateCaption && code != toolParallelPlanes) return;
+    if (single) coordinateBar.coordinateSingleValue[0] = 0;
+    coordinateBar.coordinateCaption = caption;
+    coordinateBar.coordinateLabel = labelFor(label);
+    coordinateBar.coordinateFieldCount = fields;
+    coordinateBar.coordinateValues = values;
+    refreshCoordinateBar();
+}
+
+void refreshCoordinateValuesAndPads() {
+    refreshCoordinateValues();
+    redrawNavigationPads();
+}
+
+// LEAST: the value entry of the view aids takes typed values for the selection
+// tools only (the typed number selects the object); for the other tools it says
+// plainly that typed values are not taken yet.
+void applyTypedCoordinate() {
+    int16_t tool = toolState[wordCurrentTool];
+    bool selection = (tool >= toolSelectNode && tool <= toolSelectVolumeElement && tool != toolSelectRegionBoundary) ||
+                     tool == toolBaseCurvePick;
+    if (!selection) {
+        reportCommandNotAvailable("A typed value for this tool");
+        return;
+    }
+    WindowRef bar = coordinateBarWindow();
+    char text[64];
+    double value;
+    int16_t field = (int16_t)(firstValueField + typedFieldIndex);
+    if (!bar || getBarItemText(bar, field, text, sizeof text) < 0 || !parseRealField(text, &value)) return;
+    coordinateBar.coordinateSingleValue[typedFieldIndex] = value;
+    selectObjectByNumber((int32_t)value);
+}

@@ -1,0 +1,275 @@
+// The coordinate Input box and the tool options menu.
+// LEAST: the curve tools that take the typed point, the reshape tools and the
+// contour items of "Mark contour" are not built yet: applying the point and the
+// items of those tools say so plainly.
+#include "shell/coordinate_input.h"
+
+#include "analysis/analysis_control.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "graphics/render_switches.h"
+#include "model/project_queries.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menu_primitives.h"
+#include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
+#include "shell/dialog_procedures.h"
+#include "shell/frame_window.h"
+#include "shell/object_numbers.h"
+#include "shell/pointer_polling.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+
+#include <cstdio>
+#include <vector>
+
+WindowRef coordinateInputBox = nullptr;
+uint8_t savedModeRelative = 0;
+double* inputValues = nullptr;
+MenuRef toolOptionsMenu = nullptr;
+
+namespace {
+
+const DialogItemTemplate inputItems[] = {
+    {inputLabelItem, itemPushButton, "", 2, 2, 12, 40, 0},
+    {3, itemEdit, "", 16, 2, 44, 12, 0},
+    {4, itemEdit, "", 16, 16, 44, 12, 0},
+    {5, itemEdit, "", 16, 30, 44, 12, 0},
+};
+const DialogTemplate inputTemplate[] = {{coordinateInputTemplate, "Input", 63, 45, inputItems, 4, nullptr}};
+DialogTemplateTable inputTemplateTable(inputTemplate, 1);
+
+// The vertical label strips of the box: absolute and relative.
+constexpr int16_t absoluteStrip = labelXyz, relativeStrip = labelDeltaXyz;
+
+double* pointOfMode() {
+    return coordinateBar.coordinateModeRelative ? DrawingTool.storedDifference : DrawingTool.cursorCoordinates;
+}
+
+void showLabelStrip() {
+    setDialogItemText(coordinateInputBox, inputLabelItem,
+                      coordinateBarPictureText(coordinateBar.coordinateModeRelative ? relativeStrip : absoluteStrip));
+}
+
+bool opensInputBox(int16_t tool) {
+    return (tool >= toolStraightLine && tool <= toolTorus) || tool == toolReshapeCurve || tool == toolReshapeSurface ||
+           tool == toolTrackball || tool == toolPlanePointPick;
+}
+
+struct OptionItem {
+    const char* text;   // null: a separator
+};
+
+void appendItems(std::initializer_list<const char*> texts, int32_t* command) {
+    for (const char* text : texts) {
+        if (text)
+            appendMenuEntry(toolOptionsMenu, 0, *command, text);
+        else
+            appendMenuEntry(toolOptionsMenu, menuEntrySeparator, 0, "");
+        ++*command;
+    }
+}
+
+void addNumberItem(int16_t tool) {
+    static const char* const hide[] = {"Hide Node Number", "Hide Curve Number", "Hide Primitive Number", "",
+                                       "Hide Surface Mes Number", "Hide Volume Mesh Number",
+                                       "Hide Line Element Number", "Hide Surface Element Number",
+                                       "Hide Volume Element Number"};
+    static const char* const show[] = {"Show Node Number", "Show Curve Number", "Show Primitive Number", "",
+                                       "Show Surface Mesh Number", "Show Volume Mesh Number",
+                                       "Show Line Element Number", "Show Surface Element Number",
+                                       "Show Volume Element Number"};
+    int index = tool - toolSelectNode;
+    appendMenuEntry(toolOptionsMenu, 0, numberDisplayCommand, numbersShown ? hide[index] : show[index]);
+}
+
+}  // namespace
+
+void openToolInputOnRightClick() {
+    int16_t tool = toolState[wordCurrentTool];
+    if (opensInputBox(tool)) openCoordinateInputBox();
+}
+
+WindowRef createInputDialog(uint16_t templateNumber, const char* title) {
+    if (coordinateInputBox) return coordinateInputBox;
+    WindowRef box = createDialogFromTemplate(templateNumber, currentViewWindow, toolWindowProc);
+    if (!box) return nullptr;
+    messageSuppressionFlag = 1;
+    setWindowTitle(box, title);
+    messageSuppressionFlag = 0;
+    PixelRect view{0, 0, 0, 0};
+    if (currentViewWindow) getClientRectOnScreen(currentViewWindow, &view);
+    setWindowPosition(box, view.left + pointerState.position.x, view.top + pointerState.position.y);
+    showWindow(box, showNormal);
+    return box;
+}
+
+void openCoordinateInputBox() {
+    bool wasOpen = coordinateInputBox != nullptr;
+    coordinateInputBox = createInputDialog(coordinateInputTemplate, "Input");
+    if (!coordinateInputBox) return;
+    if (!wasOpen) {
+        int16_t dims = getModelDimension();
+        std::vector<int16_t> fields;
+        for (int16_t i = 0; i < 3; ++i) {
+            if (i < dims) fields.push_back((int16_t)(firstInputField + i));
+            else hideDialogItem(coordinateInputBox, firstInputField + i);
+        }
+        setDialogTabCycle(coordinateInputBox, fields.data(), (int32_t)fields.size());
+        savedModeRelative = coordinateBar.coordinateModeRelative;
+    }
+    inputValues = pointOfMode();
+    refreshCoordinateInputBox();
+}
+
+void handleCoordinateInputCommand(int16_t item) {
+    if (item == itemOk) {
+        applyCoordinateInput();
+        return;
+    }
+    if (item == inputLabelItem) {
+        coordinateBar.coordinateModeRelative = coordinateBar.coordinateModeRelative ? 0 : 1;
+        inputValues = pointOfMode();
+        showLabelStrip();
+        return;
+    }
+    if (item >= firstInputField && item < firstInputField + 3 && inputValues) {
+        double value;
+        if (getDialogItemReal(coordinateInputBox, item, &value)) inputValues[item - firstInputField] = value;
+    }
+}
+
+void applyCoordinateInput() { reportCommandNotAvailable("Typing the next point of a drawing tool"); }
+
+void closeCoordinateInputBox() {
+    if (coordinateInputBox) {
+        messageSuppressionFlag = 1;
+        destroyWindow(coordinateInputBox);
+        messageSuppressionFlag = 0;
+    }
+    coordinateBar.coordinateModeRelative = savedModeRelative;
+    coordinateInputBox = nullptr;
+}
+
+void refreshCoordinateInputBox() {
+    if (!coordinateInputBox) return;
+    showLabelStrip();
+    refreshCoordinateInputValues();
+}
+
+void refreshCoordinateInputValues() {
+    if (!coordinateInputBox) return;
+    const double* point = pointOfMode();
+    int16_t dims = getModelDimension();
+    messageSuppressionFlag = 1;
+    for (int16_t i = 0; i < dims && i < 3; ++i) setDialogItemReal(coordinateInputBox, firstInputField + i, point[i]);
+    messageSuppressionFlag = 0;
+}
+
+void showToolOptionsMenu(WindowRef window) {
+    if (toolMenuSuppressed) return;
+    PixelRect origin{0, 0, 0, 0};
+    if (window) getClientRectOnScreen(window, &origin);
+    PixelPoint p = window ? getPointerInWindow(window) : pointerState.position;
+    if (toolOptionsMenu) destroyMenu(toolOptionsMenu);
+    toolOptionsMenu = createPopupMenu();
+    int32_t command = toolOptionsFirstCommand;
+    switch (toolState[wordCurrentTool]) {
+    case toolStraightLine:
+        appendItems({"No Contraint", "Angle to Coordinate Axis", "Parallel to Base Line", "Normal to Base Line/Curve",
+                     "Tanget to Base Curve", "Angle to Base Curve"}, &command);
+        checkLineConstraintMenu(toolOptionsMenu);
+        break;
+    case toolCircle:
+        appendItems({"Arc", "Clockwise Arc", "Counter-CW Arc", "Three Point Arc", "Center && Angle Arc", nullptr,
+                     "Clockwise Circle", "Counter-CW Circle", "Three Point Circle", "Center && Radius Circle"},
+                    &command);
+        checkCircleModeMenu(toolOptionsMenu);
+        break;
+    case toolEllipse:
+        appendItems({"Quarter", "Half", "Full"}, &command);
+        checkEllipseModeMenu(toolOptionsMenu);
+        break;
+    case toolCurve:
+        appendItems({"Cubic Spline", "B-Spline", "Bezier", "NURBS", "Polynomial", "Polyline"}, &command);
+        checkCurveKindMenu(toolOptionsMenu);
+        break;
+    case toolSurface:
+        appendItems({"Flat Plane", "B-Spline Surface", "Bezier Surface", "NURBS Surface", "Lagrangian Surface",
+                     nullptr, "Display Control Curve", "Display Control Net", "Display Hidden Removed"},
+                    &command);
+        checkSurfaceKindMenu(toolOptionsMenu);
+        break;
+    case toolSphere:
+        appendItems({"Sphere by Redius", "Sphere by 2 Points"}, &command);
+        checkSphereModeMenu(toolOptionsMenu);
+        break;
+    case toolSelectNode:
+    case toolSelectCurve:
+    case toolSelectSurface:
+    case toolSelectSurfaceMesh:
+    case toolSelectVolumeMesh:
+    case toolSelectLineElement:
+    case toolSelectSurfaceElement:
+    case toolSelectVolumeElement: addNumberItem(toolState[wordCurrentTool]); break;
+    case toolReshapeCurve:
+        appendItems({"Reshape Curve", "Move Curve", "Resize Curve"}, &command);
+        checkCurveReshapeMenu(toolOptionsMenu);
+        break;
+    case toolReshapeSurface:
+        appendItems({"Reshape Primitive", "Move Primitive"}, &command);
+        checkPrimitiveReshapeMenu(toolOptionsMenu);
+        break;
+    case toolMarkContour: addContourItems(); break;
+    case toolParallelPlanes:
+        appendItems({"Normal to X", "Normal to Y", "Normal to Z", nullptr, "1 Plane", "2 Plane", "3 Plane", "4 Plane",
+                     "5 Plane", "10 Plane", "Others...", nullptr, "Custom Planes...", nullptr, "By Coordinates",
+                     "By Ratio", nullptr, "Instant Update"},
+                    &command);
+        break;
+    case toolOrthogonalPlanes:
+        appendItems({"XY Plane", "YZ Plane", "ZX Plane", nullptr, "By Coordinates", "By Ratio", "Reset Planes", nullptr,
+                     "Instant Update"},
+                    &command);
+        break;
+    case toolClippingPlane:
+        appendItems({"Clip Object", nullptr, "Free Setting", "Normal to X", "Normal to Y", "Normal to Z",
+                     "Custom Plane...", "Reset Plane", nullptr},
+                    &command);
+        if (DisplayMode == 4)
+            appendItems({"Boundary: Contour", "Boundary: Shading", "Boundary: Transparancy", "Boundary: Mesh",
+                         "Boundary: Outline", "Boundary: None", nullptr, "Instant Update"},
+                        &command);
+        else
+            appendItems({"Clipping: Element sections", "Clipping: Element shape", "Clipping: Element shape(shading)",
+                         nullptr, "Instant Update"},
+                        &command);
+        break;
+    default: break;
+    }
+    showPopupMenuAt(toolOptionsMenu, origin.left + p.x, origin.top + p.y, currentViewWindow);
+}
+
+void addContourItems() {
+    // The result-item catalogue arrives with the result views.
+    if (!isSolutionAvailable()) return;
+}
+
+void handleToolOptionsCommand(int32_t command) {
+    if (command == numberDisplayCommand) {
+        toggleSequentialNumberDisplay();
+        return;
+    }
+    int16_t position = (int16_t)(command - toolOptionsFirstCommand + 1);
+    switch (toolState[wordCurrentTool]) {
+    case toolStraightLine: selectLineConstraint(position); return;
+    case toolCircle: selectCircleMode(position); return;
+    case toolEllipse: selectEllipseMode(position); return;
+    case toolCurve: selectCurveKind(position); return;
+    case toolSurface: selectSurfaceKind(position); return;
+    case toolSphere: selectSphereMode(position); return;
+    case toolReshapeCurve: selectCurveReshapeMode(position); return;
+    case toolReshapeSurface: selectPrimitiveReshapeMode(position); return;
+    default: reportCommandNotAvailable("This option"); return;
+    }
+}

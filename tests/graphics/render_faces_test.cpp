@@ -1,0 +1,384 @@
+// The render face list of solid blocks: exterior faces only, turned outward; the face-list
+// slots; the hidden-line test of edges against faces drawn off screen; and the shade
+// levels of known normals under the default lights.
+#include <gtest/gtest.h>
+
+#include "geometry/geometry_kernel.h"
+#include "graphics/colour_maps.h"
+#include "graphics/face_shading.h"
+#include "graphics/gl_lights.h"
+#include "graphics/hidden_lines.h"
+#include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/drawing_primitives.h"
+#include "shell/fresh_model.h"
+#include "tests/graphics/model_builders.h"
+#include "tests/graphics/offscreen_canvas.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+Node* nodeAt(double x, double y, double z) {
+    double p[3] = {x, y, z};
+    return addNodeAt(p);
+}
+
+// Unit bricks x0..x0+1 with their six sides as surfaces; `inward` numbers the given
+// sides against the outside, `sharedLeft` takes that side from another block.
+struct Block {
+    VolumeMesh* volume;
+    SurfaceMesh* sides[6];   // x-, x+, y-, y+, z-, z+
+};
+
+Block brick(double x0, std::map<std::array<int, 3>, Node*>& grid, SurfaceMesh* sharedLeft, bool inward) {
+    auto at = [&](int i, int j, int k) {
+        Node*& n = grid[{(int)x0 + i, j, k}];
+        if (!n) n = nodeAt(x0 + i, j, k);
+        return n;
+    };
+    Block b{};
+    b.volume = createVolumeMeshRecord();
+    Element* solid = elementOver({at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0), at(0, 0, 1), at(1, 0, 1),
+                                  at(1, 1, 1), at(0, 1, 1)},
+                                 nullptr, 3);
+    // Outward node orders of the six sides.
+    std::vector<std::vector<Node*>> quads = {
+        {at(0, 0, 0), at(0, 0, 1), at(0, 1, 1), at(0, 1, 0)}, {at(1, 0, 0), at(1, 1, 0), at(1, 1, 1), at(1, 0, 1)},
+        {at(0, 0, 0), at(1, 0, 0), at(1, 0, 1), at(0, 0, 1)}, {at(0, 1, 0), at(0, 1, 1), at(1, 1, 1), at(1, 1, 0)},
+        {at(0, 0, 0), at(0, 1, 0), at(1, 1, 0), at(1, 0, 0)}, {at(0, 0, 1), at(1, 0, 1), at(1, 1, 1), at(0, 1, 1)}};
+    for (int s = 0; s < 6; ++s) {
+        if (s == 0 && sharedLeft) {
+            b.sides[0] = sharedLeft;
+            continue;
+        }
+        auto& q = quads[s];
+        if (inward && s % 2 == 1) std::swap(q[1], q[3]);
+        b.sides[s] = surfaceOver({elementOver({q[0], q[1], q[2], q[3]}, nullptr, 2)});
+    }
+    b.volume->elementCount = 1;
+    b.volume->elements = allocateArray<Element*>(1);
+    b.volume->elements[0] = solid;
+    b.volume->surfaceCount = 6;
+    b.volume->surfaces = allocateArray<SurfaceMesh*>(6);
+    for (int s = 0; s < 6; ++s) b.volume->surfaces[s] = b.sides[s];
+    appendVolumeMesh(b.volume);
+    return b;
+}
+
+class RenderFaces : public testing::Test {
+protected:
+    void SetUp() override {
+        startFreshModel();
+        analysisSettings.modelClass = modelVolume;
+        DisplayFlags[flagSkipInvisibleSurfaces] = 1;
+        CoordinateCount = 3;
+    }
+    void TearDown() override {
+        releaseRenderFaceList();
+        manageFaceListSlots(-1, 5);
+        DisplayFlags[flagSkipInvisibleSurfaces] = 1;
+    }
+    std::map<std::array<int, 3>, Node*> grid;
+};
+
+double faceOutwardness(const RenderFace* f) {
+    double c[3] = {0, 0, 0};
+    for (const Node* v : f->vertices)
+        for (int k = 0; k < 3; ++k) c[k] += v->coordinates[k] / 3;
+    const double centre[3] = {1.0, 0.5, 0.5};
+    double d = 0;
+    for (int k = 0; k < 3; ++k) d += f->normal[k] * (c[k] - centre[k]);
+    return d;
+}
+
+// Two bricks side by side as two volumes: sharing one surface mesh, or meeting over two
+// coincident ones. Some sides are numbered inward; every face listed is an outside face
+// of the block, turned outward.
+TEST_F(RenderFaces, OnlyOutsideFacesAreListedAndTurnedOutward) {
+    struct Case {
+        const char* name;
+        bool shared, exterior;
+        int32_t faces;
+    } cases[] = {{"shared surface", true, true, 20},
+                 {"coincident surfaces", false, true, 20},
+                 {"shared surface, solid exterior off", true, false, 22}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        analysisSettings.modelClass = modelVolume;
+        grid.clear();
+        Block left = brick(0, grid, nullptr, true);
+        brick(1, grid, c.shared ? left.sides[1] : nullptr, false);
+        DisplayFlags[flagSkipInvisibleSurfaces] = c.exterior ? 1 : 0;
+        markExteriorVolumeSurfaces();
+        buildRenderFaceList(0);
+        ASSERT_EQ(renderFaceList.faceCount, c.faces);
+        int32_t inner = 0;
+        for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+            const RenderFace* face = renderFaceList.faces[f];
+            bool atJoint = std::fabs(face->vertices[0]->coordinates[0] - 1) < 1e-12 &&
+                           std::fabs(face->vertices[1]->coordinates[0] - 1) < 1e-12 &&
+                           std::fabs(face->vertices[2]->coordinates[0] - 1) < 1e-12;
+            if (atJoint) {
+                ++inner;
+                continue;
+            }
+            EXPECT_GT(faceOutwardness(face), 0) << "face " << f;
+            double length = std::sqrt(face->normal[0] * face->normal[0] + face->normal[1] * face->normal[1] +
+                                      face->normal[2] * face->normal[2]);
+            EXPECT_NEAR(length, 1.0, 1e-12);
+            // A flat quadrilateral side: its vertex normals are the face normal.
+            for (const AuxiliaryVertex* r : face->auxiliaryVertices)
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(r->normal[k], face->normal[k], 1e-12);
+        }
+        EXPECT_EQ(inner, c.faces - 20);
+        releaseRenderFaceList();
+    }
+}
+
+TEST_F(RenderFaces, SlotsPushRestoreAndKeepTheirCapacity) {
+    brick(0, grid, nullptr, false);
+    markExteriorVolumeSurfaces();
+    EXPECT_EQ(manageFaceListSlots(-1, 3), -1) << "nothing current to push";
+    buildRenderFaceList(0);
+    RenderFace** built = renderFaceList.faces;
+    int32_t capacity = renderFaceList.auxiliaryVertexCapacity;
+    manageFaceListSlots(2, 1);
+    EXPECT_EQ(manageFaceListSlots(-1, 3), 2) << "a list held in slot 2 takes no automatic slot";
+    EXPECT_EQ(manageFaceListSlots(2, 4), 2);
+
+    // Five nested pushes: the fifth reports the depth once and lands in slot 9.
+    ReportRecorder recorder;
+    clearFaceListGlobals();
+    std::vector<int32_t> pushed;
+    for (int i = 0; i < 5; ++i) {
+        buildRenderFaceList(0);
+        pushed.push_back(manageFaceListSlots(-1, 3));
+        clearFaceListGlobals();
+    }
+    EXPECT_EQ(pushed, (std::vector<int32_t>{6, 7, 8, 9, 9}));
+    EXPECT_EQ(recorder.notices(), std::vector<std::string>{"The rendering depth exceeds the maximum level."});
+    manageFaceListSlots(7, 2);
+    EXPECT_EQ(renderFaceList.faceCount, 12);
+    EXPECT_EQ(renderFaceList.auxiliaryVertexCapacity, capacity) << "the capacity travels with the list";
+    EXPECT_EQ(faceListSlot(7).faces, nullptr) << "restoring an automatic slot frees it";
+    // Growing the restored list stays within its array.
+    reserveAuxiliaryVertexList(renderFaceList.auxiliaryVertexCount + 1500);
+    EXPECT_GT(renderFaceList.auxiliaryVertexCapacity, renderFaceList.auxiliaryVertexCount + 1500);
+    manageFaceListSlots(2, 2);
+    EXPECT_EQ(renderFaceList.faces, built);
+}
+
+TEST_F(RenderFaces, QuadrilateralsSplitAtTheirLargestAngle) {
+    struct Case {
+        double corners[4][2];
+        int8_t first[3], second[3];
+    } cases[] = {
+        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2}, {0, 2, 3}},             // all equal: corner 0
+        {{{0, 0}, {4, 0}, {1.5, 0.5}, {0, 4}}, {2, 3, 0}, {2, 0, 1}},         // largest at corner 2
+    };
+    for (const Case& c : cases) {
+        Node* n[4];
+        for (int i = 0; i < 4; ++i) n[i] = nodeAt(c.corners[i][0], c.corners[i][1], 0);
+        Element* e = elementOver({n[0], n[1], n[2], n[3]}, nullptr, 2);
+        int8_t t[8][3];
+        ASSERT_EQ(selectElementTriangulation(e, t), 2);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(t[0][k], c.first[k]);
+            EXPECT_EQ(t[1][k], c.second[k]);
+        }
+    }
+}
+
+// Edges against faces whose screen positions are set by hand, drawn into an image.
+class HiddenLineTest : public testing::Test {
+protected:
+    static constexpr int size = 120;
+    OffscreenImage image = {nullptr, nullptr, nullptr};
+    std::vector<Node*> nodes;
+    std::vector<RenderFace> records;
+
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        ASSERT_TRUE(prepareOffscreenCanvas(&image, size));
+        setCurrentDrawingDc(image.dc);
+        createPenTable();
+        selectBlackPen();
+        records.reserve(16);
+    }
+    void TearDown() override {
+        for (Node* n : nodes) freeNodeRecord(n);
+        deleteOffscreenImage(&image);
+    }
+    Node* at(double x, double y, double depth) {
+        Node* n = createNodeRecord();
+        n->screenCoordinates[0] = x, n->screenCoordinates[1] = y, n->screenCoordinates[2] = depth;
+        nodes.push_back(n);
+        return n;
+    }
+    // A square as two faces facing the viewer, at one depth.
+    void square(double x0, double y0, double x1, double y1, double depth) {
+        Node* a = at(x0, y0, depth);
+        Node* b = at(x1, y0, depth);
+        Node* c = at(x1, y1, depth);
+        Node* d = at(x0, y1, depth);
+        face(a, b, c);
+        face(a, c, d);
+    }
+    RenderFace* face(Node* a, Node* b, Node* c) {
+        RenderFace f = {};
+        f.vertices[0] = a, f.vertices[1] = b, f.vertices[2] = c;
+        f.viewNormal[2] = 1;
+        records.push_back(f);
+        return &records.back();
+    }
+    std::vector<RenderFace*> list() {
+        std::vector<RenderFace*> faces;
+        for (RenderFace& f : records) faces.push_back(&f);
+        computeFaceScreenBounds(faces.data(), (int32_t)faces.size());
+        return faces;
+    }
+    bool drawn(int x, int y) { return getPixelColor(image.dc, x, y) != rgbColor(255, 255, 255); }
+    // The drawn pixels along row y from x0 to x1 as runs [start, end].
+    std::vector<std::pair<int, int>> runs(int y, int x0, int x1) {
+        std::vector<std::pair<int, int>> r;
+        for (int x = x0; x <= x1; ++x) {
+            if (!drawn(x, y)) continue;
+            if (!r.empty() && r.back().second == x - 1) r.back().second = x;
+            else r.push_back({x, x});
+        }
+        return r;
+    }
+};
+
+// A larger square in front (depth 10) and an edge behind it (depth 0) at y = 60 from
+// x = 10 to x = 110; the square covers x 40 to 80: drawn to its sides (by hand).
+TEST_F(HiddenLineTest, AnEdgeIsDrawnOnlyWhereNoFaceCoversIt) {
+    square(40, 20, 80, 100, 10);
+    Node* a = at(10, 60, 0);
+    Node* b = at(110, 60, 0);
+    auto faces = list();
+    drawEdgeHiddenLine(faces.data(), EdgeToDraw{{a, b}, 0}, (int32_t)faces.size(), hiddenKindPlain);
+    auto r = runs(60, 0, size - 1);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_NEAR(r[0].first, 10, 1);
+    EXPECT_NEAR(r[0].second, 40, 1);
+    EXPECT_NEAR(r[1].first, 80, 1);
+    EXPECT_NEAR(r[1].second, 110, 1);
+}
+
+// Behind two separate squares the edge comes out in three pieces; in front of them it is whole.
+TEST_F(HiddenLineTest, AnEdgeBehindTwoFacesComesOutInThreePieces) {
+    square(30, 40, 50, 80, 10);
+    square(70, 40, 90, 80, 10);
+    Node* a = at(10, 60, 0);
+    Node* b = at(110, 60, 0);
+    Node* c = at(10, 30, 20);
+    Node* d = at(110, 30, 20);
+    Node* e = at(10, 70, 20);
+    Node* f = at(110, 70, 20);
+    auto faces = list();
+    drawEdgeHiddenLine(faces.data(), EdgeToDraw{{a, b}, 0}, (int32_t)faces.size(), hiddenKindPlain);
+    EXPECT_EQ(runs(60, 0, size - 1).size(), 3u);
+    (void)c, (void)d;
+    drawEdgeHiddenLine(faces.data(), EdgeToDraw{{e, f}, 0}, (int32_t)faces.size(), hiddenKindPlain);
+    auto front = runs(70, 0, size - 1);
+    ASSERT_EQ(front.size(), 1u);
+    EXPECT_NEAR(front[0].first, 10, 1);
+    EXPECT_NEAR(front[0].second, 110, 1);
+}
+
+// The diagonal shared by the two coplanar halves of a square: a smooth fold in kinds 1
+// and 2, an edge in kinds 0 and 3.
+TEST_F(HiddenLineTest, ACoplanarSharedEdgeIsSkippedOnlyByTheFoldKinds) {
+    square(20, 20, 100, 100, 5);
+    auto faces = list();
+    Node* a = records[0].vertices[0];
+    Node* c = records[0].vertices[2];
+    struct Case {
+        int16_t kind;
+        bool drawnAtCentre;
+    } cases[] = {{hiddenKindPlain, true}, {hiddenKindFold, false}, {hiddenKindFoldWhole, false}, {hiddenKindClipped, true}};
+    for (const Case& k : cases) {
+        patBlt(image.dc, 0, 0, size, size, ropWhiteness);
+        drawEdgeHiddenLine(faces.data(), EdgeToDraw{{a, c}, 0}, (int32_t)faces.size(), k.kind);
+        bool any = drawn(60, 60) || drawn(59, 60) || drawn(61, 60);
+        EXPECT_EQ(any, k.drawnAtCentre) << "kind " << k.kind;
+    }
+}
+
+TEST_F(HiddenLineTest, ScreenSegmentsCrossOnlyWithinBothSides) {
+    const double p0[3] = {0, 0, 0}, p1[3] = {10, 0, 0};
+    const double q0[3] = {5, -5, 0}, q1[3] = {5, 5, 0}, r0[3] = {5, 0, 0}, r1[3] = {5, 5, 0};
+    double t = 0, u = 0;
+    EXPECT_EQ(intersectScreenSegments(p0, p1, q0, q1, &t, &u), 1);
+    EXPECT_NEAR(t, 0.5, 1e-12);
+    EXPECT_NEAR(u, 0.5, 1e-12);
+    EXPECT_EQ(intersectScreenSegments(p0, p1, r0, r1, &t, &u), -1) << "on the side's first vertex";
+    EXPECT_EQ(intersectScreenSegments(p0, p1, p0, p1, &t, &u), 0) << "parallel";
+}
+
+// The 32.111 frame of a view-space direction (x, y, z): its third row (x, -y, sqrt(z)).
+double linearTerm(const double n[3], const double d[3]) {
+    double c = d[0] * n[0] - d[1] * n[1] + std::sqrt(std::max(d[2], 0.0)) * n[2];
+    return c > 0 ? c : 0;
+}
+
+TEST(ShadeLevels, KnownNormalsUnderTheDefaultLightsTakeTheirLevels) {
+    setLightSourceDefaults();
+    CoordinateCount = 3;
+    ViewState.perspectiveOn = 0;
+    double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) ViewState.orientation[r][c] = identity[r][c];
+    optimumContrast = 0;
+    contourShadingOn = 1;
+    shadeCount = 60;
+    std::vector<std::array<double, 3>> normals = {{0, 0, 1}, {0.6, 0, 0.8}, {0, -0.6, 0.8}, {-1, 0, 0}};
+    std::vector<AuxiliaryVertex> records(normals.size());
+    std::vector<AuxiliaryVertex*> pointers;
+    for (size_t i = 0; i < normals.size(); ++i) {
+        records[i] = AuxiliaryVertex{};
+        for (int k = 0; k < 3; ++k) records[i].viewNormal[k] = normals[i][k];
+        pointers.push_back(&records[i]);
+    }
+    computeVertexLightIntensities(pointers.data(), (int32_t)pointers.size());
+    const auto& L = LightSourceTable;
+    auto intensity = [&](const double n[3]) {
+        double sum = 0;
+        for (int i = 0; i < 3; ++i)
+            if (L.on[i]) sum += linearTerm(n, L.direction[i]) * L.intensity[i] * 0.1;
+        return sum;
+    };
+    double maximum = 0;
+    for (int i = 0; i < 3; ++i)
+        if (L.on[i]) maximum = std::max(maximum, intensity(L.direction[i]));
+    double minimum = 0;   // the linear term is never negative
+    EXPECT_NEAR(IntensityRange.maximum, maximum, 1e-12);
+    EXPECT_NEAR(IntensityRange.minimum, minimum, 1e-12);
+    for (size_t i = 0; i < normals.size(); ++i) {
+        double I = intensity(normals[i].data());
+        EXPECT_NEAR(records[i].intensity, I, 1e-12);
+        double expected = I >= maximum ? 57.0 : 57.0 * (I - minimum) / (maximum - minimum);
+        EXPECT_NEAR(computeVertexShadeLevel(&records[i]), expected, 1e-12) << i;
+    }
+    // No light on: every level is the fixed one.
+    LightSourceTable.on[0] = LightSourceTable.on[1] = LightSourceTable.on[2] = 0;
+    computeVertexLightIntensities(pointers.data(), (int32_t)pointers.size());
+    EXPECT_NEAR(computeVertexShadeLevel(&records[0]), 0.85 * 59, 1e-12);
+    setLightSourceDefaults();
+}
+
+}  // namespace

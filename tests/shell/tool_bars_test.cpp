@@ -1,0 +1,399 @@
+// The tool bars of the running program: their layouts per edition, the tool tips,
+// clicks on the buttons with the coordinate bar and options menu they bring, the
+// button states, the coordinate fields and the Input box of the drawing tools.
+#include <gtest/gtest.h>
+
+#include "attributes/assignment_panels.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
+#include "model/project_queries.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/interface_language.h"
+#include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/tool_bar_controls.h"
+#include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
+#include "shell/coordinate_input.h"
+#include "shell/frame_window.h"
+#include "shell/program_entry.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+#include "teaching/system_equations_views.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/view_input.h"
+#include "tests/support/user_input.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int16_t> barEntries(WindowRef bar) {
+    std::vector<int16_t> entries;
+    for (int32_t i = 0; i < getToolBarEntryCount(bar); ++i) entries.push_back(getToolBarEntryCommand(bar, i));
+    return entries;
+}
+
+std::vector<int16_t> range(int16_t first, int16_t last) {
+    std::vector<int16_t> r;
+    for (int16_t n = first; n <= last; ++n) r.push_back(n);
+    return r;
+}
+
+std::vector<int16_t> joined(std::initializer_list<std::vector<int16_t>> parts) {
+    std::vector<int16_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+std::string tipOf(int16_t button) {
+    char text[256];
+    WindowRef bar = toolBarWindowOfButton(button);
+    return bar && requestToolTipText(bar, button, text, sizeof text) ? std::string(text) : std::string();
+}
+
+std::string barText(int16_t id) {
+    char text[64] = "";
+    getBarItemText(toolBarWindow, id, text, sizeof text);
+    return text;
+}
+
+std::string pictureText(int16_t id) {
+    char text[64] = "";
+    getBarPictureText(toolBarWindow, id, text, sizeof text);
+    return text;
+}
+
+// A user's click on a tool button, then the program's loop.
+void clickButton(int16_t button, int32_t dx = -1) {
+    PixelRect r = toolButtonRect(button);
+    int32_t x = dx < 0 ? (r.left + r.right) / 2 : r.left + dx;
+    simulateClick(toolBarWindowOfButton(button), x, (r.top + r.bottom) / 2);
+    pumpFor(80);
+}
+
+class EditionBars : public testing::Test {
+protected:
+    void start(const char* variant) {
+        setenv("QUADRIVEL_VARIANT", variant, 1);
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        pumpFor(100);
+    }
+    void SetUp() override { REQUIRE_WINDOW_SYSTEM(); }
+    void TearDown() override {
+        interfaceLanguage = 0;
+        if (mainFrameWindow) shutDownProgram();
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+};
+
+}  // namespace
+
+TEST_F(EditionBars, TheStandardEditionHasOneVerticalBarWithItsButtonsPadsAndTips) {
+    start("0");
+    ASSERT_NE(toolBarWindow, nullptr);
+    PixelRect r;
+    getWindowRect(toolBarWindow, &r);
+    EXPECT_EQ(r.right - r.left, 88);
+    EXPECT_EQ(barEntries(toolBarWindow),
+              joined({range(1, 9), {0}, range(10, 18), {0}, range(19, 27), {0}, range(28, 34), {36, 37}}));
+    // Button 35 keeps its record but has no place on the bar; 34 starts a row at the left edge.
+    EXPECT_FALSE(hasToolBarButton(toolBarWindow, 35));
+    EXPECT_EQ(toolButtonRect(34).left, 0);
+    PixelRect pad;
+    getWindowRect(trackballPad, &pad);
+    EXPECT_EQ(getParentWindow(trackballPad), toolBarWindow);
+    EXPECT_EQ(pad.top - r.top, 282);
+    getWindowRect(zoomDialPad, &pad);
+    EXPECT_EQ(pad.top - r.top, 362);
+    EXPECT_EQ(pad.bottom - pad.top, 28);
+
+    struct TipCase {
+        int16_t language, button;
+        const char* text;
+    };
+    for (const TipCase& c : std::vector<TipCase>{{0, 1, "Straight Line"},
+                                                {0, 34, "Zoom in/out"},
+                                                {0, 13, "Select region boundary"},
+                                                {3, 1, "画直线"},
+                                                {3, 34, "放大 缩小/放大"},
+                                                {3, 37, "移动到屏幕中心"},
+                                                {2, 10, "Select node"},
+                                                {1, 1, ""}}) {
+        interfaceLanguage = c.language;
+        EXPECT_EQ(tipOf(c.button), c.text) << "language " << c.language << ", button " << c.button;
+    }
+    interfaceLanguage = 0;
+    saveScreenshot(mainFrameWindow, "tool-bar-standard-edition");
+}
+
+TEST_F(EditionBars, ThePreAndPostProcessorHasThreeBarsAndAFloatingPaletteWithThePads) {
+    start("6");
+    ASSERT_NE(toolBarWindow, nullptr);
+    ASSERT_NE(gridButtonBar, nullptr);
+    ASSERT_NE(viewButtonBar, nullptr);
+    EXPECT_EQ(toolButtonCount, 59);
+    EXPECT_EQ(barEntries(toolBarWindow),
+              joined({range(57, 59), {0, 0, 0, 0}, range(1, 9), {0}, range(10, 15), {0}, range(19, 27), {0}}));
+    EXPECT_EQ(getParentWindow(gridButtonBar), toolBarWindow);
+    EXPECT_EQ(barEntries(gridButtonBar), range(28, 33));
+    EXPECT_EQ(barEntries(viewButtonBar), joined({range(34, 37), {0}, range(40, 56)}));
+    for (int16_t b : {16, 17, 18, 38, 39}) EXPECT_EQ(toolBarWindowOfButton(b), nullptr) << b;
+    ASSERT_NE(toolPaletteWindow, nullptr);
+    EXPECT_EQ(getParentWindow(trackballPad), toolPaletteWindow);
+    EXPECT_EQ(tipOf(34), "Zoom out");
+    EXPECT_EQ(tipOf(49), "Diagonal view(1,1,1)");
+    EXPECT_EQ(tipOf(58), "Open");
+    // New and Open are usable before any model is open.
+    EXPECT_TRUE(isToolBarButtonEnabled(toolBarWindow, 57));
+    EXPECT_FALSE(isToolBarButtonEnabled(toolBarWindow, 1));
+    saveScreenshot(mainFrameWindow, "tool-bar-pre-and-post-processor");
+}
+
+TEST_F(EditionBars, TheGreenhouseEditionShowsOnlyThePaletteWithItsPads) {
+    start("-3");
+    EXPECT_EQ(toolBarWindow, nullptr);
+    ASSERT_NE(toolPaletteWindow, nullptr);
+    EXPECT_EQ(getParentWindow(trackballPad), toolPaletteWindow);
+    EXPECT_EQ(getParentWindow(zoomDialPad), toolPaletteWindow);
+}
+
+// ---------------------------------------------------------------------------
+
+class ToolButtonsInView : public ViewFixture {
+protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
+    void SetUp() override {
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        coordinateBar.coordinateModeRelative = 0;
+        ViewFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        // A press on the current tool's button opens its options: start from another tool.
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectCurve, 0);
+        pumpFor(30);
+    }
+    void TearDown() override {
+        analysisSettings = saved_;
+        ViewFixture::TearDown();
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+    AnalysisSettings saved_ = analysisSettings;
+};
+
+TEST_F(ToolButtonsInView, AClickMakesTheToolCurrentPressedAndShownInTheCoordinateBar) {
+    int16_t dims = getModelDimension();
+    const char* geometryLabel = "X\nY\nZ";
+    struct Case {
+        int16_t button;
+        const char* caption;
+        const char* label;
+        int16_t fields;
+    };
+    std::vector<Case> cases = {
+        {1, "Coordinates", geometryLabel, dims},  {2, "Coordinates", geometryLabel, dims},
+        {6, "Coordinates", geometryLabel, dims},  {9, "Coordinates", geometryLabel, dims},
+        {10, "Node No.", "No", 1},                 {11, "Curve No.", "No", 1},
+        {12, "Primitive No.", "No", 1},            {13, "Curve Bound No", "No", 1},
+        {14, "Surface No.", "No", 1},              {16, "Element No.", "No", 2},
+        {17, "Element No.", "No", 2},
+        {19, "Coordinates", geometryLabel, dims},  {20, "Coordinates", geometryLabel, dims},
+        {22, "Move Distance", "X\nY\nZ", dims},    {23, "Object Angle", "\xce\xb8x\n\xce\xb8y\n\xce\xb8z", dims},
+        {24, "Object Scale", "rx\nry\nrz", dims},  {25, "Para Plane", "X", 1},
+        {26, "Cross Point", "X\nY\nZ", dims},      {28, "Grid Origin", geometryLabel, dims},
+        {29, "Grid Origin", geometryLabel, dims},
+    };
+    AnsweredMessageBoxes boxes;
+    for (const Case& c : cases) {
+        clickButton(c.button);
+        EXPECT_EQ(toolState[wordCurrentTool], c.button);
+        EXPECT_TRUE(isToolBarButtonChecked(toolBarWindow, c.button)) << c.button;
+        EXPECT_EQ(pictureText(captionControl), c.caption) << c.button;
+        EXPECT_EQ(pictureText(labelControl), c.label) << c.button;
+        EXPECT_EQ(coordinateBar.coordinateFieldCount, c.fields) << c.button;
+        for (int16_t f = 0; f < 3; ++f)
+            EXPECT_EQ(isBarItemShown(toolBarWindow, (int16_t)(firstValueField + f)), f < c.fields) << c.button;
+    }
+    // The clipping plane without its value field, the pads' tools and the pierce line.
+    clickButton(27);
+    EXPECT_EQ(coordinateBar.coordinateFieldCount, 0);
+    for (auto [code, caption, fields] : std::vector<std::tuple<int16_t, const char*, int16_t>>{
+             {toolTrackball, "Rotation Angle", dims}, {toolZoomDial, "Zoom Factor", 1}, {pierceLineCommand, "Pierce Line", 2}}) {
+        showToolInCoordinateBar(code);
+        EXPECT_EQ(pictureText(captionControl), caption);
+        EXPECT_EQ(coordinateBar.coordinateFieldCount, fields);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+    saveScreenshot(mainFrameWindow, "tool-bar-parallel-planes");
+}
+
+TEST_F(ToolButtonsInView, ASecondClickOpensTheToolOptionsWithTheirCommandNumbers) {
+    clickButton(2);
+    ASSERT_EQ(toolState[wordCurrentTool], toolCircle);
+    clickButton(2);
+    MenuRef menu = getShownPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu, toolOptionsMenu);
+    ASSERT_EQ(getMenuEntryCount(menu), 10);
+    char text[64];
+    getMenuEntryText(menu, 4, text, sizeof text);
+    EXPECT_STREQ(text, "Center && Angle Arc");
+    EXPECT_EQ(getMenuEntryCommand(menu, 4), 10004);
+    EXPECT_EQ(getMenuEntryState(menu, 5) & menuEntrySeparator, menuEntrySeparator);
+    EXPECT_EQ(getMenuEntryCommand(menu, 6), 10006);
+    saveWindowImageWithMenus(mainFrameWindow, testArtifactPath("tool-options-circle.png").c_str());
+    closeMenusWithEscape();
+
+    clickButton(10);
+    clickButton(10);
+    menu = getShownPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    getMenuEntryText(menu, 0, text, sizeof text);
+    EXPECT_STREQ(text, "Show Node Number");
+    EXPECT_EQ(getMenuEntryCommand(menu, 0), numberDisplayCommand);
+    closeMenusWithEscape();
+}
+
+TEST_F(ToolButtonsInView, ZoomInOutZoomsOutLeftOfFifteenPixelsAndInRightOfThem) {
+    double before = ViewState.zoom;
+    clickButton(34, 5);
+    EXPECT_LT(ViewState.zoom, before);
+    before = ViewState.zoom;
+    clickButton(34, 20);
+    EXPECT_GT(ViewState.zoom, before);
+}
+
+TEST_F(ToolButtonsInView, ButtonStatesFollowTheViewTheModelAndTheOpenWindows) {
+    PropertySet set{};
+    PropertySet* savedSet = currentPropertySet;
+    struct Case {
+        const char* name;
+        void (*arrange)(PropertySet*);
+        std::vector<int16_t> enabled, disabled;
+    };
+    std::vector<Case> cases = {
+        {"no view", [](PropertySet*) { currentViewWindow = nullptr; }, {}, range(1, 39)},
+        {"line-element model", [](PropertySet*) { analysisSettings.modelClass = modelLineElements; },
+         {1, 10, 11, 16, 28}, {6, 7, 8, 9, 12, 13, 14, 15, 18, 20, 22, 27}},
+        {"2-D model", [](PropertySet*) { analysisSettings.analysisDimension = 2; }, {10, 14, 16, 17}, {15, 18}},
+        {"frame property window",
+         [](PropertySet* s) {
+             s->elementType = 6;
+             currentPropertySet = s;
+             elementPropertyWindow = activePanel = trackballPad;
+         },
+         {11, 16}, {1, 10, 12, 13, 14, 15, 17, 18, 22}},
+        {"plane property window",
+         [](PropertySet* s) {
+             s->elementType = 0;
+             currentPropertySet = s;
+             elementPropertyWindow = activePanel = trackballPad;
+         },
+         {14}, {10, 11, 12, 13, 15, 18}},
+        {"teaching window open", [](PropertySet*) { systemEquationsView = trackballPad; }, {10, 16, 17},
+         {1, 9, 11, 14, 30}},
+    };
+    WindowRef view = currentViewWindow;
+    AnalysisSettings settings = analysisSettings;
+    // The current tool's button is pressed whatever the rules say: no tool here.
+    int16_t tool = toolState[wordCurrentTool];
+    toolState[wordCurrentTool] = toolNone;
+    for (const Case& c : cases) {
+        c.arrange(&set);
+        updateToolButtonStates();
+        for (int16_t b : c.enabled) EXPECT_EQ(toolButtonBarState(b), barEnabled) << c.name << ", button " << b;
+        for (int16_t b : c.disabled) {
+            EXPECT_EQ(toolButtonBarState(b), barDisabled) << c.name << ", button " << b;
+            if (toolBarWindowOfButton(b)) EXPECT_FALSE(isToolBarButtonEnabled(toolBarWindow, b)) << c.name << b;
+        }
+        currentViewWindow = view;
+        analysisSettings = settings;
+        elementPropertyWindow = activePanel = nullptr;
+        systemEquationsView = nullptr;
+        currentPropertySet = savedSet;
+    }
+    toolState[wordCurrentTool] = tool;
+    updateToolButtonStates();
+}
+
+TEST_F(ToolButtonsInView, ASelectionToolTheOpenWindowCannotUseIsRefused) {
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    LoadSet load{};
+    load.loadKind = 0;
+    LoadSet* savedLoad = currentLoadSet;
+    currentLoadSet = &load;
+    loadConditionPanel = activePanel = trackballPad;
+    updateToolButtonStates();
+    AnsweredMessageBoxes boxes;
+    clickButton(14);
+    loadConditionPanel = activePanel = nullptr;
+    currentLoadSet = savedLoad;
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Wrong object selection command!");
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_FALSE(isToolBarButtonChecked(toolBarWindow, 14));
+}
+
+TEST_F(ToolButtonsInView, ASingleZeroShowsEmptyAndReturnInTheSecondFieldAppliesIndexOne) {
+    clickButton(10);
+    EXPECT_EQ(barText(firstValueField), "");
+    coordinateBar.coordinateSingleValue[0] = 5;
+    writeCoordinateValues();
+    EXPECT_EQ(barText(firstValueField), "5");
+    coordinateBar.coordinateSingleValue[0] = 0;
+    writeCoordinateValues();
+    EXPECT_EQ(barText(firstValueField), "");
+
+    clickButton(16);
+    activateWindowForInput(mainFrameWindow);
+    PixelRect field;
+    ASSERT_TRUE(getBarItemRect(toolBarWindow, firstValueField + 1, &field));
+    simulateClick(toolBarWindow, (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    pumpFor(30);
+    simulateTypedText("3");
+    AnsweredMessageBoxes boxes;
+    simulateKey(vkReturn);
+    pumpFor(80);
+    EXPECT_EQ(typedFieldIndex, 1);
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[1], 3);
+}
+
+TEST_F(ToolButtonsInView, ARightClickOpensTheInputBoxWhoseTabGoesRoundTheFields) {
+    clickButton(1);
+    ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    uint8_t mode = coordinateBar.coordinateModeRelative;
+    dragInView({PixelPoint{200, 150}}, Qt::RightButton);
+    ASSERT_NE(coordinateInputBox, nullptr);
+    int16_t dims = getModelDimension();
+    for (int16_t i = 0; i < 3; ++i)
+        EXPECT_EQ(isWindowVisible(getDialogItem(coordinateInputBox, firstInputField + i)), i < dims) << i;
+    saveScreenshot(coordinateInputBox, "coordinate-input-box");
+
+    activateWindowForInput(coordinateInputBox);
+    focusDialogItem(coordinateInputBox, firstInputField);
+    pumpFor(30);
+    std::vector<int16_t> visited;
+    for (int i = 0; i < dims + 1; ++i) {
+        simulateKey(vkTab);
+        pumpFor(30);
+        visited.push_back(getFocusedDialogItem(coordinateInputBox));
+    }
+    std::vector<int16_t> expected;
+    for (int i = 1; i <= dims + 1; ++i) expected.push_back((int16_t)(firstInputField + i % dims));
+    EXPECT_EQ(visited, expected);
+
+    clickDialogButton(getDialogItem(coordinateInputBox, inputLabelItem));
+    pumpFor(100);
+    EXPECT_NE(coordinateBar.coordinateModeRelative, mode);
+    closeCoordinateInputBox();
+    EXPECT_EQ(coordinateBar.coordinateModeRelative, mode);
+    EXPECT_EQ(coordinateInputBox, nullptr);
+}

@@ -1,0 +1,337 @@
+// What the user does in the view and its menus with the selection tools: window
+// drags, the View menu's toggles and numbers, number steps with the arrow keys,
+// the analysis menus of the model, the object list view and its reservation
+// lists, and the dialogs whose owners are not there yet.
+#include <gtest/gtest.h>
+
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/rubber_bands.h"
+#include "shell/analysis_menus.h"
+#include "shell/coordinate_bar.h"
+#include "shell/dialog_catalogue.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/object_list_window.h"
+#include "shell/object_numbers.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
+#include "shell/tool_state.h"
+#include "shell/view_menu.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/view_input.h"
+#include "tests/support/user_input.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class ViewTools : public ViewFixture {
+protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
+    void SetUp() override {
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ViewFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openGlOn = 0;
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+    void TearDown() override {
+        analysisSettings = saved_;
+        ViewFixture::TearDown();
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+    static void chooseTool(int16_t tool) {
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)tool, 0);
+        pumpFor(40);
+    }
+    AnalysisSettings saved_ = analysisSettings;
+};
+
+// The readable text of the View menu's numbers item, whichever it shows now.
+std::string numbersItemText() {
+    char text[64] = "";
+    getMenuEntryText(menuUnderBarEntry(mainFrameWindow, "View"), 11, text, sizeof text);
+    return readableMenuText(text);
+}
+
+// Answers the next modal dialog with the button of that number.
+uint16_t answerButton = itemCancel;
+void pressAnswer(WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, answerButton)); }
+
+}  // namespace
+
+TEST_F(ViewTools, WindowDragsMakeRectanglesOnlyFromSixPixelsAndTellTheirDirection) {
+    chooseTool(toolSelectNode);
+    // The band is drawn and taken off again: the picture is as it was.
+    Picture before = windowPicture(currentViewWindow);
+    dragInView({{8, 8}, {20, 20}, {30, 26}});
+    EXPECT_EQ(rubberBandDirection, windowModeInside);
+    EXPECT_EQ(windowPicture(currentViewWindow).pixels(), before.pixels());
+    dragInView({{300, 300}, {303, 303}, {305, 305}});
+    EXPECT_EQ(rubberBandDirection, windowModeNone);
+    dragInView({{300, 300}, {303, 300}, {306, 300}});
+    EXPECT_EQ(rubberBandDirection, windowModeInside);
+    EXPECT_EQ(selectionRect.bottom - selectionRect.top, 0);
+    EXPECT_EQ(selectionRect.right - selectionRect.left, 6);
+    dragInView({{340, 330}, {320, 310}, {300, 300}});
+    EXPECT_EQ(rubberBandDirection, windowModeCrossing);
+    PixelRect upward = selectionRect;
+    dragInView({{300, 300}, {320, 310}, {340, 330}});
+    EXPECT_EQ(rubberBandDirection, windowModeInside);
+    EXPECT_EQ(selectionRect.left, upward.left);
+    EXPECT_EQ(selectionRect.top, upward.top);
+    EXPECT_EQ(selectionRect.right, upward.right);
+    EXPECT_EQ(selectionRect.bottom, upward.bottom);
+}
+
+TEST_F(ViewTools, ShutInvisibleNodeCancelledStaysOff) {
+    answerButton = itemCancel;
+    setModalDialogObserver(pressAnswer);
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Shut Invisible Node"));
+    pumpFor(80);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(DisplayFlags[flagShutInvisibleNodes], 0);
+    EXPECT_EQ(menuItemState(mainFrameWindow, "View", "Shut Invisible Node") & menuEntryChecked, 0);
+
+    answerButton = itemOk;
+    setModalDialogObserver(pressAnswer);
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Shut Invisible Node"));
+    pumpFor(80);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(DisplayFlags[flagShutInvisibleNodes], 1);
+    clearShutInvisibleNodes();
+}
+
+TEST_F(ViewTools, CursorAidsGoOffAboveOneHundredThousandElementsAndComeBackBelow) {
+    ASSERT_GT(modelTables.surfaceMeshCount, 0);
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    int32_t elements = mesh->elementCount;
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+    pumpFor(50);
+    ASSERT_EQ(markObjectUnderCursor, 1);
+    ASSERT_EQ(showObjectTip, 1);
+    struct Step {
+        int32_t total;
+        bool suspend;
+        uint8_t aidsOn;
+    };
+    int32_t others = 0;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) others += modelTables.surfaceMeshTable[s]->elementCount;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) others += modelTables.volumeMeshTable[v]->elementCount;
+    others -= elements;
+    for (const Step& step : {Step{100000, true, 1}, Step{100001, true, 0}, Step{100000, false, 0},
+                             Step{99999, false, 1}}) {
+        mesh->elementCount = step.total - others;
+        suspendCursorAidsForLargeModels(step.suspend);
+        EXPECT_EQ(markObjectUnderCursor, step.aidsOn) << step.total;
+        EXPECT_EQ(showObjectTip, step.aidsOn) << step.total;
+    }
+    mesh->elementCount = elements;
+    EXPECT_NE(menuItemState(mainFrameWindow, "View", "Mark Object Under Cursor") & menuEntryChecked, 0);
+}
+
+TEST_F(ViewTools, NumbersNeedASelectionToolAndTheArrowKeysStepRound) {
+    chooseTool(toolMoveMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolMoveMesh);
+    AnsweredMessageBoxes boxes;
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", numbersItemText().c_str()));
+    pumpFor(50);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Press one of the selection tools first!");
+    EXPECT_EQ(numbersShown, 0);
+
+    chooseTool(toolSelectNode);
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", numbersItemText().c_str()));
+    pumpFor(50);
+    EXPECT_EQ(numbersShown, 1);
+    EXPECT_EQ(numbersItemText(), "Hide Number");
+    saveScreenshot(mainFrameWindow, "node-numbers");
+
+    int32_t last = modelTables.nodeCount;
+    ASSERT_GT(last, 2);
+    currentObjectNumber[0] = last;
+    lastStepDirection = 1;
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    simulateKey(vkRight);
+    pumpFor(50);
+    EXPECT_EQ(currentObjectNumber[0], 1);
+    EXPECT_EQ(modelTables.nodeTable[0]->selected, 1);
+    simulateKey(vkLeft);
+    pumpFor(50);
+    EXPECT_EQ(currentObjectNumber[0], last);
+    EXPECT_EQ(modelTables.nodeTable[last - 1]->selected, 1);
+    EXPECT_EQ(modelTables.nodeTable[0]->selected, 0);
+    EXPECT_TRUE(boxes.boxes().size() == 1u);
+}
+
+TEST(NumberLabels, StandLeftOfTheirPointByTheirDigitClass) {
+    struct Case {
+        int32_t number, shift;
+    };
+    for (const Case& c : {Case{8, 3}, Case{9, 6}, Case{98, 6}, Case{99, 9}, Case{9999, 15}})
+        EXPECT_EQ(numberLabelShift(c.number), c.shift) << c.number;
+}
+
+TEST_F(ViewTools, TheAnalysisKindPutsItsPostProcessingOrDiagramMenuIntoTheBar) {
+    struct Case {
+        int16_t kind, family;
+        int16_t postMenu, diagramMenu;
+    };
+    for (const Case& c : {Case{1, analysisStructural, 610, 0}, Case{6, analysisStructural, 0, 613},
+                          Case{7, analysisStructural, 0, 613}, Case{8, analysisStructural, 0, 614},
+                          Case{9, analysisStructural, 0, 615}, Case{52, analysisSeepage, 612, 0}}) {
+        analysisSettings.activeAnalysisKind = c.kind;
+        analysisSettings.analysisFamily = c.family;
+        installAnalysisMenus();
+        EXPECT_EQ(currentPostMenuId, c.postMenu) << c.kind;
+        EXPECT_EQ(currentDiagramMenuId, c.diagramMenu) << c.kind;
+        int16_t shown = c.postMenu ? c.postMenu : c.diagramMenu;
+        EXPECT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), getMenuById(shown)), 0) << c.kind;
+        for (int16_t other : {610, 611, 612, 613, 614, 615})
+            if (other != shown)
+                EXPECT_LT(findSubmenuPosition(getWindowMenu(mainFrameWindow), getMenuById(other)), 0) << c.kind;
+    }
+}
+
+TEST(DiagramMenus, FollowTheElementTypesOfSolidModelsWithLineElements) {
+    struct Case {
+        int16_t state;
+        bool geotechnical;
+        int16_t dimension;
+        bool slip;
+        int16_t menu;
+    };
+    for (const Case& c : {Case{9, true, 2, false, 614}, Case{9, true, 3, false, 615}, Case{7, true, 3, false, 613},
+                          Case{18, false, 3, false, 613}, Case{8, false, 3, false, 614},
+                          Case{19, false, 2, false, 614}, Case{34, false, 3, false, 615},
+                          Case{22, false, 3, false, 619}, Case{6, false, 3, true, 616}, Case{8, false, 2, true, 617},
+                          Case{9, false, 3, true, 618}, Case{-1, false, 3, false, 0}}) {
+        EXPECT_EQ(diagramMenuForState(c.state, c.geotechnical, c.dimension, c.slip), c.menu) << c.state;
+    }
+}
+
+TEST_F(ViewTools, TheGridSettingDialogSaysPlainlyItIsNotThereYet) {
+    AnsweredMessageBoxes boxes;
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
+    pumpFor(50);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("\"Grid Setting\" dialog is not available"), std::string::npos);
+}
+
+TEST(DialogCatalogue, EveryRowHasItsProcedureOwnerAndHeadline) {
+    struct Case {
+        uint16_t templateNumber;
+        const char* headline;
+        const char* procedure;
+        uint8_t owner;
+        const char* pattern;
+    };
+    for (const Case& c : {Case{160, "Project Setup", "projectSetupDialogProc", ownerFrame, "A+H"},
+                          Case{830, "Analysis Options", "analysisOptionsDialogProc", ownerView, "A"},
+                          Case{614, "Mesh or Outline Overlay", "overlayDialogProc", ownerContourDisplay, "B"},
+                          Case{1528, "Section Properties", "sectionPropertiesDialogProc", ownerFrame, "S+H"},
+                          Case{853, "Dynamic Mode Selection", "dynamicModeDialogProc", ownerFrame, "V"},
+                          Case{167, "Append Solved Data", "appendSolvedDataDialogProc", ownerFrame, "Z"}}) {
+        const DialogCatalogueRow* row = findDialogCatalogueRow(c.templateNumber);
+        ASSERT_NE(row, nullptr) << c.templateNumber;
+        EXPECT_STREQ(row->headline, c.headline);
+        EXPECT_STREQ(row->procedure, c.procedure);
+        EXPECT_EQ(row->owner, c.owner);
+        EXPECT_STREQ(row->pattern, c.pattern);
+    }
+    EXPECT_EQ(findDialogCatalogueRow(999), nullptr);
+    for (int32_t i = 0; i < dialogCatalogueRowCount(); ++i) {
+        const DialogCatalogueRow* row = dialogCatalogueRow(i);
+        EXPECT_TRUE(row->headline && *row->headline && row->procedure && row->ownerFolder) << i;
+        EXPECT_EQ(findDialogCatalogueRow(row->templates[0]), row) << row->procedure;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The object list view
+
+TEST(ObjectListRows, TakeTheirWidthFromTheWholeListAndMarkReservations) {
+    struct Case {
+        int32_t total, number;
+        bool reserved;
+        const char* text;
+    };
+    for (const Case& c : {Case{9, 0, false, " 1 : a"}, Case{10, 0, false, "  1 : a"}, Case{10, 9, false, " 10 : a"},
+                          Case{10, 9, true, "+10 : a"}, Case{999, 4, true, "+  5 : a"},
+                          Case{10000, 4, false, " 5 : a"}}) {
+        char text[64];
+        formatObjectListEntry(c.total, c.number, "a", c.reserved, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.total << " " << c.number;
+    }
+}
+
+TEST_F(ViewTools, TheObjectListReservesCurvesAndItsListFileReservesThemAgain) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Object List View"));
+    pumpFor(80);
+    ASSERT_NE(objectListWindow, nullptr);
+    chooseTool(toolSelectCurve);
+    ASSERT_NE(objectListWindow, nullptr);
+    ASSERT_GE(modelTables.curveCount, 2);
+    WindowRef list = getDialogItem(objectListWindow, objectListBoxItem);
+    ASSERT_EQ(getControlStringCount(list), modelTables.curveCount);
+
+    // A row click selects its curve; Reserve Selection marks it with "+".
+    setControlSelection(list, 1);
+    sendMessage(objectListWindow, msgCommand, (uintptr_t)objectListBoxItem | ((uintptr_t)notifySelectionChange << 16),
+                (intptr_t)list);
+    pumpFor(40);
+    EXPECT_EQ(modelTables.curveTable[1]->selected, 1);
+    clickDialogButton(getDialogItem(objectListWindow, reserveItem));
+    pumpFor(60);
+    char row[96];
+    getControlString(list, 1, row, sizeof row);
+    EXPECT_EQ(row[0], '+');
+    EXPECT_EQ(modelTables.curveTable[1]->reserved, 1);
+    saveScreenshot(objectListWindow, "object-list-view");
+
+    std::string path = testSettingsFolder() + "/reserved.txt";
+    ASSERT_TRUE(writeReservationList(path.c_str()));
+    char expected[64];
+    snprintf(expected, sizeof expected, "%8d\n%8d%8d\n%8d", 46, 1, 1, 2);
+    EXPECT_EQ(readWholeFile(path), expected);
+
+    // Cleared, then read back: the same curve is reserved again and the curve tool is current.
+    modelTables.curveTable[1]->reserved = 0;
+    AnsweredMessageBoxes boxes;
+    EXPECT_TRUE(readReservationListFile(path.c_str()));
+    EXPECT_EQ(modelTables.curveTable[1]->reserved, 1);
+    EXPECT_EQ(modelTables.curveTable[0]->reserved, 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+
+    // A file of another type is refused with its message; a truncated one changes nothing.
+    std::string wrong = testSettingsFolder() + "/wrong.txt";
+    FILE* f = fopen(wrong.c_str(), "w");
+    fprintf(f, "%8d\n%8d%8d\n%8d", 45, 1, 1, 1);
+    fclose(f);
+    EXPECT_FALSE(readReservationListFile(wrong.c_str()));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Not an object list file. The file type code should be 46 instead of 45.");
+    std::string truncated = testSettingsFolder() + "/truncated.txt";
+    f = fopen(truncated.c_str(), "w");
+    fprintf(f, "%8d\n%8d%8d\n%8d", 46, 1, 3, 1);
+    fclose(f);
+    EXPECT_FALSE(readReservationListFile(truncated.c_str()));
+    EXPECT_EQ(modelTables.curveTable[0]->reserved, 0);
+    EXPECT_EQ(modelTables.curveTable[1]->reserved, 1);
+
+    // A tool that does not use the list closes it.
+    chooseTool(toolSelectRegionBoundary);
+    EXPECT_EQ(objectListWindow, nullptr);
+}
