@@ -4,6 +4,7 @@
 
 #include "analysis/element_axes.h"
 #include "analysis/library_element.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "attributes/element_pore_pressures.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -222,7 +223,7 @@ const double* getElementElasticMatrix(const LibraryElement* element) {
     return getElementElasticMatrix(element, stateIndex);
 }
 
-void computePointTangentMatrix(const LibraryElement* element, int16_t) {
+void computePointTangentMatrix(const LibraryElement* element, int16_t p) {
     const PropertySet* set = element->propertySet;
     if (!set) return;
     int16_t n = tangentSize(set);
@@ -233,6 +234,8 @@ void computePointTangentMatrix(const LibraryElement* element, int16_t) {
     if (!D) return;
     size_t m = n <= 0 ? 0 : n < 6 ? (size_t)n : 6;
     for (size_t i = 0; i < m; ++i) std::memcpy(pointTangentMatrix[i], D + i * 6, m * sizeof(double));
+    // Continua of a nonlinear run assemble the tangent of their points' state.
+    if (isContinuumType(set->elementType)) computeNonlinearPointTangent(element, p, (int16_t)m, &pointTangentMatrix[0][0]);
 }
 
 void updatePointConstitutiveMatrix(const LibraryElement* element, int16_t p) {

@@ -39,7 +39,8 @@ const double* getElementElasticMatrix(const LibraryElement* element, int16_t sta
 // The isotropic matrix of the set's continuum type from the given modulus and ratio.
 void buildIsotropicElasticMatrix(const PropertySet* set, double modulus, double poisson);
 // pointTangentMatrix for integration point p: the leading block of the elastic
-// matrix (the elasto-plastic and nonlinear-elastic tangents are not built here).
+// matrix, or for the continua of a material-nonlinear run the tangent of the point's
+// state (the nonlinear-elastic tangents are not built here).
 void computePointTangentMatrix(const LibraryElement* element, int16_t p);
 // The element routines' entry: the constitutive matrix of point p into pointTangentMatrix.
 void updatePointConstitutiveMatrix(const LibraryElement* element, int16_t p);

@@ -14,6 +14,7 @@
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "analysis/seepage_driver.h"
 #include "analysis/post_solution.h"
 #include "analysis/run_readiness.h"
@@ -24,7 +25,9 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
 #include "analysis/nodal_smoothing.h"
+#include "attributes/element_types.h"
 #include "attributes/load_combinations.h"
+#include "attributes/property_set_records.h"
 #include "attributes/property_value_checks.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -83,9 +86,21 @@ bool isFieldFamily() {
     return analysisSettings.analysisFamily == analysisHeat || analysisSettings.analysisFamily == analysisSeepage;
 }
 
-// The linear static, linear dynamic, heat, seepage, linear consolidation and steady
-// heat-stress drivers; the staged, fluid, nonlinear and other coupled ones are not part
-// of this program yet.
+bool hasUnbuiltMaterialModel() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const PropertySet* set = modelTables.elementTable[e]->propertySet;
+        if (!set || !isContinuumType(set->elementType)) continue;
+        int16_t m = set->materialModel;
+        if (isCamClayModel(m) || m == materialDuncanChang || m == materialHyperelastic ||
+            (isHoekBrownModel(m) && set->elementType == elementSolid))
+            return true;
+    }
+    return false;
+}
+
+// The linear static, elasto-plastic static, linear dynamic, heat, seepage, linear
+// consolidation and steady heat-stress drivers; the staged, fluid, visco-plastic,
+// geometric-nonlinear and other coupled ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis()) return false;
@@ -94,7 +109,11 @@ bool hasDriverForAnalysis() {
         return isHeatFieldKind() && !isTransientFieldAnalysis() && !isMaterialNonlinearStatic() &&
                !isGeometricNonlinear();
     if (isFieldFamily()) return true;
-    return !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == analysisStructural;
+    if (s.analysisFamily != analysisStructural) return false;
+    // The elasto-plastic road; the visco-plastic method, the geometric one and the
+    // nonlinear-elastic and critical-state models are not built.
+    if (isMaterialNonlinearStatic()) return !s.viscoPlastic && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel();
+    return !isGeometricNonlinear();
 }
 
 // Every driver that runs hands its status to the post-solution step, which stores it.
@@ -121,6 +140,10 @@ void runDriver() {
     }
     if (isDynamicStructural()) {
         runDynamicAnalysis();
+        return;
+    }
+    if (isMaterialNonlinearStatic()) {
+        runMaterialNonlinearStaticAnalysis();
         return;
     }
     runLinearStaticAnalysis();
@@ -160,6 +183,10 @@ void sizeCombinationCatalogue() {
 bool prepareRunResultOutput() {
     sizeCombinationCatalogue();
     if (isDynamicStructural()) sizeDynamicResultCatalogue();
+    // An incremental run stores at most one step per increment; the area keeps room for them.
+    if (isMaterialNonlinearStatic() && !isDynamicStructural())
+        resizeResultStepList(&resultArea.resultStepCatalogue[nonlinearStepList],
+                             analysisSettings.loadIncrementCount > 0 ? analysisSettings.loadIncrementCount : 0);
     FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;
     if (!file) return false;
     bool sound = prepareResultOutput(file);

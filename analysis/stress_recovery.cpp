@@ -11,6 +11,7 @@
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/nodal_extrapolation.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "analysis/point_recovery.h"
 #include "analysis/post_solution.h"
 #include "analysis/principal_values.h"
@@ -101,7 +102,14 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
         int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
         for (int16_t k = 0; k < vector; ++k)
             mechanical[k] = rows.strain[p * pointValueStride + k] - rows.thermal[p * pointValueStride + k];
-        computeElasticPointStress(view, column, mechanical, rows.stress + p * pointValueStride);
+        double* stress = rows.stress + p * pointValueStride;
+        double yieldFactor = 0.0;
+        // A nonlinear run keeps the stresses its points reached.
+        if (getNonlinearPointStress(e, p, stress, &yieldFactor)) {
+            rows.scalar[p * pointValueStride + 1] = yieldFactor;
+            continue;
+        }
+        computeElasticPointStress(view, column, mechanical, stress);
     }
     extrapolateInto(t.stress, e, 0, cs, rows.stress, nodes);
     extrapolateInto(t.strain, e, 0, cs, rows.strain, nodes);
@@ -120,9 +128,10 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     if (t.equivalentStress.components || t.yieldFactor.components) {
         for (int16_t p = 0; p < points; ++p) {
             double* row = rows.scalar + p * pointValueStride;
+            double factor = row[1];
             row[0] = computeEquivalentStress(set, rows.stress + p * pointValueStride);
-            // Outside material-nonlinear runs the yield factor is the equivalent stress itself.
-            row[1] = 0.0;
+            // Material-nonlinear runs give the ratio of the equivalent stress to the strength.
+            row[1] = isMaterialNonlinearStatic() ? factor : 0.0;
         }
         if (t.equivalentStress.components) extrapolateInto(t.equivalentStress, e, 0, 1, rows.scalar, nodes);
         if (t.yieldFactor.components) extrapolateInto(t.yieldFactor, e, 0, 2, rows.scalar, nodes);

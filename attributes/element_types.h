@@ -11,6 +11,22 @@ typedef int16_t MaterialModelCode;
 // A material whose parameters are a plain list with row labels of its own.
 constexpr MaterialModelCode materialPlainList = 30;
 
+// Material models of continua (odd codes; plates and shells use the even neighbours
+// for their thick forms).
+constexpr MaterialModelCode materialLinearElastic = 1, materialVonMises = 3, materialMohrCoulomb = 5,
+    materialTresca = 7, materialDruckerPrager = 9, materialHoekBrown = 11, materialHoekBrownExtended = 12,
+    materialDuncanChang = 13, materialHyperelastic = 14, materialCamClay = 15, materialModifiedCamClay = 16,
+    materialCompressionOnly = 19, materialTensionOnly = 21, materialNonlinearElastic = 23,
+    materialTaperedElastic = 25, materialNonlinearTapered = 26;
+
+constexpr bool isCamClayModel(MaterialModelCode m) { return m == materialCamClay || m == materialModifiedCamClay; }
+constexpr bool isHoekBrownModel(MaterialModelCode m) { return m == materialHoekBrown || m == materialHoekBrownExtended; }
+// Models without a strength: they never yield.
+constexpr bool isUnyieldingModel(MaterialModelCode m) {
+    return m == materialLinearElastic || m == materialTaperedElastic || m == materialCompressionOnly ||
+           m == materialTensionOnly;
+}
+
 enum ElementFamily : int16_t {
     familyNone = -1, familyStructural, familyHeat, familySeepage, familyInterface, familySlip,
     familyEmbedded, familySpring, familyImpermeable, familyHertzSpring

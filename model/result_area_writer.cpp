@@ -97,7 +97,7 @@ bool writeResultArea(FILE* file) {
     int32_t* h = resultArea.stepResultHeader;
     h[1] = 1;
     h[3] = resultDirectoryCapacity;
-    h[6] = 0;       // no result item catalogue is stored
+    h[6] = 0;       // no result item catalogue is stored, no gap unless found below
     h[27] = 0;      // offsets stay below 2^31
     h[29] = (int32_t)modelFileMagic;
     h[30] = resultArea.resultBlocksStart;
@@ -108,12 +108,21 @@ bool writeResultArea(FILE* file) {
     double reals[30] = {resultArea.resultTailReals[0]};
     int32_t words[30] = {resultArea.resultTailWords[0], resultArea.resultTailWords[1]};
     if (sound) sound = putValues(file, reals, 30, 8) && putValues(file, words, 30, 4);
+    // Catalogues that ended shorter than the room kept for them leave a gap before the
+    // first step's results: the header tells readers to skip it.
+    int32_t end = sound ? filePosition(file) : -1;
+    if (sound && resultArea.resultBlocksStart > end && end > 0) {
+        h[6] = resultArea.resultBlocksStart - end;
+        seekFileFromStart(file, resultArea.resultAreaStart);
+        sound = putValues(file, h, resultHeaderWordCount, 4);
+    }
     return sound && fflush(file) == 0;
 }
 
 bool prepareResultOutput(FILE* file) {
     resultArea.stepResultHeader[19] = 0;
     resultArea.resultAreaStart = modelFileState.modelSectionDirectory[slotResultArea];
+    resultArea.resultBlocksStart = 0;
     if (!writeResultArea(file)) return false;
     resultArea.resultBlocksStart = filePosition(file);
     return resultArea.resultBlocksStart >= 0;

@@ -13,6 +13,12 @@ const ReportHandler* handler = nullptr;
 // A formatted report, cut to the buffer as every text of the program is.
 constexpr int reportTextSize = 1024;
 
+void sendFormatted(void (*sink)(const char*), const char* format, va_list args) {
+    char text[reportTextSize];
+    vsnprintf(text, sizeof text, format, args);
+    sink(text);
+}
+
 }  // namespace
 
 const ReportHandler* installReportHandler(const ReportHandler* next) {
@@ -40,12 +46,18 @@ bool reportQuestion(const char* text) { return handler && handler->ask && handle
 
 void reportLog(const char* format, ...) {
     if (!handler || !handler->log) return;
-    char text[reportTextSize];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    sendFormatted(handler->log, format, args);
     va_end(args);
-    handler->log(text);
+}
+
+void reportConvergence(const char* format, ...) {
+    if (!handler || !handler->convergence) return;
+    va_list args;
+    va_start(args, format);
+    sendFormatted(handler->convergence, format, args);
+    va_end(args);
 }
 
 void reportProgressText(const char* text, int16_t increment, int16_t iteration) {

@@ -18,6 +18,7 @@ struct ReportHandler {
     void (*phaseProgress)(int16_t phase, int32_t count);   // a quiet solve's progress by solver phase
     bool (*progressShown)();                   // a progress bar stands to be moved
     bool (*stopRequested)();                   // handles waiting input; true when the run is to stop
+    void (*convergence)(const char* text);     // text for the convergence log of nonlinear runs
 };
 
 // Installs the handler (null for none); answers the one installed before.
@@ -28,6 +29,7 @@ void reportNotice(const char* text);
 void reportNoticeFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool reportQuestion(const char* text);
 void reportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void reportConvergence(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void reportProgressText(const char* text, int16_t increment = -1, int16_t iteration = -1);
 void reportProgressRange(int32_t total);
 void reportProgressPosition(int32_t value);

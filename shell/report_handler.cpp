@@ -20,6 +20,12 @@ void writeLog(const char* text) {
     fflush(logFile);
 }
 
+void writeConvergence(const char* text) {
+    if (!convergenceFile) return;
+    fputs(text, convergenceFile);
+    fflush(convergenceFile);
+}
+
 }  // namespace
 
 const ReportHandler programReportHandler = {
@@ -32,4 +38,5 @@ const ReportHandler programReportHandler = {
     .phaseProgress = reportPhaseProgress,
     .progressShown = isSolverProgressBarShown,
     .stopRequested = pollSolutionPauseStop,
+    .convergence = writeConvergence,
 };

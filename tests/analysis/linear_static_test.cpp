@@ -28,44 +28,8 @@ struct PlanePatch {
     Curve* sides[4];              // bottom, right, top, left, along the outline
 };
 
-// A rectangle meshed by 8-node quadrilaterals: nodes on the half-element grid.
-struct QuadraticMesh {
-    int nx, ny;
-    std::vector<Node*> grid;                  // (2 nx + 1) x (2 ny + 1), null at element centres
-    std::vector<Element*> elements;
-    Node* at(int i, int j) const { return grid[(size_t)j * (2 * nx + 1) + i]; }
-    std::vector<Node*> column(int i) const {
-        std::vector<Node*> out;
-        for (int j = 0; j <= 2 * ny; ++j) out.push_back(at(i, j));
-        return out;
-    }
-    std::vector<Node*> row(int j) const {
-        std::vector<Node*> out;
-        for (int i = 0; i <= 2 * nx; ++i) out.push_back(at(i, j));
-        return out;
-    }
-};
-
 class LinearStatic : public SolvedModel {
 protected:
-    QuadraticMesh quadraticMesh(PropertySet* set, double x0, double x1, double y0, double y1, int nx, int ny) {
-        QuadraticMesh m{nx, ny, {}, {}};
-        for (int j = 0; j <= 2 * ny; ++j)
-            for (int i = 0; i <= 2 * nx; ++i) {
-                bool centre = i % 2 == 1 && j % 2 == 1;
-                m.grid.push_back(centre ? nullptr : node(x0 + (x1 - x0) * i / (2 * nx), y0 + (y1 - y0) * j / (2 * ny)));
-            }
-        for (int ey = 0; ey < ny; ++ey)
-            for (int ex = 0; ex < nx; ++ex) {
-                int i = 2 * ex, j = 2 * ey;
-                m.elements.push_back(elementOf({m.at(i, j), m.at(i + 1, j), m.at(i + 2, j), m.at(i + 2, j + 1),
-                                                m.at(i + 2, j + 2), m.at(i + 1, j + 2), m.at(i, j + 2), m.at(i, j + 1)},
-                                               set, 2));
-            }
-        surfaceOf(m.elements);
-        return m;
-    }
-
     PlanePatch planePatch(PropertySet* set, double x0 = 0.0) {
         PlanePatch p;
         const double outer[4][2] = {{0, 0}, {0.24, 0}, {0.24, 0.12}, {0, 0.12}};

@@ -32,10 +32,30 @@
 #include "shell/preferences.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+// A region meshed by 8-node quadrilaterals: nodes on the half-element grid.
+struct QuadraticMesh {
+    int nx, ny;
+    std::vector<Node*> grid;                  // (2 nx + 1) x (2 ny + 1), null at element centres
+    std::vector<Element*> elements;
+    Node* at(int i, int j) const { return grid[(size_t)j * (2 * nx + 1) + i]; }
+    std::vector<Node*> column(int i) const {
+        std::vector<Node*> out;
+        for (int j = 0; j <= 2 * ny; ++j) out.push_back(at(i, j));
+        return out;
+    }
+    std::vector<Node*> row(int j) const {
+        std::vector<Node*> out;
+        for (int i = 0; i <= 2 * nx; ++i) out.push_back(at(i, j));
+        return out;
+    }
+};
 
 class SolvedModel : public EmptyModel {
 protected:
@@ -120,6 +140,33 @@ protected:
         for (size_t i = 0; i < nodes.size(); ++i) e->nodes[i] = nodes[i];
         e->propertySet = set;
         return e;
+    }
+
+    // nx x ny 8-node quadrilaterals in one surface mesh; position gives (x, y) of the
+    // half-grid point (i, j).
+    QuadraticMesh mappedQuadraticMesh(PropertySet* set, int nx, int ny,
+                                      const std::function<std::array<double, 2>(int, int)>& position) {
+        QuadraticMesh m{nx, ny, {}, {}};
+        for (int j = 0; j <= 2 * ny; ++j)
+            for (int i = 0; i <= 2 * nx; ++i) {
+                std::array<double, 2> xy = position(i, j);
+                m.grid.push_back(i % 2 == 1 && j % 2 == 1 ? nullptr : node(xy[0], xy[1]));
+            }
+        for (int ey = 0; ey < ny; ++ey)
+            for (int ex = 0; ex < nx; ++ex) {
+                int i = 2 * ex, j = 2 * ey;
+                m.elements.push_back(elementOf({m.at(i, j), m.at(i + 1, j), m.at(i + 2, j), m.at(i + 2, j + 1),
+                                                m.at(i + 2, j + 2), m.at(i + 1, j + 2), m.at(i, j + 2), m.at(i, j + 1)},
+                                               set, 2));
+            }
+        surfaceOf(m.elements);
+        return m;
+    }
+    // The same over the rectangle (x0, x1) x (y0, y1), evenly.
+    QuadraticMesh quadraticMesh(PropertySet* set, double x0, double x1, double y0, double y1, int nx, int ny) {
+        return mappedQuadraticMesh(set, nx, ny, [&](int i, int j) {
+            return std::array<double, 2>{x0 + (x1 - x0) * i / (2 * nx), y0 + (y1 - y0) * j / (2 * ny)};
+        });
     }
 
     static Curve* edge(const std::vector<Node*>& nodes, int perSegment = 2) { return edgeCurve(nodes, perSegment); }

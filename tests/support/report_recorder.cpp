@@ -28,8 +28,9 @@ struct ReportRecorderHandler {
         ++recording->polls_;
         return recording->stopAt_ > 0 && recording->polls_ >= recording->stopAt_;
     }
+    static void convergence(const char* text) { add(RecordedReport::convergence, text); }
     static constexpr ReportHandler handler = {notice, ask, log, progressText, progressRange, progressPosition,
-                                              phaseProgress, progressShown, stopRequested};
+                                              phaseProgress, progressShown, stopRequested, convergence};
 };
 
 ReportRecorder::ReportRecorder() : previous_(installReportHandler(&ReportRecorderHandler::handler)) {
@@ -46,6 +47,12 @@ std::vector<std::string> ReportRecorder::texts(RecordedReport::Kind kind) const 
     for (const RecordedReport& r : reports_)
         if (r.kind == kind) found.push_back(r.text);
     return found;
+}
+
+std::string ReportRecorder::convergenceText() const {
+    std::string all;
+    for (const std::string& text : texts(RecordedReport::convergence)) all += text;
+    return all;
 }
 
 std::string ReportRecorder::logText() const {

@@ -10,7 +10,7 @@
 #include <vector>
 
 struct RecordedReport {
-    enum Kind { notice, question, log, progressText, progressRange, progressPosition, phaseProgress };
+    enum Kind { notice, question, log, progressText, progressRange, progressPosition, phaseProgress, convergence };
     Kind kind;
     std::string text;          // notice, question, log text and status line
     int32_t first, second;     // range or position; phase and count; increment and iteration
@@ -29,6 +29,8 @@ public:
     std::vector<std::string> notices() const { return texts(RecordedReport::notice); }
     // Everything logged, as the log file would hold it.
     std::string logText() const;
+    // Everything written to the convergence log.
+    std::string convergenceText() const;
 
     void answerQuestions(bool yes) { answer_ = yes; }
     void showProgress(bool shown) { shown_ = shown; }

@@ -1,0 +1,645 @@
+// Material-nonlinear static runs. The node arrays live over the DOF positions of the
+// solve: the applied load at factor 1, the external load reached, the internal force of
+// the latest iteration, the out-of-balance force and the total displacement. Every
+// continuum integration point carries its stress state; the other elements answer
+// with their elastic stiffness times their displacement.
+// LEAST: thermal strains, prescribed displacements other than zero, elastic node
+// supports, skew supports, in-situ stresses and staged models are not part of these runs;
+// the visco-plastic method, the Cam-clay models and the geometric-nonlinear road are
+// refused by the solve command.
+#include "analysis/nonlinear_static_driver.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/analysis_options.h"
+#include "analysis/stress_recovery.h"
+#include "analysis/constitutive_elastic.h"
+#include "analysis/destroyed_elements.h"
+#include "analysis/element_matrices.h"
+#include "analysis/element_preparation.h"
+#include "analysis/equation_model.h"
+#include "analysis/integration_points.h"
+#include "analysis/library_element.h"
+#include "analysis/linear_static_driver.h"
+#include "analysis/load_vector.h"
+#include "analysis/plastic_points.h"
+#include "analysis/point_recovery.h"
+#include "analysis/post_solution.h"
+#include "analysis/solution_status_window.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_model_view.h"
+#include "analysis/solver_scratch_files.h"
+#include "analysis/solver_status.h"
+#include "analysis/time_log.h"
+#include "analysis/yield_functions.h"
+#include "attributes/element_pore_pressures.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
+#include "platform/keys_and_time.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+double loadFactorIncrement = 0.0;
+double reachedLoadFactor = 0.0;
+uint8_t incrementFailed = 0;
+uint8_t fullLoadCarried = 0;
+uint8_t capacityNoticeShown = 0;
+uint8_t tangentStiffnessAssembly = 0;
+uint8_t strengthLimitNoticeShown = 0;
+int16_t initialPlasticIncrement = 0, lastConvergedIncrement = -1;
+int32_t totalIterations = 0, maxIterationsUsed = 0;
+int32_t stiffnessDecompositionCount = 0;
+double searchedSafetyFactor = 0.0;
+uint8_t safetyFactorAboveLimit = 0;
+
+namespace {
+
+constexpr double twoPi = 6.283185308;
+constexpr int16_t bisectionTrialLimit = 20;
+constexpr double strengthFactorLimit = 128.0;
+// Convergence results.
+constexpr int16_t converged = 1, notConverged = 0, diverged = -1;
+
+struct ConvergedCopy {
+    std::vector<double> total, external, residual;
+    std::vector<PlasticPointState> points;
+};
+
+struct NonlinearRun {
+    bool live = false;
+    std::vector<double> applied, external, internal, residual, total, incrementStart, runStart;
+    std::vector<PlasticPointState> points;
+    std::vector<int32_t> firstPoint;      // per element; element count + 1 entries
+    ConvergedCopy saved, start;
+    ConvergenceState convergence{};
+    bool decomposed = false;
+    int32_t runWritePosition = 0;
+};
+NonlinearRun run;
+
+const AnalysisSettings& settings() { return analysisSettings; }
+
+// Visits every active structural DOF position.
+template <typename Visit>
+void forEachActivePosition(Visit visit) {
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
+        if (isNodeOrphanedByDestruction(node)) continue;
+        int32_t first = nodeFirstDofPositions[node];
+        int16_t word = getNodeDofWord(node);
+        for (int16_t c = 0; c < word; ++c)
+            if (isNodeDofActive(node, c)) visit(first + c);
+    }
+}
+
+bool isRunContinuum(const PropertySet* set) { return set && isContinuumType(set->elementType); }
+
+// Point counts of the elements' rules, as the stiffness and the recovery visit them.
+void allocatePointStates() {
+    int32_t count = modelTables.elementCount;
+    run.firstPoint.assign(count + 1, 0);
+    clearConstitutiveCache();
+    for (int32_t e = 0; e < count; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        int16_t points = 0;
+        if (view && isRunContinuum(view->propertySet) && !isElementDestroyed(e)) {
+            prepareElementConstitutiveData(view, 1, 1);
+            points = integrationPointTable.rulePointCount;
+        }
+        run.firstPoint[e + 1] = run.firstPoint[e] + points;
+    }
+    run.points.assign(run.firstPoint[count], PlasticPointState{});
+}
+
+void saveStates(ConvergedCopy* copy) {
+    copy->total = run.total;
+    copy->external = run.external;
+    copy->residual = run.residual;
+    copy->points = run.points;
+}
+
+void restoreStates(const ConvergedCopy& copy) {
+    run.total = copy.total;
+    run.external = copy.external;
+    run.residual = copy.residual;
+    run.points = copy.points;
+}
+
+// Elements other than the continua: their elastic stiffness times their displacement.
+void addElasticElementForces(int32_t e, LibraryElement* view) {
+    int16_t n = computeElementMatricesWithoutRecord(view);
+    int32_t local = getElementLocalDofCount(e);
+    if (n <= 0 || n != local) return;
+    std::vector<int32_t> equations(local), positions(local);
+    gatherElementDofs(e, equations.data(), positions.data());
+    for (int32_t a = 0; a < local; ++a) {
+        if (positions[a] < 0) continue;
+        double sum = 0.0;
+        for (int32_t b = 0; b < local; ++b)
+            if (positions[b] >= 0)
+                sum += packedElementMatrix[packedSymmetricIndex(a, b)] *
+                       (run.total[positions[b]] - run.runStart[positions[b]]);
+        run.internal[positions[a]] += sum;
+    }
+}
+
+// The point updates of an iteration (the solution of the iteration stands in the load
+// vector) and the internal forces of the updated stresses. False when a point failed.
+bool recoverElementForces(bool firstIteration) {
+    std::fill(run.internal.begin(), run.internal.end(), 0.0);
+    bool ok = true;
+    clearConstitutiveCache();
+    bool opened = openElementMatrixFile();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !view->propertySet || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        if (!isRunContinuum(set)) {
+            addElasticElementForces(e, view);
+            continue;
+        }
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
+        int16_t n = getPointComponentCount(set);
+        int16_t dimension = set->elementType == elementSolid ? 3 : 2;
+        for (int16_t p = 0; p < points; ++p) {
+            PlasticPointState& point = run.points[run.firstPoint[e] + p];
+            double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
+            recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            double pressure;
+            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            const double* D = getElementElasticMatrix(view, column);
+            if (!D) continue;
+            if (!point.failed) {
+                double ds[6] = {};
+                for (int16_t i = 0; i < n; ++i)
+                    for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * strain[j];
+                PlasticUpdate update = updatePlasticPoint(set, column, D, n, ds, firstIteration, &point);
+                if (update.failed) {
+                    ok = false;
+                    if (!capacityNoticeShown) {
+                        reportConvergence("nStep=%d\n", update.substeps);
+                        reportNotice("This stage of plastic failure may result in inaccurate analysis results!");
+                        capacityNoticeShown = 1;
+                    }
+                }
+            } else {
+                ok = false;
+            }
+            // A failed point keeps carrying the stress it holds.
+            double w = pointJacobianDeterminant * pointWeight;
+            if (set->elementType == elementPlaneStress) w *= set->parameters.thickness[column == 1 ? 1 : 0];
+            if (set->elementType == elementAxisymmetric) w *= twoPi * pointRadius;
+            int16_t rows = set->elementType == elementPlaneStrain ? 3 : n;
+            for (int16_t a = 0; a < view->nodeCount; ++a) {
+                const Node* node = view->links->nodes[a];
+                if (node->dofCount <= 0) continue;
+                int32_t first = nodeFirstDofPositions[node->index];
+                for (int16_t c = 0; c < dimension; ++c) {
+                    int32_t column2 = a * dimension + c;
+                    if (column2 >= pointStrainColumns) continue;
+                    double f = 0.0;
+                    for (int16_t i = 0; i < rows; ++i) f += point.accumulated[i] * pointStrainMatrix[i][column2];
+                    run.internal[first + c] += f * w;
+                }
+            }
+        }
+    }
+    if (opened) closeElementMatrixFile();
+    return ok;
+}
+
+void writeConvergenceLine(bool succeeded, int16_t result, double factor) {
+    const char* word = result == converged ? "Converged.      "
+                       : result == notConverged ? "Not Converged.  "
+                       : result == diverged ? "Failed.         " : "";
+    reportConvergence("%s%sFactor = %12.6f\n", succeeded ? "Iteration Succeed. " : "Iteration Failed.  ", word, factor);
+}
+
+bool isFactorSearchRequested() { return settings().safetyFactorAnalysis || settings().failureFactorAnalysis; }
+bool isFailureSearchTriggered() { return isFactorSearchRequested() && incrementFailed; }
+bool isFailureBisectionFinished(int16_t trial) {
+    return trial >= bisectionTrialLimit || loadFactorIncrement < settings().factorPrecision;
+}
+
+void getLoadStepFactorIncrement(int16_t i, double* increment, double* total) {
+    *total = loadStepFactors[i];
+    *increment = i == 0 ? loadStepFactors[0] : loadStepFactors[i] - loadStepFactors[i - 1];
+}
+
+void showCapacityNotice() {
+    if (settings().safetyFactorAnalysis || capacityNoticeShown) return;
+    reportNotice("The applied load exceeds the resisting capacity!");
+    capacityNoticeShown = 1;
+}
+
+void showFactorStatus(const char* phase, double factor) {
+    char text[96];
+    if (factor <= 1.0) std::snprintf(text, sizeof text, "%s  Load Factor = %5.3f", phase, factor);
+    else std::snprintf(text, sizeof text, "%s  Safety Factor = %5.3f", phase, factor);
+    reportProgressText(text, currentStepIndex, currentIterationIndex);
+}
+
+// One trial of an increment: its loads and the equilibrium iteration. ok: it converged.
+int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
+    const AnalysisSettings& s = settings();
+    int16_t limit = s.iterationsPerStep > 0 ? s.iterationsPerStep : 1;
+    std::vector<double>& rhs = run.residual;
+    forEachActivePosition([&](int32_t k) {
+        double v = loadFactorIncrement * run.applied[k];
+        run.external[k] += v;
+        rhs[k] += v;
+    });
+    double appliedNorm = 0.0;
+    forEachActivePosition([&](int32_t k) { appliedNorm += run.applied[k] * run.applied[k]; });
+    int16_t status = statusSolved;
+    *ok = true;
+    *result = notConverged;
+    bool leftEarly = false;
+    for (int16_t n = 0; n < limit; ++n) {
+        currentIterationIndex = n;
+        if (n > 0 && initialPlasticIncrement == 0) initialPlasticIncrement = increment;
+        bool reform = isStiffnessReformNeeded(s.stiffnessUpdate, increment, n) || !run.decomposed;
+        tangentStiffnessAssembly = reform ? 1 : 0;
+        reuseDecomposedMatrix = reform ? 0 : 1;
+        saveDecomposedMatrix = 1;
+        std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+        forEachActivePosition([&](int32_t k) { loadVector[k] = rhs[k]; });
+        status = runEquationSolver(0);
+        if (status != statusSolved) {
+            *ok = false;
+            leftEarly = true;
+            break;
+        }
+        if (reform) {
+            ++stiffnessDecompositionCount;
+            run.decomposed = true;
+        }
+        forEachActivePosition([&](int32_t k) { run.total[k] += loadVector[k]; });
+        *ok = recoverElementForces(n == 0);
+        double residualNorm = 0.0, externalNorm = 0.0;
+        forEachActivePosition([&](int32_t k) {
+            double r = run.external[k] - run.internal[k];
+            residualNorm += r * r;
+            externalNorm += run.external[k] * run.external[k];
+        });
+        if (!*ok) {
+            incrementFailed = 1;
+            *result = diverged;
+        } else {
+            *result = checkIterationConvergence(&run.convergence, n, limit, s.convergenceTolerance, appliedNorm,
+                                                residualNorm, externalNorm, false);
+        }
+        if (*result == diverged) {
+            showCapacityNotice();
+            incrementFailed = 1;
+            *ok = false;
+        }
+        forEachActivePosition([&](int32_t k) { rhs[k] = run.external[k] - run.internal[k]; });
+        if (*result == converged || !*ok) {
+            leftEarly = true;
+            break;
+        }
+        if (isStopRequested()) {
+            status = statusStopped;
+            *ok = false;
+            leftEarly = true;
+            break;
+        }
+    }
+    if (!leftEarly) {
+        showCapacityNotice();
+        incrementFailed = 1;
+        *ok = false;
+    }
+    return status;
+}
+
+// One increment, with the bisection of a failing one while a failure search asks for it.
+int16_t solveLoadIncrement(bool bisection, int16_t increment) {
+    if (bisection) saveStates(&run.saved);
+    int16_t trial = 0;
+    double f0 = loadFactor - loadFactorIncrement;
+    bool ok = false;
+    int16_t result = notConverged, status = statusSolved;
+    for (;;) {
+        status = iterateIncrement(increment, &ok, &result);
+        writeConvergenceLine(ok, result, loadFactor);
+        if (status != statusSolved || !bisection || !isFailureSearchTriggered()) break;
+        if (ok) {
+            f0 = loadFactor;
+            saveStates(&run.saved);
+        } else {
+            loadFactor = f0;
+            restoreStates(run.saved);
+        }
+        showFactorStatus("Getting the failure load factor", loadFactor);
+        if (isFailureBisectionFinished(trial)) break;
+        loadFactorIncrement *= 0.5;
+        loadFactor = f0 + loadFactorIncrement;
+        ++trial;
+    }
+    writeConvergenceLine(ok, result, loadFactor);
+    return status;
+}
+
+int16_t incrementResultCode() { return incrementFailed ? 2 : plasticYieldingPresent ? 1 : 0; }
+
+bool anyPointYielded() {
+    for (const PlasticPointState& p : run.points)
+        if (p.plasticStrain > 0.0 || p.yielded) return true;
+    return false;
+}
+
+// The displacement change into the load vector, the results written, the step catalogued.
+void storeIncrement(int32_t* stored) {
+    const std::vector<double>& base = settings().keepIntermediateResults ? run.incrementStart : run.runStart;
+    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    forEachActivePosition([&](int32_t k) { loadVector[k] = run.total[k] - base[k]; });
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    plasticYieldingPresent = anyPointYielded() ? 1 : 0;
+    int16_t code = incrementResultCode();
+    finishSolutionStep(statusSolved);
+    ResultStepList* list = &resultArea.resultStepCatalogue[nonlinearStepList];
+    int32_t at = *stored;
+    if (at >= list->count) resizeResultStepList(list, at + 1);
+    list->offsets[at] = resultWritePosition;
+    list->stepNumbers[at] = currentStepIndex;
+    list->stepValues[at] = loadFactor;
+    list->increments[at] = loadFactorIncrement;
+    list->factors[at] = loadFactor;
+    list->stepFlags[at] = code;
+    list->position = at + 1;
+    resultWritePosition = resultStepEndPosition;
+    *stored = at + 1;
+}
+
+void endIncrement(int16_t i) {
+    run.incrementStart = run.total;
+    reachedLoadFactor = loadFactor;
+    tangentStiffnessAssembly = 1;
+    lastConvergedIncrement = i;
+}
+
+// The increments of one run (or one trial of a search) from the saved start.
+int16_t runLoadIncrements(bool bisection, bool store, int32_t* stored) {
+    const AnalysisSettings& s = settings();
+    restoreStates(run.start);
+    run.incrementStart = run.total;
+    tangentStiffnessAssembly = 0;
+    if (store) *stored = 0;
+    initialPlasticIncrement = 0;
+    incrementFailed = 0;
+    lastConvergedIncrement = -1;
+    totalIterations = maxIterationsUsed = 0;
+    reportProgressRange((int32_t)s.iterationsPerStep * s.loadIncrementCount);
+    int16_t status = statusSolved;
+    for (int16_t i = 0; i < s.loadIncrementCount; ++i) {
+        currentStepIndex = i;
+        getLoadStepFactorIncrement(i, &loadFactorIncrement, &loadFactor);
+        status = solveLoadIncrement(bisection, i);
+        maxIterationsUsed = std::max<int32_t>(maxIterationsUsed, currentIterationIndex);
+        totalIterations += currentIterationIndex;
+        if (s.safetyFactorAnalysis || (s.failureFactorAnalysis && capacityNoticeShown))
+            showFactorStatus("Increment under the given load condition.",
+                             strengthReductionActive ? strengthReductionFactor : loadFactor);
+        if (status != statusSolved) break;
+        if (store && (s.keepIntermediateResults || i == s.loadIncrementCount - 1 ||
+                      incrementFailed || (bisection && isFailureSearchTriggered())))
+            storeIncrement(stored);
+        if (!incrementFailed) endIncrement(i);
+        else run.incrementStart = run.total;
+        if (isFailureSearchTriggered()) break;
+    }
+    run.runStart = run.total;
+    return status;
+}
+
+int16_t continueIncrementsToFailure(bool bisection) {
+    int16_t status = statusSolved;
+    for (int32_t guard = 0; guard < 10000; ++guard) {
+        loadFactor += loadFactorIncrement;
+        status = solveLoadIncrement(bisection, currentStepIndex);
+        totalIterations += currentIterationIndex;
+        if (isFactorSearchRequested()) showFactorStatus("Getting the failure load factor", loadFactor);
+        if (status != statusSolved) {
+            incrementFailed = 1;
+            break;
+        }
+        if (!incrementFailed) endIncrement(currentStepIndex);
+        if (isFailureSearchTriggered()) break;
+    }
+    return status;
+}
+
+void showTrialStatus(int32_t trial) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Searching for the safety factor.  Trial No.= %d", trial);
+    showFactorStatus(text, strengthReductionFactor);
+}
+
+// The strength-reduction search; the final trial stores its results when store is set.
+int32_t searchSafetyFactorByStrengthReduction(bool store) {
+    const AnalysisSettings& s = settings();
+    strengthReductionActive = 1;
+    capacityNoticeShown = 1;
+    double savedPrecision = analysisSettings.factorPrecision;
+    int32_t k = 0, stored = 0;
+    double upper, lower;
+    safetyFactorAboveLimit = 0;
+    if (fullLoadCarried && s.maximumFactor > 0.0) {
+        strengthReductionFactor = upper = s.maximumFactor;
+        lower = 1.0;
+    } else if (fullLoadCarried) {
+        strengthReductionFactor = 2.0;
+        for (;;) {
+            showTrialStatus(k + 1);
+            runLoadIncrements(false, false, &stored);
+            if (incrementFailed) break;
+            if (strengthReductionFactor >= strengthFactorLimit) {
+                // Still standing at the limit: the search ends here.
+                safetyFactorAboveLimit = 1;
+                break;
+            }
+            strengthReductionFactor *= 2.0;
+            analysisSettings.factorPrecision *= 2.0;
+            if (strengthReductionFactor > strengthFactorLimit) {
+                strengthReductionFactor = strengthFactorLimit;
+                if (!strengthLimitNoticeShown) {
+                    reportNoticeFormat("The strength factor is limited to %f.", strengthFactorLimit);
+                    strengthLimitNoticeShown = 1;
+                }
+            }
+            ++k;
+        }
+        // The failing factor is known to fail: the bisection starts between it and the
+        // last one that stood.
+        upper = strengthReductionFactor;
+        lower = std::max(1.0, strengthReductionFactor * 0.5);
+        if (safetyFactorAboveLimit) lower = upper;
+        else strengthReductionFactor = 0.5 * (lower + upper);
+    } else {
+        strengthReductionFactor = 0.5;
+        upper = 1.0;
+        lower = 0.0;
+    }
+    if (safetyFactorAboveLimit) {
+        reportNoticeFormat("The model still stands with its strengths divided by %g: factor > %g.",
+                           strengthFactorLimit, strengthFactorLimit);
+    } else {
+        int16_t trials = s.factorIterationLimit;
+        for (int16_t j = 0; j < trials; ++j) {
+            showTrialStatus(k + j + 1);
+            runLoadIncrements(false, false, &stored);
+            if (incrementFailed) upper = strengthReductionFactor;
+            else lower = strengthReductionFactor;
+            double width = upper - lower;
+            strengthReductionFactor = (lower + upper) * 0.5;
+            if (width < analysisSettings.factorPrecision || j == trials - 1) break;
+        }
+    }
+    // The final trial: at the limit, or at the middle of the last bracket.
+    reportProgressText("Searching for the safety factor.  Final trial", currentStepIndex, currentIterationIndex);
+    runLoadIncrements(true, store, &stored);
+    searchedSafetyFactor = strengthReductionFactor;
+    analysisSettings.factorPrecision = savedPrecision;
+    return stored;
+}
+
+void fillNodeArrays() {
+    int32_t n = systemVectorLength;
+    run.applied.assign(loadVector, loadVector + n);
+    run.external.assign(n, 0.0);
+    run.internal.assign(n, 0.0);
+    run.residual.assign(n, 0.0);
+    run.total.assign(n, 0.0);
+    run.incrementStart.assign(n, 0.0);
+    run.runStart.assign(n, 0.0);
+}
+
+void releaseRun() {
+    run = NonlinearRun{};
+}
+
+}  // namespace
+
+bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, int16_t n, double* tangent) {
+    if (!run.live || !element->links || !tangentStiffnessAssembly) return false;
+    int32_t e = element->links->index;
+    if (e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
+    if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
+    const PlasticPointState& state = run.points[run.firstPoint[e] + point];
+    double pressure;
+    int16_t column = computeIntegrationPointPorePressure(element, point, &pressure);
+    const double* D = getElementElasticMatrix(element, column);
+    if (!D || !element->propertySet) return false;
+    computePointElastoplasticMatrix(element->propertySet, column, D, n, state, tangent);
+    return true;
+}
+
+bool getNonlinearPointStress(int32_t e, int16_t point, double* stress, double* yieldFactor) {
+    if (!run.live || e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
+    if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
+    const PlasticPointState& state = run.points[run.firstPoint[e] + point];
+    std::memcpy(stress, state.stress, sizeof state.stress);
+    LibraryElement* view = getSolveElementView(e);
+    const PropertySet* set = view ? view->propertySet : nullptr;
+    double pressure;
+    int16_t column = view ? computeIntegrationPointPorePressure(view, point, &pressure) : 0;
+    *yieldFactor = set ? computeYieldFactor(set, column, state.stress, state.plasticStrain) : 0.0;
+    return true;
+}
+
+void runMaterialNonlinearStaticAnalysis() {
+    const AnalysisSettings& s = settings();
+    if (s.loadIncrementCount < 1) return;
+    uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis, savedSave = saveDecomposedMatrix;
+    keepMatrixForReanalysis = 1;
+    capacityNoticeShown = 0;
+    strengthReductionActive = 0;
+    strengthReductionFactor = 1.0;
+    searchedSafetyFactor = 0.0;
+    safetyFactorAboveLimit = 0;
+    stiffnessDecompositionCount = 0;
+    uint32_t t0 = getTicks();
+    analysisTickStamps[0] = (int32_t)t0;
+    attachSolveDefaultsToNodes();
+    assignNodeDofCounts();
+    buildSolveModelView();
+    reactionOutput = 0;
+    multiLoadCaseCount = 0;
+    allocateLoadAndSolutionVectors();
+    buildLoadVector(loadModeStatic, 0.0);
+    fillNodeArrays();
+    allocatePointStates();
+    run.live = true;
+    saveStates(&run.start);
+    run.runWritePosition = resultWritePosition;
+    if (s.safetyFactorAnalysis) showFactorStatus("Increment under the given load condition.", 1.0);
+    reachedLoadFactor = 0.0;
+    totalIterations = 0;
+    uint32_t t1 = getTicks();
+    analysisTickStamps[1] = (int32_t)t1;
+    int32_t stored = 0;
+    bool bisection = s.factorMethod == 1 && isFactorSearchRequested();
+    int16_t status = runLoadIncrements(bisection, true, &stored);
+    uint32_t t2 = getTicks();
+    reportLog("Total Number of Iteration= %d\nMax Number of Iteration= %d\n", totalIterations, maxIterationsUsed);
+    totalIterations = 0;
+    if (status == statusSolved &&
+        ((s.safetyFactorAnalysis && !incrementFailed) || (s.failureFactorAnalysis && incrementFailed))) {
+        fullLoadCarried = incrementFailed ? 0 : 1;
+        if (s.factorMethod == 1) {
+            if (fullLoadCarried) {
+                status = continueIncrementsToFailure(true);
+                // The collapse factor replaces the results of the increments.
+                resultWritePosition = run.runWritePosition;
+                stored = 0;
+                storeIncrement(&stored);
+            }
+        } else {
+            resultWritePosition = run.runWritePosition;
+            stored = searchSafetyFactorByStrengthReduction(true);
+        }
+    }
+    uint32_t t3 = getTicks();
+    reportLog("Number of Iteration for Failure Factor= %d\n", totalIterations);
+    if (!silentSolveFlag) writeTimeLog(t0, t1, t2, t3);
+    if (stored > 0) {
+        ResultStepList* list = &resultArea.resultStepCatalogue[nonlinearStepList];
+        resizeResultStepList(list, stored);
+        list->position = stored;
+        nextOutputIndex = (int16_t)(stored - 1);
+    }
+    SolutionProgressContext& context = solutionProgressContext;
+    context.materialNonlinearStatic = 1;
+    context.incremental = 1;
+    context.loadIncrementCount = s.loadIncrementCount;
+    context.storedIncrementCount = incrementFailed ? (int16_t)(lastConvergedIncrement + 1) : s.loadIncrementCount;
+    context.initialPlastificationStep = initialPlasticIncrement;
+    context.plasticFailureStep = lastConvergedIncrement;
+    context.loadFactor = loadFactor;
+    run.live = false;
+    releaseRun();
+    freeLoadAndSolutionVectors();
+    freeNodeDofTables();
+    detachSolveDefaultsFromNodes();
+    if (status != statusSolved) finishSolutionStep(status);
+    else solutionState = statusSolved;
+    reuseDecomposedMatrix = savedReuse;
+    keepMatrixForReanalysis = savedKeep;
+    saveDecomposedMatrix = savedSave;
+    tangentStiffnessAssembly = 0;
+    strengthReductionActive = 0;
+}

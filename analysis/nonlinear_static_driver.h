@@ -1,0 +1,34 @@
+// The material-nonlinear static analysis: the loads in increments, each brought into
+// equilibrium by Newton-Raphson iteration on the out-of-balance forces, with the
+// failure load factor or the safety factor by strength reduction searched afterwards.
+#pragma once
+
+#include <cstdint>
+
+struct LibraryElement;
+
+extern double loadFactorIncrement;
+extern double reachedLoadFactor;
+extern uint8_t incrementFailed;
+extern uint8_t fullLoadCarried;
+extern uint8_t capacityNoticeShown;
+extern uint8_t tangentStiffnessAssembly;
+extern uint8_t strengthLimitNoticeShown;
+extern int16_t initialPlasticIncrement, lastConvergedIncrement;
+extern int32_t totalIterations, maxIterationsUsed;
+// Decompositions of the global stiffness in the latest run.
+extern int32_t stiffnessDecompositionCount;
+// The safety factor the latest strength-reduction search settled on; 0 when none ran.
+// Above the search's limit it stays at the limit and safetyFactorAboveLimit is set.
+extern double searchedSafetyFactor;
+extern uint8_t safetyFactorAboveLimit;
+
+void runMaterialNonlinearStaticAnalysis();
+
+// While a nonlinear run lives: the tangent of a continuum point into tangent (row
+// stride 6); false when the point has no state of the run (the caller keeps the
+// elastic matrix).
+bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, int16_t n, double* tangent);
+// While a nonlinear run lives: the stress of an element's point and its yield factor;
+// false when the run keeps no state for it.
+bool getNonlinearPointStress(int32_t element, int16_t point, double* stress, double* yieldFactor);

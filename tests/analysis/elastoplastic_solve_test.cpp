@@ -1,0 +1,327 @@
+// The elasto-plastic static road end to end: models built through the tables, solved
+// by the solve command in load increments, against closed-form limit loads.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_options.h"
+#include "analysis/nonlinear_static_driver.h"
+#include "analysis/solver_status.h"
+#include "attributes/element_types.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/running_frame.h"
+#include "platform/dialog_templates.h"
+#include "shell/preferences.h"
+#include "shell/program_entry.h"
+
+#include <cmath>
+
+namespace {
+
+class Elastoplastic : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 60;
+        analysisSettings.convergenceTolerance = 0.1;
+        analysisSettings.stiffnessUpdate = stiffnessEachIteration();
+        analysisSettings.failureFactorAnalysis = 0;
+        analysisSettings.safetyFactorAnalysis = 0;
+        increments(10);
+    }
+    void TearDown() override {
+        analysisSettings.materialNonlinear = 0;
+        SolvedModel::TearDown();
+    }
+    static int16_t stiffnessEachIteration() { return 2; }
+    static void increments(int16_t count) {
+        analysisSettings.loadIncrementCount = count;
+        setUniformLoadSteps(count);
+    }
+
+    static PropertySet* plastic(int16_t type, int16_t model, double E, double nu, double yield) {
+        PropertySet* set = material(type, E, nu);
+        set->materialModel = model;
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.yieldStress[s] = yield;
+            set->parameters.tensileStrength[s] = 1e20;
+            set->parameters.hardening[s] = 0.0;
+        }
+        return set;
+    }
+
+    // A thick cylinder b/a = 2 in axisymmetric plane strain (both ends held axially)
+    // under a bore pressure p; returns the bore's nodes.
+    QuadraticMesh cylinder(PropertySet* set, double p) {
+        useKind(elementAxisymmetric);
+        QuadraticMesh ring = quadraticMesh(set, 1.0, 2.0, 0.0, 0.1, 12, 1);
+        BoundarySet* ends = support(2);
+        for (Node* n : ring.row(0)) n->boundarySet = ends;
+        for (Node* n : ring.row(2)) n->boundarySet = ends;
+        load(loadUniform, loadNormalToCurve, -p, loadObjectCurves, {edge(ring.column(0), 3)});
+        return ring;
+    }
+
+    static double radialDisplacement(const Node* n) { return nodeValues(resultNodalValues, n, 2)[0]; }
+};
+
+TEST_F(Elastoplastic, ElasticCylinderGivesTheSameAnswerForOneAndTenIncrements) {
+    const double E = 1000.0, nu = 0.3, p = 10.0;
+    double bore[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run == 1) {
+            TearDown();
+            SetUp();
+        }
+        increments(run == 0 ? 1 : 10);
+        PropertySet* set = plastic(elementAxisymmetric, materialLinearElastic, E, nu, 0.0);
+        QuadraticMesh ring = cylinder(set, p);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        bore[run] = radialDisplacement(ring.at(0, 1));
+    }
+    // Lame, plane strain: u(a) = (1 + nu) p a / (E (b^2 - a^2)) ((1 - 2 nu) a^2 + b^2).
+    double a = 1.0, b = 2.0;
+    double expected = (1 + nu) * p * a / (E * (b * b - a * a)) * ((1 - 2 * nu) * a * a + b * b);
+    EXPECT_NEAR(bore[0], expected, 0.01 * expected);
+    EXPECT_NEAR(bore[1], bore[0], 1e-9 * expected);
+}
+
+// The failure factor by load multiplication brackets the limit pressure of the cylinder:
+// sigma_y ln 2 under Tresca, (2 / sqrt 3) sigma_y ln 2 under von Mises.
+TEST_F(Elastoplastic, ThickCylinderCollapsesAtItsLimitPressure) {
+    struct Case {
+        int16_t model;
+        double limit;
+        const char* name;
+    } cases[] = {
+        {materialTresca, std::log(2.0), "Tresca"},
+        {materialVonMises, 2.0 / std::sqrt(3.0) * std::log(2.0), "von Mises"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        analysisSettings.failureFactorAnalysis = 1;
+        analysisSettings.factorMethod = 1;
+        const double yield = 1.0, pressure = 1.0;
+        PropertySet* set = plastic(elementAxisymmetric, c.model, 1000.0, 0.3, yield);
+        cylinder(set, pressure);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_NEAR(loadFactor * pressure, c.limit * yield, 0.02 * c.limit * yield) << recorder.convergenceText();
+    }
+}
+
+TEST_F(Elastoplastic, AnOverloadedCylinderFailsOnceAndStoresItsFailedIncrements) {
+    analysisSettings.keepIntermediateResults = 1;
+    const double yield = 1.0, pressure = 1.2 * std::log(2.0);
+    PropertySet* set = plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, yield);
+    cylinder(set, pressure);
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    int capacity = 0;
+    for (const std::string& text : recorder.notices())
+        if (text == "The applied load exceeds the resisting capacity!") ++capacity;
+    EXPECT_EQ(capacity, 1);
+    std::string lines = recorder.convergenceText();
+    EXPECT_NE(lines.find("Iteration Succeed. Converged.      Factor =     0.100000\n"), std::string::npos);
+    EXPECT_NE(lines.find("Iteration Failed.  "), std::string::npos);
+    // Increments up to 0.8 carry the load (elastic, then yielding); from 0.9 on they fail.
+    const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_EQ(steps.count, 10);
+    EXPECT_EQ(steps.stepFlags[0], 0);
+    EXPECT_EQ(steps.stepFlags[7], 1);
+    EXPECT_EQ(steps.stepFlags[8], 2);
+    EXPECT_EQ(steps.stepFlags[9], 2);
+    EXPECT_NEAR(steps.stepValues[9], 1.0, 1e-12);
+    // The end of the run is the plastic-failure report, not a plain completion.
+    EXPECT_LT(solutionProgressContext.storedIncrementCount, solutionProgressContext.loadIncrementCount);
+    EXPECT_EQ(solutionProgressContext.plasticFailureStep, 7);
+}
+
+// The constant stiffness is decomposed once for the whole run and reaches the same
+// equilibrium as the tangent updated in every iteration, only in more iterations.
+TEST_F(Elastoplastic, ConstantStiffnessDecomposesOnceAndReachesTheSameState) {
+    double bore[2];
+    int32_t decompositions[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run == 1) {
+            TearDown();
+            SetUp();
+        }
+        analysisSettings.stiffnessUpdate = run == 0 ? 1 : 2;
+        analysisSettings.iterationsPerStep = 500;
+        analysisSettings.convergenceTolerance = 0.01;
+        increments(5);
+        PropertySet* set = plastic(elementAxisymmetric, materialVonMises, 1000.0, 0.3, 1.0);
+        QuadraticMesh ring = cylinder(set, 0.9 * 2.0 / std::sqrt(3.0) * std::log(2.0));
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_FALSE(incrementFailed);
+        bore[run] = radialDisplacement(ring.at(0, 1));
+        decompositions[run] = stiffnessDecompositionCount;
+    }
+    EXPECT_EQ(decompositions[0], 1);
+    EXPECT_GT(decompositions[1], 5);
+    EXPECT_NEAR(bore[0], bore[1], 0.002 * bore[1]);
+}
+
+// Slope stability by strength reduction: the homogeneous 2:1 slope of height H on a
+// firm base at toe level, phi' = 20 degrees, c' / (gamma H) = 0.05, psi = 0. Bishop and
+// Morgenstern's charts give a factor of safety of about 1.4 for it (Griffiths and Lane,
+// "Slope stability analysis by finite elements", Geotechnique 49(3), 1999, reproduce 1.4
+// by strength reduction).
+TEST_F(Elastoplastic, HomogeneousSlopeHasTheBishopFactorOfSafety) {
+    useKind(elementPlaneStrain);
+    const double H = 10.0, gamma = 20.0, cohesion = 0.05 * gamma * H;
+    PropertySet* set = material(elementPlaneStrain, 1.0e5, 0.3, 1.0, gamma);
+    set->materialModel = materialMohrCoulomb;
+    for (int k = 0; k < 2; ++k) {
+        set->parameters.yieldStress[k] = cohesion;
+        set->parameters.frictionAngle[k] = 20.0;
+        set->parameters.tensileStrength[k] = 1e20;
+    }
+    // Columns run from the base (x from 0 to 3.2 H) to the slope face and crest (x from
+    // 0 at the toe, up the 2:1 face to 2 H, then the crest to 3.2 H).
+    const int nx = 16, ny = 5;
+    auto topY = [&](double x) { return x < 2.0 * H ? x / 2.0 : H; };
+    QuadraticMesh m = mappedQuadraticMesh(set, nx, ny, [&](int i, int j) {
+        double x = 3.2 * H * i / (2 * nx);
+        return std::array<double, 2>{x, topY(x) * j / (2 * ny)};
+    });
+    BoundarySet* base = support(3);
+    BoundarySet* side = support(1);
+    for (Node* n : m.column(2 * nx)) n->boundarySet = side;
+    for (Node* n : m.row(0)) n->boundarySet = base;
+    load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+    increments(10);
+    analysisSettings.iterationsPerStep = 200;
+    analysisSettings.convergenceTolerance = 0.1;
+    analysisSettings.safetyFactorAnalysis = analysisSettings.failureFactorAnalysis = 1;
+    analysisSettings.factorMethod = 0;
+    analysisSettings.maximumFactor = -1.0;
+    analysisSettings.factorIterationLimit = 12;
+    analysisSettings.factorPrecision = 0.005;
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    RecordProperty("safety_factor", std::to_string(searchedSafetyFactor));
+    EXPECT_NEAR(searchedSafetyFactor, 1.4, 0.05 * 1.4) << recorder.convergenceText().substr(0, 4000);
+}
+
+// "No limit" doubles the trial factor from 2; a model that still stands at 128 ends
+// the search there and says so.
+TEST_F(Elastoplastic, AStrengthSearchWithoutLimitEndsAt128) {
+    increments(2);
+    analysisSettings.safetyFactorAnalysis = analysisSettings.failureFactorAnalysis = 1;
+    analysisSettings.factorMethod = 0;
+    analysisSettings.maximumFactor = -1.0;
+    PropertySet* set = plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, 1.0);
+    cylinder(set, 0.001);
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(searchedSafetyFactor, 128.0);
+    EXPECT_TRUE(safetyFactorAboveLimit);
+    int above = 0;
+    for (const std::string& text : recorder.notices()) above += text.find("factor > 128") != std::string::npos;
+    EXPECT_EQ(above, 1);
+}
+
+// A smooth strip footing of half-width 1 on weightless undrained soil (Tresca,
+// sigma_y = 2 c): Prandtl's collapse pressure c (pi + 2), on two meshes graded towards
+// the footing's edge; the finer one within 5 %.
+TEST_F(Elastoplastic, StripFootingCollapsesAtThePrandtlPressure) {
+    const double c = 1.0, applied = 6.0 * c, prandtl = c * (3.14159265358979 + 2.0);
+    const std::vector<double> coarseX = {0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 2, 2.5, 3.5, 5};
+    const std::vector<double> coarseY = {-5, -3, -2, -1.5, -1, -0.75, -0.5, -0.25, 0};
+    double collapse[2];
+    for (int refine = 0; refine < 2; ++refine) {
+        SCOPED_TRACE(refine);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStrain);
+        auto split = [&](const std::vector<double>& v) {
+            if (refine == 0) return v;
+            std::vector<double> out;
+            for (size_t k = 0; k + 1 < v.size(); ++k) out.push_back(v[k]), out.push_back(0.5 * (v[k] + v[k + 1]));
+            out.push_back(v.back());
+            return out;
+        };
+        std::vector<double> xs = split(coarseX), ys = split(coarseY);
+        PropertySet* set = plastic(elementPlaneStrain, materialTresca, 1.0e4, 0.3, 2.0 * c);
+        int nx = (int)xs.size() - 1, ny = (int)ys.size() - 1;
+        auto at = [](const std::vector<double>& v, int k) { return k % 2 ? 0.5 * (v[k / 2] + v[k / 2 + 1]) : v[k / 2]; };
+        QuadraticMesh m = mappedQuadraticMesh(set, nx, ny,
+                                              [&](int i, int j) { return std::array<double, 2>{at(xs, i), at(ys, j)}; });
+        BoundarySet* base = support(3);
+        BoundarySet* sides = support(1);
+        for (Node* n : m.column(0)) n->boundarySet = sides;
+        for (Node* n : m.column(2 * nx)) n->boundarySet = sides;
+        for (Node* n : m.row(0)) n->boundarySet = base;
+        std::vector<Node*> under;
+        for (Node* n : m.row(2 * ny))
+            if (n->coordinates[0] <= 1.0 + 1e-9) under.push_back(n);
+        load(loadUniform, loadDirectionY, -applied, loadObjectCurves, {edge(under, 3)});
+        increments(10);
+        analysisSettings.iterationsPerStep = 300;
+        analysisSettings.convergenceTolerance = 0.5;
+        analysisSettings.failureFactorAnalysis = 1;
+        analysisSettings.factorMethod = 1;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        collapse[refine] = loadFactor * applied;
+        std::printf("strip footing, %d x %d elements: collapse pressure %.4f c (Prandtl %.4f c)\n", nx, ny,
+                    collapse[refine] / c, prandtl / c);
+        RecordProperty(refine ? "fine_collapse" : "coarse_collapse", std::to_string(collapse[refine]));
+    }
+    EXPECT_NEAR(collapse[1], prandtl, 0.05 * prandtl);
+}
+
+// The options dialog of the run: the user ticks "Keep results of intermediate steps"
+// and presses O.K.
+uint16_t optionsDialogSeen = 0;
+void keepIntermediateStepsAndAccept(WindowRef dialog, uint16_t number) {
+    if (number != elastoPlasticOptions) return;
+    optionsDialogSeen = number;
+    clickDialogButton(getDialogItem(dialog, 24));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+using ElastoplasticSolveMenu = InRunningFrame<Elastoplastic>;
+
+TEST_F(ElastoplasticSolveMenu, AnOverloadedCylinderSolvedFromTheMenuEndsInPlasticFailure) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.keepIntermediateResults = 0;
+    PropertySet* set = plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, 1.0);
+    cylinder(set, 1.2 * std::log(2.0));
+    saveModel();
+    optionsDialogSeen = 0;
+    setModalDialogObserver(keepIntermediateStepsAndAccept);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsDialogSeen, elastoPlasticOptions);
+    ASSERT_EQ(solutionState, statusSolved);
+    int capacity = 0, failureReports = 0, plainCompletions = 0;
+    for (const RecordedBox& box : boxes.boxes()) {
+        if (box.text == "The applied load exceeds the resisting capacity!") ++capacity;
+        else if (box.text.find("The analsis reached the total plastic failure step.") != std::string::npos) ++failureReports;
+        else if (box.text == "Processing completed successfully.") ++plainCompletions;
+    }
+    EXPECT_EQ(capacity, 1);
+    EXPECT_EQ(failureReports, 1);
+    EXPECT_EQ(plainCompletions, 0);
+    // The ticked box kept every increment.
+    EXPECT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].count, 10);
+    saveScreenshot(mainFrameWindow, "elastoplastic-cylinder-solved-from-menu");
+}
+
+}  // namespace
