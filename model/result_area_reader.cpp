@@ -54,6 +54,9 @@ static bool readRealsAt(FILE* file, double* values, int32_t n) {
     return true;
 }
 
+// Offsets are kept in 32 bits: a wider one cut short would name another place.
+static bool isShortOffset(int64_t offset) { return offset >= INT32_MIN && offset <= INT32_MAX; }
+
 static int32_t bytesLeft(FILE* file) {
     int32_t size = 0;
     long at = ftell(file);
@@ -89,7 +92,7 @@ bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalo
     if (modelFileState.modelFileVersion >= 216) {
         for (int32_t i = 0; i < n && sound; i++) {
             int64_t wide;
-            sound = readValuesAt(file, &wide, 1, 8);
+            sound = readValuesAt(file, &wide, 1, 8) && isShortOffset(wide);
             catalogue->offsets[i] = (int32_t)wide;
         }
     } else {
@@ -105,7 +108,9 @@ bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalo
         for (int32_t i = 0; i < n; i++) catalogue->stepFlags[i] = 1;
     if (!sound) return false;
     if (withSubCatalogues) {
-        catalogue->nested = allocateArray<ResultStepList>(n);
+        // Sized by the file: a block that cannot be had is a result area that cannot be read.
+        catalogue->nested = static_cast<ResultStepList*>(tryAllocateZeroedBlock(n, (int32_t)sizeof(ResultStepList)));
+        if (!catalogue->nested) return false;
         for (int32_t i = 0; i < n; i++)
             if (!readStepCatalogue(file, &catalogue->nested[i], false)) return false;
     }
@@ -185,7 +190,7 @@ bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count) {
     if (modelFileState.modelFileVersion < 214) return readWords(file, values, count);
     for (int32_t i = 0; i < count; i++) {
         int64_t wide;
-        if (!readValuesAt(file, &wide, 1, 8)) return false;
+        if (!readValuesAt(file, &wide, 1, 8) || !isShortOffset(wide)) return false;
         values[i] = (int32_t)wide;
     }
     return true;
