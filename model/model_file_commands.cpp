@@ -1,6 +1,7 @@
 // Model file commands: the command-line open, reading by path, and saving through the
-// backup work file. A save never writes over the model file in place: the backup is
-// renamed over it only after every write and the flush succeeded.
+// backup work file. A save never writes over the model file in place: the backup, made
+// afresh beside the model's real file and never that file itself, is synced and renamed
+// over it only after every write succeeded.
 #include "model/model_file_commands.h"
 
 #include "analysis/analysis_control.h"
@@ -13,6 +14,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
 #include "platform/window_system.h"
+#include "platform/work_files.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -28,6 +30,9 @@ char analysisResultPath[1024];
 
 static const char* const backupFileName = "Quadrivel_Back.mtr";
 static const char* const analysisBackupFileName = "Quadrivel_Analysis.mtr";
+// The work file names of a model that itself carries one of the names above.
+static const char* const otherBackupFileName = "Quadrivel_Back2.mtr";
+static const char* const otherAnalysisBackupFileName = "Quadrivel_Analysis2.mtr";
 static bool openFailureReported = false;
 
 bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::string* fileName) {
@@ -77,15 +82,6 @@ bool openModelFromCommandLine(const char* commandLine) {
     return true;
 }
 
-// A work file of that name in the folder of the path.
-static std::string fileBeside(const char* path, const char* name) {
-    std::string text = path;
-    size_t cut = text.find_last_of('/');
-    return cut == std::string::npos ? std::string(name) : text.substr(0, cut + 1) + name;
-}
-
-static std::string backupPathBeside(const char* path) { return fileBeside(path, backupFileName); }
-
 // Results stored behind the sections of the old file follow when the sections end
 // where they ended before.
 static bool carryStoredResults(const char* oldPath, FILE* target, int32_t oldEnd) {
@@ -105,8 +101,8 @@ bool saveModelToPath(const char* path) {
         showNotice("This model has been transmuted!  The file cannot be saved.");
         return false;
     }
-    std::string backup = backupPathBeside(path);
-    FILE* file = openFileStream(backup.c_str(), "w+b");
+    std::string target = resolveSaveTarget(path), backup;
+    FILE* file = createWorkFile(target, backupFileName, otherBackupFileName, &backup);
     if (!file) {
         showNotice("Failure while creating the temporary file!");
         return false;
@@ -122,11 +118,11 @@ bool saveModelToPath(const char* path) {
     modelFileHandle = file;
     bool sound = writeModelFile(true);
     modelFileHandle = nullptr;
-    sound = sound && carryStoredResults(path, file, oldEnd);
+    sound = sound && carryStoredResults(target.c_str(), file, oldEnd);
     sound = fflush(file) == 0 && sound;
     sound = fclose(file) == 0 && sound;
-    // Only a complete backup takes the model file's place.
-    if (sound) sound = rename(backup.c_str(), path) == 0;
+    // Only a complete backup, on the disk, takes the model file's place.
+    if (sound) sound = replaceWithWorkFile(backup, target);
     if (!sound) {
         modelModifiedFlag = keptModified;
         solutionState = keptState;
@@ -158,8 +154,9 @@ void recordStartFolder() {
 
 bool saveModelBeforeAnalysis() {
     if (!modelFilePath[0]) return false;
-    std::string path = fileBeside(modelFilePath, analysisBackupFileName);
-    FILE* file = openFileStream(path.c_str(), "w+b");
+    std::string path;
+    FILE* file = createWorkFile(resolveSaveTarget(modelFilePath), analysisBackupFileName,
+                                otherAnalysisBackupFileName, &path);
     if (!file) {
         showNotice("Failure while creating the temporary file!");
         return false;
@@ -181,7 +178,7 @@ bool saveModelBeforeAnalysis() {
 
 void commitModelAfterAnalysis(bool solved) {
     if (!analysisResultPath[0]) return;
-    if (solved && rename(analysisResultPath, modelFilePath) == 0) modelModifiedFlag = 0;
+    if (solved && replaceWithWorkFile(analysisResultPath, resolveSaveTarget(modelFilePath))) modelModifiedFlag = 0;
     else remove(analysisResultPath);
     analysisResultPath[0] = 0;
 }
