@@ -182,7 +182,8 @@ void computeElementNodeAngleWeights(const LibraryElement* element, double* weigh
             fillIntegrationPointShapeTable(n, set->elementType, 1);
             // The keys follow the table only when it was refilled for this element, and
             // name the values-only fill, so that no stiffness call takes it for its own.
-            constitutiveCache = ConstitutiveCache{1, n, set->elementType, element->embedded};
+            constitutiveCache = ConstitutiveCache{1, n, set->elementType, element->embedded,
+                                                  (uint8_t)(isThinPlateOrShellProperty(set) ? 1 : 0)};
         }
         computeNodeDistanceFactors(element, factors);
     }

@@ -2,6 +2,7 @@
 // tangent matrix where it equals the elastic one.
 #include "analysis/constitutive_elastic.h"
 
+#include "analysis/element_axes.h"
 #include "analysis/library_element.h"
 #include "attributes/element_pore_pressures.h"
 #include "attributes/property_set_records.h"
@@ -234,4 +235,12 @@ void computePointTangentMatrix(const LibraryElement* element, int16_t) {
     for (size_t i = 0; i < m; ++i) std::memcpy(pointTangentMatrix[i], D + i * 6, m * sizeof(double));
 }
 
-void updatePointConstitutiveMatrix(const LibraryElement* element, int16_t p) { computePointTangentMatrix(element, p); }
+void updatePointConstitutiveMatrix(const LibraryElement* element, int16_t p) {
+    computePointTangentMatrix(element, p);
+    const PropertySet* set = element->propertySet;
+    if (!isMaterialAxisRotationNeeded(set, element->localAxisSet)) return;
+    // The matrix is given in the material axes: turn it into the model axes.
+    double triad[3][3];
+    computeElementLocalAxes(element, set, triad);
+    rotateElementConstitutiveMatrix(set, triad, pointTangentMatrix);
+}

@@ -9,6 +9,7 @@
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/element_record_buffer.h"
+#include "analysis/embedded_members.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/point_jacobians.h"
@@ -210,6 +211,7 @@ int16_t computeContinuumStiffness(LibraryElement* element, ContinuumKind kind) {
                 packedElementMatrix[packedSymmetricIndex(elementDof(i), b * L.d + L.dim)] +=
                     v[i] * record.entries[b][0] * W;
     }
+    addEmbeddedMemberStiffness(element);
     applyNodeSkewAxesToElement(element);
     if (compute && recomputeElementData && storeElementRecords)
         writeElementMatrixRecord(element, blockSize, (int32_t)L.n * (L.n + 1) / 2);

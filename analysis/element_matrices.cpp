@@ -6,7 +6,13 @@
 #include "analysis/continuum_elements.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/element_preparation.h"
+#include "analysis/axisymmetric_shell.h"
+#include "analysis/bar_anchor_elements.h"
+#include "analysis/field_elements.h"
+#include "analysis/interface_elements.h"
 #include "analysis/library_element.h"
+#include "analysis/plate_elements.h"
+#include "analysis/shell_elements.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -44,6 +50,16 @@ void zeroPackedElementMatrix(int16_t n) {
     for (int32_t k = 0; k < count; ++k) packedElementMatrix[k] = 0.0;
 }
 
+bool hasElementRoutine(int16_t type) {
+    if (isContinuumType(type) || isPlateOrShellType(type) || isHeatType(type) || isSeepageContinuumType(type) ||
+        isSeepageInterfaceType(type) || isContinuumInterfaceType(type) || isSlipType(type))
+        return true;
+    // Embedded members enter through their hosts, springs through their nodes, and the
+    // barriers of seepage models carry no matrix by design.
+    return type == elementAnchor || type == elementAxisymmetricShell || isEmbeddedType(type) || isSpringType(type) ||
+           isBarrierType(type);
+}
+
 void resetDegenerateElementReport() { degenerateElementCount = 0; }
 
 void reportDegenerateElement() {
@@ -64,7 +80,23 @@ int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {
     case elementPlaneStress: case elementPlaneStrain: n = computePlaneElementStiffness(element, mode); break;
     case elementAxisymmetric: n = computeAxisymmetricElementStiffness(element, mode); break;
     case elementSolid: n = computeSolidElementStiffness(element, mode); break;
-    default: break;   // the routines of the other element types are not part of this library yet
+    case elementPlate: n = computePlateElementMatrices(element, mode); break;
+    case elementShell: n = computeShellElementMatrices(element, mode); break;
+    case elementAxisymmetricShell: n = computeAxisymmetricShellStiffness(element, mode); break;
+    case elementPlaneHeat: case elementVolumeHeat: n = computeHeatConductionMatrix(element); break;
+    case elementAxisymmetricHeat: n = computeAxisymmetricHeatConductionMatrix(element); break;
+    case elementLineHeat: n = computeLineHeatConductionMatrix(element); break;
+    case elementPlaneSeepage: case elementVolumeSeepage: n = computeSeepageConductanceMatrix(element); break;
+    case elementAxisymmetricSeepage: n = computeAxisymmetricSeepageConductanceMatrix(element); break;
+    case elementSeepageInterface: case elementSeepageLineInterface: case elementSeepage3dInterface:
+    case elementSeepageSurfaceInterface:
+        n = computeSeepageInterfaceMatrix(element);
+        break;
+    case elementSurfaceInterface: case elementLineInterface: n = computeLineInterfaceStiffness(element); break;
+    case elementVolumeInterface: case elementSurfaceInterface3d: n = computeSolidInterfaceStiffness(element); break;
+    case elementSlipBar: case elementSlipFrame: n = computeSlipBarStiffness(element); break;
+    case elementAnchor: n = computeAnchorStiffness(element); break;
+    default: break;   // embedded members enter through their hosts, springs through their nodes
     }
     packedElementMatrixDofCount = n;
     return n;

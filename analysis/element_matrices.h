@@ -28,6 +28,10 @@ void reservePackedElementMatrix(int32_t count);
 // Reserves and zeroes the n(n+1)/2 entries of an n-DOF element.
 void zeroPackedElementMatrix(int16_t n);
 
+// The element library has what the element type needs: a routine for its matrix, or
+// none by design (embedded members, springs, barriers).
+bool hasElementRoutine(int16_t elementType);
+
 // The element's matrix by its set of the current stage. Returns the DOF count of
 // the matrix left in packedElementMatrix, or 0 when none was computed (no set, a
 // type whose routine does not exist, a degenerate element): callers must not

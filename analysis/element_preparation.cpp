@@ -9,10 +9,10 @@
 #include "attributes/property_set_records.h"
 #include "model/project_setup.h"
 
-ConstitutiveCache constitutiveCache = {-1, 0, -1, 0};
+ConstitutiveCache constitutiveCache = {-1, 0, -1, 0, 0};
 
 void clearConstitutiveCache() {
-    constitutiveCache = ConstitutiveCache{-1, 0, -1, 0};
+    constitutiveCache = ConstitutiveCache{-1, 0, -1, 0, 0};
     elasticMatrixPropertySet = nullptr;
 }
 
@@ -41,7 +41,8 @@ void prepareElementConstitutiveData(const LibraryElement* element, int16_t mode,
     if (!set || set == placeholderPropertySet) return;
     if (isStructuralAnalysis() && constitutiveCache.nodeCount == element->nodeCount &&
         constitutiveCache.elementType == set->elementType && constitutiveCache.mode == mode &&
-        constitutiveCache.embedded == element->embedded)
+        constitutiveCache.embedded == element->embedded &&
+        constitutiveCache.thinPlateOrShell == (isThinPlateOrShellProperty(set) ? 1 : 0))
         return;
     if (element->integrationSkipped)
         integrationPointTable.rulePointCount = 0;
@@ -49,7 +50,8 @@ void prepareElementConstitutiveData(const LibraryElement* element, int16_t mode,
         fillElementIntegrationTables(element, set, mode, plateOption);
     // Recovery passes extrapolate from the points of the tables just filled.
     if (mode == 1 || mode == 2) buildExtrapolationWeights(element);
-    constitutiveCache = ConstitutiveCache{mode, element->nodeCount, set->elementType, element->embedded};
+    constitutiveCache = ConstitutiveCache{mode, element->nodeCount, set->elementType, element->embedded,
+                                          (uint8_t)(isThinPlateOrShellProperty(set) ? 1 : 0)};
 }
 
 int16_t getReducedIntegrationPointCount(int16_t dimension, int16_t nodes, int16_t setting) {

@@ -13,6 +13,7 @@ struct ConstitutiveCache {
     int16_t nodeCount;
     int16_t elementType;
     uint8_t embedded;
+    uint8_t thinPlateOrShell;   // thin plates and shells of 6 and 8 nodes fill sub-element tables
 };
 
 extern ConstitutiveCache constitutiveCache;

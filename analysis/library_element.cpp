@@ -13,8 +13,11 @@ void resolveLibraryElement(LibraryElement* element) {
     element->propertySet = getPropertySetInCurrentStage(links);
     element->objectPropertySet = getPropertySetOfObject(links);
     element->integrationPointCount = links ? getElementIntegrationScheme(links, element->nodeCount) : 0;
-    element->integrationSkipped =
-        links && (isSpecialElementProperty(links, 1) || isCutoffProperty(links, 1) || isImpermeableProperty(links, 1));
+    // Members, slip bars, embedded members and the barriers integrate nothing; the
+    // axisymmetric shell and the interfaces keep their rules.
+    element->integrationSkipped = links && (isLineElementProperty(links, 1) || isSlipBarProperty(links, 1) ||
+                                            isEmbeddedProperty(links, 1) || isCutoffProperty(links, 1) ||
+                                            isImpermeableProperty(links, 1));
     int16_t extra = 0;
     element->dofPerNode = links ? getElementDofPerNodeExtra(links, &extra) : 0;
     element->dofPerNodeExtra = extra;

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/embedded_members.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/nodal_reactions.h"
 #include "analysis/solution_status_window.h"
@@ -102,6 +103,8 @@ bool writeSolvedStep() {
             types[p] = attributeSetTables.propertySetTable[p]->elementType;
         recoverResultsAfterSolution(analysisSettings.activeAnalysisKind, types.data(),
                                     attributeSetTables.propertySetCount);
+        // The embedded bars' and the anchors' forces follow the nodal and element blocks.
+        if (isStructuralAnalysis() && (!storeEmbeddedBarResults() || !storeAnchorForces())) writesAborted = true;
         modelFileHandle = keptHandle;
         closeSolverScratchFiles();
         if (stressRecoveryStoppedForDisk) writesAborted = true;

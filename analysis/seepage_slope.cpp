@@ -7,7 +7,10 @@ uint8_t waterTableDefined = 0;
 WaterTableObjectLists waterTableObjects;
 
 void resetSeepageResults() {}
-void resetWaterTable() {}
+WaterLevel waterLevel = {};
+
+// The level's curve and surface lists belong to whoever set them.
+void resetWaterTable() { waterLevel = WaterLevel{}; }
 void resetRainfallData() {}
 void closeSafetyFactorWindow() {
     if (safetyFactorWindow) destroyWindow(safetyFactorWindow);

@@ -24,3 +24,16 @@ struct WaterTableObjectLists {
     int16_t surfaceCount;
 };
 extern WaterTableObjectLists waterTableObjects;
+
+// The model's water level: a constant level, or level curves (2-D) or level surface
+// meshes (3-D) along the gravity axis.
+enum WaterLevelKind : int16_t { waterLevelCurves = 0, waterLevelLines = 1, waterLevelConstant = 2 };
+struct WaterLevel {
+    uint8_t defined;
+    int16_t kind;
+    int16_t curveCount, surfaceCount;
+    double level;
+    Curve** curves;
+    SurfaceMesh** surfaces;
+};
+extern WaterLevel waterLevel;

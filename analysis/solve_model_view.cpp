@@ -9,11 +9,14 @@
 #include "analysis/constitutive_elastic.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
+#include "analysis/embedded_members.h"
 #include "analysis/equation_model.h"
 #include "analysis/library_element.h"
 #include "analysis/skew_supports.h"
+#include "analysis/spring_elements.h"
 #include "analysis/solution_storage.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/embedded_bars.h"
 #include "attributes/property_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -43,8 +46,30 @@ struct SolveModelView {
     LibraryElement* elements;
     LibraryNode* libraryNodes;
     SetElasticMatrices* elasticMatrices;   // one entry per distinct property set of the elements
+    std::vector<Curve*> springCurves;      // curves whose first line element is a spring of the stage
+    std::vector<int32_t> springNodes;      // their nodes' positions in the node table
 };
 SolveModelView view;
+
+bool curveSpringStiffness(int32_t curve, double block[9]) {
+    if (curve < 0 || curve >= (int32_t)view.springCurves.size()) return false;
+    double S[3][3];
+    if (!computeSpringCurveStiffness(view.springCurves[curve], S, true, nullptr)) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) block[i * 3 + j] = S[i][j];
+    return true;
+}
+
+// The spring curves whose node takes part in the analysis.
+void collectSpringCurves(SolveModelView& v) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        const Node* node = getSpringNode(curve);
+        if (!node || node->index < 0 || node->index >= v.nodeCount || v.nodeDofCounts[node->index] <= 0) continue;
+        v.springCurves.push_back(curve);
+        v.springNodes.push_back(node->index);
+    }
+}
 
 void fillSupport(const Node* node, const BoundarySet* set, NodeSupport* support) {
     for (int k = 0; k < boundaryDofLimit; ++k) {
@@ -169,6 +194,12 @@ void buildSolveModelView() {
     m.flowVariant = isFlowVariant() ? 1 : 0;
     m.geotechnicalConsolidation = isGeotechnicalConsolidation() ? 1 : 0;
     m.lineElementModel = isLineElementModel() ? 1 : 0;
+    collectSpringCurves(v);
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    resetEmbeddedMemberStates();
+    m.springCurveCount = (int32_t)v.springCurves.size();
+    m.springCurveFirstNodes = v.springNodes.data();
+    m.buildCurveSpringStiffness = curveSpringStiffness;
     equationModel = m;
     assignNodeDofPositions();
 

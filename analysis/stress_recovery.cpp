@@ -52,9 +52,12 @@ struct PointRows {
 };
 PointRows rows;
 
+// Only the continua recover stresses here: the stresses of plates, shells, interfaces
+// and the other special elements are not recovered yet, and must leave no blocks that
+// read as results.
 bool isSkippedElement(const Element* element, const PropertySet* set) {
     if (isElementDestroyed(element) || isUnassignedProperty(element, 1) || !set) return true;
-    return isCurveMemberType(set->elementType) || set->elementType == elementAxisymmetricShell;
+    return !isContinuumType(set->elementType);
 }
 
 void extrapolateInto(ElementNodeTable& table, int32_t element, int16_t first, int16_t count, const double* values,
@@ -183,11 +186,18 @@ void recoverAndSmoothStresses() {
     plasticYieldingPresent = 0;
     clearConstitutiveCache();
 
+    int32_t recovered = 0;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         LibraryElement* view = getSolveElementView(e);
         if (!view || isSkippedElement(modelTables.elementTable[e], view->propertySet)) continue;
         recoverElement(t, e, view);
+        ++recovered;
         if (isProgressStep(e + 1)) reportProgressPosition(e);
+    }
+    if (recovered == 0) {
+        freeTables(t);
+        freeElementNodeSlots();
+        return;
     }
 
     averageNodalValuesByElementType(&t.strain, t.S);

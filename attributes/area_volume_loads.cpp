@@ -6,6 +6,8 @@
 #include "analysis/analysis_control.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/integration_points.h"
+#include "analysis/seepage_slope.h"
+#include "analysis/shape_functions.h"
 #include "attributes/load_condition_queries.h"
 #include "attributes/load_value_laws.h"
 #include "attributes/loads.h"
@@ -17,6 +19,7 @@
 #include "model/model_records.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,52 @@ void cross(const double* a, const double* b, double* out) {
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
+// Pore pressures at or below this count as none.
+constexpr double smallestPorePressure = 1e-5;
+constexpr double noLevel = -1e29;
+
+// The points of a level curve: its mesh nodes, else its end points.
+std::vector<const double*> polylineOf(const Curve* curve) {
+    std::vector<const double*> points;
+    for (int32_t i = 0; i < curve->nodeCount; ++i) points.push_back(curve->nodes[i]->coordinates);
+    if (points.empty())
+        for (const ModelPoint* p : curve->endPoints)
+            if (p) points.push_back(p->coordinates);
+    return points;
+}
+
+// The level of a surface element of a level surface above a point, when the point's
+// horizontal coordinates (h1, h2) lie within the element's plan.
+bool levelOfSurfaceElement(const Element* element, const double point[3], int h1, int h2, int v, double* level) {
+    if (!element || element->nodeCount < 3 || element->nodeCount > 8) return false;
+    int32_t n = element->nodeCount;
+    bool triangle = n == 3 || n == 6;
+    double xi[3] = {triangle ? 1.0 / 3 : 0.0, triangle ? 1.0 / 3 : 0.0, 0.0};
+    ShapeFunctionRecord record;
+    for (int iteration = 0; iteration < 30; ++iteration) {
+        if (!evaluatePlaneShapeFunctionSet((int16_t)n, xi, 0, &record)) return false;
+        double r[2] = {point[h1], point[h2]}, J[2][2] = {};
+        for (int32_t k = 0; k < n; ++k) {
+            const double* x = element->nodes[k]->coordinates;
+            r[0] -= record.entries[k][0] * x[h1], r[1] -= record.entries[k][0] * x[h2];
+            for (int j = 0; j < 2; ++j) J[0][j] += record.entries[k][1 + j] * x[h1], J[1][j] += record.entries[k][1 + j] * x[h2];
+        }
+        double det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+        if (det == 0.0) return false;
+        double d0 = (J[1][1] * r[0] - J[0][1] * r[1]) / det, d1 = (J[0][0] * r[1] - J[1][0] * r[0]) / det;
+        xi[0] += d0, xi[1] += d1;
+        if (std::fabs(d0) + std::fabs(d1) < 1e-13) break;
+    }
+    const double slack = 1e-5;
+    bool inside = triangle ? xi[0] >= -slack && xi[1] >= -slack && 1 - xi[0] - xi[1] >= -slack
+                           : std::fabs(xi[0]) <= 1 + slack && std::fabs(xi[1]) <= 1 + slack;
+    if (!inside) return false;
+    evaluatePlaneShapeFunctionSet((int16_t)n, xi, 1, &record);
+    *level = 0.0;
+    for (int32_t k = 0; k < n; ++k) *level += record.entries[k][0] * element->nodes[k]->coordinates[v];
+    return true;
+}
+
 void unitAxis(int16_t direction, double out[3]) {
     out[0] = out[1] = out[2] = 0.0;
     if (direction >= 0 && direction < 3) out[direction] = 1.0;
@@ -87,9 +136,57 @@ void distributeVolumeLoad(LoadSet* set, VolumeMesh* mesh) {
         if (mesh->elements[e]) distributeElementVolumeLoad(set, mesh->elements[e]);
 }
 
-double computeUnitWeightAtPoint(const Element*, int16_t, const PropertySet* set) {
-    // Without a water level every point takes the set's own unit weight.
-    return set ? set->parameters.unitWeight[0] : 1.0;
+double computeWaterLevelHeight(const double point[3]) {
+    const WaterLevel& w = waterLevel;
+    if (!w.defined) return 0.0;
+    int v = analysisSettings.gravityDirection >= 0 && analysisSettings.gravityDirection < 3 ? analysisSettings.gravityDirection : 1;
+    if (w.kind == waterLevelConstant) return w.level - point[v];
+    if (analysisSettings.activeAnalysisKind == elementSolid) {
+        int h1 = v == 0 ? 1 : 0, h2 = v == 2 ? 1 : 2;
+        for (int16_t s = 0; s < w.surfaceCount; ++s) {
+            const SurfaceMesh* mesh = w.surfaces ? w.surfaces[s] : nullptr;
+            for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
+                double level;
+                if (levelOfSurfaceElement(mesh->elements[e], point, h1, h2, v, &level)) return level - point[v];
+            }
+        }
+        return noLevel;
+    }
+    // Two dimensions: the level lines as polylines through their points.
+    int h = 1 - v < 0 ? 0 : 1 - v;
+    double best = 1e29, fallback = 0.0;
+    bool found = false;
+    for (int16_t c = 0; c < w.curveCount; ++c)
+        for (const Curve* curve = w.curves ? w.curves[c] : nullptr; curve; curve = curve->next) {
+            std::vector<const double*> points = polylineOf(curve);
+            for (size_t k = 0; k < points.size(); ++k) {
+                const double* a = points[k];
+                if (k + 1 < points.size()) {
+                    const double* b = points[k + 1];
+                    double lo = std::fmin(a[h], b[h]), hi = std::fmax(a[h], b[h]);
+                    if (point[h] >= lo && point[h] <= hi) {
+                        double t = std::fabs(b[h] - a[h]) < 1e-6 ? 0.5 : (point[h] - a[h]) / (b[h] - a[h]);
+                        return (1 - t) * a[v] + t * b[v] - point[v];
+                    }
+                }
+                if (std::fabs(a[h] - point[h]) < best) best = std::fabs(a[h] - point[h]), fallback = a[v], found = true;
+            }
+        }
+    return found ? fallback - point[v] : 0.0;
+}
+
+double computeUnitWeightAtPoint(const Element* element, int16_t point, const PropertySet* set) {
+    if (!set) return 1.0;
+    double g = set->parameters.unitWeight[0];
+    if (!waterLevel.defined || !element) return g;
+    // The point's pore pressure from the water level above it.
+    double x[3] = {0, 0, 0};
+    const ShapeFunctionRecord& r = integrationPointTable.shapeRecords[point];
+    for (int32_t i = 0; i < element->nodeCount; ++i)
+        for (int k = 0; k < 3; ++k) x[k] += r.entries[i][0] * element->nodes[i]->coordinates[k];
+    double pressure = unitWeightOfFluid * computeWaterLevelHeight(x);
+    if (pressure <= smallestPorePressure) return g;
+    return set->dryValuesPresent ? set->parameters.unitWeight[1] : g;
 }
 
 void distributeElementAreaLoad(LoadSet* set, Element* element) {

@@ -17,5 +17,9 @@ void distributeSurfaceLoad(LoadSet* set, SurfaceMesh* mesh);
 void distributeElementAreaLoad(LoadSet* set, Element* element);
 void distributeVolumeLoad(LoadSet* set, VolumeMesh* mesh);
 void distributeElementVolumeLoad(LoadSet* set, Element* element);
-// Unit weight at an integration point (the element's set, or 1 without one).
+// Unit weight at an integration point: the set's unit weight, or the saturated one (its
+// second value set) below the water level; 1 without a set.
 double computeUnitWeightAtPoint(const Element* element, int16_t point, const PropertySet* set);
+// Elevation of the water level above the point along the gravity axis: positive below
+// the water; 0 without a water level, -1e29 outside every level surface.
+double computeWaterLevelHeight(const double point[3]);

@@ -1,6 +1,7 @@
 // Edge loads along curve chains. Every node takes the resultant over its tributary
 // piece of the chain; next to a mid-side node the piece boundary sits at a third of
 // the segment, so that a uniform load on a quadratic edge splits 1/6, 4/6, 1/6.
+// Partial loads act over their stated part of the chain only.
 #include "attributes/edge_loads.h"
 
 #include "attributes/load_condition_queries.h"
@@ -13,6 +14,8 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+
+#include <cmath>
 
 namespace {
 
@@ -46,6 +49,19 @@ double hydrostaticAt(const LoadSet* set, const Node* node) {
 }
 
 bool isHydrostatic(int16_t kind) { return kind >= loadHydrostaticX && kind <= loadHydrostaticZ; }
+
+bool isPartial(int16_t kind) { return kind == loadUniformPart || kind == loadLinearPart; }
+
+// A partial load shorter than this adds nothing.
+constexpr double shortestPart = 1e-6;
+
+// The loaded part of a chain of length L: value 3 from the start, value 4 back from the
+// end, as distances or (location mode 1) ratios.
+void partialRange(const LoadSet* set, double L, double* from, double* to) {
+    bool ratios = set->locationMode == 1;
+    *from = ratios ? set->values[2] * L : set->values[2];
+    *to = ratios ? (1.0 - set->values[3]) * L : L - set->values[3];
+}
 
 }  // namespace
 
@@ -84,7 +100,31 @@ void distributeEdgeLoadAlongCurve(LoadSet* set, Curve* chain) {
             auto linear = [&](double r) { return (1.0 - r) * v[0] + r * v[1]; };
 
             double force;
-            if (!axisymmetric) {
+            if (isPartial(set->loadKind)) {
+                // The law acts over its stated part of the chain only: the piece takes the
+                // integral over its overlap with that part (Simpson, exact for a linear
+                // intensity times the linear radius of a ring).
+                double from, to;
+                partialRange(set, length, &from, &to);
+                double lo = std::fmax(a, from), hi = std::fmin(b, to);
+                force = 0.0;
+                if (hi > lo && to - from >= shortestPart) {
+                    auto intensity = [&](double x) {
+                        if (set->loadKind == loadUniformPart) return v[0];
+                        return v[0] + (v[1] - v[0]) * (x - from) / (to - from);
+                    };
+                    auto radius = [&](double x) {
+                        if (!axisymmetric) return 1.0;
+                        double share = d > 0.0 ? (x - a) / d : 0.0;
+                        double radiusA = wa * node->coordinates[0] + (1.0 - wa) * previous->coordinates[0];
+                        double radiusB = wb * node->coordinates[0] + (1.0 - wb) * following->coordinates[0];
+                        return twoPi * ((1.0 - share) * radiusA + share * radiusB);
+                    };
+                    double m = 0.5 * (lo + hi);
+                    force = (intensity(lo) * radius(lo) + 4 * intensity(m) * radius(m) + intensity(hi) * radius(hi)) *
+                            (hi - lo) / 6.0 * pf;
+                }
+            } else if (!axisymmetric) {
                 if (set->loadKind == loadUniform) force = v[0] * d * pf;
                 else if (set->loadKind == loadParabolic) force = integrateParabolicLoad(set, d, ra, rb) * pf;
                 else if (isHydrostatic(set->loadKind))

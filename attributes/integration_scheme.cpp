@@ -47,13 +47,6 @@ const ShapeChoices shapeChoices[dialogShapeHexa20 + 1] = {
     {"20 Node Hexahedron", {1, 8, 27}, {"1 Point", "2x2x2", "3x3x3"}},
 };
 
-bool isThickPlateMaterial(int16_t material) {
-    switch (material) {
-    case 2: case 4: case 6: case 8: case 10: case 18: case 20: case 22: return true;
-    default: return false;
-    }
-}
-
 int16_t planarSetting(int16_t nodeCount) {
     switch (nodeCount) {
     case 3: return integrationScheme.planarTriangle3;
@@ -139,7 +132,7 @@ int16_t getIntegrationPointCount(const PropertySet* set, int16_t n) {
     int16_t type = set->elementType;
     switch (type) {
     case elementPlate: case elementShell:
-        if (isThickPlateMaterial(set->materialModel)) return plateSetting(n);
+        if (isThickPlateShellMaterial(set->materialModel)) return plateSetting(n);
         // Thin 6- and 8-node plates integrate four sub-elements of the 3- or 4-node rule.
         if (n == 3) return integrationScheme.plateTriangle3;
         if (n == 4) return integrationScheme.plateQuad4;

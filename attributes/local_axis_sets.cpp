@@ -189,15 +189,19 @@ void computeDefaultLineElementAxes(const double first[3], const double second[3]
     double x[3], y[3], z[3];
     unitVector(first, second, x);
     if (!isPreAndPostProcessingVariant()) {
-        if (1.0 - std::fabs(x[2]) > 1e-5) {
-            double h = std::sqrt(x[1] * x[1] + x[0] * x[0]);
-            y[0] = -x[1] / h;
-            y[1] = x[0] / h;
-            y[2] = 0.0;
+        // The one default triad of a straight member (element axes, drawing, writers):
+        // Y horizontal; a vertical member keeps a right-handed triad whose Y follows the
+        // sign of its rise, so that a member and its reverse have opposite X and Y.
+        double h = std::sqrt(x[1] * x[1] + x[0] * x[0]);
+        if (h > 1e-6) {
+            y[0] = -x[1] / h, y[1] = x[0] / h, y[2] = 0.0;
+            z[0] = -x[0] * x[2] / h, z[1] = -x[1] * x[2] / h, z[2] = h;
         } else {
-            y[0] = 0.0, y[1] = 1.0, y[2] = 0.0;
+            double s = second[2] - first[2] > 0.0 ? 1.0 : -1.0;
+            x[0] = 0.0, x[1] = 0.0, x[2] = s;
+            y[0] = 0.0, y[1] = s, y[2] = 0.0;
+            z[0] = -1.0, z[1] = 0.0, z[2] = 0.0;
         }
-        unitCross(x, y, z);
     } else {
         if (1.0 - std::fabs(x[1]) > 1e-5) {
             double h = std::sqrt(x[2] * x[2] + x[0] * x[0]);

@@ -4,6 +4,8 @@
 // while an element still links it: freeing clears such links first.
 #include "attributes/property_set_records.h"
 
+#include "attributes/embedded_bars.h"
+
 #include "attributes/property_initial_values.h"
 #include "attributes/parameter_item_lists.h"
 #include "attributes/parked_records.h"
@@ -540,14 +542,16 @@ void swapFieldPropertyTables() {
     std::swap(attributeSetTables.propertySetCapacity, attributeSetTables.secondFieldPropertySetCapacity);
 }
 
-bool isPlateShellOddMaterialVariant(const PropertySet* set) {
-    if (!set || !isPlateOrShellType(set->elementType)) return false;
-    switch (set->materialModel) {
-    case 2: case 4: case 6: case 8: case 10: case 18: case 20: case 22:
-        return false;
-    default:
-        return true;
+bool isThickPlateShellMaterial(int16_t material) {
+    switch (material) {
+    // 24 is "Nonlinear:Thick": a thick model, as its name says.
+    case 2: case 4: case 6: case 8: case 10: case 18: case 20: case 22: case 24: return true;
+    default: return false;
     }
+}
+
+bool isPlateShellOddMaterialVariant(const PropertySet* set) {
+    return set && isPlateOrShellType(set->elementType) && !isThickPlateShellMaterial(set->materialModel);
 }
 
 bool isThinPlateOrShellProperty(const PropertySet* set) { return isPlateShellOddMaterialVariant(set); }
@@ -569,6 +573,7 @@ EmbeddedMemberRecord* addEmbeddedMember(PropertySet* set, Element* const* hosts,
 }
 
 void discardAllEmbeddedMembers() {
+    discardAllEmbeddedBars();
     for (int32_t i = 0; i < embeddedMemberCount; i++) {
         freeBlock(embeddedMemberTable[i]->hosts);
         freeBlock(embeddedMemberTable[i]->barElements);
@@ -580,6 +585,7 @@ void discardAllEmbeddedMembers() {
 }
 
 void discardEmbeddedBarsOfElement(const Element* element) {
+    discardEmbeddedBarsTouchingElement(element);
     for (int32_t i = 0; i < embeddedMemberCount; i++) {
         const EmbeddedMemberRecord* record = embeddedMemberTable[i];
         for (int32_t k = 0; k < record->hostCount; k++)

@@ -143,7 +143,9 @@ bool arePropertySetsEquivalent(PropertySet* a, PropertySet* b);
 // Exchanges the structural and second-field links, stage arrays and tables; twice restores.
 void swapFieldPropertyTables();
 
-// Plate or shell sets whose material code is none of 2, 4, 6, 8, 10, 18, 20, 22.
+// The ":Thick" material codes of plates and shells: 2, 4, 6, 8, 10, 18, 20, 22, 24.
+bool isThickPlateShellMaterial(int16_t material);
+// Plate or shell sets whose material code is not a ":Thick" one: the thin plates and shells.
 bool isPlateShellOddMaterialVariant(const PropertySet* set);
 bool isThinPlateOrShellProperty(const PropertySet* set);
 

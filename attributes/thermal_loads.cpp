@@ -1,6 +1,7 @@
 // Thermal element loads of the continuum elements: f = sum over the points of
 // B' D e0 dV with the free expansion e0 = a T on every normal component, the
-// out-of-plane one of plane strain and the hoop one of axisymmetric rings included.
+// out-of-plane one of plane strain and the hoop one of axisymmetric rings included,
+// with D in model axes; shells expand in their plane, plates take no force.
 #include "attributes/thermal_loads.h"
 
 #include "analysis/analysis_control.h"
@@ -8,9 +9,13 @@
 #include "analysis/continuum_elements.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
+#include "analysis/element_preparation.h"
 #include "analysis/element_record_buffer.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
+#include "analysis/point_jacobians.h"
+#include "analysis/surface_frames.h"
+#include "attributes/integration_scheme.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -28,6 +33,43 @@ constexpr double smallestTemperature = 1e-6;
 
 }  // namespace
 
+namespace {
+
+// Shells: the in-plane expansion of the points, along the shell's two local axes, with
+// the element's own rule of its node count.
+void shellThermalLoads(Element* element, LibraryElement* view, const PropertySet* set) {
+    integrationPointTable.rulePointCount = getIntegrationPointCount(set, element->nodeCount);
+    if (integrationPointTable.rulePointCount <= 0) return;
+    // The thin 6- and 8-node shells keep sub-element tables: the element's own family is filled here.
+    fillIntegrationPointShapeTable(element->nodeCount, elementShell, 0);
+    double alpha = set->parameters.thermalExpansion[0];
+    for (int16_t p = 0; p < integrationPointTable.rulePointCount; ++p) {
+        double frame[3][3], J[3][3], Jinv[3][3];
+        computeSurfaceFrameAtPoint(view, frame, p);
+        double det = evaluateShellIntegrationPoint(view, p, frame, J, Jinv);
+        updatePointConstitutiveMatrix(view, p);
+        double Sd = pointTangentMatrix[0][0] + pointTangentMatrix[0][1] + pointTangentMatrix[0][2];
+        const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+        double temperature = 0.0;
+        for (int32_t k = 0; k < element->nodeCount; ++k) temperature += record.entries[k][0] * element->nodes[k]->fieldValueSum;
+        // The determinant holds half the thickness: twice it integrates through the thickness.
+        double K = det * integrationPointTable.weights[p] * Sd * alpha * 2.0;
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            double h[2];
+            for (int i = 0; i < 2; ++i) {
+                double a0 = 0.0, a1 = 0.0;
+                for (int m = 0; m < 3; ++m) a0 += frame[m][i] * Jinv[m][0], a1 += frame[m][i] * Jinv[m][1];
+                h[i] = a0 * record.entries[k][1] + a1 * record.entries[k][2];
+            }
+            for (int c = 0; c < 3; ++c)
+                element->nodes[k]->loadSlots[c] += (h[0] * frame[c][0] + h[1] * frame[c][1]) * temperature * K;
+        }
+    }
+    clearConstitutiveCache();
+}
+
+}  // namespace
+
 void computeElementThermalLoads(Element* element) {
     if (!element || isElementDestroyed(element)) return;
     bool any = false;
@@ -40,7 +82,7 @@ void computeElementThermalLoads(Element* element) {
                    : type == elementSolid                                ? 6
                                                                          : 0;
     for (int32_t k = 0; k < element->nodeCount; ++k) element->nodes[k]->queryFlag = 1;
-    if (rows == 0 || element->nodeCount > 20) return;
+    if ((rows == 0 && type != elementShell) || element->nodeCount > 20) return;
 
     // A view of the element's own geometry: its matrices give the points' B rows.
     LibraryNode nodes[20] = {};
@@ -55,8 +97,11 @@ void computeElementThermalLoads(Element* element) {
     view.localAxisSet = element->localAxisSet;
     SetElasticMatrices elastic;
     resolveLibraryElement(&view, &elastic);
+    if (type == elementShell) {
+        shellThermalLoads(element, &view, set);
+        return;
+    }
     if (computeElementMatricesWithoutRecord(&view) == 0) return;
-    const double* D = getElementElasticMatrix(&view);
 
     int16_t dimension = type == elementSolid ? 3 : 2;
     int32_t columns = (int32_t)element->nodeCount * dimension;
@@ -64,7 +109,9 @@ void computeElementThermalLoads(Element* element) {
     int32_t perPoint =
         continuumPointDataCount(rows, element->nodeCount, dimension, type == elementAxisymmetric, consolidation, 1);
     if (elementRecordBufferCapacity < perPoint * integrationPointTable.rulePointCount) return;
-    double thickness = type == elementPlaneStress ? set->parameters.thickness[0] : 1.0;
+    // The plane element's stiffness takes its stored thickness in plane strain too: so
+    // must its free expansion, or a thickness other than 1 scales the thermal strain.
+    double thickness = type == elementPlaneStress || type == elementPlaneStrain ? set->parameters.thickness[0] : 1.0;
     double alpha = set->parameters.thermalExpansion[0];
     for (int16_t p = 0; p < integrationPointTable.rulePointCount; ++p) {
         const double* data = elementRecordBuffer + (int32_t)p * perPoint;
@@ -78,10 +125,12 @@ void computeElementThermalLoads(Element* element) {
         if (type == elementSolid) expansion[0] = expansion[1] = expansion[2] = alpha * temperature;
         else if (type == elementPlaneStress) expansion[0] = expansion[1] = alpha * temperature;
         else expansion[0] = expansion[1] = expansion[3] = alpha * temperature;
+        // The point's matrix in model axes (an orthotropic material turned from its own axes).
+        updatePointConstitutiveMatrix(&view, p);
         int16_t size = type == elementPlaneStrain ? 4 : rows;
         double stress[6] = {};
         for (int16_t i = 0; i < size; ++i)
-            for (int16_t j = 0; j < size; ++j) stress[i] += D[i * 6 + j] * expansion[j];
+            for (int16_t j = 0; j < size; ++j) stress[i] += pointTangentMatrix[i][j] * expansion[j];
         for (int32_t k = 0; k < element->nodeCount; ++k)
             for (int16_t c = 0; c < dimension; ++c) {
                 double sum = 0.0;

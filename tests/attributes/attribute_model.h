@@ -3,8 +3,11 @@
 
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
+#include "attributes/nodal_loads.h"
 #include "results/unit_system.h"
 #include "tests/model/model_fixture.h"
+
+#include <vector>
 
 class AttributeModel : public EmptyModel {
 protected:
@@ -23,6 +26,26 @@ protected:
         analysisSettings.structuralKind = structuralKind;
         analysisSettings.fieldKind = fieldKind;
         resolveAnalysisKind();
+    }
+    // A load set of one condition on one object (none: null).
+    static LoadSet* loadOn(int16_t kind, int16_t direction, std::vector<double> values, int16_t objectKind,
+                           void* object) {
+        LoadSet* set = appendLoadSet();
+        set->loadKind = kind;
+        set->direction = direction;
+        for (int k = 0; k < 4; ++k) set->values[k] = k < (int)values.size() ? values[k] : 0.0;
+        set->objectKind = objectKind;
+        set->dynamicState = loadStatic;
+        if (object) appendLoadSetObject(set, object);
+        return set;
+    }
+    // One slot of the nodes after a conversion of every load set.
+    static std::vector<double> converted(const std::vector<Node*>& nodes, int slot) {
+        clearNodalLoads();
+        computeNodalLoads(0);
+        std::vector<double> out;
+        for (const Node* n : nodes) out.push_back(n->loadSlots[slot]);
+        return out;
     }
     // A staged model with n stages; stage 0 is current afterwards.
     static void makeStages(int n) {

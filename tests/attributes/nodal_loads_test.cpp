@@ -17,24 +17,6 @@ protected:
         AttributeModel::SetUp();
         useAnalysis(0);
     }
-    static LoadSet* loadOn(int16_t kind, int16_t direction, std::vector<double> values, int16_t objectKind,
-                           void* object) {
-        LoadSet* set = appendLoadSet();
-        set->loadKind = kind;
-        set->direction = direction;
-        for (int k = 0; k < 4; ++k) set->values[k] = k < (int)values.size() ? values[k] : 0.0;
-        set->objectKind = objectKind;
-        set->dynamicState = loadStatic;
-        appendLoadSetObject(set, object);
-        return set;
-    }
-    static std::vector<double> converted(const std::vector<Node*>& nodes, int slot) {
-        clearNodalLoads();
-        computeNodalLoads(0);
-        std::vector<double> out;
-        for (const Node* n : nodes) out.push_back(n->loadSlots[slot]);
-        return out;
-    }
 };
 
 TEST_F(NodalLoads, EdgeLoadsAreLumpedByTributaryLength) {

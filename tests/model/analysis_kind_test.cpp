@@ -257,8 +257,8 @@ TEST_F(AnalysisKind, PlateAndShellCountsDependOnTheMaterial) {
     EXPECT_EQ(getStressComponentCount(&plate), 5);
     plate.materialModel = 3;
     EXPECT_EQ(getStressComponentCount(&plate), 3);
-    plate.materialModel = 24;   // not in the even list of the odd-variant test
-    EXPECT_EQ(getStressComponentCount(&plate), 3);
+    plate.materialModel = 24;   // "Nonlinear:Thick" is thick here as in the constitutive count
+    EXPECT_EQ(getStressComponentCount(&plate), 5);
 }
 
 TEST_F(AnalysisKind, LineElementAndHostTables) {

@@ -1,0 +1,122 @@
+// Bond (slip bar) and anchor stiffness. The bar's axis is the default line triad of
+// its first two nodes; both elements carry the model's translations only.
+#include "analysis/bar_anchor_elements.h"
+
+#include "analysis/element_axes.h"
+#include "analysis/element_kernels.h"
+#include "analysis/element_matrices.h"
+#include "analysis/element_matrix_file.h"
+#include "analysis/library_element.h"
+#include "analysis/skew_supports.h"
+#include "attributes/property_set_records.h"
+#include "model/model_records.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The transverse bond springs against the one along the bar.
+constexpr double transverseBondFactor = 1.0e6;
+// What a switched-off anchor keeps of its modulus.
+constexpr double softenedModulus = 1.0e-10;
+enum AnchorModel : int16_t { anchorLinear = 1, anchorNoTension = 2, anchorNoCompression = 3, anchorNonlinear = 4 };
+
+double lineLength(const LibraryElement* element) {
+    const double* a = element->nodes[0].coordinates;
+    const double* b = element->nodes[1].coordinates;
+    return std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+}
+
+bool sameModelNode(const LibraryElement* element, int16_t i, int16_t j) {
+    if (element->links && element->links->nodes && element->links->nodeCount == element->nodeCount)
+        return element->links->nodes[i] == element->links->nodes[j];
+    const double* a = element->nodes[i].coordinates;
+    const double* b = element->nodes[j].coordinates;
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && element->nodes[i].firstDof == element->nodes[j].firstDof &&
+           element->nodes[i].firstDof >= 0;
+}
+
+}  // namespace
+
+int16_t computeSlipBarStiffness(LibraryElement* element) {
+    const PropertySet* set = element->propertySet;
+    int16_t d = element->dofPerNode;
+    if (!set || element->nodeCount != 4 || d < 2 || d > 3) return 0;
+    int16_t N = (int16_t)(4 * d);
+    zeroPackedElementMatrix(N);
+    if (sameModelNode(element, 0, 2) && sameModelNode(element, 1, 3)) return N;
+    double L = lineLength(element);
+    if (L <= 0.0) return 0;
+    double R[3][3];
+    computeLineTriad(element->nodes[0].coordinates, element->nodes[1].coordinates, R);
+    // Each pair of nodes carries half the bar's length.
+    double k = set->parameters.modulusY[0] * L * set->parameters.bondingPerimeter[0] * 0.5, kn = k * transverseBondFactor;
+    // Per pair: k along the axis and kn across it, as R' diag(k, kn, kn) R on the difference.
+    const int16_t pairs[2][2] = {{0, 2}, {1, 3}};
+    for (const auto& pair : pairs) {
+        if (sameModelNode(element, pair[0], pair[1])) continue;
+        double block[3][3];
+        for (int i = 0; i < d; ++i)
+            for (int j = 0; j < d; ++j) {
+                double sum = k * R[0][i] * R[0][j];
+                for (int c = 1; c < d; ++c) sum += kn * R[c][i] * R[c][j];
+                block[i][j] = sum;
+            }
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b) {
+                double sign = a == b ? 1.0 : -1.0;
+                for (int i = 0; i < d; ++i)
+                    for (int j = 0; j < d; ++j) {
+                        int32_t I = d * pair[a] + i, J = d * pair[b] + j;
+                        if (J > I) continue;
+                        packedElementMatrix[packedSymmetricIndex(I, J)] += sign * block[i][j];
+                    }
+            }
+    }
+    applyNodeSkewAxesToElement(element);
+    if (recomputeElementData && storeElementRecords) writeElementMatrixRecord(element, 0, N * (N + 1) / 2);
+    return N;
+}
+
+double computeAnchorAxialStiffness(const LibraryElement* element, double s, double axis[3]) {
+    const PropertySet* set = element->propertySet;
+    if (!set || element->nodeCount != 2) return 0.0;
+    double L = lineLength(element);
+    if (L <= 0.0) return 0.0;
+    for (int i = 0; i < 3; ++i) axis[i] = (element->nodes[1].coordinates[i] - element->nodes[0].coordinates[i]) / L;
+    double E = set->parameters.modulusX[0];
+    bool soft = false;
+    switch (set->materialModel) {
+    case anchorNoTension: soft = s >= 0.0; break;
+    case anchorNoCompression: soft = s <= 0.0; break;
+    case anchorNonlinear: soft = std::fabs(s) >= set->parameters.yieldStress[0]; break;
+    default: break;
+    }
+    return (soft ? softenedModulus * E : E) * set->parameters.sectionArea[0] / L;
+}
+
+int16_t computeAnchorStiffness(LibraryElement* element) {
+    int16_t d = element->dofPerNode;
+    if (d < 2 || d > 3) return 0;
+    double x[3];
+    // The current axial stress of linear runs is zero.
+    double k = computeAnchorAxialStiffness(element, 0.0, x);
+    if (k == 0.0) return 0;
+    int16_t N = (int16_t)(2 * d);
+    zeroPackedElementMatrix(N);
+    for (int16_t i = 0; i < N; ++i)
+        for (int16_t j = 0; j <= i; ++j) {
+            double sign = i / d == j / d ? 1.0 : -1.0;
+            packedElementMatrix[packedSymmetricIndex(i, j)] = sign * k * x[i % d] * x[j % d];
+        }
+    return N;
+}
+
+double computeAnchorForce(const LibraryElement* element, const double* first, const double* second) {
+    double x[3];
+    double k = computeAnchorAxialStiffness(element, 0.0, x);
+    double stretch = 0.0;
+    for (int16_t i = 0; i < element->dofPerNode && i < 3; ++i) stretch += (second[i] - first[i]) * x[i];
+    return k * stretch;
+}

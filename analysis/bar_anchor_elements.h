@@ -1,0 +1,17 @@
+// Reinforcement along curves of the mesh: the bond (slip bar) element that ties a bar's
+// two end nodes to the solid nodes facing them by springs along and across the bar,
+// and the two-node anchor whose axial stiffness follows its material model.
+#pragma once
+
+#include <cstdint>
+
+struct LibraryElement;
+
+// Return the element's DOF count, or 0 when no matrix was formed.
+int16_t computeSlipBarStiffness(LibraryElement* element);
+int16_t computeAnchorStiffness(LibraryElement* element);
+// The anchor's axial stiffness E A / L with the effective modulus of its material
+// model at the axial stress s; its unit axis into axis. 0 without a set.
+double computeAnchorAxialStiffness(const LibraryElement* element, double stress, double axis[3]);
+// The axial force of an anchor from its end displacements (dofPerNode values per end).
+double computeAnchorForce(const LibraryElement* element, const double* first, const double* second);

@@ -1,0 +1,49 @@
+// Embedded bars and frames inside continuum elements: the stiffness of each piece
+// added into its host's matrix, the members' forces recovered from the hosts'
+// displacements, and their blocks (and those of the anchors) in the result file.
+#pragma once
+
+#include <cstdint>
+
+struct EmbeddedBarRecord;
+struct LibraryElement;
+struct PropertySet;
+
+// Result arrays of a record, per point of the member.
+enum EmbeddedResultArray : int16_t {
+    embeddedCurrentForce = 0, embeddedForceChange = 1, embeddedCommittedForce = 2, embeddedTangentRatio = 6
+};
+
+// Pieces switched on, forces cleared, tangent ratios 1: the start of a run.
+void resetEmbeddedMemberStates();
+void commitEmbeddedMemberForces();
+bool isEmbeddedSegmentActive(const EmbeddedBarRecord* record, int16_t piece);
+// Adds the stiffness of every bar piece hosted by the element to its packed matrix.
+void addEmbeddedMemberStiffness(const LibraryElement* host);
+// The packed stiffness of a bar piece in its host's DOFs (host nodes times
+// dofPerNode, the pore-pressure slots of consolidation hosts left empty), its axial
+// strain row g over the same DOFs and its length. False when the piece carries nothing.
+bool computeEmbeddedBarSegmentStiffness(const EmbeddedBarRecord* record, int16_t piece, const LibraryElement* host,
+                                        int16_t dofPerNode, double* packed, double* g, double* length);
+// Frame stiffness in member axes (6 x 6 in two dimensions, 12 x 12 in three, row
+// stride 12) with the modulus ratio times the member's modulus; the ratio is bounded
+// below by 0.001 as the bar's is.
+void computeEmbeddedFrameLocalStiffness(const PropertySet* member, double ratio, double length, int16_t dimension,
+                                        double K[12][12]);
+// The modulus ratio of a piece, (E member - E host) / E host for bars and / E member
+// for frames, bounded below by 0.001.
+double embeddedModulusRatio(double memberModulus, double hostModulus, bool frame);
+// Axial forces at the points of a bar from the solved displacements of its hosts.
+bool computeEmbeddedMemberPointForces(const EmbeddedBarRecord* record, int16_t component, double* forces);
+void recoverEmbeddedMemberForces();
+
+// The result blocks of a step: the embedded bars' point forces with their counts, and
+// the anchors' forces. The readers check the counts against the model and leave the
+// forces alone (with a notice, once) when they differ or the step has none.
+bool storeEmbeddedBarResults();
+bool readEmbeddedBarResults();
+bool storeAnchorForces();
+bool readAnchorForces();
+// The anchor forces last stored or read, one per anchor element of the element table.
+extern double* anchorForces;
+extern int32_t anchorForceCount;

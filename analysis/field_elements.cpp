@@ -1,0 +1,190 @@
+// Heat conduction and seepage matrices. Point-data blocks, point after point: the
+// gradient rows G (one row per model dimension, one entry per node), the rule weight,
+// |J|, then the relative permeability (seepage) and the radius (axisymmetric).
+// The line heat element ties its two nodes to each other: [c, -c; -c, c].
+#include "analysis/field_elements.h"
+
+#include "analysis/element_kernels.h"
+#include "analysis/element_matrices.h"
+#include "analysis/element_preparation.h"
+#include "analysis/element_record_buffer.h"
+#include "analysis/integration_points.h"
+#include "analysis/library_element.h"
+#include "analysis/point_jacobians.h"
+#include "analysis/surface_frames.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/property_set_records.h"
+#include "geometry/vector_math.h"
+#include "model/element_type_codes.h"
+
+#include <cmath>
+#include <vector>
+
+double seepageInterfaceConductance = 0.0;
+
+namespace {
+
+// Ties of a seepage interface against the largest permeability of the model.
+constexpr double interfaceConductanceFactor = 1000.0;
+
+int16_t dimensionOf(int16_t type) { return isVolumeElementType(type) ? 3 : 2; }
+
+int16_t computeFieldMatrix(LibraryElement* element, bool axisymmetric, bool seepage) {
+    const PropertySet* set = element->propertySet;
+    int16_t n = element->nodeCount, P = integrationPointTable.rulePointCount;
+    if (!set || P <= 0 || P > integrationRuleRoom || n > 20) return 0;
+    int16_t dim = dimensionOf(set->elementType);
+    int32_t perPoint = dim * n + 2 + (seepage ? 1 : 0) + (axisymmetric ? 1 : 0);
+    int32_t count = perPoint * P;
+    bool compute;
+    if (!obtainElementPointData(element, count, &compute)) return 0;
+    for (int16_t p = 0; compute && p < P; ++p) {
+        double* G = elementRecordBuffer + p * perPoint;
+        double J[3][3], Jinv[3][3];
+        double det = evaluateIntegrationPoint(element, p, J, Jinv);
+        const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+        double r = 0.0;
+        for (int16_t i = 0; i < n; ++i) r += record.entries[i][0] * element->nodes[i].coordinates[0];
+        if (det == 0.0 || (axisymmetric && r <= 0.0)) {
+            reportDegenerateElement();
+            return 0;
+        }
+        for (int16_t d = 0; d < dim; ++d)
+            for (int16_t i = 0; i < n; ++i) {
+                double sum = 0.0;
+                for (int16_t e = 0; e < dim; ++e) sum += Jinv[d][e] * record.entries[i][1 + e];
+                G[d * n + i] = sum;
+            }
+        double* tail = G + dim * n;
+        tail[0] = integrationPointTable.weights[p];
+        tail[1] = det;
+        int16_t at = 2;
+        if (seepage) tail[at++] = getRelativePermeability(element, p);
+        if (axisymmetric) tail[at] = r;
+    }
+    double k[3];
+    getFieldConductivities(set, k);
+    zeroPackedElementMatrix(n);
+    for (int16_t p = 0; p < P; ++p) {
+        const double* G = elementRecordBuffer + p * perPoint;
+        const double* tail = G + dim * n;
+        double dV = tail[0] * tail[1];
+        int16_t at = 2;
+        if (seepage) dV *= tail[at++];
+        if (axisymmetric) dV *= twoPi * tail[at];
+        for (int16_t i = 0; i < n; ++i)
+            for (int16_t j = 0; j <= i; ++j) {
+                double sum = 0.0;
+                for (int16_t d = 0; d < dim; ++d) sum += G[d * n + i] * G[d * n + j] * k[d];
+                packedElementMatrix[packedSymmetricIndex(i, j)] += sum * dV;
+            }
+    }
+    finishElementRecord(element, count, n);
+    return n;
+}
+
+}  // namespace
+
+void getFieldConductivities(const PropertySet* set, double k[3]) {
+    const PropertyParameters& p = set->parameters;
+    k[0] = p.conductivityX[0];
+    k[1] = set->choiceFlag ? k[0] : p.conductivityY[0];
+    k[2] = set->choiceFlag ? k[0] : p.conductivityZ[0];
+}
+
+double getRelativePermeability(const LibraryElement*, int16_t) { return 1.0; }
+
+int16_t computeHeatConductionMatrix(LibraryElement* element) { return computeFieldMatrix(element, false, false); }
+int16_t computeAxisymmetricHeatConductionMatrix(LibraryElement* element) {
+    return computeFieldMatrix(element, true, false);
+}
+int16_t computeSeepageConductanceMatrix(LibraryElement* element) { return computeFieldMatrix(element, false, true); }
+int16_t computeAxisymmetricSeepageConductanceMatrix(LibraryElement* element) {
+    return computeFieldMatrix(element, true, true);
+}
+
+int16_t computeLineHeatConductionMatrix(LibraryElement* element) {
+    const PropertySet* set = element->propertySet;
+    if (!set || element->nodeCount != 2) return 0;
+    const double* a = element->nodes[0].coordinates;
+    const double* b = element->nodes[1].coordinates;
+    double L = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+    if (L <= 0.0) return 0;
+    double c = set->parameters.conductivityX[0] * set->parameters.sectionArea[0] / L;
+    zeroPackedElementMatrix(2);
+    packedElementMatrix[0] = c;
+    packedElementMatrix[1] = -c;
+    packedElementMatrix[2] = c;
+    return 2;
+}
+
+int16_t computeSeepageInterfaceMatrix(LibraryElement* element) {
+    int16_t n = element->nodeCount;
+    if (n < 2 || n % 2 || !element->propertySet) return 0;
+    // The 3-D ones measure their face with the rule's first point; the others by its length.
+    if (isVolumeSeepageInterfaceType(element->propertySet->elementType) && integrationPointTable.rulePointCount <= 0)
+        return 0;
+    double J[3][3], Jinv[3][3];
+    double c = seepageInterfaceConductance * evaluateIntegrationPoint(element, 0, J, Jinv);
+    zeroPackedElementMatrix(n);
+    for (int16_t i = 0; i < n; ++i) packedElementMatrix[packedSymmetricIndex(i, i)] = c;
+    for (int16_t i = n / 2; i < n; ++i) packedElementMatrix[packedSymmetricIndex(i, i - n / 2)] = -c;
+    return n;
+}
+
+void computeSeepageInterfaceConductance() {
+    double largest = 0.0;
+    for (int16_t s = 0; s < attributeSetTables.propertySetCount; ++s) {
+        const PropertySet* set = attributeSetTables.propertySetTable[s];
+        if (!set) continue;
+        double k[3];
+        getFieldConductivities(set, k);
+        for (double v : k) largest = std::fmax(largest, v);
+    }
+    seepageInterfaceConductance = interfaceConductanceFactor * largest;
+}
+
+void addConvectionMatrix(const LibraryElement* element, const int16_t* positions, int16_t count, double h) {
+    const PropertySet* set = element->propertySet;
+    if (!set || count < 2) return;
+    auto at = [&](int16_t k) { return element->nodes[positions[k]].coordinates; };
+    if (set->elementType == elementPlaneHeat || set->elementType == elementAxisymmetricHeat) {
+        bool ring = set->elementType == elementAxisymmetricHeat;
+        for (int16_t k = 0; k + 1 < count; ++k) {
+            const double* A = at(k);
+            const double* B = at((int16_t)(k + 1));
+            double L = std::sqrt((B[0] - A[0]) * (B[0] - A[0]) + (B[1] - A[1]) * (B[1] - A[1]));
+            int16_t a = positions[k], b = positions[k + 1];
+            double aa, bb, ab;
+            if (ring) {
+                double m = h * L * piValue / 6.0, ra = A[0], rb = B[0];
+                aa = (3 * ra + rb) * m, bb = (3 * rb + ra) * m, ab = (ra + rb) * m;
+            } else {
+                aa = bb = h * L / 3.0, ab = h * L / 6.0;
+            }
+            packedElementMatrix[packedSymmetricIndex(a, a)] += aa;
+            packedElementMatrix[packedSymmetricIndex(b, b)] += bb;
+            packedElementMatrix[packedSymmetricIndex(a, b)] += ab;
+        }
+        return;
+    }
+    if (set->elementType != elementVolumeHeat || count > 8) return;
+    // The face with the plane rule of its node count; the element's own tables are
+    // refilled by the next element.
+    LibraryNode face[8];
+    for (int16_t k = 0; k < count; ++k) face[k] = element->nodes[positions[k]];
+    fillDefaultPlaneIntegrationTable(count);
+    for (int16_t g = 0; g < integrationPointTable.rulePointCount; ++g) {
+        double dA = 0.0;
+        computeSurfaceAreaJacobian(count, face, g, &dA);
+        dA *= integrationPointTable.weights[g];
+        const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[g];
+        for (int16_t a = 0; a < count; ++a)
+            for (int16_t b = 0; b < count; ++b) {
+                if (positions[a] < positions[b]) continue;
+                packedElementMatrix[packedSymmetricIndex(positions[a], positions[b])] +=
+                    h * record.entries[a][0] * record.entries[b][0] * dA;
+            }
+    }
+    clearConstitutiveCache();
+}

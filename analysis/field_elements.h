@@ -1,0 +1,31 @@
+// Conduction matrices of the heat elements (plane, axisymmetric, volume, line) and
+// conductance matrices of the seepage elements and seepage interfaces: one DOF per
+// node, the temperature or the total head. Conductivities and permeabilities act
+// along the model axes.
+#pragma once
+
+#include <cstdint>
+
+struct LibraryElement;
+struct PropertySet;
+
+// Each returns the element's DOF count (its node count), or 0 when none was formed.
+int16_t computeHeatConductionMatrix(LibraryElement* element);
+int16_t computeAxisymmetricHeatConductionMatrix(LibraryElement* element);
+int16_t computeLineHeatConductionMatrix(LibraryElement* element);
+int16_t computeSeepageConductanceMatrix(LibraryElement* element);
+int16_t computeAxisymmetricSeepageConductanceMatrix(LibraryElement* element);
+int16_t computeSeepageInterfaceMatrix(LibraryElement* element);
+
+// (kx, ky, kz) of a set; an isotropic set gives its first value three times.
+void getFieldConductivities(const PropertySet* set, double k[3]);
+// Convection over a boundary chain of the element (positions in its node list) with
+// coefficient h, added to the packed matrix: segments of plane and axisymmetric
+// elements, the face of a volume element.
+void addConvectionMatrix(const LibraryElement* element, const int16_t* positions, int16_t count, double h);
+// Relative permeability of a point: 1 (saturated points, or unsaturated flow off).
+double getRelativePermeability(const LibraryElement* element, int16_t point);
+// The conductance that ties the two faces of a seepage interface: 1000 times the
+// largest directional permeability of all property sets.
+extern double seepageInterfaceConductance;
+void computeSeepageInterfaceConductance();

@@ -1,0 +1,24 @@
+// Interface elements: thin layers between two faces of a mesh, the first half of the
+// nodes on one face and the second half on the other, node for node. Line interfaces
+// (codes 16 and 25, two dimensions) and solid interfaces (codes 23 and 26, three
+// dimensions) give their strain-displacement matrix, frame and stiffness here; the
+// normal and shear stiffness come from the constitutive routines.
+#pragma once
+
+#include <cstdint>
+
+struct Element;
+struct LibraryElement;
+
+// Return the element's DOF count, or 0 when no matrix was formed.
+int16_t computeLineInterfaceStiffness(LibraryElement* element);
+int16_t computeSolidInterfaceStiffness(LibraryElement* element);
+// The first element of the table (other than the interface) holding nodes 0 and 1, and
+// the first holding nodes n/2 and n/2 + 1; true when both are found.
+bool findLineInterfaceNeighbours(const Element* interface, Element* const* table, int32_t count, Element** a,
+                                 Element** b);
+// The elements holding all nodes of face 1 and of face 2; frame rows: along the first
+// edge, across it in the face, and the rest; true when both are found.
+bool findInterfaceNeighbours(const Element* interface, Element* pair[2], double frame[3][3]);
+// Area of face 1 of a 3-D interface (6, 8, 12 or 16 nodes).
+double computeInterfaceFaceArea(const LibraryElement* element);

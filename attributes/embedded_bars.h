@@ -1,0 +1,40 @@
+// Embedded bar records: every embedded line element (embedded bar or frame) cut at the
+// faces of the continuum elements it passes through into pieces, each with its host
+// and the natural coordinates of its two ends in that host.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+struct Element;
+
+constexpr int16_t embeddedBarResultArrays = 7;
+
+struct EmbeddedBarRecord {
+    int16_t pieceCount;                        // n
+    double* boundaries;                        // n + 1 distances from the bar's first node
+    double frameOrigin[3];                     // bar-local point = origin + axes x global point
+    double frameAxes[3][3];                    // rows: along the bar, then its second and third axes
+    double* resultArrays[embeddedBarResultArrays];   // n + 1 values each; the seventh starts at 1
+    double (*pieceNaturalCoordinates)[2][3];   // start and end of each piece in its host
+    Element* barElement;
+    Element** hosts;                           // n; null for a piece outside every host
+    Curve* curve;
+    uint8_t* boundaryFlags;                    // n + 1
+};
+
+extern EmbeddedBarRecord** embeddedBars;
+extern int32_t embeddedBarCount;
+extern uint8_t embeddedBarsStale;
+
+// Builds the records of every embedded line element when there are none.
+void buildAllEmbeddedBars();
+void rebuildAllEmbeddedBars();
+void discardAllEmbeddedBars();
+// Discards every record when the element is a bar element or a host of one.
+void discardEmbeddedBarsTouchingElement(const Element* element);
+// Builds and appends the record of one embedded element of a curve (none when no host is found).
+void buildEmbeddedBar(Curve* curve, Element* bar);
+// Natural coordinates of a model point in an element (surface elements by their x and
+// y); true when the point lies inside it within the usual tolerances.
+bool isPointInsideElement(const Element* element, const double point[3], double natural[3]);

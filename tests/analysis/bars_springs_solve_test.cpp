@@ -1,0 +1,132 @@
+// Springs, anchors and embedded bars solved by the solve command against hand
+// results: a node held by a spring and an anchor, two springs on one node, a truss of
+// two anchors, and a block reinforced by a bar along its axis whose forces are read
+// back after the model is reopened.
+#include <gtest/gtest.h>
+
+#include "model/element_type_codes.h"
+#include "model/result_groups.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include "analysis/embedded_members.h"
+#include "analysis/solver_status.h"
+#include "attributes/embedded_bars.h"
+#include "attributes/property_kinds.h"
+
+#include <cmath>
+
+namespace {
+
+class BarsAndSprings : public SolvedModel {
+protected:
+    // A curve of one line element between two nodes carrying the set.
+    static Curve* member(Node* a, Node* b, PropertySet* set) {
+        Curve* curve = edge({a, b});
+        curve->lineElements[0]->propertySet = set;
+        return curve;
+    }
+    static PropertySet* anchor(double E, double A) {
+        PropertySet* set = material(elementAnchor, E, 0.0);
+        set->parameters.sectionArea[0] = A;
+        return set;
+    }
+    // "Spring constant" k; "Length" positive keeps the curve's direction.
+    static PropertySet* spring(double k) {
+        PropertySet* set = material(elementSpring, k, 0.0);
+        set->parameters.sectionArea[0] = 1.0;
+        return set;
+    }
+};
+
+TEST_F(BarsAndSprings, ANodeOnSpringsAndAnAnchorMovesByTheLoadOverTheirStiffnessSum) {
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, k1 = 500.0, k2 = 700.0;
+    for (int springs : {1, 2}) {
+        SCOPED_TRACE(springs);
+        clearModelTables();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *n = node(L, 0);
+        member(fixed, n, anchor(E, A));
+        member(n, node(L + 1, 0), spring(k1));
+        if (springs == 2) member(n, node(L, 1), spring(k2))->geometry[0][0] = 1.0;   // its axis given along X
+        fixed->boundarySet = support(3);
+        n->boundarySet = support(2);
+        load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {n});
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        double k = k1 + (springs == 2 ? k2 : 0.0) + E * A / L;
+        EXPECT_NEAR(nodeValues(resultNodalValues, n, 2)[0], P / k, 1e-12 * P / k);
+    }
+}
+
+TEST_F(BarsAndSprings, TwoAnchorsCarryAJointLoadAsATruss) {
+    useKind(elementPlaneStress);
+    const double E = 2.0e5, A = 0.02, P = 50.0;
+    Node *left = node(0, 0), *right = node(2, 0), *top = node(1, 1);
+    PropertySet* set = anchor(E, A);
+    member(left, top, set);
+    member(right, top, set);
+    left->boundarySet = right->boundarySet = support(3);
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {top});
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    // Each bar of length sqrt 2 at 45 degrees: vertical stiffness E A / L, compression P / sqrt 2.
+    double L = std::sqrt(2.0);
+    std::vector<double> u = nodeValues(resultNodalValues, top, 2);
+    EXPECT_NEAR(u[0], 0.0, 1e-12);
+    EXPECT_NEAR(u[1], -P * L / (E * A), 1e-12 * P * L / (E * A));
+    ASSERT_TRUE(readAnchorForces());
+    ASSERT_EQ(anchorForceCount, 2);
+    for (int k = 0; k < 2; ++k) EXPECT_NEAR(anchorForces[k], -P / std::sqrt(2.0), 1e-9 * P);
+}
+
+// A plane stress block (E h, area A h) with a bar (E b, A b) along its axis, pulled
+// by P at its free end: u = P L / (E h A h + (E b - E h) A b); the bar carries E b A b u / L.
+TEST_F(BarsAndSprings, AnEmbeddedBarStiffensItsBlockAndItsForceIsReadBackAfterReopening) {
+    useKind(elementPlaneStress);
+    const double Eh = 1000.0, t = 1.0, h = 1.0, Eb = 21000.0, Ab = 0.05, L = 4.0, P = 10.0;
+    PropertySet* block = material(elementPlaneStress, Eh, 0.25, t);
+    PropertySet* bar = material(elementEmbeddedBar, Eb, 0.0);
+    bar->parameters.sectionArea[0] = Ab;
+    const int cells = 4;
+    std::vector<Node*> bottom, top;
+    for (int i = 0; i <= cells; ++i) bottom.push_back(node(L * i / cells, 0)), top.push_back(node(L * i / cells, h));
+    std::vector<Element*> quads;
+    for (int i = 0; i < cells; ++i) quads.push_back(elementOf({bottom[i], bottom[i + 1], top[i + 1], top[i]}, block, 2));
+    surfaceOf(quads);
+    Node* barEnd = node(L, h / 2);
+    member(node(0, h / 2), barEnd, bar);
+    BoundarySet* held = support(1);
+    bottom[0]->boundarySet = support(3);
+    top[0]->boundarySet = held;
+    load(loadUniform, loadDirectionX, P / h * t, loadObjectCurves, {edge({bottom[cells], top[cells]})});
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    double u = P * L / (Eh * h * t + (Eb - Eh) * Ab), force = Eb * Ab * u / L;
+    EXPECT_NEAR(nodeValues(resultNodalValues, bottom[cells], 2)[0], u, 1e-9 * u);
+    EXPECT_NEAR(nodeValues(resultNodalValues, top[cells], 2)[0], u, 1e-9 * u);
+
+    // A later session: the model read anew has no forces in memory until they are read.
+    clearModelTables();
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    ASSERT_TRUE(readEmbeddedBarResults());
+    ASSERT_EQ(embeddedBarCount, 1);
+    const EmbeddedBarRecord* record = embeddedBars[0];
+    EXPECT_EQ(record->pieceCount, cells);
+    for (int j = 0; j <= record->pieceCount; ++j) EXPECT_NEAR(record->resultArrays[0][j], force, 1e-9 * force) << j;
+
+    // Records that no longer fit the stored block are refused with one notice.
+    ReportRecorder recorder;
+    Curve* barCurve = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->lineElementCount == 1 && isEmbeddedProperty(modelTables.curveTable[c]->lineElements[0], 0))
+            barCurve = modelTables.curveTable[c];
+    ASSERT_NE(barCurve, nullptr);
+    barCurve->lineElements[0]->nodes[1]->coordinates[0] = L / 2;
+    discardAllEmbeddedBars();
+    EXPECT_FALSE(readEmbeddedBarResults());
+    EXPECT_FALSE(readEmbeddedBarResults());
+    EXPECT_EQ(recorder.notices().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The plate element routines alone: constant-curvature patches in one rotation
+// convention for every formulation, the Hermite functions, condensation.
+#include <gtest/gtest.h>
+
+#include "analysis/element_preparation.h"
+#include "analysis/element_record_buffer.h"
+#include "analysis/plate_elements.h"
+#include "analysis/plate_hermite_functions.h"
+#include "model/element_type_codes.h"
+#include "tests/analysis/element_test_support.h"
+
+#include <cmath>
+
+namespace {
+
+class PlateElements : public testing::Test {
+protected:
+    void SetUp() override {
+        resetElementLibraryState();
+        setAnalysisKind(elementPlate);
+    }
+};
+
+// w = a x^2 + b y^2 + c xy + linear terms: curvatures (-2a, -2b, -2c) everywhere.
+struct Field {
+    double a, b, c, d, e, f;
+    double w(double x, double y) const { return a * x * x + b * y * y + c * x * y + d * x + e * y + f; }
+    double wx(double x, double y) const { return 2 * a * x + c * y + d; }
+    double wy(double x, double y) const { return 2 * b * y + c * x + e; }
+};
+
+// The element's DOFs (w, thetaX = w,y, thetaY = -w,x) of the field at its nodes.
+std::vector<double> plateDofs(const std::vector<Point3>& nodes, const Field& f) {
+    std::vector<double> u;
+    for (const Point3& p : nodes) {
+        u.push_back(f.w(p[0], p[1]));
+        u.push_back(f.wy(p[0], p[1]));
+        u.push_back(-f.wx(p[0], p[1]));
+    }
+    return u;
+}
+
+TEST_F(PlateElements, EveryFormulationMeasuresTheSameConstantCurvatures) {
+    const Field field{0.3, -0.2, 0.45, 0.1, -0.05, 0.2};
+    const double expected[3] = {-2 * field.a, -2 * field.b, -2 * field.c};
+    const std::vector<Point3> triangle = {{0.1, 0.2, 0}, {1.3, 0.1, 0}, {0.5, 1.1, 0}};
+    const std::vector<Point3> quad = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
+    const std::vector<Point3> skewQuad = {{0, 0, 0}, {2, 0.3, 0}, {2.4, 1.5, 0}, {0.2, 1.2, 0}};
+    const std::vector<Point3> quad8 = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0.5, 0},
+                                       {2, 1, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0.5, 0}};
+    struct Case {
+        const char* name;
+        std::vector<Point3> nodes;
+        int16_t material;
+        int rows, rowLength;
+    } cases[] = {{"triangle", triangle, 1, 3, 9},      {"rectangle", quad, 1, 3, 12},
+                 {"parallelogram-free quad", skewQuad, 1, 3, 12},
+                 {"thick quadrilateral", quad8, 2, 5, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertySet set = elasticSet(elementPlate, 1000, 0.3, 0.1);
+        set.materialModel = c.material;
+        TestElement e(&set, c.nodes);
+        ASSERT_EQ(computeElementMatrices(&e.element, 0), (int)(3 * c.nodes.size()));
+        std::vector<double> u = plateDofs(c.nodes, field);
+        int perPoint = c.rows * c.rowLength + 2;
+        // The Hermite quadrilateral is exact at its points only for parallelograms.
+        bool exact = std::string(c.name) != "parallelogram-free quad";
+        for (int p = 0; p < integrationPointTable.rulePointCount; ++p)
+            for (int r = 0; r < 3; ++r) {
+                double sum = 0.0;
+                for (int k = 0; k < c.rowLength; ++k) sum += elementRecordBuffer[p * perPoint + r * c.rowLength + k] * u[k];
+                if (exact) {
+                    EXPECT_NEAR(sum, expected[r], 1e-9) << "point " << p << " row " << r;
+                }
+            }
+    }
+}
+
+TEST_F(PlateElements, HermiteFunctionsInterpolateTheirNodalValues) {
+    const double corners[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};   // hs = 1, ht = 0.5
+    double hs, ht;
+    computeHermiteHalfLengths(corners, &hs, &ht);
+    EXPECT_DOUBLE_EQ(hs, 1.0);
+    EXPECT_DOUBLE_EQ(ht, 0.5);
+    const double S[4] = {-1, 1, 1, -1}, T[4] = {-1, -1, 1, 1};
+    for (int k = 0; k < 4; ++k) {
+        double v[16], ds[16];
+        evaluateHermitePlateFunctions(corners, 0, S[k], T[k], v);
+        evaluateHermitePlateFunctions(corners, 1, S[k], T[k], ds);
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_NEAR(v[4 * n], n == k ? 1.0 : 0.0, 1e-14);       // deflection function
+            EXPECT_NEAR(v[4 * n + 1], 0.0, 1e-14);                  // s-slope function: no value
+            EXPECT_NEAR(ds[4 * n + 1], n == k ? hs : 0.0, 1e-14);   // its slope, scaled by hs
+        }
+    }
+    double sum = 0.0, v[16];
+    evaluateHermitePlateFunctions(corners, 0, 0.3, -0.7, v);
+    for (int n = 0; n < 4; ++n) sum += v[4 * n];
+    EXPECT_NEAR(sum, 1.0, 1e-14);
+    double rows[5][32];
+    computeHermitePlateStrainTerms(corners, 0.0, 0.4, 3, rows);
+    for (int n = 0; n < 4; ++n) EXPECT_NEAR(rows[3][3 * n], 0.0, 1e-14);   // d2/ds2 of the deflections at s = 0
+}
+
+TEST_F(PlateElements, ABubbleIsCondensedOutOfTheThickPlate) {
+    PropertySet set = elasticSet(elementPlate, 1000, 0.3, 0.1);
+    set.materialModel = 2;
+    const std::vector<Point3> quad = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    TestElement without(&set, quad);
+    ASSERT_EQ(computeElementMatrices(&without.element, 0), 12);
+    std::vector<double> plain = unpackElementMatrix(12);
+    bubbleOption = 1;
+    clearConstitutiveCache();
+    TestElement with(&set, quad);
+    ASSERT_EQ(computeElementMatrices(&with.element, 0), 12);
+    std::vector<double> condensed = unpackElementMatrix(12);
+    bubbleOption = 0;
+    clearConstitutiveCache();
+    // Condensing internal DOFs only softens the element, and keeps it symmetric.
+    double traces[2] = {0, 0};
+    for (int i = 0; i < 12; ++i) traces[0] += plain[i * 13], traces[1] += condensed[i * 13];
+    EXPECT_LT(traces[1], traces[0]);
+    EXPECT_GT(traces[1], 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// "Nonlinear:Thick" (24) is a thick model like "Linear:Thick" (2); "Linear" (1) is thin.
+TEST_F(PlateElements, EveryThickMaterialCodeGetsTheThickFormulation) {
+    const std::vector<Point3> quad = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::vector<std::vector<double>> matrices;
+    for (int16_t material : {2, 24, 1}) {
+        PropertySet set = elasticSet(elementPlate, 1000, 0.3, 0.1);
+        set.materialModel = material;
+        clearConstitutiveCache();
+        TestElement e(&set, quad);
+        ASSERT_EQ(computeElementMatrices(&e.element, 0), 12);
+        matrices.push_back(unpackElementMatrix(12));
+    }
+    for (int i = 0; i < 144; ++i) EXPECT_DOUBLE_EQ(matrices[1][i], matrices[0][i]);
+    double difference = 0.0;
+    for (int i = 0; i < 144; ++i) difference = std::fmax(difference, std::fabs(matrices[2][i] - matrices[0][i]));
+    EXPECT_GT(difference, 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The user's road to the plate elements: in the running frame, a plate model built in
+// the tables and saved is solved by choosing Solve from the Solve menu; the centre
+// deflection read back from the stored results is the Kirchhoff value, and no stress
+// block stands in for the plate moments that are not recovered yet.
+#include <gtest/gtest.h>
+
+#include "model/result_groups.h"
+#include "platform/menus.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/program_entry.h"
+#include "tests/analysis/plate_models.h"
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+
+namespace {
+
+class PlateSolveMenu : public PlateModel {
+protected:
+    void SetUp() override {
+        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        PlateModel::SetUp();
+        enableMenusForModel(true);
+    }
+    void TearDown() override {
+        if (mainFrameWindow) shutDownProgram();
+        unsetenv("QUADRIVEL_VARIANT");
+        PlateModel::TearDown();
+    }
+};
+
+TEST_F(PlateSolveMenu, ChoosingSolveSolvesAPlateModel) {
+    PlateSpec spec{4, 6, false, false, 0.1};
+    Node* centre = buildPlate(spec);
+    saveModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(solutionState, statusSolved);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    double expected = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
+    EXPECT_NEAR(nodeValues(resultNodalValues, centre, 3)[0], expected, 0.01 * expected);
+    EXPECT_TRUE(component(resultStresses, 0).empty());
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("plate-solved-from-menu.png").c_str()));
+}
+
+}  // namespace
