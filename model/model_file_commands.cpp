@@ -115,9 +115,16 @@ bool saveModelToPath(const char* path) {
     }
     if (!isSolutionAvailable()) setAsideResultDirectory();
     int32_t oldEnd = modelFileState.modelSectionDirectory[slotResultArea];
+    // Stored results are carried over as they lie in the old file: the sections before
+    // them are written in that file's byte order, so that they stay readable. Whether
+    // they can be carried is known only once the sections are written, so the order is
+    // the old file's either way, and a save of a saved model gives the same bytes.
+    bool keptOrder = writeOtherByteOrder;
+    writeOtherByteOrder = modelFileState.modelFileByteSwap;
     modelFileHandle = file;
     bool sound = writeModelFile(true);
     modelFileHandle = nullptr;
+    writeOtherByteOrder = keptOrder;
     sound = sound && carryStoredResults(target.c_str(), file, oldEnd);
     sound = fflush(file) == 0 && sound;
     sound = fclose(file) == 0 && sound;

@@ -132,8 +132,8 @@ void discardModelBeingRead() {
         t.pointTable[i] = nullptr;
     }
     const AttributeSetTables& a = attributeSetTables;
-    for (int32_t i = 0; i < a.propertySetCount; i++) freeBlock(a.propertySetTable[i]);
-    for (int32_t i = 0; i < a.secondFieldPropertySetCount; i++) freeBlock(a.secondFieldPropertySetTable[i]);
+    for (int32_t i = 0; i < a.propertySetCount; i++) freePropertySet(a.propertySetTable[i]);
+    for (int32_t i = 0; i < a.secondFieldPropertySetCount; i++) freePropertySet(a.secondFieldPropertySetTable[i]);
     for (int32_t i = 0; i < a.boundarySetCount; i++) freeBlock(a.boundarySetTable[i]);
     freeStoredAnalysisTables();
     resetResultArea();

@@ -238,7 +238,11 @@ int32_t readResultBlockHeader(FILE* file, int32_t offset, int32_t* header) {
     if (pairs > 0) {
         if ((int64_t)pairs * 2 * (modelFileState.realsStoredAsDoubles ? 8 : 4) > bytesLeft(file)) return -1;
         if (pairs > resultRangeCount) {
-            resultRangeTable = reallocateArray(resultRangeTable, 2 * pairs);
+            // Sized by the file: a table that cannot be had is a block that cannot be read.
+            auto* wider = static_cast<double*>(tryAllocateZeroedBlock(2 * pairs, (int32_t)sizeof(double)));
+            if (!wider) return -1;
+            freeBlock(resultRangeTable);
+            resultRangeTable = wider;
             resultRangeCount = pairs;
         }
         if (!readRealsAt(file, resultRangeTable, 2 * pairs)) return -1;
@@ -417,11 +421,12 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
                 value = at >= 0 && at < total ? getResultValue((int32_t)at) : 0;
             }
         } else if (selector == evaluateMagnitude) {
+            // The block's own count of values per node is the file's word: the sum stops
+            // where the stored values do.
+            int64_t start = (int64_t)withDofs * layout;
+            int64_t end = std::min(start + layout, total);
             double sum = 0;
-            for (int32_t k = 0; k < layout; k++) {
-                at = (int64_t)withDofs * layout + k;
-                if (at < total) sum += getResultValue((int32_t)at) * getResultValue((int32_t)at);
-            }
+            for (at = start; at < end; at++) sum += getResultValue((int32_t)at) * getResultValue((int32_t)at);
             value = std::sqrt(sum);
         } else {
             at = selector + (int64_t)withDofs * layout;

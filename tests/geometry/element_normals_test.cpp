@@ -23,6 +23,7 @@ TEST_F(ElementNormals, AFlatCounterClockwiseElementFacesUpEverywhere) {
                                    nullptr);
     Element* triangle = element({corners[0], corners[1], corners[2]}, nullptr);
     Element* six = element({corners[0], mid[0], corners[1], node(2, 0.5), corners[2], node(1, 0.5)}, nullptr);
+    surfaceWith({quad, serendipity, triangle, six});   // a mesh owns them, so they go with the model
     for (Element* e : {quad, serendipity, triangle, six}) {
         for (int32_t row = 0; row <= e->nodeCount; ++row) {
             double n[3];
@@ -59,6 +60,7 @@ TEST_F(ElementNormals, TheNodeNormalMakesTheOrientationConsistent) {
 
 TEST_F(ElementNormals, ADegenerateElementIsReported) {
     Element* line = element({node(0, 0), node(1, 0), node(2, 0)}, nullptr);
+    surfaceWith({line});
     double n[3];
     EXPECT_FALSE(computeSurfaceElementNormalAtNode(line, 0, n));
     EXPECT_FALSE(computeSurfaceElementNormalAtNode(line, 4, n));   // no such row

@@ -3,6 +3,7 @@
 #include "tests/support/test_support.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,7 +196,6 @@ TEST_F(ModelFile, DamagedFilesAreRefusedAndTheOpenModelStays) {
         SCOPED_TRACE(c.name);
         std::string bad = bytes;
         c.damage(bad);
-        { std::ofstream o(std::string("/tmp/dbg-") + c.name, std::ios::binary); o << bad; }
         std::string file = path("bad.mtr");
         putBytes(file, bad);
         AnsweredMessageBoxes boxes;
@@ -212,17 +212,28 @@ TEST_F(ModelFile, DamagedFilesAreRefusedAndTheOpenModelStays) {
     }
 }
 
-// A file the fuzzer found: its load-symbol section lies past the model data, so the
-// read fails after every element was read; all of them must go with the refused file.
-TEST_F(ModelFile, RefusedFileLeavesNoElementBehind) {
+// Files the fuzzer found that fail late in the read, after records that own further
+// blocks were made: everything read goes with the refused file (the leak checker of the
+// sanitized build tells what stays behind), and the open model stays.
+TEST_F(ModelFile, RefusedFileLeavesNothingBehind) {
+    const char* const files[] = {
+        // Its load-symbol section lies past the model data: the read fails after every
+        // element was read.
+        "load-symbols-past-the-end.mtr",
+        // Its seepage property sets, each with tables of its own, are read before the
+        // damage that refuses it.
+        "seepage-property-sets-then-damage.mtr",
+    };
     buildModel();
     std::string open = dumpModel();
-    AnsweredMessageBoxes boxes;
-    EXPECT_FALSE(readModelFile(QUADRIVEL_TEST_DATA "/refused-model-files/load-symbols-past-the-end.mtr"));
-    // Its facets name points it does not have, which is told first.
-    ASSERT_FALSE(boxes.boxes().empty());
-    EXPECT_EQ(boxes.boxes().back().text, damagedHeaderMessage);
-    EXPECT_EQ(dumpModel(), open);
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile((std::string(QUADRIVEL_TEST_DATA "/refused-model-files/") + name).c_str()));
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, damagedHeaderMessage);
+        EXPECT_EQ(dumpModel(), open);
+    }
 }
 
 // A count that passes every size check but asks for a larger block than the memory
@@ -252,9 +263,13 @@ TEST_F(ModelFile, CountBeyondAnyMemoryBlockIsRefusedNotFatal) {
 std::string savedBytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 1344) return bytes;
-    size_t saveTime = (size_t)slotOf(bytes, 0) + 4 * 100 + 8;
-    std::memset(&bytes[saveTime], 0, 8);
+    if (bytes.size() < 128) return bytes;
+    int64_t header = slotOf(bytes, 0);
+    uint32_t magic;
+    std::memcpy(&magic, bytes.data(), 4);
+    if (magic != modelFileMagic) header = (int64_t)__builtin_bswap64((uint64_t)header);
+    size_t saveTime = (size_t)header + 4 * modelSummaryWords + 8;
+    if (header > 0 && saveTime + 8 <= bytes.size()) std::memset(&bytes[saveTime], 0, 8);
     return bytes;
 }
 
@@ -267,29 +282,30 @@ size_t firstDifference(const std::string& a, const std::string& b) {
 // or every save of a read model changes it again.
 TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
     struct Source {
-        const char* name;
-        const char* file;   // a stored model, or null for the model of buildModel
-        void (*change)(std::string& bytes);
+        std::string name;
+        std::string bytes;
     };
-    const Source sources[] = {
-        {"stored model", "dam.mtr", nullptr},
-        {"stored model with results", "dam-with-results.mtr", nullptr},
-        {"stored model of the other byte order", "dam-other-byte-order.mtr", nullptr},
-        {"destructive criterion of 2^16", nullptr, [](std::string& b) { setWord(b, 920 + 4 * 65, 65536); }},
-        {"destructive step option of 2^16", nullptr, [](std::string& b) { setWord(b, 920 + 4 * 67, 65536); }},
-        {"dynamic model without its dynamic settings", nullptr, [](std::string& b) { setSlot(b, 22, 0); }},
-    };
+    std::vector<Source> sources;
+    // Every stored model of the test data, with and without results, of either byte order.
+    for (const auto& entry : std::filesystem::directory_iterator(QUADRIVEL_TEST_DATA "/model-files"))
+        sources.push_back({entry.path().filename().string(), bytesOf(entry.path().string())});
+    // Models whose stored values the reader replaces.
     buildModel();
     std::string built = path("built.mtr");
     ASSERT_TRUE(writeTo(built));
-    const std::string builtBytes = bytesOf(built);
+    const std::pair<const char*, void (*)(std::string&)> changes[] = {
+        {"destructive criterion of 2^16", [](std::string& b) { setWord(b, 920 + 4 * 65, 65536); }},
+        {"destructive step option of 2^16", [](std::string& b) { setWord(b, 920 + 4 * 67, 65536); }},
+        {"dynamic model without its dynamic settings", [](std::string& b) { setSlot(b, 22, 0); }},
+    };
+    for (const auto& [name, change] : changes) {
+        sources.push_back({name, bytesOf(built)});
+        change(sources.back().bytes);
+    }
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
         std::string file = path("saved.mtr");
-        std::string bytes = source.file ? bytesOf(std::string(QUADRIVEL_TEST_DATA "/model-files/") + source.file)
-                                        : builtBytes;
-        if (source.change) source.change(bytes);
-        putBytes(file, bytes);
+        putBytes(file, source.bytes);
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(readModelFile(file.c_str()));
         ASSERT_TRUE(saveModelToPath(file.c_str()));
