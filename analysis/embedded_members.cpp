@@ -54,14 +54,31 @@ bool isBar(const EmbeddedBarRecord* r) {
 
 int16_t dimension() { return getModelDimension(); }
 
-// Shape values of the host at a piece end; false when they cannot be had.
-bool hostShapeValues(const LibraryElement* host, const double natural[3], double* N) {
+// Shape values of the host at a piece end, and when asked their derivatives along
+// the model axes; false when they cannot be had.
+bool hostShapeValues(const LibraryElement* host, const double natural[3], double* N,
+                     double (*dN)[3] = nullptr) {
     if (!host || host->nodeCount > hostNodeRoom) return false;
     ShapeFunctionRecord record;
-    double Jinv[3][3];
+    double Jinv[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     if (evaluatePointJacobianAtNaturalPoint(host, natural, &record, Jinv) == 0.0) return false;
-    for (int16_t a = 0; a < host->nodeCount; ++a) N[a] = record.entries[a][0];
+    int16_t dim = dimension();
+    for (int16_t a = 0; a < host->nodeCount; ++a) {
+        N[a] = record.entries[a][0];
+        if (!dN) continue;
+        for (int16_t i = 0; i < 3; ++i) {
+            dN[a][i] = 0.0;
+            for (int16_t k = 0; i < dim && k < dim; ++k) dN[a][i] += Jinv[i][k] * record.entries[a][1 + k];
+        }
+    }
     return true;
+}
+
+// The length of a piece that carries load into the host in hand; 0 when it carries nothing.
+double carryingPieceLength(const EmbeddedBarRecord* r, int16_t s, const LibraryElement* host) {
+    if (!isEmbeddedSegmentActive(r, s) || !host || !host->propertySet) return 0.0;
+    double L = r->boundaries[s + 1] - r->boundaries[s];
+    return L < shortestPiece ? 0.0 : L;
 }
 
 // The solve view of a piece's host, when the piece has one in the current analysis.
@@ -199,8 +216,9 @@ void reportMissingResults() {
 }  // namespace
 
 double embeddedModulusRatio(double memberModulus, double hostModulus, bool frame) {
-    double base = frame ? memberModulus : hostModulus;
-    double ratio = base != 0.0 ? (memberModulus - hostModulus) / base : smallestModulusRatio;
+    // A frame softer than its host takes stiffness away: it stands in for host material.
+    if (frame) return memberModulus != 0.0 ? (memberModulus - hostModulus) / memberModulus : 0.0;
+    double ratio = hostModulus != 0.0 ? (memberModulus - hostModulus) / hostModulus : smallestModulusRatio;
     return std::max(ratio, smallestModulusRatio);
 }
 
@@ -231,9 +249,8 @@ bool isEmbeddedSegmentActive(const EmbeddedBarRecord* r, int16_t s) {
 
 bool computeEmbeddedBarSegmentStiffness(const EmbeddedBarRecord* r, int16_t s, const LibraryElement* host,
                                         int16_t d, double* packed, double* g, double* length) {
-    if (!isBar(r) || !isEmbeddedSegmentActive(r, s) || !host || !host->propertySet) return false;
-    double L = r->boundaries[s + 1] - r->boundaries[s];
-    if (L < shortestPiece) return false;
+    double L = isBar(r) ? carryingPieceLength(r, s, host) : 0.0;
+    if (L == 0.0) return false;
     const PropertySet* member = memberSet(r);
     double E = embeddedModulusRatio(member->parameters.modulusX[0], host->propertySet->parameters.modulusX[0], false) *
                host->propertySet->parameters.modulusX[0];
@@ -255,6 +272,86 @@ bool computeEmbeddedBarSegmentStiffness(const EmbeddedBarRecord* r, int16_t s, c
     return true;
 }
 
+namespace {
+
+// Member axes as rows over the model components of a piece's host: the record's
+// triad in three dimensions, its in-plane turn in two (the plane's normal is the
+// third axis there, whatever the default triad of the line).
+void memberAxesInHost(const EmbeddedBarRecord* r, int16_t dim, double R[3][3]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) R[i][j] = r->frameAxes[i][j];
+    if (dim != 2) return;
+    double c = r->frameAxes[0][0], s = r->frameAxes[0][1], h = std::hypot(c, s);
+    if (h > 0.0) c /= h, s /= h;
+    double plane[3][3] = {{c, s, 0.0}, {-s, c, 0.0}, {0.0, 0.0, 1.0}};
+    std::copy(&plane[0][0], &plane[0][0] + 9, &R[0][0]);
+}
+
+// Rows of the member-axis end DOFs (translations, then the continuum's rotations, half
+// the curl of its displacement) over the member-axis components of one host node
+// with shape value N and derivatives g along the member axes.
+void frameEndRows(int16_t dim, double N, const double g[3], double t[6][3]) {
+    for (int i = 0; i < 6; ++i) t[i][0] = t[i][1] = t[i][2] = 0.0;
+    for (int16_t i = 0; i < dim; ++i) t[i][i] = N;
+    if (dim == 2) {
+        t[2][0] = -0.5 * g[1], t[2][1] = 0.5 * g[0];
+        return;
+    }
+    t[3][1] = -0.5 * g[2], t[3][2] = 0.5 * g[1];
+    t[4][0] = 0.5 * g[2], t[4][2] = -0.5 * g[0];
+    t[5][0] = -0.5 * g[1], t[5][1] = 0.5 * g[0];
+}
+
+}  // namespace
+
+bool computeEmbeddedFrameSegmentStiffness(const EmbeddedBarRecord* r, int16_t s, const LibraryElement* host,
+                                          int16_t d, double* packed) {
+    const PropertySet* member = memberSet(r);
+    if (!member || member->elementType != elementEmbeddedFrame) return false;
+    double L = carryingPieceLength(r, s, host);
+    int16_t dim = std::min<int16_t>(dimension(), d);
+    if (L == 0.0 || dim < 2) return false;
+    int16_t f = dim == 2 ? 3 : 6;
+    double R[3][3];
+    memberAxesInHost(r, dim, R);
+    double Em = member->parameters.modulusX[0], Eh = host->propertySet->parameters.modulusX[0];
+    double K[12][12];
+    computeEmbeddedFrameLocalStiffness(member, embeddedModulusRatio(Em, Eh, true), L, dim, K);
+    // T: the member's end DOFs in member axes over the host's DOFs in model axes, the
+    // member-axis components of a node being R times its model components.
+    int32_t n = host->nodeCount * d;
+    std::vector<double> T((size_t)2 * f * n, 0.0);
+    for (int e = 0; e < 2; ++e) {
+        double N[hostNodeRoom], dN[hostNodeRoom][3];
+        if (!hostShapeValues(host, r->pieceNaturalCoordinates[s][e], N, dN)) return false;
+        for (int16_t a = 0; a < host->nodeCount; ++a) {
+            double g[3] = {0, 0, 0}, t[6][3];
+            for (int16_t k = 0; k < dim; ++k)
+                for (int16_t j = 0; j < dim; ++j) g[k] += R[k][j] * dN[a][j];
+            frameEndRows(dim, N[a], g, t);
+            for (int16_t row = 0; row < f; ++row)
+                for (int16_t j = 0; j < dim; ++j) {
+                    double v = 0.0;
+                    for (int16_t k = 0; k < dim; ++k) v += t[row][k] * R[k][j];
+                    T[(size_t)(e * f + row) * n + a * d + j] = v;
+                }
+        }
+    }
+    int16_t rows = 2 * f;
+    std::vector<double> KT((size_t)rows * n, 0.0);
+    for (int16_t p = 0; p < rows; ++p)
+        for (int16_t q = 0; q < rows; ++q)
+            if (K[p][q] != 0.0)
+                for (int32_t j = 0; j < n; ++j) KT[(size_t)p * n + j] += K[p][q] * T[(size_t)q * n + j];
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j <= i; ++j) {
+            double v = 0.0;
+            for (int16_t p = 0; p < rows; ++p) v += T[(size_t)p * n + i] * KT[(size_t)p * n + j];
+            packed[(size_t)i * (i + 1) / 2 + j] = v;
+        }
+    return true;
+}
+
 void addEmbeddedMemberStiffness(const LibraryElement* host) {
     if (embeddedBarCount == 0 || !host->links) return;
     int16_t d = host->dofPerNodeExtra;
@@ -265,7 +362,8 @@ void addEmbeddedMemberStiffness(const LibraryElement* host) {
         for (int16_t s = 0; s < r->pieceCount; ++s) {
             double L;
             if (r->hosts[s] != host->links ||
-                !computeEmbeddedBarSegmentStiffness(r, s, host, d, packed.data(), g.data(), &L))
+                !(isBar(r) ? computeEmbeddedBarSegmentStiffness(r, s, host, d, packed.data(), g.data(), &L)
+                           : computeEmbeddedFrameSegmentStiffness(r, s, host, d, packed.data())))
                 continue;
             for (size_t e = 0; e < packed.size(); ++e) packedElementMatrix[e] += packed[e];
         }
@@ -278,7 +376,7 @@ void computeEmbeddedFrameLocalStiffness(const PropertySet* member, double ratio,
         for (int j = 0; j < 12; ++j) K[i][j] = 0.0;
     if (!member || L <= 0.0) return;
     const PropertyParameters& p = member->parameters;
-    double E = std::max(ratio, smallestModulusRatio) * p.modulusX[0], A = p.sectionArea[0];
+    double E = ratio * p.modulusX[0], A = p.sectionArea[0];
     auto put = [&](int i, int j, double v) { K[i][j] = K[j][i] = v; };
     auto bending = [&](int u1, int r1, int u2, int r2, double I, double sign) {
         put(u1, u1, 12 * E * I / (L * L * L)), put(u2, u2, 12 * E * I / (L * L * L));

@@ -18,20 +18,24 @@ enum EmbeddedResultArray : int16_t {
 void resetEmbeddedMemberStates();
 void commitEmbeddedMemberForces();
 bool isEmbeddedSegmentActive(const EmbeddedBarRecord* record, int16_t piece);
-// Adds the stiffness of every bar piece hosted by the element to its packed matrix.
+// Adds the stiffness of every bar and frame piece hosted by the element to its packed matrix.
 void addEmbeddedMemberStiffness(const LibraryElement* host);
 // The packed stiffness of a bar piece in its host's DOFs (host nodes times
 // dofPerNode, the pore-pressure slots of consolidation hosts left empty), its axial
 // strain row g over the same DOFs and its length. False when the piece carries nothing.
 bool computeEmbeddedBarSegmentStiffness(const EmbeddedBarRecord* record, int16_t piece, const LibraryElement* host,
                                         int16_t dofPerNode, double* packed, double* g, double* length);
+// The packed stiffness of a frame piece in its host's DOFs: the member's end
+// translations and rotations taken from the host's displacements and their half curl
+// at the piece ends, with the modulus E member - E host. False when the piece carries nothing.
+bool computeEmbeddedFrameSegmentStiffness(const EmbeddedBarRecord* record, int16_t piece, const LibraryElement* host,
+                                          int16_t dofPerNode, double* packed);
 // Frame stiffness in member axes (6 x 6 in two dimensions, 12 x 12 in three, row
-// stride 12) with the modulus ratio times the member's modulus; the ratio is bounded
-// below by 0.001 as the bar's is.
+// stride 12) with the modulus ratio times the member's modulus.
 void computeEmbeddedFrameLocalStiffness(const PropertySet* member, double ratio, double length, int16_t dimension,
                                         double K[12][12]);
-// The modulus ratio of a piece, (E member - E host) / E host for bars and / E member
-// for frames, bounded below by 0.001.
+// The modulus ratio of a piece: (E member - E host) / E host for bars, bounded below
+// by 0.001; (E member - E host) / E member for frames, negative for a softer frame.
 double embeddedModulusRatio(double memberModulus, double hostModulus, bool frame);
 // Axial forces at the points of a bar from the solved displacements of its hosts.
 bool computeEmbeddedMemberPointForces(const EmbeddedBarRecord* record, int16_t component, double* forces);

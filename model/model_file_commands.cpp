@@ -5,22 +5,30 @@
 #include "model/model_file_commands.h"
 
 #include "analysis/analysis_control.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
 #include "model/buffered_file_stream.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_file_writer.h"
 #include "model/result_area_writer.h"
 #include "platform/file_primitives.h"
+#include "platform/file_references.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
+#include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "platform/work_files.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/module_init.h"
+#include "shell/program_entry.h"
+#include "shell/tool_state.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 #include <unistd.h>
 
@@ -33,7 +41,6 @@ static const char* const analysisBackupFileName = "Quadrivel_Analysis.mtr";
 // The work file names of a model that itself carries one of the names above.
 static const char* const otherBackupFileName = "Quadrivel_Back2.mtr";
 static const char* const otherAnalysisBackupFileName = "Quadrivel_Analysis2.mtr";
-static bool openFailureReported = false;
 
 bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::string* fileName) {
     if (!commandLine || strlen(commandLine) < 7) return false;
@@ -53,8 +60,8 @@ bool readModelFile(const char* path) {
     modelReadNoticeShown = false;
     modelFileHandle = openFileStream(path, "rb");
     if (!modelFileHandle) {
-        if (!openFailureReported) showNotice("File opening error. File not found!");
-        openFailureReported = true;
+        // Every failed open is reported: a second missing file is no less missing.
+        showNotice("File opening error. File not found!");
         modelReadNoticeShown = true;
         return false;
     }
@@ -65,21 +72,79 @@ bool readModelFile(const char* path) {
     return read;
 }
 
-bool openModelFromCommandLine(const char* commandLine) {
-    std::string path, name;
-    if (!modelPathFromCommandLine(commandLine, &path, &name)) return false;
-    if (titleWindow) {
-        messageSuppressionFlag = 1;
-        destroyWindow(titleWindow);
-        messageSuppressionFlag = 0;
-        titleWindow = nullptr;
-    }
+// The path made absolute: the program moves into the model's folder once it is open.
+static std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+static void destroyTitleWindowQuietly() {
+    if (!titleWindow) return;
+    messageSuppressionFlag = 1;
+    destroyWindow(titleWindow);
+    messageSuppressionFlag = 0;
+    titleWindow = nullptr;
+}
+
+// Closes the open model and reads the file in its place; false, with the reader's
+// notice shown, when the file cannot be read.
+static bool replaceModelByFile(const std::string& path, const std::string& name) {
+    closeAllForQuit();
     snprintf(modelFileName, sizeof modelFileName, "%s", name.c_str());
     if (!readModelFile(path.c_str())) {
+        modelFileName[0] = 0;
+        return false;
+    }
+    prepareShellForOpenedModel(modelFilePath, modelFileName);
+    return true;
+}
+
+bool openModelFromCommandLine(const char* commandLine) {
+    std::string path, name;
+    if (!modelPathFromCommandLine(commandLine, &path, &name)) {
+        if (commandLine && *commandLine)
+            fprintf(stderr, "quadrivel: \"%s\" names no model file (*.mtr): the program starts without a model.\n",
+                    commandLine);
+        return false;
+    }
+    destroyTitleWindowQuietly();
+    if (!replaceModelByFile(absolutePath(path), name)) {
         if (!modelReadNoticeShown) showNotice("Invalid file. Program will be terminated.");
         exitAfterFatalError();
     }
+    // The model read shows in its view, framed, with the shell set for it.
+    updateWindowTitles();
+    layoutGridForWindow();
+    resetView();
+    prepareShellForModel();
+    toolState[wordLastCommand] = -102;
     return true;
+}
+
+static const char openModelFilters[] = "Quadrivel files {*.mtr}\0*.mtr\0All files {*.*}\0*.*\0";
+static const char openProcessorModelFilters[] = "KORMAT model files {*.mtr}\0*.mtr\0All files {*.*}\0*.*\0";
+
+bool openModelWithDialog() {
+    FileSpec spec;
+    prepareOpenFileRecord(&spec);
+    spec.owner = mainFrameWindow;
+    spec.filter = isPreAndPostProcessingVariant() ? openProcessorModelFilters : openModelFilters;
+    spec.filterIndex = 1;
+    spec.defaultExtension = "mtr";
+    spec.title = "Open";
+    bool opened = false;
+    if (getOpenFileName(&spec)) {
+        destroyTitleWindowQuietly();
+        opened = replaceModelByFile(absolutePath(spec.path), spec.name);
+    }
+    releaseFileSpecBuffers(&spec);
+    return opened;
+}
+
+void openModelCommand() {
+    if (!confirmCloseModel()) return;
+    if (openModelWithDialog()) modelModifiedFlag = 0;
 }
 
 // Results stored behind the sections of the old file follow when the sections end

@@ -15,6 +15,10 @@ bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::s
 // Opens the model named on the command line. A model that cannot be read is reported
 // and ends the program with a non-zero status.
 bool openModelFromCommandLine(const char* commandLine);
+// File > Open: asks to save a changed model, then the open dialog and the read.
+void openModelCommand();
+// The open dialog and the read; false when it was cancelled or the file cannot be read.
+bool openModelWithDialog();
 // Reads the model from the named file; false, with the open model kept, when it is not
 // a readable model.
 bool readModelFile(const char* path);
