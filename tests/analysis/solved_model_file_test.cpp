@@ -4,6 +4,7 @@
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
 
+#include "analysis/solve_menu_commands.h"
 #include "analysis/solver_status.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
@@ -12,6 +13,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
+#include "tests/support/user_input.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@ namespace {
 class SolvedModelFile : public SolvedModel {
 protected:
     void TearDown() override {
+        acceptRunOptionsAsTheyOpen(false);
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
         SolvedModel::TearDown();
@@ -49,7 +52,8 @@ TEST_F(SolvedModelFile, SolvingThroughALinkKeepsTheLinkAndThePermissions) {
     ASSERT_EQ(startProgram(nullptr, ("\"" + link + "\"").c_str(), showNormal), 0);
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
     enableMenusForModel(true);
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 13));   // Solve, "Solve"
+    acceptRunOptionsAsTheyOpen(true);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
     pumpFor(100);
     EXPECT_EQ(solutionState, statusSolved);
     std::string picture = testArtifactPath("frame-after-solving-through-a-link.png");

@@ -98,7 +98,7 @@ TEST_F(ElementNormals, TheAverageStopsAtAHundredElementsWithOneNotice) {
 // The triangle normal from the edge pairs: a unit normal, or the zero vector when the
 // corners are collinear; model and current coordinates are read apart.
 TEST_F(ElementNormals, TriangleNormalsByCoordinateSet) {
-    Element* triangle = element({node(0, 0, 0), node(2, 0, 0), node(0, 0, 3)}, nullptr);
+    Element* triangle = loose(element({node(0, 0, 0), node(2, 0, 0), node(0, 0, 3)}, nullptr));
     double n[3];
     computeTriangleNormal(triangle, n, true);
     expectVector(n, 0, -1, 0);
@@ -108,7 +108,7 @@ TEST_F(ElementNormals, TriangleNormalsByCoordinateSet) {
     }
     computeTriangleNormal(triangle, n, false);   // the same corners turned into the x-y plane
     expectVector(n, 0, 0, 1);
-    Element* collinear = element({node(0, 0, 5), node(1, 1, 5), node(3, 3, 5)}, nullptr);
+    Element* collinear = loose(element({node(0, 0, 5), node(1, 1, 5), node(3, 3, 5)}, nullptr));
     computeTriangleNormal(collinear, n, true);
     expectVector(n, 0, 0, 0);
 }
