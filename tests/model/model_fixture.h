@@ -44,9 +44,10 @@ protected:
     void TearDown() override {
         productVariant = variantStandard;
         modelTransmuted = 0;
-        startFreshModel();
+        // Before the fresh model: freeing an element reads its property set.
         for (Element* e : looseElements) destroyElementRecord(e);
         looseElements.clear();
+        startFreshModel();
     }
 
     // An element that no mesh or curve owns: the fixture frees it when the test ends.
