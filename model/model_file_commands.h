@@ -22,8 +22,10 @@ bool openModelWithDialog();
 // Reads the model from the named file; false, with the open model kept, when it is not
 // a readable model.
 bool readModelFile(const char* path);
-// Writes the model into the backup file "Quadrivel_Back.mtr" beside the path and puts
-// it in the path's place only when it was written whole; false with a notice otherwise.
+// Writes the model into the backup file "Quadrivel_Back.mtr" beside the path (beside the
+// end of its symbolic links; "Quadrivel_Back2.mtr" when the model carries the first
+// name), with the model file's permissions, and puts it in the file's place only when it
+// was written whole and synced; false with a notice otherwise.
 bool saveModelToPath(const char* path);
 bool saveOrSaveAsModel();
 // The file a run writes its results into: the analysis backup of the model, which

@@ -82,8 +82,11 @@ bool readHeaderAndDirectory() {
         int64_t wide[sectionDirectoryCapacity];
         if (readFileBytes(modelFileHandle, wide, 8 * modelFileState.modelDirectorySize) != 0) return false;
         if (modelFileState.modelFileByteSwap) reverseValueBytes(wide, modelFileState.modelDirectorySize, 8);
-        for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++)
+        // Offsets are kept in 32 bits: a wider one cut short would name another place.
+        for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++) {
+            if (wide[i] < 0 || wide[i] > INT32_MAX) return false;
             modelFileState.modelSectionDirectory[i] = (int32_t)wide[i];
+        }
     } else if (!readFileWords(modelFileState.modelSectionDirectory, modelFileState.modelDirectorySize)) {
         return false;
     }
@@ -194,12 +197,16 @@ bool readModelHeader() {
     m.resultsAsDoubles = w[61] != 0;
     a.destructive = (int16_t)w[63];
     m.coupledStructuralOption = w[64] != 0;
-    m.destructiveCriterion = (int16_t)(w[65] == 0 ? 1 : w[65]);
+    // Taken to their stored width before the defaults, so that a save writes back what
+    // a read of it gives.
+    m.destructiveCriterion = (int16_t)w[65];
+    if (m.destructiveCriterion == 0) m.destructiveCriterion = 1;
     int32_t mode = w[66] % 10;
     m.destructiveMode = (int16_t)(mode == 0 ? 2 : mode);
     m.destructiveChoice = (int16_t)(w[66] / 10 % 10);
     m.destructiveThirdOption = w[66] / 100 % 10 != 0;
-    m.destructiveStepOption = (int16_t)(w[67] == 0 ? 1 : w[67]);
+    m.destructiveStepOption = (int16_t)w[67];
+    if (m.destructiveStepOption == 0) m.destructiveStepOption = 1;
     return true;
 }
 
@@ -294,8 +301,9 @@ bool readDynamicSettings() {
     if (s.dynamicWords[3] == 3) {
         int32_t n = s.dynamicWords[6];
         if (n < 0 || !fitsInModelData(n, 16)) return false;
-        freeBlock(s.dynamicTable);
-        s.dynamicTable = allocateArray<double>(2 * n);
+        s.dynamicTable = static_cast<double*>(releaseBlock(s.dynamicTable));
+        s.dynamicTableCount = 0;
+        if (!allocateReadArray(&s.dynamicTable, 2 * n)) return false;
         s.dynamicTableCount = n;
         if (!readReals(s.dynamicTable, 2 * n)) return false;
     }
@@ -317,8 +325,9 @@ bool readSeepageOptions() {
     if (s.seepageWords[6]) {
         int32_t n;
         if (!readLongs(&n, 1) || n < 0 || !fitsInModelData(n, 8)) return false;
-        freeBlock(s.seepageTable);
-        s.seepageTable = allocateArray<double>(n);
+        s.seepageTable = static_cast<double*>(releaseBlock(s.seepageTable));
+        s.seepageTableCount = 0;
+        if (!allocateReadArray(&s.seepageTable, n)) return false;
         s.seepageTableCount = n;
         if (!readReals(s.seepageTable, n)) return false;
     }
@@ -574,10 +583,8 @@ bool readModelSections() {
     if (modelFileState.modelSectionDirectory[slotAnchorLinks] != 0 && w[21] == 0 &&
         (!position(slotAnchorLinks) || !readAnchorLinks()))
         return false;
-    if (!settleReadElements()) return false;
-    assignNodeDofCountsAllStages();
-    computeMaxDofCountsAllStages();
-    return true;
+    return modelFileState.modelSectionDirectory[slotLoadSymbols] == 0 ||
+           (position(slotLoadSymbols) && readLoadSymbolScales());
 }
 
 // Every section offset lies inside the model data, which lies inside the file.
@@ -603,11 +610,13 @@ bool readCurrentModelFile() {
         endBufferedTransfer();
         return false;
     }
+    // Every section is read before the elements settle: until then the read list owns
+    // every element, so a refused file frees them all through it.
     bool sound = readModelSections();
-    if (sound && modelFileState.modelSectionDirectory[slotLoadSymbols] != 0)
-        sound = position(slotLoadSymbols) && readLoadSymbolScales();
     sound = endBufferedTransfer() && sound;
-    if (!sound) return false;
+    if (!sound || !settleReadElements()) return false;
+    assignNodeDofCountsAllStages();
+    computeMaxDofCountsAllStages();
     removeDegenerateCurves();
     applyVariantDefaultsAfterModelRead();
     return true;

@@ -93,21 +93,24 @@ void setAsideOpenModel() {
 
 void discardModelBeingRead() {
     ModelTables& t = modelTables;
+    // Until the elements settle the read list owns every element; after that the meshes
+    // and curves that took them do. Each element is freed once, through its owner.
+    bool listOwnsElements = readElementList != nullptr;
     discardReadElements();
     for (int32_t c = 0; c < t.curveCount; c++) {
-        for (Curve* s = t.curveTable[c]; s; s = s->next) s->lineElementCount = 0;
+        for (Curve* s = t.curveTable[c]; s && listOwnsElements; s = s->next) s->lineElementCount = 0;
         destroyCurveRecord(t.curveTable[c]);
         t.curveTable[c] = nullptr;
     }
     for (int32_t i = 0; i < t.surfaceMeshCount; i++) {
         if (!t.surfaceMeshTable[i]) continue;
-        t.surfaceMeshTable[i]->elementCount = 0;
+        if (listOwnsElements) t.surfaceMeshTable[i]->elementCount = 0;
         destroySurfaceMeshRecord(t.surfaceMeshTable[i]);
         t.surfaceMeshTable[i] = nullptr;
     }
     for (int32_t i = 0; i < t.volumeMeshCount; i++) {
         if (!t.volumeMeshTable[i]) continue;
-        t.volumeMeshTable[i]->elementCount = 0;
+        if (listOwnsElements) t.volumeMeshTable[i]->elementCount = 0;
         destroyVolumeMeshRecord(t.volumeMeshTable[i]);
         t.volumeMeshTable[i] = nullptr;
     }
@@ -129,8 +132,8 @@ void discardModelBeingRead() {
         t.pointTable[i] = nullptr;
     }
     const AttributeSetTables& a = attributeSetTables;
-    for (int32_t i = 0; i < a.propertySetCount; i++) freeBlock(a.propertySetTable[i]);
-    for (int32_t i = 0; i < a.secondFieldPropertySetCount; i++) freeBlock(a.secondFieldPropertySetTable[i]);
+    for (int32_t i = 0; i < a.propertySetCount; i++) freePropertySet(a.propertySetTable[i]);
+    for (int32_t i = 0; i < a.secondFieldPropertySetCount; i++) freePropertySet(a.secondFieldPropertySetTable[i]);
     for (int32_t i = 0; i < a.boundarySetCount; i++) freeBlock(a.boundarySetTable[i]);
     freeStoredAnalysisTables();
     resetResultArea();
