@@ -6,6 +6,11 @@
 
 #include "analysis/analysis_control.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/load_combinations.h"
+#include "attributes/loads.h"
+#include "attributes/local_axis_sets.h"
+#include "model/attribute_set_sections.h"
+#include "model/property_set_sections.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_values.h"
 #include "model/analysis_kind.h"
@@ -187,7 +192,9 @@ static void composeModelSummary(int32_t* w) {
     w[4] = (int32_t)writtenElements.size() - writtenAnalysisElementCount;
     w[5] = attributeSetTables.boundarySetCount;
     w[6] = attributeSetTables.propertySetCount;
+    w[7] = loadSetCount;
     w[8] = countLoadedNodes();
+    w[13] = loadCombinationCount;
     w[14] = modelTables.pointCount;
     w[15] = modelTables.curveCount;
     w[16] = modelTables.surfacePrimitiveCount;
@@ -222,6 +229,7 @@ static void composeModelSummary(int32_t* w) {
     w[53] = loadCombinationsOn;
     w[54] = a.geotechnicalMode;
     w[55] = a.consolidationSettlement;
+    w[56] = inSituStressDefined != 0;
     w[57] = m.stepDataKind;
     w[58] = maxNodeDofCount;
     w[60] = a.heatNonlinear != 0;
@@ -231,6 +239,7 @@ static void composeModelSummary(int32_t* w) {
     w[65] = m.destructiveCriterion;
     w[66] = m.destructiveMode + 10 * m.destructiveChoice + 100 * (m.destructiveThirdOption ? 1 : 0);
     w[67] = m.destructiveStepOption;
+    w[68] = localAxisSetCount;
     w[99] = productVariant;
 }
 
@@ -294,60 +303,6 @@ static bool writeBoundarySetSection() {
         words[9] = set->storedFlag;
         sound = writeSetName(set->name, sizeof set->name) && writeBytes(set->dofFree, 7) &&
                 writeDoubles(set->dofValue, 7) && writeLongs(words, 10);
-    }
-    return sound;
-}
-
-// The conditional blocks of a set whose section, table, curve and function data are
-// not kept: each written in its layout with no entries.
-static bool writePropertyConditionalBlocks(const PropertySet* set, const int16_t* head, int16_t family) {
-    bool sound = true;
-    int16_t type = set->elementType;
-    bool geotechnicalOnly = type == elementTruss3d || type == elementFrame3d;
-    if (isTrussOrFrameType(type) && (!geotechnicalOnly || isGeotechnicalVariant())) {
-        double section[7] = {};
-        sound = writeDoubles(section, 7) && writeShort(0);
-    } else if (type == elementSpring) {
-        sound = writeShort(0);
-    }
-    if (sound && isSlipType(type)) sound = writeShort(-1);
-    if (sound && family == analysisSeepage) {
-        for (int f = 0; f < 2 && sound; f++) {
-            int16_t words[10] = {};
-            for (int k = 3; k <= 9; k++) words[k] = head[k];
-            double two[2] = {};
-            sound = writeShorts(words, 10) && writeDoubles(two, 2);
-        }
-    }
-    if (sound && set->materialModel == 30) {
-        for (int32_t v = 0; v < set->itemCount && sound; v++) {
-            double zero = 0;
-            sound = writeSetName("", 1) && writeDoubles(&zero, 1);
-        }
-    }
-    if (sound && (set->materialModel == 25 || set->materialModel == 26)) {
-        double taper[4] = {};
-        sound = writeDoubles(taper, 4);
-    }
-    return sound;
-}
-
-static bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t family) {
-    bool sound = true;
-    for (int32_t i = 0; i < count && sound; i++) {
-        PropertySet* set = table[i];
-        int16_t head[30] = {};
-        head[0] = set->itemCount;
-        head[1] = set->elementType;
-        head[2] = materialCodeToFile(set->materialModel);
-        head[8] = set->dryValuesPresent ? 1 : 0;
-        // The file keeps each parameter set as its value list of 30 reals.
-        double wet[storedValueListLength] = {}, dry[storedValueListLength] = {};
-        extractPropertyValues(set, wet, 0);
-        if (head[8]) extractPropertyValues(set, dry, 1);
-        sound = writeSetName(set->name, sizeof set->name) && writeShorts(head, 30) &&
-                writeDoubles(wet, storedValueListLength) && (!head[8] || writeDoubles(dry, storedValueListLength)) &&
-                writePropertyConditionalBlocks(set, head, family);
     }
     return sound;
 }
@@ -548,10 +503,15 @@ bool writeModelSections(bool collectElements) {
     recordSectionOffset(slotVolumeMeshes);
     sound = sound && writeVolumeMeshSection();
     recordSectionOffset(slotLoadSets);
+    sound = sound && writeLoadSetSection();
     recordSectionOffset(slotFieldConditionSets);
     if (needsFieldSettings()) {
         recordSectionOffset(slotFieldSettings);
         sound = sound && writeFieldSettings();
+    }
+    if (localAxisSetCount > 0) {
+        recordSectionOffset(slotLocalAxisSets);
+        sound = sound && writeLocalAxisSetSection();
     }
     recordSectionOffset(slotAnchorLinks);
     sound = sound && writeAnchorLinks();
