@@ -266,6 +266,33 @@ static bool linksNameKeptElements() {
     return true;
 }
 
+bool elementNodesAreListedByOwners() {
+    // mark[n] holds the number of the last owner that listed node n.
+    std::vector<int32_t> mark((size_t)modelTables.nodeCount, -1);
+    int32_t owner = 0;
+    auto listed = [&](Node* const* nodes, int32_t nodeCount, Element* const* elements, int32_t elementCount) {
+        for (int32_t i = 0; i < nodeCount; i++) mark[(size_t)nodes[i]->index] = owner;
+        for (int32_t e = 0; e < elementCount; e++)
+            for (int32_t k = 0; k < elements[e]->nodeCount; k++)
+                if (mark[(size_t)elements[e]->nodes[k]->index] != owner) return false;
+        owner++;
+        return true;
+    };
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; v++) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (volume && !listed(volume->nodes, volume->nodeCount, volume->elements, volume->elementCount)) return false;
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        if (surface && !listed(surface->nodes, surface->nodeCount, surface->elements, surface->elementCount))
+            return false;
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            if (!listed(s->nodes, s->nodeCount, s->lineElements, s->lineElementCount)) return false;
+    return true;
+}
+
 bool settleReadElements() {
     // Every element belongs to a curve, surface or volume mesh; one that none took would
     // be lost with the element table.

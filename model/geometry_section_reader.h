@@ -46,6 +46,9 @@ bool readAnchorLinks();
 // the analysis elements; false, with nothing freed, when an analysis element has no mesh
 // or a curve or anchor links to an element that would be freed.
 bool settleReadElements();
+// Every element's nodes are in its mesh's or curve segment's node list: the nodes that
+// no list names are not kept by a save.
+bool elementNodesAreListedByOwners();
 
 // The elements read so far, in file order; freed by discardReadElements after a
 // failed read, forgotten after a successful one.

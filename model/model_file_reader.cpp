@@ -531,7 +531,7 @@ bool readCurrentModelFile() {
     // every element, so a refused file frees them all through it.
     bool sound = readModelSections();
     sound = endBufferedTransfer() && sound;
-    if (!sound || !settleReadElements()) return false;
+    if (!sound || !elementNodesAreListedByOwners() || !settleReadElements()) return false;
     assignNodeDofCountsAllStages();
     computeMaxDofCountsAllStages();
     removeDegenerateCurves();
