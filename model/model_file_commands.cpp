@@ -101,6 +101,7 @@ bool saveModelToPath(const char* path) {
         showNotice("This model has been transmuted!  The file cannot be saved.");
         return false;
     }
+    if (const char* what = unwritableModelData()) return refuseSaveOfUnwritableData(what);
     std::string target = resolveSaveTarget(path), backup;
     FILE* file = createWorkFile(target, backupFileName, otherBackupFileName, &backup);
     if (!file) {
@@ -161,6 +162,7 @@ void recordStartFolder() {
 
 bool saveModelBeforeAnalysis() {
     if (!modelFilePath[0]) return false;
+    if (const char* what = unwritableModelData()) return refuseSaveOfUnwritableData(what);
     std::string path;
     FILE* file = createWorkFile(resolveSaveTarget(modelFilePath), analysisBackupFileName,
                                 otherAnalysisBackupFileName, &path);

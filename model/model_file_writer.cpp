@@ -5,15 +5,15 @@
 #include "model/model_file_writer.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/line_elements.h"
+#include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
-#include "model/attribute_set_sections.h"
-#include "model/property_set_sections.h"
 #include "attributes/property_set_records.h"
-#include "attributes/property_values.h"
 #include "model/analysis_kind.h"
+#include "model/attribute_set_sections.h"
 #include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
 #include "model/geometry_section_writer.h"
@@ -21,10 +21,13 @@
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/property_set_sections.h"
 #include "model/stage_table.h"
 #include "platform/file_primitives.h"
+#include "platform/notices.h"
 #include "platform/product_variants.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -433,6 +436,26 @@ static bool writeLoadSymbolSettings() {
 }
 
 // ---- Save sequence -----------------------------------------------------------------
+
+const char* unwritableModelData() {
+    if (analysisSettings.staged && stageCount > 0) return "construction stages";
+    if (waterTableDefined) return "water tables or rainfall data";
+    if (movingLoadPathCount > 0) return "moving loads";
+    for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
+        const PropertySet* set = attributeSetTables.propertySetTable[i];
+        if (set->sectionMode == 2 && set->freeformGeometry) return "freeform sections";
+    }
+    return nullptr;
+}
+
+bool refuseSaveOfUnwritableData(const char* what) {
+    char text[300];
+    snprintf(text, sizeof text,
+             "The model holds %s, which this version of the program cannot save yet. The model file is left as it was.",
+             what);
+    showNotice(text);
+    return false;
+}
 
 bool writeModelSections(bool collectElements) {
     bool main = modelFileState.appendedModelIndex == 0;
