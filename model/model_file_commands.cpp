@@ -11,6 +11,7 @@
 #include "model/model_file_writer.h"
 #include "model/result_area_writer.h"
 #include "platform/file_primitives.h"
+#include "platform/file_references.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
 #include "platform/window_system.h"
@@ -34,6 +35,8 @@ static const char* const analysisBackupFileName = "Quadrivel_Analysis.mtr";
 static const char* const otherBackupFileName = "Quadrivel_Back2.mtr";
 static const char* const otherAnalysisBackupFileName = "Quadrivel_Analysis2.mtr";
 static bool openFailureReported = false;
+// Label and pattern pairs, each ended by a zero byte; a second zero ends the list.
+static const char modelFileFilter[] = "Quadrivel files {*.mtr}\0*.mtr\0All files {*.*}\0*.*\0";
 
 bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::string* fileName) {
     if (!commandLine || strlen(commandLine) < 7) return false;
@@ -126,7 +129,10 @@ bool saveModelToPath(const char* path) {
     bool sound = writeModelFile(true);
     modelFileHandle = nullptr;
     writeOtherByteOrder = keptOrder;
-    sound = sound && carryStoredResults(target.c_str(), file, oldEnd);
+    // Results come from the file the model was read from or last saved to: under a new
+    // name that is the old file.
+    std::string source = modelFilePath[0] ? resolveSaveTarget(modelFilePath) : target;
+    sound = sound && carryStoredResults(source.c_str(), file, oldEnd);
     sound = fflush(file) == 0 && sound;
     sound = fclose(file) == 0 && sound;
     // Only a complete backup, on the disk, takes the model file's place.
@@ -142,11 +148,65 @@ bool saveModelToPath(const char* path) {
 }
 
 bool saveOrSaveAsModel() {
-    if (!modelFileName[0] || !modelFilePath[0]) {
-        showNotice("Saving under a new name is not available in this version of the program yet.");
+    if (!modelFileName[0] || !modelFilePath[0]) return saveModelAs();
+    return saveModelToPath(modelFilePath);
+}
+
+// The name part of a path.
+static const char* nameOfPath(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// The Open or Save As dialog over the model file types; false on Cancel.
+static bool runModelFileDialog(bool forSaving, const char* offered, std::string* chosen) {
+    FileSpec record;
+    prepareOpenFileRecord(&record);
+    record.filter = modelFileFilter;
+    record.filterIndex = 1;
+    record.defaultExtension = "mtr";
+    record.title = forSaving ? "Save As" : "Open";
+    record.flags = forSaving ? fileDialogAskOverwrite | fileDialogHideReadOnly : fileDialogHideReadOnly;
+    copyFilePathBounded(record.path, offered);
+    bool accepted = forSaving ? getSaveFileName(&record) : getOpenFileName(&record);
+    if (accepted) *chosen = record.path;
+    releaseFileSpecBuffers(&record);
+    return accepted && !chosen->empty();
+}
+
+void composeModelBasedFileName(const char* suffix, char* out, size_t capacity) {
+    char base[256];
+    snprintf(base, sizeof base, "%s", modelFileName[0] ? modelFileName : "untitled");
+    if (char* dot = strchr(base, '.')) *dot = 0;
+    snprintf(out, capacity, "%s%s", base, suffix);
+}
+
+bool saveModelAs() {
+    if (modelTransmuted) {
+        showNotice("This model has been transmuted!  The file cannot be saved.");
         return false;
     }
-    return saveModelToPath(modelFilePath);
+    char offered[300];
+    composeModelBasedFileName(".mtr", offered, sizeof offered);
+    std::string chosen;
+    if (!runModelFileDialog(true, offered, &chosen)) return false;
+    if (!saveModelToPath(chosen.c_str())) return false;
+    snprintf(modelFileName, sizeof modelFileName, "%s", nameOfPath(chosen.c_str()));
+    return true;
+}
+
+bool chooseModelFileToOpen(char* path, size_t capacity) {
+    std::string chosen;
+    if (!runModelFileDialog(false, "", &chosen) || chosen.size() >= capacity) return false;
+    snprintf(path, capacity, "%s", chosen.c_str());
+    return true;
+}
+
+bool openModelFile(const char* path) {
+    if (!readModelFile(path)) return false;
+    snprintf(modelFileName, sizeof modelFileName, "%s", nameOfPath(path));
+    modelModifiedFlag = 0;
+    return true;
 }
 
 void initModelWriter() {
