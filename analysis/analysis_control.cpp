@@ -64,7 +64,6 @@ void resetSolutionState(int16_t clearStamp) {
 }
 void resetDestructiveModelling() {}
 void resetStageTable() {}
-void numberLineElementsAndNodes() {}
 
 bool isSolutionAvailable() { return solutionState == 2 || solutionState == 3; }
 bool isCoupledFieldSolved() { return coupledSolutionState == 2 || coupledSolutionState == 3; }

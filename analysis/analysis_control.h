@@ -17,6 +17,7 @@ void initSolveSettings();
 void resetAnalysisElementList();
 void resetDestructiveModelling();
 void resetStageTable();
+// Numbers the trusses and frames and their nodes (line_elements.cpp).
 void numberLineElementsAndNodes();
 void detectShellsInSolidModel();
 bool isSolutionAvailable();

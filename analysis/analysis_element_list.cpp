@@ -2,6 +2,7 @@
 // list is the model's element table: the elements of the volume meshes, surface
 // meshes and curve chains whose property set bears stiffness.
 #include "analysis/analysis_element_list.h"
+#include "analysis/analysis_options.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/solve_command.h"
@@ -210,4 +211,7 @@ void resetAnalysisOptions() {
 }
 
 void resetAnalysisElementList() { resetAnalysisOptions(); }
-void initSolveSettings() { resetAnalysisOptions(); }
+void initSolveSettings() {
+    resetAnalysisOptions();
+    initAnalysisOptionDefaults();
+}

@@ -34,6 +34,10 @@ enum OutputItem : int16_t {
     outputPrincipalStrain, outputPrincipalStressDirection, outputPrincipalStrainDirection, outputEquivalentStress,
     outputEffectivePlasticStrain, outputYieldFactor, outputStrainEnergyDensity, outputVelocity, outputAcceleration
 };
+// The items of heat and seepage runs, at the same places of their dialog.
+enum FieldOutputItem : int16_t {
+    outputFieldGradient = 2, outputFieldGradientNorm, outputFieldFlux, outputFieldFluxNorm, outputFieldFluxDirection
+};
 bool isOutputItemOn(int16_t item);
 
 // The analysis options of a new model: output items, solver and run switches.

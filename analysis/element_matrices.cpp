@@ -11,6 +11,7 @@
 #include "analysis/field_elements.h"
 #include "analysis/interface_elements.h"
 #include "analysis/library_element.h"
+#include "analysis/line_elements.h"
 #include "analysis/plate_elements.h"
 #include "analysis/shell_elements.h"
 #include "attributes/property_set_records.h"
@@ -52,7 +53,8 @@ void zeroPackedElementMatrix(int16_t n) {
 
 bool hasElementRoutine(int16_t type) {
     if (isContinuumType(type) || isPlateOrShellType(type) || isHeatType(type) || isSeepageContinuumType(type) ||
-        isSeepageInterfaceType(type) || isContinuumInterfaceType(type) || isSlipType(type))
+        isSeepageInterfaceType(type) || isContinuumInterfaceType(type) || isSlipType(type) ||
+        isTrussOrFrameType(type))
         return true;
     // Embedded members enter through their hosts, springs through their nodes, and the
     // barriers of seepage models carry no matrix by design.
@@ -96,6 +98,9 @@ int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {
     case elementVolumeInterface: case elementSurfaceInterface3d: n = computeSolidInterfaceStiffness(element); break;
     case elementSlipBar: case elementSlipFrame: n = computeSlipBarStiffness(element); break;
     case elementAnchor: n = computeAnchorStiffness(element); break;
+    case elementTruss2d: case elementTruss3d: case elementFrame2d: case elementFrame3d:
+        n = computeBeamElementMatrices(element);
+        break;
     default: break;   // embedded members enter through their hosts, springs through their nodes
     }
     packedElementMatrixDofCount = n;

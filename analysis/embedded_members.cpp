@@ -4,14 +4,21 @@
 // goes into the host's matrix (the host material already fills the bar's volume).
 // The result blocks keep their counts with each step's results, so that a model
 // reopened later reads its forces back only when they fit its members.
+// LEAST: the host-shear bond laws (codes 3 and 5), the switching off of pieces whose
+// hosts failed and the members' nodal forces in the hosts' node state wait for the
+// element and node state blocks of the nonlinear runs.
 #include "analysis/embedded_members.h"
 
 #include "analysis/bar_anchor_elements.h"
 #include "analysis/element_matrices.h"
 #include "analysis/library_element.h"
+#include "analysis/element_preparation.h"
+#include "analysis/integration_points.h"
+#include "analysis/nodal_extrapolation.h"
 #include "analysis/node_vectors.h"
 #include "analysis/point_jacobians.h"
 #include "analysis/post_solution.h"
+#include "analysis/solve_command.h"
 #include "analysis/solve_model_view.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/property_kinds.h"
@@ -54,14 +61,31 @@ bool isBar(const EmbeddedBarRecord* r) {
 
 int16_t dimension() { return getModelDimension(); }
 
-// Shape values of the host at a piece end; false when they cannot be had.
-bool hostShapeValues(const LibraryElement* host, const double natural[3], double* N) {
+// Shape values of the host at a piece end, and when asked their derivatives along
+// the model axes; false when they cannot be had.
+bool hostShapeValues(const LibraryElement* host, const double natural[3], double* N,
+                     double (*dN)[3] = nullptr) {
     if (!host || host->nodeCount > hostNodeRoom) return false;
     ShapeFunctionRecord record;
-    double Jinv[3][3];
+    double Jinv[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     if (evaluatePointJacobianAtNaturalPoint(host, natural, &record, Jinv) == 0.0) return false;
-    for (int16_t a = 0; a < host->nodeCount; ++a) N[a] = record.entries[a][0];
+    int16_t dim = dimension();
+    for (int16_t a = 0; a < host->nodeCount; ++a) {
+        N[a] = record.entries[a][0];
+        if (!dN) continue;
+        for (int16_t i = 0; i < 3; ++i) {
+            dN[a][i] = 0.0;
+            for (int16_t k = 0; i < dim && k < dim; ++k) dN[a][i] += Jinv[i][k] * record.entries[a][1 + k];
+        }
+    }
     return true;
+}
+
+// The length of a piece that carries load into the host in hand; 0 when it carries nothing.
+double carryingPieceLength(const EmbeddedBarRecord* r, int16_t s, const LibraryElement* host) {
+    if (!isEmbeddedSegmentActive(r, s) || !host || !host->propertySet) return 0.0;
+    double L = r->boundaries[s + 1] - r->boundaries[s];
+    return L < shortestPiece ? 0.0 : L;
 }
 
 // The solve view of a piece's host, when the piece has one in the current analysis.
@@ -124,8 +148,21 @@ const PropertySet* hostSetOf(const EmbeddedBarRecord* r, int32_t piece) {
     return r->hosts[piece] ? getPropertySetInCurrentStage(r->hosts[piece]) : nullptr;
 }
 
-void runPointForces(const EmbeddedBarRecord* r, int32_t first, int32_t last, const std::vector<double>& u,
-                    double* forces) {
+// Member components per point: the axial force of a bar; axial, shear and moment of a
+// plane frame; axial, two shears, torsion and two moments of a space frame.
+int16_t memberComponents(const EmbeddedBarRecord* r) {
+    const PropertySet* set = memberSet(r);
+    if (!set) return 0;
+    if (set->elementType == elementEmbeddedBar) return 1;
+    if (set->elementType != elementEmbeddedFrame) return 0;
+    return dimension() == 2 ? 3 : embeddedFrameComponents;
+}
+
+// Forces of component c at the points first .. last of a run from the point
+// displacements U (f values a point): each retained span's force is that of the member
+// over a window of at least twice the share of the mean span around its middle.
+void runPointForces(const EmbeddedBarRecord* r, int32_t first, int32_t last, const std::vector<double>& U,
+                    int16_t f, int16_t c, double* forces) {
     std::vector<int32_t> kept = thinRunPoints(r, first, last);
     size_t spans = kept.size() - 1;
     if (spans == 0) return;
@@ -143,8 +180,18 @@ void runPointForces(const EmbeddedBarRecord* r, int32_t first, int32_t last, con
         while (right < last && pointPosition(r, right) - middle < h && hostSetOf(r, right) == host) ++right;
         double window = pointPosition(r, right) - pointPosition(r, left);
         if (window <= 0.0) continue;
-        double F = EA / window * (u[right] - u[left]);
-        sum[a] += F, sum[b] += F;
+        if (f == 1) {
+            double F = EA / window * (U[right] - U[left]);
+            sum[a] += F, sum[b] += F;
+        } else {
+            double K[12][12], ends[12];
+            computeEmbeddedFrameLocalStiffness(member, 1.0, window, dimension(), K);
+            for (int16_t i = 0; i < f; ++i) ends[i] = U[(size_t)left * f + i], ends[f + i] = U[(size_t)right * f + i];
+            double start = 0.0, finish = 0.0;
+            for (int16_t q = 0; q < 2 * f; ++q) start += K[c][q] * ends[q], finish += K[f + c][q] * ends[q];
+            // The start end's force acts on the member: its internal force is the opposite.
+            sum[a] -= start, sum[b] += finish;
+        }
         ++count[a], ++count[b];
     }
     for (int32_t j : kept) forces[j] = count[j] ? sum[j] / count[j] : 0.0;
@@ -199,8 +246,9 @@ void reportMissingResults() {
 }  // namespace
 
 double embeddedModulusRatio(double memberModulus, double hostModulus, bool frame) {
-    double base = frame ? memberModulus : hostModulus;
-    double ratio = base != 0.0 ? (memberModulus - hostModulus) / base : smallestModulusRatio;
+    // A frame softer than its host takes stiffness away: it stands in for host material.
+    if (frame) return memberModulus != 0.0 ? (memberModulus - hostModulus) / memberModulus : 0.0;
+    double ratio = hostModulus != 0.0 ? (memberModulus - hostModulus) / hostModulus : smallestModulusRatio;
     return std::max(ratio, smallestModulusRatio);
 }
 
@@ -213,6 +261,8 @@ void resetEmbeddedMemberStates() {
                 r->resultArrays[embeddedCommittedForce][j] = 0.0;
             r->resultArrays[embeddedTangentRatio][j] = 1.0;
         }
+        for (int32_t i = 0; r->componentForces && i < (r->pieceCount + 1) * embeddedFrameComponents; ++i)
+            r->componentForces[i] = 0.0;
     }
 }
 
@@ -231,9 +281,8 @@ bool isEmbeddedSegmentActive(const EmbeddedBarRecord* r, int16_t s) {
 
 bool computeEmbeddedBarSegmentStiffness(const EmbeddedBarRecord* r, int16_t s, const LibraryElement* host,
                                         int16_t d, double* packed, double* g, double* length) {
-    if (!isBar(r) || !isEmbeddedSegmentActive(r, s) || !host || !host->propertySet) return false;
-    double L = r->boundaries[s + 1] - r->boundaries[s];
-    if (L < shortestPiece) return false;
+    double L = isBar(r) ? carryingPieceLength(r, s, host) : 0.0;
+    if (L == 0.0) return false;
     const PropertySet* member = memberSet(r);
     double E = embeddedModulusRatio(member->parameters.modulusX[0], host->propertySet->parameters.modulusX[0], false) *
                host->propertySet->parameters.modulusX[0];
@@ -255,6 +304,86 @@ bool computeEmbeddedBarSegmentStiffness(const EmbeddedBarRecord* r, int16_t s, c
     return true;
 }
 
+namespace {
+
+// Member axes as rows over the model components of a piece's host: the record's
+// triad in three dimensions, its in-plane turn in two (the plane's normal is the
+// third axis there, whatever the default triad of the line).
+void memberAxesInHost(const EmbeddedBarRecord* r, int16_t dim, double R[3][3]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) R[i][j] = r->frameAxes[i][j];
+    if (dim != 2) return;
+    double c = r->frameAxes[0][0], s = r->frameAxes[0][1], h = std::hypot(c, s);
+    if (h > 0.0) c /= h, s /= h;
+    double plane[3][3] = {{c, s, 0.0}, {-s, c, 0.0}, {0.0, 0.0, 1.0}};
+    std::copy(&plane[0][0], &plane[0][0] + 9, &R[0][0]);
+}
+
+// Rows of the member-axis end DOFs (translations, then the continuum's rotations, half
+// the curl of its displacement) over the member-axis components of one host node
+// with shape value N and derivatives g along the member axes.
+void frameEndRows(int16_t dim, double N, const double g[3], double t[6][3]) {
+    for (int i = 0; i < 6; ++i) t[i][0] = t[i][1] = t[i][2] = 0.0;
+    for (int16_t i = 0; i < dim; ++i) t[i][i] = N;
+    if (dim == 2) {
+        t[2][0] = -0.5 * g[1], t[2][1] = 0.5 * g[0];
+        return;
+    }
+    t[3][1] = -0.5 * g[2], t[3][2] = 0.5 * g[1];
+    t[4][0] = 0.5 * g[2], t[4][2] = -0.5 * g[0];
+    t[5][0] = -0.5 * g[1], t[5][1] = 0.5 * g[0];
+}
+
+}  // namespace
+
+bool computeEmbeddedFrameSegmentStiffness(const EmbeddedBarRecord* r, int16_t s, const LibraryElement* host,
+                                          int16_t d, double* packed) {
+    const PropertySet* member = memberSet(r);
+    if (!member || member->elementType != elementEmbeddedFrame) return false;
+    double L = carryingPieceLength(r, s, host);
+    int16_t dim = std::min<int16_t>(dimension(), d);
+    if (L == 0.0 || dim < 2) return false;
+    int16_t f = dim == 2 ? 3 : 6;
+    double R[3][3];
+    memberAxesInHost(r, dim, R);
+    double Em = member->parameters.modulusX[0], Eh = host->propertySet->parameters.modulusX[0];
+    double K[12][12];
+    computeEmbeddedFrameLocalStiffness(member, embeddedModulusRatio(Em, Eh, true), L, dim, K);
+    // T: the member's end DOFs in member axes over the host's DOFs in model axes, the
+    // member-axis components of a node being R times its model components.
+    int32_t n = host->nodeCount * d;
+    std::vector<double> T((size_t)2 * f * n, 0.0);
+    for (int e = 0; e < 2; ++e) {
+        double N[hostNodeRoom], dN[hostNodeRoom][3];
+        if (!hostShapeValues(host, r->pieceNaturalCoordinates[s][e], N, dN)) return false;
+        for (int16_t a = 0; a < host->nodeCount; ++a) {
+            double g[3] = {0, 0, 0}, t[6][3];
+            for (int16_t k = 0; k < dim; ++k)
+                for (int16_t j = 0; j < dim; ++j) g[k] += R[k][j] * dN[a][j];
+            frameEndRows(dim, N[a], g, t);
+            for (int16_t row = 0; row < f; ++row)
+                for (int16_t j = 0; j < dim; ++j) {
+                    double v = 0.0;
+                    for (int16_t k = 0; k < dim; ++k) v += t[row][k] * R[k][j];
+                    T[(size_t)(e * f + row) * n + a * d + j] = v;
+                }
+        }
+    }
+    int16_t rows = 2 * f;
+    std::vector<double> KT((size_t)rows * n, 0.0);
+    for (int16_t p = 0; p < rows; ++p)
+        for (int16_t q = 0; q < rows; ++q)
+            if (K[p][q] != 0.0)
+                for (int32_t j = 0; j < n; ++j) KT[(size_t)p * n + j] += K[p][q] * T[(size_t)q * n + j];
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j <= i; ++j) {
+            double v = 0.0;
+            for (int16_t p = 0; p < rows; ++p) v += T[(size_t)p * n + i] * KT[(size_t)p * n + j];
+            packed[(size_t)i * (i + 1) / 2 + j] = v;
+        }
+    return true;
+}
+
 void addEmbeddedMemberStiffness(const LibraryElement* host) {
     if (embeddedBarCount == 0 || !host->links) return;
     int16_t d = host->dofPerNodeExtra;
@@ -265,7 +394,8 @@ void addEmbeddedMemberStiffness(const LibraryElement* host) {
         for (int16_t s = 0; s < r->pieceCount; ++s) {
             double L;
             if (r->hosts[s] != host->links ||
-                !computeEmbeddedBarSegmentStiffness(r, s, host, d, packed.data(), g.data(), &L))
+                !(isBar(r) ? computeEmbeddedBarSegmentStiffness(r, s, host, d, packed.data(), g.data(), &L)
+                           : computeEmbeddedFrameSegmentStiffness(r, s, host, d, packed.data())))
                 continue;
             for (size_t e = 0; e < packed.size(); ++e) packedElementMatrix[e] += packed[e];
         }
@@ -278,7 +408,7 @@ void computeEmbeddedFrameLocalStiffness(const PropertySet* member, double ratio,
         for (int j = 0; j < 12; ++j) K[i][j] = 0.0;
     if (!member || L <= 0.0) return;
     const PropertyParameters& p = member->parameters;
-    double E = std::max(ratio, smallestModulusRatio) * p.modulusX[0], A = p.sectionArea[0];
+    double E = ratio * p.modulusX[0], A = p.sectionArea[0];
     auto put = [&](int i, int j, double v) { K[i][j] = K[j][i] = v; };
     auto bending = [&](int u1, int r1, int u2, int r2, double I, double sign) {
         put(u1, u1, 12 * E * I / (L * L * L)), put(u2, u2, 12 * E * I / (L * L * L));
@@ -299,18 +429,136 @@ void computeEmbeddedFrameLocalStiffness(const PropertySet* member, double ratio,
     bending(2, 4, 8, 10, p.inertiaY[0], -1.0);
 }
 
+namespace {
+
+// Rotations of the host's nodes in model axes (the one in-plane rotation in two
+// dimensions): half the curl of the displacement in every analysis element of the
+// host's type that shares a node with it, extrapolated from its rule points to its
+// nodes and averaged over the elements that reach each node.
+bool hostNodalRotations(const LibraryElement* host, double rotations[hostNodeRoom][3]) {
+    int16_t dim = dimension(), n = host->nodeCount, components = dim == 2 ? 1 : 3;
+    int counts[hostNodeRoom] = {};
+    for (int16_t a = 0; a < n; ++a) rotations[a][0] = rotations[a][1] = rotations[a][2] = 0.0;
+    saveOrRestoreExtrapolationState(true);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const LibraryElement* other = getSolveElementView(e);
+        if (!other || !other->links || !other->propertySet ||
+            other->propertySet->elementType != host->propertySet->elementType || other->nodeCount > hostNodeRoom)
+            continue;
+        int16_t shared[hostNodeRoom];
+        bool touches = false;
+        for (int16_t b = 0; b < other->nodeCount; ++b) {
+            shared[b] = -1;
+            for (int16_t a = 0; a < n; ++a)
+                if (other->links->nodes[b] == host->links->nodes[a]) shared[b] = a, touches = true;
+        }
+        if (!touches) continue;
+        // The rule with derivatives, then the weights from its points to the nodes.
+        prepareElementConstitutiveData(other, 0, 1);
+        buildExtrapolationWeights(other);
+        int16_t points = integrationPointTable.rulePointCount;
+        if (points <= 0 || points > extrapolationPointColumns) continue;
+        double u[hostNodeRoom][3] = {};
+        for (int16_t b = 0; b < other->nodeCount; ++b) getNodeVectorInGlobalAxes(other->links->nodes[b], dim, u[b]);
+        std::vector<double> values((size_t)points * pointValueStride, 0.0);
+        for (int16_t p = 0; p < points; ++p) {
+            double J[3][3], Jinv[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+            if (evaluateIntegrationPoint(other, p, J, Jinv) == 0.0) continue;
+            double grad[3][3] = {};   // grad[i][k]: derivative of displacement i along axis k
+            const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+            for (int16_t b = 0; b < other->nodeCount; ++b)
+                for (int16_t k = 0; k < dim; ++k) {
+                    double dN = 0.0;
+                    for (int16_t m = 0; m < dim; ++m) dN += Jinv[k][m] * record.entries[b][1 + m];
+                    for (int16_t i = 0; i < dim; ++i) grad[i][k] += dN * u[b][i];
+                }
+            double* row = &values[(size_t)p * pointValueStride];
+            if (dim == 2) {
+                row[0] = 0.5 * (grad[1][0] - grad[0][1]);
+            } else {
+                row[0] = 0.5 * (grad[2][1] - grad[1][2]);
+                row[1] = 0.5 * (grad[0][2] - grad[2][0]);
+                row[2] = 0.5 * (grad[1][0] - grad[0][1]);
+            }
+        }
+        double nodal[3][extrapolationNodeRows];
+        for (int16_t c = 0; c < components; ++c) extrapolatePointValuesToNodes(other->nodeCount, c, values.data(), nodal[c]);
+        for (int16_t b = 0; b < other->nodeCount; ++b) {
+            if (shared[b] < 0) continue;
+            for (int16_t c = 0; c < components; ++c) rotations[shared[b]][c] += nodal[c][b];
+            ++counts[shared[b]];
+        }
+    }
+    saveOrRestoreExtrapolationState(false);
+    // The tables no longer hold what the cache says they hold.
+    clearConstitutiveCache();
+    for (int16_t a = 0; a < n; ++a)
+        for (int16_t c = 0; c < components && counts[a] > 0; ++c) rotations[a][c] /= counts[a];
+    return true;
+}
+
+// A frame piece's end displacements in member axes: translations, then rotations.
+bool frameEndDisplacements(const EmbeddedBarRecord* r, int16_t piece, int end, double* out) {
+    const LibraryElement* host = hostView(r, piece);
+    double N[hostNodeRoom], rotations[hostNodeRoom][3];
+    if (!host || !host->propertySet || !hostShapeValues(host, r->pieceNaturalCoordinates[piece][end], N) ||
+        !hostNodalRotations(host, rotations))
+        return false;
+    int16_t dim = dimension(), f = dim == 2 ? 3 : embeddedFrameComponents;
+    double R[3][3];
+    memberAxesInHost(r, dim, R);
+    for (int16_t i = 0; i < f; ++i) out[i] = 0.0;
+    for (int16_t a = 0; a < host->nodeCount; ++a) {
+        double u[3] = {0, 0, 0};
+        getNodeVectorInGlobalAxes(host->links->nodes[a], dim, u);
+        for (int16_t i = 0; i < dim; ++i)
+            for (int16_t k = 0; k < dim; ++k) out[i] += N[a] * R[i][k] * u[k];
+        if (dim == 2) {
+            out[2] += N[a] * rotations[a][0];
+            continue;
+        }
+        for (int16_t i = 0; i < 3; ++i)
+            for (int16_t k = 0; k < 3; ++k) out[3 + i] += N[a] * R[i][k] * rotations[a][k];
+    }
+    return true;
+}
+
+// Member material codes with a bond law: the bond strength over the bonding
+// perimeter, or the shear of the host along the member.
+constexpr int16_t bondByStrength = 2, bondByHostShear = 3, bondByHostShearToo = 5;
+constexpr int bondRounds = 10, clippingPairs = 102;
+constexpr double unchangedForce = 1e-15, settledClipping = 1e-5;
+
+double reducedStrength(double value) { return strengthReductionFactor > 0.0 ? value / strengthReductionFactor : value; }
+
+bool hasBondLaw(const PropertySet* member) {
+    int16_t code = member->materialModel;
+    return code == bondByStrength || code == bondByHostShear || code == bondByHostShearToo;
+}
+
+}  // namespace
+
 bool computeEmbeddedMemberPointForces(const EmbeddedBarRecord* r, int16_t c, double* forces) {
     int32_t n = r->pieceCount;
     for (int32_t j = 0; j <= n; ++j) forces[j] = 0.0;
-    if (c != 0 || !isBar(r)) return false;
-    // Displacement of every point: the mean over its adjacent pieces that have a host.
-    std::vector<double> u(n + 1, 0.0);
+    int16_t f = memberComponents(r);
+    if (c < 0 || c >= f) return false;
+    // Displacements of every point: the mean over its adjacent pieces that have a host.
+    std::vector<double> U((size_t)(n + 1) * f, 0.0);
     for (int32_t j = 0; j <= n; ++j) {
-        double sum = 0.0, value;
+        double sum[embeddedFrameComponents] = {}, value[embeddedFrameComponents];
         int found = 0;
-        if (j > 0 && pieceEndDisplacement(r, (int16_t)(j - 1), 1, &value)) sum += value, ++found;
-        if (j < n && pieceEndDisplacement(r, (int16_t)j, 0, &value)) sum += value, ++found;
-        u[j] = found ? sum / found : 0.0;
+        for (int side = 0; side < 2; ++side) {
+            int32_t piece = side == 0 ? j - 1 : j;
+            if (piece < 0 || piece >= n) continue;
+            int end = side == 0 ? 1 : 0;
+            bool had = f == 1 ? pieceEndDisplacement(r, (int16_t)piece, end, value)
+                              : frameEndDisplacements(r, (int16_t)piece, end, value);
+            if (!had) continue;
+            for (int16_t i = 0; i < f; ++i) sum[i] += value[i];
+            ++found;
+        }
+        for (int16_t i = 0; i < f && found; ++i) U[(size_t)j * f + i] = sum[i] / found;
     }
     // Runs of consecutive active pieces.
     int32_t s = 0;
@@ -321,22 +569,127 @@ bool computeEmbeddedMemberPointForces(const EmbeddedBarRecord* r, int16_t c, dou
         }
         int32_t end = s;
         while (end + 1 < n && isEmbeddedSegmentActive(r, (int16_t)(end + 1))) ++end;
-        runPointForces(r, s, end + 1, u, forces);
+        runPointForces(r, s, end + 1, U, f, c, forces);
         s = end + 1;
     }
     return true;
 }
 
+double clipBondForce(double* trial, double neighbour, double capacity) {
+    double difference = std::fabs(*trial - neighbour);
+    if (difference <= capacity) return -1.0;
+    double excess = difference - capacity, before = *trial;
+    if (*trial < 0.0) *trial = std::min(0.0, *trial + excess);
+    else *trial = std::max(0.0, *trial - excess);
+    return std::fabs(*trial - before);
+}
+
+bool computeBondCapacities(const EmbeddedBarRecord* r, double* capacity) {
+    const PropertySet* member = memberSet(r);
+    int32_t n = r->pieceCount;
+    for (int32_t j = 0; j <= n; ++j) capacity[j] = 0.0;
+    if (!member || member->materialModel != bondByStrength) return false;
+    double perUnitLength =
+        reducedStrength(member->parameters.bondStrength[0]) * member->parameters.bondingPerimeter[0];
+    for (int32_t j = 0; j <= n; ++j) {
+        double tributary = 0.0;
+        if (j > 0) tributary += 0.5 * (pointPosition(r, j) - pointPosition(r, j - 1));
+        if (j < n) tributary += 0.5 * (pointPosition(r, j + 1) - pointPosition(r, j));
+        capacity[j] = perUnitLength * tributary;
+    }
+    return true;
+}
+
+void applyEmbeddedMemberLimits(EmbeddedBarRecord* r, int16_t c, double* trial) {
+    const PropertySet* member = memberSet(r);
+    if (!member) return;
+    const PropertyParameters& p = member->parameters;
+    int32_t n = r->pieceCount;
+    // Bond: the force may change along a piece by at most the bond over its length.
+    double bond = reducedStrength(p.bondStrength[0]) * p.bondingPerimeter[0];
+    for (int round = 0; round < bondRounds; ++round) {
+        for (int32_t s = 0; s < n; ++s) {
+            double allowed = bond * (pointPosition(r, s + 1) - pointPosition(r, s)), D = trial[s + 1] - trial[s];
+            if (std::fabs(D) <= allowed) continue;
+            double half = 0.5 * (std::fabs(D) - allowed) * (D > 0 ? 1.0 : -1.0);
+            trial[s + 1] -= half, trial[s] += half;
+        }
+        bool changed = false;
+        for (int32_t s = n; s >= 1; --s) {
+            double allowed = bond * (pointPosition(r, s) - pointPosition(r, s - 1)), D = trial[s - 1] - trial[s];
+            if (std::fabs(D) <= allowed) continue;
+            double half = 0.5 * (std::fabs(D) - allowed) * (D > 0 ? 1.0 : -1.0);
+            trial[s - 1] -= half, trial[s] += half;
+            changed = true;
+        }
+        if (!changed) break;
+    }
+    const double* committed = r->resultArrays[embeddedCommittedForce];
+    for (int32_t j = 0; j <= n; ++j) {
+        bool loaded = isEmbeddedSegmentActive(r, (int16_t)(j - 1)) || isEmbeddedSegmentActive(r, (int16_t)j);
+        if (!loaded && trial[j] * committed[j] >= 0.0 && std::fabs(trial[j]) > std::fabs(committed[j]))
+            trial[j] = committed[j];
+    }
+    double upper = reducedStrength(p.yieldStress[0]) * p.sectionArea[0];
+    double d = std::sqrt(4.0 * p.sectionArea[0] / M_PI);
+    double moment = d > 0.0 ? reducedStrength(p.yieldStress[0]) * 0.5 * p.inertiaZ[0] / d : 0.0;
+    bool plane = dimension() == 2;
+    double limit = c == 0 ? upper : c == 1 ? 0.5 * upper : c == 2 ? (plane ? moment : 0.5 * upper) : moment;
+    for (int32_t j = 0; j <= n; ++j) {
+        bool limited = false;
+        if (c == 0 ? trial[j] >= limit : trial[j] > limit) trial[j] = limit, limited = true;
+        else if (c == 0 ? trial[j] <= -limit : trial[j] < -limit) trial[j] = -limit, limited = true;
+        if (!limited) continue;
+        if (j > 0) r->boundaryFlags[j - 1] = 0;
+        if (j < n) r->boundaryFlags[j] = 0;
+    }
+}
+
 void recoverEmbeddedMemberForces() {
     for (int32_t k = 0; k < embeddedBarCount; ++k) {
         EmbeddedBarRecord* r = embeddedBars[k];
-        if (!memberSet(r)) continue;
-        std::vector<double> forces(r->pieceCount + 1);
-        computeEmbeddedMemberPointForces(r, 0, forces.data());
-        for (int32_t j = 0; j <= r->pieceCount; ++j) {
-            double change = forces[j] - r->resultArrays[embeddedCurrentForce][j];
-            r->resultArrays[embeddedForceChange][j] += change;
-            r->resultArrays[embeddedCurrentForce][j] = forces[j];
+        int16_t m = memberComponents(r);
+        if (m == 0) continue;
+        int32_t n = r->pieceCount;
+        std::vector<double> capacity(n + 1), increment(n + 1), trial(n + 1);
+        bool bond = hasBondLaw(memberSet(r));
+        bool bondCapacities = computeBondCapacities(r, capacity.data());
+        for (int16_t c = 0; c < m; ++c) {
+            computeEmbeddedMemberPointForces(r, c, increment.data());
+            // Each component keeps its own current force; the shared per-point arrays
+            // follow the axial force, as the result file does.
+            auto current = [&](int32_t j) -> double& {
+                return m == 1 ? r->resultArrays[embeddedCurrentForce][j]
+                              : r->componentForces[(size_t)j * embeddedFrameComponents + c];
+            };
+            for (int32_t j = 0; j <= n; ++j) trial[j] = current(j) + increment[j];
+            if (bond) {
+                applyEmbeddedMemberLimits(r, c, trial.data());
+                double previous = 1e29;
+                for (int pair = 0; c == 0 && bondCapacities && pair < clippingPairs; ++pair) {
+                    double largest = 0.0;
+                    bool clipped = false;
+                    for (int32_t j = 1; j <= n; ++j) {
+                        double change = clipBondForce(&trial[j], trial[j - 1], capacity[j - 1]);
+                        if (change >= 0.0) clipped = true, largest = std::max(largest, change);
+                    }
+                    for (int32_t j = n - 1; j >= 0; --j) {
+                        double change = clipBondForce(&trial[j], trial[j + 1], capacity[j]);
+                        if (change >= 0.0) clipped = true, largest = std::max(largest, change);
+                    }
+                    if (!clipped || largest >= previous || largest < settledClipping) break;
+                    previous = largest;
+                }
+            }
+            for (int32_t j = 0; j <= n; ++j) {
+                double change = trial[j] - current(j);
+                current(j) = trial[j];
+                if (c != 0) continue;
+                double ratio = std::fabs(change) < unchangedForce ? 1.0 : change / increment[j];
+                r->resultArrays[embeddedTangentRatio][j] = ratio < 0.0 ? 0.0 : ratio;
+                r->resultArrays[embeddedForceChange][j] += change;
+                if (m > 1) r->resultArrays[embeddedCurrentForce][j] = trial[j];
+            }
         }
     }
 }

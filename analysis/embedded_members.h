@@ -18,24 +18,43 @@ enum EmbeddedResultArray : int16_t {
 void resetEmbeddedMemberStates();
 void commitEmbeddedMemberForces();
 bool isEmbeddedSegmentActive(const EmbeddedBarRecord* record, int16_t piece);
-// Adds the stiffness of every bar piece hosted by the element to its packed matrix.
+// Adds the stiffness of every bar and frame piece hosted by the element to its packed matrix.
 void addEmbeddedMemberStiffness(const LibraryElement* host);
 // The packed stiffness of a bar piece in its host's DOFs (host nodes times
 // dofPerNode, the pore-pressure slots of consolidation hosts left empty), its axial
 // strain row g over the same DOFs and its length. False when the piece carries nothing.
 bool computeEmbeddedBarSegmentStiffness(const EmbeddedBarRecord* record, int16_t piece, const LibraryElement* host,
                                         int16_t dofPerNode, double* packed, double* g, double* length);
+// The packed stiffness of a frame piece in its host's DOFs: the member's end
+// translations and rotations taken from the host's displacements and their half curl
+// at the piece ends, with the modulus E member - E host. False when the piece carries nothing.
+bool computeEmbeddedFrameSegmentStiffness(const EmbeddedBarRecord* record, int16_t piece, const LibraryElement* host,
+                                          int16_t dofPerNode, double* packed);
 // Frame stiffness in member axes (6 x 6 in two dimensions, 12 x 12 in three, row
-// stride 12) with the modulus ratio times the member's modulus; the ratio is bounded
-// below by 0.001 as the bar's is.
+// stride 12) with the modulus ratio times the member's modulus.
 void computeEmbeddedFrameLocalStiffness(const PropertySet* member, double ratio, double length, int16_t dimension,
                                         double K[12][12]);
-// The modulus ratio of a piece, (E member - E host) / E host for bars and / E member
-// for frames, bounded below by 0.001.
+// The modulus ratio of a piece: (E member - E host) / E host for bars, bounded below
+// by 0.001; (E member - E host) / E member for frames, negative for a softer frame.
 double embeddedModulusRatio(double memberModulus, double hostModulus, bool frame);
-// Axial forces at the points of a bar from the solved displacements of its hosts.
+// Forces of one member component at the points of a bar (axial) or a frame (axial,
+// shear, moment in two dimensions; axial, two shears, torsion, two moments in three)
+// from the solved displacements of its hosts; a frame's end rotations are the hosts'
+// nodal rotations, half the curl of the displacement averaged over the elements around.
+// False (forces 0) for a component the member does not have.
 bool computeEmbeddedMemberPointForces(const EmbeddedBarRecord* record, int16_t component, double* forces);
+// Every member's forces from the current solution, limited by bond and strength
+// where its material has a bond law; pieces that reach a limit are switched off.
 void recoverEmbeddedMemberForces();
+// Bond capacity of every point (bond strength times perimeter times tributary
+// length); false when the member's material has no such bond law.
+bool computeBondCapacities(const EmbeddedBarRecord* record, double* capacity);
+// Moves trial toward its neighbour until they differ by at most the capacity, not
+// past zero; the change made, or -1 when none was needed.
+double clipBondForce(double* trial, double neighbour, double capacity);
+// Bond sweeps, unloaded points held at their committed force, and the yield limits
+// of component c; a limited point switches off its pieces.
+void applyEmbeddedMemberLimits(EmbeddedBarRecord* record, int16_t component, double* trial);
 
 // The result blocks of a step: the embedded bars' point forces with their counts, and
 // the anchors' forces. The readers check the counts against the model and leave the

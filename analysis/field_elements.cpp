@@ -8,14 +8,22 @@
 #include "analysis/element_matrices.h"
 #include "analysis/element_preparation.h"
 #include "analysis/element_record_buffer.h"
+#include "analysis/analysis_control.h"
+#include "analysis/field_loads.h"
+#include "analysis/field_time_stepping.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/point_jacobians.h"
+#include "analysis/seepage_driver.h"
 #include "analysis/surface_frames.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_records.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <vector>
@@ -24,10 +32,51 @@ double seepageInterfaceConductance = 0.0;
 
 namespace {
 
+// The relative permeability of points above the phreatic line.
+constexpr double unsaturatedPermeabilityFactor = 1e-6;
+
 // Ties of a seepage interface against the largest permeability of the model.
 constexpr double interfaceConductanceFactor = 1000.0;
 
 int16_t dimensionOf(int16_t type) { return isVolumeElementType(type) ? 3 : 2; }
+
+// Heat capacity per unit volume (specific heat times the unit weight taken as the
+// density) or the specific storage of seepage.
+double capacityPerVolume(const PropertySet* set) {
+    const PropertyParameters& p = set->parameters;
+    return isHeatType(set->elementType) ? p.specificHeat[0] * p.unitWeight[0] : p.specificStorage[0];
+}
+
+// The element capacity over the current rule into packed: consistent, or lumped by
+// row sums onto the diagonal.
+void accumulateCapacity(const LibraryElement* element, double* packed) {
+    const PropertySet* set = element->propertySet;
+    int16_t n = element->nodeCount, P = integrationPointTable.rulePointCount;
+    bool ring = set->elementType == elementAxisymmetricHeat || set->elementType == elementAxisymmetricSeepage;
+    double c = capacityPerVolume(set);
+    std::vector<double> full((size_t)n * n, 0.0);
+    for (int16_t p = 0; p < P; ++p) {
+        double J[3][3], Jinv[3][3];
+        double dV = evaluateIntegrationPoint(element, p, J, Jinv) * integrationPointTable.weights[p] * c;
+        const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+        if (ring) {
+            double r = 0.0;
+            for (int16_t i = 0; i < n; ++i) r += record.entries[i][0] * element->nodes[i].coordinates[0];
+            dV *= twoPi * r;
+        }
+        for (int16_t i = 0; i < n; ++i)
+            for (int16_t j = 0; j < n; ++j) full[i * n + j] += record.entries[i][0] * record.entries[j][0] * dV;
+    }
+    for (int16_t i = 0; i < n; ++i) {
+        if (consistentCapacity) {
+            for (int16_t j = 0; j <= i; ++j) packed[packedSymmetricIndex(i, j)] += full[i * n + j];
+            continue;
+        }
+        double sum = 0.0;
+        for (int16_t j = 0; j < n; ++j) sum += full[i * n + j];
+        packed[packedSymmetricIndex(i, i)] += sum;
+    }
+}
 
 int16_t computeFieldMatrix(LibraryElement* element, bool axisymmetric, bool seepage) {
     const PropertySet* set = element->propertySet;
@@ -79,11 +128,28 @@ int16_t computeFieldMatrix(LibraryElement* element, bool axisymmetric, bool seep
                 packedElementMatrix[packedSymmetricIndex(i, j)] += sum * dV;
             }
     }
+    if (isTransientFieldAnalysis() && currentTimeIncrement > 0.0) {
+        std::vector<double> capacity((size_t)n * (n + 1) / 2, 0.0);
+        accumulateCapacity(element, capacity.data());
+        for (size_t k = 0; k < capacity.size(); ++k) packedElementMatrix[k] += capacity[k] / currentTimeIncrement;
+    }
+    addElementConvectionSides(element);
     finishElementRecord(element, count, n);
     return n;
 }
 
 }  // namespace
+
+int16_t computeFieldCapacityMatrix(LibraryElement* element, double* packed) {
+    const PropertySet* set = element->propertySet;
+    if (!set || !(isHeatType(set->elementType) || isSeepageContinuumType(set->elementType))) return 0;
+    if (set->elementType == elementLineHeat) return 0;
+    prepareElementConstitutiveData(element, 0, 1);
+    int16_t n = element->nodeCount;
+    std::fill(packed, packed + (size_t)n * (n + 1) / 2, 0.0);
+    accumulateCapacity(element, packed);
+    return n;
+}
 
 void getFieldConductivities(const PropertySet* set, double k[3]) {
     const PropertyParameters& p = set->parameters;
@@ -92,7 +158,17 @@ void getFieldConductivities(const PropertySet* set, double k[3]) {
     k[2] = set->choiceFlag ? k[0] : p.conductivityZ[0];
 }
 
-double getRelativePermeability(const LibraryElement*, int16_t) { return 1.0; }
+double getRelativePermeability(const LibraryElement* element, int16_t point) {
+    // The first pass of a step knows no heads yet: every point is saturated.
+    if (!fieldIterateAvailable || !element->links) return 1.0;
+    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[point];
+    double psi = 0.0;
+    for (int16_t i = 0; i < element->nodeCount; ++i)
+        psi += record.entries[i][0] * computeNodePressureHead(element->links->nodes[i]);
+    // Without a conductivity function the points above the phreatic line nearly stop
+    // conducting, so that the flow keeps below it.
+    return psi >= 0.0 ? 1.0 : unsaturatedPermeabilityFactor;
+}
 
 int16_t computeHeatConductionMatrix(LibraryElement* element) { return computeFieldMatrix(element, false, false); }
 int16_t computeAxisymmetricHeatConductionMatrix(LibraryElement* element) {

@@ -23,7 +23,11 @@ void getFieldConductivities(const PropertySet* set, double k[3]);
 // coefficient h, added to the packed matrix: segments of plane and axisymmetric
 // elements, the face of a volume element.
 void addConvectionMatrix(const LibraryElement* element, const int16_t* positions, int16_t count, double h);
-// Relative permeability of a point: 1 (saturated points, or unsaturated flow off).
+// The element's capacity (heat capacity or storage) into packed, consistent or lumped by
+// consistentCapacity; returns its DOF count, 0 for elements without one.
+int16_t computeFieldCapacityMatrix(LibraryElement* element, double* packed);
+// Relative permeability of a point: 1 at saturated points and before the first heads
+// of a step are known, a small factor above the phreatic line.
 double getRelativePermeability(const LibraryElement* element, int16_t point);
 // The conductance that ties the two faces of a seepage interface: 1000 times the
 // largest directional permeability of all property sets.

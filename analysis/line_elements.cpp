@@ -1,11 +1,331 @@
-// Line-element analysis. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// Line-element analysis: numbering of trusses and frames, their geometry and
+// closed-form stiffness, the member results recovered from the displacements, and
+// the quick in-memory solve.
+// LEAST: multi-case arrays (combinations, moving loads), nonlinear copies, the
+// result-file block, tapered members and releases (no connectivity records exist:
+// the stiffness takes release flags) are still to come.
 #include "analysis/line_elements.h"
 
+#include "analysis/analysis_control.h"
+#include "analysis/element_axes.h"
+#include "analysis/element_matrices.h"
+#include "analysis/library_element.h"
+#include "analysis/skew_supports.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solver_status.h"
+#include "attributes/load_combinations.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 
+#include <cmath>
+#include <cstring>
+
+LineElementResults lineElementResults = {};
+int32_t numberedNodeCount = 0;
+int32_t lineElementCount = 0;
+Element** numberedLineElements = nullptr;
+Node** numberedNodes = nullptr;
 Element** movingLoadPathElements = nullptr;
 int32_t movingLoadPathCount = 0;
+
+namespace {
+
+int16_t memberTypeOf(const Element* element) {
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    return set ? set->elementType : (int16_t)-1;
+}
+
+MemberSection sectionOf(const PropertySet* set) {
+    const PropertyParameters& p = set->parameters;
+    return MemberSection{p.modulusX[0], p.sectionArea[0], p.inertiaZ[0], p.inertiaY[0], p.torsionalConstant[0],
+                         p.poissonXY[0]};
+}
+
+// One bending plane of a member: transverse DOFs v1, v2 and rotations r1, r2, with
+// sign g (+1 for the x-y plane, -1 for x-z, where a positive rotation lowers w).
+void addBending(double K[144], int n, int v1, int r1, int v2, int r2, double EI, double L, double g,
+                uint8_t releaseStart, uint8_t releaseEnd) {
+    auto set = [&](int i, int j, double value) { K[i * n + j] = K[j * n + i] = value; };
+    if (releaseStart && releaseEnd) return;
+    if (!releaseStart && !releaseEnd) {
+        set(v1, v1, 12 * EI / (L * L * L)), set(v2, v2, 12 * EI / (L * L * L)), set(v1, v2, -12 * EI / (L * L * L));
+        set(v1, r1, g * 6 * EI / (L * L)), set(v1, r2, g * 6 * EI / (L * L));
+        set(r1, v2, -g * 6 * EI / (L * L)), set(v2, r2, -g * 6 * EI / (L * L));
+        set(r1, r1, 4 * EI / L), set(r2, r2, 4 * EI / L), set(r1, r2, 2 * EI / L);
+        return;
+    }
+    set(v1, v1, 3 * EI / (L * L * L)), set(v2, v2, 3 * EI / (L * L * L)), set(v1, v2, -3 * EI / (L * L * L));
+    if (releaseStart) {
+        set(v1, r2, g * 3 * EI / (L * L)), set(v2, r2, -g * 3 * EI / (L * L)), set(r2, r2, 3 * EI / L);
+    } else {
+        set(v1, r1, g * 3 * EI / (L * L)), set(r1, v2, -g * 3 * EI / (L * L)), set(r1, r1, 3 * EI / L);
+    }
+}
+
+// Global displacement of a node component from the solved vector.
+double solvedDisplacement(const Node* node, int16_t component) {
+    if (!loadVector || !nodeFirstDofPositions || node->index < 0 || node->index >= modelTables.nodeCount) return 0.0;
+    int32_t first = nodeFirstDofPositions[node->index];
+    if (first < 0 || component >= node->dofCount) return 0.0;
+    return loadVector[first + component];
+}
+
+// Nodal reactions start from minus the applied nodal forces and moments.
+void subtractAppliedNodalLoads() {
+    bool combined = hasLoadCombinations();
+    for (int16_t s = 0; s < loadSetCount; ++s) {
+        const LoadSet* set = loadSetTable[s];
+        if (!set || set->objectKind != loadObjectNodes) continue;
+        if (set->loadKind != loadNodalForce && set->loadKind != loadNodalMoment) continue;
+        double factor = 1.0;
+        if (combined) {
+            const LoadCombination* c = loadCombinations[0];
+            if (s >= c->columnCount || !c->loadSetUsed[s]) continue;
+            factor = c->loadSetFactors[s];
+        }
+        if (analysisSettings.staged && stageCount > 0 && set->stageIndex > currentStageIndex) continue;
+        int16_t d = set->direction;
+        if (d < 0 || d > 2) continue;
+        int16_t component = d;
+        if (set->loadKind == loadNodalMoment) component = analysisSettings.analysisDimension == 2 ? 2 : (int16_t)(d + 3);
+        for (int32_t k = 0; k < set->objectCount; ++k) {
+            const Node* node = static_cast<const Node*>(set->objects[k]);
+            if (node->numberedNodeIndex < 0) continue;
+            nodalReactionsOf(node->numberedNodeIndex)[component] -= factor * set->values[0];
+        }
+    }
+}
+
+}  // namespace
+
+void getMemberDofLayout(int16_t type, int16_t* local, int16_t* global, int16_t* localBlock, int16_t* globalBlock) {
+    switch (type) {
+    case elementTruss2d: *local = 1, *global = 2, *localBlock = 1, *globalBlock = 2; return;
+    case elementTruss3d: *local = 1, *global = 3, *localBlock = 1, *globalBlock = 3; return;
+    case elementFrame2d: *local = 3, *global = 3, *localBlock = 3, *globalBlock = 3; return;
+    default: *local = 6, *global = 6, *localBlock = 3, *globalBlock = 3; return;
+    }
+}
+
+void numberLineElementsAndNodes() {
+    numberedLineElements = static_cast<Element**>(releaseBlock(numberedLineElements));
+    numberedNodes = static_cast<Node**>(releaseBlock(numberedNodes));
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->numberedNodeIndex = -1;
+    int32_t elements = 0, nodes = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        element->lineElementNumber = -1;
+        if (element->nodeCount < 2 || element->destroyed || !isTrussOrFrameType(memberTypeOf(element))) continue;
+        element->lineElementNumber = elements++;
+        for (int k = 0; k < 2; ++k)
+            if (element->nodes[k]->numberedNodeIndex < 0) element->nodes[k]->numberedNodeIndex = nodes++;
+    }
+    lineElementCount = elements;
+    numberedNodeCount = nodes;
+    numberedLineElements = allocateArray<Element*>(elements);
+    numberedNodes = allocateArray<Node*>(nodes);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (element->lineElementNumber < 0) continue;
+        numberedLineElements[element->lineElementNumber] = element;
+        for (int k = 0; k < 2; ++k) numberedNodes[element->nodes[k]->numberedNodeIndex] = element->nodes[k];
+    }
+}
+
+bool isNumberedLineElement(const Element* element) {
+    return element && element->lineElementNumber >= 0 && element->lineElementNumber < lineElementCount &&
+           numberedLineElements && numberedLineElements[element->lineElementNumber] == element;
+}
+
+bool computeLineElementGeometry(const Element* element, double axes[3][3], double* length) {
+    if (!element || element->nodeCount < 2) return false;
+    const double* a = element->nodes[0]->coordinates;
+    const double* b = element->nodes[1]->coordinates;
+    double L = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+    if (L <= 1e-99) return false;
+    computeLineTriad(a, b, axes);
+    *length = L;
+    return true;
+}
+
+double computeElementPolylineLength(const Element* element) {
+    if (!element || element->nodeCount < 2) return 0.0;
+    double sum = 0.0;
+    for (int k = 1; k < element->nodeCount; ++k) {
+        const double* a = element->nodes[k - 1]->coordinates;
+        const double* b = element->nodes[k]->coordinates;
+        sum += std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+    }
+    return sum;
+}
+
+void initFrameAnalysisArrays() {
+    lineElementResults = LineElementResults{};
+}
+
+void freeLineElementResultArrays() {
+    LineElementResults& r = lineElementResults;
+    r.nodalReactions = static_cast<double*>(releaseBlock(r.nodalReactions));
+    r.memberEndForces = static_cast<double*>(releaseBlock(r.memberEndForces));
+    r.fixedEndForces = static_cast<double*>(releaseBlock(r.fixedEndForces));
+    r.memberForceMatrix = static_cast<double*>(releaseBlock(r.memberForceMatrix));
+    r.nodeCount = r.elementCount = 0;
+    r.allocated = 0;
+}
+
+void allocateLineElementResultArrays() {
+    LineElementResults& r = lineElementResults;
+    if (r.allocated && r.nodeCount == numberedNodeCount && r.elementCount == lineElementCount) return;
+    freeLineElementResultArrays();
+    if (numberedNodeCount > 0) r.nodalReactions = allocateArray<double>(numberedNodeCount * 6);
+    if (lineElementCount > 0) {
+        r.memberEndForces = allocateArray<double>(lineElementCount * 12);
+        r.fixedEndForces = allocateArray<double>(lineElementCount * 12);
+        r.memberForceMatrix = allocateArray<double>(lineElementCount * 144);
+    }
+    r.nodeCount = numberedNodeCount;
+    r.elementCount = lineElementCount;
+    r.allocated = 1;
+}
+
+void clearLineElementResultArrays() {
+    LineElementResults& r = lineElementResults;
+    if (!r.allocated) return;
+    if (r.memberEndForces) std::memset(r.memberEndForces, 0, sizeof(double) * 12 * r.elementCount);
+    if (r.nodalReactions) std::memset(r.nodalReactions, 0, sizeof(double) * 6 * r.nodeCount);
+}
+
+void clearFixedEndForces() {
+    LineElementResults& r = lineElementResults;
+    if (r.allocated && r.fixedEndForces) std::memset(r.fixedEndForces, 0, sizeof(double) * 12 * r.elementCount);
+}
+
+void computePrismaticBeamStiffness(int16_t type, const MemberSection& s, double L, uint8_t releaseStart,
+                                   uint8_t releaseEnd, double K[144]) {
+    std::memset(K, 0, sizeof(double) * 144);
+    double EA = s.E * s.A / L;
+    if (isTrussType(type)) {
+        K[0] = K[3] = EA, K[1] = K[2] = -EA;
+        return;
+    }
+    if (type == elementFrame2d) {
+        K[0 * 6 + 0] = K[3 * 6 + 3] = EA, K[0 * 6 + 3] = K[3 * 6 + 0] = -EA;
+        addBending(K, 6, 1, 2, 4, 5, s.E * s.Iz, L, 1.0, releaseStart, releaseEnd);
+        return;
+    }
+    K[0 * 12 + 0] = K[6 * 12 + 6] = EA, K[0 * 12 + 6] = K[6 * 12 + 0] = -EA;
+    if (!releaseStart && !releaseEnd) {
+        double GJ = 0.5 * s.E / (s.nu + 1.0) * s.J / L;
+        K[3 * 12 + 3] = K[9 * 12 + 9] = GJ, K[3 * 12 + 9] = K[9 * 12 + 3] = -GJ;
+    }
+    addBending(K, 12, 2, 4, 8, 10, s.E * s.Iy, L, -1.0, releaseStart, releaseEnd);
+    addBending(K, 12, 1, 5, 7, 11, s.E * s.Iz, L, 1.0, releaseStart, releaseEnd);
+}
+
+int16_t computeBeamElementMatrices(LibraryElement* element) {
+    const PropertySet* set = element->propertySet;
+    const Element* model = element->links;
+    if (!set || !model || element->nodeCount < 2) return 0;
+    double axes[3][3], L;
+    if (!computeLineElementGeometry(model, axes, &L)) {
+        reportDegenerateElement();
+        return 0;
+    }
+    int16_t nL, nG, bL, bG;
+    getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
+    // The global DOFs per node follow the element library's count of the run.
+    if (element->dofPerNode > 0) nG = element->dofPerNode;
+    double K[144];
+    computePrismaticBeamStiffness(set->elementType, sectionOf(set), L, 0, 0, K);
+    const int n = 2, rows = n * nL, columns = n * nG;
+    double T[12][12] = {}, M[12][12] = {};
+    for (int t = 0; t < rows; ++t)
+        for (int g = 0; g < columns; ++g)
+            if (t / bL == g / bG) T[t][g] = axes[t % bL][g % bG];
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < rows; ++k) sum += K[i * rows + k] * T[k][j];
+            M[i][j] = sum;
+        }
+    zeroPackedElementMatrix((int16_t)columns);
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j <= i; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < rows; ++k) sum += T[k][i] * M[k][j];
+            packedElementMatrix[packedSymmetricIndex(i, j)] = sum;
+        }
+    if (isNumberedLineElement(model) && lineElementResults.memberForceMatrix) {
+        double* F = lineElementResults.memberForceMatrix + (int64_t)model->lineElementNumber * 144;
+        std::memset(F, 0, sizeof(double) * 144);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j) F[i * 12 + j] = M[i][j];
+    }
+    packedElementMatrixDofCount = (int16_t)columns;
+    applyNodeSkewAxesToElement(element);
+    return (int16_t)columns;
+}
+
+void computeLineElementResults() {
+    LineElementResults& r = lineElementResults;
+    if (!r.allocated) return;
+    if (r.nodalReactions) std::memset(r.nodalReactions, 0, sizeof(double) * 6 * r.nodeCount);
+    subtractAppliedNodalLoads();
+    for (int32_t e = 0; e < lineElementCount && e < r.elementCount; ++e) {
+        const Element* element = numberedLineElements[e];
+        const PropertySet* set = getPropertySetInCurrentStage(element);
+        double axes[3][3], L;
+        if (!set || !computeLineElementGeometry(element, axes, &L)) continue;
+        int16_t nL, nG, bL, bG;
+        getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
+        double u[12] = {};
+        for (int q = 0; q < 2; ++q)
+            for (int m = 0; m < nG; ++m) u[q * nG + m] = solvedDisplacement(element->nodes[q], (int16_t)m);
+        const double* F = r.memberForceMatrix + (int64_t)e * 144;
+        double* ends = memberEndForcesOf(e);
+        const double* fixed = fixedEndForcesOf(e);
+        for (int l = 0; l < 2; ++l)
+            for (int c = 0; c < nL; ++c) {
+                double sum = 0.0;
+                for (int p = 0; p < 2 * nG; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
+                ends[l * 6 + c] = sum + fixed[l * 6 + c];
+            }
+        // The end forces turned into global nodal forces, added to the reactions.
+        for (int q = 0; q < 2; ++q) {
+            double* reaction = nodalReactionsOf(element->nodes[q]->numberedNodeIndex);
+            for (int m = 0; m < nG; ++m) {
+                double sum = 0.0;
+                for (int c = 0; c < nL; ++c) {
+                    int t = q * nL + c, g = q * nG + m;
+                    if (t / bL == g / bG) sum += axes[t % bL][g % bG] * ends[q * 6 + c];
+                }
+                reaction[m] += sum;
+            }
+        }
+    }
+}
+
+bool needsLineElementSolve() {
+    return !isSolutionAvailable() || !lineElementResults.allocated;
+}
+
+void solveLineElementModel() {
+    uint8_t silent = silentSolveFlag;
+    silentSolveFlag = 1;
+    reuseDecomposedMatrix = 0;
+    runSolveCommand();
+    silentSolveFlag = silent;
+}
+
+void initBucklingSettings() {}
+void resetMovingLoads() {}
 
 void forgetMovingLoadPathElement(const Element* element) {
     for (int32_t i = 0; i < movingLoadPathCount; i++) {
@@ -15,8 +335,3 @@ void forgetMovingLoadPathElement(const Element* element) {
         return;
     }
 }
-
-void initFrameAnalysisArrays() {}
-void initBucklingSettings() {}
-void freeLineElementResultArrays() {}
-void resetMovingLoads() {}

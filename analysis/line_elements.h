@@ -1,14 +1,89 @@
-// Line-element analysis.
+// Line-element analysis: numbering, geometry and stiffness of trusses and frames,
+// the in-memory member results (end forces, fixed-end forces, reactions) and the
+// quick solve that result displays start when no solution exists.
 #pragma once
 
 #include <cstdint>
 
+struct Element;
+struct LibraryElement;
+struct Node;
+
+// Member results. Nodal values: 6 per numbered node; end forces: 12 per line element
+// (end 0 components 0-5, then end 1), in member axes, the forces the nodes exert on
+// the member ends; memberForceMatrix: 12 x 12 per element (local end DOF by global
+// element DOF), the stiffness turned by the member's axes, kept by the assembly.
+struct LineElementResults {
+    double* nodalReactions;
+    double* memberEndForces;
+    double* fixedEndForces;
+    double* memberForceMatrix;
+    int32_t nodeCount;          // N and E of the allocation
+    int32_t elementCount;
+    uint8_t allocated;
+};
+extern LineElementResults lineElementResults;
+// Counts of the last numbering.
+extern int32_t numberedNodeCount;
+extern int32_t lineElementCount;
+// The elements by lineElementNumber, and the numbered nodes by numberedNodeIndex.
+extern Element** numberedLineElements;
+extern Node** numberedNodes;
+
+inline double* memberEndForcesOf(int32_t e) { return lineElementResults.memberEndForces + (int64_t)e * 12; }
+inline double* fixedEndForcesOf(int32_t e) { return lineElementResults.fixedEndForces + (int64_t)e * 12; }
+inline double* nodalReactionsOf(int32_t n) { return lineElementResults.nodalReactions + (int64_t)n * 6; }
+
+// numberLineElementsAndNodes (analysis_control.h) gives trusses and frames
+// lineElementNumber 0..E-1 in table order, their nodes numberedNodeIndex 0..N-1, and
+// every other element and node -1.
+bool isNumberedLineElement(const Element* element);
+
+// Length and axes (rows local x, y, z in global components) of a member from its end
+// nodes through the one default line triad. False without a property set in the
+// current stage or for a zero length.
+bool computeLineElementGeometry(const Element* element, double axes[3][3], double* length);
+// Sum of the distances between consecutive nodes; 0 for fewer than two.
+double computeElementPolylineLength(const Element* element);
+
 void initFrameAnalysisArrays();
-void initBucklingSettings();
+// Sized for the current numbering; an unchanged numbering keeps arrays and contents.
+void allocateLineElementResultArrays();
 void freeLineElementResultArrays();
+// End forces and reactions zeroed (fixed-end forces belong to the load build).
+void clearLineElementResultArrays();
+void clearFixedEndForces();
+
+// Section values of a prismatic member.
+struct MemberSection {
+    double E, A, Iz, Iy, J, nu;
+};
+// The local stiffness (row by row, 12 x 12, zero-filled) of a truss (2 x 2), a 2-D
+// frame (6 x 6) or a 3-D frame (12 x 12) with its end moment releases.
+void computePrismaticBeamStiffness(int16_t elementType, const MemberSection& section, double length,
+                                   uint8_t releaseStart, uint8_t releaseEnd, double K[144]);
+// Element routine of trusses and frames: the global matrix into packedElementMatrix
+// (turned into nodes' skew axes) and, for a numbered member, its memberForceMatrix.
+// Returns the DOF count, 0 when nothing was computed.
+int16_t computeBeamElementMatrices(LibraryElement* element);
+// Local DOFs per node of a member (1 truss, 3 2-D frame, 6 3-D frame), the global
+// DOFs per node, and the block sizes the axes turn (local, global).
+void getMemberDofLayout(int16_t elementType, int16_t* local, int16_t* global, int16_t* localBlock,
+                        int16_t* globalBlock);
+
+// From the solved displacements (the load vector of the run): every numbered
+// member's end forces (fixed-end forces added) and the nodal reactions (summed end
+// forces minus the applied nodal loads).
+void computeLineElementResults();
+// The quick in-memory linear run: nothing written to the model's result file; the
+// member results stay in lineElementResults.
+void solveLineElementModel();
+// A result display asks for results: the model has line elements and no solution.
+bool needsLineElementSolve();
+
+void initBucklingSettings();
 void resetMovingLoads();
 
-struct Element;
 // The elements of the moving-load path, in travel order.
 extern Element** movingLoadPathElements;
 extern int32_t movingLoadPathCount;

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/frontal_solver.h"
 #include "analysis/load_vector.h"
 #include "analysis/nodal_reactions.h"
 #include "analysis/post_solution.h"
@@ -100,16 +101,14 @@ int16_t runEquationSolver(uint8_t mode) {
     switch (solverKind) {
     case solverSkyline: status = solveBySkyline(mode); break;
     case solverSparse: status = solveBySparse(mode); break;
-    default:
-        // The frontal solver is not part of this program yet: there is no solver that
-        // needs less memory to fall back on.
-        status = statusOutOfMemory;
-        break;
+    default: status = solveByFrontal(mode); break;
     }
+    // The user accepted the frontal solver after a memory failure: it stays the
+    // model's solver, so that the options dialog shows what ran.
     if (status == statusFrontalAccepted) {
-        reportLog("Frontal solver not available: the solve ends for lack of memory.\n");
+        solverKind = solverFrontal;
         reuseDecomposedMatrix = 0;
-        status = statusOutOfMemory;
+        status = solveByFrontal(mode);
     }
     timingMarks[2] = getTicks();
     analysisTickStamps[2] = (int32_t)timingMarks[2];

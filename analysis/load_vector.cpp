@@ -1,11 +1,12 @@
 // Global load vector. Only the structural static modes have all their parts here:
 // the load sets (or the first combination) and the prescribed displacements.
-// LEAST: pore pressure, coupling, excavation and member fixed-end forces have no producers yet.
+// LEAST: pore pressure, coupling and excavation have no producers yet.
 #include "analysis/load_vector.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/equation_model.h"
+#include "analysis/line_elements.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
 #include "attributes/load_combinations.h"
@@ -22,8 +23,17 @@ int16_t currentLoadMode = 0;
 
 namespace {
 
+// The member results of trusses and frames are sized before the member loads add
+// their fixed-end forces.
+void prepareLineElementResults() {
+    numberLineElementsAndNodes();
+    allocateLineElementResultArrays();
+    clearLineElementResultArrays();
+}
+
 // The load sets, or combination 1 when combinations are on and defined.
 void convertLoadSetsOrCombination() {
+    prepareLineElementResults();
     clearNodalLoads();
     if (hasLoadCombinations()) computeCombinationNodalLoads(loadCombinations[0]);
     else computeNodalLoads(0);
@@ -70,7 +80,8 @@ void buildLoadVector(int16_t mode, double) {
     // Heat and seepage vectors have their own builders.
     if (!isStructuralAnalysis() && !isFluidAnalysis()) return;
     switch (mode) {
-    case loadModeSilentStatic: case loadModeStatic:
+    case loadModeSilentStatic: case loadModeStatic: case loadModeDynamic: case loadModeTimeHistory:
+        // Dynamic runs set the sets' current magnitudes for the step's time first.
         convertLoadSetsOrCombination();
         assembleNodalLoadVector();
         applyPrescribedDisplacements(1.0);

@@ -5,8 +5,10 @@
 #include "analysis/post_solution.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/line_elements.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/embedded_members.h"
+#include "analysis/gradient_recovery.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/nodal_reactions.h"
 #include "analysis/solution_status_window.h"
@@ -15,6 +17,7 @@
 #include "analysis/solve_command.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/stress_recovery.h"
+#include "analysis/time_integration.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
@@ -73,6 +76,11 @@ double solutionValue(int32_t, int32_t index, bool* widens, void*) {
     return loadVector ? loadVector[index] : 0.0;
 }
 
+double vectorValue(int32_t, int32_t index, bool* widens, void* vector) {
+    *widens = true;
+    return static_cast<const double*>(vector)[index];
+}
+
 double reactionValue(int32_t, int32_t index, bool* widens, void*) {
     *widens = true;
     return reactionVector ? reactionVector[index] : 0.0;
@@ -90,6 +98,8 @@ bool writeSolvedStep() {
     if (writesResults()) {
         if (!writeReactionResults()) writesAborted = true;
         if (!writesAborted && isStructuralAnalysis() && !writeDisplacementResults()) writesAborted = true;
+        if (!writesAborted && isDynamicStructural() && !writeVelocityAndAccelerationResults()) writesAborted = true;
+        if (!writesAborted && (isHeatKind() || isSeepageKind()) && !writeFieldValueResults()) writesAborted = true;
     }
     if (isStructuralAnalysis()) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
     if (!writesAborted) {
@@ -97,6 +107,7 @@ bool writeSolvedStep() {
         FILE* keptHandle = modelFileHandle;
         modelFileHandle = openResultFile;
         recoveryRoutines.recoverStressesAndSmooth = recoverAndSmoothStresses;
+        recoveryRoutines.recoverFieldGradients = recoverAndSmoothGradients;
         std::vector<int16_t> types(attributeSetTables.propertySetCount > 0 ? attributeSetTables.propertySetCount : 1,
                                    -1);
         for (int16_t p = 0; p < attributeSetTables.propertySetCount; ++p)
@@ -180,9 +191,26 @@ bool writeDisplacementResults() {
                                  solutionValue, nullptr);
 }
 
+bool writeVelocityAndAccelerationResults() {
+    bool sound = true;
+    if (isOutputItemOn(outputVelocity) && responseVelocity)
+        sound = writeResultGroupBlock(resultVelocities, 1, systemVectorLength, resultByNodeDofs, resultAtNodes,
+                                      resultPrecisionOption != 0, false, vectorValue, responseVelocity);
+    if (sound && isOutputItemOn(outputAcceleration) && responseAcceleration)
+        sound = writeResultGroupBlock(resultAccelerations, 1, systemVectorLength, resultByNodeDofs, resultAtNodes,
+                                      resultPrecisionOption != 0, false, vectorValue, responseAcceleration);
+    return sound;
+}
+
+bool writeFieldValueResults() {
+    if (!loadVector) return true;
+    return writeResultGroupBlock(resultFieldValues, 1, systemVectorLength, resultByNodeDofs, resultAtNodes, true, false,
+                                 solutionValue, nullptr);
+}
+
 int16_t selectResultStepCatalogue() {
     if (analysisSettings.staged) return stageStepList;
-    if (isTransientFieldAnalysis()) return transientStepList;
+    if (isTransientFieldAnalysis() || isGeotechnicalConsolidation()) return transientStepList;
     if (isDynamicStructural() || isFluidAnalysis()) return dynamicStepList;
     if (isNonlinearLoadCombination()) return combinationStepList;
     if (isMaterialNonlinearStatic() || isGeometricNonlinear()) return nonlinearStepList;
@@ -206,6 +234,8 @@ bool restoreResultStepCatalogue() {
 void finishSolutionStep(int16_t status) {
     switch (status) {
     case statusSolved:
+        // Member end forces and reactions of trusses and frames, from the solved displacements.
+        if (lineElementCount > 0) computeLineElementResults();
         if (!writeSolvedStep()) {
             status = statusDiskFull;
             reportNotice("Insufficient disk space!");

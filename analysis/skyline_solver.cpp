@@ -155,54 +155,62 @@ void computeSkylineProfile() {
 
 // ---- assembly ----
 
-void assembleSupportsAndSprings(MatrixPositionProc positionOf) {
-    auto add = [&](int32_t row, int32_t column, double value) {
-        int64_t position = positionOf(row, column);
-        if (position >= 0) matrixEntries[position] += value;
-    };
-    if (equationModel.buildCurveSpringStiffness) {
-        int16_t dimension = equationModel.spatialDimension;
-        for (int32_t curve = 0; curve < equationModel.springCurveCount; ++curve) {
-            double block[9] = {};
-            if (!equationModel.buildCurveSpringStiffness(curve, block)) continue;
-            int32_t node = equationModel.springCurveFirstNodes[curve];
-            for (int16_t i = 0; i < dimension; ++i)
-                for (int16_t j = 0; j < dimension; ++j) {
-                    int32_t row = dofTable[i][node], column = dofTable[j][node];
-                    if (row >= 0 && column >= 0 && row <= column) add(row, column, block[i * 3 + j]);
-                }
+// Adds one stiffness term at (row, column) of the matrix the position finder addresses.
+static void addAtPosition(MatrixPositionProc positionOf, double* entries, int32_t row, int32_t column, double value) {
+    int64_t position = positionOf(row, column);
+    if (position >= 0) entries[position] += value;
+}
+
+void assembleCurveSpring(int32_t curve, MatrixPositionProc positionOf, double* entries) {
+    if (!equationModel.buildCurveSpringStiffness) return;
+    int16_t dimension = equationModel.spatialDimension;
+    double block[9] = {};
+    if (!equationModel.buildCurveSpringStiffness(curve, block)) return;
+    int32_t node = equationModel.springCurveFirstNodes[curve];
+    for (int16_t i = 0; i < dimension; ++i)
+        for (int16_t j = 0; j < dimension; ++j) {
+            int32_t row = dofTable[i][node], column = dofTable[j][node];
+            if (row >= 0 && column >= 0 && row <= column) addAtPosition(positionOf, entries, row, column, block[i * 3 + j]);
         }
-    }
-    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
-        const NodeSupport* support = getNodeSupport(node);
-        if (!support || isNodeOrphanedByDestruction(node)) continue;
-        int16_t count = std::min<int16_t>(getNodeDofCount(node), (int16_t)dofTableComponentCount);
-        double scale = support->distributedSpring ? getNodeTributaryMeasure(node) : 1.0;
-        if (support->skewAxes) {
-            double largest = 0.0;
-            for (int16_t c = 0; c < count; ++c) {
-                int32_t eq = dofTable[c][node];
-                if (eq < 0) continue;
-                int64_t diagonal = positionOf(eq, eq);
-                if (diagonal >= 0) largest = std::max(largest, matrixEntries[diagonal]);
-            }
-            double block[49];
-            if (equationModel.computeElasticSupportStiffness)
-                equationModel.computeElasticSupportStiffness(node, largest * skewSupportPenaltyFactor, block);
-            else
-                supportStiffnessInAxes(node, largest * skewSupportPenaltyFactor, block);
-            for (int16_t a = 0; a < count; ++a)
-                for (int16_t b = 0; b < count; ++b) {
-                    int32_t row = dofTable[a][node], column = dofTable[b][node];
-                    if (row >= 0 && column >= 0 && row <= column) add(row, column, block[a * 7 + b] * scale);
-                }
-            continue;
-        }
+}
+
+void assembleNodeSupport(int32_t node, MatrixPositionProc positionOf, double* entries) {
+    const NodeSupport* support = getNodeSupport(node);
+    if (!support || isNodeOrphanedByDestruction(node)) return;
+    int16_t count = std::min<int16_t>(getNodeDofCount(node), (int16_t)dofTableComponentCount);
+    double scale = support->distributedSpring ? getNodeTributaryMeasure(node) : 1.0;
+    if (support->skewAxes) {
+        double largest = 0.0;
         for (int16_t c = 0; c < count; ++c) {
             int32_t eq = dofTable[c][node];
-            if (eq >= 0 && isDofPrescribedNonzero(node, c)) add(eq, eq, std::fabs(support->values[c]) * scale);
+            if (eq < 0) continue;
+            int64_t diagonal = positionOf(eq, eq);
+            if (diagonal >= 0) largest = std::max(largest, entries[diagonal]);
         }
+        double block[49];
+        if (equationModel.computeElasticSupportStiffness)
+            equationModel.computeElasticSupportStiffness(node, largest * skewSupportPenaltyFactor, block);
+        else
+            supportStiffnessInAxes(node, largest * skewSupportPenaltyFactor, block);
+        for (int16_t a = 0; a < count; ++a)
+            for (int16_t b = 0; b < count; ++b) {
+                int32_t row = dofTable[a][node], column = dofTable[b][node];
+                if (row >= 0 && column >= 0 && row <= column)
+                    addAtPosition(positionOf, entries, row, column, block[a * 7 + b] * scale);
+            }
+        return;
     }
+    for (int16_t c = 0; c < count; ++c) {
+        int32_t eq = dofTable[c][node];
+        if (eq >= 0 && isDofPrescribedNonzero(node, c))
+            addAtPosition(positionOf, entries, eq, eq, std::fabs(support->values[c]) * scale);
+    }
+}
+
+void assembleSupportsAndSprings(MatrixPositionProc positionOf) {
+    for (int32_t curve = 0; curve < equationModel.springCurveCount; ++curve)
+        assembleCurveSpring(curve, positionOf, matrixEntries);
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) assembleNodeSupport(node, positionOf, matrixEntries);
 }
 
 static void scatterSkylineRow(int32_t a, const int32_t* equations, int32_t local, const double* stiffness) {
@@ -226,6 +234,34 @@ int16_t assembleSkylineStiffness(uint8_t withPrescribed) {
 
 // ---- decomposition and back substitution ----
 
+void reduceSkylineColumn(double* a, const int32_t* pointer, int32_t k) {
+    int64_t d = pointer[k], top = (int64_t)pointer[k + 1] - 1;
+    int64_t kh = top - (d + 1);
+    if (kh > 0) {
+        int32_t j = (int32_t)(k - kh);
+        int64_t ic = 1;
+        for (int64_t lt = top - 1; lt >= d + 1; --lt, ++j, ++ic) {
+            int64_t nd = (int64_t)pointer[j + 1] - pointer[j] - 1;
+            if (nd <= 0) continue;
+            int64_t count = std::min(ic, nd);
+            const double* column = a + pointer[j];
+            double sum = 0.0;
+            for (int64_t l = 1; l <= count; ++l) sum += column[l] * a[lt + l];
+            a[lt] -= sum;
+        }
+    }
+    if (kh >= 0) {
+        double b = 0.0;
+        for (int64_t p = d + 1; p <= top; ++p) {
+            int32_t j = (int32_t)(k - (p - d));
+            double c = a[p] / a[pointer[j]];
+            b += c * a[p];
+            a[p] = c;
+        }
+        a[d] -= b;
+    }
+}
+
 int16_t decomposeSkylineMatrix() {
     const int32_t* pointer = skylineColumnPointers;
     double* a = matrixEntries;
@@ -239,31 +275,8 @@ int16_t decomposeSkylineMatrix() {
         }
     }
     for (int32_t k = 0; k < n; ++k) {
-        int64_t d = pointer[k], top = (int64_t)pointer[k + 1] - 1;
-        int64_t kh = top - (d + 1);
-        if (kh > 0) {
-            int32_t j = (int32_t)(k - kh);
-            int64_t ic = 1;
-            for (int64_t lt = top - 1; lt >= d + 1; --lt, ++j, ++ic) {
-                int64_t nd = (int64_t)pointer[j + 1] - pointer[j] - 1;
-                if (nd <= 0) continue;
-                int64_t count = std::min(ic, nd);
-                const double* column = a + pointer[j];
-                double sum = 0.0;
-                for (int64_t l = 1; l <= count; ++l) sum += column[l] * a[lt + l];
-                a[lt] -= sum;
-            }
-        }
-        if (kh >= 0) {
-            double b = 0.0;
-            for (int64_t p = d + 1; p <= top; ++p) {
-                int32_t j = (int32_t)(k - (p - d));
-                double c = a[p] / a[pointer[j]];
-                b += c * a[p];
-                a[p] = c;
-            }
-            a[d] -= b;
-        }
+        reduceSkylineColumn(a, pointer, k);
+        int64_t d = pointer[k];
         double pivot = a[d];
         bool passes = equationModel.geotechnicalConsolidation ? std::fabs(pivot) > 0.0 : pivot > 0.0;
         if (!passes) {

@@ -17,12 +17,19 @@ void countFreeEquations();
 void computeSkylineProfile();
 int16_t assembleSkylineStiffness(uint8_t withPrescribed);
 int16_t decomposeSkylineMatrix();
+// One column k of the in-place LDL(T) of a profile (diagonal positions in pointer):
+// the entries above the diagonal become L's and the diagonal D's.
+void reduceSkylineColumn(double* a, const int32_t* pointer, int32_t k);
 // Solves in place for loadVector or, in multi-load mode, for every load-case vector.
 void backSubstituteSkyline();
 // Adds springs and supports of the nodes to an assembled matrix; shared with the sparse solver
 // through the position finder it is given.
 typedef int64_t (*MatrixPositionProc)(int32_t row, int32_t column);   // -1 when not stored
 void assembleSupportsAndSprings(MatrixPositionProc positionOf);
+// The same for one spring curve or one node, into the given entries (the frontal
+// solver adds them to its front).
+void assembleCurveSpring(int32_t curve, MatrixPositionProc positionOf, double* entries);
+void assembleNodeSupport(int32_t node, MatrixPositionProc positionOf, double* entries);
 
 void applyPrescribedDisplacements(double factor);
 void applyPrescribedDisplacementLoads();

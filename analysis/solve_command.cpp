@@ -7,8 +7,16 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
+#include "analysis/dynamic_drivers.h"
+#include "analysis/frontal_solver.h"
+#include "analysis/consolidation_driver.h"
+#include "analysis/coupled_drivers.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
+#include "analysis/seepage_driver.h"
 #include "analysis/post_solution.h"
+#include "analysis/run_readiness.h"
 #include "analysis/skew_supports.h"
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
@@ -64,27 +72,57 @@ void applySolverPreferences() {
     nodalConstraintMethod = solverPreferences.constraintMethod == constraintPenalty ? constraintPenalty
                                                                                    : constraintStaticCondensation;
     showEndDialogOption = solverPreferences.noticeOfCompletion ? 1 : 0;
+    frontalBufferCount = solverPreferences.frontalBufferCount;
 }
 
 void resetStepCounters() {
     currentIterationIndex = currentStepIndex = nextOutputIndex = currentCombinationIndex = 0;
 }
 
-// Drivers other than the linear static ones are not part of this program yet.
+bool isFieldFamily() {
+    return analysisSettings.analysisFamily == analysisHeat || analysisSettings.analysisFamily == analysisSeepage;
+}
+
+// The linear static, linear dynamic, heat, seepage, linear consolidation and steady
+// heat-stress drivers; the staged, fluid, nonlinear and other coupled ones are not part
+// of this program yet.
 bool hasDriverForAnalysis() {
-    if (coupledRun || fieldAnalysis != 0) return false;
     const AnalysisSettings& s = analysisSettings;
-    return !s.staged && !isDynamicStructural() && !isFluidAnalysis() && !isGeotechnicalConsolidation() &&
-           !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == analysisStructural;
+    if (s.staged || isFluidAnalysis()) return false;
+    if (isDynamicStructural()) return !s.materialNonlinear;
+    if (coupledRun)
+        return isHeatFieldKind() && !isTransientFieldAnalysis() && !isMaterialNonlinearStatic() &&
+               !isGeometricNonlinear();
+    if (isFieldFamily()) return true;
+    return !isMaterialNonlinearStatic() && !isGeometricNonlinear() && s.analysisFamily == analysisStructural;
 }
 
 // Every driver that runs hands its status to the post-solution step, which stores it.
 void runDriver() {
+    resetStepCounters();
+    if (coupledRun) {
+        runCoupledSteadyAnalysis();
+        return;
+    }
+    if (isFieldFamily()) {
+        fieldAnalysis = 1;
+        if (analysisSettings.analysisFamily == analysisHeat) runHeatAnalysis();
+        else runSeepageAnalysis();
+        fieldAnalysis = 0;
+        return;
+    }
+    if (isGeotechnicalConsolidation()) {
+        runConsolidationAnalysis();
+        return;
+    }
     if (isLinearLoadCombinationMode()) {
         runLinearLoadCombinationAnalysis();
         return;
     }
-    resetStepCounters();
+    if (isDynamicStructural()) {
+        runDynamicAnalysis();
+        return;
+    }
     runLinearStaticAnalysis();
 }
 
@@ -93,6 +131,8 @@ void setRunRange() {
     runRangeFirst = 0;
     runRangeLast = 0;
     if (analysisSettings.staged) runRangeLast = (int16_t)(stageCount - 1);
+    else if (isTransientFieldAnalysis() || isGeotechnicalConsolidation())
+        runRangeLast = (int16_t)(timeStepCount > 0 ? timeStepCount - 1 : 0);
     else if (isMultiLoadMode()) runRangeLast = (int16_t)(loadCombinationCount - 1);
 }
 
@@ -119,6 +159,7 @@ void sizeCombinationCatalogue() {
 // results follow it.
 bool prepareRunResultOutput() {
     sizeCombinationCatalogue();
+    if (isDynamicStructural()) sizeDynamicResultCatalogue();
     FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;
     if (!file) return false;
     bool sound = prepareResultOutput(file);
@@ -151,8 +192,8 @@ void restoreCursor() {
 }  // namespace
 
 void resetRunOptions() {
-    // The frontal solver of the design is not part of this program: the skyline
-    // solver, the program's default direct solver, stands for it.
+    // Skyline by default; the options dialog turns to the sparse solver for large
+    // models without a solution.
     solverKind = solverSkyline;
     optimizeElementNumbersOption = optimizeNodeNumbersOption = 0;
     keepMatrixForReanalysis = 0;
@@ -202,6 +243,12 @@ void runSolveCommand() {
         restoreCursor();
         return;
     }
+    // Still before anything is saved: what the run cannot take is refused, not left out.
+    if (!checkModelBeforeRun()) {
+        closeSolutionStatusWindow();
+        restoreCursor();
+        return;
+    }
     if (!silentSolveFlag) showWaitCursor();
     int16_t savedFirst = runRangeFirst, savedLast = runRangeLast;
     uint8_t savedContinue = continueRunRange;
@@ -228,12 +275,15 @@ void runSolveCommand() {
             placeScratchFilesBesideModel();
             createSolverScratchFiles();
         }
+        // A matrix kept for reanalysis goes to ".fro" once decomposed.
+        saveDecomposedMatrix = keepMatrixForReanalysis && !reuseDecomposedMatrix ? 1 : 0;
 
         runDriver();
 
         if (!silentSolveFlag && isSolutionAvailable()) finishRunResultOutput();
         if (!isStructuralAnalysis()) saveOrRestoreNodeBoundaryLinks(false);
         if (!isSolutionAvailable()) restoreResultStepCatalogue();
+        saveDecomposedMatrix = 0;
         if (!reuseDecomposedMatrix && !keepMatrixForReanalysis) deleteSolverScratchFiles();
         commitModelAfterAnalysis(isSolutionAvailable());
         // The result views of this session read the results from the model file.

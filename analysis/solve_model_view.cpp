@@ -6,6 +6,8 @@
 // library through the element's view.
 #include "analysis/solve_model_view.h"
 
+#include "analysis/field_loads.h"
+
 #include "analysis/constitutive_elastic.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
@@ -17,6 +19,7 @@
 #include "analysis/solution_storage.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/embedded_bars.h"
+#include "attributes/field_conditions.h"
 #include "attributes/property_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -43,6 +46,7 @@ struct SolveModelView {
     int16_t* elementDofPerNode;
     int16_t* elementDofPerNodeExtra;
     uint8_t* elementSkipped;
+    uint8_t* nodeThirdFieldSets;
     LibraryElement* elements;
     LibraryNode* libraryNodes;
     SetElasticMatrices* elasticMatrices;   // one entry per distinct property set of the elements
@@ -77,6 +81,8 @@ void fillSupport(const Node* node, const BoundarySet* set, NodeSupport* support)
         support->values[k] = set->dofValue[k];
         support->valueNotImposed[k] = 0;
     }
+    // Field nodes share one prescribed mark; their values are kept per node.
+    if (set == prescribedValueNodeBoundarySet) support->values[0] = getPrescribedNodeValue(node);
     support->distributedSpring = set->springPerUnitArea;
     support->skewAxes = computeNodeSkewTriad(node, constraintPenalty, support->axes) ? 1 : 0;
 }
@@ -136,6 +142,7 @@ void releaseSolveModelView() {
     freeBlock(view.elementDofPerNode);
     freeBlock(view.elementDofPerNodeExtra);
     freeBlock(view.elementSkipped);
+    freeBlock(view.nodeThirdFieldSets);
     freeBlock(view.elements);
     freeBlock(view.libraryNodes);
     freeBlock(view.elasticMatrices);
@@ -156,6 +163,8 @@ void buildSolveModelView() {
     v.supportOfNode = allocateArray<const NodeSupport*>(modelTables.nodeCount);
     v.triads = static_cast<double(*)[3][3]>(allocateZeroedBlock(modelTables.nodeCount, (int32_t)sizeof(double[3][3])));
     std::vector<uint8_t> skewed(modelTables.nodeCount, 0);
+    // The pore pressure of a node with a water-level set is held (a drained boundary).
+    v.nodeThirdFieldSets = allocateArray<uint8_t>(modelTables.nodeCount);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
         node->index = i;
@@ -166,6 +175,7 @@ void buildSolveModelView() {
             fillSupport(node, set, &v.supports[i]);
             v.supportOfNode[i] = &v.supports[i];
         }
+        v.nodeThirdFieldSets[i] = isEmptyFieldConditionSet(node->fieldSetC) ? 0 : 1;
         skewed[i] = computeNodeSkewTriad(node, constraintStaticCondensation, v.triads[i]) ? 1 : 0;
     }
 
@@ -188,6 +198,7 @@ void buildSolveModelView() {
     m.elementDofPerNode = v.elementDofPerNode;
     m.elementDofPerNodeExtra = v.elementDofPerNodeExtra;
     m.elementSkipped = v.elementSkipped;
+    m.nodeThirdFieldSet = v.nodeThirdFieldSets;
     m.computeElementStiffness = elementStiffness;
     m.spatialDimension = analysisSettings.analysisDimension;
     m.analysisFamily = analysisSettings.analysisFamily;
@@ -204,6 +215,7 @@ void buildSolveModelView() {
     assignNodeDofPositions();
 
     int32_t at = 0;
+    bool consolidation = isGeotechnicalConsolidation();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         element->index = e;
@@ -215,6 +227,7 @@ void buildSolveModelView() {
         library.localAxisSet = element->localAxisSet;
         library.embedded = element->embedded;
         resolveLibraryElement(&library);
+        if (consolidation) library.hasPorePressures = 1;
         v.elementDofPerNode[e] = library.dofPerNode;
         v.elementDofPerNodeExtra[e] = library.dofPerNodeExtra;
         v.elementSkipped[e] = isBarrierOrUnassignedProperty(element, 1) ? 1 : 0;
@@ -226,6 +239,8 @@ void buildSolveModelView() {
             std::memcpy(ln.coordinates, node->coordinates, sizeof ln.coordinates);
             ln.firstDof = node->dofCount > 0 ? nodeFirstDofPositions[i] : -1;
             ln.skewTriad = skewed[i] ? v.triads[i] : nullptr;
+            // Consolidation elements carry their nodes' steady pore pressures (0 unless given).
+            if (consolidation) ln.porePressure = element->nodalPorePressures ? element->nodalPorePressures[k] : 0.0;
             const NodeSupport* support = v.supportOfNode[i];
             ln.penaltySupport = support && support->skewAxes ? 1 : 0;
             for (int16_t c = 0; support && c < v.nodeDofCounts[i] && c < 8; ++c)

@@ -206,3 +206,44 @@ bool readDecomposedMatrix() {
     seekFile(decomposedMatrixFile, stampBytes);
     return readScratchBlock(decomposedMatrixFile, matrixEntries, matrixEntryCount * 8);
 }
+
+static int64_t frontalRowOffset(int64_t row, int32_t width) {
+    return stampBytes + (int64_t)sizeof(FrontalFileHeader) + row * width * (int64_t)sizeof(double);
+}
+
+bool writeFrontalHeader(const FrontalFileHeader& header) {
+    if (!decomposedMatrixFile) return false;
+    seekFile(decomposedMatrixFile, stampBytes);
+    saveScratchBlock(decomposedMatrixFile, &header, sizeof header);
+    fflush(decomposedMatrixFile);
+    return diskWriteAllowed != 0;
+}
+
+bool readFrontalHeader(FrontalFileHeader* header) {
+    if (!decomposedMatrixFile) return false;
+    seekFile(decomposedMatrixFile, stampBytes);
+    return readScratchBlock(decomposedMatrixFile, header, sizeof *header);
+}
+
+bool writeFrontalRows(int64_t firstRow, const double* rows, int32_t rowCount, int32_t width) {
+    if (!decomposedMatrixFile) return false;
+    seekFile(decomposedMatrixFile, frontalRowOffset(firstRow, width));
+    saveScratchBlock(decomposedMatrixFile, rows, (int64_t)rowCount * width * (int64_t)sizeof(double));
+    return diskWriteAllowed != 0;
+}
+
+bool readFrontalRows(int64_t firstRow, double* rows, int32_t rowCount, int32_t width) {
+    if (!decomposedMatrixFile) return false;
+    seekFile(decomposedMatrixFile, frontalRowOffset(firstRow, width));
+    return readScratchBlock(decomposedMatrixFile, rows, (int64_t)rowCount * width * (int64_t)sizeof(double));
+}
+
+int64_t getDecomposedMatrixFileBytes() {
+    if (!decomposedMatrixFile) return 0;
+    fflush(decomposedMatrixFile);
+    int64_t here = filePosition(decomposedMatrixFile);
+    fseeko(decomposedMatrixFile, 0, SEEK_END);
+    int64_t end = filePosition(decomposedMatrixFile);
+    seekFile(decomposedMatrixFile, here);
+    return end;
+}

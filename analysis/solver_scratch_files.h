@@ -45,3 +45,24 @@ void readElementStiffnessBlock(int32_t element, double* stiffness);
 // The matrixEntryCount entries of the global matrix to and from ".fro" behind the stamp.
 bool writeDecomposedMatrix();
 bool readDecomposedMatrix();
+
+// The frontal solver's ".fro": a header behind the stamp, then its pivot rows, each
+// frontWidth doubles. The header tells which run wrote the rows, so that a reuse can
+// refuse rows of another element order, numbering or front; the magic is written
+// last, once every row is in the file.
+struct FrontalFileHeader {
+    uint32_t magic;
+    int32_t elementCount;        // elements of the front order
+    int64_t eliminationCount;
+    int32_t frontWidth;
+    int32_t blockRows;
+    uint64_t orderHash;          // element order, nodes, DOF words and statuses
+};
+constexpr uint32_t frontalFileMagic = 0x544e5246u;   // "FRNT"
+bool writeFrontalHeader(const FrontalFileHeader& header);
+bool readFrontalHeader(FrontalFileHeader* header);
+// Rows firstRow onwards (64-bit offsets: the file may pass 4 GB).
+bool writeFrontalRows(int64_t firstRow, const double* rows, int32_t rowCount, int32_t width);
+bool readFrontalRows(int64_t firstRow, double* rows, int32_t rowCount, int32_t width);
+// Bytes of ".fro" as it stands; 0 when it is closed.
+int64_t getDecomposedMatrixFileBytes();

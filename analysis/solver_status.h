@@ -7,6 +7,7 @@ enum SolverStatus : int16_t {
     statusSolved = 3,
     statusStopped = 4,             // also when the user declines the frontal solver
     statusIllConditioned = 5,
+    statusRunRefused = 5,          // a run that ended before its first solve (its notice told why)
     statusDiskFull = 6,            // "Insufficient disk space!"
     statusMatrixFilesMissing = 7,  // "Matrix files not found or mismatching!"
     statusFrontalAccepted = 8,     // out of memory, the user accepted the frontal solver

@@ -23,8 +23,21 @@ namespace {
 constexpr MUMPS_INT jobInit = -1, jobEnd = -2, jobAnalyse = 1, jobFactorize = 2, jobSolve = 3;
 constexpr MUMPS_INT useCommWorld = -987654;
 constexpr MUMPS_INT unsymmetricMatrix = 0, generalSymmetricMatrix = 2;
-// Orderings of ICNTL(7): approximate minimum degree, SCOTCH nested dissection.
-constexpr MUMPS_INT orderingAmd = 0, orderingScotch = 3, orderingAutomatic = 7;
+// Orderings of ICNTL(7): given by the caller, approximate minimum degree, approximate
+// minimum fill, SCOTCH nested dissection, PORD, quasi-dense minimum degree.
+constexpr MUMPS_INT orderingGiven = 1, orderingAmd = 0, orderingAmf = 2, orderingScotch = 3, orderingPord = 4,
+                    orderingQamd = 6, orderingAutomatic = 7;
+
+MUMPS_INT orderingOf(int32_t choice) {
+    switch (choice) {
+    case kitOrderingMinimumDegree: return orderingAmd;
+    case kitOrderingNestedDissection: return orderingScotch;
+    case kitOrderingPord: return orderingPord;
+    case kitOrderingMinimumFill: return orderingAmf;
+    case kitOrderingQuasiDenseMinimumDegree: return orderingQamd;
+    default: return orderingAutomatic;
+    }
+}
 constexpr MUMPS_INT automaticScaling = 77;
 // Extra workspace (percent) over the analysis estimate, doubled on each retry.
 constexpr MUMPS_INT workspaceRelaxation = 30;
@@ -98,7 +111,7 @@ void setMessages(KitState* s, int32_t level) {
 void setControls(KitState* s, const int32_t p[64]) {
     icntl(s, 5) = 0;
     icntl(s, 6) = p[12] ? 7 : 0;
-    icntl(s, 7) = p[1] == 2 ? orderingScotch : p[1] == 0 ? orderingAmd : orderingAutomatic;
+    icntl(s, 7) = orderingOf(p[1]);
     icntl(s, 8) = p[10] ? automaticScaling : 0;
     icntl(s, 9) = p[11] == 2 ? 2 : 1;
     icntl(s, 10) = p[7] > 0 ? p[7] : 0;
@@ -155,7 +168,7 @@ bool isSparseKitFactorized(void* handle[64]) {
 
 void callSparseDirectKit(void* handle[64], int32_t maxFactors, int32_t matrixNumber, int32_t matrixType,
                          int32_t phase, int32_t equations, double* entries, const int32_t* rowPointers,
-                         const int32_t* columnIndices, int32_t* /*permutation*/, int32_t rightHandSides,
+                         const int32_t* columnIndices, int32_t* permutation, int32_t rightHandSides,
                          int32_t parameters[64], int32_t messageLevel, double* b, double* x, int32_t* error) {
     *error = 0;
     if (parameters[0] == 0) defaultParameters(parameters);
@@ -206,7 +219,14 @@ void callSparseDirectKit(void* handle[64], int32_t maxFactors, int32_t matrixNum
             *error = -2;
             return;
         }
+        // A given ordering: the pivot position (1-based) of every equation.
+        bool given = parameters[4] == 1 && permutation;
+        if (given) {
+            icntl(s, 7) = orderingGiven;
+            s->id.perm_in = permutation;
+        }
         run(s, jobAnalyse);
+        s->id.perm_in = nullptr;
         *error = kitErrorOf(infog(s, 1));
         if (*error) return;
         s->analysed = 1;

@@ -14,11 +14,19 @@ constexpr int32_t kitPhaseFactorization = 22;
 constexpr int32_t kitPhaseSolve = 33;
 constexpr int32_t kitPhaseRelease = -1;
 
+// Orderings the kit computes (control parameter 1).
+enum KitOrdering : int32_t {
+    kitOrderingMinimumDegree = 0, kitOrderingNestedDissection = 2, kitOrderingPord = 3, kitOrderingMinimumFill = 5,
+    kitOrderingQuasiDenseMinimumDegree = 6
+};
+
 // Error numbers: 0 none; -1 inconsistent input, -2 insufficient memory, -3 reordering
 // problem, -4 zero or tiny pivot (ill-conditioning), -5 internal error.
 //
 // Control parameters (index from 0): [0] 0 fills the defaults in, 1 uses the values given;
-// [1] ordering (0 minimum degree, 2 nested dissection); [2] threads of the numeric kernels;
+// [1] ordering (kitOrdering below); [2] threads of the numeric kernels; [4] 1 the analysis
+// takes the caller's ordering from the permutation argument (the 1-based pivot position of
+// every equation) instead of computing one;
 // [5] 1 the solution overwrites the right-hand sides, 0 it goes to x; [7] most iterative
 // refinement steps; [9] pivots below 10^-value of the largest entry are null (ill-conditioning);
 // [10] scaling on; [11] 2 solves the transposed system; [12] weighted matching for

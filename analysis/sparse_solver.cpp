@@ -5,6 +5,7 @@
 #include "analysis/sparse_solver.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/element_assembly.h"
 #include "analysis/element_preparation.h"
 #include "analysis/equation_model.h"
@@ -13,6 +14,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_direct_kit.h"
+#include "analysis/sparse_ordering.h"
 #include "model/analysis_kind.h"
 #include "platform/invariants.h"
 #include "platform/keys_and_time.h"
@@ -33,7 +35,7 @@ int32_t sparseRightHandSideCount = 1;
 void* sparseSolverHandle[64] = {};
 int32_t sparseSolverParameters[64] = {};
 uint8_t sparseThreadCountQueried = 0;
-uint8_t* sparsePositionMarks = nullptr;
+int32_t* sparseEquationOrdering = nullptr;
 
 namespace {
 
@@ -42,7 +44,8 @@ void setInitialParameters() {
     int32_t* p = sparseSolverParameters;
     memset(p, 0, 64 * sizeof(int32_t));
     p[0] = 1;    // the values below count
-    p[1] = 2;    // nested dissection ordering
+    p[1] = kitOrderingNestedDissection;
+    p[4] = 1;    // the ordering comes from the node graph (sparse_ordering)
     p[5] = 1;    // the solution overwrites the right-hand sides
     p[7] = 2;    // at most two refinement steps
     p[9] = 13;   // pivots below 1e-13 of the largest entry are null
@@ -51,7 +54,6 @@ void setInitialParameters() {
     p[18] = -1;  // report the operation count
 }
 
-int64_t* rowEnvelopeStarts = nullptr;   // envelope start of every row while the map is built
 int32_t sparseMapEquationCount = 0;     // equations the built map was made for
 int32_t stageProgressCount = 0;
 
@@ -117,82 +119,139 @@ void freeEquationToDofMap() {
     equationToDofMapSize = 0;
 }
 
+// The map is built from node adjacency: each row of a node holds the equations of the
+// node itself and of every node at or after it that an assembled element shares with
+// it, limited to the components those elements carry at both nodes. Equations are
+// numbered node by node, so the columns come out ascending without a sort.
+namespace {
+
+struct NodeAdjacency {
+    std::vector<int32_t> elementStart, elements;   // per node: the assembled elements on it
+    std::vector<uint8_t> rowMask, columnMask;      // per neighbour of the current node
+    std::vector<int32_t> stamp, neighbours;
+};
+
+NodeAdjacency* adjacency = nullptr;
+
+uint8_t elementComponentMask(int32_t element, int32_t nodePosition) {
+    uint8_t mask = 0;
+    int16_t perNode = getElementDofPerNodeExtra(element);
+    for (int16_t a = 0; a < perNode; ++a) mask |= (uint8_t)(1u << getElementDofComponent(element, nodePosition, a));
+    return mask;
+}
+
+void buildNodeElementLists(NodeAdjacency& adj) {
+    int32_t nodes = equationModel.nodeCount;
+    adj.elementStart.assign(nodes + 1, 0);
+    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
+        if (!isElementAssembled(e)) continue;
+        const int32_t* list = equationModel.elementNodes + equationModel.elementNodeStart[e];
+        for (int32_t j = 0; j < getElementNodeCount(e); ++j) ++adj.elementStart[list[j] + 1];
+    }
+    for (int32_t n = 0; n < nodes; ++n) adj.elementStart[n + 1] += adj.elementStart[n];
+    adj.elements.assign(adj.elementStart[nodes], 0);
+    std::vector<int32_t> fill(adj.elementStart.begin(), adj.elementStart.end() - 1);
+    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
+        if (!isElementAssembled(e)) continue;
+        const int32_t* list = equationModel.elementNodes + equationModel.elementNodeStart[e];
+        for (int32_t j = 0; j < getElementNodeCount(e); ++j) adj.elements[fill[list[j]]++] = e;
+    }
+    adj.rowMask.assign(nodes, 0);
+    adj.columnMask.assign(nodes, 0);
+    adj.stamp.assign(nodes, -1);
+}
+
+// The neighbours of node p at or after it, ascending, with their component masks.
+void gatherNodeNeighbours(NodeAdjacency& adj, int32_t p) {
+    adj.neighbours.clear();
+    for (int32_t k = adj.elementStart[p]; k < adj.elementStart[p + 1]; ++k) {
+        int32_t e = adj.elements[k];
+        const int32_t* list = equationModel.elementNodes + equationModel.elementNodeStart[e];
+        int32_t count = getElementNodeCount(e);
+        uint8_t rows = 0;
+        for (int32_t j = 0; j < count; ++j)
+            if (list[j] == p) rows |= elementComponentMask(e, j);
+        for (int32_t j = 0; j < count; ++j) {
+            int32_t q = list[j];
+            if (q < p) continue;
+            if (adj.stamp[q] != p) {
+                adj.stamp[q] = p;
+                adj.rowMask[q] = adj.columnMask[q] = 0;
+                adj.neighbours.push_back(q);
+            }
+            adj.rowMask[q] |= rows;
+            adj.columnMask[q] |= elementComponentMask(e, j);
+        }
+    }
+    std::sort(adj.neighbours.begin(), adj.neighbours.end());
+}
+
+// Walks every stored (row, column) of the map in row order.
+template <typename Visit>
+void walkSparseMap(NodeAdjacency& adj, Visit visit) {
+    for (int32_t p = 0; p < equationModel.nodeCount; ++p) {
+        if (isNodeOrphanedByDestruction(p)) continue;
+        gatherNodeNeighbours(adj, p);
+        int16_t word = std::min<int16_t>(getNodeDofWord(p), (int16_t)dofTableComponentCount);
+        for (int16_t a = 0; a < word; ++a) {
+            int32_t r = dofTable[a][p];
+            if (r < 0) continue;
+            visit(r, r);   // every row keeps its diagonal, coupled or not
+            for (int32_t q : adj.neighbours) {
+                if (!(adj.rowMask[q] >> a & 1)) continue;
+                int16_t qWord = std::min<int16_t>(getNodeDofWord(q), (int16_t)dofTableComponentCount);
+                for (int16_t b = 0; b < qWord; ++b) {
+                    int32_t c = dofTable[b][q];
+                    if (c > r && (adj.columnMask[q] >> b & 1)) visit(r, c);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
 bool computeSparseRowExtents() {
     int32_t n = equationCount;
     if (n < 1) return false;
     skylineColumnPointers = static_cast<int32_t*>(releaseBlock(skylineColumnPointers));
     skylineColumnPointers = static_cast<int32_t*>(tryAllocateZeroedBlock(n + 1, sizeof(int32_t)));
-    freeBlock(rowEnvelopeStarts);
-    rowEnvelopeStarts = static_cast<int64_t*>(tryAllocateZeroedBlock(n + 1, sizeof(int64_t)));
-    if (!skylineColumnPointers || !rowEnvelopeStarts) return false;
-    std::vector<int32_t> extent(n);
-    for (int32_t e = 0; e < n; ++e) extent[e] = e;
-    std::vector<int32_t> equations, positions;
-    for (int32_t element = 0; element < equationModel.elementCount; ++element) {
-        if (!gatherAssembledElementDofs(element, &equations, &positions)) continue;
-        int32_t highest = 0;
-        for (int32_t eq : equations) highest = std::max(highest, eq);
-        for (int32_t eq : equations)
-            if (eq >= 0) extent[eq] = std::max(extent[eq], highest);
-    }
-    // The envelope total is kept in 64 bits: one that 32 bits cannot count is refused.
+    if (!skylineColumnPointers) return false;
+    delete adjacency;
+    adjacency = new NodeAdjacency;
+    buildNodeElementLists(*adjacency);
+    std::vector<int64_t> counts(n, 0);
+    walkSparseMap(*adjacency, [&](int32_t r, int32_t) { ++counts[r]; });
+    // The stored-entry count is kept in 64 bits: one that 32 bits cannot count is refused.
     int64_t total = 0;
-    for (int32_t e = 0; e < n; ++e) {
-        rowEnvelopeStarts[e] = total;
-        total += extent[e] - e + 1;
+    for (int32_t r = 0; r < n; ++r) {
+        if (total > INT32_MAX) break;
+        skylineColumnPointers[r] = (int32_t)total;
+        total += counts[r];
     }
-    rowEnvelopeStarts[n] = total;
     matrixEntryCount = total;
-    return total <= INT32_MAX;
+    if (total > INT32_MAX) return false;
+    skylineColumnPointers[n] = (int32_t)total;
+    return true;
 }
-
-void markSparseMapPosition(int64_t position) { sparsePositionMarks[position] = 1; }
-uint8_t isSparseMapPositionMarked(int64_t position) { return sparsePositionMarks[position]; }
 
 bool compressSparseRows() {
     analysisTickStamps[2] = getTicks();
     int32_t n = equationCount;
-    sparsePositionMarks = static_cast<uint8_t*>(tryAllocateZeroedBlock((int32_t)matrixEntryCount, 1));
-    if (!sparsePositionMarks) {
-        reportLog("SpartBit error, total_entry %lld\n", (long long)matrixEntryCount);
-        return false;
-    }
-    const int64_t* start = rowEnvelopeStarts;
-    std::vector<int32_t> equations, positions;
-    for (int32_t element = 0; element < equationModel.elementCount; ++element) {
-        if (!gatherAssembledElementDofs(element, &equations, &positions)) continue;
-        for (int32_t r : equations) {
-            if (r < 0) continue;
-            for (int32_t c : equations) {
-                if (c < r) continue;
-                QV_CHECK(c - r < start[r + 1] - start[r]);   // within the row's envelope
-                markSparseMapPosition(start[r] + (c - r));
-            }
-        }
-    }
-    // Every row keeps its diagonal, even when no element couples its equation.
-    int64_t count = 0;
-    for (int32_t r = 0; r < n; ++r) markSparseMapPosition(start[r]);
-    for (int64_t p = 0; p < start[n]; ++p) count += sparsePositionMarks[p];
+    int64_t count = matrixEntryCount;
     sparseColumnIndices = static_cast<int32_t*>(releaseBlock(sparseColumnIndices));
     sparseColumnIndices = static_cast<int32_t*>(tryAllocateZeroedBlock((int32_t)count, sizeof(int32_t)));
     if (!sparseColumnIndices) {
         reportLog("SpartMap error, true bit %lld\n", (long long)count);
-        sparsePositionMarks = static_cast<uint8_t*>(releaseBlock(sparsePositionMarks));
+        delete adjacency;
+        adjacency = nullptr;
         return false;
     }
-    int32_t k = 0;
-    for (int32_t r = 0; r < n; ++r) {
-        skylineColumnPointers[r] = k;
-        int64_t length = start[r + 1] - start[r];
-        for (int64_t j = 0; j < length; ++j)
-            if (sparsePositionMarks[start[r] + j]) sparseColumnIndices[k++] = r + (int32_t)j;
-    }
-    QV_CHECK(k == count);
-    skylineColumnPointers[n] = k;
-    matrixEntryCount = k;
-    sparsePositionMarks = static_cast<uint8_t*>(releaseBlock(sparsePositionMarks));
-    rowEnvelopeStarts = static_cast<int64_t*>(releaseBlock(rowEnvelopeStarts));
+    std::vector<int32_t> next(skylineColumnPointers, skylineColumnPointers + n);
+    walkSparseMap(*adjacency, [&](int32_t r, int32_t c) { sparseColumnIndices[next[r]++] = c; });
+    for (int32_t r = 0; r < n; ++r) QV_CHECK(next[r] == skylineColumnPointers[r + 1]);
+    delete adjacency;
+    adjacency = nullptr;
     sparseIndicesOneBased = 0;
     return true;
 }
@@ -210,6 +269,8 @@ bool buildSparseMatrixMap() {
     if (built) {
         sparseMapBuilt = 1;
         sparseMapEquationCount = equationCount;
+        sparseEquationOrdering = static_cast<int32_t*>(releaseBlock(sparseEquationOrdering));
+        if (sparseSolverParameters[4] == 1) sparseEquationOrdering = computeNodeGraphOrdering();
     }
     return built;
 }
@@ -278,10 +339,12 @@ int16_t invokeSparseDirectSolver(double* entries, double* rightHandSides, double
         sparseSolverParameters[2] = getSparseKitMaxThreads();
         sparseThreadCountQueried = 1;
     }
-    int32_t permutation = 0, error = 0;
+    int32_t error = 0;
+    // The node-graph ordering belongs to the map; other matrices are ordered by the kit.
+    bool ownMap = rowPointers == skylineColumnPointers && equations == sparseMapEquationCount;
     callSparseDirectKit(sparseSolverHandle, 1, 1, type, phases[stage], equations, entries, rowPointers, columnIndices,
-                        &permutation, rightHandSideCount, sparseSolverParameters, 0, rightHandSides, solutionWork,
-                        &error);
+                        ownMap ? sparseEquationOrdering : nullptr, rightHandSideCount, sparseSolverParameters, 0,
+                        rightHandSides, solutionWork, &error);
     if (error == 0) return statusSolved;
     reportSparseSolverError(stage, error);
     return statusIllConditioned;
@@ -453,6 +516,7 @@ ask:
 
 void forgetSparseMatrixMap() {
     sparseColumnIndices = static_cast<int32_t*>(releaseBlock(sparseColumnIndices));
+    sparseEquationOrdering = static_cast<int32_t*>(releaseBlock(sparseEquationOrdering));
     sparseMapBuilt = 0;
     sparseIndicesOneBased = 0;
 }
@@ -470,6 +534,7 @@ void resetSparseSolverState() {
     sparseAnalysisDone = 0;
     sparseColumnIndices = nullptr;
     skylineColumnPointers = nullptr;
+    sparseEquationOrdering = nullptr;
     sparseThreadCountQueried = 0;
     setInitialParameters();
 }

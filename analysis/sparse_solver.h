@@ -17,16 +17,18 @@ extern int32_t sparseRightHandSideCount;
 extern void* sparseSolverHandle[64];
 extern int32_t sparseSolverParameters[64];
 extern uint8_t sparseThreadCountQueried;
-extern uint8_t* sparsePositionMarks;
+// Per equation its 1-based pivot position from the node graph, built with the map when
+// parameter 4 asks for a given ordering; null otherwise.
+extern int32_t* sparseEquationOrdering;
 
 int16_t solveBySparse(uint8_t withPrescribed);
 bool buildEquationToDofMap();
 void freeEquationToDofMap();
 bool buildSparseMatrixMap();
+// The map's two steps, from node adjacency: row pointers (false when the rows or their
+// entry count cannot be held), then the column indices.
 bool computeSparseRowExtents();
 bool compressSparseRows();
-void markSparseMapPosition(int64_t position);
-uint8_t isSparseMapPositionMarked(int64_t position);
 void shiftSparseIndicesToOneBased();
 void shiftSparseIndicesToZeroBased();
 int16_t assembleSparseStiffness(uint8_t withPrescribed);

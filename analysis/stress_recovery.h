@@ -12,7 +12,7 @@ extern uint8_t plasticYieldingPresent;
 // The last recovery stopped writing for lack of disk space.
 extern bool stressRecoveryStoppedForDisk;
 
-// The tables of one recovery; counts as their Part names them: S stress components,
+// The tables of one recovery; the counts keep their short names: S stress components,
 // Ss stored ones, N nodal components, P principal values, D numbers per direction.
 struct StressRecoveryTables {
     int16_t S, Ss, N, P, D;

@@ -12,7 +12,6 @@ void relabelAttributeMenuItems() {}
 void clearBoundarySetSlots() { resetBoundarySetTableSlots(); }
 void resetConnectivityWindow() {}
 void resetLoadCombinations() {}
-void resetFieldConditions() {}
 void resetLoadCombinationView() {}
 void updateAttributeMenuForEdition() {}
 void resetBoundaryWindow() {}

@@ -245,6 +245,7 @@ EmbeddedBarRecord* allocateRecord(int16_t n, Curve* curve, Element* bar) {
     r->pieceNaturalCoordinates = static_cast<double(*)[2][3]>(allocateZeroedBlock(n, (int32_t)sizeof(double[2][3])));
     r->hosts = allocateArray<Element*>(n);
     r->boundaryFlags = allocateArray<uint8_t>(n + 1);
+    r->componentForces = allocateArray<double>((n + 1) * embeddedFrameComponents);
     r->curve = curve;
     r->barElement = bar;
     return r;
@@ -257,6 +258,7 @@ void freeRecord(EmbeddedBarRecord* r) {
     freeBlock(r->pieceNaturalCoordinates);
     freeBlock(r->hosts);
     freeBlock(r->boundaryFlags);
+    freeBlock(r->componentForces);
     freeBlock(r);
 }
 

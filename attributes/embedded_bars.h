@@ -21,7 +21,11 @@ struct EmbeddedBarRecord {
     Element** hosts;                           // n; null for a piece outside every host
     Curve* curve;
     uint8_t* boundaryFlags;                    // n + 1
+    // Frames: the current force of every member component at every point, row j
+    // holding the embeddedFrameComponents values of point j.
+    double* componentForces;
 };
+constexpr int16_t embeddedFrameComponents = 6;
 
 extern EmbeddedBarRecord** embeddedBars;
 extern int32_t embeddedBarCount;

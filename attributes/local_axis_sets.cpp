@@ -4,6 +4,7 @@
 
 #include "attributes/parked_records.h"
 #include "attributes/set_names.h"
+#include "geometry/frames_and_projections.h"
 #include "geometry/geometry_kernel.h"
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
@@ -168,33 +169,25 @@ void buildRectangularVolumeAxes(const LocalAxisSet* set, double triad[3][3]) {
 }
 
 void computeDefaultLineElementAxes(const double first[3], const double second[3], double triad[3][3]) {
+    // The one default triad of a straight member (element axes, drawing, writers) is the
+    // geometry kernel's direction frame: Y horizontal; a vertical member keeps a
+    // right-handed triad whose Y follows the sign of its rise, so that a member and its
+    // reverse have opposite X and Y.
+    if (!isPreAndPostProcessingVariant()) {
+        buildDirectionRotation(first, second, triad);
+        return;
+    }
     double x[3], y[3], z[3];
     unitVector(first, second, x);
-    if (!isPreAndPostProcessingVariant()) {
-        // The one default triad of a straight member (element axes, drawing, writers):
-        // Y horizontal; a vertical member keeps a right-handed triad whose Y follows the
-        // sign of its rise, so that a member and its reverse have opposite X and Y.
-        double h = std::sqrt(x[1] * x[1] + x[0] * x[0]);
-        if (h > 1e-6) {
-            y[0] = -x[1] / h, y[1] = x[0] / h, y[2] = 0.0;
-            z[0] = -x[0] * x[2] / h, z[1] = -x[1] * x[2] / h, z[2] = h;
-        } else {
-            double s = second[2] - first[2] > 0.0 ? 1.0 : -1.0;
-            x[0] = 0.0, x[1] = 0.0, x[2] = s;
-            y[0] = 0.0, y[1] = s, y[2] = 0.0;
-            z[0] = -1.0, z[1] = 0.0, z[2] = 0.0;
-        }
+    if (1.0 - std::fabs(x[1]) > 1e-5) {
+        double h = std::sqrt(x[2] * x[2] + x[0] * x[0]);
+        z[0] = -x[2] / h;
+        z[1] = 0.0;
+        z[2] = x[0] / h;
     } else {
-        if (1.0 - std::fabs(x[1]) > 1e-5) {
-            double h = std::sqrt(x[2] * x[2] + x[0] * x[0]);
-            z[0] = -x[2] / h;
-            z[1] = 0.0;
-            z[2] = x[0] / h;
-        } else {
-            z[0] = 0.0, z[1] = 0.0, z[2] = 1.0;
-        }
-        unitCross(z, x, y);
+        z[0] = 0.0, z[1] = 0.0, z[2] = 1.0;
     }
+    unitCross(z, x, y);
     for (int i = 0; i < 3; ++i) {
         triad[0][i] = x[i];
         triad[1][i] = y[i];

@@ -5,10 +5,13 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/element_preparation.h"
+#include "analysis/line_elements.h"
 #include "analysis/load_vector.h"
+#include "analysis/member_loads.h"
 #include "analysis/skew_supports.h"
 #include "attributes/area_volume_loads.h"
 #include "attributes/edge_loads.h"
+#include "attributes/line_element_loads.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/property_kinds.h"
@@ -54,11 +57,15 @@ bool isContinuumEdge(const Curve* curve) {
 void distributeCurveObject(LoadSet* set, Curve* curve) {
     if (!curve || curve->nodeCount <= 0) return;
     bool edge = curve->lineElementCount > 0 && isContinuumEdge(curve);
+    if (carriesMemberLoads(curve)) {
+        if (set->loadKind == loadPointForce || set->loadKind == loadPointMoment) distributePointLoadOnCurve(set, curve);
+        else distributeCurveMemberLoads(set, curve);
+        return;
+    }
     switch (set->loadKind) {
     case loadPointForce: case loadPointMoment:
     case loadBodyForce: case loadCentrifugal: case loadSelfStraining: case loadThermal:
-        // Member loads of trusses and frames: no line-element routines exist yet, and
-        // on continuum edges and empty curves these kinds add nothing.
+        // On continuum edges and empty curves these kinds add nothing.
         return;
     default:
         if (edge) distributeEdgeLoadAlongCurve(set, curve);
@@ -105,6 +112,13 @@ bool takesObject(LoadSet* set, int32_t k) {
 
 }  // namespace
 
+bool isMemberLoadObject(const LoadSet* set, const void* object) {
+    if (set->objectKind == loadObjectLineElements) return true;
+    if (set->objectKind != loadObjectCurves || !object) return false;
+    auto* curve = static_cast<const Curve*>(object);
+    return curve->lineElementCount > 0 && !isContinuumEdge(curve);
+}
+
 void clearNodeLoadSlots() {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
@@ -114,8 +128,11 @@ void clearNodeLoadSlots() {
     }
 }
 
-// The fixed-end forces of line elements belong to the member routines, which do not exist yet.
-void clearNodalLoads() { clearNodeLoadSlots(); }
+void clearNodalLoads() {
+    clearNodeLoadSlots();
+    clearFixedEndForces();
+    clearMemberLoadPieces();
+}
 
 bool isProjectedLoad(const LoadSet* set) { return set && set->projectedArea; }
 
@@ -207,9 +224,30 @@ void distributeLoadSet(LoadSet* set) {
             break;
         case loadObjectSurfaceElements: distributeElementAreaLoad(set, static_cast<Element*>(object)); break;
         case loadObjectVolumeElements: distributeElementVolumeLoad(set, static_cast<Element*>(object)); break;
-        default: break;   // line elements: their member routines do not exist yet
+        case loadObjectLineElements: {
+            auto* element = static_cast<Element*>(object);
+            if (set->loadKind == loadPointForce || set->loadKind == loadPointMoment)
+                distributePointLoadOnLineElement(set, element);
+            else distributeLineElementLoad(set, element);
+            break;
+        }
+        default: break;
         }
     }
+}
+
+const double* coupledNodeTemperatures = nullptr;
+int32_t coupledTemperatureCount = 0;
+double coupledReferenceTemperature = 0.0;
+
+bool addCoupledNodeTemperatures() {
+    if (!coupledNodeTemperatures) return false;
+    for (int32_t i = 0; i < modelTables.nodeCount && i < coupledTemperatureCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        node->fieldValueSum += coupledNodeTemperatures[i] - coupledReferenceTemperature;
+        node->fieldWeightSum += 1.0;
+    }
+    return true;
 }
 
 void computeNodalLoads(uint8_t activeOnly) {
@@ -223,6 +261,7 @@ void computeNodalLoads(uint8_t activeOnly) {
         if (isStagedModel() && set->stageIndex > currentStageIndex) continue;
         convertLoadSet(set, &temperatureMet);
     }
+    if (addCoupledNodeTemperatures()) temperatureMet = true;
     if (temperatureMet) averageNodalTemperatures();
     clearConstitutiveCache();
 }

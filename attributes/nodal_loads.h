@@ -31,6 +31,10 @@ void computeNodalLoadsWithoutBodyForce(uint8_t activeOnly);
 // The sets the combination uses, each with its factor.
 void computeCombinationNodalLoads(const LoadCombination* combination);
 void distributeLoadSet(LoadSet* set);
+// The set's load on the object is a member load: on line elements, or on a curve whose
+// line elements are members rather than a continuum's edge. The member routines do not
+// exist yet, so such loads enter nothing and a run must refuse them.
+bool isMemberLoadObject(const LoadSet* set, const void* object);
 bool isLoadObjectActiveInStage(int16_t objectKind, const void* object);
 // Thermal loads on anything but curves and line elements give nodal temperatures.
 bool isNodalTemperatureLoad(const LoadSet* set);
@@ -44,3 +48,11 @@ void resetNodalMassMarks();
 void addNodeLoadsToVector(const Node* node, double* vector, int32_t firstEquation, int16_t dofCount);
 // Adds slot 0 (a vertical force) along the gravity direction.
 void addNodeVerticalLoadToVector(const Node* node, double* vector, int32_t firstEquation);
+
+// The temperatures of the heat pass of a coupled run, per node, and the reference they
+// rise over: computeNodalLoads adds them to the nodal temperatures. Null outside it.
+extern const double* coupledNodeTemperatures;
+extern int32_t coupledTemperatureCount;
+extern double coupledReferenceTemperature;
+// Adds them; false outside a coupled structural pass.
+bool addCoupledNodeTemperatures();

@@ -2,7 +2,7 @@
 // bricks built through the model tables, its base fixed and its top face under a
 // uniform pressure, solved with the sparse solver by the solve command (model saved,
 // solve, stress recovery and result blocks written behind the model).
-//   linear_solve_bench n [folder]
+//   linear_solve_bench n [folder [noreference]]
 // Two runs, each in a child process of its own so that its peak memory is its own:
 // the solve command end to end; the same pipeline step by step with the seconds of
 // each phase, followed by the bare analysis and factorisation of the sparse kit on
@@ -22,9 +22,11 @@
 #include "analysis/solve_model_view.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_direct_kit.h"
+#include "analysis/sparse_ordering.h"
 #include "analysis/sparse_solver.h"
 #include "attributes/boundary_sets.h"
 #include "bench/bench_support.h"
+#include "bench/pressed_cube.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
@@ -39,6 +41,9 @@
 #include "shell/fresh_model.h"
 #include "shell/preferences.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,98 +55,13 @@ namespace {
 std::string folder;
 int cubeSize = 0;
 
-// The cube in the model tables: nodes, one volume mesh of bricks, the top face as a
-// surface mesh of face elements carrying the pressure, the base nodes fixed.
-void buildCube(int n) {
-    startFreshModel();
-    analysisSettings.structuralKind = 5;
-    analysisSettings.fieldKind = -1;
-    resolveAnalysisKind();
-    initElementStiffnessDispatch();
-    setDefaultSolverPreferences();
-    solverPreferences.progressMessages = 0;
-    solverPreferences.noticeOfCompletion = 0;
-
-    PropertySet* set = createPropertySet(5, 1);
-    set->materialModel = 1;
-    set->choiceFlag = 1;
-    for (int s = 0; s < 2; ++s) {
-        set->parameters.modulusX[s] = 30000.0;
-        set->parameters.poissonXY[s] = 0.2;
-        set->parameters.unloadingFactor[s] = 1.0;
-    }
-    double h = 1.0 / n;
-    std::vector<Node*> nodes;
-    for (int k = 0; k <= n; ++k)
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i) {
-                double at[3] = {i * h, j * h, k * h};
-                nodes.push_back(addNodeAt(at));
-            }
-    auto at = [&](int i, int j, int k) { return nodes[((size_t)k * (n + 1) + j) * (n + 1) + i]; };
-    VolumeMesh* volume = createVolumeMeshRecord();
-    volume->elementCount = n * n * n;
-    volume->elements = allocateArray<Element*>(volume->elementCount);
-    int e = 0;
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                Element* brick = createElementRecord(8, 3);
-                Node* corner[8] = {at(i, j, k),     at(i + 1, j, k),     at(i + 1, j + 1, k),     at(i, j + 1, k),
-                                   at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
-                for (int c = 0; c < 8; ++c) brick->nodes[c] = corner[c];
-                brick->propertySet = set;
-                volume->elements[e++] = brick;
-            }
-    volume->nodeCount = (int32_t)nodes.size();
-    volume->nodes = allocateArray<Node*>(volume->nodeCount);
-    for (size_t k = 0; k < nodes.size(); ++k) volume->nodes[k] = nodes[k];
-    appendVolumeMesh(volume);
-
-    SurfaceMesh* top = createSurfaceMeshRecord();
-    top->elementCount = n * n;
-    top->elements = allocateArray<Element*>(top->elementCount);
-    e = 0;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            Element* face = createElementRecord(4, 2);
-            Node* corner[4] = {at(i, j, n), at(i + 1, j, n), at(i + 1, j + 1, n), at(i, j + 1, n)};
-            for (int c = 0; c < 4; ++c) face->nodes[c] = corner[c];
-            top->elements[e++] = face;
-        }
-    top->nodeCount = (n + 1) * (n + 1);
-    top->nodes = allocateArray<Node*>(top->nodeCount);
-    for (int j = 0, m = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) top->nodes[m++] = at(i, j, n);
-    appendSurfaceMesh(top);
-
-    BoundarySet* fixed = appendBoundarySet();
-    for (int c = 0; c < boundaryDofLimit; ++c) fixed->dofFree[c] = c < 3 ? 0 : 1, fixed->dofValue[c] = 0.0;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) at(i, j, 0)->boundarySet = fixed;
-    LoadSet* pressure = appendLoadSet();
-    pressure->loadKind = loadUniform;
-    pressure->direction = loadDirectionZ;
-    for (double& v : pressure->values) v = 0.0;
-    pressure->values[0] = -1.0;
-    pressure->objectKind = loadObjectSurfaces;
-    pressure->dynamicState = loadStatic;
-    appendLoadSetObject(pressure, top);
-
-    std::string path = folder + "/cube.mtr";
-    snprintf(modelFileName, sizeof modelFileName, "%s", "cube.mtr");
-    saveModelToPath(path.c_str());
-    modelModifiedFlag = 0;
-    solverKind = solverSparse;
-}
-
 Node* topCentre(int n) {
     // Nodes keep the order they were added in: x fastest, then y, then z.
     return modelTables.nodeTable[((size_t)n * (n + 1) + n / 2) * (n + 1) + n / 2];
 }
 
 int runCommand(int n) {
-    buildCube(n);
+    buildPressedCube(n, folder);
     double t0 = benchSeconds();
     runSolveCommand();
     double t1 = benchSeconds();
@@ -151,7 +71,7 @@ int runCommand(int n) {
 }
 
 int runPhases(int n) {
-    buildCube(n);
+    buildPressedCube(n, folder);
     double t0 = benchSeconds();
     collectAnalysisElements();
     saveModelBeforeAnalysis();
@@ -201,26 +121,57 @@ int runPhases(int n) {
     shiftSparseIndicesToZeroBased();
     double uz = loadVector[nodeFirstDofPositions[topCentre(n)->index] + 2];
 
-    // The kit alone on the same matrix: analysis and factorisation.
-    shiftSparseIndicesToOneBased();
-    void* handle[64] = {};
-    int32_t parameters[64];
-    std::memcpy(parameters, sparseSolverParameters, sizeof parameters);
-    int32_t permutation = 0, error = 0;
-    double dummy = 0.0;
-    double k0 = benchSeconds();
-    callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, equationCount, matrixEntries,
-                        skylineColumnPointers, sparseColumnIndices, &permutation, 1, parameters, 0, &dummy, &dummy, &error);
-    double k1 = benchSeconds();
-    if (error == 0)
-        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseFactorization, equationCount,
-                            matrixEntries, skylineColumnPointers, sparseColumnIndices, &permutation, 1, parameters, 0,
-                            &dummy, &dummy, &error);
-    double k2 = benchSeconds();
-    callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, equationCount, matrixEntries,
-                        skylineColumnPointers, sparseColumnIndices, &permutation, 1, parameters, 0, &dummy, &dummy,
-                        &error);
-    shiftSparseIndicesToZeroBased();
+    // The kit alone on the same matrix, with every ordering it offers and with the
+    // node-graph nested dissection handed over as a given ordering.
+    std::vector<double> loads(equationCount, 0.0);
+    for (int32_t i = 0; i < equationCount; ++i) loads[i] = 1.0;
+    struct Ordering {
+        const char* name;
+        int32_t choice, given;
+    } orderings[] = {{"AMD", kitOrderingMinimumDegree, 0},          {"AMF", kitOrderingMinimumFill, 0},
+                     {"QAMD", kitOrderingQuasiDenseMinimumDegree, 0}, {"PORD", kitOrderingPord, 0},
+                     {"SCOTCH", kitOrderingNestedDissection, 0},     {"METIS node graph", kitOrderingNestedDissection, 1}};
+    double programKit = 0.0;
+    for (const Ordering& o : orderings) {
+        double m0 = benchSeconds();
+        int32_t* given = o.given ? computeNodeGraphOrdering() : nullptr;
+        double m1 = benchSeconds();
+        shiftSparseIndicesToOneBased();
+        void* handle[64] = {};
+        int32_t parameters[64];
+        std::memcpy(parameters, sparseSolverParameters, sizeof parameters);
+        parameters[1] = o.choice;
+        parameters[4] = o.given;
+        int32_t error = 0;
+        double dummy = 0.0;
+        std::vector<double> b = loads;
+        double k0 = benchSeconds();
+        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, equationCount, matrixEntries,
+                            skylineColumnPointers, sparseColumnIndices, given, 1, parameters, 0, &dummy, &dummy, &error);
+        double k1 = benchSeconds();
+        if (error == 0)
+            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseFactorization, equationCount,
+                                matrixEntries, skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0,
+                                &dummy, &dummy, &error);
+        double k2 = benchSeconds();
+        std::vector<double> x(equationCount);
+        if (error == 0)
+            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseSolve, equationCount, matrixEntries,
+                                skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, b.data(),
+                                x.data(), &error);
+        double k3 = benchSeconds();
+        int32_t factorEntries = parameters[17];
+        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, equationCount, matrixEntries,
+                            skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, &dummy, &dummy,
+                            &error);
+        shiftSparseIndicesToZeroBased();
+        freeBlock(given);
+        printf("kit alone, %-16s: ordering %.2f s, analysis %.2f s, factorisation %.2f s, solve %.2f s, together "
+               "%.2f s, factor entries %d (error %d)\n",
+               o.name, m1 - m0, k1 - k0, k2 - k1, k3 - k2, (m1 - m0) + (k3 - k0), factorEntries, error);
+        bool programs = sparseSolverParameters[4] == o.given && (o.given || sparseSolverParameters[1] == o.choice);
+        if (programs) programKit = (m1 - m0) + (k3 - k0);
+    }
     freeGlobalMatrix();
 
     double r0 = benchSeconds();
@@ -236,12 +187,83 @@ int runPhases(int n) {
     printf("phases: analysis %.2f s, factorisation %.2f s, solve %.2f s\n", t5 - t4, t6 - t5, t7 - t6);
     printf("phases: recovery and result blocks %.2f s\n", r1 - r0);
     printf("phases: whole solve %.2f s\n", own);
-    printf("kit alone: analysis %.2f s, factorisation %.2f s, together %.2f s (error %d)\n", k1 - k0, k2 - k1, k2 - k0,
-           error);
-    printf("ratio: whole solve / kit analysis and factorisation %.2f, / kit factorisation %.2f\n", own / (k2 - k0),
-           own / (k2 - k1));
+    printf("ratio: whole solve with recovery / kit analysis, factorisation and solve with the program's ordering "
+           "%.2f\n", own / programKit);
     printf("phases: peak memory %.0f MB\n", peakMegabytes());
     commitModelAfterAnalysis(true);
+    return 0;
+}
+
+// The same cube as an input deck of the outside reference solver (8-node bricks, base
+// fixed, unit pressure on the top faces), solved by "ccx" with the threads of
+// OMP_NUM_THREADS (8 when unset); seconds, peak memory and the top centre uz.
+int runReferenceSolver(int n) {
+    std::string base = folder + "/cube_ccx";
+    FILE* deck = fopen((base + ".inp").c_str(), "w");
+    if (!deck) return 1;
+    auto id = [&](int i, int j, int k) { return ((k * (n + 1) + j) * (n + 1) + i) + 1; };
+    double h = 1.0 / n;
+    fprintf(deck, "*NODE\n");
+    for (int k = 0; k <= n; ++k)
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) fprintf(deck, "%d, %.12g, %.12g, %.12g\n", id(i, j, k), i * h, j * h, k * h);
+    fprintf(deck, "*ELEMENT, TYPE=C3D8, ELSET=EALL\n");
+    int e = 0;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                fprintf(deck, "%d, %d, %d, %d, %d, %d, %d, %d, %d\n", ++e, id(i, j, k), id(i + 1, j, k),
+                        id(i + 1, j + 1, k), id(i, j + 1, k), id(i, j, k + 1), id(i + 1, j, k + 1),
+                        id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1));
+    fprintf(deck, "*NSET, NSET=BASE\n");
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) fprintf(deck, "%d,\n", id(i, j, 0));
+    fprintf(deck, "*NSET, NSET=CENTRE\n%d\n", id(n / 2, n / 2, n));
+    fprintf(deck, "*MATERIAL, NAME=M\n*ELASTIC\n30000., 0.2\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n");
+    fprintf(deck, "*STEP\n*STATIC\n*BOUNDARY\nBASE, 1, 3\n*DLOAD\n");
+    // Face 2 of a brick is its top (nodes 5 to 8); a positive pressure pushes into the element.
+    e = 0;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                ++e;
+                if (k == n - 1) fprintf(deck, "%d, P2, 1.0\n", e);
+            }
+    fprintf(deck, "*NODE PRINT, NSET=CENTRE\nU\n*END STEP\n");
+    fclose(deck);
+    const char* threads = getenv("OMP_NUM_THREADS");
+    std::string threadText = threads ? threads : "8";
+    setenv("OMP_NUM_THREADS", threadText.c_str(), 1);
+    setenv("CCX_NPROC_EQUATION_SOLVER", threadText.c_str(), 1);
+    double t0 = benchSeconds();
+    fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, 1);
+        execlp("ccx", "ccx", "-i", "cube_ccx", (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    wait4(child, &status, 0, &usage);
+    double t1 = benchSeconds();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        printf("reference solver: ccx did not run (status %d)\n", status);
+        return 1;
+    }
+    double uz = 0.0;
+    FILE* dat = fopen((base + ".dat").c_str(), "r");
+    char line[256];
+    while (dat && fgets(line, sizeof line, dat)) {
+        int node;
+        double ux, uy, z;
+        if (sscanf(line, "%d %lf %lf %lf", &node, &ux, &uy, &z) == 4) uz = z;
+    }
+    if (dat) fclose(dat);
+    printf("reference solver (ccx, %s threads): %.2f s, peak memory %.0f MB, top centre uz %.9e\n",
+           threadText.c_str(), t1 - t0, usage.ru_maxrss / 1024.0, uz);
     return 0;
 }
 
@@ -260,5 +282,6 @@ int main(int argc, char** argv) {
            3 * n * (n + 1) * (n + 1));
     int result = runInChild(runCommand, n);
     result |= runInChild(runPhases, n);
+    if (argc < 4 || strcmp(argv[3], "noreference") != 0) result |= runReferenceSolver(n);
     return result;
 }

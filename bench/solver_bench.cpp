@@ -1,9 +1,11 @@
 // Solver benchmark: a cube of n x n x n 8-node elastic bricks, clamped at its base and
-// loaded on its top face, solved by the sparse and the skyline solver step by step.
-// Prints equations, stored entries, seconds per phase and the peak memory of each
-// solver (each runs in a child process of its own).
-//   solver_bench n [sparse|skyline|both]
+// loaded on its top face, solved by the sparse, skyline and frontal solvers. Prints
+// equations, stored entries (front width and ".fro" bytes for the frontal solver),
+// seconds per phase and the peak memory of each solver, each in a child process.
+//   solver_bench n [sparse|skyline|frontal|both]
+#include "analysis/frontal_solver.h"
 #include "analysis/skyline_solver.h"
+#include "analysis/solver_scratch_files.h"
 #include "analysis/solution_storage.h"
 #include "analysis/sparse_solver.h"
 #include "bench/bench_support.h"
@@ -110,11 +112,27 @@ int runSkyline(int n) {
     return 0;
 }
 
+int runFrontal(int n) {
+    BrickBlock cube;
+    prepareCube(cube, n);
+    setSolverScratchFileBase("/tmp/solver_bench_frontal");
+    if (!createSolverScratchFiles()) return 1;
+    double t0 = benchSeconds();
+    int16_t status = solveByFrontal(1);
+    double t1 = benchSeconds();
+    printf("frontal: status %d, equations %d, front width %d, eliminations %lld, .fro %lld bytes\n", status,
+           equationCount, frontWidth, (long long)frontalEliminationCount, (long long)getDecomposedMatrixFileBytes());
+    printf("frontal: solve %.2f s, top centre uz %.9e, peak memory %.0f MB\n", t1 - t0,
+           loadVector[3 * cube.nodeIndex(n / 2, n / 2, n) + 2], peakMegabytes());
+    deleteSolverScratchFiles();
+    return status == statusSolved ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: solver_bench n [sparse|skyline|both]\n");
+        fprintf(stderr, "usage: solver_bench n [sparse|skyline|frontal|both]\n");
         return 2;
     }
     int n = atoi(argv[1]);
@@ -122,7 +140,8 @@ int main(int argc, char** argv) {
     if (n < 1) return 2;
     printf("cube of %d x %d x %d bricks, %d nodes\n", n, n, n, (n + 1) * (n + 1) * (n + 1));
     int result = 0;
-    if (which != "skyline") result |= runInChild(runSparse, n);
-    if (which != "sparse") result |= runInChild(runSkyline, n);
+    if (which == "both" || which == "sparse") result |= runInChild(runSparse, n);
+    if (which == "both" || which == "skyline") result |= runInChild(runSkyline, n);
+    if (which == "both" || which == "frontal") result |= runInChild(runFrontal, n);
     return result;
 }

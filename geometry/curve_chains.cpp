@@ -4,10 +4,13 @@
 #include "geometry/curve_chains.h"
 
 #include "geometry/vector_math.h"
+#include "graphics/curve_selection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
 
 #include <cmath>
+#include <vector>
 
 Node* getNextNodeOnCurveChain(const Curve* segment, int32_t index) {
     if (!segment) return nullptr;
@@ -31,6 +34,186 @@ double computeCurveChainNodeLength(const Curve* chain) {
             previous = node;
         }
     return length;
+}
+
+ModelPoint* getCurveChainEndPoint(const Curve* curve) {
+    if (!curve) return nullptr;
+    while (curve->next) curve = curve->next;
+    return curve->endPoints[1];
+}
+
+Node* getCurveChainLastNode(const Curve* curve) {
+    Node* last = nullptr;
+    for (const Curve* s = curve; s; s = s->next)
+        if (s->nodeCount > 0) last = s->nodes[s->nodeCount - 1];
+    return last;
+}
+
+Node* getCurveChainSecondNode(const Curve* curve) {
+    if (!curve) return nullptr;
+    if (curve->nodeCount > 1) return curve->nodes[1];
+    for (const Curve* s = curve->next; s; s = s->next)
+        if (s->nodeCount > 0) return s->nodes[0];
+    return nullptr;
+}
+
+Node* getCurveChainPenultimateNode(const Curve* curve) {
+    Node *last = nullptr, *before = nullptr;
+    for (const Curve* s = curve; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i) {
+            if (s->nodes[i] == last) continue;
+            before = last;
+            last = s->nodes[i];
+        }
+    return before;
+}
+
+Element* getCurveChainLastElement(const Curve* curve) {
+    Element* last = nullptr;
+    for (const Curve* s = curve; s; s = s->next)
+        if (s->lineElementCount > 0) last = s->lineElements[s->lineElementCount - 1];
+    return last;
+}
+
+Curve* findCurveOfLineElement(const Element* element, bool wantSegment) {
+    if (!element) return nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t e = 0; e < s->lineElementCount; ++e)
+                if (s->lineElements[e] == element) return wantSegment ? s : modelTables.curveTable[c];
+    return nullptr;
+}
+
+void markCurveChainEndPoints(Curve* curve) {
+    for (Curve* s = curve; s; s = s->next)
+        for (ModelPoint* p : s->endPoints)
+            if (p) p->inUse = 0;
+    if (!curve || curve->inUse || (isLineElementModel() && curve->nodeCount > 0)) return;
+    if (curve->endPoints[0]) curve->endPoints[0]->inUse = 1;
+    if (ModelPoint* end = getCurveChainEndPoint(curve)) end->inUse = 1;
+}
+
+void setCurveChainNodeMark(Curve* curve, uint8_t value) {
+    for (Curve* s = curve; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (value == 0 || s->nodes[i]->boundaryMark != 0) s->nodes[i]->nodeMark = value;
+}
+
+void setCurveChainEndPointMarks(Curve* curve, int32_t value) {
+    for (Curve* s = curve; s; s = s->next)
+        for (ModelPoint* p : s->endPoints)
+            if (p) p->inUse = value;
+}
+
+void setCurveChainNodeUseCounts(Curve* curve, int16_t value) {
+    for (Curve* s = curve; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i) s->nodes[i]->useCount = value;
+}
+
+namespace {
+
+// Applies the change to the use counts of the chain's first and last node.
+template <typename Change>
+void changeEndNodeUseCounts(Curve* curve, Change change) {
+    if (!curve || curve->nodeCount <= 0) return;
+    change(curve->nodes[0]);
+    change(getCurveChainLastNode(curve));
+}
+
+}  // namespace
+
+void setCurveChainEndNodeUseCounts(Curve* curve, int16_t value) {
+    changeEndNodeUseCounts(curve, [&](Node* n) { n->useCount = value; });
+}
+void incrementCurveChainEndNodeUseCounts(Curve* curve) {
+    changeEndNodeUseCounts(curve, [](Node* n) { n->useCount++; });
+}
+void decrementCurveChainEndNodeUseCounts(Curve* curve) {
+    changeEndNodeUseCounts(curve, [](Node* n) { n->useCount--; });
+}
+
+namespace {
+
+// The picked curves moved within the list with their reversal flags.
+struct ChainingList {
+    Curve** curves;
+    std::vector<uint8_t> reversed;
+    // Moves the curve at from to position to (from > to), the ones between one place on.
+    void moveBack(int32_t from, int32_t to) {
+        Curve* curve = curves[from];
+        uint8_t flag = reversed[(size_t)from];
+        for (int32_t k = from; k > to; --k) {
+            curves[k] = curves[k - 1];
+            reversed[(size_t)k] = reversed[(size_t)k - 1];
+        }
+        curves[to] = curve;
+        reversed[(size_t)to] = flag;
+    }
+    // Moves the curve at i to the end, the following ones one place up.
+    void moveToEnd(int32_t i, int32_t count) {
+        Curve* curve = curves[i];
+        uint8_t flag = reversed[(size_t)i];
+        for (int32_t k = i; k + 1 < count; ++k) {
+            curves[k] = curves[k + 1];
+            reversed[(size_t)k] = reversed[(size_t)k + 1];
+        }
+        curves[count - 1] = curve;
+        reversed[(size_t)count - 1] = flag;
+    }
+};
+
+}  // namespace
+
+bool chainSelectedCurves(int16_t extraChains) {
+    int32_t count = pickedCurveCount;
+    if (count <= 0 || count > chainableCurveLimit) return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (!pickedCurveList[i] || pickedCurveList[i]->nodeCount <= 0) return false;
+    ChainingList list{pickedCurveList, std::vector<uint8_t>((size_t)count, 0)};
+    Node* start = list.curves[0]->nodes[0];
+    Node* end = getCurveChainLastNode(list.curves[0]);
+    int32_t head = 0, tried = 0;
+    for (int32_t i = 1; i < count;) {
+        Node* s = list.curves[i]->nodes[0];
+        Node* e = getCurveChainLastNode(list.curves[i]);
+        bool placed = true;
+        if (s == start) {
+            list.moveBack(i, head);
+            list.reversed[(size_t)head] = 1;
+            start = e;
+        } else if (e == start) {
+            list.moveBack(i, head);
+            list.reversed[(size_t)head] = 0;
+            start = s;
+        } else if (s == end) {
+            end = e;
+        } else if (e == end) {
+            list.reversed[(size_t)i] = 1;
+            end = s;
+        } else if (tried < count - i - 1) {
+            list.moveToEnd(i, count);
+            ++tried;
+            continue;
+        } else if (extraChains > 0) {
+            --extraChains;
+            head = i;
+            start = s, end = e;
+        } else {
+            placed = false;
+        }
+        if (!placed) return false;
+        ++i;
+        tried = 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!list.reversed[(size_t)i]) continue;
+        Curve* old = list.curves[i];
+        Curve* reversed = reverseCurveChain(old);
+        list.curves[i] = reversed;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            if (modelTables.curveTable[c] == old) modelTables.curveTable[c] = reversed;
+    }
+    return true;
 }
 
 namespace {

@@ -1,11 +1,41 @@
 // Walks along the mesh nodes of curve chains (a curve and the segments joined to it
-// through its next links) and the axes of a line element on such a chain.
+// through its next links), the curve of a line element, the marks set along a chain,
+// the ordering of picked curves into end-to-end chains, and the axes of a line element
+// on a chain as the edge loads use them.
 #pragma once
 
 #include <cstdint>
 
 struct Curve;
+struct Element;
+struct ModelPoint;
 struct Node;
+
+// Walks; none changes anything. Null when there is no such node or element.
+ModelPoint* getCurveChainEndPoint(const Curve* curve);
+Node* getCurveChainLastNode(const Curve* curve);
+Node* getCurveChainSecondNode(const Curve* curve);
+// The node before the last, a node repeated at a joint counted once.
+Node* getCurveChainPenultimateNode(const Curve* curve);
+Element* getCurveChainLastElement(const Curve* curve);
+// The live curve whose chain holds the element: the segment holding it, or its head.
+Curve* findCurveOfLineElement(const Element* element, bool wantSegment);
+
+// Marks. The end-point marks are the points' mark words.
+void markCurveChainEndPoints(Curve* curve);
+// A non-zero value only on nodes whose boundary mark is set; zero on all.
+void setCurveChainNodeMark(Curve* curve, uint8_t value);
+void setCurveChainEndPointMarks(Curve* curve, int32_t value);
+void setCurveChainNodeUseCounts(Curve* curve, int16_t value);
+// The use counts of the chain's first and last node (nothing when the head has no nodes).
+void setCurveChainEndNodeUseCounts(Curve* curve, int16_t value);
+void incrementCurveChainEndNodeUseCounts(Curve* curve);
+void decrementCurveChainEndNodeUseCounts(Curve* curve);
+
+// Orders the picked curves into end-to-end chains running one way, allowing extraChains
+// chains beyond the first. Every curve must be divided; at most 300 curves.
+constexpr int32_t chainableCurveLimit = 300;
+bool chainSelectedCurves(int16_t extraChains);
 
 // The mesh node after the node at index of the segment: the next in its list, else
 // the first node of the following segments that differs from it; null at the end.

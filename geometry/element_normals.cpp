@@ -4,6 +4,7 @@
 
 #include "analysis/shape_functions.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/frames_and_projections.h"
 #include "geometry/vector_math.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -88,17 +89,20 @@ void collectElements(const SurfaceMesh* surface, const Node* node, std::vector<c
 
 }  // namespace
 
-bool computeSurfaceElementNormalAtNode(const Element* element, int32_t row, double n[3]) {
+namespace {
+
+// Tangents along the two natural directions from the shape-function derivatives at the
+// natural point, crossed; false, n unnormalised, below 1e-15.
+bool shapeTangentNormal(const Element* element, double s, double t, bool current, double n[3]) {
     ComponentFunction component;
     const double(*points)[2];
-    if (!element || !familyOf(element->nodeCount, &component, &points) || row < 0 || row > element->nodeCount)
-        return false;
-    double s = points[row][0], t = points[row][1];
+    if (!familyOf(element->nodeCount, &component, &points)) return false;
     double tangentS[3] = {0, 0, 0}, tangentT[3] = {0, 0, 0};
     int32_t dimension = CoordinateCount < 3 ? CoordinateCount : 3;
     for (int16_t q = 0; q < element->nodeCount; ++q) {
         double ds = component(q, componentDs, s, t), dt = component(q, componentDt, s, t);
-        const double* x = element->nodes[q]->coordinates;
+        const Node* node = element->nodes[q];
+        const double* x = current ? node->screenCoordinates : node->coordinates;
         for (int32_t k = 0; k < dimension; ++k) {
             tangentS[k] += ds * x[k];
             tangentT[k] += dt * x[k];
@@ -110,6 +114,111 @@ bool computeSurfaceElementNormalAtNode(const Element* element, int32_t row, doub
     double length = computeGuardedSquareRoot(squared);
     for (int k = 0; k < 3; ++k) n[k] /= length;
     return true;
+}
+
+bool normalAtRow(const Element* element, int32_t row, bool current, double n[3]) {
+    ComponentFunction component;
+    const double(*points)[2];
+    int32_t rows = element ? element->nodeCount + (current ? 0 : 1) : 0;
+    if (!element || !familyOf(element->nodeCount, &component, &points) || row < 0 || row >= rows) return false;
+    return shapeTangentNormal(element, points[row][0], points[row][1], current, n);
+}
+
+
+void triangleNormalOf(const double* x1, const double* x2, const double* x3, double n[3]) {
+    constexpr double shortSquared = 1e-5;
+    double e1[3], e2[3], e3[3];
+    for (int k = 0; k < 3; ++k) e1[k] = x1[k] - x2[k], e2[k] = x2[k] - x3[k], e3[k] = x3[k] - x1[k];
+    auto squared = [](const double* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; };
+    double kept[3], other[3];
+    computeCrossProduct(e1, e2, kept);
+    if (squared(kept) < shortSquared) {
+        computeCrossProduct(e2, e3, other);
+        if (squared(other) > squared(kept)) copyCoordinates(other, kept);
+    }
+    if (squared(kept) < shortSquared) {
+        computeCrossProduct(e3, e1, other);
+        if (squared(other) > squared(kept)) copyCoordinates(other, kept);
+    }
+    double length = squared(kept);
+    if (length < degenerateSquaredLength) {
+        n[0] = n[1] = n[2] = 0.0;
+        return;
+    }
+    length = computeGuardedSquareRoot(length);
+    for (int k = 0; k < 3; ++k) n[k] = kept[k] / length;
+}
+
+}  // namespace
+
+bool computeSurfaceElementNormalAtNode(const Element* element, int32_t row, double n[3]) {
+    return normalAtRow(element, row, false, n);
+}
+
+bool computeSurfaceElementNormalAtNodeCurrent(const Element* element, int32_t row, double n[3]) {
+    return normalAtRow(element, row, true, n);
+}
+
+void computeTriangleNormalFromPoints(const double points[3][3], double n[3]) {
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    computeUnitDirection(points[0], points[1], a);
+    computeUnitDirection(points[1], points[2], b);
+    computeUnitCrossProduct(a, b, n);
+    double length = computeGuardedSquareRoot(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int k = 0; k < 3; ++k) n[k] /= length;
+}
+
+void computeTriangleNormalCurrent(Node* const nodes[3], double n[3]) {
+    double points[3][3];
+    for (int i = 0; i < 3; ++i) copyCoordinates(nodes[i]->screenCoordinates, points[i]);
+    computeTriangleNormalFromPoints(points, n);
+}
+
+void computeTriangleNormal(const Element* element, double n[3], bool useModelCoordinates) {
+    auto at = [&](int i) { return useModelCoordinates ? element->nodes[i]->coordinates : element->nodes[i]->screenCoordinates; };
+    triangleNormalOf(at(0), at(1), at(2), n);
+}
+
+void computeTriangleNormalOfPoints(const double points[3][3], double n[3]) {
+    triangleNormalOf(points[0], points[1], points[2], n);
+}
+
+void computeSurfaceElementNormal(const Element* element, double n[3]) {
+    auto x = [&](int i) { return element->nodes[i]->coordinates; };
+    switch (element->nodeCount) {
+    case 3: computePlaneNormal(x(0), x(1), x(2), n); break;
+    case 6: computePlaneNormal(x(0), x(2), x(4), n); break;
+    case 4:
+    case 8: {
+        int step = element->nodeCount / 4;
+        double corners[4][3];
+        for (int i = 0; i < 4; ++i) copyCoordinates(x(i * step), corners[i]);
+        computeQuadrilateralNormal(corners, n);
+        break;
+    }
+    default: break;
+    }
+}
+
+namespace {
+
+void centreNormal(const Element* element, bool current, double n[3]) {
+    constexpr double triangleCentre = 0.333333333;
+    bool quadrilateral = element->nodeCount == 4 || element->nodeCount == 8;
+    double c = quadrilateral ? 0.0 : triangleCentre;
+    if (!shapeTangentNormal(element, c, c, current, n)) {
+        double length = computeGuardedSquareRoot(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int k = 0; k < 3; ++k) n[k] /= length;
+    }
+}
+
+}  // namespace
+
+void computeElementCentreNormal(const Element* element, double n[3]) { centreNormal(element, false, n); }
+void computeElementCentreNormalCurrent(const Element* element, double n[3]) { centreNormal(element, true, n); }
+
+void computeNodeNormalInMesh(const SurfaceMesh* surface, const Element* element, const Node* node, double n[3]) {
+    computeNodeNormal(surface, element, node, n);
 }
 
 void computeNodeNormal(const SurfaceMesh* surface, const Element* element, const Node* node, double n[3]) {

@@ -1,6 +1,10 @@
-// Geometry kernel state that the whole program reads: the spatial dimension. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// Geometry kernel state that the whole program reads: the spatial dimension and the view
+// rotation angle; a new model resets the curve and primitive tables' marks and the Edit steps.
 #include "geometry/geometry_kernel.h"
+
+#include "geometry/curve_lifecycle.h"
+#include "geometry/geometry_menus.h"
+#include "geometry/surface_primitives.h"
 
 int16_t CoordinateCount = 3;
 double rotationAngleDegrees = 25;
@@ -8,5 +12,8 @@ double rotationAngleDegrees = 25;
 void setRotationAngle(double degrees) {
     rotationAngleDegrees = degrees;
 }
-void resetCurveTools() {}
-void resetSurfaceTools() {}
+void resetCurveTools() {
+    resetCurveTableMarks();
+    forgetEditSteps();
+}
+void resetSurfaceTools() { resetSurfacePrimitiveTable(); }

@@ -1,13 +1,105 @@
-// The geometry editing menus.
-// LEAST: the geometry editing commands are not built yet: their menus say so
+// The geometry editing menus. The Edit menu's Clear deletes the selected curves or
+// surface primitives (or takes back the last drawing step while a drawing tool is
+// current), Undo and Redo take back and redo that deletion or walk through the drawing
+// steps, and "Check Line Compatibility" runs the curve consistency check.
+// LEAST: the other geometry editing commands are not built yet: their menus say so
 // plainly, their panels never open, and the Edit items they govern keep their states.
 #include "geometry/geometry_menus.h"
 
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_lifecycle.h"
+#include "geometry/surface_primitives.h"
+#include "geometry/usage_marks.h"
+#include "model/model_tables.h"
 #include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
 
 int16_t elementOrientationDisplay = 0;
 
-void handleEditMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+namespace {
+
+// Edit menu positions of the commands built here.
+constexpr int16_t editUndo = 1, editRedo = 2, editClear = 7, editCheckLineCompatibility = 20;
+// Command word of a deletion (Cut, Clear), kept as the last command for Undo and Redo.
+constexpr int16_t deletionCommand = -203;
+
+// What Undo and Redo would act on.
+enum class EditStep { none, curvesDeleted, curvesRestored, primitivesDeleted, primitivesRestored };
+EditStep lastEditStep = EditStep::none;
+
+bool isDrawingTool(int16_t tool) { return tool >= toolStraightLine && tool <= toolRectangle; }
+
+void clearSelection() {
+    int16_t tool = toolState[wordCurrentTool];
+    if (isDrawingTool(tool)) {
+        stepBackInCurveTool();
+    } else if (tool == toolSelectCurve) {
+        leaveCurrentCommand(deletionCommand);
+        if (deleteSelectedCurvesCommand()) {
+            lastEditStep = EditStep::curvesDeleted;
+            toolState[wordLastCommand] = deletionCommand;
+        }
+    } else if (tool == toolSelectSurface) {
+        leaveCurrentCommand(deletionCommand);
+        int16_t before = modelTables.surfacePrimitiveCount;
+        deleteSurfacePrimitivesCommand();
+        if (modelTables.surfacePrimitiveCount != before) {
+            lastEditStep = EditStep::primitivesDeleted;
+            toolState[wordLastCommand] = deletionCommand;
+        }
+    } else {
+        reportChosenItemNotAvailable(editClear);
+    }
+}
+
+void undoLastStep() {
+    if (isDrawingTool(toolState[wordCurrentTool])) {
+        stepBackInCurveTool();
+        return;
+    }
+    switch (lastEditStep) {
+    case EditStep::curvesDeleted:
+        restoreParkedCurvesAndRedraw();
+        lastEditStep = EditStep::curvesRestored;
+        break;
+    case EditStep::primitivesDeleted:
+        undeleteSurfacePrimitives();
+        lastEditStep = EditStep::primitivesRestored;
+        break;
+    default: reportChosenItemNotAvailable(editUndo); break;
+    }
+}
+
+void redoLastStep() {
+    if (isDrawingTool(toolState[wordCurrentTool])) {
+        stepForwardInCurveTool();
+        return;
+    }
+    switch (lastEditStep) {
+    case EditStep::curvesRestored:
+        if (deleteSelectedCurvesCommand()) lastEditStep = EditStep::curvesDeleted;
+        break;
+    case EditStep::primitivesRestored: {
+        int16_t before = modelTables.surfacePrimitiveCount;
+        deleteSurfacePrimitivesCommand();
+        if (modelTables.surfacePrimitiveCount != before) lastEditStep = EditStep::primitivesDeleted;
+        break;
+    }
+    default: reportChosenItemNotAvailable(editRedo); break;
+    }
+}
+
+}  // namespace
+
+void handleEditMenu(int16_t position) {
+    switch (position) {
+    case editUndo: undoLastStep(); break;
+    case editRedo: redoLastStep(); break;
+    case editClear: clearSelection(); break;
+    case editCheckLineCompatibility: checkCurveConsistency(true); break;
+    default: reportChosenItemNotAvailable(position); break;
+    }
+}
 void handleDivideMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDuplicateMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleElementOrientationMenu(int16_t position) { reportChosenItemNotAvailable(position); }
@@ -15,8 +107,9 @@ void handleConvertCoordinateMenu(int16_t position) { reportChosenItemNotAvailabl
 
 void updateEditItemStates() {}
 void updateDivideMenuState() {}
-bool isUndoAvailable() { return false; }
+bool isUndoAvailable() { return lastEditStep == EditStep::curvesDeleted || lastEditStep == EditStep::primitivesDeleted; }
 bool isObjectClipboardFilled() { return false; }
+void forgetEditSteps() { lastEditStep = EditStep::none; }
 
 void closeEdgeToCurvePanel(int16_t) { finishCommandExit(); }
 void closeFilletPanel(int16_t) { finishCommandExit(); }

@@ -20,6 +20,8 @@ void updateDivideMenuState();
 // Whether the Edit commands have something to undo, and objects to paste.
 bool isUndoAvailable();
 bool isObjectClipboardFilled();
+// A new model has nothing to undo.
+void forgetEditSteps();
 
 // Exit routines of the editing panels, given the code of the command that replaces them.
 void closeEdgeToCurvePanel(int16_t newCode);

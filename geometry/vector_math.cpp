@@ -51,6 +51,20 @@ void computeUnitDirection2D(const double* from, const double* to, double* out) {
     unitDirection(from, to, out, 2, shortestDivisor);
 }
 
+double computeDotProduct3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+double normalizeVector3(double* v) {
+    double length = computeGuardedSquareRoot(computeDotProduct3(v, v));
+    if (length > shortestDivisor) {
+        for (int i = 0; i < 3; i++) v[i] /= length;
+    } else {
+        v[0] = 1;
+        v[1] = 0;
+        v[2] = 0;
+    }
+    return length;
+}
+
 double computeDotProduct(const double* a, const double* b) {
     double sum = 0;
     for (int i = 0; i < CoordinateCount; i++) sum += a[i] * b[i];
@@ -203,4 +217,10 @@ void swapModelAndCurrentCoordinates(Node* node) {
         node->coordinates[i] = node->screenCoordinates[i];
         node->screenCoordinates[i] = kept;
     }
+}
+
+void copyCoordinates(const double* from, double* to) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
 }

@@ -46,6 +46,9 @@ void computeUnitCrossProduct(const double* a, const double* b, double* out);
 // Returns the length before normalising; a vector not longer than 1e-29 becomes (1, 0, 0).
 double normalizeVector(double* v);
 double normalizeVector2D(double* v);
+// The same over all three components, whatever CoordinateCount is (normals of flat models).
+double computeDotProduct3(const double* a, const double* b);
+double normalizeVector3(double* v);
 
 // Guarded functions.
 double computeGuardedSquareRoot(double x);
@@ -65,6 +68,8 @@ bool differsRelatively(double a, double b);
 bool haveSameStrictSign(double a, double b);
 
 // Small helpers.
+// Copies the three components of a point.
+void copyCoordinates(const double* from, double* to);
 int32_t wrapIndex(int32_t i, int32_t n);
 void computeRectangleExtent(const int32_t* rect, int16_t* width, int16_t* height);
 double truncateToStep(double value, double magnitude);

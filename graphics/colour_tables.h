@@ -1,14 +1,30 @@
-// The colour table by colour index, the contour colour range, the stock pens,
-// the text colours of the views, and drawing by stock pen and colour index.
+// The two colour tables of 1000 colour indices (palette form with a pen and brush
+// per index, true-colour form without), the pens made on demand for one colour
+// (custom colour, grey level, colour-table entry, property sets, grid box), the
+// contour colour range, and drawing by colour index.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/device_contexts.h"
 
+struct PropertySet;
+
 constexpr int32_t colorTableSize = 1000;
-// Colour values by colour index (red + 256 green + 65536 blue); white at start.
+
+// One colour-map entry in the 16-bit scale of each channel.
+struct ColorSpec {
+    int16_t index;
+    uint16_t red, green, blue;
+};
+struct RgbColor16 {
+    uint16_t red, green, blue;
+};
+
+// Palette form: packed colours (red + 256 green + 65536 blue); white when made.
 extern ColorRef ColorRefTable[colorTableSize];
+// True-colour form: red, green, blue, 0.
+extern uint8_t ColorTable[colorTableSize][4];
 
 // First and last colour index of the current contour colour map.
 struct ContourColorRange {
@@ -17,40 +33,49 @@ struct ContourColorRange {
 };
 extern ContourColorRange contourColorRange;
 
-// The stock pens, made once at start-up and deleted at exit.
-enum StockPen : int16_t {
-    penBlack1, penWhite1, penBlack3, penWhite3,
-    penDarkRed2, penDarkGreen2, penBlue2, penLightBlue2, penPurple2, penLightRed2, penGrey2,
-    penLightRed3, penPurple3, penMidGrey1, stockPenCount
-};
-extern PenRef PenTable[stockPenCount];
+// The one conversion of a 16-bit channel to 8 bits: trunc((v + 1) / 256) - 1, at least 0.
+uint8_t convertChannel16To8(uint16_t value);
+void convertRgbColor16To8(const RgbColor16& color, uint8_t result[3]);
 
-void createStockPens();
-void deleteStockPens();
+// Both tables to their start contents (palette all white, true colour zeroed), no pens.
+void createColorTables();
+// Deletes the pen and brush of every colour index; the slots fill again as entries are set.
+void deleteColorIndexPens();
+// Palette entries: each colour converted to 8 bits, stored, and given a new pen and brush.
+// Indices outside the table change nothing.
+void setColorTableEntries(const ColorSpec* list, int32_t count);
+// redGreen carries the 16-bit red in its low half and the 16-bit green in its high half.
+void setColorTableEntry(int16_t index, uint32_t redGreen, uint16_t blue);
+// True-colour entry: the high byte of each channel.
+void setTrueColorEntry(int16_t index, uint32_t redGreen, uint16_t blue);
+void setTrueColorEntryRgb(int16_t index, uint16_t red, uint16_t green, uint16_t blue);
 
-// Text colours of the current drawing target by background.
-void setBackgroundTextColor();    // white on a light background, else black
-void setForegroundTextColor();    // black on a light background, else white
-void setTextColorRed();           // RGB 255, 63, 63
-// The lit colour of a colour index under two light values (0 dark to 1 full).
-void shadeColorIndex(int16_t colorIndex, double light1, double light2, int16_t class1, int16_t class2,
-                     ColorRef* color);
+// The pen and brush of a colour index become the edge pen and fill brush; nothing is selected.
+void setCurrentPenAndBrush(int16_t index);
+// The same for grey-ramp level 0 to 11.
+void setGreyRampPenAndBrush(int16_t level);
+// A pen and brush of one colour replace the previous custom pair and become current; returns the pen.
+PenRef setCustomPenAndBrushColor(const ColorRef* color);
+void setColorTablePenAndBrush(int16_t index);
+// A pen of the true-colour entry becomes the edge pen and is selected.
+void selectColorTablePen(int16_t index);
+// Grey g = trunc(fraction x 256 - 1) within 1 to 255, as the custom pair.
+void setGreyLevelPenAndBrush(double fraction);
+int32_t greyLevelOfFraction(double fraction);
 
-// The stock pens on the current target; each records its colour index and width
-// in currentPenColorIndex and currentPenWidth where the OpenGL path needs them.
-void selectPlainBlackPen();
-void selectMidGreyPen();
-void selectContrastPen();        // black on a light background, else white
-void selectWideContrastPen();
-void selectWideDarkRedPen();
-void selectWideDarkGreenPen();
-void selectWideBluePen();
-void selectWideLightBluePen();
-void selectWidePurplePen();
-void selectWideLightRedPen();
-void selectThickLightRedPen();
-void selectWideGreyPen();
-void selectThickPurplePen();
+// Property-set pens: made and deleted around one drawing.
+void createPropertySetPens();
+void deletePropertySetPens();
+bool arePropertySetPensMade();
+// Records 10000 + the set's number; the 2-pixel pen for the current set unless only it is shown.
+void selectPropertySetPen(const PropertySet* set);
+
+// Grid box colours and their pens by plane k = 0, 1, 2.
+void setGridBoxColors();
+void selectGridFaceShade(int16_t k);
+void selectGridLinePen(int16_t k);
+void selectGridMarkedLinePen(int16_t k);
+void markGridShadesStale();
 
 // The first colour index of the contour range not redder than the pixel; one past the range when none.
 uint8_t findColorIndexOfPixel(int32_t unused1, int32_t unused2, int32_t unused3, int32_t x, int32_t y);

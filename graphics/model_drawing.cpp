@@ -1,16 +1,361 @@
-// Model drawing: stock pens and brushes, colour maps and the one redraw entry point. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// The redraw entry point and the drawing pass of the graphic window.
+// LEAST: of the renderers it chooses, the model drawing (window system and OpenGL),
+// the OpenGL shaded and translucent images and the depth-cued wireframe are built.
+// Hidden lines, outlines, broken mesh, stereo pairs, the software shaded image and
+// every result display arrive with their subsystems; until then their rows draw the
+// plain model, and the Render menu says so when they are chosen.
 #include "graphics/model_drawing.h"
-#include "graphics/colour_tables.h"
+
+#include "graphics/colour_maps.h"
+#include "graphics/curve_drawing.h"
+#include "graphics/depth_cueing.h"
+#include "graphics/element_drawing.h"
+#include "graphics/gl_frame.h"
+#include "graphics/gl_model_redraw.h"
+#include "graphics/gl_pen_colours.h"
+#include "graphics/gl_view.h"
+#include "graphics/hover_feedback.h"
+#include "graphics/model_line_redraws.h"
+#include "graphics/render_switches.h"
+#include "graphics/scene_rendering.h"
+#include "graphics/stock_pens.h"
+#include "graphics/tool_overlays.h"
+#include "graphics/view_projection.h"
+#include "graphics/views.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/product_variants.h"
+#include "results/member_diagrams.h"
+#include "results/sections_isosurfaces.h"
+#include "shell/main_view_image.h"
+#include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
-void createStockPensAndBrushes() { createStockPens(); }
-void deleteStockPensAndBrushes() { deleteStockPens(); }
+#include <GL/gl.h>
+
+void (*redrawRouteObserver)(const char* renderer) = nullptr;
+
+namespace {
+
+constexpr int32_t snapshotNodeLimit = 9999;
+
+void route(const char* renderer) {
+    if (redrawRouteObserver) redrawRouteObserver(renderer);
+}
+
+// OpenGL pictures go to the view image; printing and the empty target draw by the window system.
+bool glDrawing() {
+    return isOpenGlDrawing() &&
+           (OutputTarget == outputToWindow || OutputTarget == outputToCanvas || OutputTarget == outputToBitmap);
+}
+
+void clearDrawnMarks() { DisplayFlags[flagContourDrawn] = 0; }
+
+// The hidden-line pictures: window-system and OpenGL forms.
+void hiddenLines(bool rebuild) {
+    if (!glDrawing() || layerFilterOn) {
+        route("redrawModelHiddenLine");
+        redrawModelHiddenLine(rebuild);
+    } else {
+        route("renderModelWithOpenGl(1)");
+        renderModelWithOpenGl(1, rebuild);
+    }
+}
+
+void hiddenLinesWithBack(bool rebuild) {
+    if (!glDrawing() || layerFilterOn) {
+        route("redrawModelHiddenLineDimmed");
+        redrawModelHiddenLineDimmed(rebuild);
+    } else {
+        route("renderModelWithOpenGl(0)");
+        renderModelWithOpenGl(0, rebuild);
+    }
+}
+
+void shaded(bool rebuild) {
+    route(rebuild ? "renderShadedView" : "rerenderShadedView");
+    rebuild ? renderShadedView() : rerenderShadedView();
+}
+void shadedWithLines(bool rebuild) {
+    route(rebuild ? "renderShadedViewWithLineOverlay" : "rerenderShadedViewWithLineOverlay");
+    rebuild ? renderShadedViewWithLineOverlay() : rerenderShadedViewWithLineOverlay();
+}
+
+// The translucent image is drawn with the contouring algorithm 0 and the word put back.
+void translucent(void (*draw)(bool), bool rebuild) {
+    DisplayFlags[flagSavedContourAlgorithm] = (uint8_t)toolState[wordPreviewOption];
+    toolState[wordPreviewOption] = 0;
+    draw(rebuild);
+    toolState[wordPreviewOption] = DisplayFlags[flagSavedContourAlgorithm];
+}
+
+void outline(bool rebuild) {
+    DisplayMode = displayOutline;
+    route(glDrawing() ? "renderModelWithOpenGl(4)" : "redrawModelFacePass");
+    if (glDrawing()) renderModelWithOpenGl(4, rebuild);
+    else redrawModelFacePass(rebuild);
+}
+
+void brokenMesh() {
+    route("redrawBrokenMeshView");
+    redrawBrokenMeshView();
+}
+
+void snapshot() {
+    route("redrawResultViewFromSnapshot");
+    drawMainViewFromSnapshot();
+}
+
+void openGlView() {
+    route("renderViewWithOpenGl");
+    renderViewWithOpenGl();
+}
+
+void byRenderStyle(bool rebuild) {
+    switch (renderStyle) {
+    case styleHiddenRemoved:
+        if (!isDisplayOptionOn(0)) break;
+        DisplayMode = displayHiddenLines;
+        hiddenLines(rebuild);
+        return;
+    case styleShaded:
+        if (!isDisplayOptionOn(1)) break;
+        shaded(rebuild);
+        return;
+    case styleTranslucent:
+        if (!isDisplayOptionOn(2)) break;
+        translucent([](bool) { shaded(true); }, rebuild);
+        return;
+    case styleOutline:
+        if (!isDisplayOptionOn(0)) break;
+        outline(rebuild);
+        return;
+    case styleBrokenMesh:
+        if (!isDisplayOptionOn(0)) break;
+        brokenMesh();
+        return;
+    case styleShadedWithLines:
+        if (!isDisplayOptionOn(1)) break;
+        shadedWithLines(rebuild);
+        return;
+    case styleHiddenWithBack:
+        if (!isDisplayOptionOn(0)) break;
+        DisplayMode = displayHiddenWithBack;
+        hiddenLinesWithBack(rebuild);
+        return;
+    default:
+        break;
+    }
+    redrawPlainModel();
+}
+
+void afterViewChange() {
+    switch (DisplayMode) {
+    case displayShaded: case displayTranslucent: case 5: case displayHiddenLines: case displayIsoSurfaces:
+    case displaySurfacePlot: case displayVectors: case displayOutline: case displayBrokenMesh:
+    case displayShadedWithLines: case displayHiddenWithBack: case displayContours:
+        if (glDrawing()) openGlView();
+        else snapshot();
+        return;
+    default:
+        if (modelTables.nodeCount > snapshotNodeLimit) snapshot();
+        else redrawPlainModel();
+        return;
+    }
+}
+
+void asEntered(bool rebuild) {
+    switch (DisplayMode) {
+    case displayShaded:
+        if (isDisplayOptionOn(1)) return shaded(rebuild);
+        break;
+    case displayTranslucent:
+        if (isDisplayOptionOn(2)) return translucent(shaded, rebuild);
+        break;
+    case displayHiddenLines: case displayBrokenMesh:
+        if (isDisplayOptionOn(0)) return hiddenLines(rebuild);
+        break;
+    case displayOutline:
+        if (isDisplayOptionOn(0)) return outline(true);
+        break;
+    case displayShadedWithLines:
+        if (isDisplayOptionOn(1)) return shadedWithLines(rebuild);
+        break;
+    case displayHiddenWithBack:
+        if (isDisplayOptionOn(0)) return hiddenLinesWithBack(rebuild);
+        break;
+    default:
+        break;
+    }
+    redrawPlainModel();
+}
+
+void currentMode(bool rebuild) {
+    switch (DisplayMode) {
+    case displayShaded:
+        if (isDisplayOptionOn(1)) return shaded(rebuild);
+        break;
+    case displayTranslucent:
+        if (isDisplayOptionOn(2)) return translucent([](bool) { shaded(true); }, rebuild);
+        break;
+    case displayHiddenLines: case displayHiddenWithBack:
+        if (isDisplayOptionOn(0)) return renderStyle == styleHiddenRemoved ? hiddenLines(rebuild) : hiddenLinesWithBack(rebuild);
+        break;
+    case displayOutline:
+        if (isDisplayOptionOn(0)) return outline(rebuild);
+        break;
+    case displayBrokenMesh:
+        if (isDisplayOptionOn(0)) return brokenMesh();
+        break;
+    case displayShadedWithLines:
+        if (isDisplayOptionOn(1)) return shadedWithLines(rebuild);
+        break;
+    default:
+        break;
+    }
+    redrawPlainModel();
+}
+
+bool isSectionEditorViewCurrent() { return false; }
+
+}  // namespace
+
+int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild) {
+    if (!currentViewWindow) return 0;
+    if (volumeMeshPreviewOn) {
+        redrawVolumeMeshPreview();
+        return 0;
+    }
+    if (!deformedShapeOpened) deformedShapeShown = 0;
+    clearDrawnMarks();
+    if (updateScrollRange && !isSectionEditorViewCurrent()) resetProjectedBounds();
+    switch (kind) {
+    case 0: byRenderStyle(rebuild); break;
+    case 2: case 3: afterViewChange(); break;
+    case 10: asEntered(rebuild); break;
+    default: currentMode(rebuild); break;
+    }
+    return 0;
+}
+
+void redrawPlainModel() {
+    if (!depthCuedOn) {
+        route("redrawModelView");
+        redrawModelView();
+    } else if (isLineElementModel()) {
+        route("redrawDepthCuedLineModel");
+        redrawDepthCuedLineModel();
+    } else {
+        route("redrawDepthCuedModel");
+        redrawDepthCuedModel();
+    }
+}
+
+void redrawModelView() {
+    if (!currentViewWindow) return;
+    if (volumeMeshPreviewOn) {
+        redrawVolumeMeshPreview();
+        return;
+    }
+    if (renderStyle == styleParticles) return;
+    if (!isPrinting()) discardViewSnapshot();
+    DisplayMode = displayWireframe;
+    if (stereoOn) drawModelViewStereo();
+    else if (glDrawing()) drawModelViewWithOpenGl();
+    else drawModelViewGdi();
+}
+
+void drawModelViewGdi() {
+    selectForegroundPen();
+    selectDefaultColorMap();
+    beginViewDrawing(&ViewCanvas, true);
+    drawModelScene();
+    endViewDrawing(&ViewCanvas);
+    drawActiveToolOverlays();
+    redrawSurfacePickMarks();
+}
+
+// The stereo pair needs the second view of the stereo Parts; one picture is drawn meanwhile.
+void drawModelViewStereo() {
+    if (glDrawing()) drawModelViewWithOpenGl();
+    else drawModelViewGdi();
+}
+
+void drawModelScene() {
+    projectVisibleNodesToScreen();
+    if (frameWorkMode == 1 || frameWorkMode == 3) {
+        drawViewLogo(backgroundTitleShown);
+        selectForegroundPen();
+        drawCurveObjects();
+        selectForegroundPen();
+        drawAllSurfacePrimitives();
+        drawSurfacesByAssignedPropertySet();
+        drawMemberDiagramsInScene();
+        drawShownAttributeOverlays();
+    } else if (frameWorkMode == 10) {
+        selectForegroundPen();
+        drawCurveObjects();
+        drawMemberDiagramsInScene();
+        drawShownAttributeOverlays();
+    }
+}
+
+// The volume-meshing preview belongs to the volume mesher, which is not built.
+void redrawVolumeMeshPreview() {}
+
+void redrawAfterViewChange(int16_t kind, bool keepCentre) {
+    clearDrawnMarks();
+    updateScaledViewMatrix();
+    if (keepCentre) keepModelCentreFixedOnScreen();
+    setPixelOrthoProjection();
+    redrawGraphicView(kind, true, false);
+}
+
+// Result displays are not built: a refresh redraws the current picture.
+void refreshResultDisplay() { redrawGraphicView(-1, false, false); }
+void refreshDeformedResultDisplay() { redrawGraphicView(-1, false, true); }
+void refreshLoadCaseDisplay() { redrawGraphicView(-1, false, true); }
+
+void redrawAfterAttributeChange(bool) {
+    if (DisplayMode == displayShaded && isLineElementModel() && frameWorkMode == 1)
+        redrawGraphicView(0, true, true);
+    else
+        redrawModelView();
+}
+
+// The attribute overlays have no switches of their own yet: nothing was drawn to take away.
+void redrawWithoutAttributeOverlays() {}
+void redrawIfAttributeOverlayShown() {}
+
+void beginViewDrawing(OffscreenImage* image, bool clear) {
+    if (!currentViewWindow) return;
+    switch (OutputTarget) {
+    case outputToWindow: beginWindowDrawing(currentViewWindow, clear ? 1 : 0); break;
+    case outputToCanvas: case outputToBitmap: beginOffscreenDrawing(image, nullptr, nullptr, clear); break;
+    default: break;
+    }
+}
+
+void endViewDrawing(OffscreenImage* image) {
+    if (!currentViewWindow) return;
+    if (OutputTarget == outputToWindow) endWindowDrawing();
+    else if (OutputTarget == outputToCanvas && image) copyDcToMainViewWindow(image->dc);
+}
+
+void endViewDrawingKeepBuffer() {
+    if (!currentViewWindow) return;
+    if (OutputTarget == outputToWindow) endWindowDrawing();
+    else if (OutputTarget == outputToCanvas && !isPrinting() && !openGlViewFlag) refreshHoverAfterRedraw();
+}
+
+void doNothingViewHook() {}
+void doNothingDrawHook(int32_t) {}
+
+void createStockPensAndBrushes() { createPenTable(); }
+void deleteStockPensAndBrushes() { deletePenTable(); }
 void resetMeshedCurveDisplay() {}
-void resetColourMap() {}
+void resetColourMap() { resetColorMapState(); }
 void resetNodeSymbols() {}
 void resetViewPalette() {}
-void redrawGraphicView(int16_t kind, bool erase) {
-    (void)kind;
-    if (currentViewWindow) invalidateWindow(currentViewWindow, erase);
-}

@@ -1,12 +1,45 @@
-// Model drawing: stock pens and brushes, colour maps and the one redraw entry point.
+// The one redraw entry point of the graphic window and the drawing pass: which
+// renderer paints the window (model drawing, OpenGL, software renderer, result
+// displays), the begin and end of a pass by output target, the model display with
+// its fixed order of object passes, and the redraw wrappers of the commands.
 #pragma once
 
 #include <cstdint>
 
+struct OffscreenImage;
+
+// kind 0: the model by the render style; 2 and 3: after a view change; 10: a display mode
+// as when it is entered; any other (-1 mostly): the current display mode. updateScrollRange
+// resets the projected bounds first and sets the scroll range after; rebuild asks the
+// renderers to build their data again. Returns 0.
+int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild);
+// Tests follow the redraw through this: the name of each renderer it chooses.
+extern void (*redrawRouteObserver)(const char* renderer);
+void redrawPlainModel();
+void redrawModelView();
+void drawModelViewGdi();
+void drawModelViewStereo();
+void drawModelScene();
+void redrawVolumeMeshPreview();
+void redrawAfterViewChange(int16_t kind, bool keepCentre);
+void refreshResultDisplay();
+void refreshDeformedResultDisplay();
+void refreshLoadCaseDisplay();
+void redrawAfterAttributeChange(bool keepDiagramOption);
+void redrawWithoutAttributeOverlays();
+void redrawIfAttributeOverlayShown();
+
+// A drawing pass on the view image by the output target.
+void beginViewDrawing(OffscreenImage* image, bool clear);
+void endViewDrawing(OffscreenImage* image);
+void endViewDrawingKeepBuffer();
+void doNothingViewHook();
+void doNothingDrawHook(int32_t ignored);
+
+// Start-up, reset and exit turns of the model drawing.
 void createStockPensAndBrushes();
 void deleteStockPensAndBrushes();
 void resetMeshedCurveDisplay();
 void resetColourMap();
 void resetNodeSymbols();
 void resetViewPalette();
-void redrawGraphicView(int16_t kind, bool erase);

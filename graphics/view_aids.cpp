@@ -1,11 +1,19 @@
 // View aids: grid, images, coordinate readout, labels and layers. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// LEAST: the state they set arrives with the subsystem itself. The grid layout fits its
+// box to the model extents (the drawing grid itself is not built and never shown).
 #include "graphics/view_aids.h"
+
+#include "graphics/view_projection.h"
+#include "platform/drawing_primitives.h"
+#include "shell/view_windows.h"
+
+#include <algorithm>
 
 uint8_t secondGridLayout = 0;
 ObjectLayer** objectLayerTable = nullptr;
 int16_t objectLayerCount = 0;
 uint8_t layerSwitchOn = 0;
+GridPlaneState gridPlanes = {0, {0, 0, 0}, {0, 0, 0}};
 
 ObjectLayer* layerForNewObject() {
     if (!objectLayerTable || objectLayerCount < 1) return nullptr;
@@ -18,7 +26,24 @@ void initImageSettings() {}
 void initCoordinateReadout() {}
 void initLayers() {}
 void applyLabelPreferences() {}
-void layoutGridForWindow() {}
+void layoutGridForWindow() {
+    computeModelExtents();
+    for (int k = 0; k < 3; ++k) {
+        bool found = modelExtents[0][k] <= modelExtents[1][k];   // not found: an axis of a flat model
+        gridBox[0][k] = found ? modelExtents[0][k] : 0;
+        gridBox[1][k] = found ? modelExtents[1][k] : 0;
+    }
+    PixelRect content = {0, 0, 0, 0};
+    if (currentViewWindow) getWindowContentRect(&content, currentViewWindow);
+    double width = content.right - content.left, height = content.bottom - content.top;
+    double spanX = gridBox[1][0] - gridBox[0][0], spanY = gridBox[1][1] - gridBox[0][1];
+    if (width <= 0 || height <= 0) return;
+    // Four fifths of the window for the larger span; a point-sized model keeps its scale.
+    double scale = 1e300;
+    if (spanX > 0) scale = std::min(scale, 0.8 * width / spanX);
+    if (spanY > 0) scale = std::min(scale, 0.8 * height / spanY);
+    if (scale < 1e300) ViewState.baseScale = scale;
+}
 void resetLayers() {}
 void resetLayerPalette() {}
 void resetGridDisplay() {}

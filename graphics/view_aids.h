@@ -5,11 +5,21 @@
 
 extern uint8_t secondGridLayout;        // the grid layout of the pre- and post-processing variant
 
+// The drawing grid: shown or not, and its three planes (XY, YZ, ZX), each shown or not
+// at a coordinate along its normal axis (z for XY, x for YZ, y for ZX).
+struct GridPlaneState {
+    uint8_t gridShown;
+    uint8_t planeShown[3];
+    double planeCoordinate[3];
+};
+extern GridPlaneState gridPlanes;
+
 void initGridSettings();
 void initImageSettings();
 void initCoordinateReadout();
 void initLayers();
 void applyLabelPreferences();
+// Fits the grid box to the model and the base scale to the view window.
 void layoutGridForWindow();
 void resetLayers();
 void resetLayerPalette();

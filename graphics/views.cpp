@@ -2,22 +2,21 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "graphics/views.h"
 
-PickState pickState = {0, 0};
+#include "graphics/render_faces.h"
+#include "graphics/view_navigation.h"
+
+PickState pickState = {0, 0, 0, {0, 0}, 0, {0, 0, 0}, 5, 5, {0, 0}, {noPointCoordinate, noPointCoordinate}, 0, 0};
 
 void initBrokenMeshSettings() {}
-void resetView() {}
 void resetWorkingPlane() {}
 void resetViewDisplayFlags() {}
-void resetPerspectiveItem() {}
 void resetCameraView() {}
-void switchStereoOff() {}
 void resetViewBox() {}
-void resetPixelShading() {}
+// The pixel shading works from the face list, which belongs to the model just closed.
+void resetPixelShading() { releaseRenderFaceList(); }
 void setShadedRendering(bool on) {
     (void)on;
 }
-void makeRotationFromAngles() {}
-void updateScaledViewMatrix() {}
-void zoomViewByWheel(int16_t distance) {
-    (void)distance;
-}
+void zoomViewByWheel(int16_t distance) { zoomWithWheel(distance); }
+
+void redrawSurfacePickMarks() {}

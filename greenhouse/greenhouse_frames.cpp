@@ -2,6 +2,8 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_frames.h"
 
+#include "platform/reporting.h"
+
 LoadSet** greenhouseLoadCaseSets = nullptr;
 int16_t greenhouseLoadCaseSetCount = 0;
 
@@ -9,4 +11,7 @@ void initGreenhouseSpecificationDefaults() {}
 void resetGreenhouseAnalysisSettings() {}
 void setFrameGenerationDefaults() {}
 void loadGreenhouseBitmaps() {}
-void offerNewGreenhouseModel() {}
+void offerNewGreenhouseModel() {
+    // No house can be set up yet: the start says so instead of offering nothing.
+    reportNotice("The greenhouse commands are not available in this version of the program yet.");
+}

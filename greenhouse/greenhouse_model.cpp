@@ -2,6 +2,8 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_model.h"
 
+#include "platform/reporting.h"
+
 WindowRef multiSpanBar = nullptr;
 uint8_t greenhouseFullScreen = 0;
 
@@ -14,7 +16,10 @@ void createMultiSpanBar() {}
 void disableInapplicableDefinitionItems() {}
 void replaceGreenhouseDefinitionBars() {}
 bool openGreenhouseModelAtStart(const char* commandLine) {
-    (void)commandLine;
+    // Greenhouse model files cannot be read yet: a file named is reported, not opened.
+    if (commandLine && *commandLine)
+        reportNoticeFormat("\"%s\" is not opened: the greenhouse commands are not available in this version of the "
+                           "program yet.", commandLine);
     return false;
 }
 int32_t multiSpanBarHeight() {

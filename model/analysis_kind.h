@@ -40,6 +40,28 @@ struct AnalysisSettings {
     int16_t geotechnical, geotechnicalMode;   // geotechnicalNormal ... geotechnicalSlopeStability
     int16_t gravityDirection;      // 0 X, 1 Y, 2 Z
     uint8_t viscoPlastic;          // 0 elasto-plastic, 1 visco-plastic
+
+    // Run options edited by the analysis options dialogs.
+    uint8_t reanalysis{}, adaptiveAnalysis{}, visualizeProcess{}, effectiveStressAnalysis{};
+    int16_t loadIncrementCount{};    // 1 to 500
+    int16_t iterationsPerStep{};     // 0 to 10000
+    double convergenceTolerance{};   // percent
+    int16_t stiffnessUpdate{};       // 1 constant, 3 each load step, 2 each iteration
+    uint8_t divisionsSpecified{}, keepIntegrationPointStresses{}, keepIntermediateResults{};
+    uint8_t failureFactorAnalysis{}, safetyFactorAnalysis{};
+    uint8_t factorMethod{};          // 0 strength reduction, 1 load multiplication
+    double maximumFactor{};          // -1: no limit
+    double factorPrecision{};
+    int16_t factorIterationLimit{};
+    uint8_t adaptiveByCycles{}, adaptiveByError{};
+    int16_t adaptiveCycles{};        // 1 to 10
+    double adaptiveErrorPercent{};
+    uint8_t intermediateModels{};    // 1 keep all, 2 the first and the final
+    uint8_t displayUpdatedMesh{}, displayEnergyNormError{};
+    uint8_t inSituStressDefined{}, inSituStressApplied{};
+    uint8_t camClayModel{};          // a property set uses a Cam-clay material
+    int16_t timeSteppingAlgorithm{}; // visco-plastic: 0 explicit, 1 mixed, 2 implicit
+    double initialTimeStepLength{}, timeStepIncrementFactor{}, timeStepStabilityFactor{};
 };
 
 // Translational components are firstTranslation up to (not including) translationEnd,

@@ -5,6 +5,8 @@
 #include "model/model_file_commands.h"
 
 #include "analysis/analysis_control.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
 #include "model/buffered_file_stream.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -14,14 +16,19 @@
 #include "platform/file_references.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
+#include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "platform/work_files.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/module_init.h"
+#include "shell/program_entry.h"
+#include "shell/tool_state.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 #include <unistd.h>
 
@@ -34,7 +41,6 @@ static const char* const analysisBackupFileName = "Quadrivel_Analysis.mtr";
 // The work file names of a model that itself carries one of the names above.
 static const char* const otherBackupFileName = "Quadrivel_Back2.mtr";
 static const char* const otherAnalysisBackupFileName = "Quadrivel_Analysis2.mtr";
-static bool openFailureReported = false;
 // Label and pattern pairs, each ended by a zero byte; a second zero ends the list.
 static const char modelFileFilter[] = "Quadrivel files {*.mtr}\0*.mtr\0All files {*.*}\0*.*\0";
 
@@ -56,8 +62,8 @@ bool readModelFile(const char* path) {
     modelReadNoticeShown = false;
     modelFileHandle = openFileStream(path, "rb");
     if (!modelFileHandle) {
-        if (!openFailureReported) showNotice("File opening error. File not found!");
-        openFailureReported = true;
+        // Every failed open is reported: a second missing file is no less missing.
+        showNotice("File opening error. File not found!");
         modelReadNoticeShown = true;
         return false;
     }
@@ -68,22 +74,81 @@ bool readModelFile(const char* path) {
     return read;
 }
 
-bool openModelFromCommandLine(const char* commandLine) {
-    std::string path, name;
-    if (!modelPathFromCommandLine(commandLine, &path, &name)) return false;
-    if (titleWindow) {
-        messageSuppressionFlag = 1;
-        destroyWindow(titleWindow);
-        messageSuppressionFlag = 0;
-        titleWindow = nullptr;
-    }
+// The path made absolute: the program moves into the model's folder once it is open.
+static std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+static void destroyTitleWindowQuietly() {
+    if (!titleWindow) return;
+    messageSuppressionFlag = 1;
+    destroyWindow(titleWindow);
+    messageSuppressionFlag = 0;
+    titleWindow = nullptr;
+}
+
+// Closes the open model and reads the file in its place; false, with the reader's
+// notice shown, when the file cannot be read.
+static bool replaceModelByFile(const std::string& path, const std::string& name) {
+    closeAllForQuit();
     snprintf(modelFileName, sizeof modelFileName, "%s", name.c_str());
     if (!readModelFile(path.c_str())) {
+        modelFileName[0] = 0;
+        return false;
+    }
+    prepareShellForOpenedModel(modelFilePath, modelFileName);
+    return true;
+}
+
+bool openModelFromCommandLine(const char* commandLine) {
+    std::string path, name;
+    if (!modelPathFromCommandLine(commandLine, &path, &name)) {
+        if (commandLine && *commandLine)
+            fprintf(stderr, "quadrivel: \"%s\" names no model file (*.mtr): the program starts without a model.\n",
+                    commandLine);
+        return false;
+    }
+    destroyTitleWindowQuietly();
+    if (!replaceModelByFile(absolutePath(path), name)) {
         if (!modelReadNoticeShown) showNotice("Invalid file. Program will be terminated.");
         exitAfterFatalError();
     }
+    // The model read shows in its view, framed, with the shell set for it.
+    updateWindowTitles();
+    layoutGridForWindow();
+    resetView();
+    prepareShellForModel();
+    toolState[wordLastCommand] = -102;
     return true;
 }
+
+static const char openModelFilters[] = "Quadrivel files {*.mtr}\0*.mtr\0All files {*.*}\0*.*\0";
+static const char openProcessorModelFilters[] = "KORMAT model files {*.mtr}\0*.mtr\0All files {*.*}\0*.*\0";
+
+bool openModelWithDialog() {
+    FileSpec spec;
+    prepareOpenFileRecord(&spec);
+    spec.owner = mainFrameWindow;
+    spec.filter = isPreAndPostProcessingVariant() ? openProcessorModelFilters : openModelFilters;
+    spec.filterIndex = 1;
+    spec.defaultExtension = "mtr";
+    spec.title = "Open";
+    bool opened = false;
+    if (getOpenFileName(&spec)) {
+        destroyTitleWindowQuietly();
+        opened = replaceModelByFile(absolutePath(spec.path), spec.name);
+    }
+    releaseFileSpecBuffers(&spec);
+    return opened;
+}
+
+void openModelCommand() {
+    if (!confirmCloseModel()) return;
+    if (openModelWithDialog()) modelModifiedFlag = 0;
+}
+
 
 // Results stored behind the sections of the old file follow when the sections end
 // where they ended before.
@@ -158,17 +223,18 @@ static const char* nameOfPath(const char* path) {
     return slash ? slash + 1 : path;
 }
 
-// The Open or Save As dialog over the model file types; false on Cancel.
-static bool runModelFileDialog(bool forSaving, const char* offered, std::string* chosen) {
+// The Save As dialog over the model file types; false on Cancel.
+static bool chooseSaveAsPath(const char* offered, std::string* chosen) {
     FileSpec record;
     prepareOpenFileRecord(&record);
+    record.owner = mainFrameWindow;
     record.filter = modelFileFilter;
     record.filterIndex = 1;
     record.defaultExtension = "mtr";
-    record.title = forSaving ? "Save As" : "Open";
-    record.flags = forSaving ? fileDialogAskOverwrite | fileDialogHideReadOnly : fileDialogHideReadOnly;
+    record.title = "Save As";
+    record.flags = fileDialogAskOverwrite | fileDialogHideReadOnly;
     copyFilePathBounded(record.path, offered);
-    bool accepted = forSaving ? getSaveFileName(&record) : getOpenFileName(&record);
+    bool accepted = getSaveFileName(&record);
     if (accepted) *chosen = record.path;
     releaseFileSpecBuffers(&record);
     return accepted && !chosen->empty();
@@ -189,22 +255,15 @@ bool saveModelAs() {
     char offered[300];
     composeModelBasedFileName(".mtr", offered, sizeof offered);
     std::string chosen;
-    if (!runModelFileDialog(true, offered, &chosen)) return false;
+    if (!chooseSaveAsPath(offered, &chosen)) return false;
     if (!saveModelToPath(chosen.c_str())) return false;
     snprintf(modelFileName, sizeof modelFileName, "%s", nameOfPath(chosen.c_str()));
     return true;
 }
 
-bool chooseModelFileToOpen(char* path, size_t capacity) {
-    std::string chosen;
-    if (!runModelFileDialog(false, "", &chosen) || chosen.size() >= capacity) return false;
-    snprintf(path, capacity, "%s", chosen.c_str());
-    return true;
-}
-
 bool openModelFile(const char* path) {
-    if (!readModelFile(path)) return false;
-    snprintf(modelFileName, sizeof modelFileName, "%s", nameOfPath(path));
+    destroyTitleWindowQuietly();
+    if (!replaceModelByFile(absolutePath(path), nameOfPath(path))) return false;
     modelModifiedFlag = 0;
     return true;
 }

@@ -16,6 +16,10 @@ bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::s
 // Opens the model named on the command line. A model that cannot be read is reported
 // and ends the program with a non-zero status.
 bool openModelFromCommandLine(const char* commandLine);
+// File > Open: asks to save a changed model, then the open dialog and the read.
+void openModelCommand();
+// The open dialog and the read; false when it was cancelled or the file cannot be read.
+bool openModelWithDialog();
 // Reads the model from the named file; false, with the open model kept, when it is not
 // a readable model.
 bool readModelFile(const char* path);
@@ -33,10 +37,8 @@ bool saveOrSaveAsModel();
 bool saveModelAs();
 // The model's name up to its first dot ("untitled" without a name) followed by suffix.
 void composeModelBasedFileName(const char* suffix, char* out, size_t capacity);
-// The Open dialog; false on Cancel.
-bool chooseModelFileToOpen(char* path, size_t capacity);
-// Reads the model at path; on success the model carries the file's name and is
-// unmodified, on failure the open model stays (the reader has said why).
+// Closes the open model and reads the one at path in its place (the recent files);
+// false, with the reader's notice shown, when it cannot be read.
 bool openModelFile(const char* path);
 // The file a run writes its results into: the analysis backup of the model, which
 // replaces the model file only when the run ends with a solution.

@@ -8,6 +8,8 @@
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "geometry/geometry_editing.h"
+#include "geometry/surface_primitives.h"
+#include "geometry/usage_marks.h"
 #include "greenhouse/greenhouse_frames.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -51,21 +53,8 @@ static void detachAnchorFrom(Element* anchor, const Element* host) {
 
 // ---- Points ------------------------------------------------------------------------
 
-static void markPoint(ModelPoint* point) {
-    if (point) point->inUse = 1;
-}
-
 void purgeUnusedPoints() {
-    for (int32_t i = 0; i < modelTables.pointCount; i++) modelTables.pointTable[i]->inUse = 0;
-    for (int32_t c = 0; c < modelTables.curveCount; c++)
-        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
-            markPoint(s->endPoints[0]);
-            markPoint(s->endPoints[1]);
-        }
-    for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; i++) {
-        markPoint(modelTables.surfacePrimitiveTable[i]->firstPoint);
-        markPoint(modelTables.surfacePrimitiveTable[i]->secondPoint);
-    }
+    markUsedModelPoints();
     for (int32_t i = modelTables.pointCount - 1; i >= 0; i--) {
         if (modelTables.pointTable[i]->inUse == 0) deletePointAt(i);
     }
@@ -84,19 +73,6 @@ void deletePointAt(int32_t index) {
 
 // ---- Nodes -------------------------------------------------------------------------
 
-void countNodeUses() {
-    for (int32_t i = 0; i < modelTables.nodeCount; i++) modelTables.nodeTable[i]->useCount = 0;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; v++)
-        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->nodeCount; i++)
-            modelTables.volumeMeshTable[v]->nodes[i]->useCount++;
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++)
-        for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->nodeCount; i++)
-            modelTables.surfaceMeshTable[m]->nodes[i]->useCount++;
-    for (int32_t c = 0; c < modelTables.curveCount; c++)
-        for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
-            for (int32_t i = 0; i < s->nodeCount; i++) s->nodes[i]->useCount++;
-}
-
 int32_t removeUnusedNodes() {
     int32_t oldCount = modelTables.nodeCount;
     int32_t kept = 0;
@@ -111,7 +87,7 @@ int32_t removeUnusedNodes() {
 }
 
 void compactNodeTable() {
-    countNodeUses();
+    countNodeUsers();
     removeUnusedNodes();
     scratchNode->useCount = 0;
     shrinkNodeTable(modelTables.nodeCount);
@@ -343,6 +319,23 @@ static void removeFromList(T** list, int32_t* count, const T* object) {
     }
 }
 
+// Every occurrence out of a stage's curve list, the live part and the parked entries
+// behind it alike; the freed slots at the end are nulled.
+static void removeFromStageCurveList(Stage* stage, const Curve* curve) {
+    if (!stage->curves) return;
+    int32_t kept = 0, liveRemoved = 0;
+    for (int32_t i = 0; i < stage->curveCapacity; i++) {
+        Curve* entry = stage->curves[i];
+        if (entry == curve) {
+            if (i < stage->curveCount) liveRemoved++;
+            continue;
+        }
+        stage->curves[kept++] = entry;
+    }
+    for (int32_t i = kept; i < stage->curveCapacity; i++) stage->curves[i] = nullptr;
+    stage->curveCount -= liveRemoved;
+}
+
 static void removeCurveFromSurfaceAndStageLists(const Curve* curve) {
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
@@ -353,26 +346,22 @@ static void removeCurveFromSurfaceAndStageLists(const Curve* curve) {
         }
     }
     if (!analysisSettings.staged) return;
-    for (int32_t s = 0; s < stageCount; s++) {
-        Stage* stage = stageTable[s];
-        if (stage->curves) removeFromList(stage->curves, &stage->curveCount, curve);
-    }
+    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; s++) removeFromStageCurveList(stageTable[s], curve);
 }
 
-static void removeChainElementsFromTable(const Curve* curve) {
-    for (const Curve* s = curve; s; s = s->next)
-        for (int32_t e = 0; e < s->lineElementCount; e++) {
-            for (int32_t i = modelTables.elementCount - 1; i >= 0; i--) {
-                if (modelTables.elementTable[i] != s->lineElements[e]) continue;
-                for (int32_t k = i; k < modelTables.elementCount - 1; k++)
-                    modelTables.elementTable[k] = modelTables.elementTable[k + 1];
-                modelTables.elementCount--;
-                modelTables.elementTable[modelTables.elementCount] = nullptr;
-            }
-        }
+static void removeChainElementsFromTable(const Curve* curve, bool wholeChain) {
+    std::set<const Element*> going;
+    for (const Curve* s = curve; s; s = wholeChain ? s->next : nullptr)
+        for (int32_t e = 0; e < s->lineElementCount; e++) going.insert(s->lineElements[e]);
+    if (going.empty()) return;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; i++)
+        if (!going.count(modelTables.elementTable[i])) modelTables.elementTable[kept++] = modelTables.elementTable[i];
+    modelTables.elementCount = kept;
+    fitElementTable();
 }
 
-// Links of other records to a curve that is about to be freed.
+// Links of other records to a chain that is about to be freed.
 static void forgetCurveEverywhere(const Curve* curve) {
     for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; p++) {
         SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
@@ -392,11 +381,27 @@ static void forgetCurveEverywhere(const Curve* curve) {
                     element->anchorAttachment->curve = nullptr;
             }
         }
-    for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++)
-        if (attributeSetTables.boundarySetTable[i]->tangentCurve == curve)
-            attributeSetTables.boundarySetTable[i]->tangentCurve = nullptr;
     removeCurveFromLoadSets(curve);
+    removeBoundarySetsOfCurve(const_cast<Curve*>(curve));
     removeWaterTableCurve(curve);
+    removeCurveFromSurfaceAndStageLists(curve);
+}
+
+void destroyCurve(Curve* curve) {
+    if (!curve) return;
+    forgetCurveEverywhere(curve);
+    removeChainElementsFromTable(curve, true);
+    destroyCurveRecord(curve);
+}
+
+void destroyCurveSegment(Curve* segment) {
+    if (!segment) return;
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            if (s->linkedCurve == segment) s->linkedCurve = nullptr;
+    removeChainElementsFromTable(segment, false);
+    segment->next = nullptr;
+    destroyCurveRecord(segment);
 }
 
 void removeDegenerateCurves() {
@@ -406,15 +411,12 @@ void removeDegenerateCurves() {
         int32_t m = countChainLineElements(curve);
         bool degenerate = n == 1 || (n != 0 && m == 0) || (n == 0 && m != 0);
         if (!degenerate) continue;
-        removeCurveFromSurfaceAndStageLists(curve);
-        removeChainElementsFromTable(curve);
         for (int32_t k = c; k < modelTables.curveCount - 1; k++)
             modelTables.curveTable[k] = modelTables.curveTable[k + 1];
         modelTables.curveCount--;
         modelTables.curveTable[modelTables.curveCount] = nullptr;
-        forgetCurveEverywhere(curve);
         // The curve is gone from every list: it is freed rather than dropped.
-        destroyCurveRecord(curve);
+        destroyCurve(curve);
     }
     if (modelTables.elementCount == 0)
         modelTables.elementTable = static_cast<Element**>(releaseBlock(modelTables.elementTable));
@@ -422,26 +424,10 @@ void removeDegenerateCurves() {
 
 // ---- Parked records ----------------------------------------------------------------
 
-// A curve destroyed for good: out of the stage lists, load sets, boundary sets, water
-// table and element table, then freed with its segments.
-static void destroyCurveForGood(Curve* curve) {
-    if (analysisSettings.staged) {
-        for (int32_t s = 0; s < stageSlotCount && stageTable[s]; s++) {
-            Stage* stage = stageTable[s];
-            if (stage->curves) removeFromList(stage->curves, &stage->curveCount, curve);
-        }
-    }
-    removeCurveFromLoadSets(curve);
-    removeBoundarySetsOfCurve(curve);
-    removeWaterTableCurve(curve);
-    removeChainElementsFromTable(curve);
-    destroyCurveRecord(curve);
-}
-
 bool purgeDiscardedCurves() {
     bool destroyed = false;
     for (int32_t i = modelTables.curveCount; i < modelTables.curveCapacity && modelTables.curveTable[i]; i++) {
-        destroyCurveForGood(modelTables.curveTable[i]);
+        destroyCurve(modelTables.curveTable[i]);
         modelTables.curveTable[i] = nullptr;
         destroyed = true;
     }
@@ -488,10 +474,15 @@ void purgeDiscardedVolumeMeshes() {
     }
 }
 
-void purgeDiscardedSurfacePrimitives() {
+bool purgeDiscardedSurfacePrimitives() {
+    markCurvesInUse();
+    bool destroyed = false;
     for (int32_t i = modelTables.surfacePrimitiveCount;
          i < modelTables.surfacePrimitiveCapacity && modelTables.surfacePrimitiveTable[i]; i++) {
-        destroySurfacePrimitiveRecord(modelTables.surfacePrimitiveTable[i]);
+        destroySurfacePrimitive(modelTables.surfacePrimitiveTable[i]);
         modelTables.surfacePrimitiveTable[i] = nullptr;
+        destroyed = true;
     }
+    if (destroyed) purgeUnusedPoints();
+    return destroyed;
 }

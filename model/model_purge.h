@@ -22,8 +22,7 @@ bool isAnchorElement(const Element* element);
 void purgeUnusedPoints();
 void deletePointAt(int32_t index);
 
-// Nodes.
-void countNodeUses();
+// Nodes: the users are counted by countNodeUsers (geometry/usage_marks.h).
 void compactNodeTable();
 int32_t removeUnusedNodes();
 void purgeUnusedModelEntities();
@@ -46,6 +45,12 @@ void removeWaterTableCurve(const Curve* curve);
 void removeWaterTableSurface(const SurfaceMesh* surface);
 
 // Curves.
+// Frees a chain for good: out of the stage lists (parked entries too), load sets,
+// boundary sets, water table, surface-mesh and primitive boundary lists, partner and
+// anchor links and the element table, then its segments with their line elements.
+void destroyCurve(Curve* curve);
+// Frees one segment (not the ones linked after it) with its line elements.
+void destroyCurveSegment(Curve* segment);
 // Removes and frees curves with one node, nodes without line elements or line elements
 // without nodes, with their line elements and every link to them.
 void removeDegenerateCurves();
@@ -54,4 +59,6 @@ void removeDegenerateCurves();
 bool purgeDiscardedCurves();
 void purgeDiscardedSurfaceMeshes();
 void purgeDiscardedVolumeMeshes();
-void purgeDiscardedSurfacePrimitives();
+// The parked primitives; their generated edges are parked in the curve table. True when
+// any was destroyed.
+bool purgeDiscardedSurfacePrimitives();

@@ -48,7 +48,10 @@ int8_t shapeCodeOf(int32_t nodeCount, int32_t dimension) {
 }
 
 Node* createNodeRecord() {
-    return allocateArray<Node>(1);
+    Node* node = allocateArray<Node>(1);
+    node->shown = 1;
+    node->pickUsable = 1;
+    return node;
 }
 
 Element* createElementRecord(int32_t nodeCount, int32_t dimension) {
@@ -69,6 +72,8 @@ Curve* createCurveRecord() {
     curve->layer = layerForNewObject();
     curve->degree = currentCurveDegree;
     curve->weights[0] = curve->weights[1] = 1.0;
+    curve->pickable = 1;
+    curve->selectionOrder = -1;
     return curve;
 }
 
@@ -95,7 +100,9 @@ VolumeMesh* createVolumeMeshRecord() {
 }
 
 SurfacePrimitive* createSurfacePrimitiveRecord() {
-    return allocateArray<SurfacePrimitive>(1);
+    SurfacePrimitive* primitive = allocateArray<SurfacePrimitive>(1);
+    primitive->pickable = 1;
+    return primitive;
 }
 
 void allocateFacetTriangleTable(Element* element) {

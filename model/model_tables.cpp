@@ -31,9 +31,11 @@ int32_t pickedCurveCapacity = 0;
 SurfaceMesh** pickedSurfaceList = nullptr;
 int32_t pickedSurfaceCount = 0, pickedSurfaceCapacity = 0;
 SurfacePrimitive** pickedPrimitiveList = nullptr;
-int32_t pickedPrimitiveCount = 0;
+int32_t pickedPrimitiveCount = 0, pickedPrimitiveCapacity = 0;
 VolumeMesh** pickedVolumeList = nullptr;
-int32_t pickedVolumeCount = 0;
+int32_t pickedVolumeCount = 0, pickedVolumeCapacity = 0;
+int32_t pickedCurveSavedCount = 0, pickedSurfaceSavedCount = 0, pickedPrimitiveSavedCount = 0,
+        pickedVolumeSavedCount = 0;
 void** sliceWorkList = nullptr;
 int32_t sliceWorkCount = 0;
 
@@ -103,6 +105,12 @@ void ensurePickedCurveListCapacity(int32_t index) {
 }
 void ensurePickedSurfaceListCapacity(int32_t index) {
     growTableKeepingTail(pickedSurfaceList, pickedSurfaceCapacity, index, pickedSurfaceListStep);
+}
+void ensurePickedVolumeListCapacity(int32_t index) {
+    growTableKeepingTail(pickedVolumeList, pickedVolumeCapacity, index, pickedVolumeListStart);
+}
+void ensurePickedPrimitiveListCapacity(int32_t index) {
+    growTableKeepingTail(pickedPrimitiveList, pickedPrimitiveCapacity, index, pickedPrimitiveListStart);
 }
 
 template <typename T>
@@ -200,8 +208,10 @@ void initialiseModelObjects() {
     pickedCurveList = allocateArray<Curve*>(pickedCurveCapacity);
     pickedSurfaceCapacity = pickedSurfaceListStart;
     pickedSurfaceList = allocateArray<SurfaceMesh*>(pickedSurfaceCapacity);
-    pickedPrimitiveList = allocateArray<SurfacePrimitive*>(pickedPrimitiveListStart);
-    pickedVolumeList = allocateArray<VolumeMesh*>(pickedVolumeListStart);
+    pickedPrimitiveCapacity = pickedPrimitiveListStart;
+    pickedPrimitiveList = allocateArray<SurfacePrimitive*>(pickedPrimitiveCapacity);
+    pickedVolumeCapacity = pickedVolumeListStart;
+    pickedVolumeList = allocateArray<VolumeMesh*>(pickedVolumeCapacity);
     sliceWorkList = allocateArray<void*>(sliceWorkListStart);
     initialisePropertySetTemplates();
     spareNode = createNodeRecord();

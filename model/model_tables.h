@@ -58,9 +58,11 @@ extern int32_t pickedCurveCapacity;
 extern SurfaceMesh** pickedSurfaceList;
 extern int32_t pickedSurfaceCount, pickedSurfaceCapacity;
 extern SurfacePrimitive** pickedPrimitiveList;
-extern int32_t pickedPrimitiveCount;
+extern int32_t pickedPrimitiveCount, pickedPrimitiveCapacity;
 extern VolumeMesh** pickedVolumeList;
-extern int32_t pickedVolumeCount;
+extern int32_t pickedVolumeCount, pickedVolumeCapacity;
+// The saved copies of the counts, taken when a list is filled.
+extern int32_t pickedCurveSavedCount, pickedSurfaceSavedCount, pickedPrimitiveSavedCount, pickedVolumeSavedCount;
 extern void** sliceWorkList;
 extern int32_t sliceWorkCount;
 
@@ -84,6 +86,9 @@ void ensureVolumeMeshTableCapacity(int32_t index);
 void ensureSurfacePrimitiveTableCapacity(int32_t index);
 void ensurePickedCurveListCapacity(int32_t index);
 void ensurePickedSurfaceListCapacity(int32_t index);
+// The volume and primitive lists grow too, so no selection overruns them.
+void ensurePickedVolumeListCapacity(int32_t index);
+void ensurePickedPrimitiveListCapacity(int32_t index);
 // Shrinking by one step, never below the initial capacity.
 void shrinkNodeTable(int32_t count);
 void shrinkPointTable(int32_t count);

@@ -45,7 +45,9 @@ void composeHead(const PropertySet* set, int16_t head[30]) {
     for (int k = 0; k < 3; k++) head[5 + k] = set->colour[k];
     head[8] = set->dryValuesPresent ? 1 : 0;
     head[9] = set->drainageFlag;
-    head[10] = set->choiceFlag;
+    // Option byte D is set for a set that is not isotropic: files that left it 0 hold
+    // isotropic sets.
+    head[10] = set->choiceFlag ? 0 : 1;
     head[11] = set->relationKind;
     head[12] = set->relationKind ? (set->relationCount < 3 ? set->relationCount : 3) : 0;
     head[13] = set->sectionMode;
@@ -254,7 +256,7 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         for (int k = 0; k < 3; k++) set->colour[k] = (uint8_t)head[5 + k];
         set->dryValuesPresent = head[8] ? 1 : 0;
         set->drainageFlag = (uint8_t)head[9];
-        set->choiceFlag = (uint8_t)head[10];
+        set->choiceFlag = head[10] ? 0 : 1;
         set->relationKind = head[11];
         set->relationCount = head[11] ? head[12] : 0;
         set->sectionMode = head[13] < 0 ? 0 : head[13];

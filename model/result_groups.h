@@ -47,8 +47,12 @@ constexpr int16_t resultGradientNorm = 53;
 constexpr int16_t resultFluxes = 54;                     // heat flux or seepage velocity
 constexpr int16_t resultFluxNorm = 55;
 constexpr int16_t resultOldElementValues = 56;           // files of version 24 and older: one value per element
+// Field runs write their unit flux directions under the number that files of version 24
+// and older gave to element values.
+constexpr int16_t resultFluxDirections = 56;
 constexpr int16_t resultSeepagePorePressures = 77;
 constexpr int16_t resultMeshPorePressures = 79;          // element nodes of the surface or volume meshes
+constexpr int16_t resultElementGradients = 80;          // element-average gradients of field runs
 constexpr int16_t resultSettlement = 81;
 
 // Where a block's values lie (the fourth header word).

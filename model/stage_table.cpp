@@ -128,7 +128,7 @@ void freeParkedStages() {
 }
 
 static void redrawAfterStageChange() {
-    redrawGraphicView(-1, false);
+    redrawGraphicView(-1, false, false);
 }
 
 bool createStage() {

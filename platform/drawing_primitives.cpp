@@ -14,7 +14,7 @@
 
 BrushRef currentFillBrush = nullptr;
 PenRef currentEdgePen = nullptr;
-int16_t currentPenColorIndex = 15;
+int16_t currentPenColor = 15;
 int16_t currentPenWidth = 1;
 ClipRecord currentClipRect = {nullptr, {0, 0, 0, 0}};
 

@@ -13,7 +13,7 @@
 extern BrushRef currentFillBrush;
 extern PenRef currentEdgePen;
 // The pen selected last, mirrored by the OpenGL drawing path.
-extern int16_t currentPenColorIndex;
+extern int16_t currentPenColor;
 extern int16_t currentPenWidth;
 // The clip set last by setClipRect: its region (null when none) and rectangle.
 struct ClipRecord {

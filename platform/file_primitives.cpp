@@ -31,7 +31,7 @@ int32_t seek(FileHandle handle, int32_t offset, int whence) {
     if (!handle) return -1;
     off_t position = lseek(handle->descriptor, (off_t)offset, whence);
     if (position < 0) return -1;
-    return (int32_t)(uint32_t)(uint64_t)position;   // the low 32 bits, as designed
+    return (int32_t)(uint32_t)(uint64_t)position;   // the low 32 bits: stored offsets are 32-bit
 }
 
 // Reads n values of the width; reverses them while the file's byte order is foreign.

@@ -129,7 +129,7 @@ bool runFileDialog(FileSpec* record, bool save) {
         if (save && (record->flags & fileDialogAskOverwrite) && QFileInfo::exists(chosen)) {
             QByteArray question = (chosen + " already exists.\nDo you want to replace it?").toLocal8Bit();
             int32_t answer = messageBox(record->owner, question.constData(), "Confirm Save As", boxYesNo | boxIconWarning);
-            if (answer != answerYes) continue;   // back to the dialog, as the design's dialog does
+            if (answer != answerYes) continue;   // back to the dialog for another name
         }
         return takeChosenPath(record, chosen, filterIndex);
     }

@@ -5,7 +5,7 @@
 
 #include "platform/window_system.h"
 
-// Size the record carries in its first field, as the stored design gives it.
+// Size the record carries in its first field, as stored records hold it.
 constexpr uint32_t fileSpecRecordSize = 76;
 // Path and name buffers: 259 characters and the terminator.
 constexpr uint32_t fileSpecBufferSize = 260;
@@ -16,7 +16,7 @@ enum FileDialogFlags : uint32_t {
     fileDialogHideReadOnly = 0x0004    // no read-only check box
 };
 
-// The open-and-save dialog record, field by field as the design lays it out.
+// The open-and-save dialog record, field by field.
 struct FileSpec {
     uint32_t recordSize;              // fileSpecRecordSize
     WindowRef owner;

@@ -40,7 +40,7 @@ bool isKeyDown(int16_t programKey) {
 int32_t getTicks() {
     using namespace std::chrono;
     int64_t ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    // The design's clock is a 32-bit millisecond count; ticks follow its wrap.
+    // The clock behind the ticks is a 32-bit millisecond count; ticks follow its wrap.
     uint32_t m = (uint32_t)ms;
     return (int32_t)(uint32_t)((uint64_t)m * 60 / 1000);
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QImage>
 #include <QLayout>
 #include <QMainWindow>
@@ -72,6 +73,30 @@ WindowRef ownerOf(MenuRef menu) {
 
 QString textOf(const char* text) { return QString::fromUtf8(text ? text : ""); }
 
+// An entry shows its label and, after a tab, its shortcut; the label is what the
+// program reads and sets.
+const char* const shortcutProperty = "quadrivelShortcut";
+
+QString labelOf(const QAction* action) {
+    QString text = action->text();
+    int tab = text.indexOf(QLatin1Char('\t'));
+    return tab < 0 ? text : text.left(tab);
+}
+
+void showEntryText(QAction* action, const QString& label) {
+    QString shortcut = action->property(shortcutProperty).toString();
+    action->setText(shortcut.isEmpty() ? label : label + QLatin1Char('\t') + shortcut);
+}
+
+int32_t copyText(const QString& text, char* buffer, int32_t capacity) {
+    QByteArray bytes = text.toUtf8();
+    if (!buffer || capacity <= 0) return (int32_t)bytes.size();
+    int32_t length = std::min<int32_t>((int32_t)bytes.size(), capacity - 1);
+    memcpy(buffer, bytes.constData(), (size_t)length);
+    buffer[length] = 0;
+    return length;
+}
+
 void entryChosen(MenuRef menu, QAction* action) {
     if (!isLiveMenu(menu)) return;
     int32_t command = action->data().toInt();
@@ -89,6 +114,15 @@ void applyFlags(QAction* action, int32_t flags) {
 
 }  // namespace
 
+QWidget* menuHandleWidget(MenuRef menu) { return menuWidget(menu); }
+
+MenuRef menuOfWidget(const QWidget* widget) {
+    if (!widget) return nullptr;
+    for (PlatformMenu* m : liveMenus)
+        if ((m->popup && m->popup == widget) || (m->bar && m->bar == widget)) return m;
+    return nullptr;
+}
+
 MenuRef createPopupMenu() {
     auto* menu = new PlatformMenu;
     menu->popup = new QMenu;
@@ -100,11 +134,50 @@ MenuRef createPopupMenu() {
     return menu;
 }
 
+namespace {
+
+// Keys the bar does not use while it is selected from the keyboard (after Alt,
+// F10 or Escape out of a popup): the bar lets go, and the key reaches the
+// window's focused widget as if the bar had not been selected. So accelerators
+// such as Ctrl+O work at once after Escape closed a menu.
+class BarKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* bar = qobject_cast<QMenuBar*>(watched);
+        if (!bar || event->type() != QEvent::KeyPress || !bar->activeAction()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::ControlModifier)) return false;
+        releaseBarSelection(bar);
+        QWidget* focus = bar->window()->focusWidget();
+        if (!focus || focus == bar) return false;
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                       (ushort)key->count());
+        QApplication::sendEvent(focus, &copy);
+        return true;
+    }
+
+public:
+    static void releaseBarSelection(QMenuBar* bar) {
+        // Escape on a selected bar ends its keyboard navigation and gives the
+        // focus back to the widget that had it.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(bar, &escape);
+        QKeyEvent escapeUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(bar, &escapeUp);
+    }
+};
+
+}  // namespace
+
 MenuRef createMenuBar() {
     auto* menu = new PlatformMenu;
     menu->bar = new QMenuBar;
     // Kept inside the window also on desktops with a global menu.
     menu->bar->setNativeMenuBar(false);
+    menu->bar->installEventFilter(new BarKeyFilter(menu->bar));
     liveMenus.push_back(menu);
     return menu;
 }
@@ -198,20 +271,28 @@ MenuRef getMenuEntrySubmenu(MenuRef menu, int32_t index) {
 
 int32_t getMenuEntryText(MenuRef menu, int32_t index, char* buffer, int32_t capacity) {
     QAction* action = entryAt(menu, index);
-    if (!action) return -1;
-    QByteArray text = action->text().toUtf8();
-    if (!buffer || capacity <= 0) return (int32_t)text.size();
-    int32_t length = std::min<int32_t>((int32_t)text.size(), capacity - 1);
-    memcpy(buffer, text.constData(), (size_t)length);
-    buffer[length] = 0;
-    return length;
+    return action ? copyText(labelOf(action), buffer, capacity) : -1;
 }
 
 bool setMenuEntryText(MenuRef menu, int32_t index, const char* text) {
     QAction* action = entryAt(menu, index);
     if (!action || action->isSeparator()) return false;
-    action->setText(textOf(text));
+    showEntryText(action, textOf(text));
     return true;
+}
+
+bool setMenuEntryShortcutText(MenuRef menu, int32_t index, const char* shortcut) {
+    QAction* action = entryAt(menu, index);
+    if (!action || action->isSeparator()) return false;
+    QString label = labelOf(action);
+    action->setProperty(shortcutProperty, textOf(shortcut));
+    showEntryText(action, label);
+    return true;
+}
+
+int32_t getMenuEntryShortcutText(MenuRef menu, int32_t index, char* buffer, int32_t capacity) {
+    QAction* action = entryAt(menu, index);
+    return action ? copyText(action->property(shortcutProperty).toString(), buffer, capacity) : -1;
 }
 
 int32_t getMenuEntryState(MenuRef menu, int32_t index) {
@@ -266,6 +347,19 @@ MenuRef getWindowMenu(WindowRef window) {
 
 void drawWindowMenuBar(WindowRef window) {
     if (MenuRef bar = getWindowMenu(window)) bar->bar->update();
+}
+
+bool selectMenuBarFromKeyboard(WindowRef window) {
+    MenuRef bar = getWindowMenu(window);
+    QMainWindow* host = windowHost(window);
+    if (!bar || !host || bar->bar->actions().isEmpty()) return false;
+    if (bar->bar->activeAction()) return true;
+    // The bar's own keyboard selection starts when Alt goes down and up alone.
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(host, &altDown);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(host, &altUp);
+    return bar->bar->activeAction() != nullptr;
 }
 
 bool takeChosenMenuEntry(int32_t command, MenuRef* menu, int32_t* index) {

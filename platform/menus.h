@@ -40,6 +40,11 @@ MenuRef getMenuEntrySubmenu(MenuRef menu, int32_t index);
 // Copies the entry's text (with its & marks, cut to capacity - 1); -1 when there is no such entry.
 int32_t getMenuEntryText(MenuRef menu, int32_t index, char* buffer, int32_t capacity);
 bool setMenuEntryText(MenuRef menu, int32_t index, const char* text);
+// The key that reaches the entry's command, shown at the entry's right ("Ctrl+O");
+// only shown: the program's accelerator table does the work. Null or "" removes it.
+bool setMenuEntryShortcutText(MenuRef menu, int32_t index, const char* shortcut);
+// Copies the shown shortcut text; -1 when there is no such entry.
+int32_t getMenuEntryShortcutText(MenuRef menu, int32_t index, char* buffer, int32_t capacity);
 // MenuEntryFlags of the entry; -1 when there is no such entry.
 int32_t getMenuEntryState(MenuRef menu, int32_t index);
 bool enableMenuEntry(MenuRef menu, int32_t index, bool enable);
@@ -49,6 +54,10 @@ bool checkMenuEntry(MenuRef menu, int32_t index, bool on);
 bool setWindowMenu(WindowRef window, MenuRef bar);
 MenuRef getWindowMenu(WindowRef window);
 void drawWindowMenuBar(WindowRef window);
+
+// Selects the window's menu bar from the keyboard, as F10 does: the first title
+// is highlighted, arrows, letters and Return go on from there, Escape leaves.
+bool selectMenuBarFromKeyboard(WindowRef window);
 
 // The entry a click chose last, when it carried this command: the menu and the
 // 0-based index. The record is taken once. False when the command came otherwise

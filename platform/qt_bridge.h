@@ -2,6 +2,7 @@
 // Never included outside platform/.
 #pragma once
 
+#include "platform/menus.h"
 #include "platform/window_system.h"
 
 class QImage;
@@ -22,3 +23,8 @@ void presentWindow(WindowRef window);
 bool isWindowBeingPainted(WindowRef window);
 QColor windowBackgroundColor(WindowRef window);
 WindowRef windowFromWidget(QWidget* widget);
+
+// The widget of a menu handle (a QMenu or a QMenuBar); null for a dead handle.
+QWidget* menuHandleWidget(MenuRef menu);
+// The handle of a menu widget; null when the widget is none of the program's menus.
+MenuRef menuOfWidget(const QWidget* widget);

@@ -1,10 +1,12 @@
 // Windows, window classes and the message queue on Qt widgets. Input events
 // are queued as the program's messages and dispatched by its own loop; paint,
-// size and creation are delivered at once, as the design expects.
+// size and creation are delivered at once, as the window procedures expect.
 #include "platform/window_system.h"
+#include "platform/menus.h"
 #include "platform/qt_bridge.h"
 #include "platform/x_display_probe.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -31,6 +33,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 uint8_t messageSuppressionFlag = 0;
 void* programInstance = nullptr;
@@ -91,6 +95,9 @@ int32_t doubleClickMilliseconds = 500;
 // Key and button state as of the last input message taken from the queue.
 bool queueKeyDown[256];
 Qt::MouseButtons queueButtons;
+// The pointer as of the last mouse message taken from the queue.
+WindowRef queuePointerWindow = nullptr;
+PixelPoint queuePointerPoint = {0, 0};
 bool capsLockOn = false;         // Qt gives no portable reading: each Caps Lock press toggles it
 uint16_t lastRemovedKeyCharacter = 0;
 MessageRecord lastRemovedKeyRecord;
@@ -385,6 +392,11 @@ void updateQueueInputState(const QueuedMessage& q) {
     const MessageRecord& r = q.record;
     bool isKey = r.message == msgKeyDown || r.message == msgKeyUp;
     if (isKey && r.word < 256) queueKeyDown[r.word] = (r.message == msgKeyDown);
+    bool isMouse = r.message >= msgMouseMove && r.message <= msgMiddleButtonUp;
+    if (isMouse && r.message != msgMouseWheel) {
+        queuePointerWindow = r.window;
+        queuePointerPoint = PixelPoint{lowWordSigned(r.lng), highWordSigned(r.lng)};
+    }
     if (q.hasInputState) {
         queueButtons = q.buttons;
         bool modifierKey = isKey && (r.word == vkShift || r.word == vkControl || r.word == vkAlt);
@@ -453,6 +465,23 @@ WindowRef windowFromWidget(QWidget* widget) {
 
 // ---------------------------------------------------------------------------
 
+// A top-level window whose X window another client destroyed is closed as a click on
+// its close button would close it: the program then ends in order instead of running
+// on without its frame.
+class OutsideDestructionWatch : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+        auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        for (PlatformWindow* w : liveWindows)
+            if (!w->parent && !w->destroyed && w->outer->internalWinId() == (WId)destroyed->window)
+                postMessage(w, msgClose, 0, 0);
+        return false;
+    }
+};
+
 bool initWindowSystem() {
     if (application) return true;
     const char* display = getenv("DISPLAY");
@@ -470,6 +499,7 @@ bool initWindowSystem() {
     static char* argv[] = {name, nullptr};
     application = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    application->installNativeEventFilter(new OutsideDestructionWatch);
     programClock();
     return true;
 }
@@ -545,7 +575,7 @@ bool destroyWindow(WindowRef window) {
     if (!isLive(window)) return false;
     window->destroyed = true;
     window->outer->hide();
-    // The window first, then its children and owned windows, as the design expects.
+    // The window first, then its children and owned windows, as the procedures expect.
     if (window->procedure) window->procedure(window, msgDestroy, 0, 0);
     std::vector<PlatformWindow*> dependants;
     for (PlatformWindow* w : liveWindows)
@@ -765,40 +795,72 @@ intptr_t dispatchMessage(const MessageRecord* record) {
     return sendMessage(record->window, record->message, record->word, record->lng);
 }
 
-intptr_t defaultWindowProc(WindowRef window, uint32_t message, uintptr_t, intptr_t) {
+intptr_t defaultWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
     switch (message) {
     case msgClose:
         destroyWindow(window);
+        return 0;
+    case msgKeyDown:
+        // F10 alone selects the menu bar of the window's top-level window.
+        if (word == vkF10 && !queueKeyDown[vkShift] && !queueKeyDown[vkControl] && !queueKeyDown[vkAlt]) {
+            WindowRef top = window;
+            while (getParentWindow(top)) top = getParentWindow(top);
+            selectMenuBarFromKeyboard(top);
+        }
         return 0;
     default:
         return 0;
     }
 }
 
+// Blocks until the window system has an event or the time is up. Qt's processEvents
+// with a time limit returns at once when nothing is pending, so a one-shot timer
+// bounds a plain wait instead.
+static void waitForOneEvent(int32_t milliseconds) {
+    static QTimer* wakeUp = nullptr;
+    if (!wakeUp) {
+        wakeUp = new QTimer;
+        wakeUp->setSingleShot(true);
+    }
+    wakeUp->start(std::max(1, milliseconds));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    wakeUp->stop();
+}
+
 void waitForWindowSystemEvents(int32_t milliseconds) {
     if (!application || !messageQueue.empty()) return;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, std::max(1, milliseconds));
+    waitForOneEvent(milliseconds);
 }
 
 int32_t getQueuedMessageCount() { return (int32_t)messageQueue.size(); }
 
 void setModalPump(ModalPumpProc pump) { modalPump = pump; }
 
-void runModalLoop(const bool* done) {
-    while (!*done) {
-        if (modalPump) {
-            modalPump();
-        } else {
-            MessageRecord record;
-            if (peekMessage(&record, true)) {
-                translateMessage(&record);
-                dispatchMessage(&record);
-            } else {
-                waitForWindowSystemEvents(20);
-            }
-        }
+void pumpModalOnce() {
+    if (modalPump) {
+        modalPump();
+        return;
+    }
+    MessageRecord record;
+    if (peekMessage(&record, true)) {
+        translateMessage(&record);
+        dispatchMessage(&record);
+    } else {
+        waitForWindowSystemEvents(10);
     }
 }
+
+void runModalLoop(const bool* done) {
+    while (!*done) pumpModalOnce();
+}
+
+bool isMouseButtonDownInQueueState() { return queueButtons != Qt::NoButton; }
+
+WindowRef getQueuePointer(PixelPoint* point) {
+    if (point) *point = queuePointerPoint;
+    return queuePointerWindow;
+}
+
 
 void setKeyboardHook(KeyboardHookProc hook) { keyboardHook = hook; }
 KeyboardHookProc getKeyboardHook() { return keyboardHook; }
@@ -904,6 +966,12 @@ bool saveWindowImage(WindowRef window, const char* path) {
     return window->outer->grab().save(QString::fromLocal8Bit(path), "PNG");
 }
 
+bool saveRgbImageAsPng(const uint8_t* rgb, int32_t width, int32_t height, const char* path) {
+    if (!rgb || width <= 0 || height <= 0 || !path) return false;
+    QImage image(rgb, width, height, width * 3, QImage::Format_RGB888);
+    return image.save(QString::fromLocal8Bit(path), "PNG");
+}
+
 void getDisplayMetrics(DisplayMetrics* metrics) {
     *metrics = DisplayMetrics{1024, 768, 1, 32};
     if (!application) return;
@@ -913,6 +981,17 @@ void getDisplayMetrics(DisplayMetrics* metrics) {
     metrics->height = screen->geometry().height();
     metrics->planes = 1;
     metrics->bitsPerPixel = screen->depth();
+}
+
+void getDisplayWorkArea(PixelRect* area) {
+    DisplayMetrics metrics;
+    getDisplayMetrics(&metrics);
+    *area = PixelRect{0, 0, metrics.width, metrics.height};
+    QScreen* screen = application ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen) return;
+    QRect available = screen->availableGeometry();
+    *area = PixelRect{available.left(), available.top(), available.left() + available.width(),
+                      available.top() + available.height()};
 }
 
 void setMessageBoxResponder(MessageBoxResponder responder) { messageBoxResponder = responder; }
@@ -970,8 +1049,7 @@ void gatherWindowSystemEvents(int32_t milliseconds) {
     if (!application) return;
     size_t before = messageQueue.size();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (milliseconds > 0 && messageQueue.size() == before)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, milliseconds);
+    if (milliseconds > 0 && messageQueue.size() == before) waitForOneEvent(milliseconds);
 }
 
 int32_t discardWindowMessages(WindowRef window) {

@@ -223,6 +223,12 @@ int32_t getQueuedMessageCount();
 typedef void (*ModalPumpProc)();
 void setModalPump(ModalPumpProc pump);
 void runModalLoop(const bool* done);     // pumps until *done becomes true
+// One turn of the installed pump: drag loops poll the pointer through it.
+void pumpModalOnce();
+// A mouse button is down as of the last message taken from the queue.
+bool isMouseButtonDownInQueueState();
+// The window and client point of the last mouse message taken from the queue.
+WindowRef getQueuePointer(PixelPoint* point);
 
 // Keyboard hook of the user-interface thread: called for every key message the
 // program takes from its queue, before dispatch; a non-zero answer consumes the key.
@@ -260,9 +266,13 @@ bool killTimer(WindowRef window, uint32_t timerId);
 
 // Saves what the window shows (children included) as a PNG file.
 bool saveWindowImage(WindowRef window, const char* path);
+// Saves rows of red, green and blue bytes as a PNG file.
+bool saveRgbImageAsPng(const uint8_t* rgb, int32_t width, int32_t height, const char* path);
 
 // The display.
 void getDisplayMetrics(DisplayMetrics* metrics);
+// The part of the screen left to windows: the screen without panels and docks.
+void getDisplayWorkArea(PixelRect* area);
 
 // Message boxes.
 enum MessageBoxFlags : uint32_t {

@@ -3,6 +3,7 @@
 #include "results/contours_animation.h"
 
 uint8_t framePlayerRunning = 0;
+ContourSettingsRecord ContourSettings = {0, 0, 0, 0};
 
 void initFramePlayer() {
     framePlayerRunning = 0;

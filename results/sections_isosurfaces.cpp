@@ -3,6 +3,7 @@
 #include "results/sections_isosurfaces.h"
 
 uint8_t modelTransmuted = 0;
+uint8_t deformedShapeShown = 0, deformedShapeOpened = 0, deformedOverlayOn = 0, deformedRedrawReady = 1;
 
 void initIsoSurfaceSettings() {}
 void initClippingPlane() {}

@@ -17,3 +17,10 @@ extern UnitSystem currentUnitSystem;
 
 // 101325 Pa in the given force and length units; with the units switch off in N and m.
 double getAtmosphericPressure(int16_t unitsOn, int16_t forceUnit, int16_t lengthUnit);
+
+// The gravitational acceleration in the model's length and time units (9.8 m, 980 cm,
+// 9800 mm, 32.2 ft, 386.4 in per second squared, over hours or days squared for those
+// time units); 1 with the units switch off or an unknown code.
+double getUnitSystemFactor(const UnitSystem& units);
+// A unit weight turned into a mass density in the current units.
+double convertByUnitSystem(double value);

@@ -9,6 +9,6 @@ BUILD_DIR="${QUADRIVEL_BUILD_DIR:-build-tests}"
 QUADRIVEL_BUILD_DIR="$BUILD_DIR" QUADRIVEL_CMAKE_OPTIONS="-DQUADRIVEL_SANITIZE=ON" ./scripts/build.sh
 cd "$BUILD_DIR"
 JOBS="$(nproc 2>/dev/null || echo 2)"
-# All window tests share one virtual display, which now and then turns a new
-# connection away under load (Qt then ends the test process): such a test runs again.
-exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" --repeat until-pass:3
+# -noreset: the server would otherwise reset whenever its last client leaves and
+# turn new connections away meanwhile.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$JOBS"

@@ -3,8 +3,13 @@
 // palettes and the nodal-value commands.
 #include "shell/command_dispatch.h"
 
+#include "graphics/selection.h"
+#include "graphics/selection_tools.h"
+#include "graphics/view_navigation.h"
+
 #include "geometry/geometry_kinds.h"
 #include "graphics/colour_tables.h"
+#include "graphics/stock_pens.h"
 
 #include "analysis/seepage_slope.h"
 #include "attributes/attribute_menus.h"
@@ -100,6 +105,33 @@ void finishCommandExit() {
     if (toolState[wordCurrentCommand] != commandNone) toolState[wordLastCommand] = toolState[wordCurrentCommand];
     toolState[wordCurrentCommand] = commandNone;
 }
+
+namespace {
+
+constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editSelectAllPosition = 22;
+
+// Undo, Redo and Select All belong to the current selection tool; the rest of the Edit
+// menu to the geometry commands. Redo takes back only what an Undo took.
+void handleEditMenuOfTools(int16_t position) {
+    int16_t tool = toolState[wordCurrentTool];
+    // A deletion waiting to be undone comes first; then the selection tool's own steps.
+    if (position == editSelectAllPosition) {
+        selectAllForCurrentTool();
+    } else if (position == editUndoPosition && !isUndoAvailable() && undoSelectionOfCurrentTool()) {
+        ++redoStepCount;
+        undoAvailable = 0;
+    } else if (position == editRedoPosition && hasSelectionUndo(tool) && redoStepCount > 0) {
+        if (redoSelectionOfCurrentTool()) {
+            --redoStepCount;
+            undoAvailable = 1;
+        }
+    } else {
+        handleEditMenu(position);
+    }
+    updateEditMenuState();
+}
+
+}  // namespace
 
 namespace {
 
@@ -268,7 +300,7 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuGreenhouseExcel: case menuGreenhouseExcelKorean: handleGreenhouseExcelMenu(position); break;
     case menuNoHandler: break;
     case menuFile: handleFileMenu(position); break;
-    case menuEdit: handleEditMenu(position); break;
+    case menuEdit: handleEditMenuOfTools(position); break;
     case menuView: handleViewMenu(position); break;
     case menuGraphic: handleRenderMenu(position); break;
     case menuDivide: handleDivideMenu(position); break;
@@ -397,7 +429,20 @@ void updateMenuStates() {
 }
 
 void dispatchToolbarCommand(int32_t command) {
-    leaveCurrentCommand((int16_t)command);
+    int16_t tool = (int16_t)command;
+    bool selection = (tool >= toolSelectNode && tool <= toolSelectVolumeElement && tool != toolSelectRegionBoundary) ||
+                     tool == toolBaseCurvePick;
+    if (selection || tool == toolZoomDial) {
+        if (toolState[wordCurrentTool] != tool) selectTool(tool);
+        return;
+    }
+    switch (tool) {
+    case toolZoomIn: zoomInOneStep(); return;
+    case toolZoomToFit: zoomToFitCommand(); return;
+    case toolCentreModel: centreModelInView(); return;
+    default: break;
+    }
+    leaveCurrentCommand(tool);
     char what[64];
     snprintf(what, sizeof what, "Tool %d", command);
     reportCommandNotAvailable(what);
@@ -475,7 +520,7 @@ bool selectSurfaceKind(int16_t position) {
         uint8_t* display[] = {&displayControlCurve, &displayControlNet, &displayHiddenRemoved};
         uint8_t* toggled = display[position - 7];
         *toggled = !*toggled;
-        redrawGraphicView(-1, true);
+        redrawGraphicView(-1, true, false);
         return true;
     }
     if (position < 1 || position > 5) return false;
@@ -492,7 +537,7 @@ bool selectSurfaceKind(int16_t position) {
     else if (surfaceKind == primitiveFlatPlane)
         destroyFlatPlanePanel();
     surfaceKind = kind;
-    redrawGraphicView(-1, true);
+    redrawGraphicView(-1, true, false);
     return true;
 }
 
@@ -516,7 +561,7 @@ void selectSphereMode(int16_t position) {
         closeSphereRadiusPanel();
     }
     rebuildSphereForMode();
-    redrawGraphicView(-1, true);
+    redrawGraphicView(-1, true, false);
 }
 
 void checkSphereModeMenu(MenuRef menu) { checkOneOf(menu, 1, 2, (int16_t)(sphereMode - sphereByRadius + 1)); }

@@ -6,17 +6,20 @@
 #include "greenhouse/greenhouse_views.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
-#include "shell/module_init.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
+#include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "shell/fresh_model.h"
 #include "shell/menu_states.h"
 #include "shell/module_init.h"
 #include "shell/program_entry.h"
+#include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
 #include <cstdio>
+#include <string>
+#include <unistd.h>
 
 int16_t modelModifiedFlag = 0;
 
@@ -50,4 +53,16 @@ void closeAllForQuit() {
     } else {
         enableMenusForModel(false);
     }
+}
+
+void prepareShellForOpenedModel(const char* path, const char* name) {
+    snprintf(currentModelName, sizeof currentModelName, "%s", name ? name : "");
+    updateWindowTitles();
+    prepareShellForModel();
+    toolState[wordLastCommand] = commandOpenModel;
+    // The model's folder becomes the current folder, as for every later file of the model.
+    std::string folder = path ? path : "";
+    size_t cut = folder.find_last_of('/');
+    if (cut != std::string::npos && chdir(cut == 0 ? "/" : folder.substr(0, cut).c_str()) != 0)
+        perror("quadrivel: the model's folder cannot be made the current folder");
 }

@@ -10,3 +10,7 @@ bool askSaveChanges();
 bool confirmCloseModel();
 // Closes the model with all its windows.
 void closeAllForQuit();
+// The shell's part of opening a model that was just read from the path: the views
+// and titles carry its name, the menus follow it, and its folder becomes the
+// current folder.
+void prepareShellForOpenedModel(const char* path, const char* name);

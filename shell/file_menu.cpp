@@ -1,40 +1,42 @@
-// File menu commands: New, Open, Save, Save As, Close and Quit, and the item states.
+// File menu commands: New, Open, Open Recent, Save, Save As, Close and Quit, and the
+// item states that follow the model.
 // LEAST: New starts the model with the current analysis settings, as the Project Setup
-// dialog is not built yet; the other File items and submenus say plainly that they
-// are not there.
+// dialog is not built yet; the other items say plainly that they are not there.
 #include "shell/file_menu.h"
 
 #include "exchange/solver_progress.h"
 #include "greenhouse/greenhouse_views.h"
+#include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
+#include "model/project_setup.h"
+#include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
+#include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
-#include "shell/menu_ids.h"
 #include "shell/menu_states.h"
-#include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
 #include "shell/view_windows.h"
 
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <string>
+
+uint8_t saveAsNewVersionFlag = 0;
 
 namespace {
 
-// File menu item positions.
-enum : int16_t {
-    itemNew = 1, itemOpen = 2, itemOpenRecent = 4, itemSave = 7, itemSaveAs = 8, itemSaveAsText = 9,
-    itemUpdateStatus = 15, itemInfo = 16, itemPrint = 19, itemClose = 21, itemQuit = 22
-};
-
-void showModelInWindow() {
+// The model now carries the name of its file: titles, menus and the recent list follow.
+void showSavedOrOpenedModel() {
     snprintf(currentModelName, sizeof currentModelName, "%s", modelFileName);
     updateWindowTitles();
     enableMenusForModel(true);
+    addRecentFile(modelFilePath);
+    rebuildRecentFileMenu();
 }
 
 void closeModelByMenu() {
@@ -50,20 +52,20 @@ void newModelByMenu() {
     closeAllForQuit();
     modelFileName[0] = 0;
     modelFilePath[0] = 0;
+    currentModelName[0] = 0;
     modelFileState.modelFileByteSwap = false;
     modelFileState.modelCreationTime = (int64_t)time(nullptr);
-    showModelInWindow();
+    updateWindowTitles();
+    enableMenusForModel(true);
     modelModifiedFlag = 0;
 }
 
 void openModelByMenu() {
     leaveCurrentCommand(commandOpenModel);
     if (!confirmCloseModel()) return;
-    char path[1024];
-    if (!chooseModelFileToOpen(path, sizeof path)) return;
-    if (!openModelFile(path)) return;
-    showModelInWindow();
-    addRecentFile(path);
+    if (!openModelWithDialog()) return;
+    modelModifiedFlag = 0;
+    addRecentFile(modelFilePath);
     rebuildRecentFileMenu();
 }
 
@@ -71,30 +73,35 @@ void saveByMenu() {
     leaveCurrentCommand(commandSaveModel);
     if (!saveOrSaveAsModel()) return;
     modelModifiedFlag = 0;
-    showModelInWindow();
-    addRecentFile(modelFilePath);
-    rebuildRecentFileMenu();
+    showSavedOrOpenedModel();
 }
 
 void saveAsByMenu() {
     leaveCurrentCommand(commandSaveModelAs);
+    // A new version gets a new release stamp from the writer.
+    if (saveAsNewVersionFlag) modelFileState.modelReleaseStamp = -1;
     if (!saveModelAs()) return;
     modelModifiedFlag = 0;
-    showModelInWindow();
-    addRecentFile(modelFilePath);
-    rebuildRecentFileMenu();
+    showSavedOrOpenedModel();
+}
+
+void enableItems(MenuRef menu, std::initializer_list<int16_t> positions, bool enable) {
+    for (int16_t p : positions) {
+        if (enable) enableMenuItemAt(menu, p);
+        else disableMenuItemAt(menu, p);
+    }
 }
 
 }  // namespace
 
 void handleFileMenu(int16_t position) {
     switch (position) {
-    case itemNew: newModelByMenu(); break;
-    case itemOpen: openModelByMenu(); break;
-    case itemSave: saveByMenu(); break;
-    case itemSaveAs: saveAsByMenu(); break;
-    case itemClose: closeModelByMenu(); break;
-    case itemQuit: requestQuit(); break;
+    case 1: newModelByMenu(); break;
+    case 2: openModelByMenu(); break;
+    case 7: saveByMenu(); break;
+    case 8: saveAsByMenu(); break;
+    case 21: closeModelByMenu(); break;
+    case 22: requestQuit(); break;
     default: reportChosenItemNotAvailable(position); break;
     }
 }
@@ -115,29 +122,44 @@ void handleSaveAsTextMenu(int16_t position) { reportChosenItemNotAvailable(posit
 void handleSwitchSessionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 bool openRecentFileByMenu(int16_t position) {
-    const char* path = recentFilePath(position);
-    if (!path) return false;
+    const char* entry = recentFilePath(position);
+    if (!entry) return false;
+    std::string path = entry;
     leaveCurrentCommand(commandOpenModel);
     if (!confirmCloseModel()) return false;
-    std::string kept = path;
-    if (!openModelFile(kept.c_str())) {
+    if (!openModelFile(path.c_str())) {
         offerToForgetRecentFile(position);
         return false;
     }
-    showModelInWindow();
-    addRecentFile(kept.c_str());
+    addRecentFile(modelFilePath);
     rebuildRecentFileMenu();
     return true;
 }
 
 void updateFileMenuState() {
-    MenuRef menu = menuHandleById(menuFile);
-    setMenuItemText(menu, itemOpen, "Open...");
-    if (modelModifiedFlag) enableMenuItemAt(menu, itemSave);
-    else disableMenuItemAt(menu, itemSave);
-    for (int16_t item : {itemOpenRecent, itemClose, itemSaveAs, itemSaveAsText, itemInfo, itemUpdateStatus, itemPrint}) {
-        if (currentViewWindow) enableMenuItemAt(menu, item);
-        else disableMenuItemAt(menu, item);
-    }
+    MenuRef file = menuHandles.file;
+    setMenuItemText(file, 2, "Open...");
+    saveAsNewVersionFlag = isKeyDown(keyEitherAlt) ? 1 : 0;
+    setMenuItemText(file, 8, saveAsNewVersionFlag ? "Save As New Version..." : "Save As...");
+    // A changed model can be saved; only an unchanged one takes solved data.
+    enableItems(file, {7}, modelModifiedFlag != 0);
+    enableItems(file, {5}, modelModifiedFlag == 0);
+    bool modelOpen = currentViewWindow != nullptr;
+    enableItems(file, {4, 21, 8, 9, 16, 15, 19}, modelOpen);
+    if (!modelOpen) disableMenuItemAt(file, 14);
+    bool exportable = isStagedAnalysis() || isTransientFieldAnalysis() || isDynamicStructural();
+    enableItems(file, {11}, exportable && !isDistributorVariant());
+    updateSwitchSessionItem();
 }
-void updateGreenhouseFileMenuState() {}
+
+void updateSwitchSessionItem() {
+    // Models of two sessions are not built yet: there is no session to switch to.
+    if (!isGreenhouseVariant()) disableMenuItemAt(menuHandles.file, 14);
+}
+
+void updateGreenhouseFileMenuState() {
+    MenuRef file = menuHandles.file;
+    enableItems(file, {2}, modelModifiedFlag == 0);
+    enableItems(file, {5}, modelModifiedFlag != 0);
+    enableItems(file, {6, 7, 8, 11, 12, 14, 15, 17}, currentViewWindow != nullptr);
+}

@@ -12,5 +12,9 @@ void handleSwitchSessionMenu(int16_t position);
 // True when a model was read from the recent file at the position.
 bool openRecentFileByMenu(int16_t position);
 
+// 1 when the File menu last opened with Alt held: Save As then gives the file a new stamp.
+extern uint8_t saveAsNewVersionFlag;
 void updateFileMenuState();
 void updateGreenhouseFileMenuState();
+// The Switch Session item follows the sessions of a coupled model.
+void updateSwitchSessionItem();

@@ -80,7 +80,7 @@ static void fitViewToFrame() {
         replaceFloatingToolPalette();
     }
     showWindow(currentViewWindow, showNormal);
-    redrawGraphicView(-1, true);
+    redrawGraphicView(-1, true, false);
 }
 
 static void runCreationSteps(WindowRef window) {
@@ -166,6 +166,8 @@ void startUpInitialisation() {
     buildMenuBar();
     initRecordSizes();
     setPageSetupDefaults();
+    // The views draw into their image, which is then copied to the window.
+    OutputTarget = outputToCanvas;
     createStockPensAndBrushes();
     recordStartFolder();
     allocateModelWorkArrays();

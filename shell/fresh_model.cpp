@@ -3,10 +3,12 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/field_time_stepping.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/load_combinations.h"
 #include "geometry/geometry_kernel.h"
+#include "graphics/render_faces.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
@@ -14,8 +16,12 @@
 
 void startFreshModel() {
     if (!modelTables.nodeTable) initialiseModelObjects();
+    // The face list points into the model tables: it goes first.
+    releaseRenderFaceList();
     clearModelTables();
     clearLoadCombinations();
+    resetFieldConditions();
+    resetTimeSteppingDefaults();
     resetModelFileState();
     resetAnalysisSettings();
     resetAllSolutionStates();

@@ -1,15 +1,13 @@
-// The program's entry from the operating system: the arguments become the
-// command line of WinMain.
+// The program's entry from the operating system: the first argument becomes the
+// command line of WinMain. One model is opened; any further argument is named as
+// not opened rather than glued to the first.
 #include "platform/window_system.h"
 #include "shell/program_entry.h"
 
-#include <string>
+#include <cstdio>
 
 int main(int argc, char** argv) {
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
-    return WinMain(nullptr, nullptr, commandLine.c_str(), showNormal);
+    for (int i = 2; i < argc; ++i)
+        fprintf(stderr, "quadrivel: one model is opened at a time: \"%s\" is not opened.\n", argv[i]);
+    return WinMain(nullptr, nullptr, argc > 1 ? argv[1] : "", showNormal);
 }

@@ -58,7 +58,7 @@ bool presentMainViewImage() {
 }
 
 void refreshMainView() {
-    if (isOpenGlRenderedMode()) redrawGraphicView(-1, false);
+    if (isOpenGlRenderedMode()) redrawGraphicView(-1, false, false);
     else if (OutputTarget == outputToCanvas) presentMainViewImage();
 }
 

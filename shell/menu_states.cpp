@@ -12,6 +12,8 @@
 #include "exchange/flac3d_export.h"
 #include "geometry/geometry_menus.h"
 #include "graphics/graphics_menus.h"
+#include "graphics/render_menu.h"
+#include "graphics/selection.h"
 #include "graphics/views.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model.h"
@@ -34,8 +36,10 @@
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "shell/view_windows.h"
+#include "results/member_diagrams.h"
 
 #include <initializer_list>
+#include <string>
 
 MenuHandles menuHandles = {};
 int16_t currentPostMenuId = menuPostprocessing;
@@ -76,19 +80,47 @@ void bindSubmenus(const int16_t* ids, int count) {
 
 bool standsInBar(MenuRef menu) { return menu && findSubmenuPosition(menuHandles.bar, menu) >= 0; }
 
+// The bar shows a menu under its title with the mnemonic its table record marks
+// ("&File" for "File"), so that Alt and the letter open it.
 void appendToBar(MenuRef popup, const char* title, const char* chinese) {
+    const char* marked = menuTitleByHandle(popup);
+    std::string plain;
+    for (const char* c = marked; c && *c; ++c)
+        if (*c != '&') plain += *c;
+    if (marked && plain == title) title = marked;
     appendPopupLocalized(menuHandles.bar, popup, title, nullptr, chinese);
 }
 
-// The model tables keep no selection yet: no tool has objects selected or
-// objects to select, no object kind is highlighted, the grid catches nothing.
-int32_t countSelectedObjectsOfTool(int16_t) { return 0; }
-int32_t countObjectsOfTool(int16_t) { return 0; }
-int16_t highlightedObjectKind() { return 0; }
+int16_t highlightedObjectKind() { return pickState.highlightKind; }
 bool anyGridSwitchOn() { return false; }
 bool markContourToolHasUndo() { return false; }
 
 }  // namespace
+
+// The objects of the tool's kind that are selected, and that it may select.
+int32_t countSelectedObjectsOfTool(int16_t tool) {
+    int32_t count = 0;
+    switch (tool) {
+    case toolSelectNode: return countSelectedNodes();
+    case toolSelectCurve: case toolBaseCurvePick: countSelectedCurves(&count); return count;
+    case toolSelectSurface: countSelectedPrimitives(&count); return count;
+    case toolSelectSurfaceMesh: countSelectedSurfaces(&count); return count;
+    case toolSelectVolumeMesh: countSelectedVolumes(&count); return count;
+    default: return isElementSelectionTool(tool) ? countSelectedElements() : 0;
+    }
+}
+
+int32_t countObjectsOfTool(int16_t tool) {
+    switch (tool) {
+    case toolSelectNode: return modelTables.nodeCount;
+    case toolSelectCurve: case toolBaseCurvePick: return modelTables.curveCount;
+    case toolSelectSurface: return modelTables.surfacePrimitiveCount;
+    case toolSelectSurfaceMesh: return modelTables.surfaceMeshCount;
+    case toolSelectVolumeMesh: return modelTables.volumeMeshCount;
+    default: return isElementSelectionTool(tool) ? modelTables.elementCount : 0;
+    }
+}
+
 
 MenuRef getBoundSubmenu(int16_t menuId) {
     for (int i = 0; i < submenuSlotCount; ++i)
@@ -244,7 +276,19 @@ static void setWholeMenu(MenuRef menu, bool enable) {
         disableMenuItemAt(menu, 0);
 }
 
+// The result menu of a truss or frame model stands in the bar before Help while
+// such a model is open.
+static void installFrameResultMenu(bool modelPresent) {
+    int16_t wanted = modelPresent ? currentFrameResultMenuId() : 0;
+    if (wanted == currentDiagramMenuId) return;
+    MenuRef shown = getMenuById(currentDiagramMenuId);
+    if (currentDiagramMenuId && standsInBar(shown)) removeMenuFromMenuBar(currentDiagramMenuId);
+    currentDiagramMenuId = wanted;
+    if (wanted) insertMenuBarPopup(getMenuById(wanted));
+}
+
 void enableMenusForModel(bool modelPresent) {
+    if (!isGreenhouseVariant()) installFrameResultMenu(modelPresent);
     MenuRef diagram = getMenuById(currentDiagramMenuId);
     // Edit stays usable while a graphic view is open; Help is always usable.
     if (modelPresent || !currentViewWindow) setWholeMenu(menuHandles.edit, modelPresent);
@@ -276,10 +320,14 @@ void enableGreenhouseMenusForModel(bool modelPresent) {
 void updateEditMenuState() {
     if (!currentViewWindow) return;
     MenuRef edit = menuHandles.edit;
-    if (isUndoAvailable())
+    if (isUndoAvailable() || undoAvailable)
         enableMenuItemAt(edit, 1);
     else
         disableMenuItemAt(edit, 1);
+    if (redoStepCount > 0)
+        enableMenuItemAt(edit, 2);
+    else
+        disableMenuItemAt(edit, 2);
     disableMenuItemAt(edit, 10);
     disableMenuItemAt(edit, 12);
     enableMenuItemAt(edit, 8);

@@ -41,6 +41,9 @@ void enableMenusForModel(bool modelPresent);
 void enableGreenhouseMenusForModel(bool modelPresent);
 void updateEditMenuState();
 void updateSelectAllItem();
+// The objects of the tool's kind that are selected, and that it may select.
+int32_t countSelectedObjectsOfTool(int16_t tool);
+int32_t countObjectsOfTool(int16_t tool);
 void updateMeshMenuState();
 void lockDiagramMenu();
 void unlockDiagramMenu();

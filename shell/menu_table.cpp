@@ -7,6 +7,7 @@
 #include "shell/menu_catalogue.h"
 #include "shell/menu_ids.h"
 
+#include <cstdio>
 #include <cstring>
 
 int16_t menuCount = 0;
@@ -24,6 +25,8 @@ static void appendTableItems(MenuRef menu, const MenuItemEntry* items) {
     for (const MenuItemEntry* item = items; item && item->flags != menuItemListEnd; ++item)
         appendMenuEntry(menu, item->flags, item->command, item->text);
 }
+
+static void showAcceleratorKeys();
 
 void buildMenusFromTable() {
     menuCount = 0;
@@ -46,6 +49,7 @@ void buildMenusFromTable() {
         }
         record.handle = popup;
     }
+    showAcceleratorKeys();
 }
 
 MenuRef menuHandleById(int16_t menuId) {
@@ -147,6 +151,21 @@ static const AcceleratorEntry programAccelerators[] = {
     {0, 65529, 10009},
     {0, 65520, 10010},
 };
+
+// Every item that an accelerator reaches shows its key ("Ctrl+O"). Entries of
+// keys no keyboard gives show nothing.
+static void showAcceleratorKeys() {
+    for (const AcceleratorEntry& a : programAccelerators) {
+        if (!(a.flags & accelControl) || a.key < 'A' || a.key > 'Z') continue;
+        char shortcut[16];
+        snprintf(shortcut, sizeof shortcut, "Ctrl+%c", (char)a.key);
+        for (int16_t i = 0; i < menuCount; ++i) {
+            MenuRef menu = menuTable[i].handle;
+            for (int32_t k = 0; menu && k < getMenuEntryCount(menu); ++k)
+                if (getMenuEntryCommand(menu, k) == a.command) setMenuEntryShortcutText(menu, k, shortcut);
+        }
+    }
+}
 
 AcceleratorTable* loadAcceleratorTable(const char* name) {
     if (!name || strcmp(name, "KestrelAccelerators") != 0) return nullptr;

@@ -2,6 +2,7 @@
 // plain ordered lists of calls into every subsystem.
 #include "shell/module_init.h"
 
+#include "analysis/field_time_stepping.h"
 #include "analysis/analysis_control.h"
 #include "analysis/element_library.h"
 #include "analysis/line_elements.h"
@@ -18,9 +19,12 @@
 #include "exchange/sibling_solvers.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
+#include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
+#include "graphics/render_menu.h"
 #include "graphics/scene_rendering.h"
 #include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_model.h"
@@ -94,7 +98,7 @@ void setVariantProjectDefaults() {
         secondGridLayout = 1;
         break;
     case variantGreenhouse:
-        memberDiagramState = 10;
+        frameWorkMode = 10;
         RUN(initGreenhouseInputDefaults());
         RUN(initGreenhouseMemberDefaults());
         RUN(initGreenhouseSpecificationDefaults());
@@ -262,7 +266,7 @@ void resetToEmptyModel() {
 }
 
 void prepareShellForModel() {
-    memberDiagramState = isGreenhouseVariant() ? 10 : 1;
+    frameWorkMode = isGreenhouseVariant() ? 10 : 1;
 
     RUN(resetLayerPalette());
     RUN(resetResultItemSelection());
@@ -276,7 +280,7 @@ void prepareShellForModel() {
     if (isGreenhouseVariant() || !lineElementModel) RUN(resetColourMap());
 
     RUN(resetViewDisplayFlags());
-    RUN(resetPerspectiveItem());
+    RUN(switchPerspectiveOff());
     RUN(resetCameraView());
     RUN(switchStereoOff());
     RUN(resetCurveTools());
@@ -314,6 +318,7 @@ void prepareShellForModel() {
     RUN(resetLoadConditions());
     RUN(resetLoadCombinations());
     RUN(resetFieldConditions());
+    RUN(resetTimeSteppingDefaults());
     RUN(resetLocalAxes());
     RUN(closeSafetyFactorWindow());
     RUN(resetMeshPanels());
@@ -324,7 +329,7 @@ void prepareShellForModel() {
     RUN(resetMeshOperation());
     RUN(resetInfluenceLinePanel());
     RUN(resetFrameSectionDisplay());
-    RUN(makeRotationFromAngles());
+    RUN(makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation));
     RUN(updateScaledViewMatrix());
     RUN(setPixelOrthoProjection());
     RUN(updateAttributeMenuForEdition());
@@ -333,6 +338,8 @@ void prepareShellForModel() {
         RUN(enableGreenhouseMenusForModel(currentViewWindow != nullptr));
     else
         RUN(enableMenusForModel(currentViewWindow != nullptr));
+    // After the menus are enabled: the Render menu greys what the new model cannot use.
+    RUN(resetRenderMenuState());
 
     bool nonlinearOrStaged = isDynamicStructural() || isMaterialNonlinearStatic() || isGeometricNonlinear() ||
                              isStagedAnalysis();
@@ -352,7 +359,7 @@ void prepareShellForModel() {
     RUN(updateEditMenuState());
     RUN(resetBubbleItems());
     RUN(resetNodeSymbols());
-    RUN(redrawGraphicView(0, true));
+    RUN(redrawGraphicView(0, true, true));
     RUN(resetMemberDiagramDisplay());
 
     bool solved = isSolutionAvailable() || isCoupledFieldSolved();

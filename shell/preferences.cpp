@@ -1,6 +1,8 @@
 // Preferences: defaults, and the preference file "QDVL.prf" of the settings folder.
 #include "shell/preferences.h"
 
+#include "shell/tool_state.h"
+
 #include "platform/settings_folder.h"
 
 #include <cerrno>
@@ -23,6 +25,8 @@ void initPreferenceDefaults() {
     lastFrameWidth = 0;
     lastFrameHeight = 0;
     setDefaultSolverPreferences();
+    // The shading overlay of the Rendering page: the outline in black.
+    toolState[wordRenderKind] = 5;
 }
 
 bool readPreferenceFile() {

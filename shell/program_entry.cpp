@@ -133,6 +133,11 @@ int startProgram(void* instance, const char* commandLine, int32_t showCommand) {
     if (!readStartUpEdition(&variant, &brand, &shade))
         return refuseStart("The product variant to start is not a number. The program cannot start.");
     initProductVariant();
+    if (!isKnownBrand(brand)) {
+        char text[160];
+        snprintf(text, sizeof text, "Brand %d is not an edition of this program. The program cannot start.", (int)brand);
+        return refuseStart(text);
+    }
     if (!frameClassNameFor(variant, editionBrand, shadeEdition)) {
         char text[160];
         snprintf(text, sizeof text, "Product variant %d is not an edition of this program. The program cannot start.",
@@ -152,17 +157,30 @@ int startProgram(void* instance, const char* commandLine, int32_t showCommand) {
     greenhouseKoreanTexts = (isGreenhouseVariant() && editionBrand != structuralBrand) ? 1 : 0;
     snprintf(frameTitlePrefix, sizeof frameTitlePrefix, "%s",
              frameTitlePrefixFor(productVariant, editionBrand, shadeEdition));
+    // A frame of the screen's size fills the area left to windows instead, title bar
+    // and borders included: shown maximized, the window manager fits it there.
+    PixelRect area;
+    getDisplayWorkArea(&area);
+    bool fillsScreen = toolState[wordFrameWidth] >= toolState[wordScreenWidth] &&
+                       toolState[wordFrameHeight] >= toolState[wordScreenHeight];
+    if (fillsScreen) {
+        toolState[wordFrameWidth] = (int16_t)(area.right - area.left);
+        toolState[wordFrameHeight] = (int16_t)(area.bottom - area.top);
+    }
     WindowRef frame = createWindow(frameClassNameFor(productVariant, editionBrand, shadeEdition), frameTitlePrefix,
-                                   windowStyleOverlapped | windowStyleClipChildren, 0, 0,
+                                   windowStyleOverlapped | windowStyleClipChildren, area.left, area.top,
                                    toolState[wordFrameWidth], toolState[wordFrameHeight], nullptr, nullptr);
     if (!frame) return refuseStart("The main window cannot be created. The program cannot start.");
 
-    showWindow(frame, showCommand);
+    PixelRect outer;
+    getWindowRect(frame, &outer);
+    bool stillFills = outer.right - outer.left >= area.right - area.left && outer.bottom - outer.top >= area.bottom - area.top;
+    showWindow(frame, fillsScreen && stillFills && showCommand == showNormal ? showMaximized : showCommand);
     updateWindow(frame);
 
     if (isGreenhouseVariant()) {
         bool opened = openGreenhouseModelAtStart(commandLine);
-        memberDiagramState = 10;
+        frameWorkMode = 10;
         if (!opened) offerNewGreenhouseModel();
     } else {
         openModelFromCommandLine(commandLine);

@@ -2,12 +2,13 @@
 // that own them; the start and exit routines are reached from here.
 #include "shell/tool_state.h"
 
+#include "graphics/selection_tools.h"
 #include "shell/command_dispatch.h"
 
 int16_t toolState[toolStateWordCount];
 
 void leaveCurrentTool(int16_t) {
-    // No tool keeps state of its own yet: leaving one only clears the word.
+    leaveSelectionTool(toolState[wordCurrentTool]);
     toolState[wordCurrentTool] = toolNone;
 }
 
@@ -15,4 +16,5 @@ void selectTool(int16_t tool) {
     leaveCurrentCommand(tool);
     leaveCurrentTool(tool);
     toolState[wordCurrentTool] = tool;
+    startSelectionTool(tool);
 }

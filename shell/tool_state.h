@@ -15,7 +15,7 @@ enum ToolStateWord : int {
     wordPreviewOption = 12,
     wordCurrentTool = 14,
     wordCurrentCommand = 15,
-    wordLastCommand = 16,
+    wordLastCommand = 16,      // the tool or command that was current before the present one
     wordLastAction = 17,       // the last-action codes below
     wordModelResetMark = 26,
     wordScreenWidth = 27,
@@ -41,6 +41,8 @@ constexpr int16_t toolReshapeCurve = 19, toolReshapeSurface = 20, toolMarkContou
 constexpr int16_t toolMoveMesh = 22, toolRotateMesh = 23, toolResizeMesh = 24;
 constexpr int16_t toolParallelPlanes = 25, toolOrthogonalPlanes = 26, toolClippingPlane = 27;
 constexpr int16_t toolMoveGridPlane = 28, toolResizeGridPlane = 29, toolTrackball = 38, toolZoomDial = 39;
+// The zoom buttons of the view tool bar: zoom in, fit, centre.
+constexpr int16_t toolZoomIn = 35, toolZoomToFit = 36, toolCentreModel = 37;
 constexpr int16_t toolGreenhouseNeutral = 80, toolGreenhouseGeometry = 81, toolGreenhouseSections = 82,
                   toolGreenhouseJoints = 83;
 constexpr int16_t toolSectionEditor = 99;

@@ -18,14 +18,14 @@ bool editionFixed = false;
 
 bool readNumber(const char* name, long fallback, long* value) {
     const char* text = getenv(name);
-    if (!text || !*text) {
+    if (!text) {
         *value = fallback;
         return true;
     }
     char* end = nullptr;
     errno = 0;
     long v = strtol(text, &end, 10);
-    if (errno != 0 || *end != 0 || v < INT16_MIN || v > INT16_MAX) return false;
+    if (end == text || errno != 0 || *end != 0 || v < INT16_MIN || v > INT16_MAX) return false;
     *value = v;
     return true;
 }
@@ -57,9 +57,11 @@ void initProductVariant() {
     }
 }
 
+bool isKnownBrand(int16_t brand) { return brand == 0 || brand == structuralBrand; }
+
 const char* frameTitlePrefixFor(int32_t variant, int16_t brand, uint8_t shade) {
     bool known = variant == 0 || variant == 1 || variant == 2 || variant == 3 || variant == 6 || variant == -3;
-    if (!known) return nullptr;
+    if (!known || !isKnownBrand(brand)) return nullptr;
     if (brand == structuralBrand) return variant == 0 ? "Trelvane :  " : "Talmuro :  ";
     switch (variant) {
     case 0: return "Quadrivel :  ";

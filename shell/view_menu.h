@@ -20,6 +20,7 @@ void updateGreenhouseViewMenuState(bool korean);
 // Curve display switches (submenu 193).
 extern uint8_t showControlPoints, showMeshedCurves, showNodesOnCurves, curveHiddenRemoval;
 extern uint8_t trackballWindowSwitch;   // greenhouse: the trackball window is shown
+extern uint8_t fieldBoundaryShown;      // the water table, heat or seepage boundary is drawn
 // Start-up texts and marks of the curve display submenu: everything off but hidden removal.
 void resetCurveDisplayMenu();
 bool isTrackballWindowShown();
@@ -28,4 +29,5 @@ void resetCustomViewsAndNumbers();
 void setMarkObjectUnderCursorFromOptions();
 void clearShutInvisibleNodes();
 void resetHideObjectsMenu();
+// Item 5 of Show Assignment names the field boundary of the analysis family.
 void relabelFieldBoundaryItem();

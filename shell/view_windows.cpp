@@ -2,6 +2,9 @@
 // hand painting, presses and closing to the pane dispatchers.
 #include "shell/view_windows.h"
 
+#include "graphics/gl_view.h"
+#include "graphics/model_drawing.h"
+#include "graphics/views.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
@@ -196,17 +199,37 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
 intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (messageSuppressionFlag) return defaultWindowProc(window, message, word, lng);
     switch (message) {
-    case msgCreate:
+    case msgCreate: {
         viewReadyForPresses = 0;
         currentViewWindow = window;
+        PixelRect content;
+        getWindowContentRect(&content, window);
+        createOffscreenImage(&ViewCanvas, window, 0, 0, content.right - content.left - 1,
+                             content.bottom - content.top - 1);
         setDoubleClickTime(800);
+        // The view's OpenGL context draws off screen at the image's size.
+        openViewGlContext(content.right - content.left, content.bottom - content.top);
         viewReadyForPresses = 1;
         return 0;
+    }
+    case msgSize: {
+        if (window != currentViewWindow) return 0;
+        PixelRect content;
+        getWindowContentRect(&content, window);
+        resizeViewGl(content.right - content.left, content.bottom - content.top);
+        redrawGraphicView(-1, true, true);
+        return 0;
+    }
     case msgPaint:
         repaintWindowByRole(window);
         return 0;
     case msgClose:
+        closeViewGlContext();
         closeWindowByRole(window);
+        return 0;
+    case msgDestroy:
+        // The program closes its view by destroying it: the context goes with it.
+        if (window == currentViewWindow) closeViewGlContext();
         return 0;
     case msgMouseMove:
         closePassingNotice();
@@ -222,9 +245,14 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgRightButtonDown:
         if (viewReadyForPresses) pressInWindow(window, message, lng);
         return 0;
-    case msgChar:
+    case msgMouseWheel:
+        if (window == currentViewWindow) zoomViewByWheel(highWordSigned((intptr_t)word));
+        return 0;
     case msgLeftButtonUp:
     case msgRightButtonUp:
+        recordPointer(lng);
+        return 0;
+    case msgChar:
     case msgSizing:
         return 0;
     default:

@@ -8,5 +8,5 @@ void createButtonFaceBrush() {
     if (!buttonFaceBrush) buttonFaceBrush = createSolidBrush(rgbColor(240, 240, 240));
 }
 
-// The design tells system versions apart; this platform has one.
+// Only one system version exists on this platform.
 void recordWindowsVersion() { windowsVersion = 1; }

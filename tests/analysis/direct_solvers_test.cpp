@@ -1,9 +1,10 @@
-// The skyline and sparse solvers on the same systems: against a dense reference and
-// closed-form values, their status codes, the kept factor and the frontal question.
+// The skyline, sparse and frontal solvers on the same systems: against a dense reference
+// and closed-form values, their status codes, the kept factor and the frontal question.
 #include <gtest/gtest.h>
 
 #include "analysis/destroyed_elements.h"
 #include "analysis/equation_model.h"
+#include "analysis/frontal_solver.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solution_status_window.h"
@@ -26,7 +27,11 @@
 
 namespace {
 
-enum SolverKind { skyline, sparse };
+enum SolverKind { skyline, sparse, frontal };
+
+int16_t solveBy(SolverKind kind) {
+    return kind == skyline ? solveBySkyline(1) : kind == sparse ? solveBySparse(1) : solveByFrontal(1);
+}
 
 void resetSolverRun() {
     silentSolveFlag = savedSilentSolveFlag = autoSolveSwitch = 0;
@@ -49,7 +54,7 @@ int16_t solveWith(SolverKind kind, TestSystem& system, const std::vector<std::ve
         std::copy(loadCases[c].begin(), loadCases[c].end(), v);
     }
     applyPrescribedDisplacements(1.0);
-    return kind == skyline ? solveBySkyline(1) : solveBySparse(1);
+    return solveBy(kind);
 }
 
 int16_t solveWith(SolverKind kind, TestSystem& system, const std::vector<double>& loads) {
@@ -249,7 +254,7 @@ TEST_P(DirectSolvers, BrickColumnUnderPressureMatchesClosedForm) {
                 loadVector[3 * node + 2] -= p * block.hx * block.hy / 4;
             }
     applyPrescribedDisplacements(1.0);
-    ASSERT_EQ(GetParam() == skyline ? solveBySkyline(1) : solveBySparse(1), statusSolved);
+    ASSERT_EQ(solveBy(GetParam()), statusSolved);
     double H = 3.0, Lx = 1.0, Ly = 1.5, E = 1000.0, nu = 0.3;
     for (int j = 0; j <= 2; ++j)
         for (int i = 0; i <= 2; ++i) EXPECT_NEAR(loadVector[3 * block.nodeIndex(i, j, 3) + 2], -p * H / E, 1e-12);
@@ -298,7 +303,7 @@ TEST_P(DirectSolvers, MechanismIsReportedAsIllConditioned) {
     ReportRecorder reports;
     failedDofPosition = -1;
     EXPECT_EQ(solveWith(GetParam(), s, f), statusIllConditioned);
-    if (GetParam() == skyline) {
+    if (GetParam() != sparse) {
         EXPECT_EQ(failedDofPosition, 2);
         EXPECT_LE(failedPivotValue, 0.0);
     } else {
@@ -332,6 +337,8 @@ TEST_P(DirectSolvers, FullyRestrainedModelHoldsOnlyImposedValues) {
 }
 
 TEST_P(DirectSolvers, KeptFactorSolvesTheNextLoadWithoutAssembly) {
+    // The frontal solver keeps nothing in memory: its rows come back from ".fro".
+    if (GetParam() == frontal) return;
     TestSystem truss = warrenTruss();
     silentSolveFlag = 1;
     ASSERT_EQ(solveWith(GetParam(), truss, trussLoads(truss, 1.0)), statusSolved);
@@ -343,7 +350,7 @@ TEST_P(DirectSolvers, KeptFactorSolvesTheNextLoadWithoutAssembly) {
     std::vector<double> second = trussLoads(truss, -1.5);
     std::copy(second.begin(), second.end(), loadVector);
     applyPrescribedDisplacements(1.0);
-    ASSERT_EQ(GetParam() == skyline ? solveBySkyline(1) : solveBySparse(1), statusSolved);
+    ASSERT_EQ(solveBy(GetParam()), statusSolved);
     EXPECT_LT(relativeDifference(loadVector, truss.denseSolution(second)), 1e-10);
     EXPECT_EQ(matrixEntries, keptMatrix);
     releaseKeptSolution();
@@ -385,9 +392,10 @@ TEST_P(DirectSolvers, DestroyedElementCountsOnlyWhileDestructionIsOn) {
     EXPECT_LT(relativeDifference(loadVector, truss.denseSolution(loads)), 1e-10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DirectSolvers, testing::Values(skyline, sparse),
+INSTANTIATE_TEST_SUITE_P(Kinds, DirectSolvers, testing::Values(skyline, sparse, frontal),
                          [](const testing::TestParamInfo<SolverKind>& info) {
-                             return std::string(info.param == skyline ? "Skyline" : "Sparse");
+                             return std::string(info.param == skyline ? "Skyline"
+                                                : info.param == sparse ? "Sparse" : "Frontal");
                          });
 
 // A star of springs: every leaf joined to the centre, the centre on a ground spring.
@@ -410,43 +418,44 @@ TEST(DirectSolverMemory, LayoutBeyondReachAsksForTheFrontalSolver) {
     FILE* savedLog = logFile;
     logFile = log;
     const int32_t leaves = 70000;   // n^2/2 entries exceed 32-bit positions
-    struct Case {
-        SolverKind refusing;
-        bool centreFirst;
-        const char* question;
-        const char* logLine;
-    } cases[] = {
-        {skyline, true, "Insufficient memory for skyline solver.   Frontal solver will be used instead.",
-         "Allocate_gsm, numEntry="},
-        {sparse, false, "Insufficient memory for sparse solver.   Frontal solver will be used instead.",
-         "Sparse pivot error\nError status:2\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.question);
-        TestSystem star = springStar(leaves, c.centreFirst);
-        std::vector<double> f(leaves + 1, 1.0);
-        for (int32_t answer : {answerYes, answerNo}) {
-            AnsweredMessageBoxes boxes(answer);
-            freeSparseSolverIndexArrays();
-            EXPECT_EQ(solveWith(c.refusing, star, f), answer == answerYes ? statusFrontalAccepted : statusStopped);
-            ASSERT_EQ(boxes.boxes().size(), 1u);
-            EXPECT_EQ(boxes.boxes()[0].text, c.question);
-            EXPECT_EQ(boxes.boxes()[0].title, "Confirmation");
-        }
-    }
-    // The skyline stores the star whose centre comes last: leaf = centre + 1/2.
-    TestSystem star = springStar(leaves, false);
+    TestSystem centreFirst = springStar(leaves, true);
     std::vector<double> f(leaves + 1, 1.0);
-    ASSERT_EQ(solveWith(skyline, star, f), statusSolved);
+    for (int32_t answer : {answerYes, answerNo}) {
+        AnsweredMessageBoxes boxes(answer);
+        EXPECT_EQ(solveWith(skyline, centreFirst, f), answer == answerYes ? statusFrontalAccepted : statusStopped);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Insufficient memory for skyline solver.   Frontal solver will be used instead.");
+        EXPECT_EQ(boxes.boxes()[0].title, "Confirmation");
+    }
+    // The skyline stores the star whose centre comes last, the frontal solver either:
+    // leaf = centre + 1/2. The sparse map, built from node adjacency, holds either star
+    // in two entries per leaf and the diagonal of the centre.
     double centre = (leaves + 1) / 5.0;
-    EXPECT_NEAR(loadVector[leaves], centre, 1e-8 * centre);
-    EXPECT_NEAR(loadVector[0], centre + 0.5, 1e-8 * centre);
+    struct Case {
+        SolverKind kind;
+        bool centreFirst;
+    } solved[] = {{skyline, false}, {frontal, true}};
+    for (const Case& c : solved) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.centreFirst ? " centre first" : " centre last"));
+        TestSystem star = springStar(leaves, c.centreFirst);
+        ASSERT_EQ(solveWith(c.kind, star, f), statusSolved);
+        int32_t centreNode = c.centreFirst ? 0 : leaves, leaf = c.centreFirst ? leaves : 0;
+        EXPECT_NEAR(loadVector[centreNode], centre, 1e-8 * centre);
+        EXPECT_NEAR(loadVector[leaf], centre + 0.5, 1e-8 * centre);
+    }
+    for (bool first : {true, false}) {
+        freeSparseSolverIndexArrays();
+        TestSystem star = springStar(leaves, first);
+        star.install();
+        numberEquations();
+        ASSERT_TRUE(buildEquationToDofMap() && buildSparseMatrixMap());
+        EXPECT_EQ(matrixEntryCount, 2 * leaves + 1);
+    }
     fflush(log);
     rewind(log);
     std::string text(4096, 0);
     text.resize(fread(text.data(), 1, text.size(), log));
-    EXPECT_NE(text.find(cases[0].logLine), std::string::npos) << text;
-    EXPECT_NE(text.find(cases[1].logLine), std::string::npos) << text;
+    EXPECT_NE(text.find("Allocate_gsm, numEntry="), std::string::npos) << text;
     logFile = savedLog;
     fclose(log);
     resetSolverRun();

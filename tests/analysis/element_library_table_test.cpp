@@ -278,12 +278,13 @@ namespace {
 
 // The element library's own word on which types it serves: the solve command's pre-run
 // check refuses the others.
-TEST(ElementRoutines, EveryTypeOfTheTableHasARoutineAndTheFramesWaitForTheirs) {
+TEST(ElementRoutines, EveryTypeOfTheTableHasARoutineAndTheJointsWaitForTheirs) {
     for (const TypeCase& c : typeCases()) EXPECT_TRUE(hasElementRoutine(c.type)) << c.name;
     for (int16_t type : {elementPlaneStress, elementPlaneStrain, elementAxisymmetric, elementSolid, elementSpring,
-                         elementHertzSpring, elementEmbeddedBar, elementEmbeddedFrame, elementCutoff, elementSlipFrame})
+                         elementHertzSpring, elementEmbeddedBar, elementEmbeddedFrame, elementCutoff, elementSlipFrame,
+                         elementTruss2d, elementTruss3d, elementFrame2d, elementFrame3d})
         EXPECT_TRUE(hasElementRoutine(type)) << type;
-    for (int16_t type : {elementTruss2d, elementTruss3d, elementFrame2d, elementFrame3d, elementJoint,
+    for (int16_t type : {elementJoint,
                          elementBeamInterface, elementPlaneFluid, elementVolumeFluid, elementNone})
         EXPECT_FALSE(hasElementRoutine(type)) << type;
 }

@@ -4,7 +4,9 @@
 // block stands in for the plate moments that are not recovered yet.
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_options.h"
 #include "model/result_groups.h"
+#include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
@@ -19,16 +21,23 @@
 
 namespace {
 
+// The options dialog of the run is accepted as it opens.
+void acceptOptions(WindowRef dialog, uint16_t number) {
+    if (number == staticOptions) clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
 class PlateSolveMenu : public PlateModel {
 protected:
     void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        REQUIRE_WINDOW_SYSTEM();
         setenv("QUADRIVEL_VARIANT", "0", 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         PlateModel::SetUp();
         enableMenusForModel(true);
+        setModalDialogObserver(acceptOptions);
     }
     void TearDown() override {
+        setModalDialogObserver(nullptr);
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
         PlateModel::TearDown();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/frontal_solver.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
@@ -185,12 +186,15 @@ TEST_F(SolutionStatusWindow, StopAtTheDiskDialogEndsTheAssemblyWithStatusSix) {
     for (int n = 0; n < 3; ++n) s.addNode(1);
     for (int e = 0; e < 2; ++e) s.addElement({e, e + 1}, 1, 1, {1, -1, -1, 1});
     s.restrain(0, 0);
-    s.install();
-    allocateLoadAndSolutionVectors();
-    openSolutionStatusWindow();
-    WindowRef helper = startPresser({{diskSpaceDialog, 2}});
-    EXPECT_EQ(solveBySkyline(1), statusDiskFull);
-    destroyWindow(helper);
+    for (int16_t (*solve)(uint8_t) : {solveBySkyline, solveByFrontal}) {
+        s.install();
+        allocateLoadAndSolutionVectors();
+        openSolutionStatusWindow();
+        WindowRef helper = startPresser({{diskSpaceDialog, 2}});
+        EXPECT_EQ(solve(1), statusDiskFull);
+        destroyWindow(helper);
+        closeSolutionStatusWindow();
+    }
     deleteSolverScratchFiles();
 }
 

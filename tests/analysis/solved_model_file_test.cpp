@@ -12,6 +12,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
+#include "tests/support/user_input.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@ namespace {
 class SolvedModelFile : public SolvedModel {
 protected:
     void TearDown() override {
+        acceptRunOptionsAsTheyOpen(false);
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
         SolvedModel::TearDown();
@@ -49,6 +51,7 @@ TEST_F(SolvedModelFile, SolvingThroughALinkKeepsTheLinkAndThePermissions) {
     ASSERT_EQ(startProgram(nullptr, ("\"" + link + "\"").c_str(), showNormal), 0);
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
     enableMenusForModel(true);
+    acceptRunOptionsAsTheyOpen(true);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 13));   // Solve, "Solve"
     pumpFor(100);
     EXPECT_EQ(solutionState, statusSolved);

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ protected:
         silentSolveFlag = 0;
         modelModifiedFlag = 1;
         folder = testSettingsFolder() + "/solved-models-" + std::to_string(++serial);
-        std::string command = "mkdir -p '" + folder + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        ASSERT_FALSE(error) << error.message();
     }
     void TearDown() override {
         keepPointStresses = 0;

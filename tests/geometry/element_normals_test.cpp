@@ -2,8 +2,10 @@
 
 #include "geometry/element_normals.h"
 #include "tests/model/model_fixture.h"
+#include "tests/support/report_recorder.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,51 @@ TEST_F(ElementNormals, ADegenerateElementIsReported) {
     double n[3];
     EXPECT_FALSE(computeSurfaceElementNormalAtNode(line, 0, n));
     EXPECT_FALSE(computeSurfaceElementNormalAtNode(line, 4, n));   // no such row
+}
+
+// 150 triangles in a fan around a node, every other one numbered the other way round:
+// the first 100 lie flat and the rest rise, so only an average over the first 100 is
+// straight up. The notice comes once.
+TEST_F(ElementNormals, TheAverageStopsAtAHundredElementsWithOneNotice) {
+    constexpr int count = 150;
+    Node* centre = node(0, 0, 0);
+    std::vector<Node*> rim;
+    for (int i = 0; i < count; ++i) {
+        double angle = 2 * M_PI * i / count;
+        rim.push_back(node(std::cos(angle), std::sin(angle), i > 100 ? 1.0 : 0.0));
+    }
+    std::vector<Element*> fan;
+    for (int i = 0; i < count; ++i) {
+        Node* a = rim[(size_t)i];
+        Node* b = rim[(size_t)((i + 1) % count)];
+        fan.push_back(i % 2 ? element({centre, b, a}, nullptr) : element({centre, a, b}, nullptr));
+    }
+    SurfaceMesh* mesh = surfaceWith(fan);
+    ReportRecorder recorder;
+    double n[3];
+    computeNodeNormal(mesh, nullptr, centre, n);
+    expectVector(n, 0, 0, 1);
+    EXPECT_EQ(recorder.notices(), std::vector<std::string>{"Too many elements connected to a node."});
+    computeNodeNormalInMesh(mesh, nullptr, centre, n);
+    expectVector(n, 0, 0, 1);
+}
+
+// The triangle normal from the edge pairs: a unit normal, or the zero vector when the
+// corners are collinear; model and current coordinates are read apart.
+TEST_F(ElementNormals, TriangleNormalsByCoordinateSet) {
+    Element* triangle = element({node(0, 0, 0), node(2, 0, 0), node(0, 0, 3)}, nullptr);
+    double n[3];
+    computeTriangleNormal(triangle, n, true);
+    expectVector(n, 0, -1, 0);
+    for (int k = 0; k < 3; ++k) {
+        double* c = triangle->nodes[k]->screenCoordinates;
+        c[0] = triangle->nodes[k]->coordinates[0], c[1] = triangle->nodes[k]->coordinates[2], c[2] = 0;
+    }
+    computeTriangleNormal(triangle, n, false);   // the same corners turned into the x-y plane
+    expectVector(n, 0, 0, 1);
+    Element* collinear = element({node(0, 0, 5), node(1, 1, 5), node(3, 3, 5)}, nullptr);
+    computeTriangleNormal(collinear, n, true);
+    expectVector(n, 0, 0, 0);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <filesystem>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -39,8 +40,9 @@ protected:
         writeOtherByteOrder = false;
         itemRangeNoticeShown = emptyItemNoticeShown = componentNoticeShown = 0;
         folder = testSettingsFolder() + "/model-files-" + std::to_string(++serial);
-        std::string command = "mkdir -p '" + folder + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        ASSERT_FALSE(error) << error.message();
     }
     void TearDown() override {
         writeOtherByteOrder = false;

@@ -65,6 +65,9 @@ protected:
     }
     // A surface mesh owning the elements, listing their nodes, entered in its table.
     static SurfaceMesh* surfaceWith(std::initializer_list<Element*> elements) {
+        return surfaceWith(std::vector<Element*>(elements));
+    }
+    static SurfaceMesh* surfaceWith(const std::vector<Element*>& elements) {
         SurfaceMesh* surface = createSurfaceMeshRecord();
         std::vector<Node*> nodes;
         for (Element* e : elements)

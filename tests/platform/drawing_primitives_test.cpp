@@ -3,6 +3,7 @@
 
 #include "graphics/colour_tables.h"
 #include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "shell/screen_preferences.h"
@@ -33,7 +34,7 @@ protected:
         ASSERT_TRUE(createOffscreenImage(&image, nullptr, 0, 0, 39, 39));
         ASSERT_EQ(currentDrawingDc.dc, image.dc);
         drawingBounds = PixelRect{0, 0, 39, 39};
-        createStockPens();
+        createPenTable();
         if (FontCache[0] == nullptr) createFontCache();
         redPen = createSolidPen(1, red);
         redBrush = createSolidBrush(red);
@@ -216,7 +217,7 @@ TEST_F(OffscreenDrawing, XorDrawnTwiceLeavesTheImageUnchanged) {
         moveToPoint(0, 0);
         lineToPoint(39, 27);
         lineToPoint(2, 39);
-        selectWideBluePen();
+        selectWidePureBluePen();
         moveToPoint(0, 20);
         lineToPoint(39, 22);
         currentEdgePen = getStockObject(stockWhitePen);
@@ -315,44 +316,6 @@ TEST_F(OffscreenDrawing, PixelTellsItselfFromTheBackground) {
     EXPECT_EQ(at(2, 2), black);
     EXPECT_FALSE(isPixelNotBackground(2, 2));
     EXPECT_TRUE(isPixelNotBackground(1, 1));
-}
-
-TEST_F(OffscreenDrawing, StockPensDrawTheirColourAndRecordTheirIndexAndWidth) {
-    struct Case {
-        const char* name;
-        void (*select)();
-        ColorRef color;
-        int16_t index, width;   // -1: not recorded
-    } cases[] = {
-        {"plain black", selectPlainBlackPen, black, -1, -1},
-        {"mid grey", selectMidGreyPen, rgbColor(144, 144, 144), -1, -1},
-        {"contrast", selectContrastPen, black, 15, 1},
-        {"dark red", selectWideDarkRedPen, rgbColor(127, 0, 0), 20, 2},
-        {"dark green", selectWideDarkGreenPen, rgbColor(0, 127, 0), 40, 2},
-        {"blue", selectWideBluePen, rgbColor(0, 0, 255), 30, 2},
-        {"light blue", selectWideLightBluePen, rgbColor(127, 127, 255), 32, 2},
-        {"purple", selectWidePurplePen, rgbColor(191, 0, 191), 54, 2},
-        {"light red", selectWideLightRedPen, rgbColor(255, 127, 127), 23, 2},
-        {"thick light red", selectThickLightRedPen, rgbColor(255, 127, 127), 23, 3},
-        {"grey", selectWideGreyPen, rgbColor(127, 127, 127), 12, 2},
-        {"thick purple", selectThickPurplePen, rgbColor(159, 0, 159), 100, 3},
-    };
-    for (const Case& c : cases) {
-        eraseRectToWhite(0, 0, 39, 39);
-        currentPenColorIndex = -1;
-        currentPenWidth = -1;
-        c.select();
-        moveToPoint(5, 20);
-        lineToPoint(30, 20);
-        EXPECT_EQ(at(15, 20), c.color) << c.name;
-        EXPECT_EQ(currentPenColorIndex, c.index) << c.name;
-        EXPECT_EQ(currentPenWidth, c.width) << c.name;
-    }
-    screenPreferences.windowBackground = 0;
-    selectContrastPen();
-    EXPECT_EQ(currentPenColorIndex, 10);
-    selectWideContrastPen();
-    EXPECT_EQ(currentPenWidth, 3);
 }
 
 TEST_F(OffscreenDrawing, CentredBitmapAndPlacesItsCornerHalfASizeUpAndLeft) {

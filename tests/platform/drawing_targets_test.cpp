@@ -82,12 +82,25 @@ protected:
     WindowRef other = nullptr;     // a plain window
     static constexpr int viewWidth = 160, viewHeight = 120;
 
+    // A plan view: the model origin at the window centre plus the pan, zoom pixels a unit.
+    static void setPlanView(double zoom, double panX, double panY) {
+        ViewState.zoom = ViewState.mainScale = zoom;
+        ViewState.baseScale = 1.0;
+        ViewState.panOffset[0] = viewWidth / 2 + panX;
+        ViewState.panOffset[1] = viewHeight / 2 + panY;
+        for (int i = 0; i < 3; ++i) {
+            ViewState.viewOrigin[i] = 0;
+            for (int j = 0; j < 3; ++j) ViewState.orientation[i][j] = i == j ? 1.0 : 0.0;
+        }
+        updateScaledViewMatrix();
+    }
+
     void SetUp() override {
         REQUIRE_WINDOW_SYSTEM();
         OutputTarget = outputToCanvas;
         openGlViewFlag = 0;
         screenPreferences.windowBackground = 1;
-        ViewState = ViewStateRecord{1.0, 1.0, 0, 0};
+        setPlanView(1.0, 0, 0);
         registerWindowClass(WindowClassSpec{"DrawingTestView", 0, viewWindowProc, stockBrushWhite, nullptr, nullptr});
         registerWindowClass(WindowClassSpec{"DrawingTestPlain", 0, plainProc, stockBrushGrey, nullptr, nullptr});
         view = createWindow("DrawingTestView", "view", windowStylePopup | windowStyleVisible, 40, 40, viewWidth,
@@ -155,8 +168,7 @@ TEST_F(WindowDrawing, SnapshotFollowsPanAndZoom) {
     for (int y = 0; y < viewHeight; ++y)
         for (int x = 0; x < viewWidth; ++x) before.push_back(getPixelColor(canvas, x, y));
 
-    ViewState.panX = 5;
-    ViewState.panY = 3;
+    setPlanView(1.0, 5, 3);
     drawMainViewFromSnapshot();
     for (int y = 0; y + 3 < viewHeight; y += 7)
         for (int x = 0; x + 5 < viewWidth; x += 5)
@@ -164,7 +176,7 @@ TEST_F(WindowDrawing, SnapshotFollowsPanAndZoom) {
     EXPECT_EQ(getPixelColor(canvas, 2, 1), white);   // the uncovered strip shows the background
 
     // Zoom 2 about the model origin (the window centre): a snapshot pixel p lands at 2p - centre.
-    ViewState = ViewStateRecord{2.0, 1.0, 0, 0};
+    setPlanView(2.0, 0, 0);
     drawMainViewFromSnapshot();
     const int cx = viewWidth / 2, cy = viewHeight / 2;
     for (int y = 35; y < 85; y += 6)

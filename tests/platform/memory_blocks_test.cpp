@@ -133,7 +133,7 @@ TEST(MemoryBlocksDeathTest, FailedResizeEndsTheProgramWithFailure) {
         testing::ExitedWithCode(1), "");
 }
 
-// The notice comes first, with the designed texts, and the logs are closed on the way out.
+// The notice comes first, with the program's texts, and the logs are closed on the way out.
 TEST(MemoryBlocks, FailureShowsTheNoticeAndClosesTheLogs) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string marker = testSettingsFolder() + "/fatal-notice.txt";

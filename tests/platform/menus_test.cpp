@@ -19,7 +19,7 @@ std::string entryText(MenuRef menu, int32_t index) {
 class Menus : public testing::Test {
 protected:
     void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        REQUIRE_WINDOW_SYSTEM();
         interfaceLanguage = 0;
         menu = createPopupMenu();
     }

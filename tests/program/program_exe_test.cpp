@@ -2,83 +2,19 @@
 // window manager would.
 #include <gtest/gtest.h>
 
+#include "tests/support/program_driver.h"
 #include "tests/support/test_support.h"
 #include "tests/support/x11_windows.h"
 
 #include <chrono>
-#include <csignal>
-#include <spawn.h>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
-
-struct RunningProgram {
-    pid_t pid = -1;
-    std::string home;
-
-    // Starts the program with its own settings folder and the given environment additions.
-    // The environment and arguments are made before the process is created: the test
-    // process has threads (the BLAS pool), so a forked child may not allocate.
-    void start(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, std::string>>& env = {}) {
-        home = testSettingsFolder() + "/program-home";
-        mkdir(home.c_str(), 0755);
-        std::vector<std::string> entries;
-        std::vector<std::pair<std::string, std::string>> overrides = env;
-        overrides.emplace_back("QUADRIVEL_HOME", home);
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            bool replaced = false;
-            for (auto& [name, value] : overrides)
-                if (entry.rfind(name + "=", 0) == 0) replaced = true;
-            if (!replaced) entries.push_back(entry);
-        }
-        for (auto& [name, value] : overrides) entries.push_back(name + "=" + value);
-        std::vector<char*> envp, argv;
-        for (std::string& e : entries) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        argv.push_back(const_cast<char*>(QUADRIVEL_EXECUTABLE));
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, QUADRIVEL_EXECUTABLE, nullptr, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    }
-    // Waits for the exit; -1 when it is still running after the time given.
-    int waitForExit(int milliseconds) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-    ~RunningProgram() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-X11TopWindow waitForWindow(const std::string& prefix, long pid, int milliseconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    X11TopWindow window;
-    while (std::chrono::steady_clock::now() < end) {
-        window = findTopWindowByTitle(prefix, pid);
-        if (window.id) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return window;
-}
 
 bool hasDisplay() {
     const char* display = getenv("DISPLAY");
@@ -89,7 +25,7 @@ TEST(ProgramExecutable, OpensTitledFrameWithTitleCardAndClosesInOrder) {
     if (!hasDisplay()) GTEST_SKIP() << "no display";
     RunningProgram program;
     program.start({});
-    X11TopWindow frame = waitForWindow("Quadrivel :  ", program.pid, 60000);
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  ", program.pid, 60000);
     ASSERT_NE(frame.id, 0u) << "no frame window titled for the standard edition; running: "
                             << (program.waitForExit(0) == -1) << ", waiting in "
                             << readWholeFile("/proc/" + std::to_string(program.pid) + "/wchan") << "\n"
@@ -116,23 +52,136 @@ TEST(ProgramExecutable, OpensTitledFrameWithTitleCardAndClosesInOrder) {
     EXPECT_EQ(stat((program.home + "/Convergence.txt").c_str(), &info), 0);
 }
 
-TEST(ProgramExecutable, CommandLineThatNamesNoModelIsIgnored) {
+TEST(ProgramExecutable, CommandLineThatNamesNoModelIsIgnoredAndSaidSo) {
     if (!hasDisplay()) GTEST_SKIP() << "no display";
     RunningProgram program;
     program.start({"notes.txt"});
-    X11TopWindow frame = waitForWindow("Quadrivel :  ", program.pid, 60000);
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  ", program.pid, 60000);
     ASSERT_NE(frame.id, 0u);
     EXPECT_EQ(program.waitForExit(300), -1);
+    EXPECT_EQ(frame.title, "Quadrivel :  ");
+    EXPECT_NE(program.errors().find("\"notes.txt\" names no model file"), std::string::npos) << program.errors();
     requestWindowClose(frame.id);
     EXPECT_EQ(program.waitForExit(10000), 0);
 }
 
-TEST(ProgramExecutable, GreenhouseEditionTitlesItsFrame) {
+// The greenhouse edition has no commands of its own yet: its start says so, and a
+// model named for it is reported, not silently dropped.
+TEST(ProgramExecutable, GreenhouseEditionTitlesItsFrameAndSaysWhatItCannotDo) {
     if (!hasDisplay()) GTEST_SKIP() << "no display";
     RunningProgram program;
-    program.start({}, {{"QUADRIVEL_VARIANT", "-3"}});
-    X11TopWindow frame = waitForWindow("Arbolet :  ", program.pid, 60000);
+    program.start({"/tmp/house.kvm"}, {{"QUADRIVEL_VARIANT", "-3"}});
+    X11TopWindow frame = waitForTopWindow("Arbolet :  ", program.pid, 60000);
     ASSERT_NE(frame.id, 0u);
+    for (int notice = 0; notice < 2; ++notice) {
+        X11TopWindow box = waitForTopWindow("Notice", program.pid, 20000);
+        ASSERT_NE(box.id, 0u) << describeTopWindows();
+        saveWindowScreenshot(box.id, notice == 0 ? "greenhouse-start-file-notice" : "greenhouse-start-notice");
+        ASSERT_TRUE(requestWindowClose(box.id));
+        for (int i = 0; i < 100 && findTopWindowByTitle("Notice", program.pid).id == box.id; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    requestWindowClose(frame.id);
+    EXPECT_EQ(program.waitForExit(10000), 0);
+}
+
+// Waiting is not spinning: idle, and with a notice waiting for O.K., the program
+// uses under 2 % of a core.
+TEST(ProgramExecutable, WaitsWithoutSpinningIdleAndWithANoticeOpen) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    std::string folder = testSettingsFolder() + "/idle";
+    std::filesystem::create_directories(folder);
+    RunningProgram idle, noticed;
+    ASSERT_TRUE(idle.start({}));
+    ASSERT_TRUE(noticed.start({folder + "/missing-model.mtr"}));
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  ", idle.pid, 60000);
+    ASSERT_NE(frame.id, 0u);
+    X11TopWindow notice = waitForTopWindow("Notice", noticed.pid, 60000);
+    ASSERT_NE(notice.id, 0u) << describeTopWindows();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    const double seconds = 10.0;
+    double idleBefore = processCpuSeconds(idle.pid), noticedBefore = processCpuSeconds(noticed.pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds((int)(seconds * 1000)));
+    double idleShare = (processCpuSeconds(idle.pid) - idleBefore) / seconds;
+    double noticedShare = (processCpuSeconds(noticed.pid) - noticedBefore) / seconds;
+    EXPECT_LT(idleShare, 0.02) << processState(idle.pid);
+    EXPECT_LT(noticedShare, 0.02) << processState(noticed.pid);
+
+    // O.K. on the notice ends the program that could not open its model.
+    ASSERT_TRUE(requestWindowClose(notice.id));
+    EXPECT_GT(noticed.waitForExit(10000), 0);
+    ASSERT_TRUE(requestWindowClose(frame.id));
+    EXPECT_EQ(idle.waitForExit(10000), 0);
+}
+
+// Under a window manager the frame, title bar included, lies within the area the
+// screen leaves to windows.
+TEST(ProgramExecutable, FrameFitsTheAreaLeftToWindows) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    WindowManagerSession windowManager;
+    ASSERT_TRUE(windowManager.running());
+    RunningProgram program;
+    ASSERT_TRUE(program.start({}));
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  ", program.pid, 60000);
+    ASSERT_NE(frame.id, 0u);
+    int areaX, areaY, areaWidth, areaHeight, x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(displayWorkArea(&areaX, &areaY, &areaWidth, &areaHeight));
+    auto fits = [&] {
+        return windowScreenRect(frame.id, &x, &y, &width, &height) && y > areaY && x >= areaX &&
+               y + height <= areaY + areaHeight && x + width <= areaX + areaWidth && width >= areaWidth - 20 &&
+               height >= areaHeight - 80;
+    };
+    for (int i = 0; i < 100 && !fits(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fits()) << "frame " << x << "," << y << " " << width << "x" << height << " in the area " << areaX << ","
+                        << areaY << " " << areaWidth << "x" << areaHeight;
+    saveWindowScreenshot(frame.id, "frame-under-window-manager");
+    requestWindowClose(frame.id);
+    EXPECT_EQ(program.waitForExit(10000), 0);
+}
+
+// A frame window that another client destroys ends the program as a close does.
+TEST(ProgramExecutable, FrameDestroyedFromOutsideEndsTheProgramInOrder) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    RunningProgram program;
+    ASSERT_TRUE(program.start({}));
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  ", program.pid, 60000);
+    ASSERT_NE(frame.id, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(destroyWindowFromOutside(frame.id));
+    EXPECT_EQ(program.waitForExit(10000), 0) << processState(program.pid);
+}
+
+// scripts/run.sh started from the models' folder: the paths it passes name files of
+// that folder; the first model opens and the second is named as not opened.
+TEST(ProgramExecutable, RunScriptOpensTheModelNamedInTheCallersFolder) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    namespace fs = std::filesystem;
+    fs::path source = fs::path(QUADRIVEL_TEST_DATA).parent_path().parent_path();
+    fs::path tree = testSettingsFolder() + "/run-tree", models = testSettingsFolder() + "/run-models";
+    fs::create_directories(tree / "scripts");
+    fs::create_directories(tree / "build");
+    fs::create_directories(models);
+    fs::copy_file(source / "scripts/run.sh", tree / "scripts/run.sh", fs::copy_options::overwrite_existing);
+    // Installing and building are done: the copy's own steps do nothing.
+    for (const char* step : {"install-deps.sh", "build.sh"}) {
+        std::ofstream(tree / "scripts" / step) << "#!/bin/sh\nexit 0\n";
+        fs::permissions(tree / "scripts" / step, fs::perms::owner_all);
+    }
+    fs::remove(tree / "build/quadrivel");
+    fs::create_symlink(QUADRIVEL_EXECUTABLE, tree / "build/quadrivel");
+    for (const char* model : {"strip.mtr", "dam.mtr"})
+        fs::copy_file(fs::path(QUADRIVEL_TEST_DATA) / "model-files" / model, models / model,
+                      fs::copy_options::overwrite_existing);
+
+    RunningProgram program;
+    ASSERT_TRUE(program.start({(tree / "scripts/run.sh").string(), "strip.mtr", "dam.mtr"},
+                              {{"QUADRIVEL_BUILD_DIR", "build"}}, models.string(), "/bin/sh"));
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  strip.mtr", program.pid, 60000);
+    ASSERT_NE(frame.id, 0u) << program.errors() << describeTopWindows();
+    EXPECT_EQ(frame.title, "Quadrivel :  strip.mtr");
+    EXPECT_NE(program.errors().find("\"" + (models / "dam.mtr").string() + "\" is not opened"), std::string::npos)
+        << program.errors();
     requestWindowClose(frame.id);
     EXPECT_EQ(program.waitForExit(10000), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
+#include "platform/file_references.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "results/result_menus.h"
@@ -18,6 +19,7 @@
 #include "shell/program_entry.h"
 #include "shell/tool_state.h"
 #include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
 
 #include <cstdlib>
 #include <string>
@@ -49,7 +51,7 @@ void pumpProgram(int turns) {
 class CommandRouting : public testing::Test {
 protected:
     void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        REQUIRE_WINDOW_SYSTEM();
         setenv("QUADRIVEL_VARIANT", "0", 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         enableMenusForModel(true);
@@ -96,7 +98,6 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
         const char* notice;
     } cases[] = {
         {'N', {401, 1}, "The command \"New\" is not available in this version of the program yet."},
-        {'O', {401, 2}, "The command \"Open\" is not available in this version of the program yet."},
         {'S', {401, 7}, "The command \"Save\" is not available in this version of the program yet."},
         {'Q', {401, 13}, "The command \"Project Setup\" is not available in this version of the program yet."},
         {'Z', {402, 1}, "The command \"Undo\" is not available in this version of the program yet."},
@@ -111,6 +112,13 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
         EXPECT_EQ(boxes.boxes()[before].text, c.notice);
         EXPECT_EQ(boxes.boxes()[before + 1].text, c.notice);
     }
+    // Ctrl+O and File > Open both show the open dialog, which the user cancels.
+    setFileDialogResponder(cancelFileDialog);
+    size_t before = boxes.boxes().size();
+    EXPECT_EQ(click(401, 2), (Dispatched{401, 2}));
+    EXPECT_EQ(pressControlKey('O'), (Dispatched{401, 2}));
+    setFileDialogResponder(nullptr);
+    EXPECT_EQ(boxes.boxes().size(), before);
     // A key without Control is no accelerator.
     dispatched.clear();
     postMessage(mainFrameWindow, msgKeyDown, 'N', 0);
@@ -119,17 +127,15 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
     EXPECT_TRUE(dispatched.empty());
 }
 
-// "Solve" runs the solve command: a model without loads is solved when the user
-// agrees, and a model without assigned elements is refused by the command.
+// "Solve" checks the model before anything runs: a model without assigned elements is
+// refused with its notice each time.
 TEST_F(CommandRouting, SolveRunsTheSolveCommand) {
     AnsweredMessageBoxes boxes(answerYes);
     EXPECT_EQ(click(menuSolve, 14), (Dispatched{menuSolve, 14}));
-    ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(boxes.boxes()[0].text, "Load conditions are not assigned!");
-    EXPECT_EQ(boxes.boxes()[1].text, "No element properties are assigned!");
-    boxes.setAnswer(answerNo);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Element properties are not assigned!");
     click(menuSolve, 14);
-    EXPECT_EQ(boxes.boxes().size(), 3u);
+    EXPECT_EQ(boxes.boxes().size(), 2u);
 }
 
 TEST_F(CommandRouting, RepeatedCommandNumbersReachTheItemClicked) {

@@ -21,7 +21,7 @@ namespace {
 class FrameWindow : public testing::Test {
 protected:
     void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        REQUIRE_WINDOW_SYSTEM();
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         ASSERT_NE(mainFrameWindow, nullptr);
     }
@@ -184,10 +184,14 @@ TEST_F(FrameWindow, ScreenshotOfTheStartingFrame) {
 }
 
 TEST(GreenhouseStartUp, MemberDiagramsStartAtTenAndTheModelToolIsNotResults) {
-    if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+    REQUIRE_WINDOW_SYSTEM();
     setenv("QUADRIVEL_VARIANT", "-3", 1);
+    AnsweredMessageBoxes boxes;
     ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
-    EXPECT_EQ(memberDiagramState, 10);
+    // The edition's own commands are not built: the start says so instead of offering nothing.
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The greenhouse commands are not available in this version of the program yet.");
+    EXPECT_EQ(frameWorkMode, 10);
     EXPECT_NE(toolState[wordCurrentTool], toolSelectCurve);
     EXPECT_EQ(greenhouseKoreanTexts, 1);
     shutDownProgram();

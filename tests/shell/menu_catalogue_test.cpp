@@ -186,7 +186,7 @@ void expectMenuMatches(MenuRef menu, int32_t id, const Relabels& relabelled = {}
 class MenuBar : public testing::Test {
 protected:
     void SetUp() override {
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+        REQUIRE_WINDOW_SYSTEM();
     }
     void TearDown() override {
         if (mainFrameWindow) shutDownProgram();
@@ -194,6 +194,7 @@ protected:
     }
     void start(const char* variant) {
         setenv("QUADRIVEL_VARIANT", variant, 1);
+        AnsweredMessageBoxes startNotices;   // the greenhouse start says what it cannot do yet
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     }
     struct BarEntry {
@@ -212,13 +213,14 @@ protected:
         }
     }
     std::vector<BarEntry> standardBar(int32_t assign, int32_t solve, int32_t help) {
-        return {{"File", 401},  {"Edit", 402},   {"View", 404},    {"Graphic", 405},     {"Divide", 502},
-                {"Mesh", 503},  {"Assign", assign}, {"Solve", solve}, {"Postpro", 610}, {"Help", help}};
+        // The titles carry the mnemonics the catalogue marks.
+        return {{"&File", 401},  {"&Edit", 402},   {"&View", 404},    {"&Graphic", 405},     {"&Divide", 502},
+                {"Mesh", 503},  {"&Assign", assign}, {"&Solve", solve}, {"Pos&tpro", 610}, {"Help", help}};
     }
 };
 
 TEST(MenuTable, EveryMenuIsBuiltAsTheCatalogueHasIt) {
-    if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+    REQUIRE_WINDOW_SYSTEM();
     buildMenusFromTable();
     const Catalogue& c = catalogue();
     ASSERT_EQ(c.order.size(), 163u);
@@ -243,7 +245,7 @@ TEST(MenuTable, EveryMenuIsBuiltAsTheCatalogueHasIt) {
 }
 
 TEST(MenuTable, LookupsFindNothingForUnknownMenus) {
-    if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+    REQUIRE_WINDOW_SYSTEM();
     buildMenusFromTable();
     EXPECT_EQ(menuHandleById(4711), nullptr);
     EXPECT_EQ(menuHandleById(menuGreenhouseDeformedShape), nullptr);           // named by no item
@@ -301,7 +303,7 @@ TEST_F(MenuBar, GreenhouseShowsItsKoreanBarAndItsEnglishOne) {
     greenhouseKoreanTexts = 0;
     destroyAllMenus();
     buildGreenhouseMenuBar();
-    expectBar({{"File", 906}, {"View", 907}, {"Graphic", 929}, {"Solve", 908}, {"Diagram", 909}, {"3D Data", 620},
+    expectBar({{"&File", 906}, {"&View", 907}, {"&Graphic", 929}, {"&Solve", 908}, {"Diagram", 909}, {"3D Data", 620},
                {"Help", 927}});
     // No analysis yet: "3D Data" stays grey; "Apply OpenGL(Diagram)" is enabled.
     MenuRef data = getMenuById(menuGreenhouse3dData);
@@ -406,7 +408,7 @@ TEST_F(MenuBar, OpeningAPopupBringsTheMenusUpToDate) {
 }
 
 TEST(MenuBarOfTheStructuralBrand, NamesItsAboutItem) {
-    if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+    REQUIRE_WINDOW_SYSTEM();
     setenv("QUADRIVEL_BRAND", "3", 1);
     setenv("QUADRIVEL_VARIANT", "0", 1);
     ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
@@ -416,7 +418,10 @@ TEST(MenuBarOfTheStructuralBrand, NamesItsAboutItem) {
     shutDownProgram();
     // The greenhouse of that brand shows its English menus.
     setenv("QUADRIVEL_VARIANT", "-3", 1);
-    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    {
+        AnsweredMessageBoxes startNotices;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    }
     EXPECT_EQ(greenhouseKoreanTexts, 0);
     EXPECT_EQ(menuIdByHandle(getMenuEntrySubmenu(getWindowMenu(mainFrameWindow), 0)), 906);
     shutDownProgram();

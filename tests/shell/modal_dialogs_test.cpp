@@ -27,7 +27,7 @@ const DialogTemplate waitingTemplates[] = {{60030, "Waiting", 60, 34, okItem, 1,
 DialogTemplateTable waitingTemplateTable(waitingTemplates, 1);
 
 TEST(ModalDialogsInTheProgram, TheIdleStepKeepsRunning) {
-    if (!ensureWindowSystem()) GTEST_SKIP() << "no display";
+    REQUIRE_WINDOW_SYSTEM();
     ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     framePlayerRunning = 1;   // a live display that wants its turns
     idleTurns = 0;

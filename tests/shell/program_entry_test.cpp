@@ -8,6 +8,7 @@
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -56,18 +57,33 @@ TEST(ProgramEntry, CommandLinePathWithOrWithoutQuotesNamesTheSameFile) {
     }
 }
 
-TEST(ProgramEntry, UnknownVariantIsRefusedWithoutAFrame) {
+// An edition the environment names but the program does not have is refused, and so
+// is a setting left empty: neither starts the default edition silently.
+TEST(ProgramEntry, UnknownEditionIsRefusedWithoutAFrame) {
     REQUIRE_WINDOW_SYSTEM();
-    for (const char* variant : {"4", "-1", "99", "standard"}) {
+    struct Row { const char* name; const char* value; const char* text; };
+    const Row rows[] = {
+        {"QUADRIVEL_VARIANT", "4", "Product variant 4 is not an edition of this program. The program cannot start."},
+        {"QUADRIVEL_VARIANT", "-1", "Product variant -1 is not an edition of this program. The program cannot start."},
+        {"QUADRIVEL_VARIANT", "99", "Product variant 99 is not an edition of this program. The program cannot start."},
+        {"QUADRIVEL_VARIANT", "standard", "The product variant to start is not a number. The program cannot start."},
+        {"QUADRIVEL_VARIANT", "", "The product variant to start is not a number. The program cannot start."},
+        {"QUADRIVEL_BRAND", "7", "Brand 7 is not an edition of this program. The program cannot start."},
+        {"QUADRIVEL_BRAND", "", "The product variant to start is not a number. The program cannot start."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + "=" + r.value);
         AnsweredMessageBoxes boxes;
-        setenv("QUADRIVEL_VARIANT", variant, 1);
-        EXPECT_EQ(WinMain(nullptr, nullptr, "", showNormal), startFailureExitCode) << variant;
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        setenv(r.name, r.value, 1);
+        EXPECT_EQ(WinMain(nullptr, nullptr, "", showNormal), startFailureExitCode);
         EXPECT_EQ(mainFrameWindow, nullptr);
         EXPECT_EQ(getLiveWindowCount(), 0);
-        ASSERT_EQ(boxes.boxes().size(), 1u) << variant;
-        EXPECT_NE(boxes.boxes()[0].text.find("cannot start"), std::string::npos);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, r.text);
         EXPECT_EQ(logFile, nullptr);
         EXPECT_EQ(convergenceFile, nullptr);
+        unsetenv("QUADRIVEL_BRAND");
     }
     unsetenv("QUADRIVEL_VARIANT");
 }

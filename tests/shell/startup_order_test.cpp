@@ -91,7 +91,7 @@ TEST_F(ModuleSteps, ProjectDefaultsFollowTheVariant) {
     }
     productVariant = -3;
     initAllModules();
-    EXPECT_EQ(memberDiagramState, 10);
+    EXPECT_EQ(frameWorkMode, 10);
 }
 
 TEST_F(ModuleSteps, GeotechnicalBrandAppliesItsUnitsBeforeTheTitleCard) {
@@ -126,10 +126,10 @@ TEST_F(ModuleSteps, PreparingTheShellPicksTheToolByResults) {
     // The greenhouse edition draws member diagrams in its own state.
     productVariant = -3;
     prepareShellForModel();
-    EXPECT_EQ(memberDiagramState, 10);
+    EXPECT_EQ(frameWorkMode, 10);
     productVariant = 0;
     prepareShellForModel();
-    EXPECT_EQ(memberDiagramState, 1);
+    EXPECT_EQ(frameWorkMode, 1);
 }
 
 TEST_F(ModuleSteps, ResetEmptiesTheModelAndSetsTheInSituCodesByVariant) {

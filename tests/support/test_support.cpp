@@ -43,6 +43,12 @@ const std::string& testSettingsFolder() {
     return folder;
 }
 
+bool isDisplayNamed() {
+    const char* display = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
 // Test processes start their window-system connections one at a time: a burst of
 // simultaneous connections can be turned away by the shared test display.
 bool ensureWindowSystem() {

@@ -9,11 +9,15 @@
 
 // The settings folder of this test process (a fresh temporary folder).
 const std::string& testSettingsFolder();
-// Opens the window system once; the test is skipped when no display exists.
+// True when the environment names a display. The test command always names one;
+// window tests skip only without any, and fail when the named display cannot be used.
+bool isDisplayNamed();
+// Opens the window system once; false when the display cannot be reached.
 bool ensureWindowSystem();
-#define REQUIRE_WINDOW_SYSTEM()                                   \
-    do {                                                          \
-        if (!ensureWindowSystem()) GTEST_SKIP() << "no display";  \
+#define REQUIRE_WINDOW_SYSTEM()                                                            \
+    do {                                                                                   \
+        if (!isDisplayNamed()) GTEST_SKIP() << "no display";                               \
+        ASSERT_TRUE(ensureWindowSystem()) << "the display is set but cannot be used";      \
     } while (0)
 
 // Message boxes shown while one of these lives are recorded and answered.

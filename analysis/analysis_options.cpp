@@ -1,0 +1,491 @@
+// The analysis options dialog: its templates, the choice of template and family, the
+// kept copy for Cancel, the shared controls and the defaults. The static family's
+// handler lives in static_analysis_options.cpp.
+#include "analysis/analysis_options.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/static_analysis_options.h"
+#include "model/analysis_kind.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/dialog_templates.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "graphics/model_drawing.h"
+#include "shell/view_windows.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+double loadStepFactors[500] = {};
+// The families' handlers; the ones still empty show the shared controls.
+AnalysisOptionsFamilyEntry analysisOptionFamilies[analysisOptionsFamilyCount] = {
+    {}, {}, {}, {}, {}, {}, {initStaticOptionsDialog, handleStaticOptionsCommand}};
+
+namespace {
+
+// ---- templates ----
+
+#define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
+
+// Labels of edits and groups carry numbers of their own above the control items.
+enum : int16_t { groupStage = 301, groupSolver, groupProcessing, groupAdaptive, groupExtended, groupIncrements,
+                 groupStiffness, groupTimeStepping, labelCycles = 320, labelError, labelIncrements, labelIterations,
+                 labelTolerance, labelAlgorithm, labelInitialStep, labelStepFactor, labelStability };
+
+#define STAGE_ITEMS(y)                                                                            \
+    {groupStage, itemGroupBox, "Solution Stage", 6, y, 128, 46, 0},                               \
+    {optionAnalysis, itemRadioButton, "Analysis", 12, y + 10, 110, 10, itemStyleGroup},           \
+    {optionReanalysis, itemRadioButton, "Reanalysis", 12, y + 21, 110, 10, 0},                    \
+    {optionAdaptive, itemRadioButton, "Adaptive Analysis", 12, y + 32, 110, 10, 0}
+#define SOLVER_ITEMS(y)                                                                           \
+    {groupSolver, itemGroupBox, "Equation Solver", 140, y, 150, 68, 0},                           \
+    {optionFrontal, itemRadioButton, "Frontal", 146, y + 10, 60, 10, itemStyleGroup},             \
+    {optionSkyline, itemRadioButton, "Skyline", 146, y + 21, 60, 10, 0},                          \
+    {optionSparse, itemRadioButton, "Sparse", 146, y + 32, 60, 10, 0},                            \
+    {optionOptimizeElements, itemCheckBox, "Optimize element numbers.", 146, y + 43, 140, 10, 0}, \
+    {optionOptimizeNodes, itemCheckBox, "Optimize node numbers.", 146, y + 54, 140, 10, 0}
+#define BUTTON_ITEMS(y)                                              \
+    {itemOk, itemDefaultButton, "O.K.", 180, y, 50, 14, 0},          \
+    {itemCancel, itemPushButton, "Cancel", 240, y, 50, 14, 0}
+#define HEADLINE_ITEM {itemHeadline, itemStaticText, "", 6, 4, 284, 12, 0}
+#define ADAPTIVE_ITEMS(y)                                                                              \
+    {groupAdaptive, itemGroupBox, "Adaptive Analysis Options", 6, y, 284, 60, 0},                      \
+    {25, itemCheckBox, "Number of iteration cycles", 12, y + 10, 120, 10, 0},                          \
+    {26, itemEdit, "", 136, y + 9, 30, 12, 0},                                                         \
+    {27, itemCheckBox, "Energy norm error", 12, y + 23, 120, 10, 0},                                   \
+    {28, itemEdit, "", 136, y + 22, 30, 12, 0},                                                        \
+    {labelError, itemStaticText, "%", 168, y + 24, 10, 10, 0},                                         \
+    {29, itemRadioButton, "Keep all the intermediate models.", 12, y + 36, 140, 10, itemStyleGroup},   \
+    {30, itemRadioButton, "Keep the original and the final models.", 12, y + 47, 150, 10, 0},          \
+    {31, itemCheckBox, "Display updated mesh.", 184, y + 10, 100, 10, 0},                              \
+    {32, itemCheckBox, "Display energy norm error.", 184, y + 23, 100, 10, 0}
+#define INCREMENT_ITEMS(y)                                                                             \
+    {groupIncrements, itemGroupBox, "Incremental Analysis", 6, y, 284, 96, 0},                         \
+    {labelIncrements, itemStaticText, "Number of load incremental steps", 12, y + 11, 150, 10, 0},     \
+    {17, itemEdit, "", 166, y + 9, 40, 12, 0},                                                         \
+    {labelIterations, itemStaticText, "Number of iterations within a step", 12, y + 25, 150, 10, 0},   \
+    {18, itemEdit, "", 166, y + 23, 40, 12, 0},                                                        \
+    {labelTolerance, itemStaticText, "Error tolerace for convergence (%)", 12, y + 39, 150, 10, 0},    \
+    {19, itemEdit, "", 166, y + 37, 40, 12, 0},                                                        \
+    {23, itemCheckBox, "Specify divisions of incremental steps", 12, y + 53, 170, 10, 0},              \
+    {33, itemCheckBox, "Keep stresses at integration points", 12, y + 65, 160, 10, 0},                 \
+    {34, itemPushButton, "?", 176, y + 64, 12, 11, 0},                                                 \
+    {24, itemCheckBox, "Keep results of intermediate steps", 12, y + 77, 160, 10, 0},                  \
+    {35, itemPushButton, "?", 176, y + 76, 12, 11, 0},                                                 \
+    {groupStiffness, itemGroupBox, "Stiffness Matrix Update", 192, y + 50, 94, 42, 0},                 \
+    {20, itemRadioButton, "Constant stiffness matrix (no update)", 196, y + 58, 88, 10, itemStyleGroup}, \
+    {21, itemRadioButton, "Update for each step of load increment", 196, y + 68, 88, 10, 0},           \
+    {22, itemRadioButton, "Update for each iteration within each step", 196, y + 78, 88, 10, 0}
+#define EXTENDED_ITEMS(y)                                                                          \
+    {groupExtended, itemGroupBox, "Extended Analysis", 6, y, 284, 58, 0},                          \
+    {50, itemCheckBox, "Failure factor", 12, y + 10, 70, 10, 0},                                   \
+    {38, itemCheckBox, "Safety factor", 12, y + 22, 70, 10, 0},                                    \
+    {47, itemPushButton, "?", 84, y + 21, 12, 11, 0},                                              \
+    {39, itemRadioButton, "By strength reduction", 12, y + 34, 100, 10, itemStyleGroup},           \
+    {40, itemRadioButton, "By load multiplication", 12, y + 45, 100, 10, 0},                       \
+    {45, itemStaticText, "Maximum factor", 120, y + 11, 70, 10, 0},                                \
+    {46, itemComboBox, "", 196, y + 9, 60, 80, 0},                                                 \
+    {41, itemStaticText, "Precision", 120, y + 25, 70, 10, 0},                                     \
+    {42, itemEdit, "", 196, y + 23, 60, 12, 0},                                                    \
+    {43, itemStaticText, "Max. iteration", 120, y + 39, 70, 10, 0},                                \
+    {44, itemEdit, "", 196, y + 37, 60, 12, 0}
+#define SEEPAGE_ITEMS(y)                                                                              \
+    {optionEffectiveStress, itemCheckBox, "Effecitive stress analysis(seepage coupled).", 6, y, 200, 10, 0}, \
+    {optionUnitWeightLabel, itemStaticText, "Unit weight of fluid", 6, y + 14, 90, 10, 0},            \
+    {optionUnitWeight, itemEdit, "", 100, y + 12, 50, 12, 0}
+
+const DialogItemTemplate staticItems[] = {
+    HEADLINE_ITEM, STAGE_ITEMS(20), SOLVER_ITEMS(20),
+    {optionVisualize, itemCheckBox, "Visualize the process.", 12, 70, 120, 10, 0},
+    {optionKeepMatrix, itemCheckBox, "Keep the matrix for reanalysis.", 12, 82, 120, 10, 0},
+    SEEPAGE_ITEMS(96), BUTTON_ITEMS(126),
+};
+const DialogItemTemplate adaptiveItems[] = {
+    HEADLINE_ITEM, STAGE_ITEMS(20), SOLVER_ITEMS(20),
+    {optionVisualize, itemCheckBox, "Visualize the process.", 12, 70, 120, 10, 0},
+    {optionKeepMatrix, itemCheckBox, "Keep the matrix for reanalysis.", 12, 82, 120, 10, 0},
+    {optionEffectiveStress, itemCheckBox, "Effecitive stress analysis(seepage coupled).", 6, 96, 200, 10, 0},
+    ADAPTIVE_ITEMS(110), BUTTON_ITEMS(176),
+};
+const DialogItemTemplate elastoPlasticItems[] = {
+    HEADLINE_ITEM, SOLVER_ITEMS(20), SEEPAGE_ITEMS(22),
+    {48, itemCheckBox, "Apply in-situ stress", 6, 52, 90, 10, 0},
+    {49, itemPushButton, "Edit", 100, 50, 30, 13, 0},
+    EXTENDED_ITEMS(92), INCREMENT_ITEMS(154), BUTTON_ITEMS(256),
+};
+const DialogItemTemplate nonlinearAdaptiveItems[] = {
+    HEADLINE_ITEM, STAGE_ITEMS(20), SOLVER_ITEMS(20),
+    {optionVisualize, itemCheckBox, "Visualize the process.", 12, 70, 120, 10, 0},
+    {optionEffectiveStress, itemCheckBox, "Effecitive stress analysis(seepage coupled).", 6, 92, 200, 10, 0},
+    ADAPTIVE_ITEMS(106), INCREMENT_ITEMS(170), BUTTON_ITEMS(272),
+};
+const DialogItemTemplate viscoPlasticItems[] = {
+    HEADLINE_ITEM, SOLVER_ITEMS(20), SEEPAGE_ITEMS(22),
+    EXTENDED_ITEMS(92), INCREMENT_ITEMS(154),
+    {groupTimeStepping, itemGroupBox, "Time Stepping Options", 6, 254, 284, 58, 0},
+    {labelAlgorithm, itemStaticText, "Time stepping algorithm", 12, 265, 120, 10, 0},
+    {51, itemComboBox, "", 166, 263, 70, 60, 0},
+    {labelInitialStep, itemStaticText, "Initial time step length", 12, 279, 120, 10, 0},
+    {52, itemEdit, "", 166, 277, 50, 12, 0},
+    {labelStepFactor, itemStaticText, "Time step increment factor", 12, 291, 120, 10, 0},
+    {53, itemEdit, "", 166, 289, 50, 12, 0},
+    {labelStability, itemStaticText, "Time step stability factor", 140, 303, 0, 0, itemStyleHidden},
+    {54, itemEdit, "", 230, 289, 50, 12, 0},
+    BUTTON_ITEMS(318),
+};
+const DialogItemTemplate steadyHeatItems[] = {
+    HEADLINE_ITEM, STAGE_ITEMS(20), SOLVER_ITEMS(20),
+    {optionVisualize, itemCheckBox, "Visualize the process.", 12, 70, 120, 10, 0},
+    {optionKeepMatrix, itemCheckBox, "Keep the matrix for reanalysis.", 12, 82, 120, 10, 0},
+    {labelIterations, itemStaticText, "Max. number of iterations", 12, 98, 120, 10, 0},
+    {18, itemEdit, "", 140, 96, 40, 12, 0},
+    {labelTolerance, itemStaticText, "Convergence error limit (%)", 12, 112, 120, 10, 0},
+    {19, itemEdit, "", 140, 110, 40, 12, 0},
+    BUTTON_ITEMS(130),
+};
+// The families whose handlers come later open with the shared controls.
+const DialogItemTemplate sharedItems[] = {HEADLINE_ITEM, SOLVER_ITEMS(20), BUTTON_ITEMS(94)};
+
+intptr_t optionsDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
+
+#define OPTIONS(number, items, height) {number, "Analysis Options", 296, height, items, COUNT(items), optionsDialogProc}
+const DialogTemplate optionTemplates[] = {
+    OPTIONS(seepageStressOptions, sharedItems, 114),
+    OPTIONS(heatStressOptions, sharedItems, 114),
+    OPTIONS(nonlinearTransientHeatOptions, sharedItems, 114),
+    OPTIONS(steadyNonlinearHeatOptions, steadyHeatItems, 150),
+    OPTIONS(transientHeatOptions, sharedItems, 114),
+    OPTIONS(staticOptions, staticItems, 146),
+    OPTIONS(elastoPlasticOptions, elastoPlasticItems, 276),
+    OPTIONS(dynamicOptions, sharedItems, 114),
+    OPTIONS(sequentialOptions, sharedItems, 114),
+    OPTIONS(adaptiveOptions, adaptiveItems, 196),
+    OPTIONS(nonlinearAdaptiveOptions, nonlinearAdaptiveItems, 292),
+    OPTIONS(sequentialNonlinearOptions, sharedItems, 114),
+    OPTIONS(coupledNonlinearOptions, sharedItems, 114),
+    OPTIONS(coupledStructuralOptions, sharedItems, 114),
+    OPTIONS(seepageOptions, sharedItems, 114),
+    OPTIONS(transientSeepageOptions, sharedItems, 114),
+    OPTIONS(sequentialTransientOptions, sharedItems, 114),
+    OPTIONS(stagedSeepageStressOptions, sharedItems, 114),
+    OPTIONS(nonlinearCombinationOptions, sharedItems, 114),
+    OPTIONS(viscoPlasticOptions, viscoPlasticItems, 338),
+    OPTIONS(bucklingOptions, sharedItems, 114),
+    OPTIONS(fluidOptions, sharedItems, 114),
+};
+DialogTemplateTable optionTemplateTable(optionTemplates, COUNT(optionTemplates));
+
+struct Headline {
+    uint16_t number;
+    const char* text;
+};
+const Headline headlines[] = {
+    {seepageStressOptions, "Seepage-Stress Coupled Analysis Options"},
+    {stagedSeepageStressOptions, "Seepage-Stress Coupled Analysis Options"},
+    {heatStressOptions, "Heat-Stress Coupled Analysis Options"},
+    {nonlinearTransientHeatOptions, "Nonlinear Transient Heat Analysis"},
+    {transientHeatOptions, "Transient Heat Analysis Options"},
+    {steadyNonlinearHeatOptions, "Analysis Options"},
+    {seepageOptions, "Seepage Analysis Options"},
+    {transientSeepageOptions, "Transient Seepage Analysis Options"},
+    {sequentialTransientOptions, "Sequential Transient Analysis Options"},
+    {fluidOptions, "Fluid Analysis Option"},
+    {bucklingOptions, "Buckling Analysis Options"},
+    {coupledNonlinearOptions, "Coupled Nonlinear Analysis Options"},
+    {coupledStructuralOptions, "Coupled Structural Analysis Options"},
+    {dynamicOptions, "Dynamic Analysis Options"},
+    {nonlinearCombinationOptions, "Nonlinear Load Combination Analysis Options"},
+    {sequentialNonlinearOptions, "Sequential Nonlinear Analysis Options"},
+    {nonlinearAdaptiveOptions, "Nonlinear Analysis Options"},
+    {viscoPlasticOptions, "Nonlinear (Visco-plastic) Analysis Options"},
+    {elastoPlasticOptions, "Nonlinear (Elasto-plastic) Analysis Options"},
+    {sequentialOptions, "Sequential Analysis Options"},
+    {adaptiveOptions, "Analysis Options"},
+    {staticOptions, "Analysis Options"},
+};
+
+// ---- the kept copy ----
+
+struct KeptOptions {
+    AnalysisSettings settings;
+    int32_t solverKind;
+    uint8_t optimizeElements, optimizeNodes, keepMatrix;
+    double unitWeight;
+    double factors[500];
+};
+KeptOptions kept;
+uint16_t openTemplate = 0;
+
+bool isFieldRun() {
+    return fieldAnalysis != 0 || analysisSettings.analysisFamily == analysisHeat ||
+           analysisSettings.analysisFamily == analysisSeepage;
+}
+
+bool isNonlinear() { return analysisSettings.materialNonlinear || analysisSettings.geometricNonlinear; }
+bool isStaged() { return analysisSettings.staged != 0; }
+
+bool isSolverItem(int16_t item) { return item == optionFrontal || item == optionSkyline || item == optionSparse; }
+
+int16_t solverItemOf(int32_t kind) {
+    return kind == solverFrontal ? optionFrontal : kind == solverSparse ? optionSparse : optionSkyline;
+}
+
+void showSolverChoice(WindowRef dialog) {
+    for (int16_t item : {optionFrontal, optionSkyline, optionSparse})
+        setOptionCheck(dialog, item, item == solverItemOf(solverKind));
+    enableOption(dialog, optionOptimizeElements, solverKind == solverFrontal);
+    enableOption(dialog, optionOptimizeNodes, solverKind == solverSkyline);
+}
+
+intptr_t optionsDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        initAnalysisOptionsDialog(dialog);
+        setItemHeadlineFont(dialog, itemHeadline);
+        return 1;
+    }
+    // The program's own changes of a field are no entries of the user.
+    if (message != msgCommand || messageSuppressionFlag) return message == msgCommand;
+    int32_t result = dispatchAnalysisOptionsCommand(dialog, (int16_t)(word & 0xffff), (uint16_t)(word >> 16));
+    if (result != 0) endDialog(dialog, result);
+    return 1;
+}
+
+}  // namespace
+
+// ---- helpers ----
+
+void setOptionCheck(WindowRef dialog, int16_t item, bool on) {
+    if (WindowRef control = getDialogItem(dialog, item)) setButtonCheckState(control, on ? 1 : 0);
+}
+
+void enableOption(WindowRef dialog, int16_t item, bool on) {
+    if (WindowRef control = getDialogItem(dialog, item)) enableWindow(control, on);
+}
+
+// The program's own text in a field: the dialog does not take it for an entry.
+static void setOptionText(WindowRef dialog, int16_t item, const char* text) {
+    WindowRef control = getDialogItem(dialog, item);
+    if (!control) return;
+    uint8_t quiet = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setItemWindowText(control, text);
+    messageSuppressionFlag = quiet;
+}
+
+void showOptionInteger(WindowRef dialog, int16_t item, int32_t value) {
+    char text[32];
+    snprintf(text, sizeof text, "%d", value);
+    setOptionText(dialog, item, text);
+}
+
+void showOptionReal(WindowRef dialog, int16_t item, double value) {
+    char text[40];
+    snprintf(text, sizeof text, "%g", value);
+    setOptionText(dialog, item, text);
+}
+
+bool readOptionReal(WindowRef dialog, int16_t item, double* value) {
+    WindowRef control = getDialogItem(dialog, item);
+    char text[64] = {};
+    if (!control || getItemWindowText(control, text, sizeof text) == 0) return false;
+    char* end = nullptr;
+    double v = strtod(text, &end);
+    if (end == text) return false;
+    while (*end == ' ') ++end;
+    if (*end) return false;
+    *value = v;
+    return true;
+}
+
+bool readOptionInteger(WindowRef dialog, int16_t item, int32_t* value) {
+    double v;
+    if (!readOptionReal(dialog, item, &v) || v != (double)(int64_t)v) return false;
+    *value = (int32_t)v;
+    return true;
+}
+
+void setUniformLoadSteps(int16_t count) {
+    for (int16_t i = 0; i < count && i < 500; ++i) loadStepFactors[i] = (i + 1.0) / count;
+}
+
+// ---- choosing ----
+
+AnalysisOptionsFamily chooseAnalysisOptionsFamily() {
+    if (coupledRun || isGeotechnicalConsolidation()) return familyCoupled;
+    if (isStaged() && isFieldRun()) return familyStagedField;
+    if (isStaged() || isNonlinearLoadCombination() || isCoupledStructuralAnalysis()) return familySequential;
+    if (isDynamicStructural()) return familyDynamic;
+    if (isFluidAnalysis() || isSeepageKind() || (isHeatKind() && analysisSettings.transient)) return familyField;
+    return familyStatic;
+}
+
+int16_t chooseAnalysisOptionsTemplate() {
+    const AnalysisSettings& s = analysisSettings;
+    if (coupledRun) {
+        if (isSeepageFieldKind()) return isStaged() ? stagedSeepageStressOptions : seepageStressOptions;
+        return heatStressOptions;
+    }
+    if (isFieldRun()) {
+        if (isHeatKind() && s.transient) return s.heatNonlinear ? nonlinearTransientHeatOptions : transientHeatOptions;
+        if (isHeatKind() && s.heatNonlinear) return steadyNonlinearHeatOptions;
+        if (isSeepageKind())
+            return isStaged() ? sequentialTransientOptions : s.transient ? transientSeepageOptions : seepageOptions;
+        return s.adaptiveAnalysis ? adaptiveOptions : staticOptions;
+    }
+    if (isGeotechnicalConsolidation()) return isStaged() ? stagedSeepageStressOptions : seepageStressOptions;
+    if (isFluidAnalysis()) return fluidOptions;
+    if (isCoupledStructuralAnalysis()) return isMaterialNonlinearStatic() ? coupledNonlinearOptions : coupledStructuralOptions;
+    if (isDynamicStructural()) return dynamicOptions;
+    if (isNonlinearLoadCombination()) return nonlinearCombinationOptions;
+    if (isNonlinear()) {
+        if (isStaged()) return sequentialNonlinearOptions;
+        if (s.adaptiveAnalysis) return nonlinearAdaptiveOptions;
+        return s.viscoPlastic ? viscoPlasticOptions : elastoPlasticOptions;
+    }
+    if (isStaged()) return sequentialOptions;
+    return s.adaptiveAnalysis ? adaptiveOptions : staticOptions;
+}
+
+const char* getAnalysisOptionsHeadline(uint16_t number) {
+    for (const Headline& h : headlines)
+        if (h.number == number) return h.text;
+    return "";
+}
+
+uint16_t getOpenAnalysisOptionsTemplate() { return openTemplate; }
+
+// ---- kept copy and defaults ----
+
+void prepareAnalysisOptions() {
+    AnalysisSettings& s = analysisSettings;
+    // A held decomposition (its scratch stamp) makes the run a reanalysis by default.
+    s.reanalysis = scratchFileStamp != 0 ? 1 : 0;
+    if (s.reanalysis) keepMatrixForReanalysis = 0;
+    if (!s.reanalysis && !isSolutionAvailable() && modelTables.nodeCount >= sparseSolverNodeThreshold)
+        solverKind = solverSparse;
+    kept.settings = s;
+    kept.solverKind = solverKind;
+    kept.optimizeElements = optimizeElementNumbersOption;
+    kept.optimizeNodes = optimizeNodeNumbersOption;
+    kept.keepMatrix = keepMatrixForReanalysis;
+    kept.unitWeight = unitWeightOfFluid;
+    memcpy(kept.factors, loadStepFactors, sizeof kept.factors);
+    if (isDynamicStructural() && solverKind == solverFrontal) solverKind = solverSkyline;
+    if (s.safetyFactorAnalysis) s.failureFactorAnalysis = 1;
+    applyTimeSteppingDefaults();
+}
+
+void restoreAnalysisOptions() {
+    analysisSettings = kept.settings;
+    solverKind = kept.solverKind;
+    optimizeElementNumbersOption = kept.optimizeElements;
+    optimizeNodeNumbersOption = kept.optimizeNodes;
+    keepMatrixForReanalysis = kept.keepMatrix;
+    unitWeightOfFluid = kept.unitWeight;
+    memcpy(loadStepFactors, kept.factors, sizeof kept.factors);
+}
+
+void applyTimeSteppingDefaults() {
+    AnalysisSettings& s = analysisSettings;
+    if (s.initialTimeStepLength < 1e-15) s.initialTimeStepLength = 0.1;
+    if (s.timeStepIncrementFactor < 1e-15) s.timeStepIncrementFactor = 1.5;
+    if (s.timeStepStabilityFactor < 1e-15) s.timeStepStabilityFactor = 0.05;
+}
+
+void initAnalysisOptionDefaults() {
+    AnalysisSettings& s = analysisSettings;
+    s.reanalysis = 0;
+    scratchFileStamp = 0;
+    s.safetyFactorAnalysis = 0;
+    s.failureFactorAnalysis = isGreenhouseVariant() ? 0 : 1;
+    s.factorMethod = 1;
+    s.maximumFactor = 1.2;
+    s.factorPrecision = 0.001;
+    s.factorIterationLimit = 5;
+    s.timeSteppingAlgorithm = 2;
+    s.initialTimeStepLength = 0.1;
+    s.timeStepIncrementFactor = 1.5;
+    s.timeStepStabilityFactor = 0.05;
+    s.effectiveStressAnalysis = 0;
+    if (s.loadIncrementCount < 1) s.loadIncrementCount = 1;
+    if (s.iterationsPerStep < 1) s.iterationsPerStep = 10;
+    if (s.convergenceTolerance <= 0.0) s.convergenceTolerance = 1.0;
+    if (s.stiffnessUpdate < 1) s.stiffnessUpdate = 3;
+    if (s.adaptiveCycles < 1) s.adaptiveCycles = 3;
+    if (s.adaptiveErrorPercent <= 0.0) s.adaptiveErrorPercent = 5.0;
+    if (s.intermediateModels < 1) s.intermediateModels = 2;
+    setUniformLoadSteps(s.loadIncrementCount);
+}
+
+// ---- the dialog ----
+
+bool showAnalysisOptionsDialog() {
+    if (silentSolveFlag) return true;
+    AnalysisSettings& s = analysisSettings;
+    s.adaptiveAnalysis = 0;
+    setUniformLoadSteps(s.loadIncrementCount);
+    prepareAnalysisOptions();
+    s.divisionsSpecified = 0;
+    intptr_t result;
+    do {
+        openTemplate = (uint16_t)chooseAnalysisOptionsTemplate();
+        result = runModalDialog(openTemplate, currentViewWindow, nullptr);
+    } while (result == -2);
+    openTemplate = 0;
+    if (currentViewWindow) redrawModelView();
+    if (result != 1) return false;
+    if (isNonlinear() && !s.divisionsSpecified) setUniformLoadSteps(s.loadIncrementCount);
+    return true;
+}
+
+void initAnalysisOptionsDialog(WindowRef dialog) {
+    const AnalysisSettings& s = analysisSettings;
+    uint16_t number = getDialogTemplateNumber(dialog);
+    if (WindowRef headline = getDialogItem(dialog, itemHeadline)) setItemWindowText(headline, getAnalysisOptionsHeadline(number));
+    showSolverChoice(dialog);
+    setOptionCheck(dialog, optionOptimizeElements, optimizeElementNumbersOption);
+    setOptionCheck(dialog, optionOptimizeNodes, optimizeNodeNumbersOption);
+    setOptionCheck(dialog, optionAnalysis, !s.adaptiveAnalysis && !s.reanalysis);
+    setOptionCheck(dialog, optionReanalysis, !s.adaptiveAnalysis && s.reanalysis);
+    setOptionCheck(dialog, optionAdaptive, s.adaptiveAnalysis);
+    setOptionCheck(dialog, optionVisualize, s.visualizeProcess);
+    setOptionCheck(dialog, optionKeepMatrix, keepMatrixForReanalysis);
+    bool porePressure = hasPorePressureCoupling() && !isDynamicStructural();
+    enableOption(dialog, optionEffectiveStress, porePressure);
+    setOptionCheck(dialog, optionEffectiveStress, porePressure && s.effectiveStressAnalysis);
+    enableOption(dialog, optionUnitWeight, porePressure);
+    enableOption(dialog, optionUnitWeightLabel, porePressure);
+    showOptionReal(dialog, optionUnitWeight, unitWeightOfFluid);
+    if (isGreenhouseVariant()) enableOption(dialog, optionFrontal, false);
+    AnalysisOptionsFamilyEntry& family = analysisOptionFamilies[chooseAnalysisOptionsFamily()];
+    if (family.initialise) family.initialise(dialog);
+}
+
+int32_t dispatchAnalysisOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
+    AnalysisOptionsFamilyEntry& family = analysisOptionFamilies[chooseAnalysisOptionsFamily()];
+    if (family.handle) return family.handle(dialog, item, notification);
+    return handleSharedOptionsCommand(dialog, item, notification);
+}
+
+int32_t handleSharedOptionsCommand(WindowRef dialog, int16_t item, uint16_t) {
+    if (item == itemOk) return 1;
+    if (item == itemCancel) {
+        restoreAnalysisOptions();
+        return -1;
+    }
+    if (isSolverItem(item)) {
+        solverKind = item == optionFrontal ? solverFrontal : item == optionSparse ? solverSparse : solverSkyline;
+        analysisSettings.reanalysis = 0;
+        showSolverChoice(dialog);
+        return 0;
+    }
+    if (item == optionOptimizeElements) optimizeElementNumbersOption = !optimizeElementNumbersOption;
+    else if (item == optionOptimizeNodes) optimizeNodeNumbersOption = !optimizeNodeNumbersOption;
+    else if (item == optionEffectiveStress) analysisSettings.effectiveStressAnalysis = !analysisSettings.effectiveStressAnalysis;
+    return 0;
+}

@@ -1,0 +1,487 @@
+// Dynamic drivers. Every driver numbers the equations, builds the storage of its
+// solver kind (skyline for the skyline kind, sparse rows for the others), assembles
+// K and M, and then extracts modes, steps the modes or steps the system. Solved
+// steps listed in the dynamic catalogue go to the result file through the
+// post-solution step.
+#include "analysis/dynamic_drivers.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/dynamic_loads.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/eigen_extraction.h"
+#include "analysis/eigen_result_blocks.h"
+#include "analysis/element_damping.h"
+#include "analysis/linear_static_driver.h"
+#include "analysis/load_vector.h"
+#include "analysis/mass_damping_assembly.h"
+#include "analysis/mode_superposition.h"
+#include "analysis/post_solution.h"
+#include "analysis/skyline_solver.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_model_view.h"
+#include "analysis/solver_scratch_files.h"
+#include "analysis/solver_status.h"
+#include "analysis/sparse_solver.h"
+#include "analysis/time_integration.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
+#include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
+#include "platform/reporting.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+int32_t dynamicCatalogueCursor = 0;
+
+namespace {
+
+ResultStepList* dynamicCatalogue() { return &resultArea.resultStepCatalogue[dynamicStepList]; }
+
+int16_t assembleMass(int64_t count) {
+    return dynamicStorageSparse ? assembleSparseMassMatrix(count) : assembleSkylineMassMatrix(count);
+}
+
+bool storageReady = false;
+
+void computeDampingPresence() {
+    std::vector<const PropertySet*> sets;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) sets.push_back(modelTables.elementTable[e]->propertySet);
+    bool dashpot = false;
+    for (int32_t i = 0; i < modelTables.nodeCount && !dashpot; ++i) {
+        const DynamicMotionSet* motion = modelTables.nodeTable[i]->dynamicMotionSet;
+        dashpot = motion && motion->kind == motionDashpot;
+    }
+    updateDampingPresence(dynamicSettings.dampingOption, dashpot, sets.data(), (int32_t)sets.size());
+}
+
+// Assembles K into matrixEntries; 3 done.
+int16_t assembleStiffness() {
+    if (!openSolverScratchFiles()) {
+        closeSolverScratchFiles();
+        return statusMatrixFilesMissing;
+    }
+    int16_t status = dynamicStorageSparse ? assembleSparseStiffness(1) : assembleSkylineStiffness(1);
+    closeSolverScratchFiles();
+    return status;
+}
+
+int64_t massEntryCount() { return dynamicSettings.massKind == consistentMass ? matrixEntryCount : equationCount; }
+
+// The static sets solved alone, before the steps: their displacement is added to
+// every stored step.
+int16_t solveStaticPreload() {
+    std::vector<double> kept(matrixEntries, matrixEntries + matrixEntryCount);
+    // The static sets alone: the time-dependent ones are silent meanwhile.
+    std::vector<double> dynamicValues;
+    for (int16_t k = 0; k < loadSetCount; ++k) {
+        LoadSet* set = loadSetTable[k];
+        for (double& v : set->values) {
+            dynamicValues.push_back(v);
+            if (set->dynamicState != loadStatic) v = 0.0;
+        }
+    }
+    buildLoadVector(loadModeStatic, 0.0);
+    for (int16_t k = 0, at = 0; k < loadSetCount; ++k)
+        for (double& v : loadSetTable[k]->values) v = dynamicValues[at++];
+    std::vector<double> r(equationCount);
+    for (int32_t e = 0; e < equationCount; ++e) r[e] = loadVector[equationToDofMap[e]];
+    int16_t status;
+    if (!dynamicStorageSparse) {
+        status = factorizeSkylineForEigen(matrixEntries, skylineColumnPointers, equationCount, false);
+        if (status == statusSolved) solveSkylineFactored(matrixEntries, r.data(), skylineColumnPointers, equationCount);
+    } else {
+        double dummy = 0.0;
+        status = callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 1);
+        if (status == statusSolved)
+            status = callSparseSolverStage(matrixEntries, r.data(), skylineColumnPointers, sparseColumnIndices,
+                                           equationCount, 1, 2);
+        callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 3);
+    }
+    std::copy(kept.begin(), kept.end(), matrixEntries);
+    if (status != statusSolved) return status;
+    freeBlock(staticPreloadDisplacement);
+    staticPreloadDisplacement = allocateArray<double>(systemVectorLength);
+    for (int32_t e = 0; e < equationCount; ++e) staticPreloadDisplacement[equationToDofMap[e]] = r[e];
+    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    return statusSolved;
+}
+
+// The stored step of the catalogue at the cursor: its results into the result file.
+bool storeStepIfListed(int32_t step, double time) {
+    ResultStepList* list = dynamicCatalogue();
+    if (dynamicCatalogueCursor >= list->count || list->stepNumbers[dynamicCatalogueCursor] != step) return true;
+    currentStepIndex = (int16_t)step;
+    writePrescribedValuesIntoSolution(1);
+    finishSolutionStep(statusSolved);
+    list->offsets[dynamicCatalogueCursor] = resultWritePosition;
+    list->stepValues[dynamicCatalogueCursor] = time;
+    list->stepFlags[dynamicCatalogueCursor] = 0;
+    resultWritePosition = resultStepEndPosition;
+    ++dynamicCatalogueCursor;
+    return solutionState == statusSolved;
+}
+
+double startTimeOf(int32_t firstStep) {
+    if (firstStep <= 0) return 0.0;
+    ResultStepList* list = dynamicCatalogue();
+    int32_t k = -1;
+    for (int32_t i = 0; i < list->count; ++i)
+        if (list->stepNumbers[i] < firstStep) k = i;
+    if (k < 0) return 0.0;
+    double t = list->stepValues[k];
+    for (int32_t s = list->stepNumbers[k] + 1; s < firstStep; ++s) t += computeDynamicStepIncrement(dynamicSettings.timeStep, s);
+    return t;
+}
+
+// The run's storage: numbering, index arrays and K.
+bool beginDynamicRun() {
+    dynamicStorageSparse = solverKind != solverSkyline ? 1 : 0;
+    reactionOutput = 0;
+    multiLoadCaseCount = 0;
+    attachSolveDefaultsToNodes();
+    assignNodeDofCounts();
+    buildSolveModelView();
+    allocateLoadAndSolutionVectors();
+    storageReady = prepareDynamicStorage();
+    return storageReady;
+}
+
+void endDynamicRun() {
+    freeGlobalMatrix();
+    freeMassMatrix();
+    freeDampingMatrix();
+    freeDynamicResponseVectors();
+    freeModeVectors(modeVectorCount);
+    releaseDynamicStorage();
+    freeLoadAndSolutionVectors();
+    detachSolveDefaultsFromNodes();
+    storageReady = false;
+}
+
+// Writes the eigen results of a modal run as the first (and only) stored step.
+bool writeModalResults(int32_t p) {
+    const char* path = analysisResultPath[0] ? analysisResultPath : modelFilePath;
+    if (!resultOutputEnabled || silentSolveFlag || !path[0]) return true;
+    FILE* file = fopen(path, "r+b");
+    if (!file) return false;
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    fseek(file, resultWritePosition, SEEK_SET);
+    bool sound = writeResultDirectoryAt(file, resultWritePosition);
+    fseek(file, 0, SEEK_END);
+    sound = sound && writeEigenResults(file, p);
+    int32_t end = (int32_t)ftell(file);
+    resultArea.resultDirectory[resultDirectoryCapacity - 1] = end;
+    sound = sound && writeResultDirectoryAt(file, resultWritePosition);
+    fflush(file);
+    if (ftruncate(fileno(file), end) != 0) sound = false;
+    fclose(file);
+    ResultStepList* list = dynamicCatalogue();
+    if (list->count < 1) resizeResultStepList(list, 1);
+    list->offsets[0] = resultWritePosition;
+    list->stepNumbers[0] = 0;
+    list->stepValues[0] = 0.0;
+    resultStepEndPosition = resultWritePosition = end;
+    return sound;
+}
+
+bool assembleAndExtract() {
+    int32_t p = dynamicSettings.modeCount;
+    if (p <= 0) {
+        reportNotice("Number of dynamic modes should be greater than 0.");
+        return false;
+    }
+    if (!allocateMassMatrix(massEntryCount())) return false;
+    timingMarks[1] = getTicks();
+    if (assembleStiffness() != statusSolved) return false;
+    if (hasStaticLoadSets() && dynamicSettings.solutionMethod == solveByModeSuperposition &&
+        solveStaticPreload() != statusSolved)
+        return false;
+    if (assembleMass(massEntryCount()) != statusSolved) return false;
+    if (!solveSubspaceIteration(equationCount, subspaceSize, dynamicSettings.massKind == consistentMass, p)) return false;
+    double first = modeValues[0], last = modeValues[std::min(p, subspaceSize) - 1];
+    bool accepted = first > -1e29 && first < 1e29 && last > -1e29 && last < 1e29;
+    if (!accepted) reportNotice("Ill-conditioned dynamic model.");
+    return accepted;
+}
+
+}  // namespace
+
+bool prepareDynamicStorage() {
+    numberEquations();
+    if (equationCount <= 0) return false;
+    if (dynamicStorageSparse) {
+        if (!buildEquationToDofMap() || !buildSparseMatrixMap()) return false;
+    } else {
+        if (!_Allocate_free_dof()) return false;
+        computeSkylineProfile();
+    }
+    return Allocate_gsm(matrixEntryCount);
+}
+
+void releaseDynamicStorage() {
+    if (dynamicStorageSparse) freeSparseSolverIndexArrays();
+    else freeSkylineIndexArrays();
+    freeNodeDofTables();
+}
+
+bool assembleAndExtractModesSkyline() { return assembleAndExtract(); }
+bool assembleAndExtractModesSparse() { return assembleAndExtract(); }
+
+void runModalAnalysisSkyline(int16_t) {
+    timingMarks[0] = getTicks();
+    if (!beginDynamicRun()) {
+        reportNotice("Memory allocation for Eigen solution failed.");
+        endDynamicRun();
+        return;
+    }
+    int32_t p = std::min<int32_t>(dynamicSettings.modeCount, equationCount);
+    subspaceSize = subspaceSizeFor(dynamicSettings.modeCount, equationCount);
+    allocateModeVectors(std::max(subspaceSize, 1));
+    bool solved = dynamicSettings.modeCount > 0 && assembleAndExtract();
+    if (dynamicSettings.modeCount <= 0) reportNotice("Number of dynamic modes should be greater than 0.");
+    int16_t status = solved ? statusSolved : statusIllConditioned;
+    if (solved && !writeModalResults(p)) status = statusDiskFull;
+    solutionState = status;
+    timingMarks[2] = timingMarks[3] = getTicks();
+    endDynamicRun();
+}
+
+void runModalAnalysisSparse(int16_t argument) { runModalAnalysisSkyline(argument); }
+
+bool prepareDynamicResultOutput(int32_t startStep) {
+    if (startStep <= 0) {
+        initializeDynamicState();
+        dynamicCatalogueCursor = 0;
+        return true;
+    }
+    reportNotice("Improper output in the last processing.");
+    solutionState = statusIllConditioned;
+    return false;
+}
+
+namespace {
+
+void runLinearDynamic() {
+    const DynamicAnalysisSettings& s = dynamicSettings;
+    if (s.lastStep + 1 < 1) return;
+    timingMarks[0] = getTicks();
+    computeDampingPresence();
+    int16_t status = statusSolved;
+    bool aside = false;
+    if (!beginDynamicRun()) {
+        status = statusOutOfMemory;
+        goto cleanup;
+    }
+    allocateDynamicResponseVectors();
+    if (dampingPresent) allocateDampingMatrix();
+    if (!allocateMassMatrix(massEntryCount())) {
+        reportNotice("Solution failed due to insufficient memory");
+        endDynamicRun();
+        return;
+    }
+    if (!prepareDynamicResultOutput(s.firstStep)) {
+        endDynamicRun();
+        return;
+    }
+    status = assembleStiffness();
+    if (status != statusSolved) goto cleanup;
+    if (s.integrationMethod != integrateCentralDifference && hasStaticLoadSets()) {
+        status = solveStaticPreload();
+        if (status != statusSolved) {
+            reportNotice("Stiffness matrix is ill-conditioned.");
+            goto cleanup;
+        }
+        setStaticLoadsAside();
+        aside = true;
+    }
+    status = assembleMass(massEntryCount());
+    if (status != statusSolved) goto cleanup;
+    computeIntegrationConstants();
+    assembleSkylineDampingMatrix();
+    stepLoadBuilder = buildTimeHistoryLoads;
+    if (s.firstStep == 0) computeInitialAcceleration(0.0);
+    if (s.integrationMethod == integrateCentralDifference) formEffectiveMassMatrix();
+    else formEffectiveStiffnessMatrix();
+    timingMarks[1] = getTicks();
+    status = integrateSteps(s.firstStep, s.lastStep, startTimeOf(s.firstStep), storeStepIfListed);
+    if (status == statusIllConditioned && dynamicStorageSparse) reportNotice("Effective stiffness matrix is ill-conditioned.");
+cleanup:
+    if (aside) restoreStaticLoads();
+    timingMarks[2] = timingMarks[3] = getTicks();
+    endDynamicRun();
+    if (status != statusSolved) finishSolutionStep(status);
+    else solutionState = solutionState == statusSolved || solutionState == 2 ? solutionState : statusSolved;
+    dynamicCatalogueCursor = 0;
+}
+
+void runModeSuperposition() {
+    const DynamicAnalysisSettings& s = dynamicSettings;
+    timingMarks[0] = getTicks();
+    computeDampingPresence();
+    if (!beginDynamicRun()) {
+        reportNotice("Memory allocation for Eigen solution failed.");
+        endDynamicRun();
+        return;
+    }
+    allocateDynamicResponseVectors();
+    int32_t p = std::min<int32_t>(s.modeCount, equationCount);
+    subspaceSize = subspaceSizeFor(s.modeCount, equationCount);
+    allocateModeVectors(std::max(subspaceSize, 1));
+    bool statics = hasStaticLoadSets();
+    if (assembleAndExtract()) {
+        if (statics) setStaticLoadsAside();
+        if (prepareDynamicResultOutput(s.firstStep)) {
+            computeModalParticipation(p);
+            stepLoadBuilder = buildTimeHistoryLoads;
+            int16_t status = integrateModalResponse(p, s.firstStep, s.lastStep, startTimeOf(s.firstStep), storeStepIfListed);
+            if (status != statusSolved) finishSolutionStep(status);
+        }
+        if (statics) restoreStaticLoads();
+    } else {
+        solutionState = statusIllConditioned;
+    }
+    timingMarks[2] = timingMarks[3] = getTicks();
+    endDynamicRun();
+    dynamicCatalogueCursor = 0;
+}
+
+}  // namespace
+
+void runLinearDynamicSkyline() { runLinearDynamic(); }
+void runLinearDynamicSparse() { runLinearDynamic(); }
+void runModeSuperpositionSkyline(int16_t) { runModeSuperposition(); }
+void runModeSuperpositionSparse(int16_t) { runModeSuperposition(); }
+
+void sizeDynamicResultCatalogue() {
+    loadDynamicSettingsFromModel();
+    const DynamicAnalysisSettings& s = dynamicSettings;
+    ResultStepList* list = dynamicCatalogue();
+    if (s.solutionMethod == solveModalAnalysis) {
+        resizeResultStepList(list, 1);
+        list->stepNumbers[0] = 0;
+        list->stepValues[0] = 0.0;
+        return;
+    }
+    buildResultStepList(list, s.saveInterval, s.saveEvery != 0, s.timeStep, s.firstStep, s.lastStep);
+}
+
+void runDynamicAnalysis() {
+    loadDynamicSettingsFromModel();
+    uint8_t reuse = reuseDecomposedMatrix, save = saveDecomposedMatrix;
+    reuseDecomposedMatrix = 0;
+    saveDecomposedMatrix = 0;
+    // Stepping needs a time step; settings stored without one are refused before any work.
+    if (dynamicSettings.solutionMethod != solveModalAnalysis && !(dynamicSettings.timeStep > 0.0)) {
+        reportNotice("The time step should be greater than 0!");
+        reuseDecomposedMatrix = reuse;
+        saveDecomposedMatrix = save;
+        return;
+    }
+    keepLoadSetMagnitudes();
+    bool skyline = solverKind == solverSkyline;
+    switch (dynamicSettings.solutionMethod) {
+    case solveByDirectIntegration:
+        if (skyline) runLinearDynamicSkyline();
+        else runLinearDynamicSparse();
+        break;
+    case solveByModeSuperposition:
+        if (skyline) runModeSuperpositionSkyline(0);
+        else runModeSuperpositionSparse(0);
+        break;
+    case solveModalAnalysis:
+        if (skyline) runModalAnalysisSkyline(0);
+        else runModalAnalysisSparse(0);
+        break;
+    default: break;
+    }
+    restoreLoadSetMagnitudes();
+    reuseDecomposedMatrix = reuse;
+    saveDecomposedMatrix = save;
+}
+
+// ---- result-step lookups ----
+
+namespace {
+
+const ResultStepList* activeCatalogue() {
+    int16_t kind = selectResultStepCatalogue();
+    if (kind < 0 || kind == nonlinearStepList) return nullptr;
+    return &resultArea.resultStepCatalogue[kind];
+}
+
+}  // namespace
+
+bool hasResultStepIndexMap() {
+    const ResultStepList* list = activeCatalogue();
+    return !list || list->stepNumbers;
+}
+
+int32_t mapResultStepIndex(int32_t step) {
+    const ResultStepList* list = activeCatalogue();
+    if (!list || !list->stepNumbers || step < 0 || step >= list->count) return step;
+    return list->stepNumbers[step];
+}
+
+double getResultStepValue(int32_t index) {
+    const ResultStepList* list = activeCatalogue();
+    if (!list || list == &resultArea.resultStepCatalogue[combinationStepList] || !list->stepValues || index < 0 ||
+        index >= list->count)
+        return 0.0;
+    return list->stepValues[index];
+}
+
+int32_t findResultStepRecord(int32_t step, int32_t* offset) {
+    const ResultStepList* list = activeCatalogue();
+    if (!list || !list->stepNumbers) return step;
+    for (int32_t i = list->count - 1; i >= 0; --i)
+        if (list->stepNumbers[i] <= step) {
+            *offset = step - list->stepNumbers[i];
+            return i;
+        }
+    return -1;
+}
+
+void formatAnalysisTypeName(char* buffer, int16_t code) {
+    const char* name = nullptr;
+    switch (code) {
+    case -1: name = "  "; break;
+    case 0: name = "plane stress"; break;
+    case 1: name = "plane strain"; break;
+    case 2: name = "axisymmetric structure"; break;
+    case 3: name = "plate bending"; break;
+    case 4: name = "shell"; break;
+    case 5: name = "3-D solid structure"; break;
+    case 6: name = "2-D truss"; break;
+    case 7: name = "3-D truss"; break;
+    case 8: name = "2-D frame"; break;
+    case 9: name = "3-D frame"; break;
+    case 10: name = "plane heat"; break;
+    case 11: name = "axisymmetric heat"; break;
+    case 12: name = "volume heat"; break;
+    case 13: name = "plane seepage"; break;
+    case 14: name = "axisymmetric seepage"; break;
+    case 15: name = "volume seepage"; break;
+    case 21: name = "line heat"; break;
+    case 22: name = "Axisymmetric shell"; break;
+    case 24: case 28: name = "cutoff"; break;
+    case 29: name = "Impermeable"; break;
+    default: return;
+    }
+    std::strcpy(buffer, name);
+}

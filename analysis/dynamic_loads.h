@@ -1,0 +1,28 @@
+// Loads and prescribed motions of a dynamic run as functions of time: the current
+// magnitudes of the load sets, the static sets set aside while the steps run, and
+// the displacement, velocity and acceleration of motion sets.
+#pragma once
+
+#include <cstdint>
+
+struct DynamicMotionSet;
+
+// Sets the current magnitudes of every harmonic and transient load set for time t.
+void applyLoadTimeFunctions(double t);
+// Before a run the current magnitudes of every set are kept as its base; after it
+// they are put back.
+void keepLoadSetMagnitudes();
+void restoreLoadSetMagnitudes();
+// The static (time-independent) sets: zeroed while the steps run, and back.
+void setStaticLoadsAside();
+void restoreStaticLoads();
+bool hasStaticLoadSets();
+bool hasDynamicLoadsOrMotions();
+bool hasTimeDependentMotions();
+// Any node carries a motion or a dashpot (not a nodal mass).
+bool hasPrescribedMotionOrDashpot();
+
+// Displacement of the set in direction d at time t, with its velocity and
+// acceleration where the motion defines them (left alone otherwise).
+double evaluateMotionValue(const DynamicMotionSet* set, int16_t direction, double t, double* velocity,
+                           double* acceleration);

@@ -1,0 +1,72 @@
+// The solve of one field pass and the output record of a time step.
+#include "analysis/field_pass.h"
+
+#include "analysis/element_matrices.h"
+#include "analysis/field_loads.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/linear_static_driver.h"
+#include "analysis/post_solution.h"
+#include "analysis/skyline_solver.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_model_view.h"
+#include "analysis/sparse_solver.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
+#include "platform/reporting.h"
+
+#include <cstdio>
+#include <cstring>
+
+int16_t solveFieldPass(void (*buildLoads)()) {
+    assignNodeDofCounts();
+    buildSolveModelView();
+    allocateLoadAndSolutionVectors();
+    buildLoads();
+    applyPrescribedDisplacements(1.0);
+    // The matrix changes with the marks, the time step and the convection sides.
+    reuseDecomposedMatrix = 0;
+    recomputeElementData = 1;
+    freeSparseSolverIndexArrays();
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    return runEquationSolver(1);
+}
+
+void endFieldPass() {
+    freeLoadAndSolutionVectors();
+    freeNodeDofTables();
+}
+
+void recordFieldOutputStep(int32_t step, double time) {
+    ResultStepList* list = &resultArea.resultStepCatalogue[transientStepList];
+    int32_t at = nextOutputIndex;
+    if (at >= list->count) resizeResultStepList(list, at + 1);
+    list->offsets[at] = resultWritePosition;
+    list->stepNumbers[at] = step;
+    list->stepValues[at] = time;
+    list->increments[at] = 0.0;
+    list->factors[at] = 1.0;
+    list->stepFlags[at] = 0;
+    list->position = at + 1;
+    resultWritePosition = resultStepEndPosition;
+}
+
+void beginFieldRun() {
+    saveOrRestoreNodeBoundaryLinks(true);
+    allocatePrescribedValues();
+}
+
+void endFieldRun() {
+    saveOrRestoreNodeBoundaryLinks(false);
+    freePrescribedValues();
+}
+
+void showStepProgress(int32_t shownStep) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Processing time step %d of %d.", (int)shownStep, (int)timeStepCount);
+    reportProgressText(text);
+}

@@ -1,0 +1,19 @@
+// One solve of a heat or seepage field: the nodes' marks and prescribed values are set
+// by the caller, the numbering, solve view and load vector here, then the solver; and
+// the recording of an output step in the run's step catalogue.
+#pragma once
+
+#include <cstdint>
+
+// The solve view over the current marks, the load vector from buildLoads, the solution
+// in loadVector; returns the solver status. The vectors stay until endFieldPass.
+int16_t solveFieldPass(void (*buildLoads)());
+void endFieldPass();
+// The current step's results were written at resultWritePosition: enter them in the
+// transient step list under the step and its time, and move the write position on.
+void recordFieldOutputStep(int32_t step, double time);
+// The numbers the runs share: the nodes' own boundary sets are kept aside for the run.
+void beginFieldRun();
+void endFieldRun();
+// "Processing time step %d of %d." with the step shown and timeStepCount.
+void showStepProgress(int32_t shownStep);

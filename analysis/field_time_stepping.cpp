@@ -1,0 +1,196 @@
+// Step sizes, boundary series and node histories of the time-stepped field runs.
+#include "analysis/field_time_stepping.h"
+
+#include "analysis/pore_pressures.h"
+#include "analysis/solution_storage.h"
+#include "attributes/field_conditions.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
+
+#include <cmath>
+
+int16_t timeStepCount = 0;
+double initialTimeStep = 0.0;
+double timeIncrementFactor = 0.0;
+uint8_t squareTimeOption = 0;
+int16_t outputStepInterval = 1;
+uint8_t consistentCapacity = 0;
+
+double zeroHeadReferenceLevel = 0.0;
+double fluidUnitWeight = 9.81;
+int16_t seepageIterationLimit = 30;
+double convergenceTolerance = 0.1;
+double openHeadIncrement = 1.0;
+int16_t openHeadCriterion = 0;
+int16_t verticalAxis = 1;
+uint8_t initializeBySteadyState = 0;
+uint8_t considerVelocityHead = 0;
+double gravitationalAcceleration = 9.81;
+int16_t heatIterationLimit = 10;
+
+double elapsedTime = 0.0;
+uint8_t timeStepInProgress = 0;
+
+namespace {
+
+NodeFieldHistory* histories = nullptr;
+int32_t historyCount = 0;
+
+// Series times closer than this count as one.
+constexpr double seriesTimeTolerance = 1e-6;
+
+void setSeriesValues(FieldConditionSet* set, const double* values) {
+    set->values[0] = values[0];
+    set->values[1] = values[1];
+}
+
+template <typename Visit>
+void forEachHistory(Visit visit) {
+    for (int32_t i = 0; i < historyCount; ++i) visit(histories[i]);
+}
+
+bool holdsInitialSet(const FieldConditionSet* set) {
+    const FieldConditionTable& t = fieldConditionTables[1];
+    for (int32_t k = 0; set && k < t.count; ++k)
+        if (t.sets[k] == set) return !isEmptyFieldConditionSet(set);
+    return false;
+}
+
+}  // namespace
+
+bool isUnsetFieldValue(double value) { return value <= -9e28; }
+
+double computeTimeStepIncrement(double dt0, int32_t k) {
+    double d = dt0 * std::pow(timeIncrementFactor, k);
+    if (!squareTimeOption) return d;
+    return (2.0 * k + 1.0) * d * d;
+}
+
+double timeReachedBefore(int32_t f) {
+    double t = 0.0;
+    for (int32_t k = 0; k < f; ++k) t += computeTimeStepIncrement(initialTimeStep, k);
+    return t;
+}
+
+bool isOutputStep(int32_t k) {
+    int32_t every = outputStepInterval > 0 ? outputStepInterval : 1;
+    return k % every == 0 || k == timeStepCount - 1;
+}
+
+void applyFieldConditionSeries(double t) {
+    const FieldConditionTable& table = fieldConditionTables[0];
+    for (int32_t s = 0; s < table.count; ++s) {
+        FieldConditionSet* set = table.sets[s];
+        FieldConditionSeries* series = set->series;
+        if (!series || series->pointCount <= 0) continue;
+        int16_t n = series->pointCount, j = 0;
+        while (j < n && series->times[j] <= t) ++j;
+        if (j == 0) {
+            double zero[2] = {0.0, 0.0};
+            setSeriesValues(set, series->times[0] - t >= seriesTimeTolerance ? zero : series->values[0]);
+        } else if (j == n) {
+            setSeriesValues(set, series->values[n - 1]);
+        } else {
+            double span = series->times[j] - series->times[j - 1];
+            double w = span >= seriesTimeTolerance ? (t - series->times[j - 1]) / span : 0.5;
+            for (int c = 0; c < 2; ++c)
+                set->values[c] = (1.0 - w) * series->values[j - 1][c] + w * series->values[j][c];
+        }
+        series->position = j;
+    }
+}
+
+void resetFieldConditionSeries() {
+    const FieldConditionTable& table = fieldConditionTables[0];
+    for (int32_t s = 0; s < table.count; ++s) {
+        FieldConditionSet* set = table.sets[s];
+        if (!set->series || set->series->pointCount <= 0) continue;
+        setSeriesValues(set, set->series->values[0]);
+        set->series->position = 0;
+    }
+}
+
+void allocateNodeHistoryRecords() {
+    freeNodeHistoryRecords();
+    historyCount = modelTables.nodeCount;
+    if (historyCount <= 0) return;
+    histories = allocateArray<NodeFieldHistory>(historyCount);
+    for (int32_t i = 0; i < historyCount; ++i) {
+        modelTables.nodeTable[i]->index = i;
+        histories[i].current = unsetFieldValue;
+    }
+}
+
+void freeNodeHistoryRecords() {
+    freeBlock(histories);
+    histories = nullptr;
+    historyCount = 0;
+}
+
+NodeFieldHistory* getNodeFieldHistory(const Node* node) {
+    if (!histories || !node || node->index < 0 || node->index >= historyCount) return nullptr;
+    return &histories[node->index];
+}
+
+void clearCurrentNodeHeads() {
+    forEachHistory([](NodeFieldHistory& h) { h.current = unsetFieldValue; });
+}
+
+void resetNodeHeadHistory() {
+    forEachHistory([](NodeFieldHistory& h) {
+        h.current = unsetFieldValue;
+        h.previous = 0.0;
+    });
+}
+
+void clearNodeSettlementTotals() {
+    if (!analysisSettings.consolidationSettlement) return;
+    forEachHistory([](NodeFieldHistory& h) { h.settlementTotal = 0.0; });
+}
+
+void storeNodeFieldValues() {
+    if (!loadVector || !nodeFirstDofPositions) return;
+    for (int32_t i = 0; i < modelTables.nodeCount && i < historyCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (node->dofCount > 0) histories[i].current = loadVector[nodeFirstDofPositions[i]];
+    }
+}
+
+void advanceNodeFieldHistory() {
+    forEachHistory([](NodeFieldHistory& h) { h.previous = isUnsetFieldValue(h.current) ? 0.0 : h.current; });
+}
+
+bool hasInitialFieldConditions() {
+    if (initialPorePressuresImported && importedPorePressureCount > 0) return true;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (holdsInitialSet(modelTables.nodeTable[i]->fieldSetB)) return true;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            if (holdsInitialSet(segment->fieldSetB)) return true;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (holdsInitialSet(modelTables.surfaceMeshTable[s]->fieldSetB)) return true;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (holdsInitialSet(modelTables.volumeMeshTable[v]->fieldSetB)) return true;
+    return false;
+}
+
+void resetTimeSteppingDefaults() {
+    timeStepCount = 0;
+    initialTimeStep = 0.0;
+    timeIncrementFactor = 0.0;
+    squareTimeOption = 0;
+    outputStepInterval = 1;
+    consistentCapacity = 0;
+    zeroHeadReferenceLevel = 0.0;
+    fluidUnitWeight = 9.81;
+    seepageIterationLimit = 30;
+    convergenceTolerance = 0.1;
+    openHeadIncrement = 1.0;
+    openHeadCriterion = 0;
+    verticalAxis = 1;
+    initializeBySteadyState = considerVelocityHead = 0;
+    gravitationalAcceleration = 9.81;
+    heatIterationLimit = 10;
+}

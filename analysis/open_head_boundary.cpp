@@ -1,0 +1,237 @@
+// Open-head boundaries and water-table heads of seepage runs.
+// LEAST: the velocity head is 0 (the option is not honoured yet) and water tables are
+// drawn by curves only (two-dimensional models).
+#include "analysis/open_head_boundary.h"
+
+#include "analysis/field_loads.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/pore_pressures.h"
+#include "analysis/solution_storage.h"
+#include "attributes/field_conditions.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/reporting.h"
+
+#include <cmath>
+#include <vector>
+
+int32_t openHeadNodesPrescribed = 0;
+
+namespace {
+
+constexpr double unsetLow = -1e29, unsetHigh = 1e29;
+// Water-table segments shorter than this horizontally locate nothing.
+constexpr double shortSegment = 1e-6;
+
+bool isOpenHeadSet(const FieldConditionSet* set) { return !isEmptyFieldConditionSet(set) && set->kind == seepageOpenHead; }
+
+// The nodes of each open-head boundary, boundary by boundary.
+std::vector<std::vector<Node*>> openHeadBoundaries() {
+    std::vector<std::vector<Node*>> out;
+    if (analysisSettings.modelClass == modelVolume) {
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+            if (!mesh || !isOpenHeadSet(mesh->fieldSetA)) continue;
+            out.emplace_back(mesh->nodes, mesh->nodes + mesh->nodeCount);
+        }
+        return out;
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        if (!isOpenHeadSet(modelTables.curveTable[c]->fieldSetA)) continue;
+        std::vector<Node*> nodes;
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int32_t k = 0; segment->nodes && k < segment->nodeCount; ++k) nodes.push_back(segment->nodes[k]);
+        out.push_back(nodes);
+    }
+    return out;
+}
+
+double currentHead(const Node* node) {
+    const NodeFieldHistory* h = getNodeFieldHistory(node);
+    return h && !isUnsetFieldValue(h->current) ? h->current : 0.0;
+}
+
+double elevation(const Node* node) { return node->coordinates[verticalAxis]; }
+
+void prescribe(Node* node, double head) {
+    prescribeNodeFieldValue(node, head);
+    ++openHeadNodesPrescribed;
+}
+
+bool isFreeWithDofs(const Node* node) { return node->dofCount > 0 && !isNodeValuePrescribed(node); }
+
+// Horizontal and vertical coordinates of the model plane.
+int horizontalAxis() { return verticalAxis == 0 ? 1 : 0; }
+
+// The height of segment k of a water-table curve above the node's horizontal position;
+// false when the segment does not span it or is too short to tell.
+bool tableHeightAt(const Curve* curve, int32_t k, const Node* node, double* y) {
+    int hx = horizontalAxis();
+    const double* a = curve->nodes[k]->coordinates;
+    const double* b = curve->nodes[k + 1]->coordinates;
+    double x = node->coordinates[hx];
+    if (std::fabs(b[hx] - a[hx]) <= shortSegment) return false;
+    if (x < std::fmin(a[hx], b[hx]) || x > std::fmax(a[hx], b[hx])) return false;
+    double w = (x - a[hx]) / (b[hx] - a[hx]);
+    *y = (1 - w) * a[verticalAxis] + w * b[verticalAxis];
+    return true;
+}
+
+}  // namespace
+
+void updateOpenHeadBoundary() {
+    openHeadNodesPrescribed = 0;
+    if (openHeadCriterion == 0) updateOpenHeadByElevation();
+    else updateOpenHeadByPressure();
+}
+
+void updateOpenHeadByElevation() {
+    double r = zeroHeadReferenceLevel;
+    auto boundaries = openHeadBoundaries();
+    for (auto& nodes : boundaries) {
+        double L = unsetLow;
+        for (Node* node : nodes)
+            if (isNodeValuePrescribed(node)) L = std::fmax(L, computeNodeVelocityHead(node) + elevation(node));
+        L += openHeadIncrement - r;
+        for (Node* node : nodes) {
+            if (!isFreeWithDofs(node)) continue;
+            double z = computeNodeVelocityHead(node) + elevation(node) - r;
+            if (z < currentHead(node) && z < L) prescribe(node, z);
+        }
+    }
+    if (openHeadNodesPrescribed > 0) return;
+    Node* best = nullptr;
+    double smallest = unsetHigh;
+    for (auto& nodes : boundaries)
+        for (Node* node : nodes) {
+            if (!isFreeWithDofs(node)) continue;
+            double d = computeNodeVelocityHead(node) + elevation(node) - currentHead(node);
+            if (d < smallest) smallest = d, best = node;
+        }
+    if (!best) return;
+    double z = computeNodeVelocityHead(best) + elevation(best) - r;
+    if (z < currentHead(best)) prescribe(best, z);
+}
+
+void updateOpenHeadByPressure() {
+    double r = zeroHeadReferenceLevel;
+    auto boundaries = openHeadBoundaries();
+    for (auto& nodes : boundaries) {
+        double P = unsetLow;
+        for (Node* node : nodes)
+            if (isNodeValuePrescribed(node) && node->dofCount > 0) P = std::fmax(P, currentHead(node) - elevation(node));
+        for (Node* node : nodes) {
+            if (!isFreeWithDofs(node)) continue;
+            double p = currentHead(node) - elevation(node) + r;
+            if (p > 0.0 && p > P + openHeadIncrement + r) prescribe(node, elevation(node) - r);
+        }
+    }
+    if (openHeadNodesPrescribed > 0) return;
+    Node* best = nullptr;
+    double largest = unsetLow;
+    for (auto& nodes : boundaries)
+        for (Node* node : nodes) {
+            if (!isFreeWithDofs(node)) continue;
+            double d = currentHead(node) - elevation(node);
+            if (d > largest) largest = d, best = node;
+        }
+    // The node whose pressure head is positive is the one water leaves by.
+    if (best && currentHead(best) - elevation(best) + r > 0.0) prescribe(best, elevation(best) - r);
+}
+
+double computeNodeVelocityHead(const Node*) { return 0.0; }
+
+bool curveHasWaterTableCondition(const Curve* curve) {
+    auto isTable = [](const FieldConditionSet* s) { return !isEmptyFieldConditionSet(s) && s->kind == seepageWaterTable; };
+    return curve && (isTable(curve->fieldSetA) || isTable(curve->fieldSetB));
+}
+
+int16_t locateNodeAgainstWaterTableCurve(const Node* node, const Curve* curve) {
+    if (!curveHasWaterTableCondition(curve)) return 0;
+    for (const Curve* segment = curve; segment; segment = segment->next) {
+        for (int32_t k = 0; segment->nodes && k < segment->nodeCount; ++k)
+            if (segment->nodes[k] == node) return -1;
+        for (int32_t k = 0; segment->nodes && k + 1 < segment->nodeCount; ++k) {
+            double y;
+            if (tableHeightAt(segment, k, node, &y)) return elevation(node) <= y ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+bool initializeWaterTableHeads() {
+    if (initializeBySteadyState) return false;
+    reportProgressText("Initializing water table.");
+    std::vector<int16_t> mark(modelTables.nodeCount, 0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        modelTables.nodeTable[i]->index = i;
+        if (NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i])) h->previous = 0.0;
+    }
+    bool any = false;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (!curveHasWaterTableCondition(curve)) continue;
+        any = true;
+        for (const Curve* segment = curve; segment; segment = segment->next)
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+                Node* node = modelTables.nodeTable[i];
+                if (mark[i] != 0 || node->dofCount <= 0) continue;
+                NodeFieldHistory* h = getNodeFieldHistory(node);
+                for (int32_t k = 0; segment->nodes && k < segment->nodeCount; ++k)
+                    if (segment->nodes[k] == node) {
+                        mark[i] = -1;
+                        if (h) h->previous = elevation(node) - zeroHeadReferenceLevel;
+                    }
+                if (mark[i] != 0) continue;
+                // Every segment that holds the node applies in turn: the last decides.
+                for (int32_t k = 0; segment->nodes && k + 1 < segment->nodeCount; ++k) {
+                    double y;
+                    if (!tableHeightAt(segment, k, node, &y)) continue;
+                    if (elevation(node) <= y) {
+                        mark[i] = -1;
+                        if (h) h->previous = y - zeroHeadReferenceLevel;
+                    } else {
+                        mark[i] = 1;
+                    }
+                }
+            }
+    }
+    if (!any) return false;
+    // Nodes outside the water table's extent take the marks of their elements' nodes.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            int16_t seen = 0;
+            const Node* first = nullptr;
+            bool unmarked = false;
+            for (int32_t k = 0; k < element->nodeCount; ++k) {
+                int16_t m = mark[element->nodes[k]->index];
+                if (m == 0) unmarked = true;
+                if (m == 1) seen = 1;
+                if (m == -1 && seen == 0) seen = -1, first = first ? first : element->nodes[k];
+            }
+            if (!unmarked || seen == 0) continue;
+            const NodeFieldHistory* source = first ? getNodeFieldHistory(first) : nullptr;
+            for (int32_t k = 0; k < element->nodeCount; ++k) {
+                Node* node = element->nodes[k];
+                if (mark[node->index] != 0) continue;
+                mark[node->index] = seen;
+                NodeFieldHistory* h = getNodeFieldHistory(node);
+                if (seen == -1 && h && source) h->previous = source->previous;
+                changed = true;
+            }
+        }
+    }
+    return true;
+}
+
+void computeNodePorePressures() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        node->seepageValue = node->dofCount > 0 && loadVector && nodeFirstDofPositions
+                                 ? computePorePressureFromHead(node, loadVector[nodeFirstDofPositions[i]])
+                                 : 0.0;
+    }
+}

@@ -1,0 +1,24 @@
+// The open-head boundary of unconfined seepage (the seepage face grows where water
+// would leave the domain) and the initial heads of a drawn water table.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+struct Node;
+
+extern int32_t openHeadNodesPrescribed;   // nodes the last update prescribed
+// After a pass: free nodes of the open-head boundaries where the head rises above the
+// elevation (or the pressure head above 0) become prescribed at their elevation.
+void updateOpenHeadBoundary();
+void updateOpenHeadByElevation();
+void updateOpenHeadByPressure();
+// Velocity head of a node; 0 unless "Consider velocity head" is on.
+double computeNodeVelocityHead(const Node* node);
+// Initial heads from "Initial Water Table" curves (2-D): true when a water table set them.
+bool initializeWaterTableHeads();
+bool curveHasWaterTableCondition(const Curve* curve);
+// -1 on or below the water table curve, 1 above, 0 not covered.
+int16_t locateNodeAgainstWaterTableCurve(const Node* node, const Curve* curve);
+// Every node with DOFs gets the pore pressure of its solved head as its seepage value.
+void computeNodePorePressures();

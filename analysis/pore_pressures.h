@@ -1,0 +1,26 @@
+// Pore pressures from solved heads, imported pore pressures, and the seepage forces
+// that a gradient exerts on the soil skeleton.
+#pragma once
+
+#include <cstdint>
+
+struct Element;
+struct Node;
+
+// Pore pressures imported as the initial state: one per element node, in mesh order.
+extern uint8_t initialPorePressuresImported;
+extern double* importedPorePressures;
+extern int32_t importedPorePressureCount;
+void setImportedPorePressures(const double* values, int32_t count);
+
+// (head - elevation + reference level) times the fluid unit weight.
+double computePorePressureFromHead(const Node* node, double head);
+// Element-node slots of the surface meshes (2-D) or volume meshes (3-D).
+int32_t countElementNodeEntries();
+// Checks the imported values against the mesh and copies them into the elements' nodal
+// pore pressures; false, with the program's notice, when they are missing or of the
+// wrong count ("Miss matching imported porepressure data").
+bool distributeImportedPorePressures();
+// Subtracts from the nodes' force slots the integral of gamma_w N g over the element
+// (g the gradient of total head): the seepage force of a uniform gradient.
+void addElementSeepageForces(Element* element, const double* gradient);

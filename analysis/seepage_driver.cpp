@@ -1,0 +1,307 @@
+// Steady and transient seepage. Each step is solved in passes: after every pass the
+// open-head boundary may grow, and the step ends when the heads stop changing. A step
+// that runs out of passes keeps its last pass and says so in the log and the status
+// window, rather than passing for converged.
+#include "analysis/seepage_driver.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/field_loads.h"
+#include "analysis/field_pass.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/open_head_boundary.h"
+#include "analysis/pore_pressures.h"
+#include "analysis/post_solution.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solver_status.h"
+#include "analysis/time_log.h"
+#include "attributes/field_conditions.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
+#include "platform/keys_and_time.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+uint8_t singlePassSeepage = 0;
+double seepageIterationError = 0.0;
+uint8_t fieldIterateAvailable = 0;
+uint8_t seepagePassLimitReached = 0;
+
+namespace {
+
+void buildSeepageLoads() { buildSeepageFluxVector(); }
+
+bool isDry(const Node* node, double head) {
+    return head + zeroHeadReferenceLevel - node->coordinates[verticalAxis] < 0.0;
+}
+
+bool hasOpenHeadSet(const FieldConditionSet* set) { return !isEmptyFieldConditionSet(set) && set->kind == seepageOpenHead; }
+
+// Initial heads become the current heads and the solution of step 0.
+void takePreviousHeadsAsCurrent() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i])) h->current = h->previous;
+}
+
+void headsFromImportedPorePressures() {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
+            Element* element = mesh->elements[e];
+            for (int32_t k = 0; element->nodalPorePressures && k < element->nodeCount; ++k) {
+                Node* node = element->nodes[k];
+                if (NodeFieldHistory* h = getNodeFieldHistory(node))
+                    h->previous = element->nodalPorePressures[k] / fluidUnitWeight + node->coordinates[verticalAxis] -
+                                  zeroHeadReferenceLevel;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void applySeepageConditionToNode(Node* node, const FieldConditionSet* set) {
+    if (isEmptyFieldConditionSet(set) || isNodeValuePrescribed(node) || node->dofCount <= 0) return;
+    if (node->boundarySet == orphanNodeBoundarySet) return;
+    double z = node->coordinates[verticalAxis], v = set->values[0];
+    if (set->kind == seepageOpenHead) {
+        if (z - zeroHeadReferenceLevel <= v) prescribeNodeFieldValue(node, v);
+    } else if (set->kind == seepageConfinedHead) {
+        prescribeNodeFieldValue(node, set->headInPressure ? v + z - zeroHeadReferenceLevel : v);
+    }
+}
+
+void applySeepageBoundaryConditions() {
+    allocatePrescribedValues();
+    markAllFieldNodesFree();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        applySeepageConditionToNode(modelTables.nodeTable[i], modelTables.nodeTable[i]->fieldSetA);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const FieldConditionSet* set = modelTables.curveTable[c]->fieldSetA;
+        if (isEmptyFieldConditionSet(set)) continue;
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int32_t k = 0; segment->nodes && k < segment->nodeCount; ++k)
+                applySeepageConditionToNode(segment->nodes[k], set);
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        if (!mesh || isEmptyFieldConditionSet(mesh->fieldSetA)) continue;
+        for (int32_t k = 0; k < mesh->nodeCount; ++k) applySeepageConditionToNode(mesh->nodes[k], mesh->fieldSetA);
+    }
+}
+
+void detectOpenHeadBoundaries() {
+    singlePassSeepage = 1;
+    for (int32_t i = 0; i < modelTables.nodeCount && singlePassSeepage; ++i)
+        if (hasOpenHeadSet(modelTables.nodeTable[i]->fieldSetA)) singlePassSeepage = 0;
+    for (int32_t e = 0; e < modelTables.elementCount && singlePassSeepage; ++e)
+        if (hasOpenHeadSet(modelTables.elementTable[e]->fieldSetA)) singlePassSeepage = 0;
+    for (int32_t c = 0; c < modelTables.curveCount && singlePassSeepage; ++c)
+        if (hasOpenHeadSet(modelTables.curveTable[c]->fieldSetA)) singlePassSeepage = 0;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount && singlePassSeepage; ++s)
+        if (hasOpenHeadSet(modelTables.surfaceMeshTable[s]->fieldSetA)) singlePassSeepage = 0;
+}
+
+bool isSeepageIterationConverged() {
+    double D = -1e29, A = -1e29;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (node->dofCount <= 0 || isNodeValuePrescribed(node)) continue;
+        const NodeFieldHistory* h = getNodeFieldHistory(node);
+        double u = loadVector[nodeFirstDofPositions[i]];
+        double previous = h && !isUnsetFieldValue(h->current) ? h->current : unsetFieldValue;
+        // Heads above the phreatic line, where the soil hardly conducts, carry no flow:
+        // counted, they keep a step alternating between states that differ only there.
+        if (fieldIterateAvailable && isDry(node, u) && isDry(node, previous)) continue;
+        D = std::fmax(D, std::fabs(u - previous));
+        A = std::fmax(A, std::fabs(u));
+    }
+    seepageIterationError = D / A * 100.0;
+    // With every node prescribed there is nothing to compare: the change counts as whole.
+    if (A <= 0.0 || std::isnan(seepageIterationError)) seepageIterationError = 100.0;
+    return seepageIterationError < convergenceTolerance;
+}
+
+int16_t solveSeepageIterations() {
+    int16_t passes = singlePassSeepage ? 1 : std::max<int16_t>(seepageIterationLimit, 1);
+    applySeepageBoundaryConditions();
+    currentIterationIndex = 0;
+    seepagePassLimitReached = 0;
+    for (;;) {
+        reuseDecomposedMatrix = 0;
+        int16_t status = solveFieldPass(buildSeepageLoads);
+        if (status != statusSolved) return status;
+        bool converged = isSeepageIterationConverged();
+        storeNodeFieldValues();
+        updateOpenHeadBoundary();
+        // A pass that prescribed no new node changes nothing more.
+        if (converged || singlePassSeepage || (currentIterationIndex > 0 && openHeadNodesPrescribed == 0 && converged))
+            return statusSolved;
+        fieldIterateAvailable = 1;
+        if (++currentIterationIndex >= passes) {
+            seepagePassLimitReached = 1;
+            char text[120];
+            std::snprintf(text, sizeof text, "Seepage step %d: no convergence in %d passes, error %.4g %%.\n",
+                          (int)currentStepIndex + 1, (int)passes, seepageIterationError);
+            reportLog("%s", text);
+            reportProgressText("No convergence within the step: the last pass stands.", currentStepIndex,
+                               currentIterationIndex);
+            return statusSolved;
+        }
+        endFieldPass();
+    }
+}
+
+void runSeepageAnalysis() {
+    beginFieldRun();
+    currentTimeIncrement = initialTimeStep;
+    allocateNodeHistoryRecords();
+    int16_t status = isTransientFieldAnalysis() ? runTransientSeepageSteps() : solveSteadySeepage();
+    freeNodeHistoryRecords();
+    freeNodeDofTables();
+    endFieldRun();
+    solutionState = status;
+}
+
+int16_t solveSteadySeepage() {
+    uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
+    keepMatrixForReanalysis = 1;
+    uint32_t start = getTicks();
+    if (!silentSolveFlag) recordAvailableMemory(2);
+    collectAnalysisElements();
+    detectOpenHeadBoundaries();
+    nextOutputIndex = 0;
+    fieldIterateAvailable = 0;
+    clearCurrentNodeHeads();
+    currentStepIndex = 0;
+    uint32_t input = getTicks();
+    int16_t status = solveSeepageIterations();
+    uint32_t solved = getTicks();
+    if (status == statusSolved) computeNodePorePressures();
+    finishSolutionStep(status);
+    if (!silentSolveFlag) writeTimeLog(start, input, solved, getTicks());
+    endFieldPass();
+    detachSolveDefaultsFromNodes();
+    reuseDecomposedMatrix = savedReuse;
+    keepMatrixForReanalysis = savedKeep;
+    nextOutputIndex = 0;
+    return solutionState == statusSolved ? status : solutionState;
+}
+
+int16_t runTransientSeepageSteps() {
+    uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
+    keepMatrixForReanalysis = 1;
+    if (timeStepCount < 1) return statusRunRefused;
+    uint32_t start = getTicks();
+    reportProgressRange(timeStepCount);
+    collectAnalysisElements();
+    detectOpenHeadBoundaries();
+    uint32_t input = getTicks();
+    bool initial = false;
+    int16_t status = statusRunRefused;
+    if (runRangeFirst == 0) resizeResultStepList(&resultArea.resultStepCatalogue[transientStepList], 0);
+    if (prepareTransientSeepageStart(runRangeFirst, &initial)) {
+        status = statusSolved;
+        fieldIterateAvailable = 0;
+        elapsedTime = timeReachedBefore(runRangeFirst);
+        if (runRangeFirst == 0) clearNodeSettlementTotals();
+        for (currentStepIndex = runRangeFirst; currentStepIndex <= runRangeLast; ++currentStepIndex) {
+            currentTimeIncrement = computeTimeStepIncrement(initialTimeStep, currentStepIndex);
+            showStepProgress(currentStepIndex + 1);
+            reportProgressPosition(currentStepIndex);
+            timeStepInProgress = 1;
+            fieldIterateAvailable = 0;
+            analysisSettings.transient = currentStepIndex == 0 && !initial ? 0 : 1;
+            // Step k ends at the time reached plus its own size.
+            double stepEnd = elapsedTime + (analysisSettings.transient ? currentTimeIncrement : 0.0);
+            applyFieldConditionSeries(stepEnd);
+            status = solveSeepageIterations();
+            analysisSettings.transient = 1;
+            if (status != statusSolved) {
+                finishSolutionStep(status);
+                endFieldPass();
+                break;
+            }
+            if (isOutputStep(currentStepIndex)) {
+                computeNodePorePressures();
+                finishSolutionStep(statusSolved);
+                if (solutionState != statusSolved) {
+                    status = solutionState;
+                    endFieldPass();
+                    break;
+                }
+                recordFieldOutputStep(currentStepIndex, stepEnd);
+                ++nextOutputIndex;
+            }
+            endFieldPass();
+            advanceNodeFieldHistory();
+            elapsedTime = stepEnd;
+            timeStepInProgress = 0;
+        }
+        if (status == statusSolved && !silentSolveFlag) writeTimeLog(start, input, getTicks(), getTicks());
+    }
+    timeStepInProgress = 0;
+    resetFieldConditionSeries();
+    detachSolveDefaultsFromNodes();
+    if (nextOutputIndex > 0) --nextOutputIndex;
+    reuseDecomposedMatrix = savedReuse;
+    keepMatrixForReanalysis = savedKeep;
+    return status;
+}
+
+bool prepareTransientSeepageStart(int16_t first, bool* initialConditions) {
+    *initialConditions = false;
+    if (first > 0) {
+        reportNotice("Improper output in the last processing.");
+        return false;
+    }
+    *initialConditions = hasInitialFieldConditions();
+    if (!*initialConditions) {
+        resetNodeHeadHistory();
+    } else if (initializeWaterTableHeads()) {
+        takePreviousHeadsAsCurrent();
+    } else if (initialPorePressuresImported) {
+        if (!distributeImportedPorePressures()) return false;
+        headsFromImportedPorePressures();
+        takePreviousHeadsAsCurrent();
+    } else {
+        currentStepIndex = 0;
+        nextOutputIndex = 0;
+        showStepProgress(1);
+        swapFieldConditionTables();
+        analysisSettings.transient = 0;
+        fieldIterateAvailable = 0;
+        clearCurrentNodeHeads();
+        int16_t status = solveSeepageIterations();
+        analysisSettings.transient = 1;
+        endFieldPass();
+        swapFieldConditionTables();
+        if (status != statusSolved) return false;
+        advanceNodeFieldHistory();
+    }
+    currentStepIndex = 0;
+    nextOutputIndex = 0;
+    return true;
+}
+
+int16_t solveTransientSeepageStep(bool output) {
+    reuseDecomposedMatrix = 0;
+    if (elapsedTime >= 0.0) applyFieldConditionSeries(elapsedTime);
+    int16_t status = solveSeepageIterations();
+    if (status == statusSolved && output) {
+        computeNodePorePressures();
+        finishSolutionStep(statusSolved);
+        status = solutionState;
+    }
+    endFieldPass();
+    detachSolveDefaultsFromNodes();
+    return status;
+}

@@ -1,0 +1,173 @@
+// The Solve menu's analysis commands. Every check of "Solve" ends the command with its
+// notice and changes nothing, except an incomplete staged assignment, which makes the
+// stage current and highlights the elements.
+#include "analysis/solve_menu_commands.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_options.h"
+#include "analysis/output_items_dialog.h"
+#include "analysis/solution_status_window.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "attributes/loads.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "shell/analysis_menus.h"
+
+#include <cstdio>
+
+std::vector<Element*> highlightedUnassignedElements;
+
+namespace {
+
+// The objects a coverage check looks at: the model's or one stage's.
+struct CoveredObjects {
+    Curve* const* curves;
+    int32_t curveCount;
+    SurfaceMesh* const* surfaces;
+    int32_t surfaceCount;
+    VolumeMesh* const* volumes;
+    int32_t volumeCount;
+};
+
+// The rule of the model's class: line models answer for their curves, volume models for
+// their volume meshes (an interface volume may stay unassigned), the others for their
+// surface meshes; a model without the class's objects falls to the next rule down.
+// Edge elements on curves of a continuum carry no set of their own and are not asked.
+template <typename SetOf>
+void coverByModelClass(const CoveredObjects& objects, SetOf setOf, PropertyCoverage& coverage,
+                       std::vector<Element*>& missing) {
+    auto visit = [&](Element* e, bool mayStayUnassigned) {
+        if (!e) return;
+        if (setOf(e)) coverage.anyAssigned = true;
+        else if (!mayStayUnassigned) {
+            coverage.allAssigned = false;
+            missing.push_back(e);
+        }
+    };
+    auto visitCurves = [&](auto each) {
+        for (int32_t c = 0; c < objects.curveCount; ++c)
+            for (Curve* segment = objects.curves[c]; segment; segment = segment->next)
+                for (int32_t e = 0; segment->lineElements && e < segment->lineElementCount; ++e)
+                    each(segment->lineElements[e]);
+    };
+    int16_t modelClass = analysisSettings.modelClass;
+    if (modelClass == modelVolume && modelTables.volumeMeshCount > 0) {
+        coverage.allAssigned = true;
+        for (int32_t v = 0; v < objects.volumeCount; ++v) {
+            const VolumeMesh* mesh = objects.volumes[v];
+            for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) visit(mesh->elements[e], mesh->kindCode == 902);
+        }
+        return;
+    }
+    if (modelClass != modelLineElements && modelTables.surfaceMeshCount > 0) {
+        coverage.allAssigned = true;
+        for (int32_t s = 0; s < objects.surfaceCount; ++s) {
+            const SurfaceMesh* mesh = objects.surfaces[s];
+            for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) visit(mesh->elements[e], false);
+        }
+        // Axisymmetric shells on curves count as assigned elements of the model.
+        if (analysisSettings.activeAnalysisKind == 2)
+            visitCurves([&](Element* e) {
+                if (e && setOf(e)) coverage.anyAssigned = true;
+            });
+        return;
+    }
+    coverage.allAssigned = modelTables.curveCount > 0;
+    visitCurves([&](Element* e) { visit(e, false); });
+}
+
+void toggleAutoSolve() {
+    // Only line models solve themselves after each change.
+    if (analysisSettings.modelClass != modelLineElements) return;
+    setAutoSolve(!autoSolveSwitch);
+}
+
+}  // namespace
+
+PropertyCoverage checkPropertyAssignmentCoverage() {
+    PropertyCoverage coverage = {false, false, -1};
+    highlightedUnassignedElements.clear();
+    if (analysisSettings.staged && stageCount > 0) {
+        for (int16_t k = 0; k < stageCount; ++k) {
+            const Stage* stage = stageTable[k];
+            std::vector<Element*> missing;
+            coverByModelClass({stage->curves, stage->curveCount, stage->surfaceMeshes, stage->surfaceMeshCount,
+                               stage->volumeMeshes, stage->volumeMeshCount},
+                              [k](const Element* e) {
+                                  return e->stagePropertySets ? e->stagePropertySets[k] : e->propertySet;
+                              },
+                              coverage, missing);
+            if (!coverage.allAssigned) {
+                coverage.incompleteStage = k;
+                highlightedUnassignedElements = missing;
+                break;
+            }
+        }
+        return coverage;
+    }
+    const ModelTables& t = modelTables;
+    coverByModelClass({t.curveTable, t.curveCount, t.surfaceMeshTable, t.surfaceMeshCount, t.volumeMeshTable,
+                       t.volumeMeshCount},
+                      [](const Element* e) { return e->propertySet; }, coverage, highlightedUnassignedElements);
+    return coverage;
+}
+
+bool hasLoadingForAnalysis() {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    return (kind > 9 && kind != 22) || loadSetCount > 0;
+}
+
+bool checkModelBeforeSolve() {
+    highlightedUnassignedElements.clear();
+    if (analysisSettings.staged && stageCount == 0) {
+        showNotice("No model step defined!");
+        return false;
+    }
+    PropertyCoverage coverage = checkPropertyAssignmentCoverage();
+    if (!coverage.anyAssigned) {
+        highlightedUnassignedElements.clear();
+        showNotice("Element properties are not assigned!");
+        return false;
+    }
+    if (!coverage.allAssigned) {
+        if (coverage.incompleteStage >= 0) {
+            showNoticeFormat("The highlighted elements are not completely assigned in step %d!",
+                             coverage.incompleteStage + 1);
+            currentStageIndex = coverage.incompleteStage;
+            currentStage = stageTable[coverage.incompleteStage];
+        } else {
+            showNotice("The highlighted elements are not assigned!");
+        }
+        return false;
+    }
+    if (!isGeotechnicalVariant() && !hasLoadingForAnalysis() && !analysisSettings.coupled &&
+        !askYesNo("Load conditions are not assigned!"))
+        return false;
+    return true;
+}
+
+void solveFromSolveMenu() {
+    if (!checkModelBeforeSolve()) return;
+    coupledRun = 0;
+    if (!showAnalysisOptionsDialog()) return;
+    // The options of the dialog steer the run: a reanalysis takes the kept matrix.
+    reuseDecomposedMatrix = analysisSettings.reanalysis;
+    runSolveCommand();
+}
+
+bool runSolveMenuPosition(int16_t position) {
+    switch (position) {
+    case solveOutputItems: showAnalysisOutputItemsDialog(); return true;
+    case solveAnalysisInfo: showSolutionStateMessage(solutionState); return true;
+    case solveRegisterProcess: showNotice("This function is not available yet!"); return true;
+    case solveAutoSolve: toggleAutoSolve(); return true;
+    case solveSolve: solveFromSolveMenu(); return true;
+    default: return false;
+    }
+}

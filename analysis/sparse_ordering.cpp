@@ -1,0 +1,85 @@
+// Node-graph nested dissection for the sparse solver, read from the built map (row
+// pointers and column indices of the upper triangle, 0-based).
+#include "analysis/sparse_ordering.h"
+
+#include "analysis/equation_model.h"
+#include "analysis/solution_storage.h"
+#include "analysis/sparse_solver.h"
+#include "platform/memory_blocks.h"
+
+#include <metis.h>
+
+#include <algorithm>
+#include <vector>
+
+int32_t* computeNodeGraphOrdering() {
+    int32_t n = equationCount;
+    if (n < 1 || !sparseMapBuilt || sparseIndicesOneBased) return nullptr;
+    // Equation to node, and the graph's vertices: the nodes with equations.
+    std::vector<int32_t> nodeOfEquation(n, -1), vertexOfNode(equationModel.nodeCount, -1), weight;
+    std::vector<int32_t> nodeOfVertex;
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
+        int16_t word = std::min<int16_t>(getNodeDofWord(node), (int16_t)dofTableComponentCount);
+        for (int16_t c = 0; c < word; ++c) {
+            int32_t eq = dofTable[c][node];
+            if (eq < 0) continue;
+            nodeOfEquation[eq] = node;
+            if (vertexOfNode[node] < 0) {
+                vertexOfNode[node] = (int32_t)nodeOfVertex.size();
+                nodeOfVertex.push_back(node);
+                weight.push_back(0);
+            }
+            ++weight[vertexOfNode[node]];
+        }
+    }
+    idx_t vertices = (idx_t)nodeOfVertex.size();
+    // Symmetric adjacency without self loops, from the upper-triangle rows.
+    std::vector<std::vector<idx_t>> neighbours(vertices);
+    std::vector<idx_t> seen(vertices, -1);
+    for (int32_t r = 0; r < n; ++r) {
+        idx_t v = vertexOfNode[nodeOfEquation[r]];
+        for (int32_t k = skylineColumnPointers[r]; k < skylineColumnPointers[r + 1]; ++k) {
+            idx_t w = vertexOfNode[nodeOfEquation[sparseColumnIndices[k]]];
+            if (w == v || seen[w] == v) continue;
+            seen[w] = v;
+            neighbours[v].push_back(w);
+        }
+    }
+    std::vector<idx_t> start(vertices + 1, 0), adjacent;
+    for (idx_t v = 0; v < vertices; ++v) start[v + 1] = start[v] + (idx_t)neighbours[v].size();
+    // Each upper pair was met once from its lower vertex: add the other direction.
+    std::vector<std::vector<idx_t>> both(vertices);
+    for (idx_t v = 0; v < vertices; ++v)
+        for (idx_t w : neighbours[v]) {
+            both[v].push_back(w);
+            both[w].push_back(v);
+        }
+    neighbours.clear();
+    start.assign(vertices + 1, 0);
+    for (idx_t v = 0; v < vertices; ++v) {
+        std::sort(both[v].begin(), both[v].end());
+        both[v].erase(std::unique(both[v].begin(), both[v].end()), both[v].end());
+        start[v + 1] = start[v] + (idx_t)both[v].size();
+    }
+    adjacent.reserve(start[vertices]);
+    for (idx_t v = 0; v < vertices; ++v) adjacent.insert(adjacent.end(), both[v].begin(), both[v].end());
+    both.clear();
+
+    std::vector<idx_t> vertexWeight(weight.begin(), weight.end()), permutation(vertices), inverse(vertices);
+    idx_t options[METIS_NOPTIONS];
+    METIS_SetDefaultOptions(options);
+    options[METIS_OPTION_NUMBERING] = 0;
+    if (vertices > 0 && METIS_NodeND(&vertices, start.data(), adjacent.empty() ? nullptr : adjacent.data(),
+                                     vertexWeight.data(), options, permutation.data(), inverse.data()) != METIS_OK)
+        return nullptr;
+    auto* order = static_cast<int32_t*>(tryAllocateZeroedBlock(n, sizeof(int32_t)));
+    if (!order) return nullptr;
+    int32_t next = 0;
+    for (idx_t k = 0; k < vertices; ++k) {
+        int32_t node = nodeOfVertex[permutation[k]];
+        int16_t word = std::min<int16_t>(getNodeDofWord(node), (int16_t)dofTableComponentCount);
+        for (int16_t c = 0; c < word; ++c)
+            if (dofTable[c][node] >= 0) order[dofTable[c][node]] = ++next;
+    }
+    return order;
+}

@@ -1,0 +1,310 @@
+// Direct time integration. Everything works in DOF positions except the products
+// and solutions, which gather the equations' values through equationToDofMap. The
+// central difference step writes equilibrium at the time it starts from, so that its
+// solution, like the implicit methods', is the displacement at the step's end.
+#include "analysis/time_integration.h"
+
+#include "analysis/dynamic_loads.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/eigen_extraction.h"
+#include "analysis/element_damping.h"
+#include "analysis/load_vector.h"
+#include "analysis/mass_damping_assembly.h"
+#include "analysis/solution_status_window.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solver_status.h"
+#include "analysis/sparse_solver.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+double* responseDisplacement = nullptr;
+double* responsePreviousDisplacement = nullptr;
+double* responseVelocity = nullptr;
+double* responseAcceleration = nullptr;
+double* staticPreloadDisplacement = nullptr;
+double* effectiveMassEntries = nullptr;
+StepLoadBuilder stepLoadBuilder = buildTimeHistoryLoads;
+
+namespace {
+
+const double* a() { return integrationConstants.a; }
+bool explicitMethod() { return dynamicSettings.integrationMethod == integrateCentralDifference; }
+bool consistent() { return dynamicSettings.massKind == consistentMass; }
+bool damped() { return dampingPresent && dampingMatrixEntries; }
+
+// y (equations) = A x with x gathered from DOF-position vectors.
+void gatherEquations(const double* dofValues, std::vector<double>& out) {
+    out.resize(equationCount);
+    for (int32_t e = 0; e < equationCount; ++e) out[e] = dofValues[equationToDofMap[e]];
+}
+
+// R[dof] += M x + C y, x and y combinations of the state vectors (equation order).
+void addMassAndDampingTerms(const std::vector<double>& x, const std::vector<double>* y) {
+    std::vector<double> product(equationCount);
+    multiplyMass(x.data(), product.data(), consistent());
+    for (int32_t e = 0; e < equationCount; ++e) loadVector[equationToDofMap[e]] += product[e];
+    if (!y || !damped()) return;
+    multiplyStoredSymmetric(dampingMatrixEntries, y->data(), product.data());
+    for (int32_t e = 0; e < equationCount; ++e) loadVector[equationToDofMap[e]] += product[e];
+}
+
+double* effectiveEntries() { return explicitMethod() ? effectiveMassEntries : matrixEntries; }
+
+}  // namespace
+
+void allocateDynamicResponseVectors() {
+    freeDynamicResponseVectors();
+    int32_t d = systemVectorLength > 0 ? systemVectorLength : 1;
+    responseDisplacement = allocateArray<double>(d);
+    responsePreviousDisplacement = allocateArray<double>(d);
+    responseVelocity = allocateArray<double>(d);
+    responseAcceleration = allocateArray<double>(d);
+}
+
+void freeDynamicResponseVectors() {
+    responseDisplacement = static_cast<double*>(releaseBlock(responseDisplacement));
+    responsePreviousDisplacement = static_cast<double*>(releaseBlock(responsePreviousDisplacement));
+    responseVelocity = static_cast<double*>(releaseBlock(responseVelocity));
+    responseAcceleration = static_cast<double*>(releaseBlock(responseAcceleration));
+    staticPreloadDisplacement = static_cast<double*>(releaseBlock(staticPreloadDisplacement));
+    effectiveMassEntries = static_cast<double*>(releaseBlock(effectiveMassEntries));
+}
+
+void buildTimeHistoryLoads(double t) {
+    applyLoadTimeFunctions(t);
+    buildLoadVector(loadModeTimeHistory, t);
+}
+
+void formEffectiveStiffnessMatrix() {
+    if (damped())
+        for (int64_t k = 0; k < matrixEntryCount; ++k) matrixEntries[k] += a()[1] * dampingMatrixEntries[k];
+    if (consistent())
+        for (int64_t k = 0; k < matrixEntryCount; ++k) matrixEntries[k] += a()[0] * massMatrixEntries[k];
+    else
+        for (int32_t r = 0; r < equationCount; ++r) matrixEntries[findDiagonalPosition(r)] += a()[0] * massMatrixEntries[r];
+}
+
+bool isExplicitStepDiagonal() { return !consistent() && dynamicSettings.dampingOption == dampingNone && !damped(); }
+
+void formEffectiveMassMatrix() {
+    effectiveMassEntries = static_cast<double*>(releaseBlock(effectiveMassEntries));
+    if (isExplicitStepDiagonal()) return;
+    effectiveMassEntries = allocateArray<double>((int32_t)matrixEntryCount);
+    if (consistent())
+        for (int64_t k = 0; k < matrixEntryCount; ++k) effectiveMassEntries[k] = a()[0] * massMatrixEntries[k];
+    else
+        for (int32_t r = 0; r < equationCount; ++r) effectiveMassEntries[findDiagonalPosition(r)] = a()[0] * massMatrixEntries[r];
+    if (damped())
+        for (int64_t k = 0; k < matrixEntryCount; ++k) effectiveMassEntries[k] += a()[1] * dampingMatrixEntries[k];
+}
+
+int16_t factorizeEffectiveMatrix() {
+    if (explicitMethod() && isExplicitStepDiagonal()) return statusSolved;
+    return factorizeStoredMatrix(effectiveEntries(), false);
+}
+
+void releaseEffectiveFactor() {
+    if (!dynamicStorageSparse || !sparseAnalysisDone) return;
+    double dummy = 0.0;
+    callSparseSolverStage(effectiveEntries(), &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 3);
+}
+
+void buildEffectiveLoadVector(double t) {
+    const double* c = a();
+    std::vector<double> x(equationCount), y(equationCount);
+    const double *u = responseDisplacement, *v = responseVelocity, *acc = responseAcceleration;
+    auto combine = [&](double f0, double f1, double f2, std::vector<double>& out) {
+        for (int32_t e = 0; e < equationCount; ++e) {
+            int32_t p = equationToDofMap[e];
+            out[e] = f0 * u[p] + f1 * v[p] + f2 * acc[p];
+        }
+    };
+    switch (dynamicSettings.integrationMethod) {
+    case integrateNewmark:
+        stepLoadBuilder(t);
+        combine(c[0], c[2], c[3], x);
+        combine(c[1], c[4], c[5], y);
+        addMassAndDampingTerms(x, &y);
+        break;
+    case integrateWilsonTheta: {
+        double theta = wilsonTheta;
+        stepLoadBuilder(t - dynamicSettings.timeStep);
+        std::vector<double> before(loadVector, loadVector + systemVectorLength);
+        stepLoadBuilder(t);
+        for (int32_t p = 0; p < systemVectorLength; ++p) loadVector[p] = theta * loadVector[p] + (1 - theta) * before[p];
+        combine(c[0], c[2], 2.0, x);
+        combine(c[1], 2.0, c[3], y);
+        addMassAndDampingTerms(x, &y);
+        break;
+    }
+    case integrateCentralDifference: {
+        stepLoadBuilder(t - dynamicSettings.timeStep);
+        // R - K u + a2 M u - (a0 M - a1 C) u_prev.
+        std::vector<double> uEq, prevEq, product(equationCount);
+        gatherEquations(u, uEq);
+        gatherEquations(responsePreviousDisplacement, prevEq);
+        multiplyStoredSymmetric(matrixEntries, uEq.data(), product.data());
+        for (int32_t e = 0; e < equationCount; ++e) loadVector[equationToDofMap[e]] -= product[e];
+        for (int32_t e = 0; e < equationCount; ++e) x[e] = c[2] * uEq[e] - c[0] * prevEq[e];
+        for (int32_t e = 0; e < equationCount; ++e) y[e] = c[1] * prevEq[e];
+        addMassAndDampingTerms(x, &y);
+        break;
+    }
+    default: break;
+    }
+}
+
+void solveEffectiveSystem() {
+    int32_t n = equationCount;
+    std::vector<double> r;
+    gatherEquations(loadVector, r);
+    if (explicitMethod() && isExplicitStepDiagonal()) {
+        for (int32_t e = 0; e < n; ++e) r[e] = massMatrixEntries[e] > 0.0 ? r[e] / (a()[0] * massMatrixEntries[e]) : 0.0;
+    } else if (!dynamicStorageSparse) {
+        solveSkylineFactored(effectiveEntries(), r.data(), skylineColumnPointers, n);
+    } else if (n > 0) {
+        callSparseSolverStage(effectiveEntries(), r.data(), skylineColumnPointers, sparseColumnIndices, n, 1, 2);
+    }
+    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    for (int32_t e = 0; e < n; ++e) loadVector[equationToDofMap[e]] = r[e];
+}
+
+void updateDynamicState() {
+    const double* c = a();
+    double dt = dynamicSettings.timeStep;
+    double *u = responseDisplacement, *v = responseVelocity, *acc = responseAcceleration;
+    for (int32_t e = 0; e < equationCount; ++e) {
+        int32_t p = equationToDofMap[e];
+        double w = loadVector[p];
+        switch (dynamicSettings.integrationMethod) {
+        case integrateCentralDifference:
+            acc[p] = c[0] * (w - 2.0 * u[p] + responsePreviousDisplacement[p]);
+            v[p] = c[1] * (w - responsePreviousDisplacement[p]);
+            responsePreviousDisplacement[p] = u[p];
+            u[p] = w;
+            break;
+        case integrateNewmark: {
+            double next = c[0] * (w - u[p]) - c[2] * v[p] - c[3] * acc[p];
+            v[p] += c[6] * acc[p] + c[7] * next;
+            acc[p] = next;
+            u[p] = w;
+            break;
+        }
+        case integrateWilsonTheta: {
+            double next = c[4] * (w - u[p]) + c[5] * v[p] + c[6] * acc[p];
+            double moved = u[p] + dt * v[p] + c[8] * (next + 2.0 * acc[p]);
+            v[p] += c[7] * (acc[p] + next);
+            acc[p] = next;
+            loadVector[p] = moved;
+            u[p] = moved;
+            break;
+        }
+        default: break;
+        }
+        if (staticPreloadDisplacement) loadVector[p] += staticPreloadDisplacement[p];
+    }
+}
+
+void initializeDynamicState() {
+    int32_t d = systemVectorLength;
+    std::fill(responseVelocity, responseVelocity + d, 0.0);
+    std::fill(responseAcceleration, responseAcceleration + d, 0.0);
+    std::fill(responseDisplacement, responseDisplacement + d, 0.0);
+    std::fill(responsePreviousDisplacement, responsePreviousDisplacement + d, 0.0);
+    for (int32_t i = 0; i < modelTables.nodeCount && nodeFirstDofPositions; ++i) {
+        const DynamicMotionSet* set = modelTables.nodeTable[i]->dynamicMotionSet;
+        if (!set || set->kind > motionAcceleration) continue;
+        bool initial = set->timeFunction == motionInitial;
+        bool firstRow = set->timeFunction == motionTable && set->rowCount > 0 && set->times[0] < 1e-6;
+        if (!initial && !firstRow) continue;
+        int32_t first = nodeFirstDofPositions[i], count = nodeFirstDofPositions[i + 1] - first;
+        for (int32_t k = 0; k < count && k < motionDirectionCount; ++k) {
+            double value = initial ? set->values[k] : set->rows[k];
+            double* target = set->kind == motionDisplacement ? responseDisplacement
+                             : set->kind == motionVelocity   ? responseVelocity
+                                                             : responseAcceleration;
+            target[first + k] = value;
+        }
+    }
+    if (explicitMethod()) {
+        double dt = dynamicSettings.timeStep;
+        for (int32_t p = 0; p < d; ++p)
+            responsePreviousDisplacement[p] = responseDisplacement[p] - dt * responseVelocity[p] + a()[3] * responseAcceleration[p];
+    }
+}
+
+void computeInitialAcceleration(double t0) {
+    int32_t n = equationCount;
+    if (n <= 0) return;
+    stepLoadBuilder(t0);
+    std::vector<double> uEq, vEq, r(n), product(n);
+    gatherEquations(responseDisplacement, uEq);
+    gatherEquations(responseVelocity, vEq);
+    for (int32_t e = 0; e < n; ++e) r[e] = loadVector[equationToDofMap[e]];
+    multiplyStoredSymmetric(matrixEntries, uEq.data(), product.data());
+    for (int32_t e = 0; e < n; ++e) r[e] -= product[e];
+    if (damped()) {
+        multiplyStoredSymmetric(dampingMatrixEntries, vEq.data(), product.data());
+        for (int32_t e = 0; e < n; ++e) r[e] -= product[e];
+    }
+    if (!consistent()) {
+        for (int32_t e = 0; e < n; ++e) r[e] = massMatrixEntries[e] > 0.0 ? r[e] / massMatrixEntries[e] : 0.0;
+    } else {
+        std::vector<double> mass(massMatrixEntries, massMatrixEntries + matrixEntryCount);
+        if (!dynamicStorageSparse) {
+            if (factorizeSkylineForEigen(mass.data(), skylineColumnPointers, n, false) != statusSolved) return;
+            solveSkylineFactored(mass.data(), r.data(), skylineColumnPointers, n);
+        } else {
+            double dummy = 0.0;
+            int16_t status = callSparseSolverStage(mass.data(), &dummy, skylineColumnPointers, sparseColumnIndices, n, 1, 1);
+            if (status == statusSolved)
+                status = callSparseSolverStage(mass.data(), r.data(), skylineColumnPointers, sparseColumnIndices, n, 1, 2);
+            callSparseSolverStage(mass.data(), &dummy, skylineColumnPointers, sparseColumnIndices, n, 1, 3);
+            if (status != statusSolved) return;
+        }
+    }
+    for (int32_t e = 0; e < n; ++e) responseAcceleration[equationToDofMap[e]] = r[e];
+    if (explicitMethod()) {
+        double dt = dynamicSettings.timeStep;
+        for (int32_t e = 0; e < n; ++e) {
+            int32_t p = equationToDofMap[e];
+            responsePreviousDisplacement[p] =
+                responseDisplacement[p] - dt * responseVelocity[p] + a()[3] * responseAcceleration[p];
+        }
+    }
+}
+
+int16_t integrateSteps(int32_t first, int32_t last, double t, StepObserver observer) {
+    int16_t status = factorizeEffectiveMatrix();
+    if (status != statusSolved) {
+        releaseEffectiveFactor();
+        return status;
+    }
+    if (isProgressShown()) reportProgressRange(last - first + 1);
+    char text[64];
+    for (int32_t n = first; n <= last; ++n) {
+        if (isProgressStep(n + 1) || isProgressShown()) {
+            snprintf(text, sizeof text, "Time integration: step %d ", n + 1);
+            reportProgressText(text);
+            if (isProgressShown()) reportProgressPosition(n - first);
+        }
+        t += computeDynamicStepIncrement(dynamicSettings.timeStep, n);
+        buildEffectiveLoadVector(t);
+        solveEffectiveSystem();
+        updateDynamicState();
+        if (observer && !observer(n, t)) break;
+        if (isStopRequested()) {
+            status = statusStopped;
+            break;
+        }
+    }
+    releaseEffectiveFactor();
+    return status;
+}

@@ -1,0 +1,92 @@
+// Field-condition tables and the exchange of the boundary and initial-condition sets.
+// LEAST: no assignment window, no model-file section and no staged sets yet; the sets
+// are made through appendFieldConditionSet.
+#include "attributes/field_conditions.h"
+
+#include "attributes/boundary_conditions.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
+
+#include <utility>
+
+FieldConditionTable fieldConditionTables[3] = {};
+
+namespace {
+
+void freeSet(FieldConditionSet* set) {
+    if (set->series) {
+        freeBlock(set->series->times);
+        freeBlock(set->series->values);
+        freeBlock(set->series);
+    }
+    freeBlock(set);
+}
+
+template <typename Record>
+void swapLinks(Record* record) {
+    if (record) std::swap(record->fieldSetA, record->fieldSetB);
+}
+
+}  // namespace
+
+FieldConditionSet* appendFieldConditionSet(int16_t table, int16_t kind, double value, double second) {
+    FieldConditionTable& t = fieldConditionTables[table >= 0 && table <= 2 ? table : 0];
+    if (t.count == t.capacity) {
+        t.capacity += 100;
+        t.sets = t.sets ? reallocateArray<FieldConditionSet*>(t.sets, t.capacity)
+                        : allocateArray<FieldConditionSet*>(t.capacity);
+    }
+    FieldConditionSet* set = allocateArray<FieldConditionSet>(1);
+    set->kind = kind;
+    set->values[0] = value;
+    set->values[1] = second;
+    t.sets[t.count++] = set;
+    return set;
+}
+
+void setFieldConditionSeries(FieldConditionSet* set, int16_t n, const double* times, const double (*values)[2]) {
+    if (!set || n <= 0) return;
+    FieldConditionSeries* s = set->series ? set->series : allocateArray<FieldConditionSeries>(1);
+    freeBlock(s->times);
+    freeBlock(s->values);
+    s->pointCount = n;
+    s->position = 0;
+    s->times = allocateArray<double>(n);
+    s->values = static_cast<double(*)[4]>(allocateZeroedBlock(n, (int32_t)sizeof(double[4])));
+    for (int16_t k = 0; k < n; ++k) {
+        s->times[k] = times[k];
+        s->values[k][0] = values[k][0];
+        s->values[k][1] = values[k][1];
+    }
+    set->series = s;
+}
+
+bool isEmptyFieldConditionSet(const FieldConditionSet* set) { return set == nullptr || set->kind <= 0; }
+
+void swapFieldConditionTables() {
+    std::swap(fieldConditionTables[0], fieldConditionTables[1]);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) swapLinks(modelTables.nodeTable[i]);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+            swapLinks(segment);
+        }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        swapLinks(mesh);
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+        swapLinks(mesh);
+    }
+}
+
+void clearFieldConditionTables() {
+    for (FieldConditionTable& t : fieldConditionTables) {
+        for (int32_t k = 0; k < t.count; ++k) freeSet(t.sets[k]);
+        freeBlock(t.sets);
+        t = FieldConditionTable{};
+    }
+}
+
+void resetFieldConditions() { clearFieldConditionTables(); }

@@ -1,0 +1,62 @@
+// Field-condition sets of heat and seepage models: prescribed temperatures and heads,
+// convection, fluxes, sources, water tables, each with an optional time series.
+// Three tables: the boundary sets (first), the initial-condition sets (second) and the
+// water-level sets (third; a node that carries one drains in consolidation runs).
+#pragma once
+
+#include <cstdint>
+
+// Kinds of heat sets.
+enum HeatConditionKind : int16_t {
+    heatTemperature = 1,
+    heatConvection = 2,
+    heatFlux = 3,
+    heatPointSource = 4,
+    heatElementSource = 5,
+    heatRegionSource = 6
+};
+// Kinds of seepage sets; an initial-condition set of kind 5 is the "Initial Water Table".
+enum SeepageConditionKind : int16_t {
+    seepageOpenHead = 1,
+    seepageConfinedHead = 2,
+    seepageFlux = 3,
+    seepagePointSource = 4,
+    seepageOpenFlux = 5,
+    seepageOpenSource = 6,
+    seepageWaterTable = 5
+};
+
+// Values of a set against time: per time, four values of which the first two are used.
+struct FieldConditionSeries {
+    int16_t pointCount;
+    int16_t position;
+    double* times;          // ascending
+    double (*values)[4];
+};
+
+struct FieldConditionSet {
+    int16_t kind;
+    double values[2];       // magnitude; a convection set's ambient temperature second
+    uint8_t headInPressure; // "Head prescribed in pressure."
+    FieldConditionSeries* series;
+};
+
+struct FieldConditionTable {
+    FieldConditionSet** sets;
+    int32_t count;
+    int32_t capacity;
+};
+
+// The first (boundary), second (initial-condition) and third (water-level) tables.
+extern FieldConditionTable fieldConditionTables[3];
+
+// A new set at the end of table 0, 1 or 2.
+FieldConditionSet* appendFieldConditionSet(int16_t table, int16_t kind, double value, double second = 0.0);
+// Gives the set a series of n points (times ascending, two values each).
+void setFieldConditionSeries(FieldConditionSet* set, int16_t n, const double* times, const double (*values)[2]);
+bool isEmptyFieldConditionSet(const FieldConditionSet* set);
+// Exchanges the two tables and the first- and second-table links of every node, curve,
+// surface mesh and volume mesh (elements hold first-table sets only).
+void swapFieldConditionTables();
+// Frees the tables (a new model).
+void clearFieldConditionTables();

@@ -1,0 +1,159 @@
+// Benchmark of the eigen and time-stepping routes on the sparse twin: the unit cube
+// of n x n x n 8-node bricks (base fixed, unit density), its 10 and 30 lowest modes
+// by subspace iteration and 200 Newmark steps under a harmonic pressure on its top.
+//   dynamic_bench n [folder]
+// Each run is a child process of its own, so that its peak memory is its own. The
+// anchors are measured in the same run on the same matrices: the kit's bare
+// factorisation of K with one solve of q right-hand sides, and one bare solve of a
+// single right-hand side with the factor of the effective stiffness.
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/angle_weights.h"
+#include "analysis/dynamic_loads.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/eigen_extraction.h"
+#include "analysis/element_preparation.h"
+#include "analysis/mass_damping_assembly.h"
+#include "analysis/post_solution.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_model_view.h"
+#include "analysis/solver_scratch_files.h"
+#include "analysis/sparse_solver.h"
+#include "analysis/time_integration.h"
+#include "bench/bench_support.h"
+#include "bench/pressed_cube.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_writer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::string folder;
+int cubeSize = 0;
+
+// The cube's storage and matrices up to the assembled stiffness and mass.
+bool prepare(int n, int16_t massKind, double* assemblySeconds) {
+    buildPressedCube(n, folder, 1.0, true);
+    LoadSet* pressure = loadSetTable[0];
+    pressure->dynamicState = loadHarmonic;
+    pressure->harmonicStart = 0.0;
+    pressure->harmonicEnd = 1e9;
+    pressure->harmonicFrequency = 50.0;
+    pressure->harmonicAmplitudes[0] = pressure->values[0];
+    dynamicSettings.massKind = massKind;
+    storeDynamicSettingsInModel();
+    collectAnalysisElements();
+    saveModelBeforeAnalysis();
+    prepareAllElementsForSolution();
+    setSolverScratchFileBase((folder + "/cube").c_str());
+    createSolverScratchFiles();
+    attachSolveDefaultsToNodes();
+    assignNodeDofCounts();
+    buildSolveModelView();
+    allocateLoadAndSolutionVectors();
+    dynamicStorageSparse = 1;
+    if (!prepareDynamicStorage()) return false;
+    double t0 = benchSeconds();
+    openSolverScratchFiles();
+    if (assembleSparseStiffness(1) != statusSolved) return false;
+    closeSolverScratchFiles();
+    int64_t count = massKind == consistentMass ? matrixEntryCount : equationCount;
+    if (!allocateMassMatrix(count) || assembleSparseMassMatrix(count) != statusSolved) return false;
+    *assemblySeconds = benchSeconds() - t0;
+    return true;
+}
+
+int runModes(int p) {
+    int n = cubeSize;
+    resetDynamicSettings();
+    double assembly = 0.0;
+    if (!prepare(n, consistentMass, &assembly)) return 1;
+    int32_t q = subspaceSizeFor(p, equationCount);
+    allocateModeVectors(q);
+    std::vector<double> stiffness(matrixEntries, matrixEntries + matrixEntryCount);
+    double t0 = benchSeconds();
+    bool sound = solveSubspaceIteration(equationCount, q, true, p);
+    double t1 = benchSeconds();
+    // Anchors on the same stiffness: the bare factorisation and one solve of q vectors.
+    std::copy(stiffness.begin(), stiffness.end(), matrixEntries);
+    double dummy = 0.0;
+    double k0 = benchSeconds();
+    callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 0);
+    callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 1);
+    double k1 = benchSeconds();
+    std::vector<double> block((size_t)equationCount * q, 1.0);
+    callSparseSolverStage(matrixEntries, block.data(), skylineColumnPointers, sparseColumnIndices, equationCount, q, 2);
+    double k2 = benchSeconds();
+    callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 3);
+    double target = (k1 - k0) + subspacePassCount * (k2 - k1);
+    printf("modes %d: equations %d, q %d, assembly of K and M %.2f s\n", p, equationCount, q, assembly);
+    printf("modes %d: extraction %.2f s, %d iterations, converged %d, first frequency %.6f rad/s\n", p, t1 - t0,
+           subspacePassCount, subspaceConverged, sound ? std::sqrt(modeValues[0]) : 0.0);
+    printf("modes %d: kit factorisation %.2f s, one solve of %d right-hand sides %.3f s\n", p, k1 - k0, q, k2 - k1);
+    printf("modes %d: extraction / (factorisation + iterations x solve) %.2f (target 1.5)\n", p, (t1 - t0) / target);
+    printf("modes %d: peak memory %.0f MB\n", p, peakMegabytes());
+    return sound ? 0 : 1;
+}
+
+bool noOutput(int32_t, double) { return true; }
+
+int runSteps(int steps) {
+    resetDynamicSettings();
+    double assembly = 0.0;
+    if (!prepare(cubeSize, lumpedMass, &assembly)) return 1;
+    dynamicSettings.integrationMethod = integrateNewmark;
+    dynamicSettings.timeStep = 1e-4;
+    computeIntegrationConstants();
+    allocateDynamicResponseVectors();
+    initializeDynamicState();
+    stepLoadBuilder = buildTimeHistoryLoads;
+    keepLoadSetMagnitudes();
+    double t0 = benchSeconds();
+    computeInitialAcceleration(0.0);
+    formEffectiveStiffnessMatrix();
+    double t1 = benchSeconds();
+    if (factorizeEffectiveMatrix() != statusSolved) return 1;
+    double t2 = benchSeconds();
+    releaseEffectiveFactor();
+    double t3 = benchSeconds();
+    int16_t status = integrateSteps(0, steps - 1, 0.0, noOutput);
+    double t4 = benchSeconds();
+    // Anchor: a bare solve of one right-hand side with the effective factor (the mean of ten).
+    factorizeEffectiveMatrix();
+    std::vector<double> one(equationCount, 1.0);
+    double s0 = benchSeconds();
+    for (int k = 0; k < 10; ++k)
+        callSparseSolverStage(matrixEntries, one.data(), skylineColumnPointers, sparseColumnIndices, equationCount, 1, 2);
+    double s1 = s0 + (benchSeconds() - s0) / 10;
+    releaseEffectiveFactor();
+    double perStep = ((t4 - t3) - (t2 - t1)) / steps;
+    printf("steps: equations %d, assembly of K and M %.2f s, start and effective matrix %.2f s\n", equationCount,
+           assembly, t1 - t0);
+    printf("steps: factorisation %.2f s, %d Newmark steps %.2f s (status %d)\n", t2 - t1, steps, t4 - t3, status);
+    printf("steps: one step %.4f s, one bare solve %.4f s, ratio %.2f (target 1.5)\n", perStep, s1 - s0,
+           perStep / (s1 - s0));
+    printf("steps: peak memory %.0f MB\n", peakMegabytes());
+    return status == statusSolved ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fprintf(stderr, "usage: dynamic_bench n [folder]\n");
+        return 2;
+    }
+    cubeSize = atoi(argv[1]);
+    if (cubeSize < 1) return 2;
+    folder = argc > 2 ? argv[2] : "/tmp";
+    printf("cube of %d x %d x %d bricks, %d equations\n", cubeSize, cubeSize, cubeSize,
+           3 * cubeSize * (cubeSize + 1) * (cubeSize + 1));
+    int result = runInChild(runModes, 10);
+    result |= runInChild(runModes, 30);
+    result |= runInChild(runSteps, 200);
+    return result;
+}

@@ -1,0 +1,110 @@
+// The unit cube of n x n x n 8-node bricks of the solve benchmarks, built through the
+// model tables and saved as "cube.mtr" in the folder: its base fixed, its top face
+// under a uniform pressure, solved with the sparse solver.
+#pragma once
+
+#include "analysis/element_library.h"
+#include "analysis/solve_command.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
+#include "shell/document_commands.h"
+#include "shell/fresh_model.h"
+#include "shell/preferences.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Nodes, one volume mesh of bricks, the top face as a surface mesh of face elements
+// carrying the pressure, the base nodes fixed; a dynamic cube gets its unit weight.
+inline void buildPressedCube(int n, const std::string& folder, double unitWeight = 0.0, bool dynamic = false) {
+    startFreshModel();
+    analysisSettings.structuralKind = 5;
+    analysisSettings.fieldKind = -1;
+    analysisSettings.dynamic = dynamic ? 1 : 0;
+    resolveAnalysisKind();
+    initElementStiffnessDispatch();
+    setDefaultSolverPreferences();
+    solverPreferences.progressMessages = 0;
+    solverPreferences.noticeOfCompletion = 0;
+
+    PropertySet* set = createPropertySet(5, 1);
+    set->materialModel = 1;
+    set->choiceFlag = 1;
+    for (int s = 0; s < 2; ++s) {
+        set->parameters.modulusX[s] = 30000.0;
+        set->parameters.poissonXY[s] = 0.2;
+        set->parameters.unloadingFactor[s] = 1.0;
+        set->parameters.unitWeight[s] = unitWeight;
+    }
+    double h = 1.0 / n;
+    std::vector<Node*> nodes;
+    for (int k = 0; k <= n; ++k)
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                double at[3] = {i * h, j * h, k * h};
+                nodes.push_back(addNodeAt(at));
+            }
+    auto at = [&](int i, int j, int k) { return nodes[((size_t)k * (n + 1) + j) * (n + 1) + i]; };
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = n * n * n;
+    volume->elements = allocateArray<Element*>(volume->elementCount);
+    int e = 0;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                Element* brick = createElementRecord(8, 3);
+                Node* corner[8] = {at(i, j, k),     at(i + 1, j, k),     at(i + 1, j + 1, k),     at(i, j + 1, k),
+                                   at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
+                for (int c = 0; c < 8; ++c) brick->nodes[c] = corner[c];
+                brick->propertySet = set;
+                volume->elements[e++] = brick;
+            }
+    volume->nodeCount = (int32_t)nodes.size();
+    volume->nodes = allocateArray<Node*>(volume->nodeCount);
+    for (size_t k = 0; k < nodes.size(); ++k) volume->nodes[k] = nodes[k];
+    appendVolumeMesh(volume);
+
+    SurfaceMesh* top = createSurfaceMeshRecord();
+    top->elementCount = n * n;
+    top->elements = allocateArray<Element*>(top->elementCount);
+    e = 0;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            Element* face = createElementRecord(4, 2);
+            Node* corner[4] = {at(i, j, n), at(i + 1, j, n), at(i + 1, j + 1, n), at(i, j + 1, n)};
+            for (int c = 0; c < 4; ++c) face->nodes[c] = corner[c];
+            top->elements[e++] = face;
+        }
+    top->nodeCount = (n + 1) * (n + 1);
+    top->nodes = allocateArray<Node*>(top->nodeCount);
+    for (int j = 0, m = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) top->nodes[m++] = at(i, j, n);
+    appendSurfaceMesh(top);
+
+    BoundarySet* fixed = appendBoundarySet();
+    for (int c = 0; c < boundaryDofLimit; ++c) fixed->dofFree[c] = c < 3 ? 0 : 1, fixed->dofValue[c] = 0.0;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) at(i, j, 0)->boundarySet = fixed;
+    LoadSet* pressure = appendLoadSet();
+    pressure->loadKind = loadUniform;
+    pressure->direction = loadDirectionZ;
+    for (double& v : pressure->values) v = 0.0;
+    pressure->values[0] = -1.0;
+    pressure->objectKind = loadObjectSurfaces;
+    pressure->dynamicState = loadStatic;
+    appendLoadSetObject(pressure, top);
+
+    std::string path = folder + "/cube.mtr";
+    snprintf(modelFileName, sizeof modelFileName, "%s", "cube.mtr");
+    saveModelToPath(path.c_str());
+    modelModifiedFlag = 0;
+    solverKind = solverSparse;
+}
+

@@ -1,0 +1,246 @@
+// Curve construction services of the drawing tools.
+// LEAST: of the construction commands only what the kernel's own callers need is here:
+// points, lines, splines, polylines and rectangles are built from picks; arcs,
+// circles and ellipses are tessellated and circles set up, but not yet built from
+// picks (their drawing tools arrive with the geometry editing commands).
+#include "geometry/curve_construction.h"
+
+#include "geometry/curve_display_points.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_lifecycle.h"
+#include "geometry/drawing_tool_modes.h"
+#include "geometry/frames_and_projections.h"
+#include "geometry/geometry_editing.h"
+#include "geometry/geometry_kernel.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
+#include "geometry/vector_math.h"
+#include "mesh/interpolation_bases.h"
+#include "model/project_setup.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+
+void setBufferCount(int32_t count) {
+    CurvePointBuffer.pointCount = count;
+    growCurvePointBuffer();
+}
+
+// Points per turn of arcs and ellipses: about 80 per half turn, at least 6.
+int32_t roundPointCount(double sweep) {
+    int32_t count = std::abs((int32_t)(sweep * 80.0 / piValue)) + 1;
+    return count < 6 ? 6 : count;
+}
+
+void fillRound(const double* centre, double a, double b, double sweep) {
+    int32_t count = roundPointCount(sweep);
+    setBufferCount(count);
+    for (int32_t i = 0; i < count; ++i) {
+        double t = i * sweep / (count - 1);
+        double c = std::cos(t), s = std::sin(t);
+        for (int k = 0; k < 3; ++k)
+            CurvePointBuffer.points[i][k] = centre[k] + a * c * PlaneFrame[0][k] + b * s * PlaneFrame[1][k];
+    }
+}
+
+}  // namespace
+
+void tessellatePointCurve(const Curve* curve) {
+    if (curve->controlPointCount < 1) return;
+    setBufferCount(2);
+    copyCoordinates(curve->controlPoints[0], CurvePointBuffer.points[0]);
+    copyCoordinates(curve->controlPoints[0], CurvePointBuffer.points[1]);
+}
+
+void tessellateLineCurve(const Curve* curve) {
+    if (curve->controlPointCount < 2) return;
+    setBufferCount(2);
+    copyCoordinates(curve->controlPoints[0], CurvePointBuffer.points[0]);
+    copyCoordinates(curve->controlPoints[1], CurvePointBuffer.points[1]);
+}
+
+void tessellateArcCurve(const Curve* curve) {
+    if (curve->controlPointCount < 1 || !curve->endPoints[0]) return;
+    const double* centre = curve->controlPoints[0];
+    setPlaneFrameFromNormal(centre, curve->endPoints[0]->coordinates, curve->geometry[curvePlaneNormal]);
+    double radius = curve->geometryValues[curveFirstRadius];
+    fillRound(centre, radius, radius, curve->geometryValues[curveSweepAngle]);
+}
+
+void tessellateEllipseCurve(const Curve* curve) {
+    if (curve->controlPointCount < 2) return;
+    const double* centre = curve->controlPoints[0];
+    setPlaneFrameFromNormal(centre, curve->controlPoints[1], curve->geometry[curvePlaneNormal]);
+    fillRound(centre, curve->geometryValues[curveFirstRadius], curve->geometryValues[curveSecondRadius],
+              curve->geometryValues[curveSweepAngle]);
+}
+
+void setCircleCurveGeometry(Curve* curve, double radius, const double* centre, const double frame[3][3]) {
+    if (curve->controlPointCount < 1) resizeCurveControlPoints(curve, 1);
+    copyCoordinates(centre, curve->controlPoints[0]);
+    if (curve->endPoints[0])
+        for (int k = 0; k < 3; ++k) curve->endPoints[0]->coordinates[k] = centre[k] + radius * frame[0][k];
+    copyCoordinates(frame[2], curve->geometry[curvePlaneNormal]);
+    curve->geometryValues[curveFirstRadius] = radius;
+}
+
+void evaluateLagrangeCurvePoint(const Curve* curve, double t, double* out) {
+    int32_t n = curve->controlPointCount;
+    out[0] = out[1] = out[2] = 0.0;
+    if (n < 1) return;
+    std::vector<double> basis((size_t)(n > 2 ? n : 2));
+    computeLagrangeBasis(n, t, basis.data());
+    for (int32_t j = 0; j < n; ++j)
+        for (int k = 0; k < 3; ++k) out[k] += basis[(size_t)j] * curve->controlPoints[j][k];
+}
+
+bool isPointInSegmentBox(const double* p, const double* a, const double* b) {
+    double tolerance = GeometryTolerance.absolute;
+    for (int k = 0; k < CoordinateCount; ++k) {
+        double low = a[k] < b[k] ? a[k] : b[k], high = a[k] < b[k] ? b[k] : a[k];
+        if (p[k] < low - tolerance || p[k] > high + tolerance) return false;
+    }
+    return true;
+}
+
+Curve* copyCurveSegment(const Curve* segment) {
+    if (!segment) return nullptr;
+    Curve* copy = createCurveRecord();
+    std::memcpy(copy->name, segment->name, sizeof copy->name);
+    copy->kind = segment->kind;
+    copy->degree = segment->degree;
+    copy->endPoints[0] = segment->endPoints[0];
+    copy->endPoints[1] = segment->endPoints[1];
+    std::memcpy(copy->geometry, segment->geometry, sizeof copy->geometry);
+    std::memcpy(copy->geometryValues, segment->geometryValues, sizeof copy->geometryValues);
+    copy->weights[0] = segment->weights[0], copy->weights[1] = segment->weights[1];
+    copy->layer = segment->layer;
+    resizeCurveControlPoints(copy, segment->controlPointCount);
+    for (int32_t i = 0; i < segment->controlPointCount; ++i) copyCoordinates(segment->controlPoints[i], copy->controlPoints[i]);
+    copy->nodeCount = segment->nodeCount;
+    copy->nodes = allocateArray<Node*>(segment->nodeCount);
+    for (int32_t i = 0; i < segment->nodeCount; ++i) copy->nodes[i] = segment->nodes[i];
+    copy->lineElementCount = segment->lineElementCount;
+    copy->lineElements = allocateArray<Element*>(segment->lineElementCount);
+    for (int32_t i = 0; i < segment->lineElementCount; ++i) copy->lineElements[i] = segment->lineElements[i];
+    copy->seedPointCount = segment->seedPointCount;
+    copy->seedPoints = allocateArray<SeedPoint*>(segment->seedPointCount);
+    for (int32_t i = 0; i < segment->seedPointCount; ++i) {
+        copy->seedPoints[i] = createPointRecord();
+        *copy->seedPoints[i] = *segment->seedPoints[i];
+    }
+    copy->standalone = 1;
+    for (int k = 0; k < 4; ++k) copy->displayFlags[k] = 1;
+    return copy;
+}
+
+void evaluateCurveByKind(Curve* curve, int32_t n) {
+    ModelPoint** picks = DrawingTool.pickedPoints;
+    if (n < 1 || !picks) return;
+    int16_t kind = curve->kind;
+    if (kind == curvePoint || n == 1) {
+        resizeCurveControlPoints(curve, 1);
+        copyCoordinates(picks[0]->coordinates, curve->controlPoints[0]);
+        curve->endPoints[0] = curve->endPoints[1] = picks[0];
+        return;
+    }
+    if (kind == curveStraightLine || (n == 2 && (isSplineFamilyKind(kind) && kind != curveRectangle))) {
+        if (kind != curveStraightLine) curve->kind = curveStraightLine;
+        resizeCurveControlPoints(curve, 2);
+        copyCoordinates(picks[0]->coordinates, curve->controlPoints[0]);
+        copyCoordinates(picks[1]->coordinates, curve->controlPoints[1]);
+        curve->endPoints[0] = picks[0];
+        curve->endPoints[1] = picks[1];
+        return;
+    }
+    if (kind >= curveCubicSpline && kind <= curvePolyline) {
+        setSplineControlPointsFromPicks(curve, n);
+        return;
+    }
+    if (kind == curveSegmented) {
+        resizeCurveControlPoints(curve, n);
+        for (int32_t i = 0; i < n; ++i) copyCoordinates(picks[i]->coordinates, curve->controlPoints[i]);
+        curve->endPoints[0] = picks[0];
+        curve->endPoints[1] = picks[n - 1];
+        return;
+    }
+    if (kind == curveRectangle) {
+        // Corners in the plane of the first pick, once around.
+        const double* a = picks[0]->coordinates;
+        const double* b = picks[1]->coordinates;
+        double corners[5][3] = {{a[0], a[1], a[2]}, {b[0], a[1], a[2]}, {b[0], b[1], a[2]}, {a[0], b[1], a[2]},
+                                {a[0], a[1], a[2]}};
+        resizeCurveControlPoints(curve, 5);
+        for (int i = 0; i < 5; ++i) copyCoordinates(corners[i], curve->controlPoints[i]);
+        curve->endPoints[0] = curve->endPoints[1] = picks[0];
+    }
+}
+
+bool arePicksComplete() {
+    DrawingToolState& tool = DrawingTool;
+    int16_t n = tool.pickCount;
+    if (n >= 2 && tool.pickedPoints[n - 1] == tool.pickedPoints[n - 2]) {
+        tool.pickCount--;
+        beepWarning();
+        return false;
+    }
+    if (isControlNetKind(tool.toolKind)) return n >= 3;
+    if (tool.toolKind == primitiveSphere) return n >= (sphereMode == sphereByRadius ? 1 : 2);
+    if (tool.toolKind == primitiveCylinder || tool.toolKind == primitiveTorus) return n >= 2;
+    return n >= tool.pointsToComplete;
+}
+
+void resetScratchCurve() {
+    DrawingToolState& tool = DrawingTool;
+    tool.pickCount = 0;
+    tool.markedCount = 0;
+    if (!tool.scratchCurve) tool.scratchCurve = createCurveRecord();
+    tool.scratchCurve->kind = curveNone;
+    tool.scratchCurve->endPoints[0] = tool.scratchCurve->endPoints[1] = nullptr;
+    resizeCurveControlPoints(tool.scratchCurve, 0);
+}
+
+Curve* completeDrawnCurve() {
+    DrawingToolState& tool = DrawingTool;
+    Curve* curve = createCurveRecord();
+    curve->kind = tool.toolKind;
+    evaluateCurveByKind(curve, tool.pickCount);
+    curve->selected = 1;
+    if (isLineElementModel()) curve->standalone = 1;
+    lastPlacedPoint = tool.pickedPoints[tool.pickCount - 1];
+    appendCurve(curve);
+    resetScratchCurve();
+    tool.completedCount = modelTables.curveCount;
+    firstNewCurveIndex = modelTables.curveCount;
+    return curve;
+}
+
+bool addDrawingPick(ModelPoint* point) {
+    DrawingToolState& tool = DrawingTool;
+    ensurePickCapacity(tool.pickCount);
+    tool.pickedPoints[tool.pickCount++] = point;
+    // A new pick replaces what step back had kept for step forward.
+    tool.pickHighWater = tool.pickCount;
+    tool.hoverPoint = nullptr;
+    if (!arePicksComplete()) {
+        if (tool.pickCount >= 2) tool.scratchCurve->kind = tool.toolKind;
+        redrawDrawingFeedback(tool.pickCount, tool.pickCount, true, true);
+        return false;
+    }
+    if (isControlNetKind(tool.toolKind) || isAnalyticPrimitiveKind(tool.toolKind)) {
+        primitiveShapeKind = tool.toolKind;
+        createSurfacePrimitiveFromPicks();
+        tool.pickCount = 0;
+        return true;
+    }
+    completeDrawnCurve();
+    return true;
+}

@@ -1,0 +1,35 @@
+// The curve construction services the drawing tools rest on: display points of points,
+// lines, arcs, circles and ellipses, circle geometry, the pick step and the completion
+// of a drawn curve, copies of segments and the parabola point.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+struct ModelPoint;
+
+void tessellatePointCurve(const Curve* curve);
+void tessellateLineCurve(const Curve* curve);
+// About 80 points per half turn, at least 6, from the start point about the centre.
+void tessellateArcCurve(const Curve* curve);
+void tessellateEllipseCurve(const Curve* curve);
+// Centre (the one control point), start point at centre + radius x the frame's first
+// axis, plane normal the frame's third axis, radius.
+void setCircleCurveGeometry(Curve* curve, double radius, const double* centre, const double frame[3][3]);
+// The point of a parabola curve at parameter t.
+void evaluateLagrangeCurvePoint(const Curve* curve, double t, double* out);
+// The point lies in the box of a and b widened by the absolute GeometryTolerance.
+bool isPointInSegmentBox(const double* p, const double* a, const double* b);
+// A new record with the segment's kind, degree, counts, end points, geometry and copies
+// of its node, element and division-point lists; standalone and display marks set.
+Curve* copyCurveSegment(const Curve* segment);
+
+// Builds the curve from the first n picks of the drawing tool by its kind.
+void evaluateCurveByKind(Curve* curve, int32_t n);
+// Picks complete the current shape; a repeated last pick is dropped with a beep.
+bool arePicksComplete();
+// Adds a pick; completes the shape when the picks are complete. True when it did.
+bool addDrawingPick(ModelPoint* point);
+// Creates the curve drawn, resets the scratch curve and sets the first-new-curve mark.
+Curve* completeDrawnCurve();
+void resetScratchCurve();

@@ -1,0 +1,243 @@
+// Evaluation and inversion of surface primitives.
+#include "geometry/primitive_maps.h"
+
+#include "geometry/frames_and_projections.h"
+#include "geometry/geometry_kernel.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
+#include "geometry/vector_math.h"
+#include "mesh/interpolation_bases.h"
+#include "model/model_records.h"
+
+#include <cmath>
+
+double primitivePrecision = 0.0001;
+
+namespace {
+
+constexpr int32_t basisLimit = 41;
+const double identityFrame[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+const double zeroOrigin[3] = {0, 0, 0};
+
+double wrapUnit(double value) {
+    while (value > 1.0) value -= 1.0;
+    while (value < 0.0) value += 1.0;
+    return value;
+}
+
+void patchPoint(const SurfacePrimitive* p, double u, double v, double* local) {
+    int32_t pu = p->pointsInU, pv = p->pointsInV;
+    local[0] = local[1] = local[2] = 0.0;
+    if (pu < 1 || pv < 1 || pu > basisLimit || pv > basisLimit) return;
+    double bu[basisLimit], bv[basisLimit];
+    evaluatePrimitiveBasis(p, pu, u, bu);
+    evaluatePrimitiveBasis(p, pv, v, bv);
+    for (int32_t k = 0; k < pu * pv; ++k) {
+        double w = bu[k / pv] * bv[k % pv];
+        for (int c = 0; c < 3; ++c) local[c] += w * p->controlPoints[k][c];
+    }
+}
+
+void localPoint(const SurfacePrimitive* p, double u, double v, double* local) {
+    double r1 = p->radius1, r2 = p->radius2;
+    switch (p->kind) {
+    case primitiveSphere: {
+        double a = (u - 0.5) * piValue, b = twoPi * v;
+        local[0] = r1 * std::cos(a) * std::cos(b);
+        local[1] = r1 * std::cos(a) * std::sin(b);
+        local[2] = r1 * std::sin(a);
+        break;
+    }
+    case primitiveCylinder: {
+        double r = (1.0 - v) * r1 + v * r2, b = twoPi * u;
+        local[0] = r * std::cos(b);
+        local[1] = r * std::sin(b);
+        local[2] = p->height * v;
+        break;
+    }
+    case primitiveTorus: {
+        double a = twoPi * wrapUnit(u), b = twoPi * wrapUnit(v);
+        double rho = r1 * std::cos(a) + r2;
+        local[0] = rho * std::cos(b);
+        local[1] = rho * std::sin(b);
+        local[2] = r1 * std::sin(a);
+        break;
+    }
+    case primitiveFlatPlane:
+        for (int c = 0; c < 3; ++c) {
+            const double* p0 = p->controlPoints[0];
+            const double* p1 = p->controlPoints[1];
+            const double* p2 = p->controlPoints[2];
+            local[c] = p0[c] + u * (p1[c] - p0[c]) + v * (p2[c] - p1[c]);
+        }
+        break;
+    default:
+        if (isFreeFormPatchKind(p->kind)) patchPoint(p, u, v, local);
+        break;
+    }
+}
+
+// The point in the current primitive's local coordinates.
+void toLocal(const double* point, double* local) {
+    for (int m = 0; m < 3; ++m) {
+        local[m] = 0.0;
+        for (int i = 0; i < CoordinateCount; ++i)
+            local[m] += (point[i] - currentPrimitiveOrigin[i]) * currentPrimitiveFrame[m][i];
+    }
+}
+
+// The angle of (x, y) about the axis as a fraction of a turn, 0 for a point on the axis.
+double turnFraction(double x, double y, double radius) {
+    if (radius < 1e-6) return 0.0;
+    double angle = computeGuardedArcCosine(x / radius);
+    if (y < 0.0) angle = twoPi - angle;
+    return angle / twoPi;
+}
+
+void invertSphere(const SurfacePrimitive* p, const double* local, double* out) {
+    double s = p->radius1 > 0.0 ? local[2] / p->radius1 : 0.0;
+    out[0] = computeGuardedArcSine(s) / piValue + 0.5;
+    clampToUnitInterval(&out[0]);
+    double c = computeGuardedSquareRoot(1.0 - s * s);
+    out[1] = turnFraction(local[0], local[1], c * p->radius1);
+    if (c < 1e-6) out[1] = 0.0;
+    clampToUnitInterval(&out[1]);
+}
+
+void invertCylinder(const SurfacePrimitive* p, const double* local, double* out) {
+    out[1] = p->height != 0.0 ? local[2] / p->height : 0.0;
+    clampToUnitInterval(&out[1]);
+    double r = (1.0 - out[1]) * p->radius1 + out[1] * p->radius2;
+    out[0] = turnFraction(local[0], local[1], r);
+    clampToUnitInterval(&out[0]);
+}
+
+void invertTorus(const SurfacePrimitive* p, const double* local, double* out) {
+    double rho = std::sqrt(local[0] * local[0] + local[1] * local[1]);
+    double ratio = p->radius1 != 0.0 ? (rho - p->radius2) / p->radius1 : 1.0;
+    out[0] = computeGuardedArcCosine(ratio) / twoPi;
+    if (local[2] < 0.0) out[0] = 1.0 - out[0];
+    clampToUnitInterval(&out[0]);
+    if (rho < 1e-6) {
+        out[1] = 0.0;
+    } else {
+        out[1] = computeGuardedArcCosine(local[0] / rho) / twoPi;
+        if (local[1] < 0.0) out[1] = 1.0 - out[1];
+    }
+    clampToUnitInterval(&out[1]);
+}
+
+void invertPlane(const SurfacePrimitive* p, const double* point, double* out) {
+    const double* p0 = p->controlPoints[0];
+    const double* p1 = p->controlPoints[1];
+    const double* p2 = p->controlPoints[2];
+    setPlaneFrameFromPoints(p0, p1, p2);
+    double d1[3], d2[3], w[3];
+    for (int c = 0; c < 3; ++c) d1[c] = p1[c] - p0[c], d2[c] = p2[c] - p1[c], w[c] = point[c] - p0[c];
+    double d1x = computeDotProduct(d1, PlaneFrame[0]), d1y = computeDotProduct(d1, PlaneFrame[1]);
+    double d2x = computeDotProduct(d2, PlaneFrame[0]), d2y = computeDotProduct(d2, PlaneFrame[1]);
+    double wx = computeDotProduct(w, PlaneFrame[0]), wy = computeDotProduct(w, PlaneFrame[1]);
+    double det = d1x * d2y - d1y * d2x;
+    if (std::fabs(det) > 1e-6) {
+        out[0] = (wx * d2y - wy * d2x) / det;
+        out[1] = (d1x * wy - d1y * wx) / det;
+    } else {
+        out[0] = out[1] = 0.0;
+    }
+}
+
+// A shrinking grid search: nine inner samples, the box halved around the nearest.
+void searchPatch(const SurfacePrimitive* p, const double* point, double* out) {
+    double uLow = 0.0, uHigh = 1.0, vLow = 0.0, vHigh = 1.0;
+    double precision = primitivePrecision > 0.0 ? primitivePrecision : 0.0001;
+    while (uHigh - uLow >= precision) {
+        double us[5], vs[5];
+        for (int b = 0; b <= 4; ++b) {
+            double t = b / 4.0;
+            us[b] = (1.0 - t) * uLow + t * uHigh;
+            vs[b] = (1.0 - t) * vLow + t * vHigh;
+        }
+        double best = searchNone;
+        int bestU = 2, bestV = 2;
+        for (int iu = 1; iu <= 3; ++iu)
+            for (int iv = 1; iv <= 3; ++iv) {
+                double at[3];
+                mapSurfacePrimitivePoint(p, us[iu], vs[iv], zeroOrigin, identityFrame, at);
+                double d = computeDistance(at, point);
+                if (d < best) best = d, bestU = iu, bestV = iv;
+            }
+        uLow = us[bestU - 1], uHigh = us[bestU + 1];
+        vLow = vs[bestV - 1], vHigh = vs[bestV + 1];
+    }
+    out[0] = 0.5 * (uLow + uHigh);
+    out[1] = 0.5 * (vLow + vHigh);
+}
+
+}  // namespace
+
+void mapSurfacePrimitivePoint(const SurfacePrimitive* primitive, double u, double v, const double* origin,
+                              const double frame[3][3], double* out) {
+    double local[3] = {0, 0, 0};
+    localPoint(primitive, u, v, local);
+    for (int i = 0; i < CoordinateCount; ++i) {
+        out[i] = origin[i];
+        for (int m = 0; m < CoordinateCount; ++m) out[i] += local[m] * frame[m][i];
+    }
+}
+
+void mapCurrentPrimitivePoint(const double* parameters, double* out) {
+    if (!currentSurfacePrimitive) return;
+    mapSurfacePrimitivePoint(currentSurfacePrimitive, parameters[0], parameters[1], currentPrimitiveOrigin,
+                             currentPrimitiveFrame, out);
+}
+
+void findSurfacePrimitiveParameters(const SurfacePrimitive* primitive, const double* point, double* parameters) {
+    double local[3];
+    switch (primitive->kind) {
+    case primitiveSphere: toLocal(point, local), invertSphere(primitive, local, parameters); break;
+    case primitiveCylinder: toLocal(point, local), invertCylinder(primitive, local, parameters); break;
+    case primitiveTorus: toLocal(point, local), invertTorus(primitive, local, parameters); break;
+    case primitiveFlatPlane: invertPlane(primitive, point, parameters); break;
+    default:
+        if (isFreeFormPatchKind(primitive->kind)) searchPatch(primitive, point, parameters);
+        break;
+    }
+}
+
+void projectPointOntoCurrentPrimitive(const double* point, double* out) {
+    if (!currentSurfacePrimitive) return;
+    double parameters[2] = {0, 0};
+    findSurfacePrimitiveParameters(currentSurfacePrimitive, point, parameters);
+    mapCurrentPrimitivePoint(parameters, out);
+}
+
+void sphereParametersToDirection(const double* parameters, double* direction) {
+    double a = (parameters[0] - 0.5) * piValue, b = twoPi * parameters[1];
+    direction[0] = std::cos(a) * std::cos(b);
+    direction[1] = std::cos(a) * std::sin(b);
+    direction[2] = std::sin(a);
+}
+
+void sphereDirectionToParameters(const double* direction, double* parameters) {
+    double s = direction[2];
+    parameters[0] = computeGuardedArcSine(s) / piValue + 0.5;
+    clampToUnitInterval(&parameters[0]);
+    double c = computeGuardedSquareRoot(1.0 - s * s);
+    parameters[1] = c < 1e-6 ? 0.0 : turnFraction(direction[0], direction[1], c);
+    clampToUnitInterval(&parameters[1]);
+}
+
+void clampToUnitInterval(double* value) {
+    if (*value > 1.0) *value = 1.0;
+    else if (*value < 0.0) *value = 0.0;
+}
+
+void evaluatePrimitiveBasis(const SurfacePrimitive* primitive, int32_t n, double x, double* out) {
+    switch (primitive->kind) {
+    case primitiveNurbsPatch:
+    case primitiveBezierPatch: computeBernsteinBasis(n, x, out); break;
+    case primitiveBSplinePatch: computeOrder4BSplineBasis(n, x, out); break;
+    case primitiveLagrangianPatch: computeLagrangeBasis(n, x, out); break;
+    default: break;
+    }
+}

@@ -1,0 +1,444 @@
+// Usage marks and the curve consistency check. Every pass recomputes its marks from
+// scratch; none is updated incrementally.
+#include "geometry/usage_marks.h"
+
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "geometry/curve_chains.h"
+#include "geometry/curve_display_points.h"
+#include "geometry/curve_lifecycle.h"
+#include "geometry/geometry_kernel.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
+#include "graphics/display_filters.h"
+#include "graphics/element_picking.h"
+#include "graphics/render_faces.h"
+#include "graphics/view_projection.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/analysis_kind.h"
+#include "model/stage_table.h"
+#include "platform/cursors.h"
+#include "platform/reporting.h"
+#include "results/member_diagrams.h"
+#include "shell/view_menu.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+void markPoint(ModelPoint* point) {
+    if (point) point->inUse = 1;
+}
+
+template <typename Visit>
+void forEachLiveSegment(Visit visit) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) visit(s, modelTables.curveTable[c]);
+}
+
+void setChainInUse(Curve* curve) {
+    for (Curve* s = curve; s; s = s->next) s->inUse = 1;
+}
+
+void markMeshBoundaries(bool currentStageOnly) {
+    bool staged = currentStageOnly && analysisSettings.staged && currentStage;
+    int32_t count = staged ? currentStage->surfaceMeshCount : modelTables.surfaceMeshCount;
+    for (int32_t m = 0; m < count; ++m) {
+        SurfaceMesh* surface = staged ? currentStage->surfaceMeshes[m] : modelTables.surfaceMeshTable[m];
+        if (!surface) continue;
+        for (int16_t c = 0; c < surface->curveCount; ++c) setChainInUse(surface->curves[c]);
+    }
+}
+
+void markPartners(Curve* curve) {
+    if (!curve->linkedCurve) return;
+    curve->inUse = 1;
+    curve->linkedCurve->inUse = 1;
+}
+
+bool isMeshBoundary(const Curve* curve) {
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int16_t c = 0; c < surface->curveCount; ++c)
+            if (surface->curves[c] == curve) return true;
+    }
+    return false;
+}
+
+void redirectMeshBoundaries(const Curve* from, Curve* to) {
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int16_t c = 0; c < surface->curveCount; ++c)
+            if (surface->curves[c] == from) surface->curves[c] = to;
+    }
+}
+
+// The polyline length of a chain's display points.
+double chainDisplayLength(const Curve* curve) {
+    double length = 0.0;
+    for (const Curve* s = curve; s; s = s->next) {
+        CurvePointBuffer.pointCount = 0;
+        tessellateCurve(s);
+        for (int32_t i = 1; i < CurvePointBuffer.pointCount; ++i)
+            length += computeDistance(CurvePointBuffer.points[i - 1], CurvePointBuffer.points[i]);
+    }
+    return length;
+}
+
+double mergeTolerance() {
+    double extent = 0.0;
+    for (int k = 0; k < CoordinateCount; ++k) {
+        double low = 0.0, high = 0.0;
+        for (int32_t i = 0; i < modelTables.pointCount; ++i) {
+            double x = modelTables.pointTable[i]->coordinates[k];
+            if (i == 0 || x < low) low = x;
+            if (i == 0 || x > high) high = x;
+        }
+        if (high - low > extent) extent = high - low;
+    }
+    double tolerance = extent * 1e-15;
+    double shortest = searchNone;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (curve->kind == curvePoint) continue;
+        double length = chainDisplayLength(curve);
+        if (length < shortest) shortest = length;
+    }
+    if (shortest < searchNone && shortest * 1e-6 > tolerance) tolerance = shortest * 1e-6;
+    return tolerance;
+}
+
+int32_t mergeCoincidentPoints(double tolerance) {
+    int32_t merged = 0;
+    for (int32_t i = modelTables.pointCount - 2; i >= 0; --i)
+        for (int32_t j = modelTables.pointCount - 1; j > i; --j) {
+            ModelPoint* keep = modelTables.pointTable[i];
+            ModelPoint* gone = modelTables.pointTable[j];
+            if (!isSamePoint(keep->coordinates, gone->coordinates, tolerance)) continue;
+            replacePointReferences(gone, keep);
+            deletePointAt(j);
+            ++merged;
+        }
+    return merged;
+}
+
+// Degenerate segments leave their chains; a head is replaced by its successor.
+int32_t removeDegenerateSegments() {
+    int32_t invalid = 0;
+    for (int32_t c = modelTables.curveCount - 1; c >= 0; --c) {
+        Curve* head = modelTables.curveTable[c];
+        bool lost = false;
+        while (head && isDegenerateCurveSegment(head) && head->next) {
+            absorbNextSegment(head);
+            lost = true;
+        }
+        if (head && isDegenerateCurveSegment(head)) {
+            ++invalid;
+            destroyCurveInTable(head);
+            continue;
+        }
+        for (Curve* s = head; s && s->next;) {
+            if (!isDegenerateCurveSegment(s->next)) {
+                s = s->next;
+                continue;
+            }
+            Curve* gone = s->next;
+            s->next = gone->next;
+            gone->next = nullptr;
+            destroyCurveSegment(gone);
+            lost = true;
+        }
+        if (lost) ++invalid;
+    }
+    return invalid;
+}
+
+int32_t removeOverlappingLines() {
+    int32_t overlapping = 0;
+    for (int32_t i = modelTables.curveCount - 2; i >= 0; --i)
+        for (int32_t j = modelTables.curveCount - 1; j > i && i < modelTables.curveCount; --j) {
+            Curve*& kept = modelTables.curveTable[i];
+            Curve*& gone = modelTables.curveTable[j];
+            if (!areCurvesEquivalent(kept, gone)) continue;
+            // The curve that bounds a mesh survives.
+            if (!isMeshBoundary(kept) && isMeshBoundary(gone)) std::swap(kept, gone);
+            redirectMeshBoundaries(gone, kept);
+            destroyCurveInTable(gone);
+            ++overlapping;
+        }
+    return overlapping;
+}
+
+// Every node reference of curves, elements and meshes to a node that was merged.
+Node* redirected(Node* node) { return node && node->replacedBy ? node->replacedBy : node; }
+
+void redirectNodeReferences() {
+    auto elements = [](Element** list, int32_t count) {
+        for (int32_t e = 0; e < count; ++e)
+            if (list[e])
+                for (int32_t k = 0; k < list[e]->nodeCount; ++k) list[e]->nodes[k] = redirected(list[e]->nodes[k]);
+    };
+    forEachLiveSegment([&](Curve* s, Curve*) {
+        for (int32_t i = 0; i < s->nodeCount; ++i) s->nodes[i] = redirected(s->nodes[i]);
+        elements(s->lineElements, s->lineElementCount);
+        for (int32_t i = 0; i < s->seedPointCount; ++i)
+            if (s->seedPoints[i]) s->seedPoints[i]->node = redirected(s->seedPoints[i]->node);
+    });
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int32_t i = 0; i < surface->nodeCount; ++i) surface->nodes[i] = redirected(surface->nodes[i]);
+        elements(surface->elements, surface->elementCount);
+        for (int32_t i = 0; i < surface->edgeCount; ++i)
+            for (Node*& n : surface->edges[i].nodes) n = redirected(n);
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int32_t i = 0; i < volume->nodeCount; ++i) volume->nodes[i] = redirected(volume->nodes[i]);
+        elements(volume->elements, volume->elementCount);
+    }
+}
+
+int32_t mergeCoincidentChainEndNodes(double tolerance) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        modelTables.nodeTable[i]->useCount = 0;
+        modelTables.nodeTable[i]->replacedBy = nullptr;
+    }
+    forEachLiveSegment([](Curve* s, Curve* head) {
+        if (s != head || s->nodeCount <= 0) return;
+        s->nodes[0]->useCount = 1;
+        getCurveChainLastNode(s)->useCount = 1;
+    });
+    int32_t merged = 0;
+    std::vector<Node*> gone;
+    for (int32_t i = modelTables.nodeCount - 2; i >= 0; --i) {
+        Node* keep = modelTables.nodeTable[i];
+        if (keep->useCount != 1 || keep->replacedBy) continue;
+        for (int32_t j = modelTables.nodeCount - 1; j > i; --j) {
+            Node* other = modelTables.nodeTable[j];
+            if (other->useCount != 1 || other->replacedBy) continue;
+            if (!isSamePoint(keep->coordinates, other->coordinates, tolerance)) continue;
+            other->replacedBy = keep;
+            gone.push_back(other);
+            ++merged;
+        }
+    }
+    if (merged == 0) return 0;
+    redirectNodeReferences();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (node->replacedBy) continue;
+        modelTables.nodeTable[kept++] = node;
+    }
+    for (int32_t i = kept; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i] = nullptr;
+    modelTables.nodeCount = kept;
+    for (Node* node : gone) freeNodeRecord(node);
+    return merged;
+}
+
+void appendPart(std::string& text, int32_t count, const char* what) {
+    if (count == 0) return;
+    char part[80];
+    std::snprintf(part, sizeof part, "%s%d %s", text.empty() ? "" : ", ", (int)count, what);
+    text += part;
+}
+
+}  // namespace
+
+void markUsedModelPoints() {
+    for (int32_t i = 0; i < modelTables.pointCount; ++i) modelTables.pointTable[i]->inUse = 0;
+    forEachLiveSegment([](Curve* s, Curve*) {
+        markPoint(s->endPoints[0]);
+        markPoint(s->endPoints[1]);
+    });
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; ++p) {
+        markPoint(modelTables.surfacePrimitiveTable[p]->firstPoint);
+        markPoint(modelTables.surfacePrimitiveTable[p]->secondPoint);
+    }
+}
+
+void countNodeUsers() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->useCount = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->nodeCount; ++i)
+            modelTables.volumeMeshTable[v]->nodes[i]->useCount++;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->nodeCount; ++i)
+            modelTables.surfaceMeshTable[m]->nodes[i]->useCount++;
+    forEachLiveSegment([](Curve* s, Curve*) {
+        for (int32_t i = 0; i < s->nodeCount; ++i) s->nodes[i]->useCount++;
+    });
+}
+
+void countNodeUsage(bool withCurves) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->useCount = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        if (!isSurfaceMeshDisplayed(surface)) continue;
+        for (int32_t i = 0; i < surface->nodeCount; ++i) surface->nodes[i]->useCount++;
+    }
+    if (!withCurves) return;
+    markCurvesShown();
+    forEachLiveSegment([](Curve* s, Curve* head) {
+        if (!isCurveDisplayed(head)) return;
+        for (int32_t i = 0; i < s->nodeCount; ++i) s->nodes[i]->useCount++;
+    });
+    if (!modelHasMemberElements()) return;
+    forEachLiveSegment([](Curve* s, Curve*) {
+        for (int32_t e = 0; e < s->lineElementCount; ++e) {
+            Element* element = s->lineElements[e];
+            if (!element || !isSlipBarProperty(element, 1)) continue;
+            for (int32_t k = 0; k < element->nodeCount; ++k) element->nodes[k]->useCount++;
+        }
+    });
+}
+
+void markVisibleNodes() {
+    showWaitCursor();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        projectPointToScreen(node->coordinates, node->screenCoordinates, 3);
+    }
+    markExteriorVolumeSurfaces();
+    countNodeUsage(true);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        node->visibleMark = node->useCount != 0;
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount && node->visibleMark; ++m) {
+            const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+            if (!isSurfaceMeshDisplayed(surface)) continue;
+            for (int32_t e = 0; e < surface->elementCount; ++e) {
+                const Element* element = surface->elements[e];
+                bool holds = false;
+                for (int32_t k = 0; k < element->nodeCount && !holds; ++k) holds = element->nodes[k] == node;
+                if (holds) continue;
+                const int32_t pixel[2] = {(int32_t)node->screenCoordinates[0], (int32_t)node->screenCoordinates[1]};
+                double depth = node->screenCoordinates[2], hit[3];
+                int32_t triangle = 0;
+                if (hitTestElementAtScreenPoint(pixel, element, &depth, &triangle, hit)) {
+                    node->visibleMark = 0;
+                    break;
+                }
+            }
+        }
+    }
+    showArrowCursor();
+}
+
+void markCurvesInUse() {
+    forEachLiveSegment([](Curve* s, Curve*) { s->inUse = 0; });
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) markPartners(modelTables.curveTable[c]);
+    markMeshBoundaries(false);
+}
+
+void markPickedCurvesInUse() {
+    for (int32_t i = 0; i < pickedCurveCount; ++i)
+        for (Curve* s = pickedCurveList[i]; s; s = s->next) s->inUse = 0;
+    for (int32_t i = 0; i < pickedCurveCount; ++i) markPartners(pickedCurveList[i]);
+    markMeshBoundaries(false);
+}
+
+void markCurvesInUseForCurrentStage() {
+    forEachLiveSegment([](Curve* s, Curve*) { s->inUse = 0; });
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) markPartners(modelTables.curveTable[c]);
+    markMeshBoundaries(true);
+}
+
+void markSurfaceMeshesInVolumes() {
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) modelTables.surfaceMeshTable[m]->inVolume = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int16_t i = 0; i < volume->surfaceCount; ++i)
+            if (volume->surfaces[i]) volume->surfaces[i]->inVolume = 1;
+    }
+}
+
+void markCurvesShown() {
+    constexpr int shownMark = 0, hideableMark = 3;
+    if (showMeshedCurves) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->displayFlags[shownMark] = 1;
+        return;
+    }
+    markCurvesInUse();
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        bool assigned = curve->lineElementCount > 0 && getPropertySetInCurrentStage(curve->lineElements[0]);
+        curve->displayFlags[shownMark] = assigned || !(curve->inUse && curve->displayFlags[hideableMark]);
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        if (!isSurfaceMeshDisplayed(surface)) continue;
+        for (int16_t c = 0; c < surface->curveCount; ++c)
+            if (surface->curves[c]) surface->curves[c]->displayFlags[shownMark] = 1;
+    }
+}
+
+void markAllCurvesKept() {
+    forEachLiveSegment([](Curve* s, Curve*) { s->keepMark = 1; });
+}
+
+void replacePointReferences(const ModelPoint* oldPoint, ModelPoint* newPoint) {
+    forEachLiveSegment([&](Curve* s, Curve*) {
+        for (ModelPoint*& p : s->endPoints)
+            if (p == oldPoint) p = newPoint;
+    });
+    // A primitive must not keep a point that is about to be freed.
+    for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
+        SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[i];
+        if (primitive->firstPoint == oldPoint) primitive->firstPoint = newPoint;
+        if (primitive->secondPoint == oldPoint) primitive->secondPoint = newPoint;
+    }
+}
+
+bool areCurvesEquivalent(const Curve* a, const Curve* b) {
+    if (!a || !b || a->kind != curveStraightLine || b->kind != curveStraightLine || a->next || b->next) return false;
+    if (a->layer != b->layer || a->lineElementCount != b->lineElementCount) return false;
+    if (a->lineElementCount > 0) {
+        const Element* x = a->lineElements[0];
+        const Element* y = b->lineElements[0];
+        if (x->propertySet != y->propertySet) return false;
+        if ((x->stagePropertySets == nullptr) != (y->stagePropertySets == nullptr)) return false;
+        for (int32_t s = 0; x->stagePropertySets && s < stageCount; ++s)
+            if (x->stagePropertySets[s] != y->stagePropertySets[s]) return false;
+    }
+    return (a->endPoints[0] == b->endPoints[0] && a->endPoints[1] == b->endPoints[1]) ||
+           (a->endPoints[0] == b->endPoints[1] && a->endPoints[1] == b->endPoints[0]);
+}
+
+bool isDegenerateCurveSegment(const Curve* s) {
+    bool closed = s->endPoints[0] == s->endPoints[1];
+    if (s->kind == curvePoint) return true;
+    if (s->kind == curveStraightLine) return closed;
+    if (isArcOrCircleKind(s->kind)) return closed && std::fabs(s->geometryValues[curveSweepAngle]) < 0.01;
+    bool splineFamily = (isSplineFamilyKind(s->kind) && s->kind != curveNurbs);
+    if (splineFamily) return closed && s->controlPointCount < 3;
+    return false;
+}
+
+void checkCurveConsistency(bool reportWhenClean) {
+    double tolerance = mergeTolerance();
+    int32_t points = mergeCoincidentPoints(tolerance);
+    int32_t invalid = removeDegenerateSegments();
+    int32_t overlapping = removeOverlappingLines();
+    int32_t nodes = mergeCoincidentChainEndNodes(tolerance);
+    std::string text;
+    appendPart(text, points, "mismatching end point(s)");
+    appendPart(text, nodes, "mismatching node(s)");
+    appendPart(text, invalid, "invalid curve(s)");
+    appendPart(text, overlapping, "overlapping curve(s)");
+    if (!text.empty()) {
+        text += " were removed.";
+        reportNotice(text.c_str());
+        destroyUnusedCurves();
+        compactNodeTable();
+        purgeUnusedPoints();
+    } else if (reportWhenClean) {
+        reportNotice("No mismatching end points, no invalid curves, and no overlapping curves");
+    }
+}

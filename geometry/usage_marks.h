@@ -1,0 +1,36 @@
+// Usage marks of curves, geometric points and nodes, recomputed from scratch right
+// before they are read, and the curve consistency check that merges coincident end
+// points and nodes, removes degenerate segments and overlapping straight curves.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+struct ModelPoint;
+
+// Mark word 1 on the end points of every live curve segment and the two points of
+// every surface primitive, 0 on the others.
+void markUsedModelPoints();
+// Use counter of every node: its appearances in volume, surface and live curve node lists.
+void countNodeUsers();
+// Users among the displayed surface meshes and, with withCurves, displayed curves and
+// the line elements of slip bars and frames.
+void countNodeUsage(bool withCurves);
+// Visible mark: a node some displayed object uses and no displayed element hides.
+void markVisibleNodes();
+// In-use marks: curves bounding a surface mesh, and curves paired with a partner.
+void markCurvesInUse();
+void markPickedCurvesInUse();
+void markCurvesInUseForCurrentStage();
+void markSurfaceMeshesInVolumes();
+// Display mark 1 of every live curve by the meshed-curve display switch.
+void markCurvesShown();
+void markAllCurvesKept();
+// End points of live curve segments (and the points of surface primitives) that are
+// oldPoint become newPoint.
+void replacePointReferences(const ModelPoint* oldPoint, ModelPoint* newPoint);
+bool areCurvesEquivalent(const Curve* a, const Curve* b);
+bool isDegenerateCurveSegment(const Curve* segment);
+// Repairs the curve geometry and reports what it removed; with reportWhenClean it
+// also says when there was nothing to remove.
+void checkCurveConsistency(bool reportWhenClean);

@@ -1,0 +1,35 @@
+// The display filters of the model objects.
+// LEAST: object layers and the hiding menu are not built, so no layer filter applies
+// and nothing is hidden yet.
+#include "graphics/display_filters.h"
+
+#include "graphics/render_switches.h"
+#include "model/model_records.h"
+
+uint8_t curvesHiddenGlobally = 0;
+uint8_t surfacesHiddenGlobally = 0;
+uint8_t unmeshedCurvesHidden = 0;
+uint8_t lineElementsHidden = 0;
+
+// The curve's last display flag is its stored visibility; the first is its shown mark.
+bool passesCurveDisplayFilter(const Curve* curve) {
+    return curve && curve->displayFlags[5] && !curvesHiddenGlobally;
+}
+
+bool passesPrimitiveDisplayFilter(const SurfacePrimitive* primitive) {
+    return primitive && primitive->shownFlags[0] && !curvesHiddenGlobally;
+}
+
+bool passesSurfaceDisplayFilter(const SurfaceMesh* surface) {
+    return surface && surface->visible && !surfacesHiddenGlobally;
+}
+
+bool passesVolumeDisplayFilter(const VolumeMesh* volume) {
+    return volume && volume->visible && !surfacesHiddenGlobally;
+}
+
+bool isCurveDisplayed(const Curve* curve) { return passesCurveDisplayFilter(curve) && curve->displayFlags[0]; }
+bool isSurfaceMeshDisplayed(const SurfaceMesh* surface) {
+    return passesSurfaceDisplayFilter(surface) && surface->shown;
+}
+bool isVolumeMeshDisplayed(const VolumeMesh* volume) { return passesVolumeDisplayFilter(volume) && volume->shown; }

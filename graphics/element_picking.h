@@ -1,0 +1,15 @@
+// The element hit test of the view picking: whether a window pixel falls on one of an
+// element's projected faces nearer than the best depth found so far.
+#pragma once
+
+#include <cstdint>
+
+struct Element;
+
+// point: window pixels; bestDepth is read and, on a hit, lowered to the face's depth at
+// the point (depth grows toward the viewer; with Alt held the farther face wins).
+// triangleIndex receives the hit triangle's position in the element's face triangles and
+// hitPoint the model point under the pixel. Reads the screen positions of the last
+// projection of the nodes.
+bool hitTestElementAtScreenPoint(const int32_t point[2], const Element* element, double* bestDepth,
+                                 int32_t* triangleIndex, double* hitPoint);

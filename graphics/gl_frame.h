@@ -1,0 +1,36 @@
+// OpenGL frames of the graphic view: begin (clear, centre the coordinates, load the
+// matrices) and end (read the framebuffer back into the view image and present it),
+// the read-back of colour and depth, and the OpenGL redraw by display mode.
+#pragma once
+
+#include <cstdint>
+
+struct OffscreenImage;
+
+// A non-zero byte per shadowed viewport pixel, bottom row first; null outside greenhouse shadow frames.
+extern uint8_t* shadowMaskBuffer;
+
+constexpr int16_t glFrameSwap = 0, glFrameCopy = 1, glFrameCopyAndPresent = 2;
+
+// Opens a frame unless OpenGL is off or has no context. A begin inside an open frame
+// only counts, so that the matching end leaves the outer frame open.
+void beginGlFrame(uint8_t clearDepth, uint8_t paintBackground);
+// Ends the frame: the image (a block of RGB floats from readBackColourBuffer, or null
+// to read it now) goes into the view image by mode. The block is always freed, also
+// when no frame was open.
+void endGlFrame(float* image, int16_t mode);
+bool isGlFrameOpen();
+// Paints the viewport in the view background for later clears.
+void drawViewBackgroundQuad();
+// (viewportHeight + 1) x (viewportWidth + 1) x 3 floats, bottom row first; the caller frees it.
+float* readBackColourBuffer();
+float* readBackDepthBuffer();
+void copyGlImageToCanvas(OffscreenImage* canvas, const float* image, uint8_t overwriteAll);
+// Pixels of the canvas still in the view background (all of them with overwriteAll)
+// take the frame's colour; what the window system drew there stays on top.
+void writeGlPixelsIntoBitmap(OffscreenImage* canvas, const float* image, uint8_t overwriteAll);
+void reprojectDisplayedPoints();
+bool isFaceResultDisplayMode();
+bool hasViewCentreMoved();
+void renderViewWithOpenGl();
+void doNothingGlHook(int32_t ignored);

@@ -1,0 +1,224 @@
+// Hidden lines in OpenGL by the stencil buffer: each face is outlined into the stencil,
+// filled with white only inside its outline (the depth test of the fill hides what lies
+// behind), and outlined again in the visible colour. The model redraw of the hidden-line
+// display modes runs these passes over the render face list.
+// LEAST: the face list is rebuilt for every redraw instead of being kept in slot 2; the
+// surface primitives, the grid box and the view box are drawn when their subsystems arrive.
+#include "graphics/gl_hidden_lines.h"
+
+#include "geometry/curve_display_points.h"
+#include "graphics/curve_drawing.h"
+#include "graphics/display_filters.h"
+#include "graphics/gl_frame.h"
+#include "graphics/gl_model_redraw.h"
+#include "graphics/gl_pen_colours.h"
+#include "graphics/model_drawing.h"
+#include "graphics/model_line_redraws.h"
+#include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
+#include "graphics/tool_overlays.h"
+#include "graphics/views.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "shell/view_menu.h"
+
+#include <GL/gl.h>
+
+#include <utility>
+
+namespace {
+
+constexpr float veilAlpha = 0.7f;   // the white of "Hidden Removed With Back" over the back edges
+
+// The order of an edge's ends, so that both faces of a shared edge rasterise it alike.
+int32_t sequenceOf(const Node* node) { return node->index + 1; }
+
+void edgeLine(const Node* a, const Node* b) {
+    if (sequenceOf(a) > sequenceOf(b) || sequenceOf(a) == sequenceOf(b)) std::swap(a, b);
+    glBegin(GL_LINES);
+    glVertex3dv(a->coordinates);
+    glVertex3dv(b->coordinates);
+    glEnd();
+}
+
+bool isWideEdge(const Node* a, const Node* b) {
+    return stencilBitCount == 0 || isSegmentOnGridPlane(a->coordinates, b->coordinates);
+}
+
+void visibleEdgesWide(const RenderFace& face) {
+    for (int k = 0; k < 3; ++k) {
+        if (!face.edgeVisible[k]) continue;
+        const Node* a = face.corners[k];
+        const Node* b = face.corners[(k + 1) % 3];
+        bool wide = isWideEdge(a, b);
+        glLineWidth(wide ? 2.0f : (float)currentPenWidth);
+        edgeLine(a, b);
+        if (wide) glLineWidth((float)currentPenWidth);
+    }
+}
+
+void fillTriangle(const RenderFace& face) {
+    glBegin(GL_TRIANGLES);
+    for (int k = 0; k < 3; ++k) glVertex3dv(face.corners[k]->coordinates);
+    glEnd();
+}
+
+// The stencil sequence: outline into the stencil only, fill where the stencil is clear,
+// outline again in colour (which turns the outline's stencil back to zero).
+template <typename Outline, typename Fill, typename Visible>
+void stencilSequence(Outline outline, Fill fill, Visible visible) {
+    glStencilFunc(GL_ALWAYS, 0, 255);
+    glStencilMask(255);
+    glStencilOp(GL_INVERT, GL_INVERT, GL_INVERT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    outline();
+    glEnable(GL_DEPTH_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_EQUAL, 0, 255);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    fill();
+    glStencilFunc(GL_ALWAYS, 0, 255);
+    glStencilOp(GL_INVERT, GL_INVERT, GL_INVERT);
+    visible();
+    glLineWidth(1.0f);
+}
+
+void whiteFill(const RenderFace& face, uint8_t blended) {
+    if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1, 1, 1, veilAlpha);
+    } else {
+        glColor4f(1, 1, 1, 1);
+    }
+    fillTriangle(face);
+    if (blended) glDisable(GL_BLEND);
+}
+
+void beginStencil() {
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask((GLuint)stencilFullMask);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+}
+
+void endStencil() {
+    glStencilFunc(GL_ALWAYS, 0, 255);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glDisable(GL_STENCIL_TEST);
+}
+
+bool isFaceShown(const RenderFace& face) { return !face.surface || passesSurfaceDisplayFilter(face.surface); }
+
+void numberNodes() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+}
+
+// The curves of the model over the hidden-line picture: those that bound no mesh.
+void drawFreeCurvesGl() {
+    applyPenColorToGl();
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (curve->inUse || (curve->primitiveEdgeMark == 255 && !curve->selected)) continue;
+        if (!isCurveDisplayed(curve)) continue;
+        drawCurveObject(curve, true);
+    }
+}
+
+}  // namespace
+
+void drawVisibleFaceEdgesGl(const RenderFace* face) {
+    applyPenColorToGl();
+    for (int k = 0; k < 3; ++k)
+        if (face->edgeVisible[k]) edgeLine(face->corners[k], face->corners[(k + 1) % 3]);
+}
+
+void drawStencilOutlinedFaceGl(const RenderFace* face, uint8_t blended) {
+    stencilSequence(
+        [face] {
+            applyFaceColorToGl(face, 1);
+            visibleEdgesWide(*face);
+        },
+        [face, blended] { whiteFill(*face, blended); },
+        [face] {
+            applyFaceColorToGl(face, 1);
+            visibleEdgesWide(*face);
+        });
+}
+
+void drawStencilOutlinedFacePenGl(const RenderFace* face, uint8_t blended) {
+    stencilSequence([face] { visibleEdgesWide(*face); }, [face, blended] { whiteFill(*face, blended); },
+                    [face] {
+                        applyPenColorToGl();
+                        visibleEdgesWide(*face);
+                    });
+}
+
+void drawHiddenLineFacesGl(int16_t kind) {
+    transformFaceNormalsToView();
+    numberNodes();
+    if (kind == hiddenLineOutline) markOutlineEdges();
+    else markSilhouetteEdges();
+    beginStencil();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int32_t f = 0; f < renderFaceList.count; ++f) {
+            const RenderFace* face = &renderFaceList.faces[f];
+            if (!isFaceShown(*face)) continue;
+            switch (kind) {
+            case hiddenLineWithBack:
+                if (pass == 0) drawVisibleFaceEdgesGl(face);
+                else drawStencilOutlinedFaceGl(face, 1);
+                break;
+            case hiddenLineRemoved: case hiddenLineOutline:
+                if (pass == 0) drawStencilOutlinedFaceGl(face, 0);
+                break;
+            case hiddenLineEdgesOnly:
+                if (pass == 0) drawVisibleFaceEdgesGl(face);
+                break;
+            case hiddenLineVeiled:
+                if (pass == 0) drawStencilOutlinedFaceGl(face, 1);
+                break;
+            default: break;
+            }
+        }
+    endStencil();
+}
+
+void outlineFacesOfSurfaceGl(const SurfaceMesh* surface) {
+    beginStencil();
+    for (int32_t f = 0; f < renderFaceList.count; ++f)
+        if (renderFaceList.faces[f].surface == surface) drawStencilOutlinedFaceGl(&renderFaceList.faces[f], 0);
+    endStencil();
+}
+
+void drawModelHiddenLineGl(int16_t kind, uint8_t rebuildFaces) {
+    if (rebuildFaces || renderFaceList.count == 0 || hasViewCentreMoved()) {
+        markExteriorVolumeSurfaces();
+        buildRenderFaceList(1);
+        if (kind == hiddenLineOutline) buildFaceEdgeList();
+    }
+    if (colorByPropertySet) {
+        faceColorMode = 1;
+        assignPropertyColorsToElements();
+    }
+    drawHiddenLineFacesGl(kind);
+    if (curveHiddenRemoval) drawFreeCurvesGl();
+}
+
+void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces) {
+    beginViewDrawing(&ViewCanvas, true);
+    beginGlFrame(1, !overlayPassActive);
+    drawViewLogo(backgroundTitleShown);
+    glDisable(GL_LIGHTING);
+    selectForegroundPen();
+    drawModelHiddenLineGl(kind, rebuildFaces);
+    endGlFrame(nullptr, glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+    // The overlays and the selection go over the finished picture.
+    drawActiveToolOverlays();
+    redrawSurfacePickMarks();
+}

@@ -1,0 +1,47 @@
+// OpenGL redraws of the model: the wireframe view and the shaded scene (the hidden-line
+// kinds are in gl_hidden_lines.cpp).
+// LEAST: surface primitives, the grid box and the view box are drawn when their
+// subsystems arrive.
+#include "graphics/gl_model_redraw.h"
+
+#include "graphics/gl_frame.h"
+#include "graphics/gl_pen_colours.h"
+#include "graphics/gl_shaded_faces.h"
+#include "graphics/model_drawing.h"
+#include "graphics/model_line_redraws.h"
+#include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
+#include "graphics/tool_overlays.h"
+#include "graphics/views.h"
+#include "platform/drawing_targets.h"
+#include "shell/tool_state.h"
+
+#include <GL/gl.h>
+
+void drawModelViewWithOpenGl() {
+    beginViewDrawing(&ViewCanvas, true);
+    beginGlFrame(1, !overlayPassActive);
+    // Lines and markers take their pen's colour unlit.
+    glDisable(GL_LIGHTING);
+    selectForegroundPen();
+    applyPenColorToGl();
+    drawModelScene();
+    endGlFrame(nullptr, glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+    drawActiveToolOverlays();
+    redrawSurfacePickMarks();
+}
+
+void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
+    beginViewDrawing(canvas, true);
+    drawViewLogo(backgroundTitleShown);
+    beginGlFrame(1, !overlayPassActive);
+    drawShadedFacesGl(canvas, force);
+    glDisable(GL_LIGHTING);
+    bool swap = toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw];
+    endGlFrame(nullptr, swap ? glFrameSwap : glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+    redrawSelectionHighlight();
+}
+
+void redrawSceneWithOpenGl() { renderSceneWithOpenGl(&ViewCanvas, 0); }

@@ -1,0 +1,15 @@
+// The OpenGL redraws of the model: the wireframe model view, the hidden-line kinds
+// and the shaded scene, each between the begin and end of one OpenGL frame.
+#pragma once
+
+#include <cstdint>
+
+struct OffscreenImage;
+
+// The wireframe model through OpenGL: the model passes drawn in model coordinates.
+void drawModelViewWithOpenGl();
+// kind 0 hidden lines with back, 1 hidden lines removed, 4 outline.
+void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces);
+// The shaded (or translucent) image: lit faces and their overlays.
+void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force);
+void redrawSceneWithOpenGl();

@@ -1,0 +1,236 @@
+// The OpenGL context, viewport and projection of the graphic view. The modelview is
+// the program's scaled view matrix (vertical column turned back) translated by the
+// pan, so that with the parallel projection OpenGL window coordinates equal the
+// program's screen coordinates counted from the bottom.
+// LEAST: perspective and camera projections are computed but no command turns them on
+// yet, so the projection change animation waits for the views.
+#include "graphics/gl_view.h"
+
+#include "geometry/geometry_kernel.h"
+#include "graphics/gl_pen_colours.h"
+#include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/gl_context.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+GlViewMatrices glView = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                         {0, 0, 0, 0},
+                         0,
+                         0};
+PerspectiveParameters perspective = {54, 0, 1, 0, 0, 0, {0, 0, 0}, {0, 0, 0}, 0};
+GlViewCache glViewCache = {};
+
+namespace {
+
+// Exact copies of every coordinate shifted while the coordinates are centred.
+std::vector<std::pair<double*, std::array<double, 3>>> centredCopies;
+
+bool contextCurrent() { return glAvailable && glContextReady && makeViewGlContextCurrent(); }
+
+void shiftByCentre(double* point) {
+    centredCopies.push_back({point, {point[0], point[1], point[2]}});
+    for (int k = 0; k < 3; ++k) point[k] -= ViewState.viewOrigin[k];
+}
+
+void shiftCurveChain(Curve* curve) {
+    for (Curve* segment = curve; segment; segment = segment->next)
+        for (int16_t i = 0; i < segment->controlPointCount && segment->controlPoints; ++i)
+            shiftByCentre(segment->controlPoints[i]);
+}
+
+void extendViewExtents(const double point[3]) {
+    for (int i = 0; i < CoordinateCount; ++i) {
+        double q = 0;
+        for (int j = 0; j < CoordinateCount; ++j)
+            q += (point[j] - (coordinatesCentred ? 0.0 : ViewState.viewOrigin[j])) * ViewState.scaledView[j][i];
+        if (i < 2) q += ViewState.panOffset[i];
+        perspective.viewMin[i] = std::min(perspective.viewMin[i], q);
+        perspective.viewMax[i] = std::max(perspective.viewMax[i], q);
+    }
+}
+
+}  // namespace
+
+bool openViewGlContext(int32_t width, int32_t height) {
+    if (!glAvailable) return false;
+    if (!createViewGlContext(width, height)) return false;
+    glContextReady = 1;
+    initGlRenderState();
+    setGlViewport(width, height);
+    return true;
+}
+
+void resizeViewGl(int32_t width, int32_t height) {
+    if (!glContextReady || !resizeViewGlFramebuffer(width, height)) return;
+    setGlViewport(width, height);
+}
+
+void closeViewGlContext() {
+    if (!glAvailable) return;
+    deleteViewGlContext();
+    glContextReady = 0;
+    openGlViewFlag = 0;
+}
+
+bool isOpenGlDrawing() { return openGlOn && glContextReady && isViewGlContextMade(); }
+
+void setGlViewport(int32_t width, int32_t height) {
+    if (!glAvailable) return;
+    glView.viewportWidth = std::max(1, width);
+    glView.viewportHeight = std::max(1, height);
+    glView.viewport[0] = glView.viewport[1] = 0;
+    glView.viewport[2] = glView.viewportWidth;
+    glView.viewport[3] = glView.viewportHeight;
+    perspective.aspect = (double)glView.viewportWidth / glView.viewportHeight;
+    if (contextCurrent()) glViewport(0, 0, glView.viewportWidth, glView.viewportHeight);
+}
+
+void resetGlMatrices() {
+    if (!glAvailable) return;
+    for (int i = 0; i < 16; ++i) glView.modelview[i] = i % 5 == 0 ? 1.0 : 0.0;
+    perspective.cameraAngle = 54;
+    coordinatesCentred = 0;
+    if (!contextCurrent()) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void setPixelOrthoProjection() {
+    if (!contextCurrent()) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, glView.viewportWidth, 0, glView.viewportHeight, -1000, 1000);
+}
+
+void buildGlModelviewMatrix() {
+    double* m = glView.modelview;
+    for (int i = 0; i < CoordinateCount; ++i) {
+        m[4 * i] = ViewState.scaledView[i][0];
+        m[4 * i + 1] = -ViewState.scaledView[i][1];
+        m[4 * i + 2] = ViewState.scaledView[i][2];
+    }
+    if (ViewState.perspectiveOn || cameraOn) {
+        m[12] = ViewState.panOffset[0] - glView.viewportWidth / 2.0;
+        m[13] = glView.viewportHeight / 2.0 - ViewState.panOffset[1];
+        m[14] = perspective.depthShift;
+    } else {
+        m[12] = ViewState.panOffset[0];
+        m[13] = glView.viewportHeight - ViewState.panOffset[1];
+    }
+}
+
+void computePerspectiveParameters() {
+    if (modelTables.curveCount == 0) {
+        for (int k = 0; k < 3; ++k) perspective.viewMin[k] = 0;
+        perspective.viewMax[0] = glView.viewportWidth;
+        perspective.viewMax[1] = glView.viewportHeight;
+        perspective.viewMax[2] = glView.viewportWidth;
+    } else {
+        for (int k = 0; k < 3; ++k) {
+            perspective.viewMin[k] = 1e29;
+            perspective.viewMax[k] = -1e29;
+        }
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            for (int32_t n = 0; n < surface->nodeCount; ++n) extendViewExtents(surface->nodes[n]->coordinates);
+        }
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+                for (int16_t n = 0; n < segment->nodeCount; ++n) extendViewExtents(segment->nodes[n]->coordinates);
+                for (int16_t p = 0; p < segment->controlPointCount && segment->controlPoints; ++p)
+                    extendViewExtents(segment->controlPoints[p]);
+            }
+        for (int32_t p = 0; p < modelTables.pointCount; ++p) extendViewExtents(modelTables.pointTable[p]->coordinates);
+    }
+    // A model flat in the vertical would put the eye on the near plane: keep one pixel.
+    perspective.halfHeight = std::max((perspective.viewMax[1] - perspective.viewMin[1]) / 2, 1.0);
+    double t = std::tan(perspective.cameraAngle * M_PI / 360);
+    double depth = perspective.viewMax[2] - perspective.viewMin[2];
+    if (cameraOn) {
+        perspective.eyeDistance = perspective.halfHeight / t / 2;
+        perspective.depthShift = -perspective.eyeDistance;
+    } else {
+        perspective.eyeDistance = perspective.halfHeight / t;
+        perspective.depthShift = -perspective.viewMax[2] - perspective.eyeDistance;
+    }
+    perspective.farDistance = 1.5 * depth + perspective.eyeDistance;
+    // The whole angle the viewport spans at the near plane, so that the nearest model point
+    // lands on the pixel of the parallel picture (half of it would double the picture).
+    perspective.fovY = 2 * std::atan((glView.viewportHeight / 2.0) / perspective.eyeDistance) * 180 / M_PI;
+}
+
+void loadGlProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (ViewState.perspectiveOn || cameraOn)
+        gluPerspective(perspective.fovY, perspective.aspect, perspective.eyeDistance, perspective.farDistance);
+    else
+        glOrtho(0, glView.viewportWidth, 0, glView.viewportHeight, -2000, 3000);
+    glGetDoublev(GL_PROJECTION_MATRIX, glView.projection);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void loadGlViewMatrices() {
+    if (!contextCurrent()) return;
+    if (ViewState.perspectiveOn || cameraOn) computePerspectiveParameters();
+    buildGlModelviewMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(glView.modelview);
+    loadGlProjection();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int i = 0; i < 4; ++i) glView.viewport[i] = viewport[i];
+}
+
+double* projectPointToWindowGl(const double point[3], double out[3]) {
+    double p[3];
+    for (int k = 0; k < 3; ++k) p[k] = point[k] - (coordinatesCentred ? 0.0 : ViewState.viewOrigin[k]);
+    GLint viewport[4] = {glView.viewport[0], glView.viewport[1], glView.viewport[2], glView.viewport[3]};
+    gluProject(p[0], p[1], p[2], glView.modelview, glView.projection, viewport, &out[0], &out[1], &out[2]);
+    out[1] = glView.viewportHeight - out[1];
+    return out;
+}
+
+void setCentredCoordinates(uint8_t on) {
+    if (on == coordinatesCentred) return;
+    coordinatesCentred = on;
+    if (!on) {
+        // Back to the stored values exactly, whatever the subtraction rounded.
+        for (auto& [point, copy] : centredCopies)
+            for (int k = 0; k < 3; ++k) point[k] = copy[k];
+        centredCopies.clear();
+        return;
+    }
+    centredCopies.clear();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) shiftByCentre(modelTables.nodeTable[i]->coordinates);
+    for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i) shiftByCentre(renderFaceList.centreNodes[i]->coordinates);
+    for (int32_t i = 0; i < modelTables.pointCount; ++i) shiftByCentre(modelTables.pointTable[i]->coordinates);
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) shiftCurveChain(modelTables.curveTable[i]);
+    for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
+        SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[i];
+        for (int16_t p = 0; p < primitive->controlPointCount && primitive->controlPoints; ++p)
+            shiftByCentre(primitive->controlPoints[p]);
+    }
+}
+
+uint8_t refreshGlViewCache() {
+    std::copy(glView.modelview, glView.modelview + 16, glViewCache.modelview);
+    std::copy(glView.projection, glView.projection + 16, glViewCache.projection);
+    glViewCache.width = glView.viewportWidth;
+    glViewCache.height = glView.viewportHeight;
+    return 0;
+}

@@ -1,0 +1,328 @@
+// Symbols of line elements by their property set.
+// LEAST: end releases live in connectivity sets, which are not built, so no member
+// end counts as released; the embedded-bar symbol and the interface symbols of the
+// property display arrive with the property windows.
+#include "graphics/line_element_symbols.h"
+
+#include "attributes/property_set_records.h"
+#include "geometry/element_normals.h"
+#include "geometry/vector_math.h"
+#include "graphics/curve_drawing.h"
+#include "graphics/display_filters.h"
+#include "graphics/marker_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/print_job_state.h"
+#include "platform/product_variants.h"
+#include "results/sections_isosurfaces.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+int16_t springSymbolSize = 8;
+uint8_t memberMarksSuppressed = 0;
+
+namespace {
+
+PixelPoint screenOf(const Node* node) {
+    return PixelPoint{(int32_t)node->screenCoordinates[0], (int32_t)node->screenCoordinates[1]};
+}
+
+void line(double x0, double y0, double x1, double y1) {
+    moveToPoint((int32_t)x0, (int32_t)y0);
+    lineToPoint((int32_t)x1, (int32_t)y1);
+}
+
+bool isShadedLineModel() {
+    return (renderStyle == styleShaded || renderStyle == styleShadedWithLines) &&
+           DisplayFlags[flagFrameMembersShaded] && !isGreenhouseVariant();
+}
+
+double printScaled(double v) { return OutputTarget == outputToPrinter ? v * printScale : v; }
+
+// The six corners of a zigzag from the base point along the unit direction u.
+void drawZigzagFrom(double bx, double by, double ux, double uy) {
+    double s = printScaled(springSymbolSize), h = std::max(s / 4, 1.0);
+    const double corners[6][2] = {{0, 0}, {-s, h}, {s, 3 * h}, {-s, 5 * h}, {s, 7 * h}, {0, 8 * h}};
+    double px[6], py[6];
+    for (int i = 0; i < 6; ++i) {
+        px[i] = std::trunc(bx + corners[i][0] * uy + corners[i][1] * ux);
+        py[i] = std::trunc(by - corners[i][0] * ux + corners[i][1] * uy);
+    }
+    for (int i = 0; i < 5; ++i) line(px[i], py[i], px[i + 1], py[i + 1]);
+}
+
+void offsetDoubleLine(PixelPoint a, PixelPoint b, double w) {
+    double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+    double ox = w, oy = 0;
+    if (length >= 0.1) {
+        ox = w * dy / length;
+        oy = -w * dx / length;
+    }
+    line(a.x + ox, a.y + oy, b.x + ox, b.y + oy);
+    line(a.x - ox, a.y - oy, b.x - ox, b.y - oy);
+}
+
+void projectNode(Node* node) { projectPointToScreen(node->coordinates, node->screenCoordinates, 3); }
+
+bool isLineElementSegmentShown(const Curve* segment) {
+    return isCurveDisplayed(segment) || !segment->displayFlags[3];
+}
+
+}  // namespace
+
+void drawLineElementsOfSegment(Curve* segment) {
+    if (lineElementsHidden || isShadedLineModel()) return;
+    if (!isLineElementSegmentShown(segment)) return;
+    for (int16_t i = 0; i < segment->lineElementCount; ++i) drawLineElementByProperty(segment->lineElements[i]);
+}
+
+void drawSegmentLineElements(Curve* curve) {
+    for (Curve* segment = curve; segment; segment = segment->next) drawLineElementsOfSegment(segment);
+}
+
+void drawAllMemberLineElements() {
+    selectForegroundPenAndFill();
+    if (lineElementsHidden) return;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+            if (!isLineElementSegmentShown(segment)) continue;
+            for (int16_t i = 0; i < segment->lineElementCount; ++i) drawLineElementByProperty(segment->lineElements[i]);
+        }
+}
+
+void drawLineElementByProperty(Element* element) {
+    if (!element) return;
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    if (!set && !isLineElementModel()) return;
+    int16_t type = set ? set->elementType : elementNone;
+    if (isLineElementModel() || isTrussOrFrameType(type) || type == elementAxisymmetricShell) {
+        if (!isShadedLineModel()) {
+            drawMemberPolyline(element);
+            drawMemberEndMarks(element);
+        }
+        return;
+    }
+    if (isInterfaceType(type)) {
+        if (type == elementSurfaceInterface) drawInterfaceElement(element);
+        return;
+    }
+    if (isSlipType(type)) drawSlipBarElement(element);
+    else if (type == elementAnchor) drawAnchorElement(element);
+    else if (isCutoffType(type)) drawCutoffElement(element);
+    else drawLineElement(element);
+}
+
+void drawLineElementOrUnassigned(Element* element) {
+    if (!element) return;
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    if (!set) {
+        drawLineElement(element);
+        return;
+    }
+    bool member = isTrussOrFrameType(set->elementType) || set->elementType == elementAxisymmetricShell;
+    if (member && isShadedLineModel()) return;   // the shaded members draw themselves
+    drawLineElementByProperty(element);
+}
+
+void drawLineElement(Element* element) {
+    if (element && element->nodeCount >= 2) drawNodeToNodeLine(element->nodes[0], element->nodes[1]);
+}
+
+void drawMemberPolyline(Element* element) {
+    if (!element || element->nodeCount < 2) return;
+    if (openGlViewFlag) {
+        bool wide = isSegmentOnGridPlane(element->nodes[0]->coordinates, element->nodes[1]->coordinates);
+        glLineWidth(wide ? 2.0f : (float)currentPenWidth);
+        glBegin(GL_LINE_STRIP);
+        for (int i = 0; i < element->nodeCount; ++i) glVertex3dv(element->nodes[i]->coordinates);
+        glEnd();
+        if (wide) glLineWidth((float)currentPenWidth);
+        return;
+    }
+    PixelPoint p = screenOf(element->nodes[0]);
+    moveToPoint(p.x, p.y);
+    for (int i = 1; i < element->nodeCount; ++i) {
+        p = screenOf(element->nodes[i]);
+        lineToPoint(p.x, p.y);
+    }
+}
+
+void drawMemberEndMarks(Element* element) {
+    if (memberMarksSuppressed || !element) return;
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    bool trussKind = isTrussType(kind), frameKind = isFrameType(kind) || kind == elementAxisymmetricShell;
+    int16_t type = set ? set->elementType : elementNone;
+    for (int i = 0; i < element->nodeCount; ++i) {
+        if (trussKind) drawNodeMark2(element->nodes[i]);
+        else if (frameKind) isTrussType(type) ? drawNodeMark2(element->nodes[i]) : drawNodeMark1(element->nodes[i]);
+        else if (isTrussType(type)) drawNodeMark2(element->nodes[i]);
+        else if (isFrameType(type) || type == elementAxisymmetricShell) drawNodeMark1(element->nodes[i]);
+    }
+}
+
+void drawHingeMark(Element* element, int16_t end) {
+    if (!element || element->nodeCount < 2 || end < 0 || end > 1) return;
+    const Node* at = element->nodes[end == 0 ? 0 : element->nodeCount - 1];
+    const Node* other = element->nodes[end == 0 ? 1 : element->nodeCount - 2];
+    double d[2] = {at->screenCoordinates[0] - other->screenCoordinates[0],
+                   at->screenCoordinates[1] - other->screenCoordinates[1]};
+    int k = std::fabs(d[0]) > std::fabs(d[1]) ? 0 : 1, o = 1 - k;
+    if (std::trunc(std::fabs(d[k])) <= 1) return;
+    double s = d[k] <= 0 ? 1 : -1;
+    double mark[2];
+    mark[k] = at->screenCoordinates[k] + 2 * s;
+    mark[o] = at->screenCoordinates[o] + 2 * s * d[o] / d[k];
+    drawPointMarker(PixelPoint{(int32_t)mark[0], (int32_t)mark[1]}, markerHollowSquare);
+}
+
+void drawNodeMark1(Node* node) {
+    if (openGlViewFlag && OutputTarget != outputToPrinter) drawPointMarkerGl(node->coordinates, markerFilledSquare);
+    else drawPointMarker(screenOf(node), markerFilledSquare);
+}
+
+void drawNodeMark2(Node* node) {
+    if (openGlViewFlag && OutputTarget != outputToPrinter) drawPointMarkerGl(node->coordinates, markerHollowSquare);
+    else drawPointMarker(screenOf(node), markerHollowSquare);
+}
+
+void drawSpringZigzag(PixelPoint from, PixelPoint to) {
+    double dx = to.x - from.x, dy = to.y - from.y, length2 = dx * dx + dy * dy;
+    // Coincident ends have no direction: only the (empty) straight line is drawn.
+    if (length2 > 0) {
+        double t = std::max(0.5 - 16 / length2, 0.0), length = std::sqrt(length2);
+        drawZigzagFrom((1 - t) * from.x + t * to.x, (1 - t) * from.y + t * to.y, dx / length, dy / length);
+    }
+    line(from.x, from.y, to.x, to.y);
+}
+
+void drawSpringSymbol(Curve* curve) {
+    if (isGreenhouseVariant() || !curve || curve->nodeCount < 2) return;
+    projectNode(curve->nodes[0]);
+    projectNode(curve->nodes[1]);
+    drawSpringZigzag(screenOf(curve->nodes[0]), screenOf(curve->nodes[1]));
+}
+
+void drawHertzSpringSymbol(Curve* curve) {
+    if (isGreenhouseVariant() || !curve || curve->nodeCount < 2) return;
+    projectNode(curve->nodes[0]);
+    projectNode(curve->nodes[1]);
+    PixelPoint a = screenOf(curve->nodes[0]), b = screenOf(curve->nodes[1]);
+    double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+    if (length > 0) drawZigzagFrom(a.x, a.y, dx / length, dy / length);
+}
+
+void drawDoubleLine(PixelPoint a, PixelPoint b) { offsetDoubleLine(a, b, 1.0); }
+void drawNarrowDoubleLine(PixelPoint a, PixelPoint b) { offsetDoubleLine(a, b, 0.5); }
+
+void drawInterfaceSegment(Curve* curve) {
+    if (!curve) return;
+    for (int16_t i = 0; i < curve->lineElementCount; ++i) drawInterfaceElement(curve->lineElements[i]);
+}
+
+void drawInterfaceElement(Element* element) {
+    if (!element || element->nodeCount < 2) return;
+    if (deformedShapeShown && element->nodeCount >= 4) {
+        drawNarrowDoubleLine(screenOf(element->nodes[0]), screenOf(element->nodes[1]));
+        drawNarrowDoubleLine(screenOf(element->nodes[2]), screenOf(element->nodes[3]));
+        return;
+    }
+    drawDoubleLine(screenOf(element->nodes[0]), screenOf(element->nodes[1]));
+}
+
+void drawSlipBarElement(Element* element) {
+    if (element && element->nodeCount >= 2) drawDoubleLine(screenOf(element->nodes[0]), screenOf(element->nodes[1]));
+}
+
+void drawCutoffElement(Element* element) { drawSlipBarElement(element); }
+
+void drawAnchorElement(Element* element) {
+    if (!element || !element->anchorAttachment || !element->anchorAttachment->curve) return;
+    const Curve* curve = element->anchorAttachment->curve;
+    if (curve->nodeCount < 2) return;
+    PixelPoint a = screenOf(curve->nodes[0]), b = screenOf(curve->nodes[1]);
+    line(a.x, a.y, b.x, b.y);
+    double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+    if (length <= 0) return;
+    double theta = std::acos(std::clamp(dx / length, -1.0, 1.0));
+    if (dy < 0) theta = -theta;
+    theta += M_PI / 4;
+    double arm = length > 10.0 ? 4.0 : 0.4 * length, c = std::cos(theta), s = std::sin(theta);
+    line(a.x, a.y, a.x + arm * c, a.y + arm * s);
+    line(a.x, a.y, a.x + arm * s, a.y - arm * c);
+    line(b.x, b.y, b.x - arm * c, b.y - arm * s);
+    line(b.x, b.y, b.x - arm * s, b.y + arm * c);
+}
+
+void drawLineInterfaceTicks(Curve* curve, bool reproject) {
+    if (!curve) return;
+    if (reproject)
+        for (int16_t i = 0; i < curve->lineElementCount; ++i)
+            for (int k = 0; k < 2 && k < curve->lineElements[i]->nodeCount; ++k) projectNode(curve->lineElements[i]->nodes[k]);
+    const SurfaceMesh* host = nullptr;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount && !host; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int16_t c = 0; c < surface->curveCount && !host; ++c)
+            if (surface->curves[c] == curve) host = surface;
+    }
+    if (!host || !isSurfaceMeshDisplayed(host) || ViewState.mainScale <= 0) return;
+    double tick = 3.0 / ViewState.mainScale;
+    for (int16_t i = 0; i < curve->lineElementCount; ++i) {
+        const Element* line = curve->lineElements[i];
+        if (line->nodeCount < 2) continue;
+        const Node* a = line->nodes[0];
+        const Node* b = line->nodes[1];
+        for (int32_t e = 0; e < host->elementCount; ++e) {
+            const Element* face = host->elements[e];
+            bool edge = false;
+            for (int k = 0; k < face->nodeCount && !edge; ++k) {
+                const Node* p = face->nodes[k];
+                const Node* q = face->nodes[(k + 1) % face->nodeCount];
+                edge = (p == a && q == b) || (p == b && q == a);
+            }
+            if (!edge) continue;
+            double n[3] = {0, 0, 1}, along[3] = {0, 0, 0}, p[3] = {0, 0, 0}, centre[3] = {0, 0, 0}, middle[3],
+                toCentre[3] = {0, 0, 0};
+            computeSurfaceElementNormalAtNode(face, face->nodeCount, n);
+            computeUnitDirection(a->coordinates, b->coordinates, along);
+            computeUnitCrossProduct(n, along, p);
+            for (int k = 0; k < face->nodeCount; ++k)
+                for (int c = 0; c < 3; ++c) centre[c] += face->nodes[k]->coordinates[c] / face->nodeCount;
+            for (int c = 0; c < 3; ++c) middle[c] = (a->coordinates[c] + b->coordinates[c]) / 2;
+            computeUnitDirection(middle, centre, toCentre);
+            if (computeDotProduct3(p, toCentre) < 0)
+                for (double& v : p) v = -v;
+            double tip[3];
+            for (int c = 0; c < 3; ++c) tip[c] = middle[c] + tick * p[c];
+            drawModelLine(middle, tip);
+            drawMarkerAtModelPoint(tip, markerHollowSquare);
+            break;
+        }
+    }
+}
+
+void drawTaperArrow(Element* element) {
+    if (!element || element->nodeCount < 2) return;
+    PixelPoint a = screenOf(element->nodes[0]), b = screenOf(element->nodes[1]);
+    double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+    if (length < 1e-15) return;
+    double ux = dx / length, uy = dy / length, cx = b.x - 8 * ux, cy = b.y - 8 * uy;
+    PixelPoint triangle[3] = {b, {(int32_t)(cx + 4 * uy), (int32_t)(cy - 4 * ux)},
+                              {(int32_t)(cx - 4 * uy), (int32_t)(cy + 4 * ux)}};
+    fillPolygon(triangle, 3);
+}
+
+// The arrows show while a tapered set is being assigned, in the property window, which is not built.
+void drawTaperArrowAtChainEnd(Curve*) {}
+void drawTaperArrowIfAssigning(Element*) {}

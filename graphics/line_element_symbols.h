@@ -1,0 +1,43 @@
+// Line elements drawn by the role their property set gives them: members with end
+// and hinge marks, springs as zigzags, interfaces, slip bars and cutoffs as double
+// lines, anchors with end ticks, line interfaces with ticks toward their surface, and
+// the taper arrow of tapered members. Window pixels from the nodes' screen positions.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct Curve;
+struct Element;
+struct Node;
+
+extern int16_t springSymbolSize;      // pixels, a setting of the load and spring display
+extern uint8_t memberMarksSuppressed; // set by the hover highlight while it draws
+
+void drawSegmentLineElements(Curve* curve);
+void drawLineElementsOfSegment(Curve* segment);
+void drawAllMemberLineElements();
+void drawLineElementByProperty(Element* element);
+void drawLineElementOrUnassigned(Element* element);
+void drawLineElement(Element* element);
+void drawMemberPolyline(Element* element);
+void drawMemberEndMarks(Element* element);
+// end 0 or 1: the hollow mark two pixels inside the member from its end node.
+void drawHingeMark(Element* element, int16_t end);
+void drawNodeMark1(Node* node);
+void drawNodeMark2(Node* node);
+void drawSpringSymbol(Curve* curve);
+void drawSpringZigzag(PixelPoint from, PixelPoint to);
+void drawHertzSpringSymbol(Curve* curve);
+void drawInterfaceSegment(Curve* curve);
+void drawInterfaceElement(Element* element);
+void drawSlipBarElement(Element* element);
+void drawCutoffElement(Element* element);
+void drawDoubleLine(PixelPoint a, PixelPoint b);
+void drawNarrowDoubleLine(PixelPoint a, PixelPoint b);
+void drawAnchorElement(Element* element);
+void drawLineInterfaceTicks(Curve* curve, bool reproject);
+void drawTaperArrowAtChainEnd(Curve* curve);
+void drawTaperArrow(Element* element);
+void drawTaperArrowIfAssigning(Element* element);

@@ -1,0 +1,30 @@
+// The Render menu: the render style, the display mode a command writes, the switches
+// (perspective, stereo, depth cue, shadow, background title, drawing economies, OpenGL)
+// and the menu's check marks and enabled states that mirror them.
+#pragma once
+
+#include <cstdint>
+
+// Positions of menu 405 (separators counted).
+enum RenderMenuPosition : int16_t {
+    renderWireframeItem = 1, renderHiddenItem = 2, renderHiddenBackItem = 3, renderOutlineItem = 4,
+    renderShadedItem = 5, renderShadingOptionsItem = 6, renderTransparencyItem = 7, renderBrokenMeshItem = 8,
+    renderPerspectiveItem = 10, renderStereoItem = 11, renderDepthCuedItem = 12, renderShadowItem = 13,
+    renderLightSourceItem = 15, renderTrussFrameItem = 16, renderEmbeddedBarItem = 17,
+    renderBackgroundTitleItem = 18, renderInstantUpdateItem = 19, renderSkipInvisibleItem = 20,
+    renderSkipCompatibilityItem = 21, renderUseOpenGlItem = 23
+};
+
+void handleRenderMenuCommand(int16_t position);
+void handleLightSourceKindCommand(int16_t menu, int16_t position);
+// Sets renderStyle and the exclusive check marks for a style item, when its keep switch allows.
+void selectRenderStyle(int16_t position);
+void setOpenGlOn(uint8_t flag);
+// Defaults and check marks for a new or opened model.
+void resetRenderMenuState();
+void refreshRenderMenuOnOpen();
+void dropUnkeptRenderStyle();
+void switchPerspectiveOff();
+void switchStereoOff();
+void returnToWireframeView();
+bool isSectionContourToolActive();

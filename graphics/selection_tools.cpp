@@ -1,0 +1,636 @@
+// The selection tools and the highlight of what they selected. A click without Shift
+// replaces the selection of its kind, Shift toggles; a drag of 6 pixels or more selects
+// by window. The highlight is drawn in copy mode over the view's picture on the window
+// and taken off by presenting the picture again; in OpenGL rendered modes the view is
+// redrawn whole and the highlight drawn over the new picture.
+// LEAST: the panels and result windows that follow picks, the object list, the
+// information windows, the coordinate bar and the attribute windows' hooks are not
+// built, so nobody is told of a pick; the surface-primitive tool (12) selects by
+// Select All, Undo and Redo only; element numbers by key-in are not built.
+#include "graphics/selection_tools.h"
+
+#include "graphics/curve_drawing.h"
+#include "graphics/display_filters.h"
+#include "graphics/element_drawing.h"
+#include "graphics/model_drawing.h"
+#include "graphics/picking.h"
+#include "graphics/render_switches.h"
+#include "graphics/selection.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "graphics/views.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/keys_and_time.h"
+#include "platform/print_job_state.h"
+#include "platform/rubber_bands.h"
+#include "shell/main_view_image.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+
+namespace {
+
+bool isTool(int16_t tool) { return toolState[wordCurrentTool] == tool; }
+
+// Takes the highlight off: the view's picture goes back on the window.
+void restoreViewImage() {
+    if (OutputTarget == outputToCanvas) presentMainViewImage();
+}
+
+bool beginHighlight(uint8_t restore) {
+    if (!currentViewWindow) return false;
+    if (restore) restoreViewImage();
+    beginWindowDrawing(currentViewWindow, 0);
+    selectHighlightPen();
+    setCopyPenMode();
+    return true;
+}
+
+void endHighlight() {
+    selectForegroundPenAndBrush();
+    endWindowDrawing();
+}
+
+// OpenGL pictures of the rendered modes hold the model only: the view is drawn again
+// and the highlight goes over it.
+void redrawAfterPick(void (*highlight)(uint8_t)) {
+    if (isOpenGlRenderedMode()) {
+        redrawGraphicView(-1, false, true);
+        highlight(0);
+    } else {
+        highlight(1);
+    }
+}
+
+void rememberPreviousTool() { toolState[wordLastCommand] = toolState[wordCurrentTool]; }
+
+void projectNodesOf(Element** elements, int32_t count) {
+    for (int32_t e = 0; e < count; ++e)
+        for (int n = 0; n < elements[e]->nodeCount; ++n)
+            projectPointToScreen(elements[e]->nodes[n]->coordinates, elements[e]->nodes[n]->screenCoordinates, 3);
+}
+
+void projectAllNodes() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        projectPointToScreen(modelTables.nodeTable[i]->coordinates, modelTables.nodeTable[i]->screenCoordinates, 3);
+}
+
+void drawSurfaceHighlight(SurfaceMesh* surface) {
+    if (!surface) return;
+    projectNodesOf(surface->elements, surface->elementCount);
+    drawSurfaceMeshEdges(surface);
+}
+
+void drawLineElementHighlight(const Element* element) {
+    for (int n = 1; n < element->nodeCount; ++n) drawNodeToNodeLine(element->nodes[n - 1], element->nodes[n]);
+}
+
+bool anySurfaceSelected() {
+    int32_t count;
+    return countSelectedSurfaces(&count);
+}
+
+bool anyVolumeSelected() {
+    int32_t count;
+    return countSelectedVolumes(&count);
+}
+
+bool anyCurveSelected() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->selected) return true;
+    return false;
+}
+
+// The rubber band, when the user dragged one: every object passing its mode is toggled.
+template <typename F>
+bool toggleByWindow(F toggleWhere) {
+    if (!trackRubberBandRectangle()) return false;
+    toggleWhere(rubberBandWindow.rect, rubberBandWindow.mode);
+    return true;
+}
+
+void afterNodeChange() {
+    undoAvailable = isAnyNodeSelected() ? 1 : 0;
+    updateSelectedNodeNumber();
+}
+
+void afterCurveChange() {
+    uint8_t any = anyCurveSelected() ? 1 : 0;
+    curvesSelected = undoAvailable = selectionNotEmpty = any;
+    updateSelectedCurveNumber();
+}
+
+void afterSurfaceChange() {
+    undoAvailable = selectionNotEmpty = anySurfaceSelected() ? 1 : 0;
+    updateSelectedSurfaceNumber();
+}
+
+void afterVolumeChange() {
+    undoAvailable = selectionNotEmpty = anyVolumeSelected() ? 1 : 0;
+    updateSelectedVolumeNumber();
+}
+
+void afterElementChange() { undoAvailable = selectionNotEmpty = countSelectedElements() > 0 ? 1 : 0; }
+
+void numberElements() {
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
+}
+
+int16_t highlightKindOfPickKind(int16_t kind) {
+    return kind == modelLineElements ? highlightLineElements
+         : kind == modelVolume       ? highlightSolidElements
+                                     : highlightPlanarElements;
+}
+
+// --- start and leave ---
+
+void startNodeSelectionTool() {
+    restoreViewImage();
+    clearAllSelectionFlags();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    pickState.highlightKind = highlightNodes;
+    projectAllNodes();
+}
+
+void startCurveSelectionTool() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selectionOrder = -1;
+    selectionOrderCounter = 0;
+    clearAllSelectionFlags();
+    pickState.highlightKind = highlightCurves;
+}
+
+void startPrimitiveSelectionTool() {
+    clearAllSelectionFlags();
+    pickState.highlightKind = highlightSurfacePrimitives;
+}
+
+void startSurfaceSelectionTool() {
+    projectAllNodes();
+    computeSurfaceScreenBounds();
+    clearAllSelectionFlags();
+    pickState.highlightKind = highlightSurfaceMeshes;
+}
+
+void startVolumeSelectionTool() {
+    selectedNumber = 0;
+    projectAllNodes();
+    computeVolumeScreenBounds();
+    clearAllSelectionFlags();
+    pickState.highlightKind = highlightVolumeMeshes;
+}
+
+void startElementSelectionTool(int16_t tool) {
+    pickState.pickKind = tool == toolSelectLineElement ? modelLineElements
+                       : tool == toolSelectVolumeElement ? modelVolume
+                                                         : modelSurface;
+    pickState.highlightKind = highlightKindOfPickKind(pickState.pickKind);
+    clearAllSelectionFlags();
+    numberElements();
+    projectAllNodes();
+}
+
+// --- Select All, Undo, Redo of the node, curve and primitive tools ---
+
+void selectAllNodes() {
+    rememberPreviousTool();
+    markPickableNodes();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) toggleNodeSelection(modelTables.nodeTable[i]);
+    redrawSelectedNodesHighlight(1);
+    if (modelTables.nodeCount > 0) undoAvailable = 1;
+    updateSelectedNodeNumber();
+}
+
+void selectAllCurves() {
+    rememberPreviousTool();
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) toggleCurveSelection(modelTables.curveTable[c]);
+    redrawAfterPick(redrawSelectedCurvesHighlight);
+    if (modelTables.curveCount > 0) undoAvailable = selectionNotEmpty = curvesSelected = 1;
+    updateSelectedCurveNumber();
+}
+
+void selectAllPrimitives() {
+    rememberPreviousTool();
+    for (int16_t p = 0; p < modelTables.surfacePrimitiveCount; ++p)
+        togglePrimitiveSelection(modelTables.surfacePrimitiveTable[p]);
+    if (modelTables.surfacePrimitiveCount > 0) undoAvailable = selectionNotEmpty = 1;
+    updateSelectedPrimitiveNumber();
+}
+
+void selectAllSurfaces() {
+    rememberPreviousTool();
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) toggleSurfaceSelection(modelTables.surfaceMeshTable[s]);
+    redrawAfterPick(redrawSelectedSurfacesHighlight);
+    if (modelTables.surfaceMeshCount > 0) undoAvailable = selectionNotEmpty = 1;
+    updateSelectedSurfaceNumber();
+}
+
+void selectAllVolumes() {
+    rememberPreviousTool();
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) toggleVolumeSelection(modelTables.volumeMeshTable[v]);
+    redrawAfterPick(redrawSelectedVolumesHighlight);
+    if (modelTables.volumeMeshCount > 0) undoAvailable = selectionNotEmpty = 1;
+    updateSelectedVolumeNumber();
+}
+
+void selectAllElements() {
+    rememberPreviousTool();
+    auto toggleAll = [](Element** elements, int32_t count) {
+        for (int32_t e = 0; e < count; ++e) toggleElementSelection(elements[e]);
+    };
+    int16_t kind = pickState.pickKind;
+    if (kind == modelLineElements) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+                toggleAll(segment->lineElements, segment->lineElementCount);
+    } else if (kind == modelVolume) {
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            toggleAll(modelTables.volumeMeshTable[v]->elements, modelTables.volumeMeshTable[v]->elementCount);
+    } else {
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            toggleAll(modelTables.surfaceMeshTable[s]->elements, modelTables.surfaceMeshTable[s]->elementCount);
+    }
+    redrawAfterPick(redrawSelectedElementsHighlight);
+    afterElementChange();
+}
+
+template <typename T, typename Count>
+void undoMarks(T** table, Count count) {
+    for (Count i = 0; i < count; ++i) {
+        T* item = table[i];
+        item->keptAtUndo = item->selected ? 0 : 1;
+        item->selected = 0;
+    }
+}
+
+template <typename T, typename Count>
+void redoMarks(T** table, Count count) {
+    for (Count i = 0; i < count; ++i)
+        if (table[i]->keptAtUndo == 0) table[i]->selected = 1;
+}
+
+void undoNodeSelection() {
+    restoreViewImage();
+    undoMarks(modelTables.nodeTable, modelTables.nodeCount);
+}
+
+void redoNodeSelection() {
+    restoreViewImage();
+    redoMarks(modelTables.nodeTable, modelTables.nodeCount);
+    redrawSelectedNodesHighlight(0);
+}
+
+void undoCurveSelection() {
+    restoreViewImage();
+    undoMarks(modelTables.curveTable, modelTables.curveCount);
+}
+
+void redoCurveSelection() {
+    restoreViewImage();
+    redoMarks(modelTables.curveTable, modelTables.curveCount);
+    redrawAfterPick(redrawSelectedCurvesHighlight);
+}
+
+void undoPrimitiveSelection() {
+    restoreViewImage();
+    undoMarks(modelTables.surfacePrimitiveTable, modelTables.surfacePrimitiveCount);
+}
+
+void redoPrimitiveSelection() {
+    restoreViewImage();
+    redoMarks(modelTables.surfacePrimitiveTable, modelTables.surfacePrimitiveCount);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Routing
+
+bool startSelectionTool(int16_t tool) {
+    switch (tool) {
+    case toolSelectNode: startNodeSelectionTool(); return true;
+    case toolSelectCurve: case toolBaseCurvePick: startCurveSelectionTool(); return true;
+    case toolSelectSurface: startPrimitiveSelectionTool(); return true;
+    case toolSelectSurfaceMesh: startSurfaceSelectionTool(); return true;
+    case toolSelectVolumeMesh: startVolumeSelectionTool(); return true;
+    case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement:
+        startElementSelectionTool(tool);
+        return true;
+    default: return false;
+    }
+}
+
+bool leaveSelectionTool(int16_t tool) {
+    switch (tool) {
+    case toolSelectNode:
+        toolState[wordCurrentTool] = toolNone;
+        restoreViewImage();
+        clearNodeSelection();
+        return true;
+    case toolSelectCurve: case toolBaseCurvePick:
+        toolState[wordCurrentTool] = toolNone;
+        restoreViewImage();
+        clearCurveMarks();
+        return true;
+    case toolSelectSurface:
+        toolState[wordCurrentTool] = toolNone;
+        restoreViewImage();
+        clearPrimitiveSelection();
+        return true;
+    case toolSelectSurfaceMesh:
+        toolState[wordCurrentTool] = toolNone;
+        saveAndClearSurfaceSelection();
+        restoreViewImage();
+        return true;
+    case toolSelectVolumeMesh:
+        toolState[wordCurrentTool] = toolNone;
+        saveAndClearVolumeSelection();
+        restoreViewImage();
+        return true;
+    case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement:
+        toolState[wordCurrentTool] = toolNone;
+        saveAndClearElementSelection();
+        restoreViewImage();
+        return true;
+    default: return false;
+    }
+}
+
+bool pressSelectionTool(int16_t tool) {
+    switch (tool) {
+    case toolSelectNode: handleNodeSelectionClick(); return true;
+    case toolSelectCurve: case toolBaseCurvePick: handleCurveSelectionClick(); return true;
+    case toolSelectSurfaceMesh: handleSurfaceSelectionClick(); return true;
+    case toolSelectVolumeMesh: handleVolumeSelectionClick(); return true;
+    case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement:
+        handleElementSelectionClick();
+        return true;
+    default: return false;
+    }
+}
+
+void selectAllForCurrentTool() {
+    switch (toolState[wordCurrentTool]) {
+    case toolSelectNode: selectAllNodes(); break;
+    case toolSelectCurve: selectAllCurves(); break;
+    case toolSelectSurface: selectAllPrimitives(); break;
+    case toolSelectSurfaceMesh: selectAllSurfaces(); break;
+    case toolSelectVolumeMesh: selectAllVolumes(); break;
+    case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement:
+        selectAllElements();
+        break;
+    default: break;
+    }
+}
+
+bool hasSelectionUndo(int16_t tool) {
+    return tool == toolSelectNode || isCurveSelectionTool(tool) || tool == toolSelectSurface;
+}
+
+bool undoSelectionOfCurrentTool() {
+    switch (toolState[wordCurrentTool]) {
+    case toolSelectNode: undoNodeSelection(); return true;
+    case toolSelectCurve: case toolBaseCurvePick: undoCurveSelection(); return true;
+    case toolSelectSurface: undoPrimitiveSelection(); return true;
+    default: return false;
+    }
+}
+
+bool redoSelectionOfCurrentTool() {
+    switch (toolState[wordCurrentTool]) {
+    case toolSelectNode: redoNodeSelection(); return true;
+    case toolSelectCurve: case toolBaseCurvePick: redoCurveSelection(); return true;
+    case toolSelectSurface: redoPrimitiveSelection(); return true;
+    default: return false;
+    }
+}
+
+void setElementPickKind(int16_t position) {
+    if (position >= 1 && position <= 3) {
+        if (pickState.pickKind == position) return;
+        pickState.pickKind = position;
+        selectTool((int16_t)(toolSelectLineElement + position - 1));
+    }
+    pickState.highlightKind = highlightKindOfPickKind(pickState.pickKind);
+    saveAndClearElementSelection();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse down
+
+void handleNodeSelectionClick() {
+    rememberPreviousTool();
+    if (!isKeyDown(keyShift)) clearNodeSelection();
+    markPickableNodes();
+    Node* picked = pickNodeAtCursor();
+    if (picked && isObjectDisplayed(picked)) toggleNodeSelection(picked);
+    toggleByWindow([](const PixelRect& rect, uint8_t) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* node = modelTables.nodeTable[i];
+            if (isObjectDisplayed(node) && isNodeInWindow(node, rect)) toggleNodeSelection(node);
+        }
+    });
+    redrawSelectedNodesHighlight(1);
+    afterNodeChange();
+}
+
+void handleCurveSelectionClick() {
+    pickState.clickPoint = PixelPoint{noPointCoordinate, noPointCoordinate};
+    rememberPreviousTool();
+    if (!isKeyDown(keyShift)) clearCurveMarks();
+    bool window = toggleByWindow([](const PixelRect& rect, uint8_t mode) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            if (doesCurvePassWindow(modelTables.curveTable[c], rect, mode)) toggleCurveSelection(modelTables.curveTable[c]);
+    });
+    if (!window) {
+        Curve* picked = pickCurveAtCursor();
+        if (picked) {
+            pickState.clickPoint = pickState.lastCursorPoint;
+            toggleCurveSelection(picked);
+        }
+    }
+    redrawAfterPick(redrawSelectedCurvesHighlight);
+    afterCurveChange();
+}
+
+void handleSurfaceSelectionClick() {
+    rememberPreviousTool();
+    if (!isKeyDown(keyShift)) saveAndClearSurfaceSelection();
+    if (surfaceFilterInteriorOnly || surfaceFilterOuterOnly) {
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->volumeUseCount = 0;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            for (int16_t s = 0; s < modelTables.volumeMeshTable[v]->surfaceCount; ++s)
+                ++modelTables.volumeMeshTable[v]->surfaces[s]->volumeUseCount;
+    }
+    bool window = toggleByWindow([](const PixelRect& rect, uint8_t mode) {
+        computeSurfaceScreenBounds();
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            if (!isSurfaceMeshDisplayed(surface)) continue;
+            bool passes = mode == windowModeInside ? isSurfaceInsideRubberBand(surface, rect)
+                                                   : doesSurfaceCrossRubberBand(surface, rect);
+            if (surfaceFilterOuterOnly && surface->volumeUseCount >= 2) passes = false;
+            if (passes) toggleSurfaceSelection(surface);
+        }
+    });
+    if (!window) {
+        int32_t s, e;
+        if (findSurfaceElementAtCursor(&s, &e)) {
+            toggleSurfaceSelection(modelTables.surfaceMeshTable[s]);
+            pickState.clickPoint = pickState.lastCursorPoint;
+        }
+    }
+    if (isKeyDown(keyControl)) deselectSharedSurfaces();
+    redrawAfterPick(redrawSelectedSurfacesHighlight);
+    afterSurfaceChange();
+}
+
+void handleVolumeSelectionClick() {
+    pickState.clickPoint = PixelPoint{noPointCoordinate, noPointCoordinate};
+    rememberPreviousTool();
+    if (!isKeyDown(keyShift)) saveAndClearVolumeSelection();
+    bool window = toggleByWindow([](const PixelRect& rect, uint8_t mode) {
+        computeVolumeScreenBounds();
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (!isVolumeMeshDisplayed(volume)) continue;
+            bool passes = mode == windowModeInside ? isVolumeInsideRubberBand(volume, rect)
+                                                   : doesVolumeCrossRubberBand(volume, rect);
+            if (passes) toggleVolumeSelection(volume);
+        }
+    });
+    if (!window)
+        if (VolumeMesh* picked = pickVolumeAtCursor()) {
+            toggleVolumeSelection(picked);
+            pickState.clickPoint = pickState.lastCursorPoint;
+        }
+    redrawAfterPick(redrawSelectedVolumesHighlight);
+    afterVolumeChange();
+}
+
+void handleElementSelectionClick() {
+    rememberPreviousTool();
+    if (!isKeyDown(keyShift)) saveAndClearElementSelection();
+    if (Element* picked = pickEntityUnderCursor()) toggleElementSelection(picked);
+    redrawAfterPick(redrawSelectedElementsHighlight);
+    afterElementChange();
+}
+
+// ---------------------------------------------------------------------------
+// Highlights
+
+void drawPointHighlightMarker(const double point[3]) {
+    if (!point) return;
+    int32_t w[2];
+    projectPointToWindow(point, w);
+    int32_t a = 2, b = 3;
+    if (OutputTarget == outputToPrinter) {
+        a = (int32_t)(2.0 * printScale);
+        b = (int32_t)(3.0 * printScale);
+    }
+    drawRectangleOutline(w[0] - a, w[1] - a, w[0] + b, w[1] + b);
+}
+
+void redrawSelectedNodesHighlight(uint8_t restore) {
+    if (!isTool(toolSelectNode) || !beginHighlight(restore)) return;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->selected) drawPointHighlightMarker(modelTables.nodeTable[i]->coordinates);
+    endHighlight();
+}
+
+void highlightSingleNode(const Node* node, uint8_t) {
+    if (!node || !currentViewWindow) return;
+    presentMainViewImage();
+    beginWindowDrawing(currentViewWindow, 0);
+    selectHighlightPen();
+    drawPointHighlightMarker(node->coordinates);
+    endHighlight();
+}
+
+void redrawSelectedCurvesHighlight(uint8_t restore) {
+    if (!isCurveSelectionTool(toolState[wordCurrentTool]) || !beginHighlight(restore)) return;
+    uint8_t shaded = DisplayFlags[flagFrameMembersShaded];
+    DisplayFlags[flagFrameMembersShaded] = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->selected) drawCurveObject(modelTables.curveTable[c], false);
+    DisplayFlags[flagFrameMembersShaded] = shaded;
+    endHighlight();
+}
+
+void redrawSelectedSurfacesHighlight(uint8_t restore) {
+    if (!isTool(toolSelectSurfaceMesh) || !beginHighlight(restore)) return;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (surface->selected && isSurfaceMeshDisplayed(surface)) drawSurfaceHighlight(surface);
+    }
+    endHighlight();
+}
+
+void redrawSelectedVolumesHighlight(uint8_t restore) {
+    if (!isTool(toolSelectVolumeMesh) || !beginHighlight(restore)) return;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume->selected || !isVolumeMeshDisplayed(volume)) continue;
+        for (int16_t s = 0; s < volume->surfaceCount; ++s) drawSurfaceHighlight(volume->surfaces[s]);
+    }
+    endHighlight();
+}
+
+void redrawSelectedElementsHighlight(uint8_t restore) {
+    if (!isElementSelectionTool(toolState[wordCurrentTool]) || !beginHighlight(restore)) return;
+    int16_t kind = pickState.highlightKind;
+    auto solids = [] {
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            for (int32_t e = 0; e < modelTables.volumeMeshTable[v]->elementCount; ++e)
+                if (modelTables.volumeMeshTable[v]->elements[e]->selected)
+                    drawSolidElementEdges(modelTables.volumeMeshTable[v]->elements[e], true);
+    };
+    auto planars = [](bool withPropertyOnly) {
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            projectNodesOf(surface->elements, surface->elementCount);
+            for (int32_t e = 0; e < surface->elementCount; ++e) {
+                Element* element = surface->elements[e];
+                if (element->selected && (!withPropertyOnly || getPropertySetInCurrentStage(element)))
+                    drawPlanarElementOutline(element);
+            }
+        }
+    };
+    auto lines = [](bool withPropertyOnly) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+                projectNodesOf(segment->lineElements, segment->lineElementCount);
+                for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+                    Element* element = segment->lineElements[e];
+                    if (element->selected && (!withPropertyOnly || getPropertySetInCurrentStage(element)))
+                        drawLineElementHighlight(element);
+                }
+            }
+    };
+    switch (kind) {
+    case highlightLineElements: lines(false); break;
+    case highlightPlanarElements: planars(false); lines(true); break;
+    case highlightSolidElements: solids(); planars(true); lines(true); break;
+    default: solids(); planars(false); lines(false); break;
+    }
+    endHighlight();
+}
+
+// ---------------------------------------------------------------------------
+// The dispatcher of the highlight, called after whole-view redraws too.
+
+void redrawSelectionHighlight() {
+    switch (pickState.highlightKind) {
+    case highlightCurves: redrawSelectedCurvesHighlight(0); break;
+    case highlightSurfaceMeshes: redrawSelectedSurfacesHighlight(0); break;
+    case highlightVolumeMeshes: redrawSelectedVolumesHighlight(0); break;
+    case highlightNodes: redrawSelectedNodesHighlight(0); break;
+    case highlightLineElements: case highlightPlanarElements: case highlightSolidElements:
+        redrawSelectedElementsHighlight(0);
+        break;
+    default: break;
+    }
+}

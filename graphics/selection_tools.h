@@ -1,0 +1,39 @@
+// The selection tools of the tool palette (10 nodes, 11 and 91 curves, 12 surface
+// primitives, 14 surfaces, 15 volumes, 16 to 18 elements): their start, mouse-down,
+// Select All, Undo, Redo and leave handlers, and the highlight of the selection drawn
+// over the view's picture.
+#pragma once
+
+#include <cstdint>
+
+struct Node;
+
+// Routing by tool code for the shell's dispatchers; false when the tool is not a selection tool.
+bool startSelectionTool(int16_t tool);
+bool leaveSelectionTool(int16_t tool);
+bool pressSelectionTool(int16_t tool);
+// The node, curve and primitive tools undo and redo their selection.
+bool hasSelectionUndo(int16_t tool);
+// Edit > Select All, Undo and Redo of the current tool.
+void selectAllForCurrentTool();
+bool undoSelectionOfCurrentTool();
+bool redoSelectionOfCurrentTool();
+// Element pick kind menu (520): positions 1 to 3 line, surface, volume elements.
+void setElementPickKind(int16_t position);
+
+void handleNodeSelectionClick();
+void handleCurveSelectionClick();
+void handleSurfaceSelectionClick();
+void handleVolumeSelectionClick();
+void handleElementSelectionClick();
+
+// Highlights. With restore, the earlier highlight is taken off first by putting the
+// view's picture back.
+void redrawSelectedNodesHighlight(uint8_t restore);
+void redrawSelectedCurvesHighlight(uint8_t restore);
+void redrawSelectedSurfacesHighlight(uint8_t restore);
+void redrawSelectedVolumesHighlight(uint8_t restore);
+void redrawSelectedElementsHighlight(uint8_t restore);
+void highlightSingleNode(const Node* node, uint8_t restore);
+// The 5 x 5 square around a model point in the current pen.
+void drawPointHighlightMarker(const double point[3]);

@@ -1,0 +1,45 @@
+// The overlay pass of the tools, attribute windows and member diagrams.
+// LEAST: the attribute windows, the drawing tools' rubber bands,
+// the view box, the section planes and the result probes are not built: their windows
+// never open, so their overlays draw nothing. The selection highlight is the views' own.
+#include "graphics/tool_overlays.h"
+
+#include "graphics/element_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/views.h"
+#include "results/member_diagrams.h"
+#include "shell/tool_state.h"
+#include "shell/view_menu.h"
+
+int32_t cursorTipSerial = 100000;
+
+int32_t nextCursorTipSerial() {
+    if (++cursorTipSerial > 200000) cursorTipSerial = 100000;
+    return cursorTipSerial;
+}
+
+void drawActiveToolOverlays() {
+    if (DisplayMode != displayWireframe && !DisplayFlags[flagFastRedraw] && !DisplayFlags[flagFrameMembersShaded])
+        drawMemberDiagramOverlay();
+    switch (toolState[wordCurrentTool]) {
+    case toolSelectNode: case toolSelectCurve: case toolSelectSurfaceMesh: case toolSelectVolumeMesh:
+    case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement: case toolBaseCurvePick:
+    case toolGreenhouseNeutral: case toolGreenhouseSections: case toolGreenhouseJoints:
+    // The greenhouse geometry tool redraws its highlight once: twice would take an inverted one off again.
+    case toolGreenhouseGeometry:
+        redrawSelectionHighlight();
+        break;
+    default:
+        break;
+    }
+    if (showNodesOnCurves) drawCurveNodeMarkersToBuffer();
+}
+
+void drawMemberDiagramOverlay() {}
+// Member diagrams are drawn over the model while the frame shows its results.
+void drawMemberDiagramsInScene() {
+    if (frameWorkMode == 3 && anyDiagramShown()) drawMemberDiagramPass();
+}
+// The attribute display switches have no symbols to draw until the attribute windows exist.
+void drawShownAttributeOverlays() {}
+void drawGeometryLinkLines() {}

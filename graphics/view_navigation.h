@@ -1,0 +1,31 @@
+// Zoom and pan of the main view: the zoom steps, fit and centre, the zoom window,
+// the wheel, the right-button pan, and applyZoomFactor through which every zoom
+// change passes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+constexpr double zoomOutStep = 0.70710678119;
+constexpr double zoomInStep = 1.41421356237;
+constexpr double wheelZoomStep = 1.1;
+constexpr double fitMargin = 0.9;       // the fitted model spans 90 % of the limiting side
+
+// mainScale = zoom x baseScale; previousZoom follows. The matrices are the caller's.
+void applyZoomFactor();
+// The window box of the grid box (when shown), every node and every model point.
+void computeProjectedModelBounds(double min[2], double max[2]);
+void fitViewToModel();
+void zoomToFitCommand();
+void centreModelInView();
+void zoomOutOneStep();
+void zoomInOneStep();
+// d +1 zooms the rectangle to fill the view, -1 shrinks the view into it.
+void zoomToWindowRectangle(const PixelRect& rect, int16_t direction);
+// Press in the view while tool 39 is current: the user drags the rectangle.
+void zoomToRubberBandWindow();
+// One wheel message: below 1 zooms out, else in, about the view origin.
+void zoomWithWheel(int16_t delta);
+// Right button in the main view: the picture follows the pointer until every button is up.
+void dragPanInView();

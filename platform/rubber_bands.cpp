@@ -1,0 +1,74 @@
+// Rubber-band rectangles of the main view. The drag polls the pointer through the
+// program's pump, so the rest of the program keeps running while the button is held.
+#include "platform/rubber_bands.h"
+
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/keys_and_time.h"
+#include "platform/program_hooks.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+RubberBandWindow rubberBandWindow = {windowModeNone, {0, 0, 0, 0}};
+
+namespace {
+
+PixelRect orderedRect(PixelPoint a, PixelPoint b) {
+    return PixelRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// XOR twice at the same place restores the picture.
+void toggleBand(WindowRef view, PixelPoint a, PixelPoint b) {
+    beginWindowDrawing(view, 2);
+    setXorPenMode();
+    PixelRect r = orderedRect(a, b);
+    drawRectangleOutline(r.left, r.top, r.right + 1, r.bottom + 1);
+    setCopyPenMode();
+    endWindowDrawing();
+}
+
+// Follows the drag from the press point; returns the release point.
+PixelPoint followDrag(PixelPoint start) {
+    WindowRef view = programMainView();
+    PixelPoint last = start;
+    bool shown = false;
+    while (isMouseButtonDownInQueueState()) {
+        pumpModalOnce();
+        PixelPoint p;
+        if (getQueuePointer(&p) != view) continue;
+        if (p.x == last.x && p.y == last.y) continue;
+        if (view && shown) toggleBand(view, start, last);
+        last = p;
+        if (view) toggleBand(view, start, last);
+        shown = true;
+    }
+    if (view && shown) toggleBand(view, start, last);
+    return last;
+}
+
+bool isClick(PixelPoint a, PixelPoint b) {
+    return std::abs(b.x - a.x) < smallestRubberBand && std::abs(b.y - a.y) < smallestRubberBand;
+}
+
+}  // namespace
+
+bool trackRubberBandRectangle() {
+    rubberBandWindow.mode = windowModeNone;
+    PixelPoint start;
+    getQueuePointer(&start);
+    PixelPoint end = followDrag(start);
+    if (isClick(start, end)) return false;
+    rubberBandWindow.rect = orderedRect(start, end);
+    rubberBandWindow.mode = end.y >= start.y ? windowModeInside : windowModeCrossing;
+    return true;
+}
+
+int16_t trackZoomRectangle(PixelRect* rect) {
+    PixelPoint start;
+    getQueuePointer(&start);
+    PixelPoint end = followDrag(start);
+    if (isClick(start, end)) return 0;
+    *rect = orderedRect(start, end);
+    return isKeyDown(keyControl) ? -1 : 1;
+}

@@ -1,0 +1,423 @@
+// The analysis options dialogs as the user meets them: which template and headline
+// each analysis gets, the sparse solver for large models, the reopening between the
+// static and adaptive templates, the refusals of the nonlinear fields, the load step
+// divisions, the output items and the checks before a run.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_options.h"
+#include "analysis/output_items_dialog.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_menu_commands.h"
+#include "analysis/static_analysis_options.h"
+#include "analysis/solver_status.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/stage_table.h"
+#include "shell/main_loop.h"
+#include "platform/dialog_templates.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/test_support.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::function<void(WindowRef, uint16_t)> dialogScript;
+std::vector<uint16_t> openedDialogs;
+
+void answerDialog(WindowRef dialog, uint16_t number) {
+    openedDialogs.push_back(number);
+    if (dialogScript) dialogScript(dialog, number);
+}
+
+// A click reaches the dialog when the loop gets to it: the test lets it.
+void click(WindowRef dialog, int16_t item) {
+    clickDialogButton(getDialogItem(dialog, item));
+    if (item != itemOk && item != itemCancel) pumpOneMessage();
+}
+void type(WindowRef dialog, int16_t item, const char* text) { setItemWindowText(getDialogItem(dialog, item), text); }
+std::string textOf(WindowRef dialog, int16_t item) {
+    char text[80] = {};
+    getItemWindowText(getDialogItem(dialog, item), text, sizeof text);
+    return text;
+}
+bool isChecked(WindowRef dialog, int16_t item) { return getButtonCheckState(getDialogItem(dialog, item)) == 1; }
+bool isEnabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
+
+class AnalysisOptions : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        saved = analysisSettings;
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+        solverKind = solverSkyline;
+        scratchFileStamp = 0;
+        coupledRun = 0;
+        fieldAnalysis = 0;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        dialogScript = nullptr;
+        analysisSettings = saved;
+        SolvedModel::TearDown();
+    }
+    AnalysisSettings saved;
+};
+
+TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
+    struct Case {
+        const char* name;
+        void (*set)(AnalysisSettings&);
+        uint16_t number;
+        const char* headline;
+    } cases[] = {
+        {"linear static", [](AnalysisSettings&) {}, staticOptions, "Analysis Options"},
+        {"adaptive", [](AnalysisSettings& s) { s.adaptiveAnalysis = 1; }, adaptiveOptions, "Analysis Options"},
+        {"elasto-plastic", [](AnalysisSettings& s) { s.materialNonlinear = 1; }, elastoPlasticOptions,
+         "Nonlinear (Elasto-plastic) Analysis Options"},
+        {"visco-plastic", [](AnalysisSettings& s) { s.materialNonlinear = 1, s.viscoPlastic = 1; }, viscoPlasticOptions,
+         "Nonlinear (Visco-plastic) Analysis Options"},
+        {"geometric nonlinear, adaptive", [](AnalysisSettings& s) { s.geometricNonlinear = 1, s.adaptiveAnalysis = 1; },
+         nonlinearAdaptiveOptions, "Nonlinear Analysis Options"},
+        {"staged nonlinear", [](AnalysisSettings& s) { s.materialNonlinear = 1, s.staged = 1; },
+         sequentialNonlinearOptions, "Sequential Nonlinear Analysis Options"},
+        {"staged linear", [](AnalysisSettings& s) { s.staged = 1; }, sequentialOptions, "Sequential Analysis Options"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        analysisSettings = saved;
+        analysisSettings.adaptiveAnalysis = 0;
+        c.set(analysisSettings);
+        EXPECT_EQ(chooseAnalysisOptionsTemplate(), c.number);
+        EXPECT_STREQ(getAnalysisOptionsHeadline(c.number), c.headline);
+    }
+    // Every template exists as data and opens with the shared controls, O.K. and Cancel.
+    for (uint16_t number = seepageStressOptions; number <= fluidOptions; ++number) {
+        SCOPED_TRACE(number);
+        const DialogTemplate* t = findDialogTemplate(number);
+        ASSERT_NE(t, nullptr);
+        std::vector<int16_t> items;
+        for (int32_t k = 0; k < t->itemCount; ++k) items.push_back(t->items[k].number);
+        for (int16_t shared : {1, 2, 6, 7, 8, 9, 10, 9999})
+            EXPECT_NE(std::find(items.begin(), items.end(), shared), items.end()) << shared;
+        EXPECT_STRNE(getAnalysisOptionsHeadline(number), "");
+    }
+    EXPECT_STREQ(getAnalysisOptionsHeadline(fluidOptions), "Fluid Analysis Option");
+    EXPECT_STREQ(getAnalysisOptionsHeadline(seepageStressOptions), "Seepage-Stress Coupled Analysis Options");
+}
+
+TEST_F(AnalysisOptions, LargeModelsWithoutSolutionOpenWithTheSparseSolver) {
+    struct Case {
+        int32_t nodes;
+        int16_t state;
+        int32_t expected;
+    } cases[] = {{2000, 1, solverSparse}, {1999, 1, solverFrontal}, {2000, statusSolved, solverFrontal}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nodes << " nodes, state " << c.state);
+        resetModelTables();
+        for (int32_t n = 0; n < c.nodes; ++n) node(n, 0);
+        solutionState = c.state;
+        solverKind = solverFrontal;
+        prepareAnalysisOptions();
+        EXPECT_EQ(solverKind, c.expected);
+    }
+    solutionState = 1;
+}
+
+TEST_F(AnalysisOptions, AdaptiveReopensItsTemplateAndCancelRestoresTheFirstOpening) {
+    REQUIRE_WINDOW_SYSTEM();
+    analysisSettings.adaptiveAnalysis = 0;
+    analysisSettings.adaptiveCycles = 3;
+    int turn = 0;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        ++turn;
+        if (turn == 1) {
+            EXPECT_EQ(number, staticOptions);
+            click(dialog, optionSparse);
+            click(dialog, optionAdaptive);
+        } else if (turn == 2) {
+            EXPECT_EQ(number, adaptiveOptions);
+            EXPECT_EQ(textOf(dialog, itemHeadline), "Analysis Options");
+            EXPECT_TRUE(isChecked(dialog, optionAdaptive));
+            type(dialog, 26, "0");
+            EXPECT_EQ(textOf(dialog, 26), std::to_string(analysisSettings.adaptiveCycles));
+            type(dialog, 26, "12");
+            EXPECT_EQ(analysisSettings.adaptiveCycles, 10);
+            click(dialog, optionAnalysis);
+        } else {
+            EXPECT_EQ(number, staticOptions);
+            click(dialog, itemCancel);
+        }
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    int16_t cycles = analysisSettings.adaptiveCycles;
+    EXPECT_FALSE(showAnalysisOptionsDialog());
+    EXPECT_EQ(turn, 3);
+    EXPECT_EQ(solverKind, solverSkyline);
+    EXPECT_EQ(analysisSettings.adaptiveCycles, cycles);
+    EXPECT_EQ(analysisSettings.adaptiveAnalysis, 0);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The number of adaptive cycle should be greater than 0!");
+    EXPECT_EQ(boxes.boxes()[1].text, "The number of iterative cycles should be less than or equal to 10!");
+}
+
+TEST_F(AnalysisOptions, NonlinearFieldsRefuseOutOfRangeEntries) {
+    REQUIRE_WINDOW_SYSTEM();
+    analysisSettings.materialNonlinear = 1;
+    analysisSettings.loadIncrementCount = 10;
+    analysisSettings.iterationsPerStep = 20;
+    analysisSettings.failureFactorAnalysis = 0;
+    analysisSettings.safetyFactorAnalysis = 0;
+    analysisSettings.maximumFactor = 1.25;
+    AnsweredMessageBoxes boxes(answerOk);
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, elastoPlasticOptions);
+        EXPECT_EQ(textOf(dialog, itemHeadline), "Nonlinear (Elasto-plastic) Analysis Options");
+        EXPECT_EQ(getControlSelection(getDialogItem(dialog, 46)), 1);   // 1.25 shows "1.5"
+        type(dialog, 17, "0");
+        EXPECT_EQ(textOf(dialog, 17), "10");
+        type(dialog, 17, "600");
+        EXPECT_EQ(textOf(dialog, 17), "500");
+        type(dialog, 18, "0");
+        type(dialog, 19, "120");
+        EXPECT_EQ(textOf(dialog, 19), "1");
+        EXPECT_FALSE(isEnabled(dialog, 46));
+        click(dialog, 38);                      // "Safety factor" checks "Failure factor"
+        EXPECT_TRUE(isChecked(dialog, 50));
+        EXPECT_TRUE(isEnabled(dialog, 46));
+        setControlSelection(getDialogItem(dialog, 46), 7);
+        sendMessage(dialog, msgCommand, (uintptr_t)46 | ((uintptr_t)notifySelectionChange << 16), 0);
+        click(dialog, 22);
+        click(dialog, itemOk);
+    };
+    analysisSettings.convergenceTolerance = 1.0;
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    const AnalysisSettings& s = analysisSettings;
+    EXPECT_EQ(s.loadIncrementCount, 500);
+    EXPECT_EQ(s.iterationsPerStep, 0);
+    EXPECT_EQ(s.convergenceTolerance, 1.0);
+    EXPECT_EQ(s.safetyFactorAnalysis, 1);
+    EXPECT_EQ(s.failureFactorAnalysis, 1);
+    EXPECT_EQ(s.maximumFactor, -1.0);
+    EXPECT_EQ(s.stiffnessUpdate, 2);
+    EXPECT_DOUBLE_EQ(loadStepFactors[499], 1.0);
+    EXPECT_DOUBLE_EQ(loadStepFactors[0], 1.0 / 500);
+    std::vector<std::string> texts;
+    for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"The number of load increments should be greater than 0!",
+                                               "The number of load increments should be less than or equal to 500!",
+                                               "The allowable convergence error should be between 0 and 100%!"}));
+    EXPECT_EQ(showMaximumFactorChoice(-1.0), 7);
+    EXPECT_EQ(showMaximumFactorChoice(6.0), 6);
+}
+
+TEST_F(AnalysisOptions, CamClayNeedsItsInSituStressBeforeOK) {
+    REQUIRE_WINDOW_SYSTEM();
+    analysisSettings.materialNonlinear = 1;
+    analysisSettings.camClayModel = 1;
+    struct Case {
+        uint8_t defined, applied;
+        const char* notice;
+    } cases[] = {{0, 0, "Insitu stress should be defined for CamClay model!"},
+                 {1, 0, "Insitu stress should be applied for CamClay model!"},
+                 {1, 1, nullptr}};
+    for (const Case& c : cases) {
+        analysisSettings.inSituStressDefined = c.defined;
+        analysisSettings.inSituStressApplied = c.applied;
+        AnsweredMessageBoxes boxes(answerOk);
+        dialogScript = [&](WindowRef dialog, uint16_t) {
+            click(dialog, itemOk);
+            if (c.notice) click(dialog, itemCancel);   // still open after the notice
+        };
+        EXPECT_EQ(showAnalysisOptionsDialog(), c.notice == nullptr);
+            ASSERT_EQ(boxes.boxes().size(), c.notice ? 1u : 0u);
+        if (c.notice) {
+            EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+        }
+    }
+    analysisSettings.camClayModel = 0;
+}
+
+TEST_F(AnalysisOptions, LoadStepDivisionsAreCheckedAtOK) {
+    REQUIRE_WINDOW_SYSTEM();
+    analysisSettings.materialNonlinear = 1;
+    analysisSettings.loadIncrementCount = 5;
+    struct Case {
+        std::vector<std::pair<int, const char*>> fields;   // increment (0-based), text
+        const char* notice;
+        int16_t increments;
+    } cases[] = {
+        {{{0, "0.2"}, {1, "0.5"}, {2, "1.0"}, {3, ""}, {4, ""}}, nullptr, 3},
+        {{{0, "0.2"}, {1, "0.5"}, {2, "0.4"}}, "Improperly ordered values!", 0},
+        {{{0, "0.2"}, {1, ""}, {2, "0.6"}}, "Zero value in the middle of load steps!", 0},
+        {{{3, "-0.1"}}, "Negative value not acceptable!", 0},
+        // The second page of twenty reaches the twenty-first increment and on.
+        {{}, nullptr, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice ? c.notice : "accepted");
+        analysisSettings.loadIncrementCount = 5;
+        analysisSettings.divisionsSpecified = 0;
+        AnsweredMessageBoxes boxes(answerOk);
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            if (number == elastoPlasticOptions) {
+                click(dialog, 23);
+                click(dialog, itemOk);
+                return;
+            }
+            if (c.increments == 25) {
+                for (int i = 0; i < 25; ++i) {
+                    if (i == 20) click(dialog, 31);
+                    type(dialog, (int16_t)(3 + i % 20), std::to_string((i + 1) / 25.0).c_str());
+                }
+            }
+            for (const auto& field : c.fields) type(dialog, (int16_t)(3 + field.first), field.second);
+            click(dialog, itemOk);
+            if (c.notice) click(dialog, itemCancel);
+        };
+        ASSERT_TRUE(showAnalysisOptionsDialog());
+        if (c.notice) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+            EXPECT_EQ(analysisSettings.divisionsSpecified, 0);
+            EXPECT_EQ(analysisSettings.loadIncrementCount, 5);
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_EQ(analysisSettings.divisionsSpecified, 1);
+            EXPECT_EQ(analysisSettings.loadIncrementCount, c.increments);
+        }
+    }
+    EXPECT_DOUBLE_EQ(loadStepFactors[20], 21 / 25.0);
+}
+
+TEST_F(AnalysisOptions, OutputItemsFollowTheAnalysisAndCancelRestores) {
+    REQUIRE_WINDOW_SYSTEM();
+    struct Case {
+        const char* name;
+        int16_t family;
+        std::vector<int16_t> disabled, enabled;
+    } cases[] = {
+        {"heat", analysisHeat, {3, 4, 11, 16}, {17, 22}},
+        {"linear static", analysisStructural, {12, 13, 15, 16, 17, 22}, {3, 4, 11, 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        analysisSettings.analysisFamily = c.family;
+        analysisSettings.materialNonlinear = 0;
+        std::vector<int16_t> before(modelFileState.analysisOptionFlags, modelFileState.analysisOptionFlags + 30);
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            EXPECT_EQ(number, outputItemsDialog);
+            for (int16_t item : c.disabled) EXPECT_FALSE(isEnabled(dialog, item)) << item;
+            for (int16_t item : c.enabled) EXPECT_TRUE(isEnabled(dialog, item)) << item;
+            click(dialog, c.family == analysisHeat ? 22 : 4);
+            click(dialog, itemCancel);
+        };
+        showAnalysisOutputItemsDialog();
+        EXPECT_EQ(std::vector<int16_t>(modelFileState.analysisOptionFlags, modelFileState.analysisOptionFlags + 30),
+                  before);
+    }
+}
+
+TEST_F(AnalysisOptions, ChecksBeforeARunStopItAndLeaveTheModel) {
+    REQUIRE_WINDOW_SYSTEM();
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, 1000.0, 0.3);
+    auto quad = [&](double x, PropertySet* property) {
+        return element({node(x, 0), node(x + 1, 0), node(x + 1, 1), node(x, 1)}, property);
+    };
+    Element* assigned = quad(0, set);
+    Element* bare = quad(2, nullptr);
+    surfaceOf({assigned, bare});
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        const char* text;
+        bool question;
+    } cases[] = {
+        {"no stage in a staged model", [] { analysisSettings.staged = 1; }, "No model step defined!", false},
+        {"nothing assigned", [&] { assigned->propertySet = nullptr; }, "Element properties are not assigned!", false},
+        {"one element bare", [] {}, "The highlighted elements are not assigned!", false},
+        {"no load set, structural", [&] { bare->propertySet = set; }, "Load conditions are not assigned!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        analysisSettings.staged = 0;
+        assigned->propertySet = set;
+        bare->propertySet = nullptr;
+        c.set();
+        AnsweredMessageBoxes boxes(c.question ? answerNo : answerOk);
+        solutionState = 1;
+        solveFromSolveMenu();
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, c.text);
+        EXPECT_TRUE(openedDialogs.empty());   // no options dialog, no run
+        EXPECT_EQ(solutionState, 1);
+    }
+    EXPECT_TRUE(highlightedUnassignedElements.empty());
+    // The bare element is the one highlighted.
+    bare->propertySet = nullptr;
+    AnsweredMessageBoxes boxes(answerOk);
+    EXPECT_FALSE(checkModelBeforeSolve());
+    EXPECT_EQ(highlightedUnassignedElements, std::vector<Element*>{bare});
+    // Heat kinds need no load set: the question is not asked and the dialog opens.
+    bare->propertySet = set;
+    analysisSettings.activeAnalysisKind = elementPlaneHeat;
+    EXPECT_TRUE(hasLoadingForAnalysis());
+    analysisSettings.staged = 0;
+}
+
+TEST_F(AnalysisOptions, IncompleteStageIsMadeCurrentAndNamed) {
+    REQUIRE_WINDOW_SYSTEM();
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, 1000.0, 0.3);
+    Element* first = element({node(0, 0), node(1, 0), node(1, 1), node(0, 1)}, set);
+    SurfaceMesh* surface = surfaceOf({first});
+    analysisSettings.staged = 1;
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(createStage());
+    PropertySet* perStage[3] = {set, set, nullptr};
+    first->stagePropertySets = perStage;
+    for (int k = 0; k < 3; ++k) {
+        Stage* stage = stageTable[k];
+        stage->surfaceMeshes = &surface;
+        stage->surfaceMeshCount = 1;
+    }
+    currentStageIndex = 0;
+    AnsweredMessageBoxes boxes(answerOk);
+    EXPECT_FALSE(checkModelBeforeSolve());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The highlighted elements are not completely assigned in step 3!");
+    EXPECT_EQ(currentStageIndex, 2);
+    EXPECT_EQ(highlightedUnassignedElements, std::vector<Element*>{first});
+    for (int k = 0; k < 3; ++k) stageTable[k]->surfaceMeshes = nullptr, stageTable[k]->surfaceMeshCount = 0;
+    first->stagePropertySets = nullptr;
+    analysisSettings.staged = 0;
+}
+
+TEST_F(AnalysisOptions, SolveMenuItemsWithoutARun) {
+    REQUIRE_WINDOW_SYSTEM();
+    AnsweredMessageBoxes boxes(answerOk);
+    EXPECT_TRUE(runSolveMenuPosition(solveRegisterProcess));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "This function is not available yet!");
+    // "Auto Solve" toggles on a line model and does nothing on a plane model.
+    struct Case {
+        int16_t modelClass;
+        uint8_t after;
+    } cases[] = {{modelLineElements, 1}, {modelPlane, 0}};
+    for (const Case& c : cases) {
+        analysisSettings.modelClass = c.modelClass;
+        autoSolveSwitch = 0;
+        EXPECT_TRUE(runSolveMenuPosition(solveAutoSolve));
+        EXPECT_EQ(autoSolveSwitch, c.after);
+    }
+    analysisSettings.modelClass = modelLineElements;
+    EXPECT_TRUE(runSolveMenuPosition(solveAutoSolve));
+    EXPECT_TRUE(runSolveMenuPosition(solveAutoSolve));
+    EXPECT_EQ(autoSolveSwitch, 0);
+}
+
+}  // namespace

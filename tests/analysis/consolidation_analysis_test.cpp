@@ -1,0 +1,108 @@
+// Terzaghi's one-dimensional consolidation of a column with a drained top and an
+// impervious base under a sudden load, solved by the solve command with time steps
+// growing by the factor 1.5: degree of consolidation, excess pore pressures and the
+// final settlement against the series solution.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "tests/analysis/field_models.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double modulus = 1000.0, permeability = 0.01, fluidWeight = 10.0, surfaceLoad = 10.0, height = 1.0;
+
+// 1 - sum of 2/M^2 exp(-M^2 Tv), M = (2m + 1) pi / 2.
+double degreeOfConsolidation(double Tv) {
+    double sum = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        double M = (2 * m + 1) * M_PI / 2;
+        sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
+    }
+    return 1.0 - sum;
+}
+
+// Excess pore pressure over the load at depth z below the drained top.
+double excessPressureRatio(double z, double Tv) {
+    double sum = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        double M = (2 * m + 1) * M_PI / 2;
+        sum += 2.0 / M * std::sin(M * z / height) * std::exp(-M * M * Tv);
+    }
+    return sum;
+}
+
+class Consolidation : public FieldModel {
+protected:
+    void TearDown() override {
+        analysisSettings.geotechnical = 0;
+        analysisSettings.geotechnicalMode = geotechnicalNormal;
+        unitWeightOfFluid = 9.8;
+        FieldModel::TearDown();
+    }
+};
+
+TEST_F(Consolidation, SeriesValuesOfTheDegreeOfConsolidation) {
+    const double Tv[5] = {0.05, 0.1, 0.2, 0.5, 1.0}, U[5] = {0.252, 0.357, 0.504, 0.764, 0.931};
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(degreeOfConsolidation(Tv[k]), U[k], 0.002) << Tv[k];
+}
+
+TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
+    useKind(elementPlaneStrain);
+    analysisSettings.geotechnical = 1;
+    analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+    unitWeightOfFluid = fluidWeight;
+    PropertySet* soil = material(elementPlaneStrain, modulus, 0.0);
+    soil->porePressure = 1;
+    for (int s = 0; s < 2; ++s) soil->parameters.conductivityX[s] = soil->parameters.conductivityY[s] = permeability;
+    const int cells = 40;
+    Grid g = grid(soil, 1, cells, 0.0, 0.1, -height, 0.0);
+    FieldConditionSet* drained = appendFieldConditionSet(2, seepageConfinedHead, 0.0);
+    for (Node* n : g.at) {
+        if (!n) continue;
+        bool base = n->coordinates[1] < -height + 1e-9, top = n->coordinates[1] > -1e-9;
+        n->boundarySet = support(base ? 3 : 1);
+        if (top) n->fieldSetC = drained;
+    }
+    SolvedModel::load(loadUniform, loadDirectionY, -surfaceLoad, loadObjectCurves, {edge(g.side(2))});
+    // cv = k E_oed / gamma_w = 1: Tv is the time.
+    const double cv = permeability * modulus / fluidWeight;
+    initialTimeStep = 0.001;
+    timeIncrementFactor = 1.5;
+    timeStepCount = 21;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 21);
+    const double finalSettlement = surfaceLoad * height / modulus;
+    Node* top = g.node(0, 2 * cells);
+    bool sawTv02 = false;
+    for (int32_t k = 1; k < list.count; ++k) {
+        double Tv = cv * list.stepValues[k] / (height * height);
+        SCOPED_TRACE(testing::Message() << "Tv = " << Tv);
+        ASSERT_TRUE(selectTransientStep(k));
+        std::vector<double> u = nodeValues(resultNodalValues, top, 3);
+        if (Tv >= 0.04 && Tv <= 1.2) {
+            EXPECT_NEAR(-u[1] / finalSettlement, degreeOfConsolidation(Tv), 0.02);
+        }
+        if (!sawTv02 && Tv >= 0.2) {
+            sawTv02 = true;
+            for (int j = 0; j < 2 * cells; j += 8) {
+                Node* n = g.node(0, j);
+                double z = -n->coordinates[1];
+                double p = nodeValues(resultNodalValues, n, 3)[2];
+                EXPECT_NEAR(std::fabs(p) / surfaceLoad, excessPressureRatio(z, Tv), 0.03) << "z = " << z;
+            }
+        }
+    }
+    EXPECT_TRUE(sawTv02);
+    // The time steps grow by the factor: dt0, 1.5 dt0, 2.25 dt0 ...
+    EXPECT_NEAR(list.stepValues[2] - list.stepValues[1], 1.5 * 1.5 * 0.001, 1e-12);
+    // Long after the consolidation time the settlement is the oedometric one.
+    ASSERT_TRUE(selectTransientStep(list.count - 1));
+    EXPECT_GT(cv * list.stepValues[list.count - 1], 5.0);
+    EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1], finalSettlement, 0.005 * finalSettlement);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The user's road to the dynamic analyses: in the running frame, a slender strip
+// saved with the dynamic option is solved by choosing Solve from the Solve menu,
+// once for its natural modes and once stepped in time by direct integration.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "tests/support/user_input.h"
+
+#include "analysis/dynamic_settings.h"
+#include "analysis/eigen_result_blocks.h"
+#include "analysis/solver_status.h"
+#include "model/element_type_codes.h"
+#include "platform/menus.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/program_entry.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/test_support.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+class DynamicSolveMenu : public InRunningFrame<SolvedModel> {
+protected:
+    void TearDown() override {
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        InRunningFrame<SolvedModel>::TearDown();
+    }
+    // A cantilever strip 10 long and 0.2 deep of 20 eight-node elements; its tip node.
+    Node* buildCantilever() {
+        useKind(elementPlaneStress);
+        analysisSettings.dynamic = 1;
+        PropertySet* set = material(elementPlaneStress, 1e7, 0.0, 1.0, 2.0);
+        const int elements = 20, columns = 2 * elements + 1;
+        std::vector<Node*> grid((size_t)columns * 3, nullptr);
+        auto at = [&](int i, int j) -> Node* {
+            Node*& n = grid[(size_t)j * columns + i];
+            if (!n) n = node(i * 10.0 / (columns - 1), j * 0.1);
+            return n;
+        };
+        std::vector<Element*> list;
+        for (int e = 0; e < elements; ++e) {
+            int i = 2 * e;
+            list.push_back(elementOf({at(i, 0), at(i + 1, 0), at(i + 2, 0), at(i + 2, 1), at(i + 2, 2), at(i + 1, 2),
+                                      at(i, 2), at(i, 1)},
+                                     set, 2));
+        }
+        surfaceOf(list);
+        BoundarySet* fixed = support(3);
+        for (int j = 0; j < 3; ++j) at(0, j)->boundarySet = fixed;
+        return at(columns - 1, 1);
+    }
+    // Chooses Solve; a model without loads asks first, and the user goes on.
+    void chooseSolve(bool withoutLoads = false) {
+        AnsweredMessageBoxes boxes(answerYes);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        size_t first = 0;
+        if (withoutLoads) {
+            ASSERT_FALSE(boxes.boxes().empty());
+            EXPECT_EQ(boxes.boxes()[0].text, "Load conditions are not assigned!");
+            first = 1;
+        }
+        for (size_t k = first; k < boxes.boxes().size(); ++k) ADD_FAILURE() << "unexpected box: " << boxes.boxes()[k].text;
+    }
+};
+
+TEST_F(DynamicSolveMenu, ModesAndATimeHistoryFromTheSolveMenu) {
+    Node* tip = buildCantilever();
+    resetDynamicSettings();
+    dynamicSettings.solutionMethod = solveModalAnalysis;
+    dynamicSettings.modeCount = 2;
+    dynamicSettings.massKind = consistentMass;
+    storeDynamicSettingsInModel();
+    saveModel();
+    chooseSolve(true);
+    ASSERT_EQ(solutionState, statusSolved);
+    double values[4];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(path().c_str(), values, 4, &count));
+    ASSERT_EQ(count, 2);
+    double EI = 1e7 * 0.2 * 0.2 * 0.2 / 12, m = 2.0 * 0.2;
+    double first = 1.8751 * 1.8751 * std::sqrt(EI / (m * 1e4));
+    EXPECT_NEAR(std::sqrt(values[0]), first, 0.01 * first);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("modes-solved-from-menu.png").c_str()));
+
+    // The same strip under a tip load applied at once, stepped by Newmark's method
+    // with heavy Rayleigh damping: it settles at the static deflection P L^3 / 3 EI.
+    LoadSet* push = load(loadNodalForce, loadDirectionY, 1.0, loadObjectNodes, {tip});
+    push->dynamicState = loadTransient;
+    allocateStepTable(push);
+    push->stepTable->times[0] = 0.0;
+    push->stepTable->rows[0][0] = 1.0;
+    push->timeSeriesScale = 1.0;
+    resetDynamicSettings();
+    dynamicSettings.solutionMethod = solveByDirectIntegration;
+    dynamicSettings.massKind = consistentMass;
+    dynamicSettings.dampingOption = dampingRayleigh;
+    dynamicSettings.massDamping = 6.4;
+    dynamicSettings.stiffnessDamping = 0.02;
+    dynamicSettings.timeStep = 0.01;
+    dynamicSettings.lastStep = 299;
+    dynamicSettings.saveEvery = 1;
+    dynamicSettings.saveInterval = 100;
+    storeDynamicSettingsInModel();
+    modelModifiedFlag = 1;
+    saveModel();
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 4);
+    EXPECT_EQ(steps.stepNumbers[3], 299);
+    EXPECT_NEAR(steps.stepValues[3], 3.0, 1e-9);
+    FILE* file = fopen(path().c_str(), "rb");
+    ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[3]));
+    fclose(file);
+    double statics = 1000.0 / (3 * EI);
+    EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[1], statics, 0.02 * statics);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("time-history-solved-from-menu.png").c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// Heat and seepage models on rectangular grids of 4- or 8-node elements, built in the
+// tables with field-condition sets on their edges, solved by the solve command and
+// read back from the stored results.
+#pragma once
+
+#include "analysis/field_time_stepping.h"
+#include "attributes/field_conditions.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "tests/analysis/solved_model_fixture.h"
+
+#include "analysis/solver_status.h"
+
+#include <cstdio>
+#include <vector>
+
+class FieldModel : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        resetFieldConditions();
+        resetTimeSteppingDefaults();
+    }
+    void TearDown() override {
+        resetFieldConditions();
+        resetTimeSteppingDefaults();
+        SolvedModel::TearDown();
+    }
+
+    static void useFieldKind(int16_t kind) {
+        analysisSettings.structuralKind = kindNone;
+        analysisSettings.fieldKind = kind;
+        resolveAnalysisKind();
+    }
+
+    // Conductivity (or permeability) k, and the capacity: specific heat times unit weight,
+    // or the specific storage.
+    static PropertySet* fieldMaterial(int16_t type, double k, double capacity = 0.0) {
+        PropertySet* set = createPropertySet(type, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        PropertyParameters& p = set->parameters;
+        for (int s = 0; s < 2; ++s) {
+            p.conductivityX[s] = p.conductivityY[s] = p.conductivityZ[s] = k;
+            p.specificHeat[s] = capacity;
+            p.unitWeight[s] = 1.0;
+            p.specificStorage[s] = capacity;
+            p.thickness[s] = 1.0;
+        }
+        return set;
+    }
+
+    // A grid over [x0, x1] x [y0, y1] of nx by ny elements of 4 or 8 nodes; its nodes on
+    // the (2 nx + 1) x (2 ny + 1) positions, null where no element uses them.
+    struct Grid {
+        int nx, ny, nodes;
+        std::vector<Node*> at;     // (2 nx + 1) by (2 ny + 1), row by row
+        std::vector<Element*> elements;
+        SurfaceMesh* mesh;
+        Node* node(int i, int j) const { return at[(size_t)j * (2 * nx + 1) + i]; }
+        // The nodes of one side, in order: 0 bottom, 1 right, 2 top, 3 left.
+        std::vector<Node*> side(int which) const {
+            std::vector<Node*> out;
+            int step = nodes == 8 ? 1 : 2;
+            if (which == 0 || which == 2)
+                for (int i = 0; i <= 2 * nx; i += step) out.push_back(node(i, which == 0 ? 0 : 2 * ny));
+            else
+                for (int j = 0; j <= 2 * ny; j += step) out.push_back(node(which == 3 ? 0 : 2 * nx, j));
+            return out;
+        }
+    };
+    Grid grid(PropertySet* set, int nx, int ny, double x0, double x1, double y0, double y1, int nodes = 4) {
+        Grid g{nx, ny, nodes, {}, {}, nullptr};
+        g.at.assign((size_t)(2 * nx + 1) * (2 * ny + 1), nullptr);
+        auto point = [&](int i, int j) {
+            Node*& n = g.at[(size_t)j * (2 * nx + 1) + i];
+            if (!n) n = node(x0 + (x1 - x0) * i / (2 * nx), y0 + (y1 - y0) * j / (2 * ny));
+            return n;
+        };
+        for (int ey = 0; ey < ny; ++ey)
+            for (int ex = 0; ex < nx; ++ex) {
+                int i = 2 * ex, j = 2 * ey;
+                if (nodes == 8)
+                    g.elements.push_back(elementOf({point(i, j), point(i + 1, j), point(i + 2, j), point(i + 2, j + 1),
+                                                    point(i + 2, j + 2), point(i + 1, j + 2), point(i, j + 2),
+                                                    point(i, j + 1)},
+                                                   set, 2));
+                else
+                    g.elements.push_back(
+                        elementOf({point(i, j), point(i + 2, j), point(i + 2, j + 2), point(i, j + 2)}, set, 2));
+            }
+        g.mesh = surfaceOf(g.elements);
+        return g;
+    }
+    // An edge curve along the nodes, carrying the set.
+    static Curve* edgeWith(const std::vector<Node*>& nodes, FieldConditionSet* set, int perSegment = 2) {
+        Curve* curve = edge(nodes, perSegment);
+        curve->fieldSetA = set;
+        return curve;
+    }
+
+    static double value(const Node* node) { return nodeValues(resultFieldValues, node, 1)[0]; }
+
+    // Reads the directory of catalogue entry k of the transient step list.
+    bool selectTransientStep(int32_t k) {
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        if (k < 0 || k >= list.count) return false;
+        FILE* file = fopen(path().c_str(), "rb");
+        if (!file) return false;
+        bool sound = readResultDirectory(file, list.offsets[k]);
+        fclose(file);
+        return sound;
+    }
+};

@@ -1,0 +1,70 @@
+// The user's road to the field analyses: in the running frame a heat model and a
+// seepage model, built in the tables and saved, are solved by choosing Solve from the
+// Solve menu; the stored temperatures and heads are the closed-form ones.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "model/result_groups.h"
+#include "platform/menus.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/program_entry.h"
+#include "tests/analysis/field_models.h"
+#include "tests/support/user_input.h"
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+
+namespace {
+
+class FieldSolveMenu : public InRunningFrame<FieldModel> {
+protected:
+    void chooseSolve() {
+        saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+};
+
+TEST_F(FieldSolveMenu, ChoosingSolveSolvesAHeatModel) {
+    useFieldKind(elementPlaneHeat);
+    Grid g = grid(fieldMaterial(elementPlaneHeat, 1.5), 4, 2, 0.0, 2.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 50.0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    for (Node* n : g.at) {
+        if (!n) continue;
+        EXPECT_NEAR(value(n), 50.0 - 20.0 * n->coordinates[0], 1e-9);
+    }
+    EXPECT_NEAR(component(resultFluxes, 0)[0], 1.5 * 20.0, 1e-9);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("heat-solved-from-menu.png").c_str()));
+}
+
+TEST_F(FieldSolveMenu, ChoosingSolveSolvesATransientSeepageModel) {
+    useFieldKind(elementPlaneSeepage);
+    analysisSettings.transient = 1;
+    timeStepCount = 3;
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, 1e-4, 1e-3), 4, 2, 0.0, 2.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, 4.0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, 2.0));
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 3);
+    ASSERT_TRUE(selectTransientStep(2));
+    for (Node* n : g.at) {
+        if (!n) continue;
+        EXPECT_NEAR(value(n), 4.0 - n->coordinates[0], 1e-9);
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("seepage-solved-from-menu.png").c_str()));
+}
+
+}  // namespace

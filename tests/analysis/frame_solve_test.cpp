@@ -1,0 +1,260 @@
+// Trusses and plane frames solved through the solve command and the quick run,
+// checked against closed forms: beams under uniform and point loads, a propped
+// cantilever, a continuous beam, a portal frame by slope-deflection, and a Pratt
+// truss by the method of joints.
+#include <gtest/gtest.h>
+
+#include "tests/analysis/frame_models.h"
+
+#include "analysis/solver_status.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double E = 2.0e5, A = 0.01, I = 3.0e-5;
+
+class FrameSolve : public FrameModel {
+protected:
+    void SetUp() override {
+        FrameModel::SetUp();
+        useKind(elementFrame2d);
+    }
+    static double near(double value) { return 1e-10 * std::max(1.0, std::fabs(value)); }
+};
+
+TEST_F(FrameSolve, SimplySupportedBeamUnderUniformLoadMatchesTheClosedForms) {
+    const double L = 6.0, w = 4.0;
+    Node *a = node(0, 0), *m = node(L / 2, 0), *b = node(L, 0);
+    Curve* beam = members({a, m, b}, section(E, A, I));
+    a->boundarySet = support(3);
+    b->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_NEAR(nodeValues(resultNodalValues, m, 3)[1], -5 * w * L * L * L * L / (384 * E * I), 1e-10);
+    EXPECT_NEAR(reaction(a)[1], w * L / 2, near(w * L));
+    EXPECT_NEAR(reaction(b)[1], w * L / 2, near(w * L));
+    // Sagging mid-span moment: counter-clockwise on the left member's far end.
+    EXPECT_NEAR(ends(memberOf(beam, 0))[8], w * L * L / 8, near(w * L * L));
+    EXPECT_NEAR(ends(memberOf(beam, 1))[2], -w * L * L / 8, near(w * L * L));
+    EXPECT_NEAR(ends(memberOf(beam, 0))[1], w * L / 2, near(w * L));
+    EXPECT_NEAR(reaction(m)[1], 0.0, near(w * L));
+}
+
+TEST_F(FrameSolve, MidSpanPointLoadGivesQuarterSpanMomentAndItsDeflection) {
+    const double L = 5.0, P = 12.0;
+    Node *a = node(0, 0), *m = node(L / 2, 0), *b = node(L, 0);
+    Curve* beam = members({a, m, b}, section(E, A, I));
+    a->boundarySet = support(3);
+    b->boundarySet = support(2);
+    pointLoad(-P, 0.5, loadObjectCurves, beam);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_NEAR(nodeValues(resultNodalValues, m, 3)[1], -P * L * L * L / (48 * E * I), 1e-10);
+    EXPECT_NEAR(ends(memberOf(beam, 0))[8], P * L / 4, near(P * L));
+    // The load lands on the second member at its start: its fixed-end forces carry it.
+    EXPECT_NEAR(ends(memberOf(beam, 0))[7], -P / 2, near(P));
+    EXPECT_NEAR(ends(memberOf(beam, 1))[1], P / 2, near(P));
+    EXPECT_NEAR(fixedEndForcesOf(1)[1], P, near(P));
+    EXPECT_NEAR(reaction(m)[1], 0.0, near(P));
+}
+
+TEST_F(FrameSolve, PointLoadInsideOneMemberEntersAsFixedEndForces) {
+    const double L = 4.0, P = 10.0;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(3);
+    b->boundarySet = support(2);
+    pointLoad(-P, 0.5, loadObjectLineElements, memberOf(beam));
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_NEAR(fixedEndForcesOf(0)[1], P / 2, near(P));
+    EXPECT_NEAR(fixedEndForcesOf(0)[2], P * L / 8, near(P * L));
+    EXPECT_NEAR(fixedEndForcesOf(0)[8], -P * L / 8, near(P * L));
+    EXPECT_NEAR(ends(memberOf(beam))[1], P / 2, near(P));
+    EXPECT_NEAR(ends(memberOf(beam))[2], 0.0, near(P * L));
+    EXPECT_NEAR(reaction(b)[1], P / 2, near(P));
+}
+
+TEST_F(FrameSolve, ProppedCantileverUnderUniformAndPointLoads) {
+    const double L = 8.0, w = 3.0, P = 20.0;
+    for (int point : {0, 1}) {
+        SCOPED_TRACE(point);
+        clearModelTables();
+        useKind(elementFrame2d);
+        Node *a = node(0, 0), *m = node(L / 2, 0), *b = node(L, 0);
+        Curve* beam = members({a, m, b}, section(E, A, I));
+        a->boundarySet = support(7);
+        b->boundarySet = support(2);
+        if (point) pointLoad(-P, 0.5, loadObjectCurves, beam);
+        else load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+        solveLineElementModel();
+        ASSERT_EQ(solutionState, statusSolved);
+        if (point) {
+            EXPECT_NEAR(reaction(a)[2], 3 * P * L / 16, near(P * L));
+            EXPECT_NEAR(reaction(b)[1], 5 * P / 16, near(P));
+        } else {
+            EXPECT_NEAR(reaction(b)[1], 3 * w * L / 8, near(w * L));
+            EXPECT_NEAR(reaction(a)[2], w * L * L / 8, near(w * L * L));
+            EXPECT_NEAR(reaction(a)[1], 5 * w * L / 8, near(w * L));
+        }
+    }
+}
+
+TEST_F(FrameSolve, ContinuousBeamMiddleMomentFollowsTheThreeMomentEquation) {
+    const double L1 = 4.0, L2 = 6.0, w = 5.0;
+    Node *a = node(0, 0), *b = node(L1, 0), *c = node(L1 + L2, 0);
+    Curve* beam = members({a, b, c}, section(E, A, I));
+    a->boundarySet = support(3);
+    b->boundarySet = c->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    double MB = w * (L1 * L1 * L1 + L2 * L2 * L2) / (8 * (L1 + L2));   // hogging
+    EXPECT_NEAR(ends(memberOf(beam, 0))[8], -MB, near(MB));
+    double RA = w * L1 / 2 - MB / L1, RC = w * L2 / 2 - MB / L2;
+    EXPECT_NEAR(reaction(a)[1], RA, near(RA));
+    EXPECT_NEAR(reaction(c)[1], RC, near(RC));
+    EXPECT_NEAR(reaction(b)[1], w * (L1 + L2) - RA - RC, near(w * L2));
+}
+
+// Slope-deflection with counter-clockwise moments: M_ij = 2EI/L (2 theta_i + theta_j
+// - 3 psi), psi the chord rotation; the columns' chords turn by -sway / h.
+TEST_F(FrameSolve, PortalFrameEndMomentsFollowSlopeDeflection) {
+    const double h = 4.0, span = 6.0, H = 10.0, EI = E * I;
+    Node *a = node(0, 0), *b = node(0, h), *c = node(span, h), *d = node(span, 0);
+    PropertySet* set = section(E, 1e6 * I / (h * h), I);
+    Curve* left = members({a, b}, set);
+    Curve* beam = members({b, c}, set);
+    Curve* right = members({d, c}, set);
+    a->boundarySet = d->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionX, H, loadObjectNodes, {b});
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    // Unknowns theta B, theta C, sway; rows: joint B, joint C, storey shear.
+    double kc = 2 * EI / h, kb = 2 * EI / span, s = 3.0 / h;
+    double K[3][4] = {{2 * kc + 2 * kb, kb, kc * s, 0.0},
+                      {kb, 2 * kb + 2 * kc, kc * s, 0.0},
+                      {3 * kc / h, 3 * kc / h, 2 * kc * 2 * s / h, H}};
+    for (int p = 0; p < 3; ++p)
+        for (int r = p + 1; r < 3; ++r) {
+            double f = K[r][p] / K[p][p];
+            for (int q = p; q < 4; ++q) K[r][q] -= f * K[p][q];
+        }
+    double x[3];
+    for (int r = 2; r >= 0; --r) {
+        x[r] = K[r][3];
+        for (int q = r + 1; q < 3; ++q) x[r] -= K[r][q] * x[q];
+        x[r] /= K[r][r];
+    }
+    double tB = x[0], tC = x[1], sway = x[2];
+    double MAB = kc * (tB + s * sway), MBA = kc * (2 * tB + s * sway);
+    double MBC = kb * (2 * tB + tC), MCB = kb * (2 * tC + tB);
+    double MDC = kc * (tC + s * sway), MCD = kc * (2 * tC + s * sway);
+    double tolerance = 1e-5 * std::fabs(MAB);
+    EXPECT_NEAR(ends(memberOf(left))[2], MAB, tolerance);
+    EXPECT_NEAR(ends(memberOf(left))[8], MBA, tolerance);
+    EXPECT_NEAR(ends(memberOf(beam))[2], MBC, tolerance);
+    EXPECT_NEAR(ends(memberOf(beam))[8], MCB, tolerance);
+    EXPECT_NEAR(ends(memberOf(right))[2], MDC, tolerance);
+    EXPECT_NEAR(ends(memberOf(right))[8], MCD, tolerance);
+    EXPECT_NEAR(nodeValues(resultNodalValues, b, 3)[0], sway, 1e-5 * sway);
+    EXPECT_NEAR(reaction(a)[0] + reaction(d)[0], -H, 1e-9 * H);
+    EXPECT_NEAR(reaction(a)[1] + reaction(d)[1], 0.0, 1e-9 * H);
+}
+
+// Pratt truss of four panels: bottom chord L0-L4, top chord U1-U3, verticals, end
+// posts L0-U1 and U3-L4, diagonals U1-L2 and U3-L2; joint loads on the bottom chord.
+TEST_F(FrameSolve, PrattTrussMemberForcesMatchTheMethodOfJoints) {
+    const double panel = 3.0, h = 4.0;
+    const double P[3] = {10.0, 16.0, 7.0};
+    for (double EA : {1.0, 3.7e6}) {
+        SCOPED_TRACE(EA);
+        clearModelTables();
+        useKind(elementTruss2d);
+        std::vector<Node*> low, high;
+        for (int i = 0; i <= 4; ++i) low.push_back(node(panel * i, 0));
+        for (int i = 1; i <= 3; ++i) high.push_back(node(panel * i, h));
+        PropertySet* set = section(EA, 1.0, 0.0, elementTruss2d);
+        std::vector<std::pair<Node*, Node*>> bars;
+        for (int i = 0; i < 4; ++i) bars.push_back({low[i], low[i + 1]});
+        bars.push_back({high[0], high[1]}), bars.push_back({high[1], high[2]});
+        for (int i = 0; i < 3; ++i) bars.push_back({low[i + 1], high[i]});
+        bars.push_back({low[0], high[0]}), bars.push_back({high[2], low[4]});
+        bars.push_back({high[0], low[2]}), bars.push_back({high[2], low[2]});
+        std::vector<Element*> elements;
+        for (auto& bar : bars) elements.push_back(memberOf(members({bar.first, bar.second}, set)));
+        low[0]->boundarySet = support(3);
+        low[4]->boundarySet = support(2);
+        for (int i = 0; i < 3; ++i) load(loadNodalForce, loadDirectionY, -P[i], loadObjectNodes, {low[i + 1]});
+        solveLineElementModel();
+        ASSERT_EQ(solutionState, statusSolved);
+
+        // The method of joints: at every joint the bar forces (tension positive) and the
+        // reactions balance the loads; 16 equations, 13 bars and 3 reactions.
+        std::vector<Node*> joints(low);
+        joints.insert(joints.end(), high.begin(), high.end());
+        const int n = 16;
+        std::vector<std::vector<double>> K(n, std::vector<double>(n + 1, 0.0));
+        auto row = [&](Node* j) { return 2 * (int)(std::find(joints.begin(), joints.end(), j) - joints.begin()); };
+        for (size_t k = 0; k < bars.size(); ++k) {
+            Node *p = bars[k].first, *q = bars[k].second;
+            double dx = q->coordinates[0] - p->coordinates[0], dy = q->coordinates[1] - p->coordinates[1];
+            double l = std::hypot(dx, dy);
+            K[row(p)][k] += dx / l, K[row(p) + 1][k] += dy / l;
+            K[row(q)][k] -= dx / l, K[row(q) + 1][k] -= dy / l;
+        }
+        K[row(low[0])][13] = 1, K[row(low[0]) + 1][14] = 1, K[row(low[4]) + 1][15] = 1;
+        for (int i = 0; i < 3; ++i) K[row(low[i + 1]) + 1][n] = P[i];
+        for (int p = 0; p < n; ++p) {
+            int best = p;
+            for (int r = p + 1; r < n; ++r)
+                if (std::fabs(K[r][p]) > std::fabs(K[best][p])) best = r;
+            std::swap(K[p], K[best]);
+            for (int r = 0; r < n; ++r) {
+                if (r == p) continue;
+                double f = K[r][p] / K[p][p];
+                for (int q = p; q <= n; ++q) K[r][q] -= f * K[p][q];
+            }
+        }
+        for (size_t k = 0; k < bars.size(); ++k) {
+            double force = K[k][n] / K[k][k];
+            EXPECT_NEAR(ends(elements[k])[6], force, 1e-10 * 40) << k;
+            EXPECT_NEAR(ends(elements[k])[0], -force, 1e-10 * 40) << k;
+        }
+        EXPECT_NEAR(reaction(low[0])[1] + reaction(low[4])[1], P[0] + P[1] + P[2], 1e-10 * 40);
+        EXPECT_NEAR(reaction(low[0])[0], 0.0, 1e-10 * 40);
+    }
+}
+
+TEST_F(FrameSolve, QuickRunAndSolveCommandGiveTheSameEndForces) {
+    const double L = 5.0, w = 2.0;
+    Node *a = node(0, 0), *b = node(L, 1.0), *c = node(2 * L, 0);
+    Curve* frame = members({a, b, c}, section(E, A, I));
+    a->boundarySet = support(7);
+    c->boundarySet = support(3);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {frame});
+    load(loadLinear, loadDirectionX, 1.0, loadObjectCurves, {frame})->values[1] = 3.0;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> command(memberEndForcesOf(0), memberEndForcesOf(0) + 24);
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int k = 0; k < 24; ++k) EXPECT_DOUBLE_EQ(memberEndForcesOf(0)[k], command[k]) << k;
+    // Equilibrium: reactions balance the applied loads.
+    double Lm = std::hypot(L, 1.0);
+    double totalX = (1.0 + 3.0) / 2 * 2 * Lm, totalY = -w * 2 * Lm;
+    EXPECT_NEAR(reaction(a)[0] + reaction(c)[0], -totalX, 1e-9 * totalX);
+    EXPECT_NEAR(reaction(a)[1] + reaction(c)[1], -totalY, 1e-9 * std::fabs(totalY));
+}
+
+TEST_F(FrameSolve, AModelWithoutSupportsIsNotSolved) {
+    Node *a = node(0, 0), *b = node(3, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    load(loadUniform, loadDirectionY, -1.0, loadObjectCurves, {beam});
+    solveLineElementModel();
+    EXPECT_NE(solutionState, statusSolved);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// Steady and transient heat runs solved by the solve command and read back from the
+// stored results, against closed-form temperatures and fluxes.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "tests/analysis/field_models.h"
+#include "tests/support/report_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double conductivity = 2.5;
+
+class HeatAnalysis : public FieldModel {};
+
+TEST_F(HeatAnalysis, PlaneWallIsLinearWithUniformFlux) {
+    for (int nodes : {4, 8}) {
+        SCOPED_TRACE(nodes);
+        clearModelTables();
+        resetFieldConditions();
+        useFieldKind(elementPlaneHeat);
+        const double L = 2.0, T1 = 80.0, T2 = 20.0;
+        Grid g = grid(fieldMaterial(elementPlaneHeat, conductivity), 5, 2, 0.0, L, 0.0, 1.0, nodes);
+        int per = nodes == 8 ? 3 : 2;
+        edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, T1), per);
+        edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, T2), per);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (Node* n : g.at) {
+            if (!n) continue;
+            EXPECT_NEAR(value(n), T1 + (T2 - T1) * n->coordinates[0] / L, 1e-10);
+        }
+        std::vector<double> qx = component(resultFluxes, 0), qy = component(resultFluxes, 1);
+        ASSERT_FALSE(qx.empty());
+        for (size_t k = 0; k < qx.size(); ++k) {
+            EXPECT_NEAR(qx[k], conductivity * (T1 - T2) / L, 1e-10);
+            EXPECT_NEAR(qy[k], 0.0, 1e-10);
+        }
+        std::vector<double> direction = component(resultFluxDirections, 0);
+        ASSERT_EQ(direction.size(), 2 * qx.size());
+        for (size_t k = 0; k < direction.size(); k += 2) EXPECT_NEAR(direction[k], 1.0, 1e-12);
+        std::vector<double> norm = component(resultFluxNorm, 0), gradient = component(resultGradients, 0);
+        ASSERT_EQ(norm.size(), qx.size());
+        EXPECT_NEAR(norm[0], conductivity * (T1 - T2) / L, 1e-10);
+        EXPECT_NEAR(gradient[0], (T2 - T1) / L, 1e-10);
+        EXPECT_EQ(component(resultElementGradients, 0).size(), g.elements.size());
+    }
+}
+
+TEST_F(HeatAnalysis, OnlyTheBlocksTheOutputItemsAskForAreWritten) {
+    useFieldKind(elementPlaneHeat);
+    Grid g = grid(fieldMaterial(elementPlaneHeat, conductivity), 2, 1, 0.0, 1.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1.0));
+    modelFileState.analysisOptionFlags[outputFieldGradientNorm] = 0;
+    modelFileState.analysisOptionFlags[outputFieldFluxDirection] = 0;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_FALSE(component(resultGradients, 0).empty());
+    EXPECT_TRUE(component(resultGradientNorm, 0).empty());
+    EXPECT_FALSE(component(resultFluxes, 0).empty());
+    EXPECT_FALSE(component(resultFluxNorm, 0).empty());
+    EXPECT_TRUE(component(resultFluxDirections, 0).empty());
+    EXPECT_FALSE(component(resultElementGradients, 0).empty());
+}
+
+TEST_F(HeatAnalysis, CylinderWallFollowsTheLogarithm) {
+    useFieldKind(elementAxisymmetricHeat);
+    const double a = 1.0, b = 2.0, T1 = 100.0, T2 = 0.0;
+    Grid g = grid(fieldMaterial(elementAxisymmetricHeat, conductivity), 20, 1, a, b, 0.0, 0.1, 8);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, T1), 3);
+    edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, T2), 3);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    for (Node* n : g.at) {
+        if (!n) continue;
+        double r = n->coordinates[0];
+        EXPECT_NEAR(value(n), T1 + (T2 - T1) * std::log(r / a) / std::log(b / a), 0.005 * (T1 - T2));
+    }
+    // The radial flux at the element nodes, element by element.
+    std::vector<double> qr = component(resultFluxes, 0);
+    int32_t slot = 0;
+    for (Element* e : g.elements)
+        for (int k = 0; k < e->nodeCount; ++k, ++slot) {
+            double r = e->nodes[k]->coordinates[0];
+            double expected = conductivity * (T1 - T2) / (r * std::log(b / a));
+            EXPECT_NEAR(qr[slot], expected, 0.01 * expected) << "r = " << r;
+        }
+}
+
+TEST_F(HeatAnalysis, FinWithInsulatedTipFollowsTheHyperbolicCosine) {
+    useFieldKind(elementPlaneHeat);
+    const double L = 1.0, t = 0.02, h = 10.0, k = 200.0, T0 = 100.0, Ta = 20.0;
+    Grid g = grid(fieldMaterial(elementPlaneHeat, k), 40, 1, 0.0, L, 0.0, t);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, T0));
+    FieldConditionSet* air = appendFieldConditionSet(0, heatConvection, h, Ta);
+    edgeWith(g.side(0), air);
+    edgeWith(g.side(2), air);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    double m = std::sqrt(2.0 * h / (k * t));
+    for (Node* n : g.side(0)) {
+        double x = n->coordinates[0];
+        EXPECT_NEAR(value(n) - Ta, (T0 - Ta) * std::cosh(m * (L - x)) / std::cosh(m * L), 0.01 * (T0 - Ta)) << x;
+    }
+}
+
+TEST_F(HeatAnalysis, BodyUnderConvectionOnlyStaysAtTheAmbientTemperature) {
+    for (int nodes : {4, 8}) {
+        SCOPED_TRACE(nodes);
+        clearModelTables();
+        resetFieldConditions();
+        useFieldKind(elementPlaneHeat);
+        const double Ta = 35.0;
+        Grid g = grid(fieldMaterial(elementPlaneHeat, conductivity), 3, 2, 0.0, 3.0, 0.0, 2.0, nodes);
+        FieldConditionSet* air = appendFieldConditionSet(0, heatConvection, 4.0, Ta);
+        for (int side = 0; side < 4; ++side) edgeWith(g.side(side), air, nodes == 8 ? 3 : 2);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (Node* n : g.at) {
+            if (!n) continue;
+            EXPECT_NEAR(value(n), Ta, 1e-9);
+        }
+        // No flux, and so no direction: zeros rather than the quotient 0/0.
+        for (double d : component(resultFluxDirections, 0)) EXPECT_EQ(d, 0.0);
+    }
+}
+
+TEST_F(HeatAnalysis, StepSizesFollowTheIncrementFactorAndSquareTime) {
+    struct Case {
+        double factor;
+        uint8_t square;
+        double expected[3];   // in units of dt0, or of dt0 squared with square time
+    } cases[] = {{1.0, 0, {1, 1, 1}}, {2.0, 0, {1, 2, 4}}, {1.0, 1, {1, 3, 5}}};
+    const double dt0 = 0.3;
+    for (const Case& c : cases) {
+        timeIncrementFactor = c.factor;
+        squareTimeOption = c.square;
+        double unit = c.square ? dt0 * dt0 : dt0;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(computeTimeStepIncrement(dt0, k), c.expected[k] * unit, 1e-14);
+    }
+}
+
+TEST_F(HeatAnalysis, BoundarySeriesIsZeroBeforeInterpolatedBetweenAndHeldAfter) {
+    FieldConditionSet* set = appendFieldConditionSet(0, heatTemperature, 7.0);
+    const double times[3] = {1.0, 2.0, 4.0};
+    const double values[3][2] = {{10.0, 1.0}, {20.0, 2.0}, {40.0, 4.0}};
+    setFieldConditionSeries(set, 3, times, values);
+    struct Case {
+        double t, first, second;
+    } cases[] = {{0.5, 0.0, 0.0}, {1.0 - 1e-7, 10.0, 1.0}, {1.0, 10.0, 1.0}, {1.5, 15.0, 1.5},
+                 {3.0, 30.0, 3.0}, {4.0, 40.0, 4.0}, {9.0, 40.0, 4.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        applyFieldConditionSeries(c.t);
+        EXPECT_NEAR(set->values[0], c.first, 1e-12);
+        EXPECT_NEAR(set->values[1], c.second, 1e-12);
+    }
+    resetFieldConditionSeries();
+    EXPECT_EQ(set->values[0], 10.0);
+}
+
+// A long bar at 0 whose end is held at Ts from time 0: Ts erfc(x / (2 sqrt(alpha t))).
+TEST_F(HeatAnalysis, LongBarHeatedAtItsEndFollowsTheErrorFunction) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    const double Ts = 1.0, alpha = 1.0;   // k / (specific heat x unit weight)
+    Grid g = grid(fieldMaterial(elementPlaneHeat, alpha, 1.0), 100, 1, 0.0, 2.0, 0.0, 0.02);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, Ts));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    initialTimeStep = 0.0005;
+    timeIncrementFactor = 1.0;
+    timeStepCount = 201;
+    outputStepInterval = 40;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_GE(list.count, 6);
+    for (int32_t k = 1; k < list.count; ++k) {
+        double t = list.stepValues[k];
+        SCOPED_TRACE(t);
+        EXPECT_NEAR(t, list.stepNumbers[k] * initialTimeStep, 1e-12);
+        ASSERT_TRUE(selectTransientStep(k));
+        for (double x : {0.02, 0.1, 0.2, 0.4}) {
+            Node* n = g.node((int)std::lround(x / 0.01), 0);
+            EXPECT_NEAR(value(n), Ts * std::erfc(x / (2 * std::sqrt(alpha * t))), 0.02 * Ts) << "x = " << x;
+        }
+    }
+}
+
+TEST_F(HeatAnalysis, TransientRunWithoutStepsIsRefused) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    Grid g = grid(fieldMaterial(elementPlaneHeat, 1.0, 1.0), 2, 1, 0.0, 1.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1.0));
+    timeStepCount = 0;
+    ReportRecorder recorder;
+    solve();
+    EXPECT_EQ(solutionState, statusRunRefused);
+    std::vector<std::string> notices = recorder.notices();
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "Number of transient steps should be greater than 1."),
+              notices.end());
+}
+
+}  // namespace
+
+namespace {
+
+// A brick of n x 1 x 1 eight-node elements along x, with its faces at x = 0 and x = L as
+// surface meshes of four-node faces; the nodes by (i, j, k).
+class VolumeHeat : public FieldModel {
+protected:
+    std::vector<Node*> nodes;
+    int n = 4;
+    const double L = 2.0;
+    Node* at(int i, int j, int k) { return nodes[(size_t)(k * 2 + j) * (n + 1) + i]; }
+    void build() {
+        useFieldKind(elementVolumeHeat);
+        PropertySet* set = fieldMaterial(elementVolumeHeat, conductivity);
+        for (int k = 0; k <= 1; ++k)
+            for (int j = 0; j <= 1; ++j)
+                for (int i = 0; i <= n; ++i) nodes.push_back(node(L * i / n, 0.5 * j, 0.5 * k));
+        std::vector<Element*> bricks;
+        for (int i = 0; i < n; ++i)
+            bricks.push_back(elementOf({at(i, 0, 0), at(i + 1, 0, 0), at(i + 1, 1, 0), at(i, 1, 0), at(i, 0, 1),
+                                        at(i + 1, 0, 1), at(i + 1, 1, 1), at(i, 1, 1)},
+                                       set, 3));
+        volumeWith(bricks);
+    }
+    SurfaceMesh* endFace(int i, FieldConditionSet* set) {
+        SurfaceMesh* face = surfaceOf({elementOf({at(i, 0, 0), at(i, 1, 0), at(i, 1, 1), at(i, 0, 1)}, nullptr, 2)});
+        face->fieldSetA = set;
+        return face;
+    }
+};
+
+TEST_F(VolumeHeat, WallBetweenTwoFacesIsLinear) {
+    build();
+    endFace(0, appendFieldConditionSet(0, heatTemperature, 60.0));
+    endFace(n, appendFieldConditionSet(0, heatTemperature, 20.0));
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    for (Node* p : nodes) EXPECT_NEAR(value(p), 60.0 - 40.0 * p->coordinates[0] / L, 1e-9);
+    for (double q : component(resultFluxes, 0)) EXPECT_NEAR(q, conductivity * 40.0 / L, 1e-9);
+}
+
+TEST_F(VolumeHeat, ConvectionOnAFaceBringsTheWallToTheSeriesTemperature) {
+    // A face held at T0 and the other under convection to Ta: the flux through the wall
+    // is (T0 - Ta) / (L / k + 1 / h).
+    build();
+    const double T0 = 90.0, Ta = 10.0, h = 3.0;
+    endFace(0, appendFieldConditionSet(0, heatTemperature, T0));
+    endFace(n, appendFieldConditionSet(0, heatConvection, h, Ta));
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    double q = (T0 - Ta) / (L / conductivity + 1.0 / h);
+    for (Node* p : nodes) EXPECT_NEAR(value(p), T0 - q * p->coordinates[0] / conductivity, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// Confined and unconfined seepage solved by the solve command: uniform flow between
+// two heads, the head under an impervious base on a deep layer, and the free surface
+// through a rectangular dam against Dupuit's discharge and parabola.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "analysis/open_head_boundary.h"
+#include "analysis/pore_pressures.h"
+#include "analysis/seepage_driver.h"
+#include "tests/analysis/field_models.h"
+#include "tests/support/report_recorder.h"
+
+#include "analysis/analysis_element_list.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/solution_storage.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double permeability = 1e-3;
+
+class SeepageAnalysis : public FieldModel {
+protected:
+    void SetUp() override {
+        FieldModel::SetUp();
+        useFieldKind(elementPlaneSeepage);
+        verticalAxis = 1;
+    }
+};
+
+TEST_F(SeepageAnalysis, LayerBetweenTwoHeadsHasAUniformGradient) {
+    const double L = 4.0, h1 = 12.0, h2 = 9.0;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 8, 3, 0.0, L, 0.0, 1.5);
+    edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, h1));
+    edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, h2));
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    for (Node* n : g.at) {
+        if (!n) continue;
+        EXPECT_NEAR(value(n), h1 + (h2 - h1) * n->coordinates[0] / L, 1e-10);
+    }
+    std::vector<double> vx = component(resultFluxes, 0), vy = component(resultFluxes, 1);
+    std::vector<double> direction = component(resultFluxDirections, 0);
+    ASSERT_FALSE(vx.empty());
+    for (size_t k = 0; k < vx.size(); ++k) {
+        EXPECT_NEAR(vx[k], permeability * (h1 - h2) / L, 1e-10);
+        EXPECT_NEAR(vy[k], 0.0, 1e-10);
+        EXPECT_NEAR(direction[2 * k], 1.0, 1e-12);
+        EXPECT_NEAR(direction[2 * k + 1], 0.0, 1e-12);
+    }
+}
+
+TEST_F(SeepageAnalysis, HeadUnderAnImperviousBaseFollowsTheArcCosine) {
+    // A base of width 2b on a layer 10b deep and 20b wide; head H upstream, 0 downstream.
+    const double b = 2.0, H = 10.0;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 80, 40, -20 * b, 20 * b, -10 * b, 0.0);
+    std::vector<Node*> top = g.side(2), upstream, downstream;
+    for (Node* n : top) {
+        if (n->coordinates[0] <= -b + 1e-9) upstream.push_back(n);
+        if (n->coordinates[0] >= b - 1e-9) downstream.push_back(n);
+    }
+    edgeWith(upstream, appendFieldConditionSet(0, seepageConfinedHead, H));
+    edgeWith(downstream, appendFieldConditionSet(0, seepageConfinedHead, 0.0));
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    for (Node* n : top) {
+        double x = n->coordinates[0];
+        if (std::fabs(x) > b) continue;
+        EXPECT_NEAR(value(n), H / M_PI * std::acos(x / b), 0.02 * H) << "x = " << x;
+    }
+}
+
+// A rectangular dam of length L and height 1.2 h1 on an impervious base.
+class DamSeepage : public SeepageAnalysis {
+protected:
+    static constexpr double L = 10.0, h1 = 6.0, h2 = 1.0, height = 7.2;
+    Grid dam;
+    void build(int16_t criterion) {
+        dam = grid(fieldMaterial(elementPlaneSeepage, permeability), 40, 36, 0.0, L, 0.0, height);
+        edgeWith(dam.side(3), appendFieldConditionSet(0, seepageOpenHead, h1));
+        edgeWith(dam.side(1), appendFieldConditionSet(0, seepageOpenHead, h2));
+        openHeadCriterion = criterion;
+        seepageIterationLimit = 200;
+        convergenceTolerance = 1.0;
+        openHeadIncrement = 0.5;
+    }
+    // The horizontal velocity integrated over the column of nodes at x.
+    double dischargeAt(int column) {
+        std::vector<double> vx = component(resultFluxes, 0);
+        double q = 0.0;
+        for (int j = 0; j < 2 * dam.ny; j += 2) {
+            Node* a = dam.node(column, j);
+            Node* c = dam.node(column, j + 2);
+            double va = nodalValue(vx, a), vc = nodalValue(vx, c);
+            q += 0.5 * (va + vc) * (c->coordinates[1] - a->coordinates[1]);
+        }
+        return q;
+    }
+    // The value of an element-node block at a node: its first slot.
+    double nodalValue(const std::vector<double>& values, const Node* node) {
+        int32_t slot = 0;
+        for (Element* e : dam.elements)
+            for (int k = 0; k < e->nodeCount; ++k, ++slot)
+                if (e->nodes[k] == node) return values[slot];
+        return 0.0;
+    }
+    // Where the pressure head of the column changes sign.
+    double phreaticHeight(int column) {
+        for (int j = 0; j < 2 * dam.ny; j += 2) {
+            Node* a = dam.node(column, j);
+            Node* c = dam.node(column, j + 2);
+            double pa = value(a) - a->coordinates[1], pc = value(c) - c->coordinates[1];
+            if (pa >= 0.0 && pc < 0.0)
+                return a->coordinates[1] + pa / (pa - pc) * (c->coordinates[1] - a->coordinates[1]);
+        }
+        return height;
+    }
+};
+
+TEST_F(DamSeepage, DischargeIsDupuitsAndTheFreeSurfaceLiesAboveHisParabola) {
+    for (int16_t criterion : {0, 1}) {
+        SCOPED_TRACE(criterion);
+        clearModelTables();
+        resetFieldConditions();
+        build(criterion);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(seepagePassLimitReached, 0) << recorder.logText();
+        double expected = permeability * (h1 * h1 - h2 * h2) / (2 * L);
+        for (int column : {20, 40, 60}) EXPECT_NEAR(dischargeAt(column), expected, 0.02 * expected) << column;
+        for (int column = 8; column < 2 * dam.nx; column += 8) {
+            double x = dam.node(column, 0)->coordinates[0];
+            double dupuit = std::sqrt(h1 * h1 - (h1 * h1 - h2 * h2) * x / L);
+            EXPECT_GT(phreaticHeight(column), dupuit - 0.05) << "x = " << x;
+        }
+        // The downstream face above the tail water is a seepage face: head = elevation.
+        Node* face = dam.node(2 * dam.nx, 12);
+        ASSERT_GT(face->coordinates[1], h2);
+        EXPECT_NEAR(value(face), face->coordinates[1], 1e-9);
+    }
+}
+
+TEST_F(DamSeepage, PassLimitReachedIsReportedNotAcceptedSilently) {
+    build(0);
+    seepageIterationLimit = 2;
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(seepagePassLimitReached, 1);
+    EXPECT_NE(recorder.logText().find("no convergence in 2 passes"), std::string::npos);
+}
+
+TEST_F(SeepageAnalysis, StillWaterGivesEveryPointTheUnitWeightTimesItsDepth) {
+    fluidUnitWeight = 9.81;
+    const double level = 5.0;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 3, 4, 0.0, 3.0, 0.0, 4.0);
+    FieldConditionSet* water = appendFieldConditionSet(0, seepageConfinedHead, level);
+    edgeWith(g.side(3), water);
+    edgeWith(g.side(1), water);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> p = component(resultSeepagePorePressures, 0);
+    ASSERT_FALSE(p.empty());
+    int32_t slot = 0;
+    for (Element* e : g.elements)
+        for (int k = 0; k < e->nodeCount; ++k, ++slot)
+            EXPECT_NEAR(p[slot], 9.81 * (level - e->nodes[k]->coordinates[1]), 1e-9);
+}
+
+TEST_F(SeepageAnalysis, PorePressureIsTheUnitWeightTimesTheDepthBelowTheHead) {
+    fluidUnitWeight = 9.81;
+    zeroHeadReferenceLevel = 0.0;
+    Node n{};
+    n.coordinates[1] = 2.5;
+    EXPECT_NEAR(computePorePressureFromHead(&n, 6.0), 9.81 * 3.5, 1e-12);
+    zeroHeadReferenceLevel = 1.0;
+    EXPECT_NEAR(computePorePressureFromHead(&n, 6.0), 9.81 * 4.5, 1e-12);
+}
+
+TEST_F(SeepageAnalysis, ImportedPorePressuresOfTheWrongCountAreRefused) {
+    analysisSettings.transient = 1;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability, 1e-4), 2, 2, 0.0, 2.0, 0.0, 2.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, 3.0));
+    timeStepCount = 3;
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    initialPorePressuresImported = 1;
+    const double values[5] = {1, 2, 3, 4, 5};
+    setImportedPorePressures(values, 5);
+    ReportRecorder recorder;
+    solve();
+    initialPorePressuresImported = 0;
+    setImportedPorePressures(nullptr, 0);
+    EXPECT_EQ(solutionState, statusRunRefused);
+    std::vector<std::string> notices = recorder.notices();
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "Miss matching imported porepressure data"), notices.end());
+}
+
+// Step 0 without initial conditions is steady; the later steps keep it when nothing changes.
+TEST_F(SeepageAnalysis, TransientRunWithConstantHeadsStaysSteady) {
+    analysisSettings.transient = 1;
+    const double L = 4.0, h1 = 5.0, h2 = 3.0;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability, 1e-3), 8, 2, 0.0, L, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, h1));
+    edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, h2));
+    timeStepCount = 4;
+    initialTimeStep = 10.0;
+    timeIncrementFactor = 1.5;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 4);
+    EXPECT_NEAR(list.stepValues[3], 10.0 * 1.5 + 10.0 * 2.25 + 10.0 * 3.375, 1e-9);
+    ASSERT_TRUE(selectTransientStep(3));
+    for (Node* n : g.at) {
+        if (!n) continue;
+        EXPECT_NEAR(value(n), h1 + (h2 - h1) * n->coordinates[0] / L, 1e-9);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A water table drawn over the left 3 m of a 4 m wide, 2 m deep mesh at y = 1.5 (then
+// falling to 1.0): nodes on or below take its height as head, those above keep 0, and
+// those beyond its extent take the state of their elements' marked nodes.
+TEST_F(SeepageAnalysis, DrawnWaterTableGivesTheInitialHeads) {
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 8, 8, 0.0, 4.0, 0.0, 2.0);
+    Node* a = node(0.0, 1.5);
+    Node* b = node(2.0, 1.5);
+    Node* c = node(3.0, 1.0);
+    Curve* table = edge({a, b, c});
+    table->fieldSetB = appendFieldConditionSet(1, seepageWaterTable, 0.0);
+    collectAnalysisElements();
+    assignNodeDofCounts();
+    allocateNodeHistoryRecords();
+    ASSERT_TRUE(initializeWaterTableHeads());
+    struct Case {
+        int i, j;          // grid position: x = 0.25 i, y = 0.125 j
+        double head;
+    } cases[] = {{0, 0, 1.5}, {0, 12, 1.5}, {0, 16, 0.0},   // x = 0: below, on and above the table
+                 {8, 0, 1.5}, {8, 12, 1.5}, {8, 14, 0.0},   // x = 2, its vertex
+                 {12, 4, 1.0}, {12, 8, 1.0}, {12, 10, 0.0}, // x = 3, its end: at the height counts as below
+                 {10, 8, 1.25}, {10, 10, 1.25}, {10, 12, 0.0}};  // x = 2.5, the falling part at 1.25
+    for (const Case& k : cases) {
+        Node* n = g.node(k.i, k.j);
+        SCOPED_TRACE(testing::Message() << "x = " << n->coordinates[0] << ", y = " << n->coordinates[1]);
+        EXPECT_NEAR(getNodeFieldHistory(n)->previous, k.head, 1e-12);
+    }
+    // x = 4 lies beyond the table: its nodes follow their elements' marked neighbours.
+    EXPECT_EQ(getNodeFieldHistory(g.node(16, 16))->previous, 0.0);
+    EXPECT_EQ(getNodeFieldHistory(g.node(16, 0))->previous, 1.0);
+    freeNodeHistoryRecords();
+    freeNodeDofTables();
+}
+
+TEST_F(SeepageAnalysis, SeepageForcesOfAUniformGradientTotalUnitWeightTimesGradientTimesVolume) {
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 3, 2, 0.0, 3.0, 0.0, 2.0);
+    fluidUnitWeight = 10.0;
+    const double gradient[2] = {0.3, -0.2};
+    for (Element* e : g.elements) addElementSeepageForces(e, gradient);
+    double total[2] = {0.0, 0.0};
+    for (Node* n : g.at) {
+        if (!n) continue;
+        for (int c = 0; c < 2; ++c) total[c] += n->loadSlots[c];
+    }
+    const double volume = 3.0 * 2.0;
+    EXPECT_NEAR(total[0], -10.0 * 0.3 * volume, 1e-10);
+    EXPECT_NEAR(total[1], 10.0 * 0.2 * volume, 1e-10);
+}
+
+}  // namespace

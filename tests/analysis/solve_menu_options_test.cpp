@@ -1,0 +1,215 @@
+// In the running frame, by clicks: Solve opens "Analysis Options"; each equation solver
+// gives the same plate deflection; Cancel runs nothing and puts every setting back; a
+// matrix kept for reanalysis solves a changed load without assembly; "Reaction"
+// unchecked in "Analysis Output Items..." stores no reaction block.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_options.h"
+#include "analysis/output_items_dialog.h"
+#include "analysis/solver_scratch_files.h"
+#include "analysis/solve_menu_commands.h"
+#include "model/result_groups.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/program_entry.h"
+#include "tests/analysis/plate_models.h"
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the test does in each modal dialog the program opens, by template number.
+std::function<void(WindowRef, uint16_t)> dialogScript;
+std::vector<uint16_t> openedDialogs;
+
+void answerDialog(WindowRef dialog, uint16_t number) {
+    openedDialogs.push_back(number);
+    if (dialogScript) dialogScript(dialog, number);
+}
+
+// A click reaches the dialog when the loop gets to it: the test lets it.
+void click(WindowRef dialog, int16_t item) {
+    WindowRef control = getDialogItem(dialog, item);
+    ASSERT_NE(control, nullptr) << item;
+    clickDialogButton(control);
+    if (item != itemOk && item != itemCancel) pumpOneMessage();
+}
+
+bool isChecked(WindowRef dialog, int16_t item) { return getButtonCheckState(getDialogItem(dialog, item)) == 1; }
+
+class SolveMenuOptions : public PlateModel {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        PlateModel::SetUp();
+        enableMenusForModel(true);
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        dialogScript = nullptr;
+        keepMatrixForReanalysis = 0;
+        reuseDecomposedMatrix = 0;
+        scratchFileStamp = 0;
+        if (mainFrameWindow) shutDownProgram();
+        unsetenv("QUADRIVEL_VARIANT");
+        PlateModel::TearDown();
+    }
+
+    // Chooses Solve in the Solve menu and lets the run finish.
+    void chooseSolve() {
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+        for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
+    }
+    void shoot(const char* name) { EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath(name).c_str())); }
+};
+
+TEST_F(SolveMenuOptions, EverySolverChosenInTheDialogGivesTheSameDeflection) {
+    PlateSpec spec{4, 6, false, false, 0.1};
+    Node* centre = buildPlate(spec);
+    saveModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    struct Case {
+        const char* name;
+        int16_t radio;
+        int32_t kind;
+    } cases[] = {{"Frontal", optionFrontal, solverFrontal},
+                 {"Skyline", optionSkyline, solverSkyline},
+                 {"Sparse", optionSparse, solverSparse}};
+    std::vector<double> deflections;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string headline;
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            if (number != staticOptions) return;
+            char text[80] = {};
+            getItemWindowText(getDialogItem(dialog, itemHeadline), text, sizeof text);
+            headline = text;
+            click(dialog, c.radio);
+            EXPECT_TRUE(isChecked(dialog, c.radio));
+            shoot((std::string("analysis-options-") + c.name + ".png").c_str());
+            click(dialog, itemOk);
+        };
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(headline, "Analysis Options");
+        EXPECT_EQ(solverKind, c.kind);
+        deflections.push_back(nodeValues(resultNodalValues, centre, 3)[0]);
+    }
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    double expected = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
+    EXPECT_NEAR(deflections[0], expected, 0.01 * expected);
+    EXPECT_NEAR(deflections[1], deflections[0], 1e-10 * std::fabs(deflections[0]));
+    EXPECT_NEAR(deflections[2], deflections[0], 1e-10 * std::fabs(deflections[0]));
+    shoot("solved-with-each-solver.png");
+}
+
+TEST_F(SolveMenuOptions, CancelRunsNothingAndRestoresEverySetting) {
+    PlateSpec spec{4, 4, false, false, 0.1};
+    buildPlate(spec);
+    saveModel();
+    solverKind = solverSkyline;
+    optimizeNodeNumbersOption = 0;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number == staticOptions) {
+            click(dialog, optionSparse);
+            click(dialog, optionKeepMatrix);
+            click(dialog, optionAdaptive);   // reopens as the adaptive template
+            return;
+        }
+        if (number == adaptiveOptions) {
+            EXPECT_TRUE(isChecked(dialog, optionSparse));
+            click(dialog, itemCancel);
+        }
+    };
+    chooseSolve();
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{staticOptions, adaptiveOptions}));
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(solverKind, solverSkyline);
+    EXPECT_EQ(keepMatrixForReanalysis, 0);
+    EXPECT_EQ(analysisSettings.adaptiveAnalysis, 0);
+}
+
+TEST_F(SolveMenuOptions, KeptMatrixSolvesAChangedLoadByReanalysis) {
+    PlateSpec spec{4, 4, false, false, 0.1};
+    Node* centre = buildPlate(spec);
+    saveModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    for (int32_t kind : {solverSkyline, solverSparse, solverFrontal}) {
+        SCOPED_TRACE(kind);
+        loadSetTable[0]->values[0] = plateLoad;
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            if (number != staticOptions) return;
+            click(dialog, kind == solverFrontal ? optionFrontal : kind == solverSparse ? optionSparse : optionSkyline);
+            if (!isChecked(dialog, optionKeepMatrix)) click(dialog, optionKeepMatrix);
+            click(dialog, itemOk);
+        };
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        double first = nodeValues(resultNodalValues, centre, 3)[0];
+        ASSERT_NE(scratchFileStamp, 0);
+
+        // The load doubles; the dialog opens on "Reanalysis", and the run reads the
+        // kept matrix instead of assembling: the element records stay as they were.
+        loadSetTable[0]->values[0] = 2 * plateLoad;
+        int64_t recordsBefore = getElementStiffnessOffset(0);
+        bool offered = false;
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            if (number != staticOptions) return;
+            offered = isChecked(dialog, optionReanalysis);
+            click(dialog, itemOk);
+        };
+        chooseSolve();
+        EXPECT_TRUE(offered);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(getElementStiffnessOffset(0), recordsBefore);
+        EXPECT_NEAR(nodeValues(resultNodalValues, centre, 3)[0], 2 * first, 1e-9 * std::fabs(first));
+        // The next model change starts afresh.
+        keepMatrixForReanalysis = 0;
+        reuseDecomposedMatrix = 0;
+        scratchFileStamp = 0;
+        deleteSolverScratchFiles();
+    }
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    shoot("reanalysis-solved.png");
+}
+
+TEST_F(SolveMenuOptions, ReactionLeftOutStoresNoReactionBlock) {
+    PlateSpec spec{4, 4, false, false, 0.1};
+    buildPlate(spec);
+    saveModel();
+    modelFileState.analysisOptionFlags[outputReaction] = 1;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number == outputItemsDialog) {
+            EXPECT_TRUE(isChecked(dialog, 3));
+            click(dialog, 3);
+            shoot("analysis-output-items.png");
+            click(dialog, itemOk);
+        } else if (number == staticOptions) {
+            click(dialog, itemOk);
+        }
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveOutputItems - 1));
+    for (int turn = 0; turn < 5; ++turn) pumpOneMessage();
+    EXPECT_EQ(modelFileState.analysisOptionFlags[outputReaction], 0);
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    AnsweredMessageBoxes boxes(answerOk);   // the reader's notice for an item not stored
+    EXPECT_TRUE(component(resultReactions, 0).empty());
+    EXPECT_FALSE(component(resultNodalValues, 0).empty());
+}
+
+}  // namespace

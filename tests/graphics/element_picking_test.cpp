@@ -1,0 +1,65 @@
+// The element hit test of the view picking on hand-set screen positions: the first face
+// under the pixel decides, a hit lowers the best depth and gives the model point, and
+// faces that cannot be triangulated or have no area are never hit.
+#include <gtest/gtest.h>
+
+#include "graphics/element_picking.h"
+#include "tests/model/model_fixture.h"
+
+namespace {
+
+class ElementPicking : public EmptyModel {
+protected:
+    // A node whose screen position is (x, y) at the depth, its model point (x, y, 0) / 10
+    // (a flat model square keeps the diagonal from corner 0).
+    static Node* at(double x, double y, double depth) {
+        Node* n = node(x / 10, y / 10, 0);
+        n->screenCoordinates[0] = x, n->screenCoordinates[1] = y, n->screenCoordinates[2] = depth;
+        return n;
+    }
+};
+
+TEST_F(ElementPicking, TheFirstFaceUnderThePixelDecides) {
+    // A square tilted in depth: the first triangle (0, 1, 2) lies below the diagonal 0-2.
+    Element* square = element({at(0, 0, 0), at(100, 0, 10), at(100, 100, 20), at(0, 100, 10)}, nullptr);
+    struct Case {
+        const char* name;
+        int32_t pixel[2];
+        double best;
+        bool hit;
+        int32_t triangle;
+        double depth;
+    } cases[] = {
+        {"inside the first triangle", {75, 25}, -1e29, true, 0, 10},
+        {"inside the second triangle", {25, 75}, -1e29, true, 1, 10},
+        {"on the shared diagonal: the first one", {50, 50}, -1e29, true, 0, 10},
+        {"nearer than the best so far", {75, 25}, 9.5, true, 0, 10},
+        {"behind the best so far", {75, 25}, 10.5, false, -1, 10.5},
+        {"outside", {150, 50}, -1e29, false, -1, -1e29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double best = c.best, hit[3] = {0, 0, 0};
+        int32_t triangle = -1;
+        ASSERT_EQ(hitTestElementAtScreenPoint(c.pixel, square, &best, &triangle, hit), c.hit);
+        EXPECT_EQ(triangle, c.triangle);
+        EXPECT_NEAR(best, c.depth, 1e-12);
+        if (!c.hit) continue;
+        // The model point is the screen point scaled back.
+        EXPECT_NEAR(hit[0], c.pixel[0] / 10.0, 1e-12);
+        EXPECT_NEAR(hit[1], c.pixel[1] / 10.0, 1e-12);
+    }
+}
+
+TEST_F(ElementPicking, UntriangulatedAndFlatFacesAreNeverHit) {
+    const int32_t pixel[2] = {20, 10};
+    double best = -1e29, hit[3];
+    int32_t triangle = -1;
+    Element* five = element({at(0, 0, 0), at(100, 0, 0), at(100, 100, 0), at(50, 120, 0), at(0, 100, 0)}, nullptr);
+    EXPECT_FALSE(hitTestElementAtScreenPoint(pixel, five, &best, &triangle, hit));
+    Element* edgeOn = element({at(0, 10, 0), at(50, 10, 5), at(100, 10, 9)}, nullptr);   // all corners on one line
+    EXPECT_FALSE(hitTestElementAtScreenPoint(pixel, edgeOn, &best, &triangle, hit));
+    EXPECT_EQ(best, -1e29);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// OpenGL drawing: the colour of every pen code, the lights of the user's light sources,
+// frames that always end in order, and a shaded square lit as the fixed-function
+// lighting equation says.
+#include <gtest/gtest.h>
+
+#include "attributes/attribute_set_tables.h"
+#include "attributes/property_set_records.h"
+#include "graphics/gl_frame.h"
+#include "graphics/gl_lights.h"
+#include "graphics/gl_pen_colours.h"
+#include "graphics/gl_view.h"
+#include "graphics/render_switches.h"
+#include "graphics/shading_options.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/drawing_primitives.h"
+#include "platform/memory_blocks.h"
+#include "shell/frame_window.h"
+#include "shell/tool_state.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/model/model_fixture.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstring>
+#include <malloc.h>
+#include <vector>
+
+namespace {
+
+// The view context without a view window, as the frames of these tests need it.
+class GlContext : public EmptyModel {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        EmptyModel::SetUp();
+        ASSERT_TRUE(openViewGlContext(64, 48));
+        openGlOn = 1;
+        translucentOn = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) ViewState.orientation[i][j] = i == j ? 1.0 : 0.0;
+    }
+    void TearDown() override {
+        while (isGlFrameOpen()) endGlFrame(nullptr, glFrameCopy);
+        closeViewGlContext();
+        translucentOn = 0;
+        setLightSourceDefaults();
+        ViewState.viewOrigin[0] = ViewState.viewOrigin[1] = ViewState.viewOrigin[2] = 0;
+        EmptyModel::TearDown();
+    }
+    static std::vector<float> currentColour() {
+        std::vector<float> c(4);
+        glGetFloatv(GL_CURRENT_COLOR, c.data());
+        return c;
+    }
+};
+
+TEST_F(GlContext, EveryPenCodeHasItsColour) {
+    const struct {
+        int16_t code;
+        float r, g, b;
+    } rows[] = {{10, 1, 1, 1},          {11, 0.75f, 0.75f, 0.75f}, {12, 0.5f, 0.5f, 0.5f}, {13, 0.875f, 0.875f, 0.875f},
+                {14, 0.25f, 0.25f, 0.25f}, {15, 0, 0, 0},         {18, 0.9f, 0.9f, 0.86f}, {20, 1, 0, 0},
+                {21, 1, 0.2f, 0.2f},    {22, 1, 0.625f, 0.625f},   {23, 1, 0.35f, 0.35f},  {24, 1, 0.875f, 0.875f},
+                {25, 1, 0.75f, 0.875f}, {30, 0, 0, 1},             {31, 0.625f, 0.625f, 1}, {32, 0.25f, 0.25f, 1},
+                {33, 0.875f, 0.875f, 1}, {34, 0.5f, 0.5f, 1},      {35, 0.25f, 1, 1},      {36, 0.75f, 0.875f, 0.875f},
+                {37, 0.4286f, 0.75f, 0.75f}, {40, 0, 1, 0},        {41, 0.5625f, 1, 0.5625f}, {42, 0, 0.7f, 0.7f},
+                {51, 0.625f, 0.625f, 0.25f}, {52, 1, 1, 0},        {53, 1, 1, 0.75f},      {54, 0.75f, 0, 0.75f},
+                {55, 1, 0, 1},          {100, 1, 0, 1}};
+    for (const auto& r : rows) {
+        float rgb[3];
+        ASSERT_TRUE(penCodeToGlColour(r.code, rgb)) << r.code;
+        EXPECT_FLOAT_EQ(rgb[0], r.r) << r.code;
+        EXPECT_FLOAT_EQ(rgb[1], r.g) << r.code;
+        EXPECT_FLOAT_EQ(rgb[2], r.b) << r.code;
+    }
+    float a[3], b[3];
+    ASSERT_TRUE(penCodeToGlColour(16, a) && penCodeToGlColour(11, b));
+    EXPECT_TRUE(a[0] == b[0] && a[1] == b[1] && a[2] == b[2]);
+    ASSERT_TRUE(penCodeToGlColour(17, a) && penCodeToGlColour(14, b));
+    EXPECT_TRUE(a[0] == b[0] && a[1] == b[1] && a[2] == b[2]);
+    EXPECT_FALSE(penCodeToGlColour(19, a));
+}
+
+TEST_F(GlContext, PenColoursReachOpenGlOnlyInAFrameAndUnknownCodesChangeNothing) {
+    PropertySet* set = propertySet(0);
+    set->colour[0] = 51;
+    set->colour[1] = 102;
+    set->colour[2] = 255;
+    beginGlFrame(1, 1);
+    ASSERT_TRUE(isGlFrameOpen());
+    currentPenColor = penCodeRed;
+    applyPenColorToGl();
+    EXPECT_EQ(currentColour(), (std::vector<float>{1, 0, 0, 1}));
+    currentPenColor = 19;
+    applyPenColorToGl();
+    EXPECT_EQ(currentColour(), (std::vector<float>{1, 0, 0, 1}));
+    currentPenColor = (int16_t)(penCodePropertySetBase + set->number + 50);   // no such set
+    applyPenColorToGl();
+    EXPECT_EQ(currentColour(), (std::vector<float>{1, 0, 0, 1}));
+    translucentOn = 1;
+    currentPenColor = (int16_t)(penCodePropertySetBase + set->number);
+    applyPenColorToGl();
+    std::vector<float> c = currentColour();
+    EXPECT_NEAR(c[0], 0.2, 1e-6);
+    EXPECT_NEAR(c[1], 0.4, 1e-6);
+    EXPECT_NEAR(c[2], 1.0, 1e-6);
+    EXPECT_NEAR(c[3], 0.6, 1e-6);
+    endGlFrame(nullptr, glFrameCopy);
+}
+
+TEST_F(GlContext, LightsTakeTheIntensityInTenthsAndAFillLightOppositeTheirSum) {
+    LightSourceTable = LightSourceTableRecord{{1, 0, 0}, 1, {10, 5, 5}, {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}}};
+    setUpGlLights();
+    GLfloat diffuse[4];
+    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    EXPECT_FLOAT_EQ(diffuse[0], 1.0f);
+    EXPECT_FLOAT_EQ(fillLightDiffuse[0], 0.5f);
+    EXPECT_FLOAT_EQ(fillLightPosition[2], -1.0f);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT3));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT4));
+    // Two equal lights in opposite directions cancel: the fill light is dark.
+    LightSourceTable = LightSourceTableRecord{{1, 1, 0}, 1, {10, 10, 5}, {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}}};
+    setUpGlLights();
+    EXPECT_FLOAT_EQ(fillLightDiffuse[0], 0.0f);
+    // All off: lights 0 to 3 are off and the fill light has neither direction nor light.
+    LightSourceTable.on[0] = LightSourceTable.on[1] = 0;
+    setUpGlLights();
+    for (GLenum light : {GL_LIGHT0, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3}) EXPECT_FALSE(glIsEnabled(light));
+    EXPECT_FLOAT_EQ(fillLightDiffuse[0], 0.0f);
+    EXPECT_FLOAT_EQ(fillLightPosition[0], 0.0f);
+}
+
+TEST_F(GlContext, DirectionsRelativeToTheViewTurnWithIt) {
+    double angles[3] = {0, 0, 90};
+    makeRotationFromAngles(angles, ViewState.orientation);
+    const double direction[3] = {1, 0, 0};
+    float fixed[3], relative[3];
+    transformLightDirection(0, direction, fixed);
+    transformLightDirection(1, direction, relative);
+    EXPECT_FLOAT_EQ(fixed[0], 1.0f);
+    EXPECT_NEAR(relative[0], ViewState.orientation[0][0], 1e-6);
+    EXPECT_NEAR(relative[1], ViewState.orientation[1][0], 1e-6);
+}
+
+TEST_F(GlContext, AFrameBegunWithOpenGlOffStillFreesTheCallersBlock) {
+    openGlOn = 0;
+    beginGlFrame(1, 1);
+    EXPECT_FALSE(isGlFrameOpen());
+    constexpr int32_t bytes = 8 << 20;
+    auto inUse = [] {
+        struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;   // small blocks and mapped ones
+    };
+    size_t before = inUse();
+    float* block = allocateArray<float>(bytes / 4);
+    ASSERT_GE(inUse(), before + bytes);
+    endGlFrame(block, glFrameCopy);
+    EXPECT_LT(inUse(), before + bytes);
+}
+
+TEST_F(GlContext, AnInnerFrameNeverClosesTheOuterOne) {
+    beginGlFrame(1, 1);
+    beginGlFrame(1, 1);
+    endGlFrame(nullptr, glFrameCopy);
+    EXPECT_TRUE(isGlFrameOpen());
+    endGlFrame(nullptr, glFrameCopy);
+    EXPECT_FALSE(isGlFrameOpen());
+}
+
+TEST_F(GlContext, CoordinatesAreBitIdenticalAfterAFrame) {
+    std::vector<Node*> nodes;
+    for (int k = 1; k <= 20; ++k) nodes.push_back(node(0.1 * k, 0.7 / k, 1.0 / 3 * k));
+    ViewState.viewOrigin[0] = 0.3;
+    ViewState.viewOrigin[1] = 1e-3 / 7;
+    ViewState.viewOrigin[2] = 12345.678;
+    std::vector<double> before;
+    for (Node* n : nodes) before.insert(before.end(), n->coordinates, n->coordinates + 3);
+    beginGlFrame(1, 1);
+    EXPECT_EQ(coordinatesCentred, 1);
+    EXPECT_NE(nodes[3]->coordinates[0], before[9]);
+    endGlFrame(nullptr, glFrameCopy);
+    std::vector<double> after;
+    for (Node* n : nodes) after.insert(after.end(), n->coordinates, n->coordinates + 3);
+    EXPECT_EQ(std::memcmp(before.data(), after.data(), before.size() * sizeof(double)), 0);
+}
+
+TEST_F(GlContext, AModelFlatInTheVerticalStillHasAPerspective) {
+    Node* a = node(0, 0);
+    Node* b = node(10, 0);
+    appendCurve(createLineCurveBetween(a, b));
+    ViewState.mainScale = 1;
+    updateScaledViewMatrix();
+    computePerspectiveParameters();
+    EXPECT_GT(perspective.eyeDistance, 0);
+    EXPECT_TRUE(std::isfinite(perspective.fovY));
+    EXPECT_TRUE(std::isfinite(perspective.farDistance));
+}
+
+// ---- Through the program
+
+class ShadedView : public ViewFixture {
+protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
+};
+
+TEST_F(ShadedView, AFaceTowardTheViewerUnderOneLightShowsTheLightingEquation) {
+    // One light of intensity 10 along the view, toward the viewer; no overlay; dark grey faces.
+    LightSourceTable = LightSourceTableRecord{{1, 0, 0}, 1, {10, 5, 5}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}};
+    toolState[wordRenderKind] = 0;
+    shadingGray = 0;
+    sendMessage(mainFrameWindow, msgCommand, 405, 0);   // Render > Shaded Image
+    EXPECT_EQ(DisplayMode, displayShaded);
+    EXPECT_EQ(renderStyle, styleShaded);
+    Picture picture = capture("shaded-square-one-light.png");
+    // Fixed-function lighting: the model ambient (0.3) times the colour-material ambient
+    // (the face colour), plus the light's diffuse (1.0) times the colour times N.L (1);
+    // the fill light shines from behind (N.L below 0) and the material has no specular.
+    const double grey = 0.5;
+    int expected = (int)std::lround(std::min(1.0, 0.3 * grey + 1.0 * grey * 1.0) * 255);
+    double centre[3] = {2, 1.5, 0};
+    int32_t at[2];
+    projectPointToWindow(centre, at);
+    ColorRef c = picture.at(at[0], at[1]);
+    for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR((int)((c >> (8 * channel)) & 255), expected, 2);
+    setLightSourceDefaults();
+    toolState[wordRenderKind] = 5;
+    shadingGray = 1;
+}
+
+TEST_F(ShadedView, ShadedAndTranslucentImagesCoverTheFacesWithTheirOutline) {
+    // Dark grey: the default lights turn the bright grey white.
+    shadingGray = 0;
+    sendMessage(mainFrameWindow, msgCommand, 405, 0);   // Render > Shaded Image
+    Picture shaded = capture("shaded-outline-black.png");
+    double inside[3] = {6, 1.5, 0}, outside[3] = {6, 4, 0}, corner[3] = {4, 3, 0};
+    int32_t in[2], out[2], edge[2];
+    projectPointToWindow(inside, in);
+    projectPointToWindow(outside, out);
+    projectPointToWindow(corner, edge);
+    EXPECT_NE(shaded.at(in[0], in[1]), rgbColor(255, 255, 255));
+    EXPECT_EQ(shaded.at(out[0], out[1]), rgbColor(255, 255, 255));
+    // The outline overlay in black: the surface's boundary, not the edge between its elements.
+    double boundary[3] = {6, 3, 0}, between[3] = {4, 1.5, 0};
+    int32_t b[2], m[2];
+    projectPointToWindow(boundary, b);
+    projectPointToWindow(between, m);
+    EXPECT_TRUE(shaded.near(b[0], b[1], 1, rgbColor(0, 0, 0)));
+    EXPECT_FALSE(shaded.near(m[0], m[1], 1, rgbColor(0, 0, 0)));
+    (void)edge;
+
+    sendMessage(mainFrameWindow, msgCommand, 407, 0);   // Render > Transparency
+    EXPECT_EQ(DisplayMode, displayTranslucent);
+    EXPECT_EQ(renderStyle, styleTranslucent);
+    Picture translucent = capture("translucent-outline-black.png");
+    // Blended with the white background: lighter than the opaque face.
+    ColorRef opaque = shaded.at(in[0], in[1]), blended = translucent.at(in[0], in[1]);
+    EXPECT_GT(blended & 255, opaque & 255);
+    translucentOn = 0;
+    shadingGray = 1;
+}
+
+}  // namespace

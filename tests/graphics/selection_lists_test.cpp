@@ -1,0 +1,113 @@
+// The selection marks and the lists collected from them, on model records made here:
+// lists that outgrow their first room, curves that must be divided, the element
+// selection saved and brought back, and the Undo marks kept apart from the solid pick's
+// scratch marks.
+#include <gtest/gtest.h>
+
+#include "graphics/picking.h"
+#include "graphics/selection.h"
+#include "graphics/selection_tools.h"
+#include "graphics/views.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "shell/fresh_model.h"
+#include "shell/tool_state.h"
+
+namespace {
+
+class SelectionLists : public testing::Test {
+protected:
+    void SetUp() override { startFreshModel(); }
+    void TearDown() override {
+        toolState[wordCurrentTool] = toolNone;
+        startFreshModel();
+    }
+};
+
+TEST_F(SelectionLists, VolumeAndPrimitiveListsGrowPastTheirFirstRoom) {
+    for (int i = 0; i < 450; ++i) {
+        VolumeMesh* volume = createVolumeMeshRecord();
+        volume->selected = 1;
+        appendVolumeMesh(volume);
+    }
+    for (int i = 0; i < 130; ++i) {
+        SurfacePrimitive* primitive = createSurfacePrimitiveRecord();
+        primitive->kind = 90;
+        primitive->selected = i % 2 ? 1 : 0;
+        appendSurfacePrimitive(primitive);
+    }
+    collectSelectedVolumes();
+    ASSERT_EQ(pickedVolumeCount, 450);
+    for (int32_t i = 0; i < 450; ++i) EXPECT_EQ(pickedVolumeList[i], modelTables.volumeMeshTable[i]);
+    collectSelectedPrimitives();
+    EXPECT_EQ(pickedPrimitiveCount, 65);
+    EXPECT_EQ(pickedPrimitiveList[64], modelTables.surfacePrimitiveTable[129]);
+    int32_t count = 0;
+    EXPECT_TRUE(countSelectedVolumes(&count));
+    EXPECT_EQ(count, 450);
+}
+
+TEST_F(SelectionLists, UndividedCurvesStopTheCollectionOnlyWhenDivisionIsRequired) {
+    double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+    Curve* divided = createLineCurveBetween(addNodeAt(a), addNodeAt(b));
+    appendCurve(divided);
+    Curve* bare = createCurveRecord();
+    bare->kind = divided->kind;
+    appendCurve(bare);
+    divided->selected = bare->selected = 1;
+    divided->selectionOrder = 2;
+    bare->selectionOrder = 1;
+    EXPECT_TRUE(collectSelectedDividedCurves(false, true));
+    ASSERT_EQ(pickedCurveCount, 2);
+    EXPECT_EQ(pickedCurveList[0], bare);   // by order number
+    EXPECT_EQ(pickedCurveSavedCount, 2);
+    EXPECT_FALSE(collectSelectedDividedCurves(true, false));
+    EXPECT_EQ(pickedCurveSavedCount, 2);
+    int32_t none = -1;
+    clearCurveMarks();
+    EXPECT_FALSE(countSelectedCurves(&none));
+    EXPECT_EQ(none, 0);
+}
+
+TEST_F(SelectionLists, RedoBringsBackWhatUndoTookEvenAfterASolidPick) {
+    double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    Node* nodes[4];
+    for (int i = 0; i < 4; ++i) nodes[i] = addNodeAt(corners[i]);
+    Curve* curve = createLineCurveBetween(nodes[0], nodes[1]);
+    appendCurve(curve);
+    toolState[wordCurrentTool] = toolSelectNode;
+    nodes[0]->selected = nodes[1]->selected = 1;
+    EXPECT_TRUE(undoSelectionOfCurrentTool());
+    EXPECT_EQ(countSelectedNodes(), 0);
+    // The solid pick marks the nodes of the face it hit in a field of its own.
+    for (Node* n : nodes) n->faceMark = 1;
+    pickState.pickKind = modelVolume;
+    pickEntityAtPoint(PixelPoint{-500, -500}, nullptr);
+    EXPECT_TRUE(redoSelectionOfCurrentTool());
+    EXPECT_EQ(nodes[0]->selected, 1);
+    EXPECT_EQ(nodes[1]->selected, 1);
+    EXPECT_EQ(nodes[2]->selected, 0);
+    EXPECT_EQ(countSelectedNodes(), 2);
+}
+
+TEST_F(SelectionLists, ElementSelectionIsSavedAndBroughtBack) {
+    double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+    Curve* curve = createLineCurveBetween(addNodeAt(a), addNodeAt(b));
+    appendCurve(curve);
+    ASSERT_GT(curve->lineElementCount, 0);
+    Element* element = curve->lineElements[0];
+    element->selected = 1;
+    saveAndClearElementSelection();
+    EXPECT_EQ(element->selected, 0);
+    EXPECT_EQ(countSelectedElements(), 0);
+    restorePreviousElementSelection();
+    EXPECT_EQ(element->selected, 1);
+    selectElementsWithNode(element->nodes[1]);
+    EXPECT_EQ(element->selected, 1);
+    clearAllSelectionFlags();
+    EXPECT_EQ(element->selected, 0);
+    EXPECT_EQ(element->previouslySelected, 0);
+}
+
+}  // namespace

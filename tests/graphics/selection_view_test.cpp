@@ -1,0 +1,245 @@
+// Selecting in the real view under the window system: the program opens the drawing
+// fixture, a tool is chosen through the frame's command path, and the mouse clicks and
+// drags in the view. What is selected, what the Edit menu counts and collects, and the
+// highlight on the window are read back.
+#include <gtest/gtest.h>
+
+#include "graphics/picking.h"
+#include "graphics/render_switches.h"
+#include "graphics/selection.h"
+#include "graphics/selection_tools.h"
+#include "graphics/stock_pens.h"
+#include "graphics/model_drawing.h"
+#include "graphics/view_projection.h"
+#include "graphics/views.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/tool_state.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/view_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int16_t editUndo = 201, editRedo = 202, editSelectAll = 219;
+
+PixelPoint pixelOfPoint(const double* p) {
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+PixelPoint pixelOfNode(const Node* node) { return pixelOfPoint(node->coordinates); }
+
+std::vector<int32_t> selectedNodes() {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->selected) out.push_back(i);
+    return out;
+}
+
+std::vector<int32_t> selectedCurves() {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (modelTables.curveTable[i]->selected) out.push_back(i);
+    return out;
+}
+
+bool isHighlightBlue(ColorRef c) {
+    uint16_t r, g, b;
+    splitColorRef(c, &r, &g, &b);
+    return b > 180 && r < 120 && g < 120;
+}
+
+class SelectionInView : public ViewFixture {
+protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
+    void SetUp() override {
+        ViewFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openGlOn = 0;
+        DisplayOptions.highlightLineOption = 1;
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+    void TearDown() override {
+        DisplayOptions.highlightLineOption = 1;
+        ViewFixture::TearDown();
+    }
+
+    static void chooseTool(int16_t tool) {
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)tool, 0);
+        pumpFor(30);
+    }
+    static void command(int16_t number) {
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)number, 0);
+        pumpFor(30);
+    }
+
+    // A copy of a curve's line between two new nodes, appended after the others.
+    static Curve* appendStraightCurve(double x0, double y0, double x1, double y1) {
+        double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};
+        Curve* curve = createLineCurveBetween(addNodeAt(a), addNodeAt(b));
+        appendCurve(curve);
+        return curve;
+    }
+
+    // The node (3, 5) in the middle of the first curve.
+    static Node* middleNode() { return modelTables.curveTable[0]->nodes[1]; }
+    // The corner (4, 3) of the surface's first two elements.
+    static Node* surfaceCorner() {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (n->coordinates[0] == 4 && n->coordinates[1] == 3) return n;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(SelectionInView, AClickSelectsTheNodeWithinFivePixelsAndShiftClickDeselectsIt) {
+    chooseTool(toolSelectNode);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    Node* node = middleNode();
+    PixelPoint p = pixelOfNode(node);
+    Picture before = windowPicture(currentViewWindow);
+
+    clickInView(p.x, p.y);
+    ASSERT_EQ(selectedNodes(), std::vector<int32_t>{node->index});
+    EXPECT_EQ(selectedNumber, node->index + 1);
+    EXPECT_EQ(undoAvailable, 1);
+    saveWindowImage(currentViewWindow, testArtifactPath("selection-node-highlight.png").c_str());
+    Picture lit = windowPicture(currentViewWindow);
+    // The 5 x 5 square in the highlight pen around the node's pixel.
+    for (int32_t d = -2; d <= 2; ++d)
+        for (PixelPoint q : {PixelPoint{p.x + d, p.y - 2}, PixelPoint{p.x + d, p.y + 2}, PixelPoint{p.x - 2, p.y + d},
+                             PixelPoint{p.x + 2, p.y + d}})
+            EXPECT_TRUE(isHighlightBlue(lit.at(q.x, q.y))) << q.x - p.x << "," << q.y - p.y;
+    EXPECT_FALSE(isHighlightBlue(lit.at(p.x + 3, p.y - 3)));
+    EXPECT_FALSE(isHighlightBlue(lit.at(p.x - 3, p.y + 3)));
+
+    // Shift-click takes it off and puts the picture back where the square was.
+    clickInView(p.x, p.y, Qt::ShiftModifier);
+    EXPECT_TRUE(selectedNodes().empty());
+    Picture after = windowPicture(currentViewWindow);
+    for (int32_t dy = -3; dy <= 3; ++dy)
+        for (int32_t dx = -3; dx <= 3; ++dx)
+            EXPECT_EQ(after.at(p.x + dx, p.y + dy), before.at(p.x + dx, p.y + dy)) << dx << "," << dy;
+
+    // Inside the elements at the surface's corner node: (4, 2) off is 4.47 pixels, still
+    // the node; (3, 4) off is 5: nothing.
+    Node* corner = surfaceCorner();
+    ASSERT_NE(corner, nullptr);
+    PixelPoint c = pixelOfNode(corner);
+    clickInView(c.x + 4, c.y + 2);
+    EXPECT_EQ(selectedNodes(), std::vector<int32_t>{corner->index});
+    clickInView(c.x + 3, c.y + 4);
+    EXPECT_TRUE(selectedNodes().empty());
+}
+
+TEST_F(SelectionInView, OfTwoCurvesEquallyNearTheLaterWinsAndIsDrawnInTheHighlight) {
+    const Curve* first = modelTables.curveTable[0];
+    double a[3] = {first->nodes[0]->coordinates[0], first->nodes[0]->coordinates[1], 0};
+    double b[3] = {first->nodes[2]->coordinates[0], first->nodes[2]->coordinates[1], 0};
+    appendStraightCurve(a[0], a[1], b[0], b[1]);
+    int32_t later = modelTables.curveCount - 1;
+    redrawGraphicView(0, true, true);
+    chooseTool(toolSelectCurve);
+    PixelPoint pa = pixelOfPoint(a), pb = pixelOfPoint(b);
+    PixelPoint mid{(pa.x + pb.x) / 2 + 7, pa.y - 1};
+    clickInView(mid.x, mid.y);
+    EXPECT_EQ(selectedCurves(), std::vector<int32_t>{later});
+    Picture lit = windowPicture(currentViewWindow);
+    saveWindowImage(currentViewWindow, testArtifactPath("selection-curve-highlight.png").c_str());
+    for (double t = 0.25; t < 0.8; t += 0.1) {
+        int32_t x = (int32_t)(pa.x + t * (pb.x - pa.x));
+        bool lit1 = isHighlightBlue(lit.at(x, pa.y)) || isHighlightBlue(lit.at(x, pa.y - 1)) ||
+                    isHighlightBlue(lit.at(x, pa.y + 1));
+        EXPECT_TRUE(lit1) << t;
+    }
+    // Six pixels off the line is beyond the tolerance: the click clears the selection.
+    clickInView(mid.x, pa.y - 6);
+    EXPECT_TRUE(selectedCurves().empty());
+}
+
+TEST_F(SelectionInView, WindowsTakeWhatLiesInsideDownwardAndWhatCrossesUpward) {
+    chooseTool(toolSelectCurve);
+    const Curve* straight = modelTables.curveTable[0];   // (0, 5) to (6, 5)
+    const Curve* truss = modelTables.curveTable[2];      // (0, 8) to (8, 8)
+    PixelPoint s0 = pixelOfNode(straight->nodes[0]), s1 = pixelOfNode(straight->nodes[2]);
+    PixelPoint t0 = pixelOfNode(truss->nodes[0]);
+    // Down-right around the straight curve only.
+    dragInView({{s0.x - 10, s0.y - 10}, {s1.x + 5, s1.y + 5}, {s1.x + 10, s1.y + 10}});
+    EXPECT_EQ(selectedCurves(), std::vector<int32_t>{0});
+    // The same rectangle from the far corner upward, reaching over both curves' left parts:
+    // both cross it, neither lies inside.
+    dragInView({{s0.x + 20, s0.y + 10}, {t0.x - 10, t0.y - 10}});
+    EXPECT_EQ(selectedCurves(), (std::vector<int32_t>{0, 2}));
+    // Dragged down-right over the same area, nothing lies wholly inside.
+    dragInView({{t0.x - 10, t0.y - 10}, {s0.x + 20, s0.y + 10}});
+    EXPECT_TRUE(selectedCurves().empty());
+    // A drag of 5 x 5 pixels is a click: on the straight curve it picks it.
+    PixelPoint m{(s0.x + s1.x) / 2, s0.y};
+    dragInView({{m.x - 5, m.y - 4}, {m.x, m.y + 1}});
+    EXPECT_EQ(selectedCurves(), std::vector<int32_t>{0});
+
+    // Nodes by window: the three nodes of the truss line, nothing else.
+    chooseTool(toolSelectNode);
+    PixelPoint t2 = pixelOfNode(truss->nodes[2]);
+    dragInView({{t0.x - 8, t0.y - 8}, {t2.x + 8, t2.y + 8}});
+    std::vector<int32_t> expected;
+    for (int16_t n = 0; n < truss->nodeCount; ++n) expected.push_back(truss->nodes[n]->index);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(selectedNodes(), expected);
+    EXPECT_EQ(countSelectedNodes(), 3);
+}
+
+TEST_F(SelectionInView, CommandsCollectCurvesInTheOrderTheyWereSelected) {
+    AnsweredMessageBoxes boxes;
+    // Nine curves: the fixture's three and six more to click on.
+    for (int i = 0; i < 6; ++i) appendStraightCurve(1 + i, 6.2, 1.6 + i, 6.8);
+    ASSERT_EQ(modelTables.curveCount, 9);
+    redrawGraphicView(0, true, true);
+    chooseTool(toolSelectCurve);
+    auto clickCurve = [](int32_t index, Qt::KeyboardModifiers modifiers) {
+        const Curve* c = modelTables.curveTable[index];
+        double mid[3] = {(c->nodes[0]->coordinates[0] + c->nodes[c->nodeCount - 1]->coordinates[0]) / 2,
+                         (c->nodes[0]->coordinates[1] + c->nodes[c->nodeCount - 1]->coordinates[1]) / 2, 0};
+        PixelPoint p = pixelOfPoint(mid);
+        clickInView(p.x, p.y, modifiers);
+    };
+    // C5, C2, C9 in the user's numbering.
+    clickCurve(4, Qt::NoModifier);
+    clickCurve(1, Qt::ShiftModifier);
+    clickCurve(8, Qt::ShiftModifier);
+    int32_t count = 0;
+    EXPECT_TRUE(countSelectedCurves(&count));
+    EXPECT_EQ(count, 3);
+    collectSelectedCurves();
+    ASSERT_EQ(pickedCurveCount, 3);
+    EXPECT_EQ(pickedCurveList[0], modelTables.curveTable[4]);
+    EXPECT_EQ(pickedCurveList[1], modelTables.curveTable[1]);
+    EXPECT_EQ(pickedCurveList[2], modelTables.curveTable[8]);
+    EXPECT_EQ(pickedCurveSavedCount, 3);
+
+    // Undo takes them off, Redo brings back exactly those three, Select All takes all nine.
+    command(editUndo);
+    EXPECT_TRUE(selectedCurves().empty());
+    command(editRedo);
+    EXPECT_EQ(selectedCurves(), (std::vector<int32_t>{1, 4, 8}));
+    // A second Redo has no Undo to take back.
+    clickCurve(0, Qt::NoModifier);
+    command(editRedo);
+    EXPECT_EQ(selectedCurves(), std::vector<int32_t>{0});
+    command(editSelectAll);
+    EXPECT_EQ(countSelectedObjectsOfTool(toolState[wordCurrentTool]), 9);
+    collectSelectedCurves();
+    for (int16_t i = 0; i < pickedCurveCount; ++i) EXPECT_EQ(pickedCurveList[i], modelTables.curveTable[i]);
+}
+
+}  // namespace

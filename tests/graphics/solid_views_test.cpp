@@ -1,0 +1,293 @@
+// Solid models in the real view: blocks of brick elements with their outer surfaces,
+// written to a model file and opened as the program opens any model. Surfaces, volumes
+// and elements are picked by clicks in the view (the nearest face wins, the farthest
+// with Alt), and the hidden-line pictures of the Render menu are drawn through OpenGL.
+#include <gtest/gtest.h>
+
+#include "attributes/property_set_records.h"
+#include "graphics/model_drawing.h"
+#include "graphics/picking.h"
+#include "graphics/render_menu.h"
+#include "graphics/render_switches.h"
+#include "graphics/selection.h"
+#include "graphics/selection_tools.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "graphics/views.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
+#include "shell/fresh_model.h"
+#include "shell/tool_state.h"
+#include "tests/graphics/model_builders.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/view_input.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A volume mesh of `count` unit bricks along x from the corner, with its six outer sides
+// as surface meshes of quadrilaterals turned outward.
+VolumeMesh* brickBlock(const double corner[3], int count, PropertySet* solid, PropertySet* face) {
+    std::vector<std::array<Node*, 4>> layers;   // per x station: (y0z0, y1z0, y1z1, y0z1)
+    for (int i = 0; i <= count; ++i) {
+        std::array<Node*, 4> layer;
+        const double yz[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k = 0; k < 4; ++k) {
+            double p[3] = {corner[0] + i, corner[1] + yz[k][0], corner[2] + yz[k][1]};
+            layer[k] = addNodeAt(p);
+        }
+        layers.push_back(layer);
+    }
+    VolumeMesh* volume = createVolumeMeshRecord();
+    std::vector<Element*> bricks;
+    std::vector<Element*> bottom, top, front, back;
+    for (int i = 0; i < count; ++i) {
+        auto& a = layers[i];
+        auto& b = layers[i + 1];
+        bricks.push_back(elementOver({a[0], b[0], b[1], a[1], a[3], b[3], b[2], a[2]}, solid, 3));
+        bottom.push_back(elementOver({a[0], a[1], b[1], b[0]}, face, 2));
+        top.push_back(elementOver({a[3], b[3], b[2], a[2]}, face, 2));
+        front.push_back(elementOver({a[0], b[0], b[3], a[3]}, face, 2));
+        back.push_back(elementOver({a[1], a[2], b[2], b[1]}, face, 2));
+    }
+    auto& l = layers.front();
+    auto& r = layers.back();
+    std::vector<SurfaceMesh*> sides = {surfaceOver(bottom), surfaceOver(top), surfaceOver(front), surfaceOver(back),
+                                       surfaceOver({elementOver({l[0], l[3], l[2], l[1]}, face, 2)}),
+                                       surfaceOver({elementOver({r[0], r[1], r[2], r[3]}, face, 2)})};
+    volume->elementCount = (int32_t)bricks.size();
+    volume->elements = allocateArray<Element*>(bricks.size());
+    for (size_t i = 0; i < bricks.size(); ++i) volume->elements[i] = bricks[i];
+    volume->surfaceCount = (int16_t)sides.size();
+    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+    for (size_t i = 0; i < sides.size(); ++i) volume->surfaces[i] = sides[i];
+    std::vector<Node*> nodes;
+    for (auto& layer : layers)
+        for (Node* n : layer) nodes.push_back(n);
+    volume->nodeCount = (int32_t)nodes.size();
+    volume->nodes = allocateArray<Node*>(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) volume->nodes[i] = nodes[i];
+    appendVolumeMesh(volume);
+    return volume;
+}
+
+class SolidView : public ViewFixture {
+protected:
+    void TearDown() override {
+        ViewState.perspectiveOn = 0;
+        DisplayMode = displayWireframe;
+        renderStyle = styleWireframe;
+        ViewFixture::TearDown();
+    }
+
+    // Builds the blocks, writes the model, and opens it in the view.
+    void openBlocks(const std::vector<std::pair<std::array<double, 3>, int>>& blocks, const char* name) {
+        startFreshModel();
+        analysisSettings.structuralKind = elementSolid;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* solid = createPropertySet(elementSolid, 1);
+        PropertySet* face = createPropertySet(elementSolid, 1);
+        for (auto& [corner, count] : blocks) brickBlock(corner.data(), count, solid, face);
+        std::string path = testSettingsFolder() + "/" + name;
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_TRUE(readModelFile(path.c_str())) << path;
+        updateWindowTitles();
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(50);
+        layoutGridForWindow();
+        resetView();
+        prepareShellForModel();
+        pumpFor(50);
+        ASSERT_EQ(modelTables.volumeMeshCount, (int32_t)blocks.size());
+    }
+
+    static void turnTo(double a, double b, double c) {
+        const double angles[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+    }
+
+    static void chooseTool(int16_t tool) {
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)tool, 0);
+        pumpFor(30);
+    }
+
+    static PixelPoint pixelOf(double x, double y, double z) {
+        double p[3] = {x, y, z};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return PixelPoint{w[0], w[1]};
+    }
+};
+
+// Two unit bricks, one above the other with a gap, seen from above: under the cursor lie
+// the bottom and top sides of both. The nearest is the upper brick's top, with Alt the
+// lower brick's bottom.
+TEST_F(SolidView, SurfaceVolumeAndElementPicksTakeTheNearestFaceOrWithAltTheFarthest) {
+    openBlocks({{{0, 0, 0}, 1}, {{0, 0, 2}, 1}}, "stacked-bricks.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    VolumeMesh* lower = modelTables.volumeMeshTable[0];
+    VolumeMesh* upper = modelTables.volumeMeshTable[1];
+    SurfaceMesh* lowerBottom = lower->surfaces[0];
+    SurfaceMesh* upperTop = upper->surfaces[1];
+    PixelPoint p = pixelOf(0.3, 0.6, 0);
+
+    chooseTool(toolSelectSurfaceMesh);
+    clickInView(p.x, p.y);
+    int32_t count = 0;
+    EXPECT_TRUE(countSelectedSurfaces(&count));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(upperTop->selected, 1);
+    EXPECT_NEAR(pickedModelPoint[2], 3.0, 1e-9);
+    saveWindowImage(currentViewWindow, testArtifactPath("solid-surface-highlight.png").c_str());
+    clickInView(p.x, p.y, Qt::AltModifier);
+    EXPECT_EQ(upperTop->selected, 0);
+    EXPECT_EQ(lowerBottom->selected, 1);
+    // The model point under the pick lies on the picked side.
+    EXPECT_NEAR(pickedModelPoint[2], 0.0, 1e-9);
+
+    chooseTool(toolSelectVolumeMesh);
+    clickInView(p.x, p.y);
+    EXPECT_EQ(upper->selected, 1);
+    EXPECT_EQ(lower->selected, 0);
+    clickInView(p.x, p.y, Qt::AltModifier);
+    EXPECT_EQ(upper->selected, 0);
+    EXPECT_EQ(lower->selected, 1);
+
+    chooseTool(toolSelectSurfaceElement);
+    clickInView(p.x, p.y);
+    EXPECT_EQ(upperTop->elements[0]->selected, 1);
+    EXPECT_EQ(lowerBottom->elements[0]->selected, 0);
+    clickInView(p.x, p.y, Qt::AltModifier);
+    EXPECT_EQ(upperTop->elements[0]->selected, 0);
+    EXPECT_EQ(lowerBottom->elements[0]->selected, 1);
+
+    chooseTool(toolSelectVolumeElement);
+    clickInView(p.x, p.y);
+    EXPECT_EQ(upper->elements[0]->selected, 1);
+    EXPECT_EQ(lower->elements[0]->selected, 0);
+}
+
+// Hidden surfaces keep their selection through the clear of what the user sees.
+TEST_F(SolidView, ClearingWhatIsShownKeepsHiddenSurfacesSelectedClearingFlagsDoesNot) {
+    openBlocks({{{0, 0, 0}, 1}}, "one-brick.mtr");
+    chooseTool(toolSelectSurfaceMesh);
+    sendMessage(mainFrameWindow, msgCommand, 219, 0);   // Edit > Select All
+    pumpFor(30);
+    int32_t count = 0;
+    countSelectedSurfaces(&count);
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(undoAvailable, 1);
+    SurfaceMesh* hidden = modelTables.surfaceMeshTable[0];
+    hidden->shown = 0;
+    clearAllSelections();
+    countSelectedSurfaces(&count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(hidden->selected, 1);
+    EXPECT_EQ(hidden->previousSelected, 0);
+    // What the clear took is brought back for the next command; the hidden one had
+    // nothing saved.
+    restorePreviousSurfaceSelection();
+    collectSelectedSurfaces();
+    EXPECT_EQ(pickedSurfaceCount, 5);
+    EXPECT_EQ(pickedSurfaceSavedCount, 5);
+    hidden->selected = 1;
+    clearAllSelectionFlags();
+    countSelectedSurfaces(&count);
+    EXPECT_EQ(count, 0);
+    hidden->shown = 1;
+}
+
+// Two bricks side by side, turned, through OpenGL in the hidden-line display modes.
+TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
+    openBlocks({{{0, 0, 0}, 2}}, "two-bricks.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(30, 40, 0);
+    ColorRef white = rgbColor(255, 255, 255);
+
+    // The corner farthest from the viewer and the middle of one of its edges.
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    int far = 0;
+    double farDepth = 1e29;
+    for (int c = 0; c < 8; ++c) {
+        double s[3];
+        projectPointToScreen(corners[c], s, 3);
+        if (s[2] < farDepth) {
+            farDepth = s[2];
+            far = c;
+        }
+    }
+    // Its edge along x runs behind the block; sample a quarter along it.
+    const double* a = corners[far];
+    double b[3] = {a[0] == 0 ? 2.0 : 0.0, a[1], a[2]};
+    double q[3] = {0.75 * a[0] + 0.25 * b[0], a[1], a[2]};
+    double sq[3];
+    projectPointToScreen(q, sq, 3);
+    int32_t hx = (int32_t)sq[0], hy = (int32_t)sq[1];
+    // The edge between the two bricks on the side nearest the viewer: x = 1 on the face
+    // y = 0 or y = 1, whichever is nearer, halfway up.
+    double f0[3] = {1, 0, 0.5}, f1[3] = {1, 1, 0.5}, s0[3], s1[3];
+    projectPointToScreen(f0, s0, 3);
+    projectPointToScreen(f1, s1, 3);
+    const double* inner = s0[2] > s1[2] ? s0 : s1;
+    int32_t ix = (int32_t)inner[0], iy = (int32_t)inner[1];
+
+    DisplayMode = displayHiddenLines;
+    renderStyle = styleHiddenRemoved;
+    redrawGraphicView(0, true, true);
+    Picture removed = capture("hidden-removed.png");
+    EXPECT_EQ(removed.at(hx, hy), white) << "the back edge is hidden";
+    EXPECT_FALSE(removed.near(ix, iy, 1, white) && removed.at(ix, iy) == white && removed.at(ix - 1, iy) == white &&
+                 removed.at(ix + 1, iy) == white)
+        << "the edge between the bricks shows";
+    bool innerDrawn = false;
+    for (int dx = -1; dx <= 1; ++dx) innerDrawn = innerDrawn || removed.at(ix + dx, iy) != white;
+    EXPECT_TRUE(innerDrawn);
+
+    DisplayMode = displayHiddenWithBack;
+    renderStyle = styleHiddenWithBack;
+    redrawGraphicView(0, true, true);
+    Picture veiled = capture("hidden-removed-with-back.png");
+    // 70 % white over the edge colour beneath: black, or the grey the faces outline in.
+    uint16_t r, g, bl;
+    splitColorRef(veiled.at(hx, hy), &r, &g, &bl);
+    uint16_t er, eg, eb;
+    splitColorRef(veiled.at(ix, iy) != white ? veiled.at(ix, iy) : veiled.at(ix + 1, iy), &er, &eg, &eb);
+    auto veil = [](double under) { return 0.7 * 255 + 0.3 * under; };
+    bool overBlack = std::fabs(r - veil(0)) <= 2 && std::fabs(g - veil(0)) <= 2 && std::fabs(bl - veil(0)) <= 2;
+    bool overEdge = std::fabs(r - veil(er)) <= 2 && std::fabs(g - veil(eg)) <= 2 && std::fabs(bl - veil(eb)) <= 2;
+    EXPECT_TRUE(overBlack || overEdge) << r << "," << g << "," << bl << " edge " << er << "," << eg << "," << eb;
+
+    DisplayMode = displayOutline;
+    renderStyle = styleOutline;
+    redrawGraphicView(0, true, true);
+    Picture outline = capture("hidden-outline.png");
+    EXPECT_EQ(outline.at(hx, hy), white);
+    for (int dx = -1; dx <= 1; ++dx) EXPECT_EQ(outline.at(ix + dx, iy), white) << "no edge between the bricks";
+    // The block's own outline is there: the near vertical edge at x = 0 or 2, halfway up.
+    double e0[3] = {0, inner == s0 ? 0.0 : 1.0, 0.5}, se[3];
+    projectPointToScreen(e0, se, 3);
+    EXPECT_TRUE(outline.near((int32_t)se[0], (int32_t)se[1], 1, outline.at((int32_t)se[0], (int32_t)se[1])) &&
+                (outline.at((int32_t)se[0], (int32_t)se[1]) != white ||
+                 outline.at((int32_t)se[0] + 1, (int32_t)se[1]) != white ||
+                 outline.at((int32_t)se[0] - 1, (int32_t)se[1]) != white));
+}
+
+}  // namespace

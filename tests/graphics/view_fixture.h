@@ -1,0 +1,114 @@
+// The program started in this process with a model opened from tests/data, and the
+// pictures of its view read back pixel by pixel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "graphics/render_switches.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
+#include "model/model_file_commands.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
+#include "platform/window_system.h"
+#include "shell/frame_window.h"
+#include "shell/module_init.h"
+#include "shell/program_entry.h"
+#include "shell/screen_preferences.h"
+#include "shell/view_windows.h"
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// The pixels of a drawing surface at one moment.
+class Picture {
+public:
+    static Picture of(DcRef dc) {
+        Picture p;
+        getDcSize(dc, &p.width_, &p.height_);
+        for (int32_t y = 0; y < p.height_; ++y)
+            for (int32_t x = 0; x < p.width_; ++x) p.pixels_.push_back(getPixelColor(dc, x, y));
+        return p;
+    }
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    ColorRef at(int32_t x, int32_t y) const {
+        return x < 0 || y < 0 || x >= width_ || y >= height_ ? invalidColor : pixels_[(size_t)y * width_ + x];
+    }
+    // The colour within the square of the radius around the point.
+    bool near(int32_t x, int32_t y, int32_t radius, ColorRef color) const {
+        for (int32_t dy = -radius; dy <= radius; ++dy)
+            for (int32_t dx = -radius; dx <= radius; ++dx)
+                if (at(x + dx, y + dy) == color) return true;
+        return false;
+    }
+    // Pixels not in the background whose square of one pixel in the other picture is all background.
+    int32_t pixelsFarFrom(const Picture& other, ColorRef background) const {
+        int32_t far = 0;
+        for (int32_t y = 0; y < height_; ++y)
+            for (int32_t x = 0; x < width_; ++x) {
+                if (at(x, y) == background) continue;
+                bool close = false;
+                for (int32_t dy = -1; dy <= 1 && !close; ++dy)
+                    for (int32_t dx = -1; dx <= 1 && !close; ++dx) {
+                        ColorRef c = other.at(x + dx, y + dy);
+                        close = c != background && c != invalidColor;
+                    }
+                if (!close) ++far;
+            }
+        return far;
+    }
+    int32_t countOf(ColorRef color) const {
+        int32_t n = 0;
+        for (ColorRef c : pixels_) n += c == color;
+        return n;
+    }
+    const std::vector<ColorRef>& pixels() const { return pixels_; }
+
+private:
+    int32_t width_ = 0, height_ = 0;
+    std::vector<ColorRef> pixels_;
+};
+
+class ViewFixture : public testing::Test {
+protected:
+    // The model of tests/data/model-files the program is started with, named on its command
+    // line as a user starts it; none for the empty program.
+    virtual const char* startedModel() const { return nullptr; }
+
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setBackground(true);
+        openGlOn = 1;
+        std::string commandLine = startedModel() ? modelPath(startedModel()) : "";
+        ASSERT_EQ(startProgram(nullptr, commandLine.c_str(), showNormal), 0);
+        if (!startedModel()) return;
+        ASSERT_NE(currentViewWindow, nullptr) << commandLine;
+        pumpFor(100);
+    }
+    void TearDown() override {
+        setBackground(true);
+        openGlOn = 1;
+        if (mainFrameWindow) shutDownProgram();
+    }
+
+    static void setBackground(bool light) { screenPreferences.windowBackground = light ? 1 : 0; }
+    static std::string modelPath(const char* name) {
+        return std::string(QUADRIVEL_TEST_DATA) + "/model-files/" + name;
+    }
+
+    // The view image now, also left in the artifacts folder for people to look at.
+    static Picture capture(const std::string& name) {
+        saveWindowImage(currentViewWindow, testArtifactPath(name.c_str()).c_str());
+        return Picture::of(ViewCanvas.dc);
+    }
+
+    static Picture windowPicture(WindowRef window) {
+        DcRef dc = getWindowDc(window);
+        Picture p = Picture::of(dc);
+        releaseDc(dc);
+        return p;
+    }
+};

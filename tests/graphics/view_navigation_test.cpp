@@ -1,0 +1,262 @@
+// Zoom, fit and pan of the real view, and the pictures OpenGL draws against the
+// program's own projection: the program opens the drawing fixture, the zoom buttons
+// are pressed through the frame's command path, the wheel and the right button act in
+// the view, and the result is read from the view state and the view's pixels.
+#include <gtest/gtest.h>
+
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "shell/tool_state.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/view_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+class ViewNavigation : public ViewFixture {
+protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
+    void SetUp() override {
+        ViewFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openGlOn = 0;
+        redrawGraphicView(0, true, true);
+        pumpFor(30);
+    }
+
+    static void press(int16_t tool) {
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)tool, 0);
+        pumpFor(30);
+    }
+
+    // The box of every node's screen position.
+    static void projectedBox(double min[2], double max[2]) {
+        min[0] = min[1] = 1e29;
+        max[0] = max[1] = -1e29;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            double s[3];
+            projectPointToScreen(modelTables.nodeTable[i]->coordinates, s, 2);
+            for (int k = 0; k < 2; ++k) {
+                min[k] = std::min(min[k], s[k]);
+                max[k] = std::max(max[k], s[k]);
+            }
+        }
+    }
+
+    static PixelRect content() {
+        PixelRect r;
+        getWindowContentRect(&r, currentViewWindow);
+        return r;
+    }
+
+    static void originPixel(double out[2]) {
+        double s[3];
+        projectPointToScreen(ViewState.viewOrigin, s, 2);
+        out[0] = s[0];
+        out[1] = s[1];
+    }
+
+    // Foreground within a pixel of every line element and surface edge, sampled between
+    // the screen positions of its ends.
+    static void expectLinesAtTheirProjection(const Picture& picture, ColorRef background) {
+        auto check = [&](const Node* a, const Node* b) {
+            double sa[3], sb[3];
+            projectPointToScreen(a->coordinates, sa, 3);
+            projectPointToScreen(b->coordinates, sb, 3);
+            for (double t = 0.2; t <= 0.81; t += 0.1) {
+                int32_t x = (int32_t)(sa[0] + t * (sb[0] - sa[0])), y = (int32_t)(sa[1] + t * (sb[1] - sa[1]));
+                bool drawn = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        ColorRef c = picture.at(x + dx, y + dy);
+                        drawn = drawn || (c != background && c != invalidColor);
+                    }
+                EXPECT_TRUE(drawn) << "(" << sa[0] << "," << sa[1] << ")-(" << sb[0] << "," << sb[1] << ") at " << t;
+            }
+        };
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+        for (int32_t e = 0; e < surface->edgeCount; ++e) check(surface->edges[e].nodes[0], surface->edges[e].nodes[1]);
+        const Curve* truss = modelTables.curveTable[2];
+        for (int16_t e = 0; e < truss->lineElementCount; ++e)
+            check(truss->lineElements[e]->nodes[0], truss->lineElements[e]->nodes[1]);
+    }
+};
+
+TEST_F(ViewNavigation, FitSpansNinetyPercentOfTheLimitingSideCentred) {
+    // Zoomed far out and panned away first, so that the fit has work to do.
+    ViewState.zoom *= 0.3;
+    applyZoomFactor();
+    ViewState.panOffset[0] += 123;
+    redrawAfterViewChange(-1, false);
+    press(toolZoomToFit);
+    double min[2], max[2];
+    projectedBox(min, max);
+    PixelRect r = content();
+    double w = r.right - r.left, h = r.bottom - r.top;
+    double ratio = std::max((max[0] - min[0]) / w, (max[1] - min[1]) / h);
+    bool widthLimits = (max[0] - min[0]) / w > (max[1] - min[1]) / h;
+    EXPECT_NEAR(widthLimits ? max[0] - min[0] : max[1] - min[1], 0.9 * (widthLimits ? w : h), 1.0) << ratio;
+    EXPECT_NEAR((min[0] + max[0]) / 2, (r.left + r.right) / 2.0, 1.0);
+    EXPECT_NEAR((min[1] + max[1]) / 2, (r.top + r.bottom) / 2.0, 1.0);
+    capture("navigation-fitted.png");
+    // Centre after a pan puts the picture back in the middle without a zoom.
+    double zoom = ViewState.zoom;
+    ViewState.panOffset[1] -= 77;
+    press(toolCentreModel);
+    projectedBox(min, max);
+    EXPECT_NEAR((min[1] + max[1]) / 2, (r.top + r.bottom) / 2.0, 1.0);
+    EXPECT_EQ(ViewState.zoom, zoom);
+}
+
+TEST_F(ViewNavigation, ZoomStepsAreReciprocalAndAFivePercentWindowZoomsTenfold) {
+    double start = ViewState.zoom;
+    for (int i = 0; i < 8; ++i) zoomInOneStep();
+    EXPECT_NEAR(ViewState.zoom, start * 16, 1e-9 * start);
+    for (int i = 0; i < 8; ++i) zoomOutOneStep();
+    EXPECT_NEAR(ViewState.zoom, start, 1e-10 * start);
+    EXPECT_DOUBLE_EQ(ViewState.mainScale, ViewState.zoom * ViewState.baseScale);
+
+    // A window 5 % of the view's width: tenfold, not twentyfold; its centre fills the view.
+    PixelRect r = content();
+    ViewState.windowRect = r;
+    int32_t w = r.right - r.left;
+    int32_t width = w / 20;
+    PixelRect rect{200, 150, 200 + width, 170};
+    double model[3];
+    int32_t centre[2] = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    windowPointToModel(centre, model);
+    double zoom = ViewState.zoom;
+    zoomToWindowRectangle(rect, 1);
+    EXPECT_NEAR(ViewState.zoom, zoom * 10, 1e-9 * zoom);
+    double s[3];
+    projectPointToScreen(model, s, 2);
+    EXPECT_NEAR(s[0], (r.left + r.right) / 2, 1.0);
+    EXPECT_NEAR(s[1], (r.top + r.bottom) / 2, 1.0);
+    // With Ctrl the same window zooms out tenfold; narrower than 1 % does nothing.
+    zoomToWindowRectangle(rect, -1);
+    EXPECT_NEAR(ViewState.zoom, zoom, 1e-9 * zoom);
+    PixelRect thin{200, 150, 200 + w / 200, 170};
+    zoomToWindowRectangle(thin, 1);
+    EXPECT_NEAR(ViewState.zoom, zoom, 1e-9 * zoom);
+}
+
+TEST_F(ViewNavigation, TheWheelZoomsAboutTheViewOriginAndTheRightButtonPans) {
+    double before[2], after[2];
+    originPixel(before);
+    double zoom = ViewState.zoom;
+    // Delta 0 zooms out one wheel step; the view origin keeps its pixel.
+    zoomWithWheel(0);
+    EXPECT_NEAR(ViewState.zoom, zoom / 1.1, 1e-12 * zoom);
+    originPixel(after);
+    EXPECT_DOUBLE_EQ(after[0], before[0]);
+    EXPECT_DOUBLE_EQ(after[1], before[1]);
+    // A wheel notch in the view zooms in.
+    turnWheelInView(300, 300, 120);
+    EXPECT_NEAR(ViewState.zoom, zoom, 1e-12 * zoom);
+
+    // A right drag of (40, -25) moves the picture by the drag.
+    const Curve* truss = modelTables.curveTable[2];
+    double quarter[3] = {0, 0, 0};
+    for (int k = 0; k < 2; ++k)
+        quarter[k] = 0.75 * truss->nodes[0]->coordinates[k] + 0.25 * truss->nodes[1]->coordinates[k];
+    double s0[3], s1[3];
+    projectPointToScreen(quarter, s0, 2);
+    dragInView({{300, 300}, {310, 290}, {330, 280}, {340, 275}}, Qt::RightButton);
+    projectPointToScreen(quarter, s1, 2);
+    EXPECT_NEAR(s1[0] - s0[0], 40, 1.0);
+    EXPECT_NEAR(s1[1] - s0[1], -25, 1.0);
+    // The picture shows the truss where the view state now projects it.
+    Picture picture = capture("navigation-panned.png");
+    EXPECT_TRUE(picture.near((int32_t)s1[0], (int32_t)s1[1], 1, rgbColor(0, 0, 0)));
+    // A right press that does not move leaves the view alone.
+    double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+    dragInView({{300, 300}}, Qt::RightButton);
+    EXPECT_EQ(ViewState.panOffset[0], pan[0]);
+    EXPECT_EQ(ViewState.panOffset[1], pan[1]);
+}
+
+TEST_F(ViewNavigation, TheViewOriginMovesWithoutMovingThePicture) {
+    const double angles[3] = {20, 30, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    // Move the origin off the model's centre, keeping the picture, then back.
+    double old[3] = {ViewState.viewOrigin[0], ViewState.viewOrigin[1], ViewState.viewOrigin[2]};
+    int32_t p0[2];
+    ViewState.viewOrigin[0] += 2.5;
+    ViewState.viewOrigin[1] -= 1.0;
+    double moved[3] = {ViewState.viewOrigin[0], ViewState.viewOrigin[1], ViewState.viewOrigin[2]};
+    projectPointToWindow(moved, p0);
+    keepModelCentreFixedOnScreen();
+    int32_t p1[2];
+    projectPointToWindow(moved, p1);
+    EXPECT_EQ(p1[0], p0[0]);
+    EXPECT_EQ(p1[1], p0[1]);
+    for (int k = 0; k < 2; ++k) EXPECT_DOUBLE_EQ(ViewState.viewOrigin[k], old[k]);
+}
+
+TEST_F(ViewNavigation, OpenGlDrawsWhereTheProjectionPutsTheNodes) {
+    ColorRef white = rgbColor(255, 255, 255);
+    openGlOn = 1;
+    struct Case {
+        const char* name;
+        double angles[3];
+        uint8_t perspective;
+    } cases[] = {{"parallel", {0, 0, 0}, 0}, {"turned", {25, 35, 10}, 0}, {"perspective", {25, 35, 10}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = c.angles[k];
+        makeRotationFromAngles(c.angles, ViewState.orientation);
+        ViewState.perspectiveOn = c.perspective;
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+        redrawGraphicView(0, true, true);
+        EXPECT_EQ(isOpenGlProjectionActive(), c.perspective == 1);
+        Picture picture = capture(std::string("navigation-opengl-") + c.name + ".png");
+        expectLinesAtTheirProjection(picture, white);
+    }
+    ViewState.perspectiveOn = 0;
+    updateScaledViewMatrix();
+}
+
+TEST_F(ViewNavigation, PerspectiveKeepsTheNearestPointOnItsParallelPixel) {
+    openGlOn = 1;
+    const double angles[3] = {25, 35, 10};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    // The nearest node, and every node's pixel in the parallel picture.
+    const Node* nearest = nullptr;
+    double parallel[3] = {0, 0, -1e29};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        double s[3];
+        projectPointToScreen(modelTables.nodeTable[i]->coordinates, s, 3);
+        if (s[2] > parallel[2]) {
+            nearest = modelTables.nodeTable[i];
+            std::copy(s, s + 3, parallel);
+        }
+    }
+    ASSERT_NE(nearest, nullptr);
+    ViewState.perspectiveOn = 1;
+    updateScaledViewMatrix();
+    ASSERT_TRUE(isOpenGlProjectionActive());
+    double s[3];
+    projectPointToScreen(nearest->coordinates, s, 3);
+    EXPECT_NEAR(s[0], parallel[0], 1.0);
+    EXPECT_NEAR(s[1], parallel[1], 1.0);
+    ViewState.perspectiveOn = 0;
+    updateScaledViewMatrix();
+}
+
+}  // namespace

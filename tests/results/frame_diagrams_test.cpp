@@ -1,0 +1,321 @@
+// Member diagrams as the user reaches them: a portal frame opened in the program,
+// the "Diagram" menu of the plane frame clicked, the moment diagram drawn in the view
+// (OpenGL off) at the automatic scale with its end values, a shear diagram added with
+// Shift held and replacing it with a plain click. An unsupported frame is refused.
+// Values along members are checked against closed forms first.
+#include <gtest/gtest.h>
+
+#include "tests/analysis/frame_models.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include "analysis/member_loads.h"
+#include "analysis/solver_status.h"
+#include "attributes/boundary_sets.h"
+#include "graphics/stock_pens.h"
+#include "model/model_tables.h"
+#include "platform/menus.h"
+#include "results/diagram_menus.h"
+#include "results/member_diagrams.h"
+#include "shell/fresh_model.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double E = 2.0e5, A = 0.01, I = 3.0e-5;
+
+class DiagramValues : public FrameModel {
+protected:
+    void SetUp() override {
+        FrameModel::SetUp();
+        useKind(elementFrame2d);
+    }
+};
+
+TEST_F(DiagramValues, SimplySupportedBeamMomentPeaksAtMidSpanWithASample) {
+    const double L = 6.0, w = 4.0;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(3);
+    b->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    double xs[4200];
+    int32_t n = sampleMemberPositions(0, L / 7, xs, 4200);
+    ASSERT_TRUE(std::find_if(xs, xs + n, [&](double x) { return std::fabs(x - L / 2) < 1e-12; }) != xs + n);
+    EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), w * L * L / 8, 1e-10 * w * L * L);
+    EXPECT_NEAR(computeMemberDiagramValue(0, 1, 0.0), w * L / 2, 1e-10 * w * L);
+    EXPECT_NEAR(computeMemberDiagramValue(0, 1, L, false), -w * L / 2, 1e-10 * w * L);
+}
+
+TEST_F(DiagramValues, PointLoadMakesAShearJumpAndTheQuarterSpanMoment) {
+    const double L = 5.0, P = 12.0;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(3);
+    b->boundarySet = support(2);
+    pointLoad(-P, 0.5, loadObjectLineElements, memberOf(beam));
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), P * L / 4, 1e-10 * P * L);
+    double jump = computeMemberDiagramValue(0, 1, L / 2, false) - computeMemberDiagramValue(0, 1, L / 2, true);
+    EXPECT_NEAR(jump, P, 1e-10 * P);
+}
+
+TEST_F(DiagramValues, ProppedCantileverSpanMomentPeaksAtFiveEighths) {
+    const double L = 8.0, w = 3.0;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(7);
+    b->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    double xs[4200];
+    int32_t n = sampleMemberPositions(0, L / 5, xs, 4200);
+    double peak = -1e300, at = 0.0;
+    for (int32_t k = 0; k < n; ++k)
+        if (computeMemberDiagramValue(0, 2, xs[k]) > peak) peak = computeMemberDiagramValue(0, 2, xs[k]), at = xs[k];
+    EXPECT_NEAR(at, 5 * L / 8, 1e-9 * L);
+    EXPECT_NEAR(peak, 9 * w * L * L / 128, 1e-10 * w * L * L);
+    EXPECT_NEAR(computeMemberDiagramValue(0, 2, 0.0), -w * L * L / 8, 1e-10 * w * L * L);
+}
+
+TEST_F(DiagramValues, ADiagramOfAFrameWithoutSupportsIsRefused) {
+    Node *a = node(0, 0), *b = node(3, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    load(loadUniform, loadDirectionY, -1.0, loadObjectCurves, {beam});
+    resetSolutionState(1);   // a model just built has no results
+    ReportRecorder recorder;
+    handleFrameDiagramMenu(3);
+    std::vector<std::string> notices = recorder.notices();
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "Unstable structure! Check connectivities and attributes."),
+              notices.end());
+    EXPECT_LT(diagramDisplayOrder.order[2], 0);
+}
+
+TEST(DiagramScale, TrackbarPositionsGiveThePowersOfTwo) {
+    const struct {
+        int32_t position;
+        double factor;
+    } rows[] = {{0, 1.0 / 64}, {5000, 0.5}, {6000, 1.0}, {7000, 2.0}, {12000, 64.0}};
+    for (auto r : rows) EXPECT_DOUBLE_EQ(trackbarScaleFactor(r.position), r.factor) << r.position;
+}
+
+// The portal frame of the slope-deflection check: fixed bases A and D, columns of
+// height 4, beam of span 6, a horizontal 10 at B.
+constexpr double height = 4.0, span = 6.0, push = 10.0;
+
+struct Pixel {
+    int32_t x, y;
+};
+// The plan projection of a model point, truncated as window positions are.
+Pixel pixelOf(const double* p) {
+    double x = (p[0] - ViewState.viewOrigin[0]) * ViewState.mainScale + ViewState.panOffset[0];
+    double y = -(p[1] - ViewState.viewOrigin[1]) * ViewState.mainScale + ViewState.panOffset[1];
+    return Pixel{(int32_t)x, (int32_t)y};
+}
+
+class FrameDiagramView : public ViewFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setBackground(true);
+        openGlOn = 0;
+        path = testSettingsFolder() + "/portal.mtr";
+        writePortal(supported());
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+        addPush();
+    }
+    // The horizontal load at B, assigned in the open model.
+    static void addPush() {
+        Node* b = nullptr;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i]->coordinates[0] == 0.0 && modelTables.nodeTable[i]->coordinates[1] == height)
+                b = modelTables.nodeTable[i];
+        ASSERT_NE(b, nullptr);
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadNodalForce;
+        load->direction = loadDirectionX;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = push;
+        load->objectKind = loadObjectNodes;
+        load->dynamicState = loadStatic;
+        appendLoadSetObject(load, b);
+    }
+    virtual bool supported() const { return true; }
+
+    void writePortal(bool withSupports) {
+        startFreshModel();
+        analysisSettings.structuralKind = elementFrame2d;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(elementFrame2d, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.modulusX[s] = E;
+            set->parameters.poissonXY[s] = 0.3;
+            set->parameters.sectionArea[s] = 1e6 * I / (height * height);
+            set->parameters.inertiaZ[s] = I;
+        }
+        double at[4][3] = {{0, 0, 0}, {0, height, 0}, {span, height, 0}, {span, 0, 0}};
+        Node* n[4];
+        for (int k = 0; k < 4; ++k) n[k] = addNodeAt(at[k]);
+        for (auto [p, q] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{3, 2}}) {
+            Curve* curve = createLineCurveBetween(n[p], n[q]);
+            for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+            appendCurve(curve);
+        }
+        if (withSupports) {
+            BoundarySet* fixed = appendBoundarySet();
+            for (int k = 0; k < boundaryDofLimit; ++k) fixed->dofFree[k] = k < 3 ? 0 : 1, fixed->dofValue[k] = 0.0;
+            n[0]->boundarySet = n[3]->boundarySet = fixed;
+        }
+        snprintf(modelFileName, sizeof modelFileName, "%s", "portal.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+
+    // Clicks an item (0-based) of the "Diagram" menu in the bar, Shift held when asked.
+    static void chooseDiagram(int32_t index, bool shift) {
+        MenuRef diagram = getMenuById(614);
+        ASSERT_NE(diagram, nullptr);
+        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        ASSERT_GE(bar, 0) << "the plane frame's result menu stands in the bar";
+        if (shift) postMessage(mainFrameWindow, msgKeyDown, vkShift, 0);
+        pumpFor(50);
+        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        ASSERT_TRUE(chooseMenuEntry(diagram, index));
+        pumpFor(150);
+        if (shift) postMessage(mainFrameWindow, msgKeyUp, vkShift, 0);
+        pumpFor(50);
+    }
+    static bool isChecked(int32_t index) {
+        return (getMenuEntryState(getMenuById(614), index) & menuEntryChecked) != 0;
+    }
+    // The ordinate end of a member's diagram (values of the component, scale given).
+    static Pixel ordinate(int32_t e, int16_t component, int end, double scale) {
+        double axes[3][3], L;
+        computeLineElementGeometry(numberedLineElements[e], axes, &L);
+        double x = end ? L : 0.0, value = computeMemberDiagramValue(e, component, x, end == 0);
+        const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+        double p[3];
+        for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + axes[1][i] * value * scale;
+        return pixelOf(p);
+    }
+    static double largestEnd(int16_t component) {
+        double largest = 0.0;
+        for (int32_t e = 0; e < lineElementCount; ++e)
+            for (int end = 0; end < 2; ++end)
+                largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, component, end ? 3.0 : 0.0, end == 0)));
+        return largest;
+    }
+    std::string path;
+};
+
+bool inside(const Picture& picture, Pixel p) {
+    return p.x >= 1 && p.y >= 1 && p.x < picture.width() - 1 && p.y < picture.height() - 1;
+}
+// Something other than the white background within one pixel.
+bool drawnNear(const Picture& picture, Pixel p) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            ColorRef c = picture.at(p.x + dx, p.y + dy);
+            if (c != invalidColor && c != rgbColor(255, 255, 255)) return true;
+        }
+    return false;
+}
+
+bool labelsHold(double value) {
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        if (std::fabs(diagramValueLabels[k].value - value) <= 1e-5 * std::max(1.0, std::fabs(value))) return true;
+    return false;
+}
+
+TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesKinds) {
+    chooseDiagram(2, false);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(lineElementCount, 3);
+    EXPECT_TRUE(isChecked(2));
+    Picture moment = capture("portal-moment-diagram.png");
+
+    // Slope-deflection end moments (counter-clockwise; the diagram shows sagging
+    // positive: minus the start moment, plus the far-end moment).
+    double EI = E * I, kc = 2 * EI / height, kb = 2 * EI / span, s = 3.0 / height;
+    double K[3][4] = {{2 * kc + 2 * kb, kb, kc * s, 0.0},
+                      {kb, 2 * kb + 2 * kc, kc * s, 0.0},
+                      {3 * kc / height, 3 * kc / height, 4 * kc * s / height, push}};
+    for (int p = 0; p < 3; ++p)
+        for (int r = p + 1; r < 3; ++r) {
+            double f = K[r][p] / K[p][p];
+            for (int q = p; q < 4; ++q) K[r][q] -= f * K[p][q];
+        }
+    double x[3];
+    for (int r = 2; r >= 0; --r) {
+        x[r] = K[r][3];
+        for (int q = r + 1; q < 3; ++q) x[r] -= K[r][q] * x[q];
+        x[r] /= K[r][r];
+    }
+    double tB = x[0], tC = x[1], sway = x[2];
+    double moments[6] = {-kc * (tB + s * sway), kc * (2 * tB + s * sway), -kb * (2 * tB + tC),
+                         kb * (2 * tC + tB),    -kc * (tC + s * sway),    kc * (2 * tC + s * sway)};
+    for (double m : moments) EXPECT_TRUE(labelsHold(m)) << m;
+
+    // Automatic scale: 15 % of the largest edge (the span) for the largest ordinate;
+    // moments are drawn on the side opposite to forces.
+    double largest = 0.0;
+    for (double m : moments) largest = std::max(largest, std::fabs(m));
+    double scale = -0.15 * span / largest;
+    ColorRef red = rgbColor(255, 0, 0);
+    for (int32_t e = 0; e < 3; ++e)
+        for (int end = 0; end < 2; ++end) {
+            Pixel p = ordinate(e, 2, end, scale);
+            if (inside(moment, p)) EXPECT_TRUE(moment.near(p.x, p.y, 1, red)) << e << " " << end << " at " << p.x << ", " << p.y;
+            EXPECT_NEAR(lastDiagramEndPixel(e, 2, end, 0), p.x, 1) << e;
+            EXPECT_NEAR(lastDiagramEndPixel(e, 2, end, 1), p.y, 1) << e;
+        }
+
+    // Shift adds the shear diagram; a plain click then shows only the shear.
+    chooseDiagram(1, true);
+    EXPECT_TRUE(isChecked(1));
+    EXPECT_TRUE(isChecked(2));
+    EXPECT_GE(diagramDisplayOrder.order[1], 0);
+    EXPECT_GE(diagramDisplayOrder.order[2], 0);
+    Picture both = capture("portal-moment-and-shear.png");
+    double shearScale = 0.15 * span / largestEnd(1);
+    for (int32_t e = 0; e < 3; ++e) {
+        Pixel shearEnd = ordinate(e, 1, 1, shearScale);
+        if (inside(both, shearEnd)) EXPECT_TRUE(drawnNear(both, shearEnd)) << e;
+        EXPECT_NEAR(lastDiagramEndPixel(e, 1, 1, 0), shearEnd.x, 1) << e;
+        EXPECT_NEAR(lastDiagramEndPixel(e, 1, 1, 1), shearEnd.y, 1) << e;
+    }
+    ASSERT_TRUE(inside(both, ordinate(1, 1, 0, shearScale)));
+    chooseDiagram(1, false);
+    EXPECT_TRUE(isChecked(1));
+    EXPECT_FALSE(isChecked(2));
+    Picture shear = capture("portal-shear-only.png");
+    Pixel momentEnd = ordinate(0, 2, 0, scale);
+    EXPECT_FALSE(shear.near(momentEnd.x, momentEnd.y, 1, red));
+
+    // The fine factor of the scale (trackbar position 7000) doubles the ordinates.
+    diagramFineFactor = trackbarScaleFactor(7000);
+    chooseDiagram(2, false);
+    Picture doubled = capture("portal-moment-doubled.png");
+    for (int32_t e = 0; e < 3; ++e) {
+        Pixel p = ordinate(e, 2, 1, 2 * scale);
+        if (inside(doubled, p)) EXPECT_TRUE(doubled.near(p.x, p.y, 1, red)) << e;
+        EXPECT_NEAR(lastDiagramEndPixel(e, 2, 1, 0), p.x, 1) << e;
+        EXPECT_NEAR(lastDiagramEndPixel(e, 2, 1, 1), p.y, 1) << e;
+    }
+    diagramFineFactor = 1.0;
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Menus, dialog items, message boxes and file dialogs driven with simulated input.
+#include "tests/support/user_input.h"
+
+#include "analysis/analysis_options.h"
+#include "platform/dialog_templates.h"
+
+#include "platform/window_wrappers.h"
+#include "shell/main_loop.h"
+#include "tests/support/test_support.h"
+
+#include <chrono>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int32_t pollMilliseconds = 20;
+
+// Answers that may still be polled: a step of a destroyed answer does nothing.
+std::vector<const void*> liveAnswers;
+
+bool isLive(const void* answer) {
+    return std::find(liveAnswers.begin(), liveAnswers.end(), answer) != liveAnswers.end();
+}
+
+void forget(const void* answer) {
+    liveAnswers.erase(std::remove(liveAnswers.begin(), liveAnswers.end(), answer), liveAnswers.end());
+}
+
+std::string entryText(MenuRef menu, int32_t index) {
+    char text[512] = "";
+    if (getMenuEntryText(menu, index, text, sizeof text) < 0) return "";
+    return readableMenuText(text);
+}
+
+int32_t findEntry(MenuRef menu, const char* text) {
+    if (!menu || !text) return -1;
+    int32_t count = getMenuEntryCount(menu);
+    for (int32_t i = 0; i < count; ++i)
+        if (entryText(menu, i) == text) return i;
+    return -1;
+}
+
+}  // namespace
+
+std::string readableMenuText(const char* text) {
+    std::string out;
+    for (const char* c = text; c && *c && *c != '\t'; ++c) {
+        if (*c == '&' && c[1] != '&') continue;
+        if (*c == '&') ++c;
+        out += *c;
+    }
+    return out;
+}
+
+int32_t findMenuBarEntry(WindowRef frame, const char* title) { return findEntry(getWindowMenu(frame), title); }
+
+int32_t findMenuItem(MenuRef menu, const char* text) { return findEntry(menu, text); }
+
+MenuRef menuUnderBarEntry(WindowRef frame, const char* title) {
+    MenuRef bar = getWindowMenu(frame);
+    int32_t index = findEntry(bar, title);
+    return index < 0 ? nullptr : getMenuEntrySubmenu(bar, index);
+}
+
+int32_t menuItemState(WindowRef frame, const char* menuTitle, const char* itemText) {
+    MenuRef menu = menuUnderBarEntry(frame, menuTitle);
+    int32_t index = findEntry(menu, itemText);
+    return index < 0 ? -1 : getMenuEntryState(menu, index);
+}
+
+MenuRef openMenuByClick(WindowRef frame, const char* title) {
+    MenuRef bar = getWindowMenu(frame);
+    int32_t index = findEntry(bar, title);
+    PixelRect r;
+    if (index < 0 || !getMenuEntryScreenRect(bar, index, &r)) return nullptr;
+    activateWindowForInput(frame);
+    if (!simulateClickAtCentreOf(r)) return nullptr;
+    MenuRef expected = getMenuEntrySubmenu(bar, index);
+    return waitForShownPopup(expected) ? expected : nullptr;
+}
+
+void pumpProgramFor(int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) pumpOneMessage();
+}
+
+bool pumpProgramUntil(bool (*condition)(), int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition() && std::chrono::steady_clock::now() < end) pumpOneMessage();
+    return condition();
+}
+
+void cancelFileDialog(bool, const char*, FileDialogAnswer* answer) { answer->accept = false; }
+
+bool waitForShownPopup(MenuRef menu, int32_t milliseconds) {
+    // A loaded machine may take a while to show it.
+    for (int32_t waited = 0; waited < milliseconds && getShownPopupMenu() != menu; waited += 10) pumpFor(10);
+    return getShownPopupMenu() == menu;
+}
+
+bool clickMenuItem(MenuRef popup, const char* itemText) {
+    int32_t index = findEntry(popup, itemText);
+    PixelRect r;
+    if (index < 0 || !getMenuEntryScreenRect(popup, index, &r)) return false;
+    return simulateClickAtCentreOf(r);
+}
+
+bool chooseMenuItemByClicks(WindowRef frame, const char* menuTitle, const char* itemText) {
+    MenuRef popup = openMenuByClick(frame, menuTitle);
+    return popup && clickMenuItem(popup, itemText);
+}
+
+void closeMenusWithEscape() {
+    for (int i = 0; i < 4 && getShownPopupMenu(); ++i) simulateKey(vkEscape);
+}
+
+bool clickDialogItem(WindowRef dialog, int16_t item) {
+    WindowRef control = getDialogItemWindow(dialog, item);
+    if (!control) return false;
+    PixelRect r;
+    getClientRect(control, &r);
+    return simulateClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+MessageBoxClick::MessageBoxClick(const char* buttonLabel, int32_t waitMilliseconds)
+    : label_(buttonLabel ? buttonLabel : ""), attemptsLeft_(waitMilliseconds / pollMilliseconds) {
+    liveAnswers.push_back(this);
+    scheduleSimulatedInput(pollMilliseconds, poll, this);
+}
+
+MessageBoxClick::~MessageBoxClick() { forget(this); }
+
+void MessageBoxClick::poll(void* self) {
+    if (!isLive(self)) return;
+    auto* answer = static_cast<MessageBoxClick*>(self);
+    PixelRect r;
+    char text[1024];
+    if (getShownMessageBoxText(text, sizeof text) && getMessageBoxButtonScreenRect(answer->label_.c_str(), &r)) {
+        answer->text_ = text;
+        answer->answered_ = simulateClickAtCentreOf(r);
+        if (answer->answered_) return;
+    }
+    if (--answer->attemptsLeft_ > 0) scheduleSimulatedInput(pollMilliseconds, poll, self);
+}
+
+FileDialogTyping::FileDialogTyping(const std::string& path, int32_t waitMilliseconds)
+    : path_(path), attemptsLeft_(waitMilliseconds / pollMilliseconds) {
+    liveAnswers.push_back(this);
+    scheduleSimulatedInput(pollMilliseconds, poll, this);
+}
+
+FileDialogTyping::~FileDialogTyping() { forget(this); }
+
+void FileDialogTyping::poll(void* self) {
+    if (!isLive(self)) return;
+    auto* typing = static_cast<FileDialogTyping*>(self);
+    char title[512];
+    if (getShownModalWindowTitle(title, sizeof title)) {
+        if (!typing->typed_) {
+            typing->title_ = title;
+            // The name field holds the focus when the dialog opens.
+            typing->typed_ = simulateTypedText(typing->path_.c_str());
+        }
+        // Return opens the file; while the field's completion list is shown, the
+        // first Return only takes the completion, and the dialog needs another.
+        simulateKey(vkReturn);
+    } else if (typing->typed_) {
+        return;
+    }
+    if (--typing->attemptsLeft_ > 0) scheduleSimulatedInput(pollMilliseconds, poll, self);
+}
+
+std::string saveScreenshot(WindowRef window, const char* name) {
+    std::string path = testArtifactPath((std::string(name) + ".png").c_str());
+    saveWindowImageWithMenus(window, path.c_str());
+    return path;
+}
+
+namespace {
+
+void acceptRunOptions(WindowRef dialog, uint16_t number) {
+    if (number >= seepageStressOptions && number <= fluidOptions)
+        clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+void acceptRunOptionsAsTheyOpen(bool on) { setModalDialogObserver(on ? acceptRunOptions : nullptr); }

@@ -1,0 +1,87 @@
+// Driving the program's own windows as a user does, for in-process tests: menus
+// found by their titles and item texts and chosen with simulated clicks or keys,
+// dialog items pressed, message boxes and file dialogs answered through their
+// buttons and fields, screenshots left in build/test-artifacts/. Built on
+// platform/input_simulation.h, which delivers the events through Qt's input path
+// without touching the shared display's pointer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_references.h"
+#include "platform/input_simulation.h"
+#include "platform/menus.h"
+#include "platform/window_system.h"
+
+// A menu text as the user reads it: without & marks and without the accelerator.
+std::string readableMenuText(const char* text);
+// Index of the bar entry (or of the menu item) whose readable text is the text; -1 when none.
+int32_t findMenuBarEntry(WindowRef frame, const char* title);
+int32_t findMenuItem(MenuRef menu, const char* text);
+// The popup that the bar entry with the title opens; null when there is none.
+MenuRef menuUnderBarEntry(WindowRef frame, const char* title);
+// Greyed, checked and the rest, as getMenuEntryState gives them; -1 when there is no such item.
+int32_t menuItemState(WindowRef frame, const char* menuTitle, const char* itemText);
+
+// Opens the bar menu with a click on its title; the popup shown, null when none opened.
+MenuRef openMenuByClick(WindowRef frame, const char* title);
+// The program's own loop, accelerators included, for a while or until the condition holds.
+void pumpProgramFor(int milliseconds);
+bool pumpProgramUntil(bool (*condition)(), int milliseconds);
+// Answers a file dialog as a user who cancels it (a FileDialogResponder).
+void cancelFileDialog(bool save, const char* filters, FileDialogAnswer* answer);
+
+// Handles events until the menu is the popup shown (null: until none is); false when
+// that did not happen in time.
+bool waitForShownPopup(MenuRef menu, int32_t milliseconds = 3000);
+// Clicks the item of the shown popup; false when the popup is not shown or has no such item.
+bool clickMenuItem(MenuRef popup, const char* itemText);
+// Opens the menu and clicks the item, as a person does with the pointer.
+bool chooseMenuItemByClicks(WindowRef frame, const char* menuTitle, const char* itemText);
+// Closes every open menu with Escape presses.
+void closeMenusWithEscape();
+
+// Presses the dialog item with a click at its centre.
+bool clickDialogItem(WindowRef dialog, int16_t item);
+
+// Answers the next message box of this process by clicking its button with the
+// label (the program's own box, not a stand-in); keeps the box's text.
+class MessageBoxClick {
+public:
+    explicit MessageBoxClick(const char* buttonLabel, int32_t waitMilliseconds = 20000);
+    ~MessageBoxClick();
+    bool answered() const { return answered_; }
+    const std::string& text() const { return text_; }
+
+private:
+    static void poll(void* self);
+    std::string label_, text_;
+    int32_t attemptsLeft_;
+    bool answered_ = false;
+    bool live_ = true;
+};
+
+// Types the path into the next modal file dialog's name field and presses Return.
+class FileDialogTyping {
+public:
+    explicit FileDialogTyping(const std::string& path, int32_t waitMilliseconds = 20000);
+    ~FileDialogTyping();
+    bool typed() const { return typed_; }
+    const std::string& dialogTitle() const { return title_; }
+
+private:
+    static void poll(void* self);
+    std::string path_, title_;
+    int32_t attemptsLeft_;
+    bool typed_ = false;
+    bool live_ = true;
+};
+
+// Saves what the window shows, with any menus open over it, as
+// build/test-artifacts/<name>.png; returns the path.
+std::string saveScreenshot(WindowRef window, const char* name);
+
+// Runs chosen from the Solve menu show their options dialog first: while on, every
+// analysis options dialog is answered O.K. as it opens.
+void acceptRunOptionsAsTheyOpen(bool on);
