@@ -12,6 +12,7 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/view_aids.h"
+#include "model/attribute_set_sections.h"
 #include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -43,6 +44,15 @@ bool readWideLongs(int64_t* values, int32_t n) {
 }
 bool readReals(double* values, int32_t n) { return readBufferedReals(modelFileHandle, values, n); }
 bool readRawBytes(void* bytes, int32_t n) { return readBufferedBytes(modelFileHandle, bytes, n); }
+
+bool readSetName(char* field, int32_t capacity) {
+    int32_t length;
+    if (!readLongs(&length, 1) || length < 1 || length > capacity) return false;
+    std::memset(field, 0, (size_t)capacity);
+    if (!readRawBytes(field, length)) return false;
+    field[capacity - 1] = 0;
+    return true;
+}
 
 bool fitsInModelData(int64_t count, int64_t recordBytes) {
     int64_t left = (int64_t)bufferedStream.readLimit - bufferedStream.position;
@@ -208,6 +218,7 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
         element->secondFieldPropertySet =
             propertySetFromNumber(head[6], attributeSetTables.secondFieldPropertySetCount, false);
         element->elementOption = (int8_t)(uint8_t)head[9];
+        element->localAxisSet = localAxisSetAt(head[10]);
         for (int32_t k = 0; k < count; k++)
             if (!readNodePosition(&element->nodes[k])) return false;
         double scalars[2];
@@ -252,6 +263,33 @@ static bool linksNameKeptElements() {
         for (const Element* host : element->anchorAttachment->hosts)
             if (host && !isKeptElement(host)) return false;
     }
+    return true;
+}
+
+bool elementNodesAreListedByOwners() {
+    // mark[n] holds the number of the last owner that listed node n.
+    std::vector<int32_t> mark((size_t)modelTables.nodeCount, -1);
+    int32_t owner = 0;
+    auto listed = [&](Node* const* nodes, int32_t nodeCount, Element* const* elements, int32_t elementCount) {
+        for (int32_t i = 0; i < nodeCount; i++) mark[(size_t)nodes[i]->index] = owner;
+        for (int32_t e = 0; e < elementCount; e++)
+            for (int32_t k = 0; k < elements[e]->nodeCount; k++)
+                if (mark[(size_t)elements[e]->nodes[k]->index] != owner) return false;
+        owner++;
+        return true;
+    };
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; v++) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (volume && !listed(volume->nodes, volume->nodeCount, volume->elements, volume->elementCount)) return false;
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        if (surface && !listed(surface->nodes, surface->nodeCount, surface->elements, surface->elementCount))
+            return false;
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            if (!listed(s->nodes, s->nodeCount, s->lineElements, s->lineElementCount)) return false;
     return true;
 }
 
@@ -316,6 +354,7 @@ static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
     *linkedWord = head[5];
     s->boundarySet = boundarySetAt(head[6]);
     s->layer = layerAt(head[11]);
+    s->localAxisSet = localAxisSetAt(head[12]);
     s->attachedElementCount = (int8_t)attached;
     s->degree = (int8_t)head[17];
     if (attached > 0) {
@@ -492,6 +531,7 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     surface->boundarySet = boundarySetAt(head[6]);
     surface->pairedSurface = surfaceAt(head[11]);
     surface->layer = layerAt(head[12]);
+    surface->localAxisSet = localAxisSetAt(head[13]);
     if (!readName(surface->name, objectNameLength, head[16])) return false;
     if (!allocateReadArray(&surface->edges, edges) || !allocateReadArray(&surface->curves, curves) ||
         !allocateReadArray(&surface->elements, elements) || !allocateReadArray(&surface->nodes, nodes) ||
@@ -542,6 +582,7 @@ static bool readVolumeMesh(VolumeMesh* volume, std::vector<uint8_t>& marks) {
     volume->colourWord = head[1];
     volume->kindCode = head[3];
     volume->layer = layerAt(head[6]);
+    volume->localAxisSet = localAxisSetAt(head[7]);
     int32_t elements;
     if (!readName(volume->name, objectNameLength, head[9]) || !readLong(&elements)) return false;
     if (elements < 0 || !fitsInModelData(1, 2LL * head[2] + 4LL * elements)) return false;

@@ -41,6 +41,8 @@ static const char* const analysisBackupFileName = "Quadrivel_Analysis.mtr";
 // The work file names of a model that itself carries one of the names above.
 static const char* const otherBackupFileName = "Quadrivel_Back2.mtr";
 static const char* const otherAnalysisBackupFileName = "Quadrivel_Analysis2.mtr";
+// Label and pattern pairs, each ended by a zero byte; a second zero ends the list.
+static const char modelFileFilter[] = "Quadrivel files {*.mtr}\0*.mtr\0All files {*.*}\0*.*\0";
 
 bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::string* fileName) {
     if (!commandLine || strlen(commandLine) < 7) return false;
@@ -147,6 +149,7 @@ void openModelCommand() {
     if (openModelWithDialog()) modelModifiedFlag = 0;
 }
 
+
 // Results stored behind the sections of the old file follow when the sections end
 // where they ended before.
 static bool carryStoredResults(const char* oldPath, FILE* target, int32_t oldEnd) {
@@ -166,6 +169,7 @@ bool saveModelToPath(const char* path) {
         showNotice("This model has been transmuted!  The file cannot be saved.");
         return false;
     }
+    if (const char* what = unwritableModelData()) return refuseSaveOfUnwritableData(what);
     std::string target = resolveSaveTarget(path), backup;
     FILE* file = createWorkFile(target, backupFileName, otherBackupFileName, &backup);
     if (!file) {
@@ -190,7 +194,10 @@ bool saveModelToPath(const char* path) {
     bool sound = writeModelFile(true);
     modelFileHandle = nullptr;
     writeOtherByteOrder = keptOrder;
-    sound = sound && carryStoredResults(target.c_str(), file, oldEnd);
+    // Results come from the file the model was read from or last saved to: under a new
+    // name that is the old file.
+    std::string source = modelFilePath[0] ? resolveSaveTarget(modelFilePath) : target;
+    sound = sound && carryStoredResults(source.c_str(), file, oldEnd);
     sound = fflush(file) == 0 && sound;
     sound = fclose(file) == 0 && sound;
     // Only a complete backup, on the disk, takes the model file's place.
@@ -206,11 +213,59 @@ bool saveModelToPath(const char* path) {
 }
 
 bool saveOrSaveAsModel() {
-    if (!modelFileName[0] || !modelFilePath[0]) {
-        showNotice("Saving under a new name is not available in this version of the program yet.");
+    if (!modelFileName[0] || !modelFilePath[0]) return saveModelAs();
+    return saveModelToPath(modelFilePath);
+}
+
+// The name part of a path.
+static const char* nameOfPath(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// The Save As dialog over the model file types; false on Cancel.
+static bool chooseSaveAsPath(const char* offered, std::string* chosen) {
+    FileSpec record;
+    prepareOpenFileRecord(&record);
+    record.owner = mainFrameWindow;
+    record.filter = modelFileFilter;
+    record.filterIndex = 1;
+    record.defaultExtension = "mtr";
+    record.title = "Save As";
+    record.flags = fileDialogAskOverwrite | fileDialogHideReadOnly;
+    copyFilePathBounded(record.path, offered);
+    bool accepted = getSaveFileName(&record);
+    if (accepted) *chosen = record.path;
+    releaseFileSpecBuffers(&record);
+    return accepted && !chosen->empty();
+}
+
+void composeModelBasedFileName(const char* suffix, char* out, size_t capacity) {
+    char base[256];
+    snprintf(base, sizeof base, "%s", modelFileName[0] ? modelFileName : "untitled");
+    if (char* dot = strchr(base, '.')) *dot = 0;
+    snprintf(out, capacity, "%s%s", base, suffix);
+}
+
+bool saveModelAs() {
+    if (modelTransmuted) {
+        showNotice("This model has been transmuted!  The file cannot be saved.");
         return false;
     }
-    return saveModelToPath(modelFilePath);
+    char offered[300];
+    composeModelBasedFileName(".mtr", offered, sizeof offered);
+    std::string chosen;
+    if (!chooseSaveAsPath(offered, &chosen)) return false;
+    if (!saveModelToPath(chosen.c_str())) return false;
+    snprintf(modelFileName, sizeof modelFileName, "%s", nameOfPath(chosen.c_str()));
+    return true;
+}
+
+bool openModelFile(const char* path) {
+    destroyTitleWindowQuietly();
+    if (!replaceModelByFile(absolutePath(path), nameOfPath(path))) return false;
+    modelModifiedFlag = 0;
+    return true;
 }
 
 void initModelWriter() {
@@ -226,6 +281,7 @@ void recordStartFolder() {
 
 bool saveModelBeforeAnalysis() {
     if (!modelFilePath[0]) return false;
+    if (const char* what = unwritableModelData()) return refuseSaveOfUnwritableData(what);
     std::string path;
     FILE* file = createWorkFile(resolveSaveTarget(modelFilePath), analysisBackupFileName,
                                 otherAnalysisBackupFileName, &path);

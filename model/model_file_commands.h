@@ -3,6 +3,7 @@
 // file only once it is complete.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,7 +28,18 @@ bool readModelFile(const char* path);
 // name), with the model file's permissions, and puts it in the file's place only when it
 // was written whole and synced; false with a notice otherwise.
 bool saveModelToPath(const char* path);
+// Save: under the current name, or through Save As for an unnamed model; false on
+// every failure and on Cancel.
 bool saveOrSaveAsModel();
+// Save As: asks for a name (base name of the model, or "untitled", with ".mtr"
+// offered) and saves there; the model then carries the new name. False on Cancel and on
+// every failure.
+bool saveModelAs();
+// The model's name up to its first dot ("untitled" without a name) followed by suffix.
+void composeModelBasedFileName(const char* suffix, char* out, size_t capacity);
+// Closes the open model and reads the one at path in its place (the recent files);
+// false, with the reader's notice shown, when it cannot be read.
+bool openModelFile(const char* path);
 // The file a run writes its results into: the analysis backup of the model, which
 // replaces the model file only when the run ends with a solution.
 extern char analysisResultPath[1024];

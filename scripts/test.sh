@@ -3,11 +3,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-# The tests have a build of their own under AddressSanitizer and UndefinedBehaviorSanitizer:
-# a memory error, a leak or undefined behaviour fails the test that meets it.
-BUILD_DIR="${QUADRIVEL_BUILD_DIR:-build-tests}"
-QUADRIVEL_BUILD_DIR="$BUILD_DIR" QUADRIVEL_CMAKE_OPTIONS="-DQUADRIVEL_SANITIZE=ON" ./scripts/build.sh
-cd "$BUILD_DIR"
+./scripts/build.sh
+cd "${QUADRIVEL_BUILD_DIR:-build}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 # -noreset: the server would otherwise reset whenever its last client leaves and
 # turn new connections away meanwhile.

@@ -223,6 +223,9 @@ TEST_F(ModelFile, RefusedFileLeavesNothingBehind) {
         // Its seepage property sets, each with tables of its own, are read before the
         // damage that refuses it.
         "seepage-property-sets-then-damage.mtr",
+        // An element names a node that its mesh does not list: a save would purge the
+        // node and leave the element pointing at freed memory.
+        "element-node-missing-from-its-mesh.mtr",
     };
     buildModel();
     std::string open = dumpModel();
