@@ -23,7 +23,6 @@ bool writeEigenResults(FILE* file, int32_t p) {
     eigenValueBlockOffset = (int32_t)ftell(file);
     reserveResultBuffer(std::max(d, p));
     ensureResultRangeCapacity(std::max(p, 1));
-    resetResultRanges();
     bool sound = writeResultBlockHeader(file, 1, p, 1, 3) && writeResultRangeTable(file, 1, false);
     for (int32_t i = 0; i < p; ++i) {
         setResultValue(i, modeValues[i]);
@@ -32,7 +31,6 @@ bool writeEigenResults(FILE* file, int32_t p) {
     sound = sound && writeResultValues(file, p) && writeResultRangeTable(file, 1, true);
     resultArea.resultDirectory[resultEigenValues] = eigenValueBlockOffset;
     eigenVectorBlockOffset = (int32_t)ftell(file);
-    resetResultRanges();
     sound = sound && writeResultBlockHeader(file, p, d, 2000, 1) && writeResultRangeTable(file, p, false);
     for (int32_t i = 0; i < p && sound; ++i) {
         for (int32_t k = 0; k < d; ++k) setResultValue(k, 0.0);

@@ -73,7 +73,6 @@ void paintSolutionWindow(WindowRef window) {
     getClientRect(window, &client);
     static BrushRef face = createSolidBrush(rgbColor(236, 236, 236));
     static BrushRef white = createSolidBrush(rgbColor(255, 255, 255));
-    static BrushRef bar = createSolidBrush(rgbColor(0, 96, 192));
     static BrushRef edge = createSolidBrush(rgbColor(128, 128, 128));
     BrushRef saved = currentFillBrush;
     currentFillBrush = face;

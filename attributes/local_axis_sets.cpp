@@ -25,8 +25,6 @@ int16_t defaultLocalAxisArrangement = localAxisRectangular;
 namespace {
 
 constexpr int16_t tableGrowth = 100;
-// A stored name longer than this marks a damaged section.
-constexpr int32_t longestStoredName = 4096;
 // Coordinates closer than this count as equal when imported sets are matched.
 constexpr double sameCoordinate = 1e-15;
 
@@ -41,22 +39,6 @@ void unitCross(const double a[3], const double b[3], double out[3]) {
     double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
     for (int i = 0; i < 3; ++i) out[i] = length > 1e-6 ? c[i] / length : c[i];
-}
-
-void writeBytes(FILE* file, const void* data, size_t size) { fwrite(data, 1, size, file); }
-
-template <typename T>
-bool readValue(FILE* file, T* value, bool swapBytes) {
-    unsigned char bytes[sizeof(T)];
-    if (fread(bytes, 1, sizeof(T), file) != sizeof(T)) return false;
-    if (swapBytes)
-        for (size_t i = 0; i < sizeof(T) / 2; ++i) {
-            unsigned char t = bytes[i];
-            bytes[i] = bytes[sizeof(T) - 1 - i];
-            bytes[sizeof(T) - 1 - i] = t;
-        }
-    memcpy(value, bytes, sizeof(T));
-    return true;
 }
 
 }  // namespace
@@ -213,53 +195,20 @@ void computeDefaultLineElementAxes(const double first[3], const double second[3]
     }
 }
 
-void writeLocalAxisSets(FILE* file) {
-    for (int16_t k = 0; k < localAxisSetCount; ++k) {
-        const LocalAxisSet* set = localAxisSetTable[k];
-        int32_t length = (int32_t)strlen(set->name) + 1;
-        writeBytes(file, &length, sizeof length);
-        writeBytes(file, set->name, (size_t)length);
-        int16_t words[10] = {(int16_t)(set->complete ? 1 : 0), (int16_t)(set->axisADefined ? 1 : 0),
-                             (int16_t)(set->axisBDefined ? 1 : 0), set->kind, set->arrangement,
-                             set->axisSelector, set->reservedWord, (int16_t)(set->reversed ? 1 : 0), -1, -1};
-        writeBytes(file, words, sizeof words);
-        const double* points[4] = {set->axisA[0], set->axisA[1], set->axisB[0], set->axisB[1]};
-        for (const double* point : points) writeBytes(file, point, sizeof(double) * (size_t)CoordinateCount);
-    }
+void packLocalAxisSetWords(const LocalAxisSet* set, int16_t words[10]) {
+    const int16_t packed[10] = {(int16_t)(set->complete ? 1 : 0), (int16_t)(set->axisADefined ? 1 : 0),
+                                (int16_t)(set->axisBDefined ? 1 : 0), set->kind, set->arrangement,
+                                set->axisSelector, set->reservedWord, (int16_t)(set->reversed ? 1 : 0), -1, -1};
+    std::memcpy(words, packed, sizeof packed);
 }
 
-bool readLocalAxisSets(FILE* file, int32_t count, bool swapBytes) {
-    clearAllLocalAxisSets();
-    for (int32_t k = 0; k < count; ++k) {
-        int32_t length = 0;
-        if (!readValue(file, &length, swapBytes) || length <= 0 || length > longestStoredName) break;
-        LocalAxisSet* set = allocateLocalAxisSet();
-        char name[longestStoredName];
-        if (fread(name, 1, (size_t)length, file) != (size_t)length) break;
-        // A name longer than the field is cut; the field always ends in a zero.
-        size_t kept = strnlen(name, (size_t)length);
-        if (kept > sizeof set->name - 1) kept = sizeof set->name - 1;
-        memcpy(set->name, name, kept);
-        set->name[kept] = 0;
-        int16_t words[10];
-        bool ok = true;
-        for (int16_t& word : words) ok = ok && readValue(file, &word, swapBytes);
-        double* points[4] = {set->axisA[0], set->axisA[1], set->axisB[0], set->axisB[1]};
-        for (double* point : points)
-            for (int i = 0; i < CoordinateCount; ++i) ok = ok && readValue(file, &point[i], swapBytes);
-        if (!ok) break;
-        set->complete = words[0] != 0;
-        set->axisADefined = words[1] != 0;
-        set->axisBDefined = words[2] != 0;
-        set->kind = words[3];
-        set->arrangement = words[4];
-        set->axisSelector = words[5];
-        set->reservedWord = words[6];
-        set->reversed = words[7] != 0;
-        set->tableIndex = (int16_t)k;
-        if (k + 1 == count) return true;
-    }
-    if (count <= 0) return true;
-    clearAllLocalAxisSets();
-    return false;
+void unpackLocalAxisSetWords(LocalAxisSet* set, const int16_t words[10]) {
+    set->complete = words[0] != 0;
+    set->axisADefined = words[1] != 0;
+    set->axisBDefined = words[2] != 0;
+    set->kind = words[3];
+    set->arrangement = words[4];
+    set->axisSelector = words[5];
+    set->reservedWord = words[6];
+    set->reversed = words[7] != 0;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 enum LocalAxisKind : int16_t { localAxisLine = 1, localAxisSurface = 2, localAxisVolume = 3 };
 enum LocalAxisArrangement : int16_t { localAxisRectangular = 1, localAxisRadial = 2, localAxisSpherical = 3 };
@@ -55,7 +54,7 @@ void buildRectangularVolumeAxes(const LocalAxisSet* set, double triad[3][3]);
 // The default triad of a two-node line element from its first to its second node.
 void computeDefaultLineElementAxes(const double first[3], const double second[3], double triad[3][3]);
 
-// The stored form: every set in table order. Reading replaces the table with the
-// sets read; false (table left empty) for a damaged section.
-void writeLocalAxisSets(FILE* file);
-bool readLocalAxisSets(FILE* file, int32_t count, bool swapBytes);
+// The ten words of a set's stored form: three flags, the four definition words, the
+// direction flag and two -1 words.
+void packLocalAxisSetWords(const LocalAxisSet* set, int16_t words[10]);
+void unpackLocalAxisSetWords(LocalAxisSet* set, const int16_t words[10]);

@@ -326,6 +326,7 @@ void freePropertySet(PropertySet* set) {
     freeBlock(set->conductivityFunction);
     freeBlock(set->waterContentFunction);
     for (char*& name : set->namedValueNames) name = static_cast<char*>(releaseBlock(name));
+    freeBlock(set->sectionParts);
     freeBlock(set);
 }
 

@@ -273,6 +273,10 @@ void countNodeUsers() {
             modelTables.surfaceMeshTable[m]->nodes[i]->useCount++;
     forEachLiveSegment([](Curve* s, Curve*) {
         for (int32_t i = 0; i < s->nodeCount; ++i) s->nodes[i]->useCount++;
+        // A seed point may name a node no curve lists (a file can say so): it is kept
+        // while the point names it.
+        for (int32_t i = 0; s->seedPoints && i < s->seedPointCount; ++i)
+            if (s->seedPoints[i] && s->seedPoints[i]->node) s->seedPoints[i]->node->useCount++;
     });
 }
 

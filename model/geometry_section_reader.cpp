@@ -1,7 +1,9 @@
 // Readers of the geometry and mesh sections of the current model file layout. Every
-// count that sizes an array is checked against the bytes left in the model data, every
-// name length against its field, and every element may belong to one owner only; a
-// section that breaks any of this fails the read. Positions outside their tables give none.
+// count that sizes an array is checked against the bytes left in the model data (sums
+// taken in 64 bits) and allocated without the fatal path, every name length against its
+// field, every element may belong to one owner only, and links to elements must name
+// one that a table keeps; a section that breaks any of this fails the read. Positions
+// outside their tables give none.
 #include "model/geometry_section_reader.h"
 
 #include "attributes/boundary_conditions.h"
@@ -10,6 +12,7 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/view_aids.h"
+#include "model/attribute_set_sections.h"
 #include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -42,12 +45,26 @@ bool readWideLongs(int64_t* values, int32_t n) {
 bool readReals(double* values, int32_t n) { return readBufferedReals(modelFileHandle, values, n); }
 bool readRawBytes(void* bytes, int32_t n) { return readBufferedBytes(modelFileHandle, bytes, n); }
 
+bool readSetName(char* field, int32_t capacity) {
+    int32_t length;
+    if (!readLongs(&length, 1) || length < 1 || length > capacity) return false;
+    std::memset(field, 0, (size_t)capacity);
+    if (!readRawBytes(field, length)) return false;
+    field[capacity - 1] = 0;
+    return true;
+}
+
 bool fitsInModelData(int64_t count, int64_t recordBytes) {
     int64_t left = (int64_t)bufferedStream.readLimit - bufferedStream.position;
     return count >= 0 && left >= 0 && count * recordBytes <= left;
 }
 
 static int32_t realBytes() { return modelFileState.realsStoredAsDoubles ? 8 : 4; }
+
+bool allocateReadBlock(void** out, int32_t count, int32_t size) {
+    *out = tryAllocateZeroedBlock(count, size);
+    return count == 0 || *out != nullptr;
+}
 
 static bool readCoordinates(double* out) {
     double values[3] = {};
@@ -180,8 +197,8 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
         !fitsInModelData(elementSlots, 2 * words + 2 * realBytes()))
         return false;
     discardReadElements();
-    readElementList = allocateArray<Element*>(elementSlots);
-    elementClaimed = allocateArray<uint8_t>(elementSlots);
+    if (!allocateReadArray(&readElementList, elementSlots) || !allocateReadArray(&elementClaimed, elementSlots))
+        return false;
     analysisElementsRead = analysisCount;
     for (int32_t i = 0; i < elementSlots; i++) {
         int16_t head[elementRecordWords] = {-1, 0, 0, -1, -1, -1, -1, -1, 0, 0, -1};
@@ -201,6 +218,7 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
         element->secondFieldPropertySet =
             propertySetFromNumber(head[6], attributeSetTables.secondFieldPropertySetCount, false);
         element->elementOption = (int8_t)(uint8_t)head[9];
+        element->localAxisSet = localAxisSetAt(head[10]);
         for (int32_t k = 0; k < count; k++)
             if (!readNodePosition(&element->nodes[k])) return false;
         double scalars[2];
@@ -227,11 +245,60 @@ bool readAnchorLinks() {
     return true;
 }
 
+// An element that settling keeps: an analysis element or one that a mesh took.
+static bool isKeptElement(const Element* element) {
+    return element && (element->index < analysisElementsRead || elementClaimed[element->index]);
+}
+
+// Curves and anchors name elements by position without owning them: a link to an
+// element that settling frees would be left pointing at freed memory.
+static bool linksNameKeptElements() {
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->attachedElementCount; i++)
+                if (!isKeptElement(s->attachedElements[i])) return false;
+    for (int32_t i = 0; i < readElementCount; i++) {
+        const Element* element = readElementList[i];
+        if (!isKeptElement(element) || !element->anchorAttachment) continue;
+        for (const Element* host : element->anchorAttachment->hosts)
+            if (host && !isKeptElement(host)) return false;
+    }
+    return true;
+}
+
+bool elementNodesAreListedByOwners() {
+    // mark[n] holds the number of the last owner that listed node n.
+    std::vector<int32_t> mark((size_t)modelTables.nodeCount, -1);
+    int32_t owner = 0;
+    auto listed = [&](Node* const* nodes, int32_t nodeCount, Element* const* elements, int32_t elementCount) {
+        for (int32_t i = 0; i < nodeCount; i++) mark[(size_t)nodes[i]->index] = owner;
+        for (int32_t e = 0; e < elementCount; e++)
+            for (int32_t k = 0; k < elements[e]->nodeCount; k++)
+                if (mark[(size_t)elements[e]->nodes[k]->index] != owner) return false;
+        owner++;
+        return true;
+    };
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; v++) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (volume && !listed(volume->nodes, volume->nodeCount, volume->elements, volume->elementCount)) return false;
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        if (surface && !listed(surface->nodes, surface->nodeCount, surface->elements, surface->elementCount))
+            return false;
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            if (!listed(s->nodes, s->nodeCount, s->lineElements, s->lineElementCount)) return false;
+    return true;
+}
+
 bool settleReadElements() {
     // Every element belongs to a curve, surface or volume mesh; one that none took would
     // be lost with the element table.
     for (int32_t i = 0; i < analysisElementsRead; i++)
         if (!elementClaimed[i]) return false;
+    if (!linksNameKeptElements()) return false;
     for (int32_t i = analysisElementsRead; i < readElementCount; i++) {
         if (elementClaimed[i]) continue;
         freeReadElement(readElementList[i]);
@@ -287,6 +354,7 @@ static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
     *linkedWord = head[5];
     s->boundarySet = boundarySetAt(head[6]);
     s->layer = layerAt(head[11]);
+    s->localAxisSet = localAxisSetAt(head[12]);
     s->attachedElementCount = (int8_t)attached;
     s->degree = (int8_t)head[17];
     if (attached > 0) {
@@ -454,7 +522,7 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     if (!readLongs(head, surfaceMeshRecordWords)) return false;
     int32_t elements = head[2], edges = head[3], curves = head[4], nodes = head[9], facets = head[10];
     if (elements < 0 || edges < 0 || curves < 0 || curves > INT16_MAX || nodes < 0 || facets < 0) return false;
-    int64_t bytes = 8LL * edges + 4LL * (curves + elements + nodes) +
+    int64_t bytes = 8LL * edges + 4LL * ((int64_t)curves + elements + nodes) +
                     (int64_t)(realBytes() * CoordinateCount + 4) * facets + (facets ? 2LL * elements : 0);
     if (!fitsInModelData(1, bytes)) return false;
     surface->visible = head[0] ? 1 : 0;
@@ -463,30 +531,30 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     surface->boundarySet = boundarySetAt(head[6]);
     surface->pairedSurface = surfaceAt(head[11]);
     surface->layer = layerAt(head[12]);
+    surface->localAxisSet = localAxisSetAt(head[13]);
     if (!readName(surface->name, objectNameLength, head[16])) return false;
+    if (!allocateReadArray(&surface->edges, edges) || !allocateReadArray(&surface->curves, curves) ||
+        !allocateReadArray(&surface->elements, elements) || !allocateReadArray(&surface->nodes, nodes) ||
+        !allocateReadArray(&surface->facetPoints, facets))
+        return false;
     surface->edgeCount = edges;
-    surface->edges = allocateArray<SurfaceEdge>(edges);
     for (int32_t i = 0; i < edges; i++)
         if (!readNodePosition(&surface->edges[i].nodes[0]) || !readNodePosition(&surface->edges[i].nodes[1]))
             return false;
-    surface->curves = allocateArray<Curve*>(curves);
     for (int32_t i = 0; i < curves; i++) {
         int32_t position;
         if (!readLong(&position)) return false;
         if (Curve* curve = curveAt(position)) surface->curves[surface->curveCount++] = curve;
     }
     surface->elementCount = elements;
-    surface->elements = allocateArray<Element*>(elements);
     for (int32_t i = 0; i < elements; i++) {
         int32_t position;
         if (!readLong(&position) || !claimElement(position, &surface->elements[i])) return false;
     }
     surface->nodeCount = nodes;
-    surface->nodes = allocateArray<Node*>(nodes);
     for (int32_t i = 0; i < nodes; i++)
         if (!readNodePosition(&surface->nodes[i])) return false;
     if (facets > 0) {
-        surface->facetPoints = allocateArray<SeedPoint*>(facets);
         for (int32_t i = 0; i < facets; i++) {
             surface->facetPointCount = i + 1;
             if (!readSeedPoint(&surface->facetPoints[i])) return false;
@@ -514,6 +582,7 @@ static bool readVolumeMesh(VolumeMesh* volume, std::vector<uint8_t>& marks) {
     volume->colourWord = head[1];
     volume->kindCode = head[3];
     volume->layer = layerAt(head[6]);
+    volume->localAxisSet = localAxisSetAt(head[7]);
     int32_t elements;
     if (!readName(volume->name, objectNameLength, head[9]) || !readLong(&elements)) return false;
     if (elements < 0 || !fitsInModelData(1, 2LL * head[2] + 4LL * elements)) return false;
@@ -525,8 +594,8 @@ static bool readVolumeMesh(VolumeMesh* volume, std::vector<uint8_t>& marks) {
         volume->surfaces[i] = surfaceAt(position);
         if (!volume->surfaces[i]) return false;
     }
+    if (!allocateReadArray(&volume->elements, elements)) return false;
     volume->elementCount = elements;
-    volume->elements = allocateArray<Element*>(elements);
     for (int32_t i = 0; i < elements; i++) {
         int32_t position;
         if (!readLong(&position) || !claimElement(position, &volume->elements[i])) return false;
@@ -544,8 +613,8 @@ static bool readVolumeMesh(VolumeMesh* volume, std::vector<uint8_t>& marks) {
             }
         }
     }
+    if (!allocateReadArray(&volume->nodes, marked)) return false;
     volume->nodeCount = marked;
-    volume->nodes = allocateArray<Node*>(marked);
     int32_t n = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; i++)
         if (marks[i]) volume->nodes[n++] = modelTables.nodeTable[i];

@@ -14,8 +14,21 @@ bool readLongs(int32_t* values, int32_t n);
 bool readWideLongs(int64_t* values, int32_t n);
 bool readReals(double* values, int32_t n);
 bool readRawBytes(void* bytes, int32_t n);
+// A named record's name: int32 length + 1, then the bytes with their zero; false for a
+// length the field cannot take.
+bool readSetName(char* field, int32_t capacity);
 // True when count records of at least recordBytes each can still lie in the model data.
 bool fitsInModelData(int64_t count, int64_t recordBytes);
+// A zeroed block for count values sized by the file; false, never the fatal end of an
+// exhausted memory, when it cannot be had: the file is then refused like a damaged one.
+bool allocateReadBlock(void** out, int32_t count, int32_t size);
+template <typename T>
+inline bool allocateReadArray(T** out, int32_t count) {
+    void* block;
+    bool sound = allocateReadBlock(&block, count, (int32_t)sizeof(T));
+    *out = static_cast<T*>(block);
+    return sound;
+}
 
 bool readNodeSection(int32_t count);
 // elementSlots records: the first analysisCount become the element table, the others
@@ -29,9 +42,13 @@ bool readSurfacePrimitiveSection(int32_t count);
 bool readSurfaceMeshSection();
 bool readVolumeMeshSection(int32_t count);
 bool readAnchorLinks();
-// After the geometry: unclaimed mesh elements are freed and the element table keeps
-// the analysis elements.
+// After every section: unclaimed mesh elements are freed and the element table keeps
+// the analysis elements; false, with nothing freed, when an analysis element has no mesh
+// or a curve or anchor links to an element that would be freed.
 bool settleReadElements();
+// Every element's nodes are in its mesh's or curve segment's node list: the nodes that
+// no list names are not kept by a save.
+bool elementNodesAreListedByOwners();
 
 // The elements read so far, in file order; freed by discardReadElements after a
 // failed read, forgotten after a successful one.

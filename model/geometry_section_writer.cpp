@@ -1,7 +1,7 @@
 // Writers of the node, element, point, curve, surface primitive, surface mesh and
 // volume mesh sections and of the anchor links.
 // LEAST: sets without a record type of their own yet (field conditions, dynamic
-// motions, connectivities, local axes) are written as none.
+// motions, connectivities) are written as none.
 #include "model/geometry_section_writer.h"
 
 #include "attributes/boundary_conditions.h"
@@ -9,6 +9,7 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/view_aids.h"
+#include "model/attribute_set_sections.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_writer.h"
@@ -125,7 +126,7 @@ bool writeElementSection() {
             (int16_t)unkeptSetNumber(element->fieldSetC),
             0,
             (int16_t)(uint8_t)element->elementOption,
-            (int16_t)unkeptSetNumber(element->localAxisSet)};
+            (int16_t)localAxisSetNumber(element->localAxisSet)};
         sound = writeShorts(head, elementRecordWords);
         for (int32_t k = 0; k < element->nodeCount && sound; k++) sound = writeLong(nodeNumber(element->nodes[k]));
         // A polygonal face element keeps its triangles where the second scalar lives.
@@ -179,7 +180,7 @@ static bool writeCurveSegment(const Curve* s) {
         unkeptSetNumber(s->fieldSetB),
         s->seedPointCount,
         layerNumber(s->layer),
-        unkeptSetNumber(s->localAxisSet),
+        localAxisSetNumber(s->localAxisSet),
         unkeptSetNumber(stageAwareSet(s->fieldSetC, s->stageFieldSetsC)),
         (int32_t)s->attachedElementCount,
         propertyNumber(s->propertySets[0]),
@@ -277,7 +278,7 @@ static bool writeSurfaceMesh(const SurfaceMesh* surface) {
         surface->facetPointCount,
         surface->pairedSurface ? surface->pairedSurface->index : -1,
         layerNumber(surface->layer),
-        unkeptSetNumber(surface->localAxisSet),
+        localAxisSetNumber(surface->localAxisSet),
         unkeptSetNumber(stageAwareSet(surface->fieldSetC, surface->stageFieldSetsC)),
         propertyNumber(surface->propertySets[0]),
         name};
@@ -336,7 +337,7 @@ bool writeVolumeMeshSection() {
             (int16_t)unkeptSetNumber(stageAwareSet(volume->fieldSetA, volume->stageFieldSetsA)),
             (int16_t)unkeptSetNumber(volume->fieldSetB),
             (int16_t)layerNumber(volume->layer),
-            (int16_t)unkeptSetNumber(volume->localAxisSet),
+            (int16_t)localAxisSetNumber(volume->localAxisSet),
             (int16_t)unkeptSetNumber(stageAwareSet(volume->fieldSetC, volume->stageFieldSetsC)),
             name};
         sound = writeShorts(head, volumeMeshRecordWords);

@@ -1,6 +1,7 @@
 // Model file commands: the command-line open, reading by path, and saving through the
-// backup work file. A save never writes over the model file in place: the backup is
-// renamed over it only after every write and the flush succeeded.
+// backup work file. A save never writes over the model file in place: the backup, made
+// afresh beside the model's real file and never that file itself, is synced and renamed
+// over it only after every write succeeded.
 #include "model/model_file_commands.h"
 
 #include "analysis/analysis_control.h"
@@ -17,6 +18,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
+#include "platform/work_files.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -36,6 +38,11 @@ char analysisResultPath[1024];
 
 static const char* const backupFileName = "Quadrivel_Back.mtr";
 static const char* const analysisBackupFileName = "Quadrivel_Analysis.mtr";
+// The work file names of a model that itself carries one of the names above.
+static const char* const otherBackupFileName = "Quadrivel_Back2.mtr";
+static const char* const otherAnalysisBackupFileName = "Quadrivel_Analysis2.mtr";
+// Label and pattern pairs, each ended by a zero byte; a second zero ends the list.
+static const char modelFileFilter[] = "Quadrivel files {*.mtr}\0*.mtr\0All files {*.*}\0*.*\0";
 
 bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::string* fileName) {
     if (!commandLine || strlen(commandLine) < 7) return false;
@@ -142,14 +149,6 @@ void openModelCommand() {
     if (openModelWithDialog()) modelModifiedFlag = 0;
 }
 
-// A work file of that name in the folder of the path.
-static std::string fileBeside(const char* path, const char* name) {
-    std::string text = path;
-    size_t cut = text.find_last_of('/');
-    return cut == std::string::npos ? std::string(name) : text.substr(0, cut + 1) + name;
-}
-
-static std::string backupPathBeside(const char* path) { return fileBeside(path, backupFileName); }
 
 // Results stored behind the sections of the old file follow when the sections end
 // where they ended before.
@@ -170,8 +169,9 @@ bool saveModelToPath(const char* path) {
         showNotice("This model has been transmuted!  The file cannot be saved.");
         return false;
     }
-    std::string backup = backupPathBeside(path);
-    FILE* file = openFileStream(backup.c_str(), "w+b");
+    if (const char* what = unwritableModelData()) return refuseSaveOfUnwritableData(what);
+    std::string target = resolveSaveTarget(path), backup;
+    FILE* file = createWorkFile(target, backupFileName, otherBackupFileName, &backup);
     if (!file) {
         showNotice("Failure while creating the temporary file!");
         return false;
@@ -184,14 +184,24 @@ bool saveModelToPath(const char* path) {
     }
     if (!isSolutionAvailable()) setAsideResultDirectory();
     int32_t oldEnd = modelFileState.modelSectionDirectory[slotResultArea];
+    // Stored results are carried over as they lie in the old file: the sections before
+    // them are written in that file's byte order, so that they stay readable. Whether
+    // they can be carried is known only once the sections are written, so the order is
+    // the old file's either way, and a save of a saved model gives the same bytes.
+    bool keptOrder = writeOtherByteOrder;
+    writeOtherByteOrder = modelFileState.modelFileByteSwap;
     modelFileHandle = file;
     bool sound = writeModelFile(true);
     modelFileHandle = nullptr;
-    sound = sound && carryStoredResults(path, file, oldEnd);
+    writeOtherByteOrder = keptOrder;
+    // Results come from the file the model was read from or last saved to: under a new
+    // name that is the old file.
+    std::string source = modelFilePath[0] ? resolveSaveTarget(modelFilePath) : target;
+    sound = sound && carryStoredResults(source.c_str(), file, oldEnd);
     sound = fflush(file) == 0 && sound;
     sound = fclose(file) == 0 && sound;
-    // Only a complete backup takes the model file's place.
-    if (sound) sound = rename(backup.c_str(), path) == 0;
+    // Only a complete backup, on the disk, takes the model file's place.
+    if (sound) sound = replaceWithWorkFile(backup, target);
     if (!sound) {
         modelModifiedFlag = keptModified;
         solutionState = keptState;
@@ -203,11 +213,59 @@ bool saveModelToPath(const char* path) {
 }
 
 bool saveOrSaveAsModel() {
-    if (!modelFileName[0] || !modelFilePath[0]) {
-        showNotice("Saving under a new name is not available in this version of the program yet.");
+    if (!modelFileName[0] || !modelFilePath[0]) return saveModelAs();
+    return saveModelToPath(modelFilePath);
+}
+
+// The name part of a path.
+static const char* nameOfPath(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// The Save As dialog over the model file types; false on Cancel.
+static bool chooseSaveAsPath(const char* offered, std::string* chosen) {
+    FileSpec record;
+    prepareOpenFileRecord(&record);
+    record.owner = mainFrameWindow;
+    record.filter = modelFileFilter;
+    record.filterIndex = 1;
+    record.defaultExtension = "mtr";
+    record.title = "Save As";
+    record.flags = fileDialogAskOverwrite | fileDialogHideReadOnly;
+    copyFilePathBounded(record.path, offered);
+    bool accepted = getSaveFileName(&record);
+    if (accepted) *chosen = record.path;
+    releaseFileSpecBuffers(&record);
+    return accepted && !chosen->empty();
+}
+
+void composeModelBasedFileName(const char* suffix, char* out, size_t capacity) {
+    char base[256];
+    snprintf(base, sizeof base, "%s", modelFileName[0] ? modelFileName : "untitled");
+    if (char* dot = strchr(base, '.')) *dot = 0;
+    snprintf(out, capacity, "%s%s", base, suffix);
+}
+
+bool saveModelAs() {
+    if (modelTransmuted) {
+        showNotice("This model has been transmuted!  The file cannot be saved.");
         return false;
     }
-    return saveModelToPath(modelFilePath);
+    char offered[300];
+    composeModelBasedFileName(".mtr", offered, sizeof offered);
+    std::string chosen;
+    if (!chooseSaveAsPath(offered, &chosen)) return false;
+    if (!saveModelToPath(chosen.c_str())) return false;
+    snprintf(modelFileName, sizeof modelFileName, "%s", nameOfPath(chosen.c_str()));
+    return true;
+}
+
+bool openModelFile(const char* path) {
+    destroyTitleWindowQuietly();
+    if (!replaceModelByFile(absolutePath(path), nameOfPath(path))) return false;
+    modelModifiedFlag = 0;
+    return true;
 }
 
 void initModelWriter() {
@@ -223,8 +281,10 @@ void recordStartFolder() {
 
 bool saveModelBeforeAnalysis() {
     if (!modelFilePath[0]) return false;
-    std::string path = fileBeside(modelFilePath, analysisBackupFileName);
-    FILE* file = openFileStream(path.c_str(), "w+b");
+    if (const char* what = unwritableModelData()) return refuseSaveOfUnwritableData(what);
+    std::string path;
+    FILE* file = createWorkFile(resolveSaveTarget(modelFilePath), analysisBackupFileName,
+                                otherAnalysisBackupFileName, &path);
     if (!file) {
         showNotice("Failure while creating the temporary file!");
         return false;
@@ -246,7 +306,7 @@ bool saveModelBeforeAnalysis() {
 
 void commitModelAfterAnalysis(bool solved) {
     if (!analysisResultPath[0]) return;
-    if (solved && rename(analysisResultPath, modelFilePath) == 0) modelModifiedFlag = 0;
+    if (solved && replaceWithWorkFile(analysisResultPath, resolveSaveTarget(modelFilePath))) modelModifiedFlag = 0;
     else remove(analysisResultPath);
     analysisResultPath[0] = 0;
 }

@@ -3,6 +3,7 @@
 // file only once it is complete.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,10 +23,23 @@ bool openModelWithDialog();
 // Reads the model from the named file; false, with the open model kept, when it is not
 // a readable model.
 bool readModelFile(const char* path);
-// Writes the model into the backup file "Quadrivel_Back.mtr" beside the path and puts
-// it in the path's place only when it was written whole; false with a notice otherwise.
+// Writes the model into the backup file "Quadrivel_Back.mtr" beside the path (beside the
+// end of its symbolic links; "Quadrivel_Back2.mtr" when the model carries the first
+// name), with the model file's permissions, and puts it in the file's place only when it
+// was written whole and synced; false with a notice otherwise.
 bool saveModelToPath(const char* path);
+// Save: under the current name, or through Save As for an unnamed model; false on
+// every failure and on Cancel.
 bool saveOrSaveAsModel();
+// Save As: asks for a name (base name of the model, or "untitled", with ".mtr"
+// offered) and saves there; the model then carries the new name. False on Cancel and on
+// every failure.
+bool saveModelAs();
+// The model's name up to its first dot ("untitled" without a name) followed by suffix.
+void composeModelBasedFileName(const char* suffix, char* out, size_t capacity);
+// Closes the open model and reads the one at path in its place (the recent files);
+// false, with the reader's notice shown, when it cannot be read.
+bool openModelFile(const char* path);
 // The file a run writes its results into: the analysis backup of the model, which
 // replaces the model file only when the run ends with a solution.
 extern char analysisResultPath[1024];

@@ -51,6 +51,10 @@ void resetModelFileState() {
     s.optionReals[7] = 0.1;     // visco-plastic initial time step
     s.optionReals[8] = 1.5;     // its increment factor
     s.optionReals[9] = 0.05;    // its stability factor
+    s.dynamicWords[8] = 1;
+    s.heatReals[1] = 1.0;
+    s.seepageReals[4] = 1.0;
+    s.transientWords[1] = 1;
     for (int i = 0; i < 20; i++) s.loadSymbolSettings[i] = 1.0;
     resetResultArea();
 }

@@ -67,7 +67,8 @@ extern const char* const damagedHeaderMessage;
 // The file being read or written.
 extern FILE* modelFileHandle;
 // Writers put multi-byte values in the reverse of the machine's byte order: files of a
-// machine of the other byte order, for the readers' tests. Off for every save.
+// machine of the other byte order. A save of a model read from such a file sets it, so
+// that the stored results it carries over stay readable.
 extern bool writeOtherByteOrder;
 
 // Summary words of the model that no other record keeps.

@@ -12,6 +12,8 @@
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
 #include "model/analysis_kind.h"
+#include "model/attribute_set_sections.h"
+#include "model/property_set_sections.h"
 #include "model/buffered_file_stream.h"
 #include "model/edition_model_defaults.h"
 #include "model/element_type_codes.h"
@@ -29,6 +31,7 @@
 #include "results/result_reports.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -82,8 +85,11 @@ bool readHeaderAndDirectory() {
         int64_t wide[sectionDirectoryCapacity];
         if (readFileBytes(modelFileHandle, wide, 8 * modelFileState.modelDirectorySize) != 0) return false;
         if (modelFileState.modelFileByteSwap) reverseValueBytes(wide, modelFileState.modelDirectorySize, 8);
-        for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++)
+        // Offsets are kept in 32 bits: a wider one cut short would name another place.
+        for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++) {
+            if (wide[i] < 0 || wide[i] > INT32_MAX) return false;
             modelFileState.modelSectionDirectory[i] = (int32_t)wide[i];
+        }
     } else if (!readFileWords(modelFileState.modelSectionDirectory, modelFileState.modelDirectorySize)) {
         return false;
     }
@@ -142,6 +148,19 @@ static const char* editionRefusal(int32_t fileEdition) {
     }
 }
 
+// What the model holds that this reader has no records for; null when nothing.
+static const char* unreadableData(const int32_t* w) {
+    if (w[9] != 0) return "connectivity sets";
+    if (w[10] != 0 || w[29] != 0 || w[70] != 0) return "field-condition sets";
+    if (w[12] != 0) return "dynamic motion sets";
+    if (w[21] != 0) return "embedded bars";
+    if (w[51] != 0 || w[52] != 0) return "water tables or rainfall data";
+    if (w[59] != 0) return "property layers";
+    if (w[62] != 0) return "moving loads";
+    if (w[69] != 0) return "step data";
+    return nullptr;
+}
+
 bool readModelHeader() {
     int32_t* w = headerWords;
     if (!readLongs(w, modelSummaryWords)) return false;
@@ -151,6 +170,12 @@ bool readModelHeader() {
         return false;
     if (const char* refusal = editionRefusal(w[99])) {
         notice(refusal);
+        return false;
+    }
+    if (const char* unread = unreadableData(w)) {
+        char text[300];
+        snprintf(text, sizeof text, "The model holds %s, which this version of the program cannot read yet.", unread);
+        notice(text);
         return false;
     }
     AnalysisSettings& a = analysisSettings;
@@ -194,12 +219,16 @@ bool readModelHeader() {
     m.resultsAsDoubles = w[61] != 0;
     a.destructive = (int16_t)w[63];
     m.coupledStructuralOption = w[64] != 0;
-    m.destructiveCriterion = (int16_t)(w[65] == 0 ? 1 : w[65]);
+    // Taken to their stored width before the defaults, so that a save writes back what
+    // a read of it gives.
+    m.destructiveCriterion = (int16_t)w[65];
+    if (m.destructiveCriterion == 0) m.destructiveCriterion = 1;
     int32_t mode = w[66] % 10;
     m.destructiveMode = (int16_t)(mode == 0 ? 2 : mode);
     m.destructiveChoice = (int16_t)(w[66] / 10 % 10);
     m.destructiveThirdOption = w[66] / 100 % 10 != 0;
-    m.destructiveStepOption = (int16_t)(w[67] == 0 ? 1 : w[67]);
+    m.destructiveStepOption = (int16_t)w[67];
+    if (m.destructiveStepOption == 0) m.destructiveStepOption = 1;
     return true;
 }
 
@@ -294,8 +323,9 @@ bool readDynamicSettings() {
     if (s.dynamicWords[3] == 3) {
         int32_t n = s.dynamicWords[6];
         if (n < 0 || !fitsInModelData(n, 16)) return false;
-        freeBlock(s.dynamicTable);
-        s.dynamicTable = allocateArray<double>(2 * n);
+        s.dynamicTable = static_cast<double*>(releaseBlock(s.dynamicTable));
+        s.dynamicTableCount = 0;
+        if (!allocateReadArray(&s.dynamicTable, 2 * n)) return false;
         s.dynamicTableCount = n;
         if (!readReals(s.dynamicTable, 2 * n)) return false;
     }
@@ -317,8 +347,9 @@ bool readSeepageOptions() {
     if (s.seepageWords[6]) {
         int32_t n;
         if (!readLongs(&n, 1) || n < 0 || !fitsInModelData(n, 8)) return false;
-        freeBlock(s.seepageTable);
-        s.seepageTable = allocateArray<double>(n);
+        s.seepageTable = static_cast<double*>(releaseBlock(s.seepageTable));
+        s.seepageTableCount = 0;
+        if (!allocateReadArray(&s.seepageTable, n)) return false;
         s.seepageTableCount = n;
         if (!readReals(s.seepageTable, n)) return false;
     }
@@ -349,16 +380,6 @@ int32_t countFlaggedNodes() {
 
 // ---- Attribute sets ----------------------------------------------------------------
 
-// A named record's name: int32 length + 1, then the bytes with their zero.
-static bool readSetName(char* field, int32_t capacity) {
-    int32_t length;
-    if (!readLongs(&length, 1) || length < 1 || length > capacity) return false;
-    std::memset(field, 0, (size_t)capacity);
-    if (!readRawBytes(field, length)) return false;
-    field[capacity - 1] = 0;
-    return true;
-}
-
 static bool readBoundarySetSection(int32_t count) {
     if (!fitsInModelData(count, 5 + 7 + 56 + 40)) return false;
     for (int32_t i = 0; i < count; i++) {
@@ -388,122 +409,24 @@ static bool skipReals(int32_t n) {
     return true;
 }
 
-static bool skipShorts(int32_t n) {
-    int16_t value;
-    for (int32_t i = 0; i < n; i++)
-        if (!readShorts(&value, 1)) return false;
-    return true;
-}
-
-static bool skipName() {
-    char name[256];
-    return readSetName(name, sizeof name);
-}
-
-// A free-form section outline and the reinforcement behind an empty outline.
-static bool skipFreeformSection() {
-    int16_t segments;
-    if (!readShorts(&segments, 1) || segments < 0) return false;
-    if (segments > 0) {
-        int16_t points;
-        if (!readShorts(&points, 1) || points < 0 || !skipReals(points * CoordinateCount)) return false;
-        for (int32_t s = 0; s < segments; s++) {
-            int16_t head[4];
-            if (!readShorts(head, 4) || head[1] < 0 || !skipReals((head[1] + 3) * CoordinateCount + 5)) return false;
-        }
-        return skipReals(2);
-    }
-    int16_t groups;
-    if (!readShorts(&groups, 1) || groups < 0) return false;
-    if (groups == 0) return true;
-    if (!fitsInModelData(groups, 4)) return false;
-    std::vector<int16_t> bars((size_t)groups);
-    if (!readShorts(bars.data(), groups) || !skipShorts(groups) || !skipReals(2)) return false;
-    for (int16_t n : bars)
-        if (n < 0 || !skipReals(2 * n)) return false;
-    return true;
-}
-
-// The parts of a property set that are not kept yet are passed over in their layout.
-static bool skipPropertyConditionalBlocks(const int16_t* head, int16_t family, int16_t memoryMaterial) {
-    int16_t type = head[1];
-    bool geotechnicalOnly = type == elementTruss3d || type == elementFrame3d;
-    if (isTrussOrFrameType(type) && head[4] >= 0 && (!geotechnicalOnly || isGeotechnicalVariant())) {
-        if (!skipReals(7) || !skipShorts(1)) return false;
-    } else if (type == elementSpring && !skipShorts(1)) {
-        return false;
-    }
-    if (head[11]) {
-        for (int32_t t = 0; t < head[12]; t++) {
-            int16_t n;
-            if (!readShorts(&n, 1) || n < 0 || !skipReals(2 * n)) return false;
-        }
-    }
-    if (isSlipType(type) && !skipShorts(1)) return false;
-    if (family == analysisSeepage) {
-        for (int f = 0; f < 2; f++) {
-            int16_t words[10];
-            if (!readShorts(words, 10) || words[1] < 0 || !skipReals(2 + 2 * words[1])) return false;
-        }
-    }
-    if (memoryMaterial == 30) {
-        for (int32_t v = 0; v < head[0]; v++)
-            if (!skipName() || !skipReals(1)) return false;
-    }
-    if (head[13] == 1) {
-        if (!skipName() || !skipName() || !skipName()) return false;
-    } else if (head[13] == 2 && !skipFreeformSection()) {
-        return false;
-    }
-    if (head[15]) {
-        if (head[15] < 0 || !skipShorts(1)) return false;
-        for (int32_t e = 0; e < head[15]; e++)
-            if (!skipShorts(1) || !skipReals(5)) return false;
-    }
-    if ((memoryMaterial == 25 || memoryMaterial == 26) && !skipReals(4)) return false;
-    if (head[18]) {
-        for (int c = 0; c < 6; c++) {
-            int16_t curve[5];
-            if (!readShorts(curve, 5)) return false;
-            if (curve[0] && (curve[2] < 0 || !skipReals(curve[2]))) return false;
-        }
-    }
-    return true;
-}
-
-static bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family) {
-    if (!fitsInModelData(count, 5 + 60 + 240)) return false;
-    for (int32_t i = 0; i < count; i++) {
-        PropertySet* set = table[i];
-        int16_t head[30];
-        double wet[storedValueListLength], dry[storedValueListLength];
-        if (!readSetName(set->name, sizeof set->name) || !readShorts(head, 30) ||
-            !readReals(wet, storedValueListLength))
-            return false;
-        if (head[0] < 0 || head[0] > storedValueListLength) return false;
-        if (head[8] && !readReals(dry, storedValueListLength)) return false;
-        set->itemCount = head[0];
-        set->elementType = head[1];
-        set->materialModel = materialCodeFromFile(head[2]);
-        set->dryValuesPresent = head[8] ? 1 : 0;
-        storePropertyValues(set, wet, 0, currentPropertyDataVersion);
-        if (head[8]) storePropertyValues(set, dry, 1, currentPropertyDataVersion);
-        if (!skipPropertyConditionalBlocks(head, family, set->materialModel)) return false;
-    }
-    return true;
-}
-
 static bool readPropertySetSection() {
     const AnalysisSettings& a = analysisSettings;
-    if (!a.coupled)
-        return readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
-                                    a.analysisFamily);
-    int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
-    int16_t first = a.coupledPass == fieldPass ? fieldFamily : analysisStructural;
-    int16_t second = a.coupledPass == fieldPass ? analysisStructural : fieldFamily;
-    return readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, first) &&
-           readPropertySetTable(attributeSetTables.secondFieldPropertySetTable,
-                                attributeSetTables.secondFieldPropertySetCount, second);
+    bool unsupported = false;
+    bool sound;
+    if (!a.coupled) {
+        sound = readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
+                                     a.analysisFamily, &unsupported);
+    } else {
+        int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
+        int16_t first = a.coupledPass == fieldPass ? fieldFamily : analysisStructural;
+        int16_t second = a.coupledPass == fieldPass ? analysisStructural : fieldFamily;
+        sound = readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, first,
+                                     &unsupported) &&
+                readPropertySetTable(attributeSetTables.secondFieldPropertySetTable,
+                                     attributeSetTables.secondFieldPropertySetCount, second, &unsupported);
+    }
+    if (unsupported) notice("The model holds freeform sections, which this version of the program cannot read yet.");
+    return sound;
 }
 
 // ---- Section driver ----------------------------------------------------------------
@@ -543,6 +466,7 @@ bool readModelSections() {
         for (int32_t i = 0; i < w[5]; i++) appendBoundarySet();
         for (int32_t i = 0; i < w[6]; i++) createPropertySet(0, 0);
         for (int32_t i = 0; i < w[28]; i++) createSecondFieldPropertySet(0, 0);
+        if (!createLocalAxisSetRecords(w[68])) return false;
     }
     createCurveAndSurfaceRecords(w[15], w[17]);
 
@@ -567,17 +491,17 @@ bool readModelSections() {
     if (w[16] > 0 && (!position(slotSurfacePrimitives) || !readSurfacePrimitiveSection(w[16]))) return false;
     if (w[17] > 0 && (!position(slotSurfaceMeshes) || !readSurfaceMeshSection())) return false;
     if (w[18] > 0 && (!position(slotVolumeMeshes) || !readVolumeMeshSection(w[18]))) return false;
+    if (base && (w[7] > 0 || w[13] > 0) && (!position(slotLoadSets) || !readLoadSection(w[7], w[13])))
+        return false;
     if (modelFileState.modelSectionDirectory[slotFieldSettings] != 0 &&
         (!position(slotFieldSettings) || !readFieldSettings()))
         return false;
-    // Anchor links follow the embedded-bar data, which is not kept yet.
-    if (modelFileState.modelSectionDirectory[slotAnchorLinks] != 0 && w[21] == 0 &&
+    if (base && w[68] > 0 && (!position(slotLocalAxisSets) || !readLocalAxisSetSection())) return false;
+    if (modelFileState.modelSectionDirectory[slotAnchorLinks] != 0 &&
         (!position(slotAnchorLinks) || !readAnchorLinks()))
         return false;
-    if (!settleReadElements()) return false;
-    assignNodeDofCountsAllStages();
-    computeMaxDofCountsAllStages();
-    return true;
+    return modelFileState.modelSectionDirectory[slotLoadSymbols] == 0 ||
+           (position(slotLoadSymbols) && readLoadSymbolScales());
 }
 
 // Every section offset lies inside the model data, which lies inside the file.
@@ -603,11 +527,13 @@ bool readCurrentModelFile() {
         endBufferedTransfer();
         return false;
     }
+    // Every section is read before the elements settle: until then the read list owns
+    // every element, so a refused file frees them all through it.
     bool sound = readModelSections();
-    if (sound && modelFileState.modelSectionDirectory[slotLoadSymbols] != 0)
-        sound = position(slotLoadSymbols) && readLoadSymbolScales();
     sound = endBufferedTransfer() && sound;
-    if (!sound) return false;
+    if (!sound || !elementNodesAreListedByOwners() || !settleReadElements()) return false;
+    assignNodeDofCountsAllStages();
+    computeMaxDofCountsAllStages();
     removeDegenerateCurves();
     applyVariantDefaultsAfterModelRead();
     return true;

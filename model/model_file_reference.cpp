@@ -8,6 +8,7 @@ FileSpec currentModelFileSpec = {};
 
 bool createFileBesideModel(const char* fileName, FileSpec* out) {
     if (makeFileSpec(currentModelFileSpec, fileName, out) != 0 || createEmptyFile(*out) != 0) {
+        releaseFileSpecBuffers(out);
         showNotice("File opening error 3!");
         return false;
     }

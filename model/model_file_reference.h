@@ -7,5 +7,5 @@
 extern FileSpec currentModelFileSpec;
 
 // Makes the file empty beside the current model; "File opening error 3!" and
-// false when it cannot be created.
+// false, with no buffers left in out, when it cannot be created.
 bool createFileBesideModel(const char* fileName, FileSpec* out);

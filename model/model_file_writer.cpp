@@ -5,10 +5,15 @@
 #include "model/model_file_writer.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/line_elements.h"
+#include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/load_combinations.h"
+#include "attributes/loads.h"
+#include "attributes/local_axis_sets.h"
 #include "attributes/property_set_records.h"
-#include "attributes/property_values.h"
 #include "model/analysis_kind.h"
+#include "model/attribute_set_sections.h"
 #include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
 #include "model/geometry_section_writer.h"
@@ -16,10 +21,13 @@
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/property_set_sections.h"
 #include "model/stage_table.h"
 #include "platform/file_primitives.h"
+#include "platform/notices.h"
 #include "platform/product_variants.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -187,7 +195,9 @@ static void composeModelSummary(int32_t* w) {
     w[4] = (int32_t)writtenElements.size() - writtenAnalysisElementCount;
     w[5] = attributeSetTables.boundarySetCount;
     w[6] = attributeSetTables.propertySetCount;
+    w[7] = loadSetCount;
     w[8] = countLoadedNodes();
+    w[13] = loadCombinationCount;
     w[14] = modelTables.pointCount;
     w[15] = modelTables.curveCount;
     w[16] = modelTables.surfacePrimitiveCount;
@@ -222,6 +232,7 @@ static void composeModelSummary(int32_t* w) {
     w[53] = loadCombinationsOn;
     w[54] = a.geotechnicalMode;
     w[55] = a.consolidationSettlement;
+    w[56] = inSituStressDefined != 0;
     w[57] = m.stepDataKind;
     w[58] = maxNodeDofCount;
     w[60] = a.heatNonlinear != 0;
@@ -231,6 +242,7 @@ static void composeModelSummary(int32_t* w) {
     w[65] = m.destructiveCriterion;
     w[66] = m.destructiveMode + 10 * m.destructiveChoice + 100 * (m.destructiveThirdOption ? 1 : 0);
     w[67] = m.destructiveStepOption;
+    w[68] = localAxisSetCount;
     w[99] = productVariant;
 }
 
@@ -294,60 +306,6 @@ static bool writeBoundarySetSection() {
         words[9] = set->storedFlag;
         sound = writeSetName(set->name, sizeof set->name) && writeBytes(set->dofFree, 7) &&
                 writeDoubles(set->dofValue, 7) && writeLongs(words, 10);
-    }
-    return sound;
-}
-
-// The conditional blocks of a set whose section, table, curve and function data are
-// not kept: each written in its layout with no entries.
-static bool writePropertyConditionalBlocks(const PropertySet* set, const int16_t* head, int16_t family) {
-    bool sound = true;
-    int16_t type = set->elementType;
-    bool geotechnicalOnly = type == elementTruss3d || type == elementFrame3d;
-    if (isTrussOrFrameType(type) && (!geotechnicalOnly || isGeotechnicalVariant())) {
-        double section[7] = {};
-        sound = writeDoubles(section, 7) && writeShort(0);
-    } else if (type == elementSpring) {
-        sound = writeShort(0);
-    }
-    if (sound && isSlipType(type)) sound = writeShort(-1);
-    if (sound && family == analysisSeepage) {
-        for (int f = 0; f < 2 && sound; f++) {
-            int16_t words[10] = {};
-            for (int k = 3; k <= 9; k++) words[k] = head[k];
-            double two[2] = {};
-            sound = writeShorts(words, 10) && writeDoubles(two, 2);
-        }
-    }
-    if (sound && set->materialModel == 30) {
-        for (int32_t v = 0; v < set->itemCount && sound; v++) {
-            double zero = 0;
-            sound = writeSetName("", 1) && writeDoubles(&zero, 1);
-        }
-    }
-    if (sound && (set->materialModel == 25 || set->materialModel == 26)) {
-        double taper[4] = {};
-        sound = writeDoubles(taper, 4);
-    }
-    return sound;
-}
-
-static bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t family) {
-    bool sound = true;
-    for (int32_t i = 0; i < count && sound; i++) {
-        PropertySet* set = table[i];
-        int16_t head[30] = {};
-        head[0] = set->itemCount;
-        head[1] = set->elementType;
-        head[2] = materialCodeToFile(set->materialModel);
-        head[8] = set->dryValuesPresent ? 1 : 0;
-        // The file keeps each parameter set as its value list of 30 reals.
-        double wet[storedValueListLength] = {}, dry[storedValueListLength] = {};
-        extractPropertyValues(set, wet, 0);
-        if (head[8]) extractPropertyValues(set, dry, 1);
-        sound = writeSetName(set->name, sizeof set->name) && writeShorts(head, 30) &&
-                writeDoubles(wet, storedValueListLength) && (!head[8] || writeDoubles(dry, storedValueListLength)) &&
-                writePropertyConditionalBlocks(set, head, family);
     }
     return sound;
 }
@@ -479,6 +437,26 @@ static bool writeLoadSymbolSettings() {
 
 // ---- Save sequence -----------------------------------------------------------------
 
+const char* unwritableModelData() {
+    if (analysisSettings.staged && stageCount > 0) return "construction stages";
+    if (waterTableDefined) return "water tables or rainfall data";
+    if (movingLoadPathCount > 0) return "moving loads";
+    for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
+        const PropertySet* set = attributeSetTables.propertySetTable[i];
+        if (set->sectionMode == 2 && set->freeformGeometry) return "freeform sections";
+    }
+    return nullptr;
+}
+
+bool refuseSaveOfUnwritableData(const char* what) {
+    char text[300];
+    snprintf(text, sizeof text,
+             "The model holds %s, which this version of the program cannot save yet. The model file is left as it was.",
+             what);
+    showNotice(text);
+    return false;
+}
+
 bool writeModelSections(bool collectElements) {
     bool main = modelFileState.appendedModelIndex == 0;
     if (collectElements) {
@@ -548,10 +526,15 @@ bool writeModelSections(bool collectElements) {
     recordSectionOffset(slotVolumeMeshes);
     sound = sound && writeVolumeMeshSection();
     recordSectionOffset(slotLoadSets);
+    sound = sound && writeLoadSetSection();
     recordSectionOffset(slotFieldConditionSets);
     if (needsFieldSettings()) {
         recordSectionOffset(slotFieldSettings);
         sound = sound && writeFieldSettings();
+    }
+    if (localAxisSetCount > 0) {
+        recordSectionOffset(slotLocalAxisSets);
+        sound = sound && writeLocalAxisSetSection();
     }
     recordSectionOffset(slotAnchorLinks);
     sound = sound && writeAnchorLinks();

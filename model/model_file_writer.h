@@ -9,6 +9,12 @@
 
 struct Element;
 
+// What the model holds that the writer has no section for yet ("stages", ...), or
+// null: a save that would drop it must not replace a model file.
+const char* unwritableModelData();
+// The notice of a save refused for such data; false.
+bool refuseSaveOfUnwritableData(const char* what);
+
 // Writes the whole model into modelFileHandle from offset 0; false when any write or
 // the flush failed (the file is then incomplete and must not replace a model file).
 bool writeModelFile(bool collectElements);

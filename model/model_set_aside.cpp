@@ -6,6 +6,9 @@
 
 #include "analysis/analysis_control.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/load_combinations.h"
+#include "attributes/loads.h"
+#include "attributes/local_axis_sets.h"
 #include "attributes/property_set_records.h"
 #include "geometry/geometry_kernel.h"
 #include "model/analysis_kind.h"
@@ -32,6 +35,15 @@ struct ModelImage {
     int16_t maxNodeDofCount, fluidPressureDofMode, CoordinateCount;
     int16_t solutionState, coupledSolutionState;
     uint8_t loadCombinationsOn, inSituStressDefined, anchorsPresent;
+    LoadSet** loadSetTable;
+    int16_t loadSetCount;
+    int32_t loadSetCapacity;
+    LoadSet* currentLoadSet;
+    LoadCombination* loadCombinations[maxLoadCombinations];
+    int16_t loadCombinationCount, currentLoadCombinationIndex;
+    LocalAxisSet** localAxisSetTable;
+    int16_t localAxisSetCount, localAxisSetCapacity;
+    LocalAxisSet *currentLocalAxisSet, *savedCurrentLocalAxisSet;
 };
 
 ModelImage image;
@@ -54,6 +66,29 @@ void exchangeWithImage() {
     std::swap(m.loadCombinationsOn, loadCombinationsOn);
     std::swap(m.inSituStressDefined, inSituStressDefined);
     std::swap(m.anchorsPresent, anchorsPresent);
+    std::swap(m.loadSetTable, loadSetTable);
+    std::swap(m.loadSetCount, loadSetCount);
+    std::swap(m.loadSetCapacity, loadSetCapacity);
+    std::swap(m.currentLoadSet, currentLoadSet);
+    std::swap(m.loadCombinations, loadCombinations);
+    std::swap(m.loadCombinationCount, loadCombinationCount);
+    std::swap(m.currentLoadCombinationIndex, currentLoadCombinationIndex);
+    std::swap(m.localAxisSetTable, localAxisSetTable);
+    std::swap(m.localAxisSetCount, localAxisSetCount);
+    std::swap(m.localAxisSetCapacity, localAxisSetCapacity);
+    std::swap(m.currentLocalAxisSet, currentLocalAxisSet);
+    std::swap(m.savedCurrentLocalAxisSet, savedCurrentLocalAxisSet);
+}
+
+// Frees the load sets, combinations and local axis sets with their tables.
+void freeAttributeSetLists() {
+    clearLoadSets();
+    loadSetTable = static_cast<LoadSet**>(releaseBlock(loadSetTable));
+    loadSetCapacity = 0;
+    clearLoadCombinations();
+    clearAllLocalAxisSets();
+    localAxisSetTable = static_cast<LocalAxisSet**>(releaseBlock(localAxisSetTable));
+    localAxisSetCapacity = 0;
 }
 
 // Frees the table arrays (not the records) and leaves both table units empty.
@@ -79,6 +114,7 @@ void freeTableArrays() {
 void setAsideOpenModel() {
     if (imageHeld) releaseSetAsideModel();
     image = ModelImage{};
+    image.currentLoadCombinationIndex = -1;
     exchangeWithImage();
     imageHeld = true;
     // The reader starts from the state of a new model, apart from its settings.
@@ -93,21 +129,24 @@ void setAsideOpenModel() {
 
 void discardModelBeingRead() {
     ModelTables& t = modelTables;
+    // Until the elements settle the read list owns every element; after that the meshes
+    // and curves that took them do. Each element is freed once, through its owner.
+    bool listOwnsElements = readElementList != nullptr;
     discardReadElements();
     for (int32_t c = 0; c < t.curveCount; c++) {
-        for (Curve* s = t.curveTable[c]; s; s = s->next) s->lineElementCount = 0;
+        for (Curve* s = t.curveTable[c]; s && listOwnsElements; s = s->next) s->lineElementCount = 0;
         destroyCurveRecord(t.curveTable[c]);
         t.curveTable[c] = nullptr;
     }
     for (int32_t i = 0; i < t.surfaceMeshCount; i++) {
         if (!t.surfaceMeshTable[i]) continue;
-        t.surfaceMeshTable[i]->elementCount = 0;
+        if (listOwnsElements) t.surfaceMeshTable[i]->elementCount = 0;
         destroySurfaceMeshRecord(t.surfaceMeshTable[i]);
         t.surfaceMeshTable[i] = nullptr;
     }
     for (int32_t i = 0; i < t.volumeMeshCount; i++) {
         if (!t.volumeMeshTable[i]) continue;
-        t.volumeMeshTable[i]->elementCount = 0;
+        if (listOwnsElements) t.volumeMeshTable[i]->elementCount = 0;
         destroyVolumeMeshRecord(t.volumeMeshTable[i]);
         t.volumeMeshTable[i] = nullptr;
     }
@@ -129,9 +168,10 @@ void discardModelBeingRead() {
         t.pointTable[i] = nullptr;
     }
     const AttributeSetTables& a = attributeSetTables;
-    for (int32_t i = 0; i < a.propertySetCount; i++) freeBlock(a.propertySetTable[i]);
-    for (int32_t i = 0; i < a.secondFieldPropertySetCount; i++) freeBlock(a.secondFieldPropertySetTable[i]);
+    for (int32_t i = 0; i < a.propertySetCount; i++) freePropertySet(a.propertySetTable[i]);
+    for (int32_t i = 0; i < a.secondFieldPropertySetCount; i++) freePropertySet(a.secondFieldPropertySetTable[i]);
     for (int32_t i = 0; i < a.boundarySetCount; i++) freeBlock(a.boundarySetTable[i]);
+    freeAttributeSetLists();
     freeStoredAnalysisTables();
     resetResultArea();
     freeTableArrays();
@@ -151,6 +191,7 @@ void releaseSetAsideModel() {
     clearModelTables();
     releasePropertySets();
     releaseBoundarySets();
+    freeAttributeSetLists();
     freeStoredAnalysisTables();
     resetResultArea();
     freeTableArrays();

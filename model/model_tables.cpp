@@ -189,13 +189,16 @@ void resetModelTables() {
     t.surfacePrimitiveTable = allocateArray<SurfacePrimitive*>(t.surfacePrimitiveCapacity);
 }
 
+// The scratch records are never in a table: a fresh one replaces the old.
 void resetNodeTable() {
     modelTables.nodeCount = 0;
+    freeNodeRecord(scratchNode);
     scratchNode = createNodeRecord();
 }
 
 void resetPointTable() {
     modelTables.pointCount = 0;
+    freeBlock(scratchPoint);
     scratchPoint = createModelPointRecord();
 }
 

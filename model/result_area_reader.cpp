@@ -54,6 +54,9 @@ static bool readRealsAt(FILE* file, double* values, int32_t n) {
     return true;
 }
 
+// Offsets are kept in 32 bits: a wider one cut short would name another place.
+static bool isShortOffset(int64_t offset) { return offset >= INT32_MIN && offset <= INT32_MAX; }
+
 static int32_t bytesLeft(FILE* file) {
     int32_t size = 0;
     long at = ftell(file);
@@ -89,7 +92,7 @@ bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalo
     if (modelFileState.modelFileVersion >= 216) {
         for (int32_t i = 0; i < n && sound; i++) {
             int64_t wide;
-            sound = readValuesAt(file, &wide, 1, 8);
+            sound = readValuesAt(file, &wide, 1, 8) && isShortOffset(wide);
             catalogue->offsets[i] = (int32_t)wide;
         }
     } else {
@@ -105,7 +108,9 @@ bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalo
         for (int32_t i = 0; i < n; i++) catalogue->stepFlags[i] = 1;
     if (!sound) return false;
     if (withSubCatalogues) {
-        catalogue->nested = allocateArray<ResultStepList>(n);
+        // Sized by the file: a block that cannot be had is a result area that cannot be read.
+        catalogue->nested = static_cast<ResultStepList*>(tryAllocateZeroedBlock(n, (int32_t)sizeof(ResultStepList)));
+        if (!catalogue->nested) return false;
         for (int32_t i = 0; i < n; i++)
             if (!readStepCatalogue(file, &catalogue->nested[i], false)) return false;
     }
@@ -185,7 +190,7 @@ bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count) {
     if (modelFileState.modelFileVersion < 214) return readWords(file, values, count);
     for (int32_t i = 0; i < count; i++) {
         int64_t wide;
-        if (!readValuesAt(file, &wide, 1, 8)) return false;
+        if (!readValuesAt(file, &wide, 1, 8) || !isShortOffset(wide)) return false;
         values[i] = (int32_t)wide;
     }
     return true;
@@ -233,7 +238,11 @@ int32_t readResultBlockHeader(FILE* file, int32_t offset, int32_t* header) {
     if (pairs > 0) {
         if ((int64_t)pairs * 2 * (modelFileState.realsStoredAsDoubles ? 8 : 4) > bytesLeft(file)) return -1;
         if (pairs > resultRangeCount) {
-            resultRangeTable = reallocateArray(resultRangeTable, 2 * pairs);
+            // Sized by the file: a table that cannot be had is a block that cannot be read.
+            auto* wider = static_cast<double*>(tryAllocateZeroedBlock(2 * pairs, (int32_t)sizeof(double)));
+            if (!wider) return -1;
+            freeBlock(resultRangeTable);
+            resultRangeTable = wider;
             resultRangeCount = pairs;
         }
         if (!readRealsAt(file, resultRangeTable, 2 * pairs)) return -1;
@@ -412,11 +421,12 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
                 value = at >= 0 && at < total ? getResultValue((int32_t)at) : 0;
             }
         } else if (selector == evaluateMagnitude) {
+            // The block's own count of values per node is the file's word: the sum stops
+            // where the stored values do.
+            int64_t start = (int64_t)withDofs * layout;
+            int64_t end = std::min(start + layout, total);
             double sum = 0;
-            for (int32_t k = 0; k < layout; k++) {
-                at = (int64_t)withDofs * layout + k;
-                if (at < total) sum += getResultValue((int32_t)at) * getResultValue((int32_t)at);
-            }
+            for (at = start; at < end; at++) sum += getResultValue((int32_t)at) * getResultValue((int32_t)at);
             value = std::sqrt(sum);
         } else {
             at = selector + (int64_t)withDofs * layout;

@@ -222,6 +222,7 @@ void deleteSpecifiedFile(FileSpec* record) {
 
 bool createFileInCurrentFolder(const char* fileName, FileSpec* out) {
     if (makeFileSpecInCurrentFolder(fileName, out) != 0 || createEmptyFile(*out) != 0) {
+        releaseFileSpecBuffers(out);
         showNotice("File opening error 3!");
         return false;
     }

@@ -62,8 +62,8 @@ void getFileSpecName(FileSpec record, char* out);
 // Deletes the file at the path, frees both buffers and sets them to null.
 void deleteSpecifiedFile(FileSpec* record);
 
-// Makes the file empty in the current folder; "File opening error 3!" and false
-// when it cannot be created.
+// Makes the file empty in the current folder; "File opening error 3!" and false,
+// with no buffers left in out, when it cannot be created.
 bool createFileInCurrentFolder(const char* fileName, FileSpec* out);
 // Shows the text of the common dialog's last error (nothing for a cancel).
 void reportFileDialogError();

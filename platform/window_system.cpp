@@ -30,6 +30,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,8 @@ struct QueuedMessage {
 };
 
 QApplication* application = nullptr;
-std::vector<WindowClassRecord*> windowClasses;
+// Registered for the whole run; owned here, so they go with the program.
+std::vector<std::unique_ptr<WindowClassRecord>> windowClasses;
 std::vector<PlatformWindow*> liveWindows;
 struct DeadWindow {
     QWidget* outer;
@@ -110,15 +112,16 @@ int32_t currentTicks() { return (int32_t)(programClock().elapsed() * 60 / 1000);
 
 const WindowClassRecord* findClass(const char* name) {
     if (!name) return nullptr;
-    for (WindowClassRecord* c : windowClasses)
-        if (strcasecmp(c->name.c_str(), name) == 0) return c;
+    for (const auto& c : windowClasses)
+        if (strcasecmp(c->name.c_str(), name) == 0) return c.get();
     return nullptr;
 }
 
-bool isLive(WindowRef window) {
-    return window && std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end() &&
-           !window->destroyed;
+bool isListed(WindowRef window) {
+    return window && std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end();
 }
+
+bool isLive(WindowRef window) { return isListed(window) && !window->destroyed; }
 
 QColor brushColor(int16_t code) {
     switch (code) {
@@ -505,18 +508,17 @@ bool isWindowSystemReady() { return application != nullptr; }
 
 bool registerWindowClass(const WindowClassSpec& spec) {
     if (!spec.name || !spec.procedure || findClass(spec.name)) return false;
-    auto* record = new WindowClassRecord;
+    auto record = std::make_unique<WindowClassRecord>();
     record->name = spec.name;
     record->spec = spec;
     record->spec.name = record->name.c_str();
-    windowClasses.push_back(record);
+    windowClasses.push_back(std::move(record));
     return true;
 }
 
 bool isWindowClassRegistered(const char* name) { return findClass(name) != nullptr; }
 
 void unregisterAllWindowClasses() {
-    for (WindowClassRecord* c : windowClasses) delete c;
     windowClasses.clear();
 }
 
@@ -645,11 +647,12 @@ const char* getWindowClassName(WindowRef window) {
 
 WindowProc getWindowProcedure(WindowRef window) { return isLive(window) ? window->procedure : nullptr; }
 
+// A window keeps its data while it takes msgDestroy, so that its procedure can free it.
 void setWindowUserData(WindowRef window, intptr_t data) {
-    if (isLive(window)) window->userData = data;
+    if (isListed(window)) window->userData = data;
 }
 
-intptr_t getWindowUserData(WindowRef window) { return isLive(window) ? window->userData : 0; }
+intptr_t getWindowUserData(WindowRef window) { return isListed(window) ? window->userData : 0; }
 uint32_t getWindowStyle(WindowRef window) { return isLive(window) ? window->style : 0; }
 int32_t getLiveWindowCount() { return (int32_t)liveWindows.size(); }
 

@@ -1,13 +1,15 @@
-// File menu commands: Open, Close and Quit, and the item states that follow
-// the model.
-// LEAST: models cannot be created or saved under a new name yet, and the
-// other items say so plainly.
+// File menu commands: New, Open, Open Recent, Save, Save As, Close and Quit, and the
+// item states that follow the model.
+// LEAST: New starts the model with the current analysis settings, as the Project Setup
+// dialog is not built yet; the other items say plainly that they are not there.
 #include "shell/file_menu.h"
 
 #include "exchange/solver_progress.h"
 #include "greenhouse/greenhouse_views.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/project_setup.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
@@ -16,27 +18,88 @@
 #include "shell/document_commands.h"
 #include "shell/menu_states.h"
 #include "shell/program_entry.h"
+#include "shell/recent_files.h"
 #include "shell/view_windows.h"
 
+#include <cstdio>
+#include <ctime>
 #include <initializer_list>
+#include <string>
 
 uint8_t saveAsNewVersionFlag = 0;
 
-static void closeModelByMenu() {
+namespace {
+
+// The model now carries the name of its file: titles, menus and the recent list follow.
+void showSavedOrOpenedModel() {
+    snprintf(currentModelName, sizeof currentModelName, "%s", modelFileName);
+    updateWindowTitles();
+    enableMenusForModel(true);
+    addRecentFile(modelFilePath);
+    rebuildRecentFileMenu();
+}
+
+void closeModelByMenu() {
     leaveCurrentCommand(commandCloseModel);
     if (!confirmCloseModel()) return;
     closeAllForQuit();
     closeSolverProgressPanel();
 }
 
-static void openModelByMenu() {
-    leaveCurrentCommand(commandOpenModel);
-    openModelCommand();
+void newModelByMenu() {
+    leaveCurrentCommand(commandNewModel);
+    if (!confirmCloseModel()) return;
+    closeAllForQuit();
+    modelFileName[0] = 0;
+    modelFilePath[0] = 0;
+    currentModelName[0] = 0;
+    modelFileState.modelFileByteSwap = false;
+    modelFileState.modelCreationTime = (int64_t)time(nullptr);
+    updateWindowTitles();
+    enableMenusForModel(true);
+    modelModifiedFlag = 0;
 }
+
+void openModelByMenu() {
+    leaveCurrentCommand(commandOpenModel);
+    if (!confirmCloseModel()) return;
+    if (!openModelWithDialog()) return;
+    modelModifiedFlag = 0;
+    addRecentFile(modelFilePath);
+    rebuildRecentFileMenu();
+}
+
+void saveByMenu() {
+    leaveCurrentCommand(commandSaveModel);
+    if (!saveOrSaveAsModel()) return;
+    modelModifiedFlag = 0;
+    showSavedOrOpenedModel();
+}
+
+void saveAsByMenu() {
+    leaveCurrentCommand(commandSaveModelAs);
+    // A new version gets a new release stamp from the writer.
+    if (saveAsNewVersionFlag) modelFileState.modelReleaseStamp = -1;
+    if (!saveModelAs()) return;
+    modelModifiedFlag = 0;
+    showSavedOrOpenedModel();
+}
+
+void enableItems(MenuRef menu, std::initializer_list<int16_t> positions, bool enable) {
+    for (int16_t p : positions) {
+        if (enable) enableMenuItemAt(menu, p);
+        else disableMenuItemAt(menu, p);
+    }
+}
+
+}  // namespace
 
 void handleFileMenu(int16_t position) {
     switch (position) {
+    case 1: newModelByMenu(); break;
     case 2: openModelByMenu(); break;
+    case 7: saveByMenu(); break;
+    case 8: saveAsByMenu(); break;
     case 21: closeModelByMenu(); break;
     case 22: requestQuit(); break;
     default: reportChosenItemNotAvailable(position); break;
@@ -59,15 +122,18 @@ void handleSaveAsTextMenu(int16_t position) { reportChosenItemNotAvailable(posit
 void handleSwitchSessionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 bool openRecentFileByMenu(int16_t position) {
-    reportChosenItemNotAvailable(position);
-    return false;
-}
-
-static void enableItems(MenuRef menu, std::initializer_list<int16_t> positions, bool enable) {
-    for (int16_t p : positions) {
-        if (enable) enableMenuItemAt(menu, p);
-        else disableMenuItemAt(menu, p);
+    const char* entry = recentFilePath(position);
+    if (!entry) return false;
+    std::string path = entry;
+    leaveCurrentCommand(commandOpenModel);
+    if (!confirmCloseModel()) return false;
+    if (!openModelFile(path.c_str())) {
+        offerToForgetRecentFile(position);
+        return false;
     }
+    addRecentFile(modelFilePath);
+    rebuildRecentFileMenu();
+    return true;
 }
 
 void updateFileMenuState() {

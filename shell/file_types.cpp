@@ -152,10 +152,11 @@ bool chooseSaveFileByType(int16_t code, const char* initialName, FileSpec* out) 
         releaseFileSpecBuffers(&local);
         return false;
     }
-    copyFileSpec(out, &local);
-    if (createEmptyFile(*out) != 0) {
+    if (createEmptyFile(local) != 0) {
+        releaseFileSpecBuffers(&local);
         showNotice("File creation error!");
         return false;
     }
+    copyFileSpec(out, &local);
     return true;
 }

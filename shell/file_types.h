@@ -25,5 +25,6 @@ constexpr int16_t fileTypeCodeCount = 82;
 // codes that offer no dialog (and every code outside 1 to 82).
 bool getFileTypeEntry(int16_t code, FileTypeEntry* entry);
 // Runs the save dialog of the file type, its follow-up options dialog, and
-// creates the chosen file empty. True when a file was chosen, accepted and created.
+// creates the chosen file empty. True when a file was chosen, accepted and created;
+// out then owns the buffers, which are freed otherwise.
 bool chooseSaveFileByType(int16_t code, const char* initialName, FileSpec* out);

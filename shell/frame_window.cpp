@@ -87,14 +87,19 @@ static void runCreationSteps(WindowRef window) {
     mainFrameWindow = window;
     frameResizing = 0;
     quitRequested = 0;
+    destroyAcceleratorTable(acceleratorTable);
     acceleratorTable = loadAcceleratorTable("KestrelAccelerators");
     setKeyboardHook(keyboardHookProc);
-    privateHeap = createPrivateHeap(systemPageSize());
+    // The private heap and the first brush and pen serve the whole run, however often
+    // the frame is made.
+    if (!privateHeap) privateHeap = createPrivateHeap(systemPageSize());
     createDialogFonts();
     startUpInitialisation();
     showArrowCursor();
-    currentFillBrush = createSolidBrush(rgbColor(0, 0, 0));
-    currentEdgePen = createSolidPen(1, rgbColor(0, 0, 0));
+    static BrushRef frameFillBrush = createSolidBrush(rgbColor(0, 0, 0));
+    static PenRef frameEdgePen = createSolidPen(1, rgbColor(0, 0, 0));
+    currentFillBrush = frameFillBrush;
+    currentEdgePen = frameEdgePen;
     messageSuppressionFlag = 0;
 }
 

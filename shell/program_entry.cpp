@@ -199,6 +199,8 @@ void shutDownProgram() {
     closeLogFiles();
     deleteStockPensAndBrushes();
     destroyAllMenus();
+    destroyAcceleratorTable(acceleratorTable);
+    acceleratorTable = nullptr;
     if (mainFrameWindow) {
         // The frame may still stand after a confirmed close; take it down quietly.
         messageSuppressionFlag = 1;

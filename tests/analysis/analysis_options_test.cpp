@@ -118,7 +118,7 @@ TEST_F(AnalysisOptions, LargeModelsWithoutSolutionOpenWithTheSparseSolver) {
     } cases[] = {{2000, 1, solverSparse}, {1999, 1, solverFrontal}, {2000, statusSolved, solverFrontal}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nodes << " nodes, state " << c.state);
-        resetModelTables();
+        clearModelTables();
         for (int32_t n = 0; n < c.nodes; ++n) node(n, 0);
         solutionState = c.state;
         solverKind = solverFrontal;
@@ -378,10 +378,13 @@ TEST_F(AnalysisOptions, IncompleteStageIsMadeCurrentAndNamed) {
     SurfaceMesh* surface = surfaceOf({first});
     analysisSettings.staged = 1;
     for (int k = 0; k < 3; ++k) ASSERT_TRUE(createStage());
+    // The element's own stage slots, one a stage; the stages' own mesh lists are put back after.
     PropertySet* perStage[3] = {set, set, nullptr};
-    first->stagePropertySets = perStage;
+    for (int k = 0; k < 3; ++k) first->stagePropertySets[k] = perStage[k];
+    SurfaceMesh** ownLists[3];
     for (int k = 0; k < 3; ++k) {
         Stage* stage = stageTable[k];
+        ownLists[k] = stage->surfaceMeshes;
         stage->surfaceMeshes = &surface;
         stage->surfaceMeshCount = 1;
     }
@@ -392,8 +395,7 @@ TEST_F(AnalysisOptions, IncompleteStageIsMadeCurrentAndNamed) {
     EXPECT_EQ(boxes.boxes()[0].text, "The highlighted elements are not completely assigned in step 3!");
     EXPECT_EQ(currentStageIndex, 2);
     EXPECT_EQ(highlightedUnassignedElements, std::vector<Element*>{first});
-    for (int k = 0; k < 3; ++k) stageTable[k]->surfaceMeshes = nullptr, stageTable[k]->surfaceMeshCount = 0;
-    first->stagePropertySets = nullptr;
+    for (int k = 0; k < 3; ++k) stageTable[k]->surfaceMeshes = ownLists[k], stageTable[k]->surfaceMeshCount = 0;
     analysisSettings.staged = 0;
 }
 

@@ -82,6 +82,7 @@ TEST_F(LoadLaws, ProjectionFactorsAndIntensitiesAtNodes) {
     EXPECT_NEAR(getElementLoadValueAtNode(linear, chain->lineElements[0], a), 2.0, 1e-12);
     EXPECT_NEAR(getElementLoadValueAtNode(linear, chain->lineElements[0], b), 10.0, 1e-12);
     Element* face = element({a, b, c}, nullptr);
+    surfaceWith({face});   // a mesh owns it, so it goes with the model
     LoadSet* pressure = loadOn(loadHydrostaticY, loadDirectionZ, {0, 8, 2, 0}, loadObjectSurfaceElements, face);
     double values[3];
     getFaceLoadValuesAtNodes(pressure, face, values);

@@ -94,46 +94,6 @@ TEST_F(LocalAxisSets, ImportedSetsMatchOnDefinitionNotOnNameOrFlags) {
     EXPECT_FALSE(areLocalAxisSetsEqual(&a, &b));
 }
 
-TEST_F(LocalAxisSets, StoredSetsReadBackAndOverlongNamesAreCut) {
-    LocalAxisSet* set = allocateLocalAxisSet();
-    set->complete = 1;
-    set->kind = localAxisVolume;
-    set->arrangement = localAxisRadial;
-    set->axisSelector = 1;
-    set->axisA[1][0] = 2.5;
-    set->axisB[0][2] = -1.25;
-    std::string path = testSettingsFolder() + "/axes.bin";
-    FILE* file = fopen(path.c_str(), "w+b");
-    ASSERT_NE(file, nullptr);
-    writeLocalAxisSets(file);
-    // A damaged record: a name of 100 bytes.
-    int32_t length = 100;
-    fwrite(&length, sizeof length, 1, file);
-    std::string longName(99, 'N');
-    fwrite(longName.c_str(), 1, 100, file);
-    int16_t words[10] = {1, 0, 0, 2, 1, 0, 0, 0, -1, -1};
-    fwrite(words, sizeof words, 1, file);
-    double points[12] = {};
-    fwrite(points, sizeof points, 1, file);
-    rewind(file);
-    ASSERT_TRUE(readLocalAxisSets(file, 2, false));
-    ASSERT_EQ(localAxisSetCount, 2);
-    const LocalAxisSet* back = localAxisSetTable[0];
-    EXPECT_STREQ(back->name, "X1");
-    EXPECT_EQ(back->kind, localAxisVolume);
-    EXPECT_EQ(back->arrangement, localAxisRadial);
-    EXPECT_EQ(back->axisSelector, 1);
-    EXPECT_EQ(back->complete, 1);
-    EXPECT_EQ(back->axisA[1][0], 2.5);
-    EXPECT_EQ(back->axisB[0][2], -1.25);
-    EXPECT_EQ(strlen(localAxisSetTable[1]->name), 63u);
-    // A section that ends early is refused and leaves no half-read sets.
-    rewind(file);
-    EXPECT_FALSE(readLocalAxisSets(file, 3, false));
-    EXPECT_EQ(localAxisSetCount, 0);
-    fclose(file);
-}
-
 TEST_F(LocalAxisSets, TriadBuilders) {
     LocalAxisSet set{};
     set.axisA[1][0] = 2.0;

@@ -25,6 +25,7 @@ TEST_F(ElementNormals, AFlatCounterClockwiseElementFacesUpEverywhere) {
                                    nullptr);
     Element* triangle = element({corners[0], corners[1], corners[2]}, nullptr);
     Element* six = element({corners[0], mid[0], corners[1], node(2, 0.5), corners[2], node(1, 0.5)}, nullptr);
+    surfaceWith({quad, serendipity, triangle, six});   // a mesh owns them, so they go with the model
     for (Element* e : {quad, serendipity, triangle, six}) {
         for (int32_t row = 0; row <= e->nodeCount; ++row) {
             double n[3];
@@ -61,6 +62,7 @@ TEST_F(ElementNormals, TheNodeNormalMakesTheOrientationConsistent) {
 
 TEST_F(ElementNormals, ADegenerateElementIsReported) {
     Element* line = element({node(0, 0), node(1, 0), node(2, 0)}, nullptr);
+    surfaceWith({line});
     double n[3];
     EXPECT_FALSE(computeSurfaceElementNormalAtNode(line, 0, n));
     EXPECT_FALSE(computeSurfaceElementNormalAtNode(line, 4, n));   // no such row
@@ -96,7 +98,7 @@ TEST_F(ElementNormals, TheAverageStopsAtAHundredElementsWithOneNotice) {
 // The triangle normal from the edge pairs: a unit normal, or the zero vector when the
 // corners are collinear; model and current coordinates are read apart.
 TEST_F(ElementNormals, TriangleNormalsByCoordinateSet) {
-    Element* triangle = element({node(0, 0, 0), node(2, 0, 0), node(0, 0, 3)}, nullptr);
+    Element* triangle = loose(element({node(0, 0, 0), node(2, 0, 0), node(0, 0, 3)}, nullptr));
     double n[3];
     computeTriangleNormal(triangle, n, true);
     expectVector(n, 0, -1, 0);
@@ -106,7 +108,7 @@ TEST_F(ElementNormals, TriangleNormalsByCoordinateSet) {
     }
     computeTriangleNormal(triangle, n, false);   // the same corners turned into the x-y plane
     expectVector(n, 0, 0, 1);
-    Element* collinear = element({node(0, 0, 5), node(1, 1, 5), node(3, 3, 5)}, nullptr);
+    Element* collinear = loose(element({node(0, 0, 5), node(1, 1, 5), node(3, 3, 5)}, nullptr));
     computeTriangleNormal(collinear, n, true);
     expectVector(n, 0, 0, 0);
 }

@@ -127,7 +127,7 @@ TEST_F(PointInShape, DartAndDiamondClassPointsAsAPolygonTestDoes) {
             n[i] = node(shape.corners[i][0], shape.corners[i][1]);
             for (int k = 0; k < 3; ++k) n[i]->screenCoordinates[k] = n[i]->coordinates[k];
         }
-        Element* quad = element({n[0], n[1], n[2], n[3]}, nullptr);
+        Element* quad = loose(element({n[0], n[1], n[2], n[3]}, nullptr));
         for (double x = -0.5; x <= 4.5; x += 0.25)
             for (double y = -0.5; y <= 4.5; y += 0.25) {
                 int expected = polygonClass(shape.corners, 4, x, y);
@@ -168,8 +168,9 @@ TEST_F(PointInShape, NaturalCoordinatesOfAffineElementsMapBackToThePoint) {
         n8[i] = node(p[0], p[1]);
         for (int k = 0; k < 3; ++k) n8[i]->screenCoordinates[k] = p[k];
     }
-    Element* quad4 = element({n8[0], n8[2], n8[4], n8[6]}, propertySet(elementPlaneStress));
-    Element* quad8 = element({n8[0], n8[1], n8[2], n8[3], n8[4], n8[5], n8[6], n8[7]}, propertySet(elementPlaneStress));
+    Element* quad4 = loose(element({n8[0], n8[2], n8[4], n8[6]}, propertySet(elementPlaneStress)));
+    Element* quad8 =
+        loose(element({n8[0], n8[1], n8[2], n8[3], n8[4], n8[5], n8[6], n8[7]}, propertySet(elementPlaneStress)));
     std::mt19937 random(5);
     std::uniform_real_distribution<double> natural(-0.95, 0.95);
     for (Element* e : {quad4, quad8})
@@ -184,11 +185,11 @@ TEST_F(PointInShape, NaturalCoordinatesOfAffineElementsMapBackToThePoint) {
     Node* t[4] = {node(0, 0, 0), node(2, 0, 0), node(0, 3, 0), node(0, 0, 4)};
     for (Node* each : t)
         for (int k = 0; k < 3; ++k) each->screenCoordinates[k] = each->coordinates[k];
-    Element* tetra = element({t[0], t[1], t[2], t[3]}, propertySet(elementSolid), 3);
+    Element* tetra = loose(element({t[0], t[1], t[2], t[3]}, propertySet(elementSolid), 3));
     double centroid[3] = {0.5, 0.75, 1.0}, found[3];
     ASSERT_TRUE(locatePointInElement(tetra, centroid, found, false));
     for (double x : found) EXPECT_NEAR(x, 0.25, 1e-12);
-    Element* truss = element({t[0], t[1]}, propertySet(elementTruss2d), 1);
+    Element* truss = loose(element({t[0], t[1]}, propertySet(elementTruss2d), 1));
     EXPECT_FALSE(locatePointInElement(truss, centroid, found, true));
 }
 

@@ -32,7 +32,7 @@ protected:
         return set;
     }
     Element* member(PropertySet* set) {
-        Element* e = element({node(0, 0), node(length, 0)}, set, 1);
+        Element* e = loose(element({node(0, 0), node(length, 0)}, set, 1));
         e->memberPositions[0] = 0, e->memberPositions[1] = 1;
         return e;
     }

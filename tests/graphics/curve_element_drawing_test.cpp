@@ -144,7 +144,7 @@ TEST_F(CurveAndElementDrawing, SolidEdgeListsHaveEachEdgeOnce) {
 }
 
 TEST_F(CurveAndElementDrawing, ElementsDrawByTheTypeOfTheirSet) {
-    Element* plane = element({node(20, 20), node(60, 20), node(60, 60), node(20, 60)}, nullptr);
+    Element* plane = loose(element({node(20, 20), node(60, 20), node(60, 60), node(20, 60)}, nullptr));
     for (int i = 0; i < 4; ++i) projectPointToScreen(plane->nodes[i]->coordinates, plane->nodes[i]->screenCoordinates, 3);
     drawElement(plane, elementOutline, false);
     for (int x = 0; x < size; ++x)

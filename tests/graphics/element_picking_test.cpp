@@ -21,7 +21,7 @@ protected:
 
 TEST_F(ElementPicking, TheFirstFaceUnderThePixelDecides) {
     // A square tilted in depth: the first triangle (0, 1, 2) lies below the diagonal 0-2.
-    Element* square = element({at(0, 0, 0), at(100, 0, 10), at(100, 100, 20), at(0, 100, 10)}, nullptr);
+    Element* square = loose(element({at(0, 0, 0), at(100, 0, 10), at(100, 100, 20), at(0, 100, 10)}, nullptr));
     struct Case {
         const char* name;
         int32_t pixel[2];
@@ -55,9 +55,9 @@ TEST_F(ElementPicking, UntriangulatedAndFlatFacesAreNeverHit) {
     const int32_t pixel[2] = {20, 10};
     double best = -1e29, hit[3];
     int32_t triangle = -1;
-    Element* five = element({at(0, 0, 0), at(100, 0, 0), at(100, 100, 0), at(50, 120, 0), at(0, 100, 0)}, nullptr);
+    Element* five = loose(element({at(0, 0, 0), at(100, 0, 0), at(100, 100, 0), at(50, 120, 0), at(0, 100, 0)}, nullptr));
     EXPECT_FALSE(hitTestElementAtScreenPoint(pixel, five, &best, &triangle, hit));
-    Element* edgeOn = element({at(0, 10, 0), at(50, 10, 5), at(100, 10, 9)}, nullptr);   // all corners on one line
+    Element* edgeOn = loose(element({at(0, 10, 0), at(50, 10, 5), at(100, 10, 9)}, nullptr));   // all corners on one line
     EXPECT_FALSE(hitTestElementAtScreenPoint(pixel, edgeOn, &best, &triangle, hit));
     EXPECT_EQ(best, -1e29);
 }

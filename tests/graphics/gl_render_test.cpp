@@ -28,6 +28,10 @@
 #include <cstring>
 #include <malloc.h>
 #include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator interface (GCC installs no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -152,9 +156,14 @@ TEST_F(GlContext, AFrameBegunWithOpenGlOffStillFreesTheCallersBlock) {
     beginGlFrame(1, 1);
     EXPECT_FALSE(isGlFrameOpen());
     constexpr int32_t bytes = 8 << 20;
-    auto inUse = [] {
+    // AddressSanitizer serves the allocations itself and keeps its own count.
+    auto inUse = []() -> size_t {
+#if defined(__SANITIZE_ADDRESS__)
+        return __sanitizer_get_current_allocated_bytes();
+#else
         struct mallinfo2 m = mallinfo2();
         return m.uordblks + m.hblkhd;   // small blocks and mapped ones
+#endif
     };
     size_t before = inUse();
     float* block = allocateArray<float>(bytes / 4);

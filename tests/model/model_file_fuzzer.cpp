@@ -1,26 +1,134 @@
-// Fuzz target of the model file reader: every input is read as a model file from
-// memory; a model that reads is cleared again, a refused one must leave nothing behind.
+// Fuzz target of the model file. Before every input a stored model with results is open.
+// An input that is refused must leave that model exactly as it was. An input that is
+// accepted has every stored result item read, is saved over itself (results carried),
+// read back and saved once more: the read-back must succeed and both saves must give
+// the same bytes (apart from the save time, which every save renews).
+#include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
+#include "model/model_file_writer.h"
 #include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
 #include "platform/notices.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = [] {
-        noticeSuppressionFlag = 1;
-        initialiseModelObjects();
-        return true;
-    }();
-    (void)ready;
-    if (size == 0) return 0;
-    FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (!file) return 0;
+namespace {
+
+std::string folder, basePath, inputPath, checkPath;
+std::string baseModelBytes;   // the open model as a save writes it
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void putBytes(const std::string& path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), (std::streamsize)size);
+}
+
+[[noreturn]] void fail(const char* what, size_t at = 0) {
+    fprintf(stderr, "model file fuzzer: %s (byte %zu)\n", what, at);
+    abort();
+}
+
+// The bytes of a saved model file with its save time cleared.
+std::string withoutSaveTime(std::string bytes) {
+    int64_t header = 0;
+    uint32_t magic = 0;
+    if (bytes.size() >= 128) {
+        std::memcpy(&magic, bytes.data(), 4);
+        std::memcpy(&header, bytes.data() + 120, 8);
+    }
+    if (magic != modelFileMagic) header = (int64_t)__builtin_bswap64((uint64_t)header);
+    size_t at = (size_t)header + 4 * modelSummaryWords + 8;
+    if (header > 0 && at + 8 <= bytes.size()) std::memset(&bytes[at], 0, 8);
+    return bytes;
+}
+
+// The open model as the writer puts it into a file.
+std::string writtenModel() {
+    FILE* file = fopen(checkPath.c_str(), "w+b");
+    if (!file) fail("cannot create the check file");
     modelFileHandle = file;
-    if (readModelFile()) clearModelTables();
+    bool written = writeModelFile(true);
     modelFileHandle = nullptr;
     fclose(file);
+    if (!written) fail("the open model could not be written");
+    return withoutSaveTime(bytesOf(checkPath));
+}
+
+void openBaseModel() {
+    if (!readModelFile(basePath.c_str())) fail("the base model is refused");
+}
+
+// Every stored item, all components at once and as the magnitudes the views show.
+void readStoredResults() {
+    for (int32_t item = 0; item < resultDirectoryCapacity; item++) {
+        if (resultArea.resultDirectory[item] == 0) continue;
+        int32_t count = 0;
+        loadResultComponent(item, -1, 0, evaluateStoredComponent, &count);
+        loadResultComponent(item, 0, 1, evaluateMagnitude, &count);
+    }
+}
+
+std::string saveOverItself() {
+    if (!saveModelToPath(inputPath.c_str())) fail("an accepted model could not be saved");
+    return withoutSaveTime(bytesOf(inputPath));
+}
+
+void removeWorkFolder() {
+    for (const char* name : {"base.mtr", "input.mtr", "check.mtr", "Quadrivel_Back.mtr", "Quadrivel_Back2.mtr"})
+        unlink((folder + "/" + name).c_str());
+    rmdir(folder.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    noticeSuppressionFlag = 1;
+    initialiseModelObjects();
+    // Memory-backed when the system has it: every save syncs its file.
+    char pattern[64];
+    snprintf(pattern, sizeof pattern, "%s/quadrivel-fuzz-XXXXXX", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    if (!mkdtemp(pattern)) fail("cannot make a work folder");
+    folder = pattern;
+    atexit(removeWorkFolder);
+    basePath = folder + "/base.mtr";
+    inputPath = folder + "/input.mtr";
+    checkPath = folder + "/check.mtr";
+    std::string base = bytesOf(QUADRIVEL_TEST_DATA "/model-files/dam-with-results.mtr");
+    putBytes(basePath, base.data(), base.size());
+    openBaseModel();
+    baseModelBytes = writtenModel();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    openBaseModel();
+    putBytes(inputPath, data, size);
+    if (!readModelFile(inputPath.c_str())) {
+        std::string open = writtenModel();
+        if (open != baseModelBytes) fail("a refused file changed the open model");
+        return 0;
+    }
+    readStoredResults();
+    std::string first = saveOverItself();
+    if (!readModelFile(inputPath.c_str())) fail("a saved model is refused on reading");
+    std::string second = saveOverItself();
+    if (first != second) {
+        size_t at = 0;
+        while (at < first.size() && at < second.size() && first[at] == second[at]) at++;
+        fail("the second save differs from the first", at);
+    }
     return 0;
 }

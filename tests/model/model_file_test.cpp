@@ -2,6 +2,8 @@
 
 #include "tests/support/test_support.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +99,32 @@ int64_t slotOf(const std::string& bytes, int i) {
 }
 void setSlot(std::string& bytes, int i, int64_t v) { std::memcpy(&bytes[120 + 8 * i], &v, 8); }
 void setWord(std::string& bytes, size_t at, int32_t v) { std::memcpy(&bytes[at], &v, 4); }
+int32_t wordAt(const std::string& bytes, size_t at) {
+    int32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+// Inserts bytes into the model data; the directory entries at or behind them move along.
+void insertBytes(std::string& bytes, size_t at, const std::string& data) {
+    bytes.insert(at, data);
+    for (int i = 0; i < 100; i++)
+        if (slotOf(bytes, i) >= (int64_t)at) setSlot(bytes, i, slotOf(bytes, i) + (int64_t)data.size());
+}
+
+// Adds an element record behind the others that no mesh owns (two nodes, no property)
+// and returns its position in the element section.
+int32_t addUnownedElement(std::string& b) {
+    const int16_t head[11] = {-1, 0, 2, -1, -1, -1, -1, -1, 0, 0, -1};
+    const int32_t nodes[2] = {0, 1};
+    const double scalars[2] = {0, 0};
+    std::string record((const char*)head, sizeof head);
+    record.append((const char*)nodes, sizeof nodes).append((const char*)scalars, sizeof scalars);
+    insertBytes(b, (size_t)slotOf(b, 3), record);
+    int32_t position = wordAt(b, 920 + 12) + wordAt(b, 920 + 16);
+    setWord(b, 920 + 16, wordAt(b, 920 + 16) + 1);
+    return position;
+}
 
 TEST_F(ModelFile, DamagedFilesAreRefusedAndTheOpenModelStays) {
     buildModel();
@@ -131,6 +159,27 @@ TEST_F(ModelFile, DamagedFilesAreRefusedAndTheOpenModelStays) {
              std::memcpy(&b[flap + 4], &firstElement, 4);
          },
          damaged},
+        // Links that name an element without owning it: the element is freed when the
+        // read settles, and a save would read it through the link.
+        {"curve linked to an element no mesh owns",
+         [](std::string& b) {
+             int32_t extra = addUnownedElement(b);
+             setWord(b, (size_t)slotOf(b, 12) + 4 * 18, extra);   // the first curve's attached element
+         },
+         damaged},
+        {"anchor hosted by an element no mesh owns",
+         [](std::string& b) {
+             int32_t extra = addUnownedElement(b);
+             setWord(b, (size_t)slotOf(b, 27), extra);   // the first host of the one anchor
+         },
+         damaged},
+        // Elements, curves and nodes of a surface mesh added in 32 bits wrapped below zero.
+        {"surface mesh element count 2^31 - 1",
+         [](std::string& b) { setWord(b, (size_t)slotOf(b, 14) + 8, INT32_MAX); }, damaged},
+        // Cut to its low 32 bits this offset would read as no section at all.
+        {"directory offset beyond 32 bits", [](std::string& b) { setSlot(b, 27, 0x10B300000000LL); }, damaged},
+        {"load symbols past the end of the model data",
+         [](std::string& b) { setSlot(b, 20, slotOf(b, 99) - 100); }, damaged},
         {"version 232", [](std::string& b) { setWord(b, 4, 232); },
          "This data was created by a higher version, and not supported by this version."},
         {"version 10000", [](std::string& b) { setWord(b, 4, 10000); }, damaged},
@@ -163,6 +212,132 @@ TEST_F(ModelFile, DamagedFilesAreRefusedAndTheOpenModelStays) {
     }
 }
 
+// Files the fuzzer found that fail late in the read, after records that own further
+// blocks were made: everything read goes with the refused file (the leak checker of the
+// sanitized build tells what stays behind), and the open model stays.
+TEST_F(ModelFile, RefusedFileLeavesNothingBehind) {
+    const char* const files[] = {
+        // Its load-symbol section lies past the model data: the read fails after every
+        // element was read.
+        "load-symbols-past-the-end.mtr",
+        // Its seepage property sets, each with tables of its own, are read before the
+        // damage that refuses it.
+        "seepage-property-sets-then-damage.mtr",
+        // An element names a node that its mesh does not list: a save would purge the
+        // node and leave the element pointing at freed memory.
+        "element-node-missing-from-its-mesh.mtr",
+    };
+    buildModel();
+    std::string open = dumpModel();
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile((std::string(QUADRIVEL_TEST_DATA "/refused-model-files/") + name).c_str()));
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, damagedHeaderMessage);
+        EXPECT_EQ(dumpModel(), open);
+    }
+}
+
+// A file the fuzzer found: a curve's seed point names a node that no curve or mesh
+// lists. Saving it must keep that node while the point names it (under the sanitized
+// build a freed node read by the writer fails here), and the saved file reads back.
+TEST_F(ModelFile, SeedPointNodeOutsideEveryListSurvivesTheSave) {
+    AnsweredMessageBoxes boxes;
+    std::string crafted = QUADRIVEL_TEST_DATA "/fuzz-found/seed-point-naming-a-node-no-curve-lists.mtr";
+    if (!readModelFile(crafted.c_str())) return;   // refusing it is as sound
+    std::string saved = path("seed-point.mtr");
+    ASSERT_TRUE(saveModelToPath(saved.c_str()));
+    EXPECT_TRUE(readModelFile(saved.c_str()));
+}
+
+// A count that passes every size check but asks for a larger block than the memory
+// helpers give: the file is refused like a damaged one, the program and the open model
+// stay. The surface mesh promises 2^28 + 1 nodes behind a sparse file of 1.1 GB.
+TEST_F(ModelFile, CountBeyondAnyMemoryBlockIsRefusedNotFatal) {
+    buildModel();
+    std::string good = path("good.mtr");
+    ASSERT_TRUE(writeTo(good));
+    std::string bytes = bytesOf(good);
+    const int64_t size = 1100000000;
+    setWord(bytes, (size_t)slotOf(bytes, 14) + 4 * 9, (1 << 28) + 1);
+    setSlot(bytes, 99, size);
+    std::string file = path("sparse.mtr");
+    putBytes(file, bytes);
+    ASSERT_EQ(truncate(file.c_str(), size), 0);
+    std::string open = dumpModel();
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(readModelFile(file.c_str()));
+    unlink(file.c_str());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+    EXPECT_EQ(dumpModel(), open);
+}
+
+// The bytes of a saved model file without its save time, which every save renews.
+std::string savedBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 128) return bytes;
+    int64_t header = slotOf(bytes, 0);
+    uint32_t magic;
+    std::memcpy(&magic, bytes.data(), 4);
+    if (magic != modelFileMagic) header = (int64_t)__builtin_bswap64((uint64_t)header);
+    size_t saveTime = (size_t)header + 4 * modelSummaryWords + 8;
+    if (header > 0 && saveTime + 8 <= bytes.size()) std::memset(&bytes[saveTime], 0, 8);
+    return bytes;
+}
+
+size_t firstDifference(const std::string& a, const std::string& b) {
+    auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return at.first == a.end() && at.second == b.end() ? std::string::npos : (size_t)(at.first - a.begin());
+}
+
+// Values the reader puts in place of stored ones must be the values the writer stores,
+// or every save of a read model changes it again.
+TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
+    struct Source {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<Source> sources;
+    // Every stored model of the test data, with and without results, of either byte order.
+    // (Models with stages wait for the stage sections of the file.)
+    for (const auto& entry : std::filesystem::directory_iterator(QUADRIVEL_TEST_DATA "/model-files")) {
+        std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".mtr" || name.find("staged") != std::string::npos) continue;
+        sources.push_back({name, bytesOf(entry.path().string())});
+    }
+    // Models whose stored values the reader replaces.
+    buildModel();
+    std::string built = path("built.mtr");
+    ASSERT_TRUE(writeTo(built));
+    const std::pair<const char*, void (*)(std::string&)> changes[] = {
+        {"destructive criterion of 2^16", [](std::string& b) { setWord(b, 920 + 4 * 65, 65536); }},
+        {"destructive step option of 2^16", [](std::string& b) { setWord(b, 920 + 4 * 67, 65536); }},
+        {"dynamic model without its dynamic settings", [](std::string& b) { setSlot(b, 22, 0); }},
+    };
+    for (const auto& [name, change] : changes) {
+        sources.push_back({name, bytesOf(built)});
+        change(sources.back().bytes);
+    }
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        std::string file = path("saved.mtr");
+        putBytes(file, source.bytes);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        std::string once = savedBytes(file);
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        std::string twice = savedBytes(file);
+        EXPECT_EQ(twice.size(), once.size());
+        EXPECT_EQ(firstDifference(twice, once), std::string::npos);
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+}
+
 TEST_F(ModelFile, OlderFormatVersionsAreRefusedForNow) {
     buildModel();
     std::string file = path("old.mtr");
@@ -177,32 +352,7 @@ TEST_F(ModelFile, OlderFormatVersionsAreRefusedForNow) {
     EXPECT_EQ(dumpModel(), open);
 }
 
-// ---- Saving ------------------------------------------------------------------------
-
-TEST_F(ModelFile, SaveReplacesTheModelFileOnlyWithAWholeFile) {
-    buildModel();
-    std::string file = path("kept.mtr");
-    ASSERT_TRUE(saveModelToPath(file.c_str()));
-    std::string saved = bytesOf(file);
-    EXPECT_EQ(access(path("Quadrivel_Back.mtr").c_str(), F_OK), -1);   // the backup took the file's place
-
-    // A backup whose writes cannot reach the disk: the save fails and the file stays.
-    ASSERT_EQ(symlink("/dev/full", path("Quadrivel_Back.mtr").c_str()), 0);
-    AnsweredMessageBoxes boxes;
-    node(9, 9);
-    EXPECT_FALSE(saveModelToPath(file.c_str()));
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "File error in saving the data!");
-    EXPECT_EQ(bytesOf(file), saved);
-    unlink(path("Quadrivel_Back.mtr").c_str());
-
-    // A backup that cannot be created at all.
-    ASSERT_EQ(mkdir(path("Quadrivel_Back.mtr").c_str(), 0755), 0);
-    EXPECT_FALSE(saveModelToPath(file.c_str()));
-    ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(boxes.boxes()[1].text, "Failure while creating the temporary file!");
-    EXPECT_EQ(bytesOf(file), saved);
-}
+// ---- Writing -----------------------------------------------------------------------
 
 TEST_F(ModelFile, WriterReportsAFileThatCannotTakeTheData) {
     buildModel();

@@ -44,7 +44,16 @@ protected:
     void TearDown() override {
         productVariant = variantStandard;
         modelTransmuted = 0;
+        // Before the fresh model: freeing an element reads its property set.
+        for (Element* e : looseElements) destroyElementRecord(e);
+        looseElements.clear();
         startFreshModel();
+    }
+
+    // An element that no mesh or curve owns: the fixture frees it when the test ends.
+    Element* loose(Element* e) {
+        looseElements.push_back(e);
+        return e;
     }
 
     static Node* node(double x, double y, double z = 0) {
@@ -110,4 +119,7 @@ protected:
         std::vector<Element*> list(elements);
         setElementTable(list.data(), (int32_t)list.size());
     }
+
+private:
+    std::vector<Element*> looseElements;
 };

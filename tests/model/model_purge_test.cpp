@@ -261,7 +261,7 @@ TEST_F(ModelPurge, BoundarySetsMadeForACurveAreDropped) {
     b->boundarySet = other;
     ASSERT_TRUE(createStage());
     ASSERT_TRUE(createStage());
-    a->stageBoundarySets = allocateArray<BoundarySet*>(2);
+    ASSERT_NE(a->stageBoundarySets, nullptr);   // the stages gave the node its slots
     a->stageBoundarySets[1] = made;
     removeBoundarySetsOfCurve(curve);
     EXPECT_EQ(a->boundarySet, nullptr);

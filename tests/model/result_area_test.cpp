@@ -120,6 +120,25 @@ TEST_F(ResultArea, MissingItemsAndComponentsAreReportedOnce) {
     EXPECT_EQ(boxes.boxes()[2].text, "64 bit version data or invalid component specified.");
 }
 
+// A block whose count of values per object is far beyond the values it holds (the
+// fuzzer found one): magnitudes are summed over the stored values only, so here they are
+// 0 and come at once, not after 2^31 - 1 steps for every node.
+TEST_F(ResultArea, MagnitudesStopWhereTheStoredValuesDo) {
+    std::string file = writeSolvedModel(false);
+    std::string bytes = bytesOf(file);
+    size_t block = (size_t)resultArea.resultDirectory[resultPrincipalStressDirections];
+    const int32_t objects = 0, perObject = INT32_MAX;
+    std::memcpy(&bytes[block + 4], &objects, 4);
+    std::memcpy(&bytes[block + 8], &perObject, 4);
+    putBytes(file, bytes);
+    clearModelTables();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(resultPrincipalStressDirections, 0, 1, evaluateMagnitude, &count));
+    EXPECT_GT(count, 0);
+    for (int32_t i = 0; i < count; i++) EXPECT_EQ(getResultValue(i), 0.0);
+}
+
 TEST_F(ResultArea, AreaWithoutTheMagicMeansNoResults) {
     std::string file = writeSolvedModel(false);
     std::string bytes = bytesOf(file);

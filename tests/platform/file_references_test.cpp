@@ -172,6 +172,7 @@ TEST(FilePaths, FolderAndNameNeverOverrunTheBuffer) {
     FileSpec made;
     EXPECT_EQ(makeFileSpec(source.spec, name.c_str(), &made), 1);
     EXPECT_STREQ(made.path, "");
+    releaseFileSpecBuffers(&made);
     char built[fileSpecBufferSize + 8];
     memset(built, '#', sizeof built);
     EXPECT_EQ(buildFilePath(source.spec, name.c_str(), built), 1);

@@ -75,4 +75,19 @@ TEST_F(ViewGlContext, TheFramebufferFollowsTheSizeAndGoesWithTheContext) {
     EXPECT_EQ(width, 0);
 }
 
+// A framebuffer the display cannot make fails the creation: nothing is left made or
+// current, and a later creation starts afresh.
+TEST(ViewGlContextFailure, AFramebufferBeyondTheDisplaysLimitLeavesNothingMade) {
+    REQUIRE_WINDOW_SYSTEM();
+    EXPECT_FALSE(createViewGlContext(1 << 20, 1 << 20));
+    EXPECT_FALSE(isViewGlContextMade());
+    EXPECT_FALSE(makeViewGlContextCurrent());
+    int32_t width, height;
+    getViewGlFramebufferSize(&width, &height);
+    EXPECT_EQ(width, 0);
+    ASSERT_TRUE(createViewGlContext(8, 8));
+    EXPECT_TRUE(isViewGlContextMade());
+    deleteViewGlContext();
+}
+
 }  // namespace

@@ -97,8 +97,6 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
         Dispatched item;
         const char* notice;
     } cases[] = {
-        {'N', {401, 1}, "The command \"New\" is not available in this version of the program yet."},
-        {'S', {401, 7}, "The command \"Save\" is not available in this version of the program yet."},
         {'Q', {401, 13}, "The command \"Project Setup\" is not available in this version of the program yet."},
         {'Z', {402, 1}, "The command \"Undo\" is not available in this version of the program yet."},
     };
@@ -186,8 +184,6 @@ TEST_F(CommandRouting, RunTimeItemsTakeTheMenuPath) {
     int32_t command = appendMenuItem(recent, "beam.mtr");
     ASSERT_GT(command, 10000);
     EXPECT_EQ(click(menuRecentFiles, 1), (Dispatched{menuRecentFiles, 1}));
-    ASSERT_FALSE(boxes.boxes().empty());
-    EXPECT_EQ(boxes.boxes().back().text, "The command \"beam.mtr\" is not available in this version of the program yet.");
     // Sent again while the submenu was the last to open, as an accelerator does.
     sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)recent, 0);
     EXPECT_EQ(sendCommand(command), (Dispatched{menuRecentFiles, 1}));

@@ -1,0 +1,358 @@
+// Load sets with their targets, load combinations and local axis sets in the model
+// file. Targets are written as table positions (an element as its owner and its place
+// in the owner's list) and resolved against the tables read before; a target that names
+// nothing is dropped with the loader's notice. Counts and lengths are checked against
+// the data left before anything is allocated.
+#include "model/attribute_set_sections.h"
+
+#include "attributes/boundary_conditions.h"
+#include "attributes/load_combinations.h"
+#include "attributes/loads.h"
+#include "attributes/local_axis_sets.h"
+#include "geometry/geometry_kernel.h"
+#include "model/analysis_kind.h"
+#include "model/geometry_section_reader.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_writer.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// The file's target kind of a load set that names elements of no kind of its own.
+constexpr int16_t otherElementTarget = 4;
+
+// Where an element lies: its owner's position and its place in the owner's list.
+using ElementPlace = std::pair<int32_t, int32_t>;
+
+struct TargetPlaces {
+    std::unordered_map<const Element*, ElementPlace> lineElements, surfaceElements, volumeElements;
+    std::unordered_map<const void*, int32_t> primitives;
+};
+
+TargetPlaces collectTargetPlaces() {
+    TargetPlaces places;
+    for (int32_t c = 0; c < modelTables.curveCount; c++) {
+        int32_t position = 0;
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->lineElementCount; i++)
+                places.lineElements.emplace(s->lineElements[i], ElementPlace{c, position++});
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        if (!surface) continue;
+        for (int32_t i = 0; i < surface->elementCount; i++)
+            places.surfaceElements.emplace(surface->elements[i], ElementPlace{surface->index, i});
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount && modelTables.volumeMeshTable[v]; v++) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int32_t i = 0; i < volume->elementCount; i++)
+            places.volumeElements.emplace(volume->elements[i], ElementPlace{v, i});
+    }
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; p++)
+        places.primitives.emplace(modelTables.surfacePrimitiveTable[p], p);
+    return places;
+}
+
+// The two target words of one object; an object no table holds is written as -1, 0.
+void targetWords(const LoadSet* set, int32_t i, const TargetPlaces& places, int32_t words[2]) {
+    const void* object = set->objects[i];
+    words[0] = -1, words[1] = 0;
+    if (isGreenhouseVariant()) {
+        words[0] = set->objectNumbers ? set->objectNumbers[i] : 0;
+        return;
+    }
+    if (!object) return;
+    auto place = [&](const std::unordered_map<const Element*, ElementPlace>& map) {
+        auto found = map.find(static_cast<const Element*>(object));
+        if (found != map.end()) words[0] = found->second.first, words[1] = found->second.second;
+    };
+    switch (set->objectKind) {
+    case loadObjectCurves: words[0] = static_cast<const Curve*>(object)->index; break;
+    case loadObjectSurfaces: words[0] = static_cast<const SurfaceMesh*>(object)->index; break;
+    case loadObjectVolumes: words[0] = static_cast<const VolumeMesh*>(object)->index; break;
+    case loadObjectNodes: words[0] = static_cast<const Node*>(object)->index; break;
+    case loadObjectEntities: {
+        auto found = places.primitives.find(object);
+        if (found != places.primitives.end()) words[0] = found->second;
+        break;
+    }
+    case loadObjectLineElements: place(places.lineElements); break;
+    case loadObjectSurfaceElements: place(places.surfaceElements); break;
+    case loadObjectVolumeElements: place(places.volumeElements); break;
+    default: words[0] = 0; break;
+    }
+}
+
+bool writeLoadSet(const LoadSet* set, const TargetPlaces& places) {
+    const LoadStepTable* table = set->dynamicState == loadTransient ? set->stepTable : nullptr;
+    int32_t head[10] = {};
+    head[0] = set->loadKind;
+    head[1] = set->dynamicState;
+    head[2] = set->direction;
+    head[3] = set->locationMode;
+    head[4] = table ? table->stepCount : 0;
+    head[5] = set->objectKind;
+    head[6] = set->objectCount;
+    head[7] = set->loadClass;
+    head[8] = set->projectedArea;
+    head[9] = set->arrowTowardObject;
+    bool sound = writeSetName(set->name, sizeof set->name) && writeLongs(head, 10);
+    if (set->dynamicState == loadHarmonic) {
+        double timing[4] = {set->harmonicStart, set->harmonicEnd, set->harmonicDelay, set->harmonicFrequency};
+        sound = sound && writeDoubles(timing, 4) && writeDoubles(set->harmonicAmplitudes, 4);
+    } else if (set->dynamicState == loadTransient) {
+        if (table) sound = sound && writeDoubles(table->times, table->stepCount) &&
+                           writeDoubles(&table->rows[0][0], 4 * table->stepCount);
+    } else {
+        sound = sound && writeDoubles(set->values, 4);
+    }
+    sound = sound && writeDoubles(&set->timeSeriesScale, 1);
+    if (sound && set->loadKind == loadBilinear) {
+        LoadCornerPoints none = {};
+        const LoadCornerPoints* corners = set->cornerPoints ? set->cornerPoints : &none;
+        int16_t used[4];
+        for (int k = 0; k < 4; k++) used[k] = corners->defined[k] ? 1 : 0;
+        sound = writeShorts(used, 4) && writeDoubles(&corners->points[0][0], 12);
+    }
+    for (int32_t i = 0; i < set->objectCount && sound; i++) {
+        int32_t words[2];
+        targetWords(set, i, places, words);
+        sound = writeLongs(words, 2);
+    }
+    return sound;
+}
+
+bool writeLoadCombination(const LoadCombination* combination) {
+    bool sound = writeSetName(combination->name, sizeof combination->name);
+    for (int16_t k = 0; k < loadSetCount && sound; k++) {
+        bool present = k < combination->columnCount;
+        sound = writeShort(present ? combination->loadSetUsed[k] : 0);
+    }
+    for (int16_t k = 0; k < loadSetCount && sound; k++) {
+        double factor = k < combination->columnCount ? combination->loadSetFactors[k] : 1.0;
+        sound = writeDoubles(&factor, 1);
+    }
+    return sound;
+}
+
+// ---- Reading -----------------------------------------------------------------------
+
+Element* elementOfChain(int32_t curve, int32_t position) {
+    if (curve < 0 || curve >= modelTables.curveCount || position < 0) return nullptr;
+    for (const Curve* s = modelTables.curveTable[curve]; s; s = s->next) {
+        if (position < s->lineElementCount) return s->lineElements[position];
+        position -= s->lineElementCount;
+    }
+    return nullptr;
+}
+
+template <typename Mesh>
+Element* elementOfMesh(Mesh* mesh, int32_t position) {
+    return mesh && position >= 0 && position < mesh->elementCount ? mesh->elements[position] : nullptr;
+}
+
+void* resolveTarget(int16_t kind, const int32_t words[2]) {
+    int32_t at = words[0];
+    switch (kind) {
+    case loadObjectCurves: return at >= 0 && at < modelTables.curveCount ? modelTables.curveTable[at] : nullptr;
+    case loadObjectSurfaces:
+        return at >= 0 && at < modelTables.surfaceMeshCount ? modelTables.surfaceMeshTable[at] : nullptr;
+    case loadObjectVolumes:
+        return at >= 0 && at < modelTables.volumeMeshCount ? modelTables.volumeMeshTable[at] : nullptr;
+    case loadObjectNodes: return at >= 0 && at < modelTables.nodeCount ? modelTables.nodeTable[at] : nullptr;
+    case loadObjectEntities:
+        return at >= 0 && at < modelTables.surfacePrimitiveCount ? modelTables.surfacePrimitiveTable[at] : nullptr;
+    case loadObjectLineElements: return elementOfChain(at, words[1]);
+    case loadObjectSurfaceElements:
+        return elementOfMesh(at >= 0 && at < modelTables.surfaceMeshCount ? modelTables.surfaceMeshTable[at] : nullptr,
+                             words[1]);
+    case loadObjectVolumeElements:
+        return elementOfMesh(at >= 0 && at < modelTables.volumeMeshCount ? modelTables.volumeMeshTable[at] : nullptr,
+                             words[1]);
+    default: return nullptr;
+    }
+}
+
+// The record of a set read from the file: a fresh table entry with nothing of the
+// defaults that would not be overwritten.
+LoadSet* appendReadLoadSet() {
+    LoadSet* set = appendLoadSet();
+    freeStepTable(set);
+    freeBlock(set->cornerPoints);
+    set->cornerPoints = nullptr;
+    return set;
+}
+
+bool readLoadSetValues(LoadSet* set, int32_t stepCount) {
+    if (set->dynamicState == loadHarmonic) {
+        double timing[4];
+        if (!readReals(timing, 4) || !readReals(set->harmonicAmplitudes, 4)) return false;
+        set->harmonicStart = timing[0], set->harmonicEnd = timing[1];
+        set->harmonicDelay = timing[2], set->harmonicFrequency = timing[3];
+        std::memcpy(set->values, set->harmonicAmplitudes, sizeof set->values);
+        return true;
+    }
+    if (set->dynamicState != loadTransient) {
+        if (!readReals(set->values, 4)) return false;
+        std::memcpy(set->harmonicAmplitudes, set->values, sizeof set->values);
+        return true;
+    }
+    if (stepCount < 0 || stepCount > INT16_MAX || !fitsInModelData(stepCount, 40)) return false;
+    allocateStepTable(set);
+    if (stepCount > 0) {
+        LoadStepTable* table = set->stepTable;
+        table->times = static_cast<double*>(reallocateBlock(table->times, stepCount, 8));
+        table->rows = static_cast<double(*)[4]>(reallocateBlock(table->rows, stepCount, 32));
+        table->stepCount = (int16_t)stepCount;
+        if (!readReals(table->times, stepCount) || !readReals(&table->rows[0][0], 4 * stepCount)) return false;
+    }
+    loadCurrentStepValues(set);
+    return true;
+}
+
+bool readLoadSet(bool* targetsDropped) {
+    LoadSet* set = appendReadLoadSet();
+    int32_t head[10];
+    if (!readSetName(set->name, sizeof set->name) || !readLongs(head, 10)) return false;
+    if (head[0] < 0 || head[0] >= loadKindCount || head[1] < loadStatic || head[1] > loadTransient) return false;
+    set->loadKind = (int16_t)head[0];
+    set->dynamicState = (int16_t)head[1];
+    set->direction = (int16_t)head[2];
+    set->locationMode = (int16_t)head[3];
+    set->objectKind = (int16_t)head[5];
+    set->loadClass = (int16_t)head[7];
+    set->projectedArea = (uint8_t)head[8];
+    set->arrowTowardObject = head[9] != 0;
+    double scale;
+    if (!readLoadSetValues(set, head[4]) || !readReals(&scale, 1)) return false;
+    set->timeSeriesScale = scale;
+    if (set->loadKind == loadBilinear) {
+        allocateCornerPoints(set);
+        int16_t used[4];
+        if (!readShorts(used, 4) || !readReals(&set->cornerPoints->points[0][0], 12)) return false;
+        for (int k = 0; k < 4; k++) set->cornerPoints->defined[k] = used[k] != 0;
+    }
+    int32_t count = head[6];
+    if (!fitsInModelData(count, 8)) return false;
+    bool greenhouse = isGreenhouseVariant();
+    for (int32_t i = 0; i < count; i++) {
+        int32_t words[2];
+        if (!readLongs(words, 2)) return false;
+        if (greenhouse) {
+            appendLoadSetObject(set, nullptr);
+            set->objectNumbers[set->objectCount - 1] = (int16_t)words[0];
+            continue;
+        }
+        void* object = resolveTarget(set->objectKind, words);
+        if (object) appendLoadSetObject(set, object);
+        else *targetsDropped = true;
+    }
+    set->savedObjectCount = set->objectCount;
+    return true;
+}
+
+bool readLoadCombination() {
+    LoadCombination* combination = allocateArray<LoadCombination>(1);
+    loadCombinations[loadCombinationCount++] = combination;
+    combination->viewFactor = 1.0;
+    if (!readSetName(combination->name, sizeof combination->name)) return false;
+    if (loadSetCount > 0) {
+        combination->loadSetUsed = allocateArray<uint8_t>(loadSetCount);
+        combination->loadSetFactors = allocateArray<double>(loadSetCount);
+        combination->columnCount = loadSetCount;
+        for (int16_t k = 0; k < loadSetCount; k++) {
+            int16_t used;
+            if (!readShorts(&used, 1)) return false;
+            combination->loadSetUsed[k] = (uint8_t)used;
+        }
+        if (!readReals(combination->loadSetFactors, loadSetCount)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeLoadSetSection() {
+    TargetPlaces places = collectTargetPlaces();
+    bool sound = true;
+    for (int16_t i = 0; i < loadSetCount && sound; i++) sound = writeLoadSet(loadSetTable[i], places);
+    for (int16_t i = 0; i < loadCombinationCount && sound; i++) sound = writeLoadCombination(loadCombinations[i]);
+    return sound;
+}
+
+bool readLoadSection(int32_t setCount, int32_t combinationCount) {
+    // A set takes at least its name, head, values and factor.
+    if (setCount > INT16_MAX || !fitsInModelData(setCount, 5 + 40 + 8) || combinationCount < 0 ||
+        combinationCount > maxLoadCombinations)
+        return false;
+    bool dropped = false;
+    for (int32_t i = 0; i < setCount; i++) {
+        bool lost = false;
+        if (!readLoadSet(&lost)) return false;
+        // One notice per set that lost targets.
+        if (lost) showNotice("Invalid load object detected and removed.");
+        dropped = dropped || lost;
+    }
+    currentLoadSet = loadSetCount > 0 ? loadSetTable[0] : nullptr;
+    for (int32_t i = 0; i < combinationCount; i++)
+        if (!readLoadCombination()) return false;
+    currentLoadCombinationIndex = loadCombinationCount > 0 ? 0 : -1;
+    // Runs that cannot take load combinations open with them switched off.
+    if (isDynamicStructural() || isTransientFieldAnalysis() ||
+        (analysisSettings.staged && loadCombinationCount > 1)) {
+        clearLoadCombinations();
+        loadCombinationsOn = 0;
+    }
+    return true;
+}
+
+// ---- Local axis sets ---------------------------------------------------------------
+
+int32_t localAxisSetNumber(const LocalAxisSet* set) { return findLocalAxisSetIndex(set); }
+
+LocalAxisSet* localAxisSetAt(int32_t position) {
+    return position >= 0 && position < localAxisSetCount ? localAxisSetTable[position] : nullptr;
+}
+
+bool writeLocalAxisSetSection() {
+    bool sound = true;
+    for (int16_t k = 0; k < localAxisSetCount && sound; k++) {
+        const LocalAxisSet* set = localAxisSetTable[k];
+        int16_t words[10];
+        packLocalAxisSetWords(set, words);
+        sound = writeSetName(set->name, sizeof set->name) && writeShorts(words, 10);
+        const double* points[4] = {set->axisA[0], set->axisA[1], set->axisB[0], set->axisB[1]};
+        for (const double* point : points) sound = sound && writeDoubles(point, CoordinateCount);
+    }
+    return sound;
+}
+
+bool createLocalAxisSetRecords(int32_t count) {
+    if (count > INT16_MAX - 1 || !fitsInModelData(count, 5 + 20 + 32 * CoordinateCount)) return false;
+    for (int32_t k = 0; k < count; k++) allocateLocalAxisSet();
+    return true;
+}
+
+bool readLocalAxisSetSection() {
+    for (int16_t k = 0; k < localAxisSetCount; k++) {
+        LocalAxisSet* set = localAxisSetTable[k];
+        int16_t words[10];
+        if (!readSetName(set->name, sizeof set->name) || !readShorts(words, 10)) return false;
+        unpackLocalAxisSetWords(set, words);
+        double* points[4] = {set->axisA[0], set->axisA[1], set->axisB[0], set->axisB[1]};
+        for (double* point : points)
+            if (!readReals(point, CoordinateCount)) return false;
+        set->tableIndex = k;
+    }
+    currentLocalAxisSet = localAxisSetCount > 0 ? localAxisSetTable[0] : nullptr;
+    return true;
+}

@@ -1,0 +1,274 @@
+// The property sets in the model file: the head of 30 words with every option byte,
+// the value groups, and the conditional blocks behind them (section values, relation
+// tables, the partner of a slip set, the soil functions of seepage sets, value names,
+// section names, section parts, taper factors and item function links). The writer and
+// the reader each map the record's fields to the words themselves.
+#include "model/property_set_sections.h"
+
+#include "attributes/property_set_records.h"
+#include "attributes/property_values.h"
+#include "geometry/geometry_kernel.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/geometry_section_reader.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_writer.h"
+#include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
+
+#include <cstring>
+
+namespace {
+
+// One section part record as the set keeps it.
+struct SectionPart {
+    int16_t code;
+    double values[5];
+};
+static_assert(sizeof(SectionPart) == 48, "section parts keep their record size");
+
+constexpr int32_t longestValueName = 4096;
+
+bool carriesSectionValues(const PropertySet* set) {
+    int16_t type = set->elementType;
+    bool geotechnicalOnly = type == elementTruss3d || type == elementFrame3d;
+    return isTrussOrFrameType(type) && (!geotechnicalOnly || isGeotechnicalVariant()) && set->sectionShape >= 0;
+}
+
+void composeHead(const PropertySet* set, int16_t head[30]) {
+    std::memset(head, 0, 30 * sizeof(int16_t));
+    head[0] = set->itemCount;
+    head[1] = set->elementType;
+    head[2] = materialCodeToFile(set->materialModel);
+    head[3] = set->optionFlagA;
+    head[4] = set->sectionShape;
+    for (int k = 0; k < 3; k++) head[5 + k] = set->colour[k];
+    head[8] = set->dryValuesPresent ? 1 : 0;
+    head[9] = set->drainageFlag;
+    // Option byte D is set for a set that is not isotropic: files that left it 0 hold
+    // isotropic sets.
+    head[10] = set->choiceFlag ? 0 : 1;
+    head[11] = set->relationKind;
+    head[12] = set->relationKind ? (set->relationCount < 3 ? set->relationCount : 3) : 0;
+    head[13] = set->sectionMode;
+    head[15] = set->sectionParts ? set->sectionPartCount : 0;
+    head[16] = set->sectionForceUnit;
+    head[17] = set->sectionLengthUnit;
+    head[18] = set->linksInUse ? 1 : 0;
+}
+
+int16_t numberInTable(const PropertySet* set, PropertySet* const* table, int32_t count) {
+    for (int32_t i = 0; set && i < count; i++)
+        if (table[i] == set) return (int16_t)i;
+    return -1;
+}
+
+bool writeSoilFunction(const SoilFunctionRecord* function, const int16_t* head) {
+    SoilFunctionRecord none = {};
+    if (!function) function = &none;
+    int16_t words[10] = {function->byEquation, function->pointCount, function->inUse};
+    for (int k = 3; k <= 9; k++) words[k] = head[k];
+    double ends[2] = {function->a, function->n};
+    return writeShorts(words, 10) && writeDoubles(ends, 2) &&
+           writeDoubles(&function->points[0][0], 2 * function->pointCount);
+}
+
+bool writeConditionalBlocks(const PropertySet* set, const int16_t* head, int16_t family, const double* values,
+                            PropertySet* const* table, int32_t count) {
+    bool sound = true;
+    if (carriesSectionValues(set)) {
+        sound = writeDoubles(set->sectionValues, 6) && writeDoubles(&set->seventhSectionValue, 1) &&
+                writeShort(set->directionCode);
+    } else if (set->elementType == elementSpring) {
+        sound = writeShort(set->directionCode);
+    }
+    for (int32_t t = 0; t < head[12] && sound; t++) {
+        const PropertyRelation& relation = set->relationCurves[t];
+        sound = writeShort(relation.pointCount) && writeDoubles(&relation.points[0][0], 2 * relation.pointCount);
+    }
+    if (sound && isSlipType(set->elementType)) sound = writeShort(numberInTable(set->annexedSet, table, count));
+    if (sound && family == analysisSeepage)
+        sound = writeSoilFunction(set->conductivityFunction, head) && writeSoilFunction(set->waterContentFunction, head);
+    if (sound && set->materialModel == 30) {
+        for (int32_t v = 0; v < set->itemCount && sound; v++) {
+            const char* name = set->namedValueNames[v] ? set->namedValueNames[v] : "";
+            int32_t length = (int32_t)strlen(name) + 1;
+            sound = writeLong(length) && writeBytes(name, length) && writeDoubles(&values[v], 1);
+        }
+    }
+    if (sound && set->sectionMode == 1) {
+        for (int k = 0; k < 3 && sound; k++) sound = writeSetName(set->sectionNames[k], sectionNameLength);
+    } else if (sound && set->sectionMode == 2) {
+        // An empty outline, then no reinforcement.
+        sound = writeShort(0) && writeShort(0);
+    }
+    if (sound && head[15] > 0) {
+        const SectionPart* parts = static_cast<const SectionPart*>(set->sectionParts);
+        sound = writeShort(set->sectionPartsSwitch);
+        for (int32_t e = 0; e < head[15] && sound; e++) sound = writeShort(parts[e].code) && writeDoubles(parts[e].values, 5);
+    }
+    if (sound && (set->materialModel == 25 || set->materialModel == 26)) sound = writeDoubles(set->taperingFactors, 4);
+    if (sound && head[18]) {
+        for (int c = 0; c < itemFunctionLinkCount && sound; c++) {
+            const ItemFunctionLink& link = set->itemFunctionLinks[c];
+            sound = writeShorts(link.words, 5) && (!link.words[0] || writeDoubles(link.values, link.words[2]));
+        }
+    }
+    return sound;
+}
+
+// ---- Reading -----------------------------------------------------------------------
+
+bool readSoilFunction(SoilFunctionRecord** slot) {
+    int16_t words[10];
+    double ends[2];
+    if (!readShorts(words, 10) || !readReals(ends, 2)) return false;
+    if (words[1] < 0 || words[1] > soilFunctionPointLimit) return false;
+    if (!*slot) *slot = allocateArray<SoilFunctionRecord>(1);
+    SoilFunctionRecord* function = *slot;
+    function->byEquation = (uint8_t)words[0];
+    function->pointCount = words[1];
+    function->inUse = (uint8_t)words[2];
+    function->a = ends[0], function->n = ends[1];
+    return readReals(&function->points[0][0], 2 * words[1]);
+}
+
+bool readValueName(char** slot) {
+    int32_t length;
+    if (!readLongs(&length, 1) || length < 1 || length > longestValueName || !fitsInModelData(length, 1)) return false;
+    *slot = static_cast<char*>(releaseBlock(*slot));
+    char* name = allocateArray<char>(length + 1);
+    *slot = name;
+    return readRawBytes(name, length);
+}
+
+// Sections of a kind the reader does not keep yet: an outline with segments, bars.
+bool readEmptyFreeformSection(bool* unsupported) {
+    int16_t segments, groups;
+    if (!readShorts(&segments, 1)) return false;
+    if (segments != 0) {
+        *unsupported = true;
+        return false;
+    }
+    if (!readShorts(&groups, 1)) return false;
+    *unsupported = groups != 0;
+    return !*unsupported;
+}
+
+bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family, PropertySet* const* table,
+                           int32_t count, PropertySet** partner, bool* unsupported) {
+    if (carriesSectionValues(set)) {
+        int16_t direction;
+        if (!readReals(set->sectionValues, 6) || !readReals(&set->seventhSectionValue, 1) || !readShorts(&direction, 1))
+            return false;
+        set->directionCode = (uint16_t)direction;
+    } else if (set->elementType == elementSpring) {
+        int16_t direction;
+        if (!readShorts(&direction, 1)) return false;
+        set->directionCode = (uint16_t)direction;
+    }
+    if (head[11]) {
+        if (head[12] < 0 || head[12] > 3) return false;
+        for (int32_t t = 0; t < head[12]; t++) {
+            PropertyRelation& relation = set->relationCurves[t];
+            if (!readShorts(&relation.pointCount, 1) || relation.pointCount < 0 ||
+                relation.pointCount > relationPointLimit || !readReals(&relation.points[0][0], 2 * relation.pointCount))
+                return false;
+        }
+    }
+    if (isSlipType(set->elementType)) {
+        int16_t number;
+        if (!readShorts(&number, 1)) return false;
+        *partner = number >= 0 && number < count ? table[number] : nullptr;
+    }
+    if (family == analysisSeepage &&
+        (!readSoilFunction(&set->conductivityFunction) || !readSoilFunction(&set->waterContentFunction)))
+        return false;
+    if (set->materialModel == 30) {
+        for (int32_t v = 0; v < set->itemCount; v++) {
+            double value;
+            if (!readValueName(&set->namedValueNames[v]) || !readReals(&value, 1)) return false;
+        }
+    }
+    if (set->sectionMode == 1) {
+        for (int k = 0; k < 3; k++)
+            if (!readSetName(set->sectionNames[k], sectionNameLength)) return false;
+    } else if (set->sectionMode == 2 && !readEmptyFreeformSection(unsupported)) {
+        return false;
+    }
+    if (head[15] != 0) {
+        int16_t option;
+        if (head[15] < 0 || !fitsInModelData(head[15], 42) || !readShorts(&option, 1)) return false;
+        set->sectionPartsSwitch = (uint8_t)option;
+        SectionPart* parts = allocateArray<SectionPart>(head[15]);
+        set->sectionParts = parts;
+        set->sectionPartCount = head[15];
+        for (int32_t e = 0; e < head[15]; e++)
+            if (!readShorts(&parts[e].code, 1) || !readReals(parts[e].values, 5)) return false;
+    }
+    if ((set->materialModel == 25 || set->materialModel == 26) && !readReals(set->taperingFactors, 4)) return false;
+    if (head[18]) {
+        for (int c = 0; c < itemFunctionLinkCount; c++) {
+            ItemFunctionLink& link = set->itemFunctionLinks[c];
+            if (!readShorts(link.words, 5)) return false;
+            if (link.words[0] && (link.words[2] < 0 || link.words[2] > 2 || !readReals(link.values, link.words[2])))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t family) {
+    bool sound = true;
+    for (int32_t i = 0; i < count && sound; i++) {
+        PropertySet* set = table[i];
+        int16_t head[30];
+        composeHead(set, head);
+        // The file keeps each parameter set as its value list of 30 reals.
+        double wet[storedValueListLength] = {}, dry[storedValueListLength] = {};
+        extractPropertyValues(set, wet, 0);
+        if (head[8]) extractPropertyValues(set, dry, 1);
+        sound = writeSetName(set->name, sizeof set->name) && writeShorts(head, 30) &&
+                writeDoubles(wet, storedValueListLength) && (!head[8] || writeDoubles(dry, storedValueListLength)) &&
+                writeConditionalBlocks(set, head, family, wet, table, count);
+    }
+    return sound;
+}
+
+bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bool* unsupported) {
+    if (!fitsInModelData(count, 5 + 60 + 240)) return false;
+    for (int32_t i = 0; i < count; i++) {
+        PropertySet* set = table[i];
+        int16_t head[30];
+        double wet[storedValueListLength], dry[storedValueListLength];
+        if (!readSetName(set->name, sizeof set->name) || !readShorts(head, 30) ||
+            !readReals(wet, storedValueListLength))
+            return false;
+        if (head[0] < 0 || head[0] > storedValueListLength) return false;
+        if (head[8] && !readReals(dry, storedValueListLength)) return false;
+        set->itemCount = head[0];
+        set->elementType = head[1];
+        set->materialModel = materialCodeFromFile(head[2]);
+        set->optionFlagA = (uint8_t)head[3];
+        set->sectionShape = head[4];
+        for (int k = 0; k < 3; k++) set->colour[k] = (uint8_t)head[5 + k];
+        set->dryValuesPresent = head[8] ? 1 : 0;
+        set->drainageFlag = (uint8_t)head[9];
+        set->choiceFlag = head[10] ? 0 : 1;
+        set->relationKind = head[11];
+        set->relationCount = head[11] ? head[12] : 0;
+        set->sectionMode = head[13] < 0 ? 0 : head[13];
+        set->sectionForceUnit = head[16];
+        set->sectionLengthUnit = head[17];
+        set->linksInUse = head[18] ? 1 : 0;
+        // The values are taken once the options that decide their layout are in.
+        storePropertyValues(set, wet, 0, currentPropertyDataVersion);
+        if (head[8]) storePropertyValues(set, dry, 1, currentPropertyDataVersion);
+        PropertySet* partner = nullptr;
+        if (!readConditionalBlocks(set, head, family, table, count, &partner, unsupported)) return false;
+        if (partner) set->annexedSet = partner, partner->annexedSet = set;
+    }
+    return true;
+}

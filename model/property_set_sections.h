@@ -1,0 +1,12 @@
+// The property set tables of the model file: every field of a set, through the write
+// buffer and the read window.
+#pragma once
+
+#include <cstdint>
+
+struct PropertySet;
+
+bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t family);
+// Reads count sets into the records of the table. A section kind the reader does not
+// keep yet sets unsupported and fails.
+bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bool* unsupported);

@@ -1,0 +1,91 @@
+// A solved model keeps its load sets and combinations through the solve, the save that
+// follows and a reopening: the reopened bar solves to P L / (E A) again. A model with
+// data the writer cannot store yet is neither saved nor solved over its file.
+#include "model/element_type_codes.h"
+#include "tests/analysis/solved_model_fixture.h"
+
+#include "analysis/solver_status.h"
+#include "model/model_file_writer.h"
+#include "model/stage_table.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class SavedLoads : public SolvedModel {
+protected:
+    // A bar of two anchors in a row along X, held at its start, loaded at its end by two
+    // load sets of P1 and P2 with a combination of both.
+    Node* buildBar() {
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementAnchor, E, 0.0);
+        set->parameters.sectionArea[0] = A;
+        Node *start = node(0, 0), *middle = node(L / 2, 0), *end = node(L, 0);
+        for (Curve* curve : {edge({start, middle}), edge({middle, end})}) curve->lineElements[0]->propertySet = set;
+        start->boundarySet = support(3);
+        middle->boundarySet = end->boundarySet = support(2);
+        load(loadNodalForce, loadDirectionX, P1, loadObjectNodes, {end});
+        load(loadNodalForce, loadDirectionX, P2, loadObjectNodes, {end});
+        addLoadCombination();
+        return end;
+    }
+    static std::string bytesOf(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    const double E = 2.0e5, A = 0.01, L = 3.0, P1 = 40.0, P2 = 20.0;
+};
+
+TEST_F(SavedLoads, ASolveASaveAndAReopeningKeepEverySet) {
+    Node* end = buildBar();
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const double u = (P1 + P2) * L / (E * A);
+    EXPECT_NEAR(nodeValues(resultNodalValues, end, 1)[0], u, 1e-12 * u);
+
+    clearModelTables();
+    clearLoadCombinations();
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    ASSERT_EQ(loadSetCount, 2);
+    ASSERT_EQ(loadCombinationCount, 1);
+    EXPECT_EQ(loadSetTable[0]->values[0], P1);
+    EXPECT_EQ(loadSetTable[1]->values[0], P2);
+    ASSERT_EQ(loadSetTable[1]->objectCount, 1);
+    Node* reopenedEnd = static_cast<Node*>(loadSetTable[1]->objects[0]);
+    EXPECT_EQ(reopenedEnd->coordinates[0], L);
+
+    modelModifiedFlag = 1;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_NEAR(nodeValues(resultNodalValues, reopenedEnd, 1)[0], u, 1e-12 * u);
+}
+
+TEST_F(SavedLoads, DataTheWriterCannotStoreKeepsTheFileAsItWas) {
+    buildBar();
+    saveModel();
+    const std::string before = bytesOf(path());
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    modelModifiedFlag = 1;
+    const std::string message =
+        "The model holds construction stages, which this version of the program cannot save yet. The model file is "
+        "left as it was.";
+    {
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(saveModelToPath(path().c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, message);
+    }
+    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(bytesOf(path()), before);
+    // The solve command saves first: it stops there and the file stays.
+    AnsweredMessageBoxes boxes;
+    runSolveCommand();
+    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_EQ(bytesOf(path()), before);
+    EXPECT_EQ(modelModifiedFlag, 1);
+}
+
+}  // namespace

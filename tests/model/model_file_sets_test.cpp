@@ -1,0 +1,401 @@
+// The attribute sets of the model file: load sets of every target kind and definition
+// form, load combinations, local axis sets with the objects that carry them, and
+// property sets with every option byte and conditional block. Saved in either byte
+// order and reopened, each set comes back field by field; damaged sections are refused
+// with the open model kept.
+#include "tests/model/model_file_fixture.h"
+
+#include "attributes/load_combinations.h"
+#include "attributes/loads.h"
+#include "attributes/local_axis_sets.h"
+#include "attributes/property_set_records.h"
+#include "model/model_file_layout.h"
+
+#include <sstream>
+
+namespace {
+
+class ModelFileSets : public ModelFileTest {
+protected:
+    static LoadSet* loadSet(const char* name, int16_t kind, int16_t objectKind, std::initializer_list<void*> objects) {
+        LoadSet* set = appendLoadSet();
+        std::snprintf(set->name, sizeof set->name, "%s", name);
+        set->loadKind = kind;
+        set->objectKind = objectKind;
+        set->dynamicState = loadStatic;
+        freeStepTable(set);
+        for (void* object : objects) appendLoadSetObject(set, object);
+        return set;
+    }
+
+    // buildModel with a load set on every kind of target, in each definition form, two
+    // combinations, two local axis sets carried by an element, a curve, a surface and a
+    // volume, and property sets that use every conditional block.
+    void buildEverySet() {
+        buildModel();
+        // A static model: dynamic and transient runs open with load combinations off.
+        analysisSettings.dynamic = 0;
+        StoredAnalysisSettings& stored = modelFileState.storedAnalysisSettings;
+        std::memset(stored.dynamicWords, 0, sizeof stored.dynamicWords);
+        std::memset(stored.dynamicReals, 0, sizeof stored.dynamicReals);
+        stored.dynamicWords[8] = 1;
+        freeStoredAnalysisTables();
+        modelFileState.analysisOptionFlags[12] = modelFileState.analysisOptionFlags[13] = 0;
+        Curve* edge = modelTables.curveTable[0];
+        Curve* rope = modelTables.curveTable[1];
+        SurfaceMesh* sheet = modelTables.surfaceMeshTable[0];
+        SurfaceMesh* flap = modelTables.surfaceMeshTable[1];
+        VolumeMesh* block = modelTables.volumeMeshTable[0];
+
+        LoadSet* force = loadSet("Point", loadNodalForce, loadObjectNodes,
+                                 {modelTables.nodeTable[4], modelTables.nodeTable[12]});
+        force->direction = loadDirectionY;
+        force->values[0] = -12.5;
+        force->values[3] = 7;
+        force->timeSeriesScale = 0.75;
+        force->loadClass = 3;
+        force->projectedArea = 1;
+        force->arrowTowardObject = 0;
+        LoadSet* line = loadSet("Line", loadLinearPart, loadObjectCurves, {rope, edge});
+        line->locationMode = 1;
+        for (int k = 0; k < 4; k++) line->values[k] = k + 0.5;
+        LoadSet* corners = loadSet("Corners", loadBilinear, loadObjectSurfaces, {flap, sheet});
+        allocateCornerPoints(corners);
+        corners->cornerPoints->defined[1] = corners->cornerPoints->defined[3] = 1;
+        corners->cornerPoints->points[1][2] = -4;
+        corners->cornerPoints->points[3][0] = 2.25;
+        loadSet("Weight", loadBodyForce, loadObjectVolumes, {block})->values[0] = 9.5;
+        loadSet("Patch", loadUniform, loadObjectEntities, {modelTables.surfacePrimitiveTable[1]})->direction =
+            loadNormalToSurface;
+        // The second segment of the first chain holds the chain's element 1.
+        loadSet("Member", loadUniformMoment, loadObjectLineElements, {edge->next->lineElements[0], edge->lineElements[0]});
+        loadSet("Faces", loadUniform, loadObjectSurfaceElements, {sheet->elements[3], flap->elements[0]});
+        loadSet("Cells", loadThermal, loadObjectVolumeElements, {block->elements[0]});
+        LoadSet* harmonic = loadSet("Shaker", loadPointForce, loadObjectNodes, {modelTables.nodeTable[2]});
+        harmonic->dynamicState = loadHarmonic;
+        harmonic->harmonicStart = 0.5, harmonic->harmonicEnd = 20, harmonic->harmonicDelay = 0.125;
+        harmonic->harmonicFrequency = 3;
+        for (int k = 0; k < 4; k++) harmonic->values[k] = harmonic->harmonicAmplitudes[k] = 10 * k + 1;
+        LoadSet* history = loadSet("History", loadNodalForce, loadObjectNodes, {modelTables.nodeTable[1]});
+        history->dynamicState = loadTransient;
+        allocateStepTable(history);
+        LoadStepTable* table = history->stepTable;
+        table->times = reallocateArray(table->times, 3);
+        table->rows = static_cast<double(*)[4]>(reallocateBlock(table->rows, 3, 32));
+        table->stepCount = 3;
+        for (int r = 0; r < 3; r++) {
+            table->times[r] = 0.5 * r;
+            for (int k = 0; k < 4; k++) table->rows[r][k] = r * 10 + k;
+        }
+        loadCurrentStepValues(history);
+        LoadCombination* general = addLoadCombination();
+        LoadCombination* other = addLoadCombination();
+        std::snprintf(other->name, sizeof other->name, "Uplift");
+        for (int k = 0; k < loadSetCount; k++) {
+            general->loadSetFactors[k] = 1 + k * 0.25;
+            other->loadSetUsed[k] = k % 2;
+            other->loadSetFactors[k] = -k;
+        }
+        loadCombinationsOn = 1;
+
+        LocalAxisSet* radial = allocateLocalAxisSet();
+        radial->kind = localAxisVolume, radial->arrangement = localAxisRadial, radial->axisSelector = 1;
+        radial->complete = radial->axisADefined = 1;
+        radial->reservedWord = 6;
+        radial->axisA[1][0] = 2.5, radial->axisB[0][2] = -1.25;
+        LocalAxisSet* tilted = allocateLocalAxisSet();
+        std::snprintf(tilted->name, sizeof tilted->name, "Tilted");
+        tilted->reversed = tilted->axisBDefined = 1;
+        tilted->axisB[1][1] = 4;
+        sheet->elements[1]->localAxisSet = tilted;
+        edge->localAxisSet = radial;
+        flap->localAxisSet = tilted;
+        block->localAxisSet = radial;
+
+        // Option bytes and blocks: an orthotropic plane strain set; a frame set with a
+        // section, relation tables, section names, section parts, taper and item links;
+        // a slip bar pair; a spring; a set of named values.
+        PropertySet* layered = propertySet(elementPlaneStrain, 1);
+        std::snprintf(layered->name, sizeof layered->name, "Layered");
+        layered->choiceFlag = 0;
+        layered->itemCount = 8;
+        PropertyParameters& p = layered->parameters;
+        p.modulusX[0] = 1000, p.modulusY[0] = 500, p.poissonXY[0] = 0.25, p.shearModulusXY[0] = 300;
+        layered->optionFlagA = 1, layered->drainageFlag = 1;
+        layered->colour[0] = 200, layered->colour[1] = 200, layered->colour[2] = 200;
+        PropertySet* beam = attributeSetTables.propertySetTable[2];
+        beam->sectionShape = 4;
+        for (int k = 0; k < 6; k++) beam->sectionValues[k] = k + 0.125;
+        beam->seventhSectionValue = 99;
+        beam->directionCode = 3;
+        beam->relationKind = 2, beam->relationCount = 2;
+        beam->relationCurves[1].pointCount = 3;
+        for (int k = 0; k < 3; k++) beam->relationCurves[1].points[k][0] = k, beam->relationCurves[1].points[k][1] = -k;
+        beam->sectionMode = 1;
+        std::snprintf(beam->sectionNames[2], sectionNameLength, "HEB 300");
+        beam->sectionPartCount = 2;
+        beam->sectionPartsSwitch = 1;
+        beam->sectionParts = allocateZeroedBlock(2, 48);
+        double* part = static_cast<double*>(beam->sectionParts);
+        part[6 + 1] = 3.5;   // second part, first value
+        *reinterpret_cast<int16_t*>(part + 6) = 7;   // second part, its code
+        for (int k = 0; k < 4; k++) beam->taperingFactors[k] = 1 + k;
+        beam->linksInUse = 1;
+        beam->itemFunctionLinks[4].words[0] = 2, beam->itemFunctionLinks[4].words[2] = 2;
+        beam->itemFunctionLinks[4].values[1] = 0.375;
+        beam->sectionForceUnit = 2, beam->sectionLengthUnit = 5;
+        PropertySet* slip = propertySet(elementSlipBar, 1);
+        PropertySet* bar = propertySet(elementSlipBar, 1);
+        slip->annexedSet = bar, bar->annexedSet = slip;
+        propertySet(elementSpring, 1)->directionCode = 2;
+        PropertySet* named = propertySet(elementPlaneStress, 30);
+        named->itemCount = 2;
+        for (int v = 0; v < 2; v++) {
+            named->namedValueNames[v] = allocateArray<char>(8);
+            std::snprintf(named->namedValueNames[v], 8, "x*%d", v + 2);
+        }
+    }
+};
+
+// Every field of the sets, references as table positions, written from the records.
+std::string dumpSets() {
+    std::ostringstream out;
+    out.precision(17);
+    auto positionOf = [](const void* object, int16_t kind) -> std::string {
+        auto find = [&](void* const* table, int32_t n) {
+            for (int32_t i = 0; i < n; i++)
+                if (table[i] == object) return std::to_string(i);
+            return std::string("?");
+        };
+        switch (kind) {
+        case loadObjectCurves: return find((void* const*)modelTables.curveTable, modelTables.curveCount);
+        case loadObjectSurfaces: return find((void* const*)modelTables.surfaceMeshTable, modelTables.surfaceMeshCount);
+        case loadObjectVolumes: return find((void* const*)modelTables.volumeMeshTable, modelTables.volumeMeshCount);
+        case loadObjectNodes: return find((void* const*)modelTables.nodeTable, modelTables.nodeCount);
+        case loadObjectEntities:
+            return find((void* const*)modelTables.surfacePrimitiveTable, modelTables.surfacePrimitiveCount);
+        default: {
+            // An element: its owner and place.
+            const Element* e = static_cast<const Element*>(object);
+            for (int c = 0; c < modelTables.curveCount; c++) {
+                int at = 0;
+                for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+                    for (int i = 0; i < s->lineElementCount; i++, at++)
+                        if (s->lineElements[i] == e) return "c" + std::to_string(c) + ":" + std::to_string(at);
+            }
+            for (int m = 0; m < modelTables.surfaceMeshCount; m++)
+                for (int i = 0; i < modelTables.surfaceMeshTable[m]->elementCount; i++)
+                    if (modelTables.surfaceMeshTable[m]->elements[i] == e) return "s" + std::to_string(m) + ":" + std::to_string(i);
+            for (int v = 0; v < modelTables.volumeMeshCount; v++)
+                for (int i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++)
+                    if (modelTables.volumeMeshTable[v]->elements[i] == e) return "v" + std::to_string(v) + ":" + std::to_string(i);
+            return "?";
+        }
+        }
+    };
+    for (int i = 0; i < loadSetCount; i++) {
+        const LoadSet* s = loadSetTable[i];
+        out << "load '" << s->name << "' k" << s->loadKind << " d" << s->direction << " m" << s->locationMode << " f"
+            << s->dynamicState << " o" << s->objectKind << " c" << s->loadClass << " " << (int)s->projectedArea
+            << (int)s->arrowTowardObject << " x" << s->timeSeriesScale;
+        for (double v : s->values) out << " " << v;
+        if (s->dynamicState == loadHarmonic) {
+            out << " h" << s->harmonicStart << "," << s->harmonicEnd << "," << s->harmonicDelay << "," << s->harmonicFrequency;
+            for (double v : s->harmonicAmplitudes) out << " a" << v;
+        }
+        if (s->stepTable)
+            for (int r = 0; r < s->stepTable->stepCount; r++) {
+                out << " t" << s->stepTable->times[r];
+                for (double v : s->stepTable->rows[r]) out << "," << v;
+            }
+        if (s->cornerPoints)
+            for (int k = 0; k < 4; k++)
+                out << " p" << (int)s->cornerPoints->defined[k] << ":" << s->cornerPoints->points[k][0] << ","
+                    << s->cornerPoints->points[k][1] << "," << s->cornerPoints->points[k][2];
+        for (int k = 0; k < s->objectCount; k++) out << " @" << positionOf(s->objects[k], s->objectKind);
+        out << "\n";
+    }
+    for (int i = 0; i < loadCombinationCount; i++) {
+        const LoadCombination* c = loadCombinations[i];
+        out << "combination '" << c->name << "'";
+        for (int k = 0; k < c->columnCount; k++) out << " " << (int)c->loadSetUsed[k] << "x" << c->loadSetFactors[k];
+        out << "\n";
+    }
+    out << "combinations on " << (int)loadCombinationsOn << "\n";
+    for (int i = 0; i < localAxisSetCount; i++) {
+        const LocalAxisSet* s = localAxisSetTable[i];
+        out << "axes '" << s->name << "' " << s->kind << " " << s->arrangement << " " << s->axisSelector << " "
+            << s->reservedWord << " " << (int)s->complete << (int)s->axisADefined << (int)s->axisBDefined
+            << (int)s->reversed;
+        for (int k = 0; k < 2; k++)
+            for (int j = 0; j < 3; j++) out << " " << s->axisA[k][j] << "/" << s->axisB[k][j];
+        out << "\n";
+    }
+    auto axes = [](const LocalAxisSet* s) { return findLocalAxisSetIndex(s); };
+    for (int c = 0; c < modelTables.curveCount; c++) out << "curve axes " << axes(modelTables.curveTable[c]->localAxisSet) << "\n";
+    for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        out << "surface axes " << axes(s->localAxisSet);
+        for (int i = 0; i < s->elementCount; i++) out << " " << axes(s->elements[i]->localAxisSet);
+        out << "\n";
+    }
+    for (int v = 0; v < modelTables.volumeMeshCount; v++)
+        out << "volume axes " << axes(modelTables.volumeMeshTable[v]->localAxisSet) << "\n";
+    for (int i = 0; i < attributeSetTables.propertySetCount; i++) {
+        const PropertySet* s = attributeSetTables.propertySetTable[i];
+        out << "property '" << s->name << "' " << s->elementType << " " << s->materialModel << " n" << s->itemCount
+            << " a" << (int)s->optionFlagA << " b" << (int)s->drainageFlag << " c" << (int)s->choiceFlag << " colour"
+            << (int)s->colour[0] << "," << (int)s->colour[1] << "," << (int)s->colour[2] << " shape" << s->sectionShape
+            << " dir" << s->directionCode << " units" << s->sectionForceUnit << "," << s->sectionLengthUnit << " mode"
+            << s->sectionMode << " partner" << indexOfPropertySet(s->annexedSet);
+        for (double v : s->sectionValues) out << " " << v;
+        out << " " << s->seventhSectionValue << " rel" << s->relationKind << "," << s->relationCount;
+        for (int t = 0; t < s->relationCount && t < 3; t++)
+            for (int k = 0; k < s->relationCurves[t].pointCount; k++)
+                out << " " << s->relationCurves[t].points[k][0] << "," << s->relationCurves[t].points[k][1];
+        if (s->sectionMode == 1)
+            for (const char* name : s->sectionNames) out << " '" << name << "'";
+        out << " parts" << s->sectionPartCount << "," << (int)s->sectionPartsSwitch;
+        for (int e = 0; e < s->sectionPartCount && s->sectionParts; e++)
+            for (int k = 0; k < 6; k++) out << " " << static_cast<const double*>(s->sectionParts)[6 * e + k];
+        for (double v : s->taperingFactors) out << " " << v;
+        out << " links" << (int)s->linksInUse;
+        for (const ItemFunctionLink& link : s->itemFunctionLinks)
+            out << " " << link.words[0] << "," << link.words[2] << "," << link.values[0] << "," << link.values[1];
+        for (int v = 0; v < s->itemCount && s->materialModel == 30; v++) out << " '" << s->namedValueNames[v] << "'";
+        out << "\n";
+    }
+    return out.str();
+}
+
+TEST_F(ModelFileSets, EverySetReadsBackFieldByFieldInEitherByteOrder) {
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
+        clearModelTables();
+        clearAllLocalAxisSets();
+        clearLoadCombinations();
+        resetModelFileState();
+        buildEverySet();
+        std::string file = path(otherOrder ? "swapped.mtr" : "native.mtr");
+        writeOtherByteOrder = otherOrder;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        std::string before = dumpSets() + dumpModel();
+        clearModelTables();
+        clearAllLocalAxisSets();
+        clearLoadCombinations();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(modelFileState.modelFileByteSwap, otherOrder);
+        EXPECT_EQ(dumpSets() + dumpModel(), before);
+        ASSERT_EQ(loadSetCount, 10);
+        EXPECT_EQ(loadCombinationCount, 2);
+        // The orthotropic set keeps its option byte and so its moduli.
+        const PropertySet* layered = attributeSetTables.propertySetTable[3];
+        EXPECT_EQ(layered->choiceFlag, 0);
+        EXPECT_EQ(layered->parameters.modulusX[0], 1000);
+        EXPECT_EQ(layered->parameters.modulusY[0], 500);
+        EXPECT_EQ(layered->parameters.poissonXY[0], 0.25);
+    }
+}
+
+TEST_F(ModelFileSets, LoadSetHeadFollowsTheLayout) {
+    buildModel();
+    LoadSet* set = loadSet("Node load", loadNodalForce, loadObjectNodes, {modelTables.nodeTable[7]});
+    set->direction = loadDirectionZ;
+    set->values[0] = 4;
+    std::string file = path("head.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotLoadSets);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 4 * 7), 1);   // summary: one load set
+    EXPECT_EQ(valueAt<int32_t>(bytes, at), 10);             // "Node load" and its zero
+    at += 4 + 10;
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 5), loadObjectNodes);
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 6), 1);
+    at += 40;
+    EXPECT_EQ(valueAt<double>(bytes, at), 4.0);
+    at += 4 * 8 + 8;   // four magnitudes and the factor
+    EXPECT_EQ(valueAt<int32_t>(bytes, at), 7);              // a node target: its index, then 0
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4), 0);
+}
+
+TEST_F(ModelFileSets, TargetsThatNameNothingAreDroppedWithANotice) {
+    buildModel();
+    loadSet("Edge", loadUniform, loadObjectCurves, {modelTables.curveTable[1], modelTables.curveTable[0]});
+    std::string file = path("targets.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotLoadSets);
+    // The first target names the curve past the table's end.
+    size_t target = (size_t)at + 4 + 5 + 40 + 32 + 8;
+    setValueAt<int32_t>(bytes, target, 2);
+    putBytes(file, bytes);
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Invalid load object detected and removed.");
+    ASSERT_EQ(loadSetCount, 1);
+    ASSERT_EQ(loadSetTable[0]->objectCount, 1);
+    EXPECT_EQ(loadSetTable[0]->objects[0], modelTables.curveTable[0]);
+}
+
+TEST_F(ModelFileSets, DamagedSetSectionsAreRefusedAndTheOpenModelStays) {
+    buildEverySet();
+    std::string file = path("sets.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string good = bytesOf(file);
+    std::string openModel = dumpSets() + dumpModel();
+    int64_t loads = valueAt<int64_t>(good, 120 + 8 * slotLoadSets);
+    int64_t axes = valueAt<int64_t>(good, 120 + 8 * slotLocalAxisSets);
+    int64_t properties = valueAt<int64_t>(good, 120 + 8 * slotPropertySets);
+    struct Damage {
+        const char* what;
+        size_t at;
+        int32_t value;
+        bool asShort;
+        const char* message;
+    };
+    const Damage damages[] = {
+        {"load set count past the data", 920 + 4 * 7, 1 << 28, false, damagedHeaderMessage},
+        {"combination count past the table", 920 + 4 * 13, 51, false, damagedHeaderMessage},
+        {"load set name longer than its field", (size_t)loads, 65, false, damagedHeaderMessage},
+        {"load kind outside the kinds", (size_t)loads + 4 + 6, 18, false, damagedHeaderMessage},
+        {"target count past the data", (size_t)loads + 4 + 6 + 24, 1 << 26, false, damagedHeaderMessage},
+        {"local axis name longer than its field", (size_t)axes, 1000, false, damagedHeaderMessage},
+        {"local axis count past the data", 920 + 4 * 68, 30000, false, damagedHeaderMessage},
+        {"property value count past the list", (size_t)properties + 4 + 9, 31, true, damagedHeaderMessage},
+        {"connectivity sets", 920 + 4 * 9, 1, false,
+         "The model holds connectivity sets, which this version of the program cannot read yet."},
+        {"field-condition sets", 920 + 4 * 70, 2, false,
+         "The model holds field-condition sets, which this version of the program cannot read yet."},
+        {"embedded bars", 920 + 4 * 21, 1, false,
+         "The model holds embedded bars, which this version of the program cannot read yet."},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string bytes = good;
+        if (d.asShort) setValueAt<int16_t>(bytes, d.at, (int16_t)d.value);
+        else setValueAt<int32_t>(bytes, d.at, d.value);
+        putBytes(file, bytes);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, d.message);
+        EXPECT_EQ(dumpSets() + dumpModel(), openModel);
+    }
+    // A file cut anywhere in the set sections.
+    for (int64_t end : {loads + 3, loads + 60, axes + 10}) {
+        SCOPED_TRACE(end);
+        std::string bytes = good.substr(0, (size_t)end);
+        putBytes(file, bytes);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        EXPECT_EQ(dumpSets() + dumpModel(), openModel);
+    }
+}
+
+}  // namespace

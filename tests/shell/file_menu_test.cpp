@@ -1,0 +1,169 @@
+// The File menu in the running frame, driven with the pointer and the keyboard: Open,
+// Save As with the name typed into the dialog, Save, Close of a modified model (the
+// question answered by a click), Open Recent from its submenu, and New.
+#include <gtest/gtest.h>
+
+#include "attributes/loads.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_reader.h"
+#include "model/model_tables.h"
+#include "platform/menus.h"
+#include "shell/document_commands.h"
+#include "shell/frame_window.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/program_entry.h"
+#include "shell/recent_files.h"
+#include "shell/view_windows.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string frameTitle() {
+    char title[256];
+    getWindowTitle(mainFrameWindow, title, sizeof title);
+    return title;
+}
+
+std::string bytesOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool isGreyed(int32_t state) { return state >= 0 && (state & menuEntryGrayed); }
+
+class FileMenu : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        char here[1024];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        startFolder = here;
+        folder = testSettingsFolder() + "/file-menu";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        model = folder + "/strip.mtr";
+        std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/strip.mtr", model);
+        std::filesystem::remove(testSettingsFolder() + "/RecentFileList");
+        clearRecentFileList();
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
+        pumpProgramFor(50);
+    }
+    void TearDown() override {
+        closeMenusWithEscape();
+        if (mainFrameWindow) {
+            modelModifiedFlag = 0;
+            closeAllForQuit();
+            shutDownProgram();
+        }
+        unsetenv("QUADRIVEL_VARIANT");
+        clearRecentFileList();
+        if (chdir(startFolder.c_str()) != 0) ADD_FAILURE() << "cannot return to " << startFolder;
+    }
+    void chooseWithTypedPath(const char* item, const std::string& path, const char* dialogTitle) {
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", item));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+        EXPECT_EQ(typing.dialogTitle(), dialogTitle);
+    }
+    std::string startFolder, folder, model;
+};
+
+TEST_F(FileMenu, OpenSaveAsCloseOpenRecentAndNew) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  strip.mtr");
+    ASSERT_EQ(recentFileCount(), 1);
+
+    // An edit: a load set. Save As under a new name writes it there and the model takes the name.
+    appendLoadSet();
+    modelModifiedFlag = 1;
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
+    saveScreenshot(mainFrameWindow, "file-menu-of-a-modified-model");
+    EXPECT_FALSE(isGreyed(menuItemState(mainFrameWindow, "File", "Save")));
+    closeMenusWithEscape();
+    const std::string copy = folder + "/copy.mtr";
+    const std::string original = bytesOf(model);
+    chooseWithTypedPath("Save As...", copy, "Save As");
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(bytesOf(model), original);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  copy.mtr");
+    EXPECT_EQ(modelModifiedFlag, 0);
+    ASSERT_EQ(recentFileCount(), 2);
+    EXPECT_EQ(std::string(recentFilePath(1)), copy);
+
+    // Save writes the model under its name.
+    modelModifiedFlag = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save"));
+    pumpProgramUntil([] { return modelModifiedFlag == 0; }, 5000);
+    EXPECT_EQ(modelModifiedFlag, 0);
+
+    // Close of a modified model asks first; Cancel keeps it, Don't Save closes it.
+    modelModifiedFlag = 1;
+    {
+        MessageBoxClick cancel("Cancel");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(cancel.answered());
+        EXPECT_EQ(cancel.text(), "Save changes to the copy.mtr?");
+    }
+    EXPECT_NE(currentViewWindow, nullptr);
+    {
+        MessageBoxClick discard("No");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+        EXPECT_TRUE(discard.answered());
+    }
+    EXPECT_EQ(currentViewWindow, nullptr);
+
+    // Open Recent: the copy, with the load set that Save As wrote.
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
+    MenuRef recent = menuHandleById(menuRecentFiles);
+    ASSERT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "File"), "Open Recent"));
+    ASSERT_TRUE(waitForShownPopup(recent));
+    saveScreenshot(mainFrameWindow, "file-menu-open-recent");
+    ASSERT_TRUE(clickMenuItem(recent, "copy"));
+    pumpProgramUntil([] { return currentViewWindow != nullptr; }, 5000);
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  copy.mtr");
+    EXPECT_EQ(loadSetCount, 1);
+
+    // New: an untitled, empty model in its view.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+    pumpProgramUntil([] { return modelTables.nodeCount == 0; }, 5000);
+    EXPECT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  untitled");
+    EXPECT_EQ(modelTables.nodeCount, 0);
+    EXPECT_EQ(loadSetCount, 0);
+    saveScreenshot(mainFrameWindow, "file-menu-new-model");
+}
+
+TEST_F(FileMenu, ARecentEntryWhoseFileIsGoneIsOfferedForRemoval) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_EQ(recentFileCount(), 1);
+    modelModifiedFlag = 0;
+    std::filesystem::remove(model);
+    MessageBoxClick notFound("OK"), forget("Yes");
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
+    ASSERT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "File"), "Open Recent"));
+    MenuRef recent = menuHandleById(menuRecentFiles);
+    ASSERT_TRUE(waitForShownPopup(recent));
+    ASSERT_TRUE(clickMenuItem(recent, "strip"));
+    pumpProgramUntil([] { return recentFileCount() == 0; }, 5000);
+    EXPECT_EQ(recentFileCount(), 0);
+    EXPECT_NE(mainFrameWindow, nullptr);   // the program runs on
+}
+
+}  // namespace
