@@ -32,6 +32,17 @@ enum AttributeControl : int16_t {
     attributePrevious = 6, attributeNext = 7
 };
 
+// The first items of every attribute window's template: Assign, New, Delete, the set
+// number with its arrows, and the set's name box of the given width.
+#define ATTRIBUTE_WINDOW_HEAD(nameWidth)                                              \
+    {attributeAssign, itemDefaultButton, "Assign", 4, 4, 46, 14, 0},                  \
+    {attributeNew, itemPushButton, "New", 54, 4, 46, 14, 0},                          \
+    {attributeDelete, itemPushButton, "Delete", 104, 4, 46, 14, 0},                   \
+    {attributeSetNumber, itemComboBox, "", 4, 22, 30, 90, 0},                         \
+    {attributePrevious, itemPushButton, "<", 36, 22, 12, 12, 0},                      \
+    {attributeNext, itemPushButton, ">", 50, 22, 12, 12, 0},                          \
+    {attributeName, itemEdit, "", 66, 22, nameWidth, 12, 0}
+
 // While one lives, the program fills the controls itself: the notifications that
 // causes are not the user's and the windows ignore them. Nests.
 struct FillingControls {

@@ -57,13 +57,7 @@ int16_t boundarySetCountBeforeAssign = 0;
     {(int16_t)(firstRestraintBox + (i)), itemCheckBox, "", 46, (int16_t)(106 + 14 * (i)), 12, 10, 0},          \
     {(int16_t)(firstValueBox + (i)), itemEdit, "", 80, (int16_t)(104 + 14 * (i)), 70, 12, 0}
 #define BOUNDARY_HEAD(tangentText)                                                                            \
-    {attributeAssign, itemDefaultButton, "Assign", 4, 4, 46, 14, 0},                                          \
-    {attributeNew, itemPushButton, "New", 54, 4, 46, 14, 0},                                                  \
-    {attributeDelete, itemPushButton, "Delete", 104, 4, 46, 14, 0},                                           \
-    {attributeSetNumber, itemComboBox, "", 4, 22, 30, 90, 0},                                                 \
-    {attributePrevious, itemPushButton, "<", 36, 22, 12, 12, 0},                                              \
-    {attributeNext, itemPushButton, ">", 50, 22, 12, 12, 0},                                                  \
-    {attributeName, itemEdit, "", 66, 22, 84, 12, 0},                                                         \
+    ATTRIBUTE_WINDOW_HEAD(84),                                        \
     {replaceRadio, itemRadioButton, "Replace", 4, 40, 50, 10, itemStyleGroup},                                \
     {addRadio, itemRadioButton, "Add", 60, 40, 40, 10, 0},                                                    \
     {localBox, itemCheckBox, "Local directions", 4, 54, 80, 10, 0},                                           \

@@ -75,13 +75,7 @@ constexpr int16_t solidTemplate = 524, planeTemplate = 525;
 #define ROWS ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7), ROW(8), ROW(9), ROW(10), ROW(11), \
              ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19)
 #define HEAD                                                                                       \
-    {attributeAssign, itemDefaultButton, "Assign", 4, 4, 46, 14, 0},                               \
-    {attributeNew, itemPushButton, "New", 54, 4, 46, 14, 0},                                       \
-    {attributeDelete, itemPushButton, "Delete", 104, 4, 46, 14, 0},                                \
-    {attributeSetNumber, itemComboBox, "", 4, 22, 30, 90, 0},                                      \
-    {attributePrevious, itemPushButton, "<", 36, 22, 12, 12, 0},                                   \
-    {attributeNext, itemPushButton, ">", 50, 22, 12, 12, 0},                                       \
-    {attributeName, itemEdit, "", 66, 22, 128, 12, 0},                                             \
+    ATTRIBUTE_WINDOW_HEAD(128),                                        \
     {colourBox, itemCheckBox, "Property color", 4, 38, 70, 10, 0},                                 \
     {swatch, itemCanvas, "", 78, 38, 14, 10, 0},                                                   \
     {paletteButton, itemPushButton, "Palette", 96, 36, 40, 13, itemStyleHidden},                   \
