@@ -143,13 +143,7 @@ int runSteps(int steps) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        fprintf(stderr, "usage: dynamic_bench n [folder]\n");
-        return 2;
-    }
-    cubeSize = atoi(argv[1]);
-    if (cubeSize < 1) return 2;
-    folder = argc > 2 ? argv[2] : "/tmp";
+    if (!readCubeArguments(argc, argv, "dynamic_bench", &cubeSize, &folder)) return 2;
     printf("cube of %d x %d x %d bricks, %d equations\n", cubeSize, cubeSize, cubeSize,
            3 * cubeSize * (cubeSize + 1) * (cubeSize + 1));
     int result = runInChild(runModes, 10);

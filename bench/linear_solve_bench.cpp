@@ -270,13 +270,7 @@ int runReferenceSolver(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        fprintf(stderr, "usage: linear_solve_bench n [folder]\n");
-        return 2;
-    }
-    cubeSize = atoi(argv[1]);
-    if (cubeSize < 1) return 2;
-    folder = argc > 2 ? argv[2] : "/tmp";
+    if (!readCubeArguments(argc, argv, "linear_solve_bench", &cubeSize, &folder)) return 2;
     int n = cubeSize;
     printf("cube of %d x %d x %d bricks, %d nodes, %d equations\n", n, n, n, (n + 1) * (n + 1) * (n + 1),
            3 * n * (n + 1) * (n + 1));

@@ -18,6 +18,7 @@
 #include "shell/preferences.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -108,3 +109,14 @@ inline void buildPressedCube(int n, const std::string& folder, double unitWeight
     solverKind = solverSparse;
 }
 
+// The arguments every cube benchmark takes: the bricks per side, then the folder of
+// its files (/tmp when not given). False, with the usage written, when they are wrong.
+inline bool readCubeArguments(int argc, char** argv, const char* program, int* cubeSize, std::string* folder) {
+    *cubeSize = argc > 1 ? atoi(argv[1]) : 0;
+    if (*cubeSize < 1) {
+        fprintf(stderr, "usage: %s n [folder]\n", program);
+        return false;
+    }
+    *folder = argc > 2 ? argv[2] : "/tmp";
+    return true;
+}

@@ -94,6 +94,6 @@ struct ModalProcedureSpec {
     int32_t currentRow;
 };
 
-// Runs the template modally over the owner with the procedure of the spec.
+// Runs the template modally over the owner with the procedure the record describes.
 intptr_t runPatternedDialog(ModalProcedureSpec* spec, uint16_t templateNumber, WindowRef owner);
 intptr_t patternedDialogProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
