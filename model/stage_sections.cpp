@@ -37,47 +37,37 @@ bool transientTablesKept() {
 
 // ---- Writing -----------------------------------------------------------------------
 
-// Removes from a stage list the objects whose index the numbering left at -1.
-template <typename T, typename Index>
-int32_t dropUnnumbered(T** list, int32_t count, int32_t capacity, Index indexOf) {
+// A stage list loses the objects that numbering their table leaves at index -1; the
+// parked entries behind the live part move up with it.
+template <typename T, typename NumberTable>
+void cleanList(T** list, int32_t& count, int32_t& capacity, NumberTable numberTable) {
+    for (int32_t i = 0; i < count; i++)
+        if (list[i]) list[i]->index = -1;
+    numberTable();
     int32_t kept = 0;
     for (int32_t i = 0; i < count; i++)
-        if (list[i] && indexOf(list[i]) >= 0) list[kept++] = list[i];
-    // Parked entries behind the live part move up with it.
+        if (list[i] && list[i]->index >= 0) list[kept++] = list[i];
     int32_t moved = kept;
     for (int32_t i = count; i < capacity; i++) list[moved++] = list[i];
     for (int32_t i = moved; i < capacity; i++) list[i] = nullptr;
-    return kept;
+    capacity -= count - kept;
+    count = kept;
 }
 
 void cleanStageLists(Stage* stage) {
-    ModelTables& t = modelTables;
-    for (int32_t i = 0; i < stage->curveCount; i++)
-        if (stage->curves[i]) stage->curves[i]->index = -1;
-    for (int32_t c = 0; c < t.curveCount; c++)
-        for (Curve* s = t.curveTable[c]; s; s = s->next) s->index = c;
-    int32_t curves = dropUnnumbered(stage->curves, stage->curveCount, stage->curveCapacity,
-                                    [](const Curve* c) { return c->index; });
-    stage->curveCapacity -= stage->curveCount - curves;
-    stage->curveCount = curves;
-
-    for (int32_t i = 0; i < stage->surfaceMeshCount; i++)
-        if (stage->surfaceMeshes[i]) stage->surfaceMeshes[i]->index = -1;
-    for (int32_t i = 0; i < t.surfaceMeshCount; i++)
-        if (t.surfaceMeshTable[i]) t.surfaceMeshTable[i]->index = (int16_t)i;
-    int32_t surfaces = dropUnnumbered(stage->surfaceMeshes, stage->surfaceMeshCount, stage->surfaceMeshCapacity,
-                                      [](const SurfaceMesh* m) { return (int32_t)m->index; });
-    stage->surfaceMeshCapacity -= stage->surfaceMeshCount - surfaces;
-    stage->surfaceMeshCount = surfaces;
-
-    for (int32_t i = 0; i < stage->volumeMeshCount; i++)
-        if (stage->volumeMeshes[i]) stage->volumeMeshes[i]->index = -1;
-    for (int32_t i = 0; i < t.volumeMeshCount; i++)
-        if (t.volumeMeshTable[i]) t.volumeMeshTable[i]->index = (int16_t)i;
-    int32_t volumes = dropUnnumbered(stage->volumeMeshes, stage->volumeMeshCount, stage->volumeMeshCapacity,
-                                     [](const VolumeMesh* m) { return (int32_t)m->index; });
-    stage->volumeMeshCapacity -= stage->volumeMeshCount - volumes;
-    stage->volumeMeshCount = volumes;
+    const ModelTables& t = modelTables;
+    cleanList(stage->curves, stage->curveCount, stage->curveCapacity, [&t] {
+        for (int32_t c = 0; c < t.curveCount; c++)
+            for (Curve* s = t.curveTable[c]; s; s = s->next) s->index = c;
+    });
+    cleanList(stage->surfaceMeshes, stage->surfaceMeshCount, stage->surfaceMeshCapacity, [&t] {
+        for (int32_t i = 0; i < t.surfaceMeshCount; i++)
+            if (t.surfaceMeshTable[i]) t.surfaceMeshTable[i]->index = (int16_t)i;
+    });
+    cleanList(stage->volumeMeshes, stage->volumeMeshCount, stage->volumeMeshCapacity, [&t] {
+        for (int32_t i = 0; i < t.volumeMeshCount; i++)
+            if (t.volumeMeshTable[i]) t.volumeMeshTable[i]->index = (int16_t)i;
+    });
 }
 
 bool writeStepParameters() {
