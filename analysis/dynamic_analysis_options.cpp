@@ -102,17 +102,6 @@ void enableIntegrationChoice(WindowRef dialog, bool on) {
     if (isNonlinearDynamic()) enableOption(dialog, dynamicCentralDifference, false);
 }
 
-void editRatio(WindowRef dialog, int16_t item, double low, double high, const char* notice, double* target) {
-    double value;
-    if (!readOptionReal(dialog, item, &value)) return;
-    if (value < low || value > high) {
-        showNotice(notice);
-        showOptionReal(dialog, item, *target);
-        return;
-    }
-    *target = value;
-}
-
 // Alpha and theta divide the step constants: only positive values are taken.
 void editIntegrationParameter(WindowRef dialog, int16_t item, double* target) {
     double value;
@@ -278,17 +267,9 @@ int32_t handleDynamicOptionsCommand(WindowRef dialog, int16_t item, uint16_t not
         restoreOpeningSettings();
         return handleSharedOptionsCommand(dialog, item, notification);
     case dynamicEndStep: if (edit) editEndStep(dialog); return 0;
-    case dynamicTimeStep: {
-        double value;
-        if (!edit || !readOptionReal(dialog, dynamicTimeStep, &value)) return 0;
-        if (value < 0.0) {
-            showNotice("The time step should be greater than 0!");
-            showOptionReal(dialog, dynamicTimeStep, d.timeStep);
-        } else {
-            d.timeStep = value;
-        }
+    case dynamicTimeStep:
+        if (edit) editPositiveReal(dialog, item, "The time step should be greater than 0!", &d.timeStep);
         return 0;
-    }
     case dynamicModes:
         if (!edit) return 0;
         if (isNonlinearDynamic()) editLoadIncrementCount(dialog, dynamicModes, 0);
@@ -342,13 +323,13 @@ int32_t handleDynamicOptionsCommand(WindowRef dialog, int16_t item, uint16_t not
     case dynamicStiffnessRatio:
     case dynamicMassRatio:
         if (edit)
-            editRatio(dialog, item, -10.0, 20.0, "The damping rate is out of range",
+            editBoundedReal(dialog, item, -10.0, 20.0, "The damping rate is out of range",
                       item == dynamicStiffnessRatio ? &d.stiffnessDamping : &d.massDamping);
         return 0;
     case dynamicMode1Ratio:
     case dynamicMode2Ratio:
         if (edit)
-            editRatio(dialog, item, 0.0, 1.0, "The damping rate should be between 0 and 1!",
+            editBoundedReal(dialog, item, 0.0, 1.0, "The damping rate should be between 0 and 1!",
                       &d.modeDampingRatios[item == dynamicMode1Ratio ? 0 : 1]);
         return 0;
     case dynamicEditModalDamping: editModalDampingRatios(); return 0;

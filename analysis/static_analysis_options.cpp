@@ -139,8 +139,6 @@ void editIterationCount(WindowRef dialog, int16_t item, int16_t* target) {
     }
 }
 
-namespace {
-
 void editBoundedReal(WindowRef dialog, int16_t item, double low, double high, const char* notice, double* target) {
     double value;
     if (!readOptionReal(dialog, item, &value)) return;
@@ -162,6 +160,8 @@ void editPositiveReal(WindowRef dialog, int16_t item, const char* notice, double
     }
     *target = value;
 }
+
+namespace {
 
 // Switching the solution stage: a change of the adaptive switch reopens the dialog.
 int32_t chooseSolutionStage(WindowRef dialog, int16_t item) {

@@ -19,6 +19,10 @@ void setMaximumFactorByChoice(int32_t entry);
 // divisions box when the dialog has one (divisionsItem not 0).
 void editLoadIncrementCount(WindowRef dialog, int16_t item, int16_t divisionsItem);
 void editIterationCount(WindowRef dialog, int16_t item, int16_t* target);
+// A real field within [low, high], or not below 0: a refused entry is the notice and
+// the kept value back.
+void editBoundedReal(WindowRef dialog, int16_t item, double low, double high, const char* notice, double* target);
+void editPositiveReal(WindowRef dialog, int16_t item, const char* notice, double* target);
 bool showLoadStepDivisionsDialog();
 void initLoadStepDivisionsDialog(WindowRef dialog);
 int32_t handleLoadStepDivisionsCommand(WindowRef dialog, int16_t item);

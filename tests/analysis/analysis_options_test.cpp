@@ -254,6 +254,41 @@ TEST_F(DynamicOptions, ADashpotKeepsDirectIntegrationAndCancelLeavesTheModel) {
     EXPECT_EQ(newmarkAlpha, 0.25);
 }
 
+TEST_F(DynamicOptions, ANonlinearRunStepsByImplicitIntegrationInIncrements) {
+    REQUIRE_WINDOW_SYSTEM();
+    analysisSettings.materialNonlinear = 1;
+    analysisSettings.loadIncrementCount = 4;
+    analysisSettings.iterationsPerStep = 15;
+    dynamicSettings.integrationMethod = integrateCentralDifference;
+    dynamicSettings.solutionMethod = solveModalAnalysis;
+    storeDynamicSettingsInModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    dialogScript = [&](WindowRef dialog, uint16_t) {
+        EXPECT_EQ(textOf(dialog, dynamicModesLabel), "Number of incremental steps");
+        EXPECT_EQ(textOf(dialog, dynamicModes), "4");
+        EXPECT_TRUE(isShown(dialog, dynamicModes));
+        EXPECT_TRUE(isChecked(dialog, dynamicDirect));
+        EXPECT_TRUE(isChecked(dialog, dynamicNewmark));
+        for (int16_t item : {dynamicSuperposition, dynamicModal, dynamicCentralDifference})
+            EXPECT_FALSE(isEnabled(dialog, item)) << item;
+        EXPECT_TRUE(isEnabled(dialog, dynamicIterations));
+        EXPECT_EQ(textOf(dialog, dynamicIterations), "15");
+        type(dialog, dynamicModes, "600");
+        type(dialog, dynamicIterations, "25");
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(analysisSettings.loadIncrementCount, 500);
+    EXPECT_EQ(analysisSettings.iterationsPerStep, 25);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The number of load increments should be less than or equal to 500!");
+    resetDynamicSettings();
+    loadDynamicSettingsFromModel();
+    EXPECT_EQ(dynamicSettings.solutionMethod, solveByDirectIntegration);
+    EXPECT_EQ(dynamicSettings.integrationMethod, integrateNewmark);
+    EXPECT_EQ(dynamicSettings.modeCount, 3);
+}
+
 TEST_F(DynamicOptions, TheModalDampingTableKeepsItsRowsAtOK) {
     REQUIRE_WINDOW_SYSTEM();
     dynamicSettings.solutionMethod = solveByModeSuperposition;
