@@ -173,6 +173,7 @@ void initFrameAnalysisArrays() {
 void freeLineElementResultArrays() {
     LineElementResults& r = lineElementResults;
     r.nodalReactions = static_cast<double*>(releaseBlock(r.nodalReactions));
+    r.nodalDisplacements = static_cast<double*>(releaseBlock(r.nodalDisplacements));
     r.memberEndForces = static_cast<double*>(releaseBlock(r.memberEndForces));
     r.fixedEndForces = static_cast<double*>(releaseBlock(r.fixedEndForces));
     r.memberForceMatrix = static_cast<double*>(releaseBlock(r.memberForceMatrix));
@@ -184,7 +185,10 @@ void allocateLineElementResultArrays() {
     LineElementResults& r = lineElementResults;
     if (r.allocated && r.nodeCount == numberedNodeCount && r.elementCount == lineElementCount) return;
     freeLineElementResultArrays();
-    if (numberedNodeCount > 0) r.nodalReactions = allocateArray<double>(numberedNodeCount * 6);
+    if (numberedNodeCount > 0) {
+        r.nodalReactions = allocateArray<double>(numberedNodeCount * 6);
+        r.nodalDisplacements = allocateArray<double>(numberedNodeCount * 6);
+    }
     if (lineElementCount > 0) {
         r.memberEndForces = allocateArray<double>(lineElementCount * 12);
         r.fixedEndForces = allocateArray<double>(lineElementCount * 12);
@@ -200,6 +204,7 @@ void clearLineElementResultArrays() {
     if (!r.allocated) return;
     if (r.memberEndForces) std::memset(r.memberEndForces, 0, sizeof(double) * 12 * r.elementCount);
     if (r.nodalReactions) std::memset(r.nodalReactions, 0, sizeof(double) * 6 * r.nodeCount);
+    if (r.nodalDisplacements) std::memset(r.nodalDisplacements, 0, sizeof(double) * 6 * r.nodeCount);
 }
 
 void clearFixedEndForces() {
@@ -227,6 +232,14 @@ void computePrismaticBeamStiffness(int16_t type, const MemberSection& s, double 
     }
     addBending(K, 12, 2, 4, 8, 10, s.E * s.Iy, L, -1.0, releaseStart, releaseEnd);
     addBending(K, 12, 1, 5, 7, 11, s.E * s.Iz, L, 1.0, releaseStart, releaseEnd);
+}
+
+bool getMemberSection(const Element* member, MemberSection* section, int16_t* elementType) {
+    const PropertySet* set = member ? getPropertySetInCurrentStage(member) : nullptr;
+    if (!set) return false;
+    *section = sectionOf(set);
+    *elementType = set->elementType;
+    return true;
 }
 
 void getMemberEndReleases(const Element* member, uint8_t* releaseStart, uint8_t* releaseEnd) {
@@ -291,6 +304,9 @@ void computeLineElementResults() {
     LineElementResults& r = lineElementResults;
     if (!r.allocated) return;
     if (r.nodalReactions) std::memset(r.nodalReactions, 0, sizeof(double) * 6 * r.nodeCount);
+    // The displacements are kept: the solution vectors may be freed after the run.
+    for (int32_t n = 0; n < numberedNodeCount && n < r.nodeCount && r.nodalDisplacements; ++n)
+        for (int16_t c = 0; c < 6; ++c) nodalDisplacementsOf(n)[c] = solvedDisplacement(numberedNodes[n], c);
     subtractAppliedNodalLoads();
     for (int32_t e = 0; e < lineElementCount && e < r.elementCount; ++e) {
         const Element* element = numberedLineElements[e];

@@ -15,6 +15,7 @@ struct Node;
 // element DOF), the stiffness turned by the member's axes, kept by the assembly.
 struct LineElementResults {
     double* nodalReactions;
+    double* nodalDisplacements;   // solved displacements, node DOF order, global axes
     double* memberEndForces;
     double* fixedEndForces;
     double* memberForceMatrix;
@@ -33,6 +34,7 @@ extern Node** numberedNodes;
 inline double* memberEndForcesOf(int32_t e) { return lineElementResults.memberEndForces + (int64_t)e * 12; }
 inline double* fixedEndForcesOf(int32_t e) { return lineElementResults.fixedEndForces + (int64_t)e * 12; }
 inline double* nodalReactionsOf(int32_t n) { return lineElementResults.nodalReactions + (int64_t)n * 6; }
+inline double* nodalDisplacementsOf(int32_t n) { return lineElementResults.nodalDisplacements + (int64_t)n * 6; }
 
 // numberLineElementsAndNodes (analysis_control.h) gives trusses and frames
 // lineElementNumber 0..E-1 in table order, their nodes numberedNodeIndex 0..N-1, and
@@ -60,6 +62,9 @@ void clearFixedEndForces();
 struct MemberSection {
     double E, A, Iz, Iy, J, nu;
 };
+// The section and element type of a member's property set in the current stage; false
+// without one.
+bool getMemberSection(const Element* member, MemberSection* section, int16_t* elementType);
 // The local stiffness (row by row, 12 x 12, zero-filled) of a truss (2 x 2), a 2-D
 // frame (6 x 6) or a 3-D frame (12 x 12) with its end moment releases.
 void computePrismaticBeamStiffness(int16_t elementType, const MemberSection& section, double length,

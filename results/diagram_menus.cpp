@@ -1,10 +1,10 @@
-// The member diagram menus: the diagram items of the truss and plane-frame result
+// The member diagram menus: the diagram items of the truss, plane and space frame result
 // menus solve the model when needed and show, add or replace a diagram kind; the
 // scale panel, the Reverse and Diagram Text Format submenus and the greenhouse frame
 // model display.
 // LEAST: the result windows these menus open (nodal values, multi-step, dynamic
 // response, mode shapes, influence lines, contours, the frame diagram window, value
-// search, data range, display options) and the space-frame, bond, shell and greenhouse
+// search, data range, display options) and the bond, shell and greenhouse
 // menus say plainly that they are not there yet; "Element Direction" and "Sign of
 // Diagram Value" wait for their marks on the elements.
 #include "results/diagram_menus.h"
@@ -34,6 +34,7 @@ struct FrameResultMenu {
 };
 constexpr FrameResultMenu trussMenu = {613, 4, 11, 12, 16};
 constexpr FrameResultMenu planeFrameMenu = {614, 5, 14, 15, 19};
+constexpr FrameResultMenu spaceFrameMenu = {615, 8, 16, 17, 21};
 
 void syncDiagramMenuChecks(int16_t menu, int16_t count) {
     MenuRef handle = getMenuById(menu);
@@ -105,7 +106,7 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
 
 void handleTrussDiagramMenu(int16_t position) { handleDiagramMenu(trussMenu, position); }
 void handleFrameDiagramMenu(int16_t position) { handleDiagramMenu(planeFrameMenu, position); }
-void handleSpaceFrameDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleSpaceFrameDiagramMenu(int16_t position) { handleDiagramMenu(spaceFrameMenu, position); }
 void handleBondedTrussDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleBondedFrameDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleBondedSpaceFrameDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }

@@ -39,10 +39,13 @@ struct DiagramDescription {
     int16_t component;   // member end component: plane frames 0 N, 1 V, 2 M
 };
 DiagramDescription describeDiagramKind(int16_t menu, int16_t kind);
+// The member axis (1 local y, 2 local z) along which a component's ordinates stand.
+int ordinateAxisOf(int16_t menu, int16_t component);
 
 // Values along a solved member (lineElementNumber e) at distance x from its first
 // node: plane frames 0 axial force (tension positive), 1 shear, 2 bending moment
-// (sagging positive); trusses 0. Loads at x count from its right side when right is set.
+// (sagging positive); space frames 0 N, 1 Vy, 2 Vz, 3 torsion, 4 My, 5 Mz (moments as
+// the vectors on the face towards the second node); trusses 0. Loads at x count from its right side when right is set.
 double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool right = true);
 // Sample positions along a member: every step, the ends, concentrated loads and the
 // zero-shear points (moment extremes). Returns the count written (at most capacity).
@@ -51,6 +54,16 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
 // Automatic scale of a diagram kind: 0.15 x the largest edge of the members' bounding
 // box over the largest ordinate; -1 when nothing to scale.
 double computeAutomaticDiagramScale(int16_t component);
+
+// The displacement (global components) at x along a solved member on its elastic line:
+// the cubic through its end displacements and slopes, with its end releases, plus the
+// deflection of its member loads; the signed length into value when given.
+bool computeMemberDeflection(int32_t e, double x, double vector[3], double* value);
+// 0.1 x the largest edge of the members' box over the largest member displacement; -1
+// when nothing moved.
+double computeMemberDeformationScale();
+// The automatic deformation scale (recomputed when stale) times the user's factors.
+double deformedShapeScale();
 
 // Display options of the diagrams.
 struct DiagramDisplayOptions {

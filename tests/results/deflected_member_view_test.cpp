@@ -1,0 +1,165 @@
+// The displacement diagram and the space frame's diagrams as the user reaches them: a
+// cantilever opened in the program (OpenGL off), its "Deformed Shape" item of the
+// frame result menu clicked, the members drawn on their elastic lines at the automatic
+// deformation scale; a space frame cantilever's torsion diagram from its own menu.
+#include <gtest/gtest.h>
+
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/line_elements.h"
+#include "analysis/solver_status.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "model/model_tables.h"
+#include "platform/menus.h"
+#include "results/diagram_scale.h"
+#include "results/member_diagrams.h"
+#include "shell/fresh_model.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double E = 2.0e5, I = 3.0e-5, L = 6.0, P = 12.0, T = 7.0, J = 5.0e-5, nu = 0.25;
+// Axial stiffness large enough that the tip force moves nothing along the member.
+constexpr double A = 1.0e6;
+
+class MemberModelView : public ViewFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setBackground(true);
+        openGlOn = 0;
+    }
+    // A cantilever along X, fixed at the origin, of the element type, loaded at its tip.
+    void openCantilever(int16_t type) {
+        path = testSettingsFolder() + "/cantilever.mtr";
+        startFreshModel();
+        analysisSettings.structuralKind = type;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(type, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = set->parameters;
+            p.modulusX[s] = E, p.poissonXY[s] = nu, p.sectionArea[s] = A;
+            p.inertiaZ[s] = p.inertiaY[s] = I, p.torsionalConstant[s] = J;
+        }
+        double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
+        Node* root = addNodeAt(at[0]);
+        Node* tip = addNodeAt(at[1]);
+        Curve* curve = createLineCurveBetween(root, tip);
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+        appendCurve(curve);
+        BoundarySet* fixed = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) fixed->dofFree[k] = 0, fixed->dofValue[k] = 0.0;
+        root->boundarySet = fixed;
+        addTipLoad(tip, loadNodalForce, loadDirectionY, -P);
+        if (type == elementFrame3d) addTipLoad(tip, loadNodalMoment, loadDirectionX, T);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "cantilever.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+    }
+    static void addTipLoad(Node* tip, int16_t kind, int16_t direction, double value) {
+        LoadSet* load = appendLoadSet();
+        load->loadKind = kind;
+        load->direction = direction;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = value;
+        load->objectKind = loadObjectNodes;
+        load->dynamicState = loadStatic;
+        appendLoadSetObject(load, tip);
+    }
+    // Clicks an item (0-based) of the result menu in the bar.
+    static void chooseDiagram(int16_t menuId, int32_t index) {
+        MenuRef diagram = getMenuById(menuId);
+        ASSERT_NE(diagram, nullptr);
+        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        ASSERT_GE(bar, 0) << "the result menu " << menuId << " stands in the bar";
+        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        ASSERT_TRUE(chooseMenuEntry(diagram, index));
+        pumpFor(200);
+    }
+    static bool labelsHold(double value) {
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+            if (std::fabs(diagramValueLabels[k].value - value) <= 1e-6 * std::max(1.0, std::fabs(value))) return true;
+        return false;
+    }
+    static bool drawnNear(const Picture& picture, const int32_t p[2], ColorRef color) {
+        return picture.near(p[0], p[1], 1, color);
+    }
+    std::string path;
+};
+
+TEST_F(MemberModelView, TheDeformedShapeOfACantileverFollowsItsElasticLineAtTheAutomaticScale) {
+    openCantilever(elementFrame2d);
+    chooseDiagram(614, 4);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_TRUE((getMenuEntryState(getMenuById(614), 4) & menuEntryChecked) != 0);
+    Picture picture = capture("cantilever-deformed-shape.png");
+
+    // Tip deflection PL^3/3EI; the largest displacement is drawn at a tenth of the length.
+    double tip = P * L * L * L / (3 * E * I);
+    EXPECT_NEAR(DisplayScaleFactors.automaticDeformationScale, 0.1 * L / tip, 1e-9 * L / tip);
+    EXPECT_TRUE(labelsHold(-tip)) << "the tip's signed displacement is written";
+    double drawnTip[3] = {L, -0.1 * L, 0.0};
+    int32_t want[2];
+    projectPointToWindow(drawnTip, want);
+    EXPECT_NEAR(lastDiagramEndPixel(0, 4, 1, 0), want[0], 1);
+    EXPECT_NEAR(lastDiagramEndPixel(0, 4, 1, 1), want[1], 1);
+    ColorRef blue = stockPenColor(penBlue1);
+    EXPECT_TRUE(drawnNear(picture, want, blue)) << want[0] << ", " << want[1];
+    // Mid-span: 5PL^3/48EI, 5/16 of the tip's.
+    double drawnMiddle[3] = {L / 2, -0.1 * L * 5.0 / 16.0, 0.0};
+    projectPointToWindow(drawnMiddle, want);
+    EXPECT_TRUE(drawnNear(picture, want, blue)) << want[0] << ", " << want[1];
+    // A straight chord between the ends would pass a quarter of the tip's drop lower.
+    double chordMiddle[3] = {L / 2, -0.05 * L, 0.0};
+    int32_t chord[2];
+    projectPointToWindow(chordMiddle, chord);
+    ASSERT_GT(std::abs(chord[1] - want[1]), 3);
+    EXPECT_FALSE(drawnNear(picture, chord, blue));
+}
+
+TEST_F(MemberModelView, TheSpaceFrameMenuDrawsTheTorsionDiagramAndTheTwistIsTLOverGJ) {
+    openCantilever(elementFrame3d);
+    chooseDiagram(615, 3);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_TRUE((getMenuEntryState(getMenuById(615), 3) & menuEntryChecked) != 0);
+    capture("space-cantilever-torsion.png");
+    double G = E / (2 * (1 + nu));
+    const Node* tip = numberedLineElements[0]->nodes[1];
+    EXPECT_NEAR(nodalDisplacementsOf(tip->numberedNodeIndex)[3], T * L / (G * J), 1e-10 * T * L / (G * J));
+    EXPECT_TRUE(labelsHold(T));
+    // A constant torsion at 15 % of the length along local y, on the moments' side (minus).
+    double scale = -0.15 * L / T;
+    for (int end = 0; end < 2; ++end) {
+        double p[3] = {end * L, T * scale, 0.0};
+        int32_t want[2];
+        projectPointToWindow(p, want);
+        EXPECT_NEAR(lastDiagramEndPixel(0, 3, end, 0), want[0], 1) << end;
+        EXPECT_NEAR(lastDiagramEndPixel(0, 3, end, 1), want[1], 1) << end;
+    }
+    // Shift-less "Bending Moment Z" replaces it: PL at the root.
+    chooseDiagram(615, 5);
+    EXPECT_FALSE((getMenuEntryState(getMenuById(615), 3) & menuEntryChecked) != 0);
+    EXPECT_TRUE(labelsHold(-P * L));
+    capture("space-cantilever-moment-z.png");
+}
+
+}  // namespace
