@@ -22,6 +22,12 @@ struct LineElementResults {
     int32_t nodeCount;          // N and E of the allocation
     int32_t elementCount;
     uint8_t allocated;
+    // Multi-case runs (load combinations): per case, arrays laid out like the ones above.
+    int16_t caseCount;
+    double** caseNodalReactions;
+    double** caseNodalDisplacements;
+    double** caseMemberEndForces;
+    double** caseFixedEndForces;
 };
 extern LineElementResults lineElementResults;
 // Counts of the last numbering.
@@ -54,6 +60,8 @@ void initFrameAnalysisArrays();
 // Sized for the current numbering; an unchanged numbering keeps arrays and contents.
 void allocateLineElementResultArrays();
 void freeLineElementResultArrays();
+// The load build of case c keeps its fixed-end forces (multi-case runs).
+void keepCaseFixedEndForces(int16_t c);
 // End forces and reactions zeroed (fixed-end forces belong to the load build).
 void clearLineElementResultArrays();
 void clearFixedEndForces();
@@ -80,7 +88,8 @@ void getMemberDofLayout(int16_t elementType, int16_t* local, int16_t* global, in
 
 // From the solved displacements (the load vector of the run): every numbered
 // member's end forces (fixed-end forces added) and the nodal reactions (summed end
-// forces minus the applied nodal loads).
+// forces minus the applied nodal loads). In a multi-case run, of the case
+// currentCombinationIndex, kept in its case arrays.
 void computeLineElementResults();
 // The quick in-memory linear run: nothing written to the model's result file; the
 // member results stay in lineElementResults.

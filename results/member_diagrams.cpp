@@ -3,13 +3,16 @@
 // lines, automatic scales and the pass that draws the diagrams, reactions and value
 // labels into the view.
 // LEAST: the probe, dragging apart, the min/max-only and unit forms of the labels, the
-// element direction and sign marks, anchors and embedded bars are still to come.
+// element direction and sign marks, anchors and embedded bars are still to come; the
+// Multi-Load View that marks the shown load cases is not built, so unmarked cases show the
+// current one.
 #include "results/member_diagrams.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/load_combinations.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "graphics/model_drawing.h"
@@ -64,6 +67,14 @@ constexpr int32_t reactionArrowPixels = 40;
 
 int32_t labelCapacity = 0;
 
+// The factor of each case's member loads in the shown combination; empty in single runs.
+std::vector<double> shownCaseWeights;
+
+double pieceWeight(const MemberLoadPiece& p) {
+    if (p.loadCase < 0) return 1.0;
+    return (size_t)p.loadCase < shownCaseWeights.size() ? shownCaseWeights[p.loadCase] : 0.0;
+}
+
 int16_t memberTypeOf(const Element* member) {
     MemberSection section;
     int16_t type = -1;
@@ -79,12 +90,12 @@ double quadratic(const double q[3], double t) {
 }
 
 // Integrals over the loaded part left of x of q and of q (x - s), for one component.
-void integratePiece(const MemberLoadPiece& p, int c, double x, double* force, double* moment) {
+void integratePiece(const MemberLoadPiece& p, double weight, int c, double x, double* force, double* moment) {
     double end = std::min(x, p.x1), W = p.x1 - p.x0;
-    if (end <= p.x0 || W <= 0.0) return;
+    if (end <= p.x0 || W <= 0.0 || weight == 0.0) return;
     for (int k = 0; k < 3; ++k) {
         double s = p.x0 + gaussPoints[k] * (end - p.x0);
-        double w = gaussWeights[k] * (end - p.x0) * quadratic(p.q[c], (s - p.x0) / W);
+        double w = weight * gaussWeights[k] * (end - p.x0) * quadratic(p.q[c], (s - p.x0) / W);
         *force += w;
         *moment += w * (x - s);
     }
@@ -291,11 +302,13 @@ double loadDeflection(int32_t e, int k, double x, double L, double EI, uint8_t r
     for (int32_t i = 0; i < memberLoadPieceCount; ++i) {
         const MemberLoadPiece& p = memberLoadPieces[i];
         if (p.member != e) continue;
+        double weight = pieceWeight(p);
+        if (weight == 0.0) continue;
         if (p.shape == memberLoadPoint) {
-            add(forceInfluence(x, p.x0, L, EI), p.q[c][0]);
+            add(forceInfluence(x, p.x0, L, EI), weight * p.q[c][0]);
         } else if (p.shape == memberLoadMoment) {
             // A couple about local y turns the member away from local z.
-            add(coupleInfluence(x, p.x0, L, EI), k == 0 ? p.q[2][0] : -p.q[1][0]);
+            add(coupleInfluence(x, p.x0, L, EI), weight * (k == 0 ? p.q[2][0] : -p.q[1][0]));
         } else if (p.x1 > p.x0) {
             // Piecewise cubic influence times a quadratic load: three Gauss points per side of x.
             double W = p.x1 - p.x0, cuts[3] = {p.x0, std::clamp(x, p.x0, p.x1), p.x1};
@@ -304,7 +317,8 @@ double loadDeflection(int32_t e, int k, double x, double L, double EI, uint8_t r
                 if (to <= from) continue;
                 for (int g = 0; g < 3; ++g) {
                     double a = from + gaussPoints[g] * (to - from);
-                    add(forceInfluence(x, a, L, EI), gaussWeights[g] * (to - from) * quadratic(p.q[c], (a - p.x0) / W));
+                    add(forceInfluence(x, a, L, EI),
+                        weight * gaussWeights[g] * (to - from) * quadratic(p.q[c], (a - p.x0) / W));
                 }
             }
         }
@@ -408,16 +422,17 @@ double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool ri
     for (int32_t k = 0; k < memberLoadPieceCount; ++k) {
         const MemberLoadPiece& p = memberLoadPieces[k];
         if (p.member != e) continue;
+        double weight = pieceWeight(p);
         if (p.shape == memberLoadDistributed) {
-            for (int c = 0; c < 3; ++c) integratePiece(p, c, x, &force[c], &moment[c]);
+            for (int c = 0; c < 3; ++c) integratePiece(p, weight, c, x, &force[c], &moment[c]);
             continue;
         }
         bool left = right ? p.x0 <= x : p.x0 < x;
         if (!left) continue;
         if (p.shape == memberLoadPoint) {
-            for (int c = 0; c < 3; ++c) force[c] += p.q[c][0], moment[c] += p.q[c][0] * (x - p.x0);
+            for (int c = 0; c < 3; ++c) force[c] += weight * p.q[c][0], moment[c] += weight * p.q[c][0] * (x - p.x0);
         } else {
-            for (int c = 0; c < 3; ++c) couple[c] += p.q[c][0];
+            for (int c = 0; c < 3; ++c) couple[c] += weight * p.q[c][0];
         }
     }
     bool space = numberedLineElements && e < lineElementCount &&
@@ -487,6 +502,31 @@ double computeAutomaticDiagramScale(int16_t component) {
     return largest > 0.0 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
 }
 
+
+void loadMemberForcesForStep() {
+    LineElementResults& r = lineElementResults;
+    shownCaseWeights.clear();
+    if (!r.allocated || r.caseCount <= 0 || !isLinearLoadCombinationMode()) return;
+    shownCaseWeights.assign((size_t)r.caseCount, 0.0);
+    bool marked = false;
+    for (int16_t c = 0; c < r.caseCount && c < loadCombinationCount; ++c)
+        if (loadCombinations[c] && loadCombinations[c]->shownInView)
+            shownCaseWeights[c] = loadCombinations[c]->viewFactor, marked = true;
+    if (!marked) {
+        int16_t c = currentLoadCombinationIndex;
+        shownCaseWeights[c >= 0 && c < r.caseCount ? c : 0] = 1.0;
+    }
+    auto combine = [&](double* to, double* const* cases, int32_t length) {
+        if (!to || !cases) return;
+        std::fill(to, to + length, 0.0);
+        for (int16_t c = 0; c < r.caseCount; ++c)
+            if (shownCaseWeights[c] != 0.0 && cases[c])
+                for (int32_t i = 0; i < length; ++i) to[i] += shownCaseWeights[c] * cases[c][i];
+    };
+    combine(r.memberEndForces, r.caseMemberEndForces, 12 * r.elementCount);
+    combine(r.nodalReactions, r.caseNodalReactions, 6 * r.nodeCount);
+    combine(r.nodalDisplacements, r.caseNodalDisplacements, 6 * r.nodeCount);
+}
 
 bool computeMemberDeflection(int32_t e, double x, double vector[3], double* value) {
     double R[3][3], L;
@@ -558,6 +598,7 @@ void drawMemberDiagramPass() {
     diagramValueLabelCount = 0;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
     if (!isSolutionAvailable() || !lineElementResults.allocated || lineElementCount == 0) return;
+    loadMemberForcesForStep();
     int16_t menu = currentFrameResultMenuId(), kinds[diagramKindCount];
     int16_t shown = shownKindsInOrder(kinds);
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
@@ -620,6 +661,8 @@ void drawMemberDiagramPass() {
                     pixel(xs[k], 0.0, axisPixel);
                     axisPoints.push_back(TintPoint{axisPixel[0], axisPixel[1]});
                     diagramPoints.push_back(TintPoint{w[0], w[1]});
+                    // The two sides of a sample without a jump are one point of the curve.
+                    if (samples >= 1 && right && xs[k] == pendingX && v == pendingV) continue;
                     if (samples >= 2 && (pendingV - before) * (v - pendingV) < 0.0) offer(pendingX, pendingV, pendingTip);
                     if (k == 0) endPixels[at] = w[0], endPixels[at + 1] = w[1], offer(xs[k], v, w);
                     if (k == n - 1) endPixels[at + 2] = w[0], endPixels[at + 3] = w[1], offer(xs[k], v, w);

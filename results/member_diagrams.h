@@ -47,6 +47,10 @@ int ordinateAxisOf(int16_t menu, int16_t component);
 // (sagging positive); space frames 0 N, 1 Vy, 2 Vz, 3 torsion, 4 My, 5 Mz (moments as
 // the vectors on the face towards the second node); trusses 0. Loads at x count from its right side when right is set.
 double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool right = true);
+// Brings the shown step's member results into the arrays: in load-combination runs the
+// cases marked shown, each times its view factor (the current combination alone when
+// none is marked), and their member loads with the same factors.
+void loadMemberForcesForStep();
 // Sample positions along a member: every step, the ends, concentrated loads and the
 // zero-shear points (moment extremes). Returns the count written (at most capacity).
 int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t capacity);

@@ -10,7 +10,9 @@
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
 #include "analysis/solver_status.h"
+#include "attributes/boundary_conditions.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "graphics/stock_pens.h"
@@ -83,6 +85,58 @@ protected:
         load->objectKind = loadObjectNodes;
         load->dynamicState = loadStatic;
         appendLoadSetObject(load, tip);
+    }
+    // A simply supported beam of a plane frame with two load sets, a uniform w and a
+    // mid-span force P, each the only set of a load combination of its own.
+    void openBeamWithTwoLoadCases(double w, double force) {
+        path = testSettingsFolder() + "/two-cases.mtr";
+        startFreshModel();
+        analysisSettings.structuralKind = elementFrame2d;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(elementFrame2d, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = set->parameters;
+            p.modulusX[s] = E, p.poissonXY[s] = nu, p.sectionArea[s] = A, p.inertiaZ[s] = I;
+        }
+        double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
+        Node* left = addNodeAt(at[0]);
+        Node* right = addNodeAt(at[1]);
+        Curve* curve = createLineCurveBetween(left, right);
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+        appendCurve(curve);
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* roller = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
+            pin->dofValue[k] = roller->dofValue[k] = 0.0;
+        }
+        left->boundarySet = pin;
+        right->boundarySet = roller;
+        for (int k = 0; k < 2; ++k) {
+            LoadSet* load = appendLoadSet();
+            load->loadKind = k == 0 ? loadUniform : loadPointForce;
+            load->direction = loadDirectionY;
+            for (double& v : load->values) v = 0.0;
+            load->values[0] = k == 0 ? -w : -force;
+            if (k == 1) load->values[1] = 0.5, load->locationMode = 1;
+            load->objectKind = loadObjectCurves;
+            load->dynamicState = loadStatic;
+            appendLoadSetObject(load, curve);
+        }
+        loadCombinationsOn = 1;
+        for (int c = 0; c < 2; ++c) {
+            LoadCombination* combination = addLoadCombination();
+            ASSERT_NE(combination, nullptr);
+            for (int s = 0; s < 2; ++s) combination->loadSetUsed[s] = s == c, combination->loadSetFactors[s] = 1.0;
+        }
+        snprintf(modelFileName, sizeof modelFileName, "%s", "two-cases.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
     }
     // Clicks an item (0-based) of the result menu in the bar.
     static void chooseDiagram(int16_t menuId, int32_t index) {
@@ -160,6 +214,25 @@ TEST_F(MemberModelView, TheSpaceFrameMenuDrawsTheTorsionDiagramAndTheTwistIsTLOv
     EXPECT_FALSE((getMenuEntryState(getMenuById(615), 3) & menuEntryChecked) != 0);
     EXPECT_TRUE(labelsHold(-P * L));
     capture("space-cantilever-moment-z.png");
+}
+
+// Each load combination is its own case: the diagram of the opened model shows the
+// current (first) case's moment wL^2/8, not a blend with the other case's loads; marked
+// cases combine by their factors.
+TEST_F(MemberModelView, TheMomentDiagramOfALoadCombinationModelShowsItsCases) {
+    const double w = 4.0;
+    openBeamWithTwoLoadCases(w, P);
+    ASSERT_TRUE(isLinearLoadCombinationMode());
+    chooseDiagram(614, 2);
+    ASSERT_EQ(solutionState, statusSolved);
+    capture("two-cases-first-moment.png");
+    EXPECT_TRUE(labelsHold(w * L * L / 8));
+    EXPECT_FALSE(labelsHold(w * L * L / 8 + P * L / 4));
+    for (int c = 0; c < 2; ++c) loadCombinations[c]->shownInView = 1, loadCombinations[c]->viewFactor = c + 1.0;
+    chooseDiagram(614, 2);
+    capture("two-cases-combined-moment.png");
+    EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
+    loadCombinationsOn = 0;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "analysis/solver_status.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/boundary_conditions.h"
 #include "attributes/connectivity_sets.h"
+#include "attributes/load_combinations.h"
 #include "results/member_diagrams.h"
 
 #include <algorithm>
@@ -132,6 +134,55 @@ TEST_F(MemberDeflection, ASpaceFrameCantileverTwistsByTLOverGJAndBendsAboutY) {
     ASSERT_TRUE(computeMemberDeflection(0, L, v, nullptr));
     EXPECT_NEAR(v[2], Pz * L * L * L / (3 * E * Iy), 1e-10 * Pz * L * L * L / (E * Iy));
     EXPECT_NEAR(v[1], 0.0, 1e-15);
+}
+
+// Two load cases of a simply supported beam, each a load combination of its own: the
+// run keeps each case's member results; the diagrams show the combination of the cases
+// marked shown, each times its factor, or else the current case alone.
+TEST_F(MemberDeflection, LoadCasesAreKeptApartAndCombinedByTheirFactors) {
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(3);
+    b->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    pointLoad(-P, 0.5, loadObjectCurves, beam);
+    loadCombinationsOn = 1;
+    for (int c = 0; c < 2; ++c) {
+        LoadCombination* combination = addLoadCombination();
+        ASSERT_NE(combination, nullptr);
+        for (int s = 0; s < 2; ++s) combination->loadSetUsed[s] = s == c, combination->loadSetFactors[s] = 1.0;
+    }
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(lineElementResults.caseCount, 2);
+    int32_t nb = b->numberedNodeIndex;
+    EXPECT_NEAR(lineElementResults.caseNodalReactions[0][nb * 6 + 1], w * L / 2, 1e-10 * w * L);
+    EXPECT_NEAR(lineElementResults.caseNodalReactions[1][nb * 6 + 1], P / 2, 1e-10 * P);
+
+    struct Case {
+        const char* name;
+        uint8_t shown[2];
+        double factor[2];
+        int16_t current;
+        double uniform, point;   // the factors the diagrams must carry
+    };
+    const Case cases[] = {{"none marked: the current case", {0, 0}, {1, 1}, 1, 0.0, 1.0},
+                          {"none marked: the other current case", {0, 0}, {1, 1}, 0, 1.0, 0.0},
+                          {"both marked", {1, 1}, {1.0, 2.0}, 0, 1.0, 2.0},
+                          {"one marked, scaled", {0, 1}, {5.0, -0.5}, 0, 0.0, -0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int k = 0; k < 2; ++k) loadCombinations[k]->shownInView = c.shown[k], loadCombinations[k]->viewFactor = c.factor[k];
+        currentLoadCombinationIndex = c.current;
+        loadMemberForcesForStep();
+        double moment = c.uniform * w * L * L / 8 + c.point * P * L / 4;
+        double sag = c.uniform * 5 * w * L * L * L * L / (384 * EI) + c.point * P * L * L * L / (48 * EI);
+        EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), moment, 1e-10 * (w * L * L + P * L));
+        EXPECT_NEAR(computeMemberDiagramValue(0, 1, 0.0), c.uniform * w * L / 2 + c.point * P / 2, 1e-10 * (w * L + P));
+        EXPECT_NEAR(deflectionAt(L / 2), -sag, 1e-10 * w * L * L * L * L / EI);
+        EXPECT_NEAR(nodalReactionsOf(nb)[1], c.uniform * w * L / 2 + c.point * P / 2, 1e-10 * (w * L + P));
+    }
+    loadCombinationsOn = 0;
 }
 
 }  // namespace
