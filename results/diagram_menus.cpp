@@ -4,7 +4,7 @@
 // model display.
 // LEAST: the result windows these menus open (nodal values, multi-step, dynamic
 // response, mode shapes, influence lines, contours, the frame diagram window, value
-// search, data range, display options) and the bond, shell and greenhouse
+// search, data range, extra options) and the bond, shell and greenhouse
 // menus say plainly that they are not there yet; "Element Direction" and "Sign of
 // Diagram Value" wait for their marks on the elements.
 #include "results/diagram_menus.h"
@@ -17,6 +17,7 @@
 #include "platform/menus.h"
 #include "platform/reporting.h"
 #include "results/contours_animation.h"
+#include "results/diagram_options.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
 #include "shell/command_dispatch.h"
@@ -30,11 +31,11 @@ constexpr int16_t diagramScaleCommand = -327;
 
 // Positions of the items that are built, per result menu.
 struct FrameResultMenu {
-    int16_t id, diagramItems, clearDiagram, redrawDiagram, adjustScale;
+    int16_t id, diagramItems, clearDiagram, redrawDiagram, adjustScale, displayOptions;
 };
-constexpr FrameResultMenu trussMenu = {613, 4, 11, 12, 16};
-constexpr FrameResultMenu planeFrameMenu = {614, 5, 14, 15, 19};
-constexpr FrameResultMenu spaceFrameMenu = {615, 8, 16, 17, 21};
+constexpr FrameResultMenu trussMenu = {613, 4, 11, 12, 16, 22};
+constexpr FrameResultMenu planeFrameMenu = {614, 5, 14, 15, 19, 25};
+constexpr FrameResultMenu spaceFrameMenu = {615, 8, 16, 17, 21, 27};
 
 void syncDiagramMenuChecks(int16_t menu, int16_t count) {
     MenuRef handle = getMenuById(menu);
@@ -97,6 +98,8 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         refreshDiagramView();
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
+    } else if (position == m.displayOptions) {
+        showDiagramDisplayOptions();
     } else {
         reportChosenItemNotAvailable(position);
     }

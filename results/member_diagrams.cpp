@@ -49,7 +49,7 @@ DiagramDisplayOrder diagramDisplayOrder = [] {
     return hidden;
 }();
 DiagramSideSign diagramSideSign = {1, -1, -1};
-DiagramDisplayOptions diagramDisplayOptions = {0, 1, 0};
+DiagramDisplayOptions diagramDisplayOptions = {0, 1, 0, 1, 0, 1, 1, 0, 0};
 DiagramExtremesRecord DiagramExtremes = {-1e29, 1e29, 0.0, -1, -1};
 DiagramValueLabel* diagramValueLabels = nullptr;
 int32_t diagramValueLabelCount = 0;
@@ -541,7 +541,7 @@ bool computeMemberDeflection(int32_t e, double x, double vector[3], double* valu
     }
     uint8_t releaseStart, releaseEnd;
     getMemberEndReleases(member, &releaseStart, &releaseEnd);
-    bool straight = isTrussType((ElementTypeCode)type);
+    bool straight = isTrussType((ElementTypeCode)type) || diagramDisplayOptions.ignoreLocalVariation;
     double t = L > 0.0 ? x / L : 0.0, v[2] = {0.0, 0.0};
     for (int k = 0; k < (type == elementFrame3d ? 2 : (type == elementTruss3d ? 2 : 1)); ++k) {
         double ui = local[0][k + 1], uj = local[1][k + 1];

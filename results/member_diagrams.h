@@ -74,6 +74,12 @@ struct DiagramDisplayOptions {
     uint8_t areaFilled;          // "Area filled diagram" rather than the line drawing
     uint8_t showDiagramValues;   // values written beside the diagrams
     uint8_t instantUpdate;       // no notice boxes: the view says what is wrong
+    uint8_t minMaxValuesOnly;
+    uint8_t scaleFromSelectedMembers;
+    uint8_t continuousAcrossElements;
+    uint8_t suppressLinearizationEffects;
+    uint8_t ignoreLocalVariation;   // members drawn straight between their displaced ends
+    uint8_t selectedMembersOnly;
 };
 extern DiagramDisplayOptions diagramDisplayOptions;
 
