@@ -6,7 +6,8 @@
 // response, mode shapes, influence lines, contours, the frame diagram window, value
 // search, data range, extra options) and the bond, shell and greenhouse
 // menus say plainly that they are not there yet; "Element Direction" and "Sign of
-// Diagram Value" wait for their marks on the elements.
+// Diagram Value" wait for their marks on the elements; "Plastic Hinge" keeps its switch
+// for the hinge marks of nonlinear member runs, which are not built.
 #include "results/diagram_menus.h"
 
 #include "analysis/analysis_control.h"
@@ -24,6 +25,7 @@
 #include "shell/menu_states.h"
 
 int16_t frameModelDisplayChoice = 1;
+uint8_t showPlasticHinges = 1;
 
 namespace {
 
@@ -32,10 +34,11 @@ constexpr int16_t diagramScaleCommand = -327;
 // Positions of the items that are built, per result menu.
 struct FrameResultMenu {
     int16_t id, diagramItems, clearDiagram, redrawDiagram, adjustScale, displayOptions;
+    int16_t plasticHinge;   // 0: the menu has none
 };
-constexpr FrameResultMenu trussMenu = {613, 4, 11, 12, 16, 22};
-constexpr FrameResultMenu planeFrameMenu = {614, 5, 14, 15, 19, 25};
-constexpr FrameResultMenu spaceFrameMenu = {615, 8, 16, 17, 21, 27};
+constexpr FrameResultMenu trussMenu = {613, 4, 11, 12, 16, 22, 0};
+constexpr FrameResultMenu planeFrameMenu = {614, 5, 14, 15, 19, 25, 7};
+constexpr FrameResultMenu spaceFrameMenu = {615, 8, 16, 17, 21, 27, 10};
 
 void syncDiagramMenuChecks(int16_t menu, int16_t count) {
     MenuRef handle = getMenuById(menu);
@@ -100,6 +103,10 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         openDiagramScalePanel(diagramScaleCommand);
     } else if (position == m.displayOptions) {
         showDiagramDisplayOptions();
+    } else if (m.plasticHinge && position == m.plasticHinge) {
+        showPlasticHinges = showPlasticHinges ? 0 : 1;
+        if (MenuRef handle = getMenuById(m.id)) checkMenuEntry(handle, (int16_t)(position - 1), showPlasticHinges);
+        redrawGraphicView(0, false, true);
     } else {
         reportChosenItemNotAvailable(position);
     }

@@ -138,12 +138,15 @@ int16_t labelSide(const int32_t base0[2], const int32_t base1[2], const int32_t 
     return vx > 0 ? 2 : 3;
 }
 
-void drawValueLabels() {
+// The axial force values are numbers only: they are written even with the diagram
+// values switched off.
+void drawValueLabels(bool axialValuesOnly) {
     int32_t lastAnchor[2] = {-10000, -10000};
     int32_t w = 7;   // character width of the label font
     setTransparentBackground(true);
     for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
         const DiagramValueLabel& label = diagramValueLabels[k];
+        if (axialValuesOnly && label.category != diagramAxialValue) continue;
         if (label.category != diagramAxialValue && std::fabs(label.value) < 1e-15) continue;
         if (label.x == lastAnchor[0] && label.y == lastAnchor[1]) continue;
         lastAnchor[0] = label.x, lastAnchor[1] = label.y;
@@ -616,6 +619,20 @@ void drawMemberDiagramPass() {
             drawDeflectedMembers(kinds[s], xs, step);
             continue;
         }
+        if (d.category == diagramAxialValue) {
+            // Each member's axial force at its middle.
+            for (int32_t e = 0; e < lineElementCount; ++e) {
+                double axes[3][3], L, middle[3];
+                if (!memberAxes(e, axes, &L)) continue;
+                const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+                for (int i = 0; i < 3; ++i) middle[i] = a[i] + axes[0][i] * L / 2;
+                int32_t tip[2];
+                projectPointToWindow(middle, tip);
+                double ordinate[2] = {0.0, 0.0};
+                addLabel(e, 0.5, ordinate, computeMemberDiagramValue(e, 0, L / 2), 1.0, diagramAxialValue, tip, 0);
+            }
+            continue;
+        }
         if ((d.category != diagramForce && d.category != diagramMoment) || d.component < 0) continue;
         double scale = computeAutomaticDiagramScale(d.component);
         if (scale <= 0.0) continue;
@@ -677,7 +694,7 @@ void drawMemberDiagramPass() {
     }
     endDiagramTintOverlay(pass);
     // Labels are written once, after every diagram.
-    if (diagramDisplayOptions.showDiagramValues) drawValueLabels();
+    drawValueLabels(!diagramDisplayOptions.showDiagramValues);
     selectForegroundPen();
 }
 

@@ -138,6 +138,41 @@ protected:
         ASSERT_NE(currentViewWindow, nullptr);
         pumpFor(100);
     }
+    // A triangle of truss bars: A (0, 0) pinned, B (4, 0) loaded by -P downwards, C (0, 3)
+    // held sideways only.
+    void openTriangleTruss() {
+        path = testSettingsFolder() + "/triangle.mtr";
+        startFreshModel();
+        analysisSettings.structuralKind = elementTruss2d;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(elementTruss2d, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) set->parameters.modulusX[s] = E, set->parameters.sectionArea[s] = 0.01;
+        double at[3][3] = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}};
+        Node* n[3];
+        for (int k = 0; k < 3; ++k) n[k] = addNodeAt(at[k]);
+        for (auto [p, q] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
+            Curve* curve = createLineCurveBetween(n[p], n[q]);
+            for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+            appendCurve(curve);
+        }
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* sideways = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, sideways->dofFree[k] = k == 0 ? 0 : 1;
+            pin->dofValue[k] = sideways->dofValue[k] = 0.0;
+        }
+        n[0]->boundarySet = pin;
+        n[2]->boundarySet = sideways;
+        addTipLoad(n[1], loadNodalForce, loadDirectionY, -P);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "triangle.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+    }
     // Clicks an item (0-based) of the result menu in the bar.
     static void chooseDiagram(int16_t menuId, int32_t index) {
         MenuRef diagram = getMenuById(menuId);
@@ -233,6 +268,37 @@ TEST_F(MemberModelView, TheMomentDiagramOfALoadCombinationModelShowsItsCases) {
     capture("two-cases-combined-moment.png");
     EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
     loadCombinationsOn = 0;
+}
+
+// "Axial Force Value" writes each bar's force at its middle, as by the method of
+// joints: AB -4P/3, BC 5P/3, AC -P; even with the diagram values switched off.
+TEST_F(MemberModelView, TheAxialForceValuesOfATrussStandAtTheMiddleOfEachBar) {
+    openTriangleTruss();
+    DiagramDisplayOptions before = diagramDisplayOptions;
+    diagramDisplayOptions.showDiagramValues = 0;
+    chooseDiagram(613, 1);
+    ASSERT_EQ(solutionState, statusSolved);
+    capture("triangle-axial-values.png");
+    const double want[3] = {-4 * P / 3, 5 * P / 3, -P};
+    int32_t found = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        const DiagramValueLabel& label = diagramValueLabels[k];
+        if (label.category != diagramAxialValue) continue;
+        ++found;
+        const Element* bar = numberedLineElements[label.element];
+        double middle[3];
+        for (int i = 0; i < 3; ++i) middle[i] = (bar->nodes[0]->coordinates[i] + bar->nodes[1]->coordinates[i]) / 2;
+        int32_t at[2];
+        projectPointToWindow(middle, at);
+        EXPECT_EQ(label.x, at[0]);
+        EXPECT_EQ(label.y, at[1]);
+        double w = std::fabs(middle[0] - 2.0) < 1e-12 && std::fabs(middle[1]) < 1e-12 ? want[0]
+                   : std::fabs(middle[0] - 2.0) < 1e-12                                ? want[1]
+                                                                                       : want[2];
+        EXPECT_NEAR(label.value, w, 1e-10 * P) << label.element;
+    }
+    EXPECT_EQ(found, 3);
+    diagramDisplayOptions = before;
 }
 
 }  // namespace

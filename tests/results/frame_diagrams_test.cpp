@@ -622,6 +622,16 @@ TEST_F(FrameDiagramView, TheDisplayOptionsDialogSwitchesToTheAreaFilledStyleAndC
     diagramDisplayOptions = before;
 }
 
+TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
+    ASSERT_EQ(showPlasticHinges, 1);
+    chooseDiagram(6, false);
+    EXPECT_EQ(showPlasticHinges, 0);
+    EXPECT_FALSE(isChecked(6));
+    chooseDiagram(6, false);
+    EXPECT_EQ(showPlasticHinges, 1);
+    EXPECT_TRUE(isChecked(6));
+}
+
 class UnsupportedFrameView : public FrameDiagramView {
 protected:
     bool supported() const override { return false; }
