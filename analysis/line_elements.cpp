@@ -1,7 +1,7 @@
 // Line-element analysis: numbering of trusses and frames, their geometry and
 // closed-form stiffness, the member results recovered from the displacements, and
 // the quick in-memory solve.
-// LEAST: multi-case arrays (combinations, moving loads), nonlinear copies, the
+// LEAST: the moving-load case arrays, nonlinear copies, the
 // result-file block and tapered members are still to come.
 #include "analysis/line_elements.h"
 
@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 LineElementResults lineElementResults = {};
 int32_t numberedNodeCount = 0;
@@ -77,16 +78,17 @@ double solvedDisplacement(const Node* node, int16_t component) {
     return loadVector[first + component];
 }
 
-// Nodal reactions start from minus the applied nodal forces and moments.
-void subtractAppliedNodalLoads() {
-    bool combined = hasLoadCombinations();
+// Nodal reactions start from minus the applied nodal forces and moments (of the
+// combination when combinations are on).
+void subtractAppliedNodalLoads(int16_t combination) {
+    bool combined = hasLoadCombinations() && combination >= 0 && combination < loadCombinationCount;
     for (int16_t s = 0; s < loadSetCount; ++s) {
         const LoadSet* set = loadSetTable[s];
         if (!set || set->objectKind != loadObjectNodes) continue;
         if (set->loadKind != loadNodalForce && set->loadKind != loadNodalMoment) continue;
         double factor = 1.0;
         if (combined) {
-            const LoadCombination* c = loadCombinations[0];
+            const LoadCombination* c = loadCombinations[combination];
             if (s >= c->columnCount || !c->loadSetUsed[s]) continue;
             factor = c->loadSetFactors[s];
         }
@@ -173,18 +175,31 @@ void initFrameAnalysisArrays() {
 void freeLineElementResultArrays() {
     LineElementResults& r = lineElementResults;
     r.nodalReactions = static_cast<double*>(releaseBlock(r.nodalReactions));
+    r.nodalDisplacements = static_cast<double*>(releaseBlock(r.nodalDisplacements));
     r.memberEndForces = static_cast<double*>(releaseBlock(r.memberEndForces));
     r.fixedEndForces = static_cast<double*>(releaseBlock(r.fixedEndForces));
     r.memberForceMatrix = static_cast<double*>(releaseBlock(r.memberForceMatrix));
+    for (double** table : {r.caseNodalReactions, r.caseNodalDisplacements, r.caseMemberEndForces, r.caseFixedEndForces})
+        for (int16_t c = 0; table && c < r.caseCount; ++c) releaseBlock(table[c]);
+    r.caseNodalReactions = static_cast<double**>(releaseBlock(r.caseNodalReactions));
+    r.caseNodalDisplacements = static_cast<double**>(releaseBlock(r.caseNodalDisplacements));
+    r.caseMemberEndForces = static_cast<double**>(releaseBlock(r.caseMemberEndForces));
+    r.caseFixedEndForces = static_cast<double**>(releaseBlock(r.caseFixedEndForces));
+    r.caseCount = 0;
     r.nodeCount = r.elementCount = 0;
     r.allocated = 0;
 }
 
 void allocateLineElementResultArrays() {
     LineElementResults& r = lineElementResults;
-    if (r.allocated && r.nodeCount == numberedNodeCount && r.elementCount == lineElementCount) return;
+    int16_t cases = isMultiLoadMode() ? loadCombinationCount : (int16_t)0;
+    if (r.allocated && r.nodeCount == numberedNodeCount && r.elementCount == lineElementCount && r.caseCount == cases)
+        return;
     freeLineElementResultArrays();
-    if (numberedNodeCount > 0) r.nodalReactions = allocateArray<double>(numberedNodeCount * 6);
+    if (numberedNodeCount > 0) {
+        r.nodalReactions = allocateArray<double>(numberedNodeCount * 6);
+        r.nodalDisplacements = allocateArray<double>(numberedNodeCount * 6);
+    }
     if (lineElementCount > 0) {
         r.memberEndForces = allocateArray<double>(lineElementCount * 12);
         r.fixedEndForces = allocateArray<double>(lineElementCount * 12);
@@ -193,6 +208,17 @@ void allocateLineElementResultArrays() {
     r.nodeCount = numberedNodeCount;
     r.elementCount = lineElementCount;
     r.allocated = 1;
+    if (cases <= 0) return;
+    r.caseCount = cases;
+    auto table = [&](int32_t length) {
+        double** t = allocateArray<double*>(cases);
+        for (int16_t c = 0; c < cases; ++c) t[c] = length > 0 ? allocateArray<double>(length) : nullptr;
+        return t;
+    };
+    r.caseNodalReactions = table(numberedNodeCount * 6);
+    r.caseNodalDisplacements = table(numberedNodeCount * 6);
+    r.caseMemberEndForces = table(lineElementCount * 12);
+    r.caseFixedEndForces = table(lineElementCount * 12);
 }
 
 void clearLineElementResultArrays() {
@@ -200,6 +226,13 @@ void clearLineElementResultArrays() {
     if (!r.allocated) return;
     if (r.memberEndForces) std::memset(r.memberEndForces, 0, sizeof(double) * 12 * r.elementCount);
     if (r.nodalReactions) std::memset(r.nodalReactions, 0, sizeof(double) * 6 * r.nodeCount);
+    if (r.nodalDisplacements) std::memset(r.nodalDisplacements, 0, sizeof(double) * 6 * r.nodeCount);
+}
+
+void keepCaseFixedEndForces(int16_t c) {
+    LineElementResults& r = lineElementResults;
+    if (!r.allocated || c < 0 || c >= r.caseCount || !r.fixedEndForces || !r.caseFixedEndForces[c]) return;
+    std::memcpy(r.caseFixedEndForces[c], r.fixedEndForces, sizeof(double) * 12 * r.elementCount);
 }
 
 void clearFixedEndForces() {
@@ -227,6 +260,14 @@ void computePrismaticBeamStiffness(int16_t type, const MemberSection& s, double 
     }
     addBending(K, 12, 2, 4, 8, 10, s.E * s.Iy, L, -1.0, releaseStart, releaseEnd);
     addBending(K, 12, 1, 5, 7, 11, s.E * s.Iz, L, 1.0, releaseStart, releaseEnd);
+}
+
+bool getMemberSection(const Element* member, MemberSection* section, int16_t* elementType) {
+    const PropertySet* set = member ? getPropertySetInCurrentStage(member) : nullptr;
+    if (!set) return false;
+    *section = sectionOf(set);
+    *elementType = set->elementType;
+    return true;
 }
 
 void getMemberEndReleases(const Element* member, uint8_t* releaseStart, uint8_t* releaseEnd) {
@@ -290,8 +331,15 @@ int16_t computeBeamElementMatrices(LibraryElement* element) {
 void computeLineElementResults() {
     LineElementResults& r = lineElementResults;
     if (!r.allocated) return;
+    int16_t c = currentCombinationIndex;
+    bool perCase = r.caseCount > 0 && c >= 0 && c < r.caseCount;
+    if (perCase && r.fixedEndForces && r.caseFixedEndForces[c])
+        std::memcpy(r.fixedEndForces, r.caseFixedEndForces[c], sizeof(double) * 12 * r.elementCount);
     if (r.nodalReactions) std::memset(r.nodalReactions, 0, sizeof(double) * 6 * r.nodeCount);
-    subtractAppliedNodalLoads();
+    // The displacements are kept: the solution vectors may be freed after the run.
+    for (int32_t n = 0; n < numberedNodeCount && n < r.nodeCount && r.nodalDisplacements; ++n)
+        for (int16_t c = 0; c < 6; ++c) nodalDisplacementsOf(n)[c] = solvedDisplacement(numberedNodes[n], c);
+    subtractAppliedNodalLoads(perCase ? c : 0);
     for (int32_t e = 0; e < lineElementCount && e < r.elementCount; ++e) {
         const Element* element = numberedLineElements[e];
         const PropertySet* set = getPropertySetInCurrentStage(element);
@@ -324,6 +372,13 @@ void computeLineElementResults() {
             }
         }
     }
+    if (!perCase) return;
+    auto keep = [](double* to, const double* from, int32_t length) {
+        if (to && from) std::memcpy(to, from, sizeof(double) * length);
+    };
+    keep(r.caseMemberEndForces[c], r.memberEndForces, 12 * r.elementCount);
+    keep(r.caseNodalReactions[c], r.nodalReactions, 6 * r.nodeCount);
+    keep(r.caseNodalDisplacements[c], r.nodalDisplacements, 6 * r.nodeCount);
 }
 
 bool needsLineElementSolve() {

@@ -15,12 +15,19 @@ struct Node;
 // element DOF), the stiffness turned by the member's axes, kept by the assembly.
 struct LineElementResults {
     double* nodalReactions;
+    double* nodalDisplacements;   // solved displacements, node DOF order, global axes
     double* memberEndForces;
     double* fixedEndForces;
     double* memberForceMatrix;
     int32_t nodeCount;          // N and E of the allocation
     int32_t elementCount;
     uint8_t allocated;
+    // Multi-case runs (load combinations): per case, arrays laid out like the ones above.
+    int16_t caseCount;
+    double** caseNodalReactions;
+    double** caseNodalDisplacements;
+    double** caseMemberEndForces;
+    double** caseFixedEndForces;
 };
 extern LineElementResults lineElementResults;
 // Counts of the last numbering.
@@ -33,6 +40,7 @@ extern Node** numberedNodes;
 inline double* memberEndForcesOf(int32_t e) { return lineElementResults.memberEndForces + (int64_t)e * 12; }
 inline double* fixedEndForcesOf(int32_t e) { return lineElementResults.fixedEndForces + (int64_t)e * 12; }
 inline double* nodalReactionsOf(int32_t n) { return lineElementResults.nodalReactions + (int64_t)n * 6; }
+inline double* nodalDisplacementsOf(int32_t n) { return lineElementResults.nodalDisplacements + (int64_t)n * 6; }
 
 // numberLineElementsAndNodes (analysis_control.h) gives trusses and frames
 // lineElementNumber 0..E-1 in table order, their nodes numberedNodeIndex 0..N-1, and
@@ -52,6 +60,8 @@ void initFrameAnalysisArrays();
 // Sized for the current numbering; an unchanged numbering keeps arrays and contents.
 void allocateLineElementResultArrays();
 void freeLineElementResultArrays();
+// The load build of case c keeps its fixed-end forces (multi-case runs).
+void keepCaseFixedEndForces(int16_t c);
 // End forces and reactions zeroed (fixed-end forces belong to the load build).
 void clearLineElementResultArrays();
 void clearFixedEndForces();
@@ -60,6 +70,9 @@ void clearFixedEndForces();
 struct MemberSection {
     double E, A, Iz, Iy, J, nu;
 };
+// The section and element type of a member's property set in the current stage; false
+// without one.
+bool getMemberSection(const Element* member, MemberSection* section, int16_t* elementType);
 // The local stiffness (row by row, 12 x 12, zero-filled) of a truss (2 x 2), a 2-D
 // frame (6 x 6) or a 3-D frame (12 x 12) with its end moment releases.
 void computePrismaticBeamStiffness(int16_t elementType, const MemberSection& section, double length,
@@ -75,7 +88,8 @@ void getMemberDofLayout(int16_t elementType, int16_t* local, int16_t* global, in
 
 // From the solved displacements (the load vector of the run): every numbered
 // member's end forces (fixed-end forces added) and the nodal reactions (summed end
-// forces minus the applied nodal loads).
+// forces minus the applied nodal loads). In a multi-case run, of the case
+// currentCombinationIndex, kept in its case arrays.
 void computeLineElementResults();
 // The quick in-memory linear run: nothing written to the model's result file; the
 // member results stay in lineElementResults.

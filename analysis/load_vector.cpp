@@ -7,6 +7,7 @@
 #include "analysis/destroyed_elements.h"
 #include "analysis/equation_model.h"
 #include "analysis/line_elements.h"
+#include "analysis/member_loads.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
 #include "attributes/load_combinations.h"
@@ -87,9 +88,16 @@ void buildLoadVector(int16_t mode, double) {
         applyPrescribedDisplacements(1.0);
         break;
     case loadModeLoadCases:
+        // Member loads of every case stay, each tagged with its case, for the diagrams.
+        prepareLineElementResults();
+        clearMemberLoadPieces();
         for (int32_t c = 0; c < multiLoadCaseCount && c < loadCombinationCount; ++c) {
-            clearNodalLoads();
+            clearNodeLoadSlots();
+            clearFixedEndForces();
+            memberLoadCase = (int16_t)c;
             computeCombinationNodalLoads(loadCombinations[c]);
+            keepCaseFixedEndForces((int16_t)c);
+            memberLoadCase = -1;
             assembleNodalLoadVector();
             if (loadCaseVectors && loadCaseVectors[c])
                 std::copy(loadVector, loadVector + systemVectorLength, loadCaseVectors[c]);

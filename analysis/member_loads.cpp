@@ -18,13 +18,15 @@
 
 MemberLoadPiece* memberLoadPieces = nullptr;
 int32_t memberLoadPieceCount = 0;
+int16_t memberLoadCase = -1;
 
 namespace {
 
 int32_t memberLoadPieceCapacity = 0;
 constexpr int32_t memberLoadPieceStep = 64;
 
-void recordPiece(const MemberLoadPiece& piece) {
+void recordPiece(MemberLoadPiece piece) {
+    piece.loadCase = memberLoadCase;
     if (memberLoadPieceCount == memberLoadPieceCapacity) {
         memberLoadPieceCapacity += memberLoadPieceStep;
         memberLoadPieces = reallocateArray<MemberLoadPiece>(memberLoadPieces, memberLoadPieceCapacity);

@@ -62,7 +62,10 @@ struct MemberLoadPiece {
     int16_t shape;             // memberLoadDistributed, memberLoadPoint, memberLoadMoment
     double x0, x1;             // distances from the first node (x1 = x0 for concentrated loads)
     double q[3][3];            // [component x, y, z][at x0, middle, x1]; concentrated: q[c][0]
+    int16_t loadCase;          // the case of a multi-case load build, -1 otherwise
 };
+// The case that the load build is converting, -1 outside multi-case builds.
+extern int16_t memberLoadCase;
 enum MemberLoadShape : int16_t { memberLoadDistributed = 0, memberLoadPoint = 1, memberLoadMoment = 2 };
 extern MemberLoadPiece* memberLoadPieces;
 extern int32_t memberLoadPieceCount;

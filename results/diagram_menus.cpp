@@ -1,12 +1,13 @@
-// The member diagram menus: the diagram items of the truss and plane-frame result
+// The member diagram menus: the diagram items of the truss, plane and space frame result
 // menus solve the model when needed and show, add or replace a diagram kind; the
 // scale panel, the Reverse and Diagram Text Format submenus and the greenhouse frame
 // model display.
 // LEAST: the result windows these menus open (nodal values, multi-step, dynamic
 // response, mode shapes, influence lines, contours, the frame diagram window, value
-// search, data range, display options) and the space-frame, bond, shell and greenhouse
+// search, data range, extra options) and the bond, shell and greenhouse
 // menus say plainly that they are not there yet; "Element Direction" and "Sign of
-// Diagram Value" wait for their marks on the elements.
+// Diagram Value" wait for their marks on the elements; "Plastic Hinge" keeps its switch
+// for the hinge marks of nonlinear member runs, which are not built.
 #include "results/diagram_menus.h"
 
 #include "analysis/analysis_control.h"
@@ -17,12 +18,14 @@
 #include "platform/menus.h"
 #include "platform/reporting.h"
 #include "results/contours_animation.h"
+#include "results/diagram_options.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
 
 int16_t frameModelDisplayChoice = 1;
+uint8_t showPlasticHinges = 1;
 
 namespace {
 
@@ -30,10 +33,12 @@ constexpr int16_t diagramScaleCommand = -327;
 
 // Positions of the items that are built, per result menu.
 struct FrameResultMenu {
-    int16_t id, diagramItems, clearDiagram, redrawDiagram, adjustScale;
+    int16_t id, diagramItems, clearDiagram, redrawDiagram, adjustScale, displayOptions;
+    int16_t plasticHinge;   // 0: the menu has none
 };
-constexpr FrameResultMenu trussMenu = {613, 4, 11, 12, 16};
-constexpr FrameResultMenu planeFrameMenu = {614, 5, 14, 15, 19};
+constexpr FrameResultMenu trussMenu = {613, 4, 11, 12, 16, 22, 0};
+constexpr FrameResultMenu planeFrameMenu = {614, 5, 14, 15, 19, 25, 7};
+constexpr FrameResultMenu spaceFrameMenu = {615, 8, 16, 17, 21, 27, 10};
 
 void syncDiagramMenuChecks(int16_t menu, int16_t count) {
     MenuRef handle = getMenuById(menu);
@@ -96,6 +101,12 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         refreshDiagramView();
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
+    } else if (position == m.displayOptions) {
+        showDiagramDisplayOptions();
+    } else if (m.plasticHinge && position == m.plasticHinge) {
+        showPlasticHinges = showPlasticHinges ? 0 : 1;
+        if (MenuRef handle = getMenuById(m.id)) checkMenuEntry(handle, (int16_t)(position - 1), showPlasticHinges);
+        redrawGraphicView(0, false, true);
     } else {
         reportChosenItemNotAvailable(position);
     }
@@ -105,7 +116,7 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
 
 void handleTrussDiagramMenu(int16_t position) { handleDiagramMenu(trussMenu, position); }
 void handleFrameDiagramMenu(int16_t position) { handleDiagramMenu(planeFrameMenu, position); }
-void handleSpaceFrameDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleSpaceFrameDiagramMenu(int16_t position) { handleDiagramMenu(spaceFrameMenu, position); }
 void handleBondedTrussDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleBondedFrameDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleBondedSpaceFrameDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }

@@ -19,6 +19,8 @@ void handleFrameModelDisplayMenu(int16_t position);
 // The greenhouse frame model display: 1 "Wireframe", 2 "Shaded Image(Frame)",
 // 3 "Shaded Image(Surface)", 4 "Hide Frame Rendering".
 extern int16_t frameModelDisplayChoice;
+// Plastic-hinge marks are drawn on the diagrams ("Plastic Hinge" of the frame menus).
+extern uint8_t showPlasticHinges;
 
 // Exit routines, given the code of the command that replaces them.
 void closeDiagramScalePanel(int16_t newCode);

@@ -2,7 +2,7 @@
 // LEAST: the nodal reaction, section diagram, object list, multi-step, buckling and
 // traveling-load owners are not built, so only the panel and the views of display
 // modes 10 and 19 and the member diagrams pick factors; the expander rows of
-// displacement diagrams are hidden, as no displacement diagram is drawn yet.
+// the displacement diagrams are hidden.
 #include "results/diagram_scale.h"
 
 #include "graphics/model_drawing.h"

@@ -1,15 +1,18 @@
-// Member diagrams of trusses and plane frames: the shown kinds, values along members
-// from the member end forces and the member loads, automatic scales and the pass that
-// draws the diagrams and their value labels into the view.
-// LEAST: space frames, reactions and deformed shapes, the probe, dragging apart,
-// the min/max-only and unit forms of the labels and the element direction and sign
-// marks are still to come.
+// Member diagrams of trusses, plane and space frames: the shown kinds, values along
+// members from the member end forces and the member loads, the members on their elastic
+// lines, automatic scales and the pass that draws the diagrams, reactions and value
+// labels into the view.
+// LEAST: the probe, dragging apart, the min/max-only and unit forms of the labels, the
+// element direction and sign marks, anchors and embedded bars are still to come; the
+// Multi-Load View that marks the shown load cases is not built, so unmarked cases show the
+// current one.
 #include "results/member_diagrams.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/load_combinations.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "graphics/model_drawing.h"
@@ -46,7 +49,7 @@ DiagramDisplayOrder diagramDisplayOrder = [] {
     return hidden;
 }();
 DiagramSideSign diagramSideSign = {1, -1, -1};
-DiagramDisplayOptions diagramDisplayOptions = {0, 1, 0};
+DiagramDisplayOptions diagramDisplayOptions = {0, 1, 0, 1, 0, 1, 1, 0, 0};
 DiagramExtremesRecord DiagramExtremes = {-1e29, 1e29, 0.0, -1, -1};
 DiagramValueLabel* diagramValueLabels = nullptr;
 int32_t diagramValueLabelCount = 0;
@@ -55,12 +58,28 @@ namespace {
 
 // The largest ordinate takes this share of the largest edge of the members' box.
 constexpr double automaticOrdinateShare = 0.15;
+// The largest displacement of a deformed shape takes this share of the model's size.
+constexpr double deformationShare = 0.1;
 // Samples along a member on screen, pixels.
 constexpr double samplePixels = 4.0;
 constexpr int32_t maxSamples = 4096;
 constexpr int32_t reactionArrowPixels = 40;
 
 int32_t labelCapacity = 0;
+
+// The factor of each case's member loads in the shown combination; empty in single runs.
+std::vector<double> shownCaseWeights;
+
+double pieceWeight(const MemberLoadPiece& p) {
+    if (p.loadCase < 0) return 1.0;
+    return (size_t)p.loadCase < shownCaseWeights.size() ? shownCaseWeights[p.loadCase] : 0.0;
+}
+
+int16_t memberTypeOf(const Element* member) {
+    MemberSection section;
+    int16_t type = -1;
+    return getMemberSection(member, &section, &type) ? type : (int16_t)-1;
+}
 std::vector<int32_t> endPixels;   // per member, per kind: end 0 x, y, end 1 x, y
 
 constexpr double gaussPoints[3] = {0.1127016653792583, 0.5, 0.8872983346207417};
@@ -71,12 +90,12 @@ double quadratic(const double q[3], double t) {
 }
 
 // Integrals over the loaded part left of x of q and of q (x - s), for one component.
-void integratePiece(const MemberLoadPiece& p, int c, double x, double* force, double* moment) {
+void integratePiece(const MemberLoadPiece& p, double weight, int c, double x, double* force, double* moment) {
     double end = std::min(x, p.x1), W = p.x1 - p.x0;
-    if (end <= p.x0 || W <= 0.0) return;
+    if (end <= p.x0 || W <= 0.0 || weight == 0.0) return;
     for (int k = 0; k < 3; ++k) {
         double s = p.x0 + gaussPoints[k] * (end - p.x0);
-        double w = gaussWeights[k] * (end - p.x0) * quadratic(p.q[c], (s - p.x0) / W);
+        double w = weight * gaussWeights[k] * (end - p.x0) * quadratic(p.q[c], (s - p.x0) / W);
         *force += w;
         *moment += w * (x - s);
     }
@@ -119,12 +138,15 @@ int16_t labelSide(const int32_t base0[2], const int32_t base1[2], const int32_t 
     return vx > 0 ? 2 : 3;
 }
 
-void drawValueLabels() {
+// The axial force values are numbers only: they are written even with the diagram
+// values switched off.
+void drawValueLabels(bool axialValuesOnly) {
     int32_t lastAnchor[2] = {-10000, -10000};
     int32_t w = 7;   // character width of the label font
     setTransparentBackground(true);
     for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
         const DiagramValueLabel& label = diagramValueLabels[k];
+        if (axialValuesOnly && label.category != diagramAxialValue) continue;
         if (label.category != diagramAxialValue && std::fabs(label.value) < 1e-15) continue;
         if (label.x == lastAnchor[0] && label.y == lastAnchor[1]) continue;
         lastAnchor[0] = label.x, lastAnchor[1] = label.y;
@@ -221,7 +243,146 @@ void drawReactionDiagramOfNodes() {
     }
 }
 
+
+// ---- the elastic line of a member ----
+
+// Global displacement d and rotation r of a numbered node from the solved DOFs.
+void nodeMotion(int32_t n, int16_t type, double d[3], double r[3]) {
+    d[0] = d[1] = d[2] = r[0] = r[1] = r[2] = 0.0;
+    if (n < 0 || n >= lineElementResults.nodeCount || !lineElementResults.nodalDisplacements) return;
+    const double* u = nodalDisplacementsOf(n);
+    switch (type) {
+    case elementTruss2d: d[0] = u[0], d[1] = u[1]; break;
+    case elementTruss3d: d[0] = u[0], d[1] = u[1], d[2] = u[2]; break;
+    case elementFrame2d: d[0] = u[0], d[1] = u[1], r[2] = u[2]; break;
+    default:
+        for (int c = 0; c < 3; ++c) d[c] = u[c], r[c] = u[c + 3];
+        break;
+    }
+}
+
+// Coefficients a0..a3 of the cubic through the end values u and slopes t of one
+// bending plane; a released end has no curvature.
+void cubicThroughEnds(double ui, double uj, double ti, double tj, uint8_t releaseStart, uint8_t releaseEnd, double L,
+                      double a[4]) {
+    double chord = (uj - ui) / L;
+    a[0] = ui;
+    if (releaseStart && releaseEnd) {
+        a[1] = chord, a[2] = a[3] = 0.0;
+    } else if (releaseStart) {
+        a[1] = (3 * chord - tj) / 2, a[2] = 0.0, a[3] = (tj - chord) / (2 * L * L);
+    } else if (releaseEnd) {
+        a[1] = ti, a[2] = 3 * (chord - ti) / (2 * L), a[3] = (ti - chord) / (2 * L * L);
+    } else {
+        a[1] = ti, a[2] = 3 * (uj - ui) / (L * L) - (2 * ti + tj) / L, a[3] = 2 * (ui - uj) / (L * L * L) + (ti + tj) / (L * L);
+    }
+}
+
+// Deflection at x and the end slopes of a simply supported member of stiffness EI
+// under a unit transverse force at a (influence functions).
+struct Influence {
+    double at, slope0, slopeL;
+};
+Influence forceInfluence(double x, double a, double L, double EI) {
+    double b = L - a, s = L - x, Q = 6 * L * EI;
+    double v = x <= a ? b * x * (L * L - b * b - x * x) / Q : a * s * (L * L - a * a - s * s) / Q;
+    return Influence{v, b * (L * L - b * b) / Q, -a * (L * L - a * a) / Q};
+}
+// The same under a unit couple at a turning from the member axis towards the deflection.
+Influence coupleInfluence(double x, double a, double L, double EI) {
+    double b = L - a, s = L - x, Q = 6 * L * EI;
+    double v = x <= a ? -x * (L * L - 3 * b * b - x * x) / Q : s * (L * L - 3 * a * a - s * s) / Q;
+    return Influence{v, -(L * L - 3 * b * b) / Q, -(L * L - 3 * a * a) / Q};
+}
+
+// The deflection at x of a member with zero end values in bending plane k (0: along
+// local y, 1: along local z) under its loads, with the member's end conditions.
+double loadDeflection(int32_t e, int k, double x, double L, double EI, uint8_t releaseStart, uint8_t releaseEnd) {
+    if (EI <= 0.0) return 0.0;
+    int c = k + 1;
+    Influence sum{0.0, 0.0, 0.0};
+    auto add = [&](const Influence& f, double w) { sum.at += w * f.at, sum.slope0 += w * f.slope0, sum.slopeL += w * f.slopeL; };
+    for (int32_t i = 0; i < memberLoadPieceCount; ++i) {
+        const MemberLoadPiece& p = memberLoadPieces[i];
+        if (p.member != e) continue;
+        double weight = pieceWeight(p);
+        if (weight == 0.0) continue;
+        if (p.shape == memberLoadPoint) {
+            add(forceInfluence(x, p.x0, L, EI), weight * p.q[c][0]);
+        } else if (p.shape == memberLoadMoment) {
+            // A couple about local y turns the member away from local z.
+            add(coupleInfluence(x, p.x0, L, EI), weight * (k == 0 ? p.q[2][0] : -p.q[1][0]));
+        } else if (p.x1 > p.x0) {
+            // Piecewise cubic influence times a quadratic load: three Gauss points per side of x.
+            double W = p.x1 - p.x0, cuts[3] = {p.x0, std::clamp(x, p.x0, p.x1), p.x1};
+            for (int side = 0; side < 2; ++side) {
+                double from = cuts[side], to = cuts[side + 1];
+                if (to <= from) continue;
+                for (int g = 0; g < 3; ++g) {
+                    double a = from + gaussPoints[g] * (to - from);
+                    add(forceInfluence(x, a, L, EI),
+                        weight * gaussWeights[g] * (to - from) * quadratic(p.q[c], (a - p.x0) / W));
+                }
+            }
+        }
+    }
+    // Clamped ends take back the slopes of the simply supported line.
+    double fix[4];
+    uint8_t s = releaseStart, f = releaseEnd;
+    if (s && f) return sum.at;
+    cubicThroughEnds(0.0, 0.0, -sum.slope0, -sum.slopeL, s, f, L, fix);
+    return sum.at + ((fix[3] * x + fix[2]) * x + fix[1]) * x;
+}
+
+// Signed length of a displacement: negative when it points to the right of the member.
+double signedLength(const double axis[3], const double v[3]) {
+    double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return axis[0] * v[1] - axis[1] * v[0] < 0.0 ? -length : length;
+}
+
+double largestModelEdge() { return largestMemberEdge(); }
+
+// The members on their elastic lines, displaced by the deformed-shape scale, with the
+// signed end displacements as values.
+void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step) {
+    double scale = deformedShapeScale();
+    if (scale <= 0.0) return;
+    DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+    selectBluePen();
+    for (int32_t e = 0; e < lineElementCount; ++e) {
+        double axes[3][3], L;
+        if (!memberAxes(e, axes, &L)) continue;
+        const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+        int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
+        size_t at = ((size_t)e * diagramKindCount + kind) * 4;
+        int32_t base0[2], base1[2];
+        projectPointToWindow(a, base0);
+        projectPointToWindow(numberedLineElements[e]->nodes[1]->coordinates, base1);
+        for (int32_t k = 0; k < n; ++k) {
+            double v[3], value, p[3];
+            if (!computeMemberDeflection(e, xs[k], v, &value)) break;
+            for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * xs[k] + v[i] * scale;
+            int32_t w[2];
+            projectPointToWindow(p, w);
+            if (k == 0) moveToPoint(w[0], w[1]);
+            else lineToPoint(w[0], w[1]);
+            if (k == 0 || k == n - 1) {
+                int end = k == 0 ? 0 : 1;
+                endPixels[at + end * 2] = w[0], endPixels[at + end * 2 + 1] = w[1];
+                double ordinate[2] = {v[0], v[1]};
+                const int32_t* base = end ? base1 : base0;
+                addLabel(e, (double)end, ordinate, value, scale, diagramDisplacement, w, labelSide(base0, base1, base, w));
+            }
+        }
+    }
+}
+
 }  // namespace
+
+int ordinateAxisOf(int16_t menu, int16_t component) {
+    // Space frames draw the z-plane shear and moment along local z.
+    return menu == 615 && (component == 2 || component == 4) ? 2 : 1;
+}
 
 int16_t currentFrameResultMenuId() {
     switch (analysisSettings.activeAnalysisKind) {
@@ -242,6 +403,15 @@ DiagramDescription describeDiagramKind(int16_t menu, int16_t kind) {
                                                {"Bending Moment Diagram", diagramMoment, 2},
                                                {"Reaction Diagram", diagramReaction, -1},
                                                {"Displacement Diagram", diagramDisplacement, -1}};
+    static const DiagramDescription space[] = {{"Axial Force Diagram", diagramForce, 0},
+                                               {"Shear Force Sy Diagram", diagramForce, 1},
+                                               {"Shear Force Sz Diagram", diagramForce, 2},
+                                               {"Torsion Moment Diagram", diagramMoment, 3},
+                                               {"Bending Moment My Diagram", diagramMoment, 4},
+                                               {"Bending Moment Mz Diagram", diagramMoment, 5},
+                                               {"Reaction Diagram", diagramReaction, -1},
+                                               {"Displacement Diagram", diagramDisplacement, -1}};
+    if (menu == 615 && kind >= 0 && kind < 8) return space[kind];
     if (menu == 613 && kind >= 0 && kind < 4) return truss[kind];
     if (menu == 614 && kind >= 0 && kind < 5) return plane[kind];
     return DiagramDescription{nullptr, diagramNone, -1};
@@ -250,29 +420,42 @@ DiagramDescription describeDiagramKind(int16_t menu, int16_t kind) {
 double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool right) {
     if (e < 0 || e >= lineElementResults.elementCount) return 0.0;
     const double* ends = memberEndForcesOf(e);
-    double force[3] = {0, 0, 0}, moment = 0.0, pointMoment = 0.0;
+    // Loads left of x: forces, their moments about x (y and z planes) and the couples.
+    double force[3] = {0, 0, 0}, moment[3] = {0, 0, 0}, couple[3] = {0, 0, 0};
     for (int32_t k = 0; k < memberLoadPieceCount; ++k) {
         const MemberLoadPiece& p = memberLoadPieces[k];
         if (p.member != e) continue;
+        double weight = pieceWeight(p);
         if (p.shape == memberLoadDistributed) {
-            double ignored = 0.0;
-            integratePiece(p, 0, x, &force[0], &ignored);
-            integratePiece(p, 1, x, &force[1], &moment);
+            for (int c = 0; c < 3; ++c) integratePiece(p, weight, c, x, &force[c], &moment[c]);
             continue;
         }
         bool left = right ? p.x0 <= x : p.x0 < x;
         if (!left) continue;
         if (p.shape == memberLoadPoint) {
-            force[0] += p.q[0][0], force[1] += p.q[1][0];
-            moment += p.q[1][0] * (x - p.x0);
+            for (int c = 0; c < 3; ++c) force[c] += weight * p.q[c][0], moment[c] += weight * p.q[c][0] * (x - p.x0);
         } else {
-            pointMoment += p.q[2][0];
+            for (int c = 0; c < 3; ++c) couple[c] += weight * p.q[c][0];
         }
     }
+    bool space = numberedLineElements && e < lineElementCount &&
+                 memberTypeOf(numberedLineElements[e]) == elementFrame3d;
+    if (!space) {
+        switch (component) {
+        case 0: return -(ends[0] + force[0]);
+        case 1: return ends[1] + force[1];
+        case 2: return -ends[2] + ends[1] * x + moment[1] - couple[2];
+        default: return 0.0;
+        }
+    }
+    // Space frames: the internal forces on the face towards the second node.
     switch (component) {
     case 0: return -(ends[0] + force[0]);
     case 1: return ends[1] + force[1];
-    case 2: return -ends[2] + ends[1] * x + moment - pointMoment;
+    case 2: return ends[2] + force[2];
+    case 3: return -(ends[3] + couple[0]);
+    case 4: return -ends[4] - ends[2] * x - moment[2] - couple[1];
+    case 5: return -ends[5] + ends[1] * x + moment[1] - couple[2];
     default: return 0.0;
     }
 }
@@ -322,6 +505,91 @@ double computeAutomaticDiagramScale(int16_t component) {
     return largest > 0.0 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
 }
 
+
+void loadMemberForcesForStep() {
+    LineElementResults& r = lineElementResults;
+    shownCaseWeights.clear();
+    if (!r.allocated || r.caseCount <= 0 || !isLinearLoadCombinationMode()) return;
+    shownCaseWeights.assign((size_t)r.caseCount, 0.0);
+    bool marked = false;
+    for (int16_t c = 0; c < r.caseCount && c < loadCombinationCount; ++c)
+        if (loadCombinations[c] && loadCombinations[c]->shownInView)
+            shownCaseWeights[c] = loadCombinations[c]->viewFactor, marked = true;
+    if (!marked) {
+        int16_t c = currentLoadCombinationIndex;
+        shownCaseWeights[c >= 0 && c < r.caseCount ? c : 0] = 1.0;
+    }
+    auto combine = [&](double* to, double* const* cases, int32_t length) {
+        if (!to || !cases) return;
+        std::fill(to, to + length, 0.0);
+        for (int16_t c = 0; c < r.caseCount; ++c)
+            if (shownCaseWeights[c] != 0.0 && cases[c])
+                for (int32_t i = 0; i < length; ++i) to[i] += shownCaseWeights[c] * cases[c][i];
+    };
+    combine(r.memberEndForces, r.caseMemberEndForces, 12 * r.elementCount);
+    combine(r.nodalReactions, r.caseNodalReactions, 6 * r.nodeCount);
+    combine(r.nodalDisplacements, r.caseNodalDisplacements, 6 * r.nodeCount);
+}
+
+bool computeMemberDeflection(int32_t e, double x, double vector[3], double* value) {
+    double R[3][3], L;
+    MemberSection section;
+    int16_t type;
+    if (!memberAxes(e, R, &L) || !getMemberSection(numberedLineElements[e], &section, &type)) return false;
+    const Element* member = numberedLineElements[e];
+    double d[2][3], rho[2][3], local[2][3];
+    for (int end = 0; end < 2; ++end) {
+        nodeMotion(member->nodes[end]->numberedNodeIndex, type, d[end], rho[end]);
+        for (int r = 0; r < 3; ++r) local[end][r] = R[r][0] * d[end][0] + R[r][1] * d[end][1] + R[r][2] * d[end][2];
+    }
+    uint8_t releaseStart, releaseEnd;
+    getMemberEndReleases(member, &releaseStart, &releaseEnd);
+    bool straight = isTrussType((ElementTypeCode)type) || diagramDisplayOptions.ignoreLocalVariation;
+    double t = L > 0.0 ? x / L : 0.0, v[2] = {0.0, 0.0};
+    for (int k = 0; k < (type == elementFrame3d ? 2 : (type == elementTruss3d ? 2 : 1)); ++k) {
+        double ui = local[0][k + 1], uj = local[1][k + 1];
+        if (straight) {
+            v[k] = ui + (uj - ui) * t;
+            continue;
+        }
+        // Slopes: about local z for the y plane; minus about local y for the z plane.
+        auto slope = [&](const double r[3]) {
+            return k == 0 ? R[2][0] * r[0] + R[2][1] * r[1] + R[2][2] * r[2] : -(R[1][0] * r[0] + R[1][1] * r[1] + R[1][2] * r[2]);
+        };
+        double a[4], EI = section.E * (k == 0 ? section.Iz : section.Iy);
+        cubicThroughEnds(ui, uj, slope(rho[0]), slope(rho[1]), releaseStart, releaseEnd, L, a);
+        v[k] = ((a[3] * x + a[2]) * x + a[1]) * x + a[0] + loadDeflection(e, k, x, L, EI, releaseStart, releaseEnd);
+    }
+    double w = local[0][0] + (local[1][0] - local[0][0]) * t;
+    for (int i = 0; i < 3; ++i) vector[i] = w * R[0][i] + v[0] * R[1][i] + v[1] * R[2][i];
+    if (value) *value = signedLength(R[0], vector);
+    return true;
+}
+
+double computeMemberDeformationScale() {
+    double largest = 0.0, step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
+    std::vector<double> xs(maxSamples + 64);
+    for (int32_t e = 0; e < lineElementCount; ++e) {
+        int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
+        for (int32_t k = 0; k < n; ++k) {
+            double v[3];
+            if (computeMemberDeflection(e, xs[k], v, nullptr))
+                largest = std::max(largest, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+        }
+    }
+    double edge = largestModelEdge();
+    return largest >= 1e-29 && edge > 0.0 ? deformationShare * edge / largest : -1.0;
+}
+
+double deformedShapeScale() {
+    DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+    if (f.recomputeDeformationScale || f.automaticDeformationScale <= 0.0) {
+        f.automaticDeformationScale = computeMemberDeformationScale();
+        if (f.automaticDeformationScale > 0.0) f.recomputeDeformationScale = 0;
+    }
+    return f.automaticDeformationScale > 0.0 ? f.automaticDeformationScale * diagramScaleFactor(diagramDisplacement) : -1.0;
+}
+
 int32_t lastDiagramEndPixel(int32_t e, int16_t kind, int end, int axis) {
     size_t at = ((size_t)e * diagramKindCount + kind) * 4 + end * 2 + axis;
     return at < endPixels.size() ? endPixels[at] : -1;
@@ -333,6 +601,7 @@ void drawMemberDiagramPass() {
     diagramValueLabelCount = 0;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
     if (!isSolutionAvailable() || !lineElementResults.allocated || lineElementCount == 0) return;
+    loadMemberForcesForStep();
     int16_t menu = currentFrameResultMenuId(), kinds[diagramKindCount];
     int16_t shown = shownKindsInOrder(kinds);
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
@@ -344,6 +613,24 @@ void drawMemberDiagramPass() {
         DiagramDescription d = describeDiagramKind(menu, kinds[s]);
         if (d.category == diagramReaction) {
             drawReactionDiagramOfNodes();
+            continue;
+        }
+        if (d.category == diagramDisplacement) {
+            drawDeflectedMembers(kinds[s], xs, step);
+            continue;
+        }
+        if (d.category == diagramAxialValue) {
+            // Each member's axial force at its middle.
+            for (int32_t e = 0; e < lineElementCount; ++e) {
+                double axes[3][3], L, middle[3];
+                if (!memberAxes(e, axes, &L)) continue;
+                const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+                for (int i = 0; i < 3; ++i) middle[i] = a[i] + axes[0][i] * L / 2;
+                int32_t tip[2];
+                projectPointToWindow(middle, tip);
+                double ordinate[2] = {0.0, 0.0};
+                addLabel(e, 0.5, ordinate, computeMemberDiagramValue(e, 0, L / 2), 1.0, diagramAxialValue, tip, 0);
+            }
             continue;
         }
         if ((d.category != diagramForce && d.category != diagramMoment) || d.component < 0) continue;
@@ -362,9 +649,10 @@ void drawMemberDiagramPass() {
             if (!memberAxes(e, axes, &L)) continue;
             const double* a = numberedLineElements[e]->nodes[0]->coordinates;
             int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
+            const double* side = axes[ordinateAxisOf(menu, d.component)];
             auto pixel = [&](double x, double value, int32_t out[2]) {
                 double p[3];
-                for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + axes[1][i] * value * scale;
+                for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + side[i] * value * scale;
                 projectPointToWindow(p, out);
             };
             int32_t base0[2], base1[2], w[2], axisPixel[2];
@@ -375,7 +663,7 @@ void drawMemberDiagramPass() {
             // Labels at the ends and at the turning points of the diagram along the member.
             auto offer = [&](double x, double v, const int32_t tip[2]) {
                 pixel(x, 0.0, axisPixel);
-                double ordinate[2] = {axes[1][0] * v, axes[1][1] * v};
+                double ordinate[2] = {side[0] * v, side[1] * v};
                 addLabel(e, L > 0 ? x / L : 0.0, ordinate, v, scale, d.category, tip, labelSide(base0, base1, axisPixel, tip));
             };
             int32_t samples = 0, pendingTip[2] = {0, 0};
@@ -390,6 +678,8 @@ void drawMemberDiagramPass() {
                     pixel(xs[k], 0.0, axisPixel);
                     axisPoints.push_back(TintPoint{axisPixel[0], axisPixel[1]});
                     diagramPoints.push_back(TintPoint{w[0], w[1]});
+                    // The two sides of a sample without a jump are one point of the curve.
+                    if (samples >= 1 && right && xs[k] == pendingX && v == pendingV) continue;
                     if (samples >= 2 && (pendingV - before) * (v - pendingV) < 0.0) offer(pendingX, pendingV, pendingTip);
                     if (k == 0) endPixels[at] = w[0], endPixels[at + 1] = w[1], offer(xs[k], v, w);
                     if (k == n - 1) endPixels[at + 2] = w[0], endPixels[at + 3] = w[1], offer(xs[k], v, w);
@@ -404,7 +694,7 @@ void drawMemberDiagramPass() {
     }
     endDiagramTintOverlay(pass);
     // Labels are written once, after every diagram.
-    if (diagramDisplayOptions.showDiagramValues) drawValueLabels();
+    drawValueLabels(!diagramDisplayOptions.showDiagramValues);
     selectForegroundPen();
 }
 

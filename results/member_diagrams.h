@@ -39,11 +39,18 @@ struct DiagramDescription {
     int16_t component;   // member end component: plane frames 0 N, 1 V, 2 M
 };
 DiagramDescription describeDiagramKind(int16_t menu, int16_t kind);
+// The member axis (1 local y, 2 local z) along which a component's ordinates stand.
+int ordinateAxisOf(int16_t menu, int16_t component);
 
 // Values along a solved member (lineElementNumber e) at distance x from its first
 // node: plane frames 0 axial force (tension positive), 1 shear, 2 bending moment
-// (sagging positive); trusses 0. Loads at x count from its right side when right is set.
+// (sagging positive); space frames 0 N, 1 Vy, 2 Vz, 3 torsion, 4 My, 5 Mz (moments as
+// the vectors on the face towards the second node); trusses 0. Loads at x count from its right side when right is set.
 double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool right = true);
+// Brings the shown step's member results into the arrays: in load-combination runs the
+// cases marked shown, each times its view factor (the current combination alone when
+// none is marked), and their member loads with the same factors.
+void loadMemberForcesForStep();
 // Sample positions along a member: every step, the ends, concentrated loads and the
 // zero-shear points (moment extremes). Returns the count written (at most capacity).
 int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t capacity);
@@ -52,11 +59,27 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
 // box over the largest ordinate; -1 when nothing to scale.
 double computeAutomaticDiagramScale(int16_t component);
 
+// The displacement (global components) at x along a solved member on its elastic line:
+// the cubic through its end displacements and slopes, with its end releases, plus the
+// deflection of its member loads; the signed length into value when given.
+bool computeMemberDeflection(int32_t e, double x, double vector[3], double* value);
+// 0.1 x the largest edge of the members' box over the largest member displacement; -1
+// when nothing moved.
+double computeMemberDeformationScale();
+// The automatic deformation scale (recomputed when stale) times the user's factors.
+double deformedShapeScale();
+
 // Display options of the diagrams.
 struct DiagramDisplayOptions {
     uint8_t areaFilled;          // "Area filled diagram" rather than the line drawing
     uint8_t showDiagramValues;   // values written beside the diagrams
     uint8_t instantUpdate;       // no notice boxes: the view says what is wrong
+    uint8_t minMaxValuesOnly;
+    uint8_t scaleFromSelectedMembers;
+    uint8_t continuousAcrossElements;
+    uint8_t suppressLinearizationEffects;
+    uint8_t ignoreLocalVariation;   // members drawn straight between their displaced ends
+    uint8_t selectedMembersOnly;
 };
 extern DiagramDisplayOptions diagramDisplayOptions;
 

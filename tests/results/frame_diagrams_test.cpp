@@ -568,6 +568,70 @@ TEST_F(FrameDiagramView, TheReactionDiagramShowsArrowsWithTheSupportReactions) {
     EXPECT_NEAR(horizontal, -push, 1e-9 * push);
 }
 
+// The "Diagram Display Options..." item: its dialog answered as it opens.
+struct OptionsAnswer {
+    std::vector<int16_t> clicks;   // items clicked in turn, the last ends the dialog
+    uint16_t shown = 0;
+    bool valueRadiosEnabled = true;   // as the dialog opened
+};
+OptionsAnswer optionsAnswer;
+
+void answerDisplayOptions(WindowRef dialog, uint16_t number) {
+    optionsAnswer.shown = number;
+    optionsAnswer.valueRadiosEnabled = isWindowEnabled(getDialogItem(dialog, 9));
+    for (int16_t item : optionsAnswer.clicks) clickDialogButton(getDialogItem(dialog, item));
+}
+
+TEST_F(FrameDiagramView, TheDisplayOptionsDialogSwitchesToTheAreaFilledStyleAndCancelKeepsTheOptions) {
+    chooseDiagram(2, false);
+    Picture lines = capture("portal-moment-before-options.png");
+    DiagramDisplayOptions before = diagramDisplayOptions;
+    ASSERT_EQ(before.areaFilled, 0);
+    setModalDialogObserver(answerDisplayOptions);
+    optionsAnswer = OptionsAnswer{{6, itemOk}};   // "Area filled diagram", O.K.
+    chooseDiagram(24, false);
+    EXPECT_EQ(optionsAnswer.shown, 316);
+    EXPECT_EQ(diagramDisplayOptions.areaFilled, 1);
+    pumpFor(150);
+    Picture filled = capture("portal-moment-filled-by-options.png");
+    // A third of the way out at the beam's first end lies inside the filled area.
+    double axes[3][3], L;
+    computeLineElementGeometry(numberedLineElements[1], axes, &L);
+    double largest = 0.0;
+    for (int32_t e = 0; e < 3; ++e)
+        for (int end = 0; end < 2; ++end) largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, 2, end ? 3.0 : 0.0, end == 0)));
+    double scale = -0.15 * span / largest, x = 0.05 * L, v = computeMemberDiagramValue(1, 2, x) / 3;
+    const double* a = numberedLineElements[1]->nodes[0]->coordinates;
+    double p[3];
+    for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + axes[1][i] * v * scale;
+    Pixel inside = pixelOf(p);
+    ColorRef was = lines.at(inside.x, inside.y), now = filled.at(inside.x, inside.y);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ((int)((now >> (8 * c)) & 255), std::max(0, (int)((was >> (8 * c)) & 255) - 20)) << c;
+
+    EXPECT_TRUE(optionsAnswer.valueRadiosEnabled);
+    // Without values the choice of values is greyed out; Cancel brings every option back.
+    diagramDisplayOptions.showDiagramValues = 0;
+    optionsAnswer = OptionsAnswer{{7, 14, 15, itemCancel}};
+    chooseDiagram(24, false);
+    EXPECT_FALSE(optionsAnswer.valueRadiosEnabled);
+    EXPECT_EQ(diagramDisplayOptions.showDiagramValues, 0);
+    EXPECT_EQ(diagramDisplayOptions.ignoreLocalVariation, before.ignoreLocalVariation);
+    EXPECT_EQ(diagramDisplayOptions.areaFilled, 1);
+    setModalDialogObserver(nullptr);
+    diagramDisplayOptions = before;
+}
+
+TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
+    ASSERT_EQ(showPlasticHinges, 1);
+    chooseDiagram(6, false);
+    EXPECT_EQ(showPlasticHinges, 0);
+    EXPECT_FALSE(isChecked(6));
+    chooseDiagram(6, false);
+    EXPECT_EQ(showPlasticHinges, 1);
+    EXPECT_TRUE(isChecked(6));
+}
+
 class UnsupportedFrameView : public FrameDiagramView {
 protected:
     bool supported() const override { return false; }

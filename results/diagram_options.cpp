@@ -1,0 +1,147 @@
+// The "Diagram Display Options" dialog: a copy of the options taken at the opening
+// serves Cancel.
+// LEAST: the "?" illustrations and the "Extra Diagram Options" dialog are not built;
+// the min/max-only labels, the scale from selected members, the continuity and
+// linearization adjustments and the selected-members-only display are kept for the
+// drawings that will read them.
+#include "results/diagram_options.h"
+
+#include "analysis/solution_storage.h"
+#include "graphics/model_drawing.h"
+#include "platform/dialog_templates.h"
+#include "results/member_diagrams.h"
+#include "platform/program_hooks.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+#define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
+
+enum : int16_t {
+    radioInstantUpdate = 3, radioUpdateAfterSolution = 4, radioLineDrawing = 5, radioAreaFilled = 6,
+    checkShowValues = 7, radioAllValues = 8, radioMinMaxOnly = 9, radioScaleAllMembers = 10,
+    radioScaleSelectedMembers = 11, checkContinuous = 12, checkSuppressLinearization = 13,
+    checkIgnoreLocalVariation = 14, checkSelectedMembersOnly = 15
+};
+
+const DialogItemTemplate optionItems[] = {
+    {itemHeadline, itemStaticText, "Diagram Display Options", 6, 4, 280, 12, 0},
+    {20, itemGroupBox, "Update of Diagram After Model Change", 6, 18, 280, 28, 0},
+    {radioInstantUpdate, itemRadioButton, "Instant update", 12, 30, 120, 10, itemStyleGroup},
+    {radioUpdateAfterSolution, itemRadioButton, "Update after new solution", 140, 30, 140, 10, 0},
+    {21, itemGroupBox, "Diagram Display Style", 6, 50, 280, 28, 0},
+    {radioLineDrawing, itemRadioButton, "Line drawing diagram", 12, 62, 120, 10, itemStyleGroup},
+    {radioAreaFilled, itemRadioButton, "Area filled diagram", 140, 62, 140, 10, 0},
+    {23, itemGroupBox, "Display of Diagram Value Texts", 6, 82, 280, 40, 0},
+    {checkShowValues, itemCheckBox, "Show the diagram values   \t(On/off by NumLock key)", 12, 94, 268, 10, 0},
+    {radioAllValues, itemRadioButton, "Show all values ", 12, 106, 120, 10, itemStyleGroup},
+    {radioMinMaxOnly, itemRadioButton, "Show the min/max values only", 140, 106, 140, 10, 0},
+    {24, itemGroupBox, "Initial Scaling of Diagram", 6, 126, 280, 40, 0},
+    {radioScaleAllMembers, itemRadioButton, "Determine the optimum for all members", 12, 138, 268, 10, itemStyleGroup},
+    {radioScaleSelectedMembers, itemRadioButton, "Determine the optimum for selected members only", 12, 150, 268, 10, 0},
+    {22, itemGroupBox, "Adjustment for Elements of Densely Divided Curves", 6, 170, 280, 52, 0},
+    {checkContinuous, itemCheckBox, "Make the diagram continuous across adjacent elements", 12, 182, 268, 10, 0},
+    {checkSuppressLinearization, itemCheckBox, "Suppress effects due to linearization of the curve", 12, 194, 268, 10, 0},
+    {checkIgnoreLocalVariation, itemCheckBox, "Ignore local variation due to forces between nodes", 12, 206, 268, 10, 0},
+    {checkSelectedMembersOnly, itemCheckBox, "Show the diagrams on the selected members only", 12, 228, 268, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 176, 246, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 236, 246, 50, 14, 0},
+};
+
+intptr_t diagramOptionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        initDiagramDisplayOptionsDialog(dialog);
+        setItemHeadlineFont(dialog, itemHeadline);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int32_t result = handleDiagramDisplayOptionsCommand(dialog, (int16_t)(word & 0xffff));
+    if (result != 0) endDialog(dialog, result);
+    return 1;
+}
+
+const DialogTemplate optionTemplates[] = {
+    {diagramDisplayOptionsDialog, "Diagram Display Options", 292, 266, optionItems, COUNT(optionItems),
+     diagramOptionsProc},
+};
+DialogTemplateTable optionTemplateTable(optionTemplates, 1);
+
+DiagramDisplayOptions kept;
+
+void setItem(WindowRef dialog, int16_t item, bool checked, bool enabled = true) {
+    WindowRef control = getDialogItem(dialog, item);
+    if (!control) return;
+    setButtonCheckState(control, checked ? 1 : 0);
+    enableWindow(control, enabled);
+}
+
+void enableValueRadios(WindowRef dialog) {
+    for (int16_t item : {radioAllValues, radioMinMaxOnly})
+        if (WindowRef control = getDialogItem(dialog, item)) enableWindow(control, diagramDisplayOptions.showDiagramValues);
+}
+
+bool sameDisplay(const DiagramDisplayOptions& a, const DiagramDisplayOptions& b) {
+    DiagramDisplayOptions x = a, y = b;
+    x.instantUpdate = y.instantUpdate = 0;
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+}  // namespace
+
+void showDiagramDisplayOptions() { runModalDialog(diagramDisplayOptionsDialog, programMainView(), nullptr); }
+
+void initDiagramDisplayOptionsDialog(WindowRef dialog) {
+    kept = diagramDisplayOptions;
+    const DiagramDisplayOptions& o = diagramDisplayOptions;
+    // Instant update re-solves after a change: only offered while solving is automatic.
+    bool automatic = autoSolveSwitch != 0;
+    setItem(dialog, radioInstantUpdate, automatic && o.instantUpdate, automatic);
+    setItem(dialog, radioUpdateAfterSolution, !automatic || !o.instantUpdate, automatic);
+    setItem(dialog, radioLineDrawing, !o.areaFilled);
+    setItem(dialog, radioAreaFilled, o.areaFilled);
+    setItem(dialog, checkShowValues, o.showDiagramValues);
+    setItem(dialog, radioAllValues, !o.minMaxValuesOnly);
+    setItem(dialog, radioMinMaxOnly, o.minMaxValuesOnly);
+    enableValueRadios(dialog);
+    setItem(dialog, radioScaleAllMembers, !o.scaleFromSelectedMembers);
+    setItem(dialog, radioScaleSelectedMembers, o.scaleFromSelectedMembers);
+    setItem(dialog, checkContinuous, o.continuousAcrossElements);
+    setItem(dialog, checkSuppressLinearization, o.suppressLinearizationEffects);
+    setItem(dialog, checkIgnoreLocalVariation, o.ignoreLocalVariation);
+    setItem(dialog, checkSelectedMembersOnly, o.selectedMembersOnly);
+}
+
+int32_t handleDiagramDisplayOptionsCommand(WindowRef dialog, int16_t item) {
+    DiagramDisplayOptions& o = diagramDisplayOptions;
+    auto toggle = [&](uint8_t& option) {
+        option = option ? 0 : 1;
+        if (WindowRef control = getDialogItem(dialog, item)) setButtonCheckState(control, option);
+    };
+    switch (item) {
+    case itemOk:
+        if (!sameDisplay(o, kept)) redrawGraphicView(-1, false, true);
+        return 1;
+    case itemCancel: o = kept; return -1;
+    case radioInstantUpdate: o.instantUpdate = 1; break;
+    case radioUpdateAfterSolution: o.instantUpdate = 0; break;
+    case radioLineDrawing: o.areaFilled = 0; break;
+    case radioAreaFilled: o.areaFilled = 1; break;
+    case checkShowValues:
+        toggle(o.showDiagramValues);
+        enableValueRadios(dialog);
+        break;
+    case radioAllValues: o.minMaxValuesOnly = 0; break;
+    case radioMinMaxOnly: o.minMaxValuesOnly = 1; break;
+    case radioScaleAllMembers: o.scaleFromSelectedMembers = 0; break;
+    case radioScaleSelectedMembers: o.scaleFromSelectedMembers = 1; break;
+    case checkContinuous: toggle(o.continuousAcrossElements); break;
+    case checkSuppressLinearization: toggle(o.suppressLinearizationEffects); break;
+    case checkIgnoreLocalVariation: toggle(o.ignoreLocalVariation); break;
+    case checkSelectedMembersOnly: toggle(o.selectedMembersOnly); break;
+    default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,304 @@
+// The displacement diagram and the space frame's diagrams as the user reaches them: a
+// cantilever opened in the program (OpenGL off), its "Deformed Shape" item of the
+// frame result menu clicked, the members drawn on their elastic lines at the automatic
+// deformation scale; a space frame cantilever's torsion diagram from its own menu.
+#include <gtest/gtest.h>
+
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/line_elements.h"
+#include "analysis/solver_status.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/load_combinations.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "model/model_tables.h"
+#include "platform/menus.h"
+#include "results/diagram_scale.h"
+#include "results/member_diagrams.h"
+#include "shell/fresh_model.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double E = 2.0e5, I = 3.0e-5, L = 6.0, P = 12.0, T = 7.0, J = 5.0e-5, nu = 0.25;
+// Axial stiffness large enough that the tip force moves nothing along the member.
+constexpr double A = 1.0e6;
+
+class MemberModelView : public ViewFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setBackground(true);
+        openGlOn = 0;
+    }
+    // A cantilever along X, fixed at the origin, of the element type, loaded at its tip.
+    void openCantilever(int16_t type) {
+        path = testSettingsFolder() + "/cantilever.mtr";
+        startFreshModel();
+        analysisSettings.structuralKind = type;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(type, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = set->parameters;
+            p.modulusX[s] = E, p.poissonXY[s] = nu, p.sectionArea[s] = A;
+            p.inertiaZ[s] = p.inertiaY[s] = I, p.torsionalConstant[s] = J;
+        }
+        double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
+        Node* root = addNodeAt(at[0]);
+        Node* tip = addNodeAt(at[1]);
+        Curve* curve = createLineCurveBetween(root, tip);
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+        appendCurve(curve);
+        BoundarySet* fixed = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) fixed->dofFree[k] = 0, fixed->dofValue[k] = 0.0;
+        root->boundarySet = fixed;
+        addTipLoad(tip, loadNodalForce, loadDirectionY, -P);
+        if (type == elementFrame3d) addTipLoad(tip, loadNodalMoment, loadDirectionX, T);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "cantilever.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+    }
+    static void addTipLoad(Node* tip, int16_t kind, int16_t direction, double value) {
+        LoadSet* load = appendLoadSet();
+        load->loadKind = kind;
+        load->direction = direction;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = value;
+        load->objectKind = loadObjectNodes;
+        load->dynamicState = loadStatic;
+        appendLoadSetObject(load, tip);
+    }
+    // A simply supported beam of a plane frame with two load sets, a uniform w and a
+    // mid-span force P, each the only set of a load combination of its own.
+    void openBeamWithTwoLoadCases(double w, double force) {
+        path = testSettingsFolder() + "/two-cases.mtr";
+        startFreshModel();
+        analysisSettings.structuralKind = elementFrame2d;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(elementFrame2d, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = set->parameters;
+            p.modulusX[s] = E, p.poissonXY[s] = nu, p.sectionArea[s] = A, p.inertiaZ[s] = I;
+        }
+        double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
+        Node* left = addNodeAt(at[0]);
+        Node* right = addNodeAt(at[1]);
+        Curve* curve = createLineCurveBetween(left, right);
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+        appendCurve(curve);
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* roller = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
+            pin->dofValue[k] = roller->dofValue[k] = 0.0;
+        }
+        left->boundarySet = pin;
+        right->boundarySet = roller;
+        for (int k = 0; k < 2; ++k) {
+            LoadSet* load = appendLoadSet();
+            load->loadKind = k == 0 ? loadUniform : loadPointForce;
+            load->direction = loadDirectionY;
+            for (double& v : load->values) v = 0.0;
+            load->values[0] = k == 0 ? -w : -force;
+            if (k == 1) load->values[1] = 0.5, load->locationMode = 1;
+            load->objectKind = loadObjectCurves;
+            load->dynamicState = loadStatic;
+            appendLoadSetObject(load, curve);
+        }
+        loadCombinationsOn = 1;
+        for (int c = 0; c < 2; ++c) {
+            LoadCombination* combination = addLoadCombination();
+            ASSERT_NE(combination, nullptr);
+            for (int s = 0; s < 2; ++s) combination->loadSetUsed[s] = s == c, combination->loadSetFactors[s] = 1.0;
+        }
+        snprintf(modelFileName, sizeof modelFileName, "%s", "two-cases.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+    }
+    // A triangle of truss bars: A (0, 0) pinned, B (4, 0) loaded by -P downwards, C (0, 3)
+    // held sideways only.
+    void openTriangleTruss() {
+        path = testSettingsFolder() + "/triangle.mtr";
+        startFreshModel();
+        analysisSettings.structuralKind = elementTruss2d;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(elementTruss2d, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) set->parameters.modulusX[s] = E, set->parameters.sectionArea[s] = 0.01;
+        double at[3][3] = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}};
+        Node* n[3];
+        for (int k = 0; k < 3; ++k) n[k] = addNodeAt(at[k]);
+        for (auto [p, q] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
+            Curve* curve = createLineCurveBetween(n[p], n[q]);
+            for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+            appendCurve(curve);
+        }
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* sideways = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, sideways->dofFree[k] = k == 0 ? 0 : 1;
+            pin->dofValue[k] = sideways->dofValue[k] = 0.0;
+        }
+        n[0]->boundarySet = pin;
+        n[2]->boundarySet = sideways;
+        addTipLoad(n[1], loadNodalForce, loadDirectionY, -P);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "triangle.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+    }
+    // Clicks an item (0-based) of the result menu in the bar.
+    static void chooseDiagram(int16_t menuId, int32_t index) {
+        MenuRef diagram = getMenuById(menuId);
+        ASSERT_NE(diagram, nullptr);
+        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        ASSERT_GE(bar, 0) << "the result menu " << menuId << " stands in the bar";
+        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        ASSERT_TRUE(chooseMenuEntry(diagram, index));
+        pumpFor(200);
+    }
+    static bool labelsHold(double value) {
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+            if (std::fabs(diagramValueLabels[k].value - value) <= 1e-6 * std::max(1.0, std::fabs(value))) return true;
+        return false;
+    }
+    static bool drawnNear(const Picture& picture, const int32_t p[2], ColorRef color) {
+        return picture.near(p[0], p[1], 1, color);
+    }
+    std::string path;
+};
+
+TEST_F(MemberModelView, TheDeformedShapeOfACantileverFollowsItsElasticLineAtTheAutomaticScale) {
+    openCantilever(elementFrame2d);
+    chooseDiagram(614, 4);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_TRUE((getMenuEntryState(getMenuById(614), 4) & menuEntryChecked) != 0);
+    Picture picture = capture("cantilever-deformed-shape.png");
+
+    // Tip deflection PL^3/3EI; the largest displacement is drawn at a tenth of the length.
+    double tip = P * L * L * L / (3 * E * I);
+    EXPECT_NEAR(DisplayScaleFactors.automaticDeformationScale, 0.1 * L / tip, 1e-9 * L / tip);
+    EXPECT_TRUE(labelsHold(-tip)) << "the tip's signed displacement is written";
+    double drawnTip[3] = {L, -0.1 * L, 0.0};
+    int32_t want[2];
+    projectPointToWindow(drawnTip, want);
+    EXPECT_NEAR(lastDiagramEndPixel(0, 4, 1, 0), want[0], 1);
+    EXPECT_NEAR(lastDiagramEndPixel(0, 4, 1, 1), want[1], 1);
+    ColorRef blue = stockPenColor(penBlue1);
+    EXPECT_TRUE(drawnNear(picture, want, blue)) << want[0] << ", " << want[1];
+    // Mid-span: 5PL^3/48EI, 5/16 of the tip's.
+    double drawnMiddle[3] = {L / 2, -0.1 * L * 5.0 / 16.0, 0.0};
+    projectPointToWindow(drawnMiddle, want);
+    EXPECT_TRUE(drawnNear(picture, want, blue)) << want[0] << ", " << want[1];
+    // A straight chord between the ends would pass a quarter of the tip's drop lower.
+    double chordMiddle[3] = {L / 2, -0.05 * L, 0.0};
+    int32_t chord[2];
+    projectPointToWindow(chordMiddle, chord);
+    ASSERT_GT(std::abs(chord[1] - want[1]), 3);
+    EXPECT_FALSE(drawnNear(picture, chord, blue));
+}
+
+TEST_F(MemberModelView, TheSpaceFrameMenuDrawsTheTorsionDiagramAndTheTwistIsTLOverGJ) {
+    openCantilever(elementFrame3d);
+    chooseDiagram(615, 3);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_TRUE((getMenuEntryState(getMenuById(615), 3) & menuEntryChecked) != 0);
+    capture("space-cantilever-torsion.png");
+    double G = E / (2 * (1 + nu));
+    const Node* tip = numberedLineElements[0]->nodes[1];
+    EXPECT_NEAR(nodalDisplacementsOf(tip->numberedNodeIndex)[3], T * L / (G * J), 1e-10 * T * L / (G * J));
+    EXPECT_TRUE(labelsHold(T));
+    // A constant torsion at 15 % of the length along local y, on the moments' side (minus).
+    double scale = -0.15 * L / T;
+    for (int end = 0; end < 2; ++end) {
+        double p[3] = {end * L, T * scale, 0.0};
+        int32_t want[2];
+        projectPointToWindow(p, want);
+        EXPECT_NEAR(lastDiagramEndPixel(0, 3, end, 0), want[0], 1) << end;
+        EXPECT_NEAR(lastDiagramEndPixel(0, 3, end, 1), want[1], 1) << end;
+    }
+    // Shift-less "Bending Moment Z" replaces it: PL at the root.
+    chooseDiagram(615, 5);
+    EXPECT_FALSE((getMenuEntryState(getMenuById(615), 3) & menuEntryChecked) != 0);
+    EXPECT_TRUE(labelsHold(-P * L));
+    capture("space-cantilever-moment-z.png");
+}
+
+// Each load combination is its own case: the diagram of the opened model shows the
+// current (first) case's moment wL^2/8, not a blend with the other case's loads; marked
+// cases combine by their factors.
+TEST_F(MemberModelView, TheMomentDiagramOfALoadCombinationModelShowsItsCases) {
+    const double w = 4.0;
+    openBeamWithTwoLoadCases(w, P);
+    ASSERT_TRUE(isLinearLoadCombinationMode());
+    chooseDiagram(614, 2);
+    ASSERT_EQ(solutionState, statusSolved);
+    capture("two-cases-first-moment.png");
+    EXPECT_TRUE(labelsHold(w * L * L / 8));
+    EXPECT_FALSE(labelsHold(w * L * L / 8 + P * L / 4));
+    for (int c = 0; c < 2; ++c) loadCombinations[c]->shownInView = 1, loadCombinations[c]->viewFactor = c + 1.0;
+    chooseDiagram(614, 2);
+    capture("two-cases-combined-moment.png");
+    EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
+    loadCombinationsOn = 0;
+}
+
+// "Axial Force Value" writes each bar's force at its middle, as by the method of
+// joints: AB -4P/3, BC 5P/3, AC -P; even with the diagram values switched off.
+TEST_F(MemberModelView, TheAxialForceValuesOfATrussStandAtTheMiddleOfEachBar) {
+    openTriangleTruss();
+    DiagramDisplayOptions before = diagramDisplayOptions;
+    diagramDisplayOptions.showDiagramValues = 0;
+    chooseDiagram(613, 1);
+    ASSERT_EQ(solutionState, statusSolved);
+    capture("triangle-axial-values.png");
+    const double want[3] = {-4 * P / 3, 5 * P / 3, -P};
+    int32_t found = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        const DiagramValueLabel& label = diagramValueLabels[k];
+        if (label.category != diagramAxialValue) continue;
+        ++found;
+        const Element* bar = numberedLineElements[label.element];
+        double middle[3];
+        for (int i = 0; i < 3; ++i) middle[i] = (bar->nodes[0]->coordinates[i] + bar->nodes[1]->coordinates[i]) / 2;
+        int32_t at[2];
+        projectPointToWindow(middle, at);
+        EXPECT_EQ(label.x, at[0]);
+        EXPECT_EQ(label.y, at[1]);
+        double w = std::fabs(middle[0] - 2.0) < 1e-12 && std::fabs(middle[1]) < 1e-12 ? want[0]
+                   : std::fabs(middle[0] - 2.0) < 1e-12                                ? want[1]
+                                                                                       : want[2];
+        EXPECT_NEAR(label.value, w, 1e-10 * P) << label.element;
+    }
+    EXPECT_EQ(found, 3);
+    diagramDisplayOptions = before;
+}
+
+}  // namespace
