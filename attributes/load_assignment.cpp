@@ -34,15 +34,8 @@ int16_t assignmentUndoCount = 0;
 LoadSet* assignmentUndoSet = nullptr;
 int16_t lastCheckedIndex = -1;
 
-void redrawLoads() {
-    if (currentViewWindow) redrawModelView();
-    redrawSelectionHighlight();
-}
-
-void noteChange() {
-    modelModifiedFlag = 1;
-    resetSolutionState(0);
-}
+void redrawLoads() { redrawLoadSymbols(); }
+void noteChange() { noteLoadChange(); }
 
 void refreshAfterTableChange() {
     fillSetNumberCombo(loadSetCount, findLoadSetIndex(currentLoadSet));

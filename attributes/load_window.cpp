@@ -180,15 +180,8 @@ void withdrawKinds(std::initializer_list<int16_t> kinds) {
     }
 }
 
-void redrawLoads() {
-    if (currentViewWindow) redrawModelView();
-    redrawSelectionHighlight();
-}
-
-void noteLoadEdit() {
-    modelModifiedFlag = 1;
-    resetSolutionState(0);
-}
+void redrawLoads() { redrawLoadSymbols(); }
+void noteLoadEdit() { noteLoadChange(); }
 
 // The sets a sign change, a swap or a slider move acts on: those of the last assignment
 // when the current set is the last set and was made by it, else the current set.
@@ -529,6 +522,16 @@ void reportLater(const char* what) {
 
 // ---------------------------------------------------------------------------
 // State
+
+void redrawLoadSymbols() {
+    if (currentViewWindow) redrawModelView();
+    redrawSelectionHighlight();
+}
+
+void noteLoadChange() {
+    modelModifiedFlag = 1;
+    resetSolutionState(0);
+}
 
 void initLoadWindowState() {
     windowLocationMode = 1;

@@ -87,6 +87,11 @@ void resetArrowGroupFactor();
 void setArrowSliderPosition(int32_t position);
 int32_t arrowSliderPositionOf(double factor);
 
+// After an edit: the view with its load symbols and the selection highlight again;
+// and the model marked changed with its results dropped.
+void redrawLoadSymbols();
+void noteLoadChange();
+
 // The overlay of load symbols (current set purple, others pink).
 void drawAllLoadSets();
 // Arrow head length in pixels.

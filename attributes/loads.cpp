@@ -163,7 +163,7 @@ void freeStepTable(LoadSet* set) {
 void copyStepTable(const LoadSet* source, LoadSet* target) {
     if (!source || !target || source == target || !source->stepTable) return;
     const LoadStepTable* from = source->stepTable;
-    // A stored table without steps is read as one step of zero.
+    // A table without steps counts as one step of zero.
     int16_t count = from->stepCount > 0 ? from->stepCount : 1;
     int16_t currentStep = target->stepTable ? target->stepTable->currentStep : 0;
     freeStepTable(target);

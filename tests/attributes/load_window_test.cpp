@@ -641,3 +641,53 @@ TEST_F(LoadWindow, ArrowsArcsAndTheirSizesInTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// A moment of 2 about Z on a node after Reset Arrow Size: an arc of radius 30 around
+// it over 284 degrees clockwise from 0.1 radian, open above right. A body force on a
+// surface draws a 20 pixel arrow down from each element centre while arrows are limited.
+TEST_F(LoadWindow, MomentArcsAndBodyForceSymbols) {
+    addFrameSet();
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    chooseEntry(loadKindList, "Nodal Moment");
+    chooseEntry(loadDirectionList, "Z Axis");
+    typeInto(window, loadFirstValue, "2");
+    clickAt(2.0, 1.0);
+    pressAssign();
+    ASSERT_EQ(currentLoadSet->objectCount, 1);
+    choose("Assign", "Reset Arrow Size");
+    redrawModelView();
+    pumpFor(100);
+    ColorRef purple = attributePurple;
+    PixelPoint n = pixelOf(2.0, 1.0);
+    Picture p = capture("load-moment-arc.png");
+    const double pi = 3.14159265358979323846;
+    for (double angle : {0.0, -pi / 2, -pi, -3 * pi / 2 + 0.2}) {
+        int32_t x = n.x + (int32_t)std::lround(30 * std::cos(angle));
+        int32_t y = n.y - (int32_t)std::lround(30 * std::sin(angle));
+        EXPECT_TRUE(p.near(x, y, 1, purple)) << angle;
+    }
+    EXPECT_FALSE(p.near(n.x + 21, n.y - 21, 2, purple));
+    EXPECT_FALSE(p.near(n.x + 40, n.y, 2, purple));
+
+    pressNew();
+    chooseEntry(loadKindList, "Body Force");
+    clickAt(0.5, 0.5);
+    pressAssign();
+    ASSERT_EQ(currentLoadSet->objectKind, loadObjectSurfaces);
+    choose("Assign", "Limit Arrow Size");
+    redrawModelView();
+    pumpFor(100);
+    p = capture("load-body-force.png");
+    for (double x : {0.5, 1.5}) {
+        PixelPoint c = pixelOf(x, 0.5);
+        EXPECT_TRUE(p.near(c.x, c.y + 12, 1, purple)) << x;
+        EXPECT_FALSE(p.near(c.x, c.y + 26, 1, purple)) << x;
+        EXPECT_FALSE(p.near(c.x, c.y - 12, 1, purple)) << x;
+    }
+    choose("Assign", "Limit Arrow Size");
+}
+
+}  // namespace
