@@ -572,6 +572,22 @@ TEST_F(LoadWindow, ArrowsArcsAndTheirSizesInTheView) {
     // The barbs at +-25 degrees, 7 pixels back from the node.
     EXPECT_TRUE(p.near(n.x - 6, n.y - 3, 1, purple));
     EXPECT_TRUE(p.near(n.x - 6, n.y + 3, 1, purple));
+    // The value "2" in black just below the line (the mesh line runs through the node),
+    // 5 pixels past the tail.
+    ColorRef black = rgbColor(0, 0, 0);
+    EXPECT_TRUE(p.near(n.x - 49, n.y + 4, 2, black));
+    EXPECT_FALSE(p.near(n.x + 40, n.y + 4, 2, black));
+    // The same arrow without OpenGL.
+    openGlOn = 0;
+    redrawModelView();
+    pumpFor(100);
+    p = capture("load-nodal-force-window-system.png");
+    EXPECT_TRUE(p.near(n.x - 20, n.y, 0, purple));
+    EXPECT_TRUE(p.near(n.x - 44, n.y, 0, purple));
+    EXPECT_FALSE(p.near(n.x - 50, n.y, 0, purple));
+    EXPECT_TRUE(p.near(n.x - 6, n.y - 3, 1, purple));
+    openGlOn = 1;
+    redrawModelView();
 
     // Slider 7000 doubles it, 5000 halves it; "1" keeps the length.
     auto slide = [window](int32_t position) {
