@@ -1,6 +1,6 @@
 // The Assign menus: the property and boundary-condition windows, the set operations
 // and the items the open window appends.
-// LEAST: the windows of the other attributes (field conditions, loads, combinations,
+// LEAST: the windows of the other attributes (field conditions, combinations,
 // dynamic motions, in-situ stress, joints, local axes, stages) are not built: their
 // items say so plainly.
 #include "attributes/attribute_menus.h"
@@ -8,6 +8,7 @@
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_window.h"
+#include "attributes/load_window.h"
 #include "attributes/property_window.h"
 #include "model/analysis_kind.h"
 #include "shell/command_dispatch.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int16_t itemProperty = 1, itemBoundary = 2, itemCheck = 12, itemClear = 13, itemCondense = 14,
+constexpr int16_t itemProperty = 1, itemBoundary = 2, itemLoad = 4, itemCheck = 12, itemClear = 13, itemCondense = 14,
                   itemShowCurrentOnly = 15, itemItemTip = 16;
 
 void runSetOperation(int16_t position) {
@@ -38,12 +39,14 @@ void handleAssignMenu(int16_t position) {
         if (analysisSettings.analysisFamily == analysisStructural) openBoundaryConditionWindow();
         else reportChosenItemNotAvailable(position);
         return;
+    case itemLoad: openLoadConditionWindow(); return;
     case itemCheck: case itemClear: case itemCondense: case itemShowCurrentOnly: case itemItemTip:
         runSetOperation(position);
         return;
     default: break;
     }
     if (position >= 18) {
+        if (activeAttributeWindow && activeAttributeWindow == loadConditionPanel) handleLoadOptionCommand(position);
         if (activeAttributeWindow && activeAttributeWindow == elementPropertyWindow) handlePropertyMenuItem(position);
         else if (activeAttributeWindow && activeAttributeWindow == boundaryConditionPanel) handleMarkingCommand(position);
         return;
@@ -67,7 +70,6 @@ void handleFlowAssignMenu(int16_t position) {
 void updateAssignMenuClearItem() {}
 
 void closePropertyLayerWindow(int16_t) { finishCommandExit(); }
-void closeLoadConditionWindow(int16_t) { finishCommandExit(); }
 void closeFieldConditionWindow(int16_t) { finishCommandExit(); }
 void closeMemberJointWindow(int16_t) { finishCommandExit(); }
 void closeDynamicMotionWindow(int16_t) { finishCommandExit(); }

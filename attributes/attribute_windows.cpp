@@ -8,6 +8,7 @@
 #include "attributes/assignment_panels.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_window.h"
+#include "attributes/load_window.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
@@ -56,6 +57,8 @@ MenuRef assignMenu() { return menuHandleById(menuAssign); }
 
 bool propertyWindowActive() { return activeAttributeWindow && activeAttributeWindow == elementPropertyWindow; }
 bool boundaryWindowActive() { return activeAttributeWindow && activeAttributeWindow == boundaryConditionPanel; }
+bool loadWindowActive() { return activeAttributeWindow && activeAttributeWindow == loadConditionPanel; }
+constexpr int16_t itemLoad = 4, loadBucketItem = 18;
 
 }  // namespace
 
@@ -72,6 +75,10 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
         leaveCurrentCommand(commandNone);
         return 1;
     }
+    if (message == msgHorizontalScroll && window == loadConditionPanel) {
+        handleLoadConditionCommand(loadArrowSlider, (uint16_t)(word & 0xffff));
+        return 1;
+    }
     if (message != msgCommand) return 0;
     closePassingNotice();
     int16_t control = (int16_t)(word & 0xffff);
@@ -83,6 +90,7 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
     }
     if (window == elementPropertyWindow) handlePropertyWindowCommand(control, notification);
     else if (window == boundaryConditionPanel) handleBoundaryConditionCommand(control, notification);
+    else if (window == loadConditionPanel) handleLoadConditionCommand(control, notification);
     return 1;
 }
 
@@ -138,6 +146,7 @@ void enableAttributeMenuForOpenWindow() {
     enableMenuItemRange(menu, itemCheck, itemItemTip);
     checkMenuItemAt(menu, itemProperty, propertyWindowActive());
     checkMenuItemAt(menu, itemBoundary, boundaryWindowActive());
+    checkMenuItemAt(menu, itemLoad, loadWindowActive());
 }
 
 void updateAttributeMenuForEdition() {
@@ -195,7 +204,10 @@ void toggleItemTips() {
 
 void checkAttributeMenuForActiveWindow(bool on) {
     bucketMode = on ? 1 : 0;
-    int16_t position = propertyWindowActive() ? propertyBucketItem : boundaryWindowActive() ? boundaryBucketItem : 0;
+    int16_t position = propertyWindowActive()   ? propertyBucketItem
+                       : boundaryWindowActive() ? boundaryBucketItem
+                       : loadWindowActive()     ? loadBucketItem
+                                                : 0;
     if (position) checkMenuItemAt(assignMenu(), position, on);
     syncPropertyWindowBucketBox();
 }
@@ -208,12 +220,14 @@ void checkAttributeOfSelection() {
     checkMarking = 1;
     if (propertyWindowActive()) pickUpPropertyOfSelection();
     else if (boundaryWindowActive()) pickUpBoundarySetFromSelection();
+    else if (loadWindowActive()) findLoadSetOnSelection();
     toolState[wordLastAction] = actionAttributeChecked;
 }
 
 void clearAttributeFromSelection() {
     if (propertyWindowActive()) removePropertiesFromSelection();
     else if (boundaryWindowActive()) removeBoundarySetsFromSelection();
+    else if (loadWindowActive()) removeLoadsFromSelection();
     else return;
     toolState[wordLastAction] = actionAttributeCleared;
 }
@@ -221,9 +235,11 @@ void clearAttributeFromSelection() {
 void condenseAttributeSets() {
     if (propertyWindowActive()) condensePropertySets();
     else if (boundaryWindowActive()) condenseBoundarySets();
+    else if (loadWindowActive()) condenseLoadSets();
     else return;
     toolState[wordLastAction] = actionAttributeCondensed;
-    undoAvailable = 0;
+    // Condensed load sets stay parked until the next change, so Undo can restore them.
+    undoAvailable = loadWindowActive() ? 1 : 0;
     modelModifiedFlag = 1;
 }
 
@@ -231,7 +247,8 @@ bool undoAttributeAction() {
     if (!activeAttributeWindow || !undoAvailable) return false;
     int16_t last = toolState[wordLastAction];
     bool assignment = last == actionAttributeAssigned;
-    bool removal = last == actionAttributeCleared || last == actionAttributeSetDeleted;
+    bool removal = last == actionAttributeCleared || last == actionAttributeSetDeleted ||
+                   (last == actionAttributeCondensed && loadWindowActive());
     if (!assignment && !removal) return false;
     if (propertyWindowActive()) {
         if (assignment) undoPropertyAssignment();
@@ -239,6 +256,9 @@ bool undoAttributeAction() {
     } else if (boundaryWindowActive()) {
         if (assignment) undoBoundaryAssignment();
         else undoBoundarySetDeletion();
+    } else if (loadWindowActive()) {
+        if (assignment) undoLoadAssignment();
+        else undoLoadSetDeletion();
     } else {
         return false;
     }
@@ -253,12 +273,14 @@ bool redoAttributeAction() {
     if (last == actionAttributeAssigned) {
         if (propertyWindowActive()) assignPropertyToSelection();
         else if (boundaryWindowActive()) applyBoundarySetToSelection();
+        else if (loadWindowActive()) redoLoadAssignment();
         else return false;
     } else if (last == actionAttributeCleared) {
         clearAttributeFromSelection();
     } else if (last == actionAttributeSetDeleted) {
         if (propertyWindowActive()) deleteCurrentPropertySet();
         else if (boundaryWindowActive()) deleteCurrentBoundarySet();
+        else if (loadWindowActive()) deleteCurrentLoadSet();
         else return false;
     } else {
         return false;
@@ -284,6 +306,12 @@ void clearNodeFlags() {
 
 bool confirmBucket(const char* action) { return confirmDiscardResults(0, action, 0); }
 
+// A bucket click with the load window: the click is taken even when the set is refused.
+bool assignLoadToClickedObject(void* object, int16_t objectKind) {
+    if (confirmBucket("Assigning a load set")) assignLoadSetToObject(object, objectKind);
+    return true;
+}
+
 // A bucket click is an assignment: Edit > Undo takes it back.
 bool assignmentTaken() {
     toolState[wordLastAction] = actionAttributeAssigned;
@@ -294,6 +322,7 @@ bool assignmentTaken() {
 
 bool assignActiveSetToNode(Node* node) {
     if (!node || !activeAttributeWindow) return false;
+    if (loadWindowActive()) return assignLoadToClickedObject(node, loadObjectNodes);
     if (!boundaryWindowActive()) return true;
     if (!confirmBucket("Assigning a boundary condition")) return false;
     clearNodeFlags();
@@ -308,6 +337,7 @@ bool assignActiveSetToNode(Node* node) {
 
 bool assignActiveSetToCurve(Curve* curve) {
     if (!curve || !activeAttributeWindow) return false;
+    if (loadWindowActive()) return assignLoadToClickedObject(curve, loadObjectCurves);
     bool property = propertyWindowActive();
     if (!property && !boundaryWindowActive()) return true;
     if (!confirmBucket(property ? "Assigning an element property" : "Assigning a boundary condition")) return false;
@@ -324,6 +354,7 @@ bool assignActiveSetToCurve(Curve* curve) {
 
 bool assignActiveSetToElement(Element* element) {
     if (!element || !activeAttributeWindow) return false;
+    if (loadWindowActive()) return assignLoadToClickedObject(element, pickState.highlightKind);
     if (!propertyWindowActive()) return true;
     if (!confirmBucket("Assigning an element property")) return false;
     forEachAttributeElement([](Element* e) { e->selected = 0; });
@@ -335,6 +366,7 @@ bool assignActiveSetToElement(Element* element) {
 
 bool assignActiveSetToSurface(SurfaceMesh* surface) {
     if (!surface || !activeAttributeWindow) return false;
+    if (loadWindowActive()) return assignLoadToClickedObject(surface, loadObjectSurfaces);
     bool property = propertyWindowActive();
     if (!property && !boundaryWindowActive()) return true;
     if (!confirmBucket(property ? "Assigning an element property" : "Assigning a boundary condition")) return false;
@@ -356,6 +388,7 @@ bool assignActiveSetToSurface(SurfaceMesh* surface) {
 
 bool assignActiveSetToVolume(VolumeMesh* volume) {
     if (!volume || !activeAttributeWindow) return false;
+    if (loadWindowActive()) return assignLoadToClickedObject(volume, loadObjectVolumes);
     return true;
 }
 

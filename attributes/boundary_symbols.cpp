@@ -8,6 +8,7 @@
 #include "attributes/assignment_panels.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/boundary_window.h"
+#include "attributes/load_window.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "graphics/model_drawing.h"
@@ -443,5 +444,6 @@ void drawAttributeWindowOverlays() {
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     if (activeAttributeWindow == elementPropertyWindow) drawPropertyAssignments();
     else if (activeAttributeWindow == boundaryConditionPanel) drawBoundaryConditionSymbols();
+    else if (activeAttributeWindow == loadConditionPanel) drawAllLoadSets();
     copyDcToMainViewWindow(ViewCanvas.dc);
 }

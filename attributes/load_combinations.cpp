@@ -110,6 +110,32 @@ void growLoadCombinationColumns() {
         if (loadCombinations[i]->columnCount < loadSetCount) resizeColumns(loadCombinations[i], loadSetCount);
 }
 
+void resetLoadCombinationColumn(int16_t at) {
+    for (int16_t i = 0; i < maxLoadCombinations && loadCombinations[i]; ++i) {
+        LoadCombination* combination = loadCombinations[i];
+        if (combination->columnCount <= at) resizeColumns(combination, (int16_t)(at + 1));
+        combination->loadSetUsed[at] = 0;
+        combination->loadSetFactors[at] = 1.0;
+    }
+}
+
+void moveLoadCombinationColumn(int16_t from, int16_t to, int16_t total) {
+    if (from == to || from < 0 || to < 0 || from >= total || to >= total) return;
+    for (int16_t i = 0; i < maxLoadCombinations && loadCombinations[i]; ++i) {
+        LoadCombination* combination = loadCombinations[i];
+        if (combination->columnCount < total) resizeColumns(combination, total);
+        uint8_t used = combination->loadSetUsed[from];
+        double factor = combination->loadSetFactors[from];
+        int16_t step = from < to ? 1 : -1;
+        for (int16_t k = from; k != to; k = (int16_t)(k + step)) {
+            combination->loadSetUsed[k] = combination->loadSetUsed[k + step];
+            combination->loadSetFactors[k] = combination->loadSetFactors[k + step];
+        }
+        combination->loadSetUsed[to] = used;
+        combination->loadSetFactors[to] = factor;
+    }
+}
+
 bool hasLoadCombinations() { return loadCombinationsOn && loadCombinationCount > 0; }
 
 bool isLinearLoadCombinationMode() {

@@ -30,6 +30,11 @@ void freeParkedLoadCombinations();
 void clearLoadCombinations();
 // Every case gains columns up to the load set count: a new set is not used, factor 1.0.
 void growLoadCombinationColumns();
+// Column `at` of every case, live or parked, starts again: not used, factor 1.0.
+void resetLoadCombinationColumn(int16_t at);
+// Every case's column moves from one set position to another, those between shift by
+// one; columns reach `total` (live and parked sets) first.
+void moveLoadCombinationColumn(int16_t from, int16_t to, int16_t total);
 
 // Load combinations are switched on and at least one is defined.
 bool hasLoadCombinations();

@@ -3,6 +3,7 @@
 #include "attributes/loads.h"
 
 #include "attributes/load_combinations.h"
+#include "attributes/load_window.h"
 #include "attributes/local_axis_sets.h"
 #include "attributes/set_names.h"
 #include "model/analysis_kind.h"
@@ -79,6 +80,8 @@ LoadSet* appendLoadSet() {
     nameLoadSet(set, loadSetCount + 1);
     ++loadSetCount;
     growLoadCombinationColumns();
+    // A parked set's column may still sit at this position.
+    resetLoadCombinationColumn((int16_t)(loadSetCount - 1));
     return set;
 }
 
@@ -160,7 +163,7 @@ void freeStepTable(LoadSet* set) {
 void copyStepTable(const LoadSet* source, LoadSet* target) {
     if (!source || !target || source == target || !source->stepTable) return;
     const LoadStepTable* from = source->stepTable;
-    // A stored table without steps is read as one step of zero.
+    // A table without steps counts as one step of zero.
     int16_t count = from->stepCount > 0 ? from->stepCount : 1;
     int16_t currentStep = target->stepTable ? target->stepTable->currentStep : 0;
     freeStepTable(target);
@@ -216,6 +219,17 @@ void appendLoadSetObject(LoadSet* set, void* object) {
     set->objectCount = at + 1;
 }
 
+void freeParkedLoadSets() {
+    for (int32_t i = loadSetCount; loadSetTable && i < loadSetCapacity && loadSetTable[i]; ++i) {
+        freeLoadSet(loadSetTable[i]);
+        loadSetTable[i] = nullptr;
+    }
+}
+
+void releaseUnusedObjectArrays(LoadSet* set) {
+    if (set && set->objectCount <= 0) freeObjectArrays(set);
+}
+
 void clearLoadSets() {
     for (int32_t i = 0; loadSetTable && i < loadSetCapacity && loadSetTable[i]; ++i) {
         freeLoadSet(loadSetTable[i]);
@@ -256,7 +270,10 @@ int16_t getLoadValueCount(int16_t loadKind, bool lineObjects) {
 }
 
 void resetLoadSets() {}
-void resetLoadConditions() {}
+void resetLoadConditions() {
+    initLoadWindowState();
+    resetArrowScales();
+}
 void resetLocalAxes() {
     clearAllLocalAxisSets();
     resetLocalAxisTable();

@@ -70,7 +70,8 @@ struct LoadSet {
     int16_t loadClass;                  // greenhouse variant: 1 dead, 2 wind, 3 snow, 4 ground, 5 extern
     int16_t stageIndex;                 // stage current at the last assignment
     int16_t* objectStageStates;         // per object: 0 not evaluated, 1 first applied now, -1 earlier
-    uint8_t picked;
+    uint8_t picked;                     // picked in the view
+    uint8_t inLoadPass;                 // takes part in the load pass being built
     uint8_t projectedArea;              // "Apply projected area"
     uint8_t keepInTable;
     uint8_t inLastAssignment;
@@ -104,6 +105,10 @@ void storeCurrentStepValues(LoadSet* set);
 void allocateCornerPoints(LoadSet* set);
 // Appends an object with empty companion entries.
 void appendLoadSetObject(LoadSet* set, void* object);
+// Frees the sets parked behind the live ones (up to the first empty slot).
+void freeParkedLoadSets();
+// A set without objects gives back its object arrays.
+void releaseUnusedObjectArrays(LoadSet* set);
 // Frees every set, live and parked; the table is empty.
 void clearLoadSets();
 // The same under the name the model-file code uses.

@@ -257,7 +257,7 @@ void computeNodalLoads(uint8_t activeOnly) {
     bool temperatureMet = false;
     for (int16_t s = 0; s < loadSetCount; ++s) {
         LoadSet* set = loadSetTable[s];
-        if (!set || set->objectCount <= 0 || (activeOnly && !set->picked)) continue;
+        if (!set || set->objectCount <= 0 || (activeOnly && !set->inLoadPass)) continue;
         if (isStagedModel() && set->stageIndex > currentStageIndex) continue;
         convertLoadSet(set, &temperatureMet);
     }
@@ -270,7 +270,7 @@ void computeNodalLoadsWithoutBodyForce(uint8_t activeOnly) {
     beginConversion();
     for (int16_t s = 0; s < loadSetCount; ++s) {
         LoadSet* set = loadSetTable[s];
-        if (!set || set->loadKind == loadBodyForce || set->objectCount <= 0 || (activeOnly && !set->picked)) continue;
+        if (!set || set->loadKind == loadBodyForce || set->objectCount <= 0 || (activeOnly && !set->inLoadPass)) continue;
         if (isStagedModel() && set->stageIndex > currentStageIndex) continue;
         currentLoadFactor = 1.0;
         if (!isNodalTemperatureLoad(set)) distributeLoadSet(set);

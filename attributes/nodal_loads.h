@@ -24,7 +24,7 @@ extern bool nodalMassPresent;
 void clearNodalLoads();
 void clearNodeLoadSlots();
 // Walks the load sets in table order: distributes each over its objects, averages
-// nodal temperatures; activeOnly: only the sets whose picked byte is set.
+// nodal temperatures; activeOnly: only the sets whose inLoadPass mark is set.
 void computeNodalLoads(uint8_t activeOnly);
 // The same without body-force and temperature load sets.
 void computeNodalLoadsWithoutBodyForce(uint8_t activeOnly);

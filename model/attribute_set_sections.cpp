@@ -206,9 +206,10 @@ bool readLoadSetValues(LoadSet* set, int32_t stepCount) {
         std::memcpy(set->harmonicAmplitudes, set->values, sizeof set->values);
         return true;
     }
-    if (stepCount < 0 || stepCount > INT16_MAX || !fitsInModelData(stepCount, 40)) return false;
+    // A transient load has at least one step.
+    if (stepCount < 1 || stepCount > INT16_MAX || !fitsInModelData(stepCount, 40)) return false;
     allocateStepTable(set);
-    if (stepCount > 0) {
+    {
         LoadStepTable* table = set->stepTable;
         table->times = static_cast<double*>(reallocateBlock(table->times, stepCount, 8));
         table->rows = static_cast<double(*)[4]>(reallocateBlock(table->rows, stepCount, 32));

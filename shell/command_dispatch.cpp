@@ -127,8 +127,15 @@ constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition 
 void handleEditMenuOfTools(int16_t position) {
     int16_t tool = toolState[wordCurrentTool];
     // The open attribute window's last action comes first.
-    bool attributeStep = (position == editUndoPosition && undoAttributeAction()) ||
-                         (position == editRedoPosition && redoAttributeAction());
+    bool attributeStep = false;
+    if (position == editUndoPosition && undoAttributeAction()) {
+        // Redo takes the attribute window's step back again.
+        ++redoStepCount;
+        attributeStep = true;
+    } else if (position == editRedoPosition && redoAttributeAction()) {
+        if (redoStepCount > 0) --redoStepCount;
+        attributeStep = true;
+    }
     if (!attributeStep && position == editClearPosition && activeAttributeWindow) {
         clearAttributeFromSelection();
         attributeStep = true;

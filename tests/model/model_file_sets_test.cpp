@@ -323,6 +323,26 @@ TEST_F(ModelFileSets, LoadSetHeadFollowsTheLayout) {
     EXPECT_EQ(valueAt<int32_t>(bytes, at + 4), 0);
 }
 
+TEST_F(ModelFileSets, ATransientLoadSetWithoutStepsIsRefused) {
+    buildModel();
+    LoadSet* set = loadSet("Steps", loadNodalForce, loadObjectNodes, {modelTables.nodeTable[7]});
+    set->dynamicState = loadTransient;
+    allocateStepTable(set);
+    std::string file = path("steps.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotLoadSets);
+    ASSERT_EQ(valueAt<int32_t>(bytes, at), 6);
+    size_t steps = (size_t)at + 4 + 6 + 4 * 4;
+    ASSERT_EQ(valueAt<int32_t>(bytes, steps), 1);
+    setValueAt<int32_t>(bytes, steps, 0);
+    putBytes(file, bytes);
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(readModelFile(file.c_str()));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+}
+
 TEST_F(ModelFileSets, TargetsThatNameNothingAreDroppedWithANotice) {
     buildModel();
     loadSet("Edge", loadUniform, loadObjectCurves, {modelTables.curveTable[1], modelTables.curveTable[0]});

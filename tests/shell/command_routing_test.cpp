@@ -193,10 +193,11 @@ TEST_F(CommandRouting, TheRunningCommandIsLeftWithTheNewCodeBeforeTheNewCommandS
     AnsweredMessageBoxes boxes;
     watchedBoxes = &boxes;
     toolState[wordCurrentCommand] = commandPropertySetWindow;
-    EXPECT_EQ(click(menuAssign, 4), (Dispatched{menuAssign, 4}));
+    // "Load Combination" is not built yet: it leaves the command and says so.
+    EXPECT_EQ(click(menuAssign, 5), (Dispatched{menuAssign, 5}));
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].left, commandPropertySetWindow);
-    EXPECT_EQ(exits[0].replacedBy, -704);
+    EXPECT_EQ(exits[0].replacedBy, -705);
     EXPECT_EQ(exits[0].boxesShownBefore, 0u);
     EXPECT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(toolState[wordCurrentCommand], commandNone);
