@@ -1,8 +1,9 @@
 // Sub-mode words of the drawing tools.
-// LEAST: the curve and surface drawing tools are not built yet, so the panels of
-// their modes are not there: asking for one says so.
+// LEAST: the panels of the line constraints, the spline kinds, the flat plane and the
+// sphere are not built yet: asking for one says so.
 #include "geometry/drawing_tool_modes.h"
 
+#include "geometry/curve_tool_windows.h"
 #include "geometry/geometry_kinds.h"
 #include "shell/command_dispatch.h"
 
@@ -23,8 +24,14 @@ WindowRef surfaceToolPanel = nullptr;
 
 void openLineConstraintPanel(int16_t) { reportCommandNotAvailable("The construction constraint panel"); }
 void closeLineConstraintPanel(int16_t) {}
-void enterCircleMode(int16_t) { reportCommandNotAvailable("The panel of this circle mode"); }
-void leaveCircleMode(int16_t) {}
+void enterCircleMode(int16_t mode) {
+    if (mode == curveCentreAngleArc) openArcAngleWindow();
+    else if (mode == curveCentreRadiusCircle) openCircleRadiusWindow();
+}
+void leaveCircleMode(int16_t mode) {
+    if (mode == curveCentreAngleArc) closeArcAngleWindow();
+    else if (mode == curveCentreRadiusCircle) closeCircleRadiusWindow();
+}
 void enterCurveKind(int16_t) { reportCommandNotAvailable("The panel of this curve kind"); }
 void leaveCurveKind(int16_t) {}
 void createFlatPlanePanel() {}

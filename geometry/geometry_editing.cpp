@@ -2,6 +2,7 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "geometry/geometry_editing.h"
 
+#include "geometry/division_settings.h"
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
 
@@ -17,8 +18,7 @@ void releaseCopiedCurves() {
     copiedCurveCount = 0;
 }
 
-void initCurveDivisionDefaults() {}
-void buildDivideMenu() {}
+void initCurveDivisionDefaults() { setDivisionDefaults(); }
 void initAxisLineTools() {}
 void initFilletSettings() {}
 void initProjectionSettings() {}
