@@ -110,8 +110,8 @@ void drawDrawingGrid() {
         last[k] = (long)std::floor(gridBox[1][k] / s + 1e-9);
         if (last[k] - first[k] > 2000) return;
     }
-    PenRef thin = createSolidPen(1, colorRefFromRgbWords(0xc0c0, 0xc0c0, 0xc0c0));
-    PenRef thick = createSolidPen(1, colorRefFromRgbWords(0x6060, 0x6060, 0x6060));
+    PenRef thin = createSolidPen(1, rgbColor(200, 200, 200));
+    PenRef thick = createSolidPen(1, rgbColor(120, 120, 120));
     PenRef kept = selectPen(thin);
     int16_t interval = GridSettings.thickLineInterval;
     for (int k = 0; k < 2; ++k) {

@@ -5,6 +5,7 @@
 
 #include "graphics/drawing_grid.h"
 #include "graphics/view_projection.h"
+#include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "shell/view_windows.h"
 
@@ -29,7 +30,7 @@ void initLayers() {}
 void applyLabelPreferences() {}
 // An empty model gets the standard layout: the range from the origin over the cells of
 // the window, at the grid's own scale.
-static bool layoutEmptyModelGrid(const PixelRect& content) {
+static void layoutEmptyModelGrid(const PixelRect& content) {
     int32_t cells[3];
     computeGridCells(content.right - content.left, content.bottom - content.top, cells);
     for (int k = 0; k < 3; ++k) {
@@ -37,19 +38,16 @@ static bool layoutEmptyModelGrid(const PixelRect& content) {
         gridBox[1][k] = cells[k] * GridSettings.gridScale;
     }
     if (GridSettings.gridScale > 0) ViewState.baseScale = GridSettings.gridPitch / GridSettings.gridScale;
-    return true;
 }
 
 void layoutGridForWindow() {
-    computeModelExtents();
-    bool empty = true;
-    for (int k = 0; k < 3; ++k) empty = empty && !(modelExtents[0][k] <= modelExtents[1][k]);
-    if (empty) {
+    if (modelTables.nodeCount == 0 && modelTables.pointCount == 0) {
         PixelRect content = {0, 0, 0, 0};
         if (currentViewWindow) getWindowContentRect(&content, currentViewWindow);
-        layoutEmptyModelGrid(content);
+        if (content.right > content.left && content.bottom > content.top) layoutEmptyModelGrid(content);
         return;
     }
+    computeModelExtents();
     for (int k = 0; k < 3; ++k) {
         bool found = modelExtents[0][k] <= modelExtents[1][k];   // not found: an axis of a flat model
         gridBox[0][k] = found ? modelExtents[0][k] : 0;
