@@ -104,18 +104,6 @@ double computeAngleOfArcPoint(const Curve* arc, const double* point) {
     return v < 0 ? twoPi - angle : angle;
 }
 
-double computeAngleAtVertex(const double* p, const double* q, const double* r) {
-    double a[3], b[3], la = 0, lb = 0, dot = 0;
-    for (int k = 0; k < 3; ++k) {
-        a[k] = q[k] - p[k], b[k] = r[k] - p[k];
-        la += a[k] * a[k], lb += b[k] * b[k];
-    }
-    la = std::sqrt(la), lb = std::sqrt(lb);
-    if (la < 1e-29 || lb < 1e-29) return computeGuardedArcCosine(0);
-    for (int k = 0; k < 3; ++k) dot += a[k] / la * b[k] / lb;
-    return computeGuardedArcCosine(dot);
-}
-
 bool computeCurveChainMidpoint(const Curve* chain, double* out) {
     double target = 0.5 * computeCurveChainLength(chain), start = 0;
     for (const Curve* s = chain; s; s = s->next) {

@@ -1,5 +1,5 @@
 // Points at definite places on curves: the point of an arc at an angle and the angle
-// of a point, the angle at a vertex, the point halfway along a chain; the division of
+// of a point, the point halfway along a chain; the division of
 // curves at their control points, and the cut of a meshed chain at one of its nodes.
 #pragma once
 
@@ -13,8 +13,6 @@ struct Node;
 void computeArcPointAtAngle(const Curve* arc, double angle, double* out);
 // The angle of a point of the arc's circle from its start, in [0, 2 pi).
 double computeAngleOfArcPoint(const Curve* arc, const double* point);
-// The angle at p between the directions to q and to r.
-double computeAngleAtVertex(const double* p, const double* q, const double* r);
 // The point halfway along the chain's length; false when no segment holds it.
 bool computeCurveChainMidpoint(const Curve* chain, double* out);
 

@@ -2,7 +2,9 @@
 // window. Menu positions are 1-based with separators counted.
 #include "geometry/divide_menu.h"
 
+#include "geometry/curve_chain_points.h"
 #include "geometry/division_settings.h"
+#include "graphics/model_drawing.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -492,8 +494,12 @@ void updateDivideMenu() {
 void runDivideMenuCommand(int16_t position) {
     CurveDivisionSettings& s = curveDivision;
     if (position == 1) {
-        // Division at control points waits for its owner; the plain item opens the window.
-        openCurveDivisionWindow();
+        if (isKeyDown(keyControl)) {
+            divideCurvesAtControlPoints();
+            redrawGraphicView(0, false, true);
+        } else {
+            openCurveDivisionWindow();
+        }
         return;
     }
     if (position == 3) {
