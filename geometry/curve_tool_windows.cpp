@@ -37,6 +37,11 @@ const DialogTemplate toolWindowTemplates[] = {
 DialogTemplateTable toolWindowTemplateTable(toolWindowTemplates, 2);
 
 intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    // Destroyed with its owner: the handle goes with it.
+    if (message == msgDestroy) {
+        if (window == arcAngleWindow) arcAngleWindow = nullptr;
+        if (window == circleRadiusWindow) circleRadiusWindow = nullptr;
+    }
     if (messageSuppressionFlag) return 0;
     if (message == msgClose || (message == msgCommand && (word & 0xffff) == itemCancel && lng == 0)) {
         if (window == arcAngleWindow) closeArcAngleWindow();

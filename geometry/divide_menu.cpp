@@ -427,7 +427,9 @@ void getFromSelectedCurve() {
     }
 }
 
-intptr_t curveDivisionProc(WindowRef, uint32_t message, uintptr_t word, intptr_t lng) {
+intptr_t curveDivisionProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    // Destroyed with its owner: the handle goes with it.
+    if (message == msgDestroy && window == curveDivisionWindow) curveDivisionWindow = nullptr;
     if (messageSuppressionFlag) return 0;
     switch (message) {
     case msgCommand:

@@ -63,6 +63,7 @@ void typeInto(WindowRef dialog, int16_t item, const char* text) {
     getDialogItemScreenRect(dialog, item, &r);
     pressKeyAt(r, Qt::Key_End);
     for (int i = 0; i < 12; ++i) pressKeyAt(r, Qt::Key_Backspace);
+    for (int i = 0; i < 12; ++i) pressKeyAt(r, Qt::Key_Delete);
     typeTextAt(r, text);
     pumpFor(30);
 }
@@ -245,6 +246,109 @@ TEST_F(CurveDrawing, TheXyGridDrawsEveryTenthLineThick) {
     EXPECT_EQ(picture.at(pixelOf(7, 0.5).x, thin.y), thinColor);
     ColorRef background = picture.at(pixelOf(3.5, 0.5).x, thin.y);
     EXPECT_NE(thinColor, background);
+}
+
+}  // namespace
+
+namespace {
+
+// The modal editors are driven from inside their own loop, as a person works in them.
+void (*editorSteps)(WindowRef dialog) = nullptr;
+void runEditorSteps(WindowRef dialog, uint16_t) {
+    if (editorSteps) editorSteps(dialog);
+}
+
+void clickItem(WindowRef dialog, int16_t item) {
+    clickDialogItem(dialog, item);
+    pumpFor(30);
+}
+
+std::vector<int16_t> divisionPresets() {
+    return std::vector<int16_t>(curveDivision.divisionItems, curveDivision.divisionItems + curveDivision.divisionItemCount);
+}
+
+std::string divideMenuText(int32_t index) {
+    char text[64] = "";
+    getMenuEntryText(menuUnderBarEntry(mainFrameWindow, "Divide"), index, text, sizeof text);
+    return text;
+}
+
+TEST_F(CurveDrawing, ToolWindowsAndPresetEditorsRefuseWhatTheyCannotTake) {
+    AnsweredMessageBoxes boxes;
+    setModalDialogObserver(runEditorSteps);
+
+    // Division presets 5, 3, 5 become 3 and 5.
+    editorSteps = [](WindowRef dialog) {
+        for (int i = 0; i < 8; ++i) clickItem(dialog, 4);   // Remove
+        for (const char* value : {"5", "3", "5"}) {
+            clickItem(dialog, 3);   // New
+            typeInto(dialog, 12, value);
+        }
+        clickItem(dialog, 1);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Division Items..."));
+    pumpFor(80);
+    EXPECT_EQ(divisionPresets(), (std::vector<int16_t>{3, 5}));
+    EXPECT_EQ(curveDivision.divisionCount, 5);
+    EXPECT_EQ(divideMenuText(3), " Divide &3");
+    EXPECT_EQ(divideMenuText(4), " Divide &5");
+    EXPECT_EQ(divideMenuText(5), " Divide Smart");
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    // A new preset left at 0, or one of 1000, is refused and the editor stays open.
+    editorSteps = [](WindowRef dialog) {
+        clickItem(dialog, 3);
+        clickItem(dialog, 1);
+        ASSERT_TRUE(isWindowVisible(dialog));
+        typeInto(dialog, 12, "1000");
+        clickItem(dialog, 1);
+        ASSERT_TRUE(isWindowVisible(dialog));
+        clickItem(dialog, 2);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Division Items..."));
+    pumpFor(80);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    for (const RecordedBox& box : boxes.boxes()) EXPECT_EQ(box.text, "Invalid division menu settings.");
+    EXPECT_EQ(divisionPresets(), (std::vector<int16_t>{3, 5}));
+
+    // Other Weight: a zero weight is refused; 1:3 becomes the current weight with its mark.
+    editorSteps = [](WindowRef dialog) {
+        typeInto(dialog, 3, "0");
+        clickItem(dialog, 1);
+        ASSERT_TRUE(isWindowVisible(dialog));
+        typeInto(dialog, 3, "1");
+        typeInto(dialog, 4, "3");
+        clickItem(dialog, 1);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Other Weight..."));
+    pumpFor(80);
+    ASSERT_EQ(boxes.boxes().size(), 3u);
+    EXPECT_EQ(boxes.boxes()[2].text, "Invalid division weight.");
+    EXPECT_EQ(curveDivision.weightFirst, 1);
+    EXPECT_EQ(curveDivision.weightSecond, 3);
+    EXPECT_EQ(curveDivision.currentWeightItem, otherWeightMarker);
+    EXPECT_NE(menuItemState(mainFrameWindow, "Divide", " Other Weight...") & menuEntryChecked, 0);
+    EXPECT_EQ(menuItemState(mainFrameWindow, "Divide", " W= 1:3") & menuEntryChecked, 0);
+    editorSteps = nullptr;
+    setModalDialogObserver(nullptr);
+
+    // The angle of a centre and angle arc: 360 degrees is out of range, once.
+    chooseToolOption(toolCircle, "Center & Angle Arc");
+    ASSERT_NE(arcAngleWindow, nullptr);
+    typeInto(arcAngleWindow, 2, "45");
+    EXPECT_EQ(arcAngleDegrees, 45);
+    typeInto(arcAngleWindow, 2, "360");
+    ASSERT_EQ(boxes.boxes().size(), 4u);
+    EXPECT_EQ(boxes.boxes()[3].text, "Invalid angle. Out of allowable range.");
+    EXPECT_EQ(arcAngleDegrees, 45);
+    saveScreenshot(mainFrameWindow, "curve-tool-arc-angle-window");
+    // The radius window takes no radius that is not positive.
+    chooseToolOption(toolCircle, "Center & Radius Circle");
+    EXPECT_EQ(arcAngleWindow, nullptr);
+    ASSERT_NE(circleRadiusWindow, nullptr);
+    typeInto(circleRadiusWindow, 2, "3");
+    typeInto(circleRadiusWindow, 2, "-2");
+    EXPECT_EQ(centreRadiusCircleRadius, 3);
 }
 
 }  // namespace
