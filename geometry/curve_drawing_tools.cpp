@@ -1,7 +1,6 @@
 // The curve drawing tools.
-// LEAST: ellipses, the arc kinds by centre, the relative-line constructions, the
-// construction plane and the tool windows are still to come; those tools take their
-// picks and say plainly what is not built when a curve of theirs would be made.
+// LEAST: ellipses, the arc kinds by centre, the B-spline and NURBS windows and the
+// construction plane are still to come: those tools say plainly what is not built.
 #include "geometry/curve_drawing_tools.h"
 
 #include "geometry/curve_construction.h"
@@ -10,6 +9,7 @@
 #include "geometry/divide_menu.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/relative_lines.h"
 #include "geometry/usage_marks.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
@@ -79,6 +79,27 @@ struct Nearest {
     }
 };
 
+// The constrained line takes its end point from the construction: at once from the start
+// point, or from the second pick when the length is set by it. A failed construction
+// refuses the pick.
+void pressConstrainedLine(ModelPoint* point) {
+    DrawingToolState& state = DrawingTool;
+    bool bySecond = relativeLine.lengthMethod == lengthBySecondPoint;
+    if (state.pickCount == 0 && bySecond) {
+        addDrawingPick(point);
+        return;
+    }
+    bool made = state.pickCount == 0 ? computeRelativeLineFromStart(point->coordinates)
+                                     : computeRelativeLineToSecondPoint(state.pickedPoints[0]->coordinates, point->coordinates);
+    if (!made) {
+        resetScratchCurve();
+        return;
+    }
+    if (state.pickCount == 0) addDrawingPick(point);
+    double end[3] = {relativeLine.candidateA[0], relativeLine.candidateA[1], relativeLine.candidateA[2]};
+    if (addDrawingPick(findOrAddPoint(end))) redrawGraphicView(0, false, true);
+}
+
 }  // namespace
 
 ModelPoint* snapPickPoint(int32_t x, int32_t y) {
@@ -142,6 +163,10 @@ bool pressCurveDrawingTool(int16_t tool) {
         completeDrawnCurve();
         redrawGraphicView(0, false, true);
         refreshCurveDivisionWindow();
+        return true;
+    }
+    if (kind == curveStraightLine && lineConstraintKind != lineConstraintNone) {
+        pressConstrainedLine(point);
         return true;
     }
     if (addDrawingPick(point)) {

@@ -131,7 +131,8 @@ bool fillingEditor = false;
 
 WindowRef editorListBox(WindowRef dialog) { return getDialogItem(dialog, editorList); }
 
-void fillDivisionList(WindowRef dialog) {
+// The entries of the list, the current one selected; with the edit its value too.
+void fillDivisionList(WindowRef dialog, bool withEdit = true) {
     fillingEditor = true;
     WindowRef list = editorListBox(dialog);
     clearControlStrings(list);
@@ -142,9 +143,9 @@ void fillDivisionList(WindowRef dialog) {
     }
     int16_t current = curveDivision.currentDivisionItem;
     setControlSelection(list, current);
-    if (current >= 0 && current < curveDivision.divisionItemCount && curveDivision.divisionItems[current] > 0)
-        setDialogItemInt(dialog, editorFirst, curveDivision.divisionItems[current]);
-    else setDialogItemText(dialog, editorFirst, "");
+    bool positive = current >= 0 && current < curveDivision.divisionItemCount && curveDivision.divisionItems[current] > 0;
+    if (withEdit && positive) setDialogItemInt(dialog, editorFirst, curveDivision.divisionItems[current]);
+    else if (withEdit) setDialogItemText(dialog, editorFirst, "");
     fillingEditor = false;
 }
 
@@ -200,16 +201,7 @@ intptr_t divisionItemsProc(WindowRef dialog, uint32_t message, uintptr_t word, i
         if (!isWholeNumberText(text, &value) || value < 1 || value > 4000) return 1;
         if (s.currentDivisionItem < 0 || s.currentDivisionItem >= s.divisionItemCount) return 1;
         s.divisionItems[s.currentDivisionItem] = (int16_t)value;
-        fillingEditor = true;
-        WindowRef list = editorListBox(dialog);
-        clearControlStrings(list);
-        char entry[32];
-        for (int16_t i = 0; i < s.divisionItemCount; ++i) {
-            divisionPresetText(s.divisionItems[i], entry, sizeof entry);
-            addControlString(list, entry);
-        }
-        setControlSelection(list, s.currentDivisionItem);
-        fillingEditor = false;
+        fillDivisionList(dialog, false);
         return 1;
     }
     case editorNew: {
@@ -250,7 +242,7 @@ intptr_t divisionItemsProc(WindowRef dialog, uint32_t message, uintptr_t word, i
     }
 }
 
-void fillWeightList(WindowRef dialog) {
+void fillWeightList(WindowRef dialog, bool withEdits = true) {
     fillingEditor = true;
     WindowRef list = editorListBox(dialog);
     clearControlStrings(list);
@@ -261,7 +253,7 @@ void fillWeightList(WindowRef dialog) {
     }
     int16_t current = curveDivision.currentWeightItem;
     setControlSelection(list, current);
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 2 && withEdits; ++k) {
         int16_t item = k ? editorSecond : editorFirst;
         if (current >= 0 && current < curveDivision.weightItemCount && curveDivision.weightItems[current][k] > 0)
             setDialogItemReal(dialog, item, curveDivision.weightItems[current][k]);
@@ -320,16 +312,7 @@ intptr_t weightItemsProc(WindowRef dialog, uint32_t message, uintptr_t word, int
         double value;
         if (code != (int16_t)notifyEditChange || !hasCurrent || !getDialogItemReal(dialog, item, &value)) return 1;
         s.weightItems[s.currentWeightItem][item == editorFirst ? 0 : 1] = value;
-        fillingEditor = true;
-        WindowRef list = editorListBox(dialog);
-        clearControlStrings(list);
-        char text[64];
-        for (int16_t i = 0; i < s.weightItemCount; ++i) {
-            weightPresetText(s.weightItems[i], text, sizeof text);
-            addControlString(list, text);
-        }
-        setControlSelection(list, s.currentWeightItem);
-        fillingEditor = false;
+        fillWeightList(dialog, false);
         return 1;
     }
     case editorNew:

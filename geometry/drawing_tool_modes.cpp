@@ -3,22 +3,24 @@
 // sphere are not built yet: asking for one says so.
 #include "geometry/drawing_tool_modes.h"
 
+#include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_tool_windows.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/relative_lines.h"
 #include "shell/command_dispatch.h"
 
-int16_t lineConstraintKind = lineConstraintNone;
-int16_t circleMode = curveAcuteArc;
-int16_t ellipseMode = curveQuarterEllipse;
-int16_t curveKind = curveCubicSpline;
+int16_t& lineConstraintKind = relativeLine.mode;
+int16_t& circleMode = DrawingTool.circleMode;
+int16_t& ellipseMode = DrawingTool.ellipseMode;
+int16_t& curveKind = DrawingTool.curveKind;
 int16_t surfaceKind = primitiveFlatPlane;
 uint8_t displayControlCurve = 0, displayControlNet = 0, displayHiddenRemoved = 0;
 int16_t sphereMode = sphereByRadius;
 int16_t curveReshapeMode = 1;
 int16_t primitiveReshapeMode = 1;
 uint8_t outerSurfacesOnly = 0, intraSurfacesOnly = 0;
-int16_t drawingCurveType = 0;
-int16_t drawingToolPointCount = 2;
+int16_t& drawingCurveType = DrawingTool.drawingCurveType;
+int16_t& drawingToolPointCount = DrawingTool.neededCount;
 uint8_t surfaceBeingDrawn = 0;
 WindowRef surfaceToolPanel = nullptr;
 

@@ -3,6 +3,7 @@
 #include "geometry/geometry_editing.h"
 
 #include "geometry/division_settings.h"
+#include "geometry/relative_lines.h"
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
 
@@ -19,7 +20,7 @@ void releaseCopiedCurves() {
 }
 
 void initCurveDivisionDefaults() { setDivisionDefaults(); }
-void initAxisLineTools() {}
+void initAxisLineTools() { resetRelativeLineSettings(); }
 void initFilletSettings() {}
 void initProjectionSettings() {}
 void initCoordinateConversion() {}

@@ -234,11 +234,7 @@ bool baseAngledLine(V p) {
 
 }  // namespace
 
-void resetRelativeLineSettings() {
-    relativeLine = RelativeLineState{};
-    relativeLine.angles[0] = 45, relativeLine.angles[1] = 45, relativeLine.angles[2] = 90;
-    relativeLine.length = 1.0;
-}
+void resetRelativeLineSettings() { relativeLine = RelativeLineState{}; }
 
 double completeDirectionAngle(double first, double second) {
     double c1 = std::cos(first * degree), c2 = std::cos(second * degree), rest = 1 - c1 * c1 - c2 * c2;

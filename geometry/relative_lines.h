@@ -14,17 +14,17 @@ enum RelativeLineMode : int16_t {
 enum LengthMethod : int16_t { lengthGiven = 0, lengthToBase = 1, lengthBySecondPoint = 2 };
 
 struct RelativeLineState {
-    int16_t mode;
-    double angles[3];           // degrees: with X, Y and Z (mode 1); [0] with the base (mode 5)
-    double candidateA[3];
-    double candidateB[3];
-    Curve* baseCurve;
-    Curve* pendingBaseCurve;
-    uint8_t showingA;
-    uint8_t twoCandidates;
-    int16_t lengthMethod;
-    double length;
-    uint8_t away;               // mode 5: away from the base, else toward it
+    int16_t mode = relativeNone;
+    double angles[3] = {45, 45, 90};   // degrees: with X, Y and Z (mode 1); [0] with the base (mode 5)
+    double candidateA[3] = {0, 0, 0};
+    double candidateB[3] = {0, 0, 0};
+    Curve* baseCurve = nullptr;
+    Curve* pendingBaseCurve = nullptr;
+    uint8_t showingA = 0;
+    uint8_t twoCandidates = 0;
+    int16_t lengthMethod = lengthGiven;
+    double length = 1.0;
+    uint8_t away = 0;                  // mode 5: away from the base, else toward it
 };
 extern RelativeLineState relativeLine;
 

@@ -66,7 +66,8 @@ TEST_F(RelativeLines, AxisAnglesAndParallelGiveBothDirections) {
     expectCandidate(relativeLine.candidateA, 2, 5);
     expectCandidate(relativeLine.candidateB, -2, 5);
 
-    EXPECT_NEAR(completeDirectionAngle(60, 90), 30, 1e-6);
+    // Degrees are turned into radians by the stored factor 0.017453292.
+    EXPECT_NEAR(completeDirectionAngle(60, 90), 30, 1e-5);
     EXPECT_EQ(completeDirectionAngle(10, 10), 90);
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/picking.h"
 #include "geometry/curve_tool_windows.h"
 #include "geometry/divide_menu.h"
+#include "geometry/drawing_tool_modes.h"
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
@@ -107,7 +108,7 @@ protected:
     static void expectPoint(const double* p, double x, double y, double tolerance = 0) {
         EXPECT_NEAR(p[0], x, tolerance);
         EXPECT_NEAR(p[1], y, tolerance);
-        EXPECT_EQ(p[2], 0);
+        EXPECT_NEAR(p[2], 0, tolerance);
     }
 };
 
@@ -349,6 +350,23 @@ TEST_F(CurveDrawing, ToolWindowsAndPresetEditorsRefuseWhatTheyCannotTake) {
     typeInto(circleRadiusWindow, 2, "3");
     typeInto(circleRadiusWindow, 2, "-2");
     EXPECT_EQ(centreRadiusCircleRadius, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveDrawing, ALineAtAnglesToTheAxesEndsOneLengthFromItsStart) {
+    AnsweredMessageBoxes boxes;   // the constraint's own panel is not there yet, and says so
+    chooseToolOption(toolStraightLine, "Angle to Coordinate Axis");
+    ASSERT_EQ(lineConstraintKind, 1);
+    clickNear(2, 2);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* line = lastCurve();
+    expectPoint(line->endPoints[0]->coordinates, 2, 2);
+    expectPoint(line->endPoints[1]->coordinates, 2 + std::sqrt(0.5), 2 + std::sqrt(0.5), 1e-7);
+    chooseToolOption(toolStraightLine, "No Contraint");
+    EXPECT_EQ(lineConstraintKind, 0);
 }
 
 }  // namespace
