@@ -462,7 +462,8 @@ void buildDivideMenu() {
     appendMenuItemLocalized(menu, " Division Items...", " Division Items...", " 划分项目...", " 分割項目...");
     appendMenuItemLocalized(menu, " Weight Items...", " Weight Items...", " 比例项目...", " 比率項目...");
     checkCurrentPresets();
-    if (dividedCurveSelected) enableMenuItemAt(menu, reverseWeightPosition());
+    if (!menusEnabledForModel) disableMenuItemAt(menu, 0);
+    else if (dividedCurveSelected) enableMenuItemAt(menu, reverseWeightPosition());
     else disableMenuItemAt(menu, reverseWeightPosition());
 }
 

@@ -1,17 +1,25 @@
 // The drawing grid of the XY plane.
-// LEAST: the YZ and ZX planes, the grid setting dialog, axes, rulers, point guides,
-// the OpenGL grid and the grid editing tools are still to come; the grid is snapped
-// to and drawn in the XY plane only.
+// LEAST: the YZ and ZX planes, the axes and their settings, the grid origin and range
+// items of the setting dialog, rulers, point guides, the OpenGL grid and the grid
+// editing tools are still to come; the grid is snapped to and drawn in the XY plane
+// only, with its origin at the model origin.
 #include "graphics/drawing_grid.h"
 
+#include "graphics/model_drawing.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "platform/device_contexts.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
+#include "platform/reporting.h"
+#include "shell/frame_window.h"
 
 #include <cmath>
 
 GridSettingsRecord GridSettings;
+static double previousScale = 1.0;
+static int16_t previousPitch = 16;
 uint8_t subdivisionOn = 0;
 int16_t subdivisionCount = 1;
 uint8_t stickToGrid = 0, stickToCurveEnd = 0, stickToNode = 0, stickToControlPoint = 0;
@@ -50,6 +58,8 @@ double adaptCoordinate(double c, double cell, double pixels) {
 
 void setGridSettingDefaults() {
     GridSettings = GridSettingsRecord{2, 4, 1, 1, 0, 10, 16, 10, 0, 1.0};
+    previousScale = GridSettings.gridScale;
+    previousPitch = GridSettings.gridPitch;
     subdivisionOn = 0;
     subdivisionCount = 1;
 }
@@ -132,4 +142,138 @@ void drawDrawingGrid() {
     selectPen(kept);
     deleteGdiObject(thin);
     deleteGdiObject(thick);
+}
+
+namespace {
+
+constexpr int16_t itemScale = 7, itemPitch = 8, itemFirstInterval = 9, itemSubdivision = 29, itemSubdivisionCount = 30;
+const int16_t intervalOfRadio[] = {5, 10, 12, 0};
+
+const DialogItemTemplate gridSettingItems[] = {
+    {40, itemStaticText, "Scale", 6, 8, 40, 10, 0},
+    {itemScale, itemEdit, "", 50, 6, 50, 12, 0},
+    {41, itemStaticText, "Pitch", 6, 24, 40, 10, 0},
+    {itemPitch, itemEdit, "", 50, 22, 50, 12, 0},
+    {42, itemStaticText, "Pixels", 104, 24, 30, 10, 0},
+    {43, itemGroupBox, "Thick line marking interval", 6, 40, 160, 26, 0},
+    {9, itemRadioButton, "5", 12, 50, 30, 10, itemStyleGroup},
+    {10, itemRadioButton, "10", 46, 50, 30, 10, 0},
+    {11, itemRadioButton, "12", 80, 50, 30, 10, 0},
+    {12, itemRadioButton, "None", 114, 50, 40, 10, 0},
+    {itemSubdivision, itemCheckBox, "SubDivision", 6, 72, 60, 10, 0},
+    {itemSubdivisionCount, itemEdit, "", 70, 70, 30, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", 40, 90, 40, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 90, 90, 40, 14, 0},
+};
+const DialogTemplate gridSettingTemplate[] = {
+    {gridSettingDialog, "Grid Setting", 172, 110, gridSettingItems,
+     (int32_t)(sizeof gridSettingItems / sizeof gridSettingItems[0]), nullptr}};
+DialogTemplateTable gridSettingTemplates(gridSettingTemplate, 1);
+
+struct GridDialogMarks {
+    bool scaleChanged, changed, scaleInvalid, pitchInvalid, filling;
+    GridSettingsRecord cancelCopy;
+};
+GridDialogMarks gridMarks;
+
+void fillGridSettingDialog(WindowRef dialog) {
+    gridMarks.filling = true;
+    setDialogItemReal(dialog, itemScale, GridSettings.gridScale);
+    setDialogItemInt(dialog, itemPitch, GridSettings.gridPitch);
+    for (int16_t i = 0; i < 4; ++i)
+        if (intervalOfRadio[i] == GridSettings.thickLineInterval)
+            checkRadioButton(dialog, itemFirstInterval, itemFirstInterval + 3, itemFirstInterval + i);
+    setCheckBox(dialog, itemSubdivision, subdivisionOn != 0);
+    setDialogItemInt(dialog, itemSubdivisionCount, subdivisionCount);
+    gridMarks.filling = false;
+}
+
+intptr_t gridSettingProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        gridMarks = GridDialogMarks{false, false, false, false, false, GridSettings};
+        fillGridSettingDialog(dialog);
+        return 1;
+    }
+    if (message != msgCommand || gridMarks.filling) return 0;
+    int16_t item = (int16_t)(word & 0xffff);
+    switch (item) {
+    case itemScale: {
+        double value;
+        bool valid = getDialogItemReal(dialog, itemScale, &value) && value >= 1e-6 && value <= 1e10;
+        gridMarks.scaleInvalid = !valid;
+        if (valid && value != GridSettings.gridScale) {
+            GridSettings.gridScale = value;
+            gridMarks.scaleChanged = gridMarks.changed = true;
+        }
+        return 1;
+    }
+    case itemPitch: {
+        int32_t value;
+        bool valid = getDialogItemInt(dialog, itemPitch, &value) && value >= 1 && value <= 128;
+        gridMarks.pitchInvalid = !valid;
+        if (valid && value != GridSettings.gridPitch) {
+            GridSettings.gridPitch = (int16_t)value;
+            gridMarks.scaleChanged = gridMarks.changed = true;
+        }
+        return 1;
+    }
+    case 9: case 10: case 11: case 12:
+        GridSettings.thickLineInterval = intervalOfRadio[item - itemFirstInterval];
+        gridMarks.changed = true;
+        return 1;
+    case itemSubdivision: subdivisionOn = isCheckBoxChecked(dialog, itemSubdivision) ? 1 : 0; return 1;
+    case itemSubdivisionCount: {
+        int32_t value;
+        if (!getDialogItemInt(dialog, itemSubdivisionCount, &value)) return 1;
+        if (value < 0 || value > 128) {
+            reportNotice("Wrong number of grid subdivision");
+        } else if (value >= 1) {
+            subdivisionCount = (int16_t)value;
+            subdivisionOn = value != 1;
+            setCheckBox(dialog, itemSubdivision, subdivisionOn != 0);
+        }
+        return 1;
+    }
+    case itemOk:
+        if (gridMarks.scaleInvalid) {
+            reportNotice("Invalid grid scale.");
+            return 1;
+        }
+        if (gridMarks.pitchInvalid) {
+            reportNotice("Invalid grid pitch.");
+            return 1;
+        }
+        if (gridMarks.scaleChanged) rescaleGridKeepingOrigin();
+        if (gridMarks.changed) redrawGraphicView(0, false, true);
+        endDialog(dialog, 1);
+        return 1;
+    case itemCancel:
+        GridSettings = gridMarks.cancelCopy;
+        endDialog(dialog, -1);
+        return 1;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void openGridSettingDialog() { runModalDialog(gridSettingDialog, mainFrameWindow, gridSettingProc); }
+
+void rescaleGridKeepingOrigin() {
+    double origin[3] = {0, 0, 0}, before[3], after[3];
+    projectPointToScreen(origin, before, 2);
+    double tolerance = GridSettings.gridScale / GridSettings.gridPitch * 0.05;
+    for (int k = 0; k < 3; ++k) {
+        double n = std::trunc((gridBox[1][k] + tolerance) / previousScale);
+        double m = std::trunc((-gridBox[0][k] + tolerance) / previousScale);
+        gridBox[1][k] = (double)previousPitch * n / GridSettings.gridPitch * GridSettings.gridScale;
+        gridBox[0][k] = -(double)previousPitch * m / GridSettings.gridPitch * GridSettings.gridScale;
+    }
+    ViewState.baseScale = GridSettings.gridPitch / GridSettings.gridScale;
+    ViewState.mainScale = ViewState.zoom * ViewState.baseScale;
+    updateScaledViewMatrix();
+    projectPointToScreen(origin, after, 2);
+    for (int k = 0; k < 2; ++k) ViewState.panOffset[k] += before[k] - after[k];
+    previousScale = GridSettings.gridScale;
+    previousPitch = GridSettings.gridPitch;
 }

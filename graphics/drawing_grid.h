@@ -37,3 +37,10 @@ bool snapPixelToGrid(int32_t x, int32_t y, double point[3]);
 // Draws the lattice of the XY plane over the grid box: every thickLineInterval-th line
 // (counted from the model origin) in the thick pen.
 void drawDrawingGrid();
+
+// The "Grid Setting" dialog (501) of the View menu, modal over the frame.
+constexpr uint16_t gridSettingDialog = 501;
+void openGridSettingDialog();
+// Rescales the grid range for a new scale or pitch so that it keeps its size in pixels
+// and the grid origin keeps its place on the screen.
+void rescaleGridKeepingOrigin();

@@ -291,7 +291,10 @@ static void installFrameResultMenu(bool modelPresent) {
     if (wanted) insertMenuBarPopup(getMenuById(wanted));
 }
 
+uint8_t menusEnabledForModel = 0;
+
 void enableMenusForModel(bool modelPresent) {
+    menusEnabledForModel = modelPresent ? 1 : 0;
     if (!isGreenhouseVariant()) installFrameResultMenu(modelPresent);
     MenuRef diagram = getMenuById(currentDiagramMenuId);
     // Edit stays usable while a graphic view is open; Help is always usable.

@@ -93,6 +93,7 @@ protected:
         stickToGrid = 0;
         gridPlanes.gridShown = 0;
         gridPlanes.planeShown[0] = 0;
+        setGridSettingDefaults();
         ViewFixture::TearDown();
         unsetenv("QUADRIVEL_VARIANT");
     }
@@ -367,6 +368,56 @@ TEST_F(CurveDrawing, ALineAtAnglesToTheAxesEndsOneLengthFromItsStart) {
     expectPoint(line->endPoints[1]->coordinates, 2 + std::sqrt(0.5), 2 + std::sqrt(0.5), 1e-7);
     chooseToolOption(toolStraightLine, "No Contraint");
     EXPECT_EQ(lineConstraintKind, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadScaleAndKeepsTheOriginAtAWiderPitch) {
+    AnsweredMessageBoxes boxes;
+    ASSERT_EQ(GridSettings.gridPitch, 16);
+    PixelRect content;
+    getWindowContentRect(&content, currentViewWindow);
+    int32_t cells[3];
+    computeGridCells(content.right - content.left, content.bottom - content.top, cells);
+    EXPECT_EQ(gridBox[1][0], cells[0]);
+    EXPECT_EQ(gridBox[1][1], cells[1]);
+    computeGridCells(800, 600, cells);
+    EXPECT_EQ(cells[0], 50);
+    EXPECT_EQ(cells[1], 37);
+
+    // A scale of 0 keeps the dialog open with its notice; Cancel leaves the grid as it was.
+    editorSteps = [](WindowRef dialog) {
+        typeInto(dialog, 7, "0");
+        clickItem(dialog, 1);
+        ASSERT_TRUE(isWindowVisible(dialog));
+        clickItem(dialog, 2);
+    };
+    setModalDialogObserver(runEditorSteps);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
+    pumpFor(80);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Invalid grid scale.");
+    EXPECT_EQ(GridSettings.gridScale, 1);
+
+    // A pitch of 32 halves the cells of the range and keeps the origin where it was.
+    PixelPoint origin = pixelOf(0, 0);
+    double maximum = gridBox[1][0];
+    editorSteps = [](WindowRef dialog) {
+        typeInto(dialog, 8, "32");
+        clickItem(dialog, 1);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
+    pumpFor(80);
+    editorSteps = nullptr;
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(GridSettings.gridPitch, 32);
+    EXPECT_EQ(gridBox[1][0], std::trunc(maximum / 2));
+    PixelPoint after = pixelOf(0, 0);
+    EXPECT_EQ(after.x, origin.x);
+    EXPECT_EQ(after.y, origin.y);
+    EXPECT_EQ(pixelOf(1, 0).x - after.x, 32);
 }
 
 }  // namespace
