@@ -142,10 +142,103 @@ Curve* copyCurveSegment(const Curve* segment) {
     return copy;
 }
 
+double centreRadiusCircleRadius = 1.0;
+
+bool findCircumcentre(const double* a, const double* b, const double* c, double* centre, double* normal) {
+    double u[3], v[3], n[3];
+    for (int k = 0; k < 3; ++k) u[k] = b[k] - a[k], v[k] = c[k] - a[k];
+    n[0] = u[1] * v[2] - u[2] * v[1];
+    n[1] = u[2] * v[0] - u[0] * v[2];
+    n[2] = u[0] * v[1] - u[1] * v[0];
+    double nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2], vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    if (nn <= 1e-20 * uu * vv) return false;
+    // centre = a + (|u|^2 (v x n) + |v|^2 (n x u)) / (2 |n|^2)
+    double vxn[3] = {v[1] * n[2] - v[2] * n[1], v[2] * n[0] - v[0] * n[2], v[0] * n[1] - v[1] * n[0]};
+    double nxu[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+    double length = std::sqrt(nn);
+    for (int k = 0; k < 3; ++k) {
+        centre[k] = a[k] + (uu * vxn[k] + vv * nxu[k]) / (2 * nn);
+        normal[k] = n[k] / length;
+    }
+    return true;
+}
+
+namespace {
+
+void buildLineFromPicks(Curve* curve, ModelPoint* first, ModelPoint* last) {
+    curve->kind = curveStraightLine;
+    resizeCurveControlPoints(curve, 2);
+    copyCoordinates(first->coordinates, curve->controlPoints[0]);
+    copyCoordinates(last->coordinates, curve->controlPoints[1]);
+    curve->endPoints[0] = first;
+    curve->endPoints[1] = last;
+}
+
+// Through three picks, from the first to the third by the second; a full circle for
+// kind 18. Collinear picks give a line.
+void buildThreePointArc(Curve* curve, ModelPoint** picks, int32_t n) {
+    double centre[3], normal[3];
+    if (n < 3 || !findCircumcentre(picks[0]->coordinates, picks[1]->coordinates, picks[2]->coordinates, centre, normal)) {
+        buildLineFromPicks(curve, picks[0], picks[n - 1]);
+        return;
+    }
+    resizeCurveControlPoints(curve, 1);
+    copyCoordinates(centre, curve->controlPoints[0]);
+    copyCoordinates(normal, curve->geometry[curvePlaneNormal]);
+    const double* a = picks[0]->coordinates;
+    const double* c = picks[2]->coordinates;
+    double radius = std::sqrt((a[0] - centre[0]) * (a[0] - centre[0]) + (a[1] - centre[1]) * (a[1] - centre[1]) +
+                              (a[2] - centre[2]) * (a[2] - centre[2]));
+    curve->geometryValues[curveFirstRadius] = radius;
+    curve->endPoints[0] = picks[0];
+    if (curve->kind == curveThreePointCircle) {
+        curve->geometryValues[curveSweepAngle] = 2 * piValue;
+        curve->endPoints[1] = picks[0];
+        return;
+    }
+    // The picks turn positively about the normal: the sweep is the angle from the
+    // start to the end in that sense.
+    setPlaneFrameFromNormal(centre, a, normal);
+    double x = 0, y = 0;
+    for (int k = 0; k < 3; ++k) {
+        x += (c[k] - centre[k]) * PlaneFrame[0][k];
+        y += (c[k] - centre[k]) * PlaneFrame[1][k];
+    }
+    double sweep = std::atan2(y, x);
+    if (sweep <= 0) sweep += 2 * piValue;
+    curve->geometryValues[curveSweepAngle] = sweep;
+    curve->endPoints[1] = picks[2];
+    curve->kind = curveClockwiseArc;
+}
+
+// Centred on the pick, starting at centre + radius along x, in the XY plane.
+void buildCentreRadiusCircle(Curve* curve, ModelPoint* centrePick) {
+    const double* centre = centrePick->coordinates;
+    double start[3] = {centre[0] + centreRadiusCircleRadius, centre[1], centre[2]};
+    resizeCurveControlPoints(curve, 1);
+    copyCoordinates(centre, curve->controlPoints[0]);
+    double normal[3] = {0, 0, 1};
+    copyCoordinates(normal, curve->geometry[curvePlaneNormal]);
+    curve->geometryValues[curveFirstRadius] = centreRadiusCircleRadius;
+    curve->geometryValues[curveSweepAngle] = 2 * piValue;
+    curve->endPoints[0] = curve->endPoints[1] = findOrAddPoint(start);
+}
+
+}  // namespace
+
 void evaluateCurveByKind(Curve* curve, int32_t n) {
     ModelPoint** picks = DrawingTool.pickedPoints;
     if (n < 1 || !picks) return;
     int16_t kind = curve->kind;
+    if (kind == curveCentreRadiusCircle) {
+        buildCentreRadiusCircle(curve, picks[0]);
+        return;
+    }
+    if ((kind == curveThreePointArc || kind == curveThreePointCircle) && n >= 2) {
+        buildThreePointArc(curve, picks, n);
+        return;
+    }
     if (kind == curvePoint || n == 1) {
         resizeCurveControlPoints(curve, 1);
         copyCoordinates(picks[0]->coordinates, curve->controlPoints[0]);

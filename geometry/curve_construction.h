@@ -24,6 +24,10 @@ bool isPointInSegmentBox(const double* p, const double* a, const double* b);
 // of its node, element and division-point lists; standalone and display marks set.
 Curve* copyCurveSegment(const Curve* segment);
 
+// Radius of the next "Center & Radius Circle".
+extern double centreRadiusCircleRadius;
+// Centre and unit normal of the circle through three points; false when they are collinear.
+bool findCircumcentre(const double* a, const double* b, const double* c, double* centre, double* normal);
 // Builds the curve from the first n picks of the drawing tool by its kind.
 void evaluateCurveByKind(Curve* curve, int32_t n);
 // Picks complete the current shape; a repeated last pick is dropped with a beep.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "geometry/geometry_kinds.h"
 #include "platform/window_system.h"
 
 struct Curve;
@@ -32,7 +33,15 @@ struct DrawingToolState {
     double cursorCoordinates[3];
     double storedCursor[3];         // last picked position, and its difference from the one before
     double storedDifference[3];
+    // The choices of the tools' option menus: the kinds the circle, ellipse and curve
+    // tools draw, the kind under construction and the picks it needs.
+    int16_t circleMode = curveAcuteArc;
+    int16_t ellipseMode = curveQuarterEllipse;
+    int16_t curveKind = curveCubicSpline;
+    int16_t drawingCurveType = 0;
+    int16_t neededCount = 2;
 };
+using CurveDrawingState = DrawingToolState;
 extern DrawingToolState DrawingTool;
 // The current overlay position words of the cursor aids, saved around the feedback.
 extern int32_t overlayPosition[2];

@@ -1,30 +1,39 @@
 // Sub-mode words of the drawing tools.
-// LEAST: the curve and surface drawing tools are not built yet, so the panels of
-// their modes are not there: asking for one says so.
+// LEAST: the panels of the line constraints, the spline kinds, the flat plane and the
+// sphere are not built yet: asking for one says so.
 #include "geometry/drawing_tool_modes.h"
 
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_tool_windows.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/relative_lines.h"
 #include "shell/command_dispatch.h"
 
-int16_t lineConstraintKind = lineConstraintNone;
-int16_t circleMode = curveAcuteArc;
-int16_t ellipseMode = curveQuarterEllipse;
-int16_t curveKind = curveCubicSpline;
+int16_t& lineConstraintKind = relativeLine.mode;
+int16_t& circleMode = DrawingTool.circleMode;
+int16_t& ellipseMode = DrawingTool.ellipseMode;
+int16_t& curveKind = DrawingTool.curveKind;
 int16_t surfaceKind = primitiveFlatPlane;
 uint8_t displayControlCurve = 0, displayControlNet = 0, displayHiddenRemoved = 0;
 int16_t sphereMode = sphereByRadius;
 int16_t curveReshapeMode = 1;
 int16_t primitiveReshapeMode = 1;
 uint8_t outerSurfacesOnly = 0, intraSurfacesOnly = 0;
-int16_t drawingCurveType = 0;
-int16_t drawingToolPointCount = 2;
+int16_t& drawingCurveType = DrawingTool.drawingCurveType;
+int16_t& drawingToolPointCount = DrawingTool.neededCount;
 uint8_t surfaceBeingDrawn = 0;
 WindowRef surfaceToolPanel = nullptr;
 
 void openLineConstraintPanel(int16_t) { reportCommandNotAvailable("The construction constraint panel"); }
 void closeLineConstraintPanel(int16_t) {}
-void enterCircleMode(int16_t) { reportCommandNotAvailable("The panel of this circle mode"); }
-void leaveCircleMode(int16_t) {}
+void enterCircleMode(int16_t mode) {
+    if (mode == curveCentreAngleArc) openArcAngleWindow();
+    else if (mode == curveCentreRadiusCircle) openCircleRadiusWindow();
+}
+void leaveCircleMode(int16_t mode) {
+    if (mode == curveCentreAngleArc) closeArcAngleWindow();
+    else if (mode == curveCentreRadiusCircle) closeCircleRadiusWindow();
+}
 void enterCurveKind(int16_t) { reportCommandNotAvailable("The panel of this curve kind"); }
 void leaveCurveKind(int16_t) {}
 void createFlatPlanePanel() {}

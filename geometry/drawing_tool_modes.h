@@ -6,13 +6,15 @@
 
 #include "platform/window_system.h"
 
-// The construction constraint of the line tool: none, or one of the kinds 1 to lineConstraintLast.
+// The construction constraint of the line tool: none, or one of the kinds 1 to
+// lineConstraintLast; the mode of the relative-line state.
 constexpr int16_t lineConstraintNone = 0, lineConstraintLast = 5;
-extern int16_t lineConstraintKind;
-// The modes are curve and surface primitive kinds (geometry/geometry_kinds.h).
-extern int16_t circleMode;              // curveAcuteArc to curveCentreRadiusCircle
-extern int16_t ellipseMode;             // curveQuarterEllipse, curveHalfEllipse, curveFullEllipse
-extern int16_t curveKind;               // curveCubicSpline to curvePolyline
+extern int16_t& lineConstraintKind;
+// The modes are curve and surface primitive kinds (geometry/geometry_kinds.h), held in
+// the curve drawing state.
+extern int16_t& circleMode;             // curveAcuteArc to curveCentreRadiusCircle
+extern int16_t& ellipseMode;            // curveQuarterEllipse, curveHalfEllipse, curveFullEllipse
+extern int16_t& curveKind;              // curveCubicSpline to curvePolyline
 extern int16_t surfaceKind;             // flat plane and the free-form patches
 extern uint8_t displayControlCurve, displayControlNet, displayHiddenRemoved;
 // A sphere drawn by its centre and radius, or by its centre and a surface point.
@@ -21,8 +23,8 @@ extern int16_t sphereMode;
 extern int16_t curveReshapeMode;        // 1 reshape, 2 move, 3 resize
 extern int16_t primitiveReshapeMode;    // 1 reshape, 2 move
 extern uint8_t outerSurfacesOnly, intraSurfacesOnly;
-extern int16_t drawingCurveType;        // curve type of the construction in progress
-extern int16_t drawingToolPointCount;   // points the drawing tool takes
+extern int16_t& drawingCurveType;       // curve type of the construction in progress
+extern int16_t& drawingToolPointCount;  // points the drawing tool takes
 extern uint8_t surfaceBeingDrawn;       // a surface primitive is under construction
 extern WindowRef surfaceToolPanel;      // the panel of the surface tool, null when closed
 

@@ -2,6 +2,8 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "geometry/geometry_editing.h"
 
+#include "geometry/division_settings.h"
+#include "geometry/relative_lines.h"
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
 
@@ -17,9 +19,8 @@ void releaseCopiedCurves() {
     copiedCurveCount = 0;
 }
 
-void initCurveDivisionDefaults() {}
-void buildDivideMenu() {}
-void initAxisLineTools() {}
+void initCurveDivisionDefaults() { setDivisionDefaults(); }
+void initAxisLineTools() { resetRelativeLineSettings(); }
 void initFilletSettings() {}
 void initProjectionSettings() {}
 void initCoordinateConversion() {}

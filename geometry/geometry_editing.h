@@ -4,7 +4,6 @@
 #include <cstdint>
 
 void initCurveDivisionDefaults();
-void buildDivideMenu();
 void initAxisLineTools();
 void initFilletSettings();
 void initProjectionSettings();

@@ -8,9 +8,13 @@
 
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_lifecycle.h"
+#include "geometry/divide_menu.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/usage_marks.h"
+#include "graphics/drawing_grid.h"
 #include "model/model_tables.h"
+#include "platform/menu_primitives.h"
+#include "shell/menu_states.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
 
@@ -20,12 +24,21 @@ namespace {
 
 // Edit menu positions of the commands built here.
 constexpr int16_t editUndo = 1, editRedo = 2, editClear = 7, editCheckLineCompatibility = 20;
+constexpr int16_t editStickToGrid = 24, editStickToControlPoint = 27;
 // Command word of a deletion (Cut, Clear), kept as the last command for Undo and Redo.
 constexpr int16_t deletionCommand = -203;
 
 // What Undo and Redo would act on.
 enum class EditStep { none, curvesDeleted, curvesRestored, primitivesDeleted, primitivesRestored };
 EditStep lastEditStep = EditStep::none;
+
+// "Stick To Grid", "Stick To Curve End", "Stick To Node", "Stick To Control Point".
+void toggleStickSwitch(int16_t position) {
+    uint8_t* switches[] = {&stickToGrid, &stickToCurveEnd, &stickToNode, &stickToControlPoint};
+    uint8_t* on = switches[position - editStickToGrid];
+    *on = !*on;
+    checkMenuItemAt(menuHandles.edit, position, *on != 0);
+}
 
 bool isDrawingTool(int16_t tool) { return tool >= toolStraightLine && tool <= toolRectangle; }
 
@@ -97,16 +110,19 @@ void handleEditMenu(int16_t position) {
     case editRedo: redoLastStep(); break;
     case editClear: clearSelection(); break;
     case editCheckLineCompatibility: checkCurveConsistency(true); break;
-    default: reportChosenItemNotAvailable(position); break;
+    default:
+        if (position >= editStickToGrid && position <= editStickToControlPoint) toggleStickSwitch(position);
+        else reportChosenItemNotAvailable(position);
+        break;
     }
 }
-void handleDivideMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleDivideMenu(int16_t position) { runDivideMenuCommand(position); }
 void handleDuplicateMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleElementOrientationMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleConvertCoordinateMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 void updateEditItemStates() {}
-void updateDivideMenuState() {}
+void updateDivideMenuState() { updateDivideMenu(); }
 bool isUndoAvailable() { return lastEditStep == EditStep::curvesDeleted || lastEditStep == EditStep::primitivesDeleted; }
 bool isObjectClipboardFilled() { return false; }
 void forgetEditSteps() { lastEditStep = EditStep::none; }

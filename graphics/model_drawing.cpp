@@ -6,6 +6,7 @@
 // plain model, and the Render menu says so when they are chosen.
 #include "graphics/model_drawing.h"
 
+#include "graphics/drawing_grid.h"
 #include "graphics/colour_maps.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/depth_cueing.h"
@@ -287,6 +288,7 @@ void drawModelScene() {
     projectVisibleNodesToScreen();
     if (frameWorkMode == 1 || frameWorkMode == 3) {
         drawViewLogo(backgroundTitleShown);
+        drawDrawingGrid();
         selectForegroundPen();
         drawCurveObjects();
         selectForegroundPen();

@@ -3,7 +3,9 @@
 // box to the model extents (the drawing grid itself is not built and never shown).
 #include "graphics/view_aids.h"
 
+#include "graphics/drawing_grid.h"
 #include "graphics/view_projection.h"
+#include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "shell/view_windows.h"
 
@@ -21,12 +23,30 @@ ObjectLayer* layerForNewObject() {
     return objectLayerTable[1];
 }
 
-void initGridSettings() {}
+void initGridSettings() { setGridSettingDefaults(); }
 void initImageSettings() {}
 void initCoordinateReadout() {}
 void initLayers() {}
 void applyLabelPreferences() {}
+// An empty model gets the standard layout: the range from the origin over the cells of
+// the window, at the grid's own scale.
+static void layoutEmptyModelGrid(const PixelRect& content) {
+    int32_t cells[3];
+    computeGridCells(content.right - content.left, content.bottom - content.top, cells);
+    for (int k = 0; k < 3; ++k) {
+        gridBox[0][k] = 0;
+        gridBox[1][k] = cells[k] * GridSettings.gridScale;
+    }
+    if (GridSettings.gridScale > 0) ViewState.baseScale = GridSettings.gridPitch / GridSettings.gridScale;
+}
+
 void layoutGridForWindow() {
+    if (modelTables.nodeCount == 0 && modelTables.pointCount == 0) {
+        PixelRect content = {0, 0, 0, 0};
+        if (currentViewWindow) getWindowContentRect(&content, currentViewWindow);
+        if (content.right > content.left && content.bottom > content.top) layoutEmptyModelGrid(content);
+        return;
+    }
     computeModelExtents();
     for (int k = 0; k < 3; ++k) {
         bool found = modelExtents[0][k] <= modelExtents[1][k];   // not found: an axis of a flat model

@@ -3,6 +3,7 @@
 // palettes and the nodal-value commands.
 #include "shell/command_dispatch.h"
 
+#include "graphics/drawing_grid.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
@@ -566,7 +567,7 @@ void dispatchToolbarCommand(int32_t command, uint16_t notification) {
     case 32:
     case 33:
         if (trackButtonRelease(c)) {
-            gridPlanes.planeShown[c - 31] = gridPlanes.planeShown[c - 31] ? 0 : 1;
+            toggleGridPlane((int16_t)(c - 31));
             updateToolButtonStates();
             redrawGraphicView(-1, false, false);
         }

@@ -5,6 +5,8 @@
 #include "shell/file_menu.h"
 
 #include "exchange/solver_progress.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
 #include "greenhouse/greenhouse_views.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -56,6 +58,9 @@ void newModelByMenu() {
     modelFileState.modelFileByteSwap = false;
     modelFileState.modelCreationTime = (int64_t)time(nullptr);
     updateWindowTitles();
+    // The grid of the new model fits the view it opened in.
+    layoutGridForWindow();
+    resetView();
     enableMenusForModel(true);
     modelModifiedFlag = 0;
 }

@@ -11,9 +11,11 @@
 #include "attributes/loads.h"
 #include "exchange/flac3d_export.h"
 #include "geometry/geometry_menus.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/graphics_menus.h"
 #include "graphics/render_menu.h"
 #include "graphics/selection.h"
+#include "graphics/view_aids.h"
 #include "graphics/views.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model.h"
@@ -92,7 +94,9 @@ void appendToBar(MenuRef popup, const char* title, const char* chinese) {
 }
 
 int16_t highlightedObjectKind() { return pickState.highlightKind; }
-bool anyGridSwitchOn() { return false; }
+bool anyGridSwitchOn() {
+    return gridPlanes.gridShown && (gridPlanes.planeShown[0] || gridPlanes.planeShown[1] || gridPlanes.planeShown[2]);
+}
 bool markContourToolHasUndo() { return false; }
 
 }  // namespace
@@ -287,7 +291,10 @@ static void installFrameResultMenu(bool modelPresent) {
     if (wanted) insertMenuBarPopup(getMenuById(wanted));
 }
 
+uint8_t menusEnabledForModel = 0;
+
 void enableMenusForModel(bool modelPresent) {
+    menusEnabledForModel = modelPresent ? 1 : 0;
     if (!isGreenhouseVariant()) installFrameResultMenu(modelPresent);
     MenuRef diagram = getMenuById(currentDiagramMenuId);
     // Edit stays usable while a graphic view is open; Help is always usable.
@@ -357,6 +364,8 @@ void updateEditMenuState() {
         enableMenuItemAt(edit, 24);
     else
         disableMenuItemAt(edit, 24);
+    const uint8_t sticks[] = {stickToGrid, stickToCurveEnd, stickToNode, stickToControlPoint};
+    for (int16_t i = 0; i < 4; ++i) checkMenuItemAt(edit, (int16_t)(24 + i), sticks[i] != 0);
     if (tool == toolMarkContour && markContourToolHasUndo()) enableMenuItemAt(edit, 7);
     updateSelectAllItem();
 }

@@ -38,6 +38,8 @@ MenuRef getBoundSubmenu(int16_t menuId);
 void initialiseMenuContents();
 // Enables the menus a model needs (switch on) or greys them, leaving File and Help.
 void enableMenusForModel(bool modelPresent);
+// The last switch given to enableMenusForModel: menus rebuilt by their owners follow it.
+extern uint8_t menusEnabledForModel;
 void enableGreenhouseMenusForModel(bool modelPresent);
 void updateEditMenuState();
 void updateSelectAllItem();

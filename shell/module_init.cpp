@@ -17,6 +17,7 @@
 #include "exchange/import_export.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/sibling_solvers.h"
+#include "geometry/divide_menu.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/gl_view.h"

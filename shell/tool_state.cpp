@@ -1,7 +1,7 @@
 // Tool state and tool switching. The tools themselves belong to the subsystems
 // that own them; the start, press and exit routines are reached from here.
-// LEAST: of the tools, the selection tools (10 to 18, 91) and the zoom dial's
-// rubber-band zoom act; the curve drawing, surface, reshape, contour, mesh,
+// LEAST: of the tools, the curve drawing tools (1 to 5), the selection tools (10 to
+// 18, 91) and the zoom dial's rubber-band zoom act; the surface, reshape, contour, mesh,
 // section-plane, grid-plane, trackball and greenhouse tools become current and
 // show their coordinate bar, and a press in the view says plainly that the tool
 // is not available yet.
@@ -9,6 +9,7 @@
 
 #include "analysis/results_discard.h"
 #include "analysis/seepage_slope.h"
+#include "geometry/curve_drawing_tools.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
 #include "results/result_menus.h"
@@ -51,7 +52,7 @@ bool isGeometryTool(int16_t code) {
 void startTool(int16_t code) {
     if (code >= toolSelectLineElement && code <= toolSelectVolumeElement)
         elementSelectKind = (int16_t)(code - toolSelectLineElement + 1);
-    startSelectionTool(code);
+    if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
 
 }  // namespace
@@ -64,7 +65,10 @@ bool mayStartTool(int16_t code) {
 
 void leaveCurrentTool() {
     int16_t tool = toolState[wordCurrentTool];
-    if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) leaveSelectionTool(tool);
+    if (leaveCurveDrawingTool(tool)) {
+    } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
+        leaveSelectionTool(tool);
+    }
     toolState[wordCurrentTool] = toolNone;
 }
 
@@ -88,7 +92,7 @@ bool selectTool(int16_t code) {
 void pressCurrentTool() {
     int16_t tool = toolState[wordCurrentTool];
     showToolInCoordinateBar(tool);
-    if (pressSelectionTool(tool)) return;
+    if (pressCurveDrawingTool(tool) || pressSelectionTool(tool)) return;
     if (tool == toolZoomDial) {
         zoomToRubberBandWindow();
         return;

@@ -6,6 +6,7 @@
 #include "shell/view_menu.h"
 
 #include "geometry/usage_marks.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
@@ -41,7 +42,6 @@ enum ViewMenuPosition : int16_t {
     viewObjectTip = 20, viewObjectList = 24
 };
 
-constexpr uint16_t gridSettingDialog = 501;
 
 void redrawView() { redrawGraphicView(-1, true, false); }
 
@@ -109,7 +109,7 @@ void warnIfObjectsHidden() {
 
 void handleViewMenu(int16_t position) {
     switch (position) {
-    case viewGridSetting: runCatalogueDialog(gridSettingDialog); return;
+    case viewGridSetting: openGridSettingDialog(); return;
     case viewShowNumbers: toggleNumberDisplay(); return;
     case viewShutInvisibleNodes: toggleShutInvisibleNodes(); return;
     case viewMarkObject: toggleMarkObjectUnderCursor(); return;

@@ -209,6 +209,12 @@ protected:
             MenuRef popup = getMenuEntrySubmenu(bar, (int32_t)i);
             EXPECT_EQ(entryText(bar, (int32_t)i), expected[i].title);
             EXPECT_EQ(menuIdByHandle(popup), expected[i].menuId) << expected[i].title;
+            // The Divide menu is built by its owner from the division presets.
+            if (expected[i].menuId == 502) {
+                EXPECT_EQ(getMenuEntryCount(popup), 22);
+                EXPECT_EQ(entryText(popup, 3), " Divide &1");
+                continue;
+            }
             expectMenuMatches(popup, expected[i].menuId, relabels);
         }
     }

@@ -222,14 +222,6 @@ TEST(DiagramMenus, FollowTheElementTypesOfSolidModelsWithLineElements) {
     }
 }
 
-TEST_F(ViewTools, TheGridSettingDialogSaysPlainlyItIsNotThereYet) {
-    AnsweredMessageBoxes boxes;
-    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
-    pumpFor(50);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_NE(boxes.boxes()[0].text.find("\"Grid Setting\" dialog is not available"), std::string::npos);
-}
-
 TEST(DialogCatalogue, EveryRowHasItsProcedureOwnerAndHeadline) {
     struct Case {
         uint16_t templateNumber;

@@ -1,0 +1,208 @@
+// Points on curve chains, division at control points and the cut of a meshed chain.
+// LEAST: ellipses and the spline kinds find their halfway point on their display
+// points; the cut of an undivided chain at a point for the intersection commands is
+// still to come.
+#include "geometry/curve_chain_points.h"
+
+#include "geometry/chain_splitting.h"
+#include "geometry/curve_display_points.h"
+#include "geometry/frames_and_projections.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
+#include "mesh/curve_division.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+double distanceBetween(const double* a, const double* b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+void setArcFrame(const Curve* arc) {
+    setPlaneFrameFromNormal(arc->controlPoints[0], arc->endPoints[0]->coordinates, arc->geometry[curvePlaneNormal]);
+}
+
+// The point at the length along the display points of the segment.
+void pointAlongDisplayPoints(const Curve* segment, double length, double* out) {
+    tessellateCurve(segment);
+    int32_t count = CurvePointBuffer.pointCount;
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        double piece = distanceBetween(CurvePointBuffer.points[i], CurvePointBuffer.points[i + 1]);
+        if (length <= piece || i + 2 == count) {
+            double u = piece > 0 ? std::fmin(length / piece, 1.0) : 0;
+            for (int k = 0; k < 3; ++k)
+                out[k] = (1 - u) * CurvePointBuffer.points[i][k] + u * CurvePointBuffer.points[i + 1][k];
+            return;
+        }
+        length -= piece;
+    }
+}
+
+SeedPoint* seedCopy(const SeedPoint* seed) {
+    SeedPoint* copy = createPointRecord();
+    *copy = *seed;
+    return copy;
+}
+
+Element* lineElementCopy(const Element* element) {
+    Element* copy = createElementRecord(2, 1);
+    copy->nodes[0] = element->nodes[0];
+    copy->nodes[1] = element->nodes[1];
+    copy->propertySet = element->propertySet;
+    copy->selected = element->selected;
+    return copy;
+}
+
+// Nodes first to last (inclusive) of the old segment, with their elements and seeds.
+void takeMeshPart(Curve* piece, const Curve* old, int32_t first, int32_t last) {
+    int32_t order = ElementOrder < 1 ? 1 : ElementOrder;
+    piece->nodeCount = (int16_t)(last - first + 1);
+    piece->nodes = allocateArray<Node*>(piece->nodeCount);
+    for (int32_t i = first; i <= last; ++i) piece->nodes[i - first] = old->nodes[i];
+    int32_t elements = last - first;
+    piece->lineElementCount = (int16_t)elements;
+    piece->lineElements = allocateArray<Element*>(elements);
+    for (int32_t i = 0; i < elements && first + i < old->lineElementCount; ++i)
+        piece->lineElements[i] = lineElementCopy(old->lineElements[first + i]);
+    int32_t seedFirst = first * order, seedCount = elements * order + 1;
+    if (old->seedPointCount >= seedFirst + seedCount) {
+        piece->seedPointCount = (int16_t)seedCount;
+        piece->seedPoints = allocateArray<SeedPoint*>(seedCount);
+        for (int32_t i = 0; i < seedCount; ++i) piece->seedPoints[i] = seedCopy(old->seedPoints[seedFirst + i]);
+    }
+}
+
+}  // namespace
+
+void computeArcPointAtAngle(const Curve* arc, double angle, double* out) {
+    const double* centre = arc->controlPoints[0];
+    double radius = arc->geometryValues[curveFirstRadius];
+    if (radius < 1e-5) {
+        for (int k = 0; k < 3; ++k) out[k] = centre[k];
+        return;
+    }
+    setArcFrame(arc);
+    for (int k = 0; k < 3; ++k)
+        out[k] = centre[k] + radius * (std::cos(angle) * PlaneFrame[0][k] + std::sin(angle) * PlaneFrame[1][k]);
+}
+
+double computeAngleOfArcPoint(const Curve* arc, const double* point) {
+    const double* centre = arc->controlPoints[0];
+    double radius = arc->geometryValues[curveFirstRadius];
+    setArcFrame(arc);
+    double u = 0, v = 0;
+    for (int k = 0; k < 3; ++k) {
+        u += (point[k] - centre[k]) * PlaneFrame[0][k] / radius;
+        v += (point[k] - centre[k]) * PlaneFrame[1][k] / radius;
+    }
+    double angle = computeGuardedArcCosine(u);
+    return v < 0 ? twoPi - angle : angle;
+}
+
+bool computeCurveChainMidpoint(const Curve* chain, double* out) {
+    double target = 0.5 * computeCurveChainLength(chain), start = 0;
+    for (const Curve* s = chain; s; s = s->next) {
+        double length = computeCurveSegmentLength(s);
+        int16_t kind = s->kind;
+        if (kind == curveStraightLine && target >= start && target < start + length) {
+            double u = (target - start) / length;
+            for (int k = 0; k < 3; ++k)
+                out[k] = (1 - u) * s->endPoints[0]->coordinates[k] + u * s->endPoints[1]->coordinates[k];
+            return true;
+        }
+        if (isArcOrCircleKind(kind) && target < start + length) {
+            double angle = (target - start) / s->geometryValues[curveFirstRadius];
+            if (s->geometryValues[curveSweepAngle] < 0) angle = -angle;
+            computeArcPointAtAngle(s, angle, out);
+            return true;
+        }
+        if ((isEllipseKind(kind) || isSplineFamilyKind(kind)) && target <= start + length) {
+            pointAlongDisplayPoints(s, target - start, out);
+            return true;
+        }
+        start += length;
+    }
+    return false;
+}
+
+void divideCurvesAtControlPoints() {
+    int32_t order = ElementOrder;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (!c->selected || c->controlPointCount < 1) continue;
+        Curve* next = c->next;
+        c->next = nullptr;
+        clearCurveChainDivision(c);
+        c->next = next;
+        int32_t n = c->controlPointCount;
+        c->nodeCount = (int16_t)n;
+        c->nodes = allocateArray<Node*>(n);
+        for (int32_t j = 0; j < n; ++j) c->nodes[j] = addNodeMergedAt(c->controlPoints[j]);
+        c->lineElementCount = (int16_t)(n - 1);
+        c->lineElements = allocateArray<Element*>(n - 1);
+        for (int32_t j = 0; j + 1 < n; ++j) {
+            Element* e = createElementRecord(2, 1);
+            e->nodes[0] = c->nodes[j];
+            e->nodes[1] = c->nodes[j + 1];
+            c->lineElements[j] = e;
+        }
+        if (order < 1) continue;
+        c->seedPointCount = (int16_t)(order * (n - 1) + 1);
+        c->seedPoints = allocateArray<SeedPoint*>(c->seedPointCount);
+        int32_t made = 0;
+        for (int32_t s = 0; s < n; ++s)
+            for (int32_t l = s == 0 ? order : 1; l <= order && made < c->seedPointCount; ++l) {
+                SeedPoint* seed = createPointRecord();
+                const double* from = c->nodes[s == 0 ? 0 : s - 1]->coordinates;
+                const double* to = c->nodes[s]->coordinates;
+                double f = (double)l / order;
+                for (int k = 0; k < 3; ++k) seed->coordinates[k] = (1 - f) * from[k] + f * to[k];
+                seed->node = l == order ? c->nodes[s] : nullptr;
+                c->seedPoints[made++] = seed;
+            }
+    }
+}
+
+bool splitMeshedCurveChainAtNode(Curve* chain, Node* node, Curve* pair[2]) {
+    pair[0] = pair[1] = nullptr;
+    if (!chain || !node || chain->nodeCount < 1) return false;
+    const Curve* last = chain;
+    while (last->next) last = last->next;
+    if (node == chain->nodes[0] || (last->nodeCount > 0 && node == last->nodes[last->nodeCount - 1])) return false;
+    ChainHit.hitSegment = 0;
+    ChainHit.segmentCounter = 0;
+    if (!hitTestCurveChain(chain, node->coordinates)) return false;
+    ChainHit.splitPoint = findOrAddPoint(node->coordinates);
+    Curve *first = nullptr, *second = nullptr;
+    splitCurveChainAt(chain, &first, &second);
+    if (!first || !second) return false;
+    // The segment whose node list holds the node: its nodes are shared out between the
+    // last piece of the first chain and the first piece of the second.
+    Curve* piece = first;
+    for (const Curve* old = chain; old; old = old->next, piece = piece ? piece->next : nullptr) {
+        int32_t k = -1;
+        for (int32_t i = 0; i < old->nodeCount && k < 0; ++i)
+            if (old->nodes[i] == node) k = i;
+        if (k < 0) continue;
+        if (k == old->nodeCount - 1) break;   // a joint: the copies carry the mesh already
+        Curve* firstPiece = first;
+        while (firstPiece->next) firstPiece = firstPiece->next;
+        takeMeshPart(firstPiece, old, 0, k);
+        takeMeshPart(second, old, k, old->nodeCount - 1);
+        break;
+    }
+    for (Curve** made : {&first, &second}) {
+        if (*made && (*made)->kind == curveNone) {
+            destroyCurveRecord(*made);
+            *made = nullptr;
+        }
+    }
+    pair[0] = first;
+    pair[1] = second;
+    return pair[0] && pair[1];
+}

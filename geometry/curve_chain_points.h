@@ -1,0 +1,25 @@
+// Points at definite places on curves: the point of an arc at an angle and the angle
+// of a point, the point halfway along a chain; the division of
+// curves at their control points, and the cut of a meshed chain at one of its nodes.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+struct Node;
+
+// The point at the angle from the start of an arc or circle (about its axis); the
+// centre when the radius is below 1e-5.
+void computeArcPointAtAngle(const Curve* arc, double angle, double* out);
+// The angle of a point of the arc's circle from its start, in [0, 2 pi).
+double computeAngleOfArcPoint(const Curve* arc, const double* point);
+// The point halfway along the chain's length; false when no segment holds it.
+bool computeCurveChainMidpoint(const Curve* chain, double* out);
+
+// Every selected curve gets a node at each control point and a line element per span.
+void divideCurvesAtControlPoints();
+
+// Two new chains that meet at the node, each with its part of the nodes, line elements
+// and seed points; the curve table is not touched. False when the node is an end of
+// the chain or not on it.
+bool splitMeshedCurveChainAtNode(Curve* chain, Node* node, Curve* pair[2]);

@@ -1,0 +1,178 @@
+// The curve drawing tools.
+// LEAST: ellipses, the arc kinds by centre, the B-spline and NURBS windows and the
+// construction plane are still to come: those tools say plainly what is not built.
+#include "geometry/curve_drawing_tools.h"
+
+#include "geometry/curve_construction.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_tool_windows.h"
+#include "geometry/divide_menu.h"
+#include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/relative_lines.h"
+#include "geometry/usage_marks.h"
+#include "graphics/drawing_grid.h"
+#include "graphics/model_drawing.h"
+#include "graphics/picking.h"
+#include "graphics/view_projection.h"
+#include "graphics/views.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/reporting.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+uint8_t coarseSnapOn = 0;
+
+namespace {
+
+// Splines take picks until their last pick is clicked again.
+constexpr int16_t openEndedPickCount = 32000;
+
+bool isDrawingToolCode(int16_t tool) { return tool >= toolStraightLine && tool <= toolRectangle; }
+
+bool isOpenEndedKind(int16_t kind) {
+    return kind == curveCubicSpline || kind == curveBSpline || kind == curveBezier || kind == curveParabola ||
+           kind == curvePolyline;
+}
+
+bool isBuiltKind(int16_t kind) {
+    return kind == curveStraightLine || kind == curveThreePointArc || kind == curveThreePointCircle ||
+           kind == curveCentreRadiusCircle || isOpenEndedKind(kind) || kind == curveRectangle;
+}
+
+int16_t kindOfTool(int16_t tool) {
+    switch (tool) {
+    case toolStraightLine: return curveStraightLine;
+    case toolCircle: return circleMode;
+    case toolEllipse: return ellipseMode;
+    case toolCurve: return curveKind;
+    default: return curveRectangle;
+    }
+}
+
+int16_t picksOfKind(int16_t kind) {
+    if (kind == curveCentreRadiusCircle) return 2;
+    if (isOpenEndedKind(kind)) return openEndedPickCount;
+    if (kind == curveStraightLine || kind == curveRectangle) return 2;
+    return 3;
+}
+
+struct Nearest {
+    int32_t best;
+    const double* coordinates = nullptr;
+    ModelPoint* point = nullptr;
+    void offer(PixelPoint cursor, int32_t x, int32_t y, const double* c, ModelPoint* p) {
+        int32_t d = std::max(std::abs(x - cursor.x), std::abs(y - cursor.y));
+        if (d >= best) return;
+        best = d;
+        coordinates = c;
+        point = p;
+    }
+    void offerModel(PixelPoint cursor, const double* c, ModelPoint* p) {
+        int32_t w[2];
+        projectPointToWindow(c, w);
+        offer(cursor, w[0], w[1], c, p);
+    }
+};
+
+// The constrained line takes its end point from the construction: at once from the start
+// point, or from the second pick when the length is set by it. A failed construction
+// refuses the pick.
+void pressConstrainedLine(ModelPoint* point) {
+    DrawingToolState& state = DrawingTool;
+    bool bySecond = relativeLine.lengthMethod == lengthBySecondPoint;
+    if (state.pickCount == 0 && bySecond) {
+        addDrawingPick(point);
+        return;
+    }
+    bool made = state.pickCount == 0 ? computeRelativeLineFromStart(point->coordinates)
+                                     : computeRelativeLineToSecondPoint(state.pickedPoints[0]->coordinates, point->coordinates);
+    if (!made) {
+        resetScratchCurve();
+        return;
+    }
+    if (state.pickCount == 0) addDrawingPick(point);
+    double end[3] = {relativeLine.candidateA[0], relativeLine.candidateA[1], relativeLine.candidateA[2]};
+    if (addDrawingPick(findOrAddPoint(end))) redrawGraphicView(0, false, true);
+}
+
+}  // namespace
+
+ModelPoint* snapPickPoint(int32_t x, int32_t y) {
+    PixelPoint cursor{x, y};
+    Nearest nearest{coarseSnapOn ? coarseSnapTolerance : pickState.pickTolerance};
+    for (int32_t i = 0; i < modelTables.pointCount; ++i)
+        nearest.offerModel(cursor, modelTables.pointTable[i]->coordinates, modelTables.pointTable[i]);
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        for (const Curve* s = modelTables.curveTable[i]; s; s = s->next)
+            for (int32_t k = 0; k < s->controlPointCount; ++k) nearest.offerModel(cursor, s->controlPoints[k], nullptr);
+    countNodeUsers();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (node->useCount > 0)
+            nearest.offer(cursor, (int32_t)node->screenCoordinates[0], (int32_t)node->screenCoordinates[1],
+                          node->coordinates, nullptr);
+    }
+    DrawingToolState& tool = DrawingTool;
+    if (isOpenEndedKind(tool.toolKind) && tool.pickCount > 0)
+        nearest.offerModel(cursor, tool.pickedPoints[tool.pickCount - 1]->coordinates,
+                           tool.pickedPoints[tool.pickCount - 1]);
+    double grid[3];
+    if (snapPixelToGrid(x, y, grid)) nearest.offerModel(cursor, grid, nullptr);
+    if (nearest.point) return nearest.point;
+    if (!nearest.coordinates) return nullptr;
+    double c[3] = {nearest.coordinates[0], nearest.coordinates[1], nearest.coordinates[2]};
+    return findOrAddPoint(c);
+}
+
+bool startCurveDrawingTool(int16_t tool) {
+    if (!isDrawingToolCode(tool)) return false;
+    int16_t kind = kindOfTool(tool);
+    startDrawingTool(kind, picksOfKind(kind));
+    firstNewCurve = modelTables.curveCount;
+    if (tool == toolCircle) enterCircleMode(kind);
+    return true;
+}
+
+bool leaveCurveDrawingTool(int16_t tool) {
+    if (!isDrawingToolCode(tool)) return false;
+    resetScratchCurve();
+    firstNewCurve = modelTables.curveCount;
+    if (tool == toolCircle) leaveCircleMode(circleMode);
+    return true;
+}
+
+bool pressCurveDrawingTool(int16_t tool) {
+    if (!isDrawingToolCode(tool)) return false;
+    DrawingToolState& state = DrawingTool;
+    int16_t kind = kindOfTool(tool);
+    if (kind != state.toolKind) startDrawingTool(kind, picksOfKind(kind));
+    if (!isBuiltKind(kind)) {
+        reportCommandNotAvailable("Drawing this kind of curve");
+        return true;
+    }
+    PixelPoint cursor = cursorPointInView();
+    ModelPoint* point = snapPickPoint(cursor.x, cursor.y);
+    if (!point) return true;
+    // Clicking the last pick of a spline again ends it.
+    if (isOpenEndedKind(kind) && state.pickCount >= 2 && state.pickedPoints[state.pickCount - 1] == point) {
+        completeDrawnCurve();
+        redrawGraphicView(0, false, true);
+        refreshCurveDivisionWindow();
+        return true;
+    }
+    if (kind == curveStraightLine && lineConstraintKind != lineConstraintNone) {
+        pressConstrainedLine(point);
+        return true;
+    }
+    if (addDrawingPick(point)) {
+        redrawGraphicView(0, false, true);
+        refreshCurveDivisionWindow();
+    }
+    updateToolWindowOkButton();
+    return true;
+}

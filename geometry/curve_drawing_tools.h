@@ -1,0 +1,24 @@
+// The curve drawing tools (line, circle, ellipse, curve and rectangle buttons): their
+// start, press and leave routines, and the snapping of a pick to the nearest point,
+// control point, node or grid point.
+#pragma once
+
+#include <cstdint>
+
+struct ModelPoint;
+
+// A pick may take a target this many pixels away, less one; the preferences' pick
+// tolerance otherwise.
+constexpr int32_t coarseSnapTolerance = 16;
+extern uint8_t coarseSnapOn;
+
+// Routing by tool code; false when the tool is not a curve drawing tool.
+bool startCurveDrawingTool(int16_t tool);
+bool pressCurveDrawingTool(int16_t tool);
+bool leaveCurveDrawingTool(int16_t tool);
+
+// The target for a pick at the window pixel: a model point, a control point, a node,
+// the last pick of a spline or a grid point, whichever is nearest (larger of |dx| and
+// |dy|) and strictly within the tolerance; of equally near ones the earlier in that
+// order. Null when there is none: the click adds no point.
+ModelPoint* snapPickPoint(int32_t x, int32_t y);

@@ -1,0 +1,152 @@
+#include "geometry/curve_tool_windows.h"
+
+#include "geometry/curve_construction.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "graphics/model_drawing.h"
+#include "model/model_records.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/reporting.h"
+
+#include <cmath>
+
+WindowRef arcAngleWindow = nullptr, circleRadiusWindow = nullptr;
+double arcAngleDegrees = 90;
+
+namespace {
+
+constexpr int16_t makeCircleItem = 1, valueItem = 2;
+uint8_t angleErrorShown = 0;
+
+const DialogItemTemplate arcAngleItems[] = {
+    {3, itemStaticText, "Degree", 6, 8, 30, 10, 0},
+    {valueItem, itemEdit, "", 40, 6, 50, 12, 0},
+    {makeCircleItem, itemDefaultButton, "Make Circle", 30, 24, 60, 14, 0},
+};
+const DialogItemTemplate circleRadiusItems[] = {
+    {3, itemStaticText, "Radius", 6, 8, 30, 10, 0},
+    {valueItem, itemEdit, "", 40, 6, 50, 12, 0},
+    {makeCircleItem, itemDefaultButton, "Make Circle", 30, 24, 60, 14, 0},
+};
+const DialogTemplate toolWindowTemplates[] = {
+    {arcAngleDialog, "Center & Angle Arc", 100, 44, arcAngleItems, 3, nullptr},
+    {circleRadiusDialog, "Circle Radius", 100, 44, circleRadiusItems, 3, nullptr},
+};
+DialogTemplateTable toolWindowTemplateTable(toolWindowTemplates, 2);
+
+intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    // Destroyed with its owner: the handle goes with it.
+    if (message == msgDestroy) {
+        if (window == arcAngleWindow) arcAngleWindow = nullptr;
+        if (window == circleRadiusWindow) circleRadiusWindow = nullptr;
+    }
+    if (messageSuppressionFlag) return 0;
+    if (message == msgClose || (message == msgCommand && (word & 0xffff) == itemCancel && lng == 0)) {
+        if (window == arcAngleWindow) closeArcAngleWindow();
+        else closeCircleRadiusWindow();
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t item = (int16_t)(word & 0xffff), code = (int16_t)(word >> 16);
+    if (item == valueItem && code != (int16_t)notifyEditChange) return 1;
+    if (window == arcAngleWindow) handleArcAngleWindowCommand(item);
+    else handleCircleRadiusWindowCommand(item);
+    return 1;
+}
+
+void finishPick() {
+    DrawingToolState& tool = DrawingTool;
+    if (tool.pickCount < 1) return;
+    completeDrawnCurve();
+    redrawGraphicView(0, false, true);
+    updateToolWindowOkButton();
+}
+
+void showValue(WindowRef window, double value) {
+    uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setDialogItemReal(window, valueItem, value);
+    messageSuppressionFlag = kept;
+}
+
+}  // namespace
+
+void openArcAngleWindow() {
+    if (!arcAngleWindow)
+        arcAngleWindow = createPlacedDialog(arcAngleDialog, "Center & Angle Arc", &anchorRightOfView, toolWindowProc);
+    arcAngleDegrees = 90;
+    showValue(arcAngleWindow, arcAngleDegrees);
+    angleErrorShown = 0;
+    updateToolWindowOkButton();
+}
+
+void closeArcAngleWindow() {
+    WindowRef window = arcAngleWindow;
+    arcAngleWindow = nullptr;
+    destroyWindowIfAny(window);
+}
+
+void openCircleRadiusWindow() {
+    if (!circleRadiusWindow)
+        circleRadiusWindow = createPlacedDialog(circleRadiusDialog, "Circle Radius", &anchorRightOfView, toolWindowProc);
+    DrawingToolState& tool = DrawingTool;
+    if (tool.pickCount >= 2) {
+        const double* a = tool.pickedPoints[0]->coordinates;
+        const double* b = tool.pickedPoints[1]->coordinates;
+        double d2 = 0;
+        for (int k = 0; k < 3; ++k) d2 += (a[k] - b[k]) * (a[k] - b[k]);
+        if (d2 > 0) centreRadiusCircleRadius = std::sqrt(d2);
+    }
+    showValue(circleRadiusWindow, centreRadiusCircleRadius);
+    updateToolWindowOkButton();
+}
+
+void closeCircleRadiusWindow() {
+    WindowRef window = circleRadiusWindow;
+    circleRadiusWindow = nullptr;
+    destroyWindowIfAny(window);
+}
+
+void handleArcAngleWindowCommand(int16_t item) {
+    if (item == makeCircleItem) {
+        finishPick();
+        angleErrorShown = 0;
+        return;
+    }
+    if (item != valueItem || !arcAngleWindow || isKeyDown(keyReturn)) return;
+    double value;
+    if (!getDialogItemReal(arcAngleWindow, valueItem, &value)) return;
+    if (value > -360 && value < 360) {
+        arcAngleDegrees = value;
+        angleErrorShown = 0;
+        return;
+    }
+    if (!angleErrorShown) reportNotice("Invalid angle. Out of allowable range.");
+    angleErrorShown = 1;
+}
+
+void handleCircleRadiusWindowCommand(int16_t item) {
+    if (item == makeCircleItem) {
+        finishPick();
+        return;
+    }
+    if (item != valueItem || !circleRadiusWindow || isKeyDown(keyReturn)) return;
+    double value;
+    if (!getDialogItemReal(circleRadiusWindow, valueItem, &value)) return;
+    // A circle needs a positive radius: any other value keeps the last one.
+    if (value > 0) centreRadiusCircleRadius = value;
+}
+
+void updateToolWindowOkButton() {
+    int16_t picks = DrawingTool.pickCount;
+    if (arcAngleWindow) {
+        if (picks >= 2) enableDialogItem(arcAngleWindow, makeCircleItem);
+        else disableDialogItem(arcAngleWindow, makeCircleItem);
+    }
+    if (circleRadiusWindow) {
+        if (picks >= 1) enableDialogItem(circleRadiusWindow, makeCircleItem);
+        else disableDialogItem(circleRadiusWindow, makeCircleItem);
+    }
+}

@@ -1,0 +1,396 @@
+// Curve division: graded positions, seed points and nodes, line elements, and the
+// division commands.
+// LEAST: interface replacement nodes, line-element properties and boundary sets carried
+// over a redivision, size-based and smart division, and the automatic division of
+// boundary curves arrive with the mapped meshing commands.
+#include "mesh/curve_division.h"
+
+#include "analysis/analysis_control.h"
+#include "geometry/curve_display_points.h"
+#include "geometry/division_settings.h"
+#include "geometry/frames_and_projections.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/curve_lifecycle.h"
+#include "geometry/usage_marks.h"
+#include "geometry/vector_math.h"
+#include "graphics/model_drawing.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "platform/memory_blocks.h"
+#include "platform/reporting.h"
+#include "shell/document_commands.h"
+#include "shell/tool_state.h"
+
+#include <cmath>
+#include <vector>
+
+int16_t ElementOrder = 1;
+double DivisionPositionTable[divisionTableSize];
+
+namespace {
+
+constexpr int16_t divisionCommand = -121;
+
+double distance(const double* a, const double* b) {
+    double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+SeedPoint* seedAt(const double* p) {
+    SeedPoint* seed = createPointRecord();
+    for (int k = 0; k < 3; ++k) seed->coordinates[k] = p[k];
+    seed->node = nullptr;
+    return seed;
+}
+
+// Seed points of one segment from the table positions at the cursor onwards.
+void placeSegmentSeeds(Curve* segment, bool first, bool last, double start, double length, const double* table,
+                       int32_t tableCount, int32_t* cursor, std::vector<SeedPoint*>& seeds) {
+    if (first) seeds.push_back(seedAt(segment->endPoints[0]->coordinates));
+    if (isArcOrCircleKind(segment->kind)) {
+        const double* centre = segment->controlPoints[0];
+        setPlaneFrameFromNormal(centre, segment->endPoints[0]->coordinates, segment->geometry[curvePlaneNormal]);
+        double radius = segment->geometryValues[curveFirstRadius];
+        double sign = segment->geometryValues[curveSweepAngle] < 0 ? -1 : 1;
+        while (*cursor < tableCount && table[*cursor] < start + length) {
+            double angle = sign * (table[*cursor] - start) / radius;
+            double p[3];
+            for (int k = 0; k < 3; ++k)
+                p[k] = centre[k] + radius * (std::cos(angle) * PlaneFrame[0][k] + std::sin(angle) * PlaneFrame[1][k]);
+            seeds.push_back(seedAt(p));
+            ++*cursor;
+        }
+    } else {
+        tessellateCurve(segment);
+        int32_t count = CurvePointBuffer.pointCount;
+        std::vector<double> points((size_t)count * 3);
+        for (int32_t i = 0; i < count; ++i)
+            for (int k = 0; k < 3; ++k) points[(size_t)i * 3 + k] = CurvePointBuffer.points[i][k];
+        double a = start;
+        for (int32_t i = 0; i + 1 < count && *cursor < tableCount; ++i) {
+            const double* p = &points[(size_t)i * 3];
+            const double* q = &points[(size_t)(i + 1) * 3];
+            double piece = distance(p, q), f = a + piece;
+            while (*cursor < tableCount && table[*cursor] >= a && table[*cursor] < f) {
+                double u = piece < 1e-6 ? 0 : (table[*cursor] - a) / piece;
+                double s[3];
+                for (int k = 0; k < 3; ++k) s[k] = (1 - u) * p[k] + u * q[k];
+                seeds.push_back(seedAt(s));
+                ++*cursor;
+            }
+            a = f;
+        }
+    }
+    if (last && segment->kind != curveRectangle) {
+        seeds.push_back(seedAt(segment->endPoints[1]->coordinates));
+        if (*cursor < tableCount) *cursor = tableCount;
+    }
+}
+
+void createCurveSeedNodes(Curve* chain, int32_t n, double chainLength) {
+    int32_t order = ElementOrder < 1 ? 1 : ElementOrder;
+    int32_t seedCount = n * order + 1;
+    std::vector<double> table((size_t)seedCount);
+    table[0] = 0;
+    for (int32_t j = 0; j < n; ++j)
+        for (int32_t k = 1; k <= order; ++k)
+            table[(size_t)(j * order + k)] =
+                DivisionPositionTable[j] + (DivisionPositionTable[j + 1] - DivisionPositionTable[j]) * k / order;
+    int32_t cursor = 1, seedIndex = 0, nodeIndex = 0;
+    double start = 0;
+    for (Curve* s = chain; s; s = s->next) {
+        double length = computeCurveSegmentLength(s);
+        if (s->kind == curvePoint || s->kind == curveNone) {
+            start += length;
+            continue;
+        }
+        std::vector<SeedPoint*> seeds;
+        placeSegmentSeeds(s, s == chain, s->next == nullptr, start, length, table.data(), seedCount, &cursor, seeds);
+        start += length;
+        s->seedPointCount = (int16_t)seeds.size();
+        s->seedPoints = allocateArray<SeedPoint*>((int32_t)seeds.size());
+        std::vector<Node*> nodes;
+        for (size_t i = 0; i < seeds.size(); ++i, ++seedIndex) {
+            s->seedPoints[i] = seeds[i];
+            if (seedIndex % order != 0) continue;
+            Node* node = addNodeMergedAt(seeds[i]->coordinates);
+            seeds[i]->node = node;
+            nodes.push_back(node);
+            ++nodeIndex;
+        }
+        s->nodeCount = (int16_t)nodes.size();
+        s->nodes = allocateArray<Node*>((int32_t)nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) s->nodes[i] = nodes[i];
+    }
+    (void)chainLength;
+}
+
+void noteDivisionCommand() {
+    toolState[wordLastCommand] = divisionCommand;
+    modelModifiedFlag = 1;
+    resetSolutionState(0);
+}
+
+bool isDividable(const Curve* c) { return c->kind != curvePoint && c->kind != curveNone; }
+
+// Selected rectangles become four selected lines, from the end of the table.
+void splitSelectedRectangles() {
+    for (int32_t i = modelTables.curveCount - 1; i >= 0; --i) {
+        Curve* c = modelTables.curveTable[i];
+        if (c->selected && !c->inUse && c->kind == curveRectangle) explodeRectangleCurve(c);
+    }
+}
+
+// Marks the curves in use; true when any selected chain is and the notice applies.
+void noticeMeshedSelection() {
+    if (isLineElementModel()) return;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (c->selected && c->inUse) {
+            reportNotice("Meshed curve(s) could not be redivided.");
+            return;
+        }
+    }
+}
+
+bool mayRedivide(const Curve* c) { return c->selected && (!c->inUse || isLineElementModel()) && isDividable(c); }
+
+void finishDivision(bool divided) {
+    if (divided) compactNodeTable();
+    redrawGraphicView(0, false, true);
+}
+
+}  // namespace
+
+bool checkDivisionLimit(int32_t n) {
+    if (n + 1 < divisionTableSize) return true;
+    reportNotice("Max division limit exceeded.");
+    return false;
+}
+
+void computeGradedPositions(int32_t n, double ratio, double* positions) {
+    positions[0] = 0;
+    if (n >= 2) {
+        double q = std::pow(ratio, 1.0 / (n - 1)), d = 1, sum = 0;
+        std::vector<double> sums((size_t)n);
+        for (int32_t j = 0; j < n; ++j) {
+            sum += d;
+            sums[(size_t)j] = sum;
+            d *= q;
+        }
+        for (int32_t k = 1; k < n; ++k) positions[k] = sums[(size_t)(k - 1)] / sum;
+    }
+    positions[n] = 1.0;
+}
+
+void computeScaledGradedPositions(int32_t n, double ratio, double length, double* positions) {
+    computeGradedPositions(n, ratio, positions);
+    for (int32_t k = 1; k <= n; ++k) positions[k] *= length;
+}
+
+double computeCurveSegmentLength(const Curve* segment) {
+    if (segment->kind == curvePoint || segment->kind == curveNone) return 0;
+    if (segment->kind == curveStraightLine)
+        return distance(segment->endPoints[0]->coordinates, segment->endPoints[1]->coordinates);
+    tessellateCurve(segment);
+    double length = 0;
+    for (int32_t i = 0; i + 1 < CurvePointBuffer.pointCount; ++i)
+        length += distance(CurvePointBuffer.points[i], CurvePointBuffer.points[i + 1]);
+    return length;
+}
+
+double computeCurveChainLength(const Curve* chain) {
+    double length = 0;
+    for (const Curve* s = chain; s; s = s->next) length += computeCurveSegmentLength(s);
+    return length;
+}
+
+void clearCurveChainDivision(Curve* chain) {
+    for (Curve* s = chain; s; s = s->next) {
+        for (int32_t i = 0; i < s->seedPointCount; ++i) releaseBlock(s->seedPoints[i]);
+        s->seedPoints = static_cast<SeedPoint**>(releaseBlock(s->seedPoints));
+        s->seedPointCount = 0;
+        s->nodes = static_cast<Node**>(releaseBlock(s->nodes));
+        s->nodeCount = 0;
+        for (int32_t i = 0; i < s->lineElementCount; ++i) deleteElement(s->lineElements[i]);
+        s->lineElements = static_cast<Element**>(releaseBlock(s->lineElements));
+        s->lineElementCount = 0;
+    }
+}
+
+void createCurveLineElements(Curve* chain) {
+    Node* previousLast = nullptr;
+    for (Curve* s = chain; s; s = s->next) {
+        if (isLineElementModel() && s->kind == curveStraightLine && s->nodeCount == 0) {
+            s->nodeCount = 2;
+            s->nodes = allocateArray<Node*>(2);
+            s->nodes[0] = addNodeMergedAt(s->endPoints[0]->coordinates);
+            s->nodes[1] = addNodeMergedAt(s->endPoints[1]->coordinates);
+        }
+        for (int32_t i = 0; i < s->lineElementCount; ++i) deleteElement(s->lineElements[i]);
+        s->lineElements = static_cast<Element**>(releaseBlock(s->lineElements));
+        s->lineElementCount = 0;
+        if (s->nodeCount < 1) continue;
+        bool joinPrevious = previousLast && previousLast != s->nodes[0];
+        int32_t count = s->nodeCount - 1 + (joinPrevious ? 1 : 0);
+        s->lineElements = allocateArray<Element*>(count);
+        int32_t made = 0;
+        auto join = [&](Node* a, Node* b) {
+            Element* e = createElementRecord(2, 1);
+            e->nodes[0] = a;
+            e->nodes[1] = b;
+            s->lineElements[made++] = e;
+        };
+        if (joinPrevious) join(previousLast, s->nodes[0]);
+        for (int32_t i = 0; i + 1 < s->nodeCount; ++i) join(s->nodes[i], s->nodes[i + 1]);
+        s->lineElementCount = (int16_t)made;
+        previousLast = s->nodes[s->nodeCount - 1];
+    }
+}
+
+void setCurveChainDivision(Curve* chain, double first, double second) {
+    for (Curve* s = chain; s; s = s->next) {
+        s->weights[0] = first;
+        s->weights[1] = second;
+    }
+}
+
+bool divideCurveChain(Curve* chain, int32_t n, double ratio) {
+    if (n < 1 || !checkDivisionLimit(n)) return false;
+    clearCurveChainDivision(chain);
+    double length = computeCurveChainLength(chain);
+    computeScaledGradedPositions(n, ratio, length, DivisionPositionTable);
+    createCurveSeedNodes(chain, n, length);
+    createCurveLineElements(chain);
+    return true;
+}
+
+int32_t countCurveChainNodes(const Curve* chain) {
+    std::vector<const Node*> seen;
+    for (const Curve* s = chain; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i) {
+            bool found = false;
+            for (const Node* n : seen) found = found || n == s->nodes[i];
+            if (!found) seen.push_back(s->nodes[i]);
+        }
+    return (int32_t)seen.size();
+}
+
+void divideSelectedCurves() {
+    bool any = false;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) any = any || modelTables.curveTable[i]->selected;
+    if (!any) return;
+    if (!checkDivisionLimit(curveDivision.divisionCount)) return;
+    noteDivisionCommand();
+    markCurvesInUse();
+    noticeMeshedSelection();
+    curveDivision.weightRatio = curveDivision.weightSecond / curveDivision.weightFirst;
+    splitSelectedRectangles();
+    bool divided = false;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (!mayRedivide(c)) continue;
+        if (!divideCurveChain(c, curveDivision.divisionCount, curveDivision.weightRatio)) break;
+        setCurveChainDivision(c, curveDivision.weightFirst, curveDivision.weightSecond);
+        divided = true;
+    }
+    finishDivision(divided);
+}
+
+void divideSelectedCurvesAsWhole() {
+    bool any = false;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) any = any || modelTables.curveTable[i]->selected;
+    if (!any) return;
+    splitSelectedRectangles();
+    markCurvesInUse();
+    std::vector<Curve*> chains;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (c->selected && !c->inUse && isDividable(c)) chains.push_back(c);
+    }
+    int32_t n = curveDivision.divisionCount;
+    if ((int32_t)chains.size() > n) {
+        reportNotice("The number of selected curves is greater than the number of division!");
+        return;
+    }
+    if (!checkDivisionLimit(n)) return;
+    noteDivisionCommand();
+    noticeMeshedSelection();
+    if (chains.empty()) return;
+    std::vector<double> rest;
+    double total = 0;
+    for (Curve* c : chains) {
+        clearCurveChainDivision(c);
+        rest.push_back(computeCurveChainLength(c));
+        total += rest.back();
+    }
+    compactNodeTable();
+    double h = total / n;
+    std::vector<int32_t> counts(chains.size(), 1);
+    for (double& r : rest) r = r > h ? r - h : 0;
+    int32_t toGive = n - (int32_t)chains.size();
+    bool gave = true;
+    while (toGive > 0 && gave) {
+        gave = false;
+        for (size_t i = 0; i < chains.size() && toGive > 0; ++i)
+            if (rest[i] >= h) {
+                ++counts[i];
+                rest[i] -= h;
+                --toGive;
+                gave = true;
+            }
+    }
+    while (toGive > 0) {
+        size_t best = 0;
+        double largest = 0;
+        for (size_t i = 0; i < chains.size(); ++i)
+            if (rest[i] > largest) largest = rest[i], best = i;
+        ++counts[best];
+        rest[best] = 0;
+        --toGive;
+    }
+    for (size_t i = 0; i < chains.size(); ++i) {
+        divideCurveChain(chains[i], counts[i], 1.0);
+        setCurveChainDivision(chains[i], 1, 1);
+    }
+    finishDivision(true);
+}
+
+void reverseSelectedCurveWeights() {
+    resetSolutionState(0);
+    markCurvesInUse();
+    bool divided = false;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (!c->selected || c->inUse || !isDividable(c)) continue;
+        int32_t n = countCurveChainNodes(c) - 1;
+        if (n < 1) continue;
+        double first = 1, second = 1;
+        if (c->weights[0] > 1e-6 && c->weights[1] > 1e-6) first = c->weights[1], second = c->weights[0];
+        if (!divideCurveChain(c, n, second / first)) continue;
+        setCurveChainDivision(c, first, second);
+        divided = true;
+    }
+    if (divided) modelModifiedFlag = 1;
+    finishDivision(divided);
+}
+
+void undivideSelectedCurves() {
+    markCurvesInUse();
+    bool any = false;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (!c->selected) continue;
+        if (c->inUse && !isLineElementModel()) {
+            reportNotice("Meshed curve(s) could not be redivided.");
+            continue;
+        }
+        clearCurveChainDivision(c);
+        setCurveChainDivision(c, 1, 1);
+        any = true;
+    }
+    if (any) noteDivisionCommand();
+    finishDivision(any);
+}

@@ -1,0 +1,41 @@
+// Division of curve chains: graded division positions, the seed points with their
+// nodes along a chain, the two-node line elements between the nodes, and the commands
+// that divide, divide as a whole, reverse the weights of and undivide the selected
+// chains, with the number of divisions and weights of geometry/division_settings.h.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+
+// Seed intervals per division: 1 linear, 2 quadratic element edges.
+extern int16_t ElementOrder;
+// Entries of the division position table: N may be at most one less.
+constexpr int32_t divisionTableSize = 4001;
+// The division positions of the last division, scaled by the chain length.
+extern double DivisionPositionTable[divisionTableSize];
+
+// False, after the notice "Max division limit exceeded.", when n divisions would not fit the table.
+bool checkDivisionLimit(int32_t n);
+// positions[0..n]: 0, the running sums of intervals growing by ratio^(1/(n-1)) over
+// their total, 1. The last interval is ratio times the first.
+void computeGradedPositions(int32_t n, double ratio, double* positions);
+void computeScaledGradedPositions(int32_t n, double ratio, double length, double* positions);
+// Length of one segment: a line its chord, the other kinds their display polyline.
+double computeCurveSegmentLength(const Curve* segment);
+double computeCurveChainLength(const Curve* chain);
+
+// Seeds, nodes and line elements of the chain for n divisions at the ratio; false when
+// n is refused. The chain's old division is cleared first.
+bool divideCurveChain(Curve* chain, int32_t n, double ratio);
+void clearCurveChainDivision(Curve* chain);
+void createCurveLineElements(Curve* chain);
+void setCurveChainDivision(Curve* chain, double first, double second);
+// Distinct nodes of a chain.
+int32_t countCurveChainNodes(const Curve* chain);
+
+// The commands, on the selected chains.
+void divideSelectedCurves();
+void divideSelectedCurvesAsWhole();
+void reverseSelectedCurveWeights();
+void undivideSelectedCurves();

@@ -1,0 +1,133 @@
+// Points at definite places of curves: arc angles both ways, the halfway point of a
+// chain, division at control points and the cut of a meshed chain at a node.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_chain_points.h"
+#include "geometry/curve_display_points.h"
+#include "geometry/frames_and_projections.h"
+#include "mesh/curve_division.h"
+#include "tests/geometry/curve_fixture.h"
+#include "tests/model/model_fixture.h"
+
+#include <cmath>
+
+namespace {
+
+class CurveChainPoints : public EmptyModel {
+protected:
+    void TearDown() override {
+        ElementOrder = 1;
+        EmptyModel::TearDown();
+    }
+    static Curve* lineBetween(double x0, double y0, double x1, double y1) {
+        return standaloneLine(separatePoint(x0, y0), separatePoint(x1, y1));
+    }
+    // A unit arc about (1, 1, 0) from (2, 1, 0), sweep and axis given.
+    static Curve* arc(double sweep, double axisZ) {
+        double start[3] = {2, 1, 0};
+        Curve* c = createCurveRecord();
+        c->kind = curveClockwiseArc;
+        c->endPoints[0] = findOrAddPoint(start);
+        resizeCurveControlPoints(c, 1);
+        c->controlPoints[0][0] = c->controlPoints[0][1] = 1;
+        c->geometry[curvePlaneNormal][2] = axisZ;
+        c->geometryValues[curveFirstRadius] = 1;
+        c->geometryValues[curveSweepAngle] = sweep;
+        appendCurve(c);
+        return c;
+    }
+};
+
+TEST_F(CurveChainPoints, TheAngleOfAnArcPointInvertsThePointAtTheAngle) {
+    for (double axis : {1.0, -1.0}) {
+        Curve* c = arc(halfPi, axis);
+        for (double angle : {0.0, 0.3, halfPi, 2.5, piValue, 4.0, 6.2}) {
+            double p[3];
+            computeArcPointAtAngle(c, angle, p);
+            EXPECT_NEAR(std::hypot(p[0] - 1, p[1] - 1), 1, 1e-12);
+            EXPECT_NEAR(computeAngleOfArcPoint(c, p), angle, 1e-9) << angle << " about " << axis;
+        }
+        double back[3] = {1, 1 - axis, 0};   // a quarter turn back from the start
+        EXPECT_NEAR(computeAngleOfArcPoint(c, back), 3 * halfPi, 1e-12);
+    }
+    double p[3] = {0, 0, 0}, q[3] = {1, 0, 0}, r[3] = {0, 2, 0};
+    EXPECT_NEAR(computeAngleAtVertex(p, q, r), halfPi, 1e-15);
+}
+
+TEST_F(CurveChainPoints, TheHalfwayPointOfAChainLiesAtHalfItsLength) {
+    // Lines of lengths 3 and 1: the point lies on the first, 2 from its start.
+    Curve* first = lineBetween(0, 0, 3, 0);
+    Curve* second = lineBetween(3, 0, 3, 1);
+    first->next = second;
+    --modelTables.curveCount;
+    double m[3];
+    ASSERT_TRUE(computeCurveChainMidpoint(first, m));
+    EXPECT_NEAR(m[0], 2, 1e-12);
+    EXPECT_EQ(m[1], 0);
+
+    // A quarter arc turning clockwise: halfway is 45 degrees on that side.
+    Curve* c = arc(-halfPi, 1);
+    ASSERT_TRUE(computeCurveChainMidpoint(c, m));
+    EXPECT_NEAR(m[0], 1 + std::sqrt(0.5), 1e-4);
+    EXPECT_NEAR(m[1], 1 - std::sqrt(0.5), 1e-4);
+}
+
+TEST_F(CurveChainPoints, DivisionAtControlPointsPutsNodesOnThemAndSeedsBetween) {
+    Curve* poly = createCurveRecord();
+    poly->kind = curvePolyline;
+    const double points[4][2] = {{0, 0}, {2, 0}, {2, 2}, {5, 2}};
+    resizeCurveControlPoints(poly, 4);
+    for (int i = 0; i < 4; ++i) poly->controlPoints[i][0] = points[i][0], poly->controlPoints[i][1] = points[i][1];
+    poly->endPoints[0] = separatePoint(0, 0);
+    poly->endPoints[1] = separatePoint(5, 2);
+    poly->selected = 1;
+    appendCurve(poly);
+    struct Case {
+        int16_t order;
+        int seeds;
+    };
+    for (Case k : {Case{1, 4}, Case{2, 7}}) {
+        ElementOrder = k.order;
+        divideCurvesAtControlPoints();
+        ASSERT_EQ(poly->nodeCount, 4);
+        EXPECT_EQ(poly->lineElementCount, 3);
+        ASSERT_EQ(poly->seedPointCount, k.seeds);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(poly->nodes[i]->coordinates[0], points[i][0]);
+            EXPECT_EQ(poly->nodes[i]->coordinates[1], points[i][1]);
+            EXPECT_EQ(poly->seedPoints[i * k.order]->node, poly->nodes[i]);
+        }
+        if (k.order == 2) {
+            EXPECT_EQ(poly->seedPoints[1]->node, nullptr);
+            EXPECT_EQ(poly->seedPoints[3]->coordinates[0], 2);
+            EXPECT_EQ(poly->seedPoints[3]->coordinates[1], 1);
+        }
+    }
+    EXPECT_EQ(modelTables.nodeCount, 4);
+}
+
+TEST_F(CurveChainPoints, AMeshedChainCutAtItsThirdNodeKeepsThreeAndFiveNodes) {
+    Curve* line = lineBetween(0, 0, 6, 0);
+    ASSERT_TRUE(divideCurveChain(line, 6, 1));
+    ASSERT_EQ(line->nodeCount, 7);
+    Curve* pair[2];
+    ASSERT_TRUE(splitMeshedCurveChainAtNode(line, line->nodes[2], pair));
+    EXPECT_EQ(pair[0]->nodeCount, 3);
+    EXPECT_EQ(pair[0]->lineElementCount, 2);
+    EXPECT_EQ(pair[1]->nodeCount, 5);
+    EXPECT_EQ(pair[1]->lineElementCount, 4);
+    // The nodes are shared with the old chain and meet at the cut.
+    EXPECT_EQ(pair[0]->nodes[2], line->nodes[2]);
+    EXPECT_EQ(pair[1]->nodes[0], line->nodes[2]);
+    EXPECT_EQ(pair[1]->nodes[4], line->nodes[6]);
+    EXPECT_EQ(pair[0]->endPoints[1]->coordinates[0], 2);
+    EXPECT_EQ(pair[0]->seedPointCount, 3);
+    EXPECT_EQ(pair[1]->seedPointCount, 5);
+    // The ends of the chain are no place to cut.
+    Curve* none[2];
+    EXPECT_FALSE(splitMeshedCurveChainAtNode(line, line->nodes[0], none));
+    EXPECT_FALSE(splitMeshedCurveChainAtNode(line, line->nodes[6], none));
+    for (Curve* c : pair) destroyCurveRecord(c);
+}
+
+}  // namespace

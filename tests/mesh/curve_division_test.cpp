@@ -1,0 +1,178 @@
+// Division of curves: graded node positions against their closed form, arcs, division as
+// a whole, reversed weights, quadratic seeds and the refused division counts.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_display_points.h"
+#include "geometry/division_settings.h"
+#include "geometry/geometry_kinds.h"
+#include "mesh/curve_division.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include <cmath>
+
+namespace {
+
+class CurveDivision : public EmptyModel {
+protected:
+    void SetUp() override {
+        EmptyModel::SetUp();
+        setDivisionDefaults();
+        ElementOrder = 1;
+    }
+    void TearDown() override {
+        ElementOrder = 1;
+        EmptyModel::TearDown();
+    }
+    static Curve* line(double x0, double x1) {
+        double a[3] = {x0, 0, 0}, b[3] = {x1, 0, 0};
+        Curve* c = createCurveRecord();
+        c->kind = curveStraightLine;
+        c->endPoints[0] = findOrAddPoint(a);
+        c->endPoints[1] = findOrAddPoint(b);
+        resizeCurveControlPoints(c, 2);
+        for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
+        c->weights[0] = c->weights[1] = 1;
+        appendCurve(c);
+        return c;
+    }
+    // A unit quarter circle about the origin from (1, 0, 0) to (0, 1, 0).
+    static Curve* quarterArc() {
+        double start[3] = {1, 0, 0}, end[3] = {0, 1, 0};
+        Curve* c = createCurveRecord();
+        c->kind = curveClockwiseArc;
+        c->endPoints[0] = findOrAddPoint(start);
+        c->endPoints[1] = findOrAddPoint(end);
+        resizeCurveControlPoints(c, 1);
+        c->controlPoints[0][0] = c->controlPoints[0][1] = c->controlPoints[0][2] = 0;
+        c->geometry[curvePlaneNormal][2] = 1;
+        c->geometryValues[curveFirstRadius] = 1;
+        c->geometryValues[curveSweepAngle] = halfPi;
+        appendCurve(c);
+        return c;
+    }
+    static void divideOnly(Curve* c, int16_t n, double w1, double w2) {
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->selected = 0;
+        c->selected = 1;
+        curveDivision.divisionCount = n;
+        setDivisionWeights(w1, w2);
+        divideSelectedCurves();
+    }
+};
+
+// The k-th node of N on a line of length L graded W1:W2 lies at L (q^k - 1) / (q^N - 1), q = (W2/W1)^(1/(N-1)).
+double gradedNode(double L, int n, double ratio, int k) {
+    double q = std::pow(ratio, 1.0 / (n - 1));
+    return L * (std::pow(q, k) - 1) / (std::pow(q, n) - 1);
+}
+
+TEST_F(CurveDivision, GradedLineNodesFollowTheGeometricSeriesAndReverseMirrorsThem) {
+    Curve* c = line(0, 10);
+    divideOnly(c, 5, 1, 4);
+    ASSERT_EQ(c->nodeCount, 6);
+    ASSERT_EQ(c->lineElementCount, 5);
+    for (int k = 0; k <= 5; ++k) {
+        EXPECT_NEAR(c->nodes[k]->coordinates[0], gradedNode(10, 5, 4, k), 1e-12) << k;
+        EXPECT_EQ(c->nodes[k]->coordinates[1], 0);
+    }
+    // The last interval is four times the first.
+    double first = c->nodes[1]->coordinates[0], last = 10 - c->nodes[4]->coordinates[0];
+    EXPECT_NEAR(last / first, 4, 1e-12);
+    EXPECT_EQ(c->weights[0], 1);
+    EXPECT_EQ(c->weights[1], 4);
+
+    reverseSelectedCurveWeights();
+    ASSERT_EQ(c->nodeCount, 6);
+    for (int k = 0; k <= 5; ++k) EXPECT_NEAR(c->nodes[k]->coordinates[0], 10 - gradedNode(10, 5, 4, 5 - k), 1e-12) << k;
+    EXPECT_EQ(c->weights[0], 4);
+    EXPECT_EQ(c->weights[1], 1);
+    // The settings of the tool are left as they were.
+    EXPECT_EQ(curveDivision.weightFirst, 1);
+    EXPECT_EQ(curveDivision.weightSecond, 4);
+}
+
+TEST_F(CurveDivision, ArcNodesLieOnTheCircleAtTheSeriesAngles) {
+    Curve* c = quarterArc();
+    divideOnly(c, 5, 1, 4);
+    ASSERT_EQ(c->nodeCount, 6);
+    for (int k = 0; k <= 5; ++k) {
+        const double* p = c->nodes[k]->coordinates;
+        EXPECT_NEAR(std::hypot(p[0], p[1]), 1, 1e-12) << k;
+        EXPECT_EQ(p[2], 0);
+        double angle = std::atan2(p[1], p[0]);
+        EXPECT_NEAR(angle, halfPi * gradedNode(1, 5, 4, k), 1e-4) << k;
+    }
+    EXPECT_NEAR(c->nodes[5]->coordinates[1], 1, 1e-15);
+}
+
+TEST_F(CurveDivision, AsAWholeSharesTheDivisionsByLength) {
+    Curve* a = line(0, 1);
+    Curve* b = line(1, 10);
+    a->selected = b->selected = 1;
+    curveDivision.divisionCount = 5;
+    divideSelectedCurvesAsWhole();
+    EXPECT_EQ(a->nodeCount, 2);
+    EXPECT_EQ(b->nodeCount, 5);
+    // Both chains end at the shared point: one node there.
+    EXPECT_EQ(a->nodes[1], b->nodes[0]);
+    EXPECT_NEAR(b->nodes[1]->coordinates[0], 1 + 9.0 / 4, 1e-12);
+
+    ReportRecorder recorder;
+    curveDivision.divisionCount = 1;
+    divideSelectedCurvesAsWhole();
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "The number of selected curves is greater than the number of division!");
+    EXPECT_EQ(b->nodeCount, 5);
+}
+
+TEST_F(CurveDivision, QuadraticOrderPutsASeedBetweenNodes) {
+    ElementOrder = 2;
+    Curve* c = line(0, 4);
+    divideOnly(c, 4, 1, 1);
+    EXPECT_EQ(c->seedPointCount, 9);
+    EXPECT_EQ(c->nodeCount, 5);
+    EXPECT_EQ(c->lineElementCount, 4);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_NEAR(c->seedPoints[i]->coordinates[0], 0.5 * i, 1e-12) << i;
+        EXPECT_EQ(c->seedPoints[i]->node != nullptr, i % 2 == 0) << i;
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(c->lineElements[i]->nodes[0], c->nodes[i]);
+        EXPECT_EQ(c->lineElements[i]->nodes[1], c->nodes[i + 1]);
+    }
+}
+
+TEST_F(CurveDivision, UndivideAndRefusedCountsLeaveNoDivision) {
+    Curve* c = line(0, 10);
+    divideOnly(c, 3, 1, 1);
+    ASSERT_EQ(c->nodeCount, 4);
+    undivideSelectedCurves();
+    EXPECT_EQ(c->nodeCount, 0);
+    EXPECT_EQ(c->seedPointCount, 0);
+    EXPECT_EQ(c->lineElementCount, 0);
+    EXPECT_EQ(modelTables.nodeCount, 0);
+
+    // A table of 4001 positions holds at most 4000 divisions' ends: 4000 is refused first.
+    ReportRecorder recorder;
+    divideOnly(c, 4000, 1, 1);
+    EXPECT_EQ(c->nodeCount, 0);
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "Max division limit exceeded.");
+}
+
+TEST(GradedPositions, RunFromZeroToOneWithTheRatioOfLastToFirst) {
+    struct Case {
+        int n;
+        double ratio;
+    };
+    for (Case c : {Case{1, 5}, Case{2, 3}, Case{6, 1}, Case{7, 0.25}}) {
+        double p[8];
+        computeGradedPositions(c.n, c.ratio, p);
+        EXPECT_EQ(p[0], 0);
+        EXPECT_EQ(p[c.n], 1);
+        for (int k = 1; k <= c.n; ++k) EXPECT_GT(p[k], p[k - 1]);
+        if (c.n >= 2) EXPECT_NEAR((p[c.n] - p[c.n - 1]) / (p[1] - p[0]), c.ratio, 1e-12) << c.n;
+    }
+}
+
+}  // namespace

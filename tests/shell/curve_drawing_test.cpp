@@ -1,0 +1,423 @@
+// What the user draws in the view of a new model: curves picked on the XY grid with the
+// tool bar's drawing tools, their division from the Curve Division window and the Divide
+// menu, and the grid drawn under them.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_construction.h"
+#include "geometry/curve_display_points.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "graphics/picking.h"
+#include "geometry/curve_tool_windows.h"
+#include "geometry/divide_menu.h"
+#include "geometry/drawing_tool_modes.h"
+#include "geometry/division_settings.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
+#include "graphics/drawing_grid.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/menus.h"
+#include "shell/frame_window.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+void clickButton(int16_t button) {
+    PixelRect r = toolButtonRect(button);
+    simulateClick(toolBarWindowOfButton(button), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    pumpFor(80);
+}
+
+// The window pixel of a model point.
+PixelPoint pixelOf(double x, double y) {
+    double p[3] = {x, y, 0};
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+// A click a few pixels off the projected grid point.
+void clickNear(double x, double y) {
+    PixelPoint p = pixelOf(x, y);
+    clickInView(p.x + 2, p.y - 1);
+}
+
+// Replaces the text of a dialog's edit as a person types it.
+void typeInto(WindowRef dialog, int16_t item, const char* text) {
+    PixelRect r;
+    getDialogItemScreenRect(dialog, item, &r);
+    pressKeyAt(r, Qt::Key_End);
+    for (int i = 0; i < 12; ++i) pressKeyAt(r, Qt::Key_Backspace);
+    for (int i = 0; i < 12; ++i) pressKeyAt(r, Qt::Key_Delete);
+    typeTextAt(r, text);
+    pumpFor(30);
+}
+
+Curve* lastCurve() { return modelTables.curveCount ? modelTables.curveTable[modelTables.curveCount - 1] : nullptr; }
+
+class CurveDrawing : public ViewFixture {
+protected:
+    void SetUp() override {
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ViewFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 5000);
+        ASSERT_NE(currentViewWindow, nullptr);
+        openGlOn = 0;
+        stickToGrid = 0;
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        // The XY plane of the grid, and every pick on a grid point.
+        clickButton(31);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
+        pumpFor(50);
+    }
+    void TearDown() override {
+        stickToGrid = 0;
+        gridPlanes.gridShown = 0;
+        gridPlanes.planeShown[0] = 0;
+        setGridSettingDefaults();
+        ViewFixture::TearDown();
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+    // Picks the entry of the drawing tool's options popup (a second click on its button).
+    static void chooseToolOption(int16_t button, const char* option) {
+        if (toolState[wordCurrentTool] != button) clickButton(button);
+        clickButton(button);
+        MenuRef menu = getShownPopupMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(clickMenuItem(menu, option)) << option;
+        pumpFor(50);
+    }
+    static void expectPoint(const double* p, double x, double y, double tolerance = 0) {
+        EXPECT_NEAR(p[0], x, tolerance);
+        EXPECT_NEAR(p[1], y, tolerance);
+        EXPECT_NEAR(p[2], 0, tolerance);
+    }
+};
+
+TEST_F(CurveDrawing, PicksNearGridPointsMakeExactLinesArcsCirclesAndSplines) {
+    ASSERT_EQ(gridPlanes.gridShown, 1);
+    ASSERT_EQ(gridPlanes.planeShown[0], 1);
+    ASSERT_EQ(stickToGrid, 1);
+    EXPECT_NE(menuItemState(mainFrameWindow, "Edit", "Stick To Grid") & menuEntryChecked, 0);
+
+    clickButton(toolStraightLine);
+    ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* line = lastCurve();
+    EXPECT_EQ(line->kind, curveStraightLine);
+    expectPoint(line->endPoints[0]->coordinates, 0, 0);
+    expectPoint(line->endPoints[1]->coordinates, 4, 0);
+
+    chooseToolOption(toolCircle, "Three Point Arc");
+    clickNear(0, 0);
+    clickNear(1, 3);
+    clickNear(4, 0);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* arc = lastCurve();
+    EXPECT_TRUE(isArcOrCircleKind(arc->kind));
+    // The first pick reuses the line's point.
+    EXPECT_EQ(arc->endPoints[0], line->endPoints[0]);
+    expectPoint(arc->controlPoints[0], 2, 1, 1e-9);
+    EXPECT_NEAR(arc->geometryValues[curveFirstRadius], std::sqrt(5.0), 1e-9);
+    EXPECT_NEAR(std::fabs(arc->geometryValues[curveSweepAngle]), halfPi + std::acos(-0.8), 1e-9);
+    expectPoint(arc->endPoints[1]->coordinates, 4, 0);
+
+    chooseToolOption(toolCircle, "Center & Radius Circle");
+    ASSERT_NE(circleRadiusWindow, nullptr);
+    typeInto(circleRadiusWindow, 2, "2");
+    EXPECT_EQ(centreRadiusCircleRadius, 2);
+    clickNear(0, 0);
+    ASSERT_TRUE(clickDialogItem(circleRadiusWindow, 1));
+    pumpFor(50);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* circle = lastCurve();
+    EXPECT_EQ(circle->kind, curveCentreRadiusCircle);
+    expectPoint(circle->controlPoints[0], 0, 0);
+    expectPoint(circle->endPoints[0]->coordinates, 2, 0);
+    EXPECT_EQ(circle->geometryValues[curveSweepAngle], 2 * piValue);
+    EXPECT_EQ(circle->geometry[curvePlaneNormal][0], 0);
+    EXPECT_EQ(circle->geometry[curvePlaneNormal][1], 0);
+    EXPECT_EQ(circle->geometry[curvePlaneNormal][2], 1);
+
+    chooseToolOption(toolCurve, "Cubic Spline");
+    const double picks[4][2] = {{0, 6}, {2, 7}, {5, 5}, {7, 7}};
+    for (const auto& p : picks) clickNear(p[0], p[1]);
+    EXPECT_EQ(modelTables.curveCount, 3);
+    clickNear(7, 7);   // the last pick again ends the spline
+    ASSERT_EQ(modelTables.curveCount, 4);
+    Curve* spline = lastCurve();
+    EXPECT_EQ(spline->kind, curveCubicSpline);
+    ASSERT_EQ(spline->controlPointCount, 4);
+    for (int i = 0; i < 4; ++i) expectPoint(spline->controlPoints[i], picks[i][0], picks[i][1]);
+    tessellateCurve(spline);
+    ASSERT_GT(CurvePointBuffer.pointCount, 1);
+    expectPoint(CurvePointBuffer.points[0], 0, 6, 1e-12);
+    expectPoint(CurvePointBuffer.points[CurvePointBuffer.pointCount - 1], 7, 7, 1e-12);
+
+    // The arc is drawn through its midpoint, over the grid.
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture picture = capture("curve-drawing-grid-arc");
+    // The midpoint of the arc through (1, 3): the top of the circle, (2, 1 + sqrt 5).
+    PixelPoint top = pixelOf(2, 1 + std::sqrt(5.0));
+    ColorRef background = picture.at(2, picture.height() - 2);
+    EXPECT_NE(picture.at(top.x, top.y), background);
+    EXPECT_TRUE(picture.near(top.x, top.y, 1, picture.at(pixelOf(4, 0).x - 10, pixelOf(4, 0).y)));
+}
+
+TEST_F(CurveDrawing, TheCurveDivisionWindowGradesRevertsAndRefusesNoDivisions) {
+    clickButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(10, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* line = lastCurve();
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
+    pumpFor(50);
+    ASSERT_NE(curveDivisionWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    clickNear(5, 0);
+    ASSERT_EQ(line->selected, 1);
+    typeInto(curveDivisionWindow, 9, "5");
+    typeInto(curveDivisionWindow, 7, "1");
+    typeInto(curveDivisionWindow, 8, "4");
+    ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
+    pumpFor(80);
+    ASSERT_EQ(line->nodeCount, 6);
+    double q = std::pow(4.0, 0.25);
+    for (int k = 0; k <= 5; ++k)
+        EXPECT_NEAR(line->nodes[k]->coordinates[0], 10 * (std::pow(q, k) - 1) / (std::pow(q, 5) - 1), 1e-12) << k;
+    EXPECT_EQ(curveDivision.divisionCount, 5);
+    EXPECT_EQ(curveDivision.weightRatio, 4);
+    saveScreenshot(mainFrameWindow, "curve-division-window");
+
+    ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 3));   // Reverse
+    pumpFor(80);
+    ASSERT_EQ(line->nodeCount, 6);
+    for (int k = 0; k <= 5; ++k)
+        EXPECT_NEAR(line->nodes[k]->coordinates[0], 10 - 10 * (std::pow(q, 5 - k) - 1) / (std::pow(q, 5) - 1), 1e-12) << k;
+    EXPECT_EQ(line->weights[0], 4);
+    EXPECT_EQ(line->weights[1], 1);
+
+    typeInto(curveDivisionWindow, 9, "0");
+    {
+        MessageBoxClick ok("OK");
+        ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(ok.answered());
+        EXPECT_EQ(ok.text(), "The number of divisions should be greater than 0.");
+    }
+    EXPECT_EQ(line->nodeCount, 6);
+
+    // Divide None from the menu takes the division off again.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide None"));
+    pumpFor(50);
+    EXPECT_EQ(line->nodeCount, 0);
+}
+
+TEST_F(CurveDrawing, TheXyGridDrawsEveryTenthLineThick) {
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture picture = capture("drawing-grid-xy");
+    // Lines x = 10 (thick) and x = 3 (thin), sampled between two horizontal lines.
+    PixelPoint thick = pixelOf(10, 0.5), thin = pixelOf(3, 0.5);
+    ColorRef thickColor = picture.at(thick.x, thick.y), thinColor = picture.at(thin.x, thin.y);
+    EXPECT_NE(thickColor, thinColor);
+    EXPECT_EQ(picture.at(pixelOf(20, 0.5).x, thick.y), thickColor);
+    EXPECT_EQ(picture.at(pixelOf(7, 0.5).x, thin.y), thinColor);
+    ColorRef background = picture.at(pixelOf(3.5, 0.5).x, thin.y);
+    EXPECT_NE(thinColor, background);
+}
+
+}  // namespace
+
+namespace {
+
+// The modal editors are driven from inside their own loop, as a person works in them.
+void (*editorSteps)(WindowRef dialog) = nullptr;
+void runEditorSteps(WindowRef dialog, uint16_t) {
+    if (editorSteps) editorSteps(dialog);
+}
+
+void clickItem(WindowRef dialog, int16_t item) {
+    clickDialogItem(dialog, item);
+    pumpFor(30);
+}
+
+std::vector<int16_t> divisionPresets() {
+    return std::vector<int16_t>(curveDivision.divisionItems, curveDivision.divisionItems + curveDivision.divisionItemCount);
+}
+
+std::string divideMenuText(int32_t index) {
+    char text[64] = "";
+    getMenuEntryText(menuUnderBarEntry(mainFrameWindow, "Divide"), index, text, sizeof text);
+    return text;
+}
+
+TEST_F(CurveDrawing, ToolWindowsAndPresetEditorsRefuseWhatTheyCannotTake) {
+    AnsweredMessageBoxes boxes;
+    setModalDialogObserver(runEditorSteps);
+
+    // Division presets 5, 3, 5 become 3 and 5.
+    editorSteps = [](WindowRef dialog) {
+        for (int i = 0; i < 8; ++i) clickItem(dialog, 4);   // Remove
+        for (const char* value : {"5", "3", "5"}) {
+            clickItem(dialog, 3);   // New
+            typeInto(dialog, 12, value);
+        }
+        clickItem(dialog, 1);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Division Items..."));
+    pumpFor(80);
+    EXPECT_EQ(divisionPresets(), (std::vector<int16_t>{3, 5}));
+    EXPECT_EQ(curveDivision.divisionCount, 5);
+    EXPECT_EQ(divideMenuText(3), " Divide &3");
+    EXPECT_EQ(divideMenuText(4), " Divide &5");
+    EXPECT_EQ(divideMenuText(5), " Divide Smart");
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    // A new preset left at 0, or one of 1000, is refused and the editor stays open.
+    editorSteps = [](WindowRef dialog) {
+        clickItem(dialog, 3);
+        clickItem(dialog, 1);
+        ASSERT_TRUE(isWindowVisible(dialog));
+        typeInto(dialog, 12, "1000");
+        clickItem(dialog, 1);
+        ASSERT_TRUE(isWindowVisible(dialog));
+        clickItem(dialog, 2);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Division Items..."));
+    pumpFor(80);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    for (const RecordedBox& box : boxes.boxes()) EXPECT_EQ(box.text, "Invalid division menu settings.");
+    EXPECT_EQ(divisionPresets(), (std::vector<int16_t>{3, 5}));
+
+    // Other Weight: a zero weight is refused; 1:3 becomes the current weight with its mark.
+    editorSteps = [](WindowRef dialog) {
+        typeInto(dialog, 3, "0");
+        clickItem(dialog, 1);
+        ASSERT_TRUE(isWindowVisible(dialog));
+        typeInto(dialog, 3, "1");
+        typeInto(dialog, 4, "3");
+        clickItem(dialog, 1);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Other Weight..."));
+    pumpFor(80);
+    ASSERT_EQ(boxes.boxes().size(), 3u);
+    EXPECT_EQ(boxes.boxes()[2].text, "Invalid division weight.");
+    EXPECT_EQ(curveDivision.weightFirst, 1);
+    EXPECT_EQ(curveDivision.weightSecond, 3);
+    EXPECT_EQ(curveDivision.currentWeightItem, otherWeightMarker);
+    EXPECT_NE(menuItemState(mainFrameWindow, "Divide", " Other Weight...") & menuEntryChecked, 0);
+    EXPECT_EQ(menuItemState(mainFrameWindow, "Divide", " W= 1:3") & menuEntryChecked, 0);
+    editorSteps = nullptr;
+    setModalDialogObserver(nullptr);
+
+    // The angle of a centre and angle arc: 360 degrees is out of range, once.
+    chooseToolOption(toolCircle, "Center & Angle Arc");
+    ASSERT_NE(arcAngleWindow, nullptr);
+    typeInto(arcAngleWindow, 2, "45");
+    EXPECT_EQ(arcAngleDegrees, 45);
+    typeInto(arcAngleWindow, 2, "360");
+    ASSERT_EQ(boxes.boxes().size(), 4u);
+    EXPECT_EQ(boxes.boxes()[3].text, "Invalid angle. Out of allowable range.");
+    EXPECT_EQ(arcAngleDegrees, 45);
+    saveScreenshot(mainFrameWindow, "curve-tool-arc-angle-window");
+    // The radius window takes no radius that is not positive.
+    chooseToolOption(toolCircle, "Center & Radius Circle");
+    EXPECT_EQ(arcAngleWindow, nullptr);
+    ASSERT_NE(circleRadiusWindow, nullptr);
+    typeInto(circleRadiusWindow, 2, "3");
+    typeInto(circleRadiusWindow, 2, "-2");
+    EXPECT_EQ(centreRadiusCircleRadius, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveDrawing, ALineAtAnglesToTheAxesEndsOneLengthFromItsStart) {
+    AnsweredMessageBoxes boxes;   // the constraint's own panel is not there yet, and says so
+    chooseToolOption(toolStraightLine, "Angle to Coordinate Axis");
+    ASSERT_EQ(lineConstraintKind, 1);
+    clickNear(2, 2);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* line = lastCurve();
+    expectPoint(line->endPoints[0]->coordinates, 2, 2);
+    expectPoint(line->endPoints[1]->coordinates, 2 + std::sqrt(0.5), 2 + std::sqrt(0.5), 1e-7);
+    chooseToolOption(toolStraightLine, "No Contraint");
+    EXPECT_EQ(lineConstraintKind, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadScaleAndKeepsTheOriginAtAWiderPitch) {
+    AnsweredMessageBoxes boxes;
+    ASSERT_EQ(GridSettings.gridPitch, 16);
+    PixelRect content;
+    getWindowContentRect(&content, currentViewWindow);
+    int32_t cells[3];
+    computeGridCells(content.right - content.left, content.bottom - content.top, cells);
+    EXPECT_EQ(gridBox[1][0], cells[0]);
+    EXPECT_EQ(gridBox[1][1], cells[1]);
+    computeGridCells(800, 600, cells);
+    EXPECT_EQ(cells[0], 50);
+    EXPECT_EQ(cells[1], 37);
+
+    // A scale of 0 keeps the dialog open with its notice; Cancel leaves the grid as it was.
+    editorSteps = [](WindowRef dialog) {
+        typeInto(dialog, 7, "0");
+        clickItem(dialog, 1);
+        ASSERT_TRUE(isWindowVisible(dialog));
+        clickItem(dialog, 2);
+    };
+    setModalDialogObserver(runEditorSteps);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
+    pumpFor(80);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Invalid grid scale.");
+    EXPECT_EQ(GridSettings.gridScale, 1);
+
+    // A pitch of 32 halves the cells of the range and keeps the origin where it was.
+    PixelPoint origin = pixelOf(0, 0);
+    double maximum = gridBox[1][0];
+    editorSteps = [](WindowRef dialog) {
+        typeInto(dialog, 8, "32");
+        clickItem(dialog, 1);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
+    pumpFor(80);
+    editorSteps = nullptr;
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(GridSettings.gridPitch, 32);
+    EXPECT_EQ(gridBox[1][0], std::trunc(maximum / 2));
+    PixelPoint after = pixelOf(0, 0);
+    EXPECT_EQ(after.x, origin.x);
+    EXPECT_EQ(after.y, origin.y);
+    EXPECT_EQ(pixelOf(1, 0).x - after.x, 32);
+}
+
+}  // namespace
