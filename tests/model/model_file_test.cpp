@@ -239,16 +239,21 @@ TEST_F(ModelFile, RefusedFileLeavesNothingBehind) {
     }
 }
 
-// A file the fuzzer found: a curve's seed point names a node that no curve or mesh
-// lists. Saving it must keep that node while the point names it (under the sanitized
-// build a freed node read by the writer fails here), and the saved file reads back.
-TEST_F(ModelFile, SeedPointNodeOutsideEveryListSurvivesTheSave) {
-    AnsweredMessageBoxes boxes;
-    std::string crafted = QUADRIVEL_TEST_DATA "/fuzz-found/seed-point-naming-a-node-no-curve-lists.mtr";
-    if (!readModelFile(crafted.c_str())) return;   // refusing it is as sound
-    std::string saved = path("seed-point.mtr");
-    ASSERT_TRUE(saveModelToPath(saved.c_str()));
-    EXPECT_TRUE(readModelFile(saved.c_str()));
+// Files the fuzzer found, each naming a node that the lists the purge counts did not
+// hold: a curve's seed point, and a surface mesh edge whose node its mesh does not list.
+// Saving must keep such a node while it is named (under the sanitized build a freed node
+// read by the writer fails here), and the saved file reads back.
+TEST_F(ModelFile, NodesNamedOutsideTheirListsSurviveTheSave) {
+    for (const char* name : {"seed-point-naming-a-node-no-curve-lists.mtr",
+                             "surface-edge-naming-a-node-its-mesh-does-not-list.mtr"}) {
+        SCOPED_TRACE(name);
+        AnsweredMessageBoxes boxes;
+        std::string crafted = std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + name;
+        if (!readModelFile(crafted.c_str())) continue;   // refusing it is as sound
+        std::string saved = path("saved.mtr");
+        ASSERT_TRUE(saveModelToPath(saved.c_str()));
+        EXPECT_TRUE(readModelFile(saved.c_str()));
+    }
 }
 
 // A count that passes every size check but asks for a larger block than the memory
