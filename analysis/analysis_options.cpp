@@ -4,6 +4,7 @@
 #include "analysis/analysis_options.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/dynamic_analysis_options.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "analysis/static_analysis_options.h"
@@ -24,7 +25,8 @@
 double loadStepFactors[500] = {};
 // The families' handlers; the ones still empty show the shared controls.
 AnalysisOptionsFamilyEntry analysisOptionFamilies[analysisOptionsFamilyCount] = {
-    {}, {}, {}, {}, {}, {}, {initStaticOptionsDialog, handleStaticOptionsCommand}};
+    {}, {}, {}, {}, {initDynamicOptionsDialog, handleDynamicOptionsCommand}, {},
+    {initStaticOptionsDialog, handleStaticOptionsCommand}};
 
 namespace {
 
@@ -148,6 +150,58 @@ const DialogItemTemplate steadyHeatItems[] = {
     {19, itemEdit, "", 140, 110, 40, 12, 0},
     BUTTON_ITEMS(130),
 };
+// Items at the places the dynamic family shows them; the damping fields of the three
+// choices share their places, only one choice's fields being shown at a time.
+const DialogItemTemplate dynamicItems[] = {
+    HEADLINE_ITEM,
+    {dynamicStagesGroup, itemGroupBox, "Processing Stages", 6, 20, 128, 32, 0},
+    {49, itemStaticText, "From", 12, 34, 22, 10, 0},
+    {dynamicStartStep, itemComboBox, "", 36, 32, 36, 60, 0},
+    {50, itemStaticText, "to", 76, 34, 12, 10, 0},
+    {dynamicEndStep, itemEdit, "", 90, 32, 40, 12, 0},
+    SOLVER_ITEMS(20),
+    {18, itemStaticText, "Time step size", 12, 58, 70, 10, 0},
+    {dynamicTimeStep, itemEdit, "", 84, 56, 40, 12, 0},
+    {19, itemStaticText, "sec", 126, 58, 12, 10, 0},
+    {dynamicModesLabel, itemStaticText, "Number of dynamic modes", 12, 94, 110, 10, 0},
+    {dynamicModes, itemEdit, "", 124, 92, 40, 12, 0},
+    {dynamicIterationsLabel, itemStaticText, "Number of iterations", 170, 94, 76, 10, 0},
+    {dynamicIterations, itemEdit, "", 248, 92, 40, 12, 0},
+    {dynamicOutputGroup, itemGroupBox, "Output Data Saving", 6, 108, 284, 24, 0},
+    {dynamicSaveEvery, itemCheckBox, "Save one for every", 12, 118, 90, 10, 0},
+    {dynamicSaveInterval, itemEdit, "", 104, 117, 40, 12, 0},
+    {51, itemStaticText, "steps", 148, 119, 30, 10, 0},
+    {dynamicSolutionGroup, itemGroupBox, "Solution Method", 6, 136, 140, 46, 0},
+    {dynamicDirect, itemRadioButton, "Direct integration", 12, 146, 120, 10, itemStyleGroup},
+    {dynamicSuperposition, itemRadioButton, "Mode superposition", 12, 157, 120, 10, 0},
+    {dynamicModal, itemRadioButton, "Modal analysis", 12, 168, 120, 10, 0},
+    {dynamicMassGroup, itemGroupBox, "Mass Matrix", 150, 136, 140, 46, 0},
+    {dynamicLumped, itemRadioButton, "Lumped", 156, 146, 100, 10, itemStyleGroup},
+    {dynamicConsistent, itemRadioButton, "Consistent", 156, 157, 100, 10, 0},
+    {dynamicIntegrationGroup, itemGroupBox, "Integration Method", 6, 186, 284, 50, 0},
+    {dynamicCentralDifference, itemRadioButton, "Central difference (explicit)", 12, 196, 130, 10, itemStyleGroup},
+    {dynamicNewmark, itemRadioButton, "Newmark", 12, 207, 130, 10, 0},
+    {dynamicWilson, itemRadioButton, "Wilson Theta", 12, 218, 130, 10, 0},
+    {dynamicParameterHeadline, itemStaticText, "", 150, 196, 130, 10, 0},
+    {dynamicFirstParameterLabel, itemStaticText, "", 150, 209, 50, 10, 0},
+    {dynamicFirstParameter, itemEdit, "", 204, 207, 50, 12, 0},
+    {dynamicSecondParameterLabel, itemStaticText, "", 150, 223, 50, 10, 0},
+    {dynamicSecondParameter, itemEdit, "", 204, 221, 50, 12, 0},
+    {dynamicDampingGroup, itemGroupBox, "Damping", 6, 240, 284, 50, 0},
+    {dynamicRayleigh, itemCheckBox, "Rayleigh Damping", 12, 250, 140, 10, 0},
+    {dynamicModeRayleigh, itemCheckBox, "Mode Equivalent Rayleigh Damping", 12, 262, 140, 10, 0},
+    {dynamicModalDamping, itemCheckBox, "Modal Damping", 12, 274, 80, 10, 0},
+    {dynamicEditModalDamping, itemPushButton, "Edit", 96, 273, 30, 12, 0},
+    {33, itemStaticText, "Stiffness damping ratio", 158, 252, 84, 10, 0},
+    {dynamicStiffnessRatio, itemEdit, "", 244, 250, 40, 12, 0},
+    {35, itemStaticText, "Mass damping ratio", 158, 266, 84, 10, 0},
+    {dynamicMassRatio, itemEdit, "", 244, 264, 40, 12, 0},
+    {38, itemStaticText, "Mode 1 damping ratio", 158, 252, 84, 10, 0},
+    {dynamicMode1Ratio, itemEdit, "", 244, 250, 40, 12, 0},
+    {40, itemStaticText, "Mode 2 damping ratio", 158, 266, 84, 10, 0},
+    {dynamicMode2Ratio, itemEdit, "", 244, 264, 40, 12, 0},
+    BUTTON_ITEMS(296),
+};
 // The families whose handlers come later open with the shared controls.
 const DialogItemTemplate sharedItems[] = {HEADLINE_ITEM, SOLVER_ITEMS(20), BUTTON_ITEMS(94)};
 
@@ -162,7 +216,7 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(transientHeatOptions, sharedItems, 114),
     OPTIONS(staticOptions, staticItems, 146),
     OPTIONS(elastoPlasticOptions, elastoPlasticItems, 276),
-    OPTIONS(dynamicOptions, sharedItems, 114),
+    OPTIONS(dynamicOptions, dynamicItems, 316),
     OPTIONS(sequentialOptions, sharedItems, 114),
     OPTIONS(adaptiveOptions, adaptiveItems, 196),
     OPTIONS(nonlinearAdaptiveOptions, nonlinearAdaptiveItems, 292),
@@ -455,12 +509,15 @@ void initAnalysisOptionsDialog(WindowRef dialog) {
     setOptionCheck(dialog, optionAdaptive, s.adaptiveAnalysis);
     setOptionCheck(dialog, optionVisualize, s.visualizeProcess);
     setOptionCheck(dialog, optionKeepMatrix, keepMatrixForReanalysis);
-    bool porePressure = hasPorePressureCoupling() && !isDynamicStructural();
-    enableOption(dialog, optionEffectiveStress, porePressure);
-    setOptionCheck(dialog, optionEffectiveStress, porePressure && s.effectiveStressAnalysis);
-    enableOption(dialog, optionUnitWeight, porePressure);
-    enableOption(dialog, optionUnitWeightLabel, porePressure);
-    showOptionReal(dialog, optionUnitWeight, unitWeightOfFluid);
+    // The dynamic template gives these numbers to its own items.
+    if (!isDynamicStructural()) {
+        bool porePressure = hasPorePressureCoupling();
+        enableOption(dialog, optionEffectiveStress, porePressure);
+        setOptionCheck(dialog, optionEffectiveStress, porePressure && s.effectiveStressAnalysis);
+        enableOption(dialog, optionUnitWeight, porePressure);
+        enableOption(dialog, optionUnitWeightLabel, porePressure);
+        showOptionReal(dialog, optionUnitWeight, unitWeightOfFluid);
+    }
     if (isGreenhouseVariant()) enableOption(dialog, optionFrontal, false);
     AnalysisOptionsFamilyEntry& family = analysisOptionFamilies[chooseAnalysisOptionsFamily()];
     if (family.initialise) family.initialise(dialog);

@@ -368,6 +368,20 @@ void runLinearDynamicSparse() { runLinearDynamic(); }
 void runModeSuperpositionSkyline(int16_t) { runModeSuperposition(); }
 void runModeSuperpositionSparse(int16_t) { runModeSuperposition(); }
 
+int32_t countDynamicEquations() {
+    collectAnalysisElements();
+    if (modelTables.elementCount == 0) return 0;
+    attachSolveDefaultsToNodes();
+    assignNodeDofCounts();
+    buildSolveModelView();
+    numberEquations();
+    int32_t count = equationCount;
+    freeNodeDofTables();
+    releaseSolveModelView();
+    detachSolveDefaultsFromNodes();
+    return count;
+}
+
 void sizeDynamicResultCatalogue() {
     loadDynamicSettingsFromModel();
     const DynamicAnalysisSettings& s = dynamicSettings;

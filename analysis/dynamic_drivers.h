@@ -14,6 +14,10 @@ void runLinearDynamicSparse();
 void runModeSuperpositionSkyline(int16_t dofCountArgument);
 void runModeSuperpositionSparse(int16_t dofCountArgument);
 
+// The free equations of the model as a run numbers them (0 without elements); the
+// options dialog holds the number of modes within them.
+int32_t countDynamicEquations();
+
 // The dynamic result catalogue's cursor: the index of the next step to store.
 extern int32_t dynamicCatalogueCursor;
 // Before the steps: the initial state at step 0 (a later start needs the state of

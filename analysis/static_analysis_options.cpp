@@ -103,26 +103,24 @@ void initStaticOptionsDialog(WindowRef dialog) {
     showOptionReal(dialog, 54, s.timeStepStabilityFactor);
 }
 
-namespace {
-
 // The load increments field: the same rule serves every family's increments field.
-void editLoadIncrements(WindowRef dialog) {
+void editLoadIncrementCount(WindowRef dialog, int16_t item, int16_t divisionsItem) {
     AnalysisSettings& s = settings();
     int32_t value;
-    if (!readOptionInteger(dialog, 17, &value)) return;
+    if (!readOptionInteger(dialog, item, &value)) return;
     if (value < 1) {
         showNotice("The number of load increments should be greater than 0!");
-        showOptionInteger(dialog, 17, s.loadIncrementCount);
+        showOptionInteger(dialog, item, s.loadIncrementCount);
         return;
     }
     if (value > maxLoadIncrements) {
         showNoticeFormat("The number of load increments should be less than or equal to %d!", maxLoadIncrements);
         value = maxLoadIncrements;
-        showOptionInteger(dialog, 17, value);
+        showOptionInteger(dialog, item, value);
     }
     s.loadIncrementCount = (int16_t)value;
     s.divisionsSpecified = 0;
-    setOptionCheck(dialog, 23, false);
+    if (divisionsItem) setOptionCheck(dialog, divisionsItem, false);
     setUniformLoadSteps(s.loadIncrementCount);
 }
 
@@ -162,6 +160,8 @@ void editPositiveReal(WindowRef dialog, int16_t item, const char* notice, double
     }
     *target = value;
 }
+
+namespace {
 
 // Switching the solution stage: a change of the adaptive switch reopens the dialog.
 int32_t chooseSolutionStage(WindowRef dialog, int16_t item) {
@@ -331,7 +331,7 @@ int32_t handleStaticOptionsCommand(WindowRef dialog, int16_t item, uint16_t noti
         return 0;
     case optionVisualize: toggle(&s.visualizeProcess); return 0;
     case optionKeepMatrix: keepMatrixForReanalysis = keepMatrixForReanalysis ? 0 : 1; return 0;
-    case 17: if (edit) editLoadIncrements(dialog); return 0;
+    case 17: if (edit) editLoadIncrementCount(dialog, 17, 23); return 0;
     case 18: if (edit) editIterationCount(dialog, 18, &s.iterationsPerStep); return 0;
     case 19:
         if (edit)

@@ -14,6 +14,15 @@ void updateFactorSearchControls(WindowRef dialog, bool safety, bool failure);
 // The entry of the maximum-factor list that shows the factor (7 "No limit").
 int16_t showMaximumFactorChoice(double factor);
 void setMaximumFactorByChoice(int32_t entry);
+// The load increments field (1 to 500) and an iteration count field (0 to 10000):
+// a refused entry is a notice and the kept value back. The increments uncheck the
+// divisions box when the dialog has one (divisionsItem not 0).
+void editLoadIncrementCount(WindowRef dialog, int16_t item, int16_t divisionsItem);
+void editIterationCount(WindowRef dialog, int16_t item, int16_t* target);
+// A real field within [low, high], or not below 0: a refused entry is the notice and
+// the kept value back.
+void editBoundedReal(WindowRef dialog, int16_t item, double low, double high, const char* notice, double* target);
+void editPositiveReal(WindowRef dialog, int16_t item, const char* notice, double* target);
 bool showLoadStepDivisionsDialog();
 void initLoadStepDivisionsDialog(WindowRef dialog);
 int32_t handleLoadStepDivisionsCommand(WindowRef dialog, int16_t item);

@@ -6,6 +6,10 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
+#include "analysis/dynamic_analysis_options.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/solution_storage.h"
+#include "attributes/dynamic_motion_sets.h"
 #include "analysis/output_items_dialog.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_menu_commands.h"
@@ -108,6 +112,209 @@ TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
     }
     EXPECT_STREQ(getAnalysisOptionsHeadline(fluidOptions), "Fluid Analysis Option");
     EXPECT_STREQ(getAnalysisOptionsHeadline(seepageStressOptions), "Seepage-Stress Coupled Analysis Options");
+}
+
+// One eight-node plane-stress square fixed along its left side: 10 free equations.
+class DynamicOptions : public AnalysisOptions {
+protected:
+    void SetUp() override {
+        AnalysisOptions::SetUp();
+        useKind(elementPlaneStress);
+        analysisSettings.dynamic = 1;
+        PropertySet* set = material(elementPlaneStress, 1e7, 0.0, 1.0, 2.0);
+        std::vector<Node*> n = {node(0, 0), node(1, 0), node(2, 0), node(2, 1), node(2, 2), node(1, 2), node(0, 2), node(0, 1)};
+        surfaceOf({elementOf(n, set, 2)});
+        BoundarySet* fixed = support(3);
+        for (int k : {0, 6, 7}) n[k]->boundarySet = fixed;
+        corner = n[4];
+        resetDynamicSettings();
+        dynamicSettings.modeCount = 3;
+        dynamicSettings.timeStep = 0.01;
+        dynamicSettings.lastStep = 99;
+        storeDynamicSettingsInModel();
+    }
+    void TearDown() override {
+        corner->dynamicMotionSet = nullptr;
+        resetDynamicSettings();
+        newmarkAlpha = 0.25, newmarkDelta = 0.5, wilsonTheta = 1.4;
+        AnalysisOptions::TearDown();
+    }
+    static bool isShown(WindowRef dialog, int16_t item) { return isWindowVisible(getDialogItem(dialog, item)); }
+    static std::vector<std::string> texts(const AnsweredMessageBoxes& boxes) {
+        std::vector<std::string> out;
+        for (const RecordedBox& box : boxes.boxes()) out.push_back(box.text);
+        return out;
+    }
+    Node* corner = nullptr;
+};
+
+TEST_F(DynamicOptions, TheMethodChoosesTheControlsAndOutOfRangeEntriesAreRefused) {
+    REQUIRE_WINDOW_SYSTEM();
+    AnsweredMessageBoxes boxes(answerOk);
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, dynamicOptions);
+        EXPECT_EQ(textOf(dialog, itemHeadline), "Dynamic Analysis Options");
+        EXPECT_FALSE(isEnabled(dialog, optionFrontal));
+        EXPECT_TRUE(isChecked(dialog, dynamicDirect));
+        EXPECT_FALSE(isShown(dialog, dynamicModes));
+        EXPECT_EQ(textOf(dialog, dynamicEndStep), "100");
+        EXPECT_EQ(textOf(dialog, dynamicTimeStep), "0.01");
+        EXPECT_EQ(textOf(dialog, dynamicParameterHeadline), "Newmark Parameters");
+
+        click(dialog, dynamicModal);
+        EXPECT_FALSE(isEnabled(dialog, dynamicCentralDifference));
+        EXPECT_FALSE(isShown(dialog, dynamicTimeStep));
+        EXPECT_FALSE(isShown(dialog, dynamicRayleigh));
+        EXPECT_TRUE(isShown(dialog, dynamicModes));
+        type(dialog, dynamicModes, "120");
+        EXPECT_EQ(textOf(dialog, dynamicModes), "10");
+        type(dialog, dynamicModes, "0");
+        EXPECT_EQ(textOf(dialog, dynamicModes), "10");
+
+        click(dialog, dynamicSuperposition);
+        EXPECT_TRUE(isShown(dialog, dynamicTimeStep));
+        click(dialog, dynamicModeRayleigh);
+        EXPECT_TRUE(isShown(dialog, dynamicMode1Ratio));
+        EXPECT_FALSE(isShown(dialog, dynamicStiffnessRatio));
+        type(dialog, dynamicMode1Ratio, "1.5");
+        EXPECT_EQ(textOf(dialog, dynamicMode1Ratio), "0");
+
+        // Direct integration damps by Rayleigh's rule; the mode-based choices are greyed.
+        click(dialog, dynamicDirect);
+        EXPECT_FALSE(isEnabled(dialog, dynamicModeRayleigh));
+        EXPECT_TRUE(isChecked(dialog, dynamicRayleigh));
+        EXPECT_TRUE(isShown(dialog, dynamicStiffnessRatio));
+        type(dialog, dynamicStiffnessRatio, "20.5");
+        EXPECT_EQ(textOf(dialog, dynamicStiffnessRatio), "0");
+        type(dialog, dynamicStiffnessRatio, "-10");
+        type(dialog, dynamicMassRatio, "20");
+
+        click(dialog, dynamicWilson);
+        EXPECT_EQ(textOf(dialog, dynamicParameterHeadline), "Wilson Theta Parameter");
+        EXPECT_FALSE(isShown(dialog, dynamicSecondParameter));
+        type(dialog, dynamicFirstParameter, "1.37");
+        click(dialog, dynamicConsistent);
+        type(dialog, dynamicTimeStep, "-1");
+        EXPECT_EQ(textOf(dialog, dynamicTimeStep), "0.01");
+        type(dialog, dynamicTimeStep, "0.002");
+        type(dialog, dynamicEndStep, "250");
+        click(dialog, dynamicSaveEvery);
+        type(dialog, dynamicSaveInterval, "5");
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{"The number of dynamic modes should be less than or equal to free d.o.f.: 10!",
+                                                      "The number of dynamic modes should be greater than 0!",
+                                                      "The damping rate should be between 0 and 1!",
+                                                      "The damping rate is out of range",
+                                                      "The time step should be greater than 0!"}));
+    // The run reads what O.K. stored in the model.
+    resetDynamicSettings();
+    loadDynamicSettingsFromModel();
+    const DynamicAnalysisSettings& d = dynamicSettings;
+    EXPECT_EQ(d.solutionMethod, solveByDirectIntegration);
+    EXPECT_EQ(d.integrationMethod, integrateWilsonTheta);
+    EXPECT_EQ(d.massKind, consistentMass);
+    EXPECT_EQ(d.dampingOption, dampingRayleigh);
+    EXPECT_EQ(d.stiffnessDamping, -10.0);
+    EXPECT_EQ(d.massDamping, 20.0);
+    EXPECT_EQ(d.timeStep, 0.002);
+    EXPECT_EQ(d.lastStep, 249);
+    EXPECT_EQ(d.saveEvery, 1);
+    EXPECT_EQ(d.saveInterval, 5);
+    EXPECT_EQ(d.modeCount, 10);
+    EXPECT_EQ(wilsonTheta, 1.37);
+}
+
+TEST_F(DynamicOptions, ADashpotKeepsDirectIntegrationAndCancelLeavesTheModel) {
+    REQUIRE_WINDOW_SYSTEM();
+    DynamicMotionSet dashpot{};
+    dashpot.kind = motionDashpot;
+    corner->dynamicMotionSet = &dashpot;
+    dynamicSettings.solutionMethod = solveByModeSuperposition;
+    storeDynamicSettingsInModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    dialogScript = [&](WindowRef dialog, uint16_t) {
+        EXPECT_TRUE(isChecked(dialog, dynamicDirect));
+        click(dialog, dynamicSuperposition);
+        EXPECT_TRUE(isChecked(dialog, dynamicDirect));
+        EXPECT_FALSE(isChecked(dialog, dynamicSuperposition));
+        type(dialog, dynamicTimeStep, "0.5");
+        click(dialog, dynamicNewmark);
+        type(dialog, dynamicFirstParameter, "0");
+        EXPECT_EQ(textOf(dialog, dynamicFirstParameter), "0.25");
+        type(dialog, dynamicFirstParameter, "0.3");
+        click(dialog, itemCancel);
+    };
+    EXPECT_FALSE(showAnalysisOptionsDialog());
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Mode superposition cannot be applied to the case with dynamic motions!",
+                                                      "The integration parameter should be greater than 0!"}));
+    EXPECT_EQ(dynamicSettings.solutionMethod, solveByModeSuperposition);
+    EXPECT_EQ(dynamicSettings.timeStep, 0.01);
+    EXPECT_EQ(newmarkAlpha, 0.25);
+}
+
+TEST_F(DynamicOptions, ANonlinearRunStepsByImplicitIntegrationInIncrements) {
+    REQUIRE_WINDOW_SYSTEM();
+    analysisSettings.materialNonlinear = 1;
+    analysisSettings.loadIncrementCount = 4;
+    analysisSettings.iterationsPerStep = 15;
+    dynamicSettings.integrationMethod = integrateCentralDifference;
+    dynamicSettings.solutionMethod = solveModalAnalysis;
+    storeDynamicSettingsInModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    dialogScript = [&](WindowRef dialog, uint16_t) {
+        EXPECT_EQ(textOf(dialog, dynamicModesLabel), "Number of incremental steps");
+        EXPECT_EQ(textOf(dialog, dynamicModes), "4");
+        EXPECT_TRUE(isShown(dialog, dynamicModes));
+        EXPECT_TRUE(isChecked(dialog, dynamicDirect));
+        EXPECT_TRUE(isChecked(dialog, dynamicNewmark));
+        for (int16_t item : {dynamicSuperposition, dynamicModal, dynamicCentralDifference})
+            EXPECT_FALSE(isEnabled(dialog, item)) << item;
+        EXPECT_TRUE(isEnabled(dialog, dynamicIterations));
+        EXPECT_EQ(textOf(dialog, dynamicIterations), "15");
+        type(dialog, dynamicModes, "600");
+        type(dialog, dynamicIterations, "25");
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(analysisSettings.loadIncrementCount, 500);
+    EXPECT_EQ(analysisSettings.iterationsPerStep, 25);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The number of load increments should be less than or equal to 500!");
+    resetDynamicSettings();
+    loadDynamicSettingsFromModel();
+    EXPECT_EQ(dynamicSettings.solutionMethod, solveByDirectIntegration);
+    EXPECT_EQ(dynamicSettings.integrationMethod, integrateNewmark);
+    EXPECT_EQ(dynamicSettings.modeCount, 3);
+}
+
+TEST_F(DynamicOptions, TheModalDampingTableKeepsItsRowsAtOK) {
+    REQUIRE_WINDOW_SYSTEM();
+    dynamicSettings.solutionMethod = solveByModeSuperposition;
+    storeDynamicSettingsInModel();
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number == 540) {
+            type(dialog, 100, "1.5");
+            type(dialog, 101, "0.02");
+            type(dialog, 102, "4");
+            type(dialog, 103, "0.05");
+            click(dialog, itemOk);
+            return;
+        }
+        click(dialog, dynamicModalDamping);
+        EXPECT_TRUE(isShown(dialog, dynamicEditModalDamping));
+        click(dialog, dynamicEditModalDamping);
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{dynamicOptions, 540}));
+    resetDynamicSettings();
+    loadDynamicSettingsFromModel();
+    ASSERT_EQ(dynamicSettings.dampingOption, dampingModal);
+    ASSERT_EQ(dynamicSettings.modalDampingRows, 2);
+    const double* t = dynamicSettings.modalDampingTable;
+    EXPECT_EQ(std::vector<double>(t, t + 4), (std::vector<double>{1.5, 0.02, 4.0, 0.05}));
 }
 
 TEST_F(AnalysisOptions, LargeModelsWithoutSolutionOpenWithTheSparseSolver) {

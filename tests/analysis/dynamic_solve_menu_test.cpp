@@ -7,7 +7,10 @@
 
 #include "tests/support/user_input.h"
 
+#include "analysis/analysis_options.h"
+#include "analysis/dynamic_analysis_options.h"
 #include "analysis/dynamic_settings.h"
+#include "platform/dialog_templates.h"
 #include "analysis/eigen_result_blocks.h"
 #include "analysis/solver_status.h"
 #include "model/element_type_codes.h"
@@ -23,12 +26,25 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
+
+// What the user does in the options dialog of the next run.
+std::function<void(WindowRef)> optionsScript;
+void answerOptions(WindowRef dialog, uint16_t number) {
+    if (number == dynamicOptions && optionsScript) optionsScript(dialog);
+}
+void click(WindowRef dialog, int16_t item) {
+    clickDialogButton(getDialogItem(dialog, item));
+    if (item != itemOk && item != itemCancel) pumpOneMessage();
+}
+void type(WindowRef dialog, int16_t item, const char* text) { setItemWindowText(getDialogItem(dialog, item), text); }
 
 class DynamicSolveMenu : public InRunningFrame<SolvedModel> {
 protected:
     void TearDown() override {
+        optionsScript = nullptr;
         resetDynamicSettings();
         analysisSettings.dynamic = 0;
         InRunningFrame<SolvedModel>::TearDown();
@@ -125,6 +141,72 @@ TEST_F(DynamicSolveMenu, ModesAndATimeHistoryFromTheSolveMenu) {
     double statics = 1000.0 / (3 * EI);
     EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[1], statics, 0.02 * statics);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("time-history-solved-from-menu.png").c_str()));
+}
+
+TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {
+    Node* tip = buildCantilever();
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    saveModel();
+    setModalDialogObserver(answerOptions);
+    optionsScript = [](WindowRef dialog) {
+        click(dialog, dynamicModal);
+        type(dialog, dynamicModes, "3");
+        click(dialog, dynamicConsistent);
+        saveScreenshot(dialog, "dynamic-options-modal-analysis");
+        click(dialog, itemOk);
+    };
+    chooseSolve(true);
+    ASSERT_EQ(solutionState, statusSolved);
+    double values[4];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(path().c_str(), values, 4, &count));
+    ASSERT_EQ(count, 3);
+    // Slender cantilever (L/h = 50): (beta L)^2 sqrt(EI / (m L^4)).
+    double EI = 1e7 * 0.2 * 0.2 * 0.2 / 12, m = 2.0 * 0.2;
+    const double betaL[3] = {1.8751, 4.6941, 7.8548}, tolerance[3] = {0.01, 0.01, 0.02};
+    for (int k = 0; k < 3; ++k) {
+        double exact = betaL[k] * betaL[k] * std::sqrt(EI / (m * 1e4));
+        EXPECT_NEAR(std::sqrt(values[k]), exact, tolerance[k] * exact) << "mode " << k + 1;
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("modes-chosen-in-the-dialog.png").c_str()));
+
+    // The same strip under a tip load applied at once: Newmark steps with heavy
+    // Rayleigh damping, every 100th step kept; it settles at P L^3 / 3 EI.
+    LoadSet* push = load(loadNodalForce, loadDirectionY, 1.0, loadObjectNodes, {tip});
+    push->dynamicState = loadTransient;
+    allocateStepTable(push);
+    push->stepTable->times[0] = 0.0;
+    push->stepTable->rows[0][0] = 1.0;
+    push->timeSeriesScale = 1.0;
+    modelModifiedFlag = 1;
+    saveModel();
+    optionsScript = [](WindowRef dialog) {
+        EXPECT_EQ(getButtonCheckState(getDialogItem(dialog, dynamicModal)), 1);
+        click(dialog, dynamicDirect);
+        click(dialog, dynamicNewmark);
+        type(dialog, dynamicTimeStep, "0.01");
+        type(dialog, dynamicEndStep, "300");
+        click(dialog, dynamicRayleigh);
+        type(dialog, dynamicStiffnessRatio, "0.02");
+        type(dialog, dynamicMassRatio, "6.4");
+        click(dialog, dynamicSaveEvery);
+        type(dialog, dynamicSaveInterval, "100");
+        saveScreenshot(dialog, "dynamic-options-direct-integration");
+        click(dialog, itemOk);
+    };
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 4);
+    EXPECT_EQ(steps.stepNumbers[3], 299);
+    EXPECT_NEAR(steps.stepValues[3], 3.0, 1e-9);
+    FILE* file = fopen(path().c_str(), "rb");
+    ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[3]));
+    fclose(file);
+    double statics = 1000.0 / (3 * EI);
+    EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[1], statics, 0.02 * statics);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("time-history-chosen-in-the-dialog.png").c_str()));
 }
 
 }  // namespace

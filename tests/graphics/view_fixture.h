@@ -2,6 +2,8 @@
 // pictures of its view read back pixel by pixel.
 #pragma once
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "graphics/render_switches.h"
@@ -95,8 +97,13 @@ protected:
     }
 
     static void setBackground(bool light) { screenPreferences.windowBackground = light ? 1 : 0; }
+    // A copy in this process's own folder: opening a model makes its folder the current
+    // one, and a solve writes its logs and results there, never into the source tree.
     static std::string modelPath(const char* name) {
-        return std::string(QUADRIVEL_TEST_DATA) + "/model-files/" + name;
+        const std::string copy = testSettingsFolder() + "/" + name;
+        std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/" + name, copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return copy;
     }
 
     // The view image now, also left in the artifacts folder for people to look at.

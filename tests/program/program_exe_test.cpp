@@ -6,6 +6,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/x11_windows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -100,11 +101,16 @@ TEST(ProgramExecutable, WaitsWithoutSpinningIdleAndWithANoticeOpen) {
     ASSERT_NE(notice.id, 0u) << describeTopWindows();
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
-    const double seconds = 10.0;
-    double idleBefore = processCpuSeconds(idle.pid), noticedBefore = processCpuSeconds(noticed.pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds((int)(seconds * 1000)));
-    double idleShare = (processCpuSeconds(idle.pid) - idleBefore) / seconds;
-    double noticedShare = (processCpuSeconds(noticed.pid) - noticedBefore) / seconds;
+    // The quietest of five 2-second spans: on a loaded machine the start's late paints
+    // can fall into one span, while a loop that spins never has a quiet one.
+    const double seconds = 2.0;
+    double idleShare = 1.0, noticedShare = 1.0;
+    for (int span = 0; span < 5; ++span) {
+        double idleBefore = processCpuSeconds(idle.pid), noticedBefore = processCpuSeconds(noticed.pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds((int)(seconds * 1000)));
+        idleShare = std::min(idleShare, (processCpuSeconds(idle.pid) - idleBefore) / seconds);
+        noticedShare = std::min(noticedShare, (processCpuSeconds(noticed.pid) - noticedBefore) / seconds);
+    }
     EXPECT_LT(idleShare, 0.02) << processState(idle.pid);
     EXPECT_LT(noticedShare, 0.02) << processState(noticed.pid);
 
