@@ -344,6 +344,13 @@ void nodalHeading(const char* title, const char* columns, int16_t translationUni
     if (endDashes) writeReportText("\n");
 }
 
+// The node's number and its values from the buffer, one per degree of freedom.
+void nodeRow(int32_t position, const Node* node) {
+    dataInt(" %6d  ", (int)position + 1);
+    for (int16_t k = 0; k < node->dofCount; ++k) data("%14.3e", getResultValue(node->firstDof + k));
+    dataText("\n");
+}
+
 void nodalRows(bool tenthLineIsData) {
     int32_t listed = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
@@ -351,9 +358,7 @@ void nodalRows(bool tenthLineIsData) {
         if (!isNodeReported(node) || node->dofCount <= 0) continue;
         if (listed % 10 == 0) tenthLineIsData ? dataText("\n") : writeReportText("\n");
         ++listed;
-        dataInt(" %6d  ", (int)i + 1);
-        for (int16_t k = 0; k < node->dofCount; ++k) data("%14.3e", getResultValue(node->firstDof + k));
-        dataText("\n");
+        nodeRow(i, node);
     }
 }
 
@@ -372,10 +377,7 @@ void writeNodalReactionTable() {
     nodalHeading(" NODAL REACTIONS:", c.reactions, 1, 5, true);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* node = modelTables.nodeTable[i];
-        if (!isNodeReported(node) || !hasRestrainedDof(node)) continue;
-        dataInt(" %6d  ", (int)i + 1);
-        for (int16_t k = 0; k < node->dofCount; ++k) data("%14.3e", getResultValue(node->firstDof + k));
-        dataText("\n");
+        if (isNodeReported(node) && hasRestrainedDof(node)) nodeRow(i, node);
     }
 }
 
