@@ -20,6 +20,7 @@ ResultItemCatalogue resultItemCatalogue = {};
 int16_t postResultDomain = 100;
 uint8_t coupledFieldSelected = 0;
 int16_t resultGroupBoundaryCount = 0;
+uint8_t displayMembraneStressAsForce = 0, displayBendingMomentAsStress = 0;
 int32_t resultItemListStart = 0;
 int32_t storedResultItemCounts[6] = {};
 int32_t storedResultItemBlockSize = 0;
@@ -158,6 +159,38 @@ void plateList() {
     plasticGroups();
     displacements(elementPlate);
     motions(elementPlate);
+}
+
+void shellList() {
+    if (has(resultStresses)) {
+        boundary();
+        add("Membrane Stress X", 2, 0), add("Membrane Stress Y", 2, 1), add("Membrane Stress XY", 2, 2);
+        if (!displayMembraneStressAsForce) add("Membrane Stress YZ", 2, 3), add("Membrane Stress ZX", 2, 4);
+        else add("Transverse Shear Force Sx", 2, 3), add("Transverse Shear Force Sy", 2, 4);
+        if (!displayBendingMomentAsStress) add("Bending Moment X", 2, 5), add("Bending Moment Y", 2, 6), add("Bending Moment XY", 2, 7);
+        else add("Bending Stress X", 2, 5), add("Bending Stress Y", 2, 6), add("Bending Stress XY", 2, 7);
+    }
+    if (has(resultSkinStresses)) boundary(), add("Skin Stress X", 17, 0), add("Skin Stress Y", 17, 1), add("Skin Stress XY", 17, 2);
+    if (has(resultStrains)) {
+        boundary();
+        add("Membrane Strain X", 3, 0), add("Membrane Strain Y", 3, 1), add("Membrane Strain XY", 3, 2);
+        add("Membrane Strain YZ", 3, 3), add("Membrane Strain ZX", 3, 4);
+        add("Curvature X", 3, 5), add("Curvature Y", 3, 6), add("Curvature XY", 3, 7);
+    }
+    if (has(resultSkinStrains)) boundary(), add("Skin Strain X", 18, 0), add("Skin Strain Y", 18, 1), add("Skin Strain XY", 18, 2);
+    if (has(resultPrincipalStresses)) {
+        boundary();
+        add("Princ Stress 1", 4, 0), add("Princ Stress 2", 4, 1), add("Princ Moment 1", 4, 3), add("Princ Moment 2", 4, 4);
+        add("Max Shear Stress", 4, 5);
+    }
+    if (has(resultPrincipalStrains)) {
+        boundary();
+        add("Princ Strain 1", 5, 0), add("Princ Strain 2", 5, 1), add("Princ Curvature 1", 5, 3), add("Princ Curvature 2", 5, 4);
+        add("Max Shear Strain", 5, 5);
+    }
+    plasticGroups();
+    displacements(elementShell);
+    motions(elementShell);
 }
 
 void lineList(int16_t kind) {
@@ -346,6 +379,7 @@ void buildResultItemCatalogue(int16_t source) {
     switch (kind) {
     case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementSolid: continuumList(kind); break;
     case elementPlate: plateList(); break;
+    case elementShell: shellList(); break;
     case elementTruss2d: case elementTruss3d: case elementFrame2d: case elementFrame3d: case elementAxisymmetricShell:
         lineList(kind);
         break;

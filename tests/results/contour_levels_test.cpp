@@ -4,9 +4,16 @@
 
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
+#include "results/result_items.h"
+#include "analysis/analysis_element_list.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -216,6 +223,57 @@ TEST_F(ContourScale, ScaleFilesRoundTripAndDamagedOnesLeaveTheList) {
         EXPECT_EQ(scaleList[0], 5.0) << b.name;
     }
     EXPECT_EQ(answered.boxes().size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// The lists the builders give for the run's output options.
+class ItemCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::copy(std::begin(modelFileState.analysisOptionFlags), std::end(modelFileState.analysisOptionFlags), flags);
+        kept = analysisSettings;
+        for (int16_t& f : modelFileState.analysisOptionFlags) f = 0;
+    }
+    void TearDown() override {
+        std::copy(std::begin(flags), std::end(flags), modelFileState.analysisOptionFlags);
+        analysisSettings = kept;
+    }
+    static std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i) out.push_back(resultItemAt(i)->name);
+        return out;
+    }
+    int16_t flags[30];
+    AnalysisSettings kept;
+};
+
+TEST_F(ItemCatalogue, ListsFollowTheKindAndTheStoredGroups) {
+    modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+    analysisSettings.coupled = 0;
+    analysisSettings.activeAnalysisKind = elementShell;
+    resultGroupBoundaryCount = 0;
+    buildResultItemCatalogue(0);
+    const std::vector<std::string> shell = {
+        "Membrane Stress X", "Membrane Stress Y", "Membrane Stress XY", "Membrane Stress YZ", "Membrane Stress ZX",
+        "Bending Moment X",  "Bending Moment Y",  "Bending Moment XY",  "Skin Stress X",      "Skin Stress Y",
+        "Skin Stress XY",    "Displacement X",    "Displacement Y",    "Displacement Z",     "Rotation X",
+        "Rotation Y",        "Displacement Norm"};
+    EXPECT_EQ(names(), shell);
+    EXPECT_EQ(resultGroupBoundaryCount, 2) << "skin stresses and displacements start groups after items";
+    EXPECT_EQ(resultItemAt(17)->evaluationCode, 6000);
+    analysisSettings.activeAnalysisKind = elementPlaneHeat;
+    modelFileState.analysisOptionFlags[outputFieldGradientNorm] = 1;
+    modelFileState.analysisOptionFlags[outputFieldGradient] = 1;
+    buildResultItemCatalogue(0);
+    const std::vector<std::string> heat = {"Temperature", "Gradient Norm", "Gradient in X Dir", "Gradient in Y Dir"};
+    EXPECT_EQ(names(), heat) << "heat lists put the norm first";
+    analysisSettings.activeAnalysisKind = 40;
+    buildResultItemCatalogue(0);
+    EXPECT_EQ(resultItemCatalogue.resultItemCount, 0);
 }
 
 }  // namespace
