@@ -2,6 +2,8 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "analysis/seepage_slope.h"
 
+#include "platform/memory_blocks.h"
+
 WindowRef safetyFactorWindow = nullptr;
 uint8_t waterTableDefined = 0;
 WaterTableObjectLists waterTableObjects;
@@ -17,3 +19,55 @@ void closeSafetyFactorWindow() {
     safetyFactorWindow = nullptr;
 }
 void trackSafetyFactorWindow() {}
+
+WaterTableData waterTableData;
+
+static void freeDefinitionArrays() {
+    WaterTableData& d = waterTableData;
+    for (int32_t i = 0; i < d.waterTableCount; i++) {
+        WaterTableDefinition& w = d.waterTables[i];
+        freeBlock(w.reals);
+        for (double* axis : w.points) freeBlock(axis);
+    }
+    for (int32_t i = 0; i < d.rainfallCount; i++) freeBlock(d.rainfalls[i].pairs);
+    freeBlock(d.waterTables);
+    freeBlock(d.rainfalls);
+}
+
+void freeWaterTableData() {
+    freeDefinitionArrays();
+    waterTableData = WaterTableData{};
+    waterTableDefined = 0;
+}
+
+bool sizeWaterTableData(int32_t waterTables, int32_t rainfalls) {
+    freeDefinitionArrays();
+    WaterTableData& d = waterTableData;
+    d.waterTables = static_cast<WaterTableDefinition*>(tryAllocateZeroedBlock(waterTables > 0 ? waterTables : 1,
+                                                                             sizeof(WaterTableDefinition)));
+    d.rainfalls = static_cast<RainfallDefinition*>(tryAllocateZeroedBlock(rainfalls > 0 ? rainfalls : 1,
+                                                                         sizeof(RainfallDefinition)));
+    d.waterTableCount = d.waterTables ? waterTables : 0;
+    d.rainfallCount = d.rainfalls ? rainfalls : 0;
+    return d.waterTables && d.rainfalls;
+}
+
+template <typename T>
+static void dropFromList(T** list, int16_t& count, const void* object) {
+    int16_t kept = 0;
+    for (int16_t i = 0; i < count; i++)
+        if (list[i] != object) list[kept++] = list[i];
+    count = kept;
+}
+
+void forgetWaterTableObject(const void* object) {
+    WaterTableData& d = waterTableData;
+    for (int32_t i = 0; i < d.waterTableCount; i++) {
+        dropFromList(d.waterTables[i].curves, d.waterTables[i].curveCount, object);
+        dropFromList(d.waterTables[i].surfaces, d.waterTables[i].surfaceCount, object);
+    }
+    for (int32_t i = 0; i < d.rainfallCount; i++) {
+        dropFromList(d.rainfalls[i].curves, d.rainfalls[i].curveCount, object);
+        dropFromList(d.rainfalls[i].surfaces, d.rainfalls[i].surfaceCount, object);
+    }
+}

@@ -14,7 +14,7 @@ void trackSafetyFactorWindow();
 
 struct Curve;
 struct SurfaceMesh;
-extern uint8_t waterTableDefined;       // a water table or rainfall definition exists
+extern uint8_t waterTableDefined;       // the water-table switch of the model
 // The curves and surface meshes named in the water table and rainfall data.
 constexpr int32_t waterTableObjectLimit = 200;
 struct WaterTableObjectLists {
@@ -37,3 +37,47 @@ struct WaterLevel {
     SurfaceMesh** surfaces;
 };
 extern WaterLevel waterLevel;
+
+// LEAST: the water-table and rainfall definitions are kept with the model and saved;
+// no window edits them yet.
+constexpr int32_t waterTableListLimit = 20;
+constexpr int32_t rainfallListLimit = 200;
+constexpr int32_t waterTablePointLimit = 100000;
+struct WaterTableDefinition {
+    uint8_t flagA;                      // the kind byte
+    int16_t kind;                       // the record's option word
+    uint8_t flagB;                      // the second kind byte
+    uint8_t flagC;
+    double level;                       // the reference value
+    int16_t curveCount, surfaceCount;
+    Curve* curves[waterTableListLimit];
+    SurfaceMesh* surfaces[waterTableListLimit];
+    int32_t realCount;
+    double* reals;
+    int32_t pointCount;                 // entries per axis
+    double* points[3];                  // one array per spatial axis
+};
+struct RainfallDefinition {
+    uint8_t defined;
+    double values[5];
+    int16_t curveCount, surfaceCount;
+    Curve* curves[rainfallListLimit];
+    SurfaceMesh* surfaces[rainfallListLimit];
+    int32_t pairCount;
+    double (*pairs)[2];
+};
+// One definition, or one per stage of a staged model; switches as stored with the model.
+struct WaterTableData {
+    uint8_t rainfallOn;                 // the rainfall switch
+    int32_t waterTableCount;
+    WaterTableDefinition* waterTables;
+    int32_t rainfallCount;
+    RainfallDefinition* rainfalls;
+};
+extern WaterTableData waterTableData;
+// n definitions of each kind, all empty; false when the memory cannot be had.
+bool sizeWaterTableData(int32_t waterTables, int32_t rainfalls);
+// Frees the definitions and turns both switches off.
+void freeWaterTableData();
+// A deleted curve or surface mesh leaves every definition.
+void forgetWaterTableObject(const void* object);

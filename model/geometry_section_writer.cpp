@@ -28,8 +28,7 @@ uint8_t corruptTrianglesReported = 0;
 
 // In a staged model with stages an object's set is the first non-empty entry of its
 // per-stage list; otherwise its own link.
-template <typename T>
-static T* stageAwareSet(T* own, T* const* perStage) {
+const void* stageAwareLink(const void* own, const void* const* perStage) {
     if (analysisSettings.staged && stageCount > 0 && perStage) {
         for (int32_t i = 0; i < stageCount; i++)
             if (perStage[i]) return perStage[i];
@@ -39,13 +38,13 @@ static T* stageAwareSet(T* own, T* const* perStage) {
 }
 
 // A set is written by its number only when it is in its table; anything else is none.
-static int32_t boundaryNumber(const BoundarySet* set) {
+int32_t boundaryNumber(const BoundarySet* set) {
     if (!set || set->number < 0 || set->number >= attributeSetTables.boundarySetCount ||
         attributeSetTables.boundarySetTable[set->number] != set)
         return -1;
     return set->number;
 }
-static int32_t propertyNumber(const PropertySet* set) {
+int32_t propertyNumber(const PropertySet* set) {
     if (!set) return -1;
     for (int i = 0; i < 4; i++)
         if (set == seepageInterfaceSets[i]) return 10001 + i;

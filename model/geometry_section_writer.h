@@ -26,3 +26,17 @@ extern uint8_t corruptTrianglesReported;
 // The number a record refers to a set or object by: its index, -1 for none.
 int32_t fileIndexOfCurve(const Curve* curve);
 int32_t fileIndexOfElement(const Element* element);
+
+struct BoundarySet;
+struct PropertySet;
+// A set's number when it is in its table, else -1.
+int32_t boundaryNumber(const BoundarySet* set);
+int32_t propertyNumber(const PropertySet* set);
+// In a staged model with stages an object's set as the geometry sections write it: the
+// first non-empty entry of its per-stage list; otherwise its own link.
+const void* stageAwareLink(const void* own, const void* const* perStage);
+template <typename T>
+T* stageAwareSet(T* own, T* const* perStage) {
+    return static_cast<T*>(const_cast<void*>(
+        stageAwareLink(own, reinterpret_cast<const void* const*>(perStage))));
+}

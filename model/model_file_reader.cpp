@@ -24,6 +24,10 @@
 #include "model/model_set_aside.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
+#include "model/stage_sections.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "model/water_table_sections.h"
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
@@ -57,6 +61,13 @@ static bool readFileWords(int32_t* words, int32_t n) {
 static bool position(int16_t slot) {
     int32_t offset = modelFileState.modelSectionDirectory[slot];
     return offset > 0 && setBufferedPosition(offset) == offset;
+}
+
+// Earlier saves recorded the stage section empty, whatever the model held: the
+// load-symbol settings follow it directly. Those saves never wrote water tables.
+static bool holdsData(int16_t slot) {
+    const int32_t* d = modelFileState.modelSectionDirectory;
+    return d[slot] > 0 && d[slot] != d[slotLoadSymbols];
 }
 
 // ---- Header and directory ----------------------------------------------------------
@@ -154,10 +165,8 @@ static const char* unreadableData(const int32_t* w) {
     if (w[10] != 0 || w[29] != 0 || w[70] != 0) return "field-condition sets";
     if (w[12] != 0) return "dynamic motion sets";
     if (w[21] != 0) return "embedded bars";
-    if (w[51] != 0 || w[52] != 0) return "water tables or rainfall data";
     if (w[59] != 0) return "property layers";
     if (w[62] != 0) return "moving loads";
-    if (w[69] != 0) return "step data";
     return nullptr;
 }
 
@@ -440,6 +449,23 @@ static bool readFieldSettings() {
     return sound;
 }
 
+// The stage section (staged models) or the step data, then the water-table and rainfall
+// records that follow them without a slot of their own.
+static bool readStagesStepsAndWaterTables() {
+    const int32_t* w = headerWords;
+    if (analysisSettings.staged) {
+        if (!position(slotStages)) return false;
+        // Files of earlier saves left the section of a model without stages empty.
+        if (holdsData(slotStages) && !readStageSection()) return false;
+    } else if (modelFileState.modelSectionDirectory[slotStepData] != 0) {
+        if (!position(slotStepData)) return false;
+        if (w[69] != 0 && !readStepData()) return false;
+    } else if (w[51] % 10 != 0 || w[52] % 10 != 0) {
+        return false;
+    }
+    return readWaterTableSection(w[51]) && readRainfallSection(w[52]);
+}
+
 bool readModelSections() {
     const int32_t* w = headerWords;
     bool base = modelFileState.adaptiveCycleIndex == 0;
@@ -502,6 +528,7 @@ bool readModelSections() {
     if (modelFileState.modelSectionDirectory[slotAnchorLinks] != 0 &&
         (!position(slotAnchorLinks) || !readAnchorLinks()))
         return false;
+    if (base && !readStagesStepsAndWaterTables()) return false;
     return modelFileState.modelSectionDirectory[slotLoadSymbols] == 0 ||
            (position(slotLoadSymbols) && readLoadSymbolScales());
 }
@@ -534,6 +561,8 @@ bool readCurrentModelFile() {
     bool sound = readModelSections();
     sound = endBufferedTransfer() && sound;
     if (!sound || !elementNodesAreListedByOwners() || !settleReadElements()) return false;
+    // The first stage's assignments are the live ones.
+    if (analysisSettings.staged && stageCount > 0) applyStageActivation(1);
     assignNodeDofCountsAllStages();
     computeMaxDofCountsAllStages();
     removeDegenerateCurves();

@@ -22,6 +22,8 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/property_set_sections.h"
+#include "model/stage_sections.h"
+#include "model/water_table_sections.h"
 #include "model/stage_table.h"
 #include "platform/file_primitives.h"
 #include "platform/notices.h"
@@ -229,6 +231,8 @@ static void composeModelSummary(int32_t* w) {
         break;
     }
     w[50] = 1;
+    w[51] = waterTableSummaryWord();
+    w[52] = rainfallSummaryWord();
     w[53] = loadCombinationsOn;
     w[54] = a.geotechnicalMode;
     w[55] = a.consolidationSettlement;
@@ -243,6 +247,7 @@ static void composeModelSummary(int32_t* w) {
     w[66] = m.destructiveMode + 10 * m.destructiveChoice + 100 * (m.destructiveThirdOption ? 1 : 0);
     w[67] = m.destructiveStepOption;
     w[68] = localAxisSetCount;
+    w[69] = !a.staged && hasStepData() ? 1 : 0;
     w[99] = productVariant;
 }
 
@@ -438,8 +443,6 @@ static bool writeLoadSymbolSettings() {
 // ---- Save sequence -----------------------------------------------------------------
 
 const char* unwritableModelData() {
-    if (analysisSettings.staged && stageCount > 0) return "construction stages";
-    if (waterTableDefined) return "water tables or rainfall data";
     if (movingLoadPathCount > 0) return "moving loads";
     for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
         const PropertySet* set = attributeSetTables.propertySetTable[i];
@@ -539,7 +542,12 @@ bool writeModelSections(bool collectElements) {
     recordSectionOffset(slotAnchorLinks);
     sound = sound && writeAnchorLinks();
     recordSectionOffset(slotStages);
-    if (!analysisSettings.staged) recordSectionOffset(slotStepData);
+    if (main && analysisSettings.staged) sound = sound && writeStageSection();
+    if (!analysisSettings.staged) {
+        recordSectionOffset(slotStepData);
+        if (main && hasStepData()) sound = sound && writeStepData();
+    }
+    if (main) sound = sound && writeWaterTables() && writeRainfall();
     return sound;
 }
 

@@ -286,10 +286,12 @@ static void removeEveryOccurrence(T** list, int16_t* count, const T* object) {
 
 void removeWaterTableCurve(const Curve* curve) {
     removeEveryOccurrence(waterTableObjects.curves, &waterTableObjects.curveCount, curve);
+    forgetWaterTableObject(curve);
 }
 
 void removeWaterTableSurface(const SurfaceMesh* surface) {
     removeEveryOccurrence(waterTableObjects.surfaces, &waterTableObjects.surfaceCount, surface);
+    forgetWaterTableObject(surface);
 }
 
 // ---- Curves ------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "model/model_set_aside.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
@@ -18,9 +19,11 @@
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -44,6 +47,13 @@ struct ModelImage {
     LocalAxisSet** localAxisSetTable;
     int16_t localAxisSetCount, localAxisSetCapacity;
     LocalAxisSet *currentLocalAxisSet, *savedCurrentLocalAxisSet;
+    Stage* stageTable[stageSlotCount];
+    int16_t stageCount, nextStageSerial, currentStageIndex;
+    Stage* currentStage;
+    double stageSectionConstants[4];
+    StepTable stepTable;
+    uint8_t waterTableDefined;
+    WaterTableData waterTableData;
 };
 
 ModelImage image;
@@ -78,6 +88,26 @@ void exchangeWithImage() {
     std::swap(m.localAxisSetCapacity, localAxisSetCapacity);
     std::swap(m.currentLocalAxisSet, currentLocalAxisSet);
     std::swap(m.savedCurrentLocalAxisSet, savedCurrentLocalAxisSet);
+    std::swap(m.stageTable, stageTable);
+    std::swap(m.stageCount, stageCount);
+    std::swap(m.nextStageSerial, nextStageSerial);
+    std::swap(m.currentStageIndex, currentStageIndex);
+    std::swap(m.currentStage, currentStage);
+    std::swap(m.stageSectionConstants, stageSectionConstants);
+    std::swap(m.stepTable, stepTable);
+    std::swap(m.waterTableDefined, waterTableDefined);
+    std::swap(m.waterTableData, waterTableData);
+}
+
+// Frees the stage records of the model being read (the objects free their own slots).
+void freeStagesBeingRead() {
+    for (Stage*& stage : stageTable) {
+        freeStage(stage);
+        stage = nullptr;
+    }
+    stageCount = 0;
+    currentStage = nullptr;
+    clearStepTable();
 }
 
 // Frees the load sets, combinations and local axis sets with their tables.
@@ -115,6 +145,9 @@ void setAsideOpenModel() {
     if (imageHeld) releaseSetAsideModel();
     image = ModelImage{};
     image.currentLoadCombinationIndex = -1;
+    image.currentStageIndex = -1;
+    const double stepParameters[4] = {1.0, 1.0, 1.0, 0.0};
+    std::memcpy(image.stageSectionConstants, stepParameters, sizeof stepParameters);
     exchangeWithImage();
     imageHeld = true;
     // The reader starts from the state of a new model, apart from its settings.
@@ -172,6 +205,8 @@ void discardModelBeingRead() {
     for (int32_t i = 0; i < a.secondFieldPropertySetCount; i++) freePropertySet(a.secondFieldPropertySetTable[i]);
     for (int32_t i = 0; i < a.boundarySetCount; i++) freeBlock(a.boundarySetTable[i]);
     freeAttributeSetLists();
+    freeStagesBeingRead();
+    freeWaterTableData();
     freeStoredAnalysisTables();
     resetResultArea();
     freeTableArrays();
@@ -189,6 +224,7 @@ void releaseSetAsideModel() {
     exchangeWithImage();
     // The old model with everything that hangs on it goes the way a closed model goes.
     clearModelTables();
+    freeWaterTableData();
     releasePropertySets();
     releaseBoundarySets();
     freeAttributeSetLists();

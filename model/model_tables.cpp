@@ -4,6 +4,7 @@
 #include "model/model_tables.h"
 
 #include "analysis/line_elements.h"
+#include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
@@ -541,6 +542,7 @@ void clearModelTables() {
         releaseBoundarySets();
         releaseCopiedCurves();
         clearStageTable();
+        freeWaterTableData();
         freeAuxiliaryMeshTables();
         freeSectionMeshTables();
         reserveResultBuffer(0);

@@ -30,6 +30,14 @@ int16_t stageViewMode = 14;
 uint8_t stageWindowPresent = 0;
 uint8_t stageWindowExpanded = 1;
 double stageSectionConstants[4] = {1.0, 1.0, 1.0, 0.0};
+StepTable stepTable;
+
+void clearStepTable() {
+    freeBlock(stepTable.rows);
+    stepTable = StepTable{};
+    const double parameters[4] = {1.0, 1.0, 1.0, 0.0};
+    std::memcpy(stageSectionConstants, parameters, sizeof parameters);
+}
 
 Stage* allocateStage() {
     return allocateArray<Stage>(1);
@@ -223,6 +231,7 @@ void restoreStageOrder() {
 }
 
 void clearStageTable() {
+    clearStepTable();
     nextStageSerial = 0;
     stageCount = 0;
     freeParkedStages();

@@ -4,9 +4,10 @@
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
 
+#include "analysis/line_elements.h"
 #include "analysis/solver_status.h"
 #include "model/model_file_writer.h"
-#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
 
 #include <fstream>
 #include <iterator>
@@ -66,12 +67,12 @@ TEST_F(SavedLoads, DataTheWriterCannotStoreKeepsTheFileAsItWas) {
     buildBar();
     saveModel();
     const std::string before = bytesOf(path());
-    analysisSettings.staged = 1;
-    ASSERT_TRUE(createStage());
+    movingLoadPathElements = allocateArray<Element*>(1);
+    movingLoadPathCount = 1;
     modelModifiedFlag = 1;
     const std::string message =
-        "The model holds construction stages, which this version of the program cannot save yet. The model file is "
-        "left as it was.";
+        "The model holds moving loads, which this version of the program cannot save yet. The model file is left as "
+        "it was.";
     {
         AnsweredMessageBoxes boxes;
         EXPECT_FALSE(saveModelToPath(path().c_str()));
@@ -86,6 +87,8 @@ TEST_F(SavedLoads, DataTheWriterCannotStoreKeepsTheFileAsItWas) {
     EXPECT_NE(solutionState, statusSolved);
     EXPECT_EQ(bytesOf(path()), before);
     EXPECT_EQ(modelModifiedFlag, 1);
+    movingLoadPathElements = static_cast<Element**>(releaseBlock(movingLoadPathElements));
+    movingLoadPathCount = 0;
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // elements, the left over 0..2 x 0..2 and the right over 2..4 x 0..2, sharing the edge
 // x = 2, and three straight curves along its left (x = 0), bottom (y = 0) and right
 // (x = 4) edges through the mesh nodes, without property or boundary sets; and
-// two-surfaces-staged.mtr, the same model with four construction stages.
+// two-surfaces-staged.mtr, the same model with four construction stages, each with a
+// water level along the bottom curve and a rainfall record on the left surface.
 // Run: make_attribute_models <folder>
+#include "analysis/seepage_slope.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -85,6 +87,21 @@ int main(int argc, char** argv) {
     buildTwoSurfaces();
     analysisSettings.staged = 1;
     for (int k = 0; k < 4; ++k) createStage();
+    if (!sizeWaterTableData(4, 4)) return 1;
+    waterTableDefined = 1;
+    waterTableData.rainfallOn = 1;
+    for (int k = 0; k < 4; ++k) {
+        WaterTableDefinition& level = waterTableData.waterTables[k];
+        level.kind = waterLevelCurves;
+        level.level = 0.5 * k;
+        level.curveCount = 1;
+        level.curves[0] = modelTables.curveTable[1];
+        RainfallDefinition& rain = waterTableData.rainfalls[k];
+        rain.defined = 1;
+        rain.values[0] = 0.001 * (k + 1);
+        rain.surfaceCount = 1;
+        rain.surfaces[0] = modelTables.surfaceMeshTable[0];
+    }
     if (!save(argv[1], "two-surfaces-staged.mtr")) return 1;
     return 0;
 }

@@ -302,10 +302,9 @@ TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
     };
     std::vector<Source> sources;
     // Every stored model of the test data, with and without results, of either byte order.
-    // (Models with stages wait for the stage sections of the file.)
     for (const auto& entry : std::filesystem::directory_iterator(QUADRIVEL_TEST_DATA "/model-files")) {
         std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".mtr" || name.find("staged") != std::string::npos) continue;
+        if (entry.path().extension() != ".mtr") continue;
         sources.push_back({name, bytesOf(entry.path().string())});
     }
     // Models whose stored values the reader replaces.

@@ -3,10 +3,12 @@
 // question answered by a click), Open Recent from its submenu, and New.
 #include <gtest/gtest.h>
 
+#include "analysis/seepage_slope.h"
 #include "attributes/loads.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_reader.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "platform/menus.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -148,6 +150,57 @@ TEST_F(FileMenu, OpenSaveAsCloseOpenRecentAndNew) {
     EXPECT_EQ(modelTables.nodeCount, 0);
     EXPECT_EQ(loadSetCount, 0);
     saveScreenshot(mainFrameWindow, "file-menu-new-model");
+}
+
+// Every stage with its lists, as positions in the model tables.
+std::string stageSummary() {
+    std::string text = std::to_string(stageCount) + " stages";
+    for (int s = 0; s < stageCount; s++) {
+        const Stage* g = stageTable[s];
+        text += std::string(" '") + g->name + "' " + std::to_string(g->serialNumber) + " c";
+        for (int i = 0; i < g->curveCount; i++)
+            for (int c = 0; c < modelTables.curveCount; c++)
+                if (modelTables.curveTable[c] == g->curves[i]) text += " " + std::to_string(c);
+        text += " s" + std::to_string(g->surfaceMeshCount) + " r" + std::to_string(g->relaxationRowCount);
+    }
+    text += " water " + std::to_string(waterTableDefined) + "/" + std::to_string(waterTableData.waterTableCount);
+    for (int i = 0; i < waterTableData.waterTableCount; i++)
+        text += " " + std::to_string(waterTableData.waterTables[i].level) + "," +
+                std::to_string(waterTableData.waterTables[i].curveCount);
+    text += " rain " + std::to_string(waterTableData.rainfallOn) + "/" + std::to_string(waterTableData.rainfallCount);
+    return text;
+}
+
+TEST_F(FileMenu, AStagedModelSavedAsAndReopenedKeepsItsStages) {
+    const std::string staged = folder + "/two-surfaces-staged.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr", staged);
+    chooseWithTypedPath("Open...", staged, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(stageCount, 4);
+    EXPECT_EQ(currentStage, stageTable[0]);
+    ASSERT_EQ(waterTableData.waterTableCount, 4);
+    EXPECT_EQ(waterTableData.waterTables[3].level, 1.5);
+    const std::string opened = stageSummary();
+    saveScreenshot(mainFrameWindow, "file-menu-staged-model-opened");
+
+    // Save As is not refused for the stages; the copy reopens with every stage.
+    modelModifiedFlag = 1;
+    const std::string copy = folder + "/staged-copy.mtr";
+    chooseWithTypedPath("Save As...", copy, "Save As");
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(modelModifiedFlag, 0);
+    {
+        MessageBoxClick none("OK");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+        EXPECT_FALSE(none.answered());
+    }
+    EXPECT_EQ(stageCount, 0);
+    chooseWithTypedPath("Open...", copy, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  staged-copy.mtr");
+    EXPECT_EQ(stageSummary(), opened);
+    saveScreenshot(mainFrameWindow, "file-menu-staged-model-reopened");
 }
 
 TEST_F(FileMenu, ARecentEntryWhoseFileIsGoneIsOfferedForRemoval) {

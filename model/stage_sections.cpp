@@ -1,0 +1,469 @@
+// The stage section and the non-staged step data of the model file. Stage lists are
+// cleaned of objects no longer in their tables while they are written, so a stage's
+// counts always match the lists that follow. The reader checks every count against
+// the table it names before anything is allocated.
+#include "model/stage_sections.h"
+
+#include "analysis/analysis_control.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_set_references.h"
+#include "model/analysis_kind.h"
+#include "model/geometry_section_reader.h"
+#include "model/geometry_section_writer.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_writer.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t headWords = 30;
+constexpr int32_t stepParameterCount = 4;
+
+bool nonlinearTablesKept() {
+    return analysisSettings.materialNonlinear && modelFileState.storedAnalysisSettings.optionWords[11] == 1;
+}
+bool transientTablesKept() {
+    return analysisSettings.staged && analysisSettings.transient &&
+           modelFileState.storedAnalysisSettings.optionWords[22] == 1;
+}
+
+// ---- Writing -----------------------------------------------------------------------
+
+// A stage list loses the objects that numbering their table leaves at index -1; the
+// parked entries behind the live part move up with it.
+template <typename T, typename NumberTable>
+void cleanList(T** list, int32_t& count, int32_t& capacity, NumberTable numberTable) {
+    for (int32_t i = 0; i < count; i++)
+        if (list[i]) list[i]->index = -1;
+    numberTable();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; i++)
+        if (list[i] && list[i]->index >= 0) list[kept++] = list[i];
+    int32_t moved = kept;
+    for (int32_t i = count; i < capacity; i++) list[moved++] = list[i];
+    for (int32_t i = moved; i < capacity; i++) list[i] = nullptr;
+    capacity -= count - kept;
+    count = kept;
+}
+
+void cleanStageLists(Stage* stage) {
+    const ModelTables& t = modelTables;
+    cleanList(stage->curves, stage->curveCount, stage->curveCapacity, [&t] {
+        for (int32_t c = 0; c < t.curveCount; c++)
+            for (Curve* s = t.curveTable[c]; s; s = s->next) s->index = c;
+    });
+    cleanList(stage->surfaceMeshes, stage->surfaceMeshCount, stage->surfaceMeshCapacity, [&t] {
+        for (int32_t i = 0; i < t.surfaceMeshCount; i++)
+            if (t.surfaceMeshTable[i]) t.surfaceMeshTable[i]->index = (int16_t)i;
+    });
+    cleanList(stage->volumeMeshes, stage->volumeMeshCount, stage->volumeMeshCapacity, [&t] {
+        for (int32_t i = 0; i < t.volumeMeshCount; i++)
+            if (t.volumeMeshTable[i]) t.volumeMeshTable[i]->index = (int16_t)i;
+    });
+}
+
+bool writeStepParameters() {
+    return writeDoubles(stageSectionConstants, stepParameterCount);
+}
+
+bool writeStepRows() {
+    bool sound = true;
+    for (int32_t r = 0; r < stepTable.rowCount && sound; r++) sound = writeDoubles(stepTable.rows[r], stepTable.columnCount);
+    return sound;
+}
+
+// The geotechnical variant stores a step-table mode: 0 none, 1 the step table.
+bool writeGeotechnicalStepTable() {
+    int16_t mode = stepTable.rowCount > 0 ? 1 : 0;
+    return writeShort(mode) && (mode == 0 || writeStepRows());
+}
+
+bool writeStageHead(const Stage* stage) {
+    int32_t w[headWords] = {};
+    w[0] = stage->createdFlag;
+    w[1] = stage->clearDisplacements;
+    w[2] = stage->assumedInSituStress;
+    w[3] = stage->stepwiseRelaxation;
+    w[4] = stage->clearStressIfPropertyChanged;
+    w[5] = modelFileState.modelSummarySettings.stepDataKind;
+    w[6] = stage->stepCount;
+    w[7] = stage->outputInterval;
+    w[8] = stepTable.stepOptionFlag ? 1 : 0;
+    w[10] = stage->curveCount;
+    w[11] = stage->surfaceMeshCount;
+    w[12] = stage->volumeMeshCount;
+    w[15] = stage->serialNumber;
+    w[20] = stage->applyByStage;
+    w[21] = stage->relaxationRowCount;
+    w[29] = stepParameterCount;
+    return writeLongs(w, headWords);
+}
+
+bool writeStage(const Stage* stage) {
+    bool sound = writeSetName(stage->name, stageNameLength) && writeStageHead(stage);
+    for (int32_t i = 0; i < stage->curveCount && sound; i++) sound = writeLong(stage->curves[i]->index);
+    for (int32_t i = 0; i < stage->surfaceMeshCount && sound; i++) sound = writeLong(stage->surfaceMeshes[i]->index);
+    for (int32_t i = 0; i < stage->volumeMeshCount && sound; i++) sound = writeLong(stage->volumeMeshes[i]->index);
+    for (int32_t i = 0; i < stage->relaxationRowCount && sound; i++) sound = writeDoubles(stage->relaxationRows[i], 3);
+    return sound;
+}
+
+// One row of stageCount set numbers: the slot entries, or the own link in every stage
+// when the object has no slots.
+template <typename T, typename Number>
+bool writeSlotRow(T* own, T* const* slots, Number number) {
+    int32_t row[stageSlotCount];
+    for (int32_t s = 0; s < stageCount; s++) row[s] = number(slots ? slots[s] : own);
+    return writeLongs(row, stageCount);
+}
+
+// A row is written only for an object whose set the geometry sections wrote.
+bool writeBoundaryRowIfSet(BoundarySet* own, BoundarySet* const* slots) {
+    if (boundaryNumber(stageAwareSet(own, slots)) < 0) return true;
+    return writeSlotRow(own, slots, boundaryNumber);
+}
+
+bool writeStageSlotRows() {
+    const ModelTables& t = modelTables;
+    bool sound = true;
+    for (size_t i = 0; i < writtenElements.size() && sound; i++) {
+        Element* e = writtenElements[i];
+        sound = writeSlotRow(e->stagePropertySets ? nullptr : getPropertySetOfObject(e), e->stagePropertySets,
+                             propertyNumber);
+    }
+    if (analysisSettings.coupled)
+        for (size_t i = 0; i < writtenElements.size() && sound; i++) {
+            Element* e = writtenElements[i];
+            sound = writeSlotRow(e->secondFieldPropertySet, e->stageSecondFieldPropertySets, propertyNumber);
+        }
+    for (int32_t i = 0; i < t.nodeCount && sound; i++)
+        sound = writeBoundaryRowIfSet(t.nodeTable[i]->boundarySet, t.nodeTable[i]->stageBoundarySets);
+    for (int32_t c = 0; c < t.curveCount && sound; c++)
+        for (Curve* s = t.curveTable[c]; s && sound; s = s->next)
+            sound = writeBoundaryRowIfSet(s->boundarySet, s->stageBoundarySets);
+    for (int32_t i = 0; i < t.surfaceMeshCount && sound; i++)
+        sound = writeBoundaryRowIfSet(t.surfaceMeshTable[i]->boundarySet, t.surfaceMeshTable[i]->stageBoundarySets);
+    return sound;
+}
+
+bool writeStageOptionTables() {
+    int16_t shorts[stageSlotCount];
+    double reals[stageSlotCount];
+    bool sound = true;
+    if (nonlinearTablesKept())
+        for (int k = 0; k < 2 && sound; k++) {
+            for (int32_t s = 0; s < stageCount; s++) shorts[s] = stageTable[s]->nonlinearOptions[k];
+            sound = writeShorts(shorts, stageCount);
+        }
+    if (transientTablesKept() && sound) {
+        for (int32_t s = 0; s < stageCount; s++) shorts[s] = stageTable[s]->stepCount;
+        sound = writeShorts(shorts, stageCount);
+        for (int32_t s = 0; s < stageCount; s++) shorts[s] = stageTable[s]->outputInterval;
+        sound = sound && writeShorts(shorts, stageCount);
+        for (int32_t s = 0; s < stageCount; s++) reals[s] = stageTable[s]->initialTimeStep;
+        sound = sound && writeDoubles(reals, stageCount);
+        for (int32_t s = 0; s < stageCount; s++) reals[s] = stageTable[s]->timeStepFactor;
+        sound = sound && writeDoubles(reals, stageCount);
+    }
+    return sound;
+}
+
+bool writeGeotechnicalStages() {
+    bool sound = writeShort(5);
+    for (int32_t s = 0; s < stageCount && sound; s++) {
+        const Stage* stage = stageTable[s];
+        int16_t v[5] = {stage->stepCount, stage->outputChoicesGiven, stage->nonuniformIncrements, stage->gravityFactorOn,
+                        1};
+        sound = writeShorts(v, 5);
+        if (sound && stage->outputChoicesGiven) sound = writeBytes(stage->outputChoices, 5);
+        if (sound && stage->nonuniformIncrements) {
+            for (int32_t i = 0; i < stage->stepCount && sound; i++) {
+                double ratio = stage->incrementRatios ? stage->incrementRatios[i] : 1.0 / stage->stepCount;
+                sound = writeDoubles(&ratio, 1);
+            }
+        }
+        if (sound && stage->gravityFactorOn) sound = writeDoubles(&stage->gravityFactor, 1);
+        sound = sound && writeDoubles(&stage->timeIncrement, 1);
+    }
+    return sound && writeGeotechnicalStepTable();
+}
+
+// ---- Reading -----------------------------------------------------------------------
+
+bool readStepRows(int32_t rows, int32_t columns) {
+    if (rows < 0 || rows > stepTableRowLimit || columns < 0 || columns > stepTableColumnLimit) return false;
+    if (!fitsInModelData(rows, 8LL * columns)) return false;
+    freeBlock(stepTable.rows);
+    stepTable.rows = nullptr;
+    stepTable.rowCount = 0;
+    stepTable.columnCount = columns;
+    if (rows > 0 && !allocateReadArray(&stepTable.rows, rows)) return false;
+    for (int32_t r = 0; r < rows; r++) {
+        if (!readReals(stepTable.rows[r], columns)) return false;
+        stepTable.rowCount = r + 1;
+    }
+    return true;
+}
+
+bool readGeotechnicalStepTable(int32_t rows, int32_t columns) {
+    int16_t mode;
+    if (!readShorts(&mode, 1)) return false;
+    if (mode == 0) return rows == 0;
+    return mode == 1 && readStepRows(rows, columns);
+}
+
+// A stage list of count table positions: positions outside the table are dropped.
+template <typename T>
+bool readObjectList(T**& list, int32_t& count, int32_t& capacity, T* const* table, int32_t tableCount) {
+    if (count < 0 || count > tableCount || !fitsInModelData(count, 4)) return false;
+    capacity = count;
+    if (!allocateReadArray(&list, count > 0 ? count : 1)) return false;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; i++) {
+        int32_t position;
+        if (!readLongs(&position, 1)) return false;
+        if (position >= 0 && position < tableCount) list[kept++] = table[position];
+    }
+    count = kept;
+    return true;
+}
+
+bool readStage(Stage* stage) {
+    int32_t w[headWords];
+    if (!readSetName(stage->name, stageNameLength) || !readLongs(w, headWords)) return false;
+    stage->createdFlag = (uint8_t)w[0];
+    stage->clearDisplacements = (uint8_t)w[1];
+    stage->assumedInSituStress = (uint8_t)w[2];
+    stage->stepwiseRelaxation = (uint8_t)w[3];
+    stage->clearStressIfPropertyChanged = (uint8_t)w[4];
+    stage->stepCount = (int16_t)w[6];
+    stage->outputInterval = (int16_t)w[7];
+    stage->serialNumber = (int16_t)w[15];
+    stage->applyByStage = (uint8_t)w[20];
+    if (w[6] < 0 || w[6] > INT16_MAX || w[21] < 0 || w[21] > relaxationRowLimit) return false;
+    stage->relaxationRowCount = (int16_t)w[21];
+    const ModelTables& t = modelTables;
+    stage->curveCount = w[10];
+    stage->surfaceMeshCount = w[11];
+    stage->volumeMeshCount = w[12];
+    if (!readObjectList(stage->curves, stage->curveCount, stage->curveCapacity, t.curveTable, t.curveCount) ||
+        !readObjectList(stage->surfaceMeshes, stage->surfaceMeshCount, stage->surfaceMeshCapacity, t.surfaceMeshTable,
+                        t.surfaceMeshCount) ||
+        !readObjectList(stage->volumeMeshes, stage->volumeMeshCount, stage->volumeMeshCapacity, t.volumeMeshTable,
+                        t.volumeMeshCount))
+        return false;
+    for (int32_t i = 0; i < stage->relaxationRowCount; i++)
+        if (!readReals(stage->relaxationRows[i], 3)) return false;
+    return true;
+}
+
+template <typename T, typename Lookup>
+bool readSlotRow(T**& slots, Lookup lookup) {
+    int32_t row[stageSlotCount];
+    if (!readLongs(row, stageCount)) return false;
+    freeBlock(slots);
+    slots = nullptr;
+    if (!allocateReadArray(&slots, stageCount)) return false;
+    for (int32_t s = 0; s < stageCount; s++) slots[s] = lookup(row[s]);
+    return true;
+}
+
+BoundarySet* boundaryAt(int32_t position) {
+    return position >= 0 && position < attributeSetTables.boundarySetCount ? attributeSetTables.boundarySetTable[position]
+                                                                           : nullptr;
+}
+PropertySet* firstTableSet(int32_t number) {
+    return propertySetFromNumber((int16_t)number, attributeSetTables.propertySetCount, true);
+}
+PropertySet* secondTableSet(int32_t number) {
+    return propertySetFromNumber((int16_t)number, attributeSetTables.secondFieldPropertySetCount, false);
+}
+
+bool readStageSlotRows() {
+    const ModelTables& t = modelTables;
+    if (!fitsInModelData(readElementCount, 4LL * stageCount)) return false;
+    for (int32_t i = 0; i < readElementCount; i++)
+        if (!readSlotRow(readElementList[i]->stagePropertySets, firstTableSet)) return false;
+    if (analysisSettings.coupled)
+        for (int32_t i = 0; i < readElementCount; i++)
+            if (!readSlotRow(readElementList[i]->stageSecondFieldPropertySets, secondTableSet)) return false;
+    for (int32_t i = 0; i < t.nodeCount; i++)
+        if (t.nodeTable[i]->boundarySet && !readSlotRow(t.nodeTable[i]->stageBoundarySets, boundaryAt)) return false;
+    for (int32_t c = 0; c < t.curveCount; c++)
+        for (Curve* s = t.curveTable[c]; s; s = s->next)
+            if (s->boundarySet && !readSlotRow(s->stageBoundarySets, boundaryAt)) return false;
+    for (int32_t i = 0; i < t.surfaceMeshCount; i++) {
+        SurfaceMesh* surface = t.surfaceMeshTable[i];
+        if (surface->boundarySet && !readSlotRow(surface->stageBoundarySets, boundaryAt)) return false;
+    }
+    return true;
+}
+
+bool readStageOptionTables() {
+    int16_t shorts[stageSlotCount];
+    double reals[stageSlotCount];
+    if (nonlinearTablesKept())
+        for (int k = 0; k < 2; k++) {
+            if (!readShorts(shorts, stageCount)) return false;
+            for (int32_t s = 0; s < stageCount; s++) stageTable[s]->nonlinearOptions[k] = shorts[s];
+        }
+    if (transientTablesKept()) {
+        if (!readShorts(shorts, stageCount)) return false;
+        for (int32_t s = 0; s < stageCount; s++) stageTable[s]->stepCount = shorts[s];
+        if (!readShorts(shorts, stageCount)) return false;
+        for (int32_t s = 0; s < stageCount; s++) stageTable[s]->outputInterval = shorts[s];
+        if (!readReals(reals, stageCount)) return false;
+        for (int32_t s = 0; s < stageCount; s++) stageTable[s]->initialTimeStep = reals[s];
+        if (!readReals(reals, stageCount)) return false;
+        for (int32_t s = 0; s < stageCount; s++) stageTable[s]->timeStepFactor = reals[s];
+    }
+    return true;
+}
+
+bool readGeotechnicalStages(int32_t rows, int32_t columns) {
+    int16_t m;
+    if (!readShorts(&m, 1) || m < 4 || m > 30) return false;
+    for (int32_t s = 0; s < stageCount; s++) {
+        Stage* stage = stageTable[s];
+        int16_t v[30] = {};
+        if (!readShorts(v, m) || v[0] < 0) return false;
+        stage->stepCount = v[0];
+        stage->outputChoicesGiven = v[1] != 0;
+        stage->nonuniformIncrements = v[2] != 0;
+        stage->gravityFactorOn = v[3] != 0;
+        if (stage->outputChoicesGiven && !readRawBytes(stage->outputChoices, 5)) return false;
+        freeBlock(stage->incrementRatios);
+        stage->incrementRatios = nullptr;
+        if (stage->stepCount > 0) {
+            if (!fitsInModelData(stage->nonuniformIncrements ? stage->stepCount : 0, 8) ||
+                !allocateReadArray(&stage->incrementRatios, stage->stepCount))
+                return false;
+            if (stage->nonuniformIncrements) {
+                if (!readReals(stage->incrementRatios, stage->stepCount)) return false;
+            } else {
+                for (int32_t i = 0; i < stage->stepCount; i++) stage->incrementRatios[i] = 1.0 / stage->stepCount;
+            }
+        }
+        if (stage->gravityFactorOn && !readReals(&stage->gravityFactor, 1)) return false;
+        stage->timeIncrement = 10000;
+        if (m > 4 && v[4] == 1 && !readReals(&stage->timeIncrement, 1)) return false;
+    }
+    return readGeotechnicalStepTable(rows, columns);
+}
+
+// The step-table words of a section head, rows and columns checked by the row reader.
+void takeStepWords(const int32_t* h) {
+    stepTable.tableOption = h[1];
+    stepTable.stageTableOption = h[2];
+    stepTable.readAsNonStaged = h[4];
+    stepTable.stageTableByte = h[6];
+    stepTable.stepOptionFlag = h[8] != 0;
+}
+
+bool readStepParameters(int32_t n) {
+    if (n < 0 || n > 30) return false;
+    double values[30];
+    if (!readReals(values, n)) return false;
+    for (int32_t i = 0; i < n && i < stepParameterCount; i++) stageSectionConstants[i] = values[i];
+    return true;
+}
+
+}  // namespace
+
+// ---- Section entry points ----------------------------------------------------------
+
+bool writeStageSection() {
+    for (int32_t s = 0; s < stageCount; s++) cleanStageLists(stageTable[s]);
+    // The cleaning numbered the tables again: the set numbers stay as the save set them.
+    numberModelRecords();
+    int32_t h[headWords] = {};
+    h[0] = stageCount;
+    h[1] = stepTable.tableOption;
+    h[2] = stepTable.stageTableOption;
+    h[3] = stepTable.rowCount;
+    h[4] = stepTable.readAsNonStaged ? 1 : 0;
+    h[5] = modelFileState.modelSummarySettings.stepDataKind;
+    h[6] = stepTable.stageTableByte;
+    h[7] = stepTable.columnCount;
+    h[8] = stepTable.stepOptionFlag ? 1 : 0;
+    h[29] = stepParameterCount;
+    bool geotechnical = isGeotechnicalVariant();
+    bool sound = writeLongs(h, headWords) && writeStepParameters() && (geotechnical || writeStepRows());
+    for (int32_t s = 0; s < stageCount && sound; s++) sound = writeStage(stageTable[s]);
+    if (stageCount > 0) sound = sound && writeStageSlotRows();
+    sound = sound && writeStageOptionTables();
+    if (geotechnical) sound = sound && writeGeotechnicalStages();
+    return sound;
+}
+
+bool hasStepData() {
+    const StepTable& t = stepTable;
+    return t.rowCount > 0 || t.tableOption != 0 || t.stepOptionListWord != 0 || t.stepFlags[0] || t.stepFlags[1];
+}
+
+bool writeStepData() {
+    int32_t h[headWords] = {};
+    h[0] = stepTable.tableOption;
+    h[1] = stepTable.rowCount;
+    h[2] = modelFileState.modelSummarySettings.stepDataKind;
+    h[3] = stepTable.stepOptionListWord;
+    h[4] = stepTable.columnCount;
+    h[5] = stepTable.stepFlags[0] ? 1 : 0;
+    h[6] = stepTable.stepFlags[1] ? 1 : 0;
+    h[29] = stepParameterCount;
+    if (!writeLongs(h, headWords) || !writeStepParameters()) return false;
+    return isGeotechnicalVariant() ? writeGeotechnicalStepTable() : writeStepRows();
+}
+
+bool readStageSection() {
+    int32_t h[headWords];
+    if (!readLongs(h, headWords)) return false;
+    if (h[0] < 0 || h[0] > stageSlotCount) return false;
+    takeStepWords(h);
+    int32_t rows = h[3], columns = h[7];
+    bool geotechnical = isGeotechnicalVariant();
+    if (!readStepParameters(h[29])) return false;
+    if (geotechnical) {
+        if (rows < 0 || rows > stepTableRowLimit || columns < 0 || columns > stepTableColumnLimit) return false;
+    } else if (!readStepRows(rows, columns)) {
+        return false;
+    }
+    if (!fitsInModelData(h[0], 4 + 1 + 4 * headWords)) return false;
+    nextStageSerial = 0;
+    for (int32_t s = 0; s < h[0]; s++) {
+        Stage* stage = allocateStage();
+        stageTable[s] = stage;
+        stageCount = (int16_t)(s + 1);
+        if (!readStage(stage)) return false;
+        if (stage->serialNumber >= nextStageSerial) nextStageSerial = (int16_t)(stage->serialNumber + 1);
+    }
+    if (stageCount > 0 && !readStageSlotRows()) return false;
+    if (!readStageOptionTables()) return false;
+    if (geotechnical && !readGeotechnicalStages(rows, columns)) return false;
+    if (stageCount > 0) {
+        currentStageIndex = 0;
+        currentStage = stageTable[0];
+    }
+    return true;
+}
+
+bool readStepData() {
+    int32_t h[headWords];
+    if (!readLongs(h, headWords)) return false;
+    int32_t rows = h[1], columns = h[4];
+    stepTable.tableOption = h[0];
+    stepTable.stepOptionListWord = h[3];
+    stepTable.stepFlags[0] = h[5] != 0;
+    stepTable.stepFlags[1] = h[6] != 0;
+    if (!readStepParameters(h[29])) return false;
+    if (isGeotechnicalVariant()) return readGeotechnicalStepTable(rows, columns);
+    return readStepRows(rows, columns);
+}

@@ -1,0 +1,193 @@
+// Water-table and rainfall records. Object lists are written by table position and
+// read back through the tables; counts and sizes beyond their lists refuse the file.
+#include "model/water_table_sections.h"
+
+#include "analysis/seepage_slope.h"
+#include "model/analysis_kind.h"
+#include "model/geometry_section_reader.h"
+#include "model/geometry_section_writer.h"
+#include "model/model_file_writer.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+
+namespace {
+
+bool keptPerStage() {
+    return analysisSettings.staged && stageCount > 0;
+}
+int32_t recordCount() {
+    return keptPerStage() ? stageCount : 1;
+}
+// The rows of the point list: one per spatial axis of the analysis.
+int32_t pointAxes() {
+    return analysisSettings.analysisDimension == 3 ? 3 : 2;
+}
+
+bool writeObjectIndices(Curve* const* curves, int16_t curveCount, SurfaceMesh* const* surfaces, int16_t surfaceCount) {
+    bool sound = true;
+    for (int16_t i = 0; i < curveCount && sound; i++) sound = writeLong(fileIndexOfCurve(curves[i]));
+    for (int16_t i = 0; i < surfaceCount && sound; i++) sound = writeShort(surfaces[i] ? surfaces[i]->index : -1);
+    return sound;
+}
+
+bool writeWaterTableRecord(const WaterTableDefinition& w) {
+    int16_t head[8] = {w.flagA, w.kind, w.flagB, w.curveCount, w.surfaceCount, (int16_t)(w.flagC ? 1 : 0), 0, 0};
+    int32_t sizes[8] = {w.realCount, w.pointCount};
+    bool sound = writeShorts(head, 8) && writeLongs(sizes, 8) && writeDoubles(&w.level, 1) &&
+                 writeObjectIndices(w.curves, w.curveCount, w.surfaces, w.surfaceCount);
+    if (sound && w.realCount > 0) sound = writeDoubles(w.reals, w.realCount);
+    const double zero = 0;
+    for (int32_t axis = 0; axis < pointAxes() && sound && w.pointCount > 0; axis++) {
+        if (w.points[axis]) sound = writeDoubles(w.points[axis], w.pointCount);
+        else
+            for (int32_t i = 0; i < w.pointCount && sound; i++) sound = writeDoubles(&zero, 1);
+    }
+    return sound;
+}
+
+bool writeRainfallRecord(const RainfallDefinition& r) {
+    bool on = r.defined != 0;
+    int16_t head[8] = {(int16_t)(on ? 1 : 0), on ? r.curveCount : (int16_t)0, on ? r.surfaceCount : (int16_t)0,
+                       (int16_t)(on ? r.pairCount : 0)};
+    bool sound = writeShorts(head, 8);
+    if (!on || !sound) return sound;
+    sound = writeDoubles(r.values, 5) && writeObjectIndices(r.curves, r.curveCount, r.surfaces, r.surfaceCount);
+    if (sound && r.pairCount > 0) sound = writeDoubles(&r.pairs[0][0], 2 * r.pairCount);
+    return sound;
+}
+
+Curve* curveAt(int32_t position) {
+    return position >= 0 && position < modelTables.curveCount ? modelTables.curveTable[position] : nullptr;
+}
+SurfaceMesh* surfaceAt(int32_t position) {
+    return position >= 0 && position < modelTables.surfaceMeshCount ? modelTables.surfaceMeshTable[position] : nullptr;
+}
+
+// Positions outside the tables are dropped from the lists.
+bool readObjectIndices(Curve** curves, int16_t& curveCount, SurfaceMesh** surfaces, int16_t& surfaceCount) {
+    int16_t curvesRead = curveCount, surfacesRead = surfaceCount;
+    curveCount = surfaceCount = 0;
+    for (int16_t i = 0; i < curvesRead; i++) {
+        int32_t position;
+        if (!readLongs(&position, 1)) return false;
+        if (Curve* curve = curveAt(position)) curves[curveCount++] = curve;
+    }
+    for (int16_t i = 0; i < surfacesRead; i++) {
+        int16_t position;
+        if (!readShorts(&position, 1)) return false;
+        if (SurfaceMesh* surface = surfaceAt(position)) surfaces[surfaceCount++] = surface;
+    }
+    return true;
+}
+
+bool readRealList(double** list, int32_t count) {
+    if (count <= 0) return true;
+    return allocateReadArray(list, count) && readReals(*list, count);
+}
+
+bool readWaterTableRecord(WaterTableDefinition& w) {
+    int16_t head[8];
+    int32_t sizes[8];
+    if (!readShorts(head, 8) || !readLongs(sizes, 8)) return false;
+    if (head[3] < 0 || head[3] > waterTableListLimit || head[4] < 0 || head[4] > waterTableListLimit) return false;
+    if (sizes[0] < 0 || sizes[0] > waterTablePointLimit || sizes[1] < 0 || sizes[1] > waterTablePointLimit) return false;
+    if (!fitsInModelData((int64_t)sizes[0] + (int64_t)pointAxes() * sizes[1], 8)) return false;
+    w.flagA = (uint8_t)head[0];
+    w.kind = head[1];
+    w.flagB = (uint8_t)head[2];
+    w.flagC = head[5] != 0;
+    w.curveCount = head[3];
+    w.surfaceCount = head[4];
+    if (!readReals(&w.level, 1) || !readObjectIndices(w.curves, w.curveCount, w.surfaces, w.surfaceCount)) return false;
+    w.realCount = sizes[0];
+    if (!readRealList(&w.reals, w.realCount)) return false;
+    w.pointCount = sizes[1];
+    for (int32_t axis = 0; axis < pointAxes(); axis++)
+        if (!readRealList(&w.points[axis], w.pointCount)) return false;
+    return true;
+}
+
+bool readRainfallRecord(RainfallDefinition& r) {
+    int16_t head[8];
+    if (!readShorts(head, 8)) return false;
+    r.defined = head[0] != 0;
+    if (!r.defined) return true;
+    if (head[1] < 0 || head[1] > rainfallListLimit || head[2] < 0 || head[2] > rainfallListLimit || head[3] < 0 ||
+        !fitsInModelData(head[3], 16))
+        return false;
+    r.curveCount = head[1];
+    r.surfaceCount = head[2];
+    if (!readReals(r.values, 5) || !readObjectIndices(r.curves, r.curveCount, r.surfaces, r.surfaceCount)) return false;
+    r.pairCount = head[3];
+    if (r.pairCount > 0 && (!allocateReadArray(&r.pairs, r.pairCount) || !readReals(&r.pairs[0][0], 2 * r.pairCount)))
+        return false;
+    return true;
+}
+
+// The number of records a summary word announces: per stage needs the stages it names.
+bool announcedRecords(int32_t word, int32_t* count) {
+    if (word < 0 || word % 10 > 1 || word / 10 > 1) return false;
+    if (word % 10 == 0) {
+        *count = 0;
+        return true;
+    }
+    bool perStage = word / 10 == 1;
+    if (perStage != keptPerStage()) return false;
+    *count = recordCount();
+    return true;
+}
+
+}  // namespace
+
+int32_t waterTableSummaryWord() {
+    return (waterTableDefined ? 1 : 0) + (keptPerStage() ? 10 : 0);
+}
+int32_t rainfallSummaryWord() {
+    return (waterTableData.rainfallOn ? 1 : 0) + (keptPerStage() ? 10 : 0);
+}
+
+bool writeWaterTables() {
+    if (!waterTableDefined) return true;
+    WaterTableDefinition empty = {};
+    bool sound = true;
+    for (int32_t i = 0; i < recordCount() && sound; i++)
+        sound = writeWaterTableRecord(i < waterTableData.waterTableCount ? waterTableData.waterTables[i] : empty);
+    return sound;
+}
+
+bool writeRainfall() {
+    if (!waterTableData.rainfallOn) return true;
+    RainfallDefinition empty = {};
+    bool sound = true;
+    for (int32_t i = 0; i < recordCount() && sound; i++)
+        sound = writeRainfallRecord(i < waterTableData.rainfallCount ? waterTableData.rainfalls[i] : empty);
+    return sound;
+}
+
+bool readWaterTableSection(int32_t waterTableWord) {
+    int32_t n;
+    if (!announcedRecords(waterTableWord, &n)) return false;
+    waterTableDefined = n > 0;
+    if (n == 0) return true;
+    if (!sizeWaterTableData(n, waterTableData.rainfallCount)) return false;
+    for (int32_t i = 0; i < n; i++)
+        if (!readWaterTableRecord(waterTableData.waterTables[i])) return false;
+    return true;
+}
+
+bool readRainfallSection(int32_t rainfallWord) {
+    int32_t n;
+    if (!announcedRecords(rainfallWord, &n)) return false;
+    waterTableData.rainfallOn = n > 0;
+    if (n == 0) return true;
+    RainfallDefinition* records = static_cast<RainfallDefinition*>(tryAllocateZeroedBlock(n, sizeof(RainfallDefinition)));
+    if (!records) return false;
+    freeBlock(waterTableData.rainfalls);
+    waterTableData.rainfalls = records;
+    waterTableData.rainfallCount = n;
+    for (int32_t i = 0; i < n; i++)
+        if (!readRainfallRecord(waterTableData.rainfalls[i])) return false;
+    return true;
+}

@@ -1,0 +1,467 @@
+// The stage section, the step data and the water-table and rainfall records of the
+// model file: a staged model saved in either byte order and reopened keeps every stage
+// with its lists, option words, relaxation rows and per-stage assignments, and every
+// water-table and rainfall record; stage lists that name deleted objects are cleaned on
+// the way out; damaged sections are refused with the open model kept.
+#include "tests/model/model_file_fixture.h"
+
+#include "analysis/seepage_slope.h"
+#include "model/model_purge.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+
+#include <sstream>
+#include <unordered_map>
+
+namespace {
+
+// Every stage field the file carries and every per-stage slot, with references as table
+// positions so that the dump does not share code with the writer's numbering.
+std::string dumpStages() {
+    std::ostringstream out;
+    out.precision(17);
+    const ModelTables& t = modelTables;
+    std::unordered_map<const void*, int> id;
+    for (int i = 0; i < t.curveCount; i++) id[t.curveTable[i]] = i;
+    for (int i = 0; i < t.surfaceMeshCount; i++) id[t.surfaceMeshTable[i]] = i;
+    for (int i = 0; i < t.volumeMeshCount; i++) id[t.volumeMeshTable[i]] = i;
+    for (int i = 0; i < attributeSetTables.propertySetCount; i++) id[attributeSetTables.propertySetTable[i]] = i;
+    for (int i = 0; i < attributeSetTables.boundarySetCount; i++) id[attributeSetTables.boundarySetTable[i]] = i;
+    auto number = [&](const void* p) { return p ? (id.count(p) ? id[p] : -2) : -1; };
+    out << "stages " << stageCount << " next " << nextStageSerial << " current " << currentStageIndex << "\n";
+    out << "step " << stepTable.tableOption << " " << stepTable.stageTableOption << " " << stepTable.stageTableByte
+        << " " << stepTable.stepOptionFlag << " " << stepTable.stepOptionListWord << " " << stepTable.stepFlags[0]
+        << stepTable.stepFlags[1] << " rows " << stepTable.rowCount << "x" << stepTable.columnCount;
+    for (int r = 0; r < stepTable.rowCount; r++)
+        for (int c = 0; c < stepTable.columnCount; c++) out << " " << stepTable.rows[r][c];
+    for (double v : stageSectionConstants) out << " p" << v;
+    out << "\n";
+    for (int s = 0; s < stageCount; s++) {
+        const Stage* g = stageTable[s];
+        out << "stage '" << g->name << "' " << (int)g->createdFlag << (int)g->clearDisplacements
+            << (int)g->assumedInSituStress << (int)g->stepwiseRelaxation << (int)g->clearStressIfPropertyChanged
+            << (int)g->applyByStage << " steps " << g->stepCount << " out " << g->outputInterval << " serial "
+            << g->serialNumber << " nl " << g->nonlinearOptions[0] << "," << g->nonlinearOptions[1] << " dt "
+            << g->initialTimeStep << "," << g->timeStepFactor << " curves";
+        for (int i = 0; i < g->curveCount; i++) out << " " << number(g->curves[i]);
+        out << " surfaces";
+        for (int i = 0; i < g->surfaceMeshCount; i++) out << " " << number(g->surfaceMeshes[i]);
+        out << " volumes";
+        for (int i = 0; i < g->volumeMeshCount; i++) out << " " << number(g->volumeMeshes[i]);
+        out << " relax";
+        for (int i = 0; i < g->relaxationRowCount; i++)
+            out << " (" << g->relaxationRows[i][0] << "," << g->relaxationRows[i][1] << "," << g->relaxationRows[i][2]
+                << ")";
+        out << "\n";
+    }
+    auto slots = [&](const char* what, int at, void* const* list) {
+        if (!list) return;
+        out << what << at;
+        for (int s = 0; s < stageCount; s++) out << " " << number(list[s]);
+        out << "\n";
+    };
+    auto asVoid = [](auto** list) { return reinterpret_cast<void* const*>(list); };
+    for (int i = 0; i < t.nodeCount; i++) slots("node", i, asVoid(t.nodeTable[i]->stageBoundarySets));
+    int k = 0;
+    auto element = [&](Element* e) { slots("element", k++, asVoid(e->stagePropertySets)); };
+    for (int v = 0; v < t.volumeMeshCount; v++)
+        for (int i = 0; i < t.volumeMeshTable[v]->elementCount; i++) element(t.volumeMeshTable[v]->elements[i]);
+    for (int m = 0; m < t.surfaceMeshCount; m++)
+        for (int i = 0; i < t.surfaceMeshTable[m]->elementCount; i++) element(t.surfaceMeshTable[m]->elements[i]);
+    for (int c = 0; c < t.curveCount; c++) {
+        int segment = 0;
+        for (Curve* s = t.curveTable[c]; s; s = s->next, segment++) {
+            slots("curve", 10 * c + segment, asVoid(s->stageBoundarySets));
+            for (int i = 0; i < s->lineElementCount; i++) element(s->lineElements[i]);
+        }
+    }
+    for (int m = 0; m < t.surfaceMeshCount; m++) slots("surface", m, asVoid(t.surfaceMeshTable[m]->stageBoundarySets));
+    return out.str();
+}
+
+// Every water-table and rainfall field, objects as table positions.
+std::string dumpWaterTables() {
+    std::ostringstream out;
+    out.precision(17);
+    auto curve = [](const Curve* c) {
+        for (int i = 0; i < modelTables.curveCount; i++)
+            if (modelTables.curveTable[i] == c) return i;
+        return -2;
+    };
+    auto surface = [](const SurfaceMesh* m) {
+        for (int i = 0; i < modelTables.surfaceMeshCount; i++)
+            if (modelTables.surfaceMeshTable[i] == m) return i;
+        return -2;
+    };
+    const WaterTableData& d = waterTableData;
+    out << "water " << (int)waterTableDefined << " rain " << (int)d.rainfallOn << "\n";
+    for (int i = 0; waterTableDefined && i < d.waterTableCount; i++) {
+        const WaterTableDefinition& w = d.waterTables[i];
+        out << "table " << (int)w.flagA << " " << w.kind << " " << (int)w.flagB << " " << (int)w.flagC << " "
+            << w.level << " c";
+        for (int k = 0; k < w.curveCount; k++) out << " " << curve(w.curves[k]);
+        out << " s";
+        for (int k = 0; k < w.surfaceCount; k++) out << " " << surface(w.surfaces[k]);
+        out << " reals";
+        for (int k = 0; k < w.realCount; k++) out << " " << w.reals[k];
+        out << " points";
+        for (int a = 0; a < 3; a++)
+            for (int k = 0; w.points[a] && k < w.pointCount; k++) out << " " << a << ":" << w.points[a][k];
+        out << "\n";
+    }
+    for (int i = 0; d.rainfallOn && i < d.rainfallCount; i++) {
+        const RainfallDefinition& r = d.rainfalls[i];
+        out << "rain " << (int)r.defined;
+        if (r.defined) {
+            for (double v : r.values) out << " " << v;
+            out << " c";
+            for (int k = 0; k < r.curveCount; k++) out << " " << curve(r.curves[k]);
+            out << " s";
+            for (int k = 0; k < r.surfaceCount; k++) out << " " << surface(r.surfaces[k]);
+            for (int k = 0; k < r.pairCount; k++) out << " (" << r.pairs[k][0] << "," << r.pairs[k][1] << ")";
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+class ModelFileStages : public ModelFileTest {
+protected:
+    // buildModel made staged: three stages that differ in every field the file keeps,
+    // property sets and boundary sets that change from stage to stage, and a step table.
+    void buildStagedModel() {
+        buildModel();
+        analysisSettings.staged = 1;
+        analysisSettings.transient = 1;
+        StoredAnalysisSettings& stored = modelFileState.storedAnalysisSettings;
+        stored.optionWords[11] = 1;   // nonlinear settings per stage
+        stored.optionWords[22] = 1;   // time steps per stage
+        BoundarySet* roller = appendBoundarySet();
+        std::snprintf(roller->name, sizeof roller->name, "Roller");
+        roller->dofFree[0] = 1;
+        for (int s = 0; s < 3; s++) ASSERT_TRUE(createStage());
+        const char* names[3] = {"Excavate", "Fill to crest", "Impound"};
+        for (int s = 0; s < 3; s++) {
+            Stage* g = stageTable[s];
+            std::snprintf(g->name, sizeof g->name, "%s", names[s]);
+            g->createdFlag = (uint8_t)(s != 1);
+            g->clearDisplacements = (uint8_t)(s == 0);
+            g->assumedInSituStress = (uint8_t)(s == 2);
+            g->stepwiseRelaxation = 1;
+            g->clearStressIfPropertyChanged = (uint8_t)(s == 1);
+            g->applyByStage = (uint8_t)(s % 2);
+            g->stepCount = (int16_t)(4 + s);
+            g->outputInterval = (int16_t)(2 - s);
+            g->nonlinearOptions[0] = (int16_t)(10 + s);
+            g->nonlinearOptions[1] = (int16_t)(-s);
+            g->initialTimeStep = 0.5 * (s + 1);
+            g->timeStepFactor = 1.25 + s;
+            g->relaxationRowCount = (int16_t)(s + 1);
+            for (int r = 0; r <= s; r++) g->relaxationRows[r][0] = 10 * r, g->relaxationRows[r][1] = 0.3 + s,
+                                          g->relaxationRows[r][2] = -r;
+        }
+        // Stage 2 without the second curve chain and the second surface; stage 3 without the volume.
+        Stage* second = stageTable[1];
+        second->curves[1] = second->curves[--second->curveCount];
+        second->surfaceMeshes[1] = second->surfaceMeshes[--second->surfaceMeshCount];
+        stageTable[2]->volumeMeshCount = 0;
+
+        PropertySet* solid = attributeSetTables.propertySetTable[0];
+        PropertySet* frame = attributeSetTables.propertySetTable[2];
+        BoundarySet* fixed = attributeSetTables.boundarySetTable[0];
+        Element* quad = modelTables.surfaceMeshTable[0]->elements[1];
+        quad->stagePropertySets[0] = nullptr, quad->stagePropertySets[1] = solid, quad->stagePropertySets[2] = frame;
+        Node* corner = modelTables.nodeTable[0];
+        ASSERT_NE(corner->stageBoundarySets, nullptr);
+        corner->stageBoundarySets[0] = nullptr, corner->stageBoundarySets[1] = roller;
+        corner->stageBoundarySets[2] = fixed;
+        Curve* edge = modelTables.curveTable[0];
+        ASSERT_NE(edge->stageBoundarySets, nullptr);
+        edge->stageBoundarySets[2] = roller;
+        SurfaceMesh* sheet = modelTables.surfaceMeshTable[0];
+        ASSERT_NE(sheet->stageBoundarySets, nullptr);
+        sheet->stageBoundarySets[0] = roller;
+
+        stepTable.tableOption = 3, stepTable.stageTableOption = 2, stepTable.stageTableByte = 1;
+        stepTable.stepOptionFlag = 1;
+        setStepRows(2, 3);
+        for (int i = 0; i < 4; i++) stageSectionConstants[i] = 0.75 * (i + 1);
+        // The first stage is current, as after a read.
+        applyStageActivation(0);
+        currentStageIndex = 0;
+        currentStage = stageTable[0];
+        applyStageActivation(1);
+    }
+
+    // n water-table and n rainfall records that differ in every field (record 1 of the
+    // rainfall is not defined).
+    static void defineWaterTables(int n) {
+        ASSERT_TRUE(sizeWaterTableData(n, n));
+        waterTableDefined = 1;
+        waterTableData.rainfallOn = 1;
+        for (int i = 0; i < n; i++) {
+            WaterTableDefinition& w = waterTableData.waterTables[i];
+            w.flagA = 1, w.kind = (int16_t)(i + 1), w.flagB = (uint8_t)(i % 2), w.flagC = 1, w.level = -2.5 * i;
+            w.curveCount = 2, w.curves[0] = modelTables.curveTable[1], w.curves[1] = modelTables.curveTable[0];
+            w.surfaceCount = 1, w.surfaces[0] = modelTables.surfaceMeshTable[i % 2];
+            w.realCount = i + 1;
+            w.reals = allocateArray<double>(w.realCount);
+            for (int k = 0; k <= i; k++) w.reals[k] = 0.5 * k + i;
+            w.pointCount = 2;
+            for (int a = 0; a < pointAxes(); a++) {
+                w.points[a] = allocateArray<double>(2);
+                w.points[a][0] = a, w.points[a][1] = 10 * a + i;
+            }
+            RainfallDefinition& r = waterTableData.rainfalls[i];
+            if (i == 1) continue;
+            r.defined = 1;
+            for (int k = 0; k < 5; k++) r.values[k] = k * 0.125 + i;
+            r.curveCount = 1, r.curves[0] = modelTables.curveTable[i % 2];
+            r.surfaceCount = 2, r.surfaces[0] = modelTables.surfaceMeshTable[1], r.surfaces[1] = modelTables.surfaceMeshTable[0];
+            r.pairCount = 3;
+            r.pairs = static_cast<double(*)[2]>(allocateZeroedBlock(3, 16));
+            for (int k = 0; k < 3; k++) r.pairs[k][0] = k, r.pairs[k][1] = 1.5 * k + i;
+        }
+    }
+
+    // The point list has a row per spatial axis of the analysis.
+    static int pointAxes() { return analysisSettings.analysisDimension == 3 ? 3 : 2; }
+
+    static void setStepRows(int rows, int columns) {
+        freeBlock(stepTable.rows);
+        stepTable.rows = allocateArray<double[stepTableColumnLimit]>(rows);
+        stepTable.rowCount = rows, stepTable.columnCount = columns;
+        for (int r = 0; r < rows; r++)
+            for (int c = 0; c < columns; c++) stepTable.rows[r][c] = r * 10 + c + 0.5;
+    }
+
+    // An empty model; the settings of the model before stay, as when a file is opened.
+    void clearModel() {
+        clearModelTables();
+        resetModelFileState();
+    }
+    void startOver() {
+        TearDown();
+        SetUp();
+    }
+};
+
+TEST_F(ModelFileStages, EveryStageReadsBackFieldByFieldInEitherByteOrder) {
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
+        startOver();
+        buildStagedModel();
+        std::string file = path(otherOrder ? "swapped.mtr" : "native.mtr");
+        writeOtherByteOrder = otherOrder;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        std::string before = dumpStages();
+        clearModel();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(dumpStages(), before);
+        ASSERT_EQ(stageCount, 3);
+        EXPECT_STREQ(stageTable[1]->name, "Fill to crest");
+        EXPECT_EQ(stageTable[1]->curveCount, 1);
+        EXPECT_EQ(nextStageSerial, 3);
+        // The first stage's assignments are live.
+        EXPECT_EQ(currentStage, stageTable[0]);
+        EXPECT_EQ(modelTables.nodeTable[0]->boundarySet, nullptr);
+        EXPECT_EQ(modelTables.surfaceMeshTable[0]->boundarySet, attributeSetTables.boundarySetTable[1]);
+    }
+}
+
+TEST_F(ModelFileStages, StageSectionHeadFollowsTheLayout) {
+    buildStagedModel();
+    std::string file = path("staged.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    size_t at = (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotStages);
+    EXPECT_EQ(valueAt<int32_t>(bytes, at), 3);              // stages written
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 3), 2);      // step rows
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 7), 3);      // step columns
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 29), 4);     // step parameters that follow
+    EXPECT_EQ(valueAt<double>(bytes, at + 120 + 8 * 3), 3.0);
+    size_t stage = at + 120 + 32 + 6 * 8;
+    EXPECT_EQ(valueAt<int32_t>(bytes, stage), 9);           // "Excavate" and its zero
+    EXPECT_EQ(std::string(bytes.data() + stage + 4), "Excavate");
+    size_t head = stage + 4 + 9;
+    EXPECT_EQ(valueAt<int32_t>(bytes, head + 4 * 6), 4);    // time steps
+    EXPECT_EQ(valueAt<int32_t>(bytes, head + 4 * 10), 2);   // curves
+    EXPECT_EQ(valueAt<int32_t>(bytes, head + 4 * 21), 1);   // relaxation rows
+    EXPECT_EQ(valueAt<int32_t>(bytes, head + 4 * 29), 4);
+}
+
+TEST_F(ModelFileStages, AStageListNamingADeletedCurveIsWrittenWithoutIt) {
+    buildStagedModel();
+    Stage* first = stageTable[0];
+    // A curve that left the table but stays in the first stage's list.
+    Curve* gone = createLineCurveBetween(modelTables.nodeTable[3], modelTables.nodeTable[4]);
+    first->curves = reallocateArray(first->curves, first->curveCount + 1);
+    first->curves[first->curveCount++] = first->curves[0];
+    first->curves[0] = gone;
+    first->curveCapacity = first->curveCount;
+    std::string file = path("cleaned.mtr");
+    ASSERT_TRUE(writeTo(file));
+    EXPECT_EQ(first->curveCount, 2);   // the list lost the curve and its count followed
+    destroyCurveRecord(gone);
+    clearModel();
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(stageTable[0]->curveCount, 2);
+    EXPECT_EQ(stageTable[0]->curves[0], modelTables.curveTable[1]);
+    EXPECT_EQ(stageTable[0]->curves[1], modelTables.curveTable[0]);
+}
+
+TEST_F(ModelFileStages, AModelWithoutStagesKeepsItsStepData) {
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
+        startOver();
+        buildModel();
+        stepTable.tableOption = 7, stepTable.stepOptionListWord = 9, stepTable.stepFlags[1] = 1;
+        setStepRows(3, 11);
+        stageSectionConstants[3] = 42;
+        std::string file = path("steps.mtr");
+        writeOtherByteOrder = otherOrder;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        std::string before = dumpStages();
+        clearModel();
+        EXPECT_EQ(stepTable.rowCount, 0);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_EQ(dumpStages(), before);
+        EXPECT_EQ(stepTable.rows[2][10], 30.5);
+    }
+    // With the step-data switch off the slot is recorded and holds nothing.
+    startOver();
+    buildModel();
+    std::string file = path("no-steps.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    EXPECT_EQ(valueAt<int64_t>(bytes, 120 + 8 * slotStepData), valueAt<int64_t>(bytes, 120 + 8 * slotLoadSymbols));
+}
+
+TEST_F(ModelFileStages, DamagedStageSectionsAreRefusedAndTheOpenModelStays) {
+    buildStagedModel();
+    std::string file = path("staged.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string good = bytesOf(file);
+    std::string openModel = dumpStages() + dumpModel();
+    size_t at = (size_t)valueAt<int64_t>(good, 120 + 8 * slotStages);
+    size_t stage = at + 120 + 32 + 6 * 8;
+    size_t head = stage + 4 + 9;
+    struct Damage {
+        const char* what;
+        size_t at;
+        int32_t value;
+    };
+    const Damage damages[] = {
+        {"over 300 stages", at, 301},
+        {"negative stage count", at, -1},
+        {"step columns past a row", at + 4 * 7, 12},
+        {"step rows past the data", at + 4 * 3, 9000},
+        {"step parameters past their room", at + 4 * 29, 31},
+        {"stage name longer than its field", stage, 65},
+        {"curve count past the table", head + 4 * 10, 3},
+        {"relaxation rows past their room", head + 4 * 21, 21},
+        {"volume count past the table", head + 4 * 12, 1 << 20},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string bytes = good;
+        setValueAt<int32_t>(bytes, d.at, d.value);
+        putBytes(file, bytes);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_EQ(dumpStages() + dumpModel(), openModel);
+    }
+    // A file cut inside the stage section.
+    size_t end = (size_t)valueAt<int64_t>(good, 120 + 8 * slotLoadSymbols);
+    for (size_t cut : {at + 10, head + 20, end - 6}) {
+        SCOPED_TRACE(cut);
+        std::string bytes = good.substr(0, cut);
+        setValueAt<int64_t>(bytes, 120 + 8 * slotLoadSymbols, 0);
+        setValueAt<int64_t>(bytes, 120 + 8 * slotResultArea, (int64_t)cut);
+        putBytes(file, bytes);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        EXPECT_EQ(dumpStages() + dumpModel(), openModel);
+    }
+}
+
+TEST_F(ModelFileStages, WaterTablesAndRainfallReadBackPerStageAndSingle) {
+    for (bool staged : {true, false})
+        for (bool otherOrder : {false, true}) {
+            SCOPED_TRACE(std::string(staged ? "per stage" : "single") + (otherOrder ? ", other byte order" : ""));
+            startOver();
+            if (staged) buildStagedModel();
+            else buildModel();
+            defineWaterTables(staged ? 3 : 1);
+            std::string file = path("water.mtr");
+            writeOtherByteOrder = otherOrder;
+            ASSERT_TRUE(writeTo(file));
+            writeOtherByteOrder = false;
+            std::string bytes = bytesOf(file);
+            int32_t word51 = valueAt<int32_t>(bytes, 920 + 4 * 51);
+            if (otherOrder) reverseValueBytes(&word51, 1, 4);
+            EXPECT_EQ(word51, staged ? 11 : 1);
+            std::string before = dumpWaterTables() + dumpStages();
+            clearModel();
+            waterTableDefined = 0;
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(readModelFile(file.c_str()));
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_EQ(dumpWaterTables() + dumpStages(), before);
+            EXPECT_EQ(waterTableData.waterTableCount, staged ? 3 : 1);
+        }
+}
+
+TEST_F(ModelFileStages, ADeletedCurveLeavesTheWaterTables) {
+    buildModel();
+    defineWaterTables(1);
+    removeWaterTableCurve(modelTables.curveTable[1]);
+    ASSERT_EQ(waterTableData.waterTables[0].curveCount, 1);
+    EXPECT_EQ(waterTableData.waterTables[0].curves[0], modelTables.curveTable[0]);
+    EXPECT_EQ(waterTableData.rainfalls[0].curveCount, 1);   // named the other curve
+}
+
+TEST_F(ModelFileStages, DamagedWaterTablesAreRefusedAndTheOpenModelStays) {
+    buildModel();
+    defineWaterTables(1);
+    std::string file = path("water.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string good = bytesOf(file);
+    std::string openModel = dumpWaterTables() + dumpModel();
+    size_t at = (size_t)valueAt<int64_t>(good, 120 + 8 * slotStepData);
+    struct Damage {
+        const char* what;
+        size_t at;
+        int32_t value;
+        bool asShort;
+    };
+    const Damage damages[] = {
+        {"per-stage records in a model without stages", 920 + 4 * 51, 11, false},
+        {"a switch that is not one", 920 + 4 * 52, 3, false},
+        {"curve count past the list", at + 6, 21, true},
+        {"point count past the data", at + 16 + 4, 1 << 20, false},
+        {"rainfall pairs past the data", at + 74 + 16 * (size_t)pointAxes() + 6, 30000, true},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string bytes = good;
+        if (d.asShort) setValueAt<int16_t>(bytes, d.at, (int16_t)d.value);
+        else setValueAt<int32_t>(bytes, d.at, d.value);
+        putBytes(file, bytes);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_EQ(dumpWaterTables() + dumpModel(), openModel);
+    }
+}
+
+}  // namespace
