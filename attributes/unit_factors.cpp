@@ -3,8 +3,12 @@
 
 namespace {
 
+// Exact by definition: the foot and inch, the kilogram-force of standard gravity, the
+// pound-force; a tonne-force is 1000 kgf and a kip 1000 lbf.
+constexpr double poundForceInKilonewtons = 0.0044482216152605;
 const double lengthSizes[5] = {1.0, 0.01, 0.001, 0.3048, 0.0254};
-const double forceSizes[9] = {1000.0, 1.0, 0.001, 9.8, 0.0098, 0.0000098, 4.448, 0.004448, 0.000001};
+const double forceSizes[9] = {1000.0, 1.0, 0.001, standardGravity, 0.001 * standardGravity, 1e-6 * standardGravity,
+                              1000 * poundForceInKilonewtons, poundForceInKilonewtons, 0.000001};
 const double roundedForceSizes[9] = {1000.0, 1.0, 0.001, 10.0, 0.01, 0.00001, 5.0, 0.005, 0.000001};
 
 }  // namespace

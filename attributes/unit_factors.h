@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Metres per second squared.
+constexpr double standardGravity = 9.80665;
+
 // Length codes 0 "m", 1 "cm", 2 "mm", 3 "ft", 4 "in"; any other code 1.0.
 double getLengthUnitSize(int16_t code);
 // Force codes 0 "MN", 1 "kN", 2 "N", 3 "tonf", 4 "kgf", 5 "gf", 6 "kip", 7 "lb", 8 "mN";

@@ -18,7 +18,6 @@ void handleElementSelectMenu(int16_t position) {
     else setElementPickKind(position);
 }
 void handleParallelPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleDeformedShapeMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleCaptureImageMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 void updateRenderMenuState() { refreshRenderMenuOnOpen(); }

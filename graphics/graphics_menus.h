@@ -11,7 +11,6 @@ void handleGetPlaneMenu(int16_t position);
 void handleLightSourceMenu(int16_t position);
 void handleElementSelectMenu(int16_t position);
 void handleParallelPlaneMenu(int16_t position);
-void handleDeformedShapeMenu(int16_t position);
 void handleCaptureImageMenu(int16_t position);
 
 // Render menu states; the plane submenu (133) with one item per defined plane.

@@ -32,7 +32,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
-#include "results/result_reports.h"
+#include "results/unit_system.h"
 
 #include <cmath>
 #include <cstdio>
@@ -275,7 +275,9 @@ bool readUnitsRecord() {
     int16_t codes[6];
     if (!readShorts(codes, 6)) return false;
     std::memcpy(modelFileState.unitCodes, codes, sizeof modelFileState.unitCodes);
-    initResultUnits(modelFileState.unitCodes[0]);
+    const int16_t* u = modelFileState.unitCodes;
+    currentUnitSystem = {u[0], u[1], u[2], u[3], u[4]};
+    initResultUnits(false);
     return true;
 }
 

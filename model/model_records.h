@@ -160,6 +160,7 @@ struct Element {
     uint8_t collectionMark;             // analysis element collection: 0 not collected, 1 collected, 2 kept
     int16_t integrationPointCount;      // points of the element's rule at the last recovery
     int16_t smoothingGroup;             // surface elements shaded smoothly together (the shaded views)
+    uint8_t contourFlag;                // its values count for the contour range and are drawn
 };
 
 constexpr int32_t curveNameLength = 64;

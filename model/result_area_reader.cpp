@@ -3,6 +3,7 @@
 // blocks at the offsets it holds. Reads go straight to the open file, converted from
 // the file's byte order like every other value of it.
 #include "model/result_area_reader.h"
+#include "results/result_items.h"
 
 #include "analysis/analysis_control.h"
 #include "model/analysis_kind.h"
@@ -139,6 +140,7 @@ bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* st
 static void forgetStoredResults() {
     resultArea.resultDirectorySize = 0;
     resultArea.stepResultHeader[2] = 0;
+    for (int32_t& count : storedResultItemCounts) count = 0;
     for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
 }
 
@@ -167,6 +169,11 @@ bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
         return false;
     }
     resultArea.resultStepDataOffset = (int32_t)after;
+    // The stored result item lists lie at the start of the skipped block.
+    const int32_t listWords[6] = {4, 8, 24, 5, 17, 25};
+    for (int k = 0; k < 6; ++k) storedResultItemCounts[k] = std::max(0, header[listWords[k]]);
+    storedResultItemBlockSize = skipped;
+    resultItemListStart = (int32_t)after;
     resultArea.firstStepDataOffset = resultArea.resultStepDataOffset + skipped;
     seekFileFromStart(file, resultArea.firstStepDataOffset);
     return true;

@@ -8,6 +8,7 @@
 #include "model/work_lists.h"
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
+#include "results/result_items.h"
 
 #include <cmath>
 #include <cstring>
@@ -108,13 +109,27 @@ bool writeResultArea(FILE* file) {
     double reals[30] = {resultArea.resultTailReals[0]};
     int32_t words[30] = {resultArea.resultTailWords[0], resultArea.resultTailWords[1]};
     if (sound) sound = putValues(file, reals, 30, 8) && putValues(file, words, 30, 4);
+    // The result item lists follow; the header holds their counts and block size.
+    int32_t listsAt = sound ? filePosition(file) : -1;
+    sound = sound && listsAt > 0 && writeResultItemLists(file);
+    int32_t end = sound ? filePosition(file) : -1;
+    if (sound && resultArea.resultBlocksStart > 0 && end > resultArea.resultBlocksStart) {
+        // Lists that no longer fit before the result blocks are left out: views then
+        // build them from the groups present.
+        for (int32_t& count : storedResultItemCounts) count = 0;
+        storedResultItemBlockSize = 0;
+        end = listsAt;
+    }
+    const int32_t* counts = storedResultItemCounts;
+    h[4] = counts[0], h[5] = counts[3], h[8] = counts[1], h[17] = counts[4], h[24] = counts[2], h[25] = counts[5];
+    h[6] = storedResultItemBlockSize;
     // Catalogues that ended shorter than the room kept for them leave a gap before the
     // first step's results: the header tells readers to skip it.
-    int32_t end = sound ? filePosition(file) : -1;
-    if (sound && resultArea.resultBlocksStart > end && end > 0) {
-        h[6] = resultArea.resultBlocksStart - end;
+    if (sound && resultArea.resultBlocksStart > end && end > 0) h[6] += resultArea.resultBlocksStart - end;
+    if (sound) {
         seekFileFromStart(file, resultArea.resultAreaStart);
         sound = putValues(file, h, resultHeaderWordCount, 4);
+        seekFileFromStart(file, end);
     }
     return sound && fflush(file) == 0;
 }

@@ -1,27 +1,401 @@
-// Contours, vectors and the frame animation player. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// Contours, vectors and the frame animation player: contour settings, band boundaries
+// and number formats, the values of the current item and the contour view.
+// LEAST: the vector display, surface plots, iso-surfaces, the frame player and the
+// consistent scale over steps are still to come; the contour view draws the model
+// object (all or selected elements) only.
 #include "results/contours_animation.h"
 
+#include "attributes/load_combinations.h"
+#include "graphics/stock_pens.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/render_switches.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
+#include "model/work_lists.h"
+#include "platform/drawing_primitives.h"
+#include "platform/memory_blocks.h"
+#include "results/result_items.h"
+#include "results/result_menus.h"
+#include "results/result_windows.h"
+#include "results/unit_system.h"
+#include "shell/command_dispatch.h"
+
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 uint8_t framePlayerRunning = 0;
-ContourSettingsRecord ContourSettings = {0, 0, 0, 0};
-int16_t contourNumberFormat = 0;
 
-void formatContourNumber(double value, char* buffer) {
-    if (contourNumberFormat >= 1 && contourNumberFormat <= 5)
-        std::snprintf(buffer, 32, "%.*f", contourNumberFormat, value);
-    else if (contourNumberFormat >= 6 && contourNumberFormat <= 9)
-        std::snprintf(buffer, 32, "%.*E", contourNumberFormat - 5, value);
-    else
-        std::snprintf(buffer, 32, "%.4g", value);
+ContourSettingsRecord ContourSettings = [] {
+    ContourSettingsRecord r{};
+    r.bandCount = 10;
+    r.withShading = 1;
+    r.elementTypeFilter = 100;
+    r.currentItem = r.contourItem = r.surfacePlotItem = r.isoSurfaceItem = r.vectorItem = 1;
+    r.isoSurfaceObjectChoice = -1;
+    r.numberFormat = 3;
+    r.weightTop = r.weightBottom = 1.0;
+    return r;
+}();
+int16_t& contourNumberFormat = ContourSettings.numberFormat;
+ContourLevelsRecord ContourLevels = {};
+
+char contourItemName[64] = "";
+char contourItemUnit[32] = "";
+uint8_t valuesPrepared = 0;
+double* contourValues = nullptr;
+int32_t contourValueCount = 0;
+
+// ---- Levels ------------------------------------------------------------------------
+
+bool applyLastContourScale() {
+    const ContourSettingsRecord& s = ContourSettings;
+    if (!s.useLastScale) return false;
+    double a = ContourLevels.valueMax, b = ContourLevels.valueMin;
+    double m = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
+    if (m < 1e-6) return false;
+    double tol = m * 1e-8;
+    if (std::fabs(a - s.lastScaleMax) > tol || std::fabs(b - s.lastScaleMin) > tol) return false;
+    copyLastScaleToLevels();
+    return true;
 }
 
-void initFramePlayer() {
-    framePlayerRunning = 0;
+void copyLastScaleToLevels() {
+    int16_t n = ContourSettings.bandCount;
+    if (n < 1 || n >= contourLevelRoom) return;
+    for (int16_t i = 0; i <= n; ++i) ContourLevels.levels[i] = ContourSettings.lastScaleLevels[i];
 }
-void resetResultItemSelection() {}
+
+void adjustNumberFormatToMagnitude(double m) {
+    int16_t& f = ContourSettings.numberFormat;
+    switch (f) {
+    case 1: if (m < 1) f = 8; else if (m > 1e6) f = 7; break;
+    case 2: if (m < 0.1) f = 8; else if (m > 1e5) f = 7; break;
+    case 3: if (m < 0.01 || m > 1e5) f = 8; break;
+    case 4: case 5: if (m < 0.01 || m > 1e4) f = 9; break;
+    default: break;
+    }
+}
+
+namespace {
+
+// w[0..n]: w[0] = 0, w[n] = 1, band i proportional to q^(i-1) with the top band ratio
+// times the bottom one.
+void spacingWeights(double ratio, int16_t n, double* w) {
+    double h = n > 1 ? 1.0 / (n - 1) : 1.0;
+    double q = std::pow(ratio, h);
+    w[0] = 0;
+    if (n < 1) return;
+    w[1] = 1;
+    for (int16_t i = 2; i <= n; ++i) w[i] = q * w[i - 1];
+    for (int16_t i = 1; i <= n; ++i) w[i] += w[i - 1];
+    for (int16_t i = 1; i <= n; ++i) w[i] /= w[n];
+}
+
+int32_t truncToward(double v) { return (int32_t)v; }
+
+}  // namespace
+
+void computeContourLevels(double a, double b, double* L, int16_t n) {
+    if (applyLastContourScale()) return;
+    const ContourSettingsRecord& s = ContourSettings;
+    if (n < 1) n = 1;
+    if (n > contourLevelRoom - 1) n = contourLevelRoom - 1;
+    double m = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
+    adjustNumberFormatToMagnitude(m);
+    double t = s.truncationValue;
+    bool truncating = s.truncationOn && m * 1e-5 < t;
+    double span = a - b;
+    double relative = m > 0 ? span / m : 0;
+    if (span < 1e-29 || relative < 1e-4) {
+        ContourLevels.levelTolerance = 1e29;
+        for (int16_t i = 0; i <= n; ++i) L[i] = a;
+        return;
+    }
+    // Weights that are not both positive have no meaning: even spacing.
+    double ratio = s.weightedSpacingOn && s.weightTop > 0 && s.weightBottom > 0 ? s.weightTop / s.weightBottom : 1.0;
+    double w[contourLevelRoom];
+    if (s.symmetryOn) {
+        double sv = s.symmetryValue;
+        double half = a - sv > sv - b ? a - sv : sv - b;
+        int16_t m2 = n % 2 == 1 ? n : n / 2;
+        spacingWeights(ratio, m2, w);
+        if (n % 2 == 1)
+            for (int16_t i = 1; i <= n / 2; ++i) w[i] = w[2 * i];
+        if (truncating && n > 1) {
+            int32_t tp = truncToward(half / t + 1 - 1e-15);
+            int32_t k = tp / n + (tp % n != 0 ? 1 : 0);
+            if (k < 1) k = 1;
+            half = n * k * t;
+        }
+        for (int16_t i = 0; i <= n / 2; ++i) {
+            L[i] = half * w[i] - half;
+            L[n - i] = -L[i];
+        }
+        for (int16_t i = 0; i <= n; ++i) L[i] += sv;
+        ContourLevels.levelTolerance = half * 1e-5;
+        return;
+    }
+    spacingWeights(ratio, n, w);
+    for (int16_t i = 0; i <= n; ++i) L[i] = b + span * w[i];
+    if (truncating) {
+        double shift = s.alignmentOn ? s.alignmentValue : 0.0;
+        double ap = a - shift, bp = b - shift;
+        int32_t top, bottom;
+        if (s.alignmentOn) {
+            top = ap > 0 ? truncToward(ap / t + 1 - 1e-15) : 0;
+            bottom = bp < 0 ? truncToward(bp / t - 1 + 1e-15) : 0;
+        } else {
+            top = truncToward(a / t + 1 - 1e-15);
+            bottom = truncToward(b / t - 1 + 1e-15);
+        }
+        int32_t steps = top - bottom, k;
+        if (s.alignmentOn) {
+            if (steps % n == 0 && top % n == 0) k = steps / n;
+            else k = n > 1 ? steps / (n - 1) + (steps % (n - 1) != 0 ? 1 : 0) : steps;
+        } else {
+            k = steps / n + (steps % n != 0 ? 1 : 0);
+        }
+        if (k < 1) k = 1;
+        int32_t total = n * k;
+        double low, high;
+        if (bottom == 0) {
+            low = 0, high = total * t;
+        } else if (top == 0) {
+            high = 0, low = -total * t;
+        } else {
+            if (s.alignmentOn) {
+                if (top % k != 0) top = (top / k + 1) * k;
+                bottom = top - total;
+            } else {
+                bottom -= (total - steps) / 2;
+                top = bottom + total;
+            }
+            low = bottom * t, high = top * t;
+        }
+        for (int16_t i = 0; i <= n; ++i) L[i] = low + (high - low) * w[i] + shift;
+        span = high - low;
+    } else if (s.alignmentOn) {
+        double v = s.alignmentValue;
+        int16_t j = 0;
+        for (int16_t i = 1; i <= n; ++i)
+            if (std::fabs(L[i] - v) < std::fabs(L[j] - v)) j = i;
+        // The stretch is undefined when the nearest boundary is the end that stays:
+        // the levels are then left evenly spaced over the range.
+        if (L[j] > v && a != L[j]) {
+            b = a - span * (a - v) / (a - L[j]);
+        } else if (L[j] <= v && L[j] != b) {
+            a = b + span * (v - b) / (L[j] - b);
+        }
+        span = a - b;
+        for (int16_t i = 0; i <= n; ++i) L[i] = b + span * w[i];
+    }
+    ContourLevels.levelTolerance = span * 1e-5;
+}
+
+void formatContourNumber(double v, char* text, size_t capacity) {
+    static const char* const formats[] = {"%.1f", "%.2f", "%.3f", "%.4f", "%.5f", "%.1E",
+                                          "%.2E", "%.3E", "%.4E", "%11.4E", "%g"};
+    static const double zeroBelow[] = {0.01, 0.001, 0.0001, 1e-5, 1e-6};
+    if (!text || capacity == 0) return;
+    text[0] = 0;
+    if (std::fabs(v) < 1e-20) v = 0;
+    int16_t code = ContourSettings.numberFormat;
+    if (code < 1 || code > 11) return;
+    if (code <= 5 && std::fabs(v) < zeroBelow[code - 1]) v = 0;
+    std::snprintf(text, capacity, formats[code - 1], v);
+}
+
+int drawContourNumber(int16_t x, int16_t y, double value) {
+    char text[256];
+    formatContourNumber(value, text, sizeof text);
+    drawTextAt(x, y, text);
+    return (int)std::strlen(text);
+}
+
+int drawOutlinedContourNumber(int16_t x, int16_t y, double value) {
+    char text[256];
+    formatContourNumber(value, text, sizeof text);
+    drawTextOutlined(x, y, text, setInverseForegroundTextColor, setForegroundTextColor);
+    return (int)std::strlen(text);
+}
+
+void resetContourScaleOptions() {
+    ContourSettingsRecord& s = ContourSettings;
+    s.numberFormat = 3;
+    s.symmetryValue = s.alignmentValue = s.truncationValue = 0.0;
+    s.weightTop = s.weightBottom = 1.0;
+    s.alignmentOn = s.truncationOn = s.weightedSpacingOn = s.symmetryOn = s.whiteMiddle = 0;
+    s.whiteScaleBackground = s.fixedMaxOn = s.fixedMinOn = 0;
+}
+
+void resetContourSettings() {
+    ContourSettingsRecord& s = ContourSettings;
+    s.useLastScale = 0;
+    s.fixedMinOn = s.fixedMaxOn = 0;
+    s.reverseSign = s.reverseScaleBand = 0;
+}
+
+void resetResultItemSelection() {
+    ContourSettingsRecord& s = ContourSettings;
+    s.currentItem = s.contourItem = s.surfacePlotItem = s.isoSurfaceItem = s.vectorItem = 1;
+    s.isoSurfaceObjectChoice = -1;
+}
+
+// ---- Values ------------------------------------------------------------------------
+
+namespace {
+
+void keepPreparedValues(int32_t count) {
+    contourValues = reallocateArray(contourValues, count > 0 ? count : 1);
+    for (int32_t i = 0; i < count; ++i) contourValues[i] = getResultValue(i);
+    contourValueCount = count;
+}
+
+}  // namespace
+
+bool isUnfilteredContourRange() {
+    const ContourSettingsRecord& s = ContourSettings;
+    return !s.rangeOnVisibleParts && s.elementTypeFilter == 100;
+}
+
+void markContourVisibleElements() {
+    const ContourSettingsRecord& s = ContourSettings;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        Element* e = modelTables.elementTable[i];
+        bool on = true;
+        if (s.rangeOnVisibleParts && s.contourObject == 1) on = e->selected != 0;
+        e->contourFlag = on ? 1 : 0;
+    }
+}
+
+void computeContourValueRange(int32_t count) {
+    double hi = -1e29, lo = 1e29;
+    bool any = false;
+    auto take = [&](double v) {
+        any = true;
+        if (v > hi) hi = v;
+        if (v < lo) lo = v;
+    };
+    if (isUnfilteredContourRange() || currentResultLocation != resultAtElementNodes) {
+        for (int32_t i = 0; i < count; ++i) take(getResultValue(i));
+    } else {
+        markContourVisibleElements();
+        int32_t at = 0;
+        for (int32_t i = 0; i < modelTables.elementCount && at < count; ++i) {
+            const Element* e = modelTables.elementTable[i];
+            for (int32_t k = 0; k < e->nodeCount && at < count; ++k, ++at)
+                if (e->contourFlag) take(getResultValue(at));
+        }
+    }
+    ContourLevels.valueMax = any ? hi : 0;
+    ContourLevels.valueMin = any ? lo : 0;
+}
+
+bool computeContourItemValues(int32_t* count, bool makeLevels) {
+    const ResultItem* item = resultItemAt(ContourSettings.currentItem);
+    *count = 0;
+    if (!item || item->dataGroup < 0) return false;
+    std::snprintf(contourItemName, sizeof contourItemName, "%s", item->name);
+    findResultUnitText(item->name, contourItemUnit, sizeof contourItemUnit);
+    std::snprintf(contourCaptionText, sizeof contourCaptionText, "%s", item->name);
+    displayItemUnit = findResultItemUnit(item->name);
+    secondDisplayItemUnit = nullptr;
+    if (!loadResultComponent(item->dataGroup, item->component < 0 ? 0 : item->component, 1, item->evaluationCode, count))
+        return false;
+    if (ContourSettings.reverseSign)
+        for (int32_t i = 0; i < *count; ++i) setResultValue(i, -getResultValue(i));
+    if (makeLevels) {
+        computeContourValueRange(*count);
+        computeContourLevels(ContourLevels.valueMax, ContourLevels.valueMin, ContourLevels.levels,
+                             ContourSettings.bandCount);
+    }
+    return true;
+}
+
+namespace {
+
+// Linear load combinations: each active case's values times its factor, summed.
+bool sumLoadCaseValues(int32_t* count) {
+    ResultStepList& cases = resultArea.resultStepCatalogue[combinationStepList];
+    int16_t n = loadCombinationCount;
+    bool anyActive = false;
+    for (int16_t c = 0; c < n; ++c)
+        if (loadCombinations[c] && loadCombinations[c]->shownInView) {
+            anyActive = true;
+            if (std::fabs(loadCombinations[c]->viewFactor) < 1e-5) anyActive = false;
+            break;
+        }
+    if (!anyActive && n > 0 && loadCombinations[0]) {
+        for (int16_t c = 0; c < n; ++c)
+            if (loadCombinations[c]) loadCombinations[c]->shownInView = 0;
+        loadCombinations[0]->shownInView = 1;
+        if (std::fabs(loadCombinations[0]->viewFactor) < 1e-5) loadCombinations[0]->viewFactor = 1.0;
+    }
+    std::vector<double> sum;
+    for (int16_t c = 0; c < n && c < cases.count; ++c) {
+        const LoadCombination* lc = loadCombinations[c];
+        if (!lc || !lc->shownInView) continue;
+        if (!loadResultStep(combinationStepList, c)) return false;
+        int32_t k = 0;
+        if (!computeContourItemValues(&k, false)) return false;
+        if (sum.empty()) sum.assign((size_t)k, 0.0);
+        for (int32_t i = 0; i < k && i < (int32_t)sum.size(); ++i) sum[(size_t)i] += lc->viewFactor * getResultValue(i);
+    }
+    for (size_t i = 0; i < sum.size(); ++i) setResultValue((int32_t)i, sum[i]);
+    *count = (int32_t)sum.size();
+    return true;
+}
+
+}  // namespace
+
+bool prepareContourValues() {
+    int32_t count = 0;
+    bool sound;
+    if (isLinearLoadCombinationMode()) {
+        sound = sumLoadCaseValues(&count);
+        if (sound) {
+            computeContourValueRange(count);
+            computeContourLevels(ContourLevels.valueMax, ContourLevels.valueMin, ContourLevels.levels,
+                                 ContourSettings.bandCount);
+        }
+    } else {
+        sound = loadCurrentResultStep() && computeContourItemValues(&count, true);
+    }
+    if (!sound) return false;
+    keepPreparedValues(count);
+    return true;
+}
+
+// ---- The contour view --------------------------------------------------------------
+
+void showContourDisplay() {
+    if (!valuesPrepared && !prepareContourValues()) return;
+    leaveCurrentCommand(-311);
+    showContourScaleIfEnabled();
+    drawContourView(true);
+}
+
+int16_t drawContourView(bool fullRedraw) {
+    DisplayMode = displayContours;
+    markContourVisibleElements();
+    renderContourView(fullRedraw);
+    drawContourScaleOverlay(1);
+    return 0;
+}
+
+void initFramePlayer() { framePlayerRunning = 0; }
 void resetVectorDisplay() {}
 void resetSurfacePlotting() {}
-void resetContourDisplayState() {}
+void resetContourDisplayState() {
+    valuesPrepared = 0;
+    contourValues = static_cast<double*>(releaseBlock(contourValues));
+    contourValueCount = 0;
+}
 void stepFramePlayer() {}

@@ -1,24 +1,86 @@
-// Contours, vectors and the frame animation player.
+// Contours, vectors and the frame animation player: the contour settings, the band
+// boundaries and number formats, the contour values of the current step and the
+// contour view.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern uint8_t framePlayerRunning;      // the frame animation player is playing
 
-// The contour settings that the colour maps read.
+constexpr int16_t contourLevelRoom = 101;
+
+// How results are shown as contours; the colour maps and the scale dialog read it.
 struct ContourSettingsRecord {
     int16_t colorScheme;        // 0 "Rainbow", 1 "Soft", 2 "Hard", 3 "Strong", 4 "Gray", 5 "Blue", 6 "Red",
                                 // 7 "Blue-green", 8 "Red-yellow"
     uint8_t whiteMiddle;        // the middle band is white
     uint8_t reverseScaleBand;   // "Reverse Scale Band"
     int16_t vectorColorOption;  // colours of the vector display, 0 to 6
+    // Items numbered from 1 in the result item catalogue.
+    int16_t currentItem, contourItem, surfacePlotItem, isoSurfaceItem, vectorItem, isoSurfaceObjectChoice;
+    int16_t bandCount;          // 5, 10, 20, 30 (11, 21, 31 with the white middle), 100 "Max"
+    uint8_t withShading;
+    uint8_t reverseSign;        // every computed value is negated
+    int16_t contourObject;      // 0 all, 1 selected, 2 clipping plane, 3 cross planes, 4 parallel planes
+    int16_t contourAlgorithm;   // 0 quad tree, 1 polygon, 2 z-buffer
+    int16_t elementTypeFilter;  // 100 all elements
+    uint8_t rangeOnVisibleParts;
+    // Scale options.
+    int16_t numberFormat;
+    uint8_t alignmentOn, truncationOn, weightedSpacingOn, symmetryOn, whiteScaleBackground;
+    double alignmentValue, truncationValue, weightTop, weightBottom, symmetryValue;
+    uint8_t fixedMaxOn, fixedMinOn;
+    double fixedMaxValue, fixedMinValue;
+    // The last saved scale.
+    uint8_t useLastScale;
+    double lastScaleMax, lastScaleMin;
+    double lastScaleLevels[contourLevelRoom];
 };
 extern ContourSettingsRecord ContourSettings;
-// Number format of contour and diagram values: 1-5 fixed with 1 to 5 decimals, 6-9
-// exponent with 1 to 4 decimals, 0 the general form.
-extern int16_t contourNumberFormat;
-// The value in the contour number format; the buffer holds 32 bytes.
-void formatContourNumber(double value, char* buffer);
+// The number format code of contour and diagram values (the settings' numberFormat):
+// 1-5 fixed with 1 to 5 decimals, 6-9 exponent with 1 to 4 decimals, 10 "%11.4E", 11 "%g".
+extern int16_t& contourNumberFormat;
+
+// The band boundaries of the current contour, lowest first.
+struct ContourLevelsRecord {
+    double valueMin, valueMax;
+    double levels[contourLevelRoom];
+    double levelTolerance;
+};
+extern ContourLevelsRecord ContourLevels;
+
+// Fills levels[0..bandCount] from the range top valueMax and bottom valueMin with the
+// scale options; sets the tolerance and may switch a fixed format to an exponent one.
+void computeContourLevels(double valueMax, double valueMin, double* levels, int16_t bandCount);
+bool applyLastContourScale();
+void copyLastScaleToLevels();
+void adjustNumberFormatToMagnitude(double largestMagnitude);
+// The value in the contour number format; no text for an unknown code.
+void formatContourNumber(double value, char* text, size_t capacity = 32);
+int drawContourNumber(int16_t x, int16_t y, double value);
+int drawOutlinedContourNumber(int16_t x, int16_t y, double value);
+void resetContourScaleOptions();
+void resetContourSettings();
+
+// The name and unit of the item shown, for the captions.
+extern char contourItemName[64];
+extern char contourItemUnit[32];
+extern uint8_t valuesPrepared;
+// Reads the current item's values of the current step into the result buffer and
+// makes the range and levels; false leaves the display as it was.
+bool prepareContourValues();
+bool computeContourItemValues(int32_t* count, bool makeLevels);
+void computeContourValueRange(int32_t count);
+void markContourVisibleElements();
+bool isUnfilteredContourRange();
+// The values of the last preparation, as the result buffer held them.
+extern double* contourValues;
+extern int32_t contourValueCount;
+
+// Shows the contours of the chosen item after the dialog; redraws the contour view.
+void showContourDisplay();
+int16_t drawContourView(bool fullRedraw);
 
 void initFramePlayer();
 void resetResultItemSelection();

@@ -1,9 +1,24 @@
-// The result view menus. The contour scale item is kept in step.
-// LEAST: result views are not built yet: their menus say so plainly, their
-// windows never open and nothing is plotted.
+// The result view menus: the post-processing menu's items and their states, and the
+// contour scale item kept in step with the legend.
+// LEAST: of the post-processing menu only the contour, deformed shape and scale items
+// and Save As Text run; the other result views say plainly that they are not there.
 #include "results/result_menus.h"
 
+#include "analysis/analysis_control.h"
+#include "attributes/load_combinations.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "model/analysis_kind.h"
+#include "platform/drawing_targets.h"
+#include "results/contour_dialogs.h"
+#include "results/contours_animation.h"
+#include "results/result_items.h"
+#include "results/result_reports.h"
+#include "results/result_windows.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
+
+#include <initializer_list>
 #include "shell/menu_states.h"
 #include "platform/menu_primitives.h"
 #include "platform/product_variants.h"
@@ -11,9 +26,9 @@
 int16_t postprocessingSelection = 0;
 int16_t resultSelection = 0;
 uint8_t contourScaleShown = 0;
+uint8_t contourScaleEnabled = 1;
 ContourFaceList contourFaceList = {nullptr, 0, 0};
 
-void handlePostprocessingMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGreenhouse3dDataMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleContourKindMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleVectorKindMenu(int16_t position) { reportChosenItemNotAvailable(position); }
@@ -41,8 +56,97 @@ void drawNodalReactions() {
     reportCommandNotAvailable("The nodal reaction display");
 }
 
-void updateResultMenus() {}
-void updateDeformedShapeItem() {}
+namespace {
+
+void setItems(MenuRef menu, std::initializer_list<int16_t> items, bool on) {
+    for (int16_t i : items) on ? enableMenuItemAt(menu, i) : disableMenuItemAt(menu, i);
+}
+
+bool isHeatKindCode(int16_t k) { return k >= 10 && k <= 12; }
+bool isSeepageKindCode(int16_t k) { return k >= 13 && k <= 15; }
+
+}  // namespace
+
+void handlePostprocessingMenu(int16_t position) { runPostprocessingCommand(position); }
+
+void runPostprocessingCommand(int16_t position) {
+    switch (position) {
+    case 1:
+        if (!isSolutionAvailable()) return;
+        ContourSettings.contourObject = ContourSettings.contourObject > 1 ? 0 : ContourSettings.contourObject;
+        valuesPrepared = 0;
+        if (openContourDisplayDialog()) {
+            postResultDomain = 100;
+            ContourSettings.elementTypeFilter = 100;
+            showContourScale();
+            showContourDisplay();
+        }
+        valuesPrepared = 0;
+        break;
+    case 24: toggleContourScale(); break;
+    default: reportChosenItemNotAvailable(position); break;
+    }
+}
+
+void updateResultMenus() {
+    MenuRef post = menuHandles.currentPost;
+    if (!post || isGreenhouseVariant()) return;
+    setMenuItemText(post, 12, isLinearLoadCombinationMode() ? "Multi-loading View" : "Multi-step View");
+    if (currentPostMenuId <= 0) return;
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (!isSolutionAvailable()) {
+        setItems(post, {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 15}, false);
+        setItems(post, {14}, isDynamicStructural());
+    } else {
+        bool continuum = kind == 0 || kind == 1 || kind == 2 || kind == 5;
+        setItems(post, {10}, continuum);
+        setItems(post, {11}, continuum && isMaterialNonlinearStatic());
+        if ((kind >= 0 && kind <= 9) || kind == 22) {
+            setItems(post, {1, 2, 3, 4, 5, 6, 7}, true);
+            bool stepped = analysisSettings.staged || isTransientFieldAnalysis() || isMaterialNonlinear() ||
+                           isGeometricNonlinear() || analysisSettings.adaptiveAnalysis || hasLoadCombinations();
+            setItems(post, {12}, stepped);
+            setItems(post, {13, 14, 15}, false);
+        } else if (isHeatKindCode(kind)) {
+            setItems(post, {1, 2, 3, 4, 5, 6}, true);
+            setItems(post, {7, 8, 12, 13, 14, 15}, false);
+        } else if (isSeepageKindCode(kind)) {
+            setItems(post, {1, 2, 3, 4, 5, 6, 8}, true);
+            setItems(post, {7, 13, 14, 15}, false);
+            setItems(post, {12}, isTransientFieldAnalysis());
+        }
+    }
+    if (analysisSettings.analysisDimension == 3) disableMenuItemAt(post, 5);
+}
+
+void updateDeformedShapeItem() {
+    MenuRef post = menuHandles.currentPost;
+    if (!post) return;
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    setItems(post, {7}, !isHeatKindCode(kind) && !isSeepageKindCode(kind));
+}
+
+void showContourScaleIfEnabled() {
+    if (contourScaleEnabled) showContourScale();
+}
+
+void showContourScale() {
+    contourScaleShown = 1;
+    if (!menuHandles.currentPost || currentPostMenuId <= 0) return;
+    setMenuItemText(menuHandles.currentPost, 24, "Hide Scale");
+    enableMenuItemAt(menuHandles.currentPost, 24);
+}
+
+void toggleContourScale() {
+    if (contourScaleShown && ViewCanvas.bitmap) {
+        contourScaleShown = 0;
+        if (menuHandles.currentPost) setMenuItemText(menuHandles.currentPost, 24, "Show Scale");
+        if (DisplayMode == displayContours) drawContourView(true);
+        return;
+    }
+    showContourScale();
+    drawContourScaleOverlay(1);
+}
 
 void hideContourScale() {
     contourScaleShown = 0;

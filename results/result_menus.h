@@ -9,6 +9,13 @@
 #include "platform/window_system.h"
 
 void handlePostprocessingMenu(int16_t position);
+// The items of the post-processing menus 610, 611 and 612, by position.
+void runPostprocessingCommand(int16_t position);
+// The legend is drawn with contour, surface-plot and iso-surface displays while enabled.
+extern uint8_t contourScaleEnabled;
+void showContourScaleIfEnabled();
+void showContourScale();
+void toggleContourScale();
 void handleGreenhouse3dDataMenu(int16_t position);
 void handleContourKindMenu(int16_t position);
 void handleVectorKindMenu(int16_t position);

@@ -1,10 +1,515 @@
-// Result reports, units and queries. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// The results text report.
+// LEAST: the input-data sections, the selected-objects marks, staged and nonlinear
+// load-combination step blocks, member, embedded-bar, gradient, flux and pore-pressure
+// tables and the pre/post variant rows are still to come.
 #include "results/result_reports.h"
 
-int16_t resultUnitSystem = 1;
+#include "analysis/analysis_control.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
+#include "model/work_lists.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "results/result_windows.h"
+#include "results/unit_system.h"
 
-void initResultUnits(int16_t system) {
-    resultUnitSystem = system;
+#include <algorithm>
+#include <cerrno>
+#include <initializer_list>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+ReportOptionsRecord ReportOptions = [] {
+    ReportOptionsRecord r{};
+    r.reportDisplacements = r.reportNormalStresses = 1;
+    r.reportStepSelection.interval = 1;
+    return r;
+}();
+FILE* reportStream = nullptr;
+
+void writeReportBlanks(int16_t count) {
+    if (ReportOptions.reportNoHeading || !reportStream) return;
+    for (int16_t i = 0; i < count; ++i) std::fputc(' ', reportStream);
 }
+
+void writeReportNewlines(int16_t count) {
+    if (ReportOptions.reportNoHeading || !reportStream) return;
+    for (int16_t i = 0; i < count; ++i) std::fputc('\n', reportStream);
+}
+
+void writeReportText(const char* text) {
+    if (ReportOptions.reportNoHeading || !reportStream) return;
+    std::fputs(text, reportStream);
+}
+
+namespace {
+
+const char* analysisTypeText(int16_t kind) {
+    switch (kind) {
+    case 0: return "Structural Analysis (Plane Stress)\n";
+    case 1: return "Structural Analysis (Plane Strain)\n";
+    case 2: return "Structural Analysis (Axisymmetric)\n";
+    case 3: return "Structural Analysis (Plate Bending)\n";
+    case 4: return "Structural Analysis (Shell)\n";
+    case 5: return "Structural Analysis (3-dimensional Solid)\n";
+    case 6: return "Structural Analysis (2-dimensional Truss)\n";
+    case 7: return "Structural Analysis (3-dimensional Truss)\n";
+    case 8: return "Structural Analysis (2-dimensional Frame)\n";
+    case 9: return "Structural Analysis (3-dimensional Frame)\n";
+    case 10: return "Heat Transfer Analysis (Plane Heat Conduction)\n";
+    case 11: return "Heat Transfer Analysis (Axisymmetric Heat Conduction)\n";
+    case 12: return "Heat Transfer Analysis (3-D Volume Heat Conduction)\n";
+    case 13: return "Seepage Analysis (2-D Unconfined)\n";
+    case 14: return "Seepage Analysis (Axisymmetric Unconfined)\n";
+    case 15: return "Seepage Analysis (3-D Unconfined)\n";
+    case 21: return "Heat Transfer Analysis (Line Heat Conduction)\n";
+    case 22: return "Structural Analysis (Axisymmetric Shell)\n";
+    default: return "";
+    }
+}
+
+void data(const char* format, double value) {
+    if (reportStream) std::fprintf(reportStream, format, value);
+}
+void dataInt(const char* format, int value) {
+    if (reportStream) std::fprintf(reportStream, format, value);
+}
+void dataText(const char* text) {
+    if (reportStream) std::fputs(text, reportStream);
+}
+
+int32_t elementNodeSlotCount() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) n += modelTables.elementTable[i]->nodeCount;
+    return n;
+}
+
+bool isNodeReported(const Node* node) { return !ReportOptions.reportSelectedObjectsOnly || node->selected; }
+bool isElementReported(const Element* e) { return !ReportOptions.reportSelectedObjectsOnly || e->selected; }
+
+void unitLine(int16_t blanks, std::initializer_list<int16_t> records) {
+    if (!currentUnitSystem.unitsOn || ReportOptions.reportNoHeading) return;
+    writeReportBlanks(blanks);
+    for (int16_t r : records) writeReportUnitColumn(reportStream, resultUnitTable[r], 14);
+    writeReportText("\n");
+}
+
+bool loadItem(int16_t item, int32_t count) {
+    int32_t n = 0;
+    return loadResultComponent(item, 0, count, evaluateStoredComponent, &n);
+}
+
+int16_t stepStart = 0;
+
+void stepBanner(int32_t n, bool combination) {
+    const char* rule = combination ? "==========================\n" : "================\n";
+    writeReportNewlines(5);
+    writeReportText(rule);
+    writeReportText(combination ? "=  LOAD COMBINATION" : "=   STEP ");
+    dataInt("%4d", n + 1);
+    writeReportText("  =");
+    dataText("\n");
+    writeReportText(rule);
+}
+
+}  // namespace
+
+void writeReportTitleBlock() {
+    writeReportBlanks(30);
+    writeReportText("==========================\n");
+    writeReportBlanks(30);
+    writeReportText(isPreAndPostProcessingVariant() ? "KORMAT Analysis Results\n" : "Quadrivel Analysis Results\n");
+    writeReportBlanks(30);
+    writeReportText("==========================\n");
+    writeReportNewlines(5);
+    writeReportText(" TITLE:         ");
+    if (reportStream) std::fprintf(reportStream, "%s\n\n", modelFileState.modelTitle);
+    writeReportText(" ANALYSIS TYPE: ");
+    writeReportText(analysisTypeText(analysisSettings.activeAnalysisKind));
+    writeReportText("\n SOLUTION TYPE: ");
+    if (analysisSettings.staged) {
+        writeReportText("Sequential");
+        writeReportText(isMaterialNonlinearStatic() ? ", material nonlinear\n" : isGeometricNonlinear() ? ", geometric nonlinear\n" : "\n");
+    } else if (isDynamicStructural()) {
+        writeReportText("Dynamic\n");
+    } else if (isNonlinearLoadCombination()) {
+        writeReportText("Material nonlinear, load combination\n");
+    } else if (isMaterialNonlinearStatic()) {
+        writeReportText("Material nonlinear\n");
+    } else if (isGeometricNonlinear()) {
+        writeReportText("Geometric nonlinear\n");
+    } else {
+        writeReportText("Linear static\n");
+    }
+}
+
+// ---- Element-node tables -----------------------------------------------------------
+
+void writeElementResultHeading(int16_t item, int16_t kind) {
+    if (ReportOptions.reportNoHeading) return;
+    struct Row {
+        int16_t item, kind;   // kind -1: any; 0 stands for 0 to 2
+        const char* title;
+        const char* columns;
+        std::initializer_list<int16_t> units;
+    };
+    static const Row rows[] = {
+        {2, 0, " NORMAL & SHEAR STRESS:", " Elem No.   Node No.     Sigma XX      Sigma YY      Sigma XY\n", {12, 12, 12}},
+        {2, 3, " NORMAL & SHEAR STRESS:", " Elem No.   Node No.        MXX           MYY          MXY\n", {6, 6, 6}},
+        {2, 4, " NORMAL & SHEAR STRESS:",
+         " Elem No.   Node No.     Sigma XX      Sigma YY      Sigma XY      Sigma YZ      Sigma ZX        MXX            MYY           MXY\n",
+         {12, 12, 12, 12, 12, 6, 6, 6}},
+        {2, 5, " NORMAL & SHEAR STRESS:",
+         " Elem No.   Node No.     Sigma XX      Sigma YY      Sigma ZZ      Sigma XY      Sigma YZ      Sigma ZX\n",
+         {12, 12, 12, 12, 12, 12}},
+        {3, 0, " NORMAL & SHEAR STRAIN:", " Elem No.   Node No.     Epsilon X     Epsilon Y     Gamma XY\n", {}},
+        {3, 3, " NORMAL & SHEAR STRAIN:", " Elem No.   Node No.     Theta XX      Theta YY      Theta XY \n", {}},
+        {3, 4, " NORMAL & SHEAR STRAIN:",
+         " Elem No.   Node No.     Epsilon Y     Epsilon X    Epsilon XY    Epsilon YZ    Epsilon ZX     Theta XX      Theta YY      Theta XY\n",
+         {}},
+        {3, 5, " NORMAL & SHEAR STRAIN:",
+         " Elem No.   Node No.     Epsilon X     Epsilon Y     Epsilon Z     Gamma XY      Gamma YZ      Gamma ZX\n", {}},
+        {4, 0, " PRINCIPAL STRESS:", " Elem No.   Node No.      Sigma 1      Sigma 2\n", {12, 12}},
+        {4, 3, " PRINCIPAL STRESS:", " Elem No.   Node No.        M1           M2\n", {6, 6}},
+        {4, 4, " PRINCIPAL STRESS:", " Elem No.   Node No.     Sigma 1        Sigma 2      Sigma 3          M1            M2 \n",
+         {12, 12, 12, 6, 6}},
+        {4, 5, " PRINCIPAL STRESS:", " Elem No.   Node No.     Sigma 1        Sigma 2      Sigma 3\n", {12, 12, 12}},
+        {5, 0, " PRINCIPAL STRAIN:", " Elem No.   Node No.     Epsilon 1     Epsilon 2\n", {}},
+        {5, 3, " PRINCIPAL STRAIN:", " Elem No.   Node No.      Theta 1      Theta 2\n", {}},
+        {5, 4, " PRINCIPAL STRAIN:", " Elem No.   Node No.     Epsilon 1     Epsilon 2     Epsilon 3     Theta 1       Theta 2 \n", {}},
+        {5, 5, " PRINCIPAL STRAIN:", " Elem No.   Node No.     Epsilon 1     Epsilon 2     Epsilon 3\n", {}},
+        {8, -1, " EQUIVALENT STRESS:", " Elem No.   Node No.     Sigma eq\n", {12}},
+        {9, -1, " YIELD FACTOR:", " Elem No.   Node No.     Factor\n", {}},
+        {10, -1, " EFFECTIVE PLASTIC STRAIN:", " Elem No.    Node No.    Epsilon pl\n", {}},
+    };
+    int16_t k = kind <= 2 ? 0 : kind;
+    const Row* title = nullptr;
+    for (const Row& r : rows)
+        if (r.item == item) {
+            title = &r;
+            break;
+        }
+    if (!title) return;
+    writeReportNewlines(5);
+    writeReportText(title->title);
+    writeReportNewlines(2);
+    if (item >= 2 && item <= 5 && kind > 5) return;
+    for (const Row& r : rows) {
+        if (r.item != item || (r.kind != -1 && r.kind != k)) continue;
+        writeReportText(r.columns);
+        if (r.units.size() > 0) {
+            if (currentUnitSystem.unitsOn) {
+                writeReportBlanks(24);
+                for (int16_t u : r.units) writeReportUnitColumn(reportStream, resultUnitTable[u], 14);
+                writeReportText("\n");
+            }
+        }
+        // One dash group per column of the column line.
+        int columns = 0;
+        for (const char* c = r.columns + 20; *c; ++c)
+            if (*c != ' ' && *c != '\n' && (c[-1] == ' ')) ++columns;
+        int groups = item >= 8 ? 1 : columns;
+        if (item <= 5 && r.units.size() > 0) groups = (int)r.units.size();
+        writeReportText(" --------   --------");
+        for (int g = 0; g < groups; ++g) writeReportText("    ----------");
+        writeReportText("\n");
+        return;
+    }
+}
+
+void writeElementNodeRows(int16_t mode, int16_t kind) {
+    int32_t slots = elementNodeSlotCount();
+    int32_t slot = 0, listed = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        const PropertySet* set = getPropertySetInCurrentStage(e);
+        bool listedHere = isElementReported(e) && (mode == 2 || (set && set->elementType == kind));
+        if (!listedHere) {
+            slot += e->nodeCount;
+            continue;
+        }
+        int16_t components = mode == 0 ? getStressComponentCount(set) : mode == 1 ? getNodalComponentCount(set) : 1;
+        if (listed % 10 == 0) writeReportNewlines(1);
+        ++listed;
+        dataInt(" %6d    ", (int)i + 1);
+        bool first = true;
+        for (int32_t k = 0; k < e->nodeCount; ++k, ++slot) {
+            const Node* node = e->nodes[k];
+            if (!isNodeReported(node)) continue;
+            if (!first) writeReportBlanks(11);
+            first = false;
+            dataInt(" %6d  ", (int)node->index + 1);
+            for (int16_t c = 0; c < components; ++c) data("%14.3e", getResultValue(c * slots + slot));
+            dataText("\n");
+        }
+        dataText("\n");
+    }
+}
+
+void writePrincipalDirectionTable(const char* title, int16_t directionCount) {
+    writeReportNewlines(5);
+    writeReportText(title);
+    writeReportNewlines(2);
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind <= 3) {
+        writeReportText("           \t\t\t *-Principal 1-*   *-Principal 2-*\n");
+        writeReportText(" Elem No.   Node No.      Ux      Uy        Ux      Uy\n");
+        writeReportText(" --------   --------    ------  ------    ------  ------\n");
+    } else if (kind == 5) {
+        writeReportText("          \t\t\t *--- Principal  1 ---*    *--- Principal  2 ---*    *--- Principal  3 ---*\n");
+        writeReportText(" Elem No.   Node No.      Ux      Uy      Uz        Ux      Uy      Uz        Ux      Uy      Uz\n");
+        writeReportText(" --------   --------    ------  ------  ------    ------  ------  ------    ------  ------  ------ \n");
+    }
+    int32_t slots = elementNodeSlotCount(), slot = 0;
+    int32_t d = analysisSettings.analysisDimension;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!isElementReported(e)) {
+            slot += e->nodeCount;
+            continue;
+        }
+        for (int32_t k = 0; k < e->nodeCount; ++k, ++slot) {
+            dataInt(" %6d  ", (int)i + 1);
+            dataInt(" %6d  ", (int)e->nodes[k]->index + 1);
+            for (int16_t dir = 0; dir < directionCount; ++dir) {
+                dataText("  ");
+                for (int32_t c = 0; c < d; ++c) data("%8.3f", getResultValue((dir * slots + slot) * (d + 1) + c));
+            }
+            dataText("\n");
+        }
+        writeReportNewlines(1);
+    }
+}
+
+// ---- Nodal tables ------------------------------------------------------------------
+
+namespace {
+
+struct NodalColumns {
+    int16_t t, r;
+    const char *reactions, *displacements, *velocities, *accelerations;
+};
+
+NodalColumns nodalColumns() {
+    switch (analysisSettings.activeAnalysisKind) {
+    case 0: case 1: case 2: case 6:
+        return {2, 0, "        Rx            Ry\n", "        U             V\n", "        Vx            Vy\n", "        ax            ay\n"};
+    case 3:
+        return {1, 2, "        Rz           RMx           RMy\n", "        W          theta x       theta y\n",
+                "        Vz            Vrx           Vry \n", "        az            arx           ary \n"};
+    case 4:
+        return {3, 3, "        Rx            Ry            Rz           RMx           RMy           RMz\n",
+                "        U             V             W          theta x       theta y        theta z \n",
+                "        Vx            Vy            Vz            Vrx           Vry  \n",
+                "        ax            ay            az            arx           ary  \n"};
+    case 5: case 7:
+        return {3, 0, "        Rx            Ry            Rz\n", "        U             V             W\n",
+                "        Vx            Vy            Vz\n", "        ax            ay            az\n"};
+    case 8: case 22:
+        return {2, 1, "        Rx            Ry            RM\n", "        U             V           theta \n",
+                "        Vx            Vy             Vr \n", "        ax            ay             ar \n"};
+    case 9:
+        return {3, 3, "        Rx            Ry            Rz           RMx           RMy           RMz\n",
+                "        U             V             W          theta x       theta y        theta z\n",
+                "        Vx            Vy            Vz            Vrx           Vry            Vrz \n",
+                "        ax            ay            az            arx           ary            arz \n"};
+    default: return {0, 0, nullptr, nullptr, nullptr, nullptr};
+    }
+}
+
+void nodalHeading(const char* title, const char* columns, int16_t translationUnit, int16_t rotationUnit, bool endDashes) {
+    NodalColumns c = nodalColumns();
+    writeReportNewlines(5);
+    writeReportText(title);
+    writeReportNewlines(2);
+    writeReportText(" Node No.");
+    if (columns) writeReportText(columns);
+    if (currentUnitSystem.unitsOn && !ReportOptions.reportNoHeading) {
+        writeReportBlanks(17);
+        for (int16_t k = 0; k < c.t; ++k) writeReportUnitColumn(reportStream, resultUnitTable[translationUnit], 14);
+        for (int16_t k = 0; k < c.r; ++k) writeReportUnitColumn(reportStream, resultUnitTable[rotationUnit], 14);
+        writeReportText("\n");
+    }
+    writeReportText(" --------");
+    for (int16_t k = 0; k < maxNodeDofCount; ++k) writeReportText("     ---------");
+    if (endDashes) writeReportText("\n");
+}
+
+// The node's number and its values from the buffer, one per degree of freedom.
+void nodeRow(int32_t position, const Node* node) {
+    dataInt(" %6d  ", (int)position + 1);
+    for (int16_t k = 0; k < node->dofCount; ++k) data("%14.3e", getResultValue(node->firstDof + k));
+    dataText("\n");
+}
+
+void nodalRows(bool tenthLineIsData) {
+    int32_t listed = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (!isNodeReported(node) || node->dofCount <= 0) continue;
+        if (listed % 10 == 0) tenthLineIsData ? dataText("\n") : writeReportText("\n");
+        ++listed;
+        nodeRow(i, node);
+    }
+}
+
+bool hasRestrainedDof(const Node* node) {
+    const BoundarySet* set = node->boundarySet;
+    if (!set) return false;
+    for (int k = 0; k < node->dofCount && k < boundaryDofLimit; ++k)
+        if (!set->dofFree[k]) return true;
+    return false;
+}
+
+}  // namespace
+
+void writeNodalReactionTable() {
+    NodalColumns c = nodalColumns();
+    nodalHeading(" NODAL REACTIONS:", c.reactions, 1, 5, true);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (isNodeReported(node) && hasRestrainedDof(node)) nodeRow(i, node);
+    }
+}
+
+void writeNodalDisplacementTable() {
+    NodalColumns c = nodalColumns();
+    nodalHeading(" NODAL DISPLACEMENTS:", c.displacements, 2, 38, false);
+    nodalRows(true);
+}
+
+void writeNodalVelocityTable() {
+    NodalColumns c = nodalColumns();
+    nodalHeading(" NODAL VELOCITIES:", c.velocities, 20, 39, false);
+    nodalRows(false);
+}
+
+void writeNodalAccelerationTable() {
+    NodalColumns c = nodalColumns();
+    nodalHeading(" NODAL ACCELERATIONS:", c.accelerations, 21, 40, false);
+    nodalRows(false);
+}
+
+void writeNodalTemperatureTable() {
+    bool heat = isHeatKind();
+    writeReportNewlines(5);
+    writeReportText(heat ? " NODAL TEMPERATURES:" : " HYDRAULIC HEAD:");
+    writeReportNewlines(2);
+    writeReportText(heat ? " Node No.     Temperature\n" : " Node No.      Head\n");
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (!isNodeReported(node) || node->dofCount <= 0) continue;
+        dataInt(" %6d  ", (int)i + 1);
+        data("%14.3e", getResultValue(node->firstDof));
+        dataText("\n");
+    }
+}
+
+// ---- Steps -------------------------------------------------------------------------
+
+void writeStepResultSections(int32_t) {
+    const ReportOptionsRecord& o = ReportOptions;
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (!isSolutionAvailable()) {
+        dataText("The problem has not been solved. No output!\n");
+        return;
+    }
+    if (isHeatKind() || isSeepageKind()) {
+        if (o.reportTemperatureOrHead && loadItem(resultFieldValues, 1)) writeNodalTemperatureTable();
+        return;
+    }
+    int16_t stressCount = 3, principalCount = 2;
+    getDefaultComponentCounts(&stressCount, &principalCount);
+    int32_t nodeValues = 0;
+    auto nodal = [&](int16_t item) { return loadResultComponent(item, 0, 1, evaluateStoredComponent, &nodeValues); };
+    if (o.reportReactions && nodal(resultReactions)) writeNodalReactionTable();
+    if (o.reportDisplacements && nodal(resultNodalValues)) writeNodalDisplacementTable();
+    if (o.reportVelocities && nodal(resultVelocities)) writeNodalVelocityTable();
+    if (o.reportAccelerations && nodal(resultAccelerations)) writeNodalAccelerationTable();
+    struct Table {
+        uint8_t on;
+        int16_t item, count, mode;
+    };
+    const Table tables[] = {{o.reportNormalStresses, 2, stressCount, 0},    {o.reportNormalStrains, 3, stressCount, 0},
+                            {o.reportPrincipalStresses, 4, principalCount, 1}, {o.reportPrincipalStrains, 5, principalCount, 1},
+                            {o.reportEquivalentStresses, 8, 1, 2},        {o.reportYieldFactors, 9, 1, 2},
+                            {o.reportEffectivePlasticStrains, 10, 1, 2}};
+    for (const Table& t : tables) {
+        if (!t.on || !loadItem(t.item, t.count)) continue;
+        writeElementResultHeading(t.item, kind);
+        writeElementNodeRows(t.mode, kind);
+    }
+    if (o.reportPrincipalStressDirections && loadItem(6, principalCount))
+        writePrincipalDirectionTable(" PRINCIPAL STRESS DIRECTION:", principalCount);
+    if (o.reportPrincipalStrainDirections && loadItem(7, principalCount))
+        writePrincipalDirectionTable(" PRINCIPAL STRAIN DIRECTION:", principalCount);
+}
+
+int32_t collectReportSteps(int32_t count, int32_t* steps, int32_t capacity) {
+    const ReportStepSelection& s = ReportOptions.reportStepSelection;
+    int32_t n = 0;
+    auto add = [&](int32_t step) {
+        if (step >= 0 && step < count && n < capacity) steps[n++] = step;
+    };
+    if (s.mode == 1) {
+        add(s.oneStep);
+    } else if (s.mode == 2) {
+        // An interval saved below 1 is taken as 1: the loop always advances.
+        int32_t interval = s.interval < 1 ? 1 : s.interval;
+        for (int32_t step = s.first; step <= s.last && step < count; step += interval) add(step);
+    } else {
+        for (int32_t step = 0; step < count; ++step) add(step);
+    }
+    return n;
+}
+
+bool writeResultsTextReport(const char* path) {
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    reportStream = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (!reportStream) {
+        if (fd >= 0) close(fd), std::remove(temporary.c_str());
+        showNotice("The report file could not be written.");
+        return false;
+    }
+    writeReportTitleBlock();
+    // Record numbers: nodes are printed as their table position plus one.
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    int16_t list = -1;
+    bool combination = false;
+    if (isDynamicStructural() || isFluidAnalysis()) list = dynamicStepList;
+    else if (isTransientFieldAnalysis()) list = transientStepList;
+    if (list < 0) {
+        writeStepResultSections(0);
+    } else {
+        int32_t kept = currentResultStep;
+        const ResultStepList& catalogue = resultArea.resultStepCatalogue[list];
+        std::vector<int32_t> steps((size_t)std::max(catalogue.count, 1));
+        int32_t n = collectReportSteps(catalogue.count, steps.data(), (int32_t)steps.size());
+        for (int32_t k = 0; k < n; ++k) {
+            stepBanner(steps[(size_t)k], combination);
+            if (loadResultStep(list, steps[(size_t)k])) writeStepResultSections(steps[(size_t)k]);
+        }
+        if (kept >= 0 && kept < catalogue.count) loadResultStep(list, kept);
+    }
+    bool sound = std::ferror(reportStream) == 0;
+    sound = std::fclose(reportStream) == 0 && sound;
+    reportStream = nullptr;
+    if (sound) sound = std::rename(temporary.c_str(), path) == 0;
+    if (!sound) {
+        std::remove(temporary.c_str());
+        showNotice("The report file could not be written.");
+    }
+    return sound;
+}
+
 void resetReactionDisplay() {}

@@ -1,9 +1,45 @@
-// Result reports, units and queries.
+// The results text report: its options, the heading writers, the title block, the
+// step blocks with their result tables, and the nodal and element-node tables.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
-extern int16_t resultUnitSystem;        // unit system of the result reports
+struct ReportStepSelection {
+    int16_t mode;           // 0 all steps, 1 one step, 2 a range
+    int16_t oneStep, first, last, interval;   // 0-based
+};
 
-void initResultUnits(int16_t system);
+struct ReportOptionsRecord {
+    uint8_t reportInputData, reportSelectedObjectsOnly, reportNoHeading;
+    uint8_t reportReactions, reportDisplacements, reportVelocities, reportAccelerations;
+    uint8_t reportNormalStresses, reportNormalStrains, reportPrincipalStresses, reportPrincipalStrains;
+    uint8_t reportPrincipalStressDirections, reportPrincipalStrainDirections;
+    uint8_t reportEquivalentStresses, reportYieldFactors, reportEffectivePlasticStrains;
+    uint8_t reportTemperatureOrHead;
+    ReportStepSelection reportStepSelection;
+};
+extern ReportOptionsRecord ReportOptions;
+extern FILE* reportStream;
+
+// Write nothing while "No heading" is set.
+void writeReportBlanks(int16_t count);
+void writeReportNewlines(int16_t count);
+void writeReportText(const char* text);
+void writeReportTitleBlock();
+// Writes the whole report into the file: first beside it, then in its place, so that
+// a failure leaves no partial file. False (with a message) when it could not be written.
+bool writeResultsTextReport(const char* path);
+void writeStepResultSections(int32_t step);
+void writeElementResultHeading(int16_t item, int16_t kind);
+void writeElementNodeRows(int16_t mode, int16_t kind);
+void writePrincipalDirectionTable(const char* title, int16_t directionCount);
+void writeNodalReactionTable();
+void writeNodalDisplacementTable();
+void writeNodalVelocityTable();
+void writeNodalAccelerationTable();
+void writeNodalTemperatureTable();
+// The steps a report visits for a count of stored steps; an interval below 1 counts as 1.
+int32_t collectReportSteps(int32_t count, int32_t* steps, int32_t capacity);
+
 void resetReactionDisplay();

@@ -1,7 +1,27 @@
-// Result window handles, overlay hooks and the contour hover pointer.
-// LEAST: the windows, their overlays and the frame-section image arrive with the
-// result views; until then all are closed and the overlays draw nothing.
+// Result window handles, the contour legend and captions, the loading of stored
+// steps and the contour hover pointer.
+// LEAST: the result windows, the band-value legend and the frame-section image
+// arrive with the result views; the step browser window is still to come.
 #include "results/result_windows.h"
+
+#include "graphics/model_drawing.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "results/contours_animation.h"
+#include "results/result_menus.h"
+#include "results/unit_system.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 WindowRef dynamicResponseWindow = nullptr;
 WindowRef mohrCircleWindow = nullptr;
@@ -17,8 +37,126 @@ uint8_t resultOverlayFlag = 0;
 int16_t contourScaleKind = 0;
 int16_t bandScaleKind = 1;
 
+ContourScaleFrameRecord ContourScaleFrame = {1, 30, 75, 43, 443, 10, 15};
+ScaleBandRect scaleBandRects[101] = {};
+char contourCaptionText[96] = "";
+
+namespace {
+
+int32_t labelHeight() {
+    int32_t w = 0, h = 0;
+    measureTextExtent("0", &w, &h);
+    return h > 0 ? h : 14;
+}
+
+}  // namespace
+
+void resetContourScaleFrame() {
+    ContourScaleFrameRecord& f = ContourScaleFrame;
+    f.barLeft = 1, f.barRight = 30, f.textLeft = 75;
+    f.captionX = 10;
+    f.captionY = 15;
+    f.scaleTop = (int16_t)(f.captionY + 2 * 14);
+    f.scaleBottom = (int16_t)(f.scaleTop + 400);
+}
+
+void buildResultCaptionLine(char* text, size_t capacity) {
+    char prefix[32] = "";
+    if (isTransientFieldAnalysis()) std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)currentResultStep + 1);
+    const char* mode = DisplayMode == displayContours        ? "Contour: "
+                       : DisplayMode == displayIsoSurfaces   ? "Iso-surface: "
+                       : DisplayMode == displaySurfacePlot   ? "Surface Plot: "
+                       : DisplayMode == displayVectors       ? "Vector: "
+                       : DisplayMode == displayDeformedShape ? "Displacement: "
+                                                             : " ";
+    std::snprintf(text, capacity, "%s%s%s", prefix, mode, contourCaptionText);
+}
+
+void drawContourScale() {
+    if (!contourScaleShown) return;
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    int16_t n = ContourSettings.bandCount;
+    if (n < 1 || n >= contourLevelRoom) return;
+    int32_t h = (f.scaleBottom - f.scaleTop) / n;
+    for (int16_t i = 0; i < n; ++i) {
+        scaleBandRects[i].top = (int16_t)(f.scaleTop + i * h);
+        scaleBandRects[i].bottom = (int16_t)(scaleBandRects[i].top + (n == 100 ? h : h - 1));
+        uint8_t rgb[3];
+        contourBandColour((int16_t)(n - 1 - i), n, rgb);
+        // Right and bottom edges are outside the band, as a rectangle fill leaves them.
+        for (int32_t y = scaleBandRects[i].top; y < scaleBandRects[i].bottom; ++y)
+            for (int32_t x = f.barLeft; x < f.barRight; ++x) setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+    }
+    char text[256];
+    for (int16_t i = 0; i <= n; ++i) {
+        if (n == 100 && i % 5 != 0) continue;
+        int32_t y = (i < n ? scaleBandRects[i].top : scaleBandRects[n - 1].bottom) + 4;
+        formatContourNumber(ContourLevels.levels[n - i], text, sizeof text);
+        if (ContourSettings.whiteScaleBackground) {
+            setForegroundTextColor();
+            drawTextAt(f.barRight + 4, y, text);
+        } else {
+            drawTextOutlined(f.barRight + 4, y, text, setInverseForegroundTextColor, setForegroundTextColor);
+        }
+    }
+    if (contourCaptionText[0]) {
+        buildResultCaptionLine(text, sizeof text);
+        drawTextOutlined(f.captionX, f.captionY, text, setInverseForegroundTextColor, setForegroundTextColor);
+    }
+    if (currentUnitSystem.unitsOn && displayItemUnit) {
+        char unit[128];
+        formatUnitLabelText(*displayItemUnit, true, unit, sizeof unit);
+        int32_t y = scaleBandRects[n - 1].bottom + 4 + (3 * labelHeight()) / 2;
+        drawTextOutlined(f.barLeft, y, unit, setInverseForegroundTextColor, setForegroundTextColor);
+    }
+}
+
+bool getContourScaleValueAt(int32_t x, int32_t y, double* value) {
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    int16_t n = ContourSettings.bandCount;
+    if (x < 1 || x > 30 || y < f.scaleTop || y > f.scaleBottom || n < 1 || n >= contourLevelRoom) return false;
+    int16_t i = 0;
+    while (i < n - 1 && scaleBandRects[i].bottom < y) ++i;
+    int16_t j = (int16_t)(n - i - 1);
+    if (j < 0 || j > n - 1) return false;
+    double t = (double)(y - scaleBandRects[i].top + 1) / (scaleBandRects[i].bottom - scaleBandRects[i].top + 1);
+    *value = (1 - t) * ContourLevels.levels[j + 1] + t * ContourLevels.levels[j];
+    return true;
+}
+
 void drawBandValueContourScale(int16_t) {}
-void drawContourScaleOverlay(int16_t) {}
+
+void drawContourScaleOverlay(int16_t) {
+    if (!contourScaleShown) return;
+    beginViewDrawing(&ViewCanvas, false);
+    drawContourScale();
+    endViewDrawing(&ViewCanvas);
+}
+
+bool loadResultStep(int16_t list, int32_t index) {
+    if (list < 0 || list >= storedStepListCount) return false;
+    const ResultStepList& steps = resultArea.resultStepCatalogue[list];
+    if (index < 0 || index >= steps.count || steps.offsets[index] <= 0) return false;
+    FILE* file = nullptr;
+    if (!openModelFileForStep(index, &file) || !file) return false;
+    int32_t kept[resultDirectoryCapacity];
+    std::memcpy(kept, resultArea.resultDirectory, sizeof kept);
+    bool read = readResultDirectory(file, steps.offsets[index]);
+    std::fclose(file);
+    if (!read) {
+        std::memcpy(resultArea.resultDirectory, kept, sizeof kept);
+        return false;
+    }
+    currentResultStep = index;
+    return true;
+}
+
+bool loadCurrentResultStep() {
+    for (int16_t list : {transientStepList, dynamicStepList, nonlinearStepList, stageStepList})
+        if (resultArea.resultStepCatalogue[list].count > 0)
+            return loadResultStep(list, currentResultStep < resultArea.resultStepCatalogue[list].count ? currentResultStep : 0);
+    return resultArea.resultDirectorySize > 0;
+}
 void drawSurfacePlotOverlay() {}
 
 bool isSectionPixelDarker(int32_t, int32_t, ColorRef) { return false; }

@@ -3,6 +3,7 @@
 // from its snapshot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/cursors.h"
@@ -28,7 +29,33 @@ extern uint8_t resultOverlayFlag;
 extern int16_t contourScaleKind;
 extern int16_t bandScaleKind;
 void drawBandValueContourScale(int16_t flag);
+// The standard legend: bands, their boundary values, the captions and the unit label,
+// into the main view image (flag 1) or the view window.
 void drawContourScaleOverlay(int16_t flag);
+void drawContourScale();
+
+// The scale column and the caption origin, in view pixels.
+struct ContourScaleFrameRecord {
+    int16_t barLeft, barRight, textLeft, scaleTop, scaleBottom, captionX, captionY;
+};
+extern ContourScaleFrameRecord ContourScaleFrame;
+void resetContourScaleFrame();
+// Per band (0 the top one) its top and bottom rows, as last drawn.
+struct ScaleBandRect {
+    int16_t top, bottom;
+};
+extern ScaleBandRect scaleBandRects[101];
+extern char contourCaptionText[96];
+// The captions of the shown item, with the step prefix of stepped analyses.
+void buildResultCaptionLine(char* text, size_t capacity);
+// True and the value of the legend at the point when it lies on the column.
+bool getContourScaleValueAt(int32_t x, int32_t y, double* value);
+
+// Loads the results of an entry of a step list (its directory); on failure the current
+// step and its directory stay as they were.
+bool loadResultStep(int16_t list, int32_t index);
+// The current step of the analysis' step list, or the results in memory.
+bool loadCurrentResultStep();
 void drawSurfacePlotOverlay();
 
 // True when the stored frame-section image is active and darker than the colour at x, y.

@@ -2,6 +2,8 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "results/sections_isosurfaces.h"
 
+#include "results/deformed_shape.h"
+
 uint8_t modelTransmuted = 0;
 uint8_t deformedShapeShown = 0, deformedShapeOpened = 0, deformedOverlayOn = 0, deformedRedrawReady = 1;
 
@@ -10,4 +12,4 @@ void initClippingPlane() {}
 void resetClippingPlaneState() {}
 void resetCrossPlanes() {}
 void resetIsoSurfaceDisplay() {}
-void resetDeformedShape() {}
+void resetDeformedShape() { resetDeformedShapeSettings(); }

@@ -1,8 +1,10 @@
 // The model's choice of units: the units switch and the force, length, time and
-// temperature codes, and the physical constants expressed in them.
+// temperature codes, the unit texts of results and the physical constants in them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct UnitSystem {
     int16_t unitsOn;            // 0 "No units"
@@ -12,15 +14,59 @@ struct UnitSystem {
     int16_t temperatureUnit;    // 0 "C", 1 "F", 2 "K"
 };
 
-// The units of the open model.
+// The units of the open model, and the choice kept in the preferences.
 extern UnitSystem currentUnitSystem;
+extern UnitSystem preferredUnitSystem;
+
+// One unit formula of up to ten parts.
+struct ResultUnit {
+    int16_t partCount;          // 0: dimensionless
+    int32_t kind[10];           // 0 force, 1 length, 2 time, 3 temperature, 4 radian, 5 degree
+    int16_t exponent[10];
+    int16_t unitIndex[10];
+    int16_t refreshedIndex[10];
+    uint16_t leading[10];       // 0 or one of ( ) - / @ ^
+    uint16_t trailing[10];
+};
+constexpr int16_t resultUnitCount = 46;
+extern ResultUnit resultUnitTable[resultUnitCount];
+// The records of the item shown and of a second shown item; null when not set.
+extern const ResultUnit* displayItemUnit;
+extern const ResultUnit* secondDisplayItemUnit;
+extern double unitWeightToMassFactor;
+
+// With rebuild the preferred units become the model's and the table is built anew;
+// the records' unit indices are then refreshed from the model's units.
+void initResultUnits(bool rebuild);
+void initResultUnitRecord(ResultUnit* record, int16_t partCount);
+void refreshResultUnitIndices(ResultUnit* record);
+// Appends the record's text; getUnitText gives the text alone.
+void composeUnitText(ResultUnit record, char* text, size_t capacity);
+void getUnitText(ResultUnit record, char* text, size_t capacity);
+// "(" text ")" padded with blanks to the width, or cut to one less than it.
+void writeReportUnitColumn(FILE* file, ResultUnit record, int32_t width);
+// "unit=" and the text with the prefix, else the text; "dimensionless" without parts.
+void formatUnitLabelText(ResultUnit record, bool prefix, char* text, size_t capacity);
+// Draws the unit labels of the shown items under the legend from x, y; the y after them.
+int32_t drawLegendUnitLabels(int32_t x, int32_t y);
+const ResultUnit* findResultItemUnit(const char* itemName);
+// The unit text of a result item name; empty when it has none.
+void findResultUnitText(const char* itemName, char* text, size_t capacity);
 
 // 101325 Pa in the given force and length units; with the units switch off in N and m.
 double getAtmosphericPressure(int16_t unitsOn, int16_t forceUnit, int16_t lengthUnit);
-
-// The gravitational acceleration in the model's length and time units (9.8 m, 980 cm,
-// 9800 mm, 32.2 ft, 386.4 in per second squared, over hours or days squared for those
-// time units); 1 with the units switch off or an unknown code.
+// The gravitational acceleration in the model's length unit per time unit squared;
+// 1 with the units switch off or an unknown code.
 double getUnitSystemFactor(const UnitSystem& units);
 // A unit weight turned into a mass density in the current units.
 double convertByUnitSystem(double value);
+void updateUnitWeightToMassFactor();
+double keepUnitValue(double value);
+double convertLengthToMetres(double value);
+double convertTimeToSeconds(double value);
+double convertForceByUnitFactor(double value);
+double convertRateToBaseUnits(double value);
+// The sizes of the unit codes in metres, seconds and newtons.
+double lengthUnitInMetres(int16_t code);
+double timeUnitInSeconds(int16_t code);
+double forceUnitInNewtons(int16_t code);

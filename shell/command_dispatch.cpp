@@ -32,6 +32,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "results/diagram_menus.h"
+#include "results/deformed_shape.h"
 #include "results/result_menus.h"
 #include "shell/analysis_menus.h"
 #include "shell/custom_views.h"
@@ -297,7 +298,7 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuElementOrientation: handleElementOrientationMenu(position); break;
     case menuDeformedShape: case menuSolidShellDeformedShape: case menuGreenhouseDeformedShape:
     case menuGreenhouseDeformedShapeKorean:
-        handleDeformedShapeMenu(position); break;
+        runDeformedShapeCommand(position); break;
     case menuVectorKind: handleVectorKindMenu(position); break;
     case menuDiscSize: handleDiscSizeMenu(position); break;
     case menuDiscColour: handleDiscColourMenu(position); break;

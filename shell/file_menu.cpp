@@ -4,6 +4,8 @@
 // dialog is not built yet; the other items say plainly that they are not there.
 #include "shell/file_menu.h"
 
+#include "exchange/text_output_items.h"
+
 #include "exchange/solver_progress.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
@@ -123,7 +125,10 @@ void handleGreenhouseFileMenu(int16_t position) {
 }
 
 void handleImportMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleSaveAsTextMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleSaveAsTextMenu(int16_t position) {
+    if (position == 1) saveResultsAsText();
+    else reportChosenItemNotAvailable(position);
+}
 void handleSwitchSessionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 bool openRecentFileByMenu(int16_t position) {

@@ -47,6 +47,7 @@
 #include "results/contours_animation.h"
 #include "results/member_diagrams.h"
 #include "results/result_reports.h"
+#include "results/unit_system.h"
 #include "results/result_views.h"
 #include "results/sections_isosurfaces.h"
 #include "results/yield_plots.h"
@@ -153,7 +154,7 @@ void initAllModules() {
     step("readPreferenceFile");
     if (!readPreferenceFile()) showNotice("Fail to open preference file!");
     RUN(initGridSettings());
-    RUN(initResultUnits(1));
+    RUN(initResultUnits(true));
     RUN(applyWindowSizePreference());
     RUN(resetAllSolutionStates());
     RUN(initImageSettings());

@@ -156,11 +156,11 @@ TEST_F(ElementMass, FrameConsistentTermsAreTheTextbookOnes) {
 
 TEST(UnitSystem, UnitWeightBecomesDensityThroughGravity) {
     UnitSystem units{1, 1, 0, 0, 0};
-    EXPECT_DOUBLE_EQ(getUnitSystemFactor(units), 9.8);
+    EXPECT_DOUBLE_EQ(getUnitSystemFactor(units), 9.80665);
     units.lengthUnit = 2;
-    EXPECT_DOUBLE_EQ(getUnitSystemFactor(units), 9800.0);
+    EXPECT_DOUBLE_EQ(getUnitSystemFactor(units), 9806.65);
     units.timeUnit = 1;
-    EXPECT_DOUBLE_EQ(getUnitSystemFactor(units), 9800.0 * 3600 * 3600);
+    EXPECT_DOUBLE_EQ(getUnitSystemFactor(units), 9806.65 * 3600 * 3600);
     units.unitsOn = 0;
     EXPECT_DOUBLE_EQ(getUnitSystemFactor(units), 1.0);
 }

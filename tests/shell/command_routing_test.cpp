@@ -149,14 +149,15 @@ TEST_F(CommandRouting, RepeatedCommandNumbersReachTheItemClicked) {
               (Dispatched{menuGreenhouseDynamicResponse, 1}));   // 2141 as well
 
     // The post-processing menu opens, then its Nodal Values submenu; the pointer
-    // goes back and chooses "Contour...": that item, whatever opened last.
+    // goes back and chooses "Open Image..." (the result items wait for a solution):
+    // that item, whatever opened last.
     MenuRef bar = getWindowMenu(mainFrameWindow);
     int32_t post = findSubmenuPosition(bar, menuHandleById(menuPostprocessing));
     ASSERT_GE(post, 0);
     openMenuBarEntry(mainFrameWindow, post);
     sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(menuNodalValues), 0);
     EXPECT_EQ(lastPopupMenu, menuHandleById(menuNodalValues));
-    EXPECT_EQ(click(menuPostprocessing, 1), (Dispatched{menuPostprocessing, 1}));
+    EXPECT_EQ(click(menuPostprocessing, 17), (Dispatched{menuPostprocessing, 17}));
 }
 
 TEST_F(CommandRouting, CommandsWithoutAClickGoToTheLastPopupThenToTheLastTableMatch) {

@@ -1,0 +1,104 @@
+// The "Text Output Items" dialog of structural continua and field analyses, and the
+// Save As Text command.
+// LEAST: the truss and frame dialog, the member, pore-pressure, flux and gradient items
+// and the step selection dialog are still to come.
+#include "exchange/text_output_items.h"
+
+#include "analysis/analysis_control.h"
+#include "model/analysis_kind.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/file_references.h"
+#include "results/result_reports.h"
+#include "shell/view_windows.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr uint16_t continuumOutputItemsDialog = 142;
+
+struct Switch {
+    int16_t item;
+    uint8_t ReportOptionsRecord::*field;
+};
+const Switch switches[] = {
+    {3, &ReportOptionsRecord::reportInputData},          {4, &ReportOptionsRecord::reportReactions},
+    {5, &ReportOptionsRecord::reportDisplacements},      {6, &ReportOptionsRecord::reportVelocities},
+    {7, &ReportOptionsRecord::reportAccelerations},      {8, &ReportOptionsRecord::reportNormalStresses},
+    {9, &ReportOptionsRecord::reportNormalStrains},      {10, &ReportOptionsRecord::reportPrincipalStresses},
+    {11, &ReportOptionsRecord::reportPrincipalStrains},  {12, &ReportOptionsRecord::reportPrincipalStressDirections},
+    {13, &ReportOptionsRecord::reportPrincipalStrainDirections}, {14, &ReportOptionsRecord::reportEquivalentStresses},
+    {15, &ReportOptionsRecord::reportYieldFactors},      {16, &ReportOptionsRecord::reportEffectivePlasticStrains},
+    {17, &ReportOptionsRecord::reportTemperatureOrHead}, {18, &ReportOptionsRecord::reportNoHeading},
+    {19, &ReportOptionsRecord::reportSelectedObjectsOnly},
+};
+
+const DialogItemTemplate items[] = {
+    {itemHeadline, itemStaticText, "Text Output Items", 6, 4, 200, 12, 0},
+    {3, itemCheckBox, "Input data", 12, 20, 100, 10, 0},
+    {4, itemCheckBox, "Reactions", 12, 32, 100, 10, 0},
+    {5, itemCheckBox, "Displacements", 12, 44, 100, 10, 0},
+    {6, itemCheckBox, "Velocities", 12, 56, 100, 10, 0},
+    {7, itemCheckBox, "Accelerations", 12, 68, 100, 10, 0},
+    {8, itemCheckBox, "Normal stresses", 12, 80, 100, 10, 0},
+    {9, itemCheckBox, "Normal strains", 12, 92, 100, 10, 0},
+    {10, itemCheckBox, "Pricipal stresses", 12, 104, 100, 10, 0},
+    {11, itemCheckBox, "Pricipal strains", 120, 20, 100, 10, 0},
+    {12, itemCheckBox, "Princ stress dir.", 120, 32, 100, 10, 0},
+    {13, itemCheckBox, "Princ strain dir.", 120, 44, 100, 10, 0},
+    {14, itemCheckBox, "Equivalent stresses", 120, 56, 100, 10, 0},
+    {15, itemCheckBox, "Yield factor", 120, 68, 100, 10, 0},
+    {16, itemCheckBox, "Effective plastic strains", 120, 80, 100, 10, 0},
+    {17, itemCheckBox, "Temperature", 120, 92, 100, 10, 0},
+    {18, itemCheckBox, "No heading", 120, 104, 100, 10, 0},
+    {19, itemCheckBox, "Selected objects only", 12, 116, 100, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 100, 134, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 160, 134, 50, 14, 0},
+};
+
+ReportOptionsRecord kept;
+
+intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        kept = ReportOptions;
+        for (const Switch& s : switches) setCheckBox(dialog, s.item, ReportOptions.*s.field != 0);
+        setItemHeadlineFont(dialog, itemHeadline);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t control = (int16_t)(word & 0xffff);
+    if (control == itemOk || control == itemCancel) {
+        if (control == itemCancel) ReportOptions = kept;
+        endDialog(dialog, control);
+        return 1;
+    }
+    for (const Switch& s : switches)
+        if (s.item == control) ReportOptions.*s.field = isCheckBoxChecked(dialog, control) ? 1 : 0;
+    return 1;
+}
+
+const DialogTemplate templates[] = {{continuumOutputItemsDialog, "Text Output Items", 220, 154, items,
+                                     (int32_t)(sizeof items / sizeof items[0]), itemsProc}};
+DialogTemplateTable textOutputTemplates(templates, 1);
+
+}  // namespace
+
+bool showTextOutputItemsDialog() {
+    return runModalDialog(continuumOutputItemsDialog, currentViewWindow, itemsProc) == itemOk;
+}
+
+void saveResultsAsText() {
+    FileSpec spec;
+    prepareOpenFileRecord(&spec);
+    spec.owner = currentViewWindow;
+    spec.filter = "Text files {*.txt}\0*.txt\0\0";
+    spec.defaultExtension = "txt";
+    spec.flags = fileDialogAskOverwrite | fileDialogHideReadOnly;
+    bool chosen = getSaveFileName(&spec);
+    std::string path = chosen ? spec.path : "";
+    releaseFileSpecBuffers(&spec);
+    if (path.empty() || !showTextOutputItemsDialog()) return;
+    writeResultsTextReport(path.c_str());
+}

@@ -1,0 +1,132 @@
+// The contour view's faces, drawn by the software renderer: every element flagged for
+// the contour is split into triangles about its centre and each pixel takes the band
+// colour of the value interpolated over its triangle.
+// LEAST: the plane-model form only: no OpenGL result frames, no polygon or z-buffer
+// passes, no lighting of the bands, no clipping, cross or parallel planes and no depth
+// order between overlapping faces.
+#include "graphics/contour_rendering.h"
+
+#include "graphics/colour_maps.h"
+#include "graphics/element_drawing.h"
+#include "graphics/model_drawing.h"
+#include "graphics/model_line_redraws.h"
+#include "graphics/view_projection.h"
+#include "graphics/stock_pens.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "results/contours_animation.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Corner {
+    double x, y, value;
+};
+
+void fillTriangle(const Corner& a, const Corner& b, const Corner& c, const double* levels, int16_t n,
+                  const std::array<uint8_t, 3>* colours) {
+    double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (std::fabs(det) < 1e-12) return;
+    int32_t x0 = (int32_t)std::floor(std::min({a.x, b.x, c.x})), x1 = (int32_t)std::ceil(std::max({a.x, b.x, c.x}));
+    int32_t y0 = (int32_t)std::floor(std::min({a.y, b.y, c.y})), y1 = (int32_t)std::ceil(std::max({a.y, b.y, c.y}));
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            double px = x + 0.5, py = y + 0.5;
+            double wb = ((px - a.x) * (c.y - a.y) - (c.x - a.x) * (py - a.y)) / det;
+            double wc = ((b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y)) / det;
+            double wa = 1 - wb - wc;
+            const double eps = -1e-9;
+            if (wa < eps || wb < eps || wc < eps) continue;
+            double v = wa * a.value + wb * b.value + wc * c.value;
+            const std::array<uint8_t, 3>& rgb = colours[contourBandOfValue(v, levels, n)];
+            setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+        }
+}
+
+// The value at the element's centre: the mean of the corners, with the mid-side nodes
+// of eight-node quadrilaterals weighed as their shape functions do there.
+double centreValue(const std::vector<Corner>& ring, int8_t nodeCount) {
+    double corners = 0, mids = 0;
+    if (nodeCount == 8) {
+        for (int k = 0; k < 8; ++k) (k % 2 == 0 ? corners : mids) += ring[(size_t)k].value;
+        return -0.25 * corners + 0.5 * mids;
+    }
+    for (const Corner& c : ring) corners += c.value;
+    return corners / (double)ring.size();
+}
+
+}  // namespace
+
+int16_t contourBandOfValue(double value, const double* levels, int16_t n) {
+    for (int16_t k = n - 1; k > 0; --k)
+        if (value >= levels[k]) return k;
+    return 0;
+}
+
+void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]) {
+    loadContourStops(n);
+    int32_t stops = contourStopCount;
+    double s[3];
+    if (stops == n) {
+        int32_t at = ContourSettings.reverseScaleBand ? n - 1 - k : k;
+        for (int ch = 0; ch < 3; ++ch) s[ch] = contourStops[at][ch];
+    } else {
+        // Band counts without a table of their own run along the ten-band colours.
+        loadContourStops(10);
+        double t = n > 1 ? (double)k / (n - 1) : 0.0;
+        if (ContourSettings.reverseScaleBand) t = 1 - t;
+        double f = t * 9;
+        int32_t i = std::min(8, (int32_t)f);
+        double u = f - i;
+        for (int ch = 0; ch < 3; ++ch) s[ch] = (1 - u) * contourStops[i][ch] + u * contourStops[i + 1][ch];
+    }
+    for (int ch = 0; ch < 3; ++ch) rgb[ch] = (uint8_t)((int32_t)s[ch] >> 8);
+}
+
+void renderContourView(bool rebuild) {
+    int16_t n = ContourSettings.bandCount;
+    if (n < 1 || n >= contourLevelRoom) return;
+    std::vector<std::array<uint8_t, 3>> colours((size_t)n);
+    for (int16_t k = 0; k < n; ++k) contourBandColour(k, n, colours[(size_t)k].data());
+    projectAllNodesToScreen();
+    beginViewDrawing(&ViewCanvas, rebuild);
+    drawViewLogo(false);
+    // Node values are kept in the order of the nodes with degrees of freedom.
+    std::unordered_map<const Node*, int32_t> nodeSlot;
+    for (int32_t i = 0, k = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->dofCount > 0) nodeSlot[modelTables.nodeTable[i]] = k++;
+    bool atNodes = currentResultLocation == resultAtNodes;
+    int32_t running = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        int32_t first = running;
+        running += e->nodeCount;
+        if (!e->contourFlag || e->nodeCount < 3) continue;
+        std::vector<Corner> ring;
+        for (int32_t k = 0; k < e->nodeCount; ++k) {
+            const Node* node = e->nodes[k];
+            auto slot = nodeSlot.find(node);
+            int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : first + k;
+            double v = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
+            ring.push_back({node->screenCoordinates[0], node->screenCoordinates[1], v});
+        }
+        Corner centre{0, 0, centreValue(ring, e->nodeCount)};
+        for (const Corner& c : ring) centre.x += c.x / (double)ring.size(), centre.y += c.y / (double)ring.size();
+        if (e->nodeCount == 3) {
+            fillTriangle(ring[0], ring[1], ring[2], ContourLevels.levels, n, colours.data());
+            continue;
+        }
+        for (size_t k = 0; k < ring.size(); ++k)
+            fillTriangle(centre, ring[k], ring[(k + 1) % ring.size()], ContourLevels.levels, n, colours.data());
+    }
+    endViewDrawing(&ViewCanvas);
+}

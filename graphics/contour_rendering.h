@@ -1,0 +1,12 @@
+// The contour view's faces: the elements of the model coloured by the prepared result
+// values in the bands of the current levels.
+#pragma once
+
+#include <cstdint>
+
+// Draws the contour faces into the main view image (a rebuild clears it first).
+void renderContourView(bool rebuild);
+// The colour of band k (0 the lowest) of n in the current scheme, 8 bits a channel.
+void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]);
+// The band of a value among levels[0..n]: 0 to n - 1, the ends clamped.
+int16_t contourBandOfValue(double value, const double* levels, int16_t n);

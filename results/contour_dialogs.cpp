@@ -1,0 +1,623 @@
+// The contour display and contour scale dialogs.
+// LEAST: of the display dialog the item, object, scheme, band, algorithm, shading,
+// visible-range, reverse and last-scale controls are built; the overlay, plastic zone,
+// water level and plate or shell controls are still to come.
+#include "results/contour_dialogs.h"
+
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/file_references.h"
+#include "platform/notices.h"
+#include "results/contours_animation.h"
+#include "results/result_items.h"
+#include "shell/view_windows.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+double scaleList[101] = {};
+int16_t scaleListCount = 0;
+
+namespace {
+
+#define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
+
+constexpr uint16_t contourDisplayDialog = 650, contourScaleDialog = 660;
+
+const DialogItemTemplate displayItems[] = {
+    {itemHeadline, itemStaticText, "Contour Display", 6, 4, 250, 12, 0},
+    {50, itemStaticText, "Result Item", 6, 20, 60, 10, 0},
+    {4, itemComboBox, "", 70, 18, 150, 120, 0},
+    {51, itemStaticText, "Contouring Object", 6, 36, 60, 10, 0},
+    {5, itemComboBox, "", 70, 34, 150, 80, 0},
+    {52, itemGroupBox, "Color", 6, 52, 120, 66, 0},
+    {6, itemRadioButton, "Rainbow", 12, 62, 50, 10, itemStyleGroup},
+    {7, itemRadioButton, "Soft", 12, 74, 50, 10, 0},
+    {8, itemRadioButton, "Hard", 12, 86, 50, 10, 0},
+    {9, itemRadioButton, "Strong", 12, 98, 50, 10, 0},
+    {10, itemRadioButton, "Gray", 66, 62, 50, 10, 0},
+    {11, itemRadioButton, "Blue", 66, 74, 50, 10, 0},
+    {12, itemRadioButton, "Red", 66, 86, 50, 10, 0},
+    {13, itemRadioButton, "Blue-green", 66, 98, 56, 10, 0},
+    {14, itemRadioButton, "Red-yellow", 66, 108, 56, 10, 0},
+    {53, itemGroupBox, "Number of Bands", 132, 52, 124, 40, 0},
+    {15, itemRadioButton, "5", 138, 62, 24, 10, itemStyleGroup},
+    {16, itemRadioButton, "10", 162, 62, 24, 10, 0},
+    {17, itemRadioButton, "20", 186, 62, 24, 10, 0},
+    {18, itemRadioButton, "30", 210, 62, 24, 10, 0},
+    {19, itemRadioButton, "Max", 138, 76, 30, 10, 0},
+    {54, itemGroupBox, "Algorithm", 132, 94, 124, 24, 0},
+    {21, itemRadioButton, "Quad tree", 136, 104, 40, 10, itemStyleGroup},
+    {20, itemRadioButton, "Polygon", 176, 104, 38, 10, 0},
+    {22, itemRadioButton, "Z-Buffer", 214, 104, 40, 10, 0},
+    {29, itemCheckBox, "With Shading", 6, 124, 120, 10, 0},
+    {34, itemCheckBox, "Range Scale Based On Visible Parts", 6, 136, 160, 10, 0},
+    {37, itemCheckBox, "Reverse Sign", 6, 148, 120, 10, 0},
+    {38, itemCheckBox, "Reverse Scale Band", 132, 148, 120, 10, 0},
+    {39, itemCheckBox, "Use the Last Contour Scale", 6, 160, 160, 10, 0},
+    {3, itemPushButton, "Set Contour Scale", 6, 178, 80, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 146, 178, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 206, 178, 50, 14, 0},
+};
+
+const DialogItemTemplate scaleItems[] = {
+    {itemHeadline, itemStaticText, "Contour Scale", 6, 4, 200, 12, 0},
+    {25, itemListView, "", 6, 20, 90, 200, 0},
+    {60, itemStaticText, "Format", 104, 20, 40, 10, 0},
+    {26, itemComboBox, "", 146, 18, 70, 120, 0},
+    {42, itemCheckBox, "Max. Value", 104, 36, 60, 10, 0},
+    {44, itemEdit, "", 166, 34, 60, 12, 0},
+    {43, itemCheckBox, "Min. Value", 104, 50, 60, 10, 0},
+    {45, itemEdit, "", 166, 48, 60, 12, 0},
+    {27, itemCheckBox, "Alignment", 104, 66, 60, 10, 0},
+    {28, itemEdit, "", 166, 64, 60, 12, 0},
+    {29, itemCheckBox, "Scale truncation", 104, 80, 60, 10, 0},
+    {30, itemEdit, "", 166, 78, 60, 12, 0},
+    {31, itemCheckBox, "Weighted spacing", 104, 94, 70, 10, 0},
+    {34, itemStaticText, "Top", 104, 108, 30, 10, 0},
+    {32, itemEdit, "", 136, 106, 40, 12, 0},
+    {35, itemStaticText, "Bottom", 178, 108, 30, 10, 0},
+    {33, itemEdit, "", 206, 106, 40, 12, 0},
+    {36, itemCheckBox, "Symmetry", 104, 124, 60, 10, 0},
+    {38, itemStaticText, "About", 104, 138, 30, 10, 0},
+    {37, itemEdit, "", 136, 136, 60, 12, 0},
+    {46, itemCheckBox, "White band in the middle", 104, 152, 120, 10, 0},
+    {41, itemCheckBox, "White scale background", 104, 164, 120, 10, 0},
+    {39, itemPushButton, "Read", 104, 182, 40, 14, 0},
+    {40, itemPushButton, "Save", 148, 182, 40, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 104, 204, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 160, 204, 50, 14, 0},
+};
+
+intptr_t displayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
+intptr_t scaleProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
+
+const DialogTemplate templates[] = {
+    {contourDisplayDialog, "Contour Display", 262, 198, displayItems, COUNT(displayItems), displayProc},
+    {contourScaleDialog, "Contour Scale", 236, 224, scaleItems, COUNT(scaleItems), scaleProc},
+};
+DialogTemplateTable contourTemplateTable(templates, 2);
+
+WindowRef displayDialog = nullptr;
+ContourSettingsRecord keptSettings;
+bool initialising = false;
+bool selectedObjectsOffered = false;
+
+bool anyObjectSelected() {
+    for (int32_t i = 0; i < modelTables.elementCount; ++i)
+        if (modelTables.elementTable[i]->selected) return true;
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+        if (modelTables.surfaceMeshTable[i] && modelTables.surfaceMeshTable[i]->selected) return true;
+    return false;
+}
+
+int16_t bandRadio(int16_t bands) {
+    switch (bands) {
+    case 5: return 15;
+    case 10: case 11: return 16;
+    case 20: case 21: return 17;
+    case 30: case 31: return 18;
+    default: return 19;
+    }
+}
+
+void lockLastScale() {
+    ContourSettings.useLastScale = 0;
+    if (!displayDialog) return;
+    setCheckBox(displayDialog, 39, false);
+    disableDialogItem(displayDialog, 39);
+}
+
+void fillDisplayCombos(WindowRef dialog) {
+    WindowRef items = getDialogItem(dialog, 4), objects = getDialogItem(dialog, 5);
+    clearControlStrings(items);
+    clearControlStrings(objects);
+    bool filled = fillContourItemCatalogue();
+    ContourSettings.currentItem = ContourSettings.contourItem;
+    if (!filled) return;
+    if (resultItemCatalogue.resultItemCount == 0) {
+        addControlString(items, "No Data Available");
+        resultItemCatalogue.items[1] = {-1, 0, 0, "No Data Available"};
+        disableDialogItem(dialog, 3);
+    }
+    for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i) addControlString(items, resultItemCatalogue.items[i].name);
+    int16_t current = ContourSettings.currentItem;
+    if (current < 1 || current > resultItemCatalogue.resultItemCount) current = ContourSettings.currentItem = 1;
+    setControlSelection(items, current - 1);
+    addControlString(objects, "All Objects");
+    if (selectedObjectsOffered) addControlString(objects, "Selected Objects");
+    setControlSelection(objects, ContourSettings.contourObject == 1 && selectedObjectsOffered ? 1 : 0);
+}
+
+void initDisplayDialog(WindowRef dialog) {
+    ContourSettingsRecord& s = ContourSettings;
+    selectedObjectsOffered = anyObjectSelected();
+    if (s.bandCount > 30) s.contourAlgorithm = 0;
+    if (s.bandCount == 100) s.withShading = 0;
+    if (s.contourObject > 1 || (s.contourObject == 1 && !selectedObjectsOffered)) s.contourObject = 0;
+    keptSettings = s;
+    checkRadioButton(dialog, 6, 14, 6 + s.colorScheme);
+    checkRadioButton(dialog, 15, 19, bandRadio(s.bandCount));
+    checkRadioButton(dialog, 20, 22, s.contourAlgorithm == 1 ? 20 : s.contourAlgorithm == 2 ? 22 : 21);
+    setCheckBox(dialog, 29, s.withShading != 0);
+    setCheckBox(dialog, 34, s.rangeOnVisibleParts != 0);
+    setCheckBox(dialog, 37, s.reverseSign != 0);
+    setCheckBox(dialog, 38, s.reverseScaleBand != 0);
+    setCheckBox(dialog, 39, s.useLastScale != 0);
+    if (!s.useLastScale) disableDialogItem(dialog, 39);
+    fillDisplayCombos(dialog);
+}
+
+void setBands(int16_t bands) {
+    ContourSettingsRecord& s = ContourSettings;
+    if (s.whiteMiddle && bands != 5 && bands != 100) bands++;
+    s.bandCount = bands;
+    lockLastScale();
+}
+
+intptr_t displayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        displayDialog = dialog;
+        initialising = true;
+        initDisplayDialog(dialog);
+        setItemHeadlineFont(dialog, itemHeadline);
+        initialising = false;
+        return 1;
+    }
+    if (message != msgCommand || initialising) return 0;
+    int32_t result = handleContourDisplayCommand((int16_t)(word & 0xffff), (int16_t)((word >> 16) & 0xffff));
+    if (result != 0) endDialog(dialog, result);
+    return 1;
+}
+
+// ---- Scale dialog ------------------------------------------------------------------
+
+WindowRef scaleDialog = nullptr;
+struct ScaleSnapshot {
+    int16_t numberFormat;
+    double alignmentValue, truncationValue, weightTop, weightBottom, symmetryValue;
+    uint8_t weightedSpacingOn, alignmentOn, truncationOn, symmetryOn, whiteMiddle, whiteScaleBackground;
+} scaleSnapshot;
+
+bool acceptedReal(const char* text, double* value) {
+    return parseRealField(text, value) && *value > -1e29 && *value < 1e29;
+}
+
+bool readEdit(int16_t item, double* value) {
+    char text[256] = "";
+    return scaleDialog && getDialogItemText(scaleDialog, item, text) && acceptedReal(text, value);
+}
+
+void refreshScaleListView() {
+    if (!scaleDialog) return;
+    WindowRef list = getDialogItem(scaleDialog, 25);
+    clearListView(list);
+    char text[256];
+    for (int16_t i = 0; i < scaleListCount; ++i) {
+        formatContourNumber(scaleList[i], text, sizeof text);
+        addListViewRow(list, text);
+    }
+}
+
+void showIf(int16_t item, bool on) { on ? showDialogItem(scaleDialog, item) : hideDialogItem(scaleDialog, item); }
+
+void showScaleFields() {
+    const ContourSettingsRecord& s = ContourSettings;
+    showIf(28, s.alignmentOn);
+    showIf(30, s.truncationOn);
+    for (int16_t i = 32; i <= 35; ++i) showIf(i, s.weightedSpacingOn);
+    showIf(37, s.symmetryOn);
+    showIf(38, s.symmetryOn);
+    setDialogItemText(scaleDialog, 34, s.symmetryOn ? "Middle" : "Top");
+    setDialogItemText(scaleDialog, 35, s.symmetryOn ? "End" : "Bottom");
+    setCheckBox(scaleDialog, 27, s.alignmentOn);
+    setCheckBox(scaleDialog, 29, s.truncationOn);
+    setCheckBox(scaleDialog, 31, s.weightedSpacingOn);
+    setCheckBox(scaleDialog, 36, s.symmetryOn);
+    setCheckBox(scaleDialog, 46, s.whiteMiddle);
+}
+
+void setEditReal(int16_t item, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    setDialogItemText(scaleDialog, item, text);
+}
+
+void initScaleDialog(WindowRef dialog) {
+    ContourSettingsRecord& s = ContourSettings;
+    scaleDialog = dialog;
+    applyWhiteBandParity();
+    setEditReal(28, s.alignmentValue);
+    setEditReal(30, s.truncationValue);
+    setEditReal(32, s.weightTop);
+    setEditReal(33, s.weightBottom);
+    setEditReal(37, s.symmetryValue);
+    setCheckBox(dialog, 41, s.whiteScaleBackground);
+    setCheckBox(dialog, 42, s.fixedMaxOn);
+    setCheckBox(dialog, 43, s.fixedMinOn);
+    WindowRef combo = getDialogItem(dialog, 26);
+    static const char* const formats[] = {"0.0", "0.00", "0.000", "0.0000", "0.00000",
+                                          "0.0E00", "0.00E00", "0.000E00", "0.0000E00"};
+    for (const char* f : formats) addControlString(combo, f);
+    if (s.numberFormat >= 1 && s.numberFormat <= 9) setControlSelection(combo, s.numberFormat - 1);
+    addListViewColumn(getDialogItem(dialog, 25), "Value", 80);
+    refreshScaleListView();
+    showScaleFields();
+    if (scaleListCount > 0) {
+        s.fixedMaxValue = std::max(scaleList[0], scaleList[scaleListCount - 1]);
+        s.fixedMinValue = std::min(scaleList[0], scaleList[scaleListCount - 1]);
+    }
+    setEditReal(44, s.fixedMaxValue);
+    setEditReal(45, s.fixedMinValue);
+    scaleSnapshot = {s.numberFormat, s.alignmentValue, s.truncationValue, s.weightTop, s.weightBottom, s.symmetryValue,
+                     s.weightedSpacingOn, s.alignmentOn, s.truncationOn, s.symmetryOn, s.whiteMiddle,
+                     s.whiteScaleBackground};
+}
+
+void restoreScaleSnapshot() {
+    ContourSettingsRecord& s = ContourSettings;
+    const ScaleSnapshot& k = scaleSnapshot;
+    s.numberFormat = k.numberFormat;
+    s.alignmentValue = k.alignmentValue, s.truncationValue = k.truncationValue;
+    s.weightTop = k.weightTop, s.weightBottom = k.weightBottom, s.symmetryValue = k.symmetryValue;
+    s.weightedSpacingOn = k.weightedSpacingOn, s.alignmentOn = k.alignmentOn, s.truncationOn = k.truncationOn;
+    s.symmetryOn = k.symmetryOn, s.whiteMiddle = k.whiteMiddle, s.whiteScaleBackground = k.whiteScaleBackground;
+}
+
+std::string chooseScaleFile(bool save) {
+    FileSpec spec;
+    prepareOpenFileRecord(&spec);
+    spec.owner = currentViewWindow;
+    spec.filter = "Contour scale files {*.txt}\0*.txt\0\0";
+    spec.defaultExtension = "txt";
+    std::snprintf(spec.path, fileSpecBufferSize, "%s", "contour.txt");
+    if (save) spec.flags = fileDialogAskOverwrite | fileDialogHideReadOnly;
+    bool chosen = save ? getSaveFileName(&spec) : getOpenFileName(&spec);
+    std::string path = chosen ? spec.path : "";
+    releaseFileSpecBuffers(&spec);
+    return path;
+}
+
+int32_t onScaleCommand(int16_t control, int16_t notification) {
+    ContourSettingsRecord& s = ContourSettings;
+    uint8_t keptLastScale = s.useLastScale;
+    s.useLastScale = 0;
+    int32_t result = 0;
+    double v;
+    switch (control) {
+    case itemOk:
+        sortScaleListDescending();
+        applyWhiteBandParity();
+        result = 1;
+        break;
+    case itemCancel:
+        restoreScaleSnapshot();
+        result = -1;
+        break;
+    case 26:
+        if (notification == notifySelectionChange) {
+            int32_t e = getControlSelection(getDialogItem(scaleDialog, 26));
+            if (e >= 0 && e + 1 != s.numberFormat) {
+                s.numberFormat = (int16_t)(e + 1);
+                refreshScaleListView();
+            }
+        }
+        break;
+    case 27:
+        s.alignmentOn = !s.alignmentOn;
+        if (s.alignmentOn) s.weightedSpacingOn = s.symmetryOn = s.whiteMiddle = 0;
+        applyWhiteBandParity();
+        recomputeScaleList();
+        break;
+    case 29:
+        s.truncationOn = !s.truncationOn;
+        if (s.truncationOn) s.weightedSpacingOn = 0;
+        recomputeScaleList();
+        break;
+    case 31:
+        s.weightedSpacingOn = !s.weightedSpacingOn;
+        if (s.weightedSpacingOn) s.alignmentOn = s.truncationOn = 0;
+        recomputeScaleList();
+        break;
+    case 36:
+        s.symmetryOn = !s.symmetryOn;
+        if (s.symmetryOn) s.alignmentOn = 0;
+        s.whiteMiddle = s.symmetryOn;
+        applyWhiteBandParity();
+        recomputeScaleList();
+        break;
+    case 46:
+        s.whiteMiddle = !s.whiteMiddle;
+        applyWhiteBandParity();
+        recomputeScaleList();
+        break;
+    case 41: s.whiteScaleBackground = !s.whiteScaleBackground; break;
+    case 42: s.fixedMaxOn = !s.fixedMaxOn, recomputeScaleList(); break;
+    case 43: s.fixedMinOn = !s.fixedMinOn, recomputeScaleList(); break;
+    case 28: if (readEdit(28, &v)) s.alignmentValue = v, recomputeScaleList(); break;
+    case 30: if (readEdit(30, &v)) s.truncationValue = v, recomputeScaleList(); break;
+    case 32: case 33:
+        // A weight must be positive for the spacing to mean anything.
+        if (readEdit(control, &v) && v > 0) (control == 32 ? s.weightTop : s.weightBottom) = v, recomputeScaleList();
+        break;
+    case 37: if (readEdit(37, &v)) s.symmetryValue = v, recomputeScaleList(); break;
+    case 44: case 45:
+        if (readEdit(control, &v)) {
+            (control == 44 ? s.fixedMaxOn : s.fixedMinOn) = 1;
+            (control == 44 ? s.fixedMaxValue : s.fixedMinValue) = v;
+            recomputeScaleList();
+        }
+        break;
+    case 39: {
+        std::string path = chooseScaleFile(false);
+        if (!path.empty() && readContourScaleFile(path.c_str())) {
+            s.fixedMaxValue = *std::max_element(scaleList, scaleList + scaleListCount);
+            s.fixedMinValue = *std::min_element(scaleList, scaleList + scaleListCount);
+            setEditReal(44, s.fixedMaxValue);
+            setEditReal(45, s.fixedMinValue);
+            refreshScaleListView();
+        }
+        break;
+    }
+    case 40: {
+        std::string path = chooseScaleFile(true);
+        if (!path.empty() && !saveContourScaleFile(path.c_str())) showNotice("The contour scale file could not be written.");
+        break;
+    }
+    default: break;
+    }
+    if (result == 0 && control != 26 && control != 39 && control != 40) showScaleFields();
+    s.useLastScale = keptLastScale;
+    return result;
+}
+
+intptr_t scaleProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
+    static bool starting = false;
+    if (message == msgInitDialog) {
+        starting = true;
+        initScaleDialog(dialog);
+        setItemHeadlineFont(dialog, itemHeadline);
+        starting = false;
+        return 1;
+    }
+    if (starting) return 0;
+    if (message == msgNotify && lng) {
+        const NotifyHeader* header = reinterpret_cast<const NotifyHeader*>(lng);
+        if (header->item == 25 && header->code == notifyListViewEndEdit) {
+            const ListViewEditNotify* edit = reinterpret_cast<const ListViewEditNotify*>(lng);
+            double v;
+            if (edit->text && edit->text[0] && edit->row >= 0 && edit->row < scaleListCount && acceptedReal(edit->text, &v)) {
+                scaleList[edit->row] = v;
+                return 1;
+            }
+            return 0;
+        }
+        return 0;
+    }
+    if (message != msgCommand) return 0;
+    int32_t result = onScaleCommand((int16_t)(word & 0xffff), (int16_t)((word >> 16) & 0xffff));
+    if (result != 0) {
+        scaleDialog = nullptr;
+        endDialog(dialog, result);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
+    ContourSettingsRecord& s = ContourSettings;
+    if (control != itemOk) valuesPrepared = 0;
+    switch (control) {
+    case itemOk:
+        s.contourItem = s.currentItem;
+        return 1;
+    case itemCancel: return -1;
+    case 3:
+        if (prepareContourValues() && editContourScale()) {
+            keptSettings.useLastScale = s.useLastScale;
+        }
+        valuesPrepared = 1;
+        if (!s.useLastScale) {
+            setCheckBox(displayDialog, 39, false);
+            disableDialogItem(displayDialog, 39);
+        }
+        return 0;
+    case 4:
+        if (notification == notifySelectionChange) {
+            s.currentItem = (int16_t)(getControlSelection(getDialogItem(displayDialog, 4)) + 1);
+            lockLastScale();
+        }
+        return 0;
+    case 5:
+        if (notification == notifySelectionChange) {
+            int32_t at = getControlSelection(getDialogItem(displayDialog, 5));
+            s.contourObject = at == 1 && selectedObjectsOffered ? 1 : 0;
+            if (s.contourObject == 1 && s.contourAlgorithm == 1) s.contourAlgorithm = 0;
+        }
+        return 0;
+    case 6: case 7: case 8: case 9:
+        s.colorScheme = (int16_t)(control - 6);
+        return 0;
+    case 10: case 11: case 12: case 13: case 14:
+        s.colorScheme = (int16_t)(control - 6);
+        if (s.whiteMiddle) {
+            s.whiteMiddle = 0;
+            applyWhiteBandParity();
+        }
+        return 0;
+    case 15: setBands(5); return 0;
+    case 16: setBands(10); return 0;
+    case 17: setBands(20); return 0;
+    case 18: setBands(30); return 0;
+    case 19:
+        s.bandCount = 100;
+        s.withShading = 0;
+        setCheckBox(displayDialog, 29, false);
+        if (s.contourAlgorithm == 1) s.contourAlgorithm = 0;
+        lockLastScale();
+        return 0;
+    case 20:
+        if (s.bandCount <= 30 && s.contourObject != 1) s.contourAlgorithm = 1;
+        else checkRadioButton(displayDialog, 20, 22, s.contourAlgorithm == 2 ? 22 : 21);
+        return 0;
+    case 21: s.contourAlgorithm = 0; return 0;
+    case 22: s.contourAlgorithm = 2; return 0;
+    case 29:
+        if (s.bandCount != 100) s.withShading = !s.withShading;
+        setCheckBox(displayDialog, 29, s.withShading != 0);
+        return 0;
+    case 34: s.rangeOnVisibleParts = !s.rangeOnVisibleParts, lockLastScale(); return 0;
+    case 37: s.reverseSign = !s.reverseSign, lockLastScale(); return 0;
+    case 38: s.reverseScaleBand = !s.reverseScaleBand; return 0;
+    case 39: s.useLastScale = !s.useLastScale; return 0;
+    default: return 0;
+    }
+}
+
+bool openContourDisplayDialog() {
+    intptr_t result = runModalDialog(contourDisplayDialog, currentViewWindow, displayProc);
+    displayDialog = nullptr;
+    if (result != 1) {
+        ContourSettings = keptSettings;
+        return false;
+    }
+    return true;
+}
+
+void fillScaleListFromLevels() {
+    int16_t n = ContourSettings.bandCount;
+    const double* L = ContourLevels.levels;
+    if (n <= 31) {
+        scaleListCount = (int16_t)(n + 1);
+        for (int16_t i = 0; i <= n; ++i) scaleList[i] = L[n - i];
+        return;
+    }
+    scaleListCount = 11;
+    int16_t k = (int16_t)(n / 10);
+    scaleList[0] = L[n];
+    scaleList[10] = L[0];
+    for (int16_t i = 1; i <= 9; ++i) scaleList[10 - i] = L[k * i];
+}
+
+void takeLevelsFromScaleList() {
+    int16_t n = ContourSettings.bandCount, c = scaleListCount;
+    double* L = ContourLevels.levels;
+    if (c < 2) return;
+    if (n <= 31) {
+        for (int16_t i = 0; i < c; ++i) L[c - 1 - i] = scaleList[i];
+        return;
+    }
+    int16_t k = (int16_t)(n / (c - 1));
+    L[0] = scaleList[c - 1];
+    L[n] = scaleList[0];
+    int32_t last = (c - 2) * k;
+    for (int16_t i = 1; i < n; ++i) {
+        if (i <= last) {
+            int16_t r = (int16_t)(i % k), j = (int16_t)(i / k);
+            int16_t p = (int16_t)(c - j - 1);
+            L[i] = scaleList[p] + r * (scaleList[p - 1] - scaleList[p]) / k;
+        } else {
+            L[i] = scaleList[1] + (i - last) * (scaleList[0] - scaleList[1]) / (n - last);
+        }
+    }
+}
+
+void sortScaleListDescending() { std::sort(scaleList, scaleList + scaleListCount, [](double a, double b) { return a > b; }); }
+
+void applyWhiteBandParity() {
+    int16_t& n = ContourSettings.bandCount;
+    if (ContourSettings.whiteMiddle) {
+        if (n == 10 || n == 20 || n == 30) n++;
+    } else if (n == 11 || n == 21 || n == 31) {
+        n--;
+    }
+    scaleListCount = (int16_t)(n <= 31 ? n + 1 : 11);
+}
+
+void recomputeScaleList() {
+    const ContourSettingsRecord& s = ContourSettings;
+    double top = s.fixedMaxOn ? s.fixedMaxValue : ContourLevels.valueMax;
+    double bottom = s.fixedMinOn ? s.fixedMinValue : ContourLevels.valueMin;
+    computeContourLevels(top, bottom, scaleList, (int16_t)(scaleListCount - 1));
+    std::reverse(scaleList, scaleList + scaleListCount);
+    refreshScaleListView();
+}
+
+bool editContourScale() {
+    fillScaleListFromLevels();
+    intptr_t result = runModalDialog(contourScaleDialog, currentViewWindow, scaleProc);
+    scaleDialog = nullptr;
+    if (result != 1) return false;
+    takeLevelsFromScaleList();
+    if (ContourSettings.useLastScale)
+        std::copy(ContourLevels.levels, ContourLevels.levels + ContourSettings.bandCount + 1, ContourSettings.lastScaleLevels);
+    return true;
+}
+
+bool saveContourScaleFile(const char* path) {
+    // Written whole beside the target first, so that a failed write leaves it as it was.
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    FILE* file = fdopen(fd, "w");
+    if (!file) {
+        close(fd);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    bool sound = std::fprintf(file, "%d\n%d\n", 9, scaleListCount) > 0;
+    for (int16_t i = 0; i < scaleListCount && sound; ++i) sound = std::fprintf(file, "%f\n", scaleList[i]) > 0;
+    sound = std::fclose(file) == 0 && sound;
+    if (sound) sound = std::rename(temporary.c_str(), path) == 0;
+    if (!sound) std::remove(temporary.c_str());
+    return sound;
+}
+
+bool readContourScaleFile(const char* path) {
+    FILE* file = std::fopen(path, "r");
+    if (!file) {
+        showNotice("The contour scale file could not be opened.");
+        return false;
+    }
+    int code = 0, count = 0;
+    double values[101];
+    bool sound = std::fscanf(file, "%d", &code) == 1 && code == 9 && std::fscanf(file, "%d", &count) == 1 &&
+                 count >= 2 && count <= 101;
+    for (int i = 0; sound && i < count; ++i) sound = std::fscanf(file, "%lf", &values[i]) == 1 && values[i] > -1e29 && values[i] < 1e29;
+    std::fclose(file);
+    if (!sound) {
+        showNotice("This is not a contour scale file.");
+        return false;
+    }
+    scaleListCount = (int16_t)count;
+    std::copy(values, values + count, scaleList);
+    return true;
+}

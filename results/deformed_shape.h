@@ -1,0 +1,46 @@
+// The deformed shape: nodal displacements of the current step, the automatic scale
+// that fits every stored step, the nodes moved by the distortion factor, the deformed
+// view with its caption and the way back to the undeformed coordinates.
+#pragma once
+
+#include <cstdint>
+
+struct DeformedShapeSettingsRecord {
+    int16_t deformedRendering;      // 1 wireframe, 2 shading, 3 transparent, 6 hidden line, 11 outline, 16 shading with mesh
+    int16_t undeformedRendering;    // the same codes, 100 none
+    int16_t deformedColor, undeformedColor;   // 1 black, 2 blue, 3 red, 4 gray
+    uint8_t excludeRigidBody, keepOldImage, mixedImageMode;
+    int16_t animationFrameCount;
+    uint8_t showIncrement;
+    double shownDistortionFactor;
+};
+extern DeformedShapeSettingsRecord DeformedShapeSettings;
+
+// The node coordinates may differ from the kept undeformed ones.
+extern uint8_t modelDeformed;
+extern uint8_t displacementsStale;
+// The diagonal of the box of every displacement vector and the origin; shown as "Max.".
+extern double deformationMagnitude;
+extern double rigidBodyDisplacement[3];
+extern char deformedShapeCaption[64];
+
+void resetDeformedShapeSettings();
+// Automatic scale x fine factor x step factor.
+double getDistortionFactor();
+// The undeformed coordinates are kept in memory while the nodes may move.
+void saveNodeCoordinates();
+void restoreNodeCoordinates();
+// The translation components of every node for the current step (6000: all).
+bool computeNodalDisplacements(int16_t component);
+// The displacement of a node as last computed; zeros for a node without one.
+void getNodeDisplacement(int32_t nodeIndex, double out[3]);
+// Over every stored step: the range of the translations, the automatic scale and the magnitude.
+void prepareDeformedShape(int16_t component);
+void accumulateDisplacementRange(double maximum[3], double minimum[3]);
+void computeAutoDistortionScale(double maximum[3], double minimum[3]);
+void displaceNodesToDeformedShape();
+void drawDeformedShapeView();
+void restoreUndeformedShape();
+void leaveDeformedShapeDisplay();
+// The "Deformed Shape" submenu: Display, Animate, Restore.
+void runDeformedShapeCommand(int16_t position);

@@ -1,0 +1,525 @@
+// The result item catalogue: builders by analysis kind, the stored lists behind the
+// result header and their reading back.
+// LEAST: the geotechnical, distributor, pre/post and outside-solver builders are not
+// built (those variants get the default lists); the Cam-clay groups are not offered.
+#include "results/result_items.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/file_primitives.h"
+#include "platform/notices.h"
+
+#include <cstring>
+
+ResultItemCatalogue resultItemCatalogue = {};
+int16_t postResultDomain = 100;
+uint8_t coupledFieldSelected = 0;
+int16_t resultGroupBoundaryCount = 0;
+uint8_t displayMembraneStressAsForce = 0, displayBendingMomentAsStress = 0;
+int32_t resultItemListStart = 0;
+int32_t storedResultItemCounts[6] = {};
+int32_t storedResultItemBlockSize = 0;
+
+namespace {
+
+int16_t builderSource = 0;
+
+void add(const char* name, int16_t group, int16_t component, int16_t code = evaluateStoredComponent) {
+    ResultItemCatalogue& c = resultItemCatalogue;
+    if (c.resultItemCount >= resultItemRoom) return;
+    c.resultItemCount++;
+    c.items[c.resultItemCount] = {group, component, code, name};
+}
+
+bool has(int16_t group) { return isResultGroupAvailable(group, builderSource); }
+void boundary() { countResultGroupBoundary(resultItemCatalogue.resultItemCount); }
+int16_t count() { return resultItemCatalogue.resultItemCount; }
+
+void plasticGroups() {
+    bool eq = has(resultEquivalentStress), yf = has(resultYieldFactor), ep = has(resultEffectivePlasticStrain);
+    if (eq) boundary(), add("Equivalent Stress", 8, 0);
+    if (yf) {
+        if (!eq) boundary();
+        add("Yield Factor", 9, 0);
+    }
+    if (ep) {
+        if (!eq && !yf) boundary();
+        add("Eff Plastic Strain", 10, 0);
+    }
+    if (has(resultPlasticStrainRate)) {
+        if (!eq && !yf && !ep) boundary();
+        add("Max. Plastic Strain Rate", 32, 0);
+    }
+}
+
+void incrementRate() {
+    if (isMaterialNonlinearStatic() || isGeometricNonlinear()) add("Displacement Increment Rate", 33, 0, evaluateMagnitude);
+}
+
+void poreGroups() {
+    if (!isGeotechnicalConsolidation() && !hasPorePressureCoupling()) return;
+    boundary();
+    add("Pore Pressure", 22, 0);
+    add("Excess Pore Press", 22, 1);
+}
+
+// A node group of three or more components, the norm last.
+void nodeGroup(int16_t group, const char* const* names, int16_t n, const char* norm) {
+    if (!has(group)) return;
+    boundary();
+    for (int16_t k = 0; k < n; ++k) add(names[k], group, 0, k);
+    add(norm, group, 0, evaluateMagnitude);
+}
+
+void displacements(int16_t kind) {
+    static const char* const plane[] = {"Displacement X", "Displacement Y", "Displacement Z"};
+    static const char* const plate[] = {"Displacement Z", "Rotation X", "Rotation Y"};
+    static const char* const shell[] = {"Displacement X", "Displacement Y", "Displacement Z", "Rotation X", "Rotation Y"};
+    if (!has(resultNodalValues)) return;
+    if (kind == elementPlate) nodeGroup(1, plate, 3, "Displacement Norm");
+    else if (kind == elementShell) nodeGroup(1, shell, 5, "Displacement Norm");
+    else nodeGroup(1, plane, kind == elementSolid ? 3 : 2, "Displacement Norm");
+    incrementRate();
+}
+
+void motions(int16_t kind) {
+    static const char* const vel[] = {"Velocity X", "Velocity Y", "Velocity Z", "Angular Veloc. X", "Angular Veloc. Y"};
+    static const char* const acc[] = {"Acceleration X", "Acceleration Y", "Acceleration Z", "Angular Acceler. X",
+                                      "Angular Acceler. Y"};
+    int16_t n = kind == elementShell ? 5 : kind == elementSolid || kind == elementPlate ? 3 : 2;
+    nodeGroup(12, vel, n, "Velocity Norm");
+    nodeGroup(13, acc, n, "Acceleration Norm");
+    if (has(resultEnergyError)) {
+        boundary();
+        add("Energy Error Value", 11, 0);
+        add("Energy Error Ratio", 11, 1);
+    }
+}
+
+void continuumList(int16_t kind) {
+    bool solid = kind == elementSolid, axi = kind == elementAxisymmetric;
+    if (has(resultStresses)) {
+        add("Normal Stress X", 2, 0);
+        add("Normal Stress Y", 2, 1);
+        if (solid) {
+            add("Normal Stress Z", 2, 2), add("Shear Stress XY", 2, 3), add("Shear Stress YZ", 2, 4), add("Shear Stress ZX", 2, 5);
+        } else {
+            if (axi) add("Circumf. Stress", 2, 3);
+            if (kind == elementPlaneStrain && isMaterialNonlinearStatic()) add("Normal Stress Z", 2, 3);
+            add("Shear Stress XY", 2, 2);
+        }
+    }
+    if (!axi && isTotalStressOutput() && has(resultTotalNormalStresses)) {
+        add("Normal Stress X(Total)", 26, 0), add("Normal Stress Y(Total)", 26, 1), add("Normal Stress Z(Total)", 26, 2);
+    }
+    if (has(resultStrains)) {
+        boundary();
+        add("Normal Strain X", 3, 0), add("Normal Strain Y", 3, 1);
+        if (solid) {
+            add("Normal Strain Z", 3, 2), add("Shear Strain XY", 3, 3), add("Shear Strain YZ", 3, 4), add("Shear Strain ZX", 3, 5);
+        } else {
+            if (axi) add("Circumf. Strain", 3, 3);
+            add("Shear Strain XY", 3, 2);
+        }
+    }
+    if (has(resultPrincipalStresses)) {
+        boundary();
+        add("Princ Stress 1", 4, 0), add("Princ Stress 2", 4, 1);
+        if (solid) add("Princ Stress 3", 4, 2), add("Max Shear Stress", 4, 3);
+        else add("Max Shear Stress", 4, 2);
+    }
+    if (!axi && isTotalStressOutput() && has(resultTotalPrincipalStresses)) {
+        add("Princ Stress 1(Total)", 27, 0), add("Princ Stress 2(Total)", 27, 1);
+        if (solid) add("Princ Stress 3(Total)", 27, 2);
+    }
+    if (has(resultPrincipalStrains)) {
+        boundary();
+        add("Princ Strain 1", 5, 0), add("Princ Strain 2", 5, 1);
+        if (solid) add("Princ Strain 3", 5, 2), add("Max Shear Strain", 5, 3);
+        else add("Max Shear Strain", 5, 2);
+    }
+    plasticGroups();
+    displacements(kind);
+    motions(kind);
+    if (!axi) poreGroups();
+}
+
+void plateList() {
+    if (has(resultStresses)) boundary(), add("Bending Moment X", 2, 0), add("Bending Moment Y", 2, 1), add("Bending Moment XY", 2, 2);
+    if (has(resultSkinStresses)) boundary(), add("Skin Stress X", 17, 0), add("Skin Stress Y", 17, 1), add("Skin Stress XY", 17, 2);
+    if (has(resultStrains)) boundary(), add("Curvature X", 3, 0), add("Curvature Y", 3, 1), add("Curvature XY", 3, 2);
+    if (has(resultSkinStrains)) boundary(), add("Skin Strain X", 18, 0), add("Skin Strain Y", 18, 1), add("Skin Strain XY", 18, 2);
+    if (has(resultPrincipalStresses)) boundary(), add("Princ Moment 1", 4, 0), add("Princ Moment 2", 4, 1);
+    if (has(resultPrincipalStrains)) boundary(), add("Princ Curvature 1", 5, 0), add("Princ Curvature 2", 5, 1);
+    plasticGroups();
+    displacements(elementPlate);
+    motions(elementPlate);
+}
+
+void shellList() {
+    if (has(resultStresses)) {
+        boundary();
+        add("Membrane Stress X", 2, 0), add("Membrane Stress Y", 2, 1), add("Membrane Stress XY", 2, 2);
+        if (!displayMembraneStressAsForce) add("Membrane Stress YZ", 2, 3), add("Membrane Stress ZX", 2, 4);
+        else add("Transverse Shear Force Sx", 2, 3), add("Transverse Shear Force Sy", 2, 4);
+        if (!displayBendingMomentAsStress) add("Bending Moment X", 2, 5), add("Bending Moment Y", 2, 6), add("Bending Moment XY", 2, 7);
+        else add("Bending Stress X", 2, 5), add("Bending Stress Y", 2, 6), add("Bending Stress XY", 2, 7);
+    }
+    if (has(resultSkinStresses)) boundary(), add("Skin Stress X", 17, 0), add("Skin Stress Y", 17, 1), add("Skin Stress XY", 17, 2);
+    if (has(resultStrains)) {
+        boundary();
+        add("Membrane Strain X", 3, 0), add("Membrane Strain Y", 3, 1), add("Membrane Strain XY", 3, 2);
+        add("Membrane Strain YZ", 3, 3), add("Membrane Strain ZX", 3, 4);
+        add("Curvature X", 3, 5), add("Curvature Y", 3, 6), add("Curvature XY", 3, 7);
+    }
+    if (has(resultSkinStrains)) boundary(), add("Skin Strain X", 18, 0), add("Skin Strain Y", 18, 1), add("Skin Strain XY", 18, 2);
+    if (has(resultPrincipalStresses)) {
+        boundary();
+        add("Princ Stress 1", 4, 0), add("Princ Stress 2", 4, 1), add("Princ Moment 1", 4, 3), add("Princ Moment 2", 4, 4);
+        add("Max Shear Stress", 4, 5);
+    }
+    if (has(resultPrincipalStrains)) {
+        boundary();
+        add("Princ Strain 1", 5, 0), add("Princ Strain 2", 5, 1), add("Princ Curvature 1", 5, 3), add("Princ Curvature 2", 5, 4);
+        add("Max Shear Strain", 5, 5);
+    }
+    plasticGroups();
+    displacements(elementShell);
+    motions(elementShell);
+}
+
+void lineList(int16_t kind) {
+    bool truss = kind == elementTruss2d || kind == elementTruss3d;
+    if (has(resultStresses)) {
+        add("Axial Force", 2, 0);
+        if (kind == elementFrame3d) {
+            add("Shear Y", 2, 1), add("Shear Z", 2, 2), add("Torsional Moment", 2, 3), add("Bending Moment Z", 2, 4),
+                add("Bending Moment Y", 2, 5);
+        } else if (!truss) {
+            add("Shear Force", 2, 1), add("Bending Moment", 2, 2);
+        }
+    }
+    bool reactions = has(resultReactions);
+    if (reactions) {
+        if (!truss) boundary();
+        add("Reaction", 0, 0);
+    }
+    if (has(resultNodalValues)) {
+        if (!truss && !reactions) boundary();
+        add("Displacement", 1, 0, 0);
+        incrementRate();
+    }
+}
+
+void fieldList(int16_t kind) {
+    bool volume = analysisSettings.modelClass == modelVolume;
+    bool heat = kind >= elementPlaneHeat && kind <= elementVolumeHeat;
+    if (has(resultFieldValues)) {
+        if (heat) boundary();
+        add(heat ? "Temperature" : "Hydraulic Head", 51, 0, 0);
+    }
+    auto gradients = [&] {
+        add("Gradient in X Dir", 52, 0), add("Gradient in Y Dir", 52, 1);
+        if (volume) add("Gradient in Z Dir", 52, 2);
+    };
+    auto fluxes = [&] {
+        const char* x = heat ? "Flux in X Dir" : "Velocity in X Dir";
+        const char* y = heat ? "Flux in Y Dir" : "Velocity in Y Dir";
+        const char* z = heat ? "Flux in Z Dir" : "Velocity in Z Dir";
+        add(x, 54, 0), add(y, 54, 1);
+        if (volume) add(z, 54, 2);
+    };
+    bool g = has(resultGradients), gn = has(resultGradientNorm), f = has(resultFluxes), fn = has(resultFluxNorm);
+    if (heat) {
+        // Heat lists put each norm before its components.
+        if (gn) boundary(), add("Gradient Norm", 53, 0);
+        if (g) {
+            if (!gn) boundary();
+            gradients();
+        }
+        if (fn) boundary(), add("Heat Flux Norm", 55, 0);
+        if (f) {
+            if (!fn) boundary();
+            fluxes();
+        }
+        return;
+    }
+    if (g) boundary(), gradients();
+    if (gn) {
+        if (!g) boundary();
+        add("Gradient Norm", 53, 0);
+    }
+    if (f) boundary(), fluxes();
+    if (fn) {
+        if (!f) boundary();
+        add("Velocity Norm", 55, 0);
+    }
+    if (has(resultSeepagePorePressures)) boundary(), add("Pore Pressure", 77, 0);
+    if (has(resultSettlement)) boundary(), add("Settlement", 81, 0, 0);
+}
+
+void fluidVelocities(int16_t kind) {
+    if (!has(resultNodalValues)) return;
+    boundary();
+    add("Velocity in X Dir", 1, 0, 0), add("Velocity in Y Dir", 1, 0, 1);
+    if (kind == elementVolumeFluid) add("Velocity in Z Dir", 1, 0, 2);
+    add("Velocity Norm", 1, 0, evaluateMagnitude);
+}
+
+void directions(int16_t kind) {
+    if (kind == elementPlate) {
+        if (has(6)) boundary(), add("Princ Moment Axis 1", 6, 0), add("Princ Moment Axis 2", 6, 1);
+        if (has(7)) boundary(), add("Princ Curvat Axis 1", 7, 0), add("Princ Curvat Axis 2", 7, 1);
+        return;
+    }
+    bool solid = kind == elementSolid, shell = kind == elementShell;
+    if (has(6)) {
+        boundary();
+        add("Pri Stress Dir 1", 6, 0), add("Pri Stress Dir 2", 6, 1);
+        if (solid) add("Pri Stress Dir 3", 6, 2);
+        add("Pri Stress Dir", 6, -1);
+        if (shell) add("Princ Moment Axis 1", 6, 3), add("Princ Moment Axis 2", 6, 4);
+    }
+    if (has(7)) {
+        boundary();
+        add("Pri Strain Dir 1", 7, 0), add("Pri Strain Dir 2", 7, 1);
+        if (solid) add("Pri Strain Dir 3", 7, 2);
+        add("Pri Strain Dir", 7, -1);
+        // The curvature axes sit one component further on than the moment axes.
+        if (shell) add("Princ Curvat Axis 1", 7, 4), add("Princ Curvat Axis 2", 7, 5);
+    }
+}
+
+void beginList(int16_t source) {
+    builderSource = source;
+    resultItemCatalogue.resultItemCount = 0;
+}
+
+bool put(FILE* file, const void* bytes, int32_t n) {
+    int32_t count = n;
+    return n <= 0 || (!writeFileData(file, &count, bytes) && count == n);
+}
+
+bool writeCatalogue(FILE* file) {
+    int32_t width = resultItemNameWidth();
+    char name[61];
+    bool sound = true;
+    for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount && sound; ++i) {
+        const ResultItem& item = resultItemCatalogue.items[i];
+        std::memset(name, 0, sizeof name);
+        std::strncpy(name, item.name, (size_t)width);
+        int32_t codes[3] = {item.dataGroup, item.component, item.evaluationCode};
+        sound = put(file, name, width) && put(file, codes, (int32_t)sizeof codes);
+    }
+    return sound;
+}
+
+// List n of the six: builds it with the working domain and writes it; its count out.
+bool writeList(FILE* file, bool vectors, int32_t* stored) {
+    if (vectors) buildVectorItemCatalogue(0);
+    else buildResultItemCatalogue(0);
+    *stored = resultItemCatalogue.resultItemCount;
+    return writeCatalogue(file);
+}
+
+}  // namespace
+
+int16_t getCatalogueKind() {
+    const AnalysisSettings& a = analysisSettings;
+    bool shellPart = a.activeAnalysisKind == elementSolid && postResultDomain == 4;
+    if (!a.coupled) return shellPart ? elementShell : a.activeAnalysisKind;
+    if (coupledFieldSelected == 1) return a.fieldKind;
+    return shellPart ? elementShell : a.structuralKind;
+}
+
+bool isResultGroupAvailable(int16_t group, int16_t source) {
+    if (source != 0) return group >= 0 && group < resultDirectoryCapacity && resultArea.resultDirectory[group] != 0;
+    switch (group) {
+    case resultReactions: return isOutputItemOn(outputReaction);
+    case resultNodalValues: case resultFieldValues: return isOutputItemOn(outputDisplacement);
+    case resultVelocities: return isOutputItemOn(outputVelocity);
+    case resultAccelerations: return isOutputItemOn(outputAcceleration);
+    case resultStresses: case resultSkinStresses: case resultTotalNormalStresses: return isOutputItemOn(outputNormalStress);
+    case resultStrains: case resultSkinStrains: return isOutputItemOn(outputNormalStrain);
+    case resultPrincipalStresses: case resultTotalPrincipalStresses: return isOutputItemOn(outputPrincipalStress);
+    case resultPrincipalStrains: return isOutputItemOn(outputPrincipalStrain);
+    case resultPrincipalStressDirections: return isOutputItemOn(outputPrincipalStressDirection);
+    case resultPrincipalStrainDirections: return isOutputItemOn(outputPrincipalStrainDirection);
+    case resultEquivalentStress: return isOutputItemOn(outputEquivalentStress);
+    case resultYieldFactor: return isOutputItemOn(outputYieldFactor);
+    case resultEffectivePlasticStrain: case resultPlasticStrainRate: return isOutputItemOn(outputEffectivePlasticStrain);
+    case resultEnergyError: return analysisSettings.adaptiveAnalysis != 0;
+    case resultGradients: return isOutputItemOn(outputFieldGradient);
+    case resultGradientNorm: return isOutputItemOn(outputFieldGradientNorm);
+    case resultFluxes: return isOutputItemOn(outputFieldFlux);
+    case resultFluxNorm: return isOutputItemOn(outputFieldFluxNorm);
+    case resultPorePressures: case resultSeepagePorePressures: return isOutputItemOn(outputDisplacement);
+    case resultSettlement: return isGeotechnicalConsolidation();
+    default: return false;
+    }
+}
+
+bool isTotalStressOutput() {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    return hasPorePressureCoupling() && (kind == elementPlaneStrain || kind == elementSolid);
+}
+
+void countResultGroupBoundary(int16_t n) {
+    if (n != 0) resultGroupBoundaryCount++;
+}
+
+void buildResultItemCatalogue(int16_t source) {
+    beginList(source);
+    int16_t kind = getCatalogueKind();
+    switch (kind) {
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementSolid: continuumList(kind); break;
+    case elementPlate: plateList(); break;
+    case elementShell: shellList(); break;
+    case elementTruss2d: case elementTruss3d: case elementFrame2d: case elementFrame3d: case elementAxisymmetricShell:
+        lineList(kind);
+        break;
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementVolumeHeat: case elementPlaneSeepage:
+    case elementAxisymmetricSeepage: case elementVolumeSeepage:
+        fieldList(kind);
+        break;
+    case elementPlaneFluid: case elementVolumeFluid:
+        fluidVelocities(kind);
+        if (has(resultPrincipalStresses)) boundary(), add("Fluid Pressure", 4, 0, evaluateNodeValue);
+        break;
+    default: break;
+    }
+}
+
+void buildVectorItemCatalogue(int16_t source) {
+    beginList(source);
+    int16_t kind = getCatalogueKind();
+    auto flux = [&](bool z) {
+        if (!has(resultFluxes)) return;
+        boundary();
+        add("Flux in X Dir", 54, 0), add("Flux in Y Dir", 54, 1);
+        if (z) add("Flux in Z Dir", 54, 2);
+        add("Flow Direction", 54, -1);
+    };
+    switch (kind) {
+    case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementPlate: case elementShell:
+    case elementSolid:
+        displacements(kind);
+        directions(kind);
+        break;
+    case elementPlaneHeat: case elementAxisymmetricHeat: case elementPlaneSeepage: case elementAxisymmetricSeepage:
+    case elementLineHeat:
+        flux(false);
+        break;
+    case elementVolumeHeat: case elementVolumeSeepage: flux(true); break;
+    case elementPlaneFluid: case elementVolumeFluid: fluidVelocities(kind); break;
+    default: break;
+    }
+}
+
+const ResultItem* resultItemAt(int16_t number) {
+    if (number < 1 || number > resultItemCatalogue.resultItemCount) return nullptr;
+    return &resultItemCatalogue.items[number];
+}
+
+int32_t resultItemNameWidth() { return modelFileState.modelFileVersion <= 124 ? 20 : 60; }
+
+bool writeResultItemLists(FILE* file) {
+    resultGroupBoundaryCount = 0;
+    long start = ftell(file);
+    if (start < 0) return false;
+    resultItemListStart = (int32_t)start;
+    int16_t keptDomain = postResultDomain;
+    uint8_t keptField = coupledFieldSelected;
+    bool coupled = analysisSettings.coupled != 0;
+    bool sound = true;
+    int32_t* counts = storedResultItemCounts;
+    for (int pass = 0; pass < 2 && sound; ++pass) {
+        bool vectors = pass == 1;
+        int32_t* c = counts + 3 * pass;
+        c[0] = c[1] = c[2] = 0;
+        if (coupled) postResultDomain = 5, coupledFieldSelected = 0;
+        else if (shellsInSolidModel) postResultDomain = 5;
+        sound = writeList(file, vectors, &c[0]);
+        if (sound && shellsInSolidModel) {
+            postResultDomain = 4;
+            sound = writeList(file, vectors, &c[1]);
+        }
+        if (sound && coupled) {
+            coupledFieldSelected = 1;
+            sound = writeList(file, vectors, &c[2]);
+        }
+        if (coupled) coupledFieldSelected = 0, postResultDomain = 5;
+        else if (shellsInSolidModel) postResultDomain = 5;
+    }
+    // The reserve behind the lists is never read: zero bytes.
+    int32_t reserve = (resultItemNameWidth() + 12) * resultGroupBoundaryCount;
+    static const char zeros[256] = {};
+    for (int32_t left = reserve; left > 0 && sound; left -= 256) sound = put(file, zeros, left < 256 ? left : 256);
+    long end = ftell(file);
+    storedResultItemBlockSize = sound && end >= start ? (int32_t)(end - start) : 0;
+    postResultDomain = keptDomain;
+    coupledFieldSelected = keptField;
+    return sound && end >= 0;
+}
+
+bool readStoredResultItemList(FILE* file, int32_t listStart, int16_t kind, int16_t domain, const int32_t* counts,
+                              bool vectors) {
+    const int32_t* c = vectors ? counts + 3 : counts;
+    int list = analysisSettings.coupled && coupledFieldSelected == 1 ? 2 : kind == elementSolid && domain == 4 ? 1 : 0;
+    int32_t width = resultItemNameWidth(), record = width + 12;
+    int32_t before = 0;
+    if (vectors) before += counts[0] + counts[1] + counts[2];
+    for (int k = 0; k < list; ++k) before += c[k];
+    resultItemCatalogue.resultItemCount = 0;
+    int32_t n = c[list];
+    if (n < 0 || n > resultItemRoom) {
+        showNotice("The stored result item list is longer than the item list can hold.");
+        return false;
+    }
+    seekFileFromStart(file, listStart + before * record);
+    for (int32_t i = 1; i <= n; ++i) {
+        char* name = resultItemCatalogue.names[i];
+        int32_t codes[3];
+        std::memset(name, 0, 61);
+        // A name that fills its field is kept with a terminator of its own.
+        if (std::fread(name, 1, (size_t)width, file) != (size_t)width || std::fread(codes, 4, 3, file) != 3) {
+            resultItemCatalogue.resultItemCount = 0;
+            return false;
+        }
+        resultItemCatalogue.items[i] = {(int16_t)codes[0], (int16_t)codes[1], (int16_t)codes[2], name};
+    }
+    resultItemCatalogue.resultItemCount = (int16_t)n;
+    return true;
+}
+
+namespace {
+
+bool loadStoredList(bool vectors) {
+    FILE* file = nullptr;
+    if (!openModelFileForStep(0, &file) || !file) {
+        if (vectors) showNotice("Working file is already opened!");
+        return false;
+    }
+    bool read = readStoredResultItemList(file, resultItemListStart, analysisSettings.activeAnalysisKind,
+                                         postResultDomain, storedResultItemCounts, vectors);
+    std::fclose(file);
+    return read;
+}
+
+}  // namespace
+
+bool loadResultItemsFromFile() { return loadStoredList(false); }
+bool loadVectorItemsFromFile() { return loadStoredList(true); }
+
+bool fillContourItemCatalogue() {
+    if (storedResultItemCounts[0] == 0) {
+        buildResultItemCatalogue(1);
+        return true;
+    }
+    return loadResultItemsFromFile();
+}

@@ -1,0 +1,56 @@
+// The result item catalogue: the one list of result items every post-processing view
+// chooses from, built from the analysis kind and the result groups it computes, and
+// stored behind the result header so that a view reads back what the run wrote.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct ResultItem {
+    int16_t dataGroup;          // -1 marks the placeholder of an empty list
+    int16_t component;          // -1: the whole vector of the group
+    int16_t evaluationCode;
+    const char* name;
+};
+
+constexpr int16_t resultItemRoom = 100;
+struct ResultItemCatalogue {
+    ResultItem items[resultItemRoom + 1];   // numbered from 1
+    int16_t resultItemCount;
+    // The owned name buffers of items read back, one per item.
+    char names[resultItemRoom + 1][61];
+};
+extern ResultItemCatalogue resultItemCatalogue;
+
+// 100 whole model, 5 solid part, 4 shell part, 90 frame member sections.
+extern int16_t postResultDomain;
+extern uint8_t coupledFieldSelected;
+extern int16_t resultGroupBoundaryCount;
+// The shell wording of the contour options: membrane forces, bending stresses.
+extern uint8_t displayMembraneStressAsForce, displayBendingMomentAsStress;
+// Where the stored lists begin in the model file, their six counts and block size.
+extern int32_t resultItemListStart;
+extern int32_t storedResultItemCounts[6];
+extern int32_t storedResultItemBlockSize;
+
+int16_t getCatalogueKind();
+// Source 0 asks the output options of the run, 1 the result directory.
+bool isResultGroupAvailable(int16_t group, int16_t source);
+bool isTotalStressOutput();
+void countResultGroupBoundary(int16_t count);
+void buildResultItemCatalogue(int16_t source);
+void buildVectorItemCatalogue(int16_t source);
+// The item numbered from 1; null outside 1..resultItemCount.
+const ResultItem* resultItemAt(int16_t number);
+
+// The stored name width: 20 bytes up to file version 124, 60 above.
+int32_t resultItemNameWidth();
+// Writes the six lists at the file's position; false when the bytes did not reach it.
+bool writeResultItemLists(FILE* file);
+bool readStoredResultItemList(FILE* file, int32_t listStart, int16_t kind, int16_t domain, const int32_t* counts,
+                              bool vectors);
+bool loadResultItemsFromFile();
+bool loadVectorItemsFromFile();
+// The contour list the views use: read back when the run stored lists, else built from
+// the groups present. False when a stored list could not be read.
+bool fillContourItemCatalogue();

@@ -1,0 +1,378 @@
+// Seeing results as the user does: the linear static road's cantilever of 20 x 4
+// eight-node elements is solved from the Solve menu in the running frame; then the
+// post-processing menu shows its contour of "Normal Stress X" with the legend, the
+// deformed shape magnified by the automatic scale, and File > Save As Text writes the
+// report. Dialogs are answered by the test; pictures go to build/test-artifacts/.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/solver_status.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/load_combinations.h"
+#include "model/element_type_codes.h"
+#include "shell/command_dispatch.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "model/result_groups.h"
+#include "platform/device_contexts.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_targets.h"
+#include "platform/menus.h"
+#include "results/contours_animation.h"
+#include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
+#include "results/result_items.h"
+#include "results/result_reports.h"
+#include "results/result_windows.h"
+#include "results/unit_system.h"
+#include "shell/document_commands.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double E = 2.0e5, nu = 0.3, L = 10.0, h = 1.0, P = 10.0;
+
+// Answers of the modal dialogs the test meets, by template number.
+struct DialogScript {
+    int16_t item = 1;              // the contour item, from 1
+    int16_t bandsRadio = 16;       // 10 bands
+    bool shadingOff = true;
+    std::vector<std::string> itemNames;
+    bool cancel = false;
+};
+DialogScript script;
+
+void answerDialog(WindowRef dialog, uint16_t number) {
+    if (number == 650) {
+        WindowRef items = getDialogItem(dialog, 4);
+        script.itemNames.clear();
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            script.itemNames.push_back(text);
+        }
+        setControlSelection(items, script.item - 1);
+        sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+        clickDialogButton(getDialogItem(dialog, 6));   // Rainbow
+        clickDialogButton(getDialogItem(dialog, script.bandsRadio));
+        if (script.shadingOff && isCheckBoxChecked(dialog, 29)) clickDialogButton(getDialogItem(dialog, 29));
+        clickDialogButton(getDialogItem(dialog, script.cancel ? itemCancel : itemOk));
+    } else if (number == 657 || number == 142) {
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    } else if (number >= 800 && number <= 900) {
+        clickDialogButton(getDialogItem(dialog, itemOk));   // the analysis options
+    }
+}
+
+class SolvedCantilever : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementPlaneStress);
+        PropertySet* set = material(0, E, nu, 1.0);
+        beam = quadraticMesh(set, 0.0, L, -h / 2, h / 2, 20, 4);
+        BoundarySet* plane = support(1);
+        for (Node* n : beam.column(0)) n->boundarySet = plane;
+        beam.at(0, 4)->boundarySet = support(3);
+        tipLoad = load(loadUniform, loadDirectionY, -P / h, loadObjectCurves, {edge(beam.column(40), 3)});
+        // The run stores displacements and stresses only.
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+    }
+    QuadraticMesh beam;
+    LoadSet* tipLoad = nullptr;
+};
+
+class SeeingResults : public InRunningFrame<SolvedCantilever> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedCantilever>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        saveModel();
+        prepareShellForOpenedModel(path().c_str(), "model.mtr");
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(50);
+        fitViewToModel();
+        script = DialogScript{};
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<SolvedCantilever>::TearDown();
+        openGlOn = 1;
+    }
+
+    static int32_t postItemState(int32_t index) {
+        updateMenuStates();
+        return getMenuEntryState(menuHandleById(menuPostprocessing), index);
+    }
+    void solveFromMenu() {
+        saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerDialog);
+    }
+    static void choosePost(int32_t index) {
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), index));
+        pumpFor(30);
+    }
+    // The window pixel of a model point, truncated as window positions are.
+    static std::array<int32_t, 2> pixelOf(const double* p) {
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return {w[0], w[1]};
+    }
+    static ColorRef bandColour(int16_t band, int16_t n) {
+        uint8_t rgb[3];
+        contourBandColour(band, n, rgb);
+        // As the view's pixels read back: red in the low byte.
+        return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
+    }
+};
+
+TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStoredValues) {
+    for (int32_t i = 0; i < 7; ++i) EXPECT_TRUE(postItemState(i) & menuEntryGrayed) << "item " << i + 1;
+    solveFromMenu();
+    for (int32_t i = 0; i < 7; ++i) EXPECT_FALSE(postItemState(i) & menuEntryGrayed) << "item " << i + 1;
+
+    choosePost(0);   // Contour...
+    const std::vector<std::string> planeStress = {"Normal Stress X", "Normal Stress Y", "Shear Stress XY",
+                                                  "Displacement X",  "Displacement Y",  "Displacement Norm"};
+    EXPECT_EQ(script.itemNames, planeStress);
+    // The stored catalogue read back: names, codes, one group boundary.
+    ASSERT_EQ(storedResultItemCounts[0], 6);
+    EXPECT_EQ(storedResultItemCounts[3], 3) << "the vector list: the displacement group only";
+    // Names of 60 bytes and three codes; one group boundary reserves one more record.
+    EXPECT_EQ(storedResultItemBlockSize, (6 + 3) * 72 + 72);
+    ASSERT_TRUE(loadResultItemsFromFile());
+    const int16_t codes[6][3] = {{2, 0, 7000}, {2, 1, 7000}, {2, 2, 7000}, {1, 0, 0}, {1, 0, 1}, {1, 0, 6000}};
+    for (int16_t i = 1; i <= 6; ++i) {
+        const ResultItem* item = resultItemAt(i);
+        EXPECT_EQ(item->name, planeStress[(size_t)i - 1]);
+        EXPECT_EQ(item->dataGroup, codes[i - 1][0]);
+        EXPECT_EQ(item->component, codes[i - 1][1]);
+        EXPECT_EQ(item->evaluationCode, codes[i - 1][2]);
+    }
+    buildResultItemCatalogue(0);
+    resultGroupBoundaryCount = 0;
+    buildResultItemCatalogue(0);
+    EXPECT_EQ(resultGroupBoundaryCount, 1);
+
+    // The levels come from the stored values' extremes.
+    ASSERT_EQ(DisplayMode, displayContours);
+    std::vector<double> sx = component(resultStresses, 0);
+    ASSERT_FALSE(sx.empty());
+    double lo = *std::min_element(sx.begin(), sx.end()), hi = *std::max_element(sx.begin(), sx.end());
+    EXPECT_EQ(ContourLevels.valueMin, lo);
+    EXPECT_EQ(ContourLevels.valueMax, hi);
+    for (int i = 0; i <= 10; ++i) EXPECT_NEAR(ContourLevels.levels[i], lo + i * (hi - lo) / 10, 1e-12 * (hi - lo)) << i;
+    // The root's top fibre carries M c / I = P L (h / 2) / I in tension.
+    double bending = P * L * (h / 2) / (h * h * h / 12);
+    EXPECT_NEAR(hi, bending, 0.03 * bending);
+    EXPECT_NEAR(lo, -bending, 0.03 * bending);
+
+    // The legend: ten bands 40 pixels apart and 39 high, the highest colour on top.
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(scaleBandRects[i].bottom - scaleBandRects[i].top, 39) << i;
+        if (i > 0) EXPECT_EQ(scaleBandRects[i].top - scaleBandRects[i - 1].top, 40) << i;
+    }
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-normal-stress-x");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    EXPECT_EQ(picture.at(f.barLeft + 5, scaleBandRects[0].top + 5), bandColour(9, 10));
+    EXPECT_EQ(picture.at(f.barLeft + 5, scaleBandRects[9].top + 5), bandColour(0, 10));
+    // Rainbow runs from blue at the bottom to red at the top.
+    uint8_t rgb[3];
+    contourBandColour(9, 10, rgb);
+    EXPECT_GT(rgb[0], rgb[2]);
+    contourBandColour(0, 10, rgb);
+    EXPECT_GT(rgb[2], rgb[0]);
+
+    // Just inside the root: the top fibre in the top band, the bottom fibre in the lowest.
+    double top[3] = {0.02, h / 2 - 0.02, 0}, bottom[3] = {0.02, -h / 2 + 0.02, 0};
+    auto pt = pixelOf(top), pb = pixelOf(bottom);
+    EXPECT_EQ(picture.at(pt[0], pt[1] + 1), bandColour(9, 10)) << shot;
+    EXPECT_EQ(picture.at(pb[0], pb[1] - 1), bandColour(0, 10)) << shot;
+}
+
+TEST_F(SeeingResults, DeformedShapeMovesTheTipByTheAutomaticScaleAndRestoreGivesTheSameBits) {
+    solveFromMenu();
+    std::vector<double> kept;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 3; ++k) kept.push_back(modelTables.nodeTable[i]->coordinates[k]);
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    // R from the stored displacements: 0.2 x the largest extent over the diagonal of
+    // the box of every displacement vector and the origin.
+    std::vector<double> u = component(resultNodalValues, 0);
+    double mx[2] = {0, 0}, mn[2] = {0, 0};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (n->dofCount <= 0) continue;
+        for (int k = 0; k < 2; ++k) {
+            mx[k] = std::max(mx[k], u[(size_t)n->firstDof + k]);
+            mn[k] = std::min(mn[k], u[(size_t)n->firstDof + k]);
+        }
+    }
+    double diagonal = std::hypot(mx[0] - mn[0], mx[1] - mn[1]);
+    double R = 0.2 * L / diagonal;
+    EXPECT_NEAR(getDistortionFactor(), R, 1e-9 * R);
+    EXPECT_NEAR(deformationMagnitude, diagonal, 1e-12 * diagonal);
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "(Max.=%-10.3e, R=%-8.1f)  ", diagonal, R);
+    EXPECT_STREQ(deformedShapeCaption, caption);
+
+    // The tip drawn at the projection of x + R u: the model's own coordinates moved.
+    Node* tip = beam.at(40, 4);
+    double ux = u[(size_t)tip->firstDof], uy = u[(size_t)tip->firstDof + 1];
+    double moved[3] = {L + R * ux, R * uy, 0};
+    EXPECT_NEAR(tip->coordinates[0], moved[0], 1e-9);
+    EXPECT_NEAR(tip->coordinates[1], moved[1], 1e-9);
+    // The textbook tip deflection, about 0.2 of the length magnified.
+    double I = h * h * h / 12, G = E / (2 * (1 + nu));
+    double deflection = P * L * L * L / (3 * E * I) + P * L / (5.0 / 6.0 * G * h);
+    EXPECT_NEAR(-uy, deflection, 0.01 * deflection);
+    std::string shot = saveScreenshot(mainFrameWindow, "deformed-cantilever");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    auto at = pixelOf(moved);
+    ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);
+    bool drawn = false;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) drawn = drawn || picture.at(at[0] + dx, at[1] + dy) != background;
+    EXPECT_TRUE(drawn) << shot;
+    size_t tipAt = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i] == tip) tipAt = (size_t)i;
+    auto undeformedTip = pixelOf(kept.data() + 3 * tipAt);
+    EXPECT_GT(std::abs(undeformedTip[1] - at[1]), 20) << "the tip moved on the screen";
+
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+    pumpFor(30);
+    for (int32_t i = 0, j = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 3; ++k, ++j) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[k], kept[(size_t)j]);
+}
+
+TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {
+    solveFromMenu();
+    std::string target = testSettingsFolder() + "/report.txt";
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportDisplacements = ReportOptions.reportNormalStresses = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    {
+        FileDialogTyping typing(target);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSaveAsText), 0));   // Input & Output
+        pumpFor(50);
+        EXPECT_TRUE(typing.typed());
+    }
+    std::string text = readWholeFile(target);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find("Quadrivel Analysis Results\n"), std::string::npos);
+    EXPECT_NE(text.find(" ANALYSIS TYPE: Structural Analysis (Plane Stress)\n"), std::string::npos);
+    EXPECT_NE(text.find(" SOLUTION TYPE: Linear static\n"), std::string::npos);
+    EXPECT_EQ(text.find("STEP"), std::string::npos) << "a linear run has no step banner";
+    EXPECT_NE(text.find(" NODAL DISPLACEMENTS:"), std::string::npos);
+    EXPECT_NE(text.find(" NORMAL & SHEAR STRESS:"), std::string::npos);
+
+    // Every stored value as "%14.3e": the tip node's row and the root element's stresses.
+    std::vector<double> u = component(resultNodalValues, 0), sx = component(resultStresses, 0);
+    Node* tip = beam.at(40, 4);
+    int32_t tipRow = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i] == tip) tipRow = i + 1;
+    char row[96];
+    std::snprintf(row, sizeof row, " %6d  %14.3e%14.3e\n", tipRow, u[(size_t)tip->firstDof], u[(size_t)tip->firstDof + 1]);
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+    std::snprintf(row, sizeof row, "%14.3e%14.3e%14.3e\n", sx[0], component(resultStresses, 1)[0],
+                  component(resultStresses, 2)[0]);
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+
+    // "No heading": data lines only.
+    ReportOptions.reportNoHeading = 1;
+    ASSERT_TRUE(writeResultsTextReport(target.c_str()));
+    text = readWholeFile(target);
+    EXPECT_EQ(text.find("NODAL"), std::string::npos);
+    EXPECT_EQ(text.find("Quadrivel"), std::string::npos);
+    std::istringstream lines(text);
+    int data = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        EXPECT_TRUE(line.find_first_not_of(" 0123456789.eE+-") == std::string::npos || line == modelFileState.modelTitle)
+            << line;
+        ++data;
+    }
+    EXPECT_GT(data, 100);
+
+    // A target that cannot be written gives a message and no file.
+    std::string unwritable = testSettingsFolder() + "/no-such-folder/report.txt";
+    AnsweredMessageBoxes boxes(answerOk);
+    EXPECT_FALSE(writeResultsTextReport(unwritable.c_str()));
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_FALSE(std::ifstream(unwritable).good());
+}
+
+TEST_F(SeeingResults, TheContourOfTwoLoadCasesIsTheirFactoredSum) {
+    // Case A: the tip load; case B: the same load pulling along the beam.
+    LoadSet* pull = load(loadUniform, loadDirectionX, P / h, loadObjectCurves, {edge(beam.column(40), 3)});
+    (void)pull;
+    clearLoadCombinations();
+    LoadCombination* a = addLoadCombination();
+    LoadCombination* b = addLoadCombination();
+    a->loadSetUsed[0] = 1, a->loadSetFactors[0] = 1.0, a->loadSetUsed[1] = 0;
+    b->loadSetUsed[0] = 0, b->loadSetUsed[1] = 1, b->loadSetFactors[1] = 1.0;
+    a->shownInView = b->shownInView = 1;
+    a->viewFactor = 1.5, b->viewFactor = -1.0;
+    loadCombinationsOn = 1;
+    solveFromMenu();
+    ASSERT_TRUE(isLinearLoadCombinationMode());
+    choosePost(0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    // The stored values of each case.
+    std::vector<double> caseValues[2];
+    FILE* file = std::fopen(path().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_TRUE(readResultDirectory(file, resultArea.resultStepCatalogue[combinationStepList].offsets[c]));
+        caseValues[c] = component(resultStresses, 0);
+    }
+    std::fclose(file);
+    ASSERT_EQ(contourValueCount, (int32_t)caseValues[0].size());
+    double hi = -1e29, lo = 1e29;
+    for (size_t i = 0; i < caseValues[0].size(); ++i) {
+        double v = 1.5 * caseValues[0][i] - 1.0 * caseValues[1][i];
+        EXPECT_NEAR(contourValues[i], v, 1e-12 * (1 + std::fabs(v))) << i;
+        hi = std::max(hi, v), lo = std::min(lo, v);
+    }
+    EXPECT_NEAR(ContourLevels.valueMax, hi, 1e-12 * std::fabs(hi));
+    EXPECT_NEAR(ContourLevels.valueMin, lo, 1e-12 * std::fabs(lo));
+    // Pulling adds the axial stress P / A to every point.
+    EXPECT_NEAR(caseValues[1][0], P / h, 0.02 * P / h);
+    saveScreenshot(mainFrameWindow, "contour-load-cases");
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Unit texts of results and the physical constants in the model's units, against the
+// exact definitions of the units.
+#include <gtest/gtest.h>
+
+#include "attributes/unit_factors.h"
+#include "model/analysis_kind.h"
+#include "results/unit_system.h"
+#include "tests/support/test_support.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class Units : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kept = currentUnitSystem;
+        currentUnitSystem = {1, 1, 0, 0, 0};
+        initResultUnits(false);
+    }
+    void TearDown() override {
+        currentUnitSystem = kept;
+        initResultUnits(false);
+    }
+    static std::string text(int16_t record) {
+        char buffer[128];
+        getUnitText(resultUnitTable[record], buffer, sizeof buffer);
+        return buffer;
+    }
+    static std::string column(int16_t record, int32_t width) {
+        std::string path = testSettingsFolder() + "/unit-column.txt";
+        FILE* file = std::fopen(path.c_str(), "w");
+        writeReportUnitColumn(file, resultUnitTable[record], width);
+        std::fclose(file);
+        return readWholeFile(path);
+    }
+    UnitSystem kept;
+};
+
+TEST_F(Units, RecordsComposeTheirTextsFromTheChosenUnits) {
+    struct Case {
+        int16_t record;
+        const char* metric;     // kN, m, sec, C
+        const char* imperial;   // kip, in, hour, F
+    };
+    const Case cases[] = {{6, "kN-m/m", "kip-in/in"},
+                          {21, "m/sec2", "in/hour2"},
+                          {23, "(m3/sec)/m2", "(in3/hour)/in2"},
+                          {25, "m-kN/(sec-m-@C)", "in-kip/(hour-in-@F)"},
+                          {35, "(m/m)/@C", "(in/in)/@F"},
+                          {12, "kN/m2", "kip/in2"},
+                          {19, "(kN-m/radian)/m", "(kip-in/radian)/in"},
+                          {30, "m2/(sec2-@C)", "in2/(hour2-@F)"},
+                          {44, "(kN-sec/m)/m2", "(kip-hour/in)/in2"},
+                          {42, "/m", "/in"},
+                          {0, "", ""}};
+    for (const Case& c : cases) EXPECT_EQ(text(c.record), c.metric) << c.record;
+    currentUnitSystem = {1, 6, 4, 1, 1};
+    initResultUnits(false);
+    for (const Case& c : cases) EXPECT_EQ(text(c.record), c.imperial) << c.record;
+    currentUnitSystem = {1, 1, 1, 0, 0};
+    initResultUnits(false);
+    EXPECT_EQ(text(8), "cm3");
+    EXPECT_EQ(text(45), "cm2/sec");
+}
+
+TEST_F(Units, LabelsAndReportColumnsArePaddedAndCut) {
+    char label[64];
+    formatUnitLabelText(resultUnitTable[0], true, label, sizeof label);
+    EXPECT_STREQ(label, "dimensionless");
+    formatUnitLabelText(resultUnitTable[12], true, label, sizeof label);
+    EXPECT_STREQ(label, "unit=kN/m2");
+    EXPECT_EQ(column(12, 8), "(kN/m2) ");
+    EXPECT_EQ(column(18, 8), "(kN-m/r");
+    EXPECT_EQ(column(0, 4), "()  ");
+}
+
+TEST_F(Units, ItemNamesFindTheirRecords) {
+    struct Case {
+        const char* name;
+        int16_t record;
+    };
+    const Case cases[] = {{"Normal Stress X", 12}, {"Displacement Norm", 13}, {"Bending Moment Y", 5},
+                          {"Bending Moment X", 6}, {"Reaction", 1},          {"Rotation X", 38},
+                          {"Temperature", 31},     {"Gradient Norm", 0},     {"Curvature XY", 42}};
+    for (const Case& c : cases) EXPECT_EQ(findResultItemUnit(c.name), &resultUnitTable[c.record]) << c.name;
+    EXPECT_EQ(findResultItemUnit("No Such Item"), nullptr);
+    EXPECT_EQ(findResultItemUnit(""), nullptr);
+    int16_t keptKind = analysisSettings.activeAnalysisKind;
+    analysisSettings.activeAnalysisKind = 13;
+    EXPECT_EQ(findResultItemUnit("Heat Flux Norm"), &resultUnitTable[23]);
+    analysisSettings.activeAnalysisKind = 10;
+    EXPECT_EQ(findResultItemUnit("Heat Flux Norm"), &resultUnitTable[29]);
+    analysisSettings.activeAnalysisKind = keptKind;
+}
+
+TEST_F(Units, FactorsFollowTheExactDefinitions) {
+    const double g = 9.80665, lbf = 4.4482216152605;
+    struct Case {
+        int16_t force;
+        double kilonewtons;
+    };
+    const Case forces[] = {{0, 1000.0}, {1, 1.0}, {2, 0.001}, {3, 1000 * g / 1000}, {4, g / 1000},
+                           {5, g / 1e6}, {6, 1000 * lbf / 1000}, {7, lbf / 1000}, {8, 1e-6}};
+    for (const Case& c : forces) EXPECT_NEAR(getForceUnitSize(c.force) / c.kilonewtons, 1.0, 1e-15) << c.force;
+    EXPECT_DOUBLE_EQ(getLengthUnitSize(3), 0.3048);
+    EXPECT_DOUBLE_EQ(getLengthUnitSize(4), 0.0254);
+    EXPECT_DOUBLE_EQ(timeUnitInSeconds(1), 3600.0);
+    EXPECT_DOUBLE_EQ(timeUnitInSeconds(2), 86400.0);
+    EXPECT_NEAR(getAtmosphericPressure(1, 1, 0), 101.325, 1e-12);
+    EXPECT_EQ(getAtmosphericPressure(0, 1, 0), 101325.0);
+    EXPECT_NEAR(getAtmosphericPressure(1, 7, 4), 101325.0 * 0.0254 * 0.0254 / lbf, 1e-9);
+    // Unit weight to mass: g in the length unit times the square of the seconds per time unit.
+    struct Gravity {
+        int16_t length, time;
+        double factor;
+    };
+    const Gravity gravities[] = {{0, 0, g},           {2, 2, g * 1000 * 86400.0 * 86400.0},
+                                 {3, 1, g / 0.3048 * 3600.0 * 3600.0}, {4, 0, g / 0.0254}};
+    for (const Gravity& c : gravities) {
+        UnitSystem units{1, 1, c.length, c.time, 0};
+        EXPECT_NEAR(getUnitSystemFactor(units) / c.factor, 1.0, 1e-14) << c.length << " " << c.time;
+    }
+    UnitSystem off{0, 1, 2, 2, 0};
+    EXPECT_EQ(getUnitSystemFactor(off), 1.0);
+}
+
+}  // namespace
