@@ -264,36 +264,40 @@ void markUsedModelPoints() {
 }
 
 // A damaged file can give an element or a mesh edge a node its mesh does not list:
-// such nodes are kept while they are named, so a save never writes a freed node.
-static void countElementNodes(Element* const* elements, int32_t count) {
+// such a node counts once while it is named, so a save never writes a freed node. Nodes
+// the lists hold keep their counts.
+static void keepNamedNode(Node* node) {
+    if (node && node->useCount <= 0) node->useCount = 1;
+}
+static void keepElementNodes(Element* const* elements, int32_t count) {
     for (int32_t e = 0; elements && e < count; ++e)
-        for (int32_t k = 0; elements[e] && k < elements[e]->nodeCount; ++k)
-            if (elements[e]->nodes[k]) elements[e]->nodes[k]->useCount++;
+        for (int32_t k = 0; elements[e] && k < elements[e]->nodeCount; ++k) keepNamedNode(elements[e]->nodes[k]);
 }
 
 void countNodeUsers() {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->useCount = 0;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
-        VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        for (int32_t i = 0; i < volume->nodeCount; ++i) volume->nodes[i]->useCount++;
-        countElementNodes(volume->elements, volume->elementCount);
-    }
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
-        SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
-        for (int32_t i = 0; i < surface->nodeCount; ++i) surface->nodes[i]->useCount++;
-        for (int32_t i = 0; surface->edges && i < surface->edgeCount; ++i)
-            for (Node* end : surface->edges[i].nodes)
-                if (end) end->useCount++;
-        countElementNodes(surface->elements, surface->elementCount);
-    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->nodeCount; ++i)
+            modelTables.volumeMeshTable[v]->nodes[i]->useCount++;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t i = 0; i < modelTables.surfaceMeshTable[m]->nodeCount; ++i)
+            modelTables.surfaceMeshTable[m]->nodes[i]->useCount++;
     forEachLiveSegment([](Curve* s, Curve*) {
         for (int32_t i = 0; i < s->nodeCount; ++i) s->nodes[i]->useCount++;
-        countElementNodes(s->lineElements, s->lineElementCount);
         // A seed point may name a node no curve lists (a file can say so): it is kept
         // while the point names it.
         for (int32_t i = 0; s->seedPoints && i < s->seedPointCount; ++i)
             if (s->seedPoints[i] && s->seedPoints[i]->node) s->seedPoints[i]->node->useCount++;
     });
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        keepElementNodes(modelTables.volumeMeshTable[v]->elements, modelTables.volumeMeshTable[v]->elementCount);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int32_t i = 0; surface->edges && i < surface->edgeCount; ++i)
+            for (Node* end : surface->edges[i].nodes) keepNamedNode(end);
+        keepElementNodes(surface->elements, surface->elementCount);
+    }
+    forEachLiveSegment([](Curve* s, Curve*) { keepElementNodes(s->lineElements, s->lineElementCount); });
 }
 
 void countNodeUsage(bool withCurves) {
