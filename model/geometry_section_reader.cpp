@@ -403,12 +403,14 @@ void createCurveAndSurfaceRecords(int32_t curves, int32_t surfaces) {
     for (int32_t i = 0; i < surfaces; i++) appendSurfaceMesh(createSurfaceMeshRecord());
 }
 
-// Chains named as pairs are linked segment by segment, both ways.
+// Chains named as pairs are linked segment by segment, both ways. A chain already
+// paired keeps its partner: a damaged file naming it twice must not re-pair it, or each
+// save would write other pairs.
 static void linkPairedChains(const std::vector<int32_t>& linkedWords) {
     for (int32_t c = 0; c < modelTables.curveCount; c++) {
         Curve* head = modelTables.curveTable[c];
         Curve* partner = curveAt(linkedWords[c]);
-        if (head->linkedCurve || !partner || partner == head) continue;
+        if (head->linkedCurve || !partner || partner == head || partner->linkedCurve) continue;
         for (Curve *a = head, *b = partner; a && b; a = a->next, b = b->next) {
             a->linkedCurve = b;
             b->linkedCurve = a;

@@ -240,9 +240,10 @@ TEST_F(ModelFile, RefusedFileLeavesNothingBehind) {
 }
 
 // Files the fuzzer found, each naming a node that the lists the purge counts did not
-// hold: a curve's seed point, and a surface mesh edge whose node its mesh does not list.
-// Saving must keep such a node while it is named (under the sanitized build a freed node
-// read by the writer fails here), and the saved file reads back.
+// hold: a curve's seed point, and a surface mesh edge whose node its mesh does not list
+// (that file also names one chain as the partner of two). Saving must keep such a node
+// while it is named (under the sanitized build a freed node read by the writer fails
+// here), the saved file reads back, and saving it again changes nothing.
 TEST_F(ModelFile, NodesNamedOutsideTheirListsSurviveTheSave) {
     for (const char* name : {"seed-point-naming-a-node-no-curve-lists.mtr",
                              "surface-edge-naming-a-node-its-mesh-does-not-list.mtr"}) {
@@ -252,7 +253,11 @@ TEST_F(ModelFile, NodesNamedOutsideTheirListsSurviveTheSave) {
         if (!readModelFile(crafted.c_str())) continue;   // refusing it is as sound
         std::string saved = path("saved.mtr");
         ASSERT_TRUE(saveModelToPath(saved.c_str()));
-        EXPECT_TRUE(readModelFile(saved.c_str()));
+        ASSERT_TRUE(readModelFile(saved.c_str()));
+        std::string once = dumpModel();
+        ASSERT_TRUE(saveModelToPath(saved.c_str()));
+        ASSERT_TRUE(readModelFile(saved.c_str()));
+        EXPECT_EQ(dumpModel(), once);
     }
 }
 
