@@ -219,12 +219,6 @@ bool isDirectionAllowedForSelection() {
 
 int16_t currentStageNumber() { return isStagedModel() && currentStage ? currentStageIndex : -1; }
 
-bool setCarriesObject(const LoadSet* set, const void* object) {
-    for (int32_t i = 0; i < set->objectCount; ++i)
-        if (set->objects[i] == object) return true;
-    return false;
-}
-
 // Identical sets already carry one of the objects the test names.
 template <typename Carries>
 bool isIdenticalLoadOn(Carries carries) {

@@ -101,7 +101,7 @@ protected:
     // one, and a solve writes its logs and results there, never into the source tree.
     static std::string modelPath(const char* name) {
         const std::string copy = testSettingsFolder() + "/" + name;
-        std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/" + name, copy,
+        std::filesystem::copy_file(std::filesystem::path(QUADRIVEL_TEST_DATA) / "model-files" / name, copy,
                                    std::filesystem::copy_options::overwrite_existing);
         return copy;
     }
