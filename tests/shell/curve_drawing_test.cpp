@@ -101,6 +101,7 @@ protected:
     static void chooseToolOption(int16_t button, const char* option) {
         if (toolState[wordCurrentTool] != button) clickButton(button);
         clickButton(button);
+        pumpUntil([] { return getShownPopupMenu() != nullptr; }, 3000);   // a loaded machine opens it late
         MenuRef menu = getShownPopupMenu();
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(clickMenuItem(menu, option)) << option;

@@ -239,6 +239,7 @@ TEST_F(ToolButtonsInView, ASecondClickOpensTheToolOptionsWithTheirCommandNumbers
     clickButton(2);
     ASSERT_EQ(toolState[wordCurrentTool], toolCircle);
     clickButton(2);
+    pumpUntil([] { return getShownPopupMenu() != nullptr; }, 3000);   // a loaded machine opens it late
     MenuRef menu = getShownPopupMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu, toolOptionsMenu);
