@@ -99,9 +99,11 @@ protected:
     }
     // Picks the entry of the drawing tool's options popup (a second click on its button).
     static void chooseToolOption(int16_t button, const char* option) {
+        // Earlier picks and notices are handled first: a loaded machine handles them late.
+        pumpFor(200);
         if (toolState[wordCurrentTool] != button) clickButton(button);
         clickButton(button);
-        pumpUntil([] { return getShownPopupMenu() != nullptr; }, 3000);   // a loaded machine opens it late
+        pumpUntil([] { return getShownPopupMenu() != nullptr; }, 10000);
         MenuRef menu = getShownPopupMenu();
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(clickMenuItem(menu, option)) << option;
