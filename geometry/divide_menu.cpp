@@ -131,18 +131,26 @@ bool fillingEditor = false;
 
 WindowRef editorListBox(WindowRef dialog) { return getDialogItem(dialog, editorList); }
 
+// Refills the editor's list with the texts of its entries and selects the current one.
+template <typename EntryText>
+void fillEditorList(WindowRef dialog, int16_t count, int16_t current, EntryText entryText) {
+    WindowRef list = editorListBox(dialog);
+    clearControlStrings(list);
+    char text[64];
+    for (int16_t i = 0; i < count; ++i) {
+        entryText(i, text, sizeof text);
+        addControlString(list, text);
+    }
+    setControlSelection(list, current);
+}
+
 // The entries of the list, the current one selected; with the edit its value too.
 void fillDivisionList(WindowRef dialog, bool withEdit = true) {
     fillingEditor = true;
-    WindowRef list = editorListBox(dialog);
-    clearControlStrings(list);
-    char text[32];
-    for (int16_t i = 0; i < curveDivision.divisionItemCount; ++i) {
-        divisionPresetText(curveDivision.divisionItems[i], text, sizeof text);
-        addControlString(list, text);
-    }
     int16_t current = curveDivision.currentDivisionItem;
-    setControlSelection(list, current);
+    fillEditorList(dialog, curveDivision.divisionItemCount, current, [](int16_t i, char* text, size_t size) {
+        divisionPresetText(curveDivision.divisionItems[i], text, size);
+    });
     bool positive = current >= 0 && current < curveDivision.divisionItemCount && curveDivision.divisionItems[current] > 0;
     if (withEdit && positive) setDialogItemInt(dialog, editorFirst, curveDivision.divisionItems[current]);
     else if (withEdit) setDialogItemText(dialog, editorFirst, "");
@@ -244,15 +252,10 @@ intptr_t divisionItemsProc(WindowRef dialog, uint32_t message, uintptr_t word, i
 
 void fillWeightList(WindowRef dialog, bool withEdits = true) {
     fillingEditor = true;
-    WindowRef list = editorListBox(dialog);
-    clearControlStrings(list);
-    char text[64];
-    for (int16_t i = 0; i < curveDivision.weightItemCount; ++i) {
-        weightPresetText(curveDivision.weightItems[i], text, sizeof text);
-        addControlString(list, text);
-    }
     int16_t current = curveDivision.currentWeightItem;
-    setControlSelection(list, current);
+    fillEditorList(dialog, curveDivision.weightItemCount, current, [](int16_t i, char* text, size_t size) {
+        weightPresetText(curveDivision.weightItems[i], text, size);
+    });
     for (int k = 0; k < 2 && withEdits; ++k) {
         int16_t item = k ? editorSecond : editorFirst;
         if (current >= 0 && current < curveDivision.weightItemCount && curveDivision.weightItems[current][k] > 0)
