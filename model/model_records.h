@@ -222,6 +222,9 @@ struct Curve {
     uint8_t primitiveEdgeMark;          // 255 on the edge curves made for a surface primitive
     int32_t selectionOrder;             // order number of the last selection, -1 none
     uint8_t reserved;                   // kept in the object list's reservation
+    uint8_t followsParent;              // leaves a stage with the surface meshes it bounds
+    uint8_t stageWorkMark;              // scratch mark of the stage lists and view marks
+    uint8_t listMark;                   // "+" in the object list
 };
 
 struct ModelPoint {

@@ -446,6 +446,7 @@ bool readStageSection() {
         if (stage->serialNumber >= nextStageSerial) nextStageSerial = (int16_t)(stage->serialNumber + 1);
     }
     if (stageCount > 0 && !readStageSlotRows()) return false;
+    clearLineElementPropertiesOutsideStage();
     if (!readStageOptionTables()) return false;
     if (geotechnical && !readGeotechnicalStages(rows, columns)) return false;
     if (stageCount > 0) {

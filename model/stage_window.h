@@ -1,12 +1,26 @@
-// The sequential-stage window and its exit.
+// The "Sequential Stage" window: stages created, deleted, visited and named, objects
+// included and excluded, the view choice and each stage's processing options.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/window_system.h"
 
-extern WindowRef stageWindow;           // null while closed
+constexpr uint16_t stageWindowTemplate = 545;
 
-// Closes the stage window (and the attribute window under it) unless the new
-// command is one that works inside it.
+extern WindowRef stageWindow;           // null while closed
+extern uint8_t stageListPanelShown;     // the object list panel on the right
+
+// Opens the window, or raises it when open; a staged model without stages gets its first.
+void openStageWindow();
+// Closes the stage window unless the new command is one that works inside it.
 void closeStageWindowUnlessKept(int16_t newCode);
+void handleStageWindowCommand(int16_t control, int16_t notification);
+void initialiseStageWindow();
+// All controls from the current stage; nothing while the window is closed.
+void refreshStageWindow();
+void updateIncludeExcludeButtons();
+void goToStage(int16_t index);
+// -1 the previous stage, 1 the next; nothing at either end.
+void stepStage(int16_t direction);
+void updateStageWindowLayout(bool mayMove);

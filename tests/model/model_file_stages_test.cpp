@@ -165,6 +165,8 @@ protected:
         second->curves[1] = second->curves[--second->curveCount];
         second->surfaceMeshes[1] = second->surfaceMeshes[--second->surfaceMeshCount];
         stageTable[2]->volumeMeshCount = 0;
+        // Line elements have no property in a stage that leaves their curve out.
+        clearLineElementPropertiesOutsideStage();
 
         PropertySet* solid = attributeSetTables.propertySetTable[0];
         PropertySet* frame = attributeSetTables.propertySetTable[2];
