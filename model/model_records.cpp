@@ -74,6 +74,7 @@ Curve* createCurveRecord() {
     curve->weights[0] = curve->weights[1] = 1.0;
     curve->pickable = 1;
     curve->selectionOrder = -1;
+    curve->followsParent = 1;
     return curve;
 }
 
@@ -88,7 +89,7 @@ ModelPoint* createModelPointRecord() {
 SurfaceMesh* createSurfaceMeshRecord() {
     SurfaceMesh* surface = allocateArray<SurfaceMesh>(1);
     surface->layer = layerForNewObject();
-    surface->visible = surface->shown = 1;
+    surface->visible = surface->shown = surface->followsParent = 1;
     return surface;
 }
 

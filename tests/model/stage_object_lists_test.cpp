@@ -38,6 +38,9 @@ protected:
         v[2] = volume({s[2], s[3]});
         for (int i = 1; i <= 4; i++) snprintf(s[i]->name, sizeof s[i]->name, "S%d", i);
         for (int i = 1; i <= 2; i++) snprintf(v[i]->name, sizeof v[i]->name, "V%d", i);
+        // The cases set the follows-parent flags they need.
+        for (int i = 1; i <= 6; i++) c[i]->followsParent = 0;
+        for (int i = 1; i <= 4; i++) s[i]->followsParent = 0;
         pickState.highlightKind = 1;
     }
 
