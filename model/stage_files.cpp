@@ -63,15 +63,9 @@ DialogTemplateTable relaxationTemplateTable(relaxationTemplates, 1);
 
 WindowRef relaxationDialog = nullptr;
 
-struct Filling {
-    uint8_t saved = messageSuppressionFlag;
-    Filling() { messageSuppressionFlag = 1; }
-    ~Filling() { messageSuppressionFlag = saved; }
-};
-
 void fillRelaxationList() {
     if (!relaxationDialog) return;
-    Filling filling;
+    StageControlsFilling filling;
     WindowRef list = getDialogItem(relaxationDialog, rowList);
     clearListView(list);
     for (int16_t r = 0; r < relaxationEditRowCount; r++) {
@@ -87,7 +81,7 @@ void fillRelaxationList() {
 
 void showRelaxationRowFields() {
     if (!relaxationDialog) return;
-    Filling filling;
+    StageControlsFilling filling;
     int16_t r = relaxationEditSelectedRow;
     for (int16_t item : {(int16_t)rowNumber, (int16_t)firstValueField, (int16_t)(firstValueField + 1), (int16_t)(firstValueField + 2)}) {
         if (r >= 0) showDialogItem(relaxationDialog, item);
@@ -104,7 +98,7 @@ void initRelaxationDialog() {
         addListViewColumn(list, title, 70);
     fillRelaxationList();
     showRelaxationRowFields();
-    Filling filling;
+    StageControlsFilling filling;
     checkRadioButton(relaxationDialog, byStageRadio, byTimeRadio,
                      currentStage && currentStage->applyByStage == 1 ? byStageRadio : byTimeRadio);
 }
@@ -199,7 +193,7 @@ intptr_t relaxationDialogProc(WindowRef dialog, uint32_t message, uintptr_t word
         relaxationEditRows[r][id - firstValueField] = value;
         char text[32];
         snprintf(text, sizeof text, "%f", value);
-        Filling filling;
+        StageControlsFilling filling;
         setListViewCell(getDialogItem(dialog, rowList), r, id - firstValueField + 1, text);
         return 1;
     }

@@ -35,6 +35,7 @@
 
 WindowRef stageWindow = nullptr;
 uint8_t stageListPanelShown = 0;
+static bool stageListRedoPending = false;
 
 namespace {
 
@@ -96,13 +97,6 @@ const DialogTemplate stageTemplates[] = {
 };
 DialogTemplateTable stageTemplateTable(stageTemplates, 1);
 
-// While set, the notifications the program's own filling causes are not the user's.
-struct Filling {
-    uint8_t saved = messageSuppressionFlag;
-    Filling() { messageSuppressionFlag = 1; }
-    ~Filling() { messageSuppressionFlag = saved; }
-};
-
 bool ask(const char* action) {
     return confirmDiscardResults(0, action, 0);
 }
@@ -116,7 +110,7 @@ bool startingTimeShown() {
 }
 
 void fillStageSelector() {
-    Filling filling;
+    StageControlsFilling filling;
     WindowRef combo = getDialogItem(stageWindow, stageSelector);
     clearControlStrings(combo);
     int first = isGeotechnicalVariant() ? 0 : 1;
@@ -129,7 +123,7 @@ void fillStageSelector() {
 }
 
 void fillListKindCombo() {
-    Filling filling;
+    StageControlsFilling filling;
     WindowRef combo = getDialogItem(stageWindow, listKindCombo);
     clearControlStrings(combo);
     addControlString(combo, "Curve List");
@@ -169,7 +163,7 @@ void refreshListPanel() {
 void showListPanel() {
     fillListKindCombo();
     {
-        Filling filling;
+        StageControlsFilling filling;
         setCheckBox(stageWindow, namedOnlyBox, objectListPanel.namedOnly != 0);
         checkRadioButton(stageWindow, byNumberRadio, ascendingRadio, byNumberRadio + objectListPanel.order - 1);
     }
@@ -189,7 +183,7 @@ void setStageName() {
 
 void toggleOption(uint8_t& option, int16_t box) {
     option = option ? 0 : 1;
-    Filling filling;
+    StageControlsFilling filling;
     setCheckBox(stageWindow, box, option != 0);
     setModified();
 }
@@ -230,7 +224,7 @@ bool keepsStageWindow(int16_t code) {
 void updateStageWindowLayout(bool mayMove) {
     (void)mayMove;
     if (!stageWindow) return;
-    Filling filling;
+    StageControlsFilling filling;
     setDialogItemText(stageWindow, expandButton, stageWindowExpanded ? "^" : "v");
     setDialogItemText(stageWindow, listPanelButton, stageListPanelShown ? "<<" : ">>");
     int32_t width = dialogUnitsToPixelsX(stageWindowExpanded && stageListPanelShown ? panelWidth : templateWidth);
@@ -246,7 +240,7 @@ void updateStageWindowLayout(bool mayMove) {
 
 void refreshStageWindow() {
     if (!stageWindow || currentStageIndex < 0 || !currentStage) return;
-    Filling filling;
+    StageControlsFilling filling;
     WindowRef w = stageWindow;
     if (currentStageIndex > 0) enableDialogItem(w, 15);
     else disableDialogItem(w, 15);
@@ -381,6 +375,25 @@ void closeStageWindowUnlessKept(int16_t newCode) {
     redrawViews();
 }
 
+bool stepStageListChange(bool redo) {
+    int16_t action = toolState[wordLastAction];
+    if (action != objectsIncludedAction && action != objectsExcludedAction) return false;
+    if (redo ? (undoAvailable || !stageListRedoPending) : !undoAvailable) return false;
+    swapStageListBackups();
+    stageListRedoPending = !redo;
+    undoAvailable = redo ? 1 : 0;
+    if (redo) {
+        if (redoStepCount > 0) redoStepCount--;
+    } else {
+        redoStepCount++;
+    }
+    markObjectsShownForStageView();
+    refreshStageWindow();
+    refreshListPanel();
+    redrawViews();
+    return true;
+}
+
 void handleStageWindowCommand(int16_t control, int16_t notification) {
     if (!stageWindow || !currentStage) return;
     WindowRef w = stageWindow;
@@ -509,7 +522,7 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         getDialogItemText(w, searchField, text);
         if (strlen(text) > (size_t)objectListSearchLimit) {
             text[objectListSearchLimit] = 0;
-            Filling filling;
+            StageControlsFilling filling;
             setDialogItemText(w, searchField, text);
             showNoticeFormat("The name should not exceed %d characters.", objectListSearchLimit + 1);
         }
@@ -523,7 +536,7 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
     if (control >= firstViewRadio && control <= lastViewRadio) {
         stageViewMode = control;
         {
-            Filling filling;
+            StageControlsFilling filling;
             checkRadioButton(w, firstViewRadio, lastViewRadio, control);
         }
         markObjectsShownForStageView();

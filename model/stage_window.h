@@ -24,3 +24,16 @@ void goToStage(int16_t index);
 // -1 the previous stage, 1 the next; nothing at either end.
 void stepStage(int16_t direction);
 void updateStageWindowLayout(bool mayMove);
+// Edit > Undo (redo false) and Redo of the last Include or Exclude; false when the last
+// action was none of them or there is no such step to take.
+bool stepStageListChange(bool redo);
+
+// While one lives the program fills the stage dialogs' controls itself: the
+// notifications that causes are not the user's.
+struct StageControlsFilling {
+    uint8_t saved;
+    StageControlsFilling() : saved(messageSuppressionFlag) { messageSuppressionFlag = 1; }
+    ~StageControlsFilling() { messageSuppressionFlag = saved; }
+    StageControlsFilling(const StageControlsFilling&) = delete;
+    StageControlsFilling& operator=(const StageControlsFilling&) = delete;
+};

@@ -117,6 +117,11 @@ TEST_F(StageWindow, BuildsTheSequenceByClicksAndKeys) {
     press(stageWindow, 10);
     EXPECT_TRUE(stageHoldsSurfaceMesh(currentStage, surface(0)));
     EXPECT_EQ(toolState[wordLastAction], objectsIncludedAction);
+    // Edit > Undo takes the inclusion back, Redo repeats it.
+    choose("Edit", "Undo");
+    EXPECT_FALSE(stageHoldsSurfaceMesh(currentStage, surface(0)));
+    choose("Edit", "Redo");
+    EXPECT_TRUE(stageHoldsSurfaceMesh(currentStage, surface(0)));
 
     // The up-down control and the name field.
     clickSpin(false);
