@@ -63,6 +63,9 @@ int32_t dispatchAnalysisOptionsCommand(WindowRef dialog, int16_t item, uint16_t 
 int32_t handleSharedOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
 void initAnalysisOptionDefaults();
 void applyTimeSteppingDefaults();
+// Staged and combination runs: empty per-stage step entries take the constant settings
+// (first stage) or the stage above.
+void fillVariableStepTables();
 void setUniformLoadSteps(int16_t count);
 // Template of the dialog now open, 0 when none.
 uint16_t getOpenAnalysisOptionsTemplate();
