@@ -8,6 +8,8 @@
 #include "analysis/line_elements.h"
 #include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/connectivity_sets.h"
+#include "attributes/dynamic_motion_sets.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
@@ -168,6 +170,8 @@ void numberModelRecords() {
         attributeSetTables.propertySetTable[i]->number = (int16_t)i;
     for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++)
         attributeSetTables.secondFieldPropertySetTable[i]->number = (int16_t)i;
+    numberFieldConditionSets();
+    numberConnectivityAndMotionSets();
     for (size_t i = 0; i < writtenElements.size(); i++) writtenElements[i]->index = (int32_t)i;
     int32_t n = 0;
     for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
@@ -199,6 +203,9 @@ static void composeModelSummary(int32_t* w) {
     w[6] = attributeSetTables.propertySetCount;
     w[7] = loadSetCount;
     w[8] = countLoadedNodes();
+    w[9] = connectivitySetCount;
+    w[10] = writtenFieldConditionCount(0);
+    w[12] = dynamicMotionSetCount;
     w[13] = loadCombinationCount;
     w[14] = modelTables.pointCount;
     w[15] = modelTables.curveCount;
@@ -213,6 +220,7 @@ static void composeModelSummary(int32_t* w) {
     w[26] = a.geotechnical != 0;
     w[27] = a.staged != 0;
     w[28] = a.coupled ? attributeSetTables.secondFieldPropertySetCount : 0;
+    w[29] = writtenFieldConditionCount(1);
     w[30] = m.elementOrder;
     w[31] = resultBlockHeaderWords;
     switch (productVariant) {
@@ -248,6 +256,7 @@ static void composeModelSummary(int32_t* w) {
     w[67] = m.destructiveStepOption;
     w[68] = localAxisSetCount;
     w[69] = !a.staged && hasStepData() ? 1 : 0;
+    w[70] = writtenFieldConditionCount(2);
     w[99] = productVariant;
 }
 
@@ -499,7 +508,9 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotPropertySets);
         sound = sound && writePropertySetSection();
         recordSectionOffset(slotConnectivitySets);
+        sound = sound && writeConnectivitySetSection();
         recordSectionOffset(slotDynamicMotionSets);
+        sound = sound && writeDynamicMotionSetSection();
     }
     if (writesNodalLoads()) {
         recordSectionOffset(slotNodalLoads);
@@ -531,6 +542,7 @@ bool writeModelSections(bool collectElements) {
     recordSectionOffset(slotLoadSets);
     sound = sound && writeLoadSetSection();
     recordSectionOffset(slotFieldConditionSets);
+    sound = sound && writeFieldConditionSetSection();
     if (needsFieldSettings()) {
         recordSectionOffset(slotFieldSettings);
         sound = sound && writeFieldSettings();

@@ -7,6 +7,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/load_combinations.h"
+#include "attributes/local_axis_sets.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/render_faces.h"
 #include "model/analysis_kind.h"
@@ -19,6 +20,7 @@ void startFreshModel() {
     // The face list points into the model tables: it goes first.
     releaseRenderFaceList();
     clearModelTables();
+    clearAllLocalAxisSets();
     clearLoadCombinations();
     resetFieldConditions();
     resetTimeSteppingDefaults();
