@@ -444,6 +444,17 @@ void restoreAnalysisOptions() {
     memcpy(loadStepFactors, kept.factors, sizeof kept.factors);
 }
 
+double timeIntegrationWeight = 1.0;
+
+void setTimeIntegrationWeight() {
+    switch (analysisSettings.timeSteppingAlgorithm) {
+    case 0: timeIntegrationWeight = 0.0; break;
+    case 1: timeIntegrationWeight = 0.5; break;
+    case 2: timeIntegrationWeight = 1.0; break;
+    default: break;
+    }
+}
+
 void applyTimeSteppingDefaults() {
     AnalysisSettings& s = analysisSettings;
     if (s.initialTimeStepLength < 1e-15) s.initialTimeStepLength = 0.1;

@@ -130,4 +130,6 @@ void emptyFieldConditionTable(int16_t table) {
     t.count = 0;
 }
 
-void resetFieldConditions() { clearFieldConditionTables(); }
+// The sets belong to the model, which may just have been read; the tables are emptied
+// by clearFieldConditionTables for a new model.
+void resetFieldConditions() {}

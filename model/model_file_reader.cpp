@@ -305,6 +305,9 @@ bool readAnalysisOptions() {
     if (r[7] < 0.000001) r[7] = 0.1;
     if (r[8] < 0.000001) r[8] = 1.5;
     if (r[9] < 0.000001) r[9] = 0.05;
+    AnalysisSettings& a = analysisSettings;
+    a.timeSteppingAlgorithm = w[32];
+    a.initialTimeStepLength = r[7], a.timeStepIncrementFactor = r[8], a.timeStepStabilityFactor = r[9];
     fluidPressureDofMode = w[33];
     if (isFluidAnalysis()) dofLayout.dofPerNode = (int16_t)(analysisSettings.analysisDimension + (fluidPressureDofMode == 1));
     if (isDynamicStructural()) w[31] = 0;

@@ -350,7 +350,13 @@ static bool writeIntegrationSchemes() {
 }
 
 static bool writeAnalysisOptions() {
-    const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
+    StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
+    // The visco-plastic time stepping is edited in the run's options: the stored copy takes it.
+    const AnalysisSettings& a = analysisSettings;
+    s.optionWords[32] = a.timeSteppingAlgorithm;
+    s.optionReals[7] = a.initialTimeStepLength;
+    s.optionReals[8] = a.timeStepIncrementFactor;
+    s.optionReals[9] = a.timeStepStabilityFactor;
     int16_t words[50];
     std::memcpy(words, s.optionWords, sizeof words);
     words[1] = words[7] = words[9] = 0;

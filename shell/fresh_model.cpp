@@ -5,6 +5,7 @@
 #include "analysis/analysis_element_list.h"
 #include "analysis/field_time_stepping.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/field_conditions.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/load_combinations.h"
 #include "attributes/local_axis_sets.h"
@@ -22,7 +23,7 @@ void startFreshModel() {
     clearModelTables();
     clearAllLocalAxisSets();
     clearLoadCombinations();
-    resetFieldConditions();
+    clearFieldConditionTables();
     resetTimeSteppingDefaults();
     resetModelFileState();
     resetAnalysisSettings();

@@ -5,6 +5,7 @@
 
 #include "tests/support/running_frame.h"
 
+#include "attributes/local_axis_sets.h"
 #include "model/result_groups.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
@@ -76,8 +77,9 @@ TEST_F(FieldSolveMenu, ChoosingSolveSolvesATransientSeepageModel) {
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("seepage-solved-from-menu.png").c_str()));
 }
 
-// The field-condition sets travel with the file: opened, saved as a copy, closed and
-// reopened from the File menu, the model still solves to the closed-form temperatures.
+// The field-condition and local axis sets travel with the file: opened, saved as a copy,
+// closed and reopened from the File menu, the model still solves to the closed-form
+// temperatures.
 TEST_F(FieldSolveMenu, AHeatModelSavedAsAndReopenedSolvesWithItsConditions) {
     useFieldKind(elementPlaneHeat);
     Grid g = grid(fieldMaterial(elementPlaneHeat, 1.5), 4, 2, 0.0, 2.0, 0.0, 1.0);
@@ -87,9 +89,13 @@ TEST_F(FieldSolveMenu, AHeatModelSavedAsAndReopenedSolvesWithItsConditions) {
     std::snprintf(cold->name, sizeof cold->name, "Cold side");
     edgeWith(g.side(3), hot);
     edgeWith(g.side(1), cold);
+    LocalAxisSet* axes = allocateLocalAxisSet();
+    std::snprintf(axes->name, sizeof axes->name, "Along the strip");
+    g.mesh->localAxisSet = axes;
     saveModel();
     chooseWithTypedPath("Open...", path());
     ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(fieldConditionTables[0].count, 2);
     const std::string copy = folder + "/heat-copy.mtr";
     modelModifiedFlag = 1;
     chooseWithTypedPath("Save As...", copy);
@@ -106,6 +112,8 @@ TEST_F(FieldSolveMenu, AHeatModelSavedAsAndReopenedSolvesWithItsConditions) {
     ASSERT_EQ(fieldConditionTables[0].count, 2);
     EXPECT_STREQ(fieldConditionTables[0].sets[0]->name, "Hot side");
     EXPECT_STREQ(fieldConditionTables[0].sets[1]->name, "Cold side");
+    ASSERT_EQ(localAxisSetCount, 1);
+    EXPECT_STREQ(localAxisSetTable[0]->name, "Along the strip");
     enableMenusForModel(true);
     {
         AnsweredMessageBoxes boxes(answerOk);

@@ -6,6 +6,7 @@
 // model kept.
 #include "tests/model/model_file_fixture.h"
 
+#include "analysis/analysis_options.h"
 #include "attributes/connectivity_sets.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/field_conditions.h"
@@ -19,13 +20,14 @@ class ModelFileFieldConditions : public ModelFileTest {
 protected:
     void SetUp() override {
         ModelFileTest::SetUp();
-        resetFieldConditions();
+        clearFieldConditionTables();
+        applyTimeSteppingDefaults();
         keptVariant = productVariant;
     }
     void TearDown() override {
         productVariant = keptVariant;
         analysisSettings.transient = 0;
-        resetFieldConditions();
+        clearFieldConditionTables();
         clearAllConnectivitySets();
         clearAllDynamicMotionSets();
         ModelFileTest::TearDown();
@@ -108,7 +110,7 @@ protected:
 
     bool reopen(const std::string& file) {
         clearModelTables();
-        resetFieldConditions();
+        clearFieldConditionTables();
         resetModelFileState();
         return readModelFile(file.c_str());
     }
@@ -126,7 +128,7 @@ TEST_F(ModelFileFieldConditions, EveryTableReadsBackFieldByFieldInEitherByteOrde
                           Case{"machine order, transient", false, true}, Case{"other order, transient", true, true}}) {
         SCOPED_TRACE(c.what);
         clearModelTables();
-        resetFieldConditions();
+        clearFieldConditionTables();
         resetModelFileState();
         buildEveryFieldSet();
         analysisSettings.transient = c.transient;
@@ -187,7 +189,7 @@ TEST_F(ModelFileFieldConditions, EachEditionReadsBackItsOwnForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearModelTables();
-        resetFieldConditions();
+        clearFieldConditionTables();
         resetModelFileState();
         productVariant = c.variant;
         buildModel();

@@ -144,7 +144,7 @@ std::string dumpWaterTables() {
 class ModelFileStages : public ModelFileTest {
 protected:
     void TearDown() override {
-        resetFieldConditions();
+        clearFieldConditionTables();
         ModelFileTest::TearDown();
     }
     // buildModel made staged: three stages that differ in every field the file keeps,
@@ -160,7 +160,7 @@ protected:
         std::snprintf(roller->name, sizeof roller->name, "Roller");
         roller->dofFree[0] = 1;
         // Field-condition sets on objects of every kind, before the stages copy them.
-        resetFieldConditions();
+        clearFieldConditionTables();
         FieldConditionSet* hot = appendFieldConditionSet(0, 1, 80.0);
         FieldConditionSet* cold = appendFieldConditionSet(0, 1, 5.0);
         FieldConditionSet* level = appendFieldConditionSet(2, 2, 3.5);
