@@ -232,32 +232,15 @@ TEST_F(ModelFileFieldConditions, DamagedSectionsAreRefusedAndTheOpenModelStays) 
     // "Hot edge": name, kind, two values, flag, then its empty time function.
     size_t airName = (size_t)at + 4 + 9 + 2 + 16 + 2 + 2;
     size_t airPoints = airName + 4 + 4 + 2 + 16 + 2;
-    struct Damage {
-        const char* what;
-        size_t at;
-        int32_t value;
-        bool asShort;
-    };
-    const Damage damages[] = {
-        {"first table count past the data", 920 + 4 * 10, 1 << 27, false},
-        {"third table count negative", 920 + 4 * 70, -1, false},
-        {"name longer than its field", (size_t)at, 65, false},
-        {"time function count negative", airPoints, -2, true},
-        {"time function count past the data", airPoints, 30000, true},
-    };
-    for (const Damage& d : damages) {
-        SCOPED_TRACE(d.what);
-        std::string bytes = good;
-        ASSERT_EQ(valueAt<int32_t>(good, airName), 4);   // "Air" and its zero
-        if (d.asShort) setValueAt<int16_t>(bytes, d.at, (int16_t)d.value);
-        else setValueAt<int32_t>(bytes, d.at, d.value);
-        putBytes(file, bytes);
-        AnsweredMessageBoxes boxes;
-        EXPECT_FALSE(readModelFile(file.c_str()));
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
-        EXPECT_EQ(dumpFieldSets() + dumpModel(), openModel);
-    }
+    ASSERT_EQ(valueAt<int32_t>(good, airName), 4);   // "Air" and its zero
+    auto dump = [] { return dumpFieldSets() + dumpModel(); };
+    expectDamagesRefused(file, good,
+                         {{"first table count past the data", 920 + 4 * 10, 1 << 27, false},
+                          {"third table count negative", 920 + 4 * 70, -1, false},
+                          {"name longer than its field", (size_t)at, 65, false},
+                          {"time function count negative", airPoints, -2, true},
+                          {"time function count past the data", airPoints, 30000, true}},
+                         dump);
     for (int64_t end : {at + 3, at + 40, (int64_t)airPoints + 5}) {
         SCOPED_TRACE(end);
         putBytes(file, good.substr(0, (size_t)end));
@@ -413,35 +396,16 @@ TEST_F(ModelFileMotionSets, DamagedSectionsAreRefusedAndTheOpenModelStays) {
     std::string file = path("damaged.mtr");
     ASSERT_TRUE(writeTo(file));
     const std::string good = bytesOf(file);
-    std::string openModel = dumpMotionSets() + dumpModel();
     int64_t motions = valueAt<int64_t>(good, 120 + 8 * slotDynamicMotionSets);
     size_t historyRows = (size_t)motions + 4 + 8 + 2 + 2;
     ASSERT_EQ(valueAt<int16_t>(good, historyRows), 2);
-    struct Damage {
-        const char* what;
-        size_t at;
-        int32_t value;
-        bool asShort;
-    };
-    const Damage damages[] = {
-        {"connectivity count past the data", 920 + 4 * 9, 1 << 28, false},
-        {"motion count negative", 920 + 4 * 12, -3, false},
-        {"motion name longer than its field", (size_t)motions, 200, false},
-        {"history rows negative", historyRows, -1, true},
-        {"history rows past the data", historyRows, 32000, true},
-    };
-    for (const Damage& d : damages) {
-        SCOPED_TRACE(d.what);
-        std::string bytes = good;
-        if (d.asShort) setValueAt<int16_t>(bytes, d.at, (int16_t)d.value);
-        else setValueAt<int32_t>(bytes, d.at, d.value);
-        putBytes(file, bytes);
-        AnsweredMessageBoxes boxes;
-        EXPECT_FALSE(readModelFile(file.c_str()));
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
-        EXPECT_EQ(dumpMotionSets() + dumpModel(), openModel);
-    }
+    expectDamagesRefused(file, good,
+                         {{"connectivity count past the data", 920 + 4 * 9, 1 << 28, false},
+                          {"motion count negative", 920 + 4 * 12, -3, false},
+                          {"motion name longer than its field", (size_t)motions, 200, false},
+                          {"history rows negative", historyRows, -1, true},
+                          {"history rows past the data", historyRows, 32000, true}},
+                         [] { return dumpMotionSets() + dumpModel(); });
 }
 
 }  // namespace

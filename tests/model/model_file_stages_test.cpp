@@ -477,33 +477,14 @@ TEST_F(ModelFileStages, DamagedWaterTablesAreRefusedAndTheOpenModelStays) {
     std::string file = path("water.mtr");
     ASSERT_TRUE(writeTo(file));
     const std::string good = bytesOf(file);
-    std::string openModel = dumpWaterTables() + dumpModel();
     size_t at = (size_t)valueAt<int64_t>(good, 120 + 8 * slotStepData);
-    struct Damage {
-        const char* what;
-        size_t at;
-        int32_t value;
-        bool asShort;
-    };
-    const Damage damages[] = {
-        {"per-stage records in a model without stages", 920 + 4 * 51, 11, false},
-        {"a switch that is not one", 920 + 4 * 52, 3, false},
-        {"curve count past the list", at + 6, 21, true},
-        {"point count past the data", at + 16 + 4, 1 << 20, false},
-        {"rainfall pairs past the data", at + 74 + 16 * (size_t)pointAxes() + 6, 30000, true},
-    };
-    for (const Damage& d : damages) {
-        SCOPED_TRACE(d.what);
-        std::string bytes = good;
-        if (d.asShort) setValueAt<int16_t>(bytes, d.at, (int16_t)d.value);
-        else setValueAt<int32_t>(bytes, d.at, d.value);
-        putBytes(file, bytes);
-        AnsweredMessageBoxes boxes;
-        EXPECT_FALSE(readModelFile(file.c_str()));
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
-        EXPECT_EQ(dumpWaterTables() + dumpModel(), openModel);
-    }
+    expectDamagesRefused(file, good,
+                         {{"per-stage records in a model without stages", 920 + 4 * 51, 11, false},
+                          {"a switch that is not one", 920 + 4 * 52, 3, false},
+                          {"curve count past the list", at + 6, 21, true},
+                          {"point count past the data", at + 16 + 4, 1 << 20, false},
+                          {"rainfall pairs past the data", at + 74 + 16 * (size_t)pointAxes() + 6, 30000, true}},
+                         [] { return dumpWaterTables() + dumpModel(); });
 }
 
 }  // namespace
