@@ -351,12 +351,13 @@ static bool writeIntegrationSchemes() {
 
 static bool writeAnalysisOptions() {
     StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
-    // The visco-plastic time stepping is edited in the run's options: the stored copy takes it.
+    // The visco-plastic time stepping is edited in the run's options: the stored copy takes
+    // it, except lengths and factors never set, which the reader would replace.
     const AnalysisSettings& a = analysisSettings;
     s.optionWords[32] = a.timeSteppingAlgorithm;
-    s.optionReals[7] = a.initialTimeStepLength;
-    s.optionReals[8] = a.timeStepIncrementFactor;
-    s.optionReals[9] = a.timeStepStabilityFactor;
+    const double live[3] = {a.initialTimeStepLength, a.timeStepIncrementFactor, a.timeStepStabilityFactor};
+    for (int k = 0; k < 3; k++)
+        if (live[k] >= 0.000001) s.optionReals[7 + k] = live[k];
     int16_t words[50];
     std::memcpy(words, s.optionWords, sizeof words);
     words[1] = words[7] = words[9] = 0;
