@@ -506,6 +506,17 @@ void restoreAnalysisOptions() {
     }
 }
 
+double timeIntegrationWeight = 1.0;
+
+void setTimeIntegrationWeight() {
+    switch (analysisSettings.timeSteppingAlgorithm) {
+    case 0: timeIntegrationWeight = 0.0; break;
+    case 1: timeIntegrationWeight = 0.5; break;
+    case 2: timeIntegrationWeight = 1.0; break;
+    default: break;
+    }
+}
+
 void applyTimeSteppingDefaults() {
     if (timeStepCount == 0) timeStepCount = 20;
     if (initialTimeStep < 1e-15) initialTimeStep = 100.0;

@@ -23,6 +23,7 @@
 #include "platform/list_view_rows.h"
 #include "analysis/solver_status.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/stage_table.h"
 #include "shell/command_dispatch.h"
@@ -870,6 +871,53 @@ TEST_F(AnalysisOptions, GeotechnicalSolveMenuChecksAndOpensTheOptions) {
     EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{staticOptions, outputItemsDialog}));
     productVariant = variant;
     EXPECT_EQ(solutionState, 1);
+}
+
+// The time stepping of the visco-plastic options: chosen in the dialog, kept by the model
+// file, and the integration weight it gives.
+TEST_F(AnalysisOptions, ViscoPlasticTimeSteppingIsKeptByTheModelFile) {
+    REQUIRE_WINDOW_SYSTEM();
+    useKind(elementPlaneStrain);
+    analysisSettings.materialNonlinear = 1;
+    analysisSettings.viscoPlastic = 1;
+    Node* corner[4] = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+    surfaceOf({elementOf({corner[0], corner[1], corner[2], corner[3]}, material(elementPlaneStrain, 1000, 0.25), 2)});
+    corner[0]->boundarySet = support(3);
+    corner[1]->boundarySet = support(2);
+    initAnalysisOptionDefaults();
+    EXPECT_EQ(analysisSettings.timeSteppingAlgorithm, 2);
+    setTimeIntegrationWeight();
+    EXPECT_EQ(timeIntegrationWeight, 1.0);   // a new model steps implicitly
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, viscoPlasticOptions);
+        EXPECT_EQ(getControlSelection(getDialogItem(dialog, 51)), 2);
+        setControlSelection(getDialogItem(dialog, 51), 1);
+        sendMessage(dialog, msgCommand, (uintptr_t)51 | ((uintptr_t)notifySelectionChange << 16), 0);
+        type(dialog, 52, "0.25");
+        type(dialog, 53, "1.75");
+        type(dialog, 54, "0.02");
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(analysisSettings.timeSteppingAlgorithm, 1);
+    saveModel();
+    initAnalysisOptionDefaults();
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    const AnalysisSettings& s = analysisSettings;
+    EXPECT_EQ(s.timeSteppingAlgorithm, 1);
+    EXPECT_EQ(s.initialTimeStepLength, 0.25);
+    EXPECT_EQ(s.timeStepIncrementFactor, 1.75);
+    EXPECT_EQ(s.timeStepStabilityFactor, 0.02);
+    struct Case {
+        int16_t algorithm;
+        double weight;
+    };
+    // An unknown code keeps the weight the last known one gave.
+    for (const Case& c : {Case{0, 0.0}, Case{1, 0.5}, Case{7, 0.5}, Case{2, 1.0}, Case{-1, 1.0}}) {
+        analysisSettings.timeSteppingAlgorithm = c.algorithm;
+        setTimeIntegrationWeight();
+        EXPECT_EQ(timeIntegrationWeight, c.weight) << c.algorithm;
+    }
 }
 
 }  // namespace

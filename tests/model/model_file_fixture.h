@@ -320,6 +320,33 @@ protected:
         std::memcpy(&bytes[at], &value, sizeof value);
     }
 
+    // One damaged word of a model file: where, the value written over it and its width.
+    struct FileDamage {
+        const char* what;
+        size_t at;
+        int32_t value;
+        bool asShort;
+    };
+    // Each damage of the good bytes is refused with the damaged-header message, and the
+    // open model's dump stays as it was.
+    template <typename Dump>
+    static void expectDamagesRefused(const std::string& file, const std::string& good,
+                                     std::initializer_list<FileDamage> damages, Dump dump) {
+        const std::string openModel = dump();
+        for (const FileDamage& d : damages) {
+            SCOPED_TRACE(d.what);
+            std::string bytes = good;
+            if (d.asShort) setValueAt<int16_t>(bytes, d.at, (int16_t)d.value);
+            else setValueAt<int32_t>(bytes, d.at, d.value);
+            putBytes(file, bytes);
+            AnsweredMessageBoxes boxes;
+            EXPECT_FALSE(readModelFile(file.c_str()));
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+            EXPECT_EQ(dump(), openModel);
+        }
+    }
+
     std::string folder;
     static inline int serial = 0;
 };
