@@ -1449,6 +1449,11 @@ struct Side {
 template <typename SideAt>
 void blendTriangle(SideAt side, double a, double b, double* out) {
     double c = 1 - a - b;
+    // At a corner the side weights are 0/0: the corner itself.
+    if (a > 1 - 1e-14 || b > 1 - 1e-14 || c > 1 - 1e-14) {
+        side(a > 1 - 1e-14 ? 0 : b > 1 - 1e-14 ? 1 : 2, 0.0, out);
+        return;
+    }
     double s[6][3], A[3], B[3], C[3];
     side(0, b, s[0]);
     side(0, 1 - a, s[1]);
