@@ -3,7 +3,9 @@
 // surfaces. Interpolation is uniform in the index of the boundary points: the spacing
 // of the boundary division alone shapes the interior.
 // LEAST: line members of line-element models are not made from the grids; the trimmap
-// keeps one facet point per patch where two patches meet.
+// keeps one facet point per patch where two patches meet; 15-node prisms, 10-node
+// tetrahedra of prism edges and the hexahedra of tetra and prism edges are refused; face
+// surfaces of volumes get no boundary curves.
 #include "mesh/mapped_meshing.h"
 
 #include "geometry/curve_lifecycle.h"

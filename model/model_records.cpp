@@ -98,6 +98,9 @@ SurfaceMesh* createSurfaceMeshRecord() {
     SurfaceMesh* surface = allocateArray<SurfaceMesh>(1);
     surface->layer = layerForNewObject();
     surface->visible = surface->shown = 1;
+    // Face surfaces of a volume are marked by their generator; a surface read back from a
+    // file stays an object of its own, so deleting a volume never takes it along.
+    surface->isStandalone = 1;
     return surface;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/shape_functions.h"
+#include "model/model_file_commands.h"
+#include "tests/support/test_support.h"
 #include "model/element_type_codes.h"
 #include "tests/mesh/mapped_fixture.h"
 
@@ -209,6 +211,32 @@ TEST_F(MappedVolumes, DivisionsThatDoNotSuitTheShapeAreRefused) {
     eleven.pop_back();
     pick(eleven);
     EXPECT_FALSE(run(generateBoxVolume, shapeHexa8));
+}
+
+TEST_F(MappedVolumes, SaveAndReopenKeepEveryMeshAndTheFacesOfAVolume) {
+    pick(box(2));
+    ASSERT_TRUE(run(generateBoxVolume, shapeHexa8));
+    pick({divided(line({5, 0}, {7, 0}), 2), divided(line({7, 0}, {7, 2}), 2), divided(line({7, 2}, {5, 2}), 2),
+          divided(line({5, 2}, {5, 0}), 2)});
+    meshWorkLists.elementShapeCode = shapeQuad4;
+    ASSERT_TRUE(mapFourEdgeRegion(true));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 7);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    std::string file = testSettingsFolder() + "/mapped-box.mtr";
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 7);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    VolumeMesh* v = modelTables.volumeMeshTable[0];
+    EXPECT_EQ(v->elementCount, 8);
+    EXPECT_EQ(v->nodeCount, 27);
+    ASSERT_EQ(v->surfaceCount, 6);
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_EQ(v->surfaces[s], modelTables.surfaceMeshTable[s]) << s;
+        EXPECT_EQ(v->surfaces[s]->elementCount, 4) << s;
+    }
+    EXPECT_EQ(modelTables.surfaceMeshTable[6]->elementCount, 4);
+    EXPECT_EQ(modelTables.surfaceMeshTable[6]->edgeCount, 12);
 }
 
 }  // namespace
