@@ -91,9 +91,28 @@ Element* appendElement(int16_t shape) {
     return e;
 }
 
+// Room for a whole patch at once: the lists then fill without a resize per entry.
+int32_t facetPointCapacity = 0;
+void reserveWorkLists(int32_t nodes, int32_t elements, int32_t edges, int32_t facets) {
+    MeshWorkLists& l = meshWorkLists;
+    auto reserve = [](auto*& list, int32_t count, int32_t& capacity, int32_t more) {
+        if (list && count + more + workListSpare < capacity) return;
+        capacity = count + more + workListSpare + 1;
+        list = reallocateArray(list, capacity);
+    };
+    int32_t nodeCapacity = l.surfaceNodeCapacity;
+    reserve(l.surfaceNodes, l.surfaceNodeCount, l.surfaceNodeCapacity, nodes);
+    if (l.nodeTags && nodeCapacity != l.surfaceNodeCapacity) l.nodeTags = reallocateArray(l.nodeTags, l.surfaceNodeCapacity);
+    if (!l.nodeTags) l.nodeTags = allocateArray<int32_t>(l.surfaceNodeCapacity);
+    reserve(l.surfaceElements, l.surfaceElementCount, l.surfaceElementCapacity, elements);
+    reserve(l.edges, l.edgeCount, l.edgeCapacity, edges);
+    if (!l.facetPoints) facetPointCapacity = 0;
+    reserve(l.facetPoints, l.facetPointCount, facetPointCapacity, facets);
+}
+
 void addFacetPointToLists(SeedPoint* p) {
     MeshWorkLists& l = meshWorkLists;
-    l.facetPoints = reallocateArray(l.facetPoints, l.facetPointCount + 1);
+    if (!l.facetPoints || l.facetPointCount + 1 >= facetPointCapacity) reserveWorkLists(0, 0, 0, 1000);
     l.facetPoints[l.facetPointCount++] = p;
 }
 
@@ -111,7 +130,9 @@ void sizeStructuredGridWorkLists() {
         if (!isLineElementModel()) startSurfaceMeshForPickedCurves();
         l.surfaceNodeCount = l.surfaceElementCount = l.edgeCount = 0;
     }
-    (void)nodes;
+    int32_t elements = l.elementShapeCode == shapeQuad4 ? cells : l.elementShapeCode == shapeTriangle3 ? 2 * cells
+                       : l.elementShapeCode == shapeQuad8 ? cells / 4 : cells / 2;
+    reserveWorkLists(nodes, elements, 4 * elements + A + B, mappedGrid.pointsAlongU * mappedGrid.pointsAlongV);
     gridPoints.assign((size_t)mappedGrid.pointsAlongU * mappedGrid.pointsAlongV, nullptr);
     for (SeedPoint*& p : gridPoints) {
         p = createPointRecord();
