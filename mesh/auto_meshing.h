@@ -1,6 +1,18 @@
-// Automatic 2-D meshing and mesh tools.
+// Automatic 2-D meshing of the model: the region the picked curves enclose becomes a new
+// surface mesh of the plane-region mesher's elements.
 #pragma once
 
 #include <cstdint>
 
+struct Curve;
+struct SurfaceMesh;
+
 void resetMappedRegions();
+
+// Meshes the region of the picked curves and commits it; silent: no cursor, notice or
+// redraw. True when a mesh was made.
+bool autoMeshSelectedRegion(bool silent);
+// The same for a given list of boundary curves.
+bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent);
+// The surface mesh the last successful run made.
+extern SurfaceMesh* lastAutoMeshedSurface;
