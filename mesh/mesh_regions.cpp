@@ -18,6 +18,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
 #include "shell/main_loop.h"
+#include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
 #include "shell/view_windows.h"
 
@@ -267,7 +268,8 @@ MeshRegion* pickRegionAtPointer() {
 
 void drawSelectedRegions(bool present) {
     if (!currentViewWindow) return;
-    if (present) redrawGraphicView(0, false, false);
+    // The view's picture goes back on the window first: the fills are drawn by XOR over it.
+    if (present && OutputTarget == outputToCanvas) presentMainViewImage();
     beginWindowDrawing(currentViewWindow, 2);
     BrushRef brush = createSolidBrush(selectedRegionColour());
     BrushRef savedBrush = currentFillBrush;
