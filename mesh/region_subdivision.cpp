@@ -387,55 +387,95 @@ bool splitRegionPolygon(RegionPolygon* polygon, RegionPolygon* halves[2]) {
     std::vector<double> running(n + 1, 0.0);
     for (int32_t i = 0; i < n; ++i) running[i + 1] = running[i] + polygon->sideLengths[i];
     double perimeter = running[n];
-    std::unordered_map<RegionNode*, std::vector<int32_t>> repeated;
+    // Positions of the nodes the polygon visits more than once (bridges and slits).
+    std::vector<std::vector<int32_t>> groups;
+    std::vector<int32_t> groupOf(n, -1);
     {
-        std::unordered_map<RegionNode*, int32_t> seen;
-        for (int32_t i = 0; i < n; ++i) ++seen[polygon->nodes[i]];
-        for (int32_t i = 0; i < n; ++i)
-            if (seen[polygon->nodes[i]] > 1) repeated[polygon->nodes[i]].push_back(i);
+        std::unordered_map<RegionNode*, int32_t> first;
+        for (int32_t i = 0; i < n; ++i) {
+            auto [at, fresh] = first.emplace(polygon->nodes[i], i);
+            if (fresh) continue;
+            int32_t& group = groupOf[at->second];
+            if (group < 0) group = static_cast<int32_t>(groups.size()), groups.push_back({at->second});
+            groups[group].push_back(i);
+            groupOf[i] = group;
+        }
     }
-    auto positionsOf = [&](int32_t i) {
-        auto found = repeated.find(polygon->nodes[i]);
-        return found == repeated.end() ? std::vector<int32_t>{i} : found->second;
-    };
     struct Candidate {
         int32_t lo, hi;
         double ratio;
     };
-    std::vector<Candidate> candidates;
-    candidates.reserve(n > 2 ? static_cast<size_t>(n - 1) * (n - 2) / 2 : 0);
-    for (int32_t i = 0; i + 2 < n; ++i) {
-        int32_t last = i == 0 ? n - 2 : n - 1;
-        for (int32_t j = i + 2; j <= last; ++j) {
-            if (polygon->nodes[i] == polygon->nodes[j]) continue;
-            double best = searchNone;
-            int32_t lo = i, hi = j;
-            for (int32_t a : positionsOf(i))
-                for (int32_t b : positionsOf(j)) {
+    // The ratio of the cut between positions i and j, with the pair of positions it is taken at.
+    auto evaluate = [&](int32_t i, int32_t j, Candidate* c) {
+        if (polygon->nodes[i] == polygon->nodes[j]) return false;
+        double best = searchNone;
+        c->lo = i, c->hi = j;
+        if (groupOf[i] < 0 && groupOf[j] < 0) {
+            double along = running[j] - running[i];
+            best = std::min(along, perimeter - along);
+        } else {
+            const std::vector<int32_t> onlyI{i}, onlyJ{j};
+            for (int32_t a : groupOf[i] < 0 ? onlyI : groups[groupOf[i]])
+                for (int32_t b : groupOf[j] < 0 ? onlyJ : groups[groupOf[j]]) {
                     int32_t l = std::min(a, b), h = std::max(a, b);
-                    double s = running[h] - running[l];
-                    double path = std::min(s, perimeter - s);
-                    if (path < best) best = path, lo = l, hi = h;
+                    double along = running[h] - running[l];
+                    double path = std::min(along, perimeter - along);
+                    if (path < best) best = path, c->lo = l, c->hi = h;
                 }
-            double distance = computeNodeDistance(polygon->nodes[i], polygon->nodes[j]);
-            if (distance <= 0) continue;
-            candidates.push_back({lo, hi, best / distance});
         }
-    }
-    int32_t chosen = -1;
+        double distance = computeNodeDistance(polygon->nodes[i], polygon->nodes[j]);
+        if (distance <= 0) return false;
+        c->ratio = best / distance;
+        return true;
+    };
+    auto forEachPair = [&](const auto& visit) {
+        for (int32_t i = 0; i + 2 < n; ++i) {
+            int32_t last = i == 0 ? n - 2 : n - 1;
+            for (int32_t j = i + 2; j <= last; ++j) {
+                Candidate c;
+                if (evaluate(i, j, &c)) visit(c);
+            }
+        }
+    };
+    auto admissible = [&](const Candidate& c) {
+        return meshSmoothingLevel < 3 || isCutAdmissible(polygon, c.lo, c.hi);
+    };
+    // The largest ratio, the earlier pair on ties. A refused cut is left out and the scan
+    // repeated; after a few refusals all pairs are ranked once instead.
+    constexpr size_t rescans = 8;
+    std::vector<std::pair<int32_t, int32_t>> refused;
+    auto isRefused = [&](const Candidate& c) {
+        for (const auto& r : refused)
+            if (r.first == c.lo && r.second == c.hi) return true;
+        return false;
+    };
+    Candidate chosen{-1, -1, -searchNone};
     for (;;) {
-        chosen = -1;
-        double best = -searchNone;
-        for (size_t c = 0; c < candidates.size(); ++c)
-            if (candidates[c].ratio > best) best = candidates[c].ratio, chosen = static_cast<int32_t>(c);
-        if (chosen < 0) return false;
-        if (meshSmoothingLevel < 3 || isCutAdmissible(polygon, candidates[chosen].lo, candidates[chosen].hi)) break;
+        chosen = Candidate{-1, -1, -searchNone};
+        forEachPair([&](const Candidate& c) {
+            if (c.ratio > chosen.ratio && !isRefused(c)) chosen = c;
+        });
+        if (chosen.lo < 0) return false;
+        if (admissible(chosen)) break;
         if (regionMeshAbortFlag) return false;
-        candidates[chosen].ratio = -1.1e29;
+        refused.push_back({chosen.lo, chosen.hi});
+        if (refused.size() < rescans) continue;
+        std::vector<Candidate> candidates;
+        forEachPair([&](const Candidate& c) { candidates.push_back(c); });
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.ratio > b.ratio; });
+        chosen.lo = -1;
+        for (const Candidate& c : candidates) {
+            if (!isRefused(c) && admissible(c)) {
+                chosen = c;
+                break;
+            }
+            if (regionMeshAbortFlag) return false;
+        }
+        if (chosen.lo < 0) return false;
+        break;
     }
-    int32_t i = candidates[chosen].lo, j = candidates[chosen].hi;
-    candidates.clear();
-    candidates.shrink_to_fit();
+    int32_t i = chosen.lo, j = chosen.hi;
     int32_t k = std::abs(j - i);
     int32_t m = 0;
     std::vector<RegionNode*> cut = makeCutNodes(polygon->nodes[i], polygon->nodes[j], &m, std::min(k, n - k), true);
