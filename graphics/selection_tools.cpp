@@ -21,6 +21,7 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "mesh/mesh_menus.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -68,6 +69,7 @@ void redrawAfterPick(void (*highlight)(uint8_t)) {
     } else {
         highlight(1);
     }
+    routePickToMeshCommand();
 }
 
 void rememberPreviousTool() { toolState[wordLastCommand] = toolState[wordCurrentTool]; }

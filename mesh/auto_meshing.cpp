@@ -1,16 +1,17 @@
 // Automatic 2-D meshing of the model's regions: the picked curves become the mesher's
 // boundary, and a successful run becomes a new surface mesh bounded by those curves.
 // The model is touched only after the mesher succeeded, so a refusal changes nothing.
-// LEAST: the commit builds the surface mesh here; the generated-mesh work lists and their
-// commit of the mesh framework take it over when they arrive.
 #include "mesh/auto_meshing.h"
 
 #include "geometry/vector_math.h"
+#include "mesh/curve_division.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
+#include "mesh/surface_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "shell/document_commands.h"
@@ -51,6 +52,8 @@ void loadRegionCurves(Curve* const* curves, int32_t count) {
     }
 }
 
+// The run's nodes, elements and edges go through the mesh work lists into a new surface
+// mesh bounded by the curves.
 SurfaceMesh* commitRegionMesh(Curve* const* curves, int32_t count) {
     std::unordered_map<RegionNode*, Node*> made;
     auto modelNodeOf = [&](RegionNode* n) {
@@ -59,33 +62,45 @@ SurfaceMesh* commitRegionMesh(Curve* const* curves, int32_t count) {
         if (!node) node = addNodeAt(n->coordinates);
         return node;
     };
-    SurfaceMesh* surface = createSurfaceMeshRecord();
+    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    ensurePickedCurveListCapacity(count);
+    for (int32_t c = 0; c < count; ++c) pickedCurveList[c] = curves[c];
+    pickedCurveCount = static_cast<int16_t>(count);
+    SurfaceMesh* surface = startSurfaceMeshForPickedCurves();
+    MeshWorkLists& lists = meshWorkLists;
+    const auto& used = regionMeshLists.usedNodes;
+    lists.surfaceNodeCount = lists.surfaceNodeCapacity = static_cast<int32_t>(used.size());
+    lists.surfaceNodes = allocateArray<Node*>(lists.surfaceNodeCount);
+    for (size_t i = 0; i < used.size(); ++i) lists.surfaceNodes[i] = modelNodeOf(used[i]);
     const auto& elements = regionMeshLists.elements;
-    surface->elementCount = static_cast<int32_t>(elements.size());
-    surface->elements = allocateArray<Element*>(surface->elementCount);
+    lists.surfaceElementCount = lists.surfaceElementCapacity = static_cast<int32_t>(elements.size());
+    lists.surfaceElements = allocateArray<Element*>(lists.surfaceElementCount);
     for (size_t e = 0; e < elements.size(); ++e) {
         Element* element = createElementRecord(elements[e]->nodeCount, 2);
+        element->generationMark = 1;
         for (int32_t k = 0; k < elements[e]->nodeCount; ++k) element->nodes[k] = modelNodeOf(elements[e]->nodes[k]);
-        surface->elements[e] = element;
+        lists.surfaceElements[e] = element;
     }
-    const auto& used = regionMeshLists.usedNodes;
-    surface->nodeCount = static_cast<int32_t>(used.size());
-    surface->nodes = allocateArray<Node*>(surface->nodeCount);
-    for (size_t i = 0; i < used.size(); ++i) surface->nodes[i] = modelNodeOf(used[i]);
     const auto& edges = regionMeshLists.edges;
-    surface->edgeCount = static_cast<int32_t>(edges.size());
-    surface->edges = allocateArray<SurfaceEdge>(surface->edgeCount);
+    lists.edgeCount = lists.edgeCapacity = static_cast<int32_t>(edges.size());
+    lists.edges = allocateArray<SurfaceEdge*>(lists.edgeCount);
     for (size_t i = 0; i < edges.size(); ++i)
-        surface->edges[i] = SurfaceEdge{{modelNodeOf(edges[i]->first), modelNodeOf(edges[i]->second)}, 0};
-    surface->curveCount = static_cast<int16_t>(count);
-    surface->curves = allocateArray<Curve*>(count);
-    for (int32_t c = 0; c < count; ++c) {
-        surface->curves[c] = curves[c];
-        curves[c]->inUse = 1;
-    }
-    surface->visible = surface->shown = 1;
-    appendSurfaceMesh(surface);
+        lists.edges[i] = createSurfaceEdgeRecord(modelNodeOf(edges[i]->first), modelNodeOf(edges[i]->second));
+    commitGeneratedSurfaceMesh(1);
+    for (int32_t c = 0; c < count; ++c) curves[c]->inUse = 1;
+    for (size_t c = 0; c < picked.size(); ++c) pickedCurveList[c] = picked[c];
+    pickedCurveCount = static_cast<int16_t>(picked.size());
     return surface;
+}
+
+// Re-divides the model curve behind a mesher curve with more divisions at the same grading.
+std::vector<Curve*> redividedCurves;
+void redivideModelCurve(RegionCurve* curve, int32_t added) {
+    Curve* model = redividedCurves[static_cast<size_t>(curve - regionCurves.data())];
+    size_t n = curve->nodes.size();
+    double first = computeDistance(curve->nodes[0]->coordinates, curve->nodes[1]->coordinates);
+    double last = computeDistance(curve->nodes[n - 2]->coordinates, curve->nodes[n - 1]->coordinates);
+    divideCurveChain(model, static_cast<int32_t>(n) - 1 + added, first > 0 ? last / first : 1);
 }
 
 }  // namespace
@@ -105,6 +120,17 @@ bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent) {
     finishRegionMeshRun();
     autoMeshElementShape = shape;
     return meshed;
+}
+
+bool makeCompatibleDivisionOfCurves(Curve* const* curves, int32_t count) {
+    loadRegionCurves(curves, count);
+    redividedCurves.assign(curves, curves + count);
+    CurveRedivision kept = redivideCurve;
+    redivideCurve = redivideModelCurve;
+    bool divided = makeCompatibleDivision();
+    redivideCurve = kept;
+    finishRegionMeshRun();
+    return divided;
 }
 
 bool autoMeshSelectedRegion(bool silent) { return autoMeshCurves(pickedCurveList, pickedCurveCount, silent); }

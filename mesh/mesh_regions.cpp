@@ -307,7 +307,7 @@ bool meshRegionAtPointer() {
     MeshRegion* region = pickRegionAtPointer();
     if (!region) return false;
     region->selected = 1;
-    return meshSelectedRegions() == 1;
+    return runAutoMeshGenerate();
 }
 
 int16_t meshSelectedRegions() {

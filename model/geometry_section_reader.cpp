@@ -539,10 +539,12 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
         !allocateReadArray(&surface->elements, elements) || !allocateReadArray(&surface->nodes, nodes) ||
         !allocateReadArray(&surface->facetPoints, facets))
         return false;
-    surface->edgeCount = edges;
-    for (int32_t i = 0; i < edges; i++)
-        if (!readNodePosition(&surface->edges[i].nodes[0]) || !readNodePosition(&surface->edges[i].nodes[1]))
+    for (int32_t i = 0; i < edges; i++) {
+        surface->edges[i] = createSurfaceEdgeRecord(nullptr, nullptr);
+        surface->edgeCount = i + 1;
+        if (!readNodePosition(&surface->edges[i]->nodes[0]) || !readNodePosition(&surface->edges[i]->nodes[1]))
             return false;
+    }
     for (int32_t i = 0; i < curves; i++) {
         int32_t position;
         if (!readLong(&position)) return false;

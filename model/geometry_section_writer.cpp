@@ -284,7 +284,7 @@ static bool writeSurfaceMesh(const SurfaceMesh* surface) {
     bool sound = writeLongs(head, surfaceMeshRecordWords);
     if (sound && name > 0) sound = writeBytes(surface->name, name);
     for (int32_t i = 0; i < surface->edgeCount && sound; i++) {
-        int32_t ends[2] = {nodeNumber(surface->edges[i].nodes[0]), nodeNumber(surface->edges[i].nodes[1])};
+        int32_t ends[2] = {nodeNumber(surface->edges[i]->nodes[0]), nodeNumber(surface->edges[i]->nodes[1])};
         sound = writeLongs(ends, 2);
     }
     writtenEdgeCount += surface->edgeCount;

@@ -81,6 +81,15 @@ SeedPoint* createPointRecord() {
     return allocateArray<SeedPoint>(1);
 }
 
+SurfaceEdge* createSurfaceEdgeRecord(Node* first, Node* second) {
+    SurfaceEdge* edge = allocateArray<SurfaceEdge>(1);
+    edge->nodes[0] = first;
+    edge->nodes[1] = second;
+    edge->propertySetIndex = -1;
+    edge->holders = 1;
+    return edge;
+}
+
 ModelPoint* createModelPointRecord() {
     return allocateArray<ModelPoint>(1);
 }
@@ -162,13 +171,22 @@ void destroyCurveRecord(Curve* curve) {
     }
 }
 
+// Each edge record goes with the last surface mesh that holds it.
+static void releaseSurfaceEdges(SurfaceMesh* surface) {
+    for (int32_t i = 0; surface->edges && i < surface->edgeCount; i++) {
+        SurfaceEdge* edge = surface->edges[i];
+        if (edge && --edge->holders <= 0) freeBlock(edge);
+    }
+    freeBlock(surface->edges);
+}
+
 void destroySurfaceMeshRecord(SurfaceMesh* surface) {
     if (!surface) return;
     for (int32_t i = 0; surface->elements && i < surface->elementCount; i++) destroyElementRecord(surface->elements[i]);
     for (int32_t i = 0; surface->facetPoints && i < surface->facetPointCount; i++) freeBlock(surface->facetPoints[i]);
     freeBlock(surface->elements);
     freeBlock(surface->facetPoints);
-    freeBlock(surface->edges);
+    releaseSurfaceEdges(surface);
     freeBlock(surface->curves);
     freeBlock(surface->nodes);
     freeBlock(surface->stageBoundarySets);

@@ -142,6 +142,14 @@ void handleEditMenuOfTools(int16_t position) {
         clearAttributeFromSelection();
         attributeStep = true;
     }
+    // A mesh generation or mesh deletion waiting to be undone comes before the selection.
+    if (!attributeStep && position == editUndoPosition && undoLastMeshStep()) attributeStep = true;
+    if (!attributeStep && position == editClearPosition &&
+        (tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh)) {
+        leaveCurrentCommand(0);
+        deleteSelectedMeshObjects();
+        attributeStep = true;
+    }
     if (attributeStep) {
         updateEditMenuState();
         return;

@@ -76,4 +76,22 @@ TEST_F(AutoMeshing, RefusalsLeaveTheModelAsItWas) {
     }
 }
 
+TEST_F(AutoMeshing, AnOddQuadraticDivisionIsMadeCompatibleAndThenMeshes) {
+    using regionmodel::line;
+    std::vector<Curve*> square{line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 3)};
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    autoMeshElementOrder = 2;
+    autoMeshErrorCode = 0;
+    EXPECT_FALSE(autoMeshCurves(square.data(), 4, true));
+    EXPECT_EQ(autoMeshErrorCode, 1);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    ASSERT_TRUE(makeCompatibleDivisionOfCurves(square.data(), 4));
+    EXPECT_EQ(square[3]->nodeCount, 5);
+    ASSERT_TRUE(autoMeshCurves(square.data(), 4, true));
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    for (int32_t e = 0; e < surface->elementCount; ++e) EXPECT_EQ(surface->elements[e]->nodeCount, 8);
+    autoMeshElementShape = autoShapeTriangles;
+    autoMeshElementOrder = 1;
+}
+
 }  // namespace

@@ -134,9 +134,9 @@ protected:
         sheet->styleWord = 7, sheet->splitCode = -3;
         sheet->boundarySet = fixed;
         sheet->edgeCount = 2;
-        sheet->edges = allocateArray<SurfaceEdge>(2);
-        sheet->edges[0].nodes[0] = g[0], sheet->edges[0].nodes[1] = g[1];
-        sheet->edges[1].nodes[0] = g[1], sheet->edges[1].nodes[1] = g[2];
+        sheet->edges = allocateArray<SurfaceEdge*>(2);
+        sheet->edges[0] = createSurfaceEdgeRecord(g[0], g[1]);
+        sheet->edges[1] = createSurfaceEdgeRecord(g[1], g[2]);
         sheet->facetPointCount = 3;
         sheet->facetPoints = allocateArray<SeedPoint*>(3);
         sheet->facetPoints[0] = seed(0, 0, 0, g[0]);
@@ -416,7 +416,7 @@ inline std::string dumpModel() {
         out << "surface '" << s->name << "' v" << (int)s->visible << " " << s->styleWord << " " << s->splitCode << " b"
             << number(s->boundarySet) << " pair" << number(s->pairedSurface) << " p" << number(s->propertySets[0])
             << number(s->propertySets[1]) << (int)s->propertyFlags[0] << (int)s->propertyFlags[1];
-        for (int i = 0; i < s->edgeCount; i++) out << " edge" << number(s->edges[i].nodes[0]) << "-" << number(s->edges[i].nodes[1]);
+        for (int i = 0; i < s->edgeCount; i++) out << " edge" << number(s->edges[i]->nodes[0]) << "-" << number(s->edges[i]->nodes[1]);
         for (int i = 0; i < s->curveCount; i++) out << " c" << number(s->curves[i]);
         for (int i = 0; i < s->elementCount; i++) out << " e" << elementNumber(s->elements[i]);
         for (int i = 0; i < s->nodeCount; i++) out << " n" << number(s->nodes[i]);
