@@ -30,6 +30,25 @@ struct SideIndex {
     void add(RegionNode* low, RegionNode* high, MeshEdge* edge) { neighbours[low->workIndex].push_back({high, edge}); }
 };
 
+// Appends an edge for every side not in the index; a side found there is marked shared when asked.
+void addElementSides(RegionElement* const* elements, int32_t first, int32_t end, SideIndex& index, bool markShared) {
+    for (int32_t e = first; e < end; ++e) {
+        const RegionElement* element = elements[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            RegionNode* a = element->nodes[k];
+            RegionNode* b = element->nodes[(k + 1) % element->nodeCount];
+            SideIndex::order(a, b);
+            if (MeshEdge* known = index.find(a, b)) {
+                if (markShared) known->mark = 1;
+                continue;
+            }
+            MeshEdge* edge = createMeshEdge(a, b);
+            regionMeshLists.edges.push_back(edge);
+            index.add(a, b, edge);
+        }
+    }
+}
+
 }  // namespace
 
 void buildMeshEdges(RegionElement* const* elements, int32_t first, int32_t end) {
@@ -40,37 +59,12 @@ void buildMeshEdges(RegionElement* const* elements, int32_t first, int32_t end) 
         SideIndex::order(a, b);
         index.add(a, b, edge);
     }
-    for (int32_t e = first; e < end; ++e) {
-        const RegionElement* element = elements[e];
-        for (int32_t k = 0; k < element->nodeCount; ++k) {
-            RegionNode* a = element->nodes[k];
-            RegionNode* b = element->nodes[(k + 1) % element->nodeCount];
-            SideIndex::order(a, b);
-            if (index.find(a, b)) continue;
-            MeshEdge* edge = createMeshEdge(a, b);
-            regionMeshLists.edges.push_back(edge);
-            index.add(a, b, edge);
-        }
-    }
+    addElementSides(elements, first, end, index, false);
 }
 
 void buildEdgesMarkingSharedSides(RegionElement* const* elements, int32_t first, int32_t end) {
     SideIndex index;
-    for (int32_t e = first; e < end; ++e) {
-        const RegionElement* element = elements[e];
-        for (int32_t k = 0; k < element->nodeCount; ++k) {
-            RegionNode* a = element->nodes[k];
-            RegionNode* b = element->nodes[(k + 1) % element->nodeCount];
-            SideIndex::order(a, b);
-            if (MeshEdge* known = index.find(a, b)) {
-                known->mark = 1;
-                continue;
-            }
-            MeshEdge* edge = createMeshEdge(a, b);
-            regionMeshLists.edges.push_back(edge);
-            index.add(a, b, edge);
-        }
-    }
+    addElementSides(elements, first, end, index, true);
 }
 
 bool isEdgeOfNodes(const RegionNode* a, const RegionNode* b, const MeshEdge* edge) {

@@ -387,6 +387,31 @@ TEST_F(RegionMesher, EndsThatNearlyMeetAreOfferedForLinkingAndMeshingRestarts) {
     askAboutMismatchingEnds = nullptr;
 }
 
+TEST(MeshEdges, SharedSidesAreListedOnceAndMarked) {
+    finishRegionMeshRun();
+    RegionNode* n[6] = {at(0, 0), at(1, 0), at(2, 0), at(2, 1), at(1, 1), at(0, 1)};
+    for (RegionNode* node : n) regionMeshLists.nodeTable.push_back(node);
+    auto element = [](std::initializer_list<RegionNode*> nodes) {
+        RegionElement* e = createRegionElement(static_cast<int32_t>(nodes.size()));
+        int k = 0;
+        for (RegionNode* node : nodes) e->nodes[k++] = node;
+        return e;
+    };
+    RegionElement* triangles[2] = {element({n[0], n[1], n[4]}), element({n[0], n[4], n[5]})};
+    buildMeshEdges(triangles, 0, 2);
+    EXPECT_EQ(regionMeshLists.edges.size(), 5u);
+    buildMeshEdges(triangles, 0, 2);
+    EXPECT_EQ(regionMeshLists.edges.size(), 5u);
+    regionMeshLists.edges.clear();
+    RegionElement* quads[2] = {element({n[0], n[1], n[4], n[5]}), element({n[1], n[2], n[3], n[4]})};
+    buildEdgesMarkingSharedSides(quads, 0, 2);
+    ASSERT_EQ(regionMeshLists.edges.size(), 7u);
+    int shared = 0;
+    for (MeshEdge* e : regionMeshLists.edges) shared += e->mark;
+    EXPECT_EQ(shared, 1);
+    finishRegionMeshRun();
+}
+
 TEST(RegionGeometry, AnglesFollowTheClockwiseAndTurningConventions) {
     const double p[3] = {1, 0, 0}, o[3] = {0, 0, 0};
     struct Case {

@@ -34,16 +34,16 @@ TEST(WorkLists, MesherListsGrowOnlyWhenTheSpareRunsOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         freeMeshWorkLists();
-        meshWorkLists.elementCapacity = c.capacity;
-        meshWorkLists.elements = allocateArray<Element*>(c.capacity);
-        meshWorkLists.elementCount = c.count;
+        meshWorkLists.surfaceElementCapacity = c.capacity;
+        meshWorkLists.surfaceElements = allocateArray<Element*>(c.capacity);
+        meshWorkLists.surfaceElementCount = c.count;
         ensureMesherElementListCapacity();
-        EXPECT_EQ(meshWorkLists.elementCapacity, c.expected);
-        meshWorkLists.nodeChainCount = c.count;
-        meshWorkLists.nodeChainCapacity = c.capacity;
-        meshWorkLists.nodeChain = allocateArray<Node*>(c.capacity);
-        ensureNodeChainListCapacity();
-        EXPECT_EQ(meshWorkLists.nodeChainCapacity, c.expected);
+        EXPECT_EQ(meshWorkLists.surfaceElementCapacity, c.expected);
+        meshWorkLists.edgeCount = c.count;
+        meshWorkLists.edgeCapacity = c.capacity;
+        meshWorkLists.edges = allocateArray<SurfaceEdge*>(c.capacity);
+        ensureEdgeListCapacity();
+        EXPECT_EQ(meshWorkLists.edgeCapacity, c.expected);
     }
     freeMeshWorkLists();
 }
