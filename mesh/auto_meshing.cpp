@@ -1,5 +1,136 @@
-// Automatic 2-D meshing and mesh tools. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// Automatic 2-D meshing of the model's regions: the picked curves become the mesher's
+// boundary, and a successful run becomes a new surface mesh bounded by those curves.
+// The model is touched only after the mesher succeeded, so a refusal changes nothing.
 #include "mesh/auto_meshing.h"
 
-void resetMappedRegions() {}
+#include "geometry/vector_math.h"
+#include "mesh/curve_division.h"
+#include "mesh/mesh_regions.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/region_mesher.h"
+#include "mesh/surface_meshing.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/work_lists.h"
+#include "platform/memory_blocks.h"
+#include "platform/reporting.h"
+#include "shell/document_commands.h"
+
+#include <unordered_map>
+#include <vector>
+
+SurfaceMesh* lastAutoMeshedSurface = nullptr;
+
+void resetMappedRegions() { lastAutoMeshedSurface = nullptr; }
+
+namespace {
+
+// The nodes of a curve and its linked segments, each joint once.
+std::vector<Node*> chainNodesOf(const Curve* curve) {
+    std::vector<Node*> nodes;
+    for (const Curve* s = curve; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (nodes.empty() || nodes.back() != s->nodes[i]) nodes.push_back(s->nodes[i]);
+    return nodes;
+}
+
+void loadRegionCurves(Curve* const* curves, int32_t count) {
+    finishRegionMeshRun();
+    std::unordered_map<Node*, RegionNode*> known;
+    for (int32_t c = 0; c < count; ++c) {
+        RegionCurve regionCurve{};
+        regionCurve.divisionFixed = curves[c]->inUse;
+        for (Node* node : chainNodesOf(curves[c])) {
+            RegionNode*& mapped = known[node];
+            if (!mapped) {
+                mapped = createRegionNode(node->coordinates);
+                mapped->modelNode = node;
+            }
+            regionCurve.nodes.push_back(mapped);
+        }
+        regionCurves.push_back(regionCurve);
+    }
+}
+
+// The run's nodes, elements and edges go through the mesh work lists into a new surface
+// mesh bounded by the curves.
+SurfaceMesh* commitRegionMesh(Curve* const* curves, int32_t count) {
+    std::unordered_map<RegionNode*, Node*> made;
+    auto modelNodeOf = [&](RegionNode* n) {
+        if (n->modelNode) return n->modelNode;
+        Node*& node = made[n];
+        if (!node) node = addNodeAt(n->coordinates);
+        return node;
+    };
+    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    ensurePickedCurveListCapacity(count);
+    for (int32_t c = 0; c < count; ++c) pickedCurveList[c] = curves[c];
+    pickedCurveCount = static_cast<int16_t>(count);
+    SurfaceMesh* surface = startSurfaceMeshForPickedCurves();
+    MeshWorkLists& lists = meshWorkLists;
+    const auto& used = regionMeshLists.usedNodes;
+    lists.surfaceNodeCount = lists.surfaceNodeCapacity = static_cast<int32_t>(used.size());
+    lists.surfaceNodes = allocateArray<Node*>(lists.surfaceNodeCount);
+    for (size_t i = 0; i < used.size(); ++i) lists.surfaceNodes[i] = modelNodeOf(used[i]);
+    const auto& elements = regionMeshLists.elements;
+    lists.surfaceElementCount = lists.surfaceElementCapacity = static_cast<int32_t>(elements.size());
+    lists.surfaceElements = allocateArray<Element*>(lists.surfaceElementCount);
+    for (size_t e = 0; e < elements.size(); ++e) {
+        Element* element = createElementRecord(elements[e]->nodeCount, 2);
+        element->generationMark = 1;
+        for (int32_t k = 0; k < elements[e]->nodeCount; ++k) element->nodes[k] = modelNodeOf(elements[e]->nodes[k]);
+        lists.surfaceElements[e] = element;
+    }
+    const auto& edges = regionMeshLists.edges;
+    lists.edgeCount = lists.edgeCapacity = static_cast<int32_t>(edges.size());
+    lists.edges = allocateArray<SurfaceEdge*>(lists.edgeCount);
+    for (size_t i = 0; i < edges.size(); ++i)
+        lists.edges[i] = createSurfaceEdgeRecord(modelNodeOf(edges[i]->first), modelNodeOf(edges[i]->second));
+    commitGeneratedSurfaceMesh(1);
+    for (int32_t c = 0; c < count; ++c) curves[c]->inUse = 1;
+    for (size_t c = 0; c < picked.size(); ++c) pickedCurveList[c] = picked[c];
+    pickedCurveCount = static_cast<int16_t>(picked.size());
+    return surface;
+}
+
+// Re-divides the model curve behind a mesher curve with more divisions at the same grading.
+std::vector<Curve*> redividedCurves;
+void redivideModelCurve(RegionCurve* curve, int32_t added) {
+    Curve* model = redividedCurves[static_cast<size_t>(curve - regionCurves.data())];
+    size_t n = curve->nodes.size();
+    double first = computeDistance(curve->nodes[0]->coordinates, curve->nodes[1]->coordinates);
+    double last = computeDistance(curve->nodes[n - 2]->coordinates, curve->nodes[n - 1]->coordinates);
+    divideCurveChain(model, static_cast<int32_t>(n) - 1 + added, first > 0 ? last / first : 1);
+}
+
+}  // namespace
+
+bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent) {
+    int16_t shape = autoMeshElementShape;
+    loadRegionCurves(curves, count);
+    bool meshed = count > 0 && meshRegionBySubdivision();
+    if (count == 0) reportNotice("Invalid curve boundary number!");
+    if (meshed) {
+        lastAutoMeshedSurface = commitRegionMesh(curves, count);
+        for (int32_t c = 0; c < count; ++c) curves[c]->selected = 0;
+        modelModifiedFlag = 1;
+        if (!silent) clearRegionSelection();
+    }
+    if (!silent && multipleRegionsFlag) reportNotice("Multiple regions cannot be meshed simultaneously.");
+    finishRegionMeshRun();
+    autoMeshElementShape = shape;
+    return meshed;
+}
+
+bool makeCompatibleDivisionOfCurves(Curve* const* curves, int32_t count) {
+    loadRegionCurves(curves, count);
+    redividedCurves.assign(curves, curves + count);
+    CurveRedivision kept = redivideCurve;
+    redivideCurve = redivideModelCurve;
+    bool divided = makeCompatibleDivision();
+    redivideCurve = kept;
+    finishRegionMeshRun();
+    return divided;
+}
+
+bool autoMeshSelectedRegion(bool silent) { return autoMeshCurves(pickedCurveList, pickedCurveCount, silent); }

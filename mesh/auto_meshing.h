@@ -1,6 +1,25 @@
-// Automatic 2-D meshing and mesh tools.
+// Automatic 2-D meshing of the model: the region the picked curves enclose becomes a new
+// surface mesh of the plane-region mesher's elements.
 #pragma once
 
 #include <cstdint>
 
+struct Curve;
+struct SurfaceMesh;
+
 void resetMappedRegions();
+
+// Meshes the region of the picked curves and commits it; silent: no cursor, notice or
+// redraw. True when a mesh was made.
+bool autoMeshSelectedRegion(bool silent);
+// The same for a given list of boundary curves.
+bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent);
+// Re-divides the curves so that the next run can fit its elements; false, with the error
+// code set, when no curve may change.
+bool makeCompatibleDivisionOfCurves(Curve* const* curves, int32_t count);
+// Generate of the "Auto Mesh(Surface)" panel: meshes the selected regions; true when one was meshed.
+bool runAutoMeshGenerate();
+// Set when the "Automatic curve division" check box of the Auto Mesh panel is off.
+extern uint8_t autoCurveDivisionOff;
+// The surface mesh the last successful run made.
+extern SurfaceMesh* lastAutoMeshedSurface;

@@ -8,6 +8,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "attributes/property_set_records.h"
+#include "mesh/renumbering.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "results/member_diagrams.h"
@@ -292,6 +293,11 @@ void updateDiagramMenuState() {
 }
 
 void handleSolveMenu(int16_t position) {
+    if (position == solveItemOptimizeNodes || position == solveItemOptimizeElements) {
+        if (position == solveItemOptimizeNodes) optimizeNodeNumbering(true);
+        else optimizeElementNumbering(true);
+        return;
+    }
     if (runSolveMenuPosition(position)) return;
     reportChosenItemNotAvailable(position);
 }

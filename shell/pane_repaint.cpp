@@ -4,6 +4,7 @@
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
 #include "graphics/views.h"
+#include "mesh/mesh_regions.h"
 #include "platform/drawing_targets.h"
 #include "shell/coordinate_input.h"
 #include "shell/document_commands.h"
@@ -37,6 +38,7 @@ void repaintWindowByRole(WindowRef window) {
     if (window && window == currentViewWindow && OutputTarget == outputToCanvas) {
         presentMainViewImage();
         redrawSelectionHighlight();
+        if (toolState[wordCurrentTool] == toolSelectRegionBoundary) drawSelectedRegions(false);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "geometry/curve_drawing_tools.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
+#include "mesh/mesh_regions.h"
 #include "results/result_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -52,7 +53,8 @@ bool isGeometryTool(int16_t code) {
 void startTool(int16_t code) {
     if (code >= toolSelectLineElement && code <= toolSelectVolumeElement)
         elementSelectKind = (int16_t)(code - toolSelectLineElement + 1);
-    if (!startCurveDrawingTool(code)) startSelectionTool(code);
+    if (code == toolSelectRegionBoundary) startRegionTool();
+    else if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
 
 }  // namespace
@@ -65,7 +67,9 @@ bool mayStartTool(int16_t code) {
 
 void leaveCurrentTool() {
     int16_t tool = toolState[wordCurrentTool];
-    if (leaveCurveDrawingTool(tool)) {
+    if (tool == toolSelectRegionBoundary) {
+        leaveRegionTool();
+    } else if (leaveCurveDrawingTool(tool)) {
     } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
         leaveSelectionTool(tool);
     }
@@ -92,6 +96,10 @@ bool selectTool(int16_t code) {
 void pressCurrentTool() {
     int16_t tool = toolState[wordCurrentTool];
     showToolInCoordinateBar(tool);
+    if (tool == toolSelectRegionBoundary) {
+        clickRegionTool();
+        return;
+    }
     if (pressCurveDrawingTool(tool) || pressSelectionTool(tool)) return;
     if (tool == toolZoomDial) {
         zoomToRubberBandWindow();

@@ -1,0 +1,124 @@
+// The "Auto Mesh(Surface)" panel: element shape and order, automatic curve division, and
+// Generate, which meshes the regions picked with the region tool; a failure for want of a
+// fitting division offers to make the curve divisions compatible and mesh again.
+// LEAST: the mesh algorithm choice, the size field and the second check box of the
+// panel are still to come; dialog 423 is asked as a question with its texts.
+#include "mesh/auto_meshing.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/mesh_regions.h"
+#include "mesh/region_mesh_records.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/reporting.h"
+#include "shell/tool_state.h"
+
+#include <string>
+#include <vector>
+
+uint8_t autoCurveDivisionOff = 0;
+
+namespace {
+
+constexpr uint16_t autoSurfaceTemplate = 596;
+constexpr int16_t itemGenerate = 1, itemTria3 = 2, itemQuad4 = 3, itemTria6 = 4, itemQuad8 = 5, itemAutoDivision = 8;
+
+const DialogItemTemplate autoSurfaceItems[] = {
+    {itemTria3, itemRadioButton, "Tria 3", 6, 6, 36, 10, itemStyleGroup},
+    {itemQuad4, itemRadioButton, "Quad 4", 44, 6, 36, 10, 0},
+    {itemTria6, itemRadioButton, "Tria 6", 82, 6, 36, 10, 0},
+    {itemQuad8, itemRadioButton, "Quad 8", 120, 6, 36, 10, 0},
+    {itemAutoDivision, itemCheckBox, "Automatic curve division", 6, 22, 120, 10, 0},
+    {itemGenerate, itemDefaultButton, "Generate", 106, 38, 48, 14, 0},
+};
+const DialogTemplate autoSurfaceTemplates[] = {
+    {autoSurfaceTemplate, "Auto Mesh(Surface)", 160, 58, autoSurfaceItems,
+     (int32_t)(sizeof autoSurfaceItems / sizeof autoSurfaceItems[0]), nullptr},
+};
+DialogTemplateTable autoSurfaceTemplateTable(autoSurfaceTemplates, 1);
+
+int16_t shapeItem() {
+    bool quads = autoMeshElementShape == autoShapeQuadrilaterals;
+    return autoMeshElementOrder == 1 ? (quads ? itemQuad4 : itemTria3) : (quads ? itemQuad8 : itemTria6);
+}
+
+void initialiseAutoSurfacePanel(WindowRef panel) {
+    checkRadioButton(panel, itemTria3, itemQuad8, shapeItem());
+    setCheckBox(panel, itemAutoDivision, autoCurveDivisionOff == 0);
+}
+
+// The question of dialog 423 for the failure code.
+bool askForCompatibleDivision() {
+    bool quads = autoMeshElementShape == autoShapeQuadrilaterals;
+    std::string text = "Incompatible Curve Division!\n";
+    if (autoMeshErrorCode == 1)
+        text += quads ? "curves are not compatible for 8 node quadrilateral elements."
+                      : "curves are not compatible for 6 node triangular elements.";
+    else if (autoMeshElementOrder == 1)
+        text += "curves are not compatible for 4 node quadrilateral elements.\n- Total number of divisions for all curves should be even.";
+    else
+        text += "curves are not compatible for 8 node quadrilateral elements.\n- Total number of divisions for all curves should be in multiple of 4.";
+    text += "\nMake compatible division?";
+    return reportQuestion(text.c_str());
+}
+
+bool generateSelectedRegions() {
+    std::vector<MeshRegion*> chosen;
+    for (MeshRegion* r : meshRegionList)
+        if (r->selected) chosen.push_back(r);
+    if (chosen.empty()) {
+        autoMeshErrorCode = 6;
+        reportNotice("No region selected!");
+        return false;
+    }
+    autoMeshErrorCode = 0;
+    if (meshSelectedRegions() == 1) return true;
+    switch (autoMeshErrorCode) {
+    case 3: reportNotice("Selected curves are not compatible for automatic generation of quadratic elements!"); return false;
+    case 4: reportNotice("Automatic mesh generation failed due to mismatching nodes!"); return false;
+    case 5: reportNotice("Automatic triangulation failed!"); return false;
+    default: break;
+    }
+    if (!askForCompatibleDivision()) {
+        autoMeshErrorCode = 0;
+        return false;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1) autoMeshErrorCode = 2;
+        bool divided = true;
+        for (MeshRegion* region : chosen) {
+            std::vector<Curve*> curves = regionMeshCurves(region);
+            divided = makeCompatibleDivisionOfCurves(curves.data(), static_cast<int32_t>(curves.size())) && divided;
+        }
+        if (!divided) break;
+        for (MeshRegion* region : chosen) region->selected = 1;
+        if (meshSelectedRegions() == 1) return true;
+    }
+    reportNotice(autoMeshErrorCode == 0 ? "Automatic triangulation was canceled!"
+                                        : "Modification of curve division failed.  Automatic triangulation failed!");
+    return false;
+}
+
+void handleAutoSurfaceControl(WindowRef panel, int16_t item, int16_t notification) {
+    if (notification != notifyClicked) return;
+    if (item >= itemTria3 && item <= itemQuad8) {
+        autoMeshElementShape = item == itemQuad4 || item == itemQuad8 ? autoShapeQuadrilaterals : autoShapeTriangles;
+        autoMeshElementOrder = item <= itemQuad4 ? 1 : 2;
+        checkRadioButton(panel, itemTria3, itemQuad8, item);
+    } else if (item == itemAutoDivision) {
+        autoCurveDivisionOff = !autoCurveDivisionOff;
+        setCheckBox(panel, itemAutoDivision, autoCurveDivisionOff == 0);
+    } else if (item == itemGenerate) {
+        runAutoMeshGenerate();
+    }
+}
+
+MeshCommandPanel autoSurfacePanel = {meshAutoSurface, autoSurfaceTemplate, "Auto Mesh(Surface)", toolSelectRegionBoundary,
+                                     false, false, initialiseAutoSurfacePanel, handleAutoSurfaceControl, nullptr, nullptr};
+
+struct RegisterAutoSurfacePanel {
+    RegisterAutoSurfacePanel() { registerMeshCommandPanel(&autoSurfacePanel); }
+} registerAutoSurfacePanel;
+
+}  // namespace
+
+bool runAutoMeshGenerate() { return runMeshGeneration(&autoSurfacePanel, generateSelectedRegions, nullptr); }

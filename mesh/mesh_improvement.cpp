@@ -1,0 +1,465 @@
+// Improvement passes of the automatic meshers. Only nodes the run made move or go;
+// boundary nodes are fixed. Elements a pass replaces are marked and dropped at its end,
+// keeping the order of the rest; the edge list is rebuilt after a pass that reconnects.
+#include "mesh/mesh_improvement.h"
+
+#include "geometry/vector_math.h"
+#include "mesh/mesh_edges.h"
+#include "mesh/region_geometry.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/region_subdivision.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t selectionOffset = 100;
+
+// Elements around each node, in element-list order; kept current by the passes.
+struct ElementAdjacency {
+    std::vector<std::vector<RegionElement*>> at;
+
+    ElementAdjacency() {
+        for (RegionElement* element : regionMeshLists.elements)
+            if (!element->replacedMark) add(element);
+    }
+    std::vector<RegionElement*>& of(const RegionNode* node) {
+        size_t i = static_cast<size_t>(node->tableIndex);
+        if (i >= at.size()) at.resize(regionMeshLists.nodeTable.size() + 1);
+        return at[i];
+    }
+    void add(RegionElement* element) {
+        for (int32_t k = 0; k < element->nodeCount; ++k) of(element->nodes[k]).push_back(element);
+    }
+    void remove(RegionElement* element) {
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            auto& list = of(element->nodes[k]);
+            list.erase(std::remove(list.begin(), list.end(), element), list.end());
+        }
+    }
+};
+
+int32_t cornerOf(const RegionElement* element, const RegionNode* node) {
+    for (int32_t k = 0; k < element->nodeCount; ++k)
+        if (element->nodes[k] == node) return k;
+    return -1;
+}
+
+void dropReplacedElements() {
+    auto& elements = regionMeshLists.elements;
+    elements.erase(std::remove_if(elements.begin(), elements.end(), [](RegionElement* e) { return e->replacedMark; }),
+                   elements.end());
+}
+
+void rebuildEdges() {
+    regionMeshLists.edges.clear();
+    buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+}
+
+void markFixedNodes() {
+    for (RegionNode* node : regionMeshLists.usedNodes) node->fixedMark = 0;
+    for (RegionNode* node : regionMeshLists.boundaryNodes) node->fixedMark = 1;
+}
+
+RegionElement* appendQuad(RegionNode* a, RegionNode* b, RegionNode* c, RegionNode* d) {
+    RegionElement* element = createRegionElement(4);
+    element->nodes[0] = a, element->nodes[1] = b, element->nodes[2] = c, element->nodes[3] = d;
+    appendRegionElement(element);
+    return element;
+}
+
+}  // namespace
+
+std::vector<RegionNode*> orderNodeRing(const std::vector<RegionElement*>& elements, const RegionNode* centre,
+                                       uint8_t mode) {
+    std::vector<RegionNode*> ring;
+    if (elements.empty()) return ring;
+    struct Corners {
+        RegionNode* next;
+        RegionNode* last;
+        RegionNode* opposite;
+    };
+    auto cornersOf = [&](const RegionElement* e) {
+        int32_t n = e->nodeCount, p = cornerOf(e, centre);
+        RegionNode* opposite = n == 4 && mode == 0 ? e->nodes[(p + 2) % 4] : nullptr;
+        return Corners{e->nodes[(p + 1) % n], e->nodes[n == 3 ? (p + 2) % 3 : (p + 3) % 4], opposite};
+    };
+    for (RegionElement* e : elements) e->takenMark = 0;
+    Corners first = cornersOf(elements[0]);
+    if (first.opposite) ring.push_back(first.opposite);
+    ring.push_back(first.last);
+    // Inserted in front: the ring's head is its first entry.
+    for (size_t round = 1; round < elements.size(); ++round) {
+        for (size_t i = 1; i < elements.size(); ++i) {
+            RegionElement* e = elements[i];
+            if (e->takenMark) continue;
+            Corners c = cornersOf(e);
+            if (c.next == ring.back()) {
+                if (c.opposite) ring.push_back(c.opposite);
+                ring.push_back(c.last);
+            } else if (c.last == ring.front()) {
+                std::vector<RegionNode*> front{c.next};
+                if (c.opposite) front.push_back(c.opposite);
+                ring.insert(ring.begin(), front.begin(), front.end());
+            } else {
+                continue;
+            }
+            e->takenMark = 1;
+            break;
+        }
+    }
+    // A closed ring ends where it began: the next corner of the first element.
+    if (ring.size() > 1 && ring.back() == first.next && ring.front() != first.next) return ring;
+    if (ring.front() != first.next && ring.back() != first.next) ring.insert(ring.begin(), first.next);
+    if (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
+    return ring;
+}
+
+void smoothMeshNodes() {
+    markFixedNodes();
+    ElementAdjacency adjacency;
+    for (RegionNode* node : regionMeshLists.usedNodes) {
+        if (node->fixedMark) continue;
+        const auto& around = adjacency.of(node);
+        if (around.size() < 2) continue;
+        std::vector<RegionNode*> ring = orderNodeRing(around, node, 1);
+        size_t n = ring.size();
+        if (n < 2) continue;
+        std::vector<double> lengths(n);
+        for (size_t k = 0; k < n; ++k) lengths[k] = computeNodeDistance(ring[k], ring[(k + 1) % n]);
+        double total = 0, position[3] = {0, 0, 0};
+        for (size_t k = 0; k < n; ++k) {
+            double w = 0.5 * (lengths[k] + lengths[(k + n - 1) % n]);
+            total += w;
+            for (int c = 0; c < 3; ++c) position[c] += w * ring[k]->coordinates[c];
+        }
+        if (total <= 0) continue;
+        for (int c = 0; c < 3; ++c) node->coordinates[c] = position[c] / total;
+    }
+}
+
+void splitObtuseQuads() {
+    auto& elements = regionMeshLists.elements;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        RegionElement* element = elements[i];
+        if (element->nodeCount != 4) continue;
+        RegionNode* quad[4] = {element->nodes[0], element->nodes[1], element->nodes[2], element->nodes[3]};
+        if (findObtuseQuadCorner(quad) < 0) continue;
+        RegionElement* added = createRegionElement(3);
+        splitQuadIntoTriangles(quad, element, added);
+        // The new triangle's first two nodes are the ends of the diagonal.
+        if (added->nodes[0] != element->nodes[0] || added->nodes[1] != element->nodes[2]) {
+            std::swap(added->nodes[0], added->nodes[1]);
+            std::swap(added->nodes[1], added->nodes[2]);
+        }
+        appendRegionElement(added);
+        regionMeshLists.edges.push_back(createMeshEdge(added->nodes[0], added->nodes[1]));
+    }
+}
+
+void reshapeObtuseQuads() {
+    auto& elements = regionMeshLists.elements;
+    for (RegionElement* e : elements) e->replacedMark = 0;
+    size_t startElements = elements.size(), startNodes = regionMeshLists.nodeTable.size();
+    ElementAdjacency adjacency;
+    std::vector<RegionNode*> made;
+    bool failed = false;
+    for (size_t i = 0; i < elements.size() && !failed; ++i) {
+        RegionElement* element = elements[i];
+        if (element->replacedMark || element->nodeCount != 4) continue;
+        RegionNode* quad[4] = {element->nodes[0], element->nodes[1], element->nodes[2], element->nodes[3]};
+        int32_t k = findObtuseQuadCorner(quad);
+        if (k < 0) continue;
+        RegionNode* a = quad[k];
+        RegionNode* b = quad[(k + 1) % 4];
+        RegionNode* c = quad[(k + 2) % 4];
+        RegionNode* d = quad[(k + 3) % 4];
+        struct Option {
+            RegionElement* neighbour;
+            RegionNode* hexagon[6];
+            RegionNode* anchor;
+            double point[3];
+            double deviation;
+        };
+        std::vector<Option> options;
+        for (RegionElement* j : adjacency.of(c)) {
+            if (j == element || j->replacedMark || j->nodeCount != 4 || options.size() == 2) continue;
+            int32_t p = -1;
+            RegionNode* anchor = nullptr;
+            if (cornerOf(j, b) >= 0) p = cornerOf(j, b), anchor = b;
+            else if (cornerOf(j, d) >= 0) p = cornerOf(j, d), anchor = d;
+            if (p < 0) continue;
+            // Joined along B-C or C-D, j runs the shared side the other way, so one
+            // formula gives the outline of the union.
+            Option o{j, {a, b, j->nodes[(p + 1) % 4], j->nodes[(p + 2) % 4], j->nodes[(p + 3) % 4], d}, anchor, {}, 0};
+            for (int cc = 0; cc < 3; ++cc)
+                o.point[cc] = (o.hexagon[0]->coordinates[cc] + o.hexagon[2]->coordinates[cc] + o.hexagon[4]->coordinates[cc]) / 3;
+            RegionNode x{};
+            copyCoordinates(o.point, x.coordinates);
+            double worst = 0;
+            for (int q = 0; q < 3; ++q) {
+                RegionNode* quadOf[4] = {o.hexagon[2 * q], o.hexagon[2 * q + 1], o.hexagon[(2 * q + 2) % 6], &x};
+                for (int corner = 0; corner < 4; ++corner) {
+                    double angle = computeCornerAngle(quadOf[corner]->coordinates, quadOf[(corner + 3) % 4]->coordinates,
+                                                      quadOf[(corner + 1) % 4]->coordinates);
+                    worst = std::max(worst, std::fabs(angle - halfPi));
+                }
+            }
+            o.deviation = worst;
+            options.push_back(o);
+        }
+        if (options.empty()) continue;
+        const Option& chosen = options.size() == 1 || options[0].deviation < options[1].deviation ? options[0] : options[1];
+        RegionNode* x = addRegionNode(chosen.point);
+        x->targetSpacing = a->targetSpacing;
+        made.push_back(x);
+        const auto& h = chosen.hexagon;
+        RegionElement* added[3] = {appendQuad(h[0], h[1], h[2], x), appendQuad(h[2], h[3], h[4], x), appendQuad(h[4], h[5], h[0], x)};
+        element->replacedMark = chosen.neighbour->replacedMark = 1;
+        adjacency.remove(element);
+        adjacency.remove(chosen.neighbour);
+        for (RegionElement* e : added) adjacency.add(e);
+        if (elements.size() > 2 * startElements) failed = true;
+    }
+    if (failed) {
+        elements.resize(startElements);
+        regionMeshLists.nodeTable.resize(startNodes);
+        for (RegionElement* e : elements) e->replacedMark = 0;
+        return;
+    }
+    regionMeshLists.usedNodes.insert(regionMeshLists.usedNodes.end(), made.begin(), made.end());
+    dropReplacedElements();
+    rebuildEdges();
+}
+
+namespace {
+
+bool shouldRemoveNode(int32_t b, int32_t q) {
+    if (b >= 8) return meshSmoothingLevel == 4;
+    switch (q) {
+    case 0: return b == 3 || b == 4;
+    case 1: return b == 3 || b >= 7;
+    case 2: return b == 2;
+    default: return false;
+    }
+}
+
+void remeshNodeRingPolygon(const std::vector<RegionNode*>& ring) {
+    RegionPolygon* polygon = createRegionPolygon(static_cast<int32_t>(ring.size()));
+    for (size_t i = 0; i < ring.size(); ++i) polygon->nodes[i] = ring[i];
+    computeSideLengths(polygon);
+    computeNodeSpacing(polygon, 0.4);
+    subdivideRegionPolygon(polygon);
+    destroyRegionPolygon(polygon);
+}
+
+}  // namespace
+
+bool removeIrregularInteriorNodes() {
+    auto& elements = regionMeshLists.elements;
+    auto& used = regionMeshLists.usedNodes;
+    for (RegionNode* node : used) node->workCount = 0, node->deletedMark = 0;
+    markFixedNodes();
+    for (RegionElement* e : elements) e->replacedMark = 0, e->lockedMark = 0;
+    size_t startNodes = regionMeshLists.nodeTable.size();
+    ElementAdjacency adjacency;
+    bool removed = false;
+    for (size_t u = 0; u < used.size(); ++u) {
+        RegionNode* node = used[u];
+        if (node->workCount != 0 || node->fixedMark) continue;
+        std::vector<RegionElement*> around = adjacency.of(node);
+        if (around.empty()) continue;
+        bool locked = false;
+        int32_t quads = 0;
+        for (RegionElement* e : around) locked = locked || e->lockedMark, quads += e->nodeCount == 4;
+        if (locked || !shouldRemoveNode(static_cast<int32_t>(around.size()), quads)) continue;
+        std::vector<RegionNode*> ring = orderNodeRing(around, node, 0);
+        size_t c = ring.size();
+        if (c == 5 || c > 15 || c < 2) continue;
+        node->deletedMark = 1;
+        removed = true;
+        for (RegionNode* r : ring) r->workCount = 1;
+        for (RegionElement* e : around) e->lockedMark = 1, e->replacedMark = 1, adjacency.remove(e);
+        size_t before = elements.size();
+        if (c <= 3) {
+            RegionElement* element = createRegionElement(static_cast<int32_t>(c));
+            for (size_t k = 0; k < c; ++k) element->nodes[k] = ring[k];
+            appendRegionElement(element);
+        } else if (c == 4) {
+            if (autoMeshElementShape == autoShapeTriangles) {
+                RegionElement* first = createRegionElement(3);
+                RegionElement* second = createRegionElement(3);
+                RegionNode* quad[4] = {ring[0], ring[1], ring[2], ring[3]};
+                splitQuadIntoTriangles(quad, first, second);
+                appendRegionElement(first);
+                appendRegionElement(second);
+            } else {
+                appendQuad(ring[0], ring[1], ring[2], ring[3]);
+            }
+        } else {
+            remeshNodeRingPolygon(ring);
+        }
+        for (size_t e = before; e < elements.size(); ++e) elements[e]->lockedMark = 1, adjacency.add(elements[e]);
+    }
+    used.erase(std::remove_if(used.begin(), used.end(), [](RegionNode* n) { return n->deletedMark; }), used.end());
+    dropReplacedElements();
+    for (size_t i = startNodes; i < regionMeshLists.nodeTable.size(); ++i) used.push_back(regionMeshLists.nodeTable[i]);
+    if (removed) rebuildEdges();
+    return removed;
+}
+
+namespace {
+
+struct ValenceCleanUp {
+    ElementAdjacency adjacency;
+
+    bool kept(const RegionNode* n) const { return n->workCount < 0; }
+    int32_t valence(const RegionNode* n) { return static_cast<int32_t>(adjacency.of(n).size()); }
+    double meanQuality(const std::vector<RegionElement*>& elements) {
+        double sum = 0;
+        for (RegionElement* e : elements) sum += computeQuadQuality(e->nodes);
+        return sum / static_cast<double>(elements.size());
+    }
+    void replace(const std::vector<RegionElement*>& old, const std::vector<RegionElement*>& added) {
+        for (RegionElement* e : old) e->replacedMark = 1, adjacency.remove(e);
+        for (RegionElement* e : added) adjacency.add(e);
+    }
+    bool resplitHexagon(RegionNode* const* h, const std::vector<RegionElement*>& old) {
+        double best = meanQuality(old);
+        int32_t chosen = -1;
+        for (int32_t r = 0; r < 3; ++r) {
+            RegionNode* first[4] = {h[r], h[r + 1], h[r + 2], h[r + 3]};
+            RegionNode* second[4] = {h[r + 3], h[(r + 4) % 6], h[(r + 5) % 6], h[r]};
+            double a = computeQuadQuality(first), b = computeQuadQuality(second);
+            if (a >= 0 && b >= 0 && 0.5 * (a + b) > best) best = 0.5 * (a + b), chosen = r;
+        }
+        if (chosen < 0) return false;
+        int32_t r = chosen;
+        replace(old, {appendQuad(h[r], h[r + 1], h[r + 2], h[r + 3]), appendQuad(h[r + 3], h[(r + 4) % 6], h[(r + 5) % 6], h[r])});
+        return true;
+    }
+    bool removeTwoElementNode(RegionNode* v) {
+        std::vector<RegionElement*> around = adjacency.of(v);
+        if (around[0]->nodeCount != 4 || around[1]->nodeCount != 4) return false;
+        int32_t k = cornerOf(around[0], v), o = cornerOf(around[1], v);
+        RegionNode* quad[4] = {around[0]->nodes[(k + 1) % 4], around[0]->nodes[(k + 2) % 4], around[0]->nodes[(k + 3) % 4],
+                               around[1]->nodes[(o + 2) % 4]};
+        if (computeQuadQuality(quad) < 0) return false;
+        replace(around, {appendQuad(quad[0], quad[1], quad[2], quad[3])});
+        v->deletedMark = 1;
+        return true;
+    }
+    bool removeThreeElementNode(RegionNode* v) {
+        std::vector<RegionElement*> around = adjacency.of(v);
+        for (RegionElement* e : around)
+            if (e->nodeCount != 4) return false;
+        std::vector<RegionNode*> h;
+        int32_t k = cornerOf(around[0], v);
+        for (int32_t s = 1; s <= 3; ++s) h.push_back(around[0]->nodes[(k + s) % 4]);
+        RegionElement* others[2] = {around[1], around[2]};
+        if (cornerOf(others[0], h[2]) < 0) std::swap(others[0], others[1]);
+        for (RegionElement* e : others) {
+            int32_t p = cornerOf(e, v);
+            h.push_back(e->nodes[(p + 2) % 4]);
+            h.push_back(e->nodes[(p + 3) % 4]);
+        }
+        if (!resplitHexagon(h.data(), around)) return false;
+        v->deletedMark = 1;
+        return true;
+    }
+    bool removeThreeElementEdge(RegionNode* a, RegionNode* b) {
+        std::vector<RegionElement*> around = adjacency.of(a);
+        for (RegionElement* e : adjacency.of(b))
+            if (std::find(around.begin(), around.end(), e) == around.end()) around.push_back(e);
+        if (around.size() != 4) return false;
+        std::vector<RegionNode*> h;
+        for (RegionElement* e : around) {
+            if (e->nodeCount != 4) return false;
+            bool hasA = cornerOf(e, a) >= 0, hasB = cornerOf(e, b) >= 0;
+            if (hasA == hasB) continue;
+            int32_t p = cornerOf(e, hasA ? a : b);
+            for (int32_t s = 1; s <= 3; ++s) h.push_back(e->nodes[(p + s) % 4]);
+        }
+        if (h.size() != 6 || !resplitHexagon(h.data(), around)) return false;
+        a->deletedMark = b->deletedMark = 1;
+        return true;
+    }
+    bool collapseQuad(RegionElement* quad, RegionNode* r, RegionNode* s) {
+        double midpoint[3];
+        for (int c = 0; c < 3; ++c) midpoint[c] = 0.5 * (r->coordinates[c] + s->coordinates[c]);
+        copyCoordinates(midpoint, r->coordinates);
+        std::vector<RegionElement*> around = adjacency.of(s);
+        replace({quad}, {});
+        for (RegionElement* e : around) {
+            if (e == quad) continue;
+            adjacency.remove(e);
+            e->nodes[cornerOf(e, s)] = r;
+            adjacency.add(e);
+        }
+        s->deletedMark = 1;
+        return true;
+    }
+    bool usable(const RegionNode* n) const { return !n->deletedMark && !kept(n) && !n->fixedMark; }
+    // One sweep; the valences stay current through the adjacency, so the rules go on after a change.
+    bool sweep() {
+        bool changed = false;
+        auto& used = regionMeshLists.usedNodes;
+        for (size_t i = 0; i < used.size(); ++i) {
+            RegionNode* v = used[i];
+            if (!usable(v)) continue;
+            int32_t n = valence(v);
+            if (n == 2) changed = removeTwoElementNode(v) || changed;
+            else if (n == 3) changed = removeThreeElementNode(v) || changed;
+        }
+        auto& edges = regionMeshLists.edges;
+        for (size_t i = 0; i < edges.size(); ++i) {
+            RegionNode* a = edges[i]->first;
+            RegionNode* b = edges[i]->second;
+            if (!usable(a) || !usable(b)) continue;
+            if (valence(a) == 3 && valence(b) == 3) changed = removeThreeElementEdge(a, b) || changed;
+        }
+        auto& elements = regionMeshLists.elements;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            RegionElement* e = elements[i];
+            if (e->replacedMark || e->nodeCount != 4) continue;
+            for (int32_t pair = 0; pair < 2; ++pair) {
+                RegionNode* r = e->nodes[pair];
+                RegionNode* s = e->nodes[pair + 2];
+                if (!usable(r) || !usable(s) || valence(r) != 3 || valence(s) != 3) continue;
+                changed = collapseQuad(e, r, s) || changed;
+                break;
+            }
+        }
+        return changed;
+    }
+};
+
+}  // namespace
+
+void cleanUpQuadValences(RegionNode* const* keptNodes, int32_t keptCount) {
+    for (RegionNode* node : regionMeshLists.nodeTable) node->workCount = 0, node->deletedMark = 0;
+    for (int32_t i = 0; i < keptCount; ++i) keptNodes[i]->workCount = -1;
+    for (RegionElement* e : regionMeshLists.elements) e->replacedMark = 0;
+    ValenceCleanUp cleanUp;
+    // Every rule removes a node or an element, so the sweeps end.
+    while (cleanUp.sweep()) {
+        dropReplacedElements();
+        auto& used = regionMeshLists.usedNodes;
+        used.erase(std::remove_if(used.begin(), used.end(), [](RegionNode* n) { return n->deletedMark; }), used.end());
+        rebuildEdges();
+    }
+}
+
+void improveGeneratedMesh(bool flat) {
+    buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+    if (meshSmoothingLevel >= 2) smoothMeshNodes();
+    if (autoMeshElementShape == autoShapeMixed) splitObtuseQuads();
+    if (meshSmoothingLevel >= 3 && removeIrregularInteriorNodes()) removeIrregularInteriorNodes();
+    if (autoMeshElementShape == autoShapeQuadrilaterals) {
+        reshapeObtuseQuads();
+        cleanUpQuadValences(regionMeshLists.boundaryNodes.data(), static_cast<int32_t>(regionMeshLists.boundaryNodes.size()));
+    }
+    int32_t passes = flat ? std::max(0, std::min<int32_t>(meshSmoothingLevel, 4) - 1) : 10;
+    for (int32_t i = 0; i < passes; ++i) smoothMeshNodes();
+}

@@ -1,0 +1,22 @@
+// Improvement passes over a generated mesh: weighted smoothing, the ordered ring of a
+// node, splitting and reshaping of obtuse quadrilaterals, removal of badly connected
+// interior nodes and the clean-up of quadrilateral meshes by node valence.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct RegionNode;
+struct RegionElement;
+
+void smoothMeshNodes();
+// Nodes around centre in order; mode 1 side neighbours only, 0 also the corner opposite
+// the centre in quadrilaterals. Rings grow as needed, so no fixed capacity is overrun.
+std::vector<RegionNode*> orderNodeRing(const std::vector<RegionElement*>& elements, const RegionNode* centre,
+                                       uint8_t mode);
+void splitObtuseQuads();
+void reshapeObtuseQuads();
+bool removeIrregularInteriorNodes();
+void cleanUpQuadValences(RegionNode* const* keptNodes, int32_t keptCount);
+// The improvement sequence after a successful subdivision; flat: the outline lay in its plane.
+void improveGeneratedMesh(bool flat);

@@ -1,0 +1,330 @@
+// Mesh regions and the region tool. Regions are the bounded faces of the graph of curves
+// joined at their end points, traced with the interior on the left; a closed curve is a
+// region of its own. A region nested in another is a hole of it.
+// LEAST: regions are found in the model's XY plane; window selection, typed numbers in
+// the coordinate bar, hover fills, the Auto Mesh panel's shape controls and the check for
+// regions meshed already are still to come.
+#include "mesh/mesh_regions.h"
+
+#include "geometry/curve_display_points.h"
+#include "geometry/vector_math.h"
+#include "graphics/model_drawing.h"
+#include "graphics/view_projection.h"
+#include "mesh/auto_meshing.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/keys_and_time.h"
+#include "platform/reporting.h"
+#include "shell/main_loop.h"
+#include "shell/main_view_image.h"
+#include "shell/pointer_polling.h"
+#include "shell/view_windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+std::vector<MeshRegion*> meshRegionList;
+
+namespace {
+
+ColorRef selectedRegionColour() { return rgbColor(95, 95, 0); }
+
+// One way along a curve: its display points from the start vertex to the end vertex.
+struct HalfEdge {
+    Curve* curve;
+    ModelPoint* from;
+    ModelPoint* to;
+    std::vector<std::vector<double>> points;
+    double angle;    // direction leaving from, in the XY plane
+    bool used;
+};
+
+ModelPoint* chainEndPoint(const Curve* curve) {
+    const Curve* last = curve;
+    while (last->next) last = last->next;
+    return last->endPoints[1];
+}
+
+std::vector<std::vector<double>> displayPoints(const Curve* curve) {
+    std::vector<std::vector<double>> points;
+    for (const Curve* s = curve; s; s = s->next) {
+        tessellateCurve(s);
+        for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) {
+            const double* p = CurvePointBuffer.points[i];
+            if (!points.empty() && std::fabs(points.back()[0] - p[0]) + std::fabs(points.back()[1] - p[1]) < 1e-12) continue;
+            points.push_back({p[0], p[1], p[2]});
+        }
+    }
+    return points;
+}
+
+double signedArea(const std::vector<std::vector<double>>& outline) {
+    double area = 0;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const auto& a = outline[i];
+        const auto& b = outline[(i + 1) % outline.size()];
+        area += a[0] * b[1] - b[0] * a[1];
+    }
+    return area / 2;
+}
+
+bool isInsideOutline(const std::vector<std::vector<double>>& outline, double x, double y) {
+    bool inside = false;
+    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        const auto& a = outline[i];
+        const auto& b = outline[j];
+        if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0]) inside = !inside;
+    }
+    return inside;
+}
+
+MeshRegion* newRegion(std::vector<Curve*> curves, std::vector<std::vector<double>> outline) {
+    auto* region = new MeshRegion{};
+    region->boundaryCurves = std::move(curves);
+    region->outline = std::move(outline);
+    region->area = std::fabs(signedArea(region->outline));
+    meshRegionList.push_back(region);
+    return region;
+}
+
+void traceFaces(std::vector<HalfEdge>& halves) {
+    std::map<ModelPoint*, std::vector<size_t>> leaving;
+    for (size_t h = 0; h < halves.size(); ++h) leaving[halves[h].from].push_back(h);
+    for (auto& [point, list] : leaving)
+        std::sort(list.begin(), list.end(), [&](size_t a, size_t b) { return halves[a].angle < halves[b].angle; });
+    for (size_t start = 0; start < halves.size(); ++start) {
+        if (halves[start].used) continue;
+        std::vector<Curve*> curves;
+        std::vector<std::vector<double>> outline;
+        size_t h = start;
+        bool closed = false;
+        for (size_t steps = 0; steps <= halves.size(); ++steps) {
+            HalfEdge& edge = halves[h];
+            edge.used = true;
+            curves.push_back(edge.curve);
+            outline.insert(outline.end(), edge.points.begin(), edge.points.end() - 1);
+            // The next side leaves the end vertex just clockwise of the way back.
+            const std::vector<size_t>& out = leaving[edge.to];
+            size_t twin = h ^ 1;
+            auto at = std::find(out.begin(), out.end(), twin);
+            size_t position = static_cast<size_t>(at - out.begin());
+            h = out[(position + out.size() - 1) % out.size()];
+            if (h == start) {
+                closed = true;
+                break;
+            }
+            if (halves[h].used) break;
+        }
+        if (closed && outline.size() >= 3 && signedArea(outline) > 1e-12) newRegion(curves, outline);
+    }
+}
+
+void nestRegions() {
+    for (MeshRegion* inner : meshRegionList) {
+        for (MeshRegion* outer : meshRegionList) {
+            if (outer == inner || outer->area <= inner->area) continue;
+            bool inside = true;
+            for (size_t i = 0; i < inner->outline.size() && inside; i += std::max<size_t>(1, inner->outline.size() / 8))
+                inside = isInsideOutline(outer->outline, inner->outline[i][0], inner->outline[i][1]);
+            bool sharesCurve = false;
+            for (Curve* c : inner->boundaryCurves)
+                sharesCurve = sharesCurve || std::find(outer->boundaryCurves.begin(), outer->boundaryCurves.end(), c) !=
+                                                 outer->boundaryCurves.end();
+            if (inside && !sharesCurve && (!inner->parent || outer->area < inner->parent->area)) inner->parent = outer;
+        }
+    }
+    for (MeshRegion* r : meshRegionList)
+        if (r->parent) r->parent->innerRegions.push_back(r);
+}
+
+std::vector<PixelPoint> screenOutline(const MeshRegion* region) {
+    std::vector<PixelPoint> pixels;
+    for (const auto& p : region->outline) {
+        int32_t w[2];
+        projectPointToWindow(p.data(), w);
+        pixels.push_back(PixelPoint{w[0], w[1]});
+    }
+    return pixels;
+}
+
+bool isPixelInOutline(const std::vector<PixelPoint>& outline, double x, double y) {
+    bool inside = false;
+    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        double ax = outline[i].x, ay = outline[i].y, bx = outline[j].x, by = outline[j].y;
+        if ((ay > y) != (by > y) && x < (bx - ax) * (y - ay) / (by - ay) + ax) inside = !inside;
+    }
+    return inside;
+}
+
+// The point and its four diagonal neighbours must all lie inside.
+bool isPointInRegionOutline(const MeshRegion* region, PixelPoint point) {
+    std::vector<PixelPoint> outline = screenOutline(region);
+    const int offsets[5][2] = {{0, 0}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    for (const auto& o : offsets)
+        if (!isPixelInOutline(outline, point.x + o[0] + 0.5, point.y + o[1] + 0.5)) return false;
+    return true;
+}
+
+bool isPointInRegion(const MeshRegion* region, PixelPoint point) {
+    if (!isPointInRegionOutline(region, point)) return false;
+    for (const MeshRegion* inner : region->innerRegions)
+        if (isPointInRegionOutline(inner, point)) return false;
+    return true;
+}
+
+void toggleRegionSelection(MeshRegion* region) {
+    region->selected = isKeyDown(keyShift) ? !region->selected : 1;
+}
+
+void drawRegion(const MeshRegion* region) {
+    std::vector<PixelPoint> outline = screenOutline(region);
+    fillPolygon(outline.data(), static_cast<int32_t>(outline.size()));
+    for (const MeshRegion* inner : region->innerRegions) {
+        std::vector<PixelPoint> hole = screenOutline(inner);
+        fillPolygon(hole.data(), static_cast<int32_t>(hole.size()));
+    }
+}
+
+}  // namespace
+
+void freeMeshRegions() {
+    for (MeshRegion* r : meshRegionList) delete r;
+    meshRegionList.clear();
+}
+
+void buildMeshRegions(bool fromPicked) {
+    freeMeshRegions();
+    std::vector<Curve*> candidates;
+    if (fromPicked) candidates.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+    else candidates.assign(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    std::vector<HalfEdge> halves;
+    for (Curve* curve : candidates) {
+        if (!curve || curve->kind == 0) continue;
+        std::vector<std::vector<double>> points = displayPoints(curve);
+        if (points.size() < 2) continue;
+        ModelPoint* from = curve->endPoints[0];
+        ModelPoint* to = chainEndPoint(curve);
+        if (from == to) {
+            points.pop_back();
+            if (signedArea(points) < 0) std::reverse(points.begin(), points.end());
+            newRegion({curve}, points);
+            continue;
+        }
+        HalfEdge forward{curve, from, to, points, 0, false};
+        forward.angle = std::atan2(points[1][1] - points[0][1], points[1][0] - points[0][0]);
+        std::reverse(points.begin(), points.end());
+        HalfEdge backward{curve, to, from, points, 0, false};
+        backward.angle = std::atan2(points[1][1] - points[0][1], points[1][0] - points[0][0]);
+        halves.push_back(forward);
+        halves.push_back(backward);
+    }
+    traceFaces(halves);
+    nestRegions();
+    clearRegionSelection();
+}
+
+int32_t clearRegionSelection() {
+    for (MeshRegion* r : meshRegionList) r->selected = 0;
+    return static_cast<int32_t>(meshRegionList.size());
+}
+
+std::vector<Curve*> regionMeshCurves(const MeshRegion* region) {
+    std::vector<Curve*> curves = region->boundaryCurves;
+    for (const MeshRegion* inner : region->innerRegions)
+        curves.insert(curves.end(), inner->boundaryCurves.begin(), inner->boundaryCurves.end());
+    return curves;
+}
+
+MeshRegion* findRegionAtModelPoint(const double* point) {
+    MeshRegion* found = nullptr;
+    for (MeshRegion* region : meshRegionList) {
+        if (!isInsideOutline(region->outline, point[0], point[1])) continue;
+        bool inHole = false;
+        for (MeshRegion* inner : region->innerRegions) inHole = inHole || isInsideOutline(inner->outline, point[0], point[1]);
+        if (!inHole) found = region;
+    }
+    return found;
+}
+
+void startRegionTool() {
+    buildMeshRegions(false);
+    redrawGraphicView(0, false, true);
+}
+
+void leaveRegionTool() {
+    clearRegionSelection();
+    freeMeshRegions();
+}
+
+MeshRegion* pickRegionAtPointer() {
+    if (!currentViewWindow) return nullptr;
+    for (MeshRegion* region : meshRegionList)
+        if (isPointInRegion(region, pointerState.position)) return region;
+    return nullptr;
+}
+
+void drawSelectedRegions(bool present) {
+    if (!currentViewWindow) return;
+    // The view's picture goes back on the window first: the fills are drawn by XOR over it.
+    if (present && OutputTarget == outputToCanvas) presentMainViewImage();
+    beginWindowDrawing(currentViewWindow, 2);
+    BrushRef brush = createSolidBrush(selectedRegionColour());
+    BrushRef savedBrush = currentFillBrush;
+    PenRef savedPen = currentEdgePen;
+    currentFillBrush = brush;
+    currentEdgePen = nullptr;
+    for (MeshRegion* region : meshRegionList)
+        if (region->selected) drawRegion(region);
+    currentFillBrush = savedBrush;
+    currentEdgePen = savedPen;
+    endWindowDrawing();
+    deleteGdiObject(brush);
+}
+
+void clickRegionTool() {
+    if (!isKeyDown(keyShift)) clearRegionSelection();
+    if (MeshRegion* region = pickRegionAtPointer()) toggleRegionSelection(region);
+    drawSelectedRegions(true);
+    if (takeDoubleClickFlag()) meshRegionAtPointer();
+}
+
+void selectAllRegions() {
+    for (MeshRegion* region : meshRegionList) region->selected = 1;
+    drawSelectedRegions(true);
+}
+
+void selectRegionByNumber(int32_t number) {
+    if (!isKeyDown(keyShift)) clearRegionSelection();
+    if (number < 1 || number > static_cast<int32_t>(meshRegionList.size())) reportNotice("Invalid curve boundary number!");
+    else toggleRegionSelection(meshRegionList[number - 1]);
+    drawSelectedRegions(true);
+}
+
+bool meshRegionAtPointer() {
+    MeshRegion* region = pickRegionAtPointer();
+    if (!region) return false;
+    region->selected = 1;
+    return runAutoMeshGenerate();
+}
+
+int16_t meshSelectedRegions() {
+    std::vector<MeshRegion*> chosen;
+    for (MeshRegion* r : meshRegionList)
+        if (r->selected) chosen.push_back(r);
+    if (chosen.empty()) {
+        reportNotice("No region selected!");
+        return -1;
+    }
+    bool several = chosen.size() > 1, meshed = false;
+    for (MeshRegion* region : chosen) {
+        std::vector<Curve*> curves = regionMeshCurves(region);
+        meshed = autoMeshCurves(curves.data(), static_cast<int32_t>(curves.size()), several) || meshed;
+        region->selected = 0;
+    }
+    clearRegionSelection();
+    redrawGraphicView(0, false, true);
+    return meshed ? 1 : 0;
+}

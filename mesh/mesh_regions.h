@@ -1,0 +1,42 @@
+// The mesh regions: every closed region the model's curves enclose, with the regions
+// nested in it, and the region tool that picks them in the view (filled by XOR), meshes
+// a region on a double click and the selected ones on Generate.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Curve;
+
+struct MeshRegion {
+    std::vector<Curve*> boundaryCurves;       // the outer loop, in loop order
+    std::vector<MeshRegion*> innerRegions;    // regions nested directly inside
+    std::vector<std::vector<double>> outline; // points of the outer loop, three coordinates each
+    double area;
+    MeshRegion* parent;
+    uint8_t selected;
+};
+
+extern std::vector<MeshRegion*> meshRegionList;
+
+// From the picked curves, or from every curve of the model.
+void buildMeshRegions(bool fromPicked);
+void freeMeshRegions();
+// Deselects every region; returns the region count.
+int32_t clearRegionSelection();
+// The boundary curves of a region and of its holes: what its meshing takes.
+std::vector<Curve*> regionMeshCurves(const MeshRegion* region);
+// The region containing the model point (x, y) of the view plane but not inside its inner regions.
+MeshRegion* findRegionAtModelPoint(const double* point);
+
+void startRegionTool();
+void clickRegionTool();
+void leaveRegionTool();
+void selectAllRegions();
+void selectRegionByNumber(int32_t number);
+// Fills the selected regions over the view by XOR.
+void drawSelectedRegions(bool present);
+MeshRegion* pickRegionAtPointer();
+bool meshRegionAtPointer();
+// Meshes every selected region with the automatic mesher: 1 meshed, 0 none, -1 none selected.
+int16_t meshSelectedRegions();

@@ -1,0 +1,94 @@
+// The work records of the automatic plane-region mesher: its nodes, elements, edges,
+// boundary chains and region polygons, and the state of one run. A run owns every record
+// it makes; the model's own nodes are reached through RegionNode::modelNode.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Node;
+
+struct RegionNode {
+    double coordinates[3];          // model coordinates, region coordinates while meshing
+    double frameCoordinates[3];     // position in a frame under test
+    double modelCoordinates[3];     // kept while the node is mapped
+    double targetSpacing;           // wanted element size at the node
+    double workAngle;
+    Node* modelNode;                // the model node it stands for; null for nodes the mesher made
+    RegionNode* chainPrev;
+    RegionNode* chainNext;
+    int32_t workIndex;
+    int32_t tableIndex;             // position in the run's node table
+    int16_t workCount;
+    uint8_t cornerMark, junctionMark, fixedMark, deletedMark;
+};
+
+struct RegionElement {
+    RegionNode* nodes[8];
+    int8_t nodeCount;               // 3, 4, 6 or 8
+    uint8_t replacedMark, lockedMark, takenMark;
+};
+
+struct MeshEdge {
+    RegionNode* first;
+    RegionNode* second;
+    int32_t mark;                   // shared-side flag, removal flag or mid-side node index
+};
+
+struct RegionPolygon {
+    int32_t nodeCount;
+    int16_t kind;                   // 0 closed, 1 open sequence
+    std::vector<RegionNode*> nodes;
+    std::vector<double> sideLengths;
+};
+
+struct BoundaryChain {
+    uint8_t visited, inLoop, taken;
+    int32_t nodeCount;
+    RegionNode* firstRunNode;
+    RegionNode* lastRunNode;
+    RegionNode* startNode;
+    RegionNode* endNode;
+    BoundaryChain* previousChain;
+    BoundaryChain* nextChain;
+};
+
+// One boundary curve as the mesher sees it: its nodes in order, joints once, both ends included.
+struct RegionCurve {
+    std::vector<RegionNode*> nodes;
+    uint8_t usedMark, inChainMark, divisionFixed, danglingMark;
+};
+
+// Element shapes and orders of the automatic meshers.
+constexpr int16_t autoShapeTriangles = 1, autoShapeQuadrilaterals = 2, autoShapeMixed = 3;
+extern int16_t autoMeshElementShape;     // 1 triangles, 2 quadrilaterals, 3 both
+extern int16_t autoMeshElementOrder;     // 1 linear, 2 quadratic
+extern int16_t meshSmoothingLevel;       // 1 to 4
+extern int16_t autoMeshErrorCode;        // why the last automatic meshing failed
+
+// The lists of one run: every node the run knows (the boundary first), the generated
+// elements and edges, the nodes the run made and the boundary corner nodes.
+struct RegionMeshLists {
+    std::vector<RegionNode*> nodeTable;
+    std::vector<RegionElement*> elements;
+    std::vector<MeshEdge*> edges;
+    std::vector<RegionNode*> usedNodes;
+    std::vector<RegionNode*> boundaryNodes;
+};
+extern RegionMeshLists regionMeshLists;
+
+extern uint8_t multipleRegionsFlag;
+extern uint8_t regionMeshAbortFlag;
+extern double RegionFrame[3][3];
+extern double regionOrigin[3];
+
+// Records of the run; released together by releaseRegionMeshRecords.
+RegionNode* createRegionNode(const double* coordinates);
+// A new node appended to the run's node table.
+RegionNode* addRegionNode(const double* coordinates);
+RegionElement* createRegionElement(int32_t nodeCount);
+MeshEdge* createMeshEdge(RegionNode* first, RegionNode* second);
+BoundaryChain* createBoundaryChain();
+void releaseRegionMeshRecords();
+// Removes an element from the element list and every index table; the record stays owned by the run.
+void appendRegionElement(RegionElement* element);

@@ -1,0 +1,97 @@
+// Automatic meshing of the model's regions: divided curves become a surface mesh of
+// the picked region; a refusal leaves the model's tables as they were; the regions the
+// curves enclose are found with their holes.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_construction.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
+#include "mesh/auto_meshing.h"
+#include "mesh/curve_division.h"
+#include "mesh/mesh_regions.h"
+#include "mesh/region_mesh_records.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "tests/mesh/region_model_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include <cmath>
+
+namespace {
+
+using AutoMeshing = RegionModel;
+
+TEST_F(AutoMeshing, APlateWithAHoleBecomesOneSurfaceMeshBoundedByItsCurves) {
+    std::vector<Curve*> curves = plateWithHole();
+    buildMeshRegions(false);
+    ASSERT_EQ(meshRegionList.size(), 2u);
+    double inPlate[3] = {1, 1, 0}, inHole[3] = {5, 3, 0};
+    MeshRegion* plate = findRegionAtModelPoint(inPlate);
+    MeshRegion* hole = findRegionAtModelPoint(inHole);
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(hole, nullptr);
+    EXPECT_NE(plate, hole);
+    EXPECT_EQ(plate->innerRegions, std::vector<MeshRegion*>{hole});
+    EXPECT_EQ(regionMeshCurves(plate).size(), 5u);
+
+    int32_t nodesBefore = modelTables.nodeCount;
+    std::vector<Curve*> boundary = regionMeshCurves(plate);
+    ASSERT_TRUE(autoMeshCurves(boundary.data(), static_cast<int32_t>(boundary.size()), true));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(surface->curveCount, 5);
+    double area = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        Element* element = surface->elements[e];
+        ASSERT_EQ(element->nodeCount, 3);
+        const double* a = element->nodes[0]->coordinates;
+        const double* b = element->nodes[1]->coordinates;
+        const double* c = element->nodes[2]->coordinates;
+        area += 0.5 * std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]));
+    }
+    // The outer rectangle less the polygon of the hole's 24 nodes.
+    double hole24 = 0.5 * 24 * std::sin(2 * piValue / 24);
+    EXPECT_NEAR(area, 60 - hole24, 1e-9 * 60);
+    EXPECT_GT(modelTables.nodeCount, nodesBefore);
+    EXPECT_EQ(surface->nodeCount, modelTables.nodeCount);
+    freeMeshRegions();
+}
+
+TEST_F(AutoMeshing, RefusalsLeaveTheModelAsItWas) {
+    std::vector<Curve*> curves = plateWithHole();
+    struct Case {
+        std::vector<Curve*> picked;
+        const char* notice;
+    } cases[] = {
+        {{curves[0], curves[1], curves[2]}, "No closed boundary for auto triangulation!"},
+        {{}, "Invalid curve boundary number!"},
+    };
+    for (const Case& c : cases) {
+        ReportRecorder recorder;
+        int32_t nodes = modelTables.nodeCount, surfaces = modelTables.surfaceMeshCount;
+        EXPECT_FALSE(autoMeshCurves(c.picked.data(), static_cast<int32_t>(c.picked.size()), false));
+        EXPECT_EQ(recorder.notices(), std::vector<std::string>{c.notice});
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+    }
+}
+
+TEST_F(AutoMeshing, AnOddQuadraticDivisionIsMadeCompatibleAndThenMeshes) {
+    using regionmodel::line;
+    std::vector<Curve*> square{line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 3)};
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    autoMeshElementOrder = 2;
+    autoMeshErrorCode = 0;
+    EXPECT_FALSE(autoMeshCurves(square.data(), 4, true));
+    EXPECT_EQ(autoMeshErrorCode, 1);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    ASSERT_TRUE(makeCompatibleDivisionOfCurves(square.data(), 4));
+    EXPECT_EQ(square[3]->nodeCount, 5);
+    ASSERT_TRUE(autoMeshCurves(square.data(), 4, true));
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    for (int32_t e = 0; e < surface->elementCount; ++e) EXPECT_EQ(surface->elements[e]->nodeCount, 8);
+    autoMeshElementShape = autoShapeTriangles;
+    autoMeshElementOrder = 1;
+}
+
+}  // namespace

@@ -1,0 +1,473 @@
+// The plane-region mesher on its own records: regions with holes, concave corners and
+// curved edges in triangles, quadrilaterals and both; the mesh must close on the boundary
+// exactly (Euler, shared sides, areas), and the refusals must leave nothing behind.
+#include <gtest/gtest.h>
+
+#include "mesh/boundary_chains.h"
+#include "mesh/mesh_edges.h"
+#include "mesh/region_geometry.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/region_mesher.h"
+#include "mesh/region_subdivision.h"
+#include "tests/support/report_recorder.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+struct Outline {
+    std::vector<std::vector<RegionNode*>> loops;   // the outer loop first, then the holes
+};
+
+RegionNode* at(double x, double y) {
+    double p[3] = {x, y, 0};
+    return createRegionNode(p);
+}
+
+// A straight curve of n divisions between two existing nodes.
+void addLine(RegionNode* a, RegionNode* b, int n, std::vector<RegionNode*>* loop) {
+    RegionCurve curve{};
+    curve.nodes.push_back(a);
+    for (int k = 1; k < n; ++k) {
+        double t = static_cast<double>(k) / n;
+        curve.nodes.push_back(at((1 - t) * a->coordinates[0] + t * b->coordinates[0],
+                                 (1 - t) * a->coordinates[1] + t * b->coordinates[1]));
+    }
+    curve.nodes.push_back(b);
+    if (loop) loop->insert(loop->end(), curve.nodes.begin(), curve.nodes.end() - 1);
+    regionCurves.push_back(curve);
+}
+
+// A polygon of straight curves through the corners; divisions per side.
+std::vector<RegionNode*> addPolygon(const std::vector<std::pair<double, double>>& corners, const std::vector<int>& divisions) {
+    std::vector<RegionNode*> ends, loop;
+    for (auto [x, y] : corners) ends.push_back(at(x, y));
+    for (size_t i = 0; i < ends.size(); ++i) addLine(ends[i], ends[(i + 1) % ends.size()], divisions[i], &loop);
+    return loop;
+}
+
+// One closed curve of n divisions on a circle; the first node is also the last.
+std::vector<RegionNode*> addCircle(double cx, double cy, double r, int n, double from = 0, double sweep = 2 * pi) {
+    RegionCurve curve{};
+    for (int k = 0; k < n; ++k) {
+        double a = from + sweep * k / n;
+        curve.nodes.push_back(at(cx + r * std::cos(a), cy + r * std::sin(a)));
+    }
+    std::vector<RegionNode*> loop = curve.nodes;
+    curve.nodes.push_back(curve.nodes.front());
+    regionCurves.push_back(curve);
+    return loop;
+}
+
+double shoelace(const std::vector<RegionNode*>& loop) {
+    double area = 0;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const double* a = loop[i]->coordinates;
+        const double* b = loop[(i + 1) % loop.size()]->coordinates;
+        area += a[0] * b[1] - b[0] * a[1];
+    }
+    return std::fabs(area) / 2;
+}
+
+double signedCornerArea(const RegionElement* e, int k) {
+    const double* a = e->nodes[(k + e->nodeCount - 1) % e->nodeCount]->coordinates;
+    const double* o = e->nodes[k]->coordinates;
+    const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+    return (o[0] - a[0]) * (b[1] - o[1]) - (o[1] - a[1]) * (b[0] - o[0]);
+}
+
+Outline square() { return {{addPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {8, 8, 8, 8})}}; }
+Outline lShape() { return {{addPolygon({{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}}, {12, 4, 8, 8, 4, 12})}}; }
+Outline plateWithTwoHoles() {
+    Outline o{{addPolygon({{0, 0}, {10, 0}, {10, 6}, {0, 6}}, {20, 12, 20, 12})}};
+    o.loops.push_back(addCircle(3, 3, 1, 16));
+    o.loops.push_back(addCircle(7, 3, 1.2, 20));
+    return o;
+}
+// A circle of radius 2 over a slot 2 wide: two concave corners where they meet.
+Outline keyhole() {
+    double s = std::sqrt(3.0);
+    RegionNode* a = at(-1, -3);
+    RegionNode* b = at(1, -3);
+    RegionNode* c = at(1, 3 - s);
+    RegionNode* d = at(-1, 3 - s);
+    std::vector<RegionNode*> loop;
+    addLine(a, b, 4, &loop);
+    addLine(b, c, 8, &loop);
+    RegionCurve arc{};
+    int n = 30;
+    for (int k = 0; k <= n; ++k) {
+        double angle = -pi / 3 + (5 * pi / 3) * k / n;
+        arc.nodes.push_back(k == 0 ? c : k == n ? d : at(2 * std::cos(angle), 3 + 2 * std::sin(angle)));
+    }
+    loop.insert(loop.end(), arc.nodes.begin(), arc.nodes.end() - 1);
+    regionCurves.push_back(arc);
+    addLine(d, a, 8, &loop);
+    return {{loop}};
+}
+// The ring between a square and a square inside it (the inner square is a region of its own).
+Outline regionInRegion() {
+    Outline o{{addPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {10, 10, 10, 10})}};
+    o.loops.push_back(addPolygon({{3, 3}, {7, 3}, {7, 7}, {3, 7}}, {6, 6, 6, 6}));
+    return o;
+}
+
+struct RegionCase {
+    const char* name;
+    Outline (*build)();
+};
+const RegionCase regionCases[] = {{"square", square},   {"L-shape", lShape},           {"plate with two holes", plateWithTwoHoles},
+                                  {"keyhole", keyhole}, {"region in a region", regionInRegion}};
+const int16_t shapes[] = {autoShapeTriangles, autoShapeQuadrilaterals, autoShapeMixed};
+
+class RegionMesher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        finishRegionMeshRun();
+        autoMeshElementShape = autoShapeTriangles;
+        autoMeshElementOrder = 1;
+        meshSmoothingLevel = 3;
+        autoMeshErrorCode = 0;
+    }
+    void TearDown() override {
+        finishRegionMeshRun();
+        autoMeshElementShape = autoShapeTriangles;
+        autoMeshElementOrder = 1;
+    }
+
+    // Checks a linear mesh against its outline; returns the element count.
+    static size_t expectClosedMesh(const Outline& outline, const std::string& label) {
+        std::set<RegionNode*> curveNodes;
+        std::set<std::pair<RegionNode*, RegionNode*>> curveSides;
+        auto side = [](RegionNode* a, RegionNode* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
+        for (const RegionCurve& c : regionCurves) {
+            curveNodes.insert(c.nodes.begin(), c.nodes.end());
+            for (size_t i = 1; i < c.nodes.size(); ++i) curveSides.insert(side(c.nodes[i - 1], c.nodes[i]));
+        }
+        std::map<std::pair<RegionNode*, RegionNode*>, int> uses;
+        std::set<RegionNode*> vertices;
+        double area = 0;
+        double sign = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            double twice = 0;
+            for (int k = 0; k < e->nodeCount; ++k) {
+                RegionNode* a = e->nodes[k];
+                RegionNode* b = e->nodes[(k + 1) % e->nodeCount];
+                ++uses[side(a, b)];
+                vertices.insert(a);
+                twice += a->coordinates[0] * b->coordinates[1] - b->coordinates[0] * a->coordinates[1];
+                double corner = signedCornerArea(e, k);
+                if (sign == 0) sign = corner > 0 ? 1 : -1;
+                EXPECT_GT(sign * corner, 0) << label << ": inverted or folded element";
+            }
+            area += std::fabs(twice) / 2;
+        }
+        int holes = static_cast<int>(outline.loops.size()) - 1;
+        for (auto& [s, count] : uses) {
+            EXPECT_LE(count, 2) << label;
+            if (count == 1) EXPECT_TRUE(curveSides.count(s)) << label << ": a free side off the boundary";
+        }
+        for (RegionNode* n : vertices)
+            if (!curveNodes.count(n)) {
+                bool interior = true;
+                for (auto& [s, count] : uses)
+                    if (count == 1 && (s.first == n || s.second == n)) interior = false;
+                EXPECT_TRUE(interior) << label << ": a boundary node that is no curve node";
+            }
+        for (RegionNode* n : curveNodes) EXPECT_TRUE(vertices.count(n)) << label << ": a curve node left out";
+        long euler = static_cast<long>(vertices.size()) - static_cast<long>(uses.size()) +
+                     static_cast<long>(regionMeshLists.elements.size());
+        EXPECT_EQ(euler, 1 - holes) << label;
+        double expected = shoelace(outline.loops[0]);
+        for (int h = 1; h <= holes; ++h) expected -= shoelace(outline.loops[h]);
+        EXPECT_NEAR(area, expected, 1e-9 * expected) << label;
+        return regionMeshLists.elements.size();
+    }
+};
+
+TEST_F(RegionMesher, EveryRegionMeshesInEveryShapeWithoutGapsOrFolds) {
+    for (const RegionCase& region : regionCases)
+        for (int16_t shape : shapes) {
+            finishRegionMeshRun();
+            autoMeshElementShape = shape;
+            ReportRecorder recorder;
+            recorder.answerQuestions(true);
+            Outline outline = region.build();
+            std::string label = std::string(region.name) + " shape " + std::to_string(shape);
+            ASSERT_TRUE(meshRegionBySubdivision()) << label;
+            EXPECT_TRUE(recorder.notices().empty()) << label;
+            size_t quads = 0, triangles = 0;
+            for (const RegionElement* e : regionMeshLists.elements) (e->nodeCount == 4 ? quads : triangles)++;
+            if (shape == autoShapeTriangles) EXPECT_EQ(quads, 0u) << label;
+            if (shape == autoShapeQuadrilaterals) EXPECT_EQ(triangles, 0u) << label;
+            if (shape == autoShapeMixed) EXPECT_GT(quads, 0u) << label;
+            EXPECT_GT(expectClosedMesh(outline, label), 0u);
+        }
+}
+
+TEST_F(RegionMesher, QuadraticElementsTakeTheCurvesOwnMidSideNodes) {
+    for (int16_t shape : {autoShapeTriangles, autoShapeQuadrilaterals}) {
+        finishRegionMeshRun();
+        autoMeshElementShape = shape;
+        autoMeshElementOrder = 2;
+        std::vector<RegionNode*> outer = addPolygon({{0, 0}, {8, 0}, {8, 8}, {0, 8}}, {8, 8, 8, 8});
+        std::vector<RegionNode*> hole = addCircle(4, 4, 1.5, 32);
+        ASSERT_TRUE(meshRegionBySubdivision()) << shape;
+        std::set<RegionNode*> holeNodes(hole.begin(), hole.end());
+        double gaussArea = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            ASSERT_EQ(e->nodeCount, shape == autoShapeTriangles ? 6 : 8);
+            int corners = e->nodeCount / 2;
+            for (int k = 0; k < corners; ++k) {
+                RegionNode* a = e->nodes[2 * k];
+                RegionNode* m = e->nodes[2 * k + 1];
+                RegionNode* b = e->nodes[(2 * k + 2) % e->nodeCount];
+                if (holeNodes.count(a) && holeNodes.count(b) && holeNodes.count(m)) {
+                    EXPECT_NEAR(std::hypot(m->coordinates[0] - 4, m->coordinates[1] - 4), 1.5, 1e-12);
+                } else if (!holeNodes.count(m) || !holeNodes.count(a) || !holeNodes.count(b)) {
+                    for (int c = 0; c < 2; ++c)
+                        EXPECT_NEAR(m->coordinates[c], 0.5 * (a->coordinates[c] + b->coordinates[c]), 1e-12);
+                }
+            }
+            // Area by Gauss points of the isoparametric map.
+            auto jacobianArea = [&](auto shapeDerivatives, double weight, double xi, double eta) {
+                double dx[2] = {0, 0}, dy[2] = {0, 0};
+                double dN[8][2];
+                shapeDerivatives(xi, eta, dN);
+                for (int i = 0; i < e->nodeCount; ++i)
+                    for (int d = 0; d < 2; ++d)
+                        dx[d] += dN[i][d] * e->nodes[i]->coordinates[0], dy[d] += dN[i][d] * e->nodes[i]->coordinates[1];
+                return weight * std::fabs(dx[0] * dy[1] - dx[1] * dy[0]);
+            };
+            if (e->nodeCount == 6) {
+                // Node order: corner, mid, corner, mid, corner, mid; area coordinates L1 = 1 - r - s, L2 = r, L3 = s.
+                auto derivatives = [](double r, double s, double dN[8][2]) {
+                    double l1 = 1 - r - s;
+                    double v[6][2] = {{-(4 * l1 - 1), -(4 * l1 - 1)}, {4 * (l1 - r), -4 * r}, {4 * r - 1, 0},
+                                      {4 * s, 4 * r},                {0, 4 * s - 1},        {-4 * s, 4 * (l1 - s)}};
+                    for (int i = 0; i < 6; ++i) dN[i][0] = v[i][0], dN[i][1] = v[i][1];
+                };
+                const double points[3][2] = {{1.0 / 6, 1.0 / 6}, {2.0 / 3, 1.0 / 6}, {1.0 / 6, 2.0 / 3}};
+                for (auto& p : points) gaussArea += jacobianArea(derivatives, 1.0 / 6, p[0], p[1]);
+            } else {
+                const double cornerAt[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+                auto derivatives = [&](double x, double y, double dN[8][2]) {
+                    for (int k = 0; k < 4; ++k) {
+                        double a = cornerAt[k][0], b = cornerAt[k][1];
+                        dN[2 * k][0] = 0.25 * a * (1 + b * y) * (2 * a * x + b * y);
+                        dN[2 * k][1] = 0.25 * b * (1 + a * x) * (a * x + 2 * b * y);
+                        double ma = 0.5 * (a + cornerAt[(k + 1) % 4][0]), mb = 0.5 * (b + cornerAt[(k + 1) % 4][1]);
+                        if (ma == 0) dN[2 * k + 1][0] = -x * (1 + mb * y), dN[2 * k + 1][1] = 0.5 * mb * (1 - x * x);
+                        else dN[2 * k + 1][0] = 0.5 * ma * (1 - y * y), dN[2 * k + 1][1] = -y * (1 + ma * x);
+                    }
+                };
+                const double g[3] = {-std::sqrt(0.6), 0, std::sqrt(0.6)}, w[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) gaussArea += jacobianArea(derivatives, w[i] * w[j], g[i], g[j]);
+            }
+        }
+        // The hole polygon of its 16 corner nodes, and the parabolic bulge of each quadratic side.
+        std::vector<RegionNode*> holeCorners;
+        for (size_t i = 0; i < hole.size(); i += 2) holeCorners.push_back(hole[i]);
+        double bulges = 0;
+        for (size_t i = 0; i < holeCorners.size(); ++i) {
+            const double* a = holeCorners[i]->coordinates;
+            const double* b = holeCorners[(i + 1) % holeCorners.size()]->coordinates;
+            double chord = std::hypot(b[0] - a[0], b[1] - a[1]);
+            double offset = 1.5 - std::hypot(0.5 * (a[0] + b[0]) - 4, 0.5 * (a[1] + b[1]) - 4);
+            bulges += 2.0 / 3 * chord * offset;
+        }
+        double expected = shoelace(outer) - shoelace(holeCorners) - bulges;
+        EXPECT_NEAR(gaussArea, expected, 1e-9 * expected) << shape;
+    }
+}
+
+TEST_F(RegionMesher, OddQuadraticDivisionGivesCodeOneUntilMadeCompatible) {
+    autoMeshElementOrder = 2;
+    addPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {4, 4, 4, 3});
+    EXPECT_FALSE(meshRegionBySubdivision());
+    EXPECT_EQ(autoMeshErrorCode, 1);
+    EXPECT_TRUE(regionMeshLists.elements.empty());
+    ASSERT_TRUE(makeCompatibleDivision());
+    EXPECT_EQ(countCurveDivisions(regionCurves[3]), 4);
+    EXPECT_TRUE(meshRegionBySubdivision());
+    EXPECT_FALSE(regionMeshLists.elements.empty());
+}
+
+TEST_F(RegionMesher, RefusedRegionsSayWhyAndLeaveTheBoundaryWhereItWas) {
+    struct Refusal {
+        const char* name;
+        void (*build)();
+        const char* notice;
+    };
+    const Refusal refusals[] = {
+        {"a square divided in two",
+         [] {
+             RegionNode* c[6] = {at(0, 0), at(2, 0), at(4, 0), at(4, 2), at(2, 2), at(0, 2)};
+             for (int i = 0; i < 6; ++i) addLine(c[i], c[(i + 1) % 6], 2, nullptr);
+             addLine(c[1], c[4], 2, nullptr);
+         },
+         nullptr},
+        {"a hole crossing the outline",
+         [] {
+             addPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {4, 4, 4, 4});
+             addPolygon({{3, 1}, {6, 1}, {6, 3}, {3, 3}}, {3, 2, 3, 2});
+         },
+         "Incompatible boundary for auto triangulation!"},
+        {"a curve of one node",
+         [] {
+             addPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {4, 4, 4, 4});
+             RegionCurve point{};
+             point.nodes.push_back(at(1, 1));
+             regionCurves.push_back(point);
+         },
+         "Invalid curve boundary number!"},
+    };
+    for (const Refusal& refusal : refusals) {
+        finishRegionMeshRun();
+        ReportRecorder recorder;
+        refusal.build();
+        std::vector<std::vector<double>> before;
+        for (const RegionCurve& c : regionCurves)
+            for (RegionNode* n : c.nodes) before.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
+        multipleRegionsFlag = 0;
+        EXPECT_FALSE(meshRegionBySubdivision()) << refusal.name;
+        if (refusal.notice) EXPECT_EQ(recorder.notices(), std::vector<std::string>{refusal.notice}) << refusal.name;
+        else EXPECT_TRUE(multipleRegionsFlag) << refusal.name;
+        EXPECT_TRUE(regionMeshLists.elements.empty()) << refusal.name;
+        size_t i = 0;
+        for (const RegionCurve& c : regionCurves)
+            for (RegionNode* n : c.nodes) {
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(n->coordinates[k], before[i][k], 1e-12) << refusal.name;
+                ++i;
+            }
+    }
+}
+
+TEST_F(RegionMesher, OddBoundaryForQuadrilateralsAsksAndMixesOnlyForTheRun) {
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    ReportRecorder recorder;
+    recorder.answerQuestions(false);
+    Outline o{{addPolygon({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, {4, 3, 4, 4})}};
+    EXPECT_FALSE(meshRegionBySubdivision());
+    ASSERT_EQ(recorder.texts(RecordedReport::question).size(), 1u);
+    EXPECT_EQ(recorder.texts(RecordedReport::question)[0], "Incompatible for the \"Quad only\" option!\nUse\"Triangle and Quad\" option?");
+    recorder.answerQuestions(true);
+    ASSERT_TRUE(meshRegionBySubdivision());
+    size_t triangles = 0, quads = 0;
+    for (const RegionElement* e : regionMeshLists.elements) (e->nodeCount == 3 ? triangles : quads)++;
+    EXPECT_GT(quads, 0u);
+    EXPECT_GT(triangles, 0u);
+    expectClosedMesh(o, "odd quadrilateral boundary");
+}
+
+TEST_F(RegionMesher, EndsThatNearlyMeetAreOfferedForLinkingAndMeshingRestarts) {
+    static int16_t dialogShown;
+    static int16_t answer;
+    // The ends are suspected first (dialog 605, answered Ignore), then no loop closes.
+    askAboutMismatchingEnds = [](int16_t dialog, double*) {
+        if (dialog == 605) return mismatchCancel;
+        dialogShown = dialog;
+        return answer;
+    };
+    for (int16_t choice : {mismatchCancel, mismatchGenerate}) {
+        finishRegionMeshRun();
+        dialogShown = 0, answer = choice;
+        // A square of 10 whose last side stops 1e-4 short of the first corner.
+        RegionNode* c[5] = {at(0, 0), at(10, 0), at(10, 10), at(0, 10), at(0, 1e-4)};
+        for (int i = 0; i < 4; ++i) addLine(c[i], c[i + 1], 4, nullptr);
+        bool meshed = meshRegionBySubdivision();
+        EXPECT_EQ(dialogShown, 608);
+        EXPECT_EQ(meshed, choice == mismatchGenerate);
+    }
+    askAboutMismatchingEnds = nullptr;
+}
+
+TEST(MeshEdges, SharedSidesAreListedOnceAndMarked) {
+    finishRegionMeshRun();
+    RegionNode* n[6] = {at(0, 0), at(1, 0), at(2, 0), at(2, 1), at(1, 1), at(0, 1)};
+    for (RegionNode* node : n) regionMeshLists.nodeTable.push_back(node);
+    auto element = [](std::initializer_list<RegionNode*> nodes) {
+        RegionElement* e = createRegionElement(static_cast<int32_t>(nodes.size()));
+        int k = 0;
+        for (RegionNode* node : nodes) e->nodes[k++] = node;
+        return e;
+    };
+    RegionElement* triangles[2] = {element({n[0], n[1], n[4]}), element({n[0], n[4], n[5]})};
+    buildMeshEdges(triangles, 0, 2);
+    EXPECT_EQ(regionMeshLists.edges.size(), 5u);
+    buildMeshEdges(triangles, 0, 2);
+    EXPECT_EQ(regionMeshLists.edges.size(), 5u);
+    regionMeshLists.edges.clear();
+    RegionElement* quads[2] = {element({n[0], n[1], n[4], n[5]}), element({n[1], n[2], n[3], n[4]})};
+    buildEdgesMarkingSharedSides(quads, 0, 2);
+    ASSERT_EQ(regionMeshLists.edges.size(), 7u);
+    int shared = 0;
+    for (MeshEdge* e : regionMeshLists.edges) shared += e->mark;
+    EXPECT_EQ(shared, 1);
+    finishRegionMeshRun();
+}
+
+TEST(RegionGeometry, AnglesFollowTheClockwiseAndTurningConventions) {
+    const double p[3] = {1, 0, 0}, o[3] = {0, 0, 0};
+    struct Case {
+        double q[3];
+        double clockwise;
+    } cases[] = {{{0, 1, 0}, 3 * pi / 2}, {{0, -1, 0}, pi / 2}, {{-1, 0, 0}, pi}, {{2, 0, 0}, 2 * pi}};
+    for (const Case& c : cases) EXPECT_NEAR(computeClockwiseAngle(p, o, c.q), c.clockwise, 1e-12);
+    const double from[3] = {-1, 0, 0};
+    struct Turn {
+        double q[3];
+        double turn;
+    } turns[] = {{{0, 1, 0}, pi / 2}, {{0, -1, 0}, -pi / 2}, {{1, 0, 0}, 0}, {{-2, 0, 0}, -pi}};
+    for (const Turn& t : turns) EXPECT_NEAR(computeSignedTurnAngle(from, o, t.q), t.turn, 1e-12);
+}
+
+TEST(RegionGeometry, InsideTestsCountAVertexOnTheRayOnce) {
+    finishRegionMeshRun();
+    RegionPolygon* squarePolygon = createRegionPolygon(5);
+    double corners[5][2] = {{0, 0}, {0.5, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 5; ++i) squarePolygon->nodes[i] = at(corners[i][0], corners[i][1]);
+    double inside[3] = {0.5, 0.5, 0}, above[3] = {0.5, 1.5, 0}, onSide[3] = {1, 0.5, 0};
+    EXPECT_TRUE(isPointInsidePlanePolygon(inside, squarePolygon));
+    EXPECT_TRUE(isPointInsideParameterLoop(inside, squarePolygon));
+    EXPECT_FALSE(isPointInsidePlanePolygon(above, squarePolygon));
+    EXPECT_FALSE(isPointInsideParameterLoop(above, squarePolygon));
+    EXPECT_FALSE(isPointInsideParameterLoop(onSide, squarePolygon));
+    destroyRegionPolygon(squarePolygon);
+    finishRegionMeshRun();
+}
+
+TEST(RegionGeometry, CutNodesFollowTheSpacingOfTheirEnds) {
+    finishRegionMeshRun();
+    autoMeshElementShape = autoShapeTriangles;
+    struct Case {
+        double spacingA, spacingB, length;
+        int divisions;
+    } cases[] = {{1, 1, 3.4, 3}, {1, 4, 0.5, 1}};
+    for (const Case& c : cases) {
+        RegionNode* a = at(0, 0);
+        RegionNode* b = at(c.length, 0);
+        a->targetSpacing = c.spacingA, b->targetSpacing = c.spacingB;
+        int32_t n = 0;
+        std::vector<RegionNode*> nodes = makeGradedCutNodes(a, b, &n, -1, true);
+        EXPECT_EQ(n, c.divisions);
+        EXPECT_EQ(nodes.size(), static_cast<size_t>(c.divisions > 1 ? c.divisions - 1 : 0));
+    }
+    finishRegionMeshRun();
+}
+
+TEST(RegionGeometry, QuadQualityIsTwoForASquareAndRefusesASliver) {
+    finishRegionMeshRun();
+    RegionNode* squareNodes[4] = {at(0, 0), at(1, 0), at(1, 1), at(0, 1)};
+    EXPECT_NEAR(computeQuadQuality(squareNodes), 2.0, 1e-12);
+    RegionNode* sliver[4] = {at(0, 0), at(1, 0), at(1, 0.02), at(0.5, 0.01)};
+    EXPECT_EQ(computeQuadQuality(sliver), -1);
+    finishRegionMeshRun();
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The region tool in the running program: Mesh > Auto Mesh (Surface) over a plate with a
+// hole; a click fills the region under the pointer by XOR (not its hole), a click in the
+// hole picks the hole's own region, a double click meshes the plate.
+#include <gtest/gtest.h>
+
+#include "graphics/model_drawing.h"
+#include "graphics/view_navigation.h"
+#include "mesh/mesh_regions.h"
+#include "platform/input_simulation.h"
+#include "shell/tool_state.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/mesh/region_model_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+namespace {
+
+PixelPoint pixelOf(double x, double y) {
+    double p[3] = {x, y, 0};
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+class RegionTool : public ViewFixture {
+protected:
+    void SetUp() override {
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ViewFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 5000);
+        ASSERT_NE(currentViewWindow, nullptr);
+        openGlOn = 0;
+    }
+    void TearDown() override {
+        ViewFixture::TearDown();
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+    static ColorRef windowPixel(PixelPoint p) { return windowPicture(currentViewWindow).at(p.x, p.y); }
+};
+
+TEST_F(RegionTool, AClickFillsTheRegionNotItsHoleAndADoubleClickMeshesIt) {
+    regionmodel::plateWithHole();
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+    pumpFor(100);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
+    ASSERT_EQ(meshRegionList.size(), 2u);
+
+    PixelPoint plate = pixelOf(2, 1.5), hole = pixelOf(5, 3);
+    ColorRef plateBefore = windowPixel(plate), holeBefore = windowPixel(hole);
+    const ColorRef fill = rgbColor(95, 95, 0);
+
+    clickInView(plate.x, plate.y);
+    EXPECT_EQ(windowPixel(plate), plateBefore ^ fill);
+    EXPECT_EQ(windowPixel(hole), holeBefore);
+    saveScreenshot(mainFrameWindow, "region-tool-plate-picked");
+
+    clickInView(hole.x, hole.y);
+    EXPECT_EQ(windowPixel(hole), holeBefore ^ fill);
+    EXPECT_EQ(windowPixel(plate), plateBefore);
+    int selected = 0;
+    for (MeshRegion* r : meshRegionList) selected += r->selected;
+    EXPECT_EQ(selected, 1);
+
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+    pumpProgramUntil([] { return modelTables.surfaceMeshCount > 0; }, 5000);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->curveCount, 5);
+    EXPECT_GT(modelTables.surfaceMeshTable[0]->elementCount, 50);
+    pumpFor(100);
+    capture("region-tool-plate-meshed.png");
+}
+
+}  // namespace

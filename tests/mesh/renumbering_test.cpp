@@ -1,0 +1,215 @@
+// Node and element renumbering on a structured mesh with shuffled tables and on a
+// plate with holes: the tables are permuted, never changed otherwise; the half bandwidth
+// and the front drop; Reject keeps the order. Reverse Cuthill-McKee, computed here, is
+// printed beside them as a reference only.
+#include <gtest/gtest.h>
+
+#include "mesh/region_mesh_records.h"
+#include "mesh/region_mesher.h"
+#include "mesh/renumbering.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <queue>
+#include <random>
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+// Half bandwidth of a node order (positions) over the element connectivity.
+int32_t bandwidthOf(const std::vector<Node*>& order) {
+    std::unordered_map<Node*, int32_t> at;
+    for (size_t i = 0; i < order.size(); ++i) at[order[i]] = static_cast<int32_t>(i);
+    int32_t widest = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        for (int a = 0; a < element->nodeCount; ++a)
+            for (int b = 0; b < element->nodeCount; ++b)
+                widest = std::max(widest, std::abs(at[element->nodes[a]] - at[element->nodes[b]]));
+    }
+    return widest;
+}
+
+// Reverse Cuthill-McKee from a node of least degree.
+std::vector<Node*> reverseCuthillMcKee() {
+    std::map<Node*, std::set<Node*>> neighbours;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        for (int a = 0; a < element->nodeCount; ++a)
+            for (int b = 0; b < element->nodeCount; ++b)
+                if (a != b) neighbours[element->nodes[a]].insert(element->nodes[b]);
+    }
+    std::vector<Node*> order;
+    std::set<Node*> seen;
+    Node* start = nullptr;
+    for (auto& [n, list] : neighbours)
+        if (!start || list.size() < neighbours[start].size()) start = n;
+    std::queue<Node*> queue;
+    queue.push(start);
+    seen.insert(start);
+    while (!queue.empty()) {
+        Node* n = queue.front();
+        queue.pop();
+        order.push_back(n);
+        std::vector<Node*> next(neighbours[n].begin(), neighbours[n].end());
+        std::sort(next.begin(), next.end(), [&](Node* a, Node* b) { return neighbours[a].size() < neighbours[b].size(); });
+        for (Node* m : next)
+            if (seen.insert(m).second) queue.push(m);
+    }
+    std::reverse(order.begin(), order.end());
+    return order;
+}
+
+std::vector<Node*> nodeTable() { return {modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount}; }
+std::vector<Element*> elementTable() { return {modelTables.elementTable, modelTables.elementTable + modelTables.elementCount}; }
+
+class Renumbering : public EmptyModel {
+protected:
+    void SetUp() override {
+        EmptyModel::SetUp();
+        savedDof = dofLayout.dofPerNode;
+        dofLayout.dofPerNode = 2;
+        set = propertySet(elementPlaneStress);
+    }
+    void TearDown() override {
+        dofLayout.dofPerNode = savedDof;
+        acceptRenumbering = nullptr;
+        EmptyModel::TearDown();
+    }
+
+    // A grid of quadrilaterals, long in x, its node and element tables shuffled.
+    void shuffledGrid(int nx, int ny) {
+        std::vector<std::vector<Node*>> grid(nx + 1, std::vector<Node*>(ny + 1));
+        for (int i = 0; i <= nx; ++i)
+            for (int j = 0; j <= ny; ++j) grid[i][j] = node(i, j);
+        std::vector<Element*> elements;
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                elements.push_back(element({grid[i][j], grid[i + 1][j], grid[i + 1][j + 1], grid[i][j + 1]}, set));
+        surfaceWith(elements);
+        std::mt19937 random(7);
+        std::shuffle(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, random);
+        std::shuffle(elements.begin(), elements.end(), random);
+        setElementTable(elements.data(), static_cast<int32_t>(elements.size()));
+    }
+
+    // The plate with two holes meshed by the region mesher, entered as model nodes and elements.
+    void holedPlate() {
+        finishRegionMeshRun();
+        autoMeshElementShape = autoShapeTriangles;
+        autoMeshElementOrder = 1;
+        auto at = [](double x, double y) {
+            double p[3] = {x, y, 0};
+            return createRegionNode(p);
+        };
+        auto line = [&](RegionNode* a, RegionNode* b, int n) {
+            RegionCurve curve{};
+            curve.nodes.push_back(a);
+            for (int k = 1; k < n; ++k)
+                curve.nodes.push_back(at(a->coordinates[0] + (b->coordinates[0] - a->coordinates[0]) * k / n,
+                                         a->coordinates[1] + (b->coordinates[1] - a->coordinates[1]) * k / n));
+            curve.nodes.push_back(b);
+            regionCurves.push_back(curve);
+        };
+        RegionNode* c[4] = {at(0, 0), at(10, 0), at(10, 4), at(0, 4)};
+        for (int i = 0; i < 4; ++i) line(c[i], c[(i + 1) % 4], i % 2 == 0 ? 30 : 12);
+        for (double cx : {3.0, 7.0}) {
+            RegionCurve circle{};
+            for (int k = 0; k < 24; ++k)
+                circle.nodes.push_back(at(cx + std::cos(k * 2 * M_PI / 24), 2 + std::sin(k * 2 * M_PI / 24)));
+            circle.nodes.push_back(circle.nodes.front());
+            regionCurves.push_back(circle);
+        }
+        ASSERT_TRUE(meshRegionBySubdivision());
+        std::unordered_map<RegionNode*, Node*> made;
+        for (RegionNode* n : regionMeshLists.usedNodes) made[n] = node(n->coordinates[0], n->coordinates[1]);
+        std::vector<Element*> elements;
+        for (RegionElement* e : regionMeshLists.elements)
+            elements.push_back(element({made[e->nodes[0]], made[e->nodes[1]], made[e->nodes[2]]}, set));
+        finishRegionMeshRun();
+        surfaceWith(elements);
+        setElementTable(elements.data(), static_cast<int32_t>(elements.size()));
+    }
+
+    int16_t savedDof;
+    PropertySet* set;
+};
+
+TEST_F(Renumbering, NodeOrderIsAPermutationWithASmallerHalfBandwidth) {
+    for (int model = 0; model < 2; ++model) {
+        if (model == 0) shuffledGrid(24, 4);
+        else holedPlate();
+        ReportRecorder recorder;
+        recorder.answerQuestions(true);
+        std::vector<Node*> before = nodeTable();
+        std::vector<Element*> elements = elementTable();
+        std::vector<std::vector<Node*>> connectivity;
+        for (Element* e : elements) connectivity.emplace_back(e->nodes, e->nodes + e->nodeCount);
+        std::map<Node*, std::vector<double>> positions;
+        for (Node* n : before) positions[n] = {n->coordinates[0], n->coordinates[1], n->coordinates[2]};
+        int32_t original = bandwidthOf(before);
+        int32_t reference = bandwidthOf(reverseCuthillMcKee());
+        optimizeNodeNumbering(true);
+        std::vector<Node*> after = nodeTable();
+        EXPECT_EQ(std::multiset<Node*>(before.begin(), before.end()), std::multiset<Node*>(after.begin(), after.end()));
+        for (size_t i = 0; i < elements.size(); ++i)
+            EXPECT_EQ(std::vector<Node*>(elements[i]->nodes, elements[i]->nodes + elements[i]->nodeCount), connectivity[i]);
+        for (Node* n : after) EXPECT_EQ(positions[n], std::vector<double>(n->coordinates, n->coordinates + 3));
+        int32_t reduced = bandwidthOf(after);
+        EXPECT_LT(reduced, original);
+        EXPECT_EQ(equationHalfBandwidth, reduced * 2);
+        std::printf("%s: half bandwidth %d before, %d after, %d by reverse Cuthill-McKee (node positions)\n",
+                    model == 0 ? "shuffled grid" : "holed plate", original, reduced, reference);
+        ASSERT_EQ(recorder.texts(RecordedReport::question).size(), 1u);
+        std::string question = recorder.texts(RecordedReport::question)[0];
+        EXPECT_NE(question.find("Original HBW: " + std::to_string(original * 2)), std::string::npos) << question;
+        EXPECT_NE(question.find("Reduced HBW: " + std::to_string(reduced * 2)), std::string::npos) << question;
+        startFreshModel();
+        set = propertySet(elementPlaneStress);
+    }
+}
+
+TEST_F(Renumbering, ElementOrderCutsTheFrontAndRejectKeepsTheTables) {
+    for (int model = 0; model < 2; ++model) {
+        if (model == 0) shuffledGrid(24, 4);
+        else holedPlate();
+        ReportRecorder recorder;
+        std::vector<Node*> nodes = nodeTable();
+        std::vector<Element*> before = elementTable();
+        int32_t original = measureElementFront();
+        recorder.answerQuestions(false);
+        optimizeElementNumbering(true);
+        optimizeNodeNumbering(true);
+        EXPECT_EQ(elementTable(), before);
+        EXPECT_EQ(nodeTable(), nodes);
+        recorder.answerQuestions(true);
+        optimizeElementNumbering(true);
+        std::vector<Element*> after = elementTable();
+        EXPECT_EQ(std::multiset<Element*>(before.begin(), before.end()), std::multiset<Element*>(after.begin(), after.end()));
+        int32_t reduced = measureElementFront();
+        EXPECT_LT(reduced, original);
+        std::printf("%s: front %d before, %d after (DOFs)\n", model == 0 ? "shuffled grid" : "holed plate", original, reduced);
+        startFreshModel();
+        set = propertySet(elementPlaneStress);
+    }
+}
+
+TEST_F(Renumbering, AModelWithoutElementsIsRefusedWithANotice) {
+    ReportRecorder recorder;
+    node(0, 0);
+    optimizeNodeNumbering(true);
+    optimizeElementNumbering(true);
+    EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"No elements are assigned with properties",
+                                                            "No elements are assigned with properties"}));
+}
+
+}  // namespace
