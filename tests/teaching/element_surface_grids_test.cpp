@@ -24,7 +24,7 @@ protected:
             elementNodeNaturalPoint(nodeCount, i, &s, &t);
             nodes.push_back(node(s, t));
         }
-        Element* e = createElementRecord(nodeCount, 2);
+        Element* e = loose(createElementRecord(nodeCount, 2));
         for (int i = 0; i < nodeCount; ++i) e->nodes[i] = nodes[i];
         return e;
     }
@@ -79,7 +79,7 @@ TEST_F(SurfaceGrids, ShapeFunctionsAndDerivativesEqualTheirClosedForms) {
 // On a 3 x 2 rectangle the field a + bx + cy + dxy: d/dx = b + dy, d/dy = c + dx,
 // d2/dxdy = d everywhere, the pure second derivatives 0.
 TEST_F(SurfaceGrids, BilinearFieldOnARectangleHasConstantMixedAndZeroPureSecondDerivatives) {
-    Element* e = createElementRecord(4, 2);
+    Element* e = loose(createElementRecord(4, 2));
     const double corners[4][2] = {{1, 1}, {4, 1}, {4, 3}, {1, 3}};
     for (int i = 0; i < 4; ++i) e->nodes[i] = node(corners[i][0], corners[i][1]);
     const double a = 0.5, b = -1.25, c = 2.0, d = 0.75;
@@ -104,7 +104,7 @@ TEST_F(SurfaceGrids, BilinearFieldOnARectangleHasConstantMixedAndZeroPureSecondD
 }
 
 TEST_F(SurfaceGrids, DegenerateElementIsRefusedInsteadOfGivingNonFiniteValues) {
-    Element* e = createElementRecord(4, 2);
+    Element* e = loose(createElementRecord(4, 2));
     const double corners[4][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};   // all on one line
     for (int i = 0; i < 4; ++i) e->nodes[i] = node(corners[i][0], corners[i][1]);
     const double values[4] = {1, 2, 3, 4};

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(ShapeFunctionSurfaces, UnitValueAtANodeRaisesItsShapeFunctionOverTheElement) {
     initShapeFunctionViewDefaults();
-    Element* e = createElementRecord(4, 2);
+    Element* e = loose(createElementRecord(4, 2));
     const double corners[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
     for (int i = 0; i < 4; ++i) e->nodes[i] = node(corners[i][0], corners[i][1]);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
