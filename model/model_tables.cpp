@@ -51,13 +51,15 @@ Node** mergeCandidateList = nullptr;
 int32_t mergeCandidateCount = 0, mergeCandidateCapacity = 0;
 
 // Work records made once at start-up: spare node and curve, element and node templates.
-static Node* spareNode = nullptr;
-static Curve* spareCurve = nullptr;
-static Element** spareElementList = nullptr;
-static Element* solidTemplates[40];
-static Element* triangleTemplates[40];
-static Element* faceTemplates[2];
-static Node* templateNodes[16];
+// Not static: nothing reads them yet, and the compiler would drop the only pointers to
+// them, so the leak checker would see the records as lost.
+Node* spareNode = nullptr;
+Curve* spareCurve = nullptr;
+Element** spareElementList = nullptr;
+Element* solidTemplates[40];
+Element* triangleTemplates[40];
+Element* faceTemplates[2];
+Node* templateNodes[16];
 
 // ---- Growth and shrink -------------------------------------------------------------
 
@@ -217,16 +219,18 @@ void initialiseModelObjects() {
     pickedVolumeList = allocateArray<VolumeMesh*>(pickedVolumeCapacity);
     sliceWorkList = allocateArray<void*>(sliceWorkListStart);
     initialisePropertySetTemplates();
-    spareNode = createNodeRecord();
-    spareElementList = allocateArray<Element*>(1000);
     resetPointTable();
     resetNodeTable();
-    spareCurve = createCurveRecord();
-    for (Element*& e : solidTemplates) e = createElementRecord(4, 3);
-    for (Element*& e : triangleTemplates) e = createElementRecord(3, 2);
-    faceTemplates[0] = createElementRecord(3, 2);
-    faceTemplates[1] = createElementRecord(4, 2);
-    for (Node*& n : templateNodes) n = createNodeRecord();
+    if (!spareNode) {   // made once for the whole run
+        spareNode = createNodeRecord();
+        spareElementList = allocateArray<Element*>(1000);
+        spareCurve = createCurveRecord();
+        for (Element*& e : solidTemplates) e = createElementRecord(4, 3);
+        for (Element*& e : triangleTemplates) e = createElementRecord(3, 2);
+        faceTemplates[0] = createElementRecord(3, 2);
+        faceTemplates[1] = createElementRecord(4, 2);
+        for (Node*& n : templateNodes) n = createNodeRecord();
+    }
     auxiliaryMeshTables.faceCount = auxiliaryMeshTables.nodeCount = 0;
     sectionMeshTables.nodeCount = sectionMeshTables.elementCount = sectionMeshTables.faceCount = 0;
     sectionMeshTables.indexCount = 0;
