@@ -177,6 +177,7 @@ TEST_F(RenderFaces, SlotsPushRestoreAndKeepTheirCapacity) {
     // Growing the restored list stays within its array.
     reserveAuxiliaryVertexList(renderFaceList.auxiliaryVertexCount + 1500);
     EXPECT_GT(renderFaceList.auxiliaryVertexCapacity, renderFaceList.auxiliaryVertexCount + 1500);
+    releaseFaceList(&renderFaceList);   // restoring a slot replaces the current list
     manageFaceListSlots(2, 2);
     EXPECT_EQ(renderFaceList.faces, built);
 }
@@ -199,6 +200,7 @@ TEST_F(RenderFaces, QuadrilateralsSplitAtTheirLargestAngle) {
             EXPECT_EQ(t[0][k], c.first[k]);
             EXPECT_EQ(t[1][k], c.second[k]);
         }
+        freeElementRecord(e);   // no surface owns it
     }
 }
 
