@@ -28,9 +28,9 @@ void lineBetween(const double* a, const double* b) {
 
 }  // namespace
 
-void drawOpenSurfaceEdges() {
-    if (generatorExchange.openEdgeCount == 0 || !programMainView()) return;
-    beginWindowDrawing(programMainView(), 0);
+namespace {
+
+void drawOpenEdgeLines() {
     selectWideLightRedPen();
     for (int32_t i = 0; i < generatorExchange.openEdgeCount; ++i) {
         const SurfaceEdge* edge = generatorExchange.openEdges[i];
@@ -45,7 +45,27 @@ void drawOpenSurfaceEdges() {
         }
     }
     selectContrastPen();
-    endWindowDrawing();
+}
+
+}  // namespace
+
+void drawOpenSurfaceEdges() {
+    WindowRef view = programMainView();
+    if (generatorExchange.openEdgeCount == 0 || !view) return;
+    if (!isImageAllocated(&ViewCanvas)) {
+        beginWindowDrawing(view, 0);
+        drawOpenEdgeLines();
+        endWindowDrawing();
+        return;
+    }
+    // Into the view's image as well, so that a repaint (the closing question leaves one
+    // pending) shows the edges until the view is drawn anew.
+    DcRef saved = nullptr;
+    getCurrentDrawingDc(&saved);
+    setCurrentDrawingDc(ViewCanvas.dc);
+    drawOpenEdgeLines();
+    setCurrentDrawingDc(saved);
+    copyDcToWindow(ViewCanvas.dc, view);
 }
 
 void highlightCurveWithNumber() {

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -172,7 +173,9 @@ bool runMeshGenerator(int16_t withNeighbours) {
     lastGeneratorRun.errorCode = 0;
     std::vector<char> switches(lastGeneratorRun.switches.begin(), lastGeneratorRun.switches.end());
     switches.push_back('\0');
+    auto start = std::chrono::steady_clock::now();
     lastGeneratorRun.errorCode = generateIsolated(switches.data());
+    lastGeneratorRun.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (lastGeneratorRun.errorCode != 0) reportLog("mesh generator error=%d\n", lastGeneratorRun.errorCode);
     if (generatorOutput.numberoftetrahedra <= 0) return false;
     generatorExchange.nodeCount = generatorOutput.numberofpoints;

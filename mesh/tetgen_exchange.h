@@ -24,6 +24,7 @@ struct GeneratorRunRecord {
     std::string switches;
     int32_t errorCode;
     int32_t inputPoints, inputFacets;
+    double seconds;             // wall time of the generator's run, result received
 };
 extern GeneratorRunRecord lastGeneratorRun;
 // Facet j of the last input: its marker and its three point numbers.

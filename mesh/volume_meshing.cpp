@@ -16,13 +16,13 @@
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
-#include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -291,7 +291,7 @@ int32_t meshVolumeWithGenerator() {
     meshDiagnosticMode = meshDiagnosticPreference;
     meshRunAborted = 0;
     if (!pickedSurfacesAreTriangles()) return -1;
-    int32_t start = getTicks();
+    auto start = std::chrono::steady_clock::now();
     collectPickedSurfacesAndTriangles();
     if (!checkSurfacesClosed() && !askMeshOpenSurfaces("The selected surfaces cannot form a closed 3-D volume.")) {
         freeList(x.triangles, x.triangleCount);
@@ -316,7 +316,7 @@ int32_t meshVolumeWithGenerator() {
     }
     buildResultNodesAndTetrahedra(inputCount);
     VolumeMesh* volume = commitVolumeMesh();
-    reportLog("mesh time=%d\n", getTicks() - start);
+    reportLog("mesh time=%d\n", (int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     reportLog("sub time=%d\n", 0);
     checkBoundaryFacesFormed(volume);
     if (checkAspectRatio && !reportVolumeMeshQuality())
