@@ -11,6 +11,7 @@
 #include "platform/reporting.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -105,6 +106,33 @@ bool isFaceOfAny(const Element* surface, const std::vector<const Element*>& cand
     return false;
 }
 
+using CornerKey = std::array<const Node*, 3>;
+struct CornerKeyHash {
+    size_t operator()(const CornerKey& k) const {
+        size_t h = 0;
+        for (const Node* n : k) h = h * 0x9E3779B97F4A7C15ull ^ (uintptr_t)n;
+        return h;
+    }
+};
+
+CornerKey cornerKey(const Node* a, const Node* b, const Node* c) {
+    CornerKey key{a, b, c};
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
+CornerKey triangleKey(const Element* triangle) {
+    int step = triangle->nodeCount == 6 ? 2 : 1;
+    return cornerKey(triangle->nodes[0], triangle->nodes[step], triangle->nodes[2 * step]);
+}
+
+// The four corner faces of a 4- or 10-node tetrahedron, as node positions.
+const std::array<std::array<int, 3>, 4>& tetrahedronCornerFaces(int32_t nodeCount) {
+    static const std::array<std::array<int, 3>, 4> linear{{{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}}};
+    static const std::array<std::array<int, 3>, 4> quadratic{{{0, 2, 4}, {0, 9, 2}, {0, 4, 9}, {2, 9, 4}}};
+    return nodeCount == 10 ? quadratic : linear;
+}
+
 }  // namespace
 
 void orientTetrahedron(Element* element) {
@@ -174,21 +202,48 @@ bool reportVolumeMeshQuality() {
 bool isFaceExcused(const Element*, const VolumeMesh*) { return false; }
 
 bool checkBoundaryFacesFormed(const VolumeMesh* volume) {
-    // The elements at each node: a surface element is looked for only among those at its first node.
+    std::vector<const Element*> surfaceElements;
+    for (int16_t s = 0; s < volume->surfaceCount; ++s)
+        for (int32_t e = 0; e < volume->surfaces[s]->elementCount; ++e) surfaceElements.push_back(volume->surfaces[s]->elements[e]);
+    std::vector<uint8_t> formed(surfaceElements.size(), 0);
+    // Triangles are found by their corners among the corner faces of the tetrahedra.
+    std::unordered_map<CornerKey, std::vector<size_t>, CornerKeyHash> triangleAt;
+    for (size_t i = 0; i < surfaceElements.size(); ++i)
+        if (surfaceElements[i]->nodeCount == 3 || surfaceElements[i]->nodeCount == 6)
+            triangleAt[triangleKey(surfaceElements[i])].push_back(i);
+    bool onlyTetrahedra = true;
+    for (int32_t e = 0; e < volume->elementCount; ++e) {
+        const Element* element = volume->elements[e];
+        if (element->nodeCount != 4 && element->nodeCount != 10) {
+            onlyTetrahedra = false;
+            continue;
+        }
+        for (const auto& face : tetrahedronCornerFaces(element->nodeCount)) {
+            auto found = triangleAt.find(cornerKey(element->nodes[face[0]], element->nodes[face[1]], element->nodes[face[2]]));
+            if (found == triangleAt.end()) continue;
+            for (size_t i : found->second) formed[i] = 1;
+        }
+    }
+    // Other elements: a volume element at the first node that holds all the nodes (or corners).
     std::unordered_map<const Node*, std::vector<const Element*>> elementsAt;
-    for (int32_t e = 0; e < volume->elementCount; ++e)
-        for (int32_t i = 0; i < volume->elements[e]->nodeCount; ++i)
-            elementsAt[volume->elements[e]->nodes[i]].push_back(volume->elements[e]);
-    static const std::vector<const Element*> none;
+    bool searched = false;
     int32_t unformed = 0;
-    for (int16_t s = 0; s < volume->surfaceCount; ++s) {
-        const SurfaceMesh* surface = volume->surfaces[s];
-        for (int32_t e = 0; e < surface->elementCount; ++e) {
-            const Element* element = surface->elements[e];
+    for (size_t i = 0; i < surfaceElements.size(); ++i) {
+        if (formed[i]) continue;
+        const Element* element = surfaceElements[i];
+        bool triangle = element->nodeCount == 3 || element->nodeCount == 6;
+        if (!onlyTetrahedra || !triangle) {
+            if (!searched) {
+                for (int32_t e = 0; e < volume->elementCount; ++e)
+                    for (int32_t k = 0; k < volume->elements[e]->nodeCount; ++k)
+                        elementsAt[volume->elements[e]->nodes[k]].push_back(volume->elements[e]);
+                searched = true;
+            }
+            static const std::vector<const Element*> none;
             auto at = elementsAt.find(element->nodes[0]);
             if (isFaceOfAny(element, at == elementsAt.end() ? none : at->second)) continue;
-            if (!isFaceExcused(element, volume)) ++unformed;
         }
+        if (!isFaceExcused(element, volume)) ++unformed;
     }
     if (unformed == 0) return true;
     reportNoticeFormat("Improperly formed elements: %d", unformed);
