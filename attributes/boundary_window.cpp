@@ -501,6 +501,20 @@ void assignBoundarySetToNode(Node* node) {
     releaseEmptyNodeStageSets(node);
 }
 
+namespace {
+
+// Acts on each selected object of a table and takes it out of the selection.
+template <typename T, typename Act>
+void takeSelected(T** table, int32_t count, Act act) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (!table[i]->selected) continue;
+        act(table[i]);
+        table[i]->selected = 0;
+    }
+}
+
+}  // namespace
+
 void applyBoundarySetToSelection() {
     BoundarySet* set = currentBoundarySet;
     if (!set || imposesNothing(set)) return;
@@ -508,12 +522,7 @@ void applyBoundarySetToSelection() {
     boundarySetCountBeforeAssign = attributeSetTables.boundarySetCount;
     switch (pickState.highlightKind) {
     case highlightNodes:
-        for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
-            Node* node = modelTables.nodeTable[n];
-            if (!node->selected) continue;
-            assignBoundarySetToNode(node);
-            node->selected = 0;
-        }
+        takeSelected(modelTables.nodeTable, modelTables.nodeCount, [](Node* node) { assignBoundarySetToNode(node); });
         break;
     case highlightCurves:
         clearNodeMarks();
@@ -530,14 +539,11 @@ void applyBoundarySetToSelection() {
         clearNodeMarks();
         break;
     case highlightSurfaceMeshes:
-        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
-            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
-            if (!surface->selected) continue;
+        takeSelected(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, [set](SurfaceMesh* surface) {
             surface->boundarySet = set;
             applyStageRuleTo(surface->stageBoundarySets, set);
             for (int32_t n = 0; n < surface->nodeCount; ++n) assignBoundarySetToNode(surface->nodes[n]);
-            surface->selected = 0;
-        }
+        });
         break;
     default: break;
     }
@@ -595,21 +601,13 @@ void removeBoundarySetsFromSelection() {
         clearNodeMarks();
         break;
     case highlightSurfaceMeshes:
-        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
-            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
-            if (!surface->selected) continue;
+        takeSelected(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, [](SurfaceMesh* surface) {
             for (int32_t n = 0; n < surface->nodeCount; ++n) clearNodeBoundarySet(surface->nodes[n]);
             clearSurfaceBoundarySet(surface);
-            surface->selected = 0;
-        }
+        });
         break;
     case highlightNodes:
-        for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
-            Node* node = modelTables.nodeTable[n];
-            if (!node->selected) continue;
-            clearNodeBoundarySet(node);
-            node->selected = 0;
-        }
+        takeSelected(modelTables.nodeTable, modelTables.nodeCount, clearNodeBoundarySet);
         break;
     default: break;
     }

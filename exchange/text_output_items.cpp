@@ -90,15 +90,8 @@ bool showTextOutputItemsDialog() {
 }
 
 void saveResultsAsText() {
-    FileSpec spec;
-    prepareOpenFileRecord(&spec);
-    spec.owner = currentViewWindow;
-    spec.filter = "Text files {*.txt}\0*.txt\0\0";
-    spec.defaultExtension = "txt";
-    spec.flags = fileDialogAskOverwrite | fileDialogHideReadOnly;
-    bool chosen = getSaveFileName(&spec);
-    std::string path = chosen ? spec.path : "";
-    releaseFileSpecBuffers(&spec);
+    std::string path = chooseFilePath(true, currentViewWindow, "Text files {*.txt}\0*.txt\0\0", "txt", "",
+                                      fileDialogAskOverwrite | fileDialogHideReadOnly);
     if (path.empty() || !showTextOutputItemsDialog()) return;
     writeResultsTextReport(path.c_str());
 }

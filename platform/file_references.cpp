@@ -174,6 +174,22 @@ void prepareOpenFileRecord(FileSpec* record) {
 
 void copyFileSpec(FileSpec* destination, const FileSpec* source) { *destination = *source; }
 
+std::string chooseFilePath(bool save, WindowRef owner, const char* filter, const char* defaultExtension,
+                           const char* initialName, uint32_t flags) {
+    FileSpec spec;
+    prepareOpenFileRecord(&spec);
+    spec.owner = owner;
+    spec.filter = filter;
+    spec.filterIndex = 1;
+    spec.defaultExtension = defaultExtension;
+    spec.flags = flags;
+    if (initialName) copyFilePathBounded(spec.path, initialName);
+    bool chosen = save ? getSaveFileName(&spec) : getOpenFileName(&spec);
+    std::string path = chosen ? spec.path : "";
+    releaseFileSpecBuffers(&spec);
+    return path;
+}
+
 bool copyFilePathBounded(char* destination, const char* text) {
     size_t n = text ? strlen(text) : 0;
     if (n >= fileSpecBufferSize) {

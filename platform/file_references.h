@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window_system.h"
 
@@ -73,6 +74,10 @@ void reportFileDialogError();
 // record then holds the path, the name, the offsets and the filter index.
 bool getOpenFileName(FileSpec* record);
 bool getSaveFileName(FileSpec* record);
+// One question through those dialogs: the chosen path, or an empty text when the
+// user cancels. The initial name may be empty; flags apply as in the record.
+std::string chooseFilePath(bool save, WindowRef owner, const char* filter, const char* defaultExtension,
+                           const char* initialName, uint32_t flags);
 // Extended error codes of the common dialogs.
 enum FileDialogError : uint32_t {
     fileDialogNoError = 0,            // cancelled

@@ -292,17 +292,8 @@ void restoreScaleSnapshot() {
 }
 
 std::string chooseScaleFile(bool save) {
-    FileSpec spec;
-    prepareOpenFileRecord(&spec);
-    spec.owner = currentViewWindow;
-    spec.filter = "Contour scale files {*.txt}\0*.txt\0\0";
-    spec.defaultExtension = "txt";
-    std::snprintf(spec.path, fileSpecBufferSize, "%s", "contour.txt");
-    if (save) spec.flags = fileDialogAskOverwrite | fileDialogHideReadOnly;
-    bool chosen = save ? getSaveFileName(&spec) : getOpenFileName(&spec);
-    std::string path = chosen ? spec.path : "";
-    releaseFileSpecBuffers(&spec);
-    return path;
+    return chooseFilePath(save, currentViewWindow, "Contour scale files {*.txt}\0*.txt\0\0", "txt", "contour.txt",
+                          save ? fileDialogAskOverwrite | fileDialogHideReadOnly : 0);
 }
 
 int32_t onScaleCommand(int16_t control, int16_t notification) {

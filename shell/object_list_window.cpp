@@ -421,30 +421,17 @@ bool readReservationListFile(const char* path) {
 void saveReservationList() {
     FileTypeEntry entry;
     if (!getFileTypeEntry(objectListFileType, &entry)) return;
-    FileSpec spec;
-    prepareOpenFileRecord(&spec);
-    spec.owner = mainFrameWindow;
-    spec.filter = entry.filter;
-    spec.filterIndex = 1;
-    spec.defaultExtension = entry.defaultExtension;
-    spec.flags = entry.flags;
-    snprintf(spec.path, spec.pathSize, "untitled.txt");
-    if (getSaveFileName(&spec) && !writeReservationList(spec.path))
+    std::string path = chooseFilePath(true, mainFrameWindow, entry.filter, entry.defaultExtension, "untitled.txt",
+                                      entry.flags);
+    if (!path.empty() && !writeReservationList(path.c_str()))
         showNotice("The object list file could not be written.");
-    releaseFileSpecBuffers(&spec);
 }
 
 void readReservationList() {
     FileTypeEntry entry;
     if (!getFileTypeEntry(objectListFileType, &entry)) return;
-    FileSpec spec;
-    prepareOpenFileRecord(&spec);
-    spec.owner = mainFrameWindow;
-    spec.filter = entry.filter;
-    spec.filterIndex = 1;
-    spec.defaultExtension = entry.defaultExtension;
-    if (getOpenFileName(&spec)) readReservationListFile(spec.path);
-    releaseFileSpecBuffers(&spec);
+    std::string path = chooseFilePath(false, mainFrameWindow, entry.filter, entry.defaultExtension, "", 0);
+    if (!path.empty()) readReservationListFile(path.c_str());
 }
 
 void showObjectListFunctionHelp() { showHelp(372); }

@@ -299,7 +299,9 @@ TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
 // the brightest.
 TEST_F(SolidView, SoftwareHiddenLineAndShadedPicturesFromTheRenderMenu) {
     openBlocks({{{0, 0, 0}, 2}}, "software-render.mtr");
-    if (openGlOn) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    if (openGlOn) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
     pumpFor(30);
     ASSERT_EQ(openGlOn, 0);
     turnTo(30, 40, 0);
@@ -361,7 +363,9 @@ TEST_F(SolidView, SoftwareHiddenLineAndShadedPicturesFromTheRenderMenu) {
         EXPECT_NE(shaded.at((int32_t)s[0], (int32_t)s[1]), white) << "side " << i;
         return r + g + b;
     };
-    if (bestIntensity > worstIntensity + 0.05) EXPECT_GT(luminance(brightest), luminance(darkest));
+    if (bestIntensity > worstIntensity + 0.05) {
+        EXPECT_GT(luminance(brightest), luminance(darkest));
+    }
 }
 
 }  // namespace

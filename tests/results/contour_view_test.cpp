@@ -197,7 +197,9 @@ TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStore
     // The legend: ten bands 40 pixels apart and 39 high, the highest colour on top.
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(scaleBandRects[i].bottom - scaleBandRects[i].top, 39) << i;
-        if (i > 0) EXPECT_EQ(scaleBandRects[i].top - scaleBandRects[i - 1].top, 40) << i;
+        if (i > 0) {
+            EXPECT_EQ(scaleBandRects[i].top - scaleBandRects[i - 1].top, 40) << i;
+        }
     }
     std::string shot = saveScreenshot(mainFrameWindow, "contour-normal-stress-x");
     Picture picture = Picture::of(ViewCanvas.dc);

@@ -29,7 +29,7 @@ DialogTemplateTable patternTable(patternTemplates, 1);
 std::vector<int16_t> calls;
 WindowRef dialogHandle = nullptr;
 
-int16_t handler(WindowRef dialog, int16_t control, int16_t) {
+int16_t handler(WindowRef, int16_t control, int16_t) {
     calls.push_back(control);
     if (control == 3) return 0;
     if (control == 7) return 0;
