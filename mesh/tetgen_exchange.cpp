@@ -13,6 +13,7 @@
 #define TETLIBRARY
 #include <tetgen.h>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +66,9 @@ struct ResultHeader {
 };
 
 [[noreturn]] void generateInChild(char* switches, int fd) {
+    // A child that dies on bad input leaves no core file in the user's folder.
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     ResultHeader header{0, 0, 0, 0};
     try {
         tetrahedralize(switches, &generatorInput, &generatorOutput);

@@ -22,13 +22,6 @@ protected:
         pickedSurfaceCount = 0;
         EmptyModel::TearDown();
     }
-    static void pick(const std::vector<SurfaceMesh*>& surfaces) {
-        pickedSurfaceCount = 0;
-        for (SurfaceMesh* s : surfaces) {
-            ensurePickedSurfaceListCapacity(pickedSurfaceCount);
-            pickedSurfaceList[pickedSurfaceCount++] = s;
-        }
-    }
     // Builds from the picked surfaces as a mesher entry does.
     static void build() {
         releaseClosedSurface();
@@ -86,7 +79,7 @@ TEST_F(ClosedSurface, ChecksFindWhatKeepsFacesFromClosingOneVolume) {
         SCOPED_TRACE(c.name);
         startFreshModel();
         unbalancedEdgeReported = 0;
-        pick(c.make());
+        pickSurfaces(c.make());
         ReportRecorder recorder;
         build();
         orientClosedSurface();
@@ -102,7 +95,7 @@ TEST_F(ClosedSurface, OrientationPointsEveryFaceOutward) {
     for (bool quadratic : {false, true}) {
         SCOPED_TRACE(quadratic ? "6-node" : "3-node");
         startFreshModel();
-        pick(BoxBuilder(2, {1, 1, 1}, 2, quadratic, true).build());
+        pickSurfaces(BoxBuilder(2, {1, 1, 1}, 2, quadratic, true).build());
         build();
         EXPECT_EQ(closedSurfaceModel.surfaceIsLinear, quadratic ? 0 : 1);
         EXPECT_EQ(closedSurfaceModel.vertexCount, 26);   // corners only
@@ -134,17 +127,17 @@ TEST_F(ClosedSurface, ElementChecksTellKindAndOrder) {
     auto linear = BoxBuilder(1, {0, 0, 0}, 1, false, false).build();
     auto quadratic = BoxBuilder(1, {3, 0, 0}, 1, true, false).build();
     ReportRecorder recorder;
-    pick({linear[0], quadratic[0]});
+    pickSurfaces({linear[0], quadratic[0]});
     EXPECT_FALSE(classifySelectedSurfaceElements());
     EXPECT_FALSE(checkUniformElementOrder());
     EXPECT_EQ(recorder.notices(), std::vector<std::string>{"Cannot process intersection between linear and quadratic elements."});
-    pick({quadratic[1], quadratic[2]});
+    pickSurfaces({quadratic[1], quadratic[2]});
     EXPECT_TRUE(classifySelectedSurfaceElements());
     EXPECT_EQ(closedSurfaceModel.surfaceCornerCount, 3);
     EXPECT_EQ(closedSurfaceModel.surfaceIsLinear, 0);
     EXPECT_TRUE(checkUniformElementOrder());
     EXPECT_EQ(selectedMeshOrder, 2);
-    pick({});
+    pickSurfaces({});
     EXPECT_TRUE(checkUniformElementOrder());
 }
 

@@ -49,6 +49,16 @@ inline SurfaceMesh* triangulatedSurface(const std::vector<Element*>& elements) {
     return surface;
 }
 
+// Makes the surfaces the picked surface list, in the given order.
+inline void pickSurfaces(const std::vector<SurfaceMesh*>& surfaces) {
+    pickedSurfaceCount = 0;
+    for (SurfaceMesh* s : surfaces) {
+        ensurePickedSurfaceListCapacity(pickedSurfaceCount);
+        s->selected = 1;
+        pickedSurfaceList[pickedSurfaceCount++] = s;
+    }
+}
+
 // A curve through the nodes, its segments line elements of perSegment nodes.
 inline Curve* chainCurve(const std::vector<Node*>& nodes, int perSegment) {
     Curve* curve = createCurveRecord();

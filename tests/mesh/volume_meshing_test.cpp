@@ -38,14 +38,6 @@ protected:
         pickedSurfaceCount = 0;
         EmptyModel::TearDown();
     }
-    static void pick(const std::vector<SurfaceMesh*>& surfaces) {
-        pickedSurfaceCount = 0;
-        for (SurfaceMesh* s : surfaces) {
-            ensurePickedSurfaceListCapacity(pickedSurfaceCount);
-            s->selected = 1;
-            pickedSurfaceList[pickedSurfaceCount++] = s;
-        }
-    }
     static StoredSurface stored(const char* name) {
         return readStoredSurface(std::string(QUADRIVEL_TEST_DATA) + "/volume-meshing/" + name);
     }
@@ -114,7 +106,7 @@ TEST_F(VolumeMeshing, FillsClosedSurfacesWithTetrahedraThatMatchThem) {
         double closedForm = 0;
         std::vector<SurfaceMesh*> surfaces = c.make(&closedForm);
         std::reverse(surfaces.begin(), surfaces.end());   // picking order differs from table order
-        pick(surfaces);
+        pickSurfaces(surfaces);
         double enclosed = enclosedVolume(surfaces);
         ReportRecorder recorder;
         checkAspectRatio = 1;
@@ -187,26 +179,26 @@ TEST_F(VolumeMeshing, RefusesSurfacesThatDoNotCloseOneVolumeAndChangesNothing) {
         {"3- and 6-node triangles", [] {
              auto linear = BoxBuilder(1, {0, 0, 0}, 1, false, false).build();
              auto quadratic = BoxBuilder(1, {3, 0, 0}, 1, true, false).build();
-             pick({linear[0], quadratic[0]});
+             pickSurfaces({linear[0], quadratic[0]});
          }, -1, "The type of the elements on the selected surfaces are not consistent."},
         {"quadrilaterals", [] {
              Node* n[4] = {addNodeAt(std::array<double, 3>{0, 0, 0}.data()), addNodeAt(std::array<double, 3>{1, 0, 0}.data()),
                            addNodeAt(std::array<double, 3>{1, 1, 0}.data()), addNodeAt(std::array<double, 3>{0, 1, 0}.data())};
-             pick({triangulatedSurface({elementOver({n[0], n[1], n[2], n[3]}, nullptr, 2)})});
+             pickSurfaces({triangulatedSurface({elementOver({n[0], n[1], n[2], n[3]}, nullptr, 2)})});
          }, -1, "All the elements of the selected surfaces should be 3-node triangles, or all 6-node triangles."},
-        {"a missing face", [] { pick(BoxBuilder(1, {0, 0, 0}, 2, false, false).build(5)); }, -1, nullptr},
+        {"a missing face", [] { pickSurfaces(BoxBuilder(1, {0, 0, 0}, 2, false, false).build(5)); }, -1, nullptr},
         {"a box with a box-shaped cavity", [] {
              auto outer = BoxBuilder(3, {0, 0, 0}, 1, false, false).build();
              auto inner = BoxBuilder(1, {1, 1, 1}, 1, false, true).build();
              outer.insert(outer.end(), inner.begin(), inner.end());
-             pick(outer);
+             pickSurfaces(outer);
          }, -1, "The selected surfaces form multiple volumes. Select a single volume."},
         {"a self-intersecting surface", [] {
              BoxBuilder box(2, {0, 0, 0}, 2, false, false);
              auto faces = box.build();
              // The top centre node pushed through the bottom face.
              box.gridNode({2, 2, 4})->coordinates[2] = -1.0;
-             pick(faces);
+             pickSurfaces(faces);
          }, 1, "Tetrahedronization failed."},
     };
     namespace fs = std::filesystem;
@@ -236,7 +228,7 @@ TEST_F(VolumeMeshing, RefusesSurfacesThatDoNotCloseOneVolumeAndChangesNothing) {
 
 TEST_F(VolumeMeshing, AnOpenSurfaceIsMeshedAnywayWhenTheUserSaysOk) {
     std::vector<SurfaceMesh*> faces = BoxBuilder(1, {0, 0, 0}, 1, false, false).build(5);
-    pick(faces);
+    pickSurfaces(faces);
     askMeshOpenSurfaces = answerOk;
     ReportRecorder recorder;
     EXPECT_EQ(meshVolumeWithGenerator(), 1);
@@ -253,7 +245,7 @@ TEST_F(VolumeMeshing, TheGeneratorGetsCornerFacetsWithTheirPositionsAsMarkers) {
     EXPECT_EQ(generatorSwitches(mediumElementSize, 1), "pq1.1egnnY");
 
     std::vector<SurfaceMesh*> faces = BoxBuilder(1, {0, 0, 0}, 1, true, false).build();
-    pick(faces);
+    pickSurfaces(faces);
     ASSERT_TRUE(collectRemeshInput());
     fillGeneratorInput();
     const GeneratorExchange& x = generatorExchange;
@@ -282,13 +274,13 @@ TEST_F(VolumeMeshing, RemeshingPutsTheNewTetrahedraBeforeTheKeptOnes) {
     RemeshRegion region{kept, 2, nullptr, 0};
 
     // No cut triangle: false, and the generator is not run.
-    pick({});
+    pickSurfaces({});
     lastGeneratorRun.switches = "not run";
     EXPECT_FALSE(remeshRegionWithGenerator(&region));
     EXPECT_EQ(lastGeneratorRun.switches, "not run");
     EXPECT_EQ(region.allCount, 0);
 
-    pick(BoxBuilder(1, {0, 0, 0}, 1, false, false).build());
+    pickSurfaces(BoxBuilder(1, {0, 0, 0}, 1, false, false).build());
     ReportRecorder recorder;
     ASSERT_TRUE(remeshRegionWithGenerator(&region));
     ASSERT_GT(region.allCount, 2);

@@ -124,11 +124,7 @@ TEST_F(VolumeQuality, TheReportStatesTheMeshAndFailsOnSliversAndInvertedElements
 
 TEST_F(VolumeQuality, EveryBoundingTriangleMustBeAFaceOfAnElement) {
     std::vector<SurfaceMesh*> faces = BoxBuilder(1, {0, 0, 0}, 1, false, false).build();
-    pickedSurfaceCount = 0;
-    for (SurfaceMesh* s : faces) {
-        ensurePickedSurfaceListCapacity(pickedSurfaceCount);
-        pickedSurfaceList[pickedSurfaceCount++] = s;
-    }
+    pickSurfaces(faces);
     ReportRecorder recorder;
     ASSERT_EQ(meshVolumeWithGenerator(), 1);
     VolumeMesh* volume = modelTables.volumeMeshTable[0];
