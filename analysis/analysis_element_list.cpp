@@ -1,6 +1,8 @@
 // The analysis element list and the solve-time defaults of nodes and elements. The
 // list is the model's element table: the elements of the volume meshes, surface
 // meshes and curve chains whose property set bears stiffness.
+// LEAST: a stage's own list holds its elements only; its node list and node total are
+// not built yet.
 #include "analysis/analysis_element_list.h"
 #include "analysis/analysis_options.h"
 
@@ -16,7 +18,12 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
+
+#include <algorithm>
 
 #include <vector>
 
@@ -108,6 +115,25 @@ bool collectAnalysisElements() {
     if (modelTables.elementCount == 0) return false;
     countAnalysisElementNodes();
     return changed;
+}
+
+void collectStageAnalysisElements(int16_t stageIndex) {
+    if (stageIndex < 0 || stageIndex >= stageCount) return;
+    Stage* stage = stageTable[stageIndex];
+    int16_t kept = currentStageIndex;
+    if (kept >= 0) applyStageActivationToElements(0);
+    currentStageIndex = stageIndex;
+    applyStageActivationToElements(1);
+    std::vector<Element*> list;
+    forEachMeshElement([&list](Element* element, int) {
+        if (element->propertySet) list.push_back(element);
+    });
+    freeBlock(stage->analysisElements);
+    stage->analysisElementCount = (int32_t)list.size();
+    stage->analysisElements = allocateArray<Element*>(stage->analysisElementCount);
+    std::copy(list.begin(), list.end(), stage->analysisElements);
+    currentStageIndex = kept;
+    if (kept >= 0) applyStageActivationToElements(1);
 }
 
 void trimElementListToAnalysisElements() {

@@ -20,6 +20,10 @@ extern int32_t analysisElementNodeCount;
 // set stay first, then new ones from volume meshes, surface meshes and curve chains.
 // True when the list changed; false also when it is empty.
 bool collectAnalysisElements();
+// The element list of the stage at the index: the mesh and curve elements whose property
+// slot of that stage holds a set, in volume, surface, curve order. The live sets are
+// kept.
+void collectStageAnalysisElements(int16_t stageIndex);
 // Shrinks the list back to the elements that carry a stiffness-bearing set.
 void trimElementListToAnalysisElements();
 int32_t countAnalysisElementNodes();

@@ -8,6 +8,8 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "analysis/static_analysis_options.h"
+#include "analysis/step_table_dialogs.h"
+#include "analysis/field_time_stepping.h"
 #include "model/analysis_kind.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -21,11 +23,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 double loadStepFactors[500] = {};
 // The families' handlers; the ones still empty show the shared controls.
 AnalysisOptionsFamilyEntry analysisOptionFamilies[analysisOptionsFamilyCount] = {
-    {}, {}, {}, {}, {initDynamicOptionsDialog, handleDynamicOptionsCommand}, {},
+    {}, {initStagedStepControls, handleStagedStepCommand}, {initStagedStepControls, handleStagedStepCommand}, {},
+    {initDynamicOptionsDialog, handleDynamicOptionsCommand}, {},
     {initStaticOptionsDialog, handleStaticOptionsCommand}};
 
 namespace {
@@ -204,6 +208,24 @@ const DialogItemTemplate dynamicItems[] = {
 };
 // The families whose handlers come later open with the shared controls.
 const DialogItemTemplate sharedItems[] = {HEADLINE_ITEM, SOLVER_ITEMS(20), BUTTON_ITEMS(94)};
+// The choice between per-stage step tables and the constant settings.
+#define STEP_CHOICE_ITEMS(group, title, variable, variableText, edit, constant, constantText)          \
+    {group, itemGroupBox, title, 6, 92, 284, 30, 0},                                                   \
+    {variable, itemRadioButton, variableText, 12, 102, 100, 10, itemStyleGroup},                       \
+    {edit, itemPushButton, "Edit", 114, 100, 30, 13, 0},                                               \
+    {constant, itemRadioButton, constantText, 150, 102, 110, 10, 0}
+const DialogItemTemplate sequentialNonlinearItems[] = {
+    HEADLINE_ITEM, SOLVER_ITEMS(20),
+    STEP_CHOICE_ITEMS(groupIncrements, "Nonlinear Analysis Control", variableIterationItem, "Variable step iteration",
+                      editIterationItem, constantIterationItem, "Constant step iteration"),
+    BUTTON_ITEMS(128),
+};
+const DialogItemTemplate sequentialTransientItems[] = {
+    HEADLINE_ITEM, SOLVER_ITEMS(20),
+    STEP_CHOICE_ITEMS(groupTimeStepping, "Transient Analysis Control", variableTimeStepItem, "Variable step processing",
+                      editTimeStepItem, constantTimeStepItem, "Constant step processing"),
+    BUTTON_ITEMS(128),
+};
 
 intptr_t optionsDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 
@@ -220,12 +242,12 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(sequentialOptions, sharedItems, 114),
     OPTIONS(adaptiveOptions, adaptiveItems, 196),
     OPTIONS(nonlinearAdaptiveOptions, nonlinearAdaptiveItems, 292),
-    OPTIONS(sequentialNonlinearOptions, sharedItems, 114),
+    OPTIONS(sequentialNonlinearOptions, sequentialNonlinearItems, 148),
     OPTIONS(coupledNonlinearOptions, sharedItems, 114),
     OPTIONS(coupledStructuralOptions, sharedItems, 114),
     OPTIONS(seepageOptions, sharedItems, 114),
     OPTIONS(transientSeepageOptions, sharedItems, 114),
-    OPTIONS(sequentialTransientOptions, sharedItems, 114),
+    OPTIONS(sequentialTransientOptions, sequentialTransientItems, 148),
     OPTIONS(stagedSeepageStressOptions, sharedItems, 114),
     OPTIONS(nonlinearCombinationOptions, sharedItems, 114),
     OPTIONS(viscoPlasticOptions, viscoPlasticItems, 338),
@@ -265,12 +287,21 @@ const Headline headlines[] = {
 
 // ---- the kept copy ----
 
+// A stage's entries of the per-stage step tables.
+struct KeptStageSteps {
+    int16_t increments, iterations, steps, interval;
+    double stepSize, factor;
+};
 struct KeptOptions {
     AnalysisSettings settings;
     int32_t solverKind;
     uint8_t optimizeElements, optimizeNodes, keepMatrix;
     double unitWeight;
     double factors[500];
+    int16_t timeSteps, outputInterval;
+    double initialStep, incrementFactor;
+    bool variableIteration, variableProcessing;
+    std::vector<KeptStageSteps> stages;
 };
 KeptOptions kept;
 uint16_t openTemplate = 0;
@@ -282,6 +313,8 @@ bool isFieldRun() {
 
 bool isNonlinear() { return analysisSettings.materialNonlinear || analysisSettings.geometricNonlinear; }
 bool isStaged() { return analysisSettings.staged != 0; }
+// The structural pass of a coupled model whose field steps in time.
+bool isTransientCoupledStructuralPass() { return isCoupledStructuralAnalysis() && isTransientFieldAnalysis(); }
 
 bool isSolverItem(int16_t item) { return item == optionFrontal || item == optionSkyline || item == optionSparse; }
 
@@ -372,7 +405,7 @@ void setUniformLoadSteps(int16_t count) {
 AnalysisOptionsFamily chooseAnalysisOptionsFamily() {
     if (coupledRun || isGeotechnicalConsolidation()) return familyCoupled;
     if (isStaged() && isFieldRun()) return familyStagedField;
-    if (isStaged() || isNonlinearLoadCombination() || isCoupledStructuralAnalysis()) return familySequential;
+    if (isStaged() || isNonlinearLoadCombination() || isTransientCoupledStructuralPass()) return familySequential;
     if (isDynamicStructural()) return familyDynamic;
     if (isFluidAnalysis() || isSeepageKind() || (isHeatKind() && analysisSettings.transient)) return familyField;
     return familyStatic;
@@ -393,7 +426,7 @@ int16_t chooseAnalysisOptionsTemplate() {
     }
     if (isGeotechnicalConsolidation()) return isStaged() ? stagedSeepageStressOptions : seepageStressOptions;
     if (isFluidAnalysis()) return fluidOptions;
-    if (isCoupledStructuralAnalysis()) return isMaterialNonlinearStatic() ? coupledNonlinearOptions : coupledStructuralOptions;
+    if (isTransientCoupledStructuralPass()) return isMaterialNonlinearStatic() ? coupledNonlinearOptions : coupledStructuralOptions;
     if (isDynamicStructural()) return dynamicOptions;
     if (isNonlinearLoadCombination()) return nonlinearCombinationOptions;
     if (isNonlinear()) {
@@ -429,9 +462,22 @@ void prepareAnalysisOptions() {
     kept.keepMatrix = keepMatrixForReanalysis;
     kept.unitWeight = unitWeightOfFluid;
     memcpy(kept.factors, loadStepFactors, sizeof kept.factors);
+    kept.timeSteps = timeStepCount;
+    kept.outputInterval = outputStepInterval;
+    kept.initialStep = initialTimeStep;
+    kept.incrementFactor = timeIncrementFactor;
+    kept.variableIteration = isVariableStepIteration();
+    kept.variableProcessing = isVariableStepProcessing();
+    kept.stages.clear();
+    for (int16_t k = 0; k < stageCount; ++k) {
+        const Stage* stage = stageTable[k];
+        kept.stages.push_back({stage->nonlinearOptions[0], stage->nonlinearOptions[1], stage->stepCount,
+                               stage->outputInterval, stage->initialTimeStep, stage->timeStepFactor});
+    }
     if (isDynamicStructural() && solverKind == solverFrontal) solverKind = solverSkyline;
     if (s.safetyFactorAnalysis) s.failureFactorAnalysis = 1;
     applyTimeSteppingDefaults();
+    fillVariableStepTables();
 }
 
 void restoreAnalysisOptions() {
@@ -442,13 +488,66 @@ void restoreAnalysisOptions() {
     keepMatrixForReanalysis = kept.keepMatrix;
     unitWeightOfFluid = kept.unitWeight;
     memcpy(loadStepFactors, kept.factors, sizeof kept.factors);
+    timeStepCount = kept.timeSteps;
+    outputStepInterval = kept.outputInterval;
+    initialTimeStep = kept.initialStep;
+    timeIncrementFactor = kept.incrementFactor;
+    setVariableStepIteration(kept.variableIteration);
+    setVariableStepProcessing(kept.variableProcessing);
+    for (int16_t k = 0; k < stageCount && (size_t)k < kept.stages.size(); ++k) {
+        Stage* stage = stageTable[k];
+        const KeptStageSteps& steps = kept.stages[(size_t)k];
+        stage->nonlinearOptions[0] = steps.increments;
+        stage->nonlinearOptions[1] = steps.iterations;
+        setStageStepCount(stage, steps.steps);
+        stage->outputInterval = steps.interval;
+        stage->initialTimeStep = steps.stepSize;
+        stage->timeStepFactor = steps.factor;
+    }
+}
+
+double timeIntegrationWeight = 1.0;
+
+void setTimeIntegrationWeight() {
+    switch (analysisSettings.timeSteppingAlgorithm) {
+    case 0: timeIntegrationWeight = 0.0; break;
+    case 1: timeIntegrationWeight = 0.5; break;
+    case 2: timeIntegrationWeight = 1.0; break;
+    default: break;
+    }
 }
 
 void applyTimeSteppingDefaults() {
+    if (timeStepCount == 0) timeStepCount = 20;
+    if (initialTimeStep < 1e-15) initialTimeStep = 100.0;
+    if (timeIncrementFactor < 1e-15) timeIncrementFactor = isGeotechnicalConsolidation() ? 1.5 : 1.0;
+    // The visco-plastic stepping keeps its own defaults.
     AnalysisSettings& s = analysisSettings;
     if (s.initialTimeStepLength < 1e-15) s.initialTimeStepLength = 0.1;
     if (s.timeStepIncrementFactor < 1e-15) s.timeStepIncrementFactor = 1.5;
     if (s.timeStepStabilityFactor < 1e-15) s.timeStepStabilityFactor = 0.05;
+}
+
+void fillVariableStepTables() {
+    if (!isStaged() && !isNonlinearLoadCombination()) return;
+    // An empty entry takes the constant setting in the first stage, the entry above after it.
+    if (isNonlinear() && isVariableStepIteration())
+        for (int16_t k = 0; k < stageCount; ++k) {
+            Stage* stage = stageTable[k];
+            const Stage* above = k > 0 ? stageTable[k - 1] : nullptr;
+            int16_t* entries = stage->nonlinearOptions;
+            if (entries[0] == 0) entries[0] = above ? above->nonlinearOptions[0] : analysisSettings.loadIncrementCount;
+            if (entries[1] == 0) entries[1] = above ? above->nonlinearOptions[1] : analysisSettings.iterationsPerStep;
+        }
+    if (analysisSettings.transient && isVariableStepProcessing())
+        for (int16_t k = 0; k < stageCount; ++k) {
+            Stage* stage = stageTable[k];
+            const Stage* above = k > 0 ? stageTable[k - 1] : nullptr;
+            if (stage->stepCount == 0) setStageStepCount(stage, above ? above->stepCount : timeStepCount);
+            if (stage->outputInterval == 0) stage->outputInterval = above ? above->outputInterval : outputStepInterval;
+            if (stage->initialTimeStep < 1e-6) stage->initialTimeStep = above ? above->initialTimeStep : initialTimeStep;
+            if (stage->timeStepFactor < 1e-6) stage->timeStepFactor = above ? above->timeStepFactor : timeIncrementFactor;
+        }
 }
 
 void initAnalysisOptionDefaults() {

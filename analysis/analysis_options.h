@@ -63,6 +63,13 @@ int32_t dispatchAnalysisOptionsCommand(WindowRef dialog, int16_t item, uint16_t 
 int32_t handleSharedOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
 void initAnalysisOptionDefaults();
 void applyTimeSteppingDefaults();
+// Staged and combination runs: empty per-stage step entries take the constant settings
+// (first stage) or the stage above.
+void fillVariableStepTables();
+// Weight of the end of a visco-plastic time step: 0 explicit, 0.5 mixed, 1 implicit; an
+// algorithm code outside these leaves the weight as it was.
+extern double timeIntegrationWeight;
+void setTimeIntegrationWeight();
 void setUniformLoadSteps(int16_t count);
 // Template of the dialog now open, 0 when none.
 uint16_t getOpenAnalysisOptionsTemplate();

@@ -12,8 +12,11 @@ void resetSeepageResults() {}
 WaterLevel waterLevel = {};
 
 // The level's curve and surface lists belong to whoever set them.
-void resetWaterTable() { waterLevel = WaterLevel{}; }
-void resetRainfallData() {}
+void resetWaterTable() {
+    waterLevel = WaterLevel{};
+    clearWaterTableDefinition(liveWaterTable);
+}
+void resetRainfallData() { clearRainfallDefinition(liveRainfall); }
 void closeSafetyFactorWindow() {
     if (safetyFactorWindow) destroyWindow(safetyFactorWindow);
     safetyFactorWindow = nullptr;
@@ -70,4 +73,49 @@ void forgetWaterTableObject(const void* object) {
         dropFromList(d.rainfalls[i].curves, d.rainfalls[i].curveCount, object);
         dropFromList(d.rainfalls[i].surfaces, d.rainfalls[i].surfaceCount, object);
     }
+}
+
+WaterTableDefinition liveWaterTable = {};
+RainfallDefinition liveRainfall = {};
+
+template <typename T>
+static T* copyOwnedArray(T* to, const T* from, int32_t count) {
+    freeBlock(to);
+    if (!from || count <= 0) return nullptr;
+    T* copy = allocateArray<T>(count);
+    for (int32_t i = 0; i < count; i++) copy[i] = from[i];
+    return copy;
+}
+
+void copyWaterTableDefinition(WaterTableDefinition& to, const WaterTableDefinition& from) {
+    if (&to == &from) return;
+    double* reals = copyOwnedArray(to.reals, from.reals, from.realCount);
+    double* points[3];
+    for (int axis = 0; axis < 3; axis++) points[axis] = copyOwnedArray(to.points[axis], from.points[axis], from.pointCount);
+    to = from;
+    to.reals = reals;
+    for (int axis = 0; axis < 3; axis++) to.points[axis] = points[axis];
+}
+
+void copyRainfallDefinition(RainfallDefinition& to, const RainfallDefinition& from) {
+    if (&to == &from) return;
+    double(*pairs)[2] = nullptr;
+    freeBlock(to.pairs);
+    if (from.pairs && from.pairCount > 0) {
+        pairs = static_cast<double(*)[2]>(allocateZeroedBlock(from.pairCount, (int32_t)sizeof(double[2])));
+        for (int32_t i = 0; i < from.pairCount; i++) pairs[i][0] = from.pairs[i][0], pairs[i][1] = from.pairs[i][1];
+    }
+    to = from;
+    to.pairs = pairs;
+}
+
+void clearWaterTableDefinition(WaterTableDefinition& definition) {
+    freeBlock(definition.reals);
+    for (double* axis : definition.points) freeBlock(axis);
+    definition = WaterTableDefinition{};
+}
+
+void clearRainfallDefinition(RainfallDefinition& definition) {
+    freeBlock(definition.pairs);
+    definition = RainfallDefinition{};
 }

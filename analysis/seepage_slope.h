@@ -81,3 +81,13 @@ bool sizeWaterTableData(int32_t waterTables, int32_t rainfalls);
 void freeWaterTableData();
 // A deleted curve or surface mesh leaves every definition.
 void forgetWaterTableObject(const void* object);
+
+// The definitions the editing tools work on; a staged model keeps one copy per stage in
+// waterTableData. Copies reallocate the destination's arrays, so no two share storage.
+extern WaterTableDefinition liveWaterTable;
+extern RainfallDefinition liveRainfall;
+void copyWaterTableDefinition(WaterTableDefinition& to, const WaterTableDefinition& from);
+void copyRainfallDefinition(RainfallDefinition& to, const RainfallDefinition& from);
+// Frees the owned arrays and empties the definition.
+void clearWaterTableDefinition(WaterTableDefinition& definition);
+void clearRainfallDefinition(RainfallDefinition& definition);

@@ -5,6 +5,8 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
+#include "analysis/dynamic_loads.h"
+#include "analysis/shape_functions.h"
 #include "analysis/output_items_dialog.h"
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
@@ -121,7 +123,7 @@ PropertyCoverage checkPropertyAssignmentCoverage() {
 
 bool hasLoadingForAnalysis() {
     int16_t kind = analysisSettings.activeAnalysisKind;
-    return (kind > 9 && kind != 22) || loadSetCount > 0;
+    return (kind > 9 && kind != 22) || loadSetCount > 0 || (analysisSettings.dynamic && hasDynamicLoadsOrMotions());
 }
 
 bool checkModelBeforeSolve() {
@@ -155,13 +157,37 @@ bool checkModelBeforeSolve() {
     return true;
 }
 
-void solveFromSolveMenu() {
-    if (!checkModelBeforeSolve()) return;
-    coupledRun = 0;
+namespace {
+
+void runWithChosenOptions() {
     if (!showAnalysisOptionsDialog()) return;
     // The options of the dialog steer the run: a reanalysis takes the kept matrix.
     reuseDecomposedMatrix = analysisSettings.reanalysis;
     runSolveCommand();
+}
+
+}  // namespace
+
+void solveFromSolveMenu() {
+    if (!checkModelBeforeSolve()) return;
+    coupledRun = 0;
+    runWithChosenOptions();
+}
+
+bool runGeotechnicalSolveMenuPosition(int16_t position) {
+    switch (position) {
+    case geotechnicalOutputItems: showAnalysisOutputItemsDialog(); return true;
+    case geotechnicalAnalysisInfo: showSolutionStateMessage(solutionState); return true;
+    case geotechnicalSolve:
+        // LEAST: the geotechnical sibling solver is not built; its runs take the solve command.
+        if (checkModelBeforeSolve()) runWithChosenOptions();
+        return true;
+    default: return false;
+    }
+}
+
+void chooseBubbleFunctions(int16_t position) {
+    if (position == 1 || position == 2) bubbleOption = (int16_t)(position - 1);
 }
 
 bool runSolveMenuPosition(int16_t position) {

@@ -15,8 +15,17 @@ enum SolveMenuPosition : int16_t {
     solveExternalProcess = 12, solveAutoSolve = 13, solveSolve = 14
 };
 
+// The geotechnical variant's shorter Solve menu.
+enum GeotechnicalSolveMenuPosition : int16_t {
+    geotechnicalOptimizeElements = 1, geotechnicalOutputItems = 2, geotechnicalCheckConnectivity = 3,
+    geotechnicalAnalysisInfo = 4, geotechnicalSolve = 5
+};
+
 // Runs the Solve menu item at the position; false when the position is not one of these.
 bool runSolveMenuPosition(int16_t position);
+bool runGeotechnicalSolveMenuPosition(int16_t position);
+// Bubble functions: position 1 without, 2 with.
+void chooseBubbleFunctions(int16_t position);
 
 // Which elements carry a property set: none, all, or some (then the first stage that is
 // incomplete in a staged model, else -1, and the elements to highlight).

@@ -1,7 +1,7 @@
 // The Assign menus: the property and boundary-condition windows, the set operations
 // and the items the open window appends.
 // LEAST: the windows of the other attributes (field conditions, combinations,
-// dynamic motions, in-situ stress, joints, local axes, stages) are not built: their
+// dynamic motions, in-situ stress, joints, local axes) are not built: their
 // items say so plainly.
 #include "attributes/attribute_menus.h"
 
@@ -11,12 +11,13 @@
 #include "attributes/load_window.h"
 #include "attributes/property_window.h"
 #include "model/analysis_kind.h"
+#include "model/stage_window.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
 
 namespace {
 
-constexpr int16_t itemProperty = 1, itemBoundary = 2, itemLoad = 4, itemCheck = 12, itemClear = 13, itemCondense = 14,
+constexpr int16_t itemProperty = 1, itemBoundary = 2, itemLoad = 4, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
                   itemShowCurrentOnly = 15, itemItemTip = 16;
 
 void runSetOperation(int16_t position) {
@@ -40,6 +41,7 @@ void handleAssignMenu(int16_t position) {
         else reportChosenItemNotAvailable(position);
         return;
     case itemLoad: openLoadConditionWindow(); return;
+    case itemStages: openStageWindow(); return;
     case itemCheck: case itemClear: case itemCondense: case itemShowCurrentOnly: case itemItemTip:
         runSetOperation(position);
         return;

@@ -1,7 +1,7 @@
 // Connectivity sets ("Member Joint"): whether the end nodes of the line elements that
 // carry a set are pinned.
-// LEAST: the record alone; the table of sets, its naming and the connectivity window
-// arrive with the attribute assignment.
+// LEAST: the records and their table; the naming and the connectivity window arrive
+// with the attribute assignment.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +17,16 @@ struct ConnectivitySet {
     uint8_t unassignedFlag;
     uint8_t endRelease[releaseFlagCount];
 };
+
+extern ConnectivitySet** connectivitySetTable;
+extern int16_t connectivitySetCount;
+extern int32_t connectivitySetCapacity;
+
+// A new zero-filled set at the end of the table.
+ConnectivitySet* appendConnectivitySet();
+// The set at a table position; null outside the table.
+ConnectivitySet* connectivitySetAt(int32_t position);
+// Empties the table, freeing the records and unlinking them from the line elements.
+void clearAllConnectivitySets();
+// Frees the records and the table without looking at the objects (they are gone).
+void freeConnectivitySetTable();

@@ -1,5 +1,5 @@
-// LEAST: the dynamic motion set record alone; no table, assignment panel, naming or
-// model-file section yet, so sets reach nodes only from code that builds them.
+// LEAST: the records and their table; no assignment panel or naming yet, so sets reach
+// nodes from code that builds them or from the model file.
 // Dynamic motion sets: a prescribed displacement, velocity or acceleration of a
 // node in time (a table, a harmonic or an initial value), or a nodal dashpot or mass.
 #pragma once
@@ -29,3 +29,17 @@ struct DynamicMotionSet {
     uint8_t valuesPerUnitArea;              // dashpot values per tributary length or area
     int32_t number;                         // the "used" mark while a run numbers the sets
 };
+
+extern DynamicMotionSet** dynamicMotionSetTable;
+extern int16_t dynamicMotionSetCount;
+extern int32_t dynamicMotionSetCapacity;
+
+// A new zero-filled set at the end of the table.
+DynamicMotionSet* appendDynamicMotionSet();
+DynamicMotionSet* dynamicMotionSetAt(int32_t position);
+// Gives the set a history of n rows of motionDirectionCount values.
+void allocateMotionHistory(DynamicMotionSet* set, int32_t n);
+// Empties the table, freeing the records and unlinking them from nodes and curves.
+void clearAllDynamicMotionSets();
+// Frees the records and the table without looking at the objects (they are gone).
+void freeDynamicMotionSetTable();

@@ -1,6 +1,6 @@
 // Field-condition tables and the exchange of the boundary and initial-condition sets.
-// LEAST: no assignment window, no model-file section and no staged sets yet; the sets
-// are made through appendFieldConditionSet.
+// LEAST: no assignment window and no staged sets yet; the sets are made through
+// appendFieldConditionSet or read from the model file.
 #include "attributes/field_conditions.h"
 
 #include "attributes/boundary_conditions.h"
@@ -26,6 +26,19 @@ void freeSet(FieldConditionSet* set) {
 template <typename Record>
 void swapLinks(Record* record) {
     if (record) std::swap(record->fieldSetA, record->fieldSetB);
+}
+
+template <typename Record>
+void dropLinks(Record* record, int16_t table) {
+    if (!record) return;
+    if (table == 0) record->fieldSetA = nullptr;
+    if (table == 2) record->fieldSetC = nullptr;
+}
+template <typename Record>
+void dropAllLinks(Record* record, int16_t table) {
+    if (!record) return;
+    dropLinks(record, table);
+    if (table == 1) record->fieldSetB = nullptr;
 }
 
 }  // namespace
@@ -89,4 +102,34 @@ void clearFieldConditionTables() {
     }
 }
 
-void resetFieldConditions() { clearFieldConditionTables(); }
+FieldConditionSet* fieldConditionSetAt(int16_t table, int32_t position) {
+    if (table < 0 || table > 2) return nullptr;
+    const FieldConditionTable& t = fieldConditionTables[table];
+    return position >= 0 && position < t.count ? t.sets[position] : nullptr;
+}
+
+void emptyFieldConditionTable(int16_t table) {
+    if (table < 0 || table > 2) return;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) dropAllLinks(modelTables.nodeTable[i], table);
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) dropLinks(modelTables.elementTable[i], table);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            dropAllLinks(segment, table);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        dropAllLinks(mesh, table);
+        for (int32_t i = 0; mesh && i < mesh->elementCount; ++i) dropLinks(mesh->elements[i], table);
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+        dropAllLinks(mesh, table);
+        for (int32_t i = 0; mesh && i < mesh->elementCount; ++i) dropLinks(mesh->elements[i], table);
+    }
+    FieldConditionTable& t = fieldConditionTables[table];
+    for (int32_t k = 0; k < t.count; ++k) freeSet(t.sets[k]);
+    t.count = 0;
+}
+
+// The sets belong to the model, which may just have been read; the tables are emptied
+// by clearFieldConditionTables for a new model.
+void resetFieldConditions() {}

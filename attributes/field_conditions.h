@@ -34,11 +34,17 @@ struct FieldConditionSeries {
     double (*values)[4];
 };
 
+constexpr int32_t fieldConditionNameLength = 64;
+
 struct FieldConditionSet {
+    char name[fieldConditionNameLength];
     int16_t kind;
-    double values[2];       // magnitude; a convection set's ambient temperature second
+    int16_t subKind;        // the geotechnical and water-level forms
+    double values[4];       // magnitude; a convection set's ambient temperature second; the
+                            // geotechnical and water-level forms keep all four
     uint8_t headInPressure; // "Head prescribed in pressure."
     FieldConditionSeries* series;
+    int32_t number;         // table position, set by the numbering pass of a save
 };
 
 struct FieldConditionTable {
@@ -60,3 +66,7 @@ bool isEmptyFieldConditionSet(const FieldConditionSet* set);
 void swapFieldConditionTables();
 // Frees the tables (a new model).
 void clearFieldConditionTables();
+// Frees the sets of one table and clears every link to them.
+void emptyFieldConditionTable(int16_t table);
+// The set at a position of table 0, 1 or 2; null outside the table.
+FieldConditionSet* fieldConditionSetAt(int16_t table, int32_t position);

@@ -274,9 +274,11 @@ void resetLoadConditions() {
     initLoadWindowState();
     resetArrowScales();
 }
+// The sets belong to the model, which may just have been read: only the parked ones go.
 void resetLocalAxes() {
-    clearAllLocalAxisSets();
+    freeParkedLocalAxisSets();
     resetLocalAxisTable();
+    currentLocalAxisSet = localAxisSetCount > 0 ? localAxisSetTable[0] : nullptr;
 }
 void toggleItemTip() {
     itemTipSwitch = !itemTipSwitch;

@@ -91,9 +91,10 @@ void pickCubeSurface(const CubeSurface& cube) {
     surface->nodes = allocateArray<Node*>(surface->nodeCount);
     for (size_t i = 0; i < nodes.size(); ++i) surface->nodes[i] = nodes[i];
     surface->edgeCount = (int32_t)edges.size();
-    surface->edges = allocateArray<SurfaceEdge>(surface->edgeCount);
+    surface->edges = allocateArray<SurfaceEdge*>(surface->edgeCount);
     int32_t i = 0;
-    for (const auto& edge : edges) surface->edges[i++] = SurfaceEdge{{nodes[(size_t)edge.first], nodes[(size_t)edge.second]}, -1};
+    for (const auto& edge : edges)
+        surface->edges[i++] = createSurfaceEdgeRecord(nodes[(size_t)edge.first], nodes[(size_t)edge.second]);
     appendSurfaceMesh(surface);
     ensurePickedSurfaceListCapacity(0);
     pickedSurfaceList[0] = surface;

@@ -17,6 +17,7 @@
 #include "geometry/vector_math.h"
 #include "mesh/interpolation_bases.h"
 #include "model/project_setup.h"
+#include "model/stage_object_lists.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/keys_and_time.h"
@@ -310,6 +311,7 @@ Curve* completeDrawnCurve() {
     if (isLineElementModel()) curve->standalone = 1;
     lastPlacedPoint = tool.pickedPoints[tool.pickCount - 1];
     appendCurve(curve);
+    addNewCurvesToStages(modelTables.curveCount - 1);
     resetScratchCurve();
     tool.completedCount = modelTables.curveCount;
     firstNewCurveIndex = modelTables.curveCount;

@@ -231,7 +231,7 @@ void computeCurveTangentAtParameter(const Curve* curve, const Node* leftNode, co
 }
 
 void computeCurveChainEndTangents(const Curve* curve, CurveNodeChain* chain) {
-    int32_t c = chain->count;
+    int32_t c = chain->nodeCount;
     if (c < 2) return;
     Node** n = chain->nodes;
     int16_t kind = curve->kind;

@@ -195,7 +195,7 @@ void redirectNodeReferences() {
         for (int32_t i = 0; i < surface->nodeCount; ++i) surface->nodes[i] = redirected(surface->nodes[i]);
         elements(surface->elements, surface->elementCount);
         for (int32_t i = 0; i < surface->edgeCount; ++i)
-            for (Node*& n : surface->edges[i].nodes) n = redirected(n);
+            for (Node*& n : surface->edges[i]->nodes) n = redirected(n);
     }
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
@@ -294,7 +294,7 @@ void countNodeUsers() {
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
         for (int32_t i = 0; surface->edges && i < surface->edgeCount; ++i)
-            for (Node* end : surface->edges[i].nodes) keepNamedNode(end);
+            for (Node* end : surface->edges[i]->nodes) keepNamedNode(end);
         keepElementNodes(surface->elements, surface->elementCount);
     }
     forEachLiveSegment([](Curve* s, Curve*) { keepElementNodes(s->lineElements, s->lineElementCount); });

@@ -356,7 +356,7 @@ void drawModelLine(const double a[3], const double b[3]) {
 
 void drawSurfaceMeshEdges(const SurfaceMesh* surface) {
     if (!surface || !surface->edges) return;
-    for (int32_t e = 0; e < surface->edgeCount; ++e) drawNodeToNodeLine(surface->edges[e].nodes[0], surface->edges[e].nodes[1]);
+    for (int32_t e = 0; e < surface->edgeCount; ++e) drawNodeToNodeLine(surface->edges[e]->nodes[0], surface->edges[e]->nodes[1]);
 }
 
 void drawVolumeMeshEdges(const VolumeMesh* volume) {

@@ -95,8 +95,8 @@ void updateDepthCueRange(bool flaggedOnly) {
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
             const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
             for (int32_t e = 0; e < surface->edgeCount; ++e) {
-                widen(surface->edges[e].nodes[0], flaggedOnly);
-                widen(surface->edges[e].nodes[1], flaggedOnly);
+                widen(surface->edges[e]->nodes[0], flaggedOnly);
+                widen(surface->edges[e]->nodes[1], flaggedOnly);
             }
         }
     }
@@ -118,7 +118,7 @@ void drawDepthCuedSurfaceEdges() {
     drawDepthCuedEdges([](auto draw) {
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
             const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
-            for (int32_t e = 0; e < surface->edgeCount; ++e) draw(surface->edges[e].nodes[0], surface->edges[e].nodes[1]);
+            for (int32_t e = 0; e < surface->edgeCount; ++e) draw(surface->edges[e]->nodes[0], surface->edges[e]->nodes[1]);
         }
     });
 }

@@ -427,10 +427,10 @@ bool isSurfaceInsideRubberBand(const SurfaceMesh* surface, const PixelRect& rect
 
 bool doesSurfaceCrossRubberBand(const SurfaceMesh* surface, const PixelRect& rect) {
     for (int32_t e = 0; e < surface->edgeCount; ++e) {
-        double a[2] = {(double)(int32_t)surface->edges[e].nodes[0]->screenCoordinates[0],
-                       (double)(int32_t)surface->edges[e].nodes[0]->screenCoordinates[1]};
-        double b[2] = {(double)(int32_t)surface->edges[e].nodes[1]->screenCoordinates[0],
-                       (double)(int32_t)surface->edges[e].nodes[1]->screenCoordinates[1]};
+        double a[2] = {(double)(int32_t)surface->edges[e]->nodes[0]->screenCoordinates[0],
+                       (double)(int32_t)surface->edges[e]->nodes[0]->screenCoordinates[1]};
+        double b[2] = {(double)(int32_t)surface->edges[e]->nodes[1]->screenCoordinates[0],
+                       (double)(int32_t)surface->edges[e]->nodes[1]->screenCoordinates[1]};
         if (segmentMeetsRect(a, b, rect)) return true;
     }
     return false;

@@ -21,10 +21,12 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "mesh/mesh_menus.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_window.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/keys_and_time.h"
@@ -68,6 +70,7 @@ void redrawAfterPick(void (*highlight)(uint8_t)) {
     } else {
         highlight(1);
     }
+    routePickToMeshCommand();
 }
 
 void rememberPreviousTool() { toolState[wordLastCommand] = toolState[wordCurrentTool]; }
@@ -367,9 +370,18 @@ bool leaveSelectionTool(int16_t tool) {
 bool pressSelectionTool(int16_t tool) {
     switch (tool) {
     case toolSelectNode: handleNodeSelectionClick(); return true;
-    case toolSelectCurve: case toolBaseCurvePick: handleCurveSelectionClick(); return true;
-    case toolSelectSurfaceMesh: handleSurfaceSelectionClick(); return true;
-    case toolSelectVolumeMesh: handleVolumeSelectionClick(); return true;
+    case toolSelectCurve: case toolBaseCurvePick:
+        handleCurveSelectionClick();
+        updateIncludeExcludeButtons();
+        return true;
+    case toolSelectSurfaceMesh:
+        handleSurfaceSelectionClick();
+        updateIncludeExcludeButtons();
+        return true;
+    case toolSelectVolumeMesh:
+        handleVolumeSelectionClick();
+        updateIncludeExcludeButtons();
+        return true;
     case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement:
         handleElementSelectionClick();
         return true;

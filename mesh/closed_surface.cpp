@@ -231,8 +231,8 @@ void buildClosedSurfaceFromSelection() {
         for (int32_t s = 0; s < pickedSurfaceCount; ++s) {
             const SurfaceMesh* surface = pickedSurfaceList[s];
             for (int32_t i = 0; i < surface->edgeCount; ++i) {
-                Node* a = surface->edges[i].nodes[0];
-                Node* b = surface->edges[i].nodes[1];
+                Node* a = surface->edges[i]->nodes[0];
+                Node* b = surface->edges[i]->nodes[1];
                 if (seen.emplace(std::pair<const void*, const void*>(a, b), 0).second) source.edges.push_back({a, b});
             }
         }

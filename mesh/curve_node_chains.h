@@ -1,14 +1,50 @@
-// The node chains the meshers build along curves: the nodes in order, each joint once,
-// with the chain's end tangents.
+// The node chains the structured meshers build along curves: the nodes in order, each
+// joint once, the finer run of chain points (seed points) on which the facet grids lie,
+// and the chain's end tangents oriented along it. ElementOrder chain-point intervals lie
+// between two nodes; 0 means no chain points.
 #pragma once
 
 #include <cstdint>
 
 struct Node;
+struct Curve;
+struct Element;
+struct SeedPoint;
 
 struct CurveNodeChain {
     Node** nodes;
-    int32_t count;
+    SeedPoint** points;        // a chain from curves shares the curves' own seed points
     double startTangent[3];
     double endTangent[3];
+    int32_t pointCount;
+    int32_t nodeCount;
+    int16_t used;              // free for the users
 };
+
+// Chain points along n nodes; 0 while ElementOrder is 0 or less.
+int32_t countEdgeNodes(int32_t n);
+int32_t countNodesFromChainPoints(int32_t p);
+bool isNodePosition(int32_t j);
+int32_t countCurveChainLineElements(const Curve* curve);
+
+CurveNodeChain* allocateCurveNodeChain(int32_t nodeCount);
+// The same with a new point record in every point slot (the caller owns them).
+CurveNodeChain* createCurveNodeChainWithPoints(int32_t nodeCount);
+// The curves in order, each joint node and chain point once; tangents from the first curve.
+CurveNodeChain* buildCurveNodeChain(Curve* const* curves, int32_t count);
+void appendCurveToChain(CurveNodeChain* chain, const Curve* curve);
+// Frees both arrays and the record, never the point records.
+void destroyCurveNodeChain(CurveNodeChain* chain);
+void copyChainPoint(const SeedPoint* from, SeedPoint* to);
+void reverseCurveNodeChain(CurveNodeChain* chain);
+
+// Facet triangles of a generated element over a grid of facet points: n facet intervals
+// per element side (ElementOrder, twice it for the quadratic shapes). Corners are indices
+// into points.
+void buildGridTriangleFacets(Element* element, SeedPoint* const* points, int32_t corner, int32_t start,
+                             int32_t end, int32_t n);
+void buildGridQuadFacets(Element* element, SeedPoint* const* points, int32_t corner, int32_t start, int32_t end,
+                         int32_t n);
+// The first facet point of the elements' facet triangles with the two grid indices; null
+// when there is none (the caller fails its run).
+SeedPoint* findFacetPointByGridIndex(const int16_t indices[2], Element* const* elements, int32_t count);

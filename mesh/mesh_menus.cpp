@@ -1,23 +1,660 @@
-// The meshing and mesh editing menus.
-// LEAST: meshing and mesh editing are not built yet except "Auto Mesh (Volume)": the
-// other items say so plainly and their command panels never open.
+// The Mesh menu, the mesh command frame and the mapped-region panels ("2 Edge Surf",
+// "4 Edge Surf", "3 Edge Surf", "Box Edges", "Prism Edges", "Tetra Edges").
+// LEAST: the sweep, extrusion, translation, duplication and extrude-to panels, the
+// intersection, carving, operation and deformation panels and the mesh refinement and
+// special treatment menus are not built yet: their items say so plainly. The automatic
+// panels come from the meshers that register them (registerMeshCommandPanel).
 #include "mesh/mesh_menus.h"
 
-#include "mesh/volume_mesh_panel.h"
+#include "analysis/results_discard.h"
+#include "geometry/curve_lifecycle.h"
+#include "geometry/division_settings.h"
+#include "graphics/model_drawing.h"
+#include "graphics/selection.h"
+#include "mesh/curve_division.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/surface_meshing.h"
+#include "model/analysis_kind.h"
+#include "model/element_shapes.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "model/work_lists.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menu_primitives.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
+#include "platform/reporting.h"
 #include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
+#include "shell/menu_states.h"
+#include "shell/tool_state.h"
 
+#include <cmath>
+#include <vector>
+
+MeshPanelSettings meshPanelSettings = {};
+WindowRef activeMeshPanel = nullptr;
+int16_t savedToolMode = 0;
+MeshUndoStep meshUndoStep = MeshUndoStep::none;
+uint8_t meshPanelAdjustReady = 0;
+uint8_t observeFirstCurveSelection = 0;
+
+void initMeshPanelSettings() {
+    MeshPanelSettings& s = meshPanelSettings;
+    s.twoEdgeShape = s.fourEdgeShape = s.threeEdgeShape = shapeTriangle3;
+    s.boxShape = shapeHexa8;
+    s.prismShape = shapeWedge6;
+    s.tetraShape = shapeTetra4;
+    s.triangleArrangement = 0;
+    s.panelDivisionMemory = 0;
+    s.volumeElementKind = 1;
+    s.volumeMeshAlgorithm = 0;
+    s.alternateElementFamily = isGeotechnicalVariant() ? 1 : 0;
+}
+
+namespace {
+
+// Mesh menu positions (1-based, separators counted).
+enum MeshMenuPosition : int16_t {
+    itemAutoSurface = 1, itemAutoVolume = 2, itemTwoEdges = 5, itemThreeEdges = 6, itemFourEdges = 7,
+    itemExtrudeSurface = 8, itemExtrudeToCurve = 9, itemTranslateSurface = 10, itemRevolveSurface = 11,
+    itemTwistSurface = 12, itemBoxEdges = 14, itemPrismEdges = 15, itemTetraEdges = 16, itemExtrudeVolume = 17,
+    itemTranslateVolume = 19, itemRevolveVolume = 20, itemTwistVolume = 21, itemSurfAndEdges = 22,
+    itemIntersect = 24, itemIdentifyExistingNodes = 31
+};
+
+// Panel items.
+constexpr int16_t itemGenerate = 1, itemFirstShape = 2, itemFirstArrangement = 6, itemLastArrangement = 9,
+                  itemDivision = 10, itemObserveFirst = 10, itemFirstWeight = 11, itemLastWeight = 12,
+                  itemShiftLeft = 13, itemShiftRight = 14;
+
+enum : uint16_t {
+    twoEdgeTemplate = 571, fourEdgeTemplate = 572, threeEdgeTemplate = 573, boxTemplate = 582,
+    prismTemplate = 583, tetraTemplate = 588
+};
+
+#define SURFACE_SHAPES(x)                                                                                \
+    {2, itemRadioButton, "Tria 3", 6, (x), 36, 10, itemStyleGroup}, {3, itemRadioButton, "Tria 6", 44, (x), 36, 10, 0}, \
+        {4, itemRadioButton, "Quad 4", 82, (x), 36, 10, 0}, {5, itemRadioButton, "Quad 8", 120, (x), 36, 10, 0}
+#define ARRANGEMENTS(x)                                                                                    \
+    {6, itemRadioButton, "Optimal", 6, (x), 36, 10, itemStyleGroup},                                      \
+        {7, itemRadioButton, "Union Jack", 44, (x), 44, 10, 0}, {8, itemRadioButton, "Left", 90, (x), 28, 10, 0}, \
+        {9, itemRadioButton, "Right", 120, (x), 30, 10, 0}
+
+const DialogItemTemplate twoEdgeItems[] = {
+    SURFACE_SHAPES(6),
+    ARRANGEMENTS(20),
+    {20, itemStaticText, "Division", 6, 36, 34, 10, 0},
+    {itemDivision, itemEdit, "", 42, 34, 24, 12, 0},
+    {21, itemStaticText, "Weight", 72, 36, 28, 10, 0},
+    {itemFirstWeight, itemEdit, "", 100, 34, 22, 12, 0},
+    {22, itemStaticText, ":", 123, 36, 4, 10, 0},
+    {itemLastWeight, itemEdit, "", 128, 34, 22, 12, 0},
+    {itemShiftLeft, itemPushButton, "<<", 6, 52, 20, 14, 0},
+    {itemShiftRight, itemPushButton, ">>", 28, 52, 20, 14, 0},
+    {itemGenerate, itemDefaultButton, "Generate", 106, 52, 48, 14, 0},
+};
+const DialogItemTemplate fourEdgeItems[] = {
+    SURFACE_SHAPES(6),
+    ARRANGEMENTS(20),
+    {itemObserveFirst, itemCheckBox, "Observe the 1st curve selection", 6, 34, 140, 10, 0},
+    {itemGenerate, itemDefaultButton, "Generate", 106, 48, 48, 14, 0},
+};
+const DialogItemTemplate threeEdgeItems[] = {
+    SURFACE_SHAPES(6),
+    {itemObserveFirst, itemCheckBox, "Observe the 1st curve selection", 6, 20, 140, 10, 0},
+    {itemGenerate, itemDefaultButton, "Generate", 106, 34, 48, 14, 0},
+};
+const DialogItemTemplate boxItems[] = {
+    {2, itemRadioButton, "Tetr 4", 6, 6, 36, 10, itemStyleGroup},
+    {3, itemRadioButton, "Tetr 10", 44, 6, 38, 10, 0},
+    {6, itemRadioButton, "Hexa 8", 84, 6, 36, 10, 0},
+    {7, itemRadioButton, "Hexa 20", 122, 6, 38, 10, 0},
+    {itemGenerate, itemDefaultButton, "Generate", 112, 22, 48, 14, 0},
+};
+const DialogItemTemplate prismItems[] = {
+    {2, itemRadioButton, "Tetr 4", 6, 6, 36, 10, itemStyleGroup},
+    {3, itemRadioButton, "Tetr 10", 44, 6, 38, 10, 0},
+    {4, itemRadioButton, "Pris 6", 84, 6, 36, 10, 0},
+    {5, itemRadioButton, "Pris 15", 6, 20, 36, 10, 0},
+    {6, itemRadioButton, "Hex 8", 44, 20, 36, 10, 0},
+    {7, itemRadioButton, "Hex 20", 84, 20, 36, 10, 0},
+    {itemGenerate, itemDefaultButton, "Generate", 112, 36, 48, 14, 0},
+};
+#define ITEMS(a) a, (int32_t)(sizeof a / sizeof a[0])
+const DialogTemplate mappedTemplates[] = {
+    {twoEdgeTemplate, "2 Edge Surf", 160, 72, ITEMS(twoEdgeItems), nullptr},
+    {fourEdgeTemplate, "4 Edge Surf", 160, 68, ITEMS(fourEdgeItems), nullptr},
+    {threeEdgeTemplate, "3 Edge Surf", 160, 54, ITEMS(threeEdgeItems), nullptr},
+    {boxTemplate, "Box Edges", 166, 42, ITEMS(boxItems), nullptr},
+    {prismTemplate, "Prism Edges", 166, 56, ITEMS(prismItems), nullptr},
+    {tetraTemplate, "Tetra Edges", 166, 42, ITEMS(boxItems), nullptr},
+};
+DialogTemplateTable mappedTemplateTable(mappedTemplates, (int32_t)(sizeof mappedTemplates / sizeof mappedTemplates[0]));
+
+std::vector<MeshCommandPanel*>& panelRegistry() {
+    static std::vector<MeshCommandPanel*> panels;
+    return panels;
+}
+
+MeshCommandPanel* activePanelRecord() {
+    for (MeshCommandPanel* p : panelRegistry())
+        if (p->window && p->window == activeMeshPanel) return p;
+    return nullptr;
+}
+
+// The division kept while a panel with its own division is open.
+int16_t keptDivisionCount = 0;
+double keptWeights[2] = {1, 1};
+
+void redrawModel() { redrawGraphicView(0, false, true); }
+
+// ---- Shared pieces of the panels ------------------------------------------------------
+
+int16_t* surfaceShapeOf(int16_t code) {
+    MeshPanelSettings& s = meshPanelSettings;
+    if (code == meshTwoEdgeSurface) return &s.twoEdgeShape;
+    if (code == meshFourEdgeSurface) return &s.fourEdgeShape;
+    return &s.threeEdgeShape;
+}
+
+int16_t* solidShapeOf(int16_t code) {
+    MeshPanelSettings& s = meshPanelSettings;
+    if (code == meshBoxEdges) return &s.boxShape;
+    if (code == meshPrismEdges) return &s.prismShape;
+    return &s.tetraShape;
+}
+
+// Solid shape codes of the panels' buttons (button + 5): 11 Hexa 8, 12 Hexa 20, 10 Pris 15.
+int16_t elementShapeOfSolidButton(int16_t code) {
+    switch (code) {
+    case 7: return shapeTetra4;
+    case 8: return shapeTetra10;
+    case 9: return shapeWedge6;
+    case 10: return shapeWedge15;
+    case 11: return shapeHexa8;
+    default: return shapeHexa20;
+    }
+}
+
+void showArrangement(WindowRef panel) {
+    checkRadioButton(panel, itemFirstArrangement, itemLastArrangement,
+                     itemFirstArrangement + meshPanelSettings.triangleArrangement);
+}
+
+bool pickedCurvesAreDivided() { return collectSelectedDividedCurves(true, false); }
+
+void setGenerateEnabled(WindowRef panel, bool on) {
+    if (on) enableDefaultButton(panel);
+    else disableDefaultButton(panel);
+}
+
+void readTwoEdgeFields(WindowRef panel) {
+    int32_t n;
+    double w;
+    if (getDialogItemInt(panel, itemDivision, &n)) curveDivision.divisionCount = (int16_t)n;
+    if (getDialogItemReal(panel, itemFirstWeight, &w)) curveDivision.weightFirst = w;
+    if (getDialogItemReal(panel, itemLastWeight, &w)) curveDivision.weightSecond = w;
+}
+
+// ---- Surface panels ---------------------------------------------------------------------
+
+void afterSurfacePick(WindowRef panel, int32_t minimum, int32_t extraChains) {
+    bool ok = pickedCurvesAreDivided() && pickedCurveCount >= minimum &&
+              curvesFormChains(pickedCurveList, pickedCurveCount, extraChains);
+    setGenerateEnabled(panel, ok);
+}
+
+void afterTwoEdgePick(WindowRef panel) {
+    afterSurfacePick(panel, 2, 300);
+    if (meshPanelAdjustReady) {
+        enableDialogItem(panel, itemShiftLeft);
+        enableDialogItem(panel, itemShiftRight);
+    } else {
+        disableDialogItem(panel, itemShiftLeft);
+        disableDialogItem(panel, itemShiftRight);
+    }
+}
+void afterFourEdgePick(WindowRef panel) { afterSurfacePick(panel, 4, 0); }
+void afterThreeEdgePick(WindowRef panel) { afterSurfacePick(panel, 3, 0); }
+
+void initSurfacePanel(WindowRef panel, int16_t code) {
+    int16_t shape = *surfaceShapeOf(code);
+    checkRadioButton(panel, itemFirstShape, itemFirstShape + 3, shape - 1);
+    if (code != meshThreeEdgeSurface) {
+        enableArrangementForShape(panel, shape);
+        showArrangement(panel);
+    }
+    if (code == meshTwoEdgeSurface) {
+        setDialogItemInt(panel, itemDivision, curveDivision.divisionCount);
+        setDialogItemReal(panel, itemFirstWeight, curveDivision.weightFirst);
+        setDialogItemReal(panel, itemLastWeight, curveDivision.weightSecond);
+    } else {
+        observeFirstCurveSelection = 0;
+        setCheckBox(panel, itemObserveFirst, false);
+    }
+}
+
+void initTwoEdgeSurfacePanel(WindowRef panel) { initSurfacePanel(panel, meshTwoEdgeSurface); }
+void initFourEdgeSurfacePanel(WindowRef panel) { initSurfacePanel(panel, meshFourEdgeSurface); }
+void initThreeEdgeSurfacePanel(WindowRef panel) { initSurfacePanel(panel, meshThreeEdgeSurface); }
+
+bool runTwoEdge() { return generateTwoEdgeSurface(); }
+bool runFourEdge() { return mapFourEdgeRegion(false); }
+bool runThreeEdge() { return mapThreeEdgeRegion(false); }
+
+// Removes what the last two-edge generation made, for a shifted try.
+void removeLastTwoEdgeResult() {
+    if (isLineElementModel()) {
+        while (modelTables.curveCount > firstNewCurveIndex) {
+            Curve* curve = modelTables.curveTable[--modelTables.curveCount];
+            modelTables.curveTable[modelTables.curveCount] = nullptr;
+            destroyCurve(curve);
+        }
+        return;
+    }
+    for (int32_t s = modelTables.surfaceMeshCount - 1; s >= firstNewSurfaceIndex; s--) deleteSurfaceMeshAt(s);
+}
+
+void handleSurfaceControl(WindowRef panel, int16_t code, int16_t item, int16_t notification) {
+    MeshCommandPanel* record = findMeshCommandPanel(code);
+    if (code == meshTwoEdgeSurface && item >= itemDivision && item <= itemLastWeight) {
+        if (notification == notifyEditChange) {
+            readTwoEdgeFields(panel);
+            meshUndoStep = MeshUndoStep::none;
+        }
+        return;
+    }
+    if (notification != notifyClicked) return;
+    if (item >= itemFirstShape && item <= itemFirstShape + 3) {
+        *surfaceShapeOf(code) = (int16_t)(item + 1);
+        if (code != meshThreeEdgeSurface) enableArrangementForShape(panel, *surfaceShapeOf(code));
+        return;
+    }
+    if (code != meshThreeEdgeSurface && item >= itemFirstArrangement && item <= itemLastArrangement) {
+        meshPanelSettings.triangleArrangement = (int16_t)(item - itemFirstArrangement);
+        return;
+    }
+    if (code != meshTwoEdgeSurface && item == itemObserveFirst) {
+        observeFirstCurveSelection = !observeFirstCurveSelection;
+        setCheckBox(panel, itemObserveFirst, observeFirstCurveSelection != 0);
+        return;
+    }
+    if (code == meshTwoEdgeSurface && (item == itemShiftLeft || item == itemShiftRight)) {
+        alignmentShift = (int16_t)(alignmentShift + (item == itemShiftLeft ? -1 : 1));
+        if (pickedCurveSavedCount == 0) {
+            reportNotice("The alignment cannot be shifted for this mesh.");
+            return;
+        }
+        pickedCurveCount = (int16_t)pickedCurveSavedCount;
+        removeLastTwoEdgeResult();
+        int16_t kept = alignmentShift;
+        if (runMeshGeneration(record, runTwoEdge, nullptr)) alignmentShift = kept;
+        return;
+    }
+    if (item != itemGenerate) return;
+    meshWorkLists.elementShapeCode = *surfaceShapeOf(code);
+    if (code == meshTwoEdgeSurface) {
+        readTwoEdgeFields(panel);
+        if (isDivisionInputInvalid()) return;
+        alignmentShift = 0;
+        if (curveDivision.divisionCount % 2 == 1 &&
+            (meshWorkLists.elementShapeCode == shapeTriangle6 || meshWorkLists.elementShapeCode == shapeQuad8)) {
+            reportNotice("Odd division is not allowed for this element type!");
+            return;
+        }
+        runMeshGeneration(record, runTwoEdge, nullptr);
+    } else if (code == meshFourEdgeSurface) {
+        runMeshGeneration(record, runFourEdge, "Incompatible curve selection for transfinite mapping!");
+    } else {
+        runMeshGeneration(record, runThreeEdge, "Incompatible curve selection for triangular mapping!");
+    }
+}
+
+void handleTwoEdgeSurfaceControl(WindowRef panel, int16_t item, int16_t n) {
+    handleSurfaceControl(panel, meshTwoEdgeSurface, item, n);
+}
+void handleFourEdgeSurfaceControl(WindowRef panel, int16_t item, int16_t n) {
+    handleSurfaceControl(panel, meshFourEdgeSurface, item, n);
+}
+void handleThreeEdgeSurfaceControl(WindowRef panel, int16_t item, int16_t n) {
+    handleSurfaceControl(panel, meshThreeEdgeSurface, item, n);
+}
+
+// ---- Volume panels ----------------------------------------------------------------------
+
+void afterVolumePick(WindowRef panel, int32_t minimum) {
+    bool ok = pickedCurvesAreDivided() && pickedCurveCount >= minimum;
+    setGenerateEnabled(panel, ok);
+}
+void afterBoxPick(WindowRef panel) { afterVolumePick(panel, 12); }
+void afterPrismPick(WindowRef panel) { afterVolumePick(panel, 9); }
+void afterTetraPick(WindowRef panel) { afterVolumePick(panel, 6); }
+
+void initVolumePanel(WindowRef panel, int16_t code) {
+    int16_t shape = *solidShapeOf(code);
+    int16_t button = 2;
+    for (int16_t b = 2; b <= 7; b++)
+        if (elementShapeOfSolidButton((int16_t)(b + 5)) == shape) button = b;
+    checkRadioButton(panel, 2, 7, button);
+}
+void initBoxEdgesPanel(WindowRef panel) { initVolumePanel(panel, meshBoxEdges); }
+void initPrismEdgesPanel(WindowRef panel) { initVolumePanel(panel, meshPrismEdges); }
+void initTetraEdgesPanel(WindowRef panel) { initVolumePanel(panel, meshTetraEdges); }
+
+bool runBox() { return generateBoxVolume(); }
+bool runPrism() { return generatePrismEdgeVolume(); }
+bool runTetra() { return generateTetraVolume(); }
+
+// The first volume of a plane model makes it a solid model and drops its attribute
+// assignments: the user is asked before anything is generated.
+bool confirmSolidConversion() {
+    if (analysisSettings.modelClass != modelPlane || modelTables.volumeMeshCount > 0) return true;
+    return reportQuestion("Model is to be transformed to 3D solid.  All attribute assignments will be cleared!!");
+}
+
+void handleVolumeControl(WindowRef, int16_t code, int16_t item, int16_t notification) {
+    if (notification != notifyClicked) return;
+    if (item >= 2 && item <= 7) {
+        *solidShapeOf(code) = elementShapeOfSolidButton((int16_t)(item + 5));
+        return;
+    }
+    if (item != itemGenerate) return;
+    meshWorkLists.elementShapeCode = *solidShapeOf(code);
+    if (!confirmSolidConversion()) return;
+    MeshCommandPanel* record = findMeshCommandPanel(code);
+    if (code == meshBoxEdges)
+        runMeshGeneration(record, runBox, "The number of nodes on the selected curves are not compatible for transfinite mapping!");
+    else if (code == meshPrismEdges)
+        runMeshGeneration(record, runPrism,
+                          "The number of nodes on the selected curves are not compatible for prism edge mapping!");
+    else
+        runMeshGeneration(record, runTetra,
+                          "The number of nodes on the selected curves are not compatible for tetra edge mapping!");
+}
+void handleBoxEdgesControl(WindowRef p, int16_t item, int16_t n) { handleVolumeControl(p, meshBoxEdges, item, n); }
+void handlePrismEdgesControl(WindowRef p, int16_t item, int16_t n) { handleVolumeControl(p, meshPrismEdges, item, n); }
+void handleTetraEdgesControl(WindowRef p, int16_t item, int16_t n) { handleVolumeControl(p, meshTetraEdges, item, n); }
+
+MeshCommandPanel mappedPanels[] = {
+    {meshTwoEdgeSurface, twoEdgeTemplate, "2 Edge Surf", toolSelectCurve, false, true, initTwoEdgeSurfacePanel,
+     handleTwoEdgeSurfaceControl, afterTwoEdgePick, nullptr},
+    {meshFourEdgeSurface, fourEdgeTemplate, "4 Edge Surf", toolSelectCurve, false, false, initFourEdgeSurfacePanel,
+     handleFourEdgeSurfaceControl, afterFourEdgePick, nullptr},
+    {meshThreeEdgeSurface, threeEdgeTemplate, "3 Edge Surf", toolSelectCurve, false, false,
+     initThreeEdgeSurfacePanel, handleThreeEdgeSurfaceControl, afterThreeEdgePick, nullptr},
+    {meshBoxEdges, boxTemplate, "Box Edges", toolSelectCurve, true, false, initBoxEdgesPanel, handleBoxEdgesControl,
+     afterBoxPick, nullptr},
+    {meshPrismEdges, prismTemplate, "Prism Edges", toolSelectCurve, true, false, initPrismEdgesPanel,
+     handlePrismEdgesControl, afterPrismPick, nullptr},
+    {meshTetraEdges, tetraTemplate, "Tetra Edges", toolSelectCurve, true, false, initTetraEdgesPanel,
+     handleTetraEdgesControl, afterTetraPick, nullptr},
+};
+
+struct RegisterMappedPanels {
+    RegisterMappedPanels() {
+        for (MeshCommandPanel& p : mappedPanels) registerMeshCommandPanel(&p);
+    }
+} registerMappedPanels;
+
+// ---- The panel window ------------------------------------------------------------------
+
+MeshCommandPanel* panelOfWindow(WindowRef window) {
+    for (MeshCommandPanel* p : panelRegistry())
+        if (p->window == window) return p;
+    return nullptr;
+}
+
+void closePanel(MeshCommandPanel* panel, int16_t nextCode);
+
+intptr_t meshPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    MeshCommandPanel* panel = panelOfWindow(window);
+    if (message == msgDestroy && panel) {
+        panel->window = nullptr;
+        if (activeMeshPanel == window) activeMeshPanel = nullptr;
+    }
+    if (messageSuppressionFlag || !panel) return 0;
+    switch (message) {
+    case msgCommand: {
+        int16_t item = (int16_t)(word & 0xffff), notification = (int16_t)(word >> 16);
+        if (item == itemCancel && lng == 0) {
+            leaveCurrentCommand(0);
+            return 1;
+        }
+        if (panel->control) panel->control(window, item, notification);
+        return 1;
+    }
+    case msgClose:
+        leaveCurrentCommand(0);
+        return 1;
+    default: return 0;
+    }
+}
+
+void closePanel(MeshCommandPanel* panel, int16_t nextCode) {
+    if (!panel || !panel->window || nextCode == panel->code) return;
+    WindowRef window = panel->window;
+    panel->window = nullptr;
+    if (activeMeshPanel == window) activeMeshPanel = nullptr;
+    destroyWindowIfAny(window);
+    meshUndoStep = MeshUndoStep::none;
+    if (panel->keepsDivision) restoreMeshPanelDivision();
+    if (toolState[wordCurrentTool] != savedToolMode) selectTool(savedToolMode);
+    removeEmptySurfaceMeshes();
+    if (panel->volume) removeEmptyVolumeMeshes();
+}
+
+void openMappedCommand(int16_t code) { openMeshCommandPanel(code); }
+
+}  // namespace
+
+// ---- Registry, opening and routing -----------------------------------------------------
+
+void registerMeshCommandPanel(MeshCommandPanel* panel) {
+    for (MeshCommandPanel*& p : panelRegistry())
+        if (p->code == panel->code) {
+            p = panel;
+            return;
+        }
+    panelRegistry().push_back(panel);
+}
+
+MeshCommandPanel* findMeshCommandPanel(int16_t code) {
+    for (MeshCommandPanel* p : panelRegistry())
+        if (p->code == code) return p;
+    return nullptr;
+}
+
+void openMeshCommandPanel(int16_t code) {
+    MeshCommandPanel* panel = findMeshCommandPanel(code);
+    if (!panel) {
+        reportCommandNotAvailable("This mesh command");
+        return;
+    }
+    if (toolState[wordCurrentCommand] == code && panel->window) {
+        raiseWindow(panel->window);
+        return;
+    }
+    savedToolMode = toolState[wordCurrentTool];
+    leaveCurrentCommand(code);
+    if (panel->keepsDivision) saveMeshPanelDivision();
+    toolState[wordCurrentCommand] = code;
+    meshUndoStep = MeshUndoStep::none;
+    meshPanelAdjustReady = 0;
+    panel->window = createPlacedDialog(panel->templateNumber, panel->caption, &anchorRightOfView, meshPanelProc);
+    activeMeshPanel = panel->window;
+    if (panel->initialise) panel->initialise(panel->window);
+    if (panel->tool) selectTool(panel->tool);
+    if (panel->afterPick) panel->afterPick(panel->window);
+}
+
+void routePickToMeshCommand() {
+    MeshCommandPanel* panel = activePanelRecord();
+    if (panel && panel->afterPick && toolState[wordCurrentCommand] == panel->code) panel->afterPick(panel->window);
+}
+
+bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char* failure) {
+    WindowRef window = panel ? panel->window : nullptr;
+    if (window) disableDefaultButton(window);
+    firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+    firstNewVolumeIndex = modelTables.volumeMeshCount;
+    firstNewCurveIndex = modelTables.curveCount;
+    meshWorkLists.firstNewNodeIndex = modelTables.nodeCount;
+    meshCommandFirstNode = modelTables.nodeCount;
+    if (curveDivision.weightFirst > 1e-6) curveDivision.weightRatio = curveDivision.weightSecond / curveDivision.weightFirst;
+    int32_t kept = pickedCurveCount;
+    bool ok = generator();
+    if (ok) {
+        meshUndoStep = panel && panel->volume ? MeshUndoStep::volumeGeneration : MeshUndoStep::surfaceGeneration;
+        modelModifiedFlag = 1;
+        analysisSettings.inSituStressApplied = 0;
+        toolState[wordLastCommand] = panel ? panel->code : 0;
+        redrawModel();
+    } else {
+        discardMeshWorkLists();
+        removeEmptySurfaceMeshes();
+        removeEmptyVolumeMeshes();
+        if (failure) reportNotice(failure);
+        pickedCurveCount = (int16_t)kept;
+    }
+    meshWorkLists.firstNewNodeIndex = 0;
+    meshCommandFirstNode = 0;
+    if (window && panel->afterPick) panel->afterPick(window);
+    return ok;
+}
+
+bool undoLastMeshStep() {
+    switch (meshUndoStep) {
+    case MeshUndoStep::surfaceGeneration: undoSurfaceGeneration(); break;
+    case MeshUndoStep::volumeGeneration: undoVolumeGeneration(); break;
+    case MeshUndoStep::surfaceDeletion: undoSurfaceDeletion(); break;
+    case MeshUndoStep::volumeDeletion: undoVolumeDeletion(); break;
+    default: return false;
+    }
+    meshUndoStep = MeshUndoStep::none;
+    return true;
+}
+
+bool deleteSelectedMeshObjects() {
+    int16_t tool = toolState[wordCurrentTool];
+    if (tool == toolSelectSurfaceMesh) {
+        if (!deleteSurfaceMeshesCommand()) return false;
+        meshUndoStep = MeshUndoStep::surfaceDeletion;
+        return true;
+    }
+    if (tool == toolSelectVolumeMesh) {
+        if (!deleteVolumeMeshesCommand()) return false;
+        meshUndoStep = MeshUndoStep::volumeDeletion;
+        return true;
+    }
+    return false;
+}
+
+// ---- Shared helpers ---------------------------------------------------------------------
+
+void saveMeshPanelDivision() {
+    keptDivisionCount = curveDivision.divisionCount;
+    keptWeights[0] = curveDivision.weightFirst;
+    keptWeights[1] = curveDivision.weightSecond;
+    if (meshPanelSettings.panelDivisionMemory != 0) curveDivision.divisionCount = meshPanelSettings.panelDivisionMemory;
+    else meshPanelSettings.panelDivisionMemory = curveDivision.divisionCount;
+}
+
+void restoreMeshPanelDivision() {
+    meshPanelSettings.panelDivisionMemory = curveDivision.divisionCount;
+    curveDivision.divisionCount = keptDivisionCount;
+    setDivisionWeights(keptWeights[0], keptWeights[1]);
+}
+
+bool isDivisionInputInvalid() {
+    return curveDivision.weightFirst <= 1e-6 || curveDivision.weightSecond <= 1e-6 || curveDivision.divisionCount <= 0;
+}
+
+bool checkEvenDivisionForShape(int32_t divisions) {
+    int16_t shape = meshWorkLists.elementShapeCode;
+    if ((shape == shapeTriangle6 || shape == shapeQuad8) && (curveDivision.divisionCount % 2 == 1 || divisions % 2 == 1)) {
+        reportNotice("Even number of division is required for the element shape.");
+        return false;
+    }
+    return true;
+}
+
+void warnOddSeedCurveDivisions(int16_t shape) {
+    if (shape != shapeTriangle6 && shape != shapeQuad8) return;
+    for (int32_t i = 0; i < pickedCurveCount; i++)
+        if (countCurveChainNodes(pickedCurveList[i]) % 2 == 0) {
+            reportNotice("Some of the seed curves have odd number of divisions. This mesh may not be used for future "
+                         "3-D volume mesh genertation.");
+            return;
+        }
+}
+
+void enableArrangementForShape(WindowRef panel, int16_t shape) {
+    bool triangles = shape == shapeTriangle3 || shape == shapeTriangle6;
+    for (int16_t item = itemFirstArrangement; item <= itemLastArrangement; item++) {
+        if (triangles) enableDialogItem(panel, item);
+        else disableDialogItem(panel, item);
+    }
+    if (triangles && isLineElementModel()) {
+        disableDialogItem(panel, itemFirstArrangement);
+        if (meshPanelSettings.triangleArrangement == 0) meshPanelSettings.triangleArrangement = 1;
+    }
+}
+
+// ---- Menus ------------------------------------------------------------------------------
 
 void handleMeshMenu(int16_t position) {
-    if (position == 2) openAutoMeshVolumePanel();
+    if (position == itemIntersect && ElementOrder < 2) {
+        reportNotice("This model is not compatible for surface mesh intersection.");
+        return;
+    }
+    if (!confirmDiscardResults(1, "Generating a new mesh", 0)) return;
+    switch (position) {
+    case itemTwoEdges: openMappedCommand(meshTwoEdgeSurface); break;
+    case itemThreeEdges: openMappedCommand(meshThreeEdgeSurface); break;
+    case itemFourEdges: openMappedCommand(meshFourEdgeSurface); break;
+    case itemBoxEdges: openMappedCommand(meshBoxEdges); break;
+    case itemPrismEdges: openMappedCommand(meshPrismEdges); break;
+    case itemTetraEdges: openMappedCommand(meshTetraEdges); break;
+    case itemAutoSurface:
+        if (findMeshCommandPanel(meshAutoSurface)) openMeshCommandPanel(meshAutoSurface);
+        else reportChosenItemNotAvailable(position);
+        break;
+    case itemAutoVolume:
+        if (findMeshCommandPanel(meshAutoVolume)) openMeshCommandPanel(meshAutoVolume);
+        else reportChosenItemNotAvailable(position);
+        break;
+    case itemIdentifyExistingNodes:
+        identifyExistingNodes = !identifyExistingNodes;
+        checkMenuItemAt(menuHandles.mesh, position, identifyExistingNodes != 0);
+        break;
+    default: reportChosenItemNotAvailable(position); break;
+    }
+    purgeDiscardedVolumeMeshes();
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
+}
+
+void handleAutoMeshOverMenu(int16_t position) {
+    int16_t code = position == 1 ? meshAutoPrimitive : meshAutoTerrain;
+    if (findMeshCommandPanel(code)) openMeshCommandPanel(code);
     else reportChosenItemNotAvailable(position);
 }
-void handleAutoMeshOverMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleExtrudeToMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGeotechnicalMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleSpecialTreatmentMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
-void closeMeshCommandPanel(int16_t, int16_t) { finishCommandExit(); }
+void closeMeshCommandPanel(int16_t panelCode, int16_t newCode) {
+    if (panelCode == newCode) return;
+    // The panels pick with the selection tools: choosing one keeps the command.
+    if (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) return;
+    finishCommandExit();
+    closePanel(findMeshCommandPanel(panelCode), newCode);
+}
 void leaveMeshDeformation(int16_t) { finishCommandExit(); }
 void closeMeshReshapingWindow(int16_t) { finishCommandExit(); }
 void closeMeshCarvingPanel(int16_t) { finishCommandExit(); }

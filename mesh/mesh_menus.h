@@ -1,8 +1,12 @@
-// The menus of meshing and mesh editing (Mesh, Auto Mesh Over, Extrude to,
-// Mesh Refinement, Special Treatment) and the exit routines of their panels.
+// The Mesh menu and the mesh command frame: every mesh command is a modeless panel
+// with an opener, an initialiser, a control handler (item 1 is Generate), a pick
+// handler run after every pick, and a clean-up given the code of the command that
+// replaces it. At most one is active; its code is toolState word 15.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/window_system.h"
 
 void handleMeshMenu(int16_t position);
 void handleAutoMeshOverMenu(int16_t position);
@@ -11,8 +15,6 @@ void handleMeshRefinementMenu(int16_t position);
 void handleGeotechnicalMeshRefinementMenu(int16_t position);
 void handleSpecialTreatmentMenu(int16_t position);
 
-// Whether the mesher marks the nodes it finds already in place ("Identify Existing Nodes").
-
 // Exit routines, given the code of the command that replaces them. The mesh
 // command panels (codes -2401 and -250 to -221) each have one, addressed by code.
 void closeMeshCommandPanel(int16_t panelCode, int16_t newCode);
@@ -20,3 +22,68 @@ void leaveMeshDeformation(int16_t newCode);
 void closeMeshReshapingWindow(int16_t newCode);
 void closeMeshCarvingPanel(int16_t newCode);
 void closeMeshOperationPanel(int16_t newCode);
+
+// Mesh command codes.
+constexpr int16_t meshTwoEdgeSurface = -221, meshFourEdgeSurface = -222, meshThreeEdgeSurface = -223,
+                  meshExtrudedSurface = -224, meshRevolvedSurface = -225, meshTranslatedSurface = -226,
+                  meshBoxEdges = -228, meshExtrudedVolume = -229, meshRevolvedVolume = -230,
+                  meshTranslatedVolume = -231, meshAutoSurface = -232, meshAutoVolume = -233,
+                  meshTwistedSurface = -234, meshTwistedVolume = -235, meshPrismEdges = -243,
+                  meshTetraEdges = -244, meshAutoPrimitive = -245, meshSurfaceAndEdges = -247,
+                  meshAutoTerrain = -250;
+
+// Settings the panels keep between openings.
+struct MeshPanelSettings {
+    int16_t twoEdgeShape, fourEdgeShape, threeEdgeShape;   // surface shape codes 3-6
+    int16_t boxShape, prismShape, tetraShape;              // solid shape codes 7-12
+    int16_t triangleArrangement;   // 0 Optimal, 1 Union Jack, 2 Left, 3 Right
+    int16_t panelDivisionMemory;
+    int16_t volumeElementKind;     // 0 tetrahedra, 1 hexahedra or prisms
+    int16_t volumeMeshAlgorithm;
+    uint8_t alternateElementFamily;
+};
+extern MeshPanelSettings meshPanelSettings;
+void initMeshPanelSettings();
+
+extern WindowRef activeMeshPanel;
+extern int16_t savedToolMode;
+// What Edit > Undo takes back after a mesh command or a mesh deletion.
+enum class MeshUndoStep : uint8_t { none, surfaceGeneration, volumeGeneration, surfaceDeletion, volumeDeletion };
+extern MeshUndoStep meshUndoStep;
+extern uint8_t meshPanelAdjustReady;
+extern uint8_t observeFirstCurveSelection;
+
+// One mesh command panel. Other meshing subsystems add theirs with registerMeshCommandPanel.
+struct MeshCommandPanel {
+    int16_t code;
+    uint16_t templateNumber;       // the geotechnical variant's is 1000 higher where it has one
+    const char* caption;
+    int16_t tool;                  // pick tool at opening; 0 keeps the current tool
+    bool volume;                   // a volume command: Undo and clean-up act on volumes
+    bool keepsDivision;            // the panel division is saved and restored around it
+    void (*initialise)(WindowRef panel);
+    void (*control)(WindowRef panel, int16_t item, int16_t notification);
+    void (*afterPick)(WindowRef panel);
+    WindowRef window;
+};
+void registerMeshCommandPanel(MeshCommandPanel* panel);
+MeshCommandPanel* findMeshCommandPanel(int16_t code);
+// Opens the panel of the command (or raises it when it is the active one).
+void openMeshCommandPanel(int16_t code);
+// Called by the selection tools after every pick.
+void routePickToMeshCommand();
+// The common part of Generate: records the new-object marks, runs the generator and,
+// on success, makes the generation undoable. The message is shown on failure (null: none).
+bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char* failure);
+// Edit > Undo of the last mesh generation or deletion; false when there is none.
+bool undoLastMeshStep();
+// Delete of the selected surface or volume meshes from the Edit menu.
+bool deleteSelectedMeshObjects();
+
+// Shared helpers of the panels.
+void saveMeshPanelDivision();
+void restoreMeshPanelDivision();
+bool isDivisionInputInvalid();
+bool checkEvenDivisionForShape(int32_t divisions);
+void warnOddSeedCurveDivisions(int16_t shape);
+void enableArrangementForShape(WindowRef panel, int16_t shape);

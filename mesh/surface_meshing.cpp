@@ -1,6 +1,543 @@
-// Surface mesh generation. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// Surface and volume meshes as model objects, and the commit of generated meshes.
+// LEAST: the stage lists of surfaces and volumes, the embedded-element links, the
+// interface-element releases of the deletions and the intersection's cut lists are not
+// built; the facet points of the automatic meshers are not collected again after the commit.
 #include "mesh/surface_meshing.h"
 
-void clearSurfaceMeshSlots() {}
-void clearVolumeMeshSlots() {}
+#include "analysis/seepage_slope.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "geometry/curve_lifecycle.h"
+#include "geometry/usage_marks.h"
+#include "graphics/model_drawing.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "model/work_lists.h"
+#include "analysis/results_discard.h"
+#include "platform/memory_blocks.h"
+#include "platform/reporting.h"
+#include "shell/tool_state.h"
+
+int32_t firstNewSurfaceIndex = 0, firstNewVolumeIndex = 0;
+
+void clearSurfaceMeshSlots() {
+    freeMeshWorkLists();
+    firstNewSurfaceIndex = 0;
+}
+void clearVolumeMeshSlots() {
+    manageGeneratedElementList(-1);
+    firstNewVolumeIndex = 0;
+}
+
+namespace {
+
+SurfaceMesh*& surfaceSlot(int32_t i) { return modelTables.surfaceMeshTable[i]; }
+VolumeMesh*& volumeSlot(int32_t i) { return modelTables.volumeMeshTable[i]; }
+
+// Moves the record at index to the last live slot and lowers the count.
+template <typename T>
+void parkAt(T** table, int32_t& count, int32_t index) {
+    if (index < 0 || index >= count) return;
+    T* record = table[index];
+    for (int32_t k = index; k < count - 1; k++) table[k] = table[k + 1];
+    table[--count] = record;
+}
+
+// Raises the count over the parked run.
+template <typename T>
+void restoreParked(T** table, int32_t& count, int32_t capacity) {
+    while (count < capacity && table[count]) count++;
+}
+
+// Closes the gap of a destroyed record.
+template <typename T>
+void closeGap(T** table, int32_t& count, int32_t index) {
+    for (int32_t k = index; k < count - 1; k++) table[k] = table[k + 1];
+    table[--count] = nullptr;
+}
+
+void redrawModel() { redrawGraphicView(0, false, true); }
+
+bool volumeListsSurface(const VolumeMesh* volume, const SurfaceMesh* surface) {
+    for (int32_t k = 0; k < volume->surfaceCount; k++)
+        if (volume->surfaces[k] == surface) return true;
+    return false;
+}
+
+bool automaticAssignmentFor(int32_t dimension) {
+    const PropertySet* set = currentPropertySet;
+    if (!set) return false;
+    if (dimension == 3) return isVolumeElementOrFluidType(set->elementType);
+    return isAreaElementType(set->elementType);
+}
+
+void assignGeneratedElements(Element** elements, int32_t count, int32_t dimension) {
+    bool assign = automaticAssignmentFor(dimension);
+    for (int32_t i = 0; i < count; i++) {
+        Element* e = elements[i];
+        if (!e) continue;
+        e->fieldSetA = nullptr;
+        e->fieldSetC = nullptr;
+        if (assign) assignCurrentPropertySet(e);
+        else e->propertySet = nullptr;
+    }
+}
+
+}  // namespace
+
+// ---- Creation ---------------------------------------------------------------------
+
+SurfaceMesh* createSurfaceMesh(int32_t boundaryCurveCount, int32_t elementCount, int32_t nodeCount,
+                               int32_t edgeCount, int32_t facetPointCount) {
+    SurfaceMesh* s = createSurfaceMeshRecord();
+    s->curveCount = (int16_t)boundaryCurveCount;
+    s->elementCount = elementCount;
+    s->nodeCount = nodeCount;
+    s->edgeCount = edgeCount;
+    s->facetPointCount = facetPointCount;
+    s->curves = allocateArray<Curve*>(boundaryCurveCount);
+    s->elements = allocateArray<Element*>(elementCount);
+    s->nodes = allocateArray<Node*>(nodeCount);
+    s->edges = allocateArray<SurfaceEdge*>(edgeCount);
+    s->facetPoints = allocateArray<SeedPoint*>(facetPointCount);
+    s->isStandalone = 1;
+    return s;
+}
+
+SurfaceMesh* startSurfaceMeshForPickedCurves() {
+    int32_t index = modelTables.surfaceMeshCount;
+    // A parked record in the slot is a deletion that can no longer be undone.
+    purgeDiscardedSurfaceMeshes();
+    SurfaceMesh* s = createSurfaceMesh(pickedCurveCount, 0, 0, 0, 0);
+    for (int32_t i = 0; i < pickedCurveCount; i++) s->curves[i] = pickedCurveList[i];
+    appendSurfaceMesh(s);
+    s->index = (int16_t)index;
+    meshWorkLists.currentSurfaceIndex = index;
+    return s;
+}
+
+void initSurfaceMeshFlags(SurfaceMesh* surface, uint8_t standalone) {
+    surface->isStandalone = standalone;
+    surface->visible = surface->shown = 1;
+    surface->selected = 0;
+}
+
+void initVolumeMeshFlags(VolumeMesh* volume) {
+    volume->visible = volume->shown = 1;
+    volume->selected = 0;
+}
+
+// ---- Destruction -------------------------------------------------------------------
+
+void destroySurfaceMesh(SurfaceMesh* surface) { destroySurfaceMeshWithLinks(surface); }
+void destroyVolumeMesh(VolumeMesh* volume) { destroyVolumeMeshWithLinks(volume); }
+
+void deleteSurfaceMeshAt(int32_t index) {
+    if (index < 0 || index >= modelTables.surfaceMeshCount) return;
+    SurfaceMesh* surface = surfaceSlot(index);
+    closeGap(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, index);
+    destroySurfaceMesh(surface);
+    destroyUnusedCurves();
+    compactNodeTable();
+    purgeUnusedPoints();
+}
+
+void deleteVolumeMeshAt(int32_t index) {
+    if (index < 0 || index >= modelTables.volumeMeshCount) return;
+    VolumeMesh* volume = volumeSlot(index);
+    closeGap(modelTables.volumeMeshTable, modelTables.volumeMeshCount, index);
+    destroyVolumeMesh(volume);
+    destroyOrphanFaceSurfaces();
+    compactNodeTable();
+    purgeUnusedPoints();
+}
+
+// ---- Parking -----------------------------------------------------------------------
+
+void parkSurfaceMeshAt(int32_t index) {
+    parkAt(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, index);
+}
+void parkVolumeMeshAt(int32_t index) { parkAt(modelTables.volumeMeshTable, modelTables.volumeMeshCount, index); }
+
+void restoreParkedSurfaceMeshes() {
+    restoreParked(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, modelTables.surfaceMeshCapacity);
+    restoreParkedCurves();
+}
+
+void restoreParkedVolumeMeshes() {
+    restoreParked(modelTables.volumeMeshTable, modelTables.volumeMeshCount, modelTables.volumeMeshCapacity);
+    restoreParkedSurfaceMeshes();
+}
+
+void forgetParkedSurfaceMeshes() {
+    for (int32_t i = modelTables.surfaceMeshCount; i < modelTables.surfaceMeshCapacity && surfaceSlot(i); i++)
+        surfaceSlot(i) = nullptr;
+}
+
+void forgetParkedVolumeMeshes() {
+    for (int32_t i = modelTables.volumeMeshCount; i < modelTables.volumeMeshCapacity && volumeSlot(i); i++)
+        volumeSlot(i) = nullptr;
+}
+
+void markSurfacesInVolumes() { markSurfaceMeshesInVolumes(); }
+
+void markWaterTableSurfaces() {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; s++) surfaceSlot(s)->isWaterTable = 0;
+    for (int16_t i = 0; i < waterTableObjects.surfaceCount; i++)
+        if (waterTableObjects.surfaces[i]) waterTableObjects.surfaces[i]->isWaterTable = 1;
+}
+
+void destroyOrphanFaceSurfaces() {
+    markSurfacesInVolumes();
+    for (int32_t s = modelTables.surfaceMeshCount - 1; s >= 0; s--) {
+        SurfaceMesh* surface = surfaceSlot(s);
+        if (surface->isStandalone || surface->inVolume) continue;
+        closeGap(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, s);
+        destroySurfaceMesh(surface);
+    }
+}
+
+void parkOrphanFaceSurfaces() {
+    markSurfacesInVolumes();
+    for (int32_t s = modelTables.surfaceMeshCount - 1; s >= 0; s--) {
+        SurfaceMesh* surface = surfaceSlot(s);
+        if (!surface->isStandalone && !surface->inVolume) parkSurfaceMeshAt(s);
+    }
+}
+
+void removeEmptySurfaceMeshes() {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; v++) {
+        VolumeMesh* volume = volumeSlot(v);
+        int32_t kept = 0;
+        for (int32_t k = 0; k < volume->surfaceCount; k++)
+            if (volume->surfaces[k] && volume->surfaces[k]->elementCount > 0) volume->surfaces[kept++] = volume->surfaces[k];
+        volume->surfaceCount = (int16_t)kept;
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount;) {
+        SurfaceMesh* surface = surfaceSlot(s);
+        if (surface->elementCount > 0) {
+            s++;
+            continue;
+        }
+        closeGap(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, s);
+        destroySurfaceMesh(surface);
+    }
+}
+
+void removeEmptyVolumeMeshes() {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount;) {
+        VolumeMesh* volume = volumeSlot(v);
+        if (volume->elementCount > 0) {
+            v++;
+            continue;
+        }
+        closeGap(modelTables.volumeMeshTable, modelTables.volumeMeshCount, v);
+        destroyVolumeMesh(volume);
+    }
+}
+
+// ---- User commands -----------------------------------------------------------------
+
+bool deleteSelectedSurfaceMeshes() {
+    markSurfacesInVolumes();
+    markWaterTableSurfaces();
+    int32_t before = modelTables.surfaceMeshCount;
+    bool keptInVolume = false, keptWaterTable = false;
+    for (int32_t s = modelTables.surfaceMeshCount - 1; s >= 0; s--) {
+        SurfaceMesh* surface = surfaceSlot(s);
+        if (!surface->selected) continue;
+        if (surface->inVolume || surface->isWaterTable) {
+            keptInVolume |= surface->inVolume != 0;
+            keptWaterTable |= surface->isWaterTable != 0;
+            continue;
+        }
+        surface->selected = 0;
+        parkSurfaceMeshAt(s);
+    }
+    if (keptInVolume && keptWaterTable)
+        reportNotice("Water table surface(s) and surface(s) in volume could not be deleted.");
+    else if (keptInVolume)
+        reportNotice("Surface(s) in volume could not be deleted.");
+    else if (keptWaterTable)
+        reportNotice("Water table surface(s) could not be deleted.");
+    if (modelTables.surfaceMeshCount == before) return false;
+    parkUnusedCurves();
+    return true;
+}
+
+bool deleteSurfaceMeshesCommand() {
+    if (!confirmDiscardResults(1, "Deleting a surface mesh", 0)) return false;
+    purgeDiscardedSurfaceMeshes();
+    bool deleted = deleteSelectedSurfaceMeshes();
+    redrawModel();
+    return deleted;
+}
+
+bool deleteSelectedVolumeMeshes() {
+    purgeDiscardedVolumeMeshes();
+    int32_t before = modelTables.volumeMeshCount;
+    for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; v--)
+        if (volumeSlot(v)->selected) {
+            volumeSlot(v)->selected = 0;
+            parkVolumeMeshAt(v);
+        }
+    if (modelTables.volumeMeshCount == before) return false;
+    // Faces that no remaining volume lists go with it, parked beside it for Undo.
+    parkOrphanFaceSurfaces();
+    return true;
+}
+
+bool deleteVolumeMeshesCommand() {
+    if (!confirmDiscardResults(1, "Deleting a volume mesh", 0)) return false;
+    bool deleted = deleteSelectedVolumeMeshes();
+    redrawModel();
+    return deleted;
+}
+
+void undoSurfaceGeneration() {
+    if (isLineElementModel()) {
+        purgeDiscardedCurves();
+        while (modelTables.curveCount > firstNewCurveIndex) parkCurveAt(modelTables.curveCount - 1);
+    } else {
+        purgeDiscardedSurfaceMeshes();
+        if (modelTables.surfaceMeshCount > firstNewSurfaceIndex) modelTables.surfaceMeshCount = firstNewSurfaceIndex;
+        // Only curves the generation made go: the boundary the user drew stays for the next try.
+        markCurvesInUse();
+        for (int32_t c = modelTables.curveCount - 1; c >= firstNewCurveIndex && c >= 0; c--) {
+            const Curve* curve = modelTables.curveTable[c];
+            if (!curve->inUse && !curve->standalone) parkCurveAt(c);
+        }
+    }
+    redrawModel();
+}
+
+void undoVolumeGeneration() {
+    purgeDiscardedVolumeMeshes();
+    if (modelTables.volumeMeshCount > firstNewVolumeIndex) modelTables.volumeMeshCount = firstNewVolumeIndex;
+    parkOrphanFaceSurfaces();
+    redrawModel();
+}
+
+void undoSurfaceDeletion() {
+    if (isLineElementModel()) restoreParkedCurves();
+    else restoreParkedSurfaceMeshes();
+    redrawModel();
+}
+
+void undoVolumeDeletion() {
+    restoreParkedVolumeMeshes();
+    redrawModel();
+}
+
+// ---- Queries -----------------------------------------------------------------------
+
+bool surfacesHaveSameNodes(SurfaceMesh* a, SurfaceMesh* b) {
+    if (a->nodeCount != b->nodeCount) return false;
+    for (int32_t i = 0; i < b->nodeCount; i++) b->nodes[i]->meshMark = 0;
+    for (int32_t i = 0; i < a->nodeCount; i++) a->nodes[i]->meshMark = 1;
+    bool same = true;
+    for (int32_t i = 0; i < b->nodeCount && same; i++) same = b->nodes[i]->meshMark == 1;
+    for (int32_t i = 0; i < a->nodeCount; i++) a->nodes[i]->meshMark = 0;
+    return same;
+}
+
+bool isDuplicateSurfaceMesh(SurfaceMesh* a, SurfaceMesh* b) { return a != b && surfacesHaveSameNodes(a, b); }
+bool isSameOrDuplicateSurfaceMesh(SurfaceMesh* a, SurfaceMesh* b) { return a == b || surfacesHaveSameNodes(a, b); }
+
+void mergeDuplicateNewSurfaceMeshes() {
+    bool anyInNewVolume = false;
+    for (int32_t i = firstNewSurfaceIndex; i < modelTables.surfaceMeshCount; i++) {
+        SurfaceMesh* s = surfaceSlot(i);
+        s->twin = nullptr;
+        bool inNewVolume = false;
+        for (int32_t v = firstNewVolumeIndex; v < modelTables.volumeMeshCount && !inNewVolume; v++)
+            inNewVolume = volumeListsSurface(volumeSlot(v), s);
+        if (!inNewVolume) continue;
+        anyInNewVolume = true;
+        for (int32_t k = 0; k < i; k++)
+            if (!surfaceSlot(k)->twin && isDuplicateSurfaceMesh(s, surfaceSlot(k))) {
+                s->twin = surfaceSlot(k);
+                break;
+            }
+    }
+    if (!anyInNewVolume) return;
+    for (int32_t b = modelTables.surfaceMeshCount - 1; b >= firstNewSurfaceIndex; b--) {
+        SurfaceMesh* s = surfaceSlot(b);
+        if (!s->twin) continue;
+        for (int32_t v = firstNewVolumeIndex; v < modelTables.volumeMeshCount; v++) {
+            VolumeMesh* volume = volumeSlot(v);
+            for (int32_t k = 0; k < volume->surfaceCount; k++)
+                if (volume->surfaces[k] == s) volume->surfaces[k] = s->twin;
+        }
+        deleteSurfaceMeshAt(b);
+    }
+}
+
+void removeDuplicateVolumeNodes(VolumeMesh* volume) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < volume->nodeCount; i++) volume->nodes[i]->meshMark = 0;
+    for (int32_t i = 0; i < volume->nodeCount; i++) {
+        Node* node = volume->nodes[i];
+        if (node->meshMark) continue;
+        node->meshMark = 1;
+        volume->nodes[kept++] = node;
+    }
+    for (int32_t i = 0; i < kept; i++) volume->nodes[i]->meshMark = 0;
+    if (kept != volume->nodeCount) {
+        volume->nodeCount = kept;
+        volume->nodes = kept ? reallocateArray(volume->nodes, kept) : static_cast<Node**>(releaseBlock(volume->nodes));
+    }
+}
+
+// ---- Work lists and commit ---------------------------------------------------------
+
+void startMappedSurfaceWorkLists() {
+    MeshWorkLists& l = meshWorkLists;
+    l.surfaceNodeCapacity = l.surfaceNodeCount;
+    l.surfaceNodes = allocateArray<Node*>(l.surfaceNodeCount);
+    l.nodeTags = allocateArray<int32_t>(l.surfaceNodeCount);
+    l.facetPoints = allocateArray<SeedPoint*>(l.facetPointCount);
+    for (int32_t i = 0; i < l.facetPointCount; i++) l.facetPoints[i] = createPointRecord();
+    if (isLineElementModel()) return;
+    startSurfaceMeshForPickedCurves();
+    l.surfaceElementCapacity = l.surfaceElementCount;
+    l.surfaceElements = allocateArray<Element*>(l.surfaceElementCount);
+    for (int32_t i = 0; i < l.surfaceElementCount; i++) {
+        l.surfaceElements[i] = createElementRecord(l.elementNodeCount, 2);
+        l.surfaceElements[i]->generationMark = 1;
+    }
+    l.edgeCapacity = l.edgeCount;
+    l.edges = allocateArray<SurfaceEdge*>(l.edgeCount);
+    for (int32_t i = 0; i < l.edgeCount; i++) l.edges[i] = createSurfaceEdgeRecord(nullptr, nullptr);
+}
+
+Element* createGeneratedSurfaceElement(int32_t nodeCount) {
+    ensureMesherElementListCapacity();
+    Element* e = createElementRecord(nodeCount, 2);
+    e->generationMark = 1;
+    return e;
+}
+
+void startNewVolumeMesh() {
+    MeshWorkLists& l = meshWorkLists;
+    purgeDiscardedVolumeMeshes();
+    int32_t index = modelTables.volumeMeshCount;
+    VolumeMesh* volume = createVolumeMeshRecord();
+    appendVolumeMesh(volume);
+    volume->index = (int16_t)index;
+    l.currentVolumeIndex = index;
+    volume->surfaceCount = l.boundingSurfaceCount;
+    volume->surfaces = allocateArray<SurfaceMesh*>(l.boundingSurfaceCount);
+    l.volumeNodes = allocateArray<Node*>(l.volumeNodeCount);
+    int32_t count = generatedElementCount;
+    manageGeneratedElementList(0);
+    manageGeneratedElementList(count);
+    for (int32_t i = 0; i < count; i++) {
+        generatedElementList[i] = createElementRecord(l.elementNodeCount, 3);
+        generatedElementList[i]->generationMark = 1;
+    }
+    generatedElementCount = count;
+}
+
+bool commitGeneratedSurfaceMesh(uint8_t standalone) {
+    MeshWorkLists& l = meshWorkLists;
+    if (isLineElementModel()) {
+        l.surfaceNodes = static_cast<Node**>(releaseBlock(l.surfaceNodes));
+        l.nodeTags = static_cast<int32_t*>(releaseBlock(l.nodeTags));
+        l.surfaceNodeCount = l.surfaceNodeCapacity = 0;
+        for (int32_t i = 0; i < l.facetPointCount; i++) freeBlock(l.facetPoints[i]);
+        l.facetPoints = static_cast<SeedPoint**>(releaseBlock(l.facetPoints));
+        l.facetPointCount = 0;
+        return false;
+    }
+    // Each node once, at its first position.
+    for (int32_t i = 0; i < l.surfaceNodeCount; i++) l.surfaceNodes[i]->meshMark = 0;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < l.surfaceNodeCount; i++) {
+        Node* node = l.surfaceNodes[i];
+        if (node->meshMark) continue;
+        node->meshMark = 1;
+        l.surfaceNodes[kept++] = node;
+    }
+    for (int32_t i = 0; i < kept; i++) {
+        l.surfaceNodes[i]->meshMark = 0;
+        l.surfaceNodes[i]->workLink = l.surfaceNodes[i]->workLink2 = nullptr;
+    }
+    l.surfaceNodeCount = kept;
+    if (kept == 0) l.surfaceNodes = static_cast<Node**>(releaseBlock(l.surfaceNodes));
+    else l.surfaceNodes = reallocateArray(l.surfaceNodes, kept);
+    l.nodeTags = static_cast<int32_t*>(releaseBlock(l.nodeTags));
+
+    SurfaceMesh* s = surfaceSlot(l.currentSurfaceIndex);
+    freeBlock(s->nodes);
+    freeBlock(s->elements);
+    freeBlock(s->edges);
+    freeBlock(s->facetPoints);
+    s->nodeCount = l.surfaceNodeCount;
+    s->nodes = l.surfaceNodes;
+    s->elementCount = l.surfaceElementCount;
+    s->elements = l.surfaceElementCount ? reallocateArray(l.surfaceElements, l.surfaceElementCount)
+                                        : static_cast<Element**>(releaseBlock(l.surfaceElements));
+    s->edgeCount = l.edgeCount;
+    s->edges = l.edgeCount ? reallocateArray(l.edges, l.edgeCount) : static_cast<SurfaceEdge**>(releaseBlock(l.edges));
+    s->facetPointCount = l.facetPointCount;
+    s->facetPoints = l.facetPoints;
+    s->commandCode = toolState[wordCurrentCommand];
+    assignGeneratedElements(s->elements, s->elementCount, 2);
+    initSurfaceMeshFlags(s, standalone);
+
+    l.surfaceNodeCount = l.surfaceElementCount = l.edgeCount = l.facetPointCount = 0;
+    l.surfaceNodeCapacity = l.surfaceElementCapacity = l.edgeCapacity = 0;
+    l.surfaceNodes = nullptr;
+    l.surfaceElements = nullptr;
+    l.edges = nullptr;
+    l.facetPoints = nullptr;
+    pickedCurveCount = 0;
+    return true;
+}
+
+bool commitGeneratedVolumeMesh() {
+    MeshWorkLists& l = meshWorkLists;
+    for (int32_t i = 0; i < l.volumeNodeCount; i++)
+        if (l.volumeNodes[i]) l.volumeNodes[i]->workLink = l.volumeNodes[i]->workLink2 = nullptr;
+    VolumeMesh* v = volumeSlot(l.currentVolumeIndex);
+    freeBlock(v->nodes);
+    freeBlock(v->elements);
+    v->nodeCount = l.volumeNodeCount;
+    v->nodes = l.volumeNodes;
+    v->elementCount = generatedElementCount;
+    v->elements = generatedElementList;
+    v->surfaceCount = l.boundingSurfaceCount;
+    v->commandCode = toolState[wordCurrentCommand];
+    v->state = 0;
+    initVolumeMeshFlags(v);
+    removeDuplicateVolumeNodes(v);
+    assignGeneratedElements(v->elements, v->elementCount, 3);
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 3; c++) v->orientation[r][c] = r == c ? 1.0 : 0.0;
+    generatedElementList = nullptr;
+    manageGeneratedElementList(-1);
+    l.volumeNodes = nullptr;
+    l.volumeNodeCount = 0;
+    l.boundingSurfaceCount = 0;
+    pickedCurveCount = 0;
+    // A plane model becomes a solid model with its first volume (the panel asked first).
+    if (analysisSettings.modelClass == modelPlane) {
+        analysisSettings.structuralKind = elementSolid;
+        resolveAnalysisKind();
+    }
+    return true;
+}
+
+void discardMeshWorkLists() {
+    MeshWorkLists& l = meshWorkLists;
+    for (int32_t i = 0; i < l.facetPointCount && l.facetPoints; i++) freeBlock(l.facetPoints[i]);
+    for (int32_t i = 0; i < l.surfaceElementCount && l.surfaceElements; i++) destroyElementRecord(l.surfaceElements[i]);
+    for (int32_t i = 0; i < l.edgeCount && l.edges; i++) freeBlock(l.edges[i]);
+    freeMeshWorkLists();
+    manageGeneratedElementList(-1);
+}

@@ -1,11 +1,12 @@
 // The "Auto Mesh(Volume)" panel: pick the closing surface meshes, choose the options,
 // press "Generate Mesh". Only the Delaunay algorithm through the mesh generator is
-// offered; the other two stay greyed in the options.
-// LEAST: a panel of its own until the mesh command panels arrive: no command code, no
-// selection aid (items 15-26), no undo and no stage lists for the new volume.
+// offered; the other two stay greyed in the options. The panel is a mesh command panel
+// of its own: the Mesh menu finds it by its code.
+// LEAST: no selection aid (items 15-26) and no stage lists for the new volume.
 #include "mesh/volume_mesh_panel.h"
 
 #include "graphics/model_drawing.h"
+#include "mesh/mesh_menus.h"
 #include "graphics/selection.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_records.h"
@@ -18,8 +19,6 @@
 #include "shell/tool_state.h"
 
 #include <vector>
-
-WindowRef autoMeshVolumeWindow = nullptr;
 
 namespace {
 
@@ -110,43 +109,40 @@ intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_
     return 1;
 }
 
-intptr_t panelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
-    if (message == msgDestroy && window == autoMeshVolumeWindow) autoMeshVolumeWindow = nullptr;
-    if (messageSuppressionFlag) return 0;
-    switch (message) {
-    case msgCommand:
-        if ((word >> 16) != notifyClicked) return 1;
-        if ((word & 0xffff) == volumeGenerateItem) generateVolumeMesh();
-        else if ((word & 0xffff) == volumeOptionsItem) runVolumeMeshOptionsDialog();
-        else if ((word & 0xffff) == itemCancel) closeAutoMeshVolumePanel();
-        return 1;
-    case msgClose: closeAutoMeshVolumePanel(); return 1;
-    default: return 0;
-    }
-}
-
-}  // namespace
-
-void runVolumeMeshOptionsDialog() { runModalDialog(volumeMeshOptionsDialog, mainFrameWindow, optionsProc); }
-
-void openAutoMeshVolumePanel() {
-    if (autoMeshVolumeWindow) {
-        showWindow(autoMeshVolumeWindow, showNormal);
-        return;
-    }
-    autoMeshVolumeWindow = createPlacedDialog(autoMeshVolumePanel, "Auto Mesh(Volume)", &anchorBottomLeft, panelProc);
-    // The surfaces picked before the panel opened stay picked across the tool change.
+// The surfaces picked before the panel opened stay picked across the tool change.
+void initialisePanel(WindowRef) {
     std::vector<uint8_t> kept;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) kept.push_back(modelTables.surfaceMeshTable[s]->selected);
     selectTool(toolSelectSurfaceMesh);
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->selected = kept[(size_t)s];
 }
 
-void closeAutoMeshVolumePanel() {
-    if (!autoMeshVolumeWindow) return;
-    WindowRef window = autoMeshVolumeWindow;
-    autoMeshVolumeWindow = nullptr;
-    destroyWindow(window);
+MeshCommandPanel autoVolumePanel = {};
+
+void handlePanelControl(WindowRef, int16_t item, int16_t notification) {
+    if (notification != notifyClicked) return;
+    // The generator's checks report their own refusals.
+    if (item == volumeGenerateItem) runMeshGeneration(&autoVolumePanel, generateVolumeMesh, nullptr);
+    else if (item == volumeOptionsItem) runVolumeMeshOptionsDialog();
+}
+
+struct RegisterAutoVolumePanel {
+    RegisterAutoVolumePanel() {
+        autoVolumePanel = {meshAutoVolume, autoMeshVolumePanel, "Auto Mesh(Volume)", 0, true, false,
+                           initialisePanel, handlePanelControl, nullptr, nullptr};
+        registerMeshCommandPanel(&autoVolumePanel);
+    }
+} registerAutoVolumePanel;
+
+}  // namespace
+
+void runVolumeMeshOptionsDialog() { runModalDialog(volumeMeshOptionsDialog, mainFrameWindow, optionsProc); }
+
+void resetVolumeMeshOptions() {
+    volumeMeshAlgorithm = delaunayVolumeMeshing;
+    sizeVariation = mediumElementSize;
+    smoothingLevel = 3;
+    checkInterference = checkAspectRatio = visualizeProcess = 0;
 }
 
 bool generateVolumeMesh() {

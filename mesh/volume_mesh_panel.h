@@ -16,10 +16,9 @@ enum : int16_t {
     sizeGroup = 20, smallSizeRadio = 21, largeSizeRadio = 23
 };
 
-extern WindowRef autoMeshVolumeWindow;
-
-void openAutoMeshVolumePanel();
-void closeAutoMeshVolumePanel();
+// The panel registers itself with the mesh command panels under meshAutoVolume.
+// The options the panel keeps, at their defaults.
+void resetVolumeMeshOptions();
 // Meshes the selected surface meshes by the chosen algorithm; true when a volume mesh was made.
 bool generateVolumeMesh();
 // Modal; O.K. keeps the choices, Cancel restores all but the element size.

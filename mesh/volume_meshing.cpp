@@ -3,19 +3,20 @@
 // close one volume. Only the corner nodes of the triangles reach the generator and
 // the input triangles are kept as they are, so the committed volume is bounded by
 // exactly the picked surfaces; that is checked after every commit.
-// LEAST: the commit stands in for the mesh records' own commit of generated volume
-// meshes (colour, command code, transform, display flags and property are not set).
 #include "mesh/volume_meshing.h"
 
 #include "graphics/mesh_check_drawing.h"
 #include "graphics/selection.h"
 #include "mesh/closed_surface.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/surface_meshing.h"
 #include "mesh/tetgen_exchange.h"
 #include "mesh/volume_quality.h"
 #include "geometry/curve_lifecycle.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
@@ -39,9 +40,6 @@ uint8_t meshDiagnosticMode = 0, meshDiagnosticPreference = 0, meshRunAborted = 0
 bool (*askMeshOpenSurfaces)(const char* text) = askOkCancel;
 
 namespace {
-
-// The command code a finished "Auto Mesh(Volume)" run leaves as the last command.
-constexpr int16_t autoMeshVolumeCommand = -233;
 
 GeneratorExchange& exchange() { return generatorExchange; }
 
@@ -123,21 +121,29 @@ void buildResultNodesAndTetrahedra(int32_t inputCount) {
     }
 }
 
-// A new volume mesh bounded by the exchange's surfaces, owning its tetrahedra and nodes.
+// A new volume mesh bounded by the exchange's surfaces, owning its tetrahedra and nodes,
+// committed through the meshers' work lists.
 VolumeMesh* commitVolumeMesh() {
     GeneratorExchange& x = exchange();
-    VolumeMesh* volume = createVolumeMeshRecord();
-    volume->index = (int16_t)modelTables.volumeMeshCount;
-    volume->surfaceCount = (int16_t)x.surfaceCount;
-    volume->surfaces = allocateArray<SurfaceMesh*>(std::max(x.surfaceCount, 1));
+    MeshWorkLists& l = meshWorkLists;
+    l.volumeNodeCount = x.nodeCount;
+    l.boundingSurfaceCount = (int16_t)x.surfaceCount;
+    l.elementNodeCount = 4;
+    // The tetrahedra exist already: the volume is opened without element records.
+    generatedElementCount = 0;
+    startNewVolumeMesh();
+    VolumeMesh* volume = modelTables.volumeMeshTable[l.currentVolumeIndex];
     for (int32_t s = 0; s < x.surfaceCount; ++s) volume->surfaces[s] = x.surfaces[s];
-    volume->elements = x.tetrahedra, volume->elementCount = x.tetrahedronCount;
-    volume->nodes = x.nodes, volume->nodeCount = x.nodeCount;
-    volume->fieldSetA = volume->fieldSetB = nullptr;
-    volume->visible = volume->shown = 1;
-    x.tetrahedra = nullptr, x.tetrahedronCount = 0;
-    x.nodes = nullptr, x.nodeCount = 0;
-    appendVolumeMesh(volume);
+    for (int32_t p = 0; p < x.nodeCount; ++p) l.volumeNodes[p] = x.nodes[p];
+    manageGeneratedElementList(x.tetrahedronCount);
+    for (int32_t t = 0; t < x.tetrahedronCount; ++t) {
+        x.tetrahedra[t]->generationMark = 1;
+        generatedElementList[t] = x.tetrahedra[t];
+    }
+    generatedElementCount = x.tetrahedronCount;
+    commitGeneratedVolumeMesh();
+    freeList(x.tetrahedra, x.tetrahedronCount);
+    freeList(x.nodes, x.nodeCount);
     return volume;
 }
 
@@ -179,20 +185,13 @@ bool sharesSide(const Element* element, const Node* a, const Node* b) {
 
 }  // namespace
 
-void resetVolumeMeshOptions() {
-    volumeMeshAlgorithm = delaunayVolumeMeshing;
-    sizeVariation = mediumElementSize;
-    smoothingLevel = 3;
-    checkInterference = checkAspectRatio = visualizeProcess = 0;
-}
-
 bool checkSurfacesClosed() {
     GeneratorExchange& x = exchange();
     std::unordered_map<std::pair<const Node*, const Node*>, int32_t, NodePairHash, NodePairEqual> recordOf;
     std::vector<SurfaceEdge*> records;
     for (int32_t s = 0; s < x.surfaceCount; ++s)
         for (int32_t i = 0; i < x.surfaces[s]->edgeCount; ++i) {
-            SurfaceEdge* edge = &x.surfaces[s]->edges[i];
+            SurfaceEdge* edge = x.surfaces[s]->edges[i];
             if (recordOf.emplace(std::make_pair(edge->nodes[0], edge->nodes[1]), (int32_t)records.size()).second)
                 records.push_back(edge);
         }
@@ -323,7 +322,7 @@ int32_t meshVolumeWithGenerator() {
         reportNotice("Some of the generated elements have poor aspect ratio.");
     saveAndClearSurfaceSelection();
     compactNodeTable();
-    toolState[wordLastCommand] = autoMeshVolumeCommand;
+    toolState[wordLastCommand] = meshAutoVolume;
     endGeneratorRun();
     return 1;
 }

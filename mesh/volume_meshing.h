@@ -37,7 +37,6 @@ extern int16_t volumeMeshAlgorithm;
 extern int16_t sizeVariation;
 extern int16_t smoothingLevel;
 extern uint8_t checkInterference, checkAspectRatio, visualizeProcess;
-void resetVolumeMeshOptions();
 
 // Per-run switches of the volume meshers.
 extern uint8_t meshDiagnosticMode, meshDiagnosticPreference, meshRunAborted;

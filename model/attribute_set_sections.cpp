@@ -1,11 +1,14 @@
-// Load sets with their targets, load combinations and local axis sets in the model
-// file. Targets are written as table positions (an element as its owner and its place
+// Load sets with their targets, load combinations, field-condition sets and local axis
+// sets in the model file. Targets are written as table positions (an element as its owner and its place
 // in the owner's list) and resolved against the tables read before; a target that names
 // nothing is dropped with the loader's notice. Counts and lengths are checked against
 // the data left before anything is allocated.
 #include "model/attribute_set_sections.h"
 
 #include "attributes/boundary_conditions.h"
+#include "attributes/connectivity_sets.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "attributes/field_conditions.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
@@ -355,5 +358,231 @@ bool readLocalAxisSetSection() {
         set->tableIndex = k;
     }
     currentLocalAxisSet = localAxisSetCount > 0 ? localAxisSetTable[0] : nullptr;
+    return true;
+}
+
+// ---- Field-condition sets ----------------------------------------------------------
+
+namespace {
+
+// The editions differ in the first table's form and in whether the third table is kept.
+bool longFirstTableForm() { return isGeotechnicalVariant(); }
+bool keepsThirdTable() { return !isGeotechnicalVariant() && !isPreAndPostProcessingVariant(); }
+
+// The pre- and post-processing edition stores kinds 3 and 4 one higher.
+int16_t fileKindOfFirstTable(int16_t kind) {
+    if (!isPreAndPostProcessingVariant()) return kind;
+    return kind == 3 ? 4 : kind == 4 ? 5 : kind;
+}
+
+bool writeTimeFunction(const FieldConditionSet* set) {
+    const FieldConditionSeries* series = set->series;
+    int16_t n = series ? series->pointCount : 0;
+    return writeShort(n) && (n == 0 || (writeDoubles(series->times, n) && writeDoubles(&series->values[0][0], 4 * n)));
+}
+
+bool writeFieldConditionSet(const FieldConditionSet* set, int16_t table) {
+    bool sound = writeSetName(set->name, sizeof set->name);
+    bool longForm = table == 2 || (table == 0 && longFirstTableForm());
+    if (table == 1) return sound && writeShort(set->kind) && writeDoubles(set->values, 2);
+    if (longForm) sound = sound && writeShort(set->kind) && writeShort(set->subKind) && writeDoubles(set->values, 4);
+    else sound = sound && writeShort(fileKindOfFirstTable(set->kind)) && writeDoubles(set->values, 2);
+    sound = sound && writeShort(set->headInPressure);
+    if (sound && table == 0 && analysisSettings.transient) sound = writeTimeFunction(set);
+    return sound;
+}
+
+bool readTimeFunction(FieldConditionSet* set) {
+    int16_t n;
+    if (!readShorts(&n, 1) || n < 0 || !fitsInModelData(n, 40)) return false;
+    if (n == 0) return true;
+    FieldConditionSeries* series = allocateArray<FieldConditionSeries>(1);
+    set->series = series;
+    series->pointCount = n;
+    series->times = allocateArray<double>(n);
+    series->values = static_cast<double(*)[4]>(allocateZeroedBlock(n, (int32_t)sizeof(double[4])));
+    if (!readReals(series->times, n) || !readReals(&series->values[0][0], 4 * n)) return false;
+    set->values[0] = series->values[0][0];
+    set->values[1] = series->values[0][1];
+    return true;
+}
+
+bool readFieldConditionSet(FieldConditionSet* set, int16_t table) {
+    if (!readSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
+    if (table == 1) return readReals(set->values, 2);
+    bool longForm = table == 2 || (table == 0 && longFirstTableForm());
+    if (longForm && !readShorts(&set->subKind, 1)) return false;
+    int16_t flag;
+    if (!readReals(set->values, longForm ? 4 : 2) || !readShorts(&flag, 1)) return false;
+    set->headInPressure = flag != 0;
+    if (table == 0 && isPreAndPostProcessingVariant()) {
+        if (set->kind == 3) set->kind = 0, set->headInPressure = 1;
+        else if (set->kind == 4 || set->kind == 5) set->kind = (int16_t)(set->kind - 1);
+    }
+    return table != 0 || !analysisSettings.transient || readTimeFunction(set);
+}
+
+}  // namespace
+
+void numberFieldConditionSets() {
+    for (const FieldConditionTable& t : fieldConditionTables)
+        for (int32_t i = 0; i < t.count; i++) t.sets[i]->number = i;
+}
+
+int32_t writtenFieldConditionCount(int16_t table) {
+    if (table < 0 || table > 2 || (table == 2 && !keepsThirdTable())) return 0;
+    return fieldConditionTables[table].count;
+}
+
+int32_t fieldConditionSetNumber(int16_t table, const FieldConditionSet* set) {
+    if (!set || set->number < 0 || set->number >= writtenFieldConditionCount(table) ||
+        fieldConditionTables[table].sets[set->number] != set)
+        return -1;
+    return set->number;
+}
+
+bool writeFieldConditionSetSection() {
+    bool sound = true;
+    for (int16_t table = 0; table < 3; table++)
+        for (int32_t i = 0; i < writtenFieldConditionCount(table) && sound; i++)
+            sound = writeFieldConditionSet(fieldConditionTables[table].sets[i], table);
+    return sound;
+}
+
+bool createFieldConditionSetRecords(const int32_t counts[3]) {
+    for (int16_t table = 0; table < 3; table++) {
+        // A set takes at least its name, kind and two values.
+        if (counts[table] < 0 || counts[table] > INT16_MAX || !fitsInModelData(counts[table], 5 + 2 + 16)) return false;
+        for (int32_t i = 0; i < counts[table]; i++) appendFieldConditionSet(table, 0, 0.0);
+    }
+    return true;
+}
+
+bool readFieldConditionSetSection() {
+    for (int16_t table = 0; table < 3; table++) {
+        const FieldConditionTable& t = fieldConditionTables[table];
+        for (int32_t i = 0; i < t.count; i++)
+            if (!readFieldConditionSet(t.sets[i], table)) return false;
+    }
+    // The distributor edition keeps no initial-condition sets.
+    if (isDistributorVariant()) emptyFieldConditionTable(1);
+    return true;
+}
+
+// ---- Connectivity and dynamic motion sets ------------------------------------------
+
+namespace {
+
+std::unordered_map<const DynamicMotionSet*, int32_t> motionSetNumbers;
+
+// The forms of a prescribed motion; an initial value keeps its direction values too, so a
+// saved model starts from the same state.
+bool motionHasDirectionValues(const DynamicMotionSet* set) {
+    if (set->kind >= motionDisplacement && set->kind <= motionAcceleration)
+        return set->timeFunction == motionHarmonic || set->timeFunction == motionInitial;
+    return set->kind >= motionDashpot && set->kind <= motionDirectionalMass;
+}
+
+}  // namespace
+
+void numberConnectivityAndMotionSets() {
+    for (int16_t i = 0; i < connectivitySetCount; i++) connectivitySetTable[i]->number = i;
+    motionSetNumbers.clear();
+    for (int16_t i = 0; i < dynamicMotionSetCount; i++) motionSetNumbers.emplace(dynamicMotionSetTable[i], i);
+}
+
+int32_t connectivitySetNumber(const ConnectivitySet* set) {
+    if (!set || set->number < 0 || set->number >= connectivitySetCount || connectivitySetTable[set->number] != set)
+        return -1;
+    return set->number;
+}
+
+int32_t dynamicMotionSetNumber(const DynamicMotionSet* set) {
+    auto found = set ? motionSetNumbers.find(set) : motionSetNumbers.end();
+    return found != motionSetNumbers.end() && found->second < dynamicMotionSetCount &&
+                   dynamicMotionSetTable[found->second] == set
+               ? found->second
+               : -1;
+}
+
+bool writeConnectivitySetSection() {
+    bool sound = true;
+    for (int16_t i = 0; i < connectivitySetCount && sound; i++) {
+        const ConnectivitySet* set = connectivitySetTable[i];
+        uint8_t flags[2] = {set->endRelease[startReleased], set->endRelease[endReleased]};
+        sound = writeSetName(set->name, sizeof set->name) && writeBytes(flags, 2);
+    }
+    return sound;
+}
+
+bool writeDynamicMotionSetSection() {
+    bool sound = true;
+    for (int16_t i = 0; i < dynamicMotionSetCount && sound; i++) {
+        const DynamicMotionSet* set = dynamicMotionSetTable[i];
+        sound = writeSetName(set->name, sizeof set->name) && writeShort(set->kind);
+        if (set->kind >= motionDisplacement && set->kind <= motionAcceleration) {
+            sound = sound && writeShort(set->timeFunction);
+            if (set->timeFunction == motionTable) {
+                int32_t n = set->rowCount > 0 && set->times ? set->rowCount : 0;
+                sound = sound && writeShort(n) && writeDoubles(set->times, n) &&
+                        writeDoubles(set->rows, n * motionDirectionCount);
+            } else if (set->timeFunction == motionHarmonic) {
+                double parameters[4] = {set->harmonicStart, set->harmonicPhase, set->harmonicFrequency, 0.0};
+                sound = sound && writeDoubles(parameters, 4);
+            }
+        } else if (set->kind == motionDashpot) {
+            sound = sound && writeShort(set->valuesPerUnitArea);
+        }
+        if (sound && motionHasDirectionValues(set)) sound = writeDoubles(set->values, motionDirectionCount);
+    }
+    return sound;
+}
+
+bool createConnectivityAndMotionSetRecords(int32_t connectivityCount, int32_t motionCount) {
+    // A set takes at least its name and two bytes.
+    if (connectivityCount < 0 || connectivityCount > INT16_MAX - 1 || motionCount < 0 ||
+        motionCount > INT16_MAX - 1 || !fitsInModelData((int64_t)connectivityCount + motionCount, 5 + 2))
+        return false;
+    for (int32_t i = 0; i < connectivityCount; i++) appendConnectivitySet();
+    for (int32_t i = 0; i < motionCount; i++) appendDynamicMotionSet();
+    return true;
+}
+
+bool readConnectivitySetSection() {
+    for (int16_t i = 0; i < connectivitySetCount; i++) {
+        ConnectivitySet* set = connectivitySetTable[i];
+        uint8_t flags[2];
+        if (!readSetName(set->name, sizeof set->name) || !readRawBytes(flags, 2)) return false;
+        set->endRelease[startReleased] = flags[0];
+        set->endRelease[endReleased] = flags[1];
+    }
+    return true;
+}
+
+bool readDynamicMotionSetSection() {
+    for (int16_t i = 0; i < dynamicMotionSetCount; i++) {
+        DynamicMotionSet* set = dynamicMotionSetTable[i];
+        if (!readSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
+        if (set->kind >= motionDisplacement && set->kind <= motionAcceleration) {
+            if (!readShorts(&set->timeFunction, 1)) return false;
+            if (set->timeFunction == motionTable) {
+                int16_t n;
+                if (!readShorts(&n, 1) || n < 0 || !fitsInModelData(n, 8 * (1 + motionDirectionCount))) return false;
+                allocateMotionHistory(set, n);
+                if (!readReals(set->times, n) || !readReals(set->rows, n * motionDirectionCount)) return false;
+            } else if (set->timeFunction == motionHarmonic) {
+                double parameters[4];
+                if (!readReals(parameters, 4)) return false;
+                set->harmonicStart = parameters[0];
+                set->harmonicPhase = parameters[1];
+                set->harmonicFrequency = parameters[2];
+            }
+        } else if (set->kind == motionDashpot) {
+            int16_t option;
+            if (!readShorts(&option, 1)) return false;
+            set->valuesPerUnitArea = option != 0;
+        }
+        if (motionHasDirectionValues(set) && !readReals(set->values, motionDirectionCount)) return false;
+    }
     return true;
 }

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+struct ConnectivitySet;
+struct DynamicMotionSet;
+struct FieldConditionSet;
 struct LocalAxisSet;
 
 bool writeLoadSetSection();
@@ -19,3 +22,28 @@ bool readLocalAxisSetSection();
 // A set's position in its table for the geometry records; -1 for none.
 int32_t localAxisSetNumber(const LocalAxisSet* set);
 LocalAxisSet* localAxisSetAt(int32_t position);
+
+// The three field-condition tables in the form of the running edition. Their sets are
+// numbered first, so the geometry records can name them.
+void numberFieldConditionSets();
+bool writeFieldConditionSetSection();
+// The count of a table as the summary gives it: 0 for a table the edition does not write.
+int32_t writtenFieldConditionCount(int16_t table);
+// The records are made before the geometry sections, which name them.
+bool createFieldConditionSetRecords(const int32_t counts[3]);
+bool readFieldConditionSetSection();
+// A set's number in its table for the geometry records; -1 for none.
+int32_t fieldConditionSetNumber(int16_t table, const FieldConditionSet* set);
+
+// Connectivity sets (name and the two end-release bytes) and dynamic motion sets (name,
+// kind and by kind their form, history, parameters and direction values). Both are
+// numbered before the geometry records name them.
+void numberConnectivityAndMotionSets();
+int32_t connectivitySetNumber(const ConnectivitySet* set);
+int32_t dynamicMotionSetNumber(const DynamicMotionSet* set);
+bool writeConnectivitySetSection();
+bool writeDynamicMotionSetSection();
+// The records are made before the geometry sections, which name them.
+bool createConnectivityAndMotionSetRecords(int32_t connectivityCount, int32_t motionCount);
+bool readConnectivitySetSection();
+bool readDynamicMotionSetSection();

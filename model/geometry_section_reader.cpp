@@ -7,6 +7,9 @@
 #include "model/geometry_section_reader.h"
 
 #include "attributes/boundary_conditions.h"
+#include "attributes/connectivity_sets.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "attributes/field_conditions.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
 #include "geometry/geometry_kernel.h"
@@ -141,6 +144,12 @@ static bool readPropertyBlock(PropertySet** sets, uint8_t* flags) {
 
 // ---- Elements kept while reading ---------------------------------------------------
 
+static bool isConnectivitySetRecord(const ConnectivitySet* set) {
+    for (int16_t i = 0; set && i < connectivitySetCount; i++)
+        if (connectivitySetTable[i] == set) return true;
+    return false;
+}
+
 static void freeReadElement(Element* element) {
     if (!element) return;
     freeBlock(element->nodes);
@@ -151,13 +160,20 @@ static void freeReadElement(Element* element) {
     freeBlock(element->stageSecondFieldPropertySets);
     freeBlock(element->stageFieldSetsA);
     if (element->triangleCount > 0) freeBlock(element->triangles);
-    // The reader never sets a connectivity set: a link here is an anchor block it made.
-    freeBlock(element->anchorAttachment);
+    // The field holds a connectivity set of the table or an anchor block the reader made.
+    if (!isConnectivitySetRecord(element->connectivitySet)) freeBlock(element->anchorAttachment);
     if (element->displayCache) {
         freeBlock(element->displayCache->projected);
         freeBlock(element->displayCache);
     }
     freeBlock(element);
+}
+
+void dropConnectivityOfAnchors() {
+    for (int32_t i = 0; i < readElementCount; i++) {
+        Element* element = readElementList[i];
+        if (element->propertySet && element->propertySet->elementType == elementAnchor) element->connectivitySet = nullptr;
+    }
 }
 
 void discardReadElements() {
@@ -185,8 +201,11 @@ bool readNodeSection(int32_t count) {
         int16_t sets[nodeRecordWords] = {-1, -1, -1, -1, -1};
         if (!readShorts(sets, words) || !readCoordinates(node->coordinates) || !readReals(&node->extraValue, 1))
             return false;
-        // Field-condition and dynamic-motion sets have no table here yet: none.
         node->boundarySet = boundarySetAt(sets[0]);
+        node->dynamicMotionSet = dynamicMotionSetAt(sets[2]);
+        node->fieldSetA = fieldConditionSetAt(0, sets[1]);
+        node->fieldSetB = fieldConditionSetAt(1, sets[3]);
+        node->fieldSetC = fieldConditionSetAt(2, sets[4]);
     }
     return true;
 }
@@ -217,6 +236,9 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
         element->propertySet = propertySetFromNumber(head[3], attributeSetTables.propertySetCount, true);
         element->secondFieldPropertySet =
             propertySetFromNumber(head[6], attributeSetTables.secondFieldPropertySetCount, false);
+        element->connectivitySet = connectivitySetAt(head[4]);
+        element->fieldSetA = fieldConditionSetAt(0, head[5]);
+        element->fieldSetC = fieldConditionSetAt(2, head[7]);
         element->elementOption = (int8_t)(uint8_t)head[9];
         element->localAxisSet = localAxisSetAt(head[10]);
         for (int32_t k = 0; k < count; k++)
@@ -259,7 +281,7 @@ static bool linksNameKeptElements() {
                 if (!isKeptElement(s->attachedElements[i])) return false;
     for (int32_t i = 0; i < readElementCount; i++) {
         const Element* element = readElementList[i];
-        if (!isKeptElement(element) || !element->anchorAttachment) continue;
+        if (!isKeptElement(element) || !isAnchorElement(element) || !element->anchorAttachment) continue;
         for (const Element* host : element->anchorAttachment->hosts)
             if (host && !isKeptElement(host)) return false;
     }
@@ -353,6 +375,10 @@ static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
     s->kind = (int16_t)head[1];
     *linkedWord = head[5];
     s->boundarySet = boundarySetAt(head[6]);
+    s->fieldSetA = fieldConditionSetAt(0, head[7]);
+    s->dynamicMotionSet = dynamicMotionSetAt(head[8]);
+    s->fieldSetB = fieldConditionSetAt(1, head[9]);
+    s->fieldSetC = fieldConditionSetAt(2, head[13]);
     s->layer = layerAt(head[11]);
     s->localAxisSet = localAxisSetAt(head[12]);
     s->attachedElementCount = (int8_t)attached;
@@ -531,6 +557,9 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     surface->styleWord = (int16_t)head[1];
     surface->splitCode = (int16_t)head[5];
     surface->boundarySet = boundarySetAt(head[6]);
+    surface->fieldSetA = fieldConditionSetAt(0, head[7]);
+    surface->fieldSetB = fieldConditionSetAt(1, head[8]);
+    surface->fieldSetC = fieldConditionSetAt(2, head[14]);
     surface->pairedSurface = surfaceAt(head[11]);
     surface->layer = layerAt(head[12]);
     surface->localAxisSet = localAxisSetAt(head[13]);
@@ -539,10 +568,12 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
         !allocateReadArray(&surface->elements, elements) || !allocateReadArray(&surface->nodes, nodes) ||
         !allocateReadArray(&surface->facetPoints, facets))
         return false;
-    surface->edgeCount = edges;
-    for (int32_t i = 0; i < edges; i++)
-        if (!readNodePosition(&surface->edges[i].nodes[0]) || !readNodePosition(&surface->edges[i].nodes[1]))
+    for (int32_t i = 0; i < edges; i++) {
+        surface->edges[i] = createSurfaceEdgeRecord(nullptr, nullptr);
+        surface->edgeCount = i + 1;
+        if (!readNodePosition(&surface->edges[i]->nodes[0]) || !readNodePosition(&surface->edges[i]->nodes[1]))
             return false;
+    }
     for (int32_t i = 0; i < curves; i++) {
         int32_t position;
         if (!readLong(&position)) return false;
@@ -583,6 +614,9 @@ static bool readVolumeMesh(VolumeMesh* volume, std::vector<uint8_t>& marks) {
     if (head[2] < 0) return false;
     volume->colourWord = head[1];
     volume->kindCode = head[3];
+    volume->fieldSetA = fieldConditionSetAt(0, head[4]);
+    volume->fieldSetB = fieldConditionSetAt(1, head[5]);
+    volume->fieldSetC = fieldConditionSetAt(2, head[8]);
     volume->layer = layerAt(head[6]);
     volume->localAxisSet = localAxisSetAt(head[7]);
     int32_t elements;

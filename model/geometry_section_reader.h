@@ -55,6 +55,8 @@ bool elementNodesAreListedByOwners();
 extern Element** readElementList;
 extern int32_t readElementCount;
 void discardReadElements();
+// Anchors keep their attachment block where other elements keep a connectivity set.
+void dropConnectivityOfAnchors();
 void forgetReadElements();
 // The notice of facet corners outside their surface's point list is shown once per run.
 extern uint8_t corruptTrianglesReadReported;

@@ -56,8 +56,6 @@ int32_t propertyNumber(const PropertySet* set) {
         return set->number;
     return -1;
 }
-// Sets whose tables are not kept yet are always written as none.
-static int32_t unkeptSetNumber(const void*) { return -1; }
 
 static int32_t nodeNumber(const Node* node) { return node ? node->index : -1; }
 static int32_t pointNumber(const ModelPoint* point) { return point ? point->index : -1; }
@@ -98,10 +96,10 @@ bool writeNodeSection() {
         const Node* node = modelTables.nodeTable[i];
         int16_t sets[nodeRecordWords] = {
             (int16_t)boundaryNumber(stageAwareSet(node->boundarySet, node->stageBoundarySets)),
-            (int16_t)unkeptSetNumber(stageAwareSet(node->fieldSetA, node->stageFieldSetsA)),
-            (int16_t)unkeptSetNumber(node->dynamicMotionSet),
-            (int16_t)unkeptSetNumber(node->fieldSetB),
-            (int16_t)unkeptSetNumber(stageAwareSet(node->fieldSetC, node->stageFieldSetsC))};
+            (int16_t)fieldConditionSetNumber(0, stageAwareSet(node->fieldSetA, node->stageFieldSetsA)),
+            (int16_t)dynamicMotionSetNumber(node->dynamicMotionSet),
+            (int16_t)fieldConditionSetNumber(1, node->fieldSetB),
+            (int16_t)fieldConditionSetNumber(2, stageAwareSet(node->fieldSetC, node->stageFieldSetsC))};
         sound = writeShorts(sets, nodeRecordWords) && writeCoordinates(node->coordinates) &&
                 writeDoubles(&node->extraValue, 1);
     }
@@ -119,10 +117,10 @@ bool writeElementSection() {
             (int16_t)(uint8_t)element->shapeCode,
             (int16_t)(uint8_t)element->nodeCount,
             (int16_t)propertyNumber(getPropertySetOfObject(element)),
-            (int16_t)(anchor ? -1 : unkeptSetNumber(element->connectivitySet)),
-            (int16_t)unkeptSetNumber(stageAwareSet(element->fieldSetA, element->stageFieldSetsA)),
+            (int16_t)(anchor ? -1 : connectivitySetNumber(element->connectivitySet)),
+            (int16_t)fieldConditionSetNumber(0, stageAwareSet(element->fieldSetA, element->stageFieldSetsA)),
             (int16_t)propertyNumber(element->secondFieldPropertySet),
-            (int16_t)unkeptSetNumber(element->fieldSetC),
+            (int16_t)fieldConditionSetNumber(2, element->fieldSetC),
             0,
             (int16_t)(uint8_t)element->elementOption,
             (int16_t)localAxisSetNumber(element->localAxisSet)};
@@ -174,13 +172,13 @@ static bool writeCurveSegment(const Curve* s) {
         s->controlPointCount,
         fileIndexOfCurve(s->linkedCurve),
         boundaryNumber(stageAwareSet(s->boundarySet, s->stageBoundarySets)),
-        unkeptSetNumber(stageAwareSet(s->fieldSetA, s->stageFieldSetsA)),
-        unkeptSetNumber(s->dynamicMotionSet),
-        unkeptSetNumber(s->fieldSetB),
+        fieldConditionSetNumber(0, stageAwareSet(s->fieldSetA, s->stageFieldSetsA)),
+        dynamicMotionSetNumber(s->dynamicMotionSet),
+        fieldConditionSetNumber(1, s->fieldSetB),
         s->seedPointCount,
         layerNumber(s->layer),
         localAxisSetNumber(s->localAxisSet),
-        unkeptSetNumber(stageAwareSet(s->fieldSetC, s->stageFieldSetsC)),
+        fieldConditionSetNumber(2, stageAwareSet(s->fieldSetC, s->stageFieldSetsC)),
         (int32_t)s->attachedElementCount,
         propertyNumber(s->propertySets[0]),
         name,
@@ -271,20 +269,20 @@ static bool writeSurfaceMesh(const SurfaceMesh* surface) {
         surface->curveCount,
         surface->splitCode,
         boundaryNumber(stageAwareSet(surface->boundarySet, surface->stageBoundarySets)),
-        unkeptSetNumber(stageAwareSet(surface->fieldSetA, surface->stageFieldSetsA)),
-        unkeptSetNumber(surface->fieldSetB),
+        fieldConditionSetNumber(0, stageAwareSet(surface->fieldSetA, surface->stageFieldSetsA)),
+        fieldConditionSetNumber(1, surface->fieldSetB),
         surface->nodeCount,
         surface->facetPointCount,
         surface->pairedSurface ? surface->pairedSurface->index : -1,
         layerNumber(surface->layer),
         localAxisSetNumber(surface->localAxisSet),
-        unkeptSetNumber(stageAwareSet(surface->fieldSetC, surface->stageFieldSetsC)),
+        fieldConditionSetNumber(2, stageAwareSet(surface->fieldSetC, surface->stageFieldSetsC)),
         propertyNumber(surface->propertySets[0]),
         name};
     bool sound = writeLongs(head, surfaceMeshRecordWords);
     if (sound && name > 0) sound = writeBytes(surface->name, name);
     for (int32_t i = 0; i < surface->edgeCount && sound; i++) {
-        int32_t ends[2] = {nodeNumber(surface->edges[i].nodes[0]), nodeNumber(surface->edges[i].nodes[1])};
+        int32_t ends[2] = {nodeNumber(surface->edges[i]->nodes[0]), nodeNumber(surface->edges[i]->nodes[1])};
         sound = writeLongs(ends, 2);
     }
     writtenEdgeCount += surface->edgeCount;
@@ -333,11 +331,11 @@ bool writeVolumeMeshSection() {
             volume->colourWord,
             volume->surfaceCount,
             volume->kindCode,
-            (int16_t)unkeptSetNumber(stageAwareSet(volume->fieldSetA, volume->stageFieldSetsA)),
-            (int16_t)unkeptSetNumber(volume->fieldSetB),
+            (int16_t)fieldConditionSetNumber(0, stageAwareSet(volume->fieldSetA, volume->stageFieldSetsA)),
+            (int16_t)fieldConditionSetNumber(1, volume->fieldSetB),
             (int16_t)layerNumber(volume->layer),
             (int16_t)localAxisSetNumber(volume->localAxisSet),
-            (int16_t)unkeptSetNumber(stageAwareSet(volume->fieldSetC, volume->stageFieldSetsC)),
+            (int16_t)fieldConditionSetNumber(2, stageAwareSet(volume->fieldSetC, volume->stageFieldSetsC)),
             name};
         sound = writeShorts(head, volumeMeshRecordWords);
         if (sound && name > 0) sound = writeBytes(volume->name, name);

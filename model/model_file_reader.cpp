@@ -161,9 +161,6 @@ static const char* editionRefusal(int32_t fileEdition) {
 
 // What the model holds that this reader has no records for; null when nothing.
 static const char* unreadableData(const int32_t* w) {
-    if (w[9] != 0) return "connectivity sets";
-    if (w[10] != 0 || w[29] != 0 || w[70] != 0) return "field-condition sets";
-    if (w[12] != 0) return "dynamic motion sets";
     if (w[21] != 0) return "embedded bars";
     if (w[59] != 0) return "property layers";
     if (w[62] != 0) return "moving loads";
@@ -308,6 +305,9 @@ bool readAnalysisOptions() {
     if (r[7] < 0.000001) r[7] = 0.1;
     if (r[8] < 0.000001) r[8] = 1.5;
     if (r[9] < 0.000001) r[9] = 0.05;
+    AnalysisSettings& a = analysisSettings;
+    a.timeSteppingAlgorithm = w[32];
+    a.initialTimeStepLength = r[7], a.timeStepIncrementFactor = r[8], a.timeStepStabilityFactor = r[9];
     fluidPressureDofMode = w[33];
     if (isFluidAnalysis()) dofLayout.dofPerNode = (int16_t)(analysisSettings.analysisDimension + (fluidPressureDofMode == 1));
     if (isDynamicStructural()) w[31] = 0;
@@ -495,6 +495,9 @@ bool readModelSections() {
         for (int32_t i = 0; i < w[6]; i++) createPropertySet(0, 0);
         for (int32_t i = 0; i < w[28]; i++) createSecondFieldPropertySet(0, 0);
         if (!createLocalAxisSetRecords(w[68])) return false;
+        const int32_t fieldCounts[3] = {w[10], w[29], w[70]};
+        if (!createFieldConditionSetRecords(fieldCounts) || !createConnectivityAndMotionSetRecords(w[9], w[12]))
+            return false;
     }
     createCurveAndSurfaceRecords(w[15], w[17]);
 
@@ -504,6 +507,9 @@ bool readModelSections() {
     if (base) {
         if (w[5] > 0 && (!position(slotBoundarySets) || !readBoundarySetSection(w[5]))) return false;
         if (w[6] + w[28] > 0 && (!position(slotPropertySets) || !readPropertySetSection())) return false;
+        if (w[9] > 0 && (!position(slotConnectivitySets) || !readConnectivitySetSection())) return false;
+        if (w[12] > 0 && (!position(slotDynamicMotionSets) || !readDynamicMotionSetSection())) return false;
+        dropConnectivityOfAnchors();
         if (modelFileState.modelSectionDirectory[slotAnalysisSettings] != 0 &&
             (!position(slotAnalysisSettings) || !readIntegrationScheme() || !readAnalysisOptions()))
             return false;
@@ -520,6 +526,8 @@ bool readModelSections() {
     if (w[17] > 0 && (!position(slotSurfaceMeshes) || !readSurfaceMeshSection())) return false;
     if (w[18] > 0 && (!position(slotVolumeMeshes) || !readVolumeMeshSection(w[18]))) return false;
     if (base && (w[7] > 0 || w[13] > 0) && (!position(slotLoadSets) || !readLoadSection(w[7], w[13])))
+        return false;
+    if (base && w[10] + w[29] + w[70] > 0 && (!position(slotFieldConditionSets) || !readFieldConditionSetSection()))
         return false;
     if (modelFileState.modelSectionDirectory[slotFieldSettings] != 0 &&
         (!position(slotFieldSettings) || !readFieldSettings()))

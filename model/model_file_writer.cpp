@@ -8,6 +8,8 @@
 #include "analysis/line_elements.h"
 #include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/connectivity_sets.h"
+#include "attributes/dynamic_motion_sets.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
@@ -168,6 +170,8 @@ void numberModelRecords() {
         attributeSetTables.propertySetTable[i]->number = (int16_t)i;
     for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++)
         attributeSetTables.secondFieldPropertySetTable[i]->number = (int16_t)i;
+    numberFieldConditionSets();
+    numberConnectivityAndMotionSets();
     for (size_t i = 0; i < writtenElements.size(); i++) writtenElements[i]->index = (int32_t)i;
     int32_t n = 0;
     for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
@@ -199,6 +203,9 @@ static void composeModelSummary(int32_t* w) {
     w[6] = attributeSetTables.propertySetCount;
     w[7] = loadSetCount;
     w[8] = countLoadedNodes();
+    w[9] = connectivitySetCount;
+    w[10] = writtenFieldConditionCount(0);
+    w[12] = dynamicMotionSetCount;
     w[13] = loadCombinationCount;
     w[14] = modelTables.pointCount;
     w[15] = modelTables.curveCount;
@@ -213,6 +220,7 @@ static void composeModelSummary(int32_t* w) {
     w[26] = a.geotechnical != 0;
     w[27] = a.staged != 0;
     w[28] = a.coupled ? attributeSetTables.secondFieldPropertySetCount : 0;
+    w[29] = writtenFieldConditionCount(1);
     w[30] = m.elementOrder;
     w[31] = resultBlockHeaderWords;
     switch (productVariant) {
@@ -248,6 +256,7 @@ static void composeModelSummary(int32_t* w) {
     w[67] = m.destructiveStepOption;
     w[68] = localAxisSetCount;
     w[69] = !a.staged && hasStepData() ? 1 : 0;
+    w[70] = writtenFieldConditionCount(2);
     w[99] = productVariant;
 }
 
@@ -341,7 +350,14 @@ static bool writeIntegrationSchemes() {
 }
 
 static bool writeAnalysisOptions() {
-    const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
+    StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
+    // The visco-plastic time stepping is edited in the run's options: the stored copy takes
+    // it, except lengths and factors never set, which the reader would replace.
+    const AnalysisSettings& a = analysisSettings;
+    s.optionWords[32] = a.timeSteppingAlgorithm;
+    const double live[3] = {a.initialTimeStepLength, a.timeStepIncrementFactor, a.timeStepStabilityFactor};
+    for (int k = 0; k < 3; k++)
+        if (live[k] >= 0.000001) s.optionReals[7 + k] = live[k];
     int16_t words[50];
     std::memcpy(words, s.optionWords, sizeof words);
     words[1] = words[7] = words[9] = 0;
@@ -499,7 +515,9 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotPropertySets);
         sound = sound && writePropertySetSection();
         recordSectionOffset(slotConnectivitySets);
+        sound = sound && writeConnectivitySetSection();
         recordSectionOffset(slotDynamicMotionSets);
+        sound = sound && writeDynamicMotionSetSection();
     }
     if (writesNodalLoads()) {
         recordSectionOffset(slotNodalLoads);
@@ -531,6 +549,7 @@ bool writeModelSections(bool collectElements) {
     recordSectionOffset(slotLoadSets);
     sound = sound && writeLoadSetSection();
     recordSectionOffset(slotFieldConditionSets);
+    sound = sound && writeFieldConditionSetSection();
     if (needsFieldSettings()) {
         recordSectionOffset(slotFieldSettings);
         sound = sound && writeFieldSettings();

@@ -452,28 +452,50 @@ static void removeElementsFromTable(Element* const* elements, int32_t n) {
     fitElementTable();
 }
 
+void destroySurfaceMeshWithLinks(SurfaceMesh* surface) {
+    if (!surface) return;
+    removeSurfaceFromLoadSets(surface);
+    removeBoundarySetsOfSurfaceMesh(surface);
+    removeWaterTableSurface(surface);
+    removeElementsFromTable(surface->elements, surface->elementCount);
+    destroySurfaceMeshRecord(surface);
+}
+
+void destroyVolumeMeshWithLinks(VolumeMesh* volume) {
+    if (!volume) return;
+    removeVolumeFromLoadSets(volume);
+    removeElementsFromTable(volume->elements, volume->elementCount);
+    destroyVolumeMeshRecord(volume);
+}
+
 void purgeDiscardedSurfaceMeshes() {
+    bool destroyed = false;
     for (int32_t i = modelTables.surfaceMeshCount;
          i < modelTables.surfaceMeshCapacity && modelTables.surfaceMeshTable[i]; i++) {
-        SurfaceMesh* surface = modelTables.surfaceMeshTable[i];
-        removeSurfaceFromLoadSets(surface);
-        removeBoundarySetsOfSurfaceMesh(surface);
-        removeWaterTableSurface(surface);
-        removeElementsFromTable(surface->elements, surface->elementCount);
-        destroySurfaceMeshRecord(surface);
+        destroySurfaceMeshWithLinks(modelTables.surfaceMeshTable[i]);
         modelTables.surfaceMeshTable[i] = nullptr;
+        destroyed = true;
     }
+    if (!destroyed) return;
+    if (!purgeDiscardedCurves()) {
+        compactNodeTable();
+        purgeUnusedPoints();
+    }
+    shrinkSurfaceMeshTable(modelTables.surfaceMeshCount);
 }
 
 void purgeDiscardedVolumeMeshes() {
+    bool destroyed = false;
     for (int32_t i = modelTables.volumeMeshCount; i < modelTables.volumeMeshCapacity && modelTables.volumeMeshTable[i];
          i++) {
-        VolumeMesh* volume = modelTables.volumeMeshTable[i];
-        removeVolumeFromLoadSets(volume);
-        removeElementsFromTable(volume->elements, volume->elementCount);
-        destroyVolumeMeshRecord(volume);
+        destroyVolumeMeshWithLinks(modelTables.volumeMeshTable[i]);
         modelTables.volumeMeshTable[i] = nullptr;
+        destroyed = true;
     }
+    if (!destroyed) return;
+    purgeDiscardedSurfaceMeshes();
+    compactNodeTable();
+    purgeUnusedPoints();
 }
 
 bool purgeDiscardedSurfacePrimitives() {

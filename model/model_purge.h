@@ -55,6 +55,9 @@ void destroyCurveSegment(Curve* segment);
 // without nodes, with their line elements and every link to them.
 void removeDegenerateCurves();
 
+// A mesh record freed with its elements and every link to it; its table slot is the caller's.
+void destroySurfaceMeshWithLinks(SurfaceMesh* surface);
+void destroyVolumeMeshWithLinks(VolumeMesh* volume);
 // Parked records behind the live counts: destroyed and their slots nulled.
 bool purgeDiscardedCurves();
 void purgeDiscardedSurfaceMeshes();

@@ -74,11 +74,21 @@ Curve* createCurveRecord() {
     curve->weights[0] = curve->weights[1] = 1.0;
     curve->pickable = 1;
     curve->selectionOrder = -1;
+    curve->followsParent = 1;
     return curve;
 }
 
 SeedPoint* createPointRecord() {
     return allocateArray<SeedPoint>(1);
+}
+
+SurfaceEdge* createSurfaceEdgeRecord(Node* first, Node* second) {
+    SurfaceEdge* edge = allocateArray<SurfaceEdge>(1);
+    edge->nodes[0] = first;
+    edge->nodes[1] = second;
+    edge->propertySetIndex = -1;
+    edge->holders = 1;
+    return edge;
 }
 
 ModelPoint* createModelPointRecord() {
@@ -88,7 +98,10 @@ ModelPoint* createModelPointRecord() {
 SurfaceMesh* createSurfaceMeshRecord() {
     SurfaceMesh* surface = allocateArray<SurfaceMesh>(1);
     surface->layer = layerForNewObject();
-    surface->visible = surface->shown = 1;
+    surface->visible = surface->shown = surface->followsParent = 1;
+    // Face surfaces of a volume are marked by their generator; a surface read back from a
+    // file stays an object of its own, so deleting a volume never takes it along.
+    surface->isStandalone = 1;
     return surface;
 }
 
@@ -162,13 +175,22 @@ void destroyCurveRecord(Curve* curve) {
     }
 }
 
+// Each edge record goes with the last surface mesh that holds it.
+static void releaseSurfaceEdges(SurfaceMesh* surface) {
+    for (int32_t i = 0; surface->edges && i < surface->edgeCount; i++) {
+        SurfaceEdge* edge = surface->edges[i];
+        if (edge && --edge->holders <= 0) freeBlock(edge);
+    }
+    freeBlock(surface->edges);
+}
+
 void destroySurfaceMeshRecord(SurfaceMesh* surface) {
     if (!surface) return;
     for (int32_t i = 0; surface->elements && i < surface->elementCount; i++) destroyElementRecord(surface->elements[i]);
     for (int32_t i = 0; surface->facetPoints && i < surface->facetPointCount; i++) freeBlock(surface->facetPoints[i]);
     freeBlock(surface->elements);
     freeBlock(surface->facetPoints);
-    freeBlock(surface->edges);
+    releaseSurfaceEdges(surface);
     freeBlock(surface->curves);
     freeBlock(surface->nodes);
     freeBlock(surface->stageBoundarySets);

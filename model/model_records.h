@@ -145,6 +145,7 @@ struct Element {
     int16_t shadingCode;
     int16_t colourIndex;
     int16_t markWord;
+    int16_t generationMark;             // 1 on elements of a generation; the generators' scratch
     int16_t orientationSign;
     int8_t nodeCount;
     int8_t shapeCode;
@@ -224,6 +225,9 @@ struct Curve {
     uint8_t primitiveEdgeMark;          // 255 on the edge curves made for a surface primitive
     int32_t selectionOrder;             // order number of the last selection, -1 none
     uint8_t reserved;                   // kept in the object list's reservation
+    uint8_t followsParent;              // leaves a stage with the surface meshes it bounds
+    uint8_t stageWorkMark;              // scratch mark of the stage lists and view marks
+    uint8_t listMark;                   // "+" in the object list
 };
 
 struct ModelPoint {
@@ -241,11 +245,15 @@ struct SeedPoint {
     double tangent[3];                  // unit tangent of the curve at a division point
     double chainPosition;               // relative position along the chain
     double workValues[2];
+    int16_t gridIndices[2];             // column and row in a mapped mesher's facet grid
 };
 
+// An edge of a surface mesh; two surfaces that meet along it may hold one record.
 struct SurfaceEdge {
     Node* nodes[2];
     int32_t propertySetIndex;
+    int16_t holders;                    // surface meshes that list the record; freed by the last
+    uint8_t boundaryMark;               // both end nodes lie on the mesh boundary
 };
 
 constexpr int32_t objectNameLength = 64;
@@ -255,7 +263,7 @@ struct SurfaceMesh {
     int16_t index;
     Element** elements;
     int32_t elementCount;
-    SurfaceEdge* edges;
+    SurfaceEdge** edges;                // records may be shared with other surface meshes
     int32_t edgeCount;
     Curve** curves;                     // boundary chains
     int16_t curveCount;
@@ -289,6 +297,10 @@ struct SurfaceMesh {
     int16_t volumeUseCount;             // volume meshes that list the surface, for the filtered picks
     int32_t screenBox[4];               // max x, max y, min x, min y of the projected nodes
     uint8_t reserved;                   // kept in the object list's reservation
+    SurfaceMesh* twin;                  // an earlier surface with the same nodes, while faces merge
+    int16_t commandCode;                // mesh command that generated the surface
+    uint8_t isStandalone;               // 0: a face made as part of a volume
+    uint8_t isWaterTable;
 };
 
 struct VolumeMesh {
@@ -314,6 +326,9 @@ struct VolumeMesh {
     uint8_t previousSelected;
     int32_t screenBox[4];
     uint8_t reserved;                   // kept in the object list's reservation
+    int16_t commandCode;                // mesh command that generated the volume
+    int16_t state;
+    double orientation[3][3];
 };
 
 // A geometric surface: free-form patch (81, 85-87), sphere (82), cylinder or cone (83),
@@ -354,6 +369,7 @@ Node* createNodeRecord();
 Element* createElementRecord(int32_t nodeCount, int32_t dimension);
 Curve* createCurveRecord();
 SeedPoint* createPointRecord();
+SurfaceEdge* createSurfaceEdgeRecord(Node* first, Node* second);
 ModelPoint* createModelPointRecord();
 SurfaceMesh* createSurfaceMeshRecord();
 VolumeMesh* createVolumeMeshRecord();

@@ -7,6 +7,9 @@
 #include "analysis/analysis_control.h"
 #include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/connectivity_sets.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "attributes/field_conditions.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
@@ -54,6 +57,13 @@ struct ModelImage {
     StepTable stepTable;
     uint8_t waterTableDefined;
     WaterTableData waterTableData;
+    FieldConditionTable fieldConditionTables[3];
+    ConnectivitySet** connectivitySetTable;
+    int16_t connectivitySetCount;
+    int32_t connectivitySetCapacity;
+    DynamicMotionSet** dynamicMotionSetTable;
+    int16_t dynamicMotionSetCount;
+    int32_t dynamicMotionSetCapacity;
 };
 
 ModelImage image;
@@ -97,6 +107,13 @@ void exchangeWithImage() {
     std::swap(m.stepTable, stepTable);
     std::swap(m.waterTableDefined, waterTableDefined);
     std::swap(m.waterTableData, waterTableData);
+    std::swap(m.fieldConditionTables, fieldConditionTables);
+    std::swap(m.connectivitySetTable, connectivitySetTable);
+    std::swap(m.connectivitySetCount, connectivitySetCount);
+    std::swap(m.connectivitySetCapacity, connectivitySetCapacity);
+    std::swap(m.dynamicMotionSetTable, dynamicMotionSetTable);
+    std::swap(m.dynamicMotionSetCount, dynamicMotionSetCount);
+    std::swap(m.dynamicMotionSetCapacity, dynamicMotionSetCapacity);
 }
 
 // Frees the stage records of the model being read (the objects free their own slots).
@@ -205,6 +222,9 @@ void discardModelBeingRead() {
     for (int32_t i = 0; i < a.secondFieldPropertySetCount; i++) freePropertySet(a.secondFieldPropertySetTable[i]);
     for (int32_t i = 0; i < a.boundarySetCount; i++) freeBlock(a.boundarySetTable[i]);
     freeAttributeSetLists();
+    clearFieldConditionTables();
+    freeConnectivitySetTable();
+    freeDynamicMotionSetTable();
     freeStagesBeingRead();
     freeWaterTableData();
     freeStoredAnalysisTables();
@@ -228,6 +248,9 @@ void releaseSetAsideModel() {
     releasePropertySets();
     releaseBoundarySets();
     freeAttributeSetLists();
+    clearFieldConditionTables();
+    freeConnectivitySetTable();
+    freeDynamicMotionSetTable();
     freeStoredAnalysisTables();
     resetResultArea();
     freeTableArrays();

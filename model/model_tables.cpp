@@ -6,6 +6,8 @@
 #include "analysis/line_elements.h"
 #include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/connectivity_sets.h"
+#include "attributes/dynamic_motion_sets.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "geometry/geometry_editing.h"
@@ -540,6 +542,9 @@ void clearModelTables() {
                              destroyCurveRecord);
         releasePropertySets();
         releaseBoundarySets();
+        // The objects that named them are gone.
+        freeConnectivitySetTable();
+        freeDynamicMotionSetTable();
         releaseCopiedCurves();
         clearStageTable();
         freeWaterTableData();

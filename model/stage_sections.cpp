@@ -6,9 +6,11 @@
 
 #include "analysis/analysis_control.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/field_conditions.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
 #include "model/analysis_kind.h"
+#include "model/attribute_set_sections.h"
 #include "model/geometry_section_reader.h"
 #include "model/geometry_section_writer.h"
 #include "model/model_file_layout.h"
@@ -126,10 +128,14 @@ bool writeSlotRow(T* own, T* const* slots, Number number) {
 }
 
 // A row is written only for an object whose set the geometry sections wrote.
-bool writeBoundaryRowIfSet(BoundarySet* own, BoundarySet* const* slots) {
-    if (boundaryNumber(stageAwareSet(own, slots)) < 0) return true;
-    return writeSlotRow(own, slots, boundaryNumber);
+template <typename T, typename Number>
+bool writeRowIfSet(T* own, T* const* slots, Number number) {
+    if (number(stageAwareSet(own, slots)) < 0) return true;
+    return writeSlotRow(own, slots, number);
 }
+
+int32_t firstFieldNumber(const FieldConditionSet* set) { return fieldConditionSetNumber(0, set); }
+int32_t thirdFieldNumber(const FieldConditionSet* set) { return fieldConditionSetNumber(2, set); }
 
 bool writeStageSlotRows() {
     const ModelTables& t = modelTables;
@@ -144,13 +150,28 @@ bool writeStageSlotRows() {
             Element* e = writtenElements[i];
             sound = writeSlotRow(e->secondFieldPropertySet, e->stageSecondFieldPropertySets, propertyNumber);
         }
-    for (int32_t i = 0; i < t.nodeCount && sound; i++)
-        sound = writeBoundaryRowIfSet(t.nodeTable[i]->boundarySet, t.nodeTable[i]->stageBoundarySets);
+    for (int32_t i = 0; i < t.nodeCount && sound; i++) {
+        Node* node = t.nodeTable[i];
+        sound = writeRowIfSet(node->boundarySet, node->stageBoundarySets, boundaryNumber) &&
+                writeRowIfSet(node->fieldSetA, node->stageFieldSetsA, firstFieldNumber) &&
+                writeRowIfSet(node->fieldSetC, node->stageFieldSetsC, thirdFieldNumber);
+    }
+    for (size_t i = 0; i < writtenElements.size() && sound; i++)
+        sound = writeRowIfSet(writtenElements[i]->fieldSetA, writtenElements[i]->stageFieldSetsA, firstFieldNumber);
     for (int32_t c = 0; c < t.curveCount && sound; c++)
         for (Curve* s = t.curveTable[c]; s && sound; s = s->next)
-            sound = writeBoundaryRowIfSet(s->boundarySet, s->stageBoundarySets);
-    for (int32_t i = 0; i < t.surfaceMeshCount && sound; i++)
-        sound = writeBoundaryRowIfSet(t.surfaceMeshTable[i]->boundarySet, t.surfaceMeshTable[i]->stageBoundarySets);
+            sound = writeRowIfSet(s->boundarySet, s->stageBoundarySets, boundaryNumber) &&
+                    writeRowIfSet(s->fieldSetA, s->stageFieldSetsA, firstFieldNumber) &&
+                    writeRowIfSet(s->fieldSetC, s->stageFieldSetsC, thirdFieldNumber);
+    for (int32_t i = 0; i < t.surfaceMeshCount && sound; i++) {
+        SurfaceMesh* surface = t.surfaceMeshTable[i];
+        sound = writeRowIfSet(surface->boundarySet, surface->stageBoundarySets, boundaryNumber) &&
+                writeRowIfSet(surface->fieldSetA, surface->stageFieldSetsA, firstFieldNumber);
+    }
+    for (int32_t v = 0; v < t.volumeMeshCount && t.volumeMeshTable[v] && sound; v++) {
+        VolumeMesh* volume = t.volumeMeshTable[v];
+        sound = writeRowIfSet(volume->fieldSetA, volume->stageFieldSetsA, firstFieldNumber);
+    }
     return sound;
 }
 
@@ -287,6 +308,15 @@ PropertySet* secondTableSet(int32_t number) {
     return propertySetFromNumber((int16_t)number, attributeSetTables.secondFieldPropertySetCount, false);
 }
 
+FieldConditionSet* firstFieldSet(int32_t position) { return fieldConditionSetAt(0, position); }
+FieldConditionSet* thirdFieldSet(int32_t position) { return fieldConditionSetAt(2, position); }
+
+// The row of an object that carries the set, as the writer gave it one.
+template <typename T, typename Lookup>
+bool readRowIfSet(const T* own, T**& slots, Lookup lookup) {
+    return !own || readSlotRow(slots, lookup);
+}
+
 bool readStageSlotRows() {
     const ModelTables& t = modelTables;
     if (!fitsInModelData(readElementCount, 4LL * stageCount)) return false;
@@ -295,14 +325,32 @@ bool readStageSlotRows() {
     if (analysisSettings.coupled)
         for (int32_t i = 0; i < readElementCount; i++)
             if (!readSlotRow(readElementList[i]->stageSecondFieldPropertySets, secondTableSet)) return false;
-    for (int32_t i = 0; i < t.nodeCount; i++)
-        if (t.nodeTable[i]->boundarySet && !readSlotRow(t.nodeTable[i]->stageBoundarySets, boundaryAt)) return false;
+    for (int32_t i = 0; i < t.nodeCount; i++) {
+        Node* node = t.nodeTable[i];
+        if (!readRowIfSet(node->boundarySet, node->stageBoundarySets, boundaryAt) ||
+            !readRowIfSet(node->fieldSetA, node->stageFieldSetsA, firstFieldSet) ||
+            !readRowIfSet(node->fieldSetC, node->stageFieldSetsC, thirdFieldSet))
+            return false;
+    }
+    for (int32_t i = 0; i < readElementCount; i++) {
+        Element* element = readElementList[i];
+        if (!readRowIfSet(element->fieldSetA, element->stageFieldSetsA, firstFieldSet)) return false;
+    }
     for (int32_t c = 0; c < t.curveCount; c++)
         for (Curve* s = t.curveTable[c]; s; s = s->next)
-            if (s->boundarySet && !readSlotRow(s->stageBoundarySets, boundaryAt)) return false;
+            if (!readRowIfSet(s->boundarySet, s->stageBoundarySets, boundaryAt) ||
+                !readRowIfSet(s->fieldSetA, s->stageFieldSetsA, firstFieldSet) ||
+                !readRowIfSet(s->fieldSetC, s->stageFieldSetsC, thirdFieldSet))
+                return false;
     for (int32_t i = 0; i < t.surfaceMeshCount; i++) {
         SurfaceMesh* surface = t.surfaceMeshTable[i];
-        if (surface->boundarySet && !readSlotRow(surface->stageBoundarySets, boundaryAt)) return false;
+        if (!readRowIfSet(surface->boundarySet, surface->stageBoundarySets, boundaryAt) ||
+            !readRowIfSet(surface->fieldSetA, surface->stageFieldSetsA, firstFieldSet))
+            return false;
+    }
+    for (int32_t v = 0; v < t.volumeMeshCount && t.volumeMeshTable[v]; v++) {
+        VolumeMesh* volume = t.volumeMeshTable[v];
+        if (!readRowIfSet(volume->fieldSetA, volume->stageFieldSetsA, firstFieldSet)) return false;
     }
     return true;
 }
@@ -446,6 +494,7 @@ bool readStageSection() {
         if (stage->serialNumber >= nextStageSerial) nextStageSerial = (int16_t)(stage->serialNumber + 1);
     }
     if (stageCount > 0 && !readStageSlotRows()) return false;
+    clearLineElementPropertiesOutsideStage();
     if (!readStageOptionTables()) return false;
     if (geotechnical && !readGeotechnicalStages(rows, columns)) return false;
     if (stageCount > 0) {

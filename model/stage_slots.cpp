@@ -3,11 +3,14 @@
 // and each operation is applied to the pairs in turn.
 #include "model/stage_slots.h"
 
+#include "analysis/seepage_slope.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
+
+#include <utility>
 
 namespace {
 
@@ -128,6 +131,59 @@ void applyToFamily(Family family, const Operation& op) {
     }
 }
 
+// The water-table and rainfall families: one whole definition per stage, copied to and
+// from the live definition.
+template <typename T>
+void applyToDefinitions(const Operation& op, T*& array, int32_t& count, T& live, void (*copy)(T&, const T&),
+                        void (*clear)(T&)) {
+    switch (op.kind) {
+    case storeOperation:
+        if (array && currentStageIndex < count) copy(array[currentStageIndex], live);
+        break;
+    case loadOperation:
+        if (array && currentStageIndex < count) copy(live, array[currentStageIndex]);
+        break;
+    case growOperation:
+        if (count < stageCount) {
+            array = reallocateArray(array, stageCount);
+            for (int32_t i = count; i < stageCount; i++) array[i] = T{};
+            count = stageCount;
+        }
+        break;
+    case moveOperation:
+        if (array && op.from < count) {
+            T taken = array[op.from];
+            for (int32_t i = op.from; i > op.to; i--) array[i] = array[i - 1];
+            array[op.to] = taken;
+        }
+        break;
+    case rotateOperation:
+        if (array && stageCount <= count) {
+            T taken = array[op.from];
+            for (int32_t i = op.from; i < stageCount - 1; i++) array[i] = array[i + 1];
+            array[stageCount - 1] = taken;
+        }
+        break;
+    case freeOperation:
+        for (int32_t i = 0; i < count; i++) clear(array[i]);
+        array = static_cast<T*>(releaseBlock(array));
+        count = 0;
+        break;
+    }
+}
+
+void applyToWaterTables(const Operation& op) {
+    if (!analysisSettings.staged || !waterTableDefined) return;
+    applyToDefinitions(op, waterTableData.waterTables, waterTableData.waterTableCount, liveWaterTable,
+                       copyWaterTableDefinition, clearWaterTableDefinition);
+}
+
+void applyToRainfalls(const Operation& op) {
+    if (!analysisSettings.staged || !waterTableData.rainfallOn) return;
+    applyToDefinitions(op, waterTableData.rainfalls, waterTableData.rainfallCount, liveRainfall, copyRainfallDefinition,
+                       clearRainfallDefinition);
+}
+
 bool elementFamiliesActive() {
     return analysisSettings.staged && currentStageIndex >= 0 && stageCount > 0;
 }
@@ -141,6 +197,14 @@ void applyToAllFamilies(Operation op) {
     op.alwaysHasSlots = false;
     applyToFamily(firstFieldFamily, op);
     applyToFamily(thirdFieldFamily, op);
+    applyToWaterTables(op);
+    applyToRainfalls(op);
+}
+
+bool curveInStage(const Stage* stage, const Curve* curve) {
+    for (int32_t i = 0; i < stage->curveCount; i++)
+        if (stage->curves[i] == curve) return true;
+    return false;
 }
 
 }  // namespace
@@ -155,6 +219,8 @@ void applyStageActivation(int16_t mode) {
     }
     applyToFamily(firstFieldFamily, op);
     applyToFamily(thirdFieldFamily, op);
+    applyToWaterTables(op);
+    applyToRainfalls(op);
 }
 
 void applyStageActivationToElements(int16_t mode) {
@@ -183,6 +249,9 @@ void freeStageSlots() {
     applyToFamily(secondPropertyFamily, op);
     applyToFamily(firstFieldFamily, op);
     applyToFamily(thirdFieldFamily, op);
+    // In a model without stages the definitions are the model's only ones.
+    applyToWaterTables(op);
+    applyToRainfalls(op);
 }
 
 void growOneElementPropertySlots(Element* element) {
@@ -196,4 +265,32 @@ void clearElementPropertySlots(Element* element) {
     for (int32_t i = 0; element->stagePropertySets && i < stageCount; i++) element->stagePropertySets[i] = nullptr;
     for (int32_t i = 0; element->stageSecondFieldPropertySets && i < stageCount; i++)
         element->stageSecondFieldPropertySets[i] = nullptr;
+}
+
+void clearLineElementPropertiesOutsideStage() {
+    for (int16_t stage = 0; stage < stageCount; stage++) {
+        for (int32_t c = 0; c < modelTables.curveCount; c++) {
+            if (curveInStage(stageTable[stage], modelTables.curveTable[c])) continue;
+            for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+                for (int32_t i = 0; i < segment->lineElementCount; i++) {
+                    Element* e = segment->lineElements[i];
+                    if (e->stagePropertySets) e->stagePropertySets[stage] = nullptr;
+                    if (e->stageSecondFieldPropertySets) e->stageSecondFieldPropertySets[stage] = nullptr;
+                }
+            }
+        }
+    }
+}
+
+void allocateElementPropertySlots() {
+    if (stageCount <= 0) return;
+    forEachMeshElement([](Element* e) {
+        freeBlock(e->stageSecondFieldPropertySets);
+        e->stageSecondFieldPropertySets = allocateArray<PropertySet*>(stageCount);
+    });
+}
+
+void swapElementPropertyFields() {
+    if (stageCount <= 0) return;
+    forEachMeshElement([](Element* e) { std::swap(e->stagePropertySets, e->stageSecondFieldPropertySets); });
 }

@@ -1,13 +1,547 @@
-// The sequential-stage window.
-// LEAST: the window is not built yet, so it is never open: its exit has nothing
-// to close beyond the command it ran as.
+// The "Sequential Stage" window: a modeless panel over the stage table. Its procedure
+// turns control notifications into handleStageWindowCommand; every stage switch
+// stores the live attributes into the old stage's slots and loads the new stage's.
+// LEAST: the geotechnical variant's template (1201) with its increment controls, the
+// in-situ stress dialog behind "Edit" and the starting-time help picture are not built;
+// the expand and list buttons carry text instead of pictures.
 #include "model/stage_window.h"
 
+#include "analysis/results_discard.h"
+#include "attributes/attribute_windows.h"
+#include "graphics/model_drawing.h"
+#include "graphics/selection.h"
+#include "graphics/views.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/object_list_panel.h"
+#include "model/stage_files.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "model/stage_view_marks.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
 #include "shell/tool_state.h"
 
-WindowRef stageWindow = nullptr;
+#include <cstdio>
+#include <cstring>
 
-void closeStageWindowUnlessKept(int16_t) {
-    if (toolState[wordCurrentCommand] == commandStageWindow) finishCommandExit();
+WindowRef stageWindow = nullptr;
+uint8_t stageListPanelShown = 0;
+static bool stageListRedoPending = false;
+
+namespace {
+
+enum StageControl : int16_t {
+    newButton = 1, deleteButton = 2, startLabel = 3, stageSelector = 4, nameField = 5, stageSpin = 6,
+    nextStageCommand = 7, startingTimeField = 8, expandButton = 9, includeButton = 10, excludeButton = 11,
+    firstViewRadio = 12, lastViewRadio = 18, inSituBox = 19, relaxationBox = 20, clearStressBox = 21,
+    clearDisplacementBox = 22, inSituEdit = 23, relaxationEdit = 24, readButton = 26, writeButton = 27,
+    listPanelButton = 28, listKindCombo = 29, objectListBox = 31, namedOnlyBox = 47, byNumberRadio = 48,
+    descendingRadio = 49, ascendingRadio = 50, searchField = 51, daysLabel = 52, startingTimeHelp = 53
+};
+
+// The template leaves the list panel (x from 156) outside its width.
+constexpr int16_t templateWidth = 154, panelWidth = 258, templateHeight = 262, compactHeight = 66;
+
+const DialogItemTemplate stageItems[] = {
+    {newButton, itemPushButton, "New", 4, 4, 44, 14, 0},
+    {deleteButton, itemPushButton, "Delete", 52, 4, 44, 14, 0},
+    {stageSelector, itemComboBox, "", 4, 22, 30, 120, 0},
+    {nameField, itemEdit, "", 38, 22, 98, 12, 0},
+    {stageSpin, itemSpinControl, "", 138, 22, 10, 14, 0},
+    {startLabel, itemStaticText, "Starting Time", 4, 40, 50, 10, 0},
+    {startingTimeField, itemEdit, "", 56, 38, 50, 12, 0},
+    {daysLabel, itemStaticText, "days", 108, 40, 20, 10, 0},
+    {startingTimeHelp, itemPushButton, "?", 130, 38, 12, 12, 0},
+    {includeButton, itemPushButton, "Include", 4, 52, 44, 14, 0},
+    {excludeButton, itemPushButton, "Exclude", 52, 52, 44, 14, 0},
+    {expandButton, itemPushButton, "v", 134, 52, 14, 14, 0},
+    {-1, itemStaticText, "selected object(s).", 4, 68, 100, 10, 0},
+    {readButton, itemPushButton, "Read", 4, 80, 44, 14, 0},
+    {writeButton, itemPushButton, "Write", 52, 80, 44, 14, 0},
+    {listPanelButton, itemPushButton, ">>", 134, 80, 14, 14, 0},
+    {-1, itemGroupBox, "Model Display", 4, 98, 146, 80, 0},
+    {12, itemRadioButton, "Current", 8, 108, 42, 10, itemStyleGroup},
+    {13, itemRadioButton, "Reverse", 78, 108, 44, 10, 0},
+    {14, itemRadioButton, "All", 8, 120, 24, 10, 0},
+    {15, itemRadioButton, "Previous", 8, 132, 46, 10, 0},
+    {16, itemRadioButton, "Next", 78, 132, 32, 10, 0},
+    {17, itemRadioButton, "Included at this stage", 8, 146, 100, 10, 0},
+    {18, itemRadioButton, "Excluded at this stage", 8, 160, 100, 10, 0},
+    {inSituBox, itemCheckBox, "Assumed in-situ stress field", 4, 184, 112, 10, 0},
+    {inSituEdit, itemPushButton, "Edit", 118, 182, 30, 13, 0},
+    {relaxationBox, itemCheckBox, "Stepwise stress relaxation", 4, 200, 112, 10, 0},
+    {relaxationEdit, itemPushButton, "Edit", 118, 198, 30, 13, 0},
+    {clearStressBox, itemCheckBox, "Clear stress if property changed", 4, 216, 130, 10, 0},
+    {clearDisplacementBox, itemCheckBox, "Clear displacements", 4, 232, 84, 10, 0},
+    {listKindCombo, itemComboBox, "", 158, 4, 96, 60, 0},
+    {searchField, itemEdit, "", 158, 20, 96, 12, 0},
+    {objectListBox, itemListBox, "", 158, 36, 96, 160, 0},
+    {namedOnlyBox, itemCheckBox, "Named objects only", 158, 198, 96, 10, 0},
+    {-1, itemGroupBox, "List order", 158, 210, 96, 46, 0},
+    {byNumberRadio, itemRadioButton, "By number", 162, 220, 88, 10, itemStyleGroup},
+    {descendingRadio, itemRadioButton, "Alphabet decending", 162, 231, 88, 10, 0},
+    {ascendingRadio, itemRadioButton, "Alphabet ascending", 162, 242, 88, 10, 0},
+};
+const DialogTemplate stageTemplates[] = {
+    {stageWindowTemplate, "Sequential Stage", panelWidth, templateHeight, stageItems,
+     (int32_t)(sizeof stageItems / sizeof stageItems[0]), nullptr},
+};
+DialogTemplateTable stageTemplateTable(stageTemplates, 1);
+
+bool ask(const char* action) {
+    return confirmDiscardResults(0, action, 0);
+}
+
+void setModified() { modelModifiedFlag = 1; }
+
+bool startingTimeShown() {
+    const AnalysisSettings& s = analysisSettings;
+    bool fieldKind = s.analysisFamily == analysisHeat || s.analysisFamily == analysisSeepage;
+    return !isGeotechnicalVariant() && (s.coupled || (s.transient && fieldKind));
+}
+
+void fillStageSelector() {
+    StageControlsFilling filling;
+    WindowRef combo = getDialogItem(stageWindow, stageSelector);
+    clearControlStrings(combo);
+    int first = isGeotechnicalVariant() ? 0 : 1;
+    for (int16_t i = 0; i < stageCount; i++) {
+        char text[16];
+        snprintf(text, sizeof text, "%d", i + first);
+        addControlString(combo, text);
+    }
+    setControlSelection(combo, currentStageIndex);
+}
+
+void fillListKindCombo() {
+    StageControlsFilling filling;
+    WindowRef combo = getDialogItem(stageWindow, listKindCombo);
+    clearControlStrings(combo);
+    addControlString(combo, "Curve List");
+    addControlString(combo, "Surface List");
+    if (analysisSettings.modelClass == modelVolume) addControlString(combo, "Volume List");
+    setControlSelection(combo, objectListPanelKind() - 1);
+}
+
+bool isStageTouchedBySelection(bool inside) {
+    const Stage* stage = currentStage;
+    switch (objectListPanelKind()) {
+    case 1:
+        for (int32_t i = 0; i < modelTables.curveCount; i++) {
+            const Curve* c = modelTables.curveTable[i];
+            if (c->selected && stageHoldsCurve(stage, c) == inside) return true;
+        }
+        return false;
+    case 2:
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++) {
+            const SurfaceMesh* s = modelTables.surfaceMeshTable[i];
+            if (s->selected && stageHoldsSurfaceMesh(stage, s) == inside) return true;
+        }
+        return false;
+    default:
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; i++) {
+            const VolumeMesh* v = modelTables.volumeMeshTable[i];
+            if (v->selected && stageHoldsVolumeMesh(stage, v) == inside) return true;
+        }
+        return false;
+    }
+}
+
+void refreshListPanel() {
+    if (stageListPanelShown) refreshObjectList();
+}
+
+void showListPanel() {
+    fillListKindCombo();
+    {
+        StageControlsFilling filling;
+        setCheckBox(stageWindow, namedOnlyBox, objectListPanel.namedOnly != 0);
+        checkRadioButton(stageWindow, byNumberRadio, ascendingRadio, byNumberRadio + objectListPanel.order - 1);
+    }
+    initialiseObjectListPanel(stageWindow, objectListBox);
+}
+
+void redrawViews() { redrawGraphicView(-1, false, false); }
+
+void setStageName() {
+    char text[256] = {};
+    getDialogItemText(stageWindow, nameField, text);
+    text[stageNameLength - 1] = 0;
+    if (strcmp(currentStage->name, text) == 0) return;
+    snprintf(currentStage->name, stageNameLength, "%s", text);
+    setModified();
+}
+
+void toggleOption(uint8_t& option, int16_t box) {
+    option = option ? 0 : 1;
+    StageControlsFilling filling;
+    setCheckBox(stageWindow, box, option != 0);
+    setModified();
+}
+
+intptr_t stageWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (messageSuppressionFlag) return 0;
+    switch (message) {
+    case msgCommand:
+        handleStageWindowCommand(lowWordSigned((intptr_t)word), highWordSigned((intptr_t)word));
+        return 1;
+    case msgNotify: {
+        auto* header = (NotifyHeader*)lng;
+        if (header && header->code == notifyUpDownDelta) {
+            auto* step = (UpDownNotify*)lng;
+            handleStageWindowCommand(step->delta > 0 ? nextStageCommand : stageSpin, 0);
+            return 1;
+        }
+        return 0;
+    }
+    case msgClose:
+        if (window == stageWindow) closeStageWindowUnlessKept(0);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Tools and commands that work with the window open.
+bool keepsStageWindow(int16_t code) {
+    if ((code >= 10 && code <= 12) || (code >= 14 && code <= 18)) return true;
+    if (code == 314 || code == 317 || (code >= 501 && code <= 507) || (code >= 509 && code <= 511)) return true;
+    if (code == 610 || code == 615 || code == -329 || code == -316 || code == -315 || code == -311) return true;
+    return code == -273 || code == -272 || code == commandStageWindow || (code >= -255 && code <= -251);
+}
+
+}  // namespace
+
+void updateStageWindowLayout(bool mayMove) {
+    (void)mayMove;
+    if (!stageWindow) return;
+    StageControlsFilling filling;
+    setDialogItemText(stageWindow, expandButton, stageWindowExpanded ? "^" : "v");
+    setDialogItemText(stageWindow, listPanelButton, stageListPanelShown ? "<<" : ">>");
+    int32_t width = dialogUnitsToPixelsX(stageWindowExpanded && stageListPanelShown ? panelWidth : templateWidth);
+    int32_t height = dialogUnitsToPixelsY(stageWindowExpanded ? templateHeight : compactHeight);
+    PixelRect r;
+    readWindowRect(&r, stageWindow);
+    PixelRect client;
+    getClientRect(stageWindow, &client);
+    int32_t frameX = (r.right - r.left) - (client.right - client.left);
+    int32_t frameY = (r.bottom - r.top) - (client.bottom - client.top);
+    resizeWindow(stageWindow, (int16_t)(width + frameX), (int16_t)(height + frameY), 1);
+}
+
+void refreshStageWindow() {
+    if (!stageWindow || currentStageIndex < 0 || !currentStage) return;
+    StageControlsFilling filling;
+    WindowRef w = stageWindow;
+    if (currentStageIndex > 0) enableDialogItem(w, 15);
+    else disableDialogItem(w, 15);
+    if (currentStageIndex < stageCount - 1) enableDialogItem(w, 16);
+    else disableDialogItem(w, 16);
+    setDialogItemText(w, nameField, currentStage->name);
+    setControlSelection(getDialogItem(w, stageSelector), currentStageIndex);
+    updateIncludeExcludeButtons();
+    setDialogItemReal(w, startingTimeField, currentStage->startTime);
+    checkRadioButton(w, firstViewRadio, lastViewRadio, stageViewMode);
+    setCheckBox(w, clearStressBox, currentStage->clearStressIfPropertyChanged != 0);
+    setCheckBox(w, clearDisplacementBox, currentStage->clearDisplacements != 0);
+    setCheckBox(w, inSituBox, currentStage->assumedInSituStress != 0);
+    setCheckBox(w, relaxationBox, currentStage->stepwiseRelaxation != 0);
+    if (!isPreAndPostProcessingVariant()) {
+        if (currentStage->assumedInSituStress) enableDialogItem(w, inSituEdit);
+        else disableDialogItem(w, inSituEdit);
+        if (currentStage->stepwiseRelaxation) enableDialogItem(w, relaxationEdit);
+        else disableDialogItem(w, relaxationEdit);
+    }
+}
+
+void updateIncludeExcludeButtons() {
+    if (!stageWindow || !analysisSettings.staged || !currentStage) return;
+    if (isStageTouchedBySelection(false)) enableDialogItem(stageWindow, includeButton);
+    else disableDialogItem(stageWindow, includeButton);
+    if (isStageTouchedBySelection(true)) enableDialogItem(stageWindow, excludeButton);
+    else disableDialogItem(stageWindow, excludeButton);
+}
+
+void goToStage(int16_t index) {
+    if (!analysisSettings.staged) return;
+    applyStageActivation(0);
+    currentStageIndex = index;
+    currentStage = index >= 0 && index < stageCount ? stageTable[index] : nullptr;
+    refreshStageWindow();
+    markObjectsShownForStageView();
+    applyStageActivation(1);
+    redrawViews();
+}
+
+void stepStage(int16_t direction) {
+    int16_t target = (int16_t)(currentStageIndex + direction);
+    if (target < 0 || target >= stageCount) return;
+    goToStage(target);
+    refreshListPanel();
+}
+
+void initialiseStageWindow() {
+    WindowRef w = stageWindow;
+    if (isPreAndPostProcessingVariant() && currentStage) {
+        currentStage->clearDisplacements = 0;
+        currentStage->stepwiseRelaxation = 0;
+        for (int16_t item : {clearDisplacementBox, relaxationBox, inSituEdit, relaxationEdit, startingTimeField,
+                             clearStressBox})
+            disableDialogItem(w, item);
+    }
+    setSpinRange(getDialogItem(w, stageSpin), -1000, 1000);
+    fillStageSelector();
+    if (activeAttributeWindow) stageWindowExpanded = 0;
+    bool shown = startingTimeShown();
+    for (int16_t item : {startLabel, startingTimeField, daysLabel, startingTimeHelp}) {
+        if (shown) showDialogItem(w, item);
+        else hideDialogItem(w, item);
+    }
+    updateStageWindowLayout(true);
+}
+
+void openStageWindow() {
+    if (stageWindow) {
+        raiseWindow(stageWindow);
+        return;
+    }
+    if (!analysisSettings.staged) {
+        showNotice("The model is not a staged model.");
+        return;
+    }
+    leaveCurrentCommand(commandStageWindow);
+    toolState[wordCurrentCommand] = commandStageWindow;
+    if (stageCount == 0) {
+        currentStageIndex = -1;
+        currentStage = nullptr;
+        if (!createStage()) return;
+    }
+    if (currentStageIndex < 0 || currentStageIndex >= stageCount) currentStageIndex = (int16_t)(stageCount - 1);
+    currentStage = stageTable[currentStageIndex];
+    applyStageActivation(1);
+    stageWindowPresent = 1;
+    stageWindow = createPlacedDialog(stageWindowTemplate, "Sequential Stage", &anchorRightOfView, stageWindowProc);
+    if (!stageWindow) {
+        stageWindowPresent = 0;
+        return;
+    }
+    stageViewMode = stageViewCurrent;
+    clearAllSelections();
+    undoAvailable = 0;
+    initialiseStageWindow();
+    refreshStageWindow();
+    markObjectsShownForStageView();
+    redrawViews();
+    if (!activeAttributeWindow) {
+        int16_t modelClass = analysisSettings.modelClass;
+        if (modelClass == modelPlane) selectTool(toolSelectSurfaceMesh);
+        else if (modelClass == modelLineElements) selectTool(toolSelectCurve);
+        else if (modelClass == modelVolume) selectTool(toolSelectVolumeMesh);
+    }
+    if (stageListPanelShown) showListPanel();
+}
+
+void closeStageWindowUnlessKept(int16_t newCode) {
+    if (!stageWindow) {
+        if (toolState[wordCurrentCommand] == commandStageWindow) finishCommandExit();
+        return;
+    }
+    if (newCode != 0 && keepsStageWindow(newCode)) return;
+    WindowRef closing = stageWindow;
+    stageWindow = nullptr;
+    stageWindowPresent = 0;
+    closeWindowQuietly(closing);
+    if (toolState[wordCurrentCommand] == commandStageWindow) toolState[wordCurrentCommand] = 0;
+    toolState[wordLastAction] = commandStageWindow;
+    undoAvailable = 0;
+    clearAllSelections();
+    applyStageActivation(0);
+    currentStage = nullptr;
+    markAllObjectsShown();
+    rebuildStageCurveLists();
+    if (stageListPanelShown) {
+        freeObjectListArrays();
+        objectListPanel.listBox = nullptr;
+    }
+    redrawViews();
+}
+
+bool stepStageListChange(bool redo) {
+    int16_t action = toolState[wordLastAction];
+    if (action != objectsIncludedAction && action != objectsExcludedAction) return false;
+    if (redo ? (undoAvailable || !stageListRedoPending) : !undoAvailable) return false;
+    swapStageListBackups();
+    stageListRedoPending = !redo;
+    undoAvailable = redo ? 1 : 0;
+    if (redo) {
+        if (redoStepCount > 0) redoStepCount--;
+    } else {
+        redoStepCount++;
+    }
+    markObjectsShownForStageView();
+    refreshStageWindow();
+    refreshListPanel();
+    redrawViews();
+    return true;
+}
+
+void handleStageWindowCommand(int16_t control, int16_t notification) {
+    if (!stageWindow || !currentStage) return;
+    WindowRef w = stageWindow;
+    if ((control == newButton || control == startingTimeField || (control >= 12 && control <= 24)) &&
+        notification == notifyClicked)
+        undoAvailable = 0;
+    switch (control) {
+    case newButton:
+        if (!ask("Creating a new sequetial stage")) return;
+        if (!createStage()) return;
+        fillStageSelector();
+        refreshStageWindow();
+        redrawSelectionHighlight();
+        setModified();
+        return;
+    case deleteButton:
+        if (stageCount < 2 || !ask("Deleting a sequential stage")) return;
+        setModified();
+        deleteCurrentStage();
+        fillStageSelector();
+        refreshStageWindow();
+        markObjectsShownForStageView();
+        return;
+    case stageSelector: {
+        if (notification != notifySelectionChange) return;
+        int32_t chosen = getControlSelection(getDialogItem(w, stageSelector));
+        if (chosen >= 0 && chosen < stageCount && chosen != currentStageIndex) goToStage((int16_t)chosen);
+        return;
+    }
+    case nameField:
+        if (notification == notifyEditChange && !isKeyDown(keyReturn)) setStageName();
+        return;
+    case stageSpin: stepStage(-1); return;
+    case nextStageCommand: stepStage(1); return;
+    case startingTimeField: {
+        if (notification != notifyEditChange || isKeyDown(keyReturn)) return;
+        double value;
+        if (getDialogItemReal(w, startingTimeField, &value) && value != currentStage->startTime) {
+            currentStage->startTime = value;
+            setModified();
+        }
+        return;
+    }
+    case expandButton:
+        stageWindowExpanded = stageWindowExpanded ? 0 : 1;
+        updateStageWindowLayout(false);
+        return;
+    case includeButton:
+        if (!ask("Adding an object to the current stage")) return;
+        includeSelectedObjects(currentStage, true);
+        disableDialogItem(w, includeButton);
+        setModified();
+        refreshListPanel();
+        return;
+    case excludeButton:
+        if (!ask("Deleting an object from the current stage")) return;
+        excludeSelectedObjects(currentStage, true);
+        disableDialogItem(w, excludeButton);
+        setModified();
+        refreshListPanel();
+        return;
+    case inSituBox:
+        if (!ask("Defining stress field of the current stage")) return;
+        toggleOption(currentStage->assumedInSituStress, inSituBox);
+        refreshStageWindow();
+        return;
+    case relaxationBox:
+        if (!ask("Setting the stress release rates")) return;
+        toggleOption(currentStage->stepwiseRelaxation, relaxationBox);
+        refreshStageWindow();
+        return;
+    case clearStressBox:
+        if (!ask("Clearing stresses from the current stage")) return;
+        toggleOption(currentStage->clearStressIfPropertyChanged, clearStressBox);
+        return;
+    case clearDisplacementBox:
+        if (!ask("Clearing displacements from the current stage")) return;
+        toggleOption(currentStage->clearDisplacements, clearDisplacementBox);
+        return;
+    case relaxationEdit:
+        warnResultsDiscarded("Editing the load relaxation rates", 0);
+        setModified();
+        withdrawWindow(w);
+        if (editStressRelaxationRates()) discardPendingResults(0);
+        showWindow(w, showNoActivate);
+        return;
+    case inSituEdit:
+        showNotice("The in-situ stress field is edited from the Assign menu.");
+        return;
+    case readButton: readStageObjectFile(); return;
+    case writeButton: writeStageObjectFile(); return;
+    case listPanelButton:
+        stageListPanelShown = stageListPanelShown ? 0 : 1;
+        updateStageWindowLayout(true);
+        if (stageListPanelShown) showListPanel();
+        return;
+    case listKindCombo: {
+        if (notification != notifySelectionChange) return;
+        int32_t kind = getControlSelection(getDialogItem(w, listKindCombo));
+        if (kind < 0) return;
+        selectObjectListKind((int16_t)(kind + 1));
+        refreshObjectList();
+        updateIncludeExcludeButtons();
+        return;
+    }
+    case objectListBox: {
+        if (notification == notifyEditTextChange) return;
+        selectObjectFromList(getControlSelection(getDialogItem(w, objectListBox)));
+        updateIncludeExcludeButtons();
+        return;
+    }
+    case namedOnlyBox:
+        objectListPanel.namedOnly = objectListPanel.namedOnly ? 0 : 1;
+        refreshObjectList();
+        return;
+    case byNumberRadio:
+    case descendingRadio:
+    case ascendingRadio:
+        objectListPanel.order = (int16_t)(control - byNumberRadio + 1);
+        sortObjectLists();
+        refreshObjectList();
+        return;
+    case searchField: {
+        if (notification != notifyEditChange) return;
+        char text[256] = {};
+        getDialogItemText(w, searchField, text);
+        if (strlen(text) > (size_t)objectListSearchLimit) {
+            text[objectListSearchLimit] = 0;
+            StageControlsFilling filling;
+            setDialogItemText(w, searchField, text);
+            showNoticeFormat("The name should not exceed %d characters.", objectListSearchLimit + 1);
+        }
+        searchObjectListByName(text);
+        updateIncludeExcludeButtons();
+        return;
+    }
+    default:
+        break;
+    }
+    if (control >= firstViewRadio && control <= lastViewRadio) {
+        stageViewMode = control;
+        {
+            StageControlsFilling filling;
+            checkRadioButton(w, firstViewRadio, lastViewRadio, control);
+        }
+        markObjectsShownForStageView();
+        refreshListPanel();
+        redrawViews();
+        setModified();
+    }
 }

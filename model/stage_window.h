@@ -1,12 +1,39 @@
-// The sequential-stage window and its exit.
+// The "Sequential Stage" window: stages created, deleted, visited and named, objects
+// included and excluded, the view choice and each stage's processing options.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/window_system.h"
 
-extern WindowRef stageWindow;           // null while closed
+constexpr uint16_t stageWindowTemplate = 545;
 
-// Closes the stage window (and the attribute window under it) unless the new
-// command is one that works inside it.
+extern WindowRef stageWindow;           // null while closed
+extern uint8_t stageListPanelShown;     // the object list panel on the right
+
+// Opens the window, or raises it when open; a staged model without stages gets its first.
+void openStageWindow();
+// Closes the stage window unless the new command is one that works inside it.
 void closeStageWindowUnlessKept(int16_t newCode);
+void handleStageWindowCommand(int16_t control, int16_t notification);
+void initialiseStageWindow();
+// All controls from the current stage; nothing while the window is closed.
+void refreshStageWindow();
+void updateIncludeExcludeButtons();
+void goToStage(int16_t index);
+// -1 the previous stage, 1 the next; nothing at either end.
+void stepStage(int16_t direction);
+void updateStageWindowLayout(bool mayMove);
+// Edit > Undo (redo false) and Redo of the last Include or Exclude; false when the last
+// action was none of them or there is no such step to take.
+bool stepStageListChange(bool redo);
+
+// While one lives the program fills the stage dialogs' controls itself: the
+// notifications that causes are not the user's.
+struct StageControlsFilling {
+    uint8_t saved;
+    StageControlsFilling() : saved(messageSuppressionFlag) { messageSuppressionFlag = 1; }
+    ~StageControlsFilling() { messageSuppressionFlag = saved; }
+    StageControlsFilling(const StageControlsFilling&) = delete;
+    StageControlsFilling& operator=(const StageControlsFilling&) = delete;
+};

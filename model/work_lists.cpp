@@ -53,24 +53,40 @@ void manageGeneratedElementList(int32_t n) {
     generatedElementList = reallocateArray(generatedElementList, generatedElementCapacity);
 }
 
-void ensureMesherElementListCapacity() {
-    MeshWorkLists& lists = meshWorkLists;
-    if (!needsRoom(lists.elementCount, lists.elementCapacity)) return;
-    lists.elementCapacity = grownCapacity(lists.elementCount + 1, lists.elementCapacity, workListStep);
-    lists.elements = reallocateArray(lists.elements, lists.elementCapacity);
+template <typename T>
+static void keepRoom(T*& list, int32_t count, int32_t& capacity, int32_t step) {
+    if (list && !needsRoom(count, capacity)) return;
+    capacity = grownCapacity(count + 1, list ? capacity : 0, step);
+    list = reallocateArray(list, capacity);
 }
 
-void ensureNodeChainListCapacity() {
-    MeshWorkLists& lists = meshWorkLists;
-    if (!needsRoom(lists.nodeChainCount, lists.nodeChainCapacity)) return;
-    lists.nodeChainCapacity = grownCapacity(lists.nodeChainCount + 1, lists.nodeChainCapacity, workListStep);
-    lists.nodeChain = reallocateArray(lists.nodeChain, lists.nodeChainCapacity);
+void ensureSurfaceNodeListCapacity() {
+    MeshWorkLists& l = meshWorkLists;
+    int32_t before = l.surfaceNodeCapacity;
+    keepRoom(l.surfaceNodes, l.surfaceNodeCount, l.surfaceNodeCapacity, surfaceNodeStep);
+    // The tags follow the nodes entry by entry.
+    if (l.nodeTags && before != l.surfaceNodeCapacity) l.nodeTags = reallocateArray(l.nodeTags, l.surfaceNodeCapacity);
+}
+
+void ensureMesherElementListCapacity() {
+    MeshWorkLists& l = meshWorkLists;
+    keepRoom(l.surfaceElements, l.surfaceElementCount, l.surfaceElementCapacity, workListStep);
+}
+
+void ensureEdgeListCapacity() {
+    MeshWorkLists& l = meshWorkLists;
+    keepRoom(l.edges, l.edgeCount, l.edgeCapacity, workListStep);
 }
 
 void freeMeshWorkLists() {
-    freeBlock(meshWorkLists.elements);
-    freeBlock(meshWorkLists.nodeChain);
-    meshWorkLists = MeshWorkLists{};
+    MeshWorkLists& l = meshWorkLists;
+    freeBlock(l.surfaceNodes);
+    freeBlock(l.nodeTags);
+    freeBlock(l.surfaceElements);
+    freeBlock(l.edges);
+    freeBlock(l.facetPoints);
+    freeBlock(l.volumeNodes);
+    l = MeshWorkLists{};
 }
 
 void ensureSectionNodeTableCapacity() {

@@ -8,6 +8,8 @@
 
 struct Node;
 struct Element;
+struct SurfaceEdge;
+struct SeedPoint;
 
 constexpr int32_t workListSpare = 50;
 constexpr int32_t workListStep = 200;
@@ -20,16 +22,34 @@ extern int32_t generatedElementCount, generatedElementCapacity;
 // n > 0 keeps room for n + 50.
 void manageGeneratedElementList(int32_t n);
 
-// The mesher's element work list and node-chain list.
+constexpr int32_t surfaceNodeStep = 1000;
+
+// The one set of lists in which every mesher builds its result before the commit moves
+// it into a surface or volume mesh. Between generations the counts are 0.
 struct MeshWorkLists {
-    Element** elements;
-    int32_t elementCount, elementCapacity;
-    Node** nodeChain;
-    int32_t nodeChainCount, nodeChainCapacity;
+    Node** surfaceNodes;
+    int32_t surfaceNodeCount, surfaceNodeCapacity;
+    int32_t* nodeTags;                  // per entry of surfaceNodes, for the mapped meshers
+    Element** surfaceElements;
+    int32_t surfaceElementCount, surfaceElementCapacity;
+    SurfaceEdge** edges;
+    int32_t edgeCount, edgeCapacity;
+    SeedPoint** facetPoints;
+    int32_t facetPointCount;
+    Node** volumeNodes;
+    int32_t volumeNodeCount;
+    int16_t boundingSurfaceCount;
+    int16_t elementNodeCount;
+    int16_t elementShapeCode;           // model/element_shapes.h codes of the panel's shape
+    int32_t currentSurfaceIndex, currentVolumeIndex;
+    int32_t firstNewNodeIndex;          // node count when Generate started; 0 outside one
 };
 extern MeshWorkLists meshWorkLists;
+// Each keeps room for 50 more entries at its count.
+void ensureSurfaceNodeListCapacity();
 void ensureMesherElementListCapacity();
-void ensureNodeChainListCapacity();
+void ensureEdgeListCapacity();
+// Frees the lists (not the records they list) and zeroes every count.
 void freeMeshWorkLists();
 
 // Section and iso-surface meshes: their nodes, elements and faces are owned here.

@@ -2,6 +2,7 @@
 // control fills it. What the user does is queued as the dialog's messages; what
 // the program sets notifies at once, so messageSuppressionFlag can silence it.
 #include "platform/dialog_templates.h"
+#include "platform/list_view_rows.h"
 #include "platform/dialog_bridge.h"
 #include "platform/dialog_items.h"
 #include "platform/font_cache.h"
@@ -1015,6 +1016,18 @@ int32_t getListViewCurrentRow(WindowRef control) {
     auto* v = item ? qobject_cast<QTreeWidget*>(item->control) : nullptr;
     if (!v || !v->currentItem()) return -1;
     return v->indexOfTopLevelItem(v->currentItem());
+}
+
+bool getListViewRowRect(WindowRef control, int32_t row, PixelRect* rect) {
+    ItemRecord* item = findItem(control);
+    auto* v = item ? qobject_cast<QTreeWidget*>(item->control) : nullptr;
+    QWidget* surface = windowWidget(control);
+    if (!v || !surface || row < 0 || row >= v->topLevelItemCount()) return false;
+    QRect r = v->visualItemRect(v->topLevelItem(row));
+    if (r.isEmpty()) return false;
+    QPoint topLeft = surface->mapFromGlobal(v->viewport()->mapToGlobal(r.topLeft()));
+    *rect = {topLeft.x(), topLeft.y(), topLeft.x() + r.width(), topLeft.y() + r.height()};
+    return true;
 }
 
 void focusDialogItem(WindowRef dialog, int16_t item) {

@@ -295,10 +295,19 @@ void handleSolveMenu(int16_t position) {
     if (runSolveMenuPosition(position)) return;
     reportChosenItemNotAvailable(position);
 }
-void handleGeotechnicalSolveMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleGeotechnicalSolveMenu(int16_t position) {
+    if (runGeotechnicalSolveMenuPosition(position)) return;
+    reportChosenItemNotAvailable(position);
+}
 void handleFemSimulationMenu(int16_t position) { handleTeachingMenu(position); }
 void handleCheckConnectivityMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleBubbleMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleBubbleMenu(int16_t position) {
+    if (position != 1 && position != 2) return;
+    chooseBubbleFunctions(position);
+    MenuRef menu = menuHandleById(menuBubble);
+    checkMenuEntry(menu, 0, position == 1);
+    checkMenuEntry(menu, 1, position == 2);
+}
 void handleSeepageResultMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleSlopeStabilityMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 

@@ -128,6 +128,12 @@ constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition 
 // menu to the geometry commands. Redo takes back only what an Undo took.
 void handleEditMenuOfTools(int16_t position) {
     int16_t tool = toolState[wordCurrentTool];
+    // An Include or Exclude of the stage window is taken back first.
+    if ((position == editUndoPosition || position == editRedoPosition) &&
+        stepStageListChange(position == editRedoPosition)) {
+        updateEditMenuState();
+        return;
+    }
     // The open attribute window's last action comes first.
     bool attributeStep = false;
     if (position == editUndoPosition && undoAttributeAction()) {
@@ -140,6 +146,14 @@ void handleEditMenuOfTools(int16_t position) {
     }
     if (!attributeStep && position == editClearPosition && activeAttributeWindow) {
         clearAttributeFromSelection();
+        attributeStep = true;
+    }
+    // A mesh generation or mesh deletion waiting to be undone comes before the selection.
+    if (!attributeStep && position == editUndoPosition && undoLastMeshStep()) attributeStep = true;
+    if (!attributeStep && position == editClearPosition &&
+        (tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh)) {
+        leaveCurrentCommand(0);
+        deleteSelectedMeshObjects();
         attributeStep = true;
     }
     if (attributeStep) {

@@ -5,8 +5,10 @@
 #include "analysis/analysis_element_list.h"
 #include "analysis/field_time_stepping.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/field_conditions.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/load_combinations.h"
+#include "attributes/local_axis_sets.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/render_faces.h"
 #include "model/analysis_kind.h"
@@ -19,8 +21,9 @@ void startFreshModel() {
     // The face list points into the model tables: it goes first.
     releaseRenderFaceList();
     clearModelTables();
+    clearAllLocalAxisSets();
     clearLoadCombinations();
-    resetFieldConditions();
+    clearFieldConditionTables();
     resetTimeSteppingDefaults();
     resetModelFileState();
     resetAnalysisSettings();

@@ -9,16 +9,27 @@
 #include "analysis/dynamic_analysis_options.h"
 #include "analysis/dynamic_settings.h"
 #include "analysis/solution_storage.h"
+#include "attributes/boundary_conditions.h"
 #include "attributes/dynamic_motion_sets.h"
+#include "attributes/load_combinations.h"
+#include "model/analysis_kind.h"
 #include "analysis/output_items_dialog.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_menu_commands.h"
 #include "analysis/static_analysis_options.h"
+#include "analysis/step_table_dialogs.h"
+#include "analysis/field_time_stepping.h"
+#include "platform/input_simulation.h"
+#include "platform/list_view_rows.h"
 #include "analysis/solver_status.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/stage_table.h"
+#include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "platform/product_variants.h"
 #include "platform/dialog_templates.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/test_support.h"
@@ -72,6 +83,20 @@ protected:
     AnalysisSettings saved;
 };
 
+// A field analysis of the given kind on its own.
+void heatField(AnalysisSettings& s, int16_t kind) {
+    fieldAnalysis = 1;
+    s.analysisFamily = getAnalysisFamilyOfKind(kind);
+    s.activeAnalysisKind = s.fieldKind = kind;
+}
+// The structural pass of a model coupled to a transient heat field.
+void transientCoupling(AnalysisSettings& s) {
+    s.coupled = 1;
+    s.coupledPass = structuralPass;
+    s.fieldKind = elementPlaneHeat;
+    s.transient = 1;
+}
+
 TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
     struct Case {
         const char* name;
@@ -79,26 +104,76 @@ TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
         uint16_t number;
         const char* headline;
     } cases[] = {
-        {"linear static", [](AnalysisSettings&) {}, staticOptions, "Analysis Options"},
-        {"adaptive", [](AnalysisSettings& s) { s.adaptiveAnalysis = 1; }, adaptiveOptions, "Analysis Options"},
-        {"elasto-plastic", [](AnalysisSettings& s) { s.materialNonlinear = 1; }, elastoPlasticOptions,
-         "Nonlinear (Elasto-plastic) Analysis Options"},
-        {"visco-plastic", [](AnalysisSettings& s) { s.materialNonlinear = 1, s.viscoPlastic = 1; }, viscoPlasticOptions,
-         "Nonlinear (Visco-plastic) Analysis Options"},
-        {"geometric nonlinear, adaptive", [](AnalysisSettings& s) { s.geometricNonlinear = 1, s.adaptiveAnalysis = 1; },
-         nonlinearAdaptiveOptions, "Nonlinear Analysis Options"},
+        {"coupled run, seepage field", [](AnalysisSettings& s) { coupledRun = 1, s.fieldKind = elementPlaneSeepage; },
+         seepageStressOptions, "Seepage-Stress Coupled Analysis Options"},
+        {"coupled run, seepage field, staged",
+         [](AnalysisSettings& s) { coupledRun = 1, s.fieldKind = elementPlaneSeepage, s.staged = 1; },
+         stagedSeepageStressOptions, "Seepage-Stress Coupled Analysis Options"},
+        {"coupled run, heat field", [](AnalysisSettings& s) { coupledRun = 1, s.fieldKind = elementPlaneHeat; },
+         heatStressOptions, "Heat-Stress Coupled Analysis Options"},
+        {"transient nonlinear heat",
+         [](AnalysisSettings& s) { heatField(s, elementPlaneHeat), s.transient = 1, s.heatNonlinear = 1; },
+         nonlinearTransientHeatOptions, "Nonlinear Transient Heat Analysis"},
+        {"transient heat", [](AnalysisSettings& s) { heatField(s, elementPlaneHeat), s.transient = 1; },
+         transientHeatOptions, "Transient Heat Analysis Options"},
+        {"steady nonlinear heat", [](AnalysisSettings& s) { heatField(s, elementPlaneHeat), s.heatNonlinear = 1; },
+         steadyNonlinearHeatOptions, "Analysis Options"},
+        {"staged seepage", [](AnalysisSettings& s) { heatField(s, elementPlaneSeepage), s.staged = 1; },
+         sequentialTransientOptions, "Sequential Transient Analysis Options"},
+        {"transient seepage", [](AnalysisSettings& s) { heatField(s, elementPlaneSeepage), s.transient = 1; },
+         transientSeepageOptions, "Transient Seepage Analysis Options"},
+        {"steady seepage", [](AnalysisSettings& s) { heatField(s, elementPlaneSeepage); }, seepageOptions,
+         "Seepage Analysis Options"},
+        {"steady linear heat, adaptive", [](AnalysisSettings& s) { heatField(s, elementPlaneHeat), s.adaptiveAnalysis = 1; },
+         adaptiveOptions, "Analysis Options"},
+        {"steady linear heat", [](AnalysisSettings& s) { heatField(s, elementPlaneHeat); }, staticOptions,
+         "Analysis Options"},
+        {"geotechnical consolidation",
+         [](AnalysisSettings& s) { s.geotechnical = 1, s.geotechnicalMode = geotechnicalConsolidation; },
+         seepageStressOptions, "Seepage-Stress Coupled Analysis Options"},
+        {"geotechnical consolidation, staged",
+         [](AnalysisSettings& s) { s.geotechnical = 1, s.geotechnicalMode = geotechnicalConsolidation, s.staged = 1; },
+         stagedSeepageStressOptions, "Seepage-Stress Coupled Analysis Options"},
+        {"fluid", [](AnalysisSettings& s) { s.analysisFamily = analysisFluid; }, fluidOptions, "Fluid Analysis Option"},
+        {"structural pass, transient field, elasto-plastic",
+         [](AnalysisSettings& s) { transientCoupling(s), s.materialNonlinear = 1; }, coupledNonlinearOptions,
+         "Coupled Nonlinear Analysis Options"},
+        {"structural pass, transient field, linear", [](AnalysisSettings& s) { transientCoupling(s); },
+         coupledStructuralOptions, "Coupled Structural Analysis Options"},
+        {"structural pass, steady field, linear", [](AnalysisSettings& s) { transientCoupling(s), s.transient = 0; },
+         staticOptions, "Analysis Options"},
+        {"dynamic", [](AnalysisSettings& s) { s.dynamic = 1; }, dynamicOptions, "Dynamic Analysis Options"},
+        {"nonlinear load combinations",
+         [](AnalysisSettings& s) { s.materialNonlinear = 1, loadCombinationsOn = 1, loadCombinationCount = 2; },
+         nonlinearCombinationOptions, "Nonlinear Load Combination Analysis Options"},
         {"staged nonlinear", [](AnalysisSettings& s) { s.materialNonlinear = 1, s.staged = 1; },
          sequentialNonlinearOptions, "Sequential Nonlinear Analysis Options"},
+        {"geometric nonlinear, adaptive", [](AnalysisSettings& s) { s.geometricNonlinear = 1, s.adaptiveAnalysis = 1; },
+         nonlinearAdaptiveOptions, "Nonlinear Analysis Options"},
+        {"visco-plastic", [](AnalysisSettings& s) { s.materialNonlinear = 1, s.viscoPlastic = 1; }, viscoPlasticOptions,
+         "Nonlinear (Visco-plastic) Analysis Options"},
+        {"elasto-plastic", [](AnalysisSettings& s) { s.materialNonlinear = 1; }, elastoPlasticOptions,
+         "Nonlinear (Elasto-plastic) Analysis Options"},
         {"staged linear", [](AnalysisSettings& s) { s.staged = 1; }, sequentialOptions, "Sequential Analysis Options"},
+        {"adaptive", [](AnalysisSettings& s) { s.adaptiveAnalysis = 1; }, adaptiveOptions, "Analysis Options"},
+        {"linear static", [](AnalysisSettings&) {}, staticOptions, "Analysis Options"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         analysisSettings = saved;
         analysisSettings.adaptiveAnalysis = 0;
+        coupledRun = 0;
+        fieldAnalysis = 0;
+        loadCombinationsOn = 0;
+        loadCombinationCount = 0;
         c.set(analysisSettings);
         EXPECT_EQ(chooseAnalysisOptionsTemplate(), c.number);
         EXPECT_STREQ(getAnalysisOptionsHeadline(c.number), c.headline);
     }
+    coupledRun = 0;
+    fieldAnalysis = 0;
+    loadCombinationsOn = 0;
+    loadCombinationCount = 0;
     // Every template exists as data and opens with the shared controls, O.K. and Cancel.
     for (uint16_t number = seepageStressOptions; number <= fluidOptions; ++number) {
         SCOPED_TRACE(number);
@@ -539,41 +614,55 @@ TEST_F(AnalysisOptions, ChecksBeforeARunStopItAndLeaveTheModel) {
     Element* assigned = quad(0, set);
     Element* bare = quad(2, nullptr);
     surfaceOf({assigned, bare});
+    // The options dialog opening is the run going ahead; the test cancels it.
+    dialogScript = [](WindowRef dialog, uint16_t) { click(dialog, itemCancel); };
     struct Case {
         const char* name;
         std::function<void()> set;
-        const char* text;
-        bool question;
+        const char* text;   // null: no notice nor question
+        int answer;
+        bool runs;
     } cases[] = {
-        {"no stage in a staged model", [] { analysisSettings.staged = 1; }, "No model step defined!", false},
-        {"nothing assigned", [&] { assigned->propertySet = nullptr; }, "Element properties are not assigned!", false},
-        {"one element bare", [] {}, "The highlighted elements are not assigned!", false},
-        {"no load set, structural", [&] { bare->propertySet = set; }, "Load conditions are not assigned!", true},
+        {"no stage in a staged model", [] { analysisSettings.staged = 1; }, "No model step defined!", answerOk, false},
+        {"nothing assigned", [&] { assigned->propertySet = nullptr; }, "Element properties are not assigned!", answerOk,
+         false},
+        {"one element bare", [] {}, "The highlighted elements are not assigned!", answerOk, false},
+        {"no load set, structural, No", [&] { bare->propertySet = set; }, "Load conditions are not assigned!", answerNo,
+         false},
+        {"no load set, structural, Yes", [&] { bare->propertySet = set; }, "Load conditions are not assigned!",
+         answerYes, true},
+        {"no load set, heat",
+         [&] {
+             bare->propertySet = set;
+             analysisSettings.activeAnalysisKind = elementPlaneHeat;
+         },
+         nullptr, answerOk, true},
     };
+    const int16_t kind = analysisSettings.activeAnalysisKind;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         analysisSettings.staged = 0;
+        analysisSettings.activeAnalysisKind = kind;
         assigned->propertySet = set;
         bare->propertySet = nullptr;
+        openedDialogs.clear();
         c.set();
-        AnsweredMessageBoxes boxes(c.question ? answerNo : answerOk);
+        AnsweredMessageBoxes boxes(c.answer);
         solutionState = 1;
         solveFromSolveMenu();
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, c.text);
-        EXPECT_TRUE(openedDialogs.empty());   // no options dialog, no run
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+        EXPECT_EQ(openedDialogs.empty(), !c.runs);
         EXPECT_EQ(solutionState, 1);
     }
+    analysisSettings.activeAnalysisKind = kind;
     EXPECT_TRUE(highlightedUnassignedElements.empty());
     // The bare element is the one highlighted.
     bare->propertySet = nullptr;
     AnsweredMessageBoxes boxes(answerOk);
     EXPECT_FALSE(checkModelBeforeSolve());
     EXPECT_EQ(highlightedUnassignedElements, std::vector<Element*>{bare});
-    // Heat kinds need no load set: the question is not asked and the dialog opens.
-    bare->propertySet = set;
-    analysisSettings.activeAnalysisKind = elementPlaneHeat;
-    EXPECT_TRUE(hasLoadingForAnalysis());
     analysisSettings.staged = 0;
 }
 
@@ -606,6 +695,140 @@ TEST_F(AnalysisOptions, IncompleteStageIsMadeCurrentAndNamed) {
     analysisSettings.staged = 0;
 }
 
+// The per-stage step tables, opened from the staged templates: empty entries are filled
+// from the constant settings and the stage above, a row clicked shows its values for
+// editing, a count beyond its limit is refused at O.K. and 0 is accepted; Cancel of the
+// options dialog puts the stages back.
+TEST_F(AnalysisOptions, StageStepTablesEditEachStagesSteps) {
+    REQUIRE_WINDOW_SYSTEM();
+    struct Case {
+        const char* name;
+        void (*set)(AnalysisSettings&);
+        uint16_t options, table;
+        int16_t choice;
+        int32_t columns;
+        const char* limitNotice;
+        int16_t endWith;
+    } cases[] = {
+        {"nonlinear stages, O.K.", [](AnalysisSettings& s) { s.materialNonlinear = 1; }, sequentialNonlinearOptions,
+         stageIterationTableDialog, variableIterationItem, 3,
+         "The number of load increments should be less than or equal to 500!", itemOk},
+        {"nonlinear stages, Cancel", [](AnalysisSettings& s) { s.materialNonlinear = 1; }, sequentialNonlinearOptions,
+         stageIterationTableDialog, variableIterationItem, 3,
+         "The number of load increments should be less than or equal to 500!", itemCancel},
+        {"transient seepage stages, O.K.",
+         [](AnalysisSettings& s) {
+             fieldAnalysis = 1;
+             s.analysisFamily = analysisSeepage;
+             s.activeAnalysisKind = s.fieldKind = elementPlaneSeepage;
+             s.transient = 1;
+         },
+         sequentialTransientOptions, stageTimeStepTableDialog, variableTimeStepItem, 5,
+         "The number of time steps should be less than or equal to 500!", itemOk},
+    };
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(createStage());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        analysisSettings = saved;
+        analysisSettings.staged = 1;
+        analysisSettings.loadIncrementCount = 8;
+        analysisSettings.iterationsPerStep = 12;
+        fieldAnalysis = 0;
+        c.set(analysisSettings);
+        timeStepCount = 30;
+        outputStepInterval = 2;
+        initialTimeStep = 0.5;
+        timeIncrementFactor = 1.25;
+        setVariableStepIteration(false);
+        setVariableStepProcessing(false);
+        for (int k = 0; k < 3; ++k) {
+            Stage* stage = stageTable[k];
+            stage->nonlinearOptions[0] = stage->nonlinearOptions[1] = 0;
+            stage->stepCount = stage->outputInterval = 0;
+            stage->initialTimeStep = stage->timeStepFactor = 0.0;
+        }
+        stageTable[1]->nonlinearOptions[0] = 20, stageTable[1]->nonlinearOptions[1] = 5;
+        stageTable[1]->stepCount = 40, stageTable[1]->outputInterval = 4;
+        stageTable[1]->initialTimeStep = 2.0, stageTable[1]->timeStepFactor = 1.5;
+        openedDialogs.clear();
+        AnsweredMessageBoxes boxes(answerOk);
+        std::vector<std::vector<std::string>> shown;
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            if (number == c.options) {
+                EXPECT_FALSE(isEnabled(dialog, c.choice == variableTimeStepItem ? editTimeStepItem : editIterationItem));
+                click(dialog, c.choice);
+                click(dialog, c.endWith);
+                return;
+            }
+            ASSERT_EQ(number, c.table);
+            WindowRef list = getDialogItem(dialog, stepTableList);
+            for (int32_t row = 0; row < getListViewRowCount(list); ++row) {
+                std::vector<std::string> cells;
+                for (int32_t column = 0; column < c.columns; ++column) {
+                    char text[48] = {};
+                    getListViewCell(list, row, column, text, sizeof text);
+                    cells.push_back(text);
+                }
+                shown.push_back(cells);
+            }
+            EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, stepTableFirstCount)));
+            for (int turn = 0; turn < 5; ++turn) pumpOneMessage();
+            // The third stage's row, clicked as a person does.
+            PixelRect r;
+            ASSERT_TRUE(getListViewRowRect(list, 2, &r));
+            ASSERT_TRUE(simulateClick(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            for (int turn = 0; turn < 10 && !isWindowVisible(getDialogItem(dialog, stepTableFirstCount)); ++turn)
+                pumpOneMessage();
+            EXPECT_EQ(textOf(dialog, stepTableRowLabel), "Stage 3");
+            EXPECT_EQ(textOf(dialog, stepTableFirstCount), shown.at(2).at(1));
+            type(dialog, stepTableFirstCount, "600");
+            char cell[16] = {};
+            getListViewCell(list, 2, 1, cell, sizeof cell);
+            EXPECT_STREQ(cell, "600");
+            EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath(c.table == stageIterationTableDialog
+                                                                     ? "stage-iteration-table.png"
+                                                                     : "stage-time-step-table.png")
+                                                    .c_str()));
+            click(dialog, itemOk);   // refused: the table stays open
+            for (int turn = 0; turn < 3; ++turn) pumpOneMessage();
+            type(dialog, stepTableFirstCount, "0");
+            type(dialog, stepTableSecondCount, "7");
+            click(dialog, itemOk);
+        };
+        EXPECT_EQ(showAnalysisOptionsDialog(), c.endWith == itemOk);
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{c.options, c.table}));
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, std::vector<std::string>{c.limitNotice});
+        if (c.columns == 3) {
+            EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"1", "8", "12"}, {"2", "20", "5"}, {"3", "20", "5"}}));
+        } else {
+            EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"1", "30", "2", "0.500000", "1.250000"},
+                                                                    {"2", "40", "4", "2.000000", "1.500000"},
+                                                                    {"3", "40", "4", "2.000000", "1.500000"}}));
+        }
+        const Stage* third = stageTable[2];
+        if (c.endWith == itemCancel) {
+            EXPECT_FALSE(isVariableStepIteration());
+            EXPECT_EQ(third->nonlinearOptions[0], 0);
+            EXPECT_EQ(stageTable[0]->nonlinearOptions[0], 0);
+        } else if (c.columns == 3) {
+            EXPECT_TRUE(isVariableStepIteration());
+            EXPECT_EQ(stageTable[0]->nonlinearOptions[0], 8);
+            EXPECT_EQ(third->nonlinearOptions[0], 0);
+            EXPECT_EQ(third->nonlinearOptions[1], 7);
+        } else {
+            EXPECT_TRUE(isVariableStepProcessing());
+            EXPECT_EQ(third->stepCount, 0);
+            EXPECT_EQ(third->outputInterval, 7);
+            EXPECT_EQ(third->initialTimeStep, 2.0);
+        }
+    }
+    setVariableStepIteration(false);
+    setVariableStepProcessing(false);
+    fieldAnalysis = 0;
+}
+
 TEST_F(AnalysisOptions, SolveMenuItemsWithoutARun) {
     REQUIRE_WINDOW_SYSTEM();
     AnsweredMessageBoxes boxes(answerOk);
@@ -627,6 +850,74 @@ TEST_F(AnalysisOptions, SolveMenuItemsWithoutARun) {
     EXPECT_TRUE(runSolveMenuPosition(solveAutoSolve));
     EXPECT_TRUE(runSolveMenuPosition(solveAutoSolve));
     EXPECT_EQ(autoSolveSwitch, 0);
+
+}
+
+// The geotechnical Solve menu: "Solve" takes the same checks and the options dialog,
+// with no load question; "Analysis Output Items..." opens its dialog.
+TEST_F(AnalysisOptions, GeotechnicalSolveMenuChecksAndOpensTheOptions) {
+    REQUIRE_WINDOW_SYSTEM();
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, 1000.0, 0.3);
+    surfaceOf({element({node(0, 0), node(1, 0), node(1, 1), node(0, 1)}, set)});
+    dialogScript = [](WindowRef dialog, uint16_t) { click(dialog, itemCancel); };
+    const auto variant = productVariant;
+    productVariant = variantGeotechnical;
+    AnsweredMessageBoxes boxes(answerNo);
+    dispatchMenuCommand(menuGeotechnicalSolve, geotechnicalSolve, 0);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{staticOptions});
+    dispatchMenuCommand(menuGeotechnicalSolve, geotechnicalOutputItems, 0);
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{staticOptions, outputItemsDialog}));
+    productVariant = variant;
+    EXPECT_EQ(solutionState, 1);
+}
+
+// The time stepping of the visco-plastic options: chosen in the dialog, kept by the model
+// file, and the integration weight it gives.
+TEST_F(AnalysisOptions, ViscoPlasticTimeSteppingIsKeptByTheModelFile) {
+    REQUIRE_WINDOW_SYSTEM();
+    useKind(elementPlaneStrain);
+    analysisSettings.materialNonlinear = 1;
+    analysisSettings.viscoPlastic = 1;
+    Node* corner[4] = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+    surfaceOf({elementOf({corner[0], corner[1], corner[2], corner[3]}, material(elementPlaneStrain, 1000, 0.25), 2)});
+    corner[0]->boundarySet = support(3);
+    corner[1]->boundarySet = support(2);
+    initAnalysisOptionDefaults();
+    EXPECT_EQ(analysisSettings.timeSteppingAlgorithm, 2);
+    setTimeIntegrationWeight();
+    EXPECT_EQ(timeIntegrationWeight, 1.0);   // a new model steps implicitly
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, viscoPlasticOptions);
+        EXPECT_EQ(getControlSelection(getDialogItem(dialog, 51)), 2);
+        setControlSelection(getDialogItem(dialog, 51), 1);
+        sendMessage(dialog, msgCommand, (uintptr_t)51 | ((uintptr_t)notifySelectionChange << 16), 0);
+        type(dialog, 52, "0.25");
+        type(dialog, 53, "1.75");
+        type(dialog, 54, "0.02");
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(analysisSettings.timeSteppingAlgorithm, 1);
+    saveModel();
+    initAnalysisOptionDefaults();
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    const AnalysisSettings& s = analysisSettings;
+    EXPECT_EQ(s.timeSteppingAlgorithm, 1);
+    EXPECT_EQ(s.initialTimeStepLength, 0.25);
+    EXPECT_EQ(s.timeStepIncrementFactor, 1.75);
+    EXPECT_EQ(s.timeStepStabilityFactor, 0.02);
+    struct Case {
+        int16_t algorithm;
+        double weight;
+    };
+    // An unknown code keeps the weight the last known one gave.
+    for (const Case& c : {Case{0, 0.0}, Case{1, 0.5}, Case{7, 0.5}, Case{2, 1.0}, Case{-1, 1.0}}) {
+        analysisSettings.timeSteppingAlgorithm = c.algorithm;
+        setTimeIntegrationWeight();
+        EXPECT_EQ(timeIntegrationWeight, c.weight) << c.algorithm;
+    }
 }
 
 }  // namespace

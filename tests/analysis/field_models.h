@@ -18,11 +18,11 @@ class FieldModel : public SolvedModel {
 protected:
     void SetUp() override {
         SolvedModel::SetUp();
-        resetFieldConditions();
+        clearFieldConditionTables();
         resetTimeSteppingDefaults();
     }
     void TearDown() override {
-        resetFieldConditions();
+        clearFieldConditionTables();
         resetTimeSteppingDefaults();
         SolvedModel::TearDown();
     }

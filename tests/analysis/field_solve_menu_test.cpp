@@ -5,10 +5,12 @@
 
 #include "tests/support/running_frame.h"
 
+#include "attributes/local_axis_sets.h"
 #include "model/result_groups.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/view_windows.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
@@ -18,6 +20,8 @@
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -29,6 +33,12 @@ protected:
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
         for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    void chooseWithTypedPath(const char* item, const std::string& file) {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", item));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
     }
 };
 
@@ -65,6 +75,59 @@ TEST_F(FieldSolveMenu, ChoosingSolveSolvesATransientSeepageModel) {
         EXPECT_NEAR(value(n), 4.0 - n->coordinates[0], 1e-9);
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("seepage-solved-from-menu.png").c_str()));
+}
+
+// The field-condition and local axis sets travel with the file: opened, saved as a copy,
+// closed and reopened from the File menu, the model still solves to the closed-form
+// temperatures.
+TEST_F(FieldSolveMenu, AHeatModelSavedAsAndReopenedSolvesWithItsConditions) {
+    useFieldKind(elementPlaneHeat);
+    Grid g = grid(fieldMaterial(elementPlaneHeat, 1.5), 4, 2, 0.0, 2.0, 0.0, 1.0);
+    FieldConditionSet* hot = appendFieldConditionSet(0, heatTemperature, 50.0);
+    FieldConditionSet* cold = appendFieldConditionSet(0, heatTemperature, 10.0);
+    std::snprintf(hot->name, sizeof hot->name, "Hot side");
+    std::snprintf(cold->name, sizeof cold->name, "Cold side");
+    edgeWith(g.side(3), hot);
+    edgeWith(g.side(1), cold);
+    LocalAxisSet* axes = allocateLocalAxisSet();
+    std::snprintf(axes->name, sizeof axes->name, "Along the strip");
+    g.mesh->localAxisSet = axes;
+    saveModel();
+    chooseWithTypedPath("Open...", path());
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(fieldConditionTables[0].count, 2);
+    const std::string copy = folder + "/heat-copy.mtr";
+    modelModifiedFlag = 1;
+    chooseWithTypedPath("Save As...", copy);
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    {
+        MessageBoxClick none("OK");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+        EXPECT_FALSE(none.answered());
+    }
+    EXPECT_EQ(fieldConditionTables[0].count, 0);
+    chooseWithTypedPath("Open...", copy);
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(fieldConditionTables[0].count, 2);
+    EXPECT_STREQ(fieldConditionTables[0].sets[0]->name, "Hot side");
+    EXPECT_STREQ(fieldConditionTables[0].sets[1]->name, "Cold side");
+    ASSERT_EQ(localAxisSetCount, 1);
+    EXPECT_STREQ(localAxisSetTable[0]->name, "Along the strip");
+    enableMenusForModel(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(modelTables.nodeCount, 15);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        EXPECT_NEAR(value(n), 50.0 - 20.0 * n->coordinates[0], 1e-9);
+    }
+    saveScreenshot(mainFrameWindow, "heat-model-reopened-and-solved");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST_F(HeatAnalysis, PlaneWallIsLinearWithUniformFlux) {
     for (int nodes : {4, 8}) {
         SCOPED_TRACE(nodes);
         clearModelTables();
-        resetFieldConditions();
+        clearFieldConditionTables();
         useFieldKind(elementPlaneHeat);
         const double L = 2.0, T1 = 80.0, T2 = 20.0;
         Grid g = grid(fieldMaterial(elementPlaneHeat, conductivity), 5, 2, 0.0, L, 0.0, 1.0, nodes);
@@ -111,7 +111,7 @@ TEST_F(HeatAnalysis, BodyUnderConvectionOnlyStaysAtTheAmbientTemperature) {
     for (int nodes : {4, 8}) {
         SCOPED_TRACE(nodes);
         clearModelTables();
-        resetFieldConditions();
+        clearFieldConditionTables();
         useFieldKind(elementPlaneHeat);
         const double Ta = 35.0;
         Grid g = grid(fieldMaterial(elementPlaneHeat, conductivity), 3, 2, 0.0, 3.0, 0.0, 2.0, nodes);

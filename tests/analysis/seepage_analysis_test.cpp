@@ -123,7 +123,7 @@ TEST_F(DamSeepage, DischargeIsDupuitsAndTheFreeSurfaceLiesAboveHisParabola) {
     for (int16_t criterion : {0, 1}) {
         SCOPED_TRACE(criterion);
         clearModelTables();
-        resetFieldConditions();
+        clearFieldConditionTables();
         build(criterion);
         ReportRecorder recorder;
         solve();

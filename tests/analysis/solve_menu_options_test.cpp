@@ -6,11 +6,13 @@
 
 #include "analysis/analysis_options.h"
 #include "analysis/output_items_dialog.h"
+#include "analysis/shape_functions.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solve_menu_commands.h"
 #include "model/result_groups.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
@@ -210,6 +212,18 @@ TEST_F(SolveMenuOptions, ReactionLeftOutStoresNoReactionBlock) {
     AnsweredMessageBoxes boxes(answerOk);   // the reader's notice for an item not stored
     EXPECT_TRUE(component(resultReactions, 0).empty());
     EXPECT_FALSE(component(resultNodalValues, 0).empty());
+}
+
+// Bubble functions: the chosen entry sets the switch the element library reads.
+TEST_F(SolveMenuOptions, BubbleFunctionsAreChosenByTheirEntries) {
+    for (int16_t position : {2, 1, 2}) {
+        SCOPED_TRACE(position);
+        dispatchMenuCommand(menuBubble, position, 0);
+        EXPECT_EQ(bubbleOption, position - 1);
+    }
+    dispatchMenuCommand(menuBubble, 3, 0);   // no such entry: nothing changes
+    EXPECT_EQ(bubbleOption, 1);
+    dispatchMenuCommand(menuBubble, 1, 0);
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ inline SurfaceMesh* surfaceOver(const std::vector<Element*>& elements) {
     surface->nodes = allocateArray<Node*>(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) surface->nodes[i] = nodes[i];
     surface->edgeCount = (int32_t)edges.size();
-    surface->edges = allocateArray<SurfaceEdge>(edges.size());
-    for (size_t i = 0; i < edges.size(); ++i) surface->edges[i] = SurfaceEdge{{edges[i].first, edges[i].second}, -1};
+    surface->edges = allocateArray<SurfaceEdge*>(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) surface->edges[i] = createSurfaceEdgeRecord(edges[i].first, edges[i].second);
     appendSurfaceMesh(surface);
     return surface;
 }

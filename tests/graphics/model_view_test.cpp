@@ -59,8 +59,8 @@ protected:
         for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
             const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
             for (int32_t e = 0; e < surface->edgeCount; ++e)
-                out.push_back({pixelOf(surface->edges[e].nodes[0]->coordinates),
-                               pixelOf(surface->edges[e].nodes[1]->coordinates)});
+                out.push_back({pixelOf(surface->edges[e]->nodes[0]->coordinates),
+                               pixelOf(surface->edges[e]->nodes[1]->coordinates)});
         }
         for (int32_t c = 0; c < modelTables.curveCount; ++c) {
             const Curve* curve = modelTables.curveTable[c];
@@ -296,7 +296,7 @@ TEST_F(GraphicMenu, TheOpenedModelShowsAndTheMenuDrawsItAsChosen) {
     uint8_t far = convertChannel16To8(61439);
     const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
     for (int32_t e = 0; e < surface->edgeCount; ++e) {
-        Pixel a = pixelOf(surface->edges[e].nodes[0]->coordinates), b = pixelOf(surface->edges[e].nodes[1]->coordinates);
+        Pixel a = pixelOf(surface->edges[e]->nodes[0]->coordinates), b = pixelOf(surface->edges[e]->nodes[1]->coordinates);
         Pixel middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
         EXPECT_TRUE(cued.near(middle.x, middle.y, 1, rgbColor(far, far, far))) << "edge " << e;
     }

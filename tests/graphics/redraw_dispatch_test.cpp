@@ -305,9 +305,9 @@ TEST_F(Smoothing, TheDepthCueRunsFromNothingNearestToSevenTenthsFarthest) {
     Node* n[4] = {node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0)};
     SurfaceMesh* surface = surfaceWith({element({n[0], n[1], n[2], n[3]}, set)});
     surface->edgeCount = 2;
-    surface->edges = allocateArray<SurfaceEdge>(2);
-    surface->edges[0] = SurfaceEdge{{n[0], n[1]}, -1};
-    surface->edges[1] = SurfaceEdge{{n[2], n[3]}, -1};
+    surface->edges = allocateArray<SurfaceEdge*>(2);
+    surface->edges[0] = createSurfaceEdgeRecord(n[0], n[1]);
+    surface->edges[1] = createSurfaceEdgeRecord(n[2], n[3]);
     depthCuedOn = 1;
     updateDepthCueRange(false);
     EXPECT_EQ(depthCueRange.difference, 0);

@@ -82,7 +82,7 @@ protected:
             }
         };
         const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
-        for (int32_t e = 0; e < surface->edgeCount; ++e) check(surface->edges[e].nodes[0], surface->edges[e].nodes[1]);
+        for (int32_t e = 0; e < surface->edgeCount; ++e) check(surface->edges[e]->nodes[0], surface->edges[e]->nodes[1]);
         const Curve* truss = modelTables.curveTable[2];
         for (int16_t e = 0; e < truss->lineElementCount; ++e)
             check(truss->lineElements[e]->nodes[0], truss->lineElements[e]->nodes[1]);

@@ -44,8 +44,8 @@ inline SurfaceMesh* triangulatedSurface(const std::vector<Element*>& elements) {
             if (seen.insert({std::min(a, b), std::max(a, b)}).second) edges.push_back({a, b});
         }
     surface->edgeCount = (int32_t)edges.size();
-    surface->edges = allocateArray<SurfaceEdge>(surface->edgeCount);
-    for (size_t i = 0; i < edges.size(); ++i) surface->edges[i] = SurfaceEdge{{edges[i].first, edges[i].second}, -1};
+    surface->edges = allocateArray<SurfaceEdge*>(surface->edgeCount);
+    for (size_t i = 0; i < edges.size(); ++i) surface->edges[i] = createSurfaceEdgeRecord(edges[i].first, edges[i].second);
     return surface;
 }
 

@@ -10,6 +10,7 @@
 #include "graphics/view_aids.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "mesh/mesh_menus.h"
 #include "mesh/tetgen_exchange.h"
 #include "mesh/volume_mesh_panel.h"
 #include "mesh/volume_meshing.h"
@@ -108,10 +109,12 @@ protected:
     static void openPanelAndPickFaces() {
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Volume)"));
         pumpFor(100);
-        ASSERT_NE(autoMeshVolumeWindow, nullptr);
+        ASSERT_NE(panelWindow(), nullptr);
         sendMessage(mainFrameWindow, msgCommand, (uintptr_t)editSelectAll, 0);
         pumpFor(50);
     }
+
+    static WindowRef panelWindow() { return findMeshCommandPanel(meshAutoVolume)->window; }
 
     static std::string logFileText() {
         std::ifstream in(settingsFilePath("LogFile.txt"));
@@ -130,7 +133,7 @@ TEST_F(VolumeMeshWindow, GenerateFillsTheBoxWithTetrahedraAndLogsTheRun) {
     int32_t picked = 0;
     ASSERT_TRUE(countSelectedSurfaces(&picked));
     EXPECT_EQ(picked, 6);
-    ASSERT_TRUE(clickDialogItem(autoMeshVolumeWindow, volumeOptionsItem));
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeOptionsItem));
     pumpFor(100);
     EXPECT_TRUE(answers.optionsSeen);
     EXPECT_TRUE(answers.delaunayChecked);
@@ -138,7 +141,7 @@ TEST_F(VolumeMeshWindow, GenerateFillsTheBoxWithTetrahedraAndLogsTheRun) {
     EXPECT_TRUE(answers.mediumChecked);
     EXPECT_EQ(checkAspectRatio, 1);
 
-    ASSERT_TRUE(clickDialogItem(autoMeshVolumeWindow, volumeGenerateItem));
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
     pumpFor(300);
     ASSERT_EQ(modelTables.volumeMeshCount, 1);
     const VolumeMesh* volume = modelTables.volumeMeshTable[0];
@@ -152,6 +155,12 @@ TEST_F(VolumeMeshWindow, GenerateFillsTheBoxWithTetrahedraAndLogsTheRun) {
     std::string log = logFileText();
     EXPECT_NE(log.find("mesh time="), std::string::npos);
     EXPECT_NE(log.find("numElem = " + std::to_string(volume->elementCount)), std::string::npos);
+
+    // Undo takes the volume back and keeps the faces it was made from.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(100);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
 }
 
 TEST_F(VolumeMeshWindow, CancelOnAnOpenBoxDrawsItsOpenEdgesAndMakesNothing) {
@@ -162,7 +171,7 @@ TEST_F(VolumeMeshWindow, CancelOnAnOpenBoxDrawsItsOpenEdgesAndMakesNothing) {
     pumpFor(100);
     Picture before = windowPicture(currentViewWindow);
     int32_t nodes = modelTables.nodeCount;
-    ASSERT_TRUE(clickDialogItem(autoMeshVolumeWindow, volumeGenerateItem));
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
     pumpFor(200);
     EXPECT_EQ(answers.question, "The selected surfaces cannot form a closed 3-D volume.");
     EXPECT_EQ(modelTables.volumeMeshCount, 0);

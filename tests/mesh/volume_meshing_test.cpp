@@ -5,6 +5,7 @@
 
 #include "mesh/closed_surface.h"
 #include "mesh/tetgen_exchange.h"
+#include "mesh/volume_mesh_panel.h"
 #include "mesh/volume_meshing.h"
 #include "mesh/volume_quality.h"
 #include "platform/modeless_dialogs.h"

@@ -134,9 +134,9 @@ protected:
         sheet->styleWord = 7, sheet->splitCode = -3;
         sheet->boundarySet = fixed;
         sheet->edgeCount = 2;
-        sheet->edges = allocateArray<SurfaceEdge>(2);
-        sheet->edges[0].nodes[0] = g[0], sheet->edges[0].nodes[1] = g[1];
-        sheet->edges[1].nodes[0] = g[1], sheet->edges[1].nodes[1] = g[2];
+        sheet->edges = allocateArray<SurfaceEdge*>(2);
+        sheet->edges[0] = createSurfaceEdgeRecord(g[0], g[1]);
+        sheet->edges[1] = createSurfaceEdgeRecord(g[1], g[2]);
         sheet->facetPointCount = 3;
         sheet->facetPoints = allocateArray<SeedPoint*>(3);
         sheet->facetPoints[0] = seed(0, 0, 0, g[0]);
@@ -320,6 +320,33 @@ protected:
         std::memcpy(&bytes[at], &value, sizeof value);
     }
 
+    // One damaged word of a model file: where, the value written over it and its width.
+    struct FileDamage {
+        const char* what;
+        size_t at;
+        int32_t value;
+        bool asShort;
+    };
+    // Each damage of the good bytes is refused with the damaged-header message, and the
+    // open model's dump stays as it was.
+    template <typename Dump>
+    static void expectDamagesRefused(const std::string& file, const std::string& good,
+                                     std::initializer_list<FileDamage> damages, Dump dump) {
+        const std::string openModel = dump();
+        for (const FileDamage& d : damages) {
+            SCOPED_TRACE(d.what);
+            std::string bytes = good;
+            if (d.asShort) setValueAt<int16_t>(bytes, d.at, (int16_t)d.value);
+            else setValueAt<int32_t>(bytes, d.at, d.value);
+            putBytes(file, bytes);
+            AnsweredMessageBoxes boxes;
+            EXPECT_FALSE(readModelFile(file.c_str()));
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+            EXPECT_EQ(dump(), openModel);
+        }
+    }
+
     std::string folder;
     static inline int serial = 0;
 };
@@ -416,7 +443,7 @@ inline std::string dumpModel() {
         out << "surface '" << s->name << "' v" << (int)s->visible << " " << s->styleWord << " " << s->splitCode << " b"
             << number(s->boundarySet) << " pair" << number(s->pairedSurface) << " p" << number(s->propertySets[0])
             << number(s->propertySets[1]) << (int)s->propertyFlags[0] << (int)s->propertyFlags[1];
-        for (int i = 0; i < s->edgeCount; i++) out << " edge" << number(s->edges[i].nodes[0]) << "-" << number(s->edges[i].nodes[1]);
+        for (int i = 0; i < s->edgeCount; i++) out << " edge" << number(s->edges[i]->nodes[0]) << "-" << number(s->edges[i]->nodes[1]);
         for (int i = 0; i < s->curveCount; i++) out << " c" << number(s->curves[i]);
         for (int i = 0; i < s->elementCount; i++) out << " e" << elementNumber(s->elements[i]);
         for (int i = 0; i < s->nodeCount; i++) out << " n" << number(s->nodes[i]);

@@ -388,10 +388,6 @@ TEST_F(ModelFileSets, DamagedSetSectionsAreRefusedAndTheOpenModelStays) {
         {"local axis name longer than its field", (size_t)axes, 1000, false, damagedHeaderMessage},
         {"local axis count past the data", 920 + 4 * 68, 30000, false, damagedHeaderMessage},
         {"property value count past the list", (size_t)properties + 4 + 9, 31, true, damagedHeaderMessage},
-        {"connectivity sets", 920 + 4 * 9, 1, false,
-         "The model holds connectivity sets, which this version of the program cannot read yet."},
-        {"field-condition sets", 920 + 4 * 70, 2, false,
-         "The model holds field-condition sets, which this version of the program cannot read yet."},
         {"embedded bars", 920 + 4 * 21, 1, false,
          "The model holds embedded bars, which this version of the program cannot read yet."},
     };

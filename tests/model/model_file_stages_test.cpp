@@ -6,6 +6,7 @@
 #include "tests/model/model_file_fixture.h"
 
 #include "analysis/seepage_slope.h"
+#include "attributes/field_conditions.h"
 #include "model/model_purge.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -27,6 +28,8 @@ std::string dumpStages() {
     for (int i = 0; i < t.volumeMeshCount; i++) id[t.volumeMeshTable[i]] = i;
     for (int i = 0; i < attributeSetTables.propertySetCount; i++) id[attributeSetTables.propertySetTable[i]] = i;
     for (int i = 0; i < attributeSetTables.boundarySetCount; i++) id[attributeSetTables.boundarySetTable[i]] = i;
+    for (int f = 0; f < 3; f++)
+        for (int i = 0; i < fieldConditionTables[f].count; i++) id[fieldConditionTables[f].sets[i]] = 100 * (f + 1) + i;
     auto number = [&](const void* p) { return p ? (id.count(p) ? id[p] : -2) : -1; };
     out << "stages " << stageCount << " next " << nextStageSerial << " current " << currentStageIndex << "\n";
     out << "step " << stepTable.tableOption << " " << stepTable.stageTableOption << " " << stepTable.stageTableByte
@@ -61,9 +64,16 @@ std::string dumpStages() {
         out << "\n";
     };
     auto asVoid = [](auto** list) { return reinterpret_cast<void* const*>(list); };
-    for (int i = 0; i < t.nodeCount; i++) slots("node", i, asVoid(t.nodeTable[i]->stageBoundarySets));
+    for (int i = 0; i < t.nodeCount; i++) {
+        slots("node", i, asVoid(t.nodeTable[i]->stageBoundarySets));
+        slots("node first-table ", i, asVoid(t.nodeTable[i]->stageFieldSetsA));
+        slots("node third-table ", i, asVoid(t.nodeTable[i]->stageFieldSetsC));
+    }
     int k = 0;
-    auto element = [&](Element* e) { slots("element", k++, asVoid(e->stagePropertySets)); };
+    auto element = [&](Element* e) {
+        slots("element", k, asVoid(e->stagePropertySets));
+        slots("element first-table ", k++, asVoid(e->stageFieldSetsA));
+    };
     for (int v = 0; v < t.volumeMeshCount; v++)
         for (int i = 0; i < t.volumeMeshTable[v]->elementCount; i++) element(t.volumeMeshTable[v]->elements[i]);
     for (int m = 0; m < t.surfaceMeshCount; m++)
@@ -72,10 +82,16 @@ std::string dumpStages() {
         int segment = 0;
         for (Curve* s = t.curveTable[c]; s; s = s->next, segment++) {
             slots("curve", 10 * c + segment, asVoid(s->stageBoundarySets));
+            slots("curve first-table ", 10 * c + segment, asVoid(s->stageFieldSetsA));
+            slots("curve third-table ", 10 * c + segment, asVoid(s->stageFieldSetsC));
             for (int i = 0; i < s->lineElementCount; i++) element(s->lineElements[i]);
         }
     }
-    for (int m = 0; m < t.surfaceMeshCount; m++) slots("surface", m, asVoid(t.surfaceMeshTable[m]->stageBoundarySets));
+    for (int m = 0; m < t.surfaceMeshCount; m++) {
+        slots("surface", m, asVoid(t.surfaceMeshTable[m]->stageBoundarySets));
+        slots("surface first-table ", m, asVoid(t.surfaceMeshTable[m]->stageFieldSetsA));
+    }
+    for (int v = 0; v < t.volumeMeshCount; v++) slots("volume first-table ", v, asVoid(t.volumeMeshTable[v]->stageFieldSetsA));
     return out.str();
 }
 
@@ -127,6 +143,10 @@ std::string dumpWaterTables() {
 
 class ModelFileStages : public ModelFileTest {
 protected:
+    void TearDown() override {
+        clearFieldConditionTables();
+        ModelFileTest::TearDown();
+    }
     // buildModel made staged: three stages that differ in every field the file keeps,
     // property sets and boundary sets that change from stage to stage, and a step table.
     void buildStagedModel() {
@@ -139,7 +159,29 @@ protected:
         BoundarySet* roller = appendBoundarySet();
         std::snprintf(roller->name, sizeof roller->name, "Roller");
         roller->dofFree[0] = 1;
+        // Field-condition sets on objects of every kind, before the stages copy them.
+        clearFieldConditionTables();
+        FieldConditionSet* hot = appendFieldConditionSet(0, 1, 80.0);
+        FieldConditionSet* cold = appendFieldConditionSet(0, 1, 5.0);
+        FieldConditionSet* level = appendFieldConditionSet(2, 2, 3.5);
+        Node* heated = modelTables.nodeTable[4];
+        heated->fieldSetA = hot, heated->fieldSetC = level;
+        Element* warm = modelTables.surfaceMeshTable[0]->elements[2];
+        warm->fieldSetA = hot;
+        modelTables.curveTable[0]->next->fieldSetA = cold;
+        modelTables.curveTable[1]->fieldSetC = level;
+        modelTables.surfaceMeshTable[1]->fieldSetA = cold;
+        modelTables.volumeMeshTable[0]->fieldSetA = hot;
         for (int s = 0; s < 3; s++) ASSERT_TRUE(createStage());
+        ASSERT_NE(heated->stageFieldSetsA, nullptr);
+        ASSERT_NE(heated->stageFieldSetsC, nullptr);
+        ASSERT_NE(warm->stageFieldSetsA, nullptr);
+        ASSERT_NE(modelTables.curveTable[1]->stageFieldSetsC, nullptr);
+        ASSERT_NE(modelTables.volumeMeshTable[0]->stageFieldSetsA, nullptr);
+        heated->stageFieldSetsA[1] = cold, heated->stageFieldSetsC[2] = nullptr;
+        warm->stageFieldSetsA[0] = cold;
+        modelTables.curveTable[1]->stageFieldSetsC[1] = nullptr;
+        modelTables.volumeMeshTable[0]->stageFieldSetsA[2] = cold;
         const char* names[3] = {"Excavate", "Fill to crest", "Impound"};
         for (int s = 0; s < 3; s++) {
             Stage* g = stageTable[s];
@@ -165,6 +207,8 @@ protected:
         second->curves[1] = second->curves[--second->curveCount];
         second->surfaceMeshes[1] = second->surfaceMeshes[--second->surfaceMeshCount];
         stageTable[2]->volumeMeshCount = 0;
+        // Line elements have no property in a stage that leaves their curve out.
+        clearLineElementPropertiesOutsideStage();
 
         PropertySet* solid = attributeSetTables.propertySetTable[0];
         PropertySet* frame = attributeSetTables.propertySetTable[2];
@@ -435,33 +479,14 @@ TEST_F(ModelFileStages, DamagedWaterTablesAreRefusedAndTheOpenModelStays) {
     std::string file = path("water.mtr");
     ASSERT_TRUE(writeTo(file));
     const std::string good = bytesOf(file);
-    std::string openModel = dumpWaterTables() + dumpModel();
     size_t at = (size_t)valueAt<int64_t>(good, 120 + 8 * slotStepData);
-    struct Damage {
-        const char* what;
-        size_t at;
-        int32_t value;
-        bool asShort;
-    };
-    const Damage damages[] = {
-        {"per-stage records in a model without stages", 920 + 4 * 51, 11, false},
-        {"a switch that is not one", 920 + 4 * 52, 3, false},
-        {"curve count past the list", at + 6, 21, true},
-        {"point count past the data", at + 16 + 4, 1 << 20, false},
-        {"rainfall pairs past the data", at + 74 + 16 * (size_t)pointAxes() + 6, 30000, true},
-    };
-    for (const Damage& d : damages) {
-        SCOPED_TRACE(d.what);
-        std::string bytes = good;
-        if (d.asShort) setValueAt<int16_t>(bytes, d.at, (int16_t)d.value);
-        else setValueAt<int32_t>(bytes, d.at, d.value);
-        putBytes(file, bytes);
-        AnsweredMessageBoxes boxes;
-        EXPECT_FALSE(readModelFile(file.c_str()));
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
-        EXPECT_EQ(dumpWaterTables() + dumpModel(), openModel);
-    }
+    expectDamagesRefused(file, good,
+                         {{"per-stage records in a model without stages", 920 + 4 * 51, 11, false},
+                          {"a switch that is not one", 920 + 4 * 52, 3, false},
+                          {"curve count past the list", at + 6, 21, true},
+                          {"point count past the data", at + 16 + 4, 1 << 20, false},
+                          {"rainfall pairs past the data", at + 74 + 16 * (size_t)pointAxes() + 6, 30000, true}},
+                         [] { return dumpWaterTables() + dumpModel(); });
 }
 
 }  // namespace

@@ -30,20 +30,31 @@ TEST(WorkLists, MesherListsGrowOnlyWhenTheSpareRunsOut) {
     struct Case {
         int32_t count, capacity, expected;
     };
+    // Elements and edge records grow by 200, surface nodes by 1000, each keeping 50 spare.
     const Case cases[] = {{149, 200, 400}, {148, 200, 200}, {0, 0, 200}, {500, 200, 600}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         freeMeshWorkLists();
-        meshWorkLists.elementCapacity = c.capacity;
-        meshWorkLists.elements = allocateArray<Element*>(c.capacity);
-        meshWorkLists.elementCount = c.count;
+        meshWorkLists.surfaceElementCapacity = c.capacity;
+        meshWorkLists.surfaceElements = allocateArray<Element*>(c.capacity);
+        meshWorkLists.surfaceElementCount = c.count;
         ensureMesherElementListCapacity();
-        EXPECT_EQ(meshWorkLists.elementCapacity, c.expected);
-        meshWorkLists.nodeChainCount = c.count;
-        meshWorkLists.nodeChainCapacity = c.capacity;
-        meshWorkLists.nodeChain = allocateArray<Node*>(c.capacity);
-        ensureNodeChainListCapacity();
-        EXPECT_EQ(meshWorkLists.nodeChainCapacity, c.expected);
+        EXPECT_EQ(meshWorkLists.surfaceElementCapacity, c.expected);
+        meshWorkLists.edgeCount = c.count;
+        meshWorkLists.edgeCapacity = c.capacity;
+        meshWorkLists.edges = allocateArray<SurfaceEdge*>(c.capacity);
+        ensureEdgeListCapacity();
+        EXPECT_EQ(meshWorkLists.edgeCapacity, c.expected);
+    }
+    const Case nodeCases[] = {{949, 1000, 2000}, {948, 1000, 1000}, {0, 0, 1000}};
+    for (const Case& c : nodeCases) {
+        SCOPED_TRACE(c.count);
+        freeMeshWorkLists();
+        meshWorkLists.surfaceNodeCapacity = c.capacity;
+        meshWorkLists.surfaceNodes = allocateArray<Node*>(c.capacity);
+        meshWorkLists.surfaceNodeCount = c.count;
+        ensureSurfaceNodeListCapacity();
+        EXPECT_EQ(meshWorkLists.surfaceNodeCapacity, c.expected);
     }
     freeMeshWorkLists();
 }

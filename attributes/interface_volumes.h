@@ -1,0 +1,12 @@
+// Interface volume meshes: a surface interface volume lies on a host volume mesh, a
+// two-sided interface volume between two neighbour volume meshes.
+#pragma once
+
+struct VolumeMesh;
+
+bool isSurfaceInterfaceVolume(const VolumeMesh* volume);
+bool isTwoSidedInterfaceVolume(const VolumeMesh* volume);
+// The other volume mesh that shares a surface mesh with the interface, or null.
+VolumeMesh* findInterfaceHostVolume(const VolumeMesh* volume);
+// True when two other volume meshes share its surface meshes; they go into the pair.
+bool findInterfaceNeighbourVolumes(const VolumeMesh* volume, VolumeMesh* pair[2]);

@@ -1,0 +1,175 @@
+// Node chains along curves, their reversal, and the facet-triangle tables of the
+// structured meshers.
+#include "mesh/curve_node_chains.h"
+
+#include "geometry/curve_tangents.h"
+#include "mesh/curve_division.h"
+#include "model/model_records.h"
+#include "platform/memory_blocks.h"
+
+#include <utility>
+
+int32_t countEdgeNodes(int32_t n) { return ElementOrder <= 0 || n <= 0 ? 0 : (n - 1) * ElementOrder + 1; }
+int32_t countNodesFromChainPoints(int32_t p) { return ElementOrder <= 0 ? p : (p - 1) / ElementOrder + 1; }
+bool isNodePosition(int32_t j) { return ElementOrder == 0 || j % ElementOrder == 0; }
+
+int32_t countCurveChainLineElements(const Curve* curve) {
+    int32_t n = 0;
+    for (const Curve* s = curve; s; s = s->next) n += s->lineElementCount;
+    return n;
+}
+
+CurveNodeChain* allocateCurveNodeChain(int32_t nodeCount) {
+    CurveNodeChain* chain = allocateArray<CurveNodeChain>(1);
+    chain->nodeCount = nodeCount;
+    chain->pointCount = countEdgeNodes(nodeCount);
+    chain->nodes = allocateArray<Node*>(nodeCount);
+    chain->points = allocateArray<SeedPoint*>(chain->pointCount);
+    return chain;
+}
+
+CurveNodeChain* createCurveNodeChainWithPoints(int32_t nodeCount) {
+    CurveNodeChain* chain = allocateCurveNodeChain(nodeCount);
+    for (int32_t i = 0; i < chain->pointCount; i++) chain->points[i] = createPointRecord();
+    return chain;
+}
+
+void appendCurveToChain(CurveNodeChain* chain, const Curve* curve) {
+    if (ElementOrder > 0) {
+        Node* reference = chain->pointCount > 0 ? chain->points[chain->pointCount - 1]->node : nullptr;
+        for (const Curve* s = curve; s; s = s->next) {
+            for (int32_t i = 0; i < s->seedPointCount; i++) {
+                SeedPoint* p = s->seedPoints[i];
+                if (p->node && p->node == reference) continue;
+                chain->points[chain->pointCount++] = p;
+            }
+            if (s->seedPointCount > 0) reference = s->seedPoints[s->seedPointCount - 1]->node;
+        }
+    }
+    Node* reference = chain->nodeCount > 0 ? chain->nodes[chain->nodeCount - 1] : nullptr;
+    for (const Curve* s = curve; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; i++) {
+            if (s->nodes[i] == reference) continue;
+            chain->nodes[chain->nodeCount++] = s->nodes[i];
+            reference = s->nodes[i];
+        }
+}
+
+namespace {
+
+double alongSum(const double* from, const double* to, const double* tangent) {
+    double sum = 0;
+    for (int k = 0; k < 3; k++) sum += (to[k] - from[k]) * tangent[k];
+    return sum;
+}
+
+}  // namespace
+
+CurveNodeChain* buildCurveNodeChain(Curve* const* curves, int32_t count) {
+    int32_t n = 1;
+    int32_t seeds = 1;
+    for (int32_t c = 0; c < count; c++) {
+        n += countCurveChainNodes(curves[c]) - 1;
+        for (const Curve* s = curves[c]; s; s = s->next) seeds += s->seedPointCount;
+    }
+    CurveNodeChain* chain = allocateCurveNodeChain(n);
+    // Room for every seed point: a chain point of a curve whose node count is off stays inside.
+    freeBlock(chain->points);
+    chain->points = allocateArray<SeedPoint*>(seeds > chain->pointCount ? seeds : chain->pointCount);
+    chain->nodeCount = chain->pointCount = 0;
+    for (int32_t c = 0; c < count; c++) appendCurveToChain(chain, curves[c]);
+    if (count > 0 && chain->nodeCount >= 2) computeCurveChainEndTangents(curves[0], chain);
+    const double *a, *b, *y, *z;
+    if (chain->pointCount >= 2) {
+        a = chain->points[0]->coordinates, b = chain->points[1]->coordinates;
+        y = chain->points[chain->pointCount - 2]->coordinates, z = chain->points[chain->pointCount - 1]->coordinates;
+    } else if (chain->nodeCount >= 2) {
+        a = chain->nodes[0]->coordinates, b = chain->nodes[1]->coordinates;
+        y = chain->nodes[chain->nodeCount - 2]->coordinates, z = chain->nodes[chain->nodeCount - 1]->coordinates;
+    } else {
+        return chain;
+    }
+    if (alongSum(a, b, chain->startTangent) < 0)
+        for (double& t : chain->startTangent) t = -t;
+    if (alongSum(y, z, chain->endTangent) < 0)
+        for (double& t : chain->endTangent) t = -t;
+    return chain;
+}
+
+void destroyCurveNodeChain(CurveNodeChain* chain) {
+    if (!chain) return;
+    freeBlock(chain->nodes);
+    freeBlock(chain->points);
+    freeBlock(chain);
+}
+
+void copyChainPoint(const SeedPoint* from, SeedPoint* to) {
+    for (int k = 0; k < 3; k++) to->coordinates[k] = from->coordinates[k];
+    to->node = from->node;
+}
+
+void reverseCurveNodeChain(CurveNodeChain* chain) {
+    for (int32_t i = 0, j = chain->pointCount - 1; i < j; i++, j--) std::swap(chain->points[i], chain->points[j]);
+    for (int32_t i = 0, j = chain->nodeCount - 1; i < j; i++, j--) std::swap(chain->nodes[i], chain->nodes[j]);
+    for (int k = 0; k < 3; k++) {
+        double start = chain->startTangent[k];
+        chain->startTangent[k] = -chain->endTangent[k];
+        chain->endTangent[k] = -start;
+    }
+}
+
+namespace {
+
+void setFacet(Element* e, int32_t t, SeedPoint* const* points, int32_t a, int32_t b, int32_t c) {
+    e->triangles[3 * t] = points[a];
+    e->triangles[3 * t + 1] = points[b];
+    e->triangles[3 * t + 2] = points[c];
+}
+
+void allocateFacets(Element* e, int32_t count) {
+    if (e->triangleCount) freeBlock(e->triangles);
+    e->triangleCount = (int16_t)count;
+    allocateFacetTriangleTable(e);
+}
+
+}  // namespace
+
+void buildGridTriangleFacets(Element* element, SeedPoint* const* points, int32_t corner, int32_t start,
+                             int32_t end, int32_t n) {
+    if (n <= 0) return;
+    allocateFacets(element, n * n);
+    int32_t R = (start - corner) / n, C = (end - start) / n, t = 0;
+    auto at = [&](int32_t r, int32_t k) { return corner + r * R + k * C; };
+    for (int32_t r = 0; r < n; r++)
+        for (int32_t k = 0; k <= r; k++) {
+            setFacet(element, t++, points, at(r, k), at(r + 1, k), at(r + 1, k + 1));
+            if (k < r) setFacet(element, t++, points, at(r, k), at(r + 1, k + 1), at(r, k + 1));
+        }
+}
+
+void buildGridQuadFacets(Element* element, SeedPoint* const* points, int32_t corner, int32_t start, int32_t end,
+                         int32_t n) {
+    if (n <= 0) return;
+    allocateFacets(element, 2 * n * n);
+    int32_t R = (start - corner) / n, C = (end - start) / n, t = 0;
+    auto at = [&](int32_t i, int32_t j) { return corner + i * R + j * C; };
+    for (int32_t i = 0; i < n; i++)
+        for (int32_t j = 0; j < n; j++) {
+            if ((i + j) % 2 == 0) {
+                setFacet(element, t++, points, at(i, j + 1), at(i, j), at(i + 1, j));
+                setFacet(element, t++, points, at(i, j + 1), at(i + 1, j), at(i + 1, j + 1));
+            } else {
+                setFacet(element, t++, points, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                setFacet(element, t++, points, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            }
+        }
+}
+
+SeedPoint* findFacetPointByGridIndex(const int16_t indices[2], Element* const* elements, int32_t count) {
+    for (int32_t e = 0; e < count; e++)
+        for (int32_t k = 0; elements[e] && k < 3 * elements[e]->triangleCount; k++) {
+            SeedPoint* p = elements[e]->triangles[k];
+            if (p && p->gridIndices[0] == indices[0] && p->gridIndices[1] == indices[1]) return p;
+        }
+    return nullptr;
+}

@@ -1,0 +1,9 @@
+// Where a list view draws its rows, for pointing at one of them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+// The row's rectangle in the control's client coordinates; false when it is not shown.
+bool getListViewRowRect(WindowRef control, int32_t row, PixelRect* rect);

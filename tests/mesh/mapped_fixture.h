@@ -1,0 +1,113 @@
+// A fresh model with divided curves picked for the mapped meshers: straight lines and
+// arcs between points, divided with weights, and the picked list in a given order.
+#pragma once
+
+#include "geometry/curve_display_points.h"
+#include "geometry/division_settings.h"
+#include "geometry/geometry_kinds.h"
+#include "mesh/curve_division.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/surface_meshing.h"
+#include "model/element_shapes.h"
+#include "model/work_lists.h"
+#include "tests/model/model_fixture.h"
+
+#include <cmath>
+#include <vector>
+
+namespace mapped_test {
+
+inline Curve* line(std::initializer_list<double> from, std::initializer_list<double> to) {
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    int k = 0;
+    for (double v : from) a[k++] = v;
+    k = 0;
+    for (double v : to) b[k++] = v;
+    Curve* c = createCurveRecord();
+    c->kind = curveStraightLine;
+    c->endPoints[0] = findOrAddPoint(a);
+    c->endPoints[1] = findOrAddPoint(b);
+    resizeCurveControlPoints(c, 2);
+    for (k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
+    c->weights[0] = c->weights[1] = 1;
+    appendCurve(c);
+    return c;
+}
+// The arc about the centre in the XY plane from start through the sweep (counter-clockwise for a positive sweep).
+inline Curve* arc(const double* centre, const double* start, double sweep) {
+    double r = std::hypot(start[0] - centre[0], start[1] - centre[1]);
+    double a0 = std::atan2(start[1] - centre[1], start[0] - centre[0]);
+    double end[3] = {centre[0] + r * std::cos(a0 + sweep), centre[1] + r * std::sin(a0 + sweep), 0};
+    Curve* c = createCurveRecord();
+    c->kind = curveClockwiseArc;
+    c->endPoints[0] = findOrAddPoint(start);
+    c->endPoints[1] = findOrAddPoint(end);
+    resizeCurveControlPoints(c, 1);
+    for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = centre[k];
+    c->geometry[curvePlaneNormal][2] = 1;
+    c->geometryValues[curveFirstRadius] = r;
+    c->geometryValues[curveSweepAngle] = sweep;
+    appendCurve(c);
+    return c;
+}
+inline Curve* divided(Curve* c, int n, double w1 = 1, double w2 = 1) {
+    EXPECT_TRUE(divideCurveChain(c, n, w2 / w1));
+    setCurveChainDivision(c, w1, w2);
+    return c;
+}
+inline void pick(const std::vector<Curve*>& curves) {
+    pickedCurveCount = 0;
+    for (Curve* c : curves) {
+        ensurePickedCurveListCapacity(pickedCurveCount);
+        pickedCurveList[pickedCurveCount++] = c;
+    }
+    pickedCurveSavedCount = pickedCurveCount;
+}
+
+}  // namespace mapped_test
+
+class MappedModel : public EmptyModel {
+protected:
+    void SetUp() override {
+        EmptyModel::SetUp();
+        setDivisionDefaults();
+        initMeshPanelSettings();
+        ElementOrder = 1;
+        identifyExistingNodes = 0;
+        observeFirstCurveSelection = 0;
+    }
+    void TearDown() override {
+        ElementOrder = 1;
+        pickedCurveCount = 0;
+        EmptyModel::TearDown();
+    }
+    static Curve* line(std::initializer_list<double> from, std::initializer_list<double> to) {
+        return mapped_test::line(from, to);
+    }
+    static Curve* arc(const double* centre, const double* start, double sweep) { return mapped_test::arc(centre, start, sweep); }
+    static Curve* divided(Curve* c, int n, double w1 = 1, double w2 = 1) { return mapped_test::divided(c, n, w1, w2); }
+    static void pick(const std::vector<Curve*>& curves) { mapped_test::pick(curves); }
+    static SurfaceMesh* lastSurface() {
+        return modelTables.surfaceMeshCount ? modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1] : nullptr;
+    }
+    static VolumeMesh* lastVolume() {
+        return modelTables.volumeMeshCount ? modelTables.volumeMeshTable[modelTables.volumeMeshCount - 1] : nullptr;
+    }
+    // A rectangle of four divided lines from (0, 0) to (w, h), picked counter-clockwise.
+    static std::vector<Curve*> rectangle(double w, double h, int nu, int nv) {
+        return {divided(line({0, 0}, {w, 0}), nu), divided(line({w, 0}, {w, h}), nv),
+                divided(line({w, h}, {0, h}), nu), divided(line({0, h}, {0, 0}), nv)};
+    }
+    // Runs a surface generator as the panel's Generate does.
+    static bool generate(bool (*generator)(bool), int16_t shape) {
+        meshWorkLists.elementShapeCode = shape;
+        firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+        bool ok = generator(true);
+        if (!ok) {
+            discardMeshWorkLists();
+            removeEmptySurfaceMeshes();
+        }
+        return ok;
+    }
+};

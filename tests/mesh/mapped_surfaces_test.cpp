@@ -1,0 +1,255 @@
+// The mapped surfaces: the Coons patch against its closed form from the boundary nodes,
+// the closed-form counts of the structured grids, the two-edge loft and the refusals.
+#include <gtest/gtest.h>
+
+#include "mesh/curve_node_chains.h"
+#include "tests/mesh/mapped_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include <set>
+
+namespace {
+
+class MappedSurfaces : public MappedModel {};
+
+const char* const quadraticNotice =
+    "In order to generate quadratic elements, each edge should be divided into even number of segments.";
+
+TEST_F(MappedSurfaces, CoonsInteriorNodesFollowTheBoundaryNodesAlone) {
+    // Bottom graded 1:3, right and left straight, top an arc bulging upward.
+    double centre[3] = {3, 0, 0}, top[3] = {6, 4, 0};
+    Curve* bottom = divided(line({0, 0}, {6, 0}), 6, 1, 3);
+    Curve* right = divided(line({6, 0}, {6, 4}), 4);
+    Curve* arcTop = divided(arc(centre, top, 2 * std::atan2(3.0, 4.0)), 6);
+    Curve* left = divided(line({0, 4}, {0, 0}), 4, 1, 2);
+    pick({bottom, right, arcTop, left});
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    SurfaceMesh* s = lastSurface();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->nodeCount, 7 * 5);
+    ASSERT_EQ(s->elementCount, 6 * 4);
+    // Rows run along u: the first row, last row, first and last column are the four sides.
+    int A = 7, B = 5;
+    auto node = [&](int i, int j) { return s->nodes[j * A + i]->coordinates; };
+    std::set<Node*> onCurves;
+    for (Curve* c : {bottom, right, arcTop, left})
+        for (int i = 0; i < c->nodeCount; ++i) onCurves.insert(c->nodes[i]);
+    for (int i = 0; i < A; ++i) {
+        EXPECT_TRUE(onCurves.count(s->nodes[i]));
+        EXPECT_TRUE(onCurves.count(s->nodes[(B - 1) * A + i]));
+    }
+    for (int j = 0; j < B; ++j) {
+        EXPECT_TRUE(onCurves.count(s->nodes[j * A]));
+        EXPECT_TRUE(onCurves.count(s->nodes[j * A + A - 1]));
+    }
+    for (int J = 1; J < B - 1; ++J)
+        for (int I = 1; I < A - 1; ++I) {
+            double u = (double)I / (A - 1), v = (double)J / (B - 1);
+            for (int k = 0; k < 3; ++k) {
+                double expected = (1 - v) * node(I, 0)[k] + v * node(I, B - 1)[k] + (1 - u) * node(0, J)[k] +
+                                  u * node(A - 1, J)[k] -
+                                  ((1 - u) * (1 - v) * node(0, 0)[k] + u * (1 - v) * node(A - 1, 0)[k] +
+                                   (1 - u) * v * node(0, B - 1)[k] + u * v * node(A - 1, B - 1)[k]);
+                EXPECT_NEAR(node(I, J)[k], expected, 1e-12) << I << "," << J;
+            }
+        }
+    // Every element runs in the one rotational sense of the picked loop (counter-clockwise).
+    for (int e = 0; e < s->elementCount; ++e) {
+        Node** n = s->elements[e]->nodes;
+        double area = 0;
+        for (int k = 0; k < 4; ++k) {
+            const double *p = n[k]->coordinates, *q = n[(k + 1) % 4]->coordinates;
+            area += p[0] * q[1] - q[0] * p[1];
+        }
+        EXPECT_GT(area, 0) << e;
+    }
+}
+
+TEST_F(MappedSurfaces, FourEdgeRefusesOddTotalsAndOddQuadraticSides) {
+    ReportRecorder reports;
+    std::vector<Curve*> sides = {divided(line({0, 0}, {6, 0}), 6), divided(line({6, 0}, {6, 4}), 4),
+                                 divided(line({6, 4}, {0, 4}), 6), divided(line({0, 4}, {0, 0}), 5)};
+    pick(sides);
+    EXPECT_FALSE(generate(mapFourEdgeRegion, shapeQuad4));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_TRUE(reports.notices().empty());
+
+    startFreshModel();
+    pick({divided(line({0, 0}, {5, 0}), 5), divided(line({5, 0}, {5, 4}), 4), divided(line({5, 4}, {0, 4}), 5),
+          divided(line({0, 4}, {0, 0}), 4)});
+    EXPECT_FALSE(generate(mapFourEdgeRegion, shapeTriangle6));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    ASSERT_EQ(reports.notices().size(), 1u);
+    EXPECT_EQ(reports.notices()[0], quadraticNotice);
+}
+
+struct CountCase {
+    const char* name;
+    bool threeEdge;
+    int16_t shape;
+    std::vector<int> divisions;   // per side
+    int nodes, elements, edges;   // -1: not checked
+};
+
+TEST_F(MappedSurfaces, StructuredGridsHaveTheirClosedFormCounts) {
+    const CountCase cases[] = {
+        {"3 x 3 Quad 4", false, shapeQuad4, {2, 2, 2, 2}, 9, 4, 12},
+        {"Quad 8, A = 5, B = 3", false, shapeQuad8, {4, 2, 4, 2}, 13, 2, 14},
+        {"3 x 3 Tria 3", false, shapeTriangle3, {2, 2, 2, 2}, 9, 8, 16},
+        {"three-edge Tria 3", true, shapeTriangle3, {4, 4, 4}, 15, 16, 30},
+        {"three-edge Tria 6", true, shapeTriangle6, {4, 4, 4}, 15, 4, 18},
+        {"three-edge Quad 4 (trimmap)", true, shapeQuad4, {4, 4, 4}, 19, 12, -1},
+    };
+    for (const CountCase& c : cases) {
+        startFreshModel();
+        std::vector<Curve*> curves;
+        if (c.threeEdge) {
+            curves = {divided(line({0, 0}, {4, 0}), c.divisions[0]), divided(line({4, 0}, {2, 3}), c.divisions[1]),
+                      divided(line({2, 3}, {0, 0}), c.divisions[2])};
+        } else {
+            curves = {divided(line({0, 0}, {4, 0}), c.divisions[0]), divided(line({4, 0}, {4, 2}), c.divisions[1]),
+                      divided(line({4, 2}, {0, 2}), c.divisions[2]), divided(line({0, 2}, {0, 0}), c.divisions[3])};
+        }
+        pick(curves);
+        ASSERT_TRUE(generate(c.threeEdge ? mapThreeEdgeRegion : mapFourEdgeRegion, c.shape)) << c.name;
+        SurfaceMesh* s = lastSurface();
+        EXPECT_EQ(s->nodeCount, c.nodes) << c.name;
+        EXPECT_EQ(s->elementCount, c.elements) << c.name;
+        if (c.edges >= 0) EXPECT_EQ(s->edgeCount, c.edges) << c.name;
+        // Every element node is a node of the surface, and no element repeats a node.
+        std::set<Node*> nodes(s->nodes, s->nodes + s->nodeCount);
+        for (int e = 0; e < s->elementCount; ++e) {
+            std::set<Node*> own;
+            for (int k = 0; k < s->elements[e]->nodeCount; ++k) {
+                EXPECT_TRUE(nodes.count(s->elements[e]->nodes[k])) << c.name;
+                own.insert(s->elements[e]->nodes[k]);
+            }
+            EXPECT_EQ((int)own.size(), s->elements[e]->nodeCount) << c.name;
+        }
+    }
+}
+
+TEST_F(MappedSurfaces, AFlatTriangleGivesTheBarycentricLattice) {
+    pick({divided(line({0, 0}, {4, 0}), 4), divided(line({4, 0}, {0, 4}), 4), divided(line({0, 4}, {0, 0}), 4)});
+    ASSERT_TRUE(generate(mapThreeEdgeRegion, shapeTriangle3));
+    SurfaceMesh* s = lastSurface();
+    // Every node lies on the lattice of quarter steps inside the triangle.
+    for (int i = 0; i < s->nodeCount; ++i) {
+        const double* p = s->nodes[i]->coordinates;
+        EXPECT_NEAR(p[0], std::round(p[0]), 1e-12);
+        EXPECT_NEAR(p[1], std::round(p[1]), 1e-12);
+        EXPECT_LE(p[0] + p[1], 4 + 1e-12);
+    }
+}
+
+TEST_F(MappedSurfaces, TwoEdgeLoftPairsTheEdgesAndAddsDividedSides) {
+    curveDivision.divisionCount = 4;
+    setDivisionWeights(1, 1);
+    Curve* lower = divided(line({0, 0}, {10, 0}), 20);
+    // The upper edge drawn the other way: the pairing still runs end to end.
+    Curve* upper = divided(line({10, 1}, {0, 1}), 20);
+    pick({lower, upper});
+    meshWorkLists.elementShapeCode = shapeQuad8;
+    ASSERT_TRUE(generateTwoEdgeSurface());
+    SurfaceMesh* s = lastSurface();
+    EXPECT_EQ(s->elementCount, 10 * 2);
+    EXPECT_EQ(s->nodeCount, 21 * 5 - 10 * 2);
+    EXPECT_EQ(s->curveCount, 4);
+    EXPECT_EQ(modelTables.curveCount, 4);
+    for (int e = 0; e < s->elementCount; ++e) {
+        Node** n = s->elements[e]->nodes;
+        double dx = n[4]->coordinates[0] - n[0]->coordinates[0], dy = n[4]->coordinates[1] - n[0]->coordinates[1];
+        EXPECT_NEAR(std::fabs(dx), 1.0, 1e-12);
+        EXPECT_NEAR(std::fabs(dy), 0.5, 1e-12);
+    }
+    // The side curves stand on the grid's nodes: no node is left out of the surface.
+    std::set<Node*> nodes(s->nodes, s->nodes + s->nodeCount);
+    for (int c = 2; c < 4; ++c) {
+        Curve* side = modelTables.curveTable[c];
+        ASSERT_EQ(side->nodeCount, 5);
+        for (int i = 0; i < side->nodeCount; ++i) EXPECT_TRUE(nodes.count(side->nodes[i]));
+    }
+    EXPECT_EQ(modelTables.nodeCount, s->nodeCount);
+}
+
+TEST_F(MappedSurfaces, TwoEdgeRefusals) {
+    ReportRecorder reports;
+    curveDivision.divisionCount = 2;
+    Curve* a = divided(line({0, 0}, {4, 0}), 4);
+    Curve* b = divided(line({0, 1}, {4, 1}), 3);
+    pick({a, b});
+    meshWorkLists.elementShapeCode = shapeQuad4;
+    EXPECT_FALSE(generateTwoEdgeSurface());
+    Curve* c = divided(line({0, 2}, {4, 2}), 4);
+    pick({a, b, c});
+    EXPECT_FALSE(generateTwoEdgeSurface());
+    ASSERT_EQ(reports.notices().size(), 2u);
+    EXPECT_EQ(reports.notices()[0], "Incompatible edge formation.  The 2 edges do not have equal number of nodes!");
+    EXPECT_EQ(reports.notices()[1], "Incompatible edge formation.  More than 2 edges are formed!");
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+}
+
+TEST_F(MappedSurfaces, ChainsJoinCurvesAtTheirJointsAndReverseBackExactly) {
+    Curve* a = divided(line({0, 0}, {3, 0}), 3);
+    Curve* b = divided(line({3, 0}, {3, 2}), 2);
+    Curve* both[2] = {a, b};
+    CurveNodeChain* chain = buildCurveNodeChain(both, 2);
+    ASSERT_EQ(chain->nodeCount, 4 + 3 - 1);
+    EXPECT_EQ(chain->nodes[3], a->nodes[3]);
+    EXPECT_EQ(chain->nodes[4], b->nodes[1]);
+    EXPECT_EQ(chain->startTangent[0], 1);
+    EXPECT_EQ(chain->endTangent[1], 1);
+    std::vector<Node*> before(chain->nodes, chain->nodes + chain->nodeCount);
+    reverseCurveNodeChain(chain);
+    EXPECT_EQ(chain->nodes[0], before.back());
+    EXPECT_EQ(chain->startTangent[1], -1);
+    reverseCurveNodeChain(chain);
+    for (int i = 0; i < chain->nodeCount; ++i) EXPECT_EQ(chain->nodes[i], before[(size_t)i]);
+    EXPECT_EQ(chain->startTangent[0], 1);
+    EXPECT_EQ(chain->endTangent[1], 1);
+    destroyCurveNodeChain(chain);
+
+    ElementOrder = 4;
+    Curve* c = divided(line({0, 3}, {2, 3}), 2);
+    Curve* one[1] = {c};
+    chain = buildCurveNodeChain(one, 1);
+    EXPECT_EQ(chain->nodeCount, 3);
+    ASSERT_EQ(chain->pointCount, 9);
+    EXPECT_EQ(countEdgeNodes(3), 9);
+    for (int j : {0, 4, 8}) EXPECT_NE(chain->points[j]->node, nullptr) << j;
+    for (int j : {1, 2, 3, 5, 6, 7}) EXPECT_EQ(chain->points[j]->node, nullptr) << j;
+    destroyCurveNodeChain(chain);
+    ElementOrder = 0;
+    EXPECT_EQ(countEdgeNodes(3), 0);
+}
+
+TEST_F(MappedSurfaces, ElementFacetsCoverTheElementsWithTheirClosedFormCounts) {
+    struct FacetCase {
+        int16_t order, shape;
+        int facets;
+    } cases[] = {{4, shapeQuad4, 32}, {2, shapeTriangle6, 16}, {2, shapeTriangle3, 4}, {1, shapeQuad8, 8}};
+    for (const FacetCase& c : cases) {
+        startFreshModel();
+        ElementOrder = c.order;
+        pick({divided(line({0, 0}, {2, 0}), 2), divided(line({2, 0}, {2, 2}), 2), divided(line({2, 2}, {0, 2}), 2),
+              divided(line({0, 2}, {0, 0}), 2)});
+        meshPanelSettings.triangleArrangement = 3;
+        ASSERT_TRUE(generate(mapFourEdgeRegion, c.shape));
+        SurfaceMesh* s = lastSurface();
+        ASSERT_GT(s->elementCount, 0);
+        double area = 0;
+        for (int e = 0; e < s->elementCount; ++e) {
+            Element* element = s->elements[e];
+            EXPECT_EQ(element->triangleCount, c.facets) << c.order << " " << (int)c.shape;
+            for (int t = 0; t < element->triangleCount; ++t) {
+                const double* p = element->triangles[3 * t]->coordinates;
+                const double* q = element->triangles[3 * t + 1]->coordinates;
+                const double* r = element->triangles[3 * t + 2]->coordinates;
+                area += std::fabs((q[0] - p[0]) * (r[1] - p[1]) - (r[0] - p[0]) * (q[1] - p[1])) / 2;
+            }
+        }
+        EXPECT_NEAR(area, 4.0, 1e-12) << c.order << " " << (int)c.shape;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The mapped volumes from picked edges: closed-form counts, one Jacobian sign at every
+// integration point, element volumes summing to the region, interior faces shared by
+// two elements, faces of one orientation, and the refused divisions.
+#include <gtest/gtest.h>
+
+#include "analysis/shape_functions.h"
+#include "model/model_file_commands.h"
+#include "tests/support/test_support.h"
+#include "model/element_type_codes.h"
+#include "tests/mesh/mapped_fixture.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+class MappedVolumes : public MappedModel {
+protected:
+    // Divided straight edges between the corners, picked in the order given.
+    std::vector<Curve*> edges(const std::vector<Point>& corners, const std::vector<std::pair<int, int>>& pairs, int n) {
+        std::vector<Curve*> curves;
+        for (auto [a, b] : pairs) {
+            const Point &p = corners[(size_t)a], &q = corners[(size_t)b];
+            curves.push_back(divided(line({p[0], p[1], p[2]}, {q[0], q[1], q[2]}), n));
+        }
+        return curves;
+    }
+    std::vector<Curve*> box(int n) {
+        std::vector<Point> c = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 3}, {2, 0, 3}, {2, 1, 3}, {0, 1, 3}};
+        return edges(c, {{0, 1}, {1, 2}, {3, 2}, {0, 3}, {4, 5}, {5, 6}, {7, 6}, {4, 7}, {0, 4}, {1, 5}, {6, 2}, {3, 7}}, n);
+    }
+    std::vector<Curve*> tetra(int n) {
+        std::vector<Point> c = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
+        return edges(c, {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {1, 3}, {3, 2}}, n);
+    }
+    std::vector<Curve*> prism(int m, int levels) {
+        std::vector<Point> c = {{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {0, 0, 4}, {3, 0, 4}, {0, 2, 4}};
+        std::vector<Curve*> tri = edges(c, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}}, m);
+        std::vector<Curve*> up = edges(c, {{3, 0}, {1, 4}, {2, 5}}, levels);
+        tri.insert(tri.end(), up.begin(), up.end());
+        return tri;
+    }
+    static bool run(bool (*generator)(), int16_t shape) {
+        meshWorkLists.elementShapeCode = shape;
+        firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+        firstNewVolumeIndex = modelTables.volumeMeshCount;
+        bool ok = generator();
+        if (!ok) {
+            discardMeshWorkLists();
+            removeEmptySurfaceMeshes();
+            removeEmptyVolumeMeshes();
+        }
+        return ok;
+    }
+};
+
+// Natural integration points of each solid family.
+std::vector<Point> integrationPoints(int nodeCount) {
+    const double g = 1 / std::sqrt(3.0), a = 0.5854101966249685, b = 0.1381966011250105;
+    std::vector<Point> points;
+    if (nodeCount == 8 || nodeCount == 20) {
+        for (double s : {-g, g})
+            for (double t : {-g, g})
+                for (double u : {-g, g}) points.push_back({s, t, u});
+    } else if (nodeCount == 6 || nodeCount == 15) {
+        for (double u : {-g, g})
+            for (Point p : {Point{2.0 / 3, 1.0 / 6, 0}, Point{1.0 / 6, 2.0 / 3, 0}, Point{1.0 / 6, 1.0 / 6, 0}})
+                points.push_back({p[0], p[1], u});
+    } else {
+        points = {{a, b, b}, {b, a, b}, {b, b, a}, {b, b, b}};
+    }
+    return points;
+}
+
+// det J at a natural point, with the weight of the volume integral: the volume is the sum of det J w.
+double jacobianAt(const Element* e, const Point& p) {
+    ShapeFunctionRecord record{};
+    evaluateShapeFunctionsByType(elementSolid, e->nodeCount, p.data(), 0, &record);
+    double J[3][3] = {};
+    for (int i = 0; i < e->nodeCount; ++i)
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) J[r][c] += record.entries[i][1 + r] * e->nodes[i]->coordinates[c];
+    return J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+           J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+}
+
+// Volume of one element by its rule: the rules integrate these straight-edged shapes exactly.
+double volumeOf(const Element* e) {
+    std::vector<Point> points = integrationPoints(e->nodeCount);
+    double weight = e->nodeCount == 8 || e->nodeCount == 20 ? 1.0 : e->nodeCount == 6 || e->nodeCount == 15 ? 0.5 / 3 : 1.0 / 24;
+    double v = 0;
+    for (const Point& p : points) v += jacobianAt(e, p) * weight;
+    return std::fabs(v);
+}
+
+// Faces of the corner nodes of a solid: counted over the mesh, each interior face twice.
+std::vector<std::vector<int>> cornerFaces(int nodeCount) {
+    switch (nodeCount) {
+    case 4: return {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
+    case 10: return {{0, 2, 4}, {0, 2, 9}, {2, 4, 9}, {0, 4, 9}};
+    case 6: return {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
+    case 8: return {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    default: return {{0, 2, 4, 6}, {12, 14, 16, 18}, {0, 2, 14, 12}, {2, 4, 16, 14}, {4, 6, 18, 16}, {6, 0, 12, 18}};
+    }
+}
+
+struct VolumeCase {
+    const char* name;
+    int region;          // 0 box, 1 tetra, 2 prism
+    int divisions, levels;
+    int16_t shape;
+    int nodes, elements;
+    double volume;
+};
+
+TEST_F(MappedVolumes, VolumesHaveTheirCountsOneJacobianSignAndFillTheirRegion) {
+    const VolumeCase cases[] = {
+        {"box Hexa 8", 0, 2, 2, shapeHexa8, 27, 8, 6},
+        {"box Tetr 4", 0, 2, 2, shapeTetra4, 27, 40, 6},
+        {"box Hexa 20", 0, 2, 2, shapeHexa20, 20, 1, 6},
+        {"box Tetr 10", 0, 4, 4, shapeTetra10, 125 - 8, 40, 6},
+        {"tetra 2 Tetr 4", 1, 2, 2, shapeTetra4, 10, 8, 8.0 / 6},
+        {"tetra 3 Tetr 4", 1, 3, 3, shapeTetra4, 20, 27, 8.0 / 6},
+        {"tetra 2 Tetr 10", 1, 2, 2, shapeTetra10, 10, 1, 8.0 / 6},
+        {"prism Pris 6", 2, 2, 3, shapeWedge6, 6 * 4, 4 * 3, 12},
+        {"prism Tetr 4", 2, 2, 2, shapeTetra4, 6 * 3, 3 * 4 * 2, 12},
+        {"prism 4 x 2 Tetr 4", 2, 4, 2, shapeTetra4, 15 * 3, 3 * 16 * 2, 12},
+    };
+    for (const VolumeCase& c : cases) {
+        startFreshModel();
+        pick(c.region == 0 ? box(c.divisions) : c.region == 1 ? tetra(c.divisions) : prism(c.divisions, c.levels));
+        bool (*generator)() = c.region == 0 ? generateBoxVolume : c.region == 1 ? generateTetraVolume : generatePrismEdgeVolume;
+        ASSERT_TRUE(run(generator, c.shape)) << c.name;
+        VolumeMesh* v = lastVolume();
+        ASSERT_NE(v, nullptr) << c.name;
+        EXPECT_EQ(v->nodeCount, c.nodes) << c.name;
+        ASSERT_EQ(v->elementCount, c.elements) << c.name;
+        EXPECT_EQ(v->surfaceCount, c.region == 0 ? 6 : c.region == 1 ? 4 : 5) << c.name;
+        for (int s = 0; s < v->surfaceCount; ++s) EXPECT_EQ(v->surfaces[s]->isStandalone, 0) << c.name;
+        int sign = 0;
+        double total = 0;
+        std::map<std::vector<Node*>, int> faces;
+        for (int e = 0; e < v->elementCount; ++e) {
+            const Element* element = v->elements[e];
+            for (const Point& p : integrationPoints(element->nodeCount)) {
+                double det = jacobianAt(element, p);
+                ASSERT_NE(det, 0) << c.name;
+                if (sign == 0) sign = det > 0 ? 1 : -1;
+                EXPECT_EQ(det > 0 ? 1 : -1, sign) << c.name << " element " << e;
+            }
+            total += volumeOf(element);
+            for (const std::vector<int>& face : cornerFaces(element->nodeCount)) {
+                std::vector<Node*> key;
+                for (int k : face) key.push_back(element->nodes[k]);
+                std::sort(key.begin(), key.end());
+                faces[key]++;
+            }
+        }
+        EXPECT_NEAR(total, c.volume, 1e-12) << c.name;
+        // Every face is shared by two elements or lies on one of the bounding surfaces.
+        std::set<Node*> onSurfaces;
+        for (int s = 0; s < v->surfaceCount; ++s)
+            for (int i = 0; i < v->surfaces[s]->nodeCount; ++i) onSurfaces.insert(v->surfaces[s]->nodes[i]);
+        for (const auto& [key, count] : faces) {
+            bool boundary = std::all_of(key.begin(), key.end(), [&](Node* n) { return onSurfaces.count(n) > 0; });
+            EXPECT_TRUE(count == 2 || (count == 1 && boundary)) << c.name << " count " << count;
+        }
+    }
+}
+
+TEST_F(MappedVolumes, SurfaceElementsOfAFaceShareOneOrientation) {
+    pick(box(2));
+    ASSERT_TRUE(run(generateBoxVolume, shapeHexa8));
+    VolumeMesh* v = lastVolume();
+    for (int s = 0; s < v->surfaceCount; ++s) {
+        SurfaceMesh* face = v->surfaces[s];
+        double reference[3] = {0, 0, 0};
+        for (int e = 0; e < face->elementCount; ++e) {
+            Node** n = face->elements[e]->nodes;
+            double a[3], b[3], normal[3];
+            for (int k = 0; k < 3; ++k) a[k] = n[1]->coordinates[k] - n[0]->coordinates[k], b[k] = n[3]->coordinates[k] - n[0]->coordinates[k];
+            normal[0] = a[1] * b[2] - a[2] * b[1];
+            normal[1] = a[2] * b[0] - a[0] * b[2];
+            normal[2] = a[0] * b[1] - a[1] * b[0];
+            if (e == 0) std::copy(normal, normal + 3, reference);
+            EXPECT_GT(normal[0] * reference[0] + normal[1] * reference[1] + normal[2] * reference[2], 0) << s << " " << e;
+        }
+    }
+}
+
+TEST_F(MappedVolumes, DivisionsThatDoNotSuitTheShapeAreRefused) {
+    struct Refusal {
+        int region, divisions;
+        int16_t shape;
+    } cases[] = {{0, 3, shapeTetra4}, {0, 2, shapeTetra10}, {1, 3, shapeTetra10}, {2, 3, shapeTetra4}};
+    for (const Refusal& r : cases) {
+        startFreshModel();
+        pick(r.region == 0 ? box(r.divisions) : r.region == 1 ? tetra(r.divisions) : prism(r.divisions, 2));
+        bool (*generator)() = r.region == 0 ? generateBoxVolume : r.region == 1 ? generateTetraVolume : generatePrismEdgeVolume;
+        EXPECT_FALSE(run(generator, r.shape)) << r.region << " " << r.divisions;
+        EXPECT_EQ(modelTables.volumeMeshCount, 0);
+        EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    }
+    // Eleven edges of a box form no box.
+    startFreshModel();
+    std::vector<Curve*> eleven = box(2);
+    eleven.pop_back();
+    pick(eleven);
+    EXPECT_FALSE(run(generateBoxVolume, shapeHexa8));
+}
+
+TEST_F(MappedVolumes, SaveAndReopenKeepEveryMeshAndTheFacesOfAVolume) {
+    pick(box(2));
+    ASSERT_TRUE(run(generateBoxVolume, shapeHexa8));
+    pick({divided(line({5, 0}, {7, 0}), 2), divided(line({7, 0}, {7, 2}), 2), divided(line({7, 2}, {5, 2}), 2),
+          divided(line({5, 2}, {5, 0}), 2)});
+    meshWorkLists.elementShapeCode = shapeQuad4;
+    ASSERT_TRUE(mapFourEdgeRegion(true));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 7);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    std::string file = testSettingsFolder() + "/mapped-box.mtr";
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 7);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    VolumeMesh* v = modelTables.volumeMeshTable[0];
+    EXPECT_EQ(v->elementCount, 8);
+    EXPECT_EQ(v->nodeCount, 27);
+    ASSERT_EQ(v->surfaceCount, 6);
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_EQ(v->surfaces[s], modelTables.surfaceMeshTable[s]) << s;
+        EXPECT_EQ(v->surfaces[s]->elementCount, 4) << s;
+    }
+    EXPECT_EQ(modelTables.surfaceMeshTable[6]->elementCount, 4);
+    EXPECT_EQ(modelTables.surfaceMeshTable[6]->edgeCount, 12);
+}
+
+}  // namespace

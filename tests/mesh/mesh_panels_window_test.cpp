@@ -1,0 +1,216 @@
+// The mapped-region panels in the running program: a cantilever's two long edges picked
+// in the view, meshed from Mesh > "2 Edges" with Quad 8, undone and generated again, then
+// solved from the Solve menu against the beam with shear; and the refusals of the panels.
+#include <gtest/gtest.h>
+
+#include "analysis/solver_status.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "model/element_type_codes.h"
+#include "platform/dialog_templates.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "model/model_file_commands.h"
+#include "platform/dialog_items.h"
+#include "platform/menus.h"
+#include "shell/document_commands.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/mesh/mapped_fixture.h"
+#include "tests/platform/simulated_input.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double E = 2.0e5, nu = 0.3, L = 10.0, h = 1.0, P = 10.0;
+
+class CantileverEdges : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        ElementOrder = 1;
+        setDivisionDefaults();
+        initMeshPanelSettings();
+        identifyExistingNodes = 0;
+        useKind(elementPlaneStress);
+        set = material(0, E, nu, 1.0);
+        currentPropertySet = set;
+        lower = mapped_test::divided(mapped_test::line({0, -h / 2}, {L, -h / 2}), 20);
+        upper = mapped_test::divided(mapped_test::line({0, h / 2}, {L, h / 2}), 20);
+    }
+    void TearDown() override {
+        ElementOrder = 1;
+        SolvedModel::TearDown();
+    }
+    PropertySet* set = nullptr;
+    Curve* lower = nullptr;
+    Curve* upper = nullptr;
+};
+
+class MeshPanels : public InRunningFrame<CantileverEdges> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<CantileverEdges>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        saveModel();
+        prepareShellForOpenedModel(path().c_str(), "model.mtr");
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(50);
+        fitViewToModel();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+    void TearDown() override {
+        InRunningFrame<CantileverEdges>::TearDown();
+        openGlOn = 1;
+    }
+    static PixelPoint pixelOf(double x, double y) {
+        double p[3] = {x, y, 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return PixelPoint{w[0], w[1]};
+    }
+    static void clickCurve(const Curve* c, bool add) {
+        double x = (c->controlPoints[0][0] + c->controlPoints[1][0]) / 2 + 0.13;
+        double y = (c->controlPoints[0][1] + c->controlPoints[1][1]) / 2;
+        PixelPoint p = pixelOf(x, y);
+        clickInView(p.x, p.y, add ? Qt::ShiftModifier : Qt::NoModifier);
+        pumpFor(60);
+    }
+    // Replaces the text of a panel's edit as a person types it.
+    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
+        PixelRect r;
+        getDialogItemScreenRect(dialog, item, &r);
+        pressKeyAt(r, Qt::Key_End);
+        for (int i = 0; i < 8; ++i) pressKeyAt(r, Qt::Key_Backspace);
+        typeTextAt(r, text);
+        pumpFor(30);
+    }
+    static bool isItemEnabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
+    // The panel of the mesh command, opened from the Mesh menu.
+    static WindowRef openPanel(const char* item) {
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", item)) << item;
+        pumpFor(80);
+        return activeMeshPanel;
+    }
+};
+
+TEST_F(MeshPanels, TwoEdgeQuad8CantileverIsUndoneRegeneratedAndSolvedAsABeamWithShear) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    WindowRef panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshTwoEdgeSurface);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_FALSE(isItemEnabled(panel, 1));   // nothing picked yet
+
+    clickCurve(lower, false);
+    clickCurve(upper, true);
+    ASSERT_EQ(lower->selected, 1);
+    ASSERT_EQ(upper->selected, 1);
+    EXPECT_TRUE(isItemEnabled(panel, 1));
+
+    ASSERT_TRUE(clickDialogItem(panel, 5));   // Quad 8
+    pumpFor(30);
+    EXPECT_EQ(meshPanelSettings.twoEdgeShape, shapeQuad8);
+    EXPECT_FALSE(isItemEnabled(panel, 6));    // no triangle arrangement for quadrilaterals
+    typeInto(panel, 10, "5");
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(50);
+    ASSERT_EQ(reports.notices().size(), 1u);
+    EXPECT_EQ(reports.notices()[0], "Odd division is not allowed for this element type!");
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+
+    typeInto(panel, 10, "4");
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 20);
+    saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-quad8");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.curveCount, 2);   // the drawn edges stay, the side curves go
+
+    clickCurve(lower, false);
+    clickCurve(upper, true);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    SurfaceMesh* beam = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(beam->elementCount, 20);
+    for (int e = 0; e < beam->elementCount; ++e) EXPECT_EQ(beam->elements[e]->propertySet, set);
+
+    // Attributes through the records: the root section held along x, its centre also in y,
+    // the tip loaded by a uniform shear over the side curve the generator made there.
+    Curve* tip = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (std::fabs(curve->controlPoints[0][0] - L) < 1e-9 && std::fabs(curve->controlPoints[1][0] - L) < 1e-9) tip = curve;
+    }
+    ASSERT_NE(tip, nullptr);
+    BoundarySet* plane = support(1);
+    Node* tipCentre = nullptr;
+    for (int i = 0; i < beam->nodeCount; ++i) {
+        Node* n = beam->nodes[i];
+        if (std::fabs(n->coordinates[0]) < 1e-9) n->boundarySet = std::fabs(n->coordinates[1]) < 1e-9 ? support(3) : plane;
+        if (std::fabs(n->coordinates[0] - L) < 1e-9 && std::fabs(n->coordinates[1]) < 1e-9) tipCentre = n;
+    }
+    ASSERT_NE(tipCentre, nullptr);
+    load(loadUniform, loadDirectionY, -P / h, loadObjectCurves, {tip});
+
+    saveModel();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 50 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    double I = h * h * h / 12, G = E / (2 * (1 + nu)), A = h;
+    double expected = P * L * L * L / (3 * E * I) + P * L / (5.0 / 6.0 * G * A);
+    double deflection = -nodeValues(1, tipCentre, 2)[1];
+    EXPECT_NEAR(deflection, expected, 0.01 * expected);
+    saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-solved");
+}
+
+TEST_F(MeshPanels, BoxEdgesKeepsGenerateGreyUntilTwelveCurvesArePicked) {
+    ASSERT_NE(openPanel("2 Edges"), nullptr);
+    // Choosing it again raises the open panel; another command closes it.
+    WindowRef first = activeMeshPanel;
+    EXPECT_EQ(openPanel("2 Edges"), first);
+    WindowRef panel = openPanel("Box Edges (Volume)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(findMeshCommandPanel(meshTwoEdgeSurface)->window, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshBoxEdges);
+    saveScreenshot(mainFrameWindow, "mesh-panels-box-edges");
+    // Eleven divided curves of a unit box picked: one edge is missing.
+    std::vector<Curve*> edges;
+    const double c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int pairs[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (int e = 0; e < 12; ++e) {
+        const double *a = c[pairs[e][0]], *b = c[pairs[e][1]];
+        edges.push_back(mapped_test::divided(mapped_test::line({a[0], a[1], a[2]}, {b[0], b[1], b[2]}), 2));
+    }
+    for (int e = 0; e < 11; ++e) {
+        edges[(size_t)e]->selected = 1;
+        edges[(size_t)e]->selectionOrder = e;
+    }
+    routePickToMeshCommand();
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+    edges[11]->selected = 1;
+    edges[11]->selectionOrder = 11;
+    routePickToMeshCommand();
+    EXPECT_TRUE(isItemEnabled(panel, 1));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Surface and volume meshes as model objects: the commit of the work lists, shared edge
+// records, parking and purging, the refused deletions and the undo of a deletion.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_lifecycle.h"
+#include "graphics/selection.h"
+#include "tests/mesh/mapped_fixture.h"
+#include "tests/support/report_recorder.h"
+
+namespace {
+
+class MeshRecords : public MappedModel {
+protected:
+    // A surface of one quadrilateral, with the given standalone flag.
+    SurfaceMesh* quadSurface(double z, uint8_t standalone) {
+        Node* a = node(0, 0, z);
+        Node* b = node(1, 0, z);
+        Node* c = node(1, 1, z);
+        Node* d = node(0, 1, z);
+        SurfaceMesh* s = surfaceWith({element({a, b, c, d}, nullptr)});
+        s->isStandalone = standalone;
+        return s;
+    }
+    VolumeMesh* volumeOver(std::initializer_list<SurfaceMesh*> faces) {
+        VolumeMesh* v = createVolumeMeshRecord();
+        std::vector<Node*> corners;
+        for (SurfaceMesh* f : faces)
+            for (int i = 0; i < f->nodeCount; ++i) corners.push_back(f->nodes[i]);
+        Element* hexa = createElementRecord(8, 3);
+        for (int k = 0; k < 8; ++k) hexa->nodes[k] = corners[(size_t)k % corners.size()];
+        v->elementCount = 1;
+        v->elements = allocateArray<Element*>(1);
+        v->elements[0] = hexa;
+        v->nodeCount = 8;
+        v->nodes = allocateArray<Node*>(8);
+        for (int k = 0; k < 8; ++k) v->nodes[k] = hexa->nodes[k];
+        v->surfaceCount = (int16_t)faces.size();
+        v->surfaces = allocateArray<SurfaceMesh*>(v->surfaceCount);
+        int k = 0;
+        for (SurfaceMesh* f : faces) v->surfaces[k++] = f;
+        appendVolumeMesh(v);
+        return v;
+    }
+};
+
+TEST_F(MeshRecords, TheCommitListsEachNodeOnceAndEmptiesTheWorkLists) {
+    currentPropertySet = nullptr;
+    pickedCurveCount = 0;
+    Node* a = node(0, 0);
+    Node* b = node(1, 0);
+    Node* c = node(0, 1);
+    startSurfaceMeshForPickedCurves();
+    Element* e = createGeneratedSurfaceElement(3);
+    e->nodes[0] = a, e->nodes[1] = b, e->nodes[2] = c;
+    e->propertySet = reinterpret_cast<PropertySet*>(&e);   // anything: the commit replaces it
+    meshWorkLists.surfaceElements[meshWorkLists.surfaceElementCount++] = e;
+    for (Node* n : {a, b, a, c, b}) {
+        ensureSurfaceNodeListCapacity();
+        meshWorkLists.surfaceNodes[meshWorkLists.surfaceNodeCount++] = n;
+    }
+    ASSERT_TRUE(commitGeneratedSurfaceMesh(1));
+    SurfaceMesh* s = lastSurface();
+    ASSERT_EQ(s->nodeCount, 3);
+    EXPECT_EQ(s->nodes[0], a);
+    EXPECT_EQ(s->nodes[1], b);
+    EXPECT_EQ(s->nodes[2], c);
+    EXPECT_EQ(s->elements[0]->propertySet, nullptr);
+    EXPECT_EQ(s->elements[0]->generationMark, 1);
+    EXPECT_EQ(s->isStandalone, 1);
+    EXPECT_EQ(meshWorkLists.surfaceNodes, nullptr);
+    EXPECT_EQ(meshWorkLists.surfaceNodeCount, 0);
+
+    startSurfaceMeshForPickedCurves();
+    ASSERT_TRUE(commitGeneratedSurfaceMesh(0));
+    EXPECT_EQ(lastSurface()->nodes, nullptr);
+    EXPECT_EQ(lastSurface()->nodeCount, 0);
+    removeEmptySurfaceMeshes();
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+}
+
+TEST_F(MeshRecords, EmptyRecordsAndConsecutiveEmptySurfacesGo) {
+    SurfaceMesh* empty = createSurfaceMesh(0, 0, 0, 0, 0);
+    EXPECT_EQ(empty->curves, nullptr);
+    EXPECT_EQ(empty->elements, nullptr);
+    EXPECT_EQ(empty->nodes, nullptr);
+    EXPECT_EQ(empty->edges, nullptr);
+    EXPECT_EQ(empty->facetPoints, nullptr);
+    destroySurfaceMesh(empty);
+    SurfaceMesh* kept = quadSurface(0, 1);
+    for (int i = 0; i < 3; ++i) appendSurfaceMesh(createSurfaceMesh(0, 0, 0, 0, 0));
+    SurfaceMesh* last = quadSurface(1, 1);
+    removeEmptySurfaceMeshes();
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], kept);
+    EXPECT_EQ(modelTables.surfaceMeshTable[1], last);
+    EXPECT_EQ(modelTables.surfaceMeshTable[2], nullptr);
+}
+
+TEST_F(MeshRecords, ASharedEdgeRecordOutlivesOneOfItsSurfaces) {
+    SurfaceMesh* a = quadSurface(0, 1);
+    SurfaceMesh* b = quadSurface(1, 1);
+    SurfaceEdge* shared = createSurfaceEdgeRecord(a->nodes[0], a->nodes[1]);
+    for (SurfaceMesh* s : {a, b}) {
+        s->edgeCount = 1;
+        s->edges = allocateArray<SurfaceEdge*>(1);
+        s->edges[0] = shared;
+    }
+    shared->holders = 2;
+    deleteSurfaceMeshAt(0);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    // Still readable through the other surface (the sanitized build would see a freed record).
+    EXPECT_EQ(b->edges[0]->holders, 1);
+    EXPECT_NE(b->edges[0]->nodes[0], nullptr);
+}
+
+TEST_F(MeshRecords, FacesOfAVolumeAreKeptAndAVolumeDeletionParksItsFacesForUndo) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    SurfaceMesh* seed = quadSurface(0, 1);
+    SurfaceMesh* face = quadSurface(1, 0);
+    VolumeMesh* volume = volumeOver({seed, face});
+    face->selected = 1;
+    EXPECT_FALSE(deleteSurfaceMeshesCommand());
+    EXPECT_EQ(modelTables.surfaceMeshCount, 2);
+    ASSERT_EQ(reports.notices().size(), 1u);
+    EXPECT_EQ(reports.notices()[0], "Surface(s) in volume could not be deleted.");
+
+    face->selected = 0;
+    volume->selected = 1;
+    ASSERT_TRUE(deleteVolumeMeshesCommand());
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    // The standalone seed stays; the face goes with its volume, parked.
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], seed);
+    EXPECT_EQ(modelTables.surfaceMeshTable[1], face);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], volume);
+
+    undoVolumeDeletion();
+    EXPECT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 2);
+    EXPECT_EQ(modelTables.volumeMeshTable[0]->surfaces[1], face);
+
+    // A second deletion, then a purge: the records are gone for good.
+    volume->selected = 1;
+    ASSERT_TRUE(deleteVolumeMeshesCommand());
+    purgeDiscardedVolumeMeshes();
+    EXPECT_EQ(modelTables.volumeMeshTable[0], nullptr);
+    EXPECT_EQ(modelTables.surfaceMeshTable[1], nullptr);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+}
+
+TEST_F(MeshRecords, UndoOfAGenerationParksItsSurfacesAndKeepsTheDrawnCurves) {
+    pick(rectangle(2, 2, 2, 2));
+    firstNewCurveIndex = modelTables.curveCount;
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    undoSurfaceGeneration();
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_NE(modelTables.surfaceMeshTable[0], nullptr);
+    EXPECT_EQ(modelTables.curveCount, 4);
+    // The next command purges it.
+    purgeDiscardedSurfaceMeshes();
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], nullptr);
+    EXPECT_EQ(modelTables.curveCount, 4);
+}
+
+}  // namespace

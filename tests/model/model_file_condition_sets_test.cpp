@@ -1,0 +1,411 @@
+// Field-condition, connectivity and dynamic motion sets in the model file: the three
+// field-condition tables in the form of each edition with their time functions, the
+// end releases of line elements, and every kind and form of motion, with the links of
+// nodes, elements, curves, surface and volume meshes. Saved in either byte order and
+// reopened, every set and link comes back; damaged sections are refused with the open
+// model kept.
+#include "tests/model/model_file_fixture.h"
+
+#include "analysis/analysis_options.h"
+#include "attributes/connectivity_sets.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "attributes/field_conditions.h"
+#include "platform/product_variants.h"
+
+#include <sstream>
+
+namespace {
+
+class ModelFileFieldConditions : public ModelFileTest {
+protected:
+    void SetUp() override {
+        ModelFileTest::SetUp();
+        clearFieldConditionTables();
+        applyTimeSteppingDefaults();
+        keptVariant = productVariant;
+    }
+    void TearDown() override {
+        productVariant = keptVariant;
+        analysisSettings.transient = 0;
+        clearFieldConditionTables();
+        clearAllConnectivitySets();
+        clearAllDynamicMotionSets();
+        ModelFileTest::TearDown();
+    }
+
+    static FieldConditionSet* fieldSet(int16_t table, const char* name, int16_t kind, double a, double b) {
+        FieldConditionSet* set = appendFieldConditionSet(table, kind, a, b);
+        std::snprintf(set->name, sizeof set->name, "%s", name);
+        return set;
+    }
+
+    // buildModel with sets in all three tables, each table's sets carried by nodes,
+    // elements, curves, surfaces and the volume, and a time function on a first-table set.
+    void buildEveryFieldSet() {
+        buildModel();
+        FieldConditionSet* hot = fieldSet(0, "Hot edge", heatTemperature, 80.5, 0);
+        FieldConditionSet* air = fieldSet(0, "Air", heatConvection, 12.5, 21);
+        air->headInPressure = 1;
+        const double times[3] = {0, 2.5, 10};
+        const double rows[3][2] = {{12.5, 21}, {14, 22}, {9, 18.5}};
+        setFieldConditionSeries(air, 3, times, rows);
+        air->series->values[1][3] = 7;   // the unused values travel too
+        FieldConditionSet* start = fieldSet(1, "Start", heatTemperature, 15, 0);
+        FieldConditionSet* level = fieldSet(2, "Level", 2, 3.75, -2);
+        level->subKind = 5;
+        level->values[2] = 0.125, level->values[3] = 9;
+        level->headInPressure = 1;
+        fieldSet(2, "Spare", 1, 0, 0);
+
+        Node* n0 = modelTables.nodeTable[0];
+        n0->fieldSetA = hot, n0->fieldSetB = start, n0->fieldSetC = level;
+        modelTables.nodeTable[5]->fieldSetA = air;
+        SurfaceMesh* sheet = modelTables.surfaceMeshTable[0];
+        sheet->fieldSetA = air, sheet->fieldSetB = start, sheet->fieldSetC = level;
+        sheet->elements[2]->fieldSetA = hot;
+        sheet->elements[3]->fieldSetC = level;
+        Curve* edge = modelTables.curveTable[0];
+        edge->fieldSetA = hot, edge->next->fieldSetB = start, edge->fieldSetC = level;
+        VolumeMesh* block = modelTables.volumeMeshTable[0];
+        block->fieldSetA = air, block->fieldSetB = start, block->fieldSetC = level;
+    }
+
+    static std::string dumpFieldSets() {
+        std::ostringstream out;
+        out.precision(17);
+        for (int t = 0; t < 3; t++)
+            for (int i = 0; i < fieldConditionTables[t].count; i++) {
+                const FieldConditionSet* s = fieldConditionTables[t].sets[i];
+                out << "table " << t << " '" << s->name << "' " << s->kind << "/" << s->subKind << " flag"
+                    << (int)s->headInPressure;
+                for (double v : s->values) out << " " << v;
+                if (s->series)
+                    for (int k = 0; k < s->series->pointCount; k++) {
+                        out << " t" << s->series->times[k];
+                        for (double v : s->series->values[k]) out << "," << v;
+                    }
+                out << "\n";
+            }
+        auto at = [](int t, const FieldConditionSet* s) {
+            for (int i = 0; i < fieldConditionTables[t].count; i++)
+                if (fieldConditionTables[t].sets[i] == s) return i;
+            return s ? -2 : -1;
+        };
+        auto links = [&](const char* what, const auto* r) {
+            out << what << " " << at(0, r->fieldSetA) << " " << at(1, r->fieldSetB) << " " << at(2, r->fieldSetC) << "\n";
+        };
+        for (int i = 0; i < modelTables.nodeCount; i++) links("node", modelTables.nodeTable[i]);
+        for (int c = 0; c < modelTables.curveCount; c++)
+            for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) links("curve", s);
+        for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
+            const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+            links("surface", s);
+            for (int i = 0; i < s->elementCount; i++)
+                out << " element " << at(0, s->elements[i]->fieldSetA) << " " << at(2, s->elements[i]->fieldSetC)
+                    << "\n";
+        }
+        for (int v = 0; v < modelTables.volumeMeshCount; v++) links("volume", modelTables.volumeMeshTable[v]);
+        return out.str();
+    }
+
+    bool reopen(const std::string& file) {
+        clearModelTables();
+        clearFieldConditionTables();
+        resetModelFileState();
+        return readModelFile(file.c_str());
+    }
+
+    int16_t keptVariant = variantStandard;
+};
+
+TEST_F(ModelFileFieldConditions, EveryTableReadsBackFieldByFieldInEitherByteOrder) {
+    struct Case {
+        const char* what;
+        bool otherOrder;
+        bool transient;
+    };
+    for (const Case& c : {Case{"machine order, steady", false, false}, Case{"other order, steady", true, false},
+                          Case{"machine order, transient", false, true}, Case{"other order, transient", true, true}}) {
+        SCOPED_TRACE(c.what);
+        clearModelTables();
+        clearFieldConditionTables();
+        resetModelFileState();
+        buildEveryFieldSet();
+        analysisSettings.transient = c.transient;
+        if (!c.transient) {
+            // A steady model keeps no time functions: drop the one built.
+            FieldConditionSet* air = fieldConditionTables[0].sets[1];
+            freeBlock(air->series->times);
+            freeBlock(air->series->values);
+            freeBlock(air->series);
+            air->series = nullptr;
+        }
+        std::string file = path(c.otherOrder ? "swapped.mtr" : "native.mtr");
+        writeOtherByteOrder = c.otherOrder;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        std::string bytes = bytesOf(file);
+        EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 4 * 10), c.otherOrder ? 0x02000000 : 2);   // summary counts
+        std::string before = dumpFieldSets() + dumpModel();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(reopen(file));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(dumpFieldSets() + dumpModel(), before);
+        ASSERT_EQ(fieldConditionTables[0].count, 2);
+        EXPECT_EQ(fieldConditionTables[1].count, 1);
+        EXPECT_EQ(fieldConditionTables[2].count, 2);
+        EXPECT_STREQ(fieldConditionTables[0].sets[1]->name, "Air");
+        EXPECT_EQ(fieldConditionTables[0].sets[1]->series != nullptr, c.transient);
+    }
+}
+
+TEST_F(ModelFileFieldConditions, FirstTableRecordFollowsTheLayout) {
+    buildModel();
+    FieldConditionSet* set = fieldSet(0, "Wall", heatFlux, 6.5, 0);
+    set->headInPressure = 1;
+    std::string file = path("layout.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotFieldConditionSets);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(valueAt<int32_t>(bytes, at), 5);   // "Wall" and its zero
+    at += 4 + 5;
+    EXPECT_EQ(valueAt<int16_t>(bytes, at), heatFlux);
+    EXPECT_EQ(valueAt<double>(bytes, at + 2), 6.5);
+    EXPECT_EQ(valueAt<int16_t>(bytes, at + 2 + 16), 1);
+}
+
+// The editions write their own forms: the geotechnical edition a long first-table
+// record and no third table, the pre- and post-processing edition kinds 3 and 4 one up.
+TEST_F(ModelFileFieldConditions, EachEditionReadsBackItsOwnForm) {
+    struct Case {
+        const char* what;
+        int16_t variant;
+        int32_t thirdTableCount;
+        int16_t kindOnFile;
+    };
+    const Case cases[] = {{"geotechnical", variantGeotechnical, 0, heatFlux},
+                          {"pre- and post-processing", variantPreAndPostProcessing, 0, heatFlux + 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearModelTables();
+        clearFieldConditionTables();
+        resetModelFileState();
+        productVariant = c.variant;
+        buildModel();
+        FieldConditionSet* wall = fieldSet(0, "Wall", heatFlux, 6.5, 2);
+        wall->subKind = 4;
+        wall->values[2] = 1.25, wall->values[3] = -3;
+        fieldSet(1, "Start", 1, 15, 0);
+        fieldSet(2, "Level", 2, 3, 0);
+        modelTables.nodeTable[3]->fieldSetC = fieldConditionTables[2].sets[0];
+        std::string file = path("edition.mtr");
+        ASSERT_TRUE(writeTo(file));
+        std::string bytes = bytesOf(file);
+        EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 4 * 70), c.thirdTableCount);
+        int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotFieldConditionSets);
+        EXPECT_EQ(valueAt<int16_t>(bytes, at + 4 + 5), c.kindOnFile);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(reopen(file));
+        ASSERT_EQ(fieldConditionTables[0].count, 1);
+        const FieldConditionSet* read = fieldConditionTables[0].sets[0];
+        EXPECT_EQ(read->kind, heatFlux);
+        EXPECT_EQ(read->values[0], 6.5);
+        EXPECT_EQ(read->values[1], 2);
+        bool longForm = c.variant == variantGeotechnical;
+        EXPECT_EQ(read->subKind, longForm ? 4 : 0);
+        EXPECT_EQ(read->values[3], longForm ? -3 : 0);
+        EXPECT_EQ(fieldConditionTables[1].count, 1);
+        EXPECT_EQ(fieldConditionTables[2].count, 0);
+        EXPECT_EQ(modelTables.nodeTable[3]->fieldSetC, nullptr);
+    }
+}
+
+TEST_F(ModelFileFieldConditions, DamagedSectionsAreRefusedAndTheOpenModelStays) {
+    analysisSettings.transient = 1;
+    buildEveryFieldSet();
+    std::string file = path("damaged.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string good = bytesOf(file);
+    std::string openModel = dumpFieldSets() + dumpModel();
+    int64_t at = valueAt<int64_t>(good, 120 + 8 * slotFieldConditionSets);
+    // "Hot edge": name, kind, two values, flag, then its empty time function.
+    size_t airName = (size_t)at + 4 + 9 + 2 + 16 + 2 + 2;
+    size_t airPoints = airName + 4 + 4 + 2 + 16 + 2;
+    ASSERT_EQ(valueAt<int32_t>(good, airName), 4);   // "Air" and its zero
+    auto dump = [] { return dumpFieldSets() + dumpModel(); };
+    expectDamagesRefused(file, good,
+                         {{"first table count past the data", 920 + 4 * 10, 1 << 27, false},
+                          {"third table count negative", 920 + 4 * 70, -1, false},
+                          {"name longer than its field", (size_t)at, 65, false},
+                          {"time function count negative", airPoints, -2, true},
+                          {"time function count past the data", airPoints, 30000, true}},
+                         dump);
+    for (int64_t end : {at + 3, at + 40, (int64_t)airPoints + 5}) {
+        SCOPED_TRACE(end);
+        putBytes(file, good.substr(0, (size_t)end));
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        EXPECT_EQ(dumpFieldSets() + dumpModel(), openModel);
+    }
+}
+
+class ModelFileMotionSets : public ModelFileFieldConditions {
+protected:
+    static DynamicMotionSet* motion(const char* name, int16_t kind, int16_t form) {
+        DynamicMotionSet* set = appendDynamicMotionSet();
+        std::snprintf(set->name, sizeof set->name, "%s", name);
+        set->kind = kind;
+        set->timeFunction = form;
+        for (int d = 0; d < motionDirectionCount; d++) set->values[d] = kind * 10 + d + 0.5;
+        return set;
+    }
+
+    // buildModel with two connectivity sets on the frame chain's elements and a motion set
+    // of every kind and form on nodes and a curve.
+    void buildEveryMotionSet() {
+        buildModel();
+        ConnectivitySet* pinned = appendConnectivitySet();
+        std::snprintf(pinned->name, sizeof pinned->name, "Pinned start");
+        pinned->endRelease[startReleased] = 1;
+        ConnectivitySet* both = appendConnectivitySet();
+        std::snprintf(both->name, sizeof both->name, "Both ends");
+        both->endRelease[startReleased] = both->endRelease[endReleased] = 1;
+        Curve* edge = modelTables.curveTable[0];
+        edge->lineElements[0]->connectivitySet = pinned;
+        edge->next->lineElements[0]->connectivitySet = both;
+
+        DynamicMotionSet* history = motion("History", motionAcceleration, motionTable);
+        allocateMotionHistory(history, 2);
+        for (int r = 0; r < 2; r++) {
+            history->times[r] = 0.25 * r;
+            for (int d = 0; d < motionDirectionCount; d++) history->rows[r * motionDirectionCount + d] = r - d * 0.5;
+        }
+        for (double& v : history->values) v = 0;   // a history keeps no direction values
+        DynamicMotionSet* shake = motion("Shake", motionDisplacement, motionHarmonic);
+        shake->harmonicStart = 0.5, shake->harmonicPhase = 0.125, shake->harmonicFrequency = 6.25;
+        motion("Start", motionVelocity, motionInitial);
+        motion("Damper", motionDashpot, 0)->valuesPerUnitArea = 1;
+        motion("Mass", motionNodalMass, 0);
+        motion("Tilted mass", motionDirectionalMass, 0);
+        for (int i = 0; i < dynamicMotionSetCount; i++) modelTables.nodeTable[i + 1]->dynamicMotionSet = dynamicMotionSetTable[i];
+        edge->dynamicMotionSet = shake;
+    }
+
+    static std::string dumpMotionSets() {
+        std::ostringstream out;
+        out.precision(17);
+        for (int i = 0; i < connectivitySetCount; i++) {
+            const ConnectivitySet* s = connectivitySetTable[i];
+            out << "joint '" << s->name << "' " << (int)s->endRelease[0] << (int)s->endRelease[1] << "\n";
+        }
+        for (int i = 0; i < dynamicMotionSetCount; i++) {
+            const DynamicMotionSet* s = dynamicMotionSetTable[i];
+            out << "motion '" << s->name << "' " << s->kind << "/" << s->timeFunction << " h" << s->harmonicStart << ","
+                << s->harmonicPhase << "," << s->harmonicFrequency << " area" << (int)s->valuesPerUnitArea;
+            for (double v : s->values) out << " " << v;
+            for (int r = 0; r < s->rowCount; r++) {
+                out << " t" << s->times[r];
+                for (int d = 0; d < motionDirectionCount; d++) out << "," << s->rows[r * motionDirectionCount + d];
+            }
+            out << "\n";
+        }
+        auto motionAt = [](const DynamicMotionSet* s) {
+            for (int i = 0; i < dynamicMotionSetCount; i++)
+                if (dynamicMotionSetTable[i] == s) return i;
+            return s ? -2 : -1;
+        };
+        for (int i = 0; i < modelTables.nodeCount; i++) out << "node " << motionAt(modelTables.nodeTable[i]->dynamicMotionSet) << "\n";
+        for (int c = 0; c < modelTables.curveCount; c++)
+            for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+                out << "curve " << motionAt(s->dynamicMotionSet);
+                for (int k = 0; k < s->lineElementCount; k++) {
+                    const ConnectivitySet* joint = s->lineElements[k]->connectivitySet;
+                    int at = -1;
+                    for (int i = 0; i < connectivitySetCount; i++)
+                        if (connectivitySetTable[i] == joint) at = i;
+                    out << " joint " << at;
+                }
+                out << "\n";
+            }
+        return out.str();
+    }
+
+    bool reopenWithMotions(const std::string& file) {
+        clearAllConnectivitySets();
+        clearAllDynamicMotionSets();
+        return reopen(file);
+    }
+};
+
+TEST_F(ModelFileMotionSets, EveryKindAndFormReadsBackInEitherByteOrder) {
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
+        clearAllConnectivitySets();
+        clearAllDynamicMotionSets();
+        clearModelTables();
+        resetModelFileState();
+        buildEveryMotionSet();
+        std::string file = path(otherOrder ? "swapped.mtr" : "native.mtr");
+        writeOtherByteOrder = otherOrder;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        std::string before = dumpMotionSets() + dumpModel();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(reopenWithMotions(file));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(dumpMotionSets() + dumpModel(), before);
+        EXPECT_EQ(connectivitySetCount, 2);
+        EXPECT_EQ(dynamicMotionSetCount, 6);
+    }
+}
+
+TEST_F(ModelFileMotionSets, RecordsFollowTheLayout) {
+    buildModel();
+    ConnectivitySet* joint = appendConnectivitySet();
+    std::snprintf(joint->name, sizeof joint->name, "Hinge");
+    joint->endRelease[endReleased] = 1;
+    DynamicMotionSet* history = motion("Run", motionDisplacement, motionTable);
+    allocateMotionHistory(history, 1);
+    history->times[0] = 2;
+    history->rows[6] = 3;
+    std::string file = path("layout.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 4 * 9), 1);
+    EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 4 * 12), 1);
+    int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotConnectivitySets);
+    EXPECT_EQ(valueAt<int32_t>(bytes, at), 6);   // "Hinge" and its zero
+    EXPECT_EQ(bytes[at + 4 + 6], 0);
+    EXPECT_EQ(bytes[at + 4 + 6 + 1], 1);
+    at = valueAt<int64_t>(bytes, 120 + 8 * slotDynamicMotionSets);
+    at += 4 + 4;   // "Run" and its zero
+    EXPECT_EQ(valueAt<int16_t>(bytes, at), motionDisplacement);
+    EXPECT_EQ(valueAt<int16_t>(bytes, at + 2), motionTable);
+    EXPECT_EQ(valueAt<int16_t>(bytes, at + 4), 1);
+    EXPECT_EQ(valueAt<double>(bytes, at + 6), 2.0);
+    EXPECT_EQ(valueAt<double>(bytes, at + 6 + 8 + 6 * 8), 3.0);
+    // A history is the end of its record: the file ends the section there.
+    EXPECT_EQ(at + 6 + 8 + 56, valueAt<int64_t>(bytes, 120 + 8 * slotNodalLoads) > 0
+                                   ? valueAt<int64_t>(bytes, 120 + 8 * slotNodalLoads)
+                                   : valueAt<int64_t>(bytes, 120 + 8 * slotSeepageNodes));
+}
+
+TEST_F(ModelFileMotionSets, DamagedSectionsAreRefusedAndTheOpenModelStays) {
+    buildEveryMotionSet();
+    std::string file = path("damaged.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string good = bytesOf(file);
+    int64_t motions = valueAt<int64_t>(good, 120 + 8 * slotDynamicMotionSets);
+    size_t historyRows = (size_t)motions + 4 + 8 + 2 + 2;
+    ASSERT_EQ(valueAt<int16_t>(good, historyRows), 2);
+    expectDamagesRefused(file, good,
+                         {{"connectivity count past the data", 920 + 4 * 9, 1 << 28, false},
+                          {"motion count negative", 920 + 4 * 12, -3, false},
+                          {"motion name longer than its field", (size_t)motions, 200, false},
+                          {"history rows negative", historyRows, -1, true},
+                          {"history rows past the data", historyRows, 32000, true}},
+                         [] { return dumpMotionSets() + dumpModel(); });
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The Sequential Stage window in the running program on two-surfaces.mtr made a staged
+// model: opened from the Assign menu, stages made, visited, named and deleted, surface
+// meshes picked in the view included and excluded, the view choices, the option boxes,
+// the object list panel, the close box; then the staged model saved and opened again
+// through the File menu.
+#include <gtest/gtest.h>
+
+#include "graphics/views.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
+#include "model/object_list_panel.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
+#include "model/stage_view_marks.h"
+#include "model/stage_window.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "shell/document_commands.h"
+#include "shell/frame_window.h"
+#include "shell/tool_state.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/x11_windows.h"
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class StageWindow : public TwoSurfacesInFrame {
+protected:
+    void SetUp() override {
+        TwoSurfacesInFrame::SetUp();
+        if (HasFatalFailure()) return;
+        clearStageTable();
+        analysisSettings.staged = 1;
+        currentStageIndex = -1;
+    }
+    void TearDown() override {
+        if (stageWindow) closeStageWindowUnlessKept(0);
+        TwoSurfacesInFrame::TearDown();
+    }
+
+    static SurfaceMesh* surface(int i) { return modelTables.surfaceMeshTable[i]; }
+    static bool enabled(int16_t item) { return isWindowEnabled(getDialogItem(stageWindow, item)); }
+    static bool checked(int16_t item) { return getButtonCheckState(getDialogItem(stageWindow, item)) == 1; }
+    static std::string text(int16_t item) {
+        char buffer[256] = {};
+        getDialogItemText(stageWindow, item, buffer);
+        return buffer;
+    }
+    // One arrow of the up-down control beside the name, as a click on it.
+    static void clickSpin(bool up) {
+        WindowRef spin = getDialogItem(stageWindow, 6);
+        PixelRect r;
+        getClientRect(spin, &r);
+        int32_t y = up ? r.top + (r.bottom - r.top) / 4 : r.bottom - (r.bottom - r.top) / 4;
+        ASSERT_TRUE(simulateClick(spin, (r.left + r.right) / 2, y));
+        pumpFor(200);
+    }
+    static void pickSurfaceAt(double x, double y) {
+        clickAt(x, y);
+        pumpFor(200);
+    }
+};
+
+TEST_F(StageWindow, BuildsTheSequenceByClicksAndKeys) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    ASSERT_EQ(stageCount, 1);
+    EXPECT_STREQ(currentStage->name, "Sq1");
+    EXPECT_EQ(text(5), "Sq1");
+    EXPECT_EQ(stageViewMode, stageViewCurrent);
+    EXPECT_FALSE(enabled(15));
+    EXPECT_FALSE(enabled(16));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    saveScreenshot(mainFrameWindow, "stage-window-opened");
+
+    press(stageWindow, 1);   // New
+    ASSERT_EQ(stageCount, 2);
+    EXPECT_EQ(currentStageIndex, 1);
+    EXPECT_EQ(text(5), "Sq2");
+    EXPECT_TRUE(enabled(15));
+    EXPECT_FALSE(enabled(16)) << "Next at the last stage";
+    EXPECT_EQ(getControlStringCount(getDialogItem(stageWindow, 4)), 2);
+
+    // Exclude the left surface mesh from the second stage, then include it again.
+    pickSurfaceAt(1.0, 1.0);
+    ASSERT_EQ(surface(0)->selected, 1);
+    EXPECT_TRUE(enabled(11));
+    EXPECT_FALSE(enabled(10));
+    press(stageWindow, 11);
+    EXPECT_FALSE(stageHoldsSurfaceMesh(currentStage, surface(0)));
+    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[0], surface(0)));
+    EXPECT_EQ(surface(0)->shown, 0) << "the Current view leaves it out";
+    EXPECT_EQ(toolState[wordLastAction], objectsExcludedAction);
+    saveScreenshot(mainFrameWindow, "stage-window-excluded");
+    saveScreenshot(stageWindow, "stage-window-panel");
+
+    press(stageWindow, 14);   // All
+    EXPECT_EQ(stageViewMode, stageViewAll);
+    EXPECT_EQ(surface(0)->shown, 1);
+    press(stageWindow, 18);   // Excluded at this stage
+    EXPECT_EQ(surface(0)->shown, 1);
+    EXPECT_EQ(surface(1)->shown, 0);
+    press(stageWindow, 17);   // Included at this stage: nothing new
+    EXPECT_EQ(surface(0)->shown, 0);
+    EXPECT_EQ(surface(1)->shown, 0);
+    press(stageWindow, 14);
+
+    pickSurfaceAt(1.0, 1.0);
+    ASSERT_EQ(surface(0)->selected, 1);
+    EXPECT_TRUE(enabled(10));
+    press(stageWindow, 10);
+    EXPECT_TRUE(stageHoldsSurfaceMesh(currentStage, surface(0)));
+    EXPECT_EQ(toolState[wordLastAction], objectsIncludedAction);
+    // Edit > Undo takes the inclusion back, Redo repeats it.
+    choose("Edit", "Undo");
+    EXPECT_FALSE(stageHoldsSurfaceMesh(currentStage, surface(0)));
+    choose("Edit", "Redo");
+    EXPECT_TRUE(stageHoldsSurfaceMesh(currentStage, surface(0)));
+
+    // The up-down control and the name field.
+    clickSpin(false);
+    EXPECT_EQ(currentStageIndex, 0);
+    EXPECT_EQ(text(5), "Sq1");
+    EXPECT_FALSE(enabled(15)) << "Previous at the first stage";
+    EXPECT_TRUE(enabled(16));
+    std::string longName(70, 'n');
+    typeInto(stageWindow, 5, longName.c_str());
+    EXPECT_EQ(std::string(stageTable[0]->name), std::string(63, 'n'));
+    clickSpin(true);
+    EXPECT_EQ(currentStageIndex, 1);
+
+    // The option boxes belong to the stage shown.
+    bool before = currentStage->clearStressIfPropertyChanged != 0;
+    press(stageWindow, 21);
+    EXPECT_NE(currentStage->clearStressIfPropertyChanged != 0, before);
+    EXPECT_EQ(checked(21), !before);
+    press(stageWindow, 22);
+    EXPECT_EQ(currentStage->clearDisplacements, checked(22) ? 1 : 0);
+
+    // The object list panel: surface lines, picked by typing a name.
+    press(stageWindow, 28);
+    ASSERT_TRUE(stageListPanelShown);
+    WindowRef list = getDialogItem(stageWindow, 31);
+    EXPECT_EQ(getControlStringCount(list), 2);
+    snprintf(surface(1)->name, sizeof surface(1)->name, "Right");
+    press(stageWindow, 50);   // Alphabet ascending refills the list
+    char line[96] = {};
+    getControlString(list, 0, line, sizeof line);
+    EXPECT_STREQ(line, " 1 : ");
+    typeInto(stageWindow, 51, "ri");
+    EXPECT_EQ(surface(1)->selected, 1);
+    saveScreenshot(mainFrameWindow, "stage-window-list-panel");
+
+    // A third stage, deleted again.
+    press(stageWindow, 1);
+    ASSERT_EQ(stageCount, 3);
+    press(stageWindow, 2);
+    EXPECT_EQ(stageCount, 2);
+
+    // The close box stores the assignments and shows every object.
+    X11TopWindow top = findTopWindowByTitle("Sequential Stage", getpid());
+    ASSERT_NE(top.id, 0ul);
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpUntil([] { return stageWindow == nullptr; }, 3000));
+    EXPECT_EQ(currentStage, nullptr);
+    EXPECT_EQ(surface(0)->shown, 1);
+    EXPECT_EQ(surface(1)->shown, 1);
+    EXPECT_EQ(stageWindowPresent, 0);
+}
+
+TEST_F(StageWindow, AStagedModelSavedAndOpenedAgainKeepsItsStages) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    press(stageWindow, 1);
+    typeInto(stageWindow, 5, "Second");
+    pickSurfaceAt(3.0, 1.0);
+    press(stageWindow, 11);
+    ASSERT_FALSE(stageHoldsSurfaceMesh(currentStage, surface(1)));
+    press(stageWindow, 22);
+    uint8_t clearDisplacements = currentStage->clearDisplacements;
+    stageTable[1]->relaxationRowCount = 2;
+    stageTable[1]->relaxationRows[1][0] = 7;
+    Element* right = surface(1)->elements[0];
+    ASSERT_NE(right->stagePropertySets, nullptr);
+    PropertySet* firstStageSet = right->stagePropertySets[0];
+    X11TopWindow top = findTopWindowByTitle("Sequential Stage", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpUntil([] { return stageWindow == nullptr; }, 3000));
+
+    std::string folder = testSettingsFolder() + "/staged-save";
+    std::filesystem::create_directories(folder);
+    std::string path = folder + "/staged.mtr";
+    {
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        pumpProgramUntil([] { return false; }, 300);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_TRUE(std::filesystem::exists(path));
+    clearStageTable();
+    {
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return false; }, 300);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_EQ(stageCount, 2);
+    EXPECT_TRUE(analysisSettings.staged);
+    EXPECT_STREQ(stageTable[1]->name, "Second");
+    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[0], modelTables.surfaceMeshTable[1]));
+    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTable[1], modelTables.surfaceMeshTable[1]));
+    EXPECT_EQ(stageTable[1]->clearDisplacements, clearDisplacements);
+    EXPECT_EQ(stageTable[1]->relaxationRowCount, 2);
+    EXPECT_EQ(stageTable[1]->relaxationRows[1][0], 7);
+    Element* reread = modelTables.surfaceMeshTable[1]->elements[0];
+    ASSERT_NE(reread->stagePropertySets, nullptr);
+    EXPECT_EQ(reread->stagePropertySets[0] != nullptr, firstStageSet != nullptr);
+}
+
+}  // namespace
