@@ -54,6 +54,8 @@ struct Node {
     int32_t firstDof;                   // number of the node's first degree of freedom
     int32_t spareWord2;
     int32_t insituFlag;
+    int32_t onEnclosingSurface;         // 1 on the nodes of the surface a volume mesher encloses
+    int32_t dumpIndex;                  // the node's number in the mesh generator's point list
     int32_t numberedNodeIndex;          // among the nodes of line elements, -1 for none
     int16_t useCount;                   // users among meshes and curve segments; also a one-bit mark
     int16_t queryFlag;                  // set while the node carries nodal loads

@@ -1,0 +1,12 @@
+// What the volume meshers' checks show in the main view: the open edges of picked
+// surfaces and a boundary curve that closes nothing, with its number.
+#pragma once
+
+struct Curve;
+
+extern Curve* highlightedCurve;
+
+// The open edges of the last closure check: a line, or a red mark where both ends coincide.
+void drawOpenSurfaceEdges();
+// The highlighted curve in red, with its 1-based position in the curve table beside its first node.
+void highlightCurveWithNumber();

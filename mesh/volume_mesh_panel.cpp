@@ -1,0 +1,158 @@
+// The "Auto Mesh(Volume)" panel: pick the closing surface meshes, choose the options,
+// press "Generate Mesh". Only the Delaunay algorithm through the mesh generator is
+// offered; the other two stay greyed in the options. The panel is a mesh command panel
+// of its own: the Mesh menu finds it by its code.
+// LEAST: no selection aid (items 15-26) and no stage lists for the new volume.
+#include "mesh/volume_mesh_panel.h"
+
+#include "graphics/model_drawing.h"
+#include "mesh/mesh_menus.h"
+#include "graphics/selection.h"
+#include "mesh/volume_meshing.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
+#include "shell/document_commands.h"
+#include "shell/frame_window.h"
+#include "shell/tool_state.h"
+
+#include <vector>
+
+namespace {
+
+const DialogItemTemplate panelItems[] = {
+    {volumeGenerateItem, itemDefaultButton, "Generate Mesh", 6, 6, 70, 14, 0},
+    {volumeOptionsItem, itemPushButton, "Options", 82, 6, 50, 14, 0},
+};
+const DialogItemTemplate optionsItems[] = {
+    {11, itemGroupBox, "", 4, 2, 150, 46, 0},
+    {delaunayRadio, itemRadioButton, "Delaunay Tetronhedron", 10, 10, 120, 10, itemStyleGroup},
+    {advancingFrontRadio, itemRadioButton, "Modified advancing front", 10, 22, 120, 10, itemStyleDisabled},
+    {recursiveRadio, itemRadioButton, "Recursive subdivision", 10, 34, 120, 10, itemStyleDisabled},
+    {sizeGroup, itemGroupBox, "Variation of Element Size", 4, 52, 150, 24, 0},
+    {21, itemRadioButton, "Small", 10, 62, 40, 10, itemStyleGroup},
+    {22, itemRadioButton, "Medium", 54, 62, 44, 10, 0},
+    {23, itemRadioButton, "Large", 102, 62, 40, 10, 0},
+    {smoothingGroup, itemGroupBox, "Level of Smoothing", 4, 80, 150, 24, 0},
+    {7, itemRadioButton, "1", 10, 90, 24, 10, itemStyleGroup},
+    {8, itemRadioButton, "2", 40, 90, 24, 10, 0},
+    {9, itemRadioButton, "3", 70, 90, 24, 10, 0},
+    {10, itemRadioButton, "4", 100, 90, 24, 10, 0},
+    {interferenceBox, itemCheckBox, "Check interference", 6, 108, 120, 10, 0},
+    {aspectRatioBox, itemCheckBox, "Check aspect ratio", 6, 120, 120, 10, 0},
+    {visualizeBox, itemCheckBox, "Visualize process", 6, 132, 120, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 30, 148, 44, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 84, 148, 44, 14, 0},
+};
+#define ITEMS(a) a, (int32_t)(sizeof a / sizeof a[0])
+const DialogTemplate volumeMeshTemplates[] = {
+    {autoMeshVolumePanel, "Auto Mesh(Volume)", 138, 26, ITEMS(panelItems), nullptr},
+    {volumeMeshOptionsDialog, "Volume Auto Mesh Options", 158, 166, ITEMS(optionsItems), nullptr},
+};
+DialogTemplateTable volumeMeshTemplateTable(volumeMeshTemplates, (int32_t)(sizeof volumeMeshTemplates / sizeof volumeMeshTemplates[0]));
+
+// The choices Cancel puts back (the element size is not among them).
+struct RememberedOptions {
+    int16_t algorithm, smoothing;
+    uint8_t interference, aspectRatio, visualize;
+} remembered;
+
+// The Delaunay algorithm takes the element size, the others the smoothing level.
+void greyGroups(WindowRef dialog) {
+    bool delaunay = volumeMeshAlgorithm == delaunayVolumeMeshing;
+    for (int16_t item = firstSmoothingRadio; item <= lastSmoothingRadio; ++item)
+        delaunay ? disableDialogItem(dialog, item) : enableDialogItem(dialog, item);
+    delaunay ? disableDialogItem(dialog, smoothingGroup) : enableDialogItem(dialog, smoothingGroup);
+    for (int16_t item = sizeGroup; item <= largeSizeRadio; ++item)
+        delaunay ? enableDialogItem(dialog, item) : disableDialogItem(dialog, item);
+}
+
+void fillOptions(WindowRef dialog) {
+    checkRadioButton(dialog, delaunayRadio, recursiveRadio, delaunayRadio + volumeMeshAlgorithm);
+    checkRadioButton(dialog, smallSizeRadio, largeSizeRadio, smallSizeRadio + sizeVariation);
+    checkRadioButton(dialog, firstSmoothingRadio, lastSmoothingRadio, firstSmoothingRadio - 1 + smoothingLevel);
+    setCheckBox(dialog, interferenceBox, checkInterference);
+    setCheckBox(dialog, aspectRatioBox, checkAspectRatio);
+    setCheckBox(dialog, visualizeBox, visualizeProcess);
+    greyGroups(dialog);
+}
+
+intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        remembered = {volumeMeshAlgorithm, smoothingLevel, checkInterference, checkAspectRatio, visualizeProcess};
+        fillOptions(dialog);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t item = (int16_t)(word & 0xffff);
+    switch (item) {
+    case itemOk: endDialog(dialog, itemOk); return 1;
+    case itemCancel:
+        volumeMeshAlgorithm = remembered.algorithm, smoothingLevel = remembered.smoothing;
+        checkInterference = remembered.interference, checkAspectRatio = remembered.aspectRatio;
+        visualizeProcess = remembered.visualize;
+        endDialog(dialog, itemCancel);
+        return 1;
+    case interferenceBox: checkInterference = isCheckBoxChecked(dialog, item); return 1;
+    case aspectRatioBox: checkAspectRatio = isCheckBoxChecked(dialog, item); return 1;
+    case visualizeBox: visualizeProcess = isCheckBoxChecked(dialog, item); return 1;
+    case delaunayRadio:
+        volumeMeshAlgorithm = delaunayVolumeMeshing;
+        greyGroups(dialog);
+        return 1;
+    default: break;
+    }
+    if (item >= firstSmoothingRadio && item <= lastSmoothingRadio) smoothingLevel = (int16_t)(item - firstSmoothingRadio + 1);
+    else if (item >= smallSizeRadio && item <= largeSizeRadio) sizeVariation = (int16_t)(item - smallSizeRadio);
+    return 1;
+}
+
+// The surfaces picked before the panel opened stay picked across the tool change.
+void initialisePanel(WindowRef) {
+    std::vector<uint8_t> kept;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) kept.push_back(modelTables.surfaceMeshTable[s]->selected);
+    selectTool(toolSelectSurfaceMesh);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->selected = kept[(size_t)s];
+}
+
+MeshCommandPanel autoVolumePanel = {};
+
+void handlePanelControl(WindowRef, int16_t item, int16_t notification) {
+    if (notification != notifyClicked) return;
+    // The generator's checks report their own refusals.
+    if (item == volumeGenerateItem) runMeshGeneration(&autoVolumePanel, generateVolumeMesh, nullptr);
+    else if (item == volumeOptionsItem) runVolumeMeshOptionsDialog();
+}
+
+struct RegisterAutoVolumePanel {
+    RegisterAutoVolumePanel() {
+        autoVolumePanel = {meshAutoVolume, autoMeshVolumePanel, "Auto Mesh(Volume)", 0, true, false,
+                           initialisePanel, handlePanelControl, nullptr, nullptr};
+        registerMeshCommandPanel(&autoVolumePanel);
+    }
+} registerAutoVolumePanel;
+
+}  // namespace
+
+void runVolumeMeshOptionsDialog() { runModalDialog(volumeMeshOptionsDialog, mainFrameWindow, optionsProc); }
+
+void resetVolumeMeshOptions() {
+    volumeMeshAlgorithm = delaunayVolumeMeshing;
+    sizeVariation = mediumElementSize;
+    smoothingLevel = 3;
+    checkInterference = checkAspectRatio = visualizeProcess = 0;
+}
+
+bool generateVolumeMesh() {
+    int32_t volumesBefore = modelTables.volumeMeshCount;
+    collectSelectedSurfaces();
+    int32_t result = meshVolumeWithGenerator();
+    bool made = result > 0 && modelTables.volumeMeshCount > volumesBefore;
+    if (made) modelModifiedFlag = 1;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->selected = 0;
+    // A refusal that drew the open edges keeps them on the view until the next redraw.
+    if (result > 0) redrawGraphicView(0, false, true);
+    return made;
+}

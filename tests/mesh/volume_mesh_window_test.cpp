@@ -1,0 +1,199 @@
+// "Auto Mesh (Volume)" as a user reaches it: a box of six triangulated faces opened as a
+// model, its faces picked in the view, the Mesh menu chosen by clicks, the options set
+// in "Volume Auto Mesh Options" and "Generate Mesh" pressed; with a face missing, the
+// question answered Cancel leaves the open edges drawn on the view.
+#include <gtest/gtest.h>
+
+#include "attributes/property_set_records.h"
+#include "graphics/model_drawing.h"
+#include "graphics/selection.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/tetgen_exchange.h"
+#include "mesh/volume_mesh_panel.h"
+#include "mesh/volume_meshing.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/settings_folder.h"
+#include "shell/fresh_model.h"
+#include "shell/module_init.h"
+#include "shell/program_entry.h"
+#include "shell/tool_state.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/mesh/closed_surfaces.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int16_t editSelectAll = 219;
+// The program's OK/Cancel question.
+constexpr uint16_t okCancelDialog = 401;
+
+// What the dialogs saw when the test answered them.
+struct Answers {
+    bool optionsSeen = false, delaunayChecked = false, othersGreyed = false, mediumChecked = false;
+    std::string question;
+} answers;
+
+void answerDialogs(WindowRef dialog, uint16_t number) {
+    if (number == volumeMeshOptionsDialog) {
+        answers.optionsSeen = true;
+        answers.delaunayChecked = getButtonCheckState(getDialogItem(dialog, delaunayRadio)) == 1;
+        answers.othersGreyed = !isWindowEnabled(getDialogItem(dialog, advancingFrontRadio)) &&
+                               !isWindowEnabled(getDialogItem(dialog, recursiveRadio));
+        answers.mediumChecked = getButtonCheckState(getDialogItem(dialog, smallSizeRadio + 1)) == 1;
+        clickDialogButton(getDialogItem(dialog, aspectRatioBox));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    } else if (number == okCancelDialog) {
+        answers.question = dialogTextLines[0];
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    }
+}
+
+bool isReddish(ColorRef c) {
+    uint16_t r, g, b;
+    splitColorRef(c, &r, &g, &b);
+    return r > 180 && r > g + 40 && r > b + 40;
+}
+
+class VolumeMeshWindow : public ViewFixture {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        resetVolumeMeshOptions();
+        ViewFixture::TearDown();
+    }
+
+    // The box's faces written to a model file and opened as the program opens any model.
+    void openBox(int leaveOutFace, const char* name) {
+        startFreshModel();
+        analysisSettings.structuralKind = elementSolid;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* face = createPropertySet(elementSolid, 1);
+        for (SurfaceMesh* s : BoxBuilder(2, {0, 0, 0}, 2, false, false).build(leaveOutFace))
+            for (int32_t e = 0; e < s->elementCount; ++e) s->elements[e]->propertySet = face;
+        std::string path = testSettingsFolder() + "/" + name;
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_TRUE(readModelFile(path.c_str())) << path;
+        updateWindowTitles();
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(50);
+        layoutGridForWindow();
+        resetView();
+        prepareShellForModel();
+        openGlOn = 0;
+        const double angles[3] = {30, 20, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        fitViewToModel();
+        updateScaledViewMatrix();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+
+    // The Mesh menu by clicks, the faces selected with Select All, the options answered.
+    static void openPanelAndPickFaces() {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Volume)"));
+        pumpFor(100);
+        ASSERT_NE(panelWindow(), nullptr);
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)editSelectAll, 0);
+        pumpFor(50);
+    }
+
+    static WindowRef panelWindow() { return findMeshCommandPanel(meshAutoVolume)->window; }
+
+    static std::string logFileText() {
+        std::ifstream in(settingsFilePath("LogFile.txt"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(VolumeMeshWindow, GenerateFillsTheBoxWithTetrahedraAndLogsTheRun) {
+    openBox(-1, "box-of-six-faces.mtr");
+    ASSERT_EQ(modelTables.surfaceMeshCount, 6);
+    answers = Answers{};
+    setModalDialogObserver(answerDialogs);
+    openPanelAndPickFaces();
+    int32_t picked = 0;
+    ASSERT_TRUE(countSelectedSurfaces(&picked));
+    EXPECT_EQ(picked, 6);
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeOptionsItem));
+    pumpFor(100);
+    EXPECT_TRUE(answers.optionsSeen);
+    EXPECT_TRUE(answers.delaunayChecked);
+    EXPECT_TRUE(answers.othersGreyed);
+    EXPECT_TRUE(answers.mediumChecked);
+    EXPECT_EQ(checkAspectRatio, 1);
+
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+    pumpFor(300);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+    EXPECT_EQ(lastGeneratorRun.switches, "pq1.1egY");
+    EXPECT_EQ(volume->surfaceCount, 6);
+    double sum = 0;
+    for (int32_t e = 0; e < volume->elementCount; ++e) sum += std::fabs(signedTetraVolume(volume->elements[e]));
+    EXPECT_NEAR(sum, 8.0, 1e-10);
+    EXPECT_EQ(toolState[wordLastCommand], -233);
+    saveScreenshot(mainFrameWindow, "volume-mesh-generated");
+    std::string log = logFileText();
+    EXPECT_NE(log.find("mesh time="), std::string::npos);
+    EXPECT_NE(log.find("numElem = " + std::to_string(volume->elementCount)), std::string::npos);
+
+    // Undo takes the volume back and keeps the faces it was made from.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(100);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+}
+
+TEST_F(VolumeMeshWindow, CancelOnAnOpenBoxDrawsItsOpenEdgesAndMakesNothing) {
+    openBox(5, "box-without-top.mtr");
+    answers = Answers{};
+    setModalDialogObserver(answerDialogs);
+    openPanelAndPickFaces();
+    pumpFor(100);
+    Picture before = windowPicture(currentViewWindow);
+    int32_t nodes = modelTables.nodeCount;
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+    pumpFor(200);
+    EXPECT_EQ(answers.question, "The selected surfaces cannot form a closed 3-D volume.");
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    ASSERT_EQ(generatorExchange.openEdgeCount, 8);   // the top rim: four sides of two segments
+    Picture after = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "volume-mesh-open-edges");
+    // Along the middle of each open edge the view now shows the red pen.
+    int32_t red = 0;
+    for (int32_t i = 0; i < generatorExchange.openEdgeCount; ++i) {
+        const SurfaceEdge* edge = generatorExchange.openEdges[i];
+        double middle[3];
+        for (int k = 0; k < 3; ++k) middle[k] = (edge->nodes[0]->coordinates[k] + edge->nodes[1]->coordinates[k]) / 2;
+        int32_t p[2];
+        projectPointToWindow(middle, p);
+        bool found = false;
+        for (int32_t dy = -2; dy <= 2 && !found; ++dy)
+            for (int32_t dx = -2; dx <= 2 && !found; ++dx)
+                found = isReddish(after.at(p[0] + dx, p[1] + dy)) && !isReddish(before.at(p[0] + dx, p[1] + dy));
+        red += found;
+    }
+    EXPECT_EQ(red, generatorExchange.openEdgeCount);
+}
+
+}  // namespace
