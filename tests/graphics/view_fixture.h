@@ -19,6 +19,7 @@
 #include "shell/screen_preferences.h"
 #include "shell/view_windows.h"
 #include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
 
 #include <cstdlib>
 #include <string>
@@ -117,5 +118,24 @@ protected:
         Picture p = Picture::of(dc);
         releaseDc(dc);
         return p;
+    }
+};
+
+// The standard edition started empty and a new model made by File > New, drawn without
+// OpenGL, as the drawing and meshing tests begin.
+class NewModelView : public ViewFixture {
+protected:
+    void SetUp() override {
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ViewFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 5000);
+        ASSERT_NE(currentViewWindow, nullptr);
+        openGlOn = 0;
+    }
+    void TearDown() override {
+        ViewFixture::TearDown();
+        unsetenv("QUADRIVEL_VARIANT");
     }
 };

@@ -61,11 +61,8 @@ protected:
         openGlOn = 0;
         InRunningFrame<CantileverEdges>::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        saveModel();
-        prepareShellForOpenedModel(path().c_str(), "model.mtr");
-        ASSERT_NE(currentViewWindow, nullptr);
-        pumpFor(50);
-        fitViewToModel();
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
         redrawGraphicView(0, true, true);
         pumpFor(50);
     }

@@ -22,21 +22,8 @@ PixelPoint pixelOf(double x, double y) {
     return PixelPoint{w[0], w[1]};
 }
 
-class RegionTool : public ViewFixture {
+class RegionTool : public NewModelView {
 protected:
-    void SetUp() override {
-        setenv("QUADRIVEL_VARIANT", "0", 1);
-        ViewFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
-        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 5000);
-        ASSERT_NE(currentViewWindow, nullptr);
-        openGlOn = 0;
-    }
-    void TearDown() override {
-        ViewFixture::TearDown();
-        unsetenv("QUADRIVEL_VARIANT");
-    }
     static ColorRef windowPixel(PixelPoint p) { return windowPicture(currentViewWindow).at(p.x, p.y); }
 };
 

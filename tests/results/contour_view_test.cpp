@@ -108,11 +108,8 @@ protected:
         openGlOn = 0;
         InRunningFrame<SolvedCantilever>::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        saveModel();
-        prepareShellForOpenedModel(path().c_str(), "model.mtr");
-        ASSERT_NE(currentViewWindow, nullptr);
-        pumpFor(50);
-        fitViewToModel();
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
         script = DialogScript{};
     }
     void TearDown() override {

@@ -71,16 +71,11 @@ void typeInto(WindowRef dialog, int16_t item, const char* text) {
 
 Curve* lastCurve() { return modelTables.curveCount ? modelTables.curveTable[modelTables.curveCount - 1] : nullptr; }
 
-class CurveDrawing : public ViewFixture {
+class CurveDrawing : public NewModelView {
 protected:
     void SetUp() override {
-        setenv("QUADRIVEL_VARIANT", "0", 1);
-        ViewFixture::SetUp();
+        NewModelView::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
-        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 5000);
-        ASSERT_NE(currentViewWindow, nullptr);
-        openGlOn = 0;
         stickToGrid = 0;
         redrawGraphicView(0, true, true);
         pumpFor(50);
@@ -94,8 +89,7 @@ protected:
         gridPlanes.gridShown = 0;
         gridPlanes.planeShown[0] = 0;
         setGridSettingDefaults();
-        ViewFixture::TearDown();
-        unsetenv("QUADRIVEL_VARIANT");
+        NewModelView::TearDown();
     }
     // Picks the entry of the drawing tool's options popup (a second click on its button).
     static void chooseToolOption(int16_t button, const char* option) {

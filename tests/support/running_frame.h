@@ -6,7 +6,10 @@
 
 #include <cstdlib>
 
+#include "graphics/view_navigation.h"
+#include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/view_windows.h"
 #include "shell/menu_states.h"
 #include "shell/program_entry.h"
 #include "tests/support/test_support.h"
@@ -28,5 +31,14 @@ protected:
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
         Model::TearDown();
+    }
+    // Saves the fixture's model and opens it in the view as the user's File > Open would,
+    // fitted to the window.
+    void openSavedModelInView() {
+        this->saveModel();
+        prepareShellForOpenedModel(this->path().c_str(), "model.mtr");
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(50);
+        fitViewToModel();
     }
 };
