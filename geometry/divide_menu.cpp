@@ -9,6 +9,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_item_count.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
@@ -80,12 +81,11 @@ const DialogItemTemplate curveDivisionItems[] = {
     {windowReverse, itemPushButton, "Reverse", 84, 68, 40, 14, 0},
     {windowDivide, itemDefaultButton, "Divide", 128, 68, 40, 14, 0},
 };
-#define ITEMS(a) a, (int32_t)(sizeof a / sizeof a[0])
 const DialogTemplate divideTemplates[] = {
-    {divisionItemsDialog, "Division Items", 150, 102, ITEMS(divisionItemsItems), nullptr},
-    {weightItemsDialog, "Weight Items", 162, 102, ITEMS(weightItemsItems), nullptr},
-    {otherWeightDialog, "Other Weight", 124, 46, ITEMS(otherWeightItems), nullptr},
-    {curveDivisionDialog, "Curve Division", 174, 88, ITEMS(curveDivisionItems), nullptr},
+    {divisionItemsDialog, "Division Items", 150, 102, DIALOG_ITEMS(divisionItemsItems), nullptr},
+    {weightItemsDialog, "Weight Items", 162, 102, DIALOG_ITEMS(weightItemsItems), nullptr},
+    {otherWeightDialog, "Other Weight", 124, 46, DIALOG_ITEMS(otherWeightItems), nullptr},
+    {curveDivisionDialog, "Curve Division", 174, 88, DIALOG_ITEMS(curveDivisionItems), nullptr},
 };
 DialogTemplateTable divideTemplateTable(divideTemplates, (int32_t)(sizeof divideTemplates / sizeof divideTemplates[0]));
 

@@ -22,6 +22,7 @@
 #include "model/project_setup.h"
 #include "model/work_lists.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_item_count.h"
 #include "platform/dialog_templates.h"
 #include "platform/menu_primitives.h"
 #include "platform/modeless_dialogs.h"
@@ -124,14 +125,13 @@ const DialogItemTemplate prismItems[] = {
     {7, itemRadioButton, "Hex 20", 84, 20, 36, 10, 0},
     {itemGenerate, itemDefaultButton, "Generate", 112, 36, 48, 14, 0},
 };
-#define ITEMS(a) a, (int32_t)(sizeof a / sizeof a[0])
 const DialogTemplate mappedTemplates[] = {
-    {twoEdgeTemplate, "2 Edge Surf", 160, 72, ITEMS(twoEdgeItems), nullptr},
-    {fourEdgeTemplate, "4 Edge Surf", 160, 68, ITEMS(fourEdgeItems), nullptr},
-    {threeEdgeTemplate, "3 Edge Surf", 160, 54, ITEMS(threeEdgeItems), nullptr},
-    {boxTemplate, "Box Edges", 166, 42, ITEMS(boxItems), nullptr},
-    {prismTemplate, "Prism Edges", 166, 56, ITEMS(prismItems), nullptr},
-    {tetraTemplate, "Tetra Edges", 166, 42, ITEMS(boxItems), nullptr},
+    {twoEdgeTemplate, "2 Edge Surf", 160, 72, DIALOG_ITEMS(twoEdgeItems), nullptr},
+    {fourEdgeTemplate, "4 Edge Surf", 160, 68, DIALOG_ITEMS(fourEdgeItems), nullptr},
+    {threeEdgeTemplate, "3 Edge Surf", 160, 54, DIALOG_ITEMS(threeEdgeItems), nullptr},
+    {boxTemplate, "Box Edges", 166, 42, DIALOG_ITEMS(boxItems), nullptr},
+    {prismTemplate, "Prism Edges", 166, 56, DIALOG_ITEMS(prismItems), nullptr},
+    {tetraTemplate, "Tetra Edges", 166, 42, DIALOG_ITEMS(boxItems), nullptr},
 };
 DialogTemplateTable mappedTemplateTable(mappedTemplates, (int32_t)(sizeof mappedTemplates / sizeof mappedTemplates[0]));
 

@@ -12,6 +12,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_item_count.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
 #include "shell/document_commands.h"
@@ -46,10 +47,9 @@ const DialogItemTemplate optionsItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 30, 148, 44, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 84, 148, 44, 14, 0},
 };
-#define ITEMS(a) a, (int32_t)(sizeof a / sizeof a[0])
 const DialogTemplate volumeMeshTemplates[] = {
-    {autoMeshVolumePanel, "Auto Mesh(Volume)", 138, 26, ITEMS(panelItems), nullptr},
-    {volumeMeshOptionsDialog, "Volume Auto Mesh Options", 158, 166, ITEMS(optionsItems), nullptr},
+    {autoMeshVolumePanel, "Auto Mesh(Volume)", 138, 26, DIALOG_ITEMS(panelItems), nullptr},
+    {volumeMeshOptionsDialog, "Volume Auto Mesh Options", 158, 166, DIALOG_ITEMS(optionsItems), nullptr},
 };
 DialogTemplateTable volumeMeshTemplateTable(volumeMeshTemplates, (int32_t)(sizeof volumeMeshTemplates / sizeof volumeMeshTemplates[0]));
 
