@@ -17,6 +17,8 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
@@ -34,6 +36,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +197,56 @@ TEST_F(VolumeMeshWindow, CancelOnAnOpenBoxDrawsItsOpenEdgesAndMakesNothing) {
         red += found;
     }
     EXPECT_EQ(red, generatorExchange.openEdgeCount);
+}
+
+// In a staged model the new volume joins every stage; Undo takes it out of the stages and
+// the node and volume tables, and the same faces mesh again to the same result.
+TEST_F(VolumeMeshWindow, UndoTakesTheVolumeOutOfTheTablesAndTheStages) {
+    openBox(-1, "box-for-stages.mtr");
+    analysisSettings.staged = 1;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(createStage());
+    ASSERT_GE(stageCount, 2);
+    answers = Answers{};
+    setModalDialogObserver(answerDialogs);
+    openPanelAndPickFaces();
+    const int32_t nodesBefore = modelTables.nodeCount;
+    std::vector<int32_t> stageVolumesBefore;
+    for (int16_t i = 0; i < stageCount; ++i) stageVolumesBefore.push_back(stageTable[i]->volumeMeshCount);
+
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+    pumpFor(300);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+    const int32_t elements = volume->elementCount, nodesAfter = modelTables.nodeCount;
+    // The run cleared the selection: nothing to generate from until surfaces are picked again.
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(panelWindow(), volumeGenerateItem)));
+    EXPECT_EQ(volume->commandCode, meshAutoVolume);
+    for (int16_t i = 0; i < stageCount; ++i) {
+        EXPECT_TRUE(stageHoldsVolumeMesh(stageTable[i], volume)) << "stage " << i;
+        for (int32_t s = 0; s < volume->surfaceCount; ++s) EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[i], volume->surfaces[s]));
+    }
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(100);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    for (int16_t i = 0; i < stageCount; ++i) EXPECT_EQ(stageTable[i]->volumeMeshCount, stageVolumesBefore[(size_t)i]);
+    saveScreenshot(mainFrameWindow, "volume-mesh-undone");
+
+    // The next Generate purges the parked volume and meshes the faces again.
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)editSelectAll, 0);
+    pumpFor(50);
+    int32_t picked = 0;
+    ASSERT_TRUE(countSelectedSurfaces(&picked));
+    EXPECT_EQ(picked, 6);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(panelWindow(), volumeGenerateItem)));
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+    pumpFor(300);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0]->elementCount, elements);
+    EXPECT_EQ(modelTables.nodeCount, nodesAfter);
+    for (int16_t i = 0; i < stageCount; ++i) EXPECT_TRUE(stageHoldsVolumeMesh(stageTable[i], modelTables.volumeMeshTable[0]));
 }
 
 }  // namespace
