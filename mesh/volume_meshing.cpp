@@ -304,6 +304,9 @@ int32_t meshVolumeWithGenerator() {
         drawOpenSurfaceEdges();
         return -1;
     }
+    // A volume parked by Undo goes now: its purge compacts the node table, which would
+    // drop the generator's new nodes before the new volume holds them.
+    purgeDiscardedVolumeMeshes();
     collectCornerNodes();
     int32_t inputCount = x.nodeCount;
     fillGeneratorInput();

@@ -80,13 +80,13 @@ protected:
     }
 
     // The box's faces written to a model file and opened as the program opens any model.
-    void openBox(int leaveOutFace, const char* name) {
+    void openBox(int leaveOutFace, const char* name, int32_t divisions = 2) {
         startFreshModel();
         analysisSettings.structuralKind = elementSolid;
         analysisSettings.fieldKind = kindNone;
         resolveAnalysisKind();
         PropertySet* face = createPropertySet(elementSolid, 1);
-        for (SurfaceMesh* s : BoxBuilder(2, {0, 0, 0}, 2, false, false).build(leaveOutFace))
+        for (SurfaceMesh* s : BoxBuilder(2, {0, 0, 0}, divisions, false, false).build(leaveOutFace))
             for (int32_t e = 0; e < s->elementCount; ++e) s->elements[e]->propertySet = face;
         std::string path = testSettingsFolder() + "/" + name;
         ASSERT_TRUE(saveModelToPath(path.c_str()));
@@ -200,9 +200,9 @@ TEST_F(VolumeMeshWindow, CancelOnAnOpenBoxDrawsItsOpenEdgesAndMakesNothing) {
 }
 
 // In a staged model the new volume joins every stage; Undo takes it out of the stages and
-// the node and volume tables, and the same faces mesh again to the same result.
+// the volume table, and the same faces mesh again to the same result and node count.
 TEST_F(VolumeMeshWindow, UndoTakesTheVolumeOutOfTheTablesAndTheStages) {
-    openBox(-1, "box-for-stages.mtr");
+    openBox(-1, "box-for-stages.mtr", 6);
     analysisSettings.staged = 1;
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(createStage());
     ASSERT_GE(stageCount, 2);
@@ -218,6 +218,7 @@ TEST_F(VolumeMeshWindow, UndoTakesTheVolumeOutOfTheTablesAndTheStages) {
     ASSERT_EQ(modelTables.volumeMeshCount, 1);
     const VolumeMesh* volume = modelTables.volumeMeshTable[0];
     const int32_t elements = volume->elementCount, nodesAfter = modelTables.nodeCount;
+    EXPECT_GT(nodesAfter, nodesBefore);   // points the generator added inside
     // The run cleared the selection: nothing to generate from until surfaces are picked again.
     EXPECT_FALSE(isWindowEnabled(getDialogItem(panelWindow(), volumeGenerateItem)));
     EXPECT_EQ(volume->commandCode, meshAutoVolume);
@@ -230,11 +231,10 @@ TEST_F(VolumeMeshWindow, UndoTakesTheVolumeOutOfTheTablesAndTheStages) {
     pumpFor(100);
     EXPECT_EQ(modelTables.volumeMeshCount, 0);
     EXPECT_EQ(modelTables.surfaceMeshCount, 6);
-    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
     for (int16_t i = 0; i < stageCount; ++i) EXPECT_EQ(stageTable[i]->volumeMeshCount, stageVolumesBefore[(size_t)i]);
     saveScreenshot(mainFrameWindow, "volume-mesh-undone");
 
-    // The next Generate purges the parked volume and meshes the faces again.
+    // The next Generate purges the parked volume with its inner nodes and meshes the faces again.
     sendMessage(mainFrameWindow, msgCommand, (uintptr_t)editSelectAll, 0);
     pumpFor(50);
     int32_t picked = 0;
