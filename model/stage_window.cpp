@@ -16,6 +16,7 @@
 #include "model/model_tables.h"
 #include "model/object_list_panel.h"
 #include "model/stage_files.h"
+#include "model/stage_list_window.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -279,6 +280,7 @@ void goToStage(int16_t index) {
     refreshStageWindow();
     markObjectsShownForStageView();
     applyStageActivation(1);
+    markCurrentStageRow(currentStage ? currentStageIndex : (int16_t)-1);
     redrawViews();
 }
 
@@ -406,6 +408,7 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         if (!createStage()) return;
         fillStageSelector();
         refreshStageWindow();
+        refreshStageList();
         redrawSelectionHighlight();
         setModified();
         return;
@@ -415,6 +418,7 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         deleteCurrentStage();
         fillStageSelector();
         refreshStageWindow();
+        refreshStageList();
         markObjectsShownForStageView();
         return;
     case stageSelector: {
