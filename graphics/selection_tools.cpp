@@ -26,6 +26,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_list_window.h"
 #include "model/stage_window.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -373,14 +374,17 @@ bool pressSelectionTool(int16_t tool) {
     case toolSelectCurve: case toolBaseCurvePick:
         handleCurveSelectionClick();
         updateIncludeExcludeButtons();
+        refreshStageList();
         return true;
     case toolSelectSurfaceMesh:
         handleSurfaceSelectionClick();
         updateIncludeExcludeButtons();
+        refreshStageList();
         return true;
     case toolSelectVolumeMesh:
         handleVolumeSelectionClick();
         updateIncludeExcludeButtons();
+        refreshStageList();
         return true;
     case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement:
         handleElementSelectionClick();
@@ -401,6 +405,7 @@ void selectAllForCurrentTool() {
         break;
     default: break;
     }
+    refreshStageList();
 }
 
 bool hasSelectionUndo(int16_t tool) {

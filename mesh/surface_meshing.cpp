@@ -1,6 +1,5 @@
 // Surface and volume meshes as model objects, and the commit of generated meshes.
-// LEAST: the stage lists of surfaces and volumes, the embedded-element links, the
-// interface-element releases of the deletions and the intersection's cut lists are not
+// LEAST: the embedded-element links, the interface-element releases of the deletions and the intersection's cut lists are not
 // built; the facet points of the automatic meshers are not collected again after the commit.
 #include "mesh/surface_meshing.h"
 
@@ -14,9 +13,9 @@
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
-#include "model/stage_object_lists.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
+#include "model/stage_object_lists.h"
 #include "model/work_lists.h"
 #include "analysis/results_discard.h"
 #include "platform/memory_blocks.h"
@@ -267,6 +266,7 @@ bool deleteSelectedSurfaceMeshes() {
         reportNotice("Water table surface(s) could not be deleted.");
     if (modelTables.surfaceMeshCount == before) return false;
     parkUnusedCurves();
+    purgeDeletedSurfaceMeshesFromStages();
     return true;
 }
 
@@ -289,6 +289,7 @@ bool deleteSelectedVolumeMeshes() {
     if (modelTables.volumeMeshCount == before) return false;
     // Faces that no remaining volume lists go with it, parked beside it for Undo.
     parkOrphanFaceSurfaces();
+    purgeDeletedVolumeMeshesFromStages();
     return true;
 }
 
@@ -312,6 +313,7 @@ void undoSurfaceGeneration() {
             const Curve* curve = modelTables.curveTable[c];
             if (!curve->inUse && !curve->standalone) parkCurveAt(c);
         }
+        purgeDeletedSurfaceMeshesFromStages();
     }
     redrawModel();
 }
@@ -327,11 +329,13 @@ void undoVolumeGeneration() {
 void undoSurfaceDeletion() {
     if (isLineElementModel()) restoreParkedCurves();
     else restoreParkedSurfaceMeshes();
+    swapStageListBackups();
     redrawModel();
 }
 
 void undoVolumeDeletion() {
     restoreParkedVolumeMeshes();
+    swapStageListBackups();
     redrawModel();
 }
 
@@ -491,6 +495,7 @@ bool commitGeneratedSurfaceMesh(uint8_t standalone) {
     s->commandCode = toolState[wordCurrentCommand];
     assignGeneratedElements(s->elements, s->elementCount, 2);
     initSurfaceMeshFlags(s, standalone);
+    addNewSurfaceMeshesToStages(l.currentSurfaceIndex);
 
     l.surfaceNodeCount = l.surfaceElementCount = l.edgeCount = l.facetPointCount = 0;
     l.surfaceNodeCapacity = l.surfaceElementCapacity = l.edgeCapacity = 0;
@@ -517,6 +522,7 @@ bool commitGeneratedVolumeMesh() {
     v->commandCode = toolState[wordCurrentCommand];
     v->state = 0;
     initVolumeMeshFlags(v);
+    addNewVolumeMeshesToStages(l.currentVolumeIndex);
     removeDuplicateVolumeNodes(v);
     assignGeneratedElements(v->elements, v->elementCount, 3);
     for (int r = 0; r < 3; r++)

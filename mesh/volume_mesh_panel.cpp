@@ -10,7 +10,6 @@
 #include "graphics/selection.h"
 #include "mesh/surface_meshing.h"
 #include "mesh/volume_meshing.h"
-#include "model/stage_object_lists.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -133,7 +132,7 @@ void handlePanelControl(WindowRef, int16_t item, int16_t notification) {
     if (notification != notifyClicked) return;
     // The generator's checks report their own refusals.
     if (item == volumeGenerateItem) {
-        if (runMeshGeneration(&autoVolumePanel, generateVolumeMesh, nullptr)) addNewVolumeMeshesToStages(firstNewVolumeIndex);
+        runMeshGeneration(&autoVolumePanel, generateVolumeMesh, nullptr);
     } else if (item == volumeOptionsItem) runVolumeMeshOptionsDialog();
 }
 

@@ -32,9 +32,9 @@ struct Entry {
     bool displayed;
 };
 
-Entry entryOf(Curve* c) { return {c->name, c->index, &c->selected, c->listMark, isCurveDisplayed(c)}; }
-Entry entryOf(SurfaceMesh* s) { return {s->name, s->index, &s->selected, s->listMark, isSurfaceMeshDisplayed(s)}; }
-Entry entryOf(VolumeMesh* v) { return {v->name, v->index, &v->selected, v->listMark, isVolumeMeshDisplayed(v)}; }
+Entry entryOf(Curve* c) { return {c->name, c->index, &c->selected, c->reserved, isCurveDisplayed(c)}; }
+Entry entryOf(SurfaceMesh* s) { return {s->name, s->index, &s->selected, s->reserved, isSurfaceMeshDisplayed(s)}; }
+Entry entryOf(VolumeMesh* v) { return {v->name, v->index, &v->selected, v->reserved, isVolumeMeshDisplayed(v)}; }
 
 bool isListed(const Entry& e) {
     return e.displayed && (!objectListPanel.namedOnly || e.name[0]);

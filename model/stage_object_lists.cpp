@@ -11,6 +11,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
+#include "model/stage_list_window.h"
 #include "model/stage_view_marks.h"
 #include "model/stage_window.h"
 #include "platform/memory_blocks.h"
@@ -98,6 +99,7 @@ bool isStageOpenForNewObjects() {
 void followUpListChange(int16_t action) {
     redrawGraphicView(-1, false, false);
     refreshStageWindow();
+    refreshStageList();
     undoAvailable = 1;
     toolState[wordLastAction] = action;
 }
@@ -364,6 +366,13 @@ void addNewSurfaceMeshesToStages(int32_t firstNew) {
 
 void addNewVolumeMeshesToStages(int32_t firstNew) {
     if (!analysisSettings.staged || firstNew < 0 || firstNew >= modelTables.volumeMeshCount) return;
+    // A second call for the same volumes keeps the saved counts of the first, so Undo still works.
+    bool anyMissing = false;
+    forEachStage([&anyMissing, firstNew](Stage* stage) {
+        for (int32_t v = firstNew; v < modelTables.volumeMeshCount; v++)
+            anyMissing = anyMissing || !stageHoldsVolumeMesh(stage, modelTables.volumeMeshTable[v]);
+    });
+    if (!anyMissing) return;
     saveStageListCounts();
     forEachStage([firstNew](Stage* stage) {
         for (int32_t v = firstNew; v < modelTables.volumeMeshCount; v++) {

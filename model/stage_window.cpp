@@ -1,9 +1,11 @@
 // The "Sequential Stage" window: a modeless panel over the stage table. Its procedure
 // turns control notifications into handleStageWindowCommand; every stage switch
 // stores the live attributes into the old stage's slots and loads the new stage's.
-// LEAST: the geotechnical variant's template (1201) with its increment controls, the
-// in-situ stress dialog behind "Edit" and the starting-time help picture are not built;
-// the expand and list buttons carry text instead of pictures.
+// LEAST: the geotechnical variant's template (1201) with its increment controls and
+// dialog 1204, the in-situ stress dialog behind "Edit", the starting-time help picture
+// (204), the loading of a stage's results on a stage switch and the docking beside the
+// attribute windows are not built; the expand and list buttons carry text instead of
+// pictures.
 #include "model/stage_window.h"
 
 #include "analysis/results_discard.h"
@@ -16,6 +18,7 @@
 #include "model/model_tables.h"
 #include "model/object_list_panel.h"
 #include "model/stage_files.h"
+#include "model/stage_list_window.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -23,11 +26,13 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
+#include "platform/menu_primitives.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
+#include "shell/menu_states.h"
 #include "shell/tool_state.h"
 
 #include <cstdio>
@@ -47,6 +52,8 @@ enum StageControl : int16_t {
     listPanelButton = 28, listKindCombo = 29, objectListBox = 31, namedOnlyBox = 47, byNumberRadio = 48,
     descendingRadio = 49, ascendingRadio = 50, searchField = 51, daysLabel = 52, startingTimeHelp = 53
 };
+
+constexpr int16_t objectListViewItem = 24;
 
 // The template leaves the list panel (x from 156) outside its width.
 constexpr int16_t templateWidth = 154, panelWidth = 258, templateHeight = 262, compactHeight = 66;
@@ -221,9 +228,17 @@ bool keepsStageWindow(int16_t code) {
 
 }  // namespace
 
+// "Object List View" of the View menu stands aside while the panel shows the same list.
+static void enableObjectListViewItem(bool enable) {
+    if (!menuHandles.view) return;
+    if (enable) enableMenuItemAt(menuHandles.view, objectListViewItem);
+    else disableMenuItemAt(menuHandles.view, objectListViewItem);
+}
+
 void updateStageWindowLayout(bool mayMove) {
     (void)mayMove;
     if (!stageWindow) return;
+    enableObjectListViewItem(!(stageWindowExpanded && stageListPanelShown));
     StageControlsFilling filling;
     setDialogItemText(stageWindow, expandButton, stageWindowExpanded ? "^" : "v");
     setDialogItemText(stageWindow, listPanelButton, stageListPanelShown ? "<<" : ">>");
@@ -279,6 +294,7 @@ void goToStage(int16_t index) {
     refreshStageWindow();
     markObjectsShownForStageView();
     applyStageActivation(1);
+    markCurrentStageRow(currentStage ? currentStageIndex : (int16_t)-1);
     redrawViews();
 }
 
@@ -371,6 +387,7 @@ void closeStageWindowUnlessKept(int16_t newCode) {
     if (stageListPanelShown) {
         freeObjectListArrays();
         objectListPanel.listBox = nullptr;
+        enableObjectListViewItem(true);
     }
     redrawViews();
 }
@@ -406,6 +423,7 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         if (!createStage()) return;
         fillStageSelector();
         refreshStageWindow();
+        refreshStageList();
         redrawSelectionHighlight();
         setModified();
         return;
@@ -415,6 +433,7 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         deleteCurrentStage();
         fillStageSelector();
         refreshStageWindow();
+        refreshStageList();
         markObjectsShownForStageView();
         return;
     case stageSelector: {
@@ -481,7 +500,7 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         showWindow(w, showNoActivate);
         return;
     case inSituEdit:
-        showNotice("The in-situ stress field is edited from the Assign menu.");
+        reportCommandNotAvailable("The in-situ stress field dialog");
         return;
     case readButton: readStageObjectFile(); return;
     case writeButton: writeStageObjectFile(); return;

@@ -3,12 +3,15 @@
 // item bitmaps, item rectangles and the polled click on items 1 and 2.
 #include "platform/dialog_items.h"
 #include "platform/dialog_bridge.h"
+#include "platform/dialog_item_colours.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
 #include "platform/qt_bridge.h"
 
 #include <QColor>
 #include <QImage>
+#include <QPalette>
+#include <QWidget>
 
 #include <charconv>
 #include <climits>
@@ -245,6 +248,23 @@ void disableDefaultButton(WindowRef dialog) {
 }
 
 void enableDefaultButton(WindowRef dialog) { enableWindow(item(dialog, 1), true); }
+
+void setDialogItemTextRed(WindowRef dialog, int32_t number, bool red) {
+    QWidget* control = dialogItemControl(item(dialog, number));
+    if (!control) return;
+    QPalette palette = control->parentWidget() ? control->parentWidget()->palette() : QPalette();
+    if (red) {
+        palette.setColor(QPalette::Text, Qt::red);
+        palette.setColor(QPalette::WindowText, Qt::red);
+    }
+    control->setPalette(palette);
+    control->update();
+}
+
+bool isDialogItemTextRed(WindowRef dialog, int32_t number) {
+    QWidget* control = dialogItemControl(item(dialog, number));
+    return control && control->palette().color(QPalette::Text) == QColor(Qt::red);
+}
 
 // ---------------------------------------------------------------------------
 // Item bitmaps

@@ -24,6 +24,7 @@
 #include "mesh/mesh_menus.h"
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
+#include "model/stage_list_window.h"
 #include "model/stage_window.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -275,6 +276,7 @@ void leaveCurrentCommand(int16_t code) {
             exit->routineOfCode(current, code);
     }
     if (stageWindow) closeStageWindowUnlessKept(code);
+    if (stageListWindow) closeStageListUnlessKept(code);
 }
 
 // ---------------------------------------------------------------------------

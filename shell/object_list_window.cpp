@@ -11,6 +11,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/object_list_panel.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
@@ -223,12 +224,6 @@ void showHelp(uint16_t templateNumber) {
 
 PixelRect getPreviewCanvasRect() { return previewCanvasRect; }
 
-void formatObjectListEntry(int32_t total, int32_t number, const char* name, bool reserved, char* text,
-                           int32_t capacity) {
-    int width = total < 10 ? 1 : total < 100 ? 2 : total < 1000 ? 3 : total < 10000 ? 4 : 0;
-    snprintf(text, (size_t)capacity, "%c%*d : %s", reserved ? '+' : ' ', width, number + 1, name ? name : "");
-}
-
 void refreshObjectListRows() {
     WindowRef box = listBox();
     if (!box) return;
@@ -237,7 +232,7 @@ void refreshObjectListRows() {
     std::vector<ListedObject> list = listedObjects();
     for (const ListedObject& o : list) {
         char row[96];
-        formatObjectListEntry(total, o.number, o.name, o.reserved && *o.reserved, row, sizeof row);
+        formatObjectListLine(total, o.number, o.name, o.reserved && *o.reserved, row, sizeof row);
         addControlString(box, row);
     }
     syncObjectListSelection();

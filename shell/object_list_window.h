@@ -30,8 +30,6 @@ void openObjectListView();
 // Closes the panel unless the code is one of the tools and commands that work with it open.
 void closeObjectListWindow(int16_t code);
 void handleObjectListWindowCommand(int16_t control, int16_t notification);
-// " %2d : %s" and its kin: the width by the whole list's length, "+" for a reserved object.
-void formatObjectListEntry(int32_t total, int32_t number, const char* name, bool reserved, char* text, int32_t capacity);
 void refreshObjectListRows();
 void syncObjectListSelection();
 void reserveSelectedObjects();

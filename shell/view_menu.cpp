@@ -1,5 +1,5 @@
 // View menu commands, item states and view toggles.
-// LEAST: the grid, planes, view files, aerial and camera views, the stage list and
+// LEAST: the grid, planes, view files, aerial and camera views and
 // the greenhouse hiding, clipping and ground model are not built yet: their items
 // say so plainly. The cursor aids keep their switches and marks; their drawing
 // arrives with the view aids.
@@ -17,6 +17,7 @@
 #include "shell/object_list_window.h"
 #include "shell/object_numbers.h"
 #include "model/project_setup.h"
+#include "model/stage_list_window.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
 #include "platform/product_variants.h"
@@ -39,7 +40,7 @@ namespace {
 
 enum ViewMenuPosition : int16_t {
     viewGridSetting = 1, viewShowNumbers = 12, viewCheckVolumeSurfaces = 16, viewShutInvisibleNodes = 17, viewMarkObject = 19,
-    viewObjectTip = 20, viewObjectList = 24
+    viewObjectTip = 20, viewObjectList = 24, viewStageList = 25
 };
 
 
@@ -115,6 +116,7 @@ void handleViewMenu(int16_t position) {
     case viewMarkObject: toggleMarkObjectUnderCursor(); return;
     case viewObjectTip: toggleObjectTip(); return;
     case viewObjectList: openObjectListView(); return;
+    case viewStageList: openStageListWindow(); return;
     default: reportChosenItemNotAvailable(position); return;
     }
 }

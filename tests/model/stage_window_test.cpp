@@ -1,8 +1,10 @@
 // The Sequential Stage window in the running program on two-surfaces.mtr made a staged
 // model: opened from the Assign menu, stages made, visited, named and deleted, surface
 // meshes picked in the view included and excluded, the view choices, the option boxes,
-// the object list panel, the close box; then the staged model saved and opened again
-// through the File menu.
+// the relaxation rows through their dialog, stage object files written and read, the
+// object list panel with the reservation marks of the Object List View, the close box,
+// a surface mesh deleted and restored from the Edit menu; then the staged model saved
+// and opened again through the File menu.
 #include <gtest/gtest.h>
 
 #include "graphics/views.h"
@@ -16,8 +18,10 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/menus.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/object_list_window.h"
 #include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/test_support.h"
@@ -25,8 +29,10 @@
 #include "tests/support/x11_windows.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -184,8 +190,86 @@ TEST_F(StageWindow, AStagedModelSavedAndOpenedAgainKeepsItsStages) {
     ASSERT_FALSE(stageHoldsSurfaceMesh(currentStage, surface(1)));
     press(stageWindow, 22);
     uint8_t clearDisplacements = currentStage->clearDisplacements;
-    stageTable[1]->relaxationRowCount = 2;
-    stageTable[1]->relaxationRows[1][0] = 7;
+
+    // Relaxation rows through the "Edit" button: the rows there are deleted, two rows
+    // added and typed, a wrong time order refused, then O.K.
+    if (!checked(20)) press(stageWindow, 20);
+    ASSERT_TRUE(enabled(24));
+    static std::vector<std::string> notices;
+    static int16_t rowsBefore;
+    notices.clear();
+    rowsBefore = currentStage->relaxationRowCount;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 546) return;
+        auto type = [dialog](int16_t item, const char* text) {
+            clickDialogItem(dialog, item);
+            activateWindowForInput(dialog);
+            simulateKey('A', simulatedControl);
+            simulateTypedText(text);
+            pumpFor(80);
+        };
+        for (int16_t r = 0; r < rowsBefore; ++r) {
+            clickDialogItem(dialog, 4);
+            pumpFor(40);
+        }
+        clickDialogItem(dialog, 3);
+        pumpFor(80);
+        type(13, "5");
+        type(14, "0.5");
+        type(15, "0.25");
+        clickDialogItem(dialog, 3);
+        pumpFor(80);
+        type(13, "2");
+        type(14, "1");
+        type(15, "1");
+        {
+            AnsweredMessageBoxes boxes;
+            clickDialogItem(dialog, itemOk);
+            pumpFor(80);
+            for (const RecordedBox& b : boxes.boxes()) notices.push_back(b.text);
+        }
+        type(13, "7");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    press(stageWindow, 24);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Improperly ordered time.");
+    ASSERT_EQ(stageTable[1]->relaxationRowCount, 2);
+    EXPECT_EQ(stageTable[1]->relaxationRows[0][0], 5);
+    EXPECT_EQ(stageTable[1]->relaxationRows[0][2], 0.25);
+    EXPECT_EQ(stageTable[1]->relaxationRows[1][0], 7);
+    EXPECT_EQ(stageTable[1]->relaxationRows[1][1], 1);
+
+    // "Write" saves the second stage's objects; the first stage "Read"s them back with
+    // the replace mark and so holds the same list.
+    std::string folder = testSettingsFolder() + "/staged-save";
+    std::filesystem::create_directories(folder);
+    std::string objects = folder + "/second-stage.txt";
+    {
+        FileDialogTyping typing(objects);
+        press(stageWindow, 27);
+        pumpProgramUntil([] { return false; }, 200);
+        ASSERT_TRUE(typing.typed());
+    }
+    std::string written = readWholeFile(objects);
+    ASSERT_EQ(written.substr(0, 3), "22\n");
+    std::string replacing = folder + "/replace.txt";
+    {
+        std::ofstream out(replacing);
+        out << "22\nR\n" << written.substr(3);
+    }
+    clickSpin(false);
+    ASSERT_EQ(currentStageIndex, 0);
+    ASSERT_TRUE(stageHoldsSurfaceMesh(currentStage, surface(1)));
+    {
+        FileDialogTyping typing(replacing);
+        press(stageWindow, 26);
+        pumpProgramUntil([] { return false; }, 200);
+        ASSERT_TRUE(typing.typed());
+    }
+    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTable[0], surface(1)));
+    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[0], surface(0)));
     Element* right = surface(1)->elements[0];
     ASSERT_NE(right->stagePropertySets, nullptr);
     PropertySet* firstStageSet = right->stagePropertySets[0];
@@ -193,8 +277,6 @@ TEST_F(StageWindow, AStagedModelSavedAndOpenedAgainKeepsItsStages) {
     ASSERT_TRUE(requestWindowClose(top.id));
     ASSERT_TRUE(pumpUntil([] { return stageWindow == nullptr; }, 3000));
 
-    std::string folder = testSettingsFolder() + "/staged-save";
-    std::filesystem::create_directories(folder);
     std::string path = folder + "/staged.mtr";
     {
         FileDialogTyping typing(path);
@@ -213,14 +295,69 @@ TEST_F(StageWindow, AStagedModelSavedAndOpenedAgainKeepsItsStages) {
     ASSERT_EQ(stageCount, 2);
     EXPECT_TRUE(analysisSettings.staged);
     EXPECT_STREQ(stageTable[1]->name, "Second");
-    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[0], modelTables.surfaceMeshTable[1]));
     EXPECT_FALSE(stageHoldsSurfaceMesh(stageTable[1], modelTables.surfaceMeshTable[1]));
+    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTable[0], modelTables.surfaceMeshTable[1]));
+    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[0], modelTables.surfaceMeshTable[0]));
     EXPECT_EQ(stageTable[1]->clearDisplacements, clearDisplacements);
     EXPECT_EQ(stageTable[1]->relaxationRowCount, 2);
     EXPECT_EQ(stageTable[1]->relaxationRows[1][0], 7);
+    EXPECT_EQ(stageTable[1]->relaxationRows[0][2], 0.25);
     Element* reread = modelTables.surfaceMeshTable[1]->elements[0];
     ASSERT_NE(reread->stagePropertySets, nullptr);
     EXPECT_EQ(reread->stagePropertySets[0] != nullptr, firstStageSet != nullptr);
+}
+
+TEST_F(StageWindow, ObjectsReservedInTheObjectListViewShowAPlusInTheListPanel) {
+    choose("View", "Object List View");
+    ASSERT_NE(objectListWindow, nullptr);
+    pickSurfaceAt(3.0, 1.0);
+    ASSERT_EQ(surface(1)->selected, 1);
+    press(objectListWindow, reserveItem);
+    ASSERT_EQ(surface(1)->reserved, 1);
+    closeObjectListWindow(0);
+
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    if (!stageListPanelShown) press(stageWindow, 28);
+    ASSERT_TRUE(stageListPanelShown);
+    press(stageWindow, 48);   // By number
+    WindowRef list = getDialogItem(stageWindow, 31);
+    ASSERT_EQ(getControlStringCount(list), 2);
+    char line[96] = {};
+    getControlString(list, 0, line, sizeof line);
+    EXPECT_STREQ(line, " 1 : ");
+    getControlString(list, 1, line, sizeof line);
+    EXPECT_STREQ(line, "+2 : ");
+    int32_t state = menuItemState(mainFrameWindow, "View", "Object List View");
+    EXPECT_TRUE(state >= 0 && (state & menuEntryGrayed)) << "the panel shows the list";
+    press(stageWindow, 28);
+    state = menuItemState(mainFrameWindow, "View", "Object List View");
+    EXPECT_TRUE(state >= 0 && !(state & menuEntryGrayed));
+}
+
+TEST_F(StageWindow, ADeletedSurfaceMeshLeavesEveryStageAndUndoBringsItBack) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    press(stageWindow, 1);
+    ASSERT_EQ(stageCount, 2);
+    X11TopWindow top = findTopWindowByTitle("Sequential Stage", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpUntil([] { return stageWindow == nullptr; }, 3000));
+    SurfaceMesh* right = surface(1);
+    for (int16_t s = 0; s < 2; ++s) ASSERT_TRUE(stageHoldsSurfaceMesh(stageTable[s], right));
+
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    pickSurfaceAt(3.0, 1.0);
+    ASSERT_EQ(right->selected, 1);
+    choose("Edit", "Clear");
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    for (int16_t s = 0; s < 2; ++s) {
+        EXPECT_FALSE(stageHoldsSurfaceMesh(stageTable[s], right)) << s;
+        EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[s], surface(0))) << s;
+    }
+    choose("Edit", "Undo");
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    for (int16_t s = 0; s < 2; ++s) EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[s], right)) << s;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/object_list_panel.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -264,7 +265,7 @@ TEST(ObjectListRows, TakeTheirWidthFromTheWholeListAndMarkReservations) {
                           Case{10, 9, true, "+10 : a"}, Case{999, 4, true, "+  5 : a"},
                           Case{10000, 4, false, " 5 : a"}}) {
         char text[64];
-        formatObjectListEntry(c.total, c.number, "a", c.reserved, text, sizeof text);
+        formatObjectListLine(c.total, c.number, "a", c.reserved, text, sizeof text);
         EXPECT_STREQ(text, c.text) << c.total << " " << c.number;
     }
 }
