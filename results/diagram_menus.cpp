@@ -14,6 +14,8 @@
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
 #include "analysis/solution_storage.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "model/project_setup.h"
@@ -26,6 +28,7 @@
 #include "results/member_diagrams.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
+#include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 
 int16_t frameModelDisplayChoice = 1;
@@ -51,6 +54,22 @@ const FrameResultMenu& resultMenu(int16_t id) {
     for (const FrameResultMenu& m : resultMenus)
         if (m.id == id) return m;
     return resultMenus[0];
+}
+
+int16_t selectionToolBeforeDiagrams = toolNone;
+
+// While a support, property or load window is open, the selection tool in use before
+// the diagrams comes back when they are cleared.
+void keepSelectionToolAcrossDiagrams(bool remember) {
+    WindowRef w = activeAttributeWindow;
+    if (!w || (w != boundaryConditionPanel && w != elementPropertyWindow && w != loadConditionPanel)) return;
+    if (remember) {
+        selectionToolBeforeDiagrams = toolState[wordCurrentTool];
+        return;
+    }
+    updateToolButtonStates();
+    if (selectionToolBeforeDiagrams >= toolSelectNode && selectionToolBeforeDiagrams <= toolSelectVolumeMesh)
+        selectTool(selectionToolBeforeDiagrams);
 }
 
 void syncDiagramMenuChecks(int16_t menu, int16_t count) {
@@ -102,7 +121,10 @@ void showDiagramItem(const FrameResultMenu& m, int16_t position) {
     if (m.bondStress) DisplayScaleFactors.recomputeBondStressScale = 1;
     if (m.id == 614 && isLineElementModel() && !isKeyDown(keyShift)) DisplayMode = displayWireframe;
     // Members are picked with the curve tool while diagrams are shown (Reverse acts on them).
-    if (diagramDisplayOptions.selectedMembersOnly || DisplayMode != displayContours) selectTool(toolSelectCurve);
+    if (diagramDisplayOptions.selectedMembersOnly || DisplayMode != displayContours) {
+        keepSelectionToolAcrossDiagrams(true);
+        selectTool(toolSelectCurve);
+    }
     clearElementDirectionMarks();
     clearValueSignMarks();
     showFrameDiagramItem(m.id, m.diagramItems, position);
@@ -113,6 +135,7 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         showDiagramItem(m, position);
     } else if (position == m.clearDiagram) {
         clearShownDiagrams();
+        keepSelectionToolAcrossDiagrams(false);
         syncDiagramMenuChecks(m.id, m.diagramItems);
         refreshDiagramView();
     } else if (position == m.redrawDiagram) {

@@ -29,9 +29,13 @@
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "results/unit_system.h"
+#include "attributes/assignment_panels.h"
 
 #include <algorithm>
 #include <cmath>
+
+// The attribute window opened last (its header clashes with the test macros).
+extern WindowRef activeAttributeWindow;
 
 namespace {
 
@@ -714,6 +718,24 @@ TEST_F(FrameDiagramView, ElementDirectionAndSignMarksTurnTheDiagramOfThePickedMe
     chooseDiagram(2, false);
     EXPECT_EQ(lastDiagramEndPixel(1, 2, 0, 1), beamEnd);
     EXPECT_EQ(numberedLineElements[1]->diagramSignReversed, 0);
+}
+
+TEST_F(FrameDiagramView, ClearDiagramGivesBackTheSelectionToolOfTheOpenSupportWindow) {
+    chooseDiagram(2, false);   // solved first: a solve run closes the tool windows
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Boundary Condition (Structure)"));
+    pumpFor(100);
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    selectTool(toolSelectNode);
+    pumpFor(50);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    chooseDiagram(1, false);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    ASSERT_EQ(activeAttributeWindow, boundaryConditionPanel);
+    chooseDiagram(13, false);   // Clear Diagram
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_FALSE(isChecked(1));
 }
 
 // A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
