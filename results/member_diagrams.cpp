@@ -120,6 +120,23 @@ void findMemberCurves() {
             }
 }
 
+// With "Show the diagrams on the selected members only" a member is drawn when it, or
+// a segment of its curve, is selected.
+bool isMemberShown(int32_t e) {
+    if (!isSelectedMembersOnlyActive()) return true;
+    const Element* element = e >= 0 && e < lineElementCount ? numberedLineElements[e] : nullptr;
+    if (!element) return false;
+    if (element->selected) return true;
+    const Curve* head = (size_t)e < memberCurveOf.size() ? memberCurveOf[(size_t)e] : nullptr;
+    for (const Curve* s = head; s; s = s->next)
+        if (s->selected) return true;
+    return false;
+}
+// The automatic scales count the shown members only when asked to.
+bool countsForScale(int32_t e) {
+    return !(isSelectedMembersOnlyActive() && diagramDisplayOptions.scaleFromSelectedMembers) || isMemberShown(e);
+}
+
 // Offers a label at a diagram tip. One label stays at a station two elements of a
 // member share; with the min/max option only a member's turning points stay; of two on
 // one element within half a pixel the one of larger magnitude stays.
@@ -417,7 +434,7 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step) {
     selectBluePen();
     for (int32_t e = 0; e < lineElementCount; ++e) {
         double axes[3][3], L;
-        if (!memberAxes(e, axes, &L)) continue;
+        if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
         const double* a = numberedLineElements[e]->nodes[0]->coordinates;
         int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
         size_t at = ((size_t)e * diagramKindCount + kind) * 4;
@@ -583,6 +600,7 @@ double computeAutomaticDiagramScale(int16_t component) {
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
     std::vector<double> xs(maxSamples + 64);
     for (int32_t e = 0; e < lineElementCount; ++e) {
+        if (!countsForScale(e)) continue;
         int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
         for (int32_t k = 0; k < n; ++k)
             for (bool right : {false, true})
@@ -657,6 +675,7 @@ double computeMemberDeformationScale() {
     double largest = 0.0, step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
     std::vector<double> xs(maxSamples + 64);
     for (int32_t e = 0; e < lineElementCount; ++e) {
+        if (!countsForScale(e)) continue;
         int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
         for (int32_t k = 0; k < n; ++k) {
             double v[3];
@@ -733,7 +752,7 @@ void drawMemberDiagramPass() {
             // Each member's axial force at its middle.
             for (int32_t e = 0; e < lineElementCount; ++e) {
                 double axes[3][3], L, middle[3];
-                if (!memberAxes(e, axes, &L)) continue;
+                if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
                 const double* a = numberedLineElements[e]->nodes[0]->coordinates;
                 for (int i = 0; i < 3; ++i) middle[i] = a[i] + axes[0][i] * L / 2;
                 int32_t tip[2];
@@ -756,7 +775,7 @@ void drawMemberDiagramPass() {
         else selectForegroundPen();
         for (int32_t e = 0; e < lineElementCount; ++e) {
             double axes[3][3], L;
-            if (!memberAxes(e, axes, &L)) continue;
+            if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
             const double* a = numberedLineElements[e]->nodes[0]->coordinates;
             int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
             const double* side = axes[ordinateAxisOf(menu, d.component)];
@@ -886,6 +905,8 @@ void clearMemberMarks(uint8_t Element::*mark) {
 }
 
 }  // namespace
+
+bool isSelectedMembersOnlyActive() { return diagramDisplayOptions.selectedMembersOnly != 0; }
 
 void toggleElementDirectionMarks() { toggleMemberMarks(&Element::diagramReversed); }
 void toggleValueSignMarks() { toggleMemberMarks(&Element::diagramSignReversed); }

@@ -86,6 +86,8 @@ struct DiagramDisplayOptions {
 };
 extern DiagramDisplayOptions diagramDisplayOptions;
 
+// "Show the diagrams on the selected members only" is on.
+bool isSelectedMembersOnlyActive();
 // The kind (0-19) with the largest order, the lowest on a tie; -1 when none is shown.
 int16_t findLatestDiagramKind();
 // Flips the side of the diagrams of the latest category and redraws.

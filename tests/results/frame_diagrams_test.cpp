@@ -314,7 +314,8 @@ protected:
     }
     virtual bool supported() const { return true; }
 
-    void writePortal(bool withSupports) {
+    // A fresh plane-frame model with its one section of E, the area and I.
+    static PropertySet* startFrameModel(double area) {
         startFreshModel();
         analysisSettings.structuralKind = elementFrame2d;
         analysisSettings.fieldKind = kindNone;
@@ -325,9 +326,13 @@ protected:
         for (int s = 0; s < 2; ++s) {
             set->parameters.modulusX[s] = E;
             set->parameters.poissonXY[s] = 0.3;
-            set->parameters.sectionArea[s] = 1e6 * I / (height * height);
+            set->parameters.sectionArea[s] = area;
             set->parameters.inertiaZ[s] = I;
         }
+        return set;
+    }
+    void writePortal(bool withSupports) {
+        PropertySet* set = startFrameModel(1e6 * I / (height * height));
         double at[4][3] = {{0, 0, 0}, {0, height, 0}, {span, height, 0}, {span, 0, 0}};
         Node* n[4];
         for (int k = 0; k < 4; ++k) n[k] = addNodeAt(at[k]);
@@ -655,6 +660,36 @@ TEST_F(FrameDiagramView, TheDisplayOptionsDialogSwitchesToTheAreaFilledStyleAndC
     diagramDisplayOptions = before;
 }
 
+TEST_F(FrameDiagramView, OnlyTheSelectedMemberShowsItsDiagramAndMayFixTheScale) {
+    chooseDiagram(2, false);
+    double middle[3] = {span / 2, height, 0.0};
+    Pixel m = pixelOf(middle);
+    clickInView(m.x, m.y);
+    int32_t beamEnd = lastDiagramEndPixel(1, 2, 0, 1);
+    DiagramDisplayOptions before = diagramDisplayOptions;
+    setModalDialogObserver(answerDisplayOptions);
+    optionsAnswer = OptionsAnswer{{15, itemOk}};   // "Show the diagrams on the selected members only"
+    chooseDiagram(24, false);
+    pumpFor(150);
+    EXPECT_EQ(diagramDisplayOptions.selectedMembersOnly, 1);
+    EXPECT_EQ(lastDiagramEndPixel(0, 2, 1, 1), -1) << "the columns show nothing";
+    EXPECT_EQ(lastDiagramEndPixel(2, 2, 1, 1), -1);
+    EXPECT_EQ(lastDiagramEndPixel(1, 2, 0, 1), beamEnd) << "the scale still fits every member";
+    capture("portal-moment-selected-beam-only.png");
+
+    // Scaled from the beam alone, its larger end moment stands 15 % of the span off.
+    optionsAnswer = OptionsAnswer{{11, itemOk}};   // "Determine the optimum for selected members only"
+    chooseDiagram(24, false);
+    setModalDialogObserver(nullptr);
+    pumpFor(150);
+    double start = std::fabs(computeMemberDiagramValue(1, 2, 0.0)), end = std::fabs(computeMemberDiagramValue(1, 2, span, false));
+    int larger = end > start ? 1 : 0;
+    const double* corner = numberedLineElements[1]->nodes[larger]->coordinates;
+    Pixel axis = pixelOf(corner);
+    EXPECT_NEAR(std::abs(lastDiagramEndPixel(1, 2, larger, 1) - axis.y), 0.15 * span * ViewState.mainScale, 1.5);
+    diagramDisplayOptions = before;
+}
+
 TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
     ASSERT_EQ(showPlasticHinges, 1);
     chooseDiagram(6, false);
@@ -745,19 +780,7 @@ protected:
     static constexpr double P = 9.0;
     UnitSystem kept = currentUnitSystem;
     void writeModel() override {
-        startFreshModel();
-        analysisSettings.structuralKind = elementFrame2d;
-        analysisSettings.fieldKind = kindNone;
-        resolveAnalysisKind();
-        PropertySet* set = createPropertySet(elementFrame2d, 1);
-        set->materialModel = 1;
-        set->choiceFlag = 1;
-        for (int s = 0; s < 2; ++s) {
-            set->parameters.modulusX[s] = E;
-            set->parameters.poissonXY[s] = 0.3;
-            set->parameters.sectionArea[s] = A;
-            set->parameters.inertiaZ[s] = I;
-        }
+        PropertySet* set = startFrameModel(A);
         double at[2][3] = {{0, 0, 0}, {span, 0, 0}};
         Node* n[2] = {addNodeAt(at[0]), addNodeAt(at[1])};
         Curve* curve = createLineCurveBetween(n[0], n[1]);
