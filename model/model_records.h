@@ -166,6 +166,8 @@ struct Element {
     int16_t integrationPointCount;      // points of the element's rule at the last recovery
     int16_t smoothingGroup;             // surface elements shaded smoothly together (the shaded views)
     uint8_t contourFlag;                // its values count for the contour range and are drawn
+    uint8_t diagramReversed;            // its member diagram stands on the other side
+    uint8_t diagramSignReversed;        // its diagram values are written with the other sign
 };
 
 constexpr int32_t curveNameLength = 64;

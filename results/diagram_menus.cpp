@@ -3,17 +3,22 @@
 // scale panel, the Reverse and Diagram Text Format submenus and the greenhouse frame
 // model display.
 // LEAST: the result windows these menus open (nodal values, multi-step, dynamic
-// response, mode shapes, influence lines, contours, the frame diagram window, value
-// search, data range, extra options) and the bond, shell and greenhouse
-// menus say plainly that they are not there yet; "Element Direction" and "Sign of
-// Diagram Value" wait for their marks on the elements; "Plastic Hinge" keeps its switch
-// for the hinge marks of nonlinear member runs, which are not built.
+// response, mode shapes, influence lines, contours, the frame diagram window, separated
+// diagrams, value search, data range, extra options) and the greenhouse menu say
+// plainly that they are not there yet; the bond-stress and shell diagrams of the
+// bonded and shell menus draw nothing until slip-bar and shell runs store their
+// results; "Plastic Hinge" keeps its switch for the hinge marks of nonlinear member
+// runs, which are not built.
 #include "results/diagram_menus.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
 #include "analysis/solution_storage.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "model/project_setup.h"
 #include "platform/keys_and_time.h"
 #include "platform/menus.h"
 #include "platform/reporting.h"
@@ -23,6 +28,8 @@
 #include "results/member_diagrams.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
+#include "shell/tool_button_states.h"
+#include "shell/tool_state.h"
 
 int16_t frameModelDisplayChoice = 1;
 uint8_t showPlasticHinges = 1;
@@ -31,14 +38,39 @@ namespace {
 
 constexpr int16_t diagramScaleCommand = -327;
 
-// Positions of the items that are built, per result menu.
+// Item positions of one result menu; 0 where the menu has no such item.
 struct FrameResultMenu {
-    int16_t id, diagramItems, clearDiagram, redrawDiagram, adjustScale, displayOptions;
-    int16_t plasticHinge;   // 0: the menu has none
+    int16_t id, diagramItems;
+    int16_t plasticHinge, clearDiagram, redrawDiagram, adjustScale, displayOptions;
+    bool bondStress;   // the menu has a bond-stress diagram
 };
-constexpr FrameResultMenu trussMenu = {613, 4, 11, 12, 16, 22, 0};
-constexpr FrameResultMenu planeFrameMenu = {614, 5, 14, 15, 19, 25, 7};
-constexpr FrameResultMenu spaceFrameMenu = {615, 8, 16, 17, 21, 27, 10};
+constexpr FrameResultMenu resultMenus[] = {
+    {613, 4, 0, 11, 12, 16, 22, false},  {616, 5, 0, 12, 13, 17, 23, true},
+    {614, 5, 7, 14, 15, 19, 25, false},  {617, 6, 8, 14, 15, 19, 25, true},
+    {615, 8, 10, 16, 17, 21, 27, false}, {618, 9, 11, 17, 18, 22, 28, true},
+    {619, 5, 0, 12, 13, 17, 23, false},
+};
+const FrameResultMenu& resultMenu(int16_t id) {
+    for (const FrameResultMenu& m : resultMenus)
+        if (m.id == id) return m;
+    return resultMenus[0];
+}
+
+int16_t selectionToolBeforeDiagrams = toolNone;
+
+// While a support, property or load window is open, the selection tool in use before
+// the diagrams comes back when they are cleared.
+void keepSelectionToolAcrossDiagrams(bool remember) {
+    WindowRef w = activeAttributeWindow;
+    if (!w || (w != boundaryConditionPanel && w != elementPropertyWindow && w != loadConditionPanel)) return;
+    if (remember) {
+        selectionToolBeforeDiagrams = toolState[wordCurrentTool];
+        return;
+    }
+    updateToolButtonStates();
+    if (selectionToolBeforeDiagrams >= toolSelectNode && selectionToolBeforeDiagrams <= toolSelectVolumeMesh)
+        selectTool(selectionToolBeforeDiagrams);
+}
 
 void syncDiagramMenuChecks(int16_t menu, int16_t count) {
     MenuRef handle = getMenuById(menu);
@@ -75,8 +107,6 @@ void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
         if (!diagramDisplayOptions.instantUpdate) reportNotice("Unstable structure! Check connectivities and attributes.");
         return;
     }
-    DisplayScaleFactors.recomputeDeformationScale = DisplayScaleFactors.recomputeForceScale =
-        DisplayScaleFactors.recomputeMomentScale = 1;
     frameWorkMode = 3;
     updateDisplayOrder((int16_t)(position - 1), count, isKeyDown(keyShift));
     setLatestCategory(menu);
@@ -85,11 +115,27 @@ void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
     syncScalePanelControls(diagramScalePanel);
 }
 
+void showDiagramItem(const FrameResultMenu& m, int16_t position) {
+    DisplayScaleFactors.recomputeDeformationScale = DisplayScaleFactors.recomputeForceScale =
+        DisplayScaleFactors.recomputeMomentScale = 1;
+    if (m.bondStress) DisplayScaleFactors.recomputeBondStressScale = 1;
+    if (m.id == 614 && isLineElementModel() && !isKeyDown(keyShift)) DisplayMode = displayWireframe;
+    // Members are picked with the curve tool while diagrams are shown (Reverse acts on them).
+    if (diagramDisplayOptions.selectedMembersOnly || DisplayMode != displayContours) {
+        keepSelectionToolAcrossDiagrams(true);
+        selectTool(toolSelectCurve);
+    }
+    clearElementDirectionMarks();
+    clearValueSignMarks();
+    showFrameDiagramItem(m.id, m.diagramItems, position);
+}
+
 void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
     if (position >= 1 && position <= m.diagramItems) {
-        showFrameDiagramItem(m.id, m.diagramItems, position);
+        showDiagramItem(m, position);
     } else if (position == m.clearDiagram) {
         clearShownDiagrams();
+        keepSelectionToolAcrossDiagrams(false);
         syncDiagramMenuChecks(m.id, m.diagramItems);
         refreshDiagramView();
     } else if (position == m.redrawDiagram) {
@@ -114,18 +160,19 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
 
 }  // namespace
 
-void handleTrussDiagramMenu(int16_t position) { handleDiagramMenu(trussMenu, position); }
-void handleFrameDiagramMenu(int16_t position) { handleDiagramMenu(planeFrameMenu, position); }
-void handleSpaceFrameDiagramMenu(int16_t position) { handleDiagramMenu(spaceFrameMenu, position); }
-void handleBondedTrussDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleBondedFrameDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleBondedSpaceFrameDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleShellDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleTrussDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(613), position); }
+void handleFrameDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(614), position); }
+void handleSpaceFrameDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(615), position); }
+void handleBondedTrussDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(616), position); }
+void handleBondedFrameDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(617), position); }
+void handleBondedSpaceFrameDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(618), position); }
+void handleShellDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(619), position); }
 void handleGreenhouseDiagramMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 void handleDiagramReverseMenu(int16_t position) {
     if (position == 1) reverseDiagramSide();
-    else reportChosenItemNotAvailable(position);
+    else if (position == 2) toggleElementDirectionMarks();
+    else if (position == 3) toggleValueSignMarks();
 }
 
 void setDiagramTextFormatByMenu(int16_t position) {

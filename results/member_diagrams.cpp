@@ -2,8 +2,7 @@
 // members from the member end forces and the member loads, the members on their elastic
 // lines, automatic scales and the pass that draws the diagrams, reactions and value
 // labels into the view.
-// LEAST: the probe, dragging apart, the min/max-only and unit forms of the labels, the
-// element direction and sign marks, anchors and embedded bars are still to come; the
+// LEAST: the probe, dragging apart, anchors and embedded bars are still to come; the
 // Multi-Load View that marks the shown load cases is not built, so unmarked cases show the
 // current one.
 #include "results/member_diagrams.h"
@@ -26,8 +25,11 @@
 #include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
 #include "results/contours_animation.h"
 #include "results/diagram_tint.h"
+#include "results/unit_system.h"
+#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,20 +105,67 @@ void integratePiece(const MemberLoadPiece& p, double weight, int c, double x, do
 
 double viewScale() { return ViewState.mainScale > 0.0 ? ViewState.mainScale : 1.0; }
 
-// Offers a label at a diagram tip; of two on one element within half a pixel the one of
-// larger magnitude stays.
+// The curve that holds each line element: the labels of one member share its stations.
+std::vector<const Curve*> memberCurveOf;
+const Curve* previousLabelMember = nullptr;
+
+void findMemberCurves() {
+    memberCurveOf.assign((size_t)lineElementCount, nullptr);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t k = 0; k < s->lineElementCount; ++k) {
+                const Element* element = s->lineElements[k];
+                if (element && element->lineElementNumber >= 0 && element->lineElementNumber < lineElementCount)
+                    memberCurveOf[(size_t)element->lineElementNumber] = modelTables.curveTable[c];
+            }
+}
+
+// With "Show the diagrams on the selected members only" a member is drawn when it, or
+// a segment of its curve, is selected.
+bool isMemberShown(int32_t e) {
+    if (!isSelectedMembersOnlyActive()) return true;
+    const Element* element = e >= 0 && e < lineElementCount ? numberedLineElements[e] : nullptr;
+    if (!element) return false;
+    if (element->selected) return true;
+    const Curve* head = (size_t)e < memberCurveOf.size() ? memberCurveOf[(size_t)e] : nullptr;
+    for (const Curve* s = head; s; s = s->next)
+        if (s->selected) return true;
+    return false;
+}
+// The automatic scales count the shown members only when asked to.
+bool countsForScale(int32_t e) {
+    return !(isSelectedMembersOnlyActive() && diagramDisplayOptions.scaleFromSelectedMembers) || isMemberShown(e);
+}
+
+// Offers a label at a diagram tip. One label stays at a station two elements of a
+// member share; with the min/max option only a member's turning points stay; of two on
+// one element within half a pixel the one of larger magnitude stays.
 void addLabel(int32_t e, double position, const double ordinate[2], double value, double scale, int16_t category,
               const int32_t tip[2], int16_t side) {
-    static double lastOrdinate[2];
+    if (diagramValueLabelCount == 0) previousLabelMember = nullptr;
+    const Curve* member = e >= 0 && (size_t)e < memberCurveOf.size() ? memberCurveOf[(size_t)e] : nullptr;
+    bool sameMember = diagramValueLabelCount > 0 && member && member == previousLabelMember;
+    if (sameMember) {
+        const DiagramValueLabel& last = diagramValueLabels[diagramValueLabelCount - 1];
+        auto station = [](double t) { return std::fabs(t - 1.0) < 1e-6 ? 0.0 : t; };
+        double range = DiagramExtremes.maxValue - DiagramExtremes.minValue;
+        double d = range < 1e-6 ? value - last.value : (value - last.value) / range;
+        if (std::fabs(station(position) - station(last.position)) < 1e-6 && std::fabs(d) < 0.002) return;
+        if (diagramDisplayOptions.minMaxValuesOnly && diagramValueLabelCount >= 2) {
+            double d1 = last.value - diagramValueLabels[diagramValueLabelCount - 2].value, d2 = value - last.value;
+            if (std::fabs(d2) < 1e-6 || d1 * d2 >= 0.0) --diagramValueLabelCount;
+        }
+    }
+    DiagramValueLabel entry{tip[0], tip[1], value, e, position, category, side, {ordinate[0], ordinate[1]}, 0};
     if (diagramValueLabelCount > 0) {
         DiagramValueLabel& last = diagramValueLabels[diagramValueLabelCount - 1];
         double t = 1.0 / (viewScale() * 2.0 * std::fabs(scale));
-        if (last.element == e && last.category == category &&
-            std::fabs(lastOrdinate[0] - ordinate[0]) <= t && std::fabs(lastOrdinate[1] - ordinate[1]) <= t) {
+        if (last.element == e && last.category == category && std::fabs(last.ordinate[0] - ordinate[0]) <= t &&
+            std::fabs(last.ordinate[1] - ordinate[1]) <= t) {
             if (std::fabs(value) < std::fabs(last.value)) return;
             trackDiagramExtremes(e, value);
-            last = DiagramValueLabel{tip[0], tip[1], value, e, position, category, side};
-            lastOrdinate[0] = ordinate[0], lastOrdinate[1] = ordinate[1];
+            last = entry;
+            previousLabelMember = member;
             return;
         }
     }
@@ -125,8 +174,8 @@ void addLabel(int32_t e, double position, const double ordinate[2], double value
         labelCapacity += 1000;
         diagramValueLabels = reallocateArray<DiagramValueLabel>(diagramValueLabels, labelCapacity);
     }
-    diagramValueLabels[diagramValueLabelCount++] = DiagramValueLabel{tip[0], tip[1], value, e, position, category, side};
-    lastOrdinate[0] = ordinate[0], lastOrdinate[1] = ordinate[1];
+    diagramValueLabels[diagramValueLabelCount++] = entry;
+    previousLabelMember = member;
 }
 
 // The side of a label's text: above or below a member that runs across the window,
@@ -138,9 +187,43 @@ int16_t labelSide(const int32_t base0[2], const int32_t base1[2], const int32_t 
     return vx > 0 ? 2 : 3;
 }
 
+const ResultUnit* labelUnitOf(int16_t category) {
+    switch (category) {
+    case diagramAxialValue: case diagramForce: case diagramReaction: return findResultItemUnit("Axial Force");
+    case diagramMoment: return findResultItemUnit("Bending Moment");
+    case diagramDisplacement: return findResultItemUnit("Displacement");
+    default: return nullptr;
+    }
+}
+
+// With the units switched on, every reaction carries its unit, and of each run of one
+// category the label furthest right.
+void markLabelUnits(bool axialValuesOnly) {
+    if (!isLineElementModel() || isGreenhouseVariant() || diagramValueLabelCount == 0) return;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) diagramValueLabels[k].withUnit = 0;
+    if (!currentUnitSystem.unitsOn) return;
+    bool skipZeros = diagramDisplayOrder.latestCategory != diagramAxialValue;
+    int16_t runCategory = -100;
+    int32_t best = -1, bestX = -10000;
+    for (int32_t k = 0; k <= diagramValueLabelCount; ++k) {
+        DiagramValueLabel* label = k < diagramValueLabelCount ? &diagramValueLabels[k] : nullptr;
+        if (label && ((axialValuesOnly && label->category != diagramAxialValue) ||
+                      (skipZeros && std::fabs(label->value) < 1e-6)))
+            continue;
+        if (!label || label->category != runCategory) {
+            if (best >= 0) diagramValueLabels[best].withUnit = 1;
+            if (!label) break;
+            runCategory = label->category, best = -1, bestX = -10000;
+        }
+        if (label->category == diagramReaction) label->withUnit = 1;
+        else if (label->x > bestX) best = k, bestX = label->x;
+    }
+}
+
 // The axial force values are numbers only: they are written even with the diagram
 // values switched off.
 void drawValueLabels(bool axialValuesOnly) {
+    markLabelUnits(axialValuesOnly);
     int32_t lastAnchor[2] = {-10000, -10000};
     int32_t w = 7;   // character width of the label font
     setTransparentBackground(true);
@@ -150,8 +233,8 @@ void drawValueLabels(bool axialValuesOnly) {
         if (label.category != diagramAxialValue && std::fabs(label.value) < 1e-15) continue;
         if (label.x == lastAnchor[0] && label.y == lastAnchor[1]) continue;
         lastAnchor[0] = label.x, lastAnchor[1] = label.y;
-        char text[32];
-        formatContourNumber(label.value, text);
+        char text[96];
+        composeDiagramLabelText(k, text, sizeof text);
         int32_t n = (int32_t)std::strlen(text), x = label.x, y = label.y;
         switch (label.side) {
         case 0: x -= w * n / 3, y -= 2; break;
@@ -351,7 +434,7 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step) {
     selectBluePen();
     for (int32_t e = 0; e < lineElementCount; ++e) {
         double axes[3][3], L;
-        if (!memberAxes(e, axes, &L)) continue;
+        if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
         const double* a = numberedLineElements[e]->nodes[0]->coordinates;
         int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
         size_t at = ((size_t)e * diagramKindCount + kind) * 4;
@@ -393,6 +476,12 @@ int16_t currentFrameResultMenuId() {
     }
 }
 
+int16_t findDiagramKindOfCategory(int16_t menu, int16_t category) {
+    for (int16_t k = 0; k < diagramKindCount; ++k)
+        if (describeDiagramKind(menu, k).category == category) return k;
+    return -1;
+}
+
 DiagramDescription describeDiagramKind(int16_t menu, int16_t kind) {
     static const DiagramDescription truss[] = {{"Axial Force Diagram", diagramForce, 0},
                                                {"Axial Force Value", diagramAxialValue, -1},
@@ -411,9 +500,24 @@ DiagramDescription describeDiagramKind(int16_t menu, int16_t kind) {
                                                {"Bending Moment Mz Diagram", diagramMoment, 5},
                                                {"Reaction Diagram", diagramReaction, -1},
                                                {"Displacement Diagram", diagramDisplacement, -1}};
-    if (menu == 615 && kind >= 0 && kind < 8) return space[kind];
-    if (menu == 613 && kind >= 0 && kind < 4) return truss[kind];
-    if (menu == 614 && kind >= 0 && kind < 5) return plane[kind];
+    static const DiagramDescription bondStress = {"Bond Stress Diagram", diagramBondStress, -1};
+    static const DiagramDescription shell[] = {{"Meridional Force Diagram", diagramShellForce, 0},
+                                               {"Circumferential Force Diagram", diagramShellForce, 1},
+                                               {"Meridional Moment Diagram", diagramShellMoment, 0},
+                                               {"Circumferential Moment Diagram", diagramShellMoment, 1},
+                                               {"Displacement Diagram", diagramDisplacement, -1}};
+    if (kind < 0) return DiagramDescription{nullptr, diagramNone, -1};
+    switch (menu) {
+    case 613: if (kind < 4) return truss[kind]; break;
+    case 614: if (kind < 5) return plane[kind]; break;
+    case 615: if (kind < 8) return space[kind]; break;
+    // The bonded menus put the bond stress before the displacement.
+    case 616: if (kind < 5) return kind < 3 ? truss[kind] : kind == 3 ? bondStress : truss[3]; break;
+    case 617: if (kind < 6) return kind < 4 ? plane[kind] : kind == 4 ? bondStress : plane[4]; break;
+    case 618: if (kind < 9) return kind < 7 ? space[kind] : kind == 7 ? bondStress : space[7]; break;
+    case 619: if (kind < 5) return shell[kind]; break;
+    default: break;
+    }
     return DiagramDescription{nullptr, diagramNone, -1};
 }
 
@@ -496,6 +600,7 @@ double computeAutomaticDiagramScale(int16_t component) {
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
     std::vector<double> xs(maxSamples + 64);
     for (int32_t e = 0; e < lineElementCount; ++e) {
+        if (!countsForScale(e)) continue;
         int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
         for (int32_t k = 0; k < n; ++k)
             for (bool right : {false, true})
@@ -570,6 +675,7 @@ double computeMemberDeformationScale() {
     double largest = 0.0, step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
     std::vector<double> xs(maxSamples + 64);
     for (int32_t e = 0; e < lineElementCount; ++e) {
+        if (!countsForScale(e)) continue;
         int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
         for (int32_t k = 0; k < n; ++k) {
             double v[3];
@@ -597,6 +703,23 @@ int32_t lastDiagramEndPixel(int32_t e, int16_t kind, int end, int axis) {
 
 bool anyDiagramShown() { return findLatestDiagramKind() >= 0; }
 
+void composeDiagramLabelText(int32_t index, char* text, size_t capacity) {
+    if (capacity == 0) return;
+    text[0] = 0;
+    if (index < 0 || index >= diagramValueLabelCount) return;
+    const DiagramValueLabel& label = diagramValueLabels[index];
+    bool negated = label.element >= 0 && label.element < lineElementCount &&
+                   numberedLineElements[label.element]->diagramSignReversed;
+    char number[32];
+    formatContourNumber(negated ? -label.value : label.value, number);
+    std::snprintf(text, capacity, "%s", number);
+    const ResultUnit* unit = label.withUnit ? labelUnitOf(label.category) : nullptr;
+    if (!unit) return;
+    char unitText[64] = "";
+    getUnitText(*unit, unitText, sizeof unitText);
+    if (unitText[0]) std::snprintf(text, capacity, "%s %s", number, unitText);
+}
+
 void drawMemberDiagramPass() {
     diagramValueLabelCount = 0;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
@@ -607,6 +730,12 @@ void drawMemberDiagramPass() {
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
     std::vector<double> xs(maxSamples + 64);
     std::vector<TintPoint> axisPoints, diagramPoints;
+    struct LabelCandidate {
+        double x, value;
+        int32_t tip[2];
+    };
+    std::vector<LabelCandidate> candidates;
+    findMemberCurves();
     const int16_t pass = 1;
     beginDiagramTintOverlay(pass);
     for (int16_t s = 0; s < shown; ++s) {
@@ -623,7 +752,7 @@ void drawMemberDiagramPass() {
             // Each member's axial force at its middle.
             for (int32_t e = 0; e < lineElementCount; ++e) {
                 double axes[3][3], L, middle[3];
-                if (!memberAxes(e, axes, &L)) continue;
+                if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
                 const double* a = numberedLineElements[e]->nodes[0]->coordinates;
                 for (int i = 0; i < 3; ++i) middle[i] = a[i] + axes[0][i] * L / 2;
                 int32_t tip[2];
@@ -646,13 +775,14 @@ void drawMemberDiagramPass() {
         else selectForegroundPen();
         for (int32_t e = 0; e < lineElementCount; ++e) {
             double axes[3][3], L;
-            if (!memberAxes(e, axes, &L)) continue;
+            if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
             const double* a = numberedLineElements[e]->nodes[0]->coordinates;
             int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
             const double* side = axes[ordinateAxisOf(menu, d.component)];
+            const double reversed = numberedLineElements[e]->diagramReversed ? -1.0 : 1.0;
             auto pixel = [&](double x, double value, int32_t out[2]) {
                 double p[3];
-                for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + side[i] * value * scale;
+                for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + side[i] * value * scale * reversed;
                 projectPointToWindow(p, out);
             };
             int32_t base0[2], base1[2], w[2], axisPixel[2];
@@ -660,11 +790,20 @@ void drawMemberDiagramPass() {
             pixel(L, 0.0, base1);
             moveToPoint(base0[0], base0[1]);
             axisPoints.clear(), diagramPoints.clear();
-            // Labels at the ends and at the turning points of the diagram along the member.
+            // Labels at the ends, at the turning points of the diagram and on both sides of
+            // concentrated loads, offered in order along the member.
+            candidates.clear();
             auto offer = [&](double x, double v, const int32_t tip[2]) {
-                pixel(x, 0.0, axisPixel);
-                double ordinate[2] = {side[0] * v, side[1] * v};
-                addLabel(e, L > 0 ? x / L : 0.0, ordinate, v, scale, d.category, tip, labelSide(base0, base1, axisPixel, tip));
+                candidates.push_back(LabelCandidate{x, v, {tip[0], tip[1]}});
+            };
+            auto atConcentratedLoad = [&](double x) {
+                for (int32_t p = 0; p < memberLoadPieceCount; ++p) {
+                    const MemberLoadPiece& piece = memberLoadPieces[p];
+                    if (piece.member == e && piece.shape != memberLoadDistributed && std::fabs(piece.x0 - x) <= 1e-12 * L &&
+                        pieceWeight(piece) != 0.0)
+                        return true;
+                }
+                return false;
             };
             int32_t samples = 0, pendingTip[2] = {0, 0};
             double before = 0.0, pendingX = 0.0, pendingV = 0.0;
@@ -680,6 +819,7 @@ void drawMemberDiagramPass() {
                     diagramPoints.push_back(TintPoint{w[0], w[1]});
                     // The two sides of a sample without a jump are one point of the curve.
                     if (samples >= 1 && right && xs[k] == pendingX && v == pendingV) continue;
+                    if (k > 0 && k < n - 1 && atConcentratedLoad(xs[k])) offer(xs[k], v, w);
                     if (samples >= 2 && (pendingV - before) * (v - pendingV) < 0.0) offer(pendingX, pendingV, pendingTip);
                     if (k == 0) endPixels[at] = w[0], endPixels[at + 1] = w[1], offer(xs[k], v, w);
                     if (k == n - 1) endPixels[at + 2] = w[0], endPixels[at + 3] = w[1], offer(xs[k], v, w);
@@ -688,6 +828,14 @@ void drawMemberDiagramPass() {
                     ++samples;
                 }
             lineToPoint(base1[0], base1[1]);
+            std::stable_sort(candidates.begin(), candidates.end(),
+                             [](const LabelCandidate& p, const LabelCandidate& q) { return p.x < q.x; });
+            for (const LabelCandidate& c : candidates) {
+                pixel(c.x, 0.0, axisPixel);
+                double ordinate[2] = {side[0] * c.value * reversed, side[1] * c.value * reversed};
+                addLabel(e, L > 0 ? c.x / L : 0.0, ordinate, c.value, scale, d.category, c.tip,
+                         labelSide(base0, base1, axisPixel, c.tip));
+            }
             fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
         }
         applyDiagramTintOverlay(pass);
@@ -717,14 +865,53 @@ void refreshDiagramView() { redrawGraphicView(-1, false, true); }
 
 void reverseDiagramSide() {
     switch (diagramDisplayOrder.latestCategory) {
-    case diagramAxialValue: break;
-    case diagramForce: case 7: case 8: diagramSideSign.force = (int16_t)-diagramSideSign.force; break;
+    case diagramAxialValue: case diagramForce: case diagramShellForce: case diagramShellMoment:
+        diagramSideSign.force = (int16_t)-diagramSideSign.force; break;
     case diagramMoment: diagramSideSign.moment = (int16_t)-diagramSideSign.moment; break;
     case diagramBondStress: diagramSideSign.bondStress = (int16_t)-diagramSideSign.bondStress; break;
     default: break;
     }
     refreshDiagramView();
 }
+
+namespace {
+
+// Flips a mark on the picked members: the selected elements under an element
+// selection tool, every element of the selected curves and their chains under a
+// curve selection tool; any other tool picks no member.
+void toggleMemberMarks(uint8_t Element::*mark) {
+    int16_t tool = toolState[wordCurrentTool];
+    bool elements = isElementSelectionTool(tool), curves = isCurveSelectionTool(tool);
+    if (elements || curves)
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            bool whole = false;
+            // A selected curve takes the sub-curves chained after it.
+            for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+                whole = whole || (curves && s->selected);
+                for (int32_t k = 0; k < s->lineElementCount; ++k) {
+                    Element* element = s->lineElements[k];
+                    if (element && (whole || (elements && element->selected))) element->*mark = element->*mark ? 0 : 1;
+                }
+            }
+        }
+    refreshDiagramView();
+}
+
+void clearMemberMarks(uint8_t Element::*mark) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t k = 0; k < s->lineElementCount; ++k)
+                if (s->lineElements[k]) s->lineElements[k]->*mark = 0;
+}
+
+}  // namespace
+
+bool isSelectedMembersOnlyActive() { return diagramDisplayOptions.selectedMembersOnly != 0; }
+
+void toggleElementDirectionMarks() { toggleMemberMarks(&Element::diagramReversed); }
+void toggleValueSignMarks() { toggleMemberMarks(&Element::diagramSignReversed); }
+void clearElementDirectionMarks() { clearMemberMarks(&Element::diagramReversed); }
+void clearValueSignMarks() { clearMemberMarks(&Element::diagramSignReversed); }
 
 void initMemberDiagramDefaults() {
     for (int16_t k = 0; k < diagramKindCount; ++k) diagramDisplayOrder.order[k] = diagramDisplayOrder.previousOrder[k] = -1;

@@ -2,6 +2,7 @@
 // member forces along the members, the automatic scales and the drawing pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "platform/window_system.h"
 #include "results/diagram_scale.h"
@@ -28,7 +29,7 @@ extern DiagramSideSign diagramSideSign;
 
 enum DiagramCategory : int16_t {
     diagramNone = -1, diagramAxialValue = 0, diagramForce = 1, diagramMoment = 2, diagramReaction = 3,
-    diagramDisplacement = 4, diagramBondStress = 6
+    diagramDisplacement = 4, diagramBondStress = 6, diagramShellForce = 7, diagramShellMoment = 8
 };
 // The result menu of the current model's members (613 truss, 614 plane frame, 615
 // space frame), 0 when none.
@@ -39,6 +40,8 @@ struct DiagramDescription {
     int16_t component;   // member end component: plane frames 0 N, 1 V, 2 M
 };
 DiagramDescription describeDiagramKind(int16_t menu, int16_t kind);
+// The first kind of the menu with the category, -1 when none.
+int16_t findDiagramKindOfCategory(int16_t menu, int16_t category);
 // The member axis (1 local y, 2 local z) along which a component's ordinates stand.
 int ordinateAxisOf(int16_t menu, int16_t component);
 
@@ -83,10 +86,19 @@ struct DiagramDisplayOptions {
 };
 extern DiagramDisplayOptions diagramDisplayOptions;
 
+// "Show the diagrams on the selected members only" is on.
+bool isSelectedMembersOnlyActive();
 // The kind (0-19) with the largest order, the lowest on a tie; -1 when none is shown.
 int16_t findLatestDiagramKind();
 // Flips the side of the diagrams of the latest category and redraws.
 void reverseDiagramSide();
+// The "Element Direction" and "Sign of Diagram Value" marks: flipped on the picked
+// members (then the view is redrawn), cleared on every member when a new set of
+// diagrams starts.
+void toggleElementDirectionMarks();
+void toggleValueSignMarks();
+void clearElementDirectionMarks();
+void clearValueSignMarks();
 // Redraws the view with the shown diagrams.
 void refreshDiagramView();
 // Running extremes of the drawn values.
@@ -106,9 +118,14 @@ struct DiagramValueLabel {
     double position;     // 0 at the member's first node, 1 at its second
     int16_t category;
     int16_t side;
+    double ordinate[2];  // the diagram ordinate before scaling, model units
+    uint8_t withUnit;    // the unit follows the value
 };
 extern DiagramValueLabel* diagramValueLabels;
 extern int32_t diagramValueLabelCount;
+// The text written for a label: its value, with the other sign on members marked so,
+// in the diagrams' number format, and the unit when the label carries it.
+void composeDiagramLabelText(int32_t index, char* text, size_t capacity);
 // The ordinate endpoints drawn at each member's ends in the last pass, in pixels:
 // per member and kind [end][x, y].
 int32_t lastDiagramEndPixel(int32_t e, int16_t kind, int end, int axis);

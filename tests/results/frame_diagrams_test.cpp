@@ -22,13 +22,20 @@
 #include "results/diagram_tint.h"
 #include "platform/dialog_templates.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 #include "results/member_diagrams.h"
 #include "shell/fresh_model.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
+#include "shell/tool_state.h"
+#include "results/unit_system.h"
+#include "attributes/assignment_panels.h"
 
 #include <algorithm>
 #include <cmath>
+
+// The attribute window opened last (its header clashes with the test macros).
+extern WindowRef activeAttributeWindow;
 
 namespace {
 
@@ -148,6 +155,30 @@ TEST(DiagramScale, TrackbarPositionsGiveThePowersOfTwo) {
     }
 }
 
+TEST(DiagramKinds, EachResultMenuDescribesItsItemsAndFindsItsCategories) {
+    const struct {
+        int16_t menu, kind;
+        const char* title;
+        int16_t category;
+    } rows[] = {{613, 1, "Axial Force Value", diagramAxialValue},   {616, 3, "Bond Stress Diagram", diagramBondStress},
+                {616, 4, "Displacement Diagram", diagramDisplacement}, {617, 2, "Bending Moment Diagram", diagramMoment},
+                {617, 4, "Bond Stress Diagram", diagramBondStress},   {618, 6, "Reaction Diagram", diagramReaction},
+                {618, 8, "Displacement Diagram", diagramDisplacement}, {619, 1, "Circumferential Force Diagram", diagramShellForce},
+                {619, 2, "Meridional Moment Diagram", diagramShellMoment}, {615, 5, "Bending Moment Mz Diagram", diagramMoment}};
+    for (auto r : rows) {
+        DiagramDescription d = describeDiagramKind(r.menu, r.kind);
+        ASSERT_NE(d.title, nullptr) << r.menu << " " << r.kind;
+        EXPECT_STREQ(d.title, r.title) << r.menu << " " << r.kind;
+        EXPECT_EQ(d.category, r.category) << r.menu << " " << r.kind;
+    }
+    // Past the menu's items, or in no result menu, there is no diagram.
+    for (auto [menu, kind] : {std::pair{616, 5}, std::pair{619, 5}, std::pair{614, 5}, std::pair{620, 0}, std::pair{613, -1}})
+        EXPECT_EQ(describeDiagramKind((int16_t)menu, (int16_t)kind).category, diagramNone) << menu << " " << kind;
+    EXPECT_EQ(findDiagramKindOfCategory(618, diagramBondStress), 7);
+    EXPECT_EQ(findDiagramKindOfCategory(615, diagramBondStress), -1);
+    EXPECT_EQ(findDiagramKindOfCategory(619, diagramDisplacement), 4);
+}
+
 class ActiveScale : public testing::Test {
 protected:
     void SetUp() override {
@@ -257,12 +288,14 @@ protected:
         setBackground(true);
         openGlOn = 0;
         path = testSettingsFolder() + "/portal.mtr";
-        writePortal(supported());
+        writeModel();
         ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
         ASSERT_NE(currentViewWindow, nullptr);
         pumpFor(100);
-        addPush();
+        addLoads();
     }
+    virtual void writeModel() { writePortal(supported()); }
+    virtual void addLoads() { addPush(); }
     // The horizontal load at B, assigned in the open model.
     static void addPush() {
         Node* b = nullptr;
@@ -281,7 +314,8 @@ protected:
     }
     virtual bool supported() const { return true; }
 
-    void writePortal(bool withSupports) {
+    // A fresh plane-frame model with its one section of E, the area and I.
+    static PropertySet* startFrameModel(double area) {
         startFreshModel();
         analysisSettings.structuralKind = elementFrame2d;
         analysisSettings.fieldKind = kindNone;
@@ -292,9 +326,13 @@ protected:
         for (int s = 0; s < 2; ++s) {
             set->parameters.modulusX[s] = E;
             set->parameters.poissonXY[s] = 0.3;
-            set->parameters.sectionArea[s] = 1e6 * I / (height * height);
+            set->parameters.sectionArea[s] = area;
             set->parameters.inertiaZ[s] = I;
         }
+        return set;
+    }
+    void writePortal(bool withSupports) {
+        PropertySet* set = startFrameModel(1e6 * I / (height * height));
         double at[4][3] = {{0, 0, 0}, {0, height, 0}, {span, height, 0}, {span, 0, 0}};
         Node* n[4];
         for (int k = 0; k < 4; ++k) n[k] = addNodeAt(at[k]);
@@ -622,6 +660,36 @@ TEST_F(FrameDiagramView, TheDisplayOptionsDialogSwitchesToTheAreaFilledStyleAndC
     diagramDisplayOptions = before;
 }
 
+TEST_F(FrameDiagramView, OnlyTheSelectedMemberShowsItsDiagramAndMayFixTheScale) {
+    chooseDiagram(2, false);
+    double middle[3] = {span / 2, height, 0.0};
+    Pixel m = pixelOf(middle);
+    clickInView(m.x, m.y);
+    int32_t beamEnd = lastDiagramEndPixel(1, 2, 0, 1);
+    DiagramDisplayOptions before = diagramDisplayOptions;
+    setModalDialogObserver(answerDisplayOptions);
+    optionsAnswer = OptionsAnswer{{15, itemOk}};   // "Show the diagrams on the selected members only"
+    chooseDiagram(24, false);
+    pumpFor(150);
+    EXPECT_EQ(diagramDisplayOptions.selectedMembersOnly, 1);
+    EXPECT_EQ(lastDiagramEndPixel(0, 2, 1, 1), -1) << "the columns show nothing";
+    EXPECT_EQ(lastDiagramEndPixel(2, 2, 1, 1), -1);
+    EXPECT_EQ(lastDiagramEndPixel(1, 2, 0, 1), beamEnd) << "the scale still fits every member";
+    capture("portal-moment-selected-beam-only.png");
+
+    // Scaled from the beam alone, its larger end moment stands 15 % of the span off.
+    optionsAnswer = OptionsAnswer{{11, itemOk}};   // "Determine the optimum for selected members only"
+    chooseDiagram(24, false);
+    setModalDialogObserver(nullptr);
+    pumpFor(150);
+    double start = std::fabs(computeMemberDiagramValue(1, 2, 0.0)), end = std::fabs(computeMemberDiagramValue(1, 2, span, false));
+    int larger = end > start ? 1 : 0;
+    const double* corner = numberedLineElements[1]->nodes[larger]->coordinates;
+    Pixel axis = pixelOf(corner);
+    EXPECT_NEAR(std::abs(lastDiagramEndPixel(1, 2, larger, 1) - axis.y), 0.15 * span * ViewState.mainScale, 1.5);
+    diagramDisplayOptions = before;
+}
+
 TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
     ASSERT_EQ(showPlasticHinges, 1);
     chooseDiagram(6, false);
@@ -630,6 +698,175 @@ TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark)
     chooseDiagram(6, false);
     EXPECT_EQ(showPlasticHinges, 1);
     EXPECT_TRUE(isChecked(6));
+}
+
+std::string labelText(int32_t k) {
+    char text[96];
+    composeDiagramLabelText(k, text, sizeof text);
+    return text;
+}
+
+TEST_F(FrameDiagramView, ElementDirectionAndSignMarksTurnTheDiagramOfThePickedMemberOnly) {
+    chooseDiagram(2, false);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve) << "members are picked while diagrams are shown";
+    const double* b = numberedLineElements[1]->nodes[0]->coordinates;
+    Pixel axis = pixelOf(b);
+    int32_t beamEnd = lastDiagramEndPixel(1, 2, 0, 1), columnEnd = lastDiagramEndPixel(0, 2, 1, 0);
+    double middle[3] = {span / 2, height, 0.0};
+    Pixel m = pixelOf(middle);
+    clickInView(m.x, m.y);
+    Curve* beam = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->lineElements[0] == numberedLineElements[1]) beam = modelTables.curveTable[c];
+    ASSERT_NE(beam, nullptr);
+    ASSERT_EQ(beam->selected, 1) << "the click picks the beam";
+
+    chooseSubmenuEntry(16, 1);   // Reverse, Element Direction
+    EXPECT_NEAR(lastDiagramEndPixel(1, 2, 0, 1) - axis.y, axis.y - beamEnd, 1) << "the beam's diagram on the other side";
+    EXPECT_EQ(lastDiagramEndPixel(0, 2, 1, 0), columnEnd) << "the column keeps its side";
+    capture("portal-moment-beam-reversed.png");
+
+    // The sign mark writes the beam's values negated and leaves the columns' alone.
+    int16_t format = contourNumberFormat;
+    chooseSubmenuEntry(17, 2);   // Diagram Text Format, 0.000
+    std::vector<std::pair<int32_t, std::string>> before;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) before.emplace_back(diagramValueLabels[k].element, labelText(k));
+    chooseSubmenuEntry(16, 2);   // Reverse, Sign of Diagram Value
+    ASSERT_EQ((size_t)diagramValueLabelCount, before.size());
+    int32_t beamLabels = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        char negated[32];
+        formatContourNumber(diagramValueLabels[k].element == 1 ? -diagramValueLabels[k].value : diagramValueLabels[k].value,
+                            negated);
+        EXPECT_EQ(labelText(k), negated) << k;
+        if (diagramValueLabels[k].element == 1) {
+            ++beamLabels;
+            EXPECT_NE(labelText(k), before[k].second) << k;
+        } else {
+            EXPECT_EQ(labelText(k), before[k].second) << k;
+        }
+    }
+    EXPECT_EQ(beamLabels, 2);
+    contourNumberFormat = format;
+
+    // A diagram chosen again starts without marks.
+    chooseDiagram(2, false);
+    EXPECT_EQ(lastDiagramEndPixel(1, 2, 0, 1), beamEnd);
+    EXPECT_EQ(numberedLineElements[1]->diagramSignReversed, 0);
+}
+
+TEST_F(FrameDiagramView, ClearDiagramGivesBackTheSelectionToolOfTheOpenSupportWindow) {
+    chooseDiagram(2, false);   // solved first: a solve run closes the tool windows
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Boundary Condition (Structure)"));
+    pumpFor(100);
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    selectTool(toolSelectNode);
+    pumpFor(50);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    chooseDiagram(1, false);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    ASSERT_EQ(activeAttributeWindow, boundaryConditionPanel);
+    chooseDiagram(13, false);   // Clear Diagram
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_FALSE(isChecked(1));
+}
+
+// A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
+// moment is 4PL/9 under the first load and 5PL/9 under the second.
+class LoadedBeamView : public FrameDiagramView {
+protected:
+    static constexpr double P = 9.0;
+    UnitSystem kept = currentUnitSystem;
+    void writeModel() override {
+        PropertySet* set = startFrameModel(A);
+        double at[2][3] = {{0, 0, 0}, {span, 0, 0}};
+        Node* n[2] = {addNodeAt(at[0]), addNodeAt(at[1])};
+        Curve* curve = createLineCurveBetween(n[0], n[1]);
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+        appendCurve(curve);
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* roller = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, pin->dofValue[k] = 0.0;
+            roller->dofFree[k] = k == 1 ? 0 : 1, roller->dofValue[k] = 0.0;
+        }
+        n[0]->boundarySet = pin;
+        n[1]->boundarySet = roller;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "beam.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {
+        ASSERT_EQ(modelTables.curveCount, 1);
+        Element* member = modelTables.curveTable[0]->lineElements[0];
+        for (auto [force, ratio] : {std::pair{P, 1.0 / 3}, std::pair{2 * P, 2.0 / 3}}) {
+            LoadSet* load = appendLoadSet();
+            load->loadKind = loadPointForce;
+            load->direction = loadDirectionY;
+            for (double& v : load->values) v = 0.0;
+            load->values[0] = -force;
+            load->values[1] = ratio;
+            load->locationMode = 1;
+            load->objectKind = loadObjectLineElements;
+            load->dynamicState = loadStatic;
+            appendLoadSetObject(load, member);
+        }
+    }
+    void TearDown() override {
+        currentUnitSystem = kept;
+        initResultUnits(false);
+        FrameDiagramView::TearDown();
+    }
+    static int32_t labelsOf(double value) {
+        int32_t n = 0;
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+            n += diagramValueLabels[k].category == diagramMoment && std::fabs(diagramValueLabels[k].value - value) < 1e-9 * P * span;
+        return n;
+    }
+};
+
+TEST_F(LoadedBeamView, MinMaxOnlyKeepsTheTurningPointAndAllValuesKeepsEveryLoadPoint) {
+    chooseDiagram(2, false);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(diagramDisplayOptions.minMaxValuesOnly, 1);
+    const double first = 4 * P * span / 9, second = 5 * P * span / 9;
+    EXPECT_EQ(labelsOf(second), 1);
+    EXPECT_EQ(labelsOf(first), 0) << "inside a rising run the value is no turning point";
+
+    setModalDialogObserver(answerDisplayOptions);
+    optionsAnswer = OptionsAnswer{{8, itemOk}};   // "Show all values", O.K.
+    chooseDiagram(24, false);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsAnswer.shown, 316);
+    EXPECT_EQ(diagramDisplayOptions.minMaxValuesOnly, 0);
+    pumpFor(150);
+    EXPECT_EQ(labelsOf(first), 1);
+    EXPECT_EQ(labelsOf(second), 1);
+
+    // With units on, the label furthest right of the run carries the unit; none without.
+    int16_t format = contourNumberFormat;
+    chooseSubmenuEntry(17, 2);   // Diagram Text Format, 0.000
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) EXPECT_EQ(labelText(k).find(' '), std::string::npos) << k;
+    currentUnitSystem = UnitSystem{1, 2, 2, 0, 0};   // N, mm
+    initResultUnits(false);
+    chooseDiagram(14, false);   // Redraw Diagram
+    capture("beam-moment-all-values-with-unit.png");
+    int32_t withUnit = -1, furthest = -1;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        if (std::fabs(diagramValueLabels[k].value) < 1e-6) continue;
+        if (furthest < 0 || diagramValueLabels[k].x > diagramValueLabels[furthest].x) furthest = k;
+        if (labelText(k).find(' ') != std::string::npos) {
+            EXPECT_LT(withUnit, 0) << "one unit per run";
+            withUnit = k;
+        }
+    }
+    ASSERT_GE(withUnit, 0);
+    EXPECT_EQ(withUnit, furthest);
+    char number[32];
+    formatContourNumber(diagramValueLabels[withUnit].value, number);
+    EXPECT_EQ(labelText(withUnit), std::string(number) + " N-mm");
+    contourNumberFormat = format;
 }
 
 class UnsupportedFrameView : public FrameDiagramView {
