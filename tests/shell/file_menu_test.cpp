@@ -9,6 +9,7 @@
 #include "model/model_file_reader.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
+#include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -143,8 +144,10 @@ TEST_F(FileMenu, OpenSaveAsCloseOpenRecentAndNew) {
     EXPECT_EQ(loadSetCount, 1);
 
     // New: an untitled, empty model in its view.
+    setModalDialogObserver(acceptProjectSetup);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
     pumpProgramUntil([] { return modelTables.nodeCount == 0; }, 5000);
+    setModalDialogObserver(nullptr);
     EXPECT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(frameTitle(), "Quadrivel :  untitled");
     EXPECT_EQ(modelTables.nodeCount, 0);

@@ -190,3 +190,7 @@ void acceptRunOptions(WindowRef dialog, uint16_t number) {
 }  // namespace
 
 void acceptRunOptionsAsTheyOpen(bool on) { setModalDialogObserver(on ? acceptRunOptions : nullptr); }
+
+void acceptProjectSetup(WindowRef dialog, uint16_t number) {
+    if (number == 160 || number == 176 || number == 245) clickDialogButton(getDialogItem(dialog, itemOk));
+}

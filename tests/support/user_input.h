@@ -85,3 +85,5 @@ std::string saveScreenshot(WindowRef window, const char* name);
 // Runs chosen from the Solve menu show their options dialog first: while on, every
 // analysis options dialog is answered O.K. as it opens.
 void acceptRunOptionsAsTheyOpen(bool on);
+// A modal dialog observer that answers Project Setup (File > New opens it) with O.K.
+void acceptProjectSetup(WindowRef dialog, uint16_t number);
