@@ -19,6 +19,7 @@
 #include "model/project_setup_dialog.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
+#include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
 #include "shell/command_dispatch.h"
@@ -169,9 +170,18 @@ bool openRecentFileByMenu(int16_t position) {
     if (!entry) return false;
     std::string path = entry;
     leaveCurrentCommand(commandOpenModel);
+    // A file that is gone is offered for removal; one that is there but cannot be read
+    // gets the reader's notice and the open model stays.
+    FILE* probe = fopen(path.c_str(), "rb");
+    if (!probe) {
+        offerToForgetRecentFile(position);
+        return false;
+    }
+    fclose(probe);
     if (!confirmCloseModel()) return false;
     if (!openModelFile(path.c_str())) {
-        offerToForgetRecentFile(position);
+        // Not a model of any known layout: said once, and the program runs on.
+        if (!modelReadNoticeShown) showNotice("Invalid file.");
         return false;
     }
     addRecentFile(modelFilePath);
