@@ -392,11 +392,6 @@ intptr_t flowProjectSetupDialogProc(WindowRef dialog, uint32_t message, uintptr_
     return 1;
 }
 
-bool sameUnits(const UnitSystem& a, const UnitSystem& b) {
-    return a.unitsOn == b.unitsOn && a.forceUnit == b.forceUnit && a.lengthUnit == b.lengthUnit &&
-           a.timeUnit == b.timeUnit && a.temperatureUnit == b.temperatureUnit;
-}
-
 bool settingsDiffer(const AnalysisSettings& a, const AnalysisSettings& b) {
     return a.structuralKind != b.structuralKind || a.fieldKind != b.fieldKind ||
            a.materialNonlinear != b.materialNonlinear || a.geometricNonlinear != b.geometricNonlinear ||
@@ -632,7 +627,7 @@ int32_t showProjectSetupDialog(bool newModel) {
     intptr_t answer = runModalDialog(number, mainFrameWindow, procedure);
     if (answer != 1) return 0;
     if (!settingsDiffer(analysisSettings, projectSetup.before) && !projectSetup.unitsChanged &&
-        sameUnits(currentUnitSystem, projectSetup.unitsBefore))
+        sameUnitSystem(currentUnitSystem, projectSetup.unitsBefore))
         return -1;
     applyProjectSetupChanges();
     return 1;

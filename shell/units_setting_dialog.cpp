@@ -94,12 +94,12 @@ intptr_t unitsSettingDialogProc(WindowRef dialog, uint32_t message, uintptr_t wo
     return 1;
 }
 
-bool sameUnits(const UnitSystem& a, const UnitSystem& b) {
+}  // namespace
+
+bool sameUnitSystem(const UnitSystem& a, const UnitSystem& b) {
     return a.unitsOn == b.unitsOn && a.forceUnit == b.forceUnit && a.lengthUnit == b.lengthUnit &&
            a.timeUnit == b.timeUnit && a.temperatureUnit == b.temperatureUnit;
 }
-
-}  // namespace
 
 void applyUnitsItem(UnitSystem* units, int16_t item) {
     UnitSystem& u = *units;
@@ -134,7 +134,7 @@ bool showUnitDialog() {
     workingUnits = currentUnitSystem;
     intptr_t answer = runModalDialog(unitsSettingTemplate, mainFrameWindow, unitsSettingDialogProc);
     if (answer != 1) return false;
-    if (sameUnits(workingUnits, currentUnitSystem)) return true;
+    if (sameUnitSystem(workingUnits, currentUnitSystem)) return true;
     currentUnitSystem = workingUnits;
     initResultUnits(false);
     updateUnitWeightToMassFactor();

@@ -16,5 +16,6 @@ enum UnitsSettingControl : int16_t {
 // The working copy's answer to a click on a units item: the force and length pairs keep
 // a metric or an imperial set together, with the temperature scale that goes with it.
 void applyUnitsItem(UnitSystem* units, int16_t item);
+bool sameUnitSystem(const UnitSystem& a, const UnitSystem& b);
 // Runs the dialog; true when O.K. changed the model's units.
 bool showUnitDialog();

@@ -46,10 +46,7 @@ void runScripts(WindowRef dialog, uint16_t number) {
     }
 }
 
-void press(WindowRef dialog, int16_t item) {
-    EXPECT_TRUE(clickDialogItem(dialog, item)) << "item " << item;
-    pumpProgramFor(40);
-}
+void press(WindowRef dialog, int16_t item) { EXPECT_TRUE(pressDialogItem(dialog, item)) << "item " << item; }
 
 bool checked(WindowRef dialog, int16_t item) { return getButtonCheckState(getDialogItem(dialog, item)) == 1; }
 bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }

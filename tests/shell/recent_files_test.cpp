@@ -148,10 +148,7 @@ void runScripts(WindowRef dialog, uint16_t number) {
     else if (number == 383 && questionScript) questionScript(dialog);
 }
 
-void press(WindowRef dialog, int16_t item) {
-    EXPECT_TRUE(clickDialogItem(dialog, item)) << "item " << item;
-    pumpProgramFor(40);
-}
+void press(WindowRef dialog, int16_t item) { EXPECT_TRUE(pressDialogItem(dialog, item)) << "item " << item; }
 
 // Chooses the row as a user does with the keyboard: the list takes the focus, Home and
 // Down move the caret.

@@ -126,6 +126,12 @@ bool clickDialogItem(WindowRef dialog, int16_t item) {
     return simulateClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+bool pressDialogItem(WindowRef dialog, int16_t item) {
+    bool clicked = clickDialogItem(dialog, item);
+    pumpProgramFor(40);
+    return clicked;
+}
+
 MessageBoxClick::MessageBoxClick(const char* buttonLabel, int32_t waitMilliseconds)
     : label_(buttonLabel ? buttonLabel : ""), attemptsLeft_(waitMilliseconds / pollMilliseconds) {
     liveAnswers.push_back(this);
