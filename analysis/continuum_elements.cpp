@@ -13,6 +13,7 @@
 #include "analysis/embedded_members.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "analysis/point_jacobians.h"
 #include "analysis/skew_supports.h"
 #include "attributes/element_pore_pressures.h"
@@ -254,6 +255,32 @@ int16_t computeContinuumStiffness(LibraryElement* element, ContinuumKind kind) {
                 for (int16_t k = 0; k < L.nS; ++k) sum += DB[i * L.nS + k] * B[k * L.nU + j];
                 packedElementMatrix[packedSymmetricIndex(elementDof(i), elementDof(j))] += sum * W;
             }
+        // A geometric-nonlinear run adds the stiffness of the stress the point carries.
+        double sigma[6];
+        if (compute && getLargeDisplacementPointStress(element, p, sigma)) {
+            double S[3][3] = {};
+            if (kind == solid) {
+                S[0][0] = sigma[0], S[1][1] = sigma[1], S[2][2] = sigma[2];
+                S[0][1] = S[1][0] = sigma[3], S[1][2] = S[2][1] = sigma[4], S[2][0] = S[0][2] = sigma[5];
+            } else {
+                S[0][0] = sigma[0], S[1][1] = sigma[1], S[0][1] = S[1][0] = sigma[2];
+            }
+            const ShapeFunctionRecord& shape = integrationPointTable.shapeRecords[p];
+            for (int16_t a = 0; a < L.nodes; ++a)
+                for (int16_t b = 0; b <= a; ++b) {
+                    double g = 0.0;
+                    for (int16_t i = 0; i < L.dim; ++i)
+                        for (int16_t j = 0; j < L.dim; ++j)
+                            g += cartesian[a * L.dim + i] * S[i][j] * cartesian[b * L.dim + j];
+                    for (int16_t c = 0; c < L.dim; ++c) {
+                        double value = g;
+                        if (kind == axisymmetric && c == 0)
+                            value += sigma[3] * shape.entries[a][0] * shape.entries[b][0] / (*radius * *radius);
+                        packedElementMatrix[packedSymmetricIndex(elementDof(a * L.dim + c), elementDof(b * L.dim + c))] +=
+                            value * W;
+                    }
+                }
+        }
         if (ElementTeachingRecord* r = compute ? teachingRecordOf(element, L) : nullptr)
             recordTeachingPoint(r, element, p, J, Jinv, *detJ, *weight, B, cartesian, W, L);
         if (!L.consolidation) continue;

@@ -5,20 +5,23 @@
 // with their elastic stiffness times their displacement.
 // LEAST: thermal strains, prescribed displacements other than zero, elastic node
 // supports, skew supports, in-situ stresses and staged models are not part of these runs;
-// the visco-plastic method, the Cam-clay models and the geometric-nonlinear road are
-// refused by the solve command.
+// the Cam-clay models are refused by the solve command (their point tangent and state
+// are built), and geometric-nonlinear runs take continua only.
 #include "analysis/nonlinear_static_driver.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/analysis_options.h"
+#include "analysis/bar_anchor_elements.h"
 #include "analysis/stress_recovery.h"
 #include "analysis/constitutive_elastic.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_preparation.h"
+#include "analysis/embedded_members.h"
 #include "analysis/equation_model.h"
 #include "analysis/integration_points.h"
+#include "analysis/large_displacement_points.h"
 #include "analysis/library_element.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
@@ -32,8 +35,10 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solver_status.h"
 #include "analysis/time_log.h"
+#include "analysis/viscoplastic_points.h"
 #include "analysis/yield_functions.h"
 #include "attributes/element_pore_pressures.h"
+#include "geometry/dense_linear_algebra.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -72,9 +77,19 @@ constexpr double strengthFactorLimit = 128.0;
 // Convergence results.
 constexpr int16_t converged = 1, notConverged = 0, diverged = -1;
 
+// What the visco-plastic method keeps beside a point's state.
+struct ViscoplasticPoint {
+    double rate[6];          // visco-plastic strain rate at the point's stress
+    double totalStrain[6];   // for the stability limit of the pseudo-time step
+    double working[36];      // the working matrix of the current pseudo-time step
+    uint8_t hasWorking;
+};
+
 struct ConvergedCopy {
-    std::vector<double> total, external, residual;
+    std::vector<double> total, external, residual, viscoplasticLoad;
     std::vector<PlasticPointState> points;
+    std::vector<ViscoplasticPoint> viscoplasticPoints;
+    std::vector<double> members;          // embedded members' states
 };
 
 struct NonlinearRun {
@@ -86,6 +101,18 @@ struct NonlinearRun {
     ConvergenceState convergence{};
     bool decomposed = false;
     int32_t runWritePosition = 0;
+    // Geometric-nonlinear run: the stiffness is assembled on the displaced geometry and
+    // the continua answer with their total-Lagrangian forces.
+    bool geometric = false;
+    double firstError = 0.0;
+    std::vector<int16_t> movedCoordinates;   // per node: coordinates that follow the displacement
+    std::vector<double> coordinateBackup;    // 3 per node while the nodes are displaced
+    // Visco-plastic method: the points creep over pseudo-time steps of length dt.
+    bool viscoplastic = false;
+    double dt = 0.0, totalTime = 0.0, theta = 1.0;
+    std::vector<ViscoplasticPoint> viscoplasticPoints;
+    std::vector<double> viscoplasticLoad;    // the creep of the latest step as nodal forces
+    ViscoplasticConvergence viscoplasticConvergence{};
 };
 NonlinearRun run;
 
@@ -120,6 +147,7 @@ void allocatePointStates() {
         run.firstPoint[e + 1] = run.firstPoint[e] + points;
     }
     run.points.assign(run.firstPoint[count], PlasticPointState{});
+    run.viscoplasticPoints.assign(run.viscoplastic ? run.firstPoint[count] : 0, ViscoplasticPoint{});
 }
 
 void saveStates(ConvergedCopy* copy) {
@@ -127,6 +155,9 @@ void saveStates(ConvergedCopy* copy) {
     copy->external = run.external;
     copy->residual = run.residual;
     copy->points = run.points;
+    copy->viscoplasticLoad = run.viscoplasticLoad;
+    copy->viscoplasticPoints = run.viscoplasticPoints;
+    saveEmbeddedMemberStates(&copy->members);
 }
 
 void restoreStates(const ConvergedCopy& copy) {
@@ -134,6 +165,32 @@ void restoreStates(const ConvergedCopy& copy) {
     run.external = copy.external;
     run.residual = copy.residual;
     run.points = copy.points;
+    run.viscoplasticLoad = copy.viscoplasticLoad;
+    run.viscoplasticPoints = copy.viscoplasticPoints;
+    restoreEmbeddedMemberStates(copy.members);
+}
+
+// B' stress of the current point (pointStrainMatrix) times its volume, into the nodes.
+void scatterPointForce(const LibraryElement* view, int16_t column, const double* stress, std::vector<double>* into) {
+    const PropertySet* set = view->propertySet;
+    int16_t n = getPointComponentCount(set);
+    int16_t dimension = set->elementType == elementSolid ? 3 : 2;
+    double w = pointJacobianDeterminant * pointWeight;
+    if (set->elementType == elementPlaneStress) w *= set->parameters.thickness[column == 1 ? 1 : 0];
+    if (set->elementType == elementAxisymmetric) w *= twoPi * pointRadius;
+    int16_t rows = set->elementType == elementPlaneStrain ? 3 : n;
+    for (int16_t a = 0; a < view->nodeCount; ++a) {
+        const Node* node = view->links->nodes[a];
+        if (node->dofCount <= 0) continue;
+        int32_t first = nodeFirstDofPositions[node->index];
+        for (int16_t c = 0; c < dimension; ++c) {
+            int32_t k = a * dimension + c;
+            if (k >= pointStrainColumns) continue;
+            double f = 0.0;
+            for (int16_t i = 0; i < rows; ++i) f += stress[i] * pointStrainMatrix[i][k];
+            (*into)[first + c] += f * w;
+        }
+    }
 }
 
 // Elements other than the continua: their elastic stiffness times their displacement.
@@ -151,6 +208,13 @@ void addElasticElementForces(int32_t e, LibraryElement* view) {
                 sum += packedElementMatrix[packedSymmetricIndex(a, b)] *
                        (run.total[positions[b]] - run.runStart[positions[b]]);
         run.internal[positions[a]] += sum;
+    }
+    // An anchor's stiffness follows the stress this leaves it with.
+    if (view->propertySet->elementType == elementAnchor && view->nodeCount == 2 && local == 2 * view->dofPerNode) {
+        std::vector<double> u(local, 0.0);
+        for (int32_t a = 0; a < local; ++a)
+            if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.runStart[positions[a]];
+        updateAnchorRunState(view, u.data(), u.data() + view->dofPerNode);
     }
 }
 
@@ -172,7 +236,6 @@ bool recoverElementForces(bool firstIteration) {
         prepareElementConstitutiveData(view, 1, 1);
         int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
         int16_t n = getPointComponentCount(set);
-        int16_t dimension = set->elementType == elementSolid ? 3 : 2;
         for (int16_t p = 0; p < points; ++p) {
             PlasticPointState& point = run.points[run.firstPoint[e] + p];
             double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
@@ -198,26 +261,227 @@ bool recoverElementForces(bool firstIteration) {
                 ok = false;
             }
             // A failed point keeps carrying the stress it holds.
+            scatterPointForce(view, column, point.accumulated, &run.internal);
+        }
+    }
+    if (opened) closeElementMatrixFile();
+    recoverEmbeddedMemberForces();
+    addEmbeddedMemberNodalForces(run.total.data(), run.internal.data());
+    return ok;
+}
+
+// The nodes of continua move by their translations; coordinate j follows slot j.
+void markMovedCoordinates() {
+    run.movedCoordinates.assign(modelTables.nodeCount, 0);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
+        int16_t dimension = view->propertySet->elementType == elementSolid ? 3 : 2;
+        for (int16_t a = 0; a < view->nodeCount; ++a) {
+            int16_t& moved = run.movedCoordinates[view->links->nodes[a]->index];
+            moved = std::max(moved, dimension);
+        }
+    }
+}
+
+// Puts the nodes at their initial coordinates plus the total displacement (displace
+// set), or back at the kept initial coordinates.
+void displaceNodes(bool displace) {
+    int32_t count = modelTables.nodeCount;
+    if (displace) {
+        run.coordinateBackup.assign((size_t)count * 3, 0.0);
+        for (int32_t i = 0; i < count; ++i) {
+            Node* node = modelTables.nodeTable[i];
+            for (int16_t j = 0; j < 3; ++j) run.coordinateBackup[(size_t)i * 3 + j] = node->coordinates[j];
+            if (node->dofCount <= 0 || isNodeOrphanedByDestruction(i)) continue;
+            int32_t first = nodeFirstDofPositions[i];
+            for (int16_t j = 0; j < run.movedCoordinates[i] && j < getNodeDofWord(i); ++j)
+                node->coordinates[j] += run.total[first + j];
+        }
+    } else {
+        for (int32_t i = 0; i < count && (size_t)i * 3 < run.coordinateBackup.size(); ++i)
+            for (int16_t j = 0; j < 3; ++j)
+                modelTables.nodeTable[i]->coordinates[j] = run.coordinateBackup[(size_t)i * 3 + j];
+        run.coordinateBackup.clear();
+    }
+    refreshSolveViewCoordinates();
+    clearConstitutiveCache();
+}
+
+// The loads converted anew on the displaced geometry: the applied load at factor 1.
+void convertLoadsOnDisplacedGeometry() {
+    displaceNodes(true);
+    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    buildLoadVector(loadModeStatic, 0.0);
+    run.applied.assign(loadVector, loadVector + systemVectorLength);
+    displaceNodes(false);
+}
+
+// The internal forces of a geometric-nonlinear iteration, the continua by their
+// total-Lagrangian points over the initial geometry; the point states keep the
+// Cauchy stress for the results.
+bool recoverLargeDisplacementForces() {
+    std::fill(run.internal.begin(), run.internal.end(), 0.0);
+    clearConstitutiveCache();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !view->propertySet || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        if (!isRunContinuum(set)) {
+            addElasticElementForces(e, view);
+            continue;
+        }
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
+        int16_t n = getPointComponentCount(set);
+        int16_t dimension = set->elementType == elementSolid ? 3 : 2;
+        int16_t nodes = view->nodeCount;
+        if (nodes * dimension > pointStrainColumns) continue;
+        double u[pointStrainColumns] = {}, forces[pointStrainColumns];
+        std::vector<int32_t> first(nodes, -1);
+        for (int16_t a = 0; a < nodes; ++a) {
+            const Node* node = view->links->nodes[a];
+            if (node->dofCount <= 0) continue;
+            first[a] = nodeFirstDofPositions[node->index];
+            for (int16_t c = 0; c < dimension; ++c) u[a * dimension + c] = run.total[first[a] + c];
+        }
+        for (int16_t p = 0; p < points; ++p) {
+            PlasticPointState& point = run.points[run.firstPoint[e] + p];
+            computePointMatricesFromGeometry(view, p);
+            double pressure;
+            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            const double* D = getElementElasticMatrix(view, column);
+            if (!D) continue;
+            LargeDisplacementPoint at{set->elementType, nodes, &pointStrainMatrix[0][0], pointStrainColumns, D, n};
+            computeLargeDisplacementPointForces(at, u, forces, point.stress);
+            std::memcpy(point.accumulated, point.stress, sizeof point.stress);
             double w = pointJacobianDeterminant * pointWeight;
             if (set->elementType == elementPlaneStress) w *= set->parameters.thickness[column == 1 ? 1 : 0];
             if (set->elementType == elementAxisymmetric) w *= twoPi * pointRadius;
-            int16_t rows = set->elementType == elementPlaneStrain ? 3 : n;
-            for (int16_t a = 0; a < view->nodeCount; ++a) {
-                const Node* node = view->links->nodes[a];
-                if (node->dofCount <= 0) continue;
-                int32_t first = nodeFirstDofPositions[node->index];
-                for (int16_t c = 0; c < dimension; ++c) {
-                    int32_t column2 = a * dimension + c;
-                    if (column2 >= pointStrainColumns) continue;
-                    double f = 0.0;
-                    for (int16_t i = 0; i < rows; ++i) f += point.accumulated[i] * pointStrainMatrix[i][column2];
-                    run.internal[first + c] += f * w;
+            for (int16_t a = 0; a < nodes; ++a)
+                if (first[a] >= 0)
+                    for (int16_t c = 0; c < dimension; ++c) run.internal[first[a] + c] += forces[a * dimension + c] * w;
+        }
+    }
+    return true;
+}
+
+double strengthThreshold(const PropertySet* set, int16_t column, const PlasticPointState& point) {
+    int16_t k = column == 1 ? 1 : 0;
+    return getYieldStrengthTerm(set, column) + point.plasticStrain * set->parameters.hardening[k];
+}
+
+// One pseudo-time step of the visco-plastic method at every point: the stress change of
+// the iteration's strain less the creep of the step, through the working matrix; the
+// internal forces; the new strain rates. Returns the largest stable next step (at most
+// the growth factor times this one) and the step's equivalent creep in *sum.
+double advanceViscoplasticPoints(double* sum) {
+    const AnalysisSettings& s = settings();
+    std::fill(run.internal.begin(), run.internal.end(), 0.0);
+    double next = s.timeStepIncrementFactor * run.dt;
+    *sum = 0.0;
+    clearConstitutiveCache();
+    bool opened = openElementMatrixFile();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !view->propertySet || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        if (!isRunContinuum(set)) {
+            addElasticElementForces(e, view);
+            continue;
+        }
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
+        int16_t n = getPointComponentCount(set);
+        for (int16_t p = 0; p < points; ++p) {
+            int32_t at = run.firstPoint[e] + p;
+            PlasticPointState& point = run.points[at];
+            ViscoplasticPoint& creep = run.viscoplasticPoints[at];
+            double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
+            recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            double pressure;
+            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            const double* D = getElementElasticMatrix(view, column);
+            if (!D) continue;
+            const double* W = creep.hasWorking ? creep.working : D;
+            double x[6] = {}, ds[6] = {};
+            for (int16_t i = 0; i < n; ++i) x[i] = strain[i] - run.dt * creep.rate[i];
+            for (int16_t i = 0; i < n; ++i)
+                for (int16_t j = 0; j < n; ++j) ds[i] += W[i * 6 + j] * x[j];
+            // The creep taken: the strain change less its elastic part, D^-1 ds.
+            double a[matrixStride15 * 6] = {}, inverse[matrixStride15 * 6] = {};
+            for (int16_t i = 0; i < n; ++i)
+                for (int16_t j = 0; j < n; ++j) a[i * matrixStride15 + j] = D[i * 6 + j];
+            double creepStrain[6] = {};
+            if (invertMatrix15(a, inverse, n))
+                for (int16_t i = 0; i < n; ++i) {
+                    creepStrain[i] = strain[i];
+                    for (int16_t j = 0; j < n; ++j) creepStrain[i] -= inverse[i * matrixStride15 + j] * ds[j];
                 }
+            point.plasticStrain += computeEquivalentStrainNorm(set->elementType, creepStrain, n);
+            for (int16_t i = 0; i < n; ++i) {
+                point.stress[i] += ds[i];
+                point.accumulated[i] += ds[i];
+                creep.totalStrain[i] += strain[i];
+            }
+            scatterPointForce(view, column, point.stress, &run.internal);
+            YieldEvaluation yield;
+            evaluateYieldFunction(set, column, point.stress, &yield);
+            double flow[6] = {};
+            computeYieldGradient(set, column, point.stress, yield, flow);
+            bool flows = computeViscoplasticStrainRate(set->parameters.fluidity, set->parameters.viscoplasticPower,
+                                                       yield.equivalent, strengthThreshold(set, column, point), yield.j2,
+                                                       flow, n, creep.rate);
+            point.equivalent = yield.equivalent;
+            point.yielded = flows ? 1 : 0;
+            if (flows && !point.yieldedFirst) point.yieldedFirst = 1;
+            double rateNorm = computeEquivalentStrainNorm(set->elementType, creep.rate, n);
+            *sum += run.dt * rateNorm;
+            if (flows && rateNorm > 0.0) {
+                double limit = s.timeStepStabilityFactor *
+                               computeEquivalentStrainNorm(set->elementType, creep.totalStrain, n) / rateNorm;
+                if (limit > 0.0) next = std::min(next, limit);
             }
         }
     }
     if (opened) closeElementMatrixFile();
-    return ok;
+    return next;
+}
+
+// The working matrices of the next pseudo-time step and its creep as nodal forces.
+void prepareViscoplasticStep() {
+    std::fill(run.viscoplasticLoad.begin(), run.viscoplasticLoad.end(), 0.0);
+    clearConstitutiveCache();
+    bool opened = openElementMatrixFile();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
+        int16_t n = getPointComponentCount(set);
+        for (int16_t p = 0; p < points; ++p) {
+            int32_t at = run.firstPoint[e] + p;
+            PlasticPointState& point = run.points[at];
+            ViscoplasticPoint& creep = run.viscoplasticPoints[at];
+            loadPointRecoveryMatrices(view, p);
+            double pressure;
+            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            const double* D = getElementElasticMatrix(view, column);
+            if (!D) continue;
+            YieldEvaluation yield;
+            evaluateYieldFunction(set, column, point.stress, &yield);
+            computeViscoplasticConstitutiveMatrix(set->elementType, D, n, yield.deviator, yield.j2, yield.equivalent,
+                                                  strengthThreshold(set, column, point), set->parameters.fluidity,
+                                                  set->parameters.viscoplasticPower, run.theta, run.dt, creep.working);
+            creep.hasWorking = 1;
+            double load[6] = {};
+            for (int16_t i = 0; i < n; ++i)
+                for (int16_t j = 0; j < n; ++j) load[i] += creep.working[i * 6 + j] * creep.rate[j] * run.dt;
+            scatterPointForce(view, column, load, &run.viscoplasticLoad);
+        }
+    }
+    if (opened) closeElementMatrixFile();
 }
 
 void writeConvergenceLine(bool succeeded, int16_t result, double factor) {
@@ -227,7 +491,9 @@ void writeConvergenceLine(bool succeeded, int16_t result, double factor) {
     reportConvergence("%s%sFactor = %12.6f\n", succeeded ? "Iteration Succeed. " : "Iteration Failed.  ", word, factor);
 }
 
-bool isFactorSearchRequested() { return settings().safetyFactorAnalysis || settings().failureFactorAnalysis; }
+bool isFactorSearchRequested() {
+    return !run.geometric && (settings().safetyFactorAnalysis || settings().failureFactorAnalysis);
+}
 bool isFailureSearchTriggered() { return isFactorSearchRequested() && incrementFailed; }
 bool isFailureBisectionFinished(int16_t trial) {
     return trial >= bisectionTrialLimit || loadFactorIncrement < settings().factorPrecision;
@@ -263,6 +529,10 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
     });
     double appliedNorm = 0.0;
     forEachActivePosition([&](int32_t k) { appliedNorm += run.applied[k] * run.applied[k]; });
+    if (run.viscoplastic) {
+        run.dt = s.initialTimeStepLength;
+        prepareViscoplasticStep();
+    }
     int16_t status = statusSolved;
     *ok = true;
     *result = notConverged;
@@ -274,9 +544,14 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         tangentStiffnessAssembly = reform ? 1 : 0;
         reuseDecomposedMatrix = reform ? 0 : 1;
         saveDecomposedMatrix = 1;
+        // A geometric run assembles its stiffness on the displaced geometry.
+        bool displaced = run.geometric && reform;
+        if (displaced) displaceNodes(true);
         std::fill(loadVector, loadVector + systemVectorLength, 0.0);
         forEachActivePosition([&](int32_t k) { loadVector[k] = rhs[k]; });
+        if (run.viscoplastic) forEachActivePosition([&](int32_t k) { loadVector[k] += run.viscoplasticLoad[k]; });
         status = runEquationSolver(0);
+        if (displaced) displaceNodes(false);
         if (status != statusSolved) {
             *ok = false;
             leftEarly = true;
@@ -287,7 +562,9 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
             run.decomposed = true;
         }
         forEachActivePosition([&](int32_t k) { run.total[k] += loadVector[k]; });
-        *ok = recoverElementForces(n == 0);
+        double creep = 0.0, nextStep = 0.0;
+        if (run.viscoplastic) nextStep = advanceViscoplasticPoints(&creep);
+        else *ok = run.geometric ? recoverLargeDisplacementForces() : recoverElementForces(n == 0);
         double residualNorm = 0.0, externalNorm = 0.0;
         forEachActivePosition([&](int32_t k) {
             double r = run.external[k] - run.internal[k];
@@ -297,6 +574,25 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         if (!*ok) {
             incrementFailed = 1;
             *result = diverged;
+        } else if (run.viscoplastic) {
+            run.totalTime += run.dt;
+            *result = checkViscoplasticConvergence(&run.viscoplasticConvergence, n, limit, s.convergenceTolerance,
+                                                   creep, run.totalTime, false);
+            // The creep has died out; the stresses must also balance the loads.
+            double balance = appliedNorm > 0.0 ? std::sqrt(residualNorm / appliedNorm) * 100.0 : 0.0;
+            if (*result == converged && balance >= s.convergenceTolerance) *result = notConverged;
+            run.dt = nextStep;
+            prepareViscoplasticStep();
+        } else if (run.geometric) {
+            // The linear prediction of a large rotation stretches the members: the first
+            // error of an increment may lie far above the load, so the run judges
+            // divergence against that first error.
+            *result = checkIterationConvergence(&run.convergence, n, limit, s.convergenceTolerance, appliedNorm,
+                                                residualNorm, externalNorm, true);
+            if (n == 0) run.firstError = run.convergence.error;
+            if (!std::isfinite(run.convergence.error) ||
+                (n > 0 && run.convergence.error > 10.0 * std::max(run.firstError, 100.0)))
+                *result = diverged;
         } else {
             *result = checkIterationConvergence(&run.convergence, n, limit, s.convergenceTolerance, appliedNorm,
                                                 residualNorm, externalNorm, false);
@@ -390,6 +686,7 @@ void endIncrement(int16_t i) {
     reachedLoadFactor = loadFactor;
     tangentStiffnessAssembly = 1;
     lastConvergedIncrement = i;
+    commitEmbeddedMemberForces();
 }
 
 // The increments of one run (or one trial of a search) from the saved start.
@@ -408,10 +705,11 @@ int16_t runLoadIncrements(bool bisection, bool store, int32_t* stored) {
     for (int16_t i = 0; i < s.loadIncrementCount; ++i) {
         currentStepIndex = i;
         getLoadStepFactorIncrement(i, &loadFactorIncrement, &loadFactor);
+        if (run.geometric) convertLoadsOnDisplacedGeometry();
         status = solveLoadIncrement(bisection, i);
         maxIterationsUsed = std::max<int32_t>(maxIterationsUsed, currentIterationIndex);
         totalIterations += currentIterationIndex;
-        if (s.safetyFactorAnalysis || (s.failureFactorAnalysis && capacityNoticeShown))
+        if (isFactorSearchRequested() && (s.safetyFactorAnalysis || capacityNoticeShown))
             showFactorStatus("Increment under the given load condition.",
                              strengthReductionActive ? strengthReductionFactor : loadFactor);
         if (status != statusSolved) break;
@@ -526,6 +824,7 @@ void fillNodeArrays() {
     run.total.assign(n, 0.0);
     run.incrementStart.assign(n, 0.0);
     run.runStart.assign(n, 0.0);
+    run.viscoplasticLoad.assign(n, 0.0);
 }
 
 void releaseRun() {
@@ -540,11 +839,29 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
     if (e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
     if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
     const PlasticPointState& state = run.points[run.firstPoint[e] + point];
+    if (run.viscoplastic) {
+        const ViscoplasticPoint& creep = run.viscoplasticPoints[run.firstPoint[e] + point];
+        if (!creep.hasWorking) return false;
+        for (int16_t i = 0; i < n; ++i)
+            for (int16_t j = 0; j < n; ++j) tangent[i * 6 + j] = creep.working[i * 6 + j];
+        return true;
+    }
     double pressure;
     int16_t column = computeIntegrationPointPorePressure(element, point, &pressure);
     const double* D = getElementElasticMatrix(element, column);
     if (!D || !element->propertySet) return false;
     computePointElastoplasticMatrix(element->propertySet, column, D, n, state, tangent);
+    return true;
+}
+
+bool isLargeDisplacementAssembly() { return run.live && run.geometric && tangentStiffnessAssembly; }
+
+bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t point, double* stress) {
+    if (!run.live || !run.geometric || !tangentStiffnessAssembly || !element->links) return false;
+    int32_t e = element->links->index;
+    if (e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
+    if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
+    std::memcpy(stress, run.points[run.firstPoint[e] + point].stress, sizeof run.points[0].stress);
     return true;
 }
 
@@ -561,7 +878,14 @@ bool getNonlinearPointStress(int32_t e, int16_t point, double* stress, double* y
     return true;
 }
 
-void runMaterialNonlinearStaticAnalysis() {
+bool hasNonlinearElementYielded(int32_t e) {
+    if (!run.live || e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
+    for (int32_t p = run.firstPoint[e]; p < run.firstPoint[e + 1]; ++p)
+        if (run.points[p].failed || std::fabs(run.points[p].plasticStrain) > 1e-35) return true;
+    return false;
+}
+
+static void runNonlinearStaticIncrements(bool geometric) {
     const AnalysisSettings& s = settings();
     if (s.loadIncrementCount < 1) return;
     uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis, savedSave = saveDecomposedMatrix;
@@ -582,11 +906,17 @@ void runMaterialNonlinearStaticAnalysis() {
     allocateLoadAndSolutionVectors();
     buildLoadVector(loadModeStatic, 0.0);
     fillNodeArrays();
+    run.viscoplastic = !geometric && s.viscoPlastic;
+    run.theta = getViscoplasticTheta(s.timeSteppingAlgorithm);
+    run.totalTime = 0.0;
     allocatePointStates();
+    run.geometric = geometric;
+    if (geometric) markMovedCoordinates();
     run.live = true;
     saveStates(&run.start);
     run.runWritePosition = resultWritePosition;
-    if (s.safetyFactorAnalysis) showFactorStatus("Increment under the given load condition.", 1.0);
+    if (isFactorSearchRequested() && s.safetyFactorAnalysis)
+        showFactorStatus("Increment under the given load condition.", 1.0);
     reachedLoadFactor = 0.0;
     totalIterations = 0;
     uint32_t t1 = getTicks();
@@ -597,7 +927,7 @@ void runMaterialNonlinearStaticAnalysis() {
     uint32_t t2 = getTicks();
     reportLog("Total Number of Iteration= %d\nMax Number of Iteration= %d\n", totalIterations, maxIterationsUsed);
     totalIterations = 0;
-    if (status == statusSolved &&
+    if (!geometric && status == statusSolved &&
         ((s.safetyFactorAnalysis && !incrementFailed) || (s.failureFactorAnalysis && incrementFailed))) {
         fullLoadCarried = incrementFailed ? 0 : 1;
         if (s.factorMethod == 1) {
@@ -623,7 +953,7 @@ void runMaterialNonlinearStaticAnalysis() {
         nextOutputIndex = (int16_t)(stored - 1);
     }
     SolutionProgressContext& context = solutionProgressContext;
-    context.materialNonlinearStatic = 1;
+    context.materialNonlinearStatic = geometric ? 0 : 1;
     context.incremental = 1;
     context.loadIncrementCount = s.loadIncrementCount;
     context.storedIncrementCount = incrementFailed ? (int16_t)(lastConvergedIncrement + 1) : s.loadIncrementCount;
@@ -643,3 +973,7 @@ void runMaterialNonlinearStaticAnalysis() {
     tangentStiffnessAssembly = 0;
     strengthReductionActive = 0;
 }
+
+void runMaterialNonlinearStaticAnalysis() { runNonlinearStaticIncrements(false); }
+
+void runGeometricNonlinearAnalysis() { runNonlinearStaticIncrements(true); }

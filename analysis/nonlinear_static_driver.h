@@ -24,6 +24,10 @@ extern double searchedSafetyFactor;
 extern uint8_t safetyFactorAboveLimit;
 
 void runMaterialNonlinearStaticAnalysis();
+// The same increments and iteration with the stiffness assembled on the displaced
+// geometry and the loads converted on it at each increment's start; the continua
+// answer with total-Lagrangian forces. The nodes end at their initial coordinates.
+void runGeometricNonlinearAnalysis();
 
 // While a nonlinear run lives: the tangent of a continuum point into tangent (row
 // stride 6); false when the point has no state of the run (the caller keeps the
@@ -32,3 +36,9 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
 // While a nonlinear run lives: the stress of an element's point and its yield factor;
 // false when the run keeps no state for it.
 bool getNonlinearPointStress(int32_t element, int16_t point, double* stress, double* yieldFactor);
+// While a nonlinear run lives: one of the element's points has yielded or failed.
+bool hasNonlinearElementYielded(int32_t element);
+// While a geometric-nonlinear run assembles its stiffness: the Cauchy stress of a
+// continuum point, for the stiffness of the stress; false otherwise.
+bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t point, double* stress);
+bool isLargeDisplacementAssembly();

@@ -42,9 +42,9 @@ bool continuumShapeOf(const PropertySet* set, ContinuumShape* shape) {
 }
 
 // The element's point data into elementRecordBuffer: its record, or the geometry.
-bool readPointData(LibraryElement* element, int32_t expected) {
+bool readPointData(LibraryElement* element, int32_t expected, bool fromGeometry) {
     int32_t count = 0;
-    if (readElementMatrixRecord(element, &count) && count == expected) return true;
+    if (!fromGeometry && readElementMatrixRecord(element, &count) && count == expected) return true;
     return computeElementMatricesWithoutRecord(element) > 0 && elementRecordBufferCapacity >= expected;
 }
 
@@ -56,7 +56,9 @@ int16_t getPointVectorComponentCount(const LibraryElement* element) {
     return set && set->elementType == elementPlaneStrain ? (int16_t)(c + 1) : c;
 }
 
-void loadPointRecoveryMatrices(LibraryElement* element, int16_t point) {
+namespace {
+
+void loadPointMatrices(LibraryElement* element, int16_t point, bool fromGeometry) {
     const PropertySet* set = element->propertySet;
     ContinuumShape shape;
     if (!set || !continuumShapeOf(set, &shape)) return;
@@ -64,7 +66,7 @@ void loadPointRecoveryMatrices(LibraryElement* element, int16_t point) {
     bool consolidation = isGeotechnicalConsolidation() && isConsolidationContinuumPropertySet(set);
     int32_t perPoint = continuumPointDataCount(shape.rows, nodes, shape.dimension, shape.axisymmetric, consolidation, 1);
     int16_t points = integrationPointTable.rulePointCount;
-    if (point == 0 && !readPointData(element, perPoint * points)) return;
+    if (point == 0 && !readPointData(element, perPoint * points, fromGeometry)) return;
     if (!elementRecordBuffer) return;
     const double* data = elementRecordBuffer + (int32_t)point * perPoint;
     int32_t columns = (int32_t)nodes * shape.dimension;
@@ -73,6 +75,14 @@ void loadPointRecoveryMatrices(LibraryElement* element, int16_t point) {
     pointWeight = data[shape.rows * columns];
     pointJacobianDeterminant = data[shape.rows * columns + 1];
     pointRadius = shape.axisymmetric ? data[shape.rows * columns + 2] : 0.0;
+}
+
+}  // namespace
+
+void loadPointRecoveryMatrices(LibraryElement* element, int16_t point) { loadPointMatrices(element, point, false); }
+
+void computePointMatricesFromGeometry(LibraryElement* element, int16_t point) {
+    loadPointMatrices(element, point, true);
 }
 
 void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double* strain, double*, double* thermalStrain,

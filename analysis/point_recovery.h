@@ -21,6 +21,8 @@ extern double pointRadius;
 // point (recomputed from the geometry when no record can be read). Points must be
 // visited in increasing order. Nothing without a set in the current stage.
 void loadPointRecoveryMatrices(LibraryElement* element, int16_t point);
+// The same from the element's current node coordinates, never from its record.
+void computePointMatricesFromGeometry(LibraryElement* element, int16_t point);
 // Total strain (engineering shears) and thermal strain of the point. Plane strain
 // carries a fourth slot: total 0, thermal the free expansion out of the plane.
 // secondStrain and condensedValues are kept for the element kinds that use them.

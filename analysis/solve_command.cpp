@@ -98,9 +98,18 @@ bool hasUnbuiltMaterialModel() {
     return false;
 }
 
-// The linear static, elasto-plastic static, linear dynamic, heat, seepage, linear
-// consolidation and steady heat-stress drivers; the staged, fluid, visco-plastic,
-// geometric-nonlinear and other coupled ones are not part of this program yet.
+// Geometric-nonlinear runs follow the continua only.
+bool hasOnlyContinua() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const PropertySet* set = modelTables.elementTable[e]->propertySet;
+        if (set && !isContinuumType(set->elementType)) return false;
+    }
+    return true;
+}
+
+// The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
+// heat, seepage, linear consolidation and steady heat-stress drivers; the staged, fluid
+// and other coupled ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis()) return false;
@@ -110,10 +119,10 @@ bool hasDriverForAnalysis() {
                !isGeometricNonlinear();
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;
-    // The elasto-plastic road; the visco-plastic method, the geometric one and the
+    // The elasto-plastic road, by plastic return or by the visco-plastic method; the
     // nonlinear-elastic and critical-state models are not built.
-    if (isMaterialNonlinearStatic()) return !s.viscoPlastic && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel();
-    return !isGeometricNonlinear();
+    if (isMaterialNonlinearStatic()) return !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel();
+    return !isGeometricNonlinear() || hasOnlyContinua();
 }
 
 // Every driver that runs hands its status to the post-solution step, which stores it.
@@ -144,6 +153,10 @@ void runDriver() {
     }
     if (isMaterialNonlinearStatic()) {
         runMaterialNonlinearStaticAnalysis();
+        return;
+    }
+    if (isGeometricNonlinear()) {
+        runGeometricNonlinearAnalysis();
         return;
     }
     runLinearStaticAnalysis();
@@ -184,7 +197,7 @@ bool prepareRunResultOutput() {
     sizeCombinationCatalogue();
     if (isDynamicStructural()) sizeDynamicResultCatalogue();
     // An incremental run stores at most one step per increment; the area keeps room for them.
-    if (isMaterialNonlinearStatic() && !isDynamicStructural())
+    if ((isMaterialNonlinearStatic() || isGeometricNonlinear()) && !isDynamicStructural())
         resizeResultStepList(&resultArea.resultStepCatalogue[nonlinearStepList],
                              analysisSettings.loadIncrementCount > 0 ? analysisSettings.loadIncrementCount : 0);
     FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;

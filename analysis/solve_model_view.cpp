@@ -14,6 +14,7 @@
 #include "analysis/embedded_members.h"
 #include "analysis/equation_model.h"
 #include "analysis/library_element.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "analysis/skew_supports.h"
 #include "analysis/spring_elements.h"
 #include "analysis/solution_storage.h"
@@ -95,7 +96,9 @@ void elementStiffness(int32_t e, uint8_t withPrescribed, double* packed) {
     LibraryElement* element = getSolveElementView(e);
     int16_t n = 0;
     if (element) {
-        if (element->matrixPosition > 0 && elementMatrixFile && !reuseDecomposedMatrix) n = loadElementMatrix(element);
+        // A geometric-nonlinear run forms its stiffness on the moved geometry: never the stored one.
+        if (element->matrixPosition > 0 && elementMatrixFile && !reuseDecomposedMatrix && !isLargeDisplacementAssembly())
+            n = loadElementMatrix(element);
         else n = computeElementMatricesForAssembly(element, withPrescribed, displacementVector);
     }
     if ((int32_t)n * (n + 1) / 2 != count) {
@@ -256,3 +259,10 @@ LibraryElement* getSolveElementView(int32_t element) {
 }
 
 int32_t getSolveElementViewCount() { return view.elementCount; }
+
+void refreshSolveViewCoordinates() {
+    if (!view.libraryNodes) return;
+    for (int32_t at = 0; at < view.elementNodeStart[view.elementCount]; ++at)
+        std::memcpy(view.libraryNodes[at].coordinates, modelTables.nodeTable[view.elementNodes[at]]->coordinates,
+                    sizeof view.libraryNodes[at].coordinates);
+}

@@ -15,3 +15,6 @@ void releaseSolveModelView();
 // The view of element e of the element table; null outside the view.
 LibraryElement* getSolveElementView(int32_t element);
 int32_t getSolveElementViewCount();
+// Copies the node table's coordinates into the element views again (runs that move
+// the nodes between assemblies).
+void refreshSolveViewCoordinates();

@@ -71,7 +71,7 @@ TEST_F(AnalysisElementList, TheSolveCommandRefusesModelsItCannotSolve) {
         {"no element carries a set", [] {}, "No element properties are assigned!"},
         {"sliced by a plane", [] { modelTransmuted = 1; }, "This model has been transmuted!  The file cannot be solved."},
         {"staged without stages", [] { analysisSettings.staged = 1; }, "No modelling sequences are defined."},
-        {"an analysis without its driver", [] { analysisSettings.geometricNonlinear = 1; },
+        {"an analysis without its driver", [] { analysisSettings.dynamic = analysisSettings.materialNonlinear = 1; },
          "This analysis is not available in this version of the program yet."},
     };
     for (const Case& c : cases) {
@@ -86,7 +86,7 @@ TEST_F(AnalysisElementList, TheSolveCommandRefusesModelsItCannotSolve) {
         runSolveCommand();
         modelTransmuted = 0;
         analysisSettings.staged = 0;
-        analysisSettings.geometricNonlinear = 0;
+        analysisSettings.dynamic = analysisSettings.materialNonlinear = 0;
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
         EXPECT_EQ(solutionState, 1);

@@ -172,6 +172,38 @@ TEST_F(Elastoplastic, ConstantStiffnessDecomposesOnceAndReachesTheSameState) {
     EXPECT_NEAR(bore[0], bore[1], 0.002 * bore[1]);
 }
 
+// The visco-plastic method creeps to the state the plastic return reaches: the bore of
+// the von Mises cylinder at 0.9 of its limit pressure moves the same, within the 1 % of
+// overstress below which a point stops creeping.
+TEST_F(Elastoplastic, ViscoplasticMethodReachesTheElastoplasticDisplacements) {
+    const double yield = 1.0, pressure = 0.9 * 2.0 / std::sqrt(3.0) * std::log(2.0);
+    double bore[2];
+    for (int method = 0; method < 2; ++method) {
+        SCOPED_TRACE(method ? "visco-plastic" : "plastic return");
+        TearDown();
+        SetUp();
+        analysisSettings.iterationsPerStep = 500;
+        analysisSettings.convergenceTolerance = 0.01;
+        analysisSettings.viscoPlastic = (uint8_t)method;
+        analysisSettings.timeSteppingAlgorithm = 2;
+        increments(5);
+        PropertySet* set = plastic(elementAxisymmetric, materialVonMises, 1000.0, 0.3, yield);
+        set->parameters.fluidity = 1.0;
+        set->parameters.viscoplasticPower = 1.0;
+        QuadraticMesh ring = cylinder(set, pressure);
+        ReportRecorder recorder;
+        solve();
+        analysisSettings.viscoPlastic = 0;
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        bore[method] = radialDisplacement(ring.at(0, 1));
+        if (method) EXPECT_NE(recorder.convergenceText().find("Total Time="), std::string::npos);
+    }
+    std::printf("cylinder at 0.9 of its limit: bore %.6g by visco-plastic creep, %.6g by plastic return\n", bore[1],
+                bore[0]);
+    EXPECT_NEAR(bore[1], bore[0], 0.02 * bore[0]);
+}
+
 // Slope stability by strength reduction: the homogeneous 2:1 slope of height H on a
 // firm base at toe level, phi' = 20 degrees, c' / (gamma H) = 0.05, psi = 0. Bishop and
 // Morgenstern's charts give a factor of safety of about 1.4 for it (Griffiths and Lane,
@@ -322,6 +354,43 @@ TEST_F(ElastoplasticSolveMenu, AnOverloadedCylinderSolvedFromTheMenuEndsInPlasti
     // The ticked box kept every increment.
     EXPECT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].count, 10);
     saveScreenshot(mainFrameWindow, "elastoplastic-cylinder-solved-from-menu");
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t viscoplasticDialogSeen = 0;
+void noteDialogAndAccept(WindowRef dialog, uint16_t number) {
+    viscoplasticDialogSeen = number;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The visco-plastic method from the Solve menu: its own options dialog opens, the
+// cylinder below its limit creeps to equilibrium and the run completes.
+TEST_F(ElastoplasticSolveMenu, AViscoplasticCylinderSolvedFromTheMenuCompletes) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.viscoPlastic = 1;
+    analysisSettings.iterationsPerStep = 500;
+    analysisSettings.convergenceTolerance = 0.01;
+    PropertySet* set = plastic(elementAxisymmetric, materialVonMises, 1000.0, 0.3, 1.0);
+    set->parameters.fluidity = set->parameters.viscoplasticPower = 1.0;
+    cylinder(set, 0.9 * 2.0 / std::sqrt(3.0) * std::log(2.0));
+    saveModel();
+    viscoplasticDialogSeen = 0;
+    setModalDialogObserver(noteDialogAndAccept);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    analysisSettings.viscoPlastic = 0;
+    EXPECT_EQ(viscoplasticDialogSeen, viscoPlasticOptions);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    bool completed = false;
+    for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
+    EXPECT_TRUE(completed);
+    saveScreenshot(mainFrameWindow, "viscoplastic-cylinder-solved-from-menu");
 }
 
 }  // namespace

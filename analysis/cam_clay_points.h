@@ -1,0 +1,31 @@
+// The critical-state point: the elasto-plastic tangent of the Cam-clay and modified
+// Cam-clay models with the pressure-dependent bulk modulus K = (1 + e) p' / kappa, and
+// the point's state after an increment (preconsolidation pressure, void ratio, state
+// code and the reported values). Stresses run in the continuum's stress order, tension
+// positive; p' is the compressive mean effective stress.
+#pragma once
+
+#include <cstdint>
+
+struct PropertySet;
+struct CamClayPointState;
+
+double computeCamClayBulkModulus(double kappa, double p, double e);
+
+// The n x n tangent (row stride 6) of a point at the stress; a point on or outside its
+// yield surface (p0 >= 0.999 pc) is marked yielding (pc stored negative) and gets the
+// plastic part. Undrained runs add K beta (beta the "Bulk modulus of water" ratio) to
+// every entry of the normal block. A point without compressive mean stress takes the
+// stiffness of a small positive one, with the notice "Zero mean stress of camclay
+// detected!" once.
+void computeCamClayTangentMatrix(const PropertySet* set, int16_t column, int16_t n, const double* stress,
+                                 bool undrained, CamClayPointState* point, double* tangent);
+
+// The point's state after an increment that changed its volume by volumetricStrain
+// (tension positive), its stress standing at stress.
+void updateCamClayPointState(const PropertySet* set, int16_t column, int16_t n, double volumetricStrain,
+                             const double* stress, CamClayPointState* point);
+
+// The Lode-plane angle of the point's in-plane principal stresses and its third normal
+// stress, in degrees; 1e29 on the hydrostatic axis.
+double computeDeviatoricPlaneAngle(int16_t elementType, const double* stress);

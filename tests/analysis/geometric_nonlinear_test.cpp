@@ -1,0 +1,203 @@
+// Geometric nonlinearity: the total-Lagrangian point against homogeneous deformations,
+// and the large-displacement static road against the elastica of a tip-loaded cantilever.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_options.h"
+#include "analysis/large_displacement_points.h"
+#include "analysis/nonlinear_static_driver.h"
+#include "analysis/solver_status.h"
+#include "attributes/element_types.h"
+#include "model/element_type_codes.h"
+#include "platform/dialog_templates.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/running_frame.h"
+#include "shell/program_entry.h"
+
+#include <cmath>
+
+namespace {
+
+// The centre of a 4-node unit square: its derivatives give F exactly for u = (F - I) X.
+constexpr int stride = 8;
+struct SquareCentre {
+    double B[4][stride] = {};
+    double nodes[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SquareCentre() {
+        const double dx[4] = {-0.5, 0.5, 0.5, -0.5}, dy[4] = {-0.5, -0.5, 0.5, 0.5};
+        for (int a = 0; a < 4; ++a) {
+            B[0][2 * a] = dx[a];
+            B[1][2 * a + 1] = dy[a];
+            B[2][2 * a] = dy[a];
+            B[2][2 * a + 1] = dx[a];
+        }
+    }
+    // Nodal displacements of the homogeneous gradient F (about the centre).
+    void displacements(const double F[2][2], double* u) const {
+        for (int a = 0; a < 4; ++a)
+            for (int i = 0; i < 2; ++i) {
+                double X[2] = {nodes[a][0] - 0.5, nodes[a][1] - 0.5};
+                u[2 * a + i] = F[i][0] * X[0] + F[i][1] * X[1] - X[i];
+            }
+    }
+};
+
+// Uniaxial stretch lambda along x, then a rigid rotation theta, plane stress with nu = 0
+// (D = E diag(1, 1, 1/2)): S_xx = E (lambda^2 - 1) / 2, the Cauchy stress lambda S_xx
+// turned by theta, the nodal forces turned with it; a pure rotation carries no stress.
+TEST(LargeDisplacementPoint, StretchedAndRotatedSquareKeepsItsStress) {
+    const double E = 100.0;
+    double D[3 * 6] = {};
+    D[0] = E, D[7] = E, D[14] = 0.5 * E;
+    struct Case {
+        double lambda, theta;
+    } cases[] = {{1.0, 0.0}, {1.0, M_PI / 3}, {1.0, M_PI}, {1.1, 0.0}, {1.1, M_PI / 6}, {1.1, M_PI / 2}, {0.9, 2.0}};
+    SquareCentre square;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lambda " << c.lambda << " theta " << c.theta);
+        double cs = std::cos(c.theta), sn = std::sin(c.theta);
+        double F[2][2] = {{cs * c.lambda, -sn}, {sn * c.lambda, cs}};
+        double u[8], forces[8], cauchy[3];
+        square.displacements(F, u);
+        LargeDisplacementPoint point{elementPlaneStress, 4, &square.B[0][0], stride, D, 3};
+        computeLargeDisplacementPointForces(point, u, forces, cauchy);
+        double sigma = c.lambda * E * (c.lambda * c.lambda - 1.0) / 2.0;
+        EXPECT_NEAR(cauchy[0], sigma * cs * cs, 1e-10);
+        EXPECT_NEAR(cauchy[1], sigma * sn * sn, 1e-10);
+        EXPECT_NEAR(cauchy[2], sigma * sn * cs, 1e-10);
+        // The unrotated forces: the first Piola-Kirchhoff stress lambda S_xx on x faces.
+        for (int a = 0; a < 4; ++a) {
+            double fx = c.lambda * E * (c.lambda * c.lambda - 1.0) / 2.0 * square.B[0][2 * a];
+            EXPECT_NEAR(forces[2 * a], cs * fx, 1e-10);
+            EXPECT_NEAR(forces[2 * a + 1], sn * fx, 1e-10);
+        }
+    }
+}
+
+// A radial expansion u_r = alpha r of an axisymmetric point: hoop stretch 1 + alpha.
+TEST(LargeDisplacementPoint, AxisymmetricHoopStretchFollowsTheRadius) {
+    // One node at radius 2 carrying N = 1: hoop row N / r, no in-plane gradient.
+    double B[4][stride] = {};
+    B[3][0] = 0.5;
+    double D[4 * 6] = {};
+    const double E = 10.0;
+    D[0] = D[7] = D[14] = D[21] = E;   // uncoupled, to isolate the hoop term
+    const double alpha = 0.2, u[2] = {alpha * 2.0, 0.0};
+    double forces[2], cauchy[4];
+    LargeDisplacementPoint point{elementAxisymmetric, 1, &B[0][0], stride, D, 4};
+    computeLargeDisplacementPointForces(point, u, forces, cauchy);
+    double stretch = 1.0 + alpha, S = E * (stretch * stretch - 1.0) / 2.0;
+    EXPECT_NEAR(cauchy[3], stretch * S, 1e-12);   // F S F' / J with J = stretch
+    EXPECT_NEAR(forces[0], stretch * S * 0.5, 1e-12);
+    EXPECT_NEAR(forces[1], 0.0, 1e-12);
+}
+
+class GeometricNonlinear : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        analysisSettings.geometricNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 100;
+        analysisSettings.convergenceTolerance = 0.01;
+        analysisSettings.stiffnessUpdate = 2;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;
+        increments(5);
+    }
+    void TearDown() override {
+        analysisSettings.geometricNonlinear = 0;
+        SolvedModel::TearDown();
+    }
+    static void increments(int16_t count) {
+        analysisSettings.loadIncrementCount = count;
+        setUniformLoadSteps(count);
+    }
+
+    // A plane-stress cantilever L = 10, depth 0.1, nu = 0, EI = 1000, clamped at x = 0,
+    // loaded downwards at the tip's mid-depth node by P = k EI / L^2.
+    static constexpr double L = 10.0, depth = 0.1, EI = 1000.0;
+    QuadraticMesh cantilever(double k) {
+        useKind(elementPlaneStress);
+        const double E = EI * 12.0 / (depth * depth * depth);
+        PropertySet* set = material(elementPlaneStress, E, 0.0);
+        QuadraticMesh beam = quadraticMesh(set, 0.0, L, -0.5 * depth, 0.5 * depth, 40, 1);
+        BoundarySet* clamp = support(3);
+        for (Node* n : beam.column(0)) n->boundarySet = clamp;
+        load(loadNodalForce, loadDirectionY, -k * EI / (L * L), loadObjectNodes, {tip(beam)});
+        return beam;
+    }
+    static Node* tip(const QuadraticMesh& beam) { return beam.at(2 * beam.nx, 1); }
+};
+
+// The elastica of a cantilever under a vertical tip load (Bisshopp and Drucker, "Large
+// deflection of cantilever beams", Q. Appl. Math. 3, 1945): PL^2/EI = 1 moves the tip
+// 0.3017 L down and 0.0564 L inwards; PL^2/EI = 2, 0.4935 L and 0.1606 L.
+TEST_F(GeometricNonlinear, TipLoadedCantileverFollowsTheElastica) {
+    struct Case {
+        double k, down, inwards;
+        int16_t increments;
+    } cases[] = {{1.0, 0.3017, 0.0564, 5}, {2.0, 0.4935, 0.1606, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k);
+        TearDown();
+        SetUp();
+        increments(c.increments);
+        QuadraticMesh beam = cantilever(c.k);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        std::vector<double> u = nodeValues(resultNodalValues, tip(beam), 2);
+        std::printf("elastica PL^2/EI = %g: tip %.4f L down, %.4f L inwards (%.4f, %.4f)\n", c.k, -u[1] / L, -u[0] / L,
+                    c.down, c.inwards);
+        EXPECT_NEAR(-u[1] / L, c.down, 0.02 * c.down);
+        EXPECT_NEAR(-u[0] / L, c.inwards, 0.02 * c.inwards);
+        // The increments iterated on their out-of-balance forces.
+        EXPECT_GE(maxIterationsUsed, 2);
+    }
+}
+
+// The options dialog: the user ticks "Keep results of intermediate steps" and presses O.K.
+uint16_t optionsSeen = 0;
+void keepStepsAndAccept(WindowRef dialog, uint16_t number) {
+    if (number != elastoPlasticOptions) return;
+    optionsSeen = number;
+    clickDialogButton(getDialogItem(dialog, 24));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+using GeometricNonlinearSolveMenu = InRunningFrame<GeometricNonlinear>;
+
+TEST_F(GeometricNonlinearSolveMenu, CantileverSolvedFromTheMenuStoresEachIncrementAndKeepsItsGeometry) {
+    QuadraticMesh beam = cantilever(1.0);
+    std::vector<std::array<double, 3>> before;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        before.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
+    }
+    saveModel();
+    optionsSeen = 0;
+    setModalDialogObserver(keepStepsAndAccept);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(optionsSeen, elastoPlasticOptions);
+    ASSERT_EQ(solutionState, statusSolved);
+    for (const RecordedBox& box : boxes.boxes())
+        EXPECT_EQ(box.text.find("exceeds the resisting capacity"), std::string::npos) << box.text;
+    const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_EQ(steps.count, 5);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_NEAR(steps.stepValues[k], 0.2 * (k + 1), 1e-12);
+        EXPECT_EQ(steps.stepFlags[k], 0);
+    }
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(n->coordinates[j], before[i][j]);
+    }
+    saveScreenshot(mainFrameWindow, "geometric-nonlinear-cantilever-solved-from-menu");
+}
+
+}  // namespace
