@@ -17,7 +17,7 @@ uint8_t savedToolTipsEnabled = 1;
 
 namespace {
 
-enum : uint16_t { dontShowAgainDialog = 399, timedMessageDialog = 419 };
+enum : uint16_t { dontShowAgainDialog = 399, timedMessageDialog = 419, fileListQuestionDialog = 383 };
 enum : int16_t { dontShowAgainText = 3, timedFirstLine = 4, timedSecondLine = 5 };
 
 const DialogItemTemplate dontShowAgainItems[] = {
@@ -34,11 +34,19 @@ const DialogItemTemplate timedMessageItems[] = {
     {1, itemDefaultButton, "O.K.", 172, 54, 52, 14, 0},
 };
 
+const DialogItemTemplate fileListQuestionItems[] = {
+    {10, itemPicture, "", 8, 8, 21, 20, itemStyleIconWarning},
+    {dontShowAgainText, itemStaticText, "", 36, 8, 188, 40, 0},
+    {2, itemPushButton, "Delete the file name from the list.", 36, 56, 128, 14, 0},
+    {1, itemDefaultButton, "O.K.", 172, 56, 52, 14, 0},
+};
+
 const DialogTemplate noticeTemplates[] = {
     {dontShowAgainDialog, "Notice", 232, 78, dontShowAgainItems, 4, messageDialogProc},
     {timedMessageDialog, "Notice", 232, 76, timedMessageItems, 4, timedMessageDialogProc},
+    {fileListQuestionDialog, "Notice", 232, 78, fileListQuestionItems, 4, messageDialogProc},
 };
-DialogTemplateTable noticeTemplateTable(noticeTemplates, 2);
+DialogTemplateTable noticeTemplateTable(noticeTemplates, 3);
 
 // Line n (1 to 4) of dialogTextLines, cut to 254 characters.
 void setTextLine(int n, const char* text) {
@@ -79,6 +87,14 @@ bool askDontShowAgain(const char* text) {
     hideToolTipsForModal();
     setTextLine(1, text);
     intptr_t answer = runModalDialog(dontShowAgainDialog, programFrameWindow(), messageDialogProc);
+    restoreToolTipState();
+    return answer == 2;
+}
+
+bool askDeleteFileName(const char* text) {
+    hideToolTipsForModal();
+    setTextLine(1, text);
+    intptr_t answer = runModalDialog(fileListQuestionDialog, programFrameWindow(), messageDialogProc);
     restoreToolTipState();
     return answer == 2;
 }

@@ -32,6 +32,8 @@ intptr_t showTimedMessage(const char* text, int16_t seconds);
 void hideToolTipsForModal();
 void restoreToolTipState();
 // The procedures of dialogs 399 and 383, and of dialog 419.
+// A file of a list cannot be opened: true when the user takes its name off the list.
+bool askDeleteFileName(const char* text);
 intptr_t messageDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
 intptr_t timedMessageDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
 // Called right after the "Solution Status" window opens; nothing to do.

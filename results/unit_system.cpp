@@ -123,6 +123,8 @@ bool builtOnce = false;
 
 }  // namespace
 
+const char* unitCodeName(int32_t kind, int16_t index) { return unitName(kind, index); }
+
 // Units off, "kN", "m", "sec", "C".
 UnitSystem currentUnitSystem = {0, 1, 0, 0, 0};
 UnitSystem preferredUnitSystem = {0, 1, 0, 0, 0};

@@ -30,6 +30,10 @@ struct ResultUnit {
 };
 constexpr int16_t resultUnitCount = 46;
 extern ResultUnit resultUnitTable[resultUnitCount];
+// The name of a unit code of a kind (0 force, 1 length, 2 time, 3 temperature); empty
+// for a code outside its list.
+const char* unitCodeName(int32_t kind, int16_t index);
+
 // The records of the item shown and of a second shown item; null when not set.
 extern const ResultUnit* displayItemUnit;
 extern const ResultUnit* secondDisplayItemUnit;

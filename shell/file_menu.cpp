@@ -1,23 +1,27 @@
 // File menu commands: New, Open, Open Recent, Save, Save As, Close and Quit, and the
 // item states that follow the model.
-// LEAST: New starts the model with the current analysis settings, as the Project Setup
-// dialog is not built yet; the other items say plainly that they are not there.
+// Items of later subsystems say plainly that they are not there.
 #include "shell/file_menu.h"
 
 #include "exchange/text_output_items.h"
 
+#include "analysis/analysis_control.h"
 #include "exchange/solver_progress.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "greenhouse/greenhouse_views.h"
 #include "model/analysis_kind.h"
+#include "model/analysis_settings_change.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/project_setup.h"
+#include "model/project_setup_dialog.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
+#include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/unit_system.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/menu_states.h"
@@ -53,8 +57,22 @@ void closeModelByMenu() {
 void newModelByMenu() {
     leaveCurrentCommand(commandNewModel);
     if (!confirmCloseModel()) return;
-    closeAllForQuit();
+    std::string keptName = modelFileName;
     modelFileName[0] = 0;
+    // Families without a set-up dialog of their own go on as confirmed.
+    bool withDialog = isStandardVariant() || isFlowVariant();
+    if (withDialog && showProjectSetupDialog(true) == 0) {
+        snprintf(modelFileName, sizeof modelFileName, "%s", keptName.c_str());
+        restoreAnalysisSettings();
+        return;
+    }
+    // Closing the old model puts every setting at its default: the chosen ones come back.
+    AnalysisSettings chosen = analysisSettings;
+    UnitSystem units = currentUnitSystem;
+    closeAllForQuit();
+    analysisSettings = chosen;
+    currentUnitSystem = units;
+    applyAnalysisSettings();
     modelFilePath[0] = 0;
     currentModelName[0] = 0;
     modelFileState.modelFileByteSwap = false;
@@ -64,7 +82,22 @@ void newModelByMenu() {
     layoutGridForWindow();
     resetView();
     enableMenusForModel(true);
+    resetAllSolutionStates();
     modelModifiedFlag = 0;
+}
+
+void projectSetupByMenu() {
+    leaveCurrentCommand(commandProjectSetup);
+    if (!isStandardVariant() && !isFlowVariant()) {
+        reportCommandNotAvailable("Project Setup");
+        return;
+    }
+    if (showProjectSetupDialog(false) > 0) {
+        applyAnalysisSettings();
+        updateWindowTitles();
+    } else {
+        restoreAnalysisSettings();
+    }
 }
 
 void openModelByMenu() {
@@ -107,6 +140,7 @@ void handleFileMenu(int16_t position) {
     case 2: openModelByMenu(); break;
     case 7: saveByMenu(); break;
     case 8: saveAsByMenu(); break;
+    case 13: projectSetupByMenu(); break;
     case 21: closeModelByMenu(); break;
     case 22: requestQuit(); break;
     default: reportChosenItemNotAvailable(position); break;
@@ -136,9 +170,18 @@ bool openRecentFileByMenu(int16_t position) {
     if (!entry) return false;
     std::string path = entry;
     leaveCurrentCommand(commandOpenModel);
+    // A file that is gone is offered for removal; one that is there but cannot be read
+    // gets the reader's notice and the open model stays.
+    FILE* probe = fopen(path.c_str(), "rb");
+    if (!probe) {
+        offerToForgetRecentFile(position);
+        return false;
+    }
+    fclose(probe);
     if (!confirmCloseModel()) return false;
     if (!openModelFile(path.c_str())) {
-        offerToForgetRecentFile(position);
+        // Not a model of any known layout: said once, and the program runs on.
+        if (!modelReadNoticeShown) showNotice("Invalid file.");
         return false;
     }
     addRecentFile(modelFilePath);

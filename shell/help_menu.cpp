@@ -7,9 +7,14 @@
 #include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
+#include "shell/recent_files.h"
 
 void handleHelpMenu(int16_t position) {
     if (position == 3) return;         // the separator
+    if (position == 6) {
+        showRecentFileManagementDialog();
+        return;
+    }
     reportChosenItemNotAvailable(position);
 }
 

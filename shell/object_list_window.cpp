@@ -4,6 +4,8 @@
 // list keeps its own rows instead of the shared object lists of the stage window.
 #include "shell/object_list_window.h"
 
+#include "model/companion_files.h"
+
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection_tools.h"
@@ -372,18 +374,9 @@ bool writeReservationList(const char* path) {
 }
 
 bool readReservationListFile(const char* path) {
-    FILE* file = fopen(path, "r");
-    if (!file) {
-        showNotice("Object list data file should be in the current folder!");
-        return false;
-    }
-    short type = 0, kind = 0, count = 0;
-    if (fscanf(file, "%hd", &type) != 1 || type != objectListFileType) {
-        showNoticeFormat("Not an object list file. The file type code should be %d instead of %d.",
-                         objectListFileType, type);
-        fclose(file);
-        return false;
-    }
+    FILE* file = openCompanionFileAt(path, objectListFileType);
+    if (!file) return false;
+    short kind = 0, count = 0;
     bool header = fscanf(file, "%hd %hd", &kind, &count) == 2;
     if (header && (kind < 1 || kind > 3)) {
         showNoticeFormat("The object type (%d) is invalid.", kind);
@@ -423,9 +416,7 @@ void saveReservationList() {
 }
 
 void readReservationList() {
-    FileTypeEntry entry;
-    if (!getFileTypeEntry(objectListFileType, &entry)) return;
-    std::string path = chooseFilePath(false, mainFrameWindow, entry.filter, entry.defaultExtension, "", 0);
+    std::string path = chooseDataFile(objectListFileType);
     if (!path.empty()) readReservationListFile(path.c_str());
 }
 

@@ -1,12 +1,23 @@
 // Preferences: defaults, and the preference file "QDVL.prf" of the settings folder.
+// LEAST: the grid, tolerance, rendering and view blocks are stored and kept in the file;
+// their pages (and so their live copies beyond the tool-state words) come with the
+// Preferences sheet.
 #include "shell/preferences.h"
 
+#include "shell/preference_file.h"
 #include "shell/tool_state.h"
 
+#include "graphics/gl_lights.h"
+#include "geometry/geometry_kernel.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
 #include "platform/settings_folder.h"
+#include "results/unit_system.h"
 
-#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 int16_t windowSizeChoice = 0;
 uint8_t keepLastFrameSize = 0;
@@ -16,26 +27,256 @@ SolverPreferences solverPreferences = {1, 1, 1, 0, 7, 1, 1, -2, 1, 20};
 void setDefaultSolverPreferences() { solverPreferences = SolverPreferences{1, 1, 1, 0, 7, 1, 1, -2, 1, 20}; }
 
 EditPreferences editPreferences = {0, 1, 1, 0, 0, 1, 0};
+PreferenceBlocks preferenceBlocks{};
+
+namespace {
+
+// Walks the record field by field in file order: writing appends every field, reading
+// takes a field only when the image holds it whole and its value is in range.
+class RecordCodec {
+public:
+    explicit RecordCodec(std::string* out) : out_(out) {}
+    explicit RecordCodec(const std::string& in) : in_(&in) {}
+
+    void word(int16_t& v, int16_t low, int16_t high) {
+        if (out_) {
+            uint16_t u = (uint16_t)v;
+            out_->push_back((char)(u & 0xff));
+            out_->push_back((char)(u >> 8));
+            return;
+        }
+        if (at_ + 2 <= in_->size()) {
+            int16_t read = (int16_t)((uint8_t)(*in_)[at_] | ((uint8_t)(*in_)[at_ + 1] << 8));
+            if (read >= low && read <= high) v = read;
+        }
+        at_ += 2;
+    }
+    void wordOf(int16_t& v, std::initializer_list<int16_t> allowed) {
+        int16_t read = v;
+        word(read, INT16_MIN, INT16_MAX);
+        for (int16_t a : allowed)
+            if (a == read) v = read;
+    }
+    void real(double& v, double low, double high) {
+        if (out_) {
+            uint64_t bits;
+            memcpy(&bits, &v, 8);
+            for (int i = 0; i < 8; i++) out_->push_back((char)((bits >> (8 * i)) & 0xff));
+            return;
+        }
+        if (at_ + 8 <= in_->size()) {
+            uint64_t bits = 0;
+            for (int i = 0; i < 8; i++) bits |= (uint64_t)(uint8_t)(*in_)[at_ + i] << (8 * i);
+            double read;
+            memcpy(&read, &bits, 8);
+            if (std::isfinite(read) && read >= low && read <= high) v = read;
+        }
+        at_ += 8;
+    }
+    void bytes(uint8_t* p, size_t n) {
+        if (out_) {
+            out_->append((const char*)p, n);
+            return;
+        }
+        at_ += n;   // reserved: never read back into settings
+    }
+
+private:
+    std::string* out_ = nullptr;
+    const std::string* in_ = nullptr;
+    size_t at_ = 0;
+};
+
+constexpr double realLimit = 1e10;
+
+void codeBlocks(RecordCodec& c, PreferenceBlocks& b) {
+    GridPreferences& g = b.grid;
+    for (int16_t& colour : g.axisColour) c.word(colour, 1, 4);
+    c.word(g.axisShown, 0, 1);
+    c.word(g.axisShape, 0, 1);
+    c.word(g.axisThickness, 1, 128);
+    c.word(g.gridPitch, 1, 128);
+    c.wordOf(g.markingInterval, {0, 5, 10, 12});
+    c.word(g.gridPlane, 0, 2);
+    c.bytes(g.reserved, sizeof g.reserved);
+    c.real(g.gridScale, 1e-6, realLimit);
+
+    TolerancePreferences& t = b.tolerance;
+    c.word(t.inputRange, 1, 20);
+    c.word(t.searchRange, 1, 20);
+    c.word(t.intersectionIterations, 1, 20);
+    c.word(t.dataTruncation, 0, 1);
+    c.bytes(t.reserved, sizeof t.reserved);
+    c.real(t.curveTolerance, 1e-6, realLimit);
+    c.real(t.surfaceTolerance, 1e-6, realLimit);
+    c.real(t.primitivePrecision, 1e-6, realLimit);
+    c.real(t.gridPrecision, 1e-6, realLimit);
+    c.real(t.modelSizeFactor, 1e-6, realLimit);
+
+    RenderingPreferences& r = b.rendering;
+    c.real(r.transparencyGradient, 0.1, 10);
+    c.real(r.shininess, 1, 10);
+    c.word(r.reflectionFormula, 0, 1);
+    c.wordOf(r.contourColours, {16, 32, 64, 128, 256});
+    c.word(r.shadingContrast, 0, 100);
+    c.word(r.shadingBrightness, 0, 100);
+    c.word(r.transparencyMinimum, 0, 100);
+    c.word(r.transparencyMaximum, 0, 100);
+    c.word(r.previewOption, 0, 2);
+    c.word(r.shadeSmoothing, 0, 1);
+    c.word(r.optimumContrast, 0, 1);
+    c.word(r.drawingEngine, 0, 1);
+    c.word(r.vertexInterpolation, 0, 1);
+    c.word(r.shadingColour, 0, 2);
+    c.word(r.gradientAngle, 0, 2);
+    c.word(r.shadingOverlay, 0, 8);
+    c.bytes(r.reserved, sizeof r.reserved);
+
+    LightPreferences& l = b.light;
+    for (double& spare : l.spare) c.real(spare, -realLimit, realLimit);
+    for (int16_t& on : l.on) c.word(on, 0, 1);
+    c.word(l.relativeToView, 0, 1);
+    for (int16_t& level : l.intensity) c.word(level, 0, 100);
+    c.bytes(l.reserved, sizeof l.reserved);
+    for (auto& direction : l.direction)
+        for (double& component : direction) c.real(component, -1, 1);
+
+    ViewPreferences& v = b.view;
+    for (int i = 0; i < 10; i++) c.word(v.words[i], 0, 1);
+    c.word(v.words[10], 1, 8);
+    c.word(v.words[11], 1, 2);
+    for (int i = 12; i < 15; i++) c.word(v.words[i], 0, 1);
+
+    ScreenPreferences& s = screenPreferences;
+    c.word(s.windowResolution, 1, 6);
+    c.word(s.rememberWindowSize, 0, 1);
+    c.word(s.windowBackground, 0, 1);
+    c.word(s.modelessDialogPosition, 0, 1);
+
+    UnitsPreferences& u = b.units;
+    c.word(u.unitsOn, 0, isGeotechnicalVariant() ? 4 : 1);
+    c.word(u.forceUnit, 0, 8);
+    c.word(u.lengthUnit, 0, 4);
+    c.word(u.timeUnit, 0, 2);
+    c.word(u.temperatureUnit, 0, 2);
+
+    SolverPreferences& p = solverPreferences;
+    c.word(p.frontalBufferCount, 1, 128);
+    c.word(p.progressMessages, 0, 1);
+    c.word(p.noticeOfCompletion, 0, 1);
+    c.word(p.checkDiskSpace, 0, 1);
+    c.word(p.smoothingMethod, 7, 12);
+    c.word(p.materialAwareSmoothing, 0, 1);
+    c.word(p.automaticNumbering, 0, 1);
+    c.wordOf(p.startupSolverBrand, {3, 0, -2});
+    c.word(p.constraintMethod, 1, 2);
+    c.word(p.residualIterations, 1, 128);
+
+    EditPreferences& e = editPreferences;
+    for (int16_t* w : {&e.attributeEditing, &e.geometryEditing, &e.assignToFrames, &e.assignToSurfaces,
+                       &e.assignToVolumes, &e.assignTopHierarchyOnly, &e.stagedInheritance})
+        c.word(*w, 0, 1);
+}
+
+// The live copies other subsystems read.
+void applyLiveCopies() {
+    const PreferenceBlocks& b = preferenceBlocks;
+    toolState[wordPreviewOption] = b.rendering.previewOption;
+    toolState[wordRenderKind] = b.rendering.shadingOverlay;
+    preferredUnitSystem = UnitSystem{b.units.unitsOn, b.units.forceUnit, b.units.lengthUnit, b.units.timeUnit,
+                                     b.units.temperatureUnit};
+    LightSourceTableRecord& live = LightSourceTable;
+    for (int i = 0; i < 3; i++) {
+        live.on[i] = b.light.on[i];
+        live.intensity[i] = b.light.intensity[i];
+        for (int k = 0; k < CoordinateCount && k < 3; k++) live.direction[i][k] = b.light.direction[i][k];
+    }
+    live.relativeToView = b.light.relativeToView;
+}
+
+}  // namespace
+
+void setDefaultPreferenceBlocks() {
+    PreferenceBlocks& b = preferenceBlocks;
+    b = PreferenceBlocks{};
+    bool prePost = isPreAndPostProcessingVariant();
+    b.grid = GridPreferences{{2, 4, 1}, 1, (int16_t)(prePost ? 1 : 0), 10, 16, 10, 0, {}, 1.0};
+    b.tolerance = TolerancePreferences{4, 5, 7, 0, {}, 0.001, 0.01, 0.0001, 0.05, 1e-6};
+    b.rendering = RenderingPreferences{2.0, 3.0, 1, 64, 60, 100, 60, 90, 0, 1, 0, 0, 1, 1, 0, 5, {}};
+    b.light = LightPreferences{{0, 0, 0}, {1, 1, 0}, 0, {10, 5, 5}, {},
+                               {{0.4, 0.5, 0.5099}, {-0.5, 0.1, 0.8653}, {0.6, -0.4, 0.4472}}};
+    b.view = ViewPreferences{{1, 1, 1, 1, 1, 1, 1, 1, 1, (int16_t)(prePost ? 0 : 1), 1, 2, 1, 1, 1}};
+    b.units = UnitsPreferences{0, 1, 0, 0, 0};
+    setDefaultScreenPreferences();
+    setDefaultSolverPreferences();
+    editPreferences = EditPreferences{0, 1, 1, 0, 0, 1, 0};
+}
+
+std::string collectPreferenceRecord() {
+    std::string image;
+    RecordCodec c(&image);
+    int16_t version = preferenceFileVersion, second = 1;
+    c.word(version, 0, 0);
+    c.word(second, 0, 0);
+    codeBlocks(c, preferenceBlocks);
+    return image;
+}
+
+bool applyPreferenceRecord(const std::string& image) {
+    if (image.size() < 2 || (int16_t)((uint8_t)image[0] | ((uint8_t)image[1] << 8)) != preferenceFileVersion)
+        return false;
+    RecordCodec c(image);
+    int16_t version = 0, second = 0;
+    c.word(version, INT16_MIN, INT16_MAX);
+    c.word(second, INT16_MIN, INT16_MAX);
+    codeBlocks(c, preferenceBlocks);
+    return true;
+}
 
 void initPreferenceDefaults() {
-    setDefaultScreenPreferences();
-    editPreferences = EditPreferences{0, 1, 1, 0, 0, 1, 0};
+    setDefaultPreferenceBlocks();
     windowSizeChoice = 0;
     keepLastFrameSize = 0;
     lastFrameWidth = 0;
     lastFrameHeight = 0;
-    setDefaultSolverPreferences();
-    // The shading overlay of the Rendering page: the outline in black.
-    toolState[wordRenderKind] = 5;
+    toolState[wordRenderKind] = preferenceBlocks.rendering.shadingOverlay;
 }
 
+namespace {
+
+bool writeImage(FILE* file, const std::string& image) {
+    bool written = fwrite(image.data(), 1, image.size(), file) == image.size();
+    return fclose(file) == 0 && written;
+}
+
+}  // namespace
+
 bool readPreferenceFile() {
-    FILE* file = fopen(settingsFilePath("QDVL.prf").c_str(), "rb");
-    // A first start has no preference file yet: the defaults stand without a complaint.
-    if (!file) return errno == ENOENT;
-    // The file's fields are not read yet; one that cannot be read at all is reported.
-    unsigned char first;
-    bool readable = fread(&first, 1, 1, file) == 1 || !ferror(file);
-    fclose(file);
-    return readable;
+    const std::string path = settingsFilePath("QDVL.prf");
+    FILE* file = fopen(path.c_str(), "r+b");
+    if (file) {
+        std::string image(preferenceFileSize, '\0');
+        image.resize(fread(image.data(), 1, preferenceFileSize, file));
+        fclose(file);
+        applyPreferenceRecord(image);
+    } else {
+        file = fopen(path.c_str(), "wb");
+        if (!file) return false;
+        if (!writeImage(file, collectPreferenceRecord())) return false;
+    }
+    applyLiveCopies();
+    return true;
+}
+
+bool savePreferences() {
+    FILE* file = fopen(settingsFilePath("QDVL.prf").c_str(), "r+b");
+    if (!file) {
+        showNotice("Fail to create preference file!");
+        return false;
+    }
+    if (!writeImage(file, collectPreferenceRecord())) {
+        showNotice("Fail to create preference file!");
+        return false;
+    }
+    return true;
 }

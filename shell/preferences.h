@@ -34,6 +34,6 @@ struct EditPreferences {
 extern EditPreferences editPreferences;
 
 void initPreferenceDefaults();
-// Reads the preference file; says "Fail to open preference file!" and keeps the
-// defaults when it cannot be read.
+// Reads the preference file, or creates it from the defaults on a first run; false
+// (the defaults stand) when it can be neither read nor created.
 bool readPreferenceFile();

@@ -3,11 +3,16 @@
 // count and length read is checked before it is used.
 #include "shell/recent_files.h"
 
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/menu_primitives.h"
+#include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "platform/reporting.h"
 #include "platform/settings_folder.h"
 #include "platform/window_system.h"
+#include "shell/file_menu.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -86,6 +91,8 @@ bool readEntries(FILE* file, std::vector<std::string>* paths) {
 
 }  // namespace
 
+uint8_t recentListLock = 0;
+
 void clearRecentFileList() { recentPaths.clear(); }
 
 void readRecentFileList() {
@@ -112,6 +119,7 @@ void writeRecentFileList() {
 }
 
 void addRecentFile(const char* path) {
+    if (recentListLock) return;
     if (!path || !path[0] || strlen(path) > (size_t)longestRecentPath) return;
     std::string entry = path;
     for (auto at = recentPaths.rbegin(); at != recentPaths.rend(); ++at)
@@ -142,8 +150,8 @@ void offerToForgetRecentFile(int16_t position) {
     if (!path) return;
     char name[300], text[400];
     extractDisplayFileName(path, name, sizeof name);
-    snprintf(text, sizeof text, "File opening error. File %s not found!\n\nDelete the file name from the list?", name);
-    if (messageBox(mainFrameWindow, text, "Open Recent", boxYesNo | boxIconQuestion) != answerYes) return;
+    snprintf(text, sizeof text, "File opening error. File %s not found!", name);
+    if (!askDeleteFileName(text)) return;
     removeRecentFile(position);
     rebuildRecentFileMenu();
 }
@@ -171,4 +179,93 @@ void rebuildRecentFileMenu() {
         appendMenuItem(menu, name);
         enableMenuItemAt(menu, k);
     }
+}
+
+namespace {
+
+enum : int16_t { recentListBox = 3, deleteItemButton = 4, openItemButton = 5 };
+
+const DialogItemTemplate managementItems[] = {
+    {recentListBox, itemListBox, "", 6, 6, 180, 120, 0},
+    {deleteItemButton, itemPushButton, "Delete Item", 192, 6, 60, 14, 0},
+    {openItemButton, itemPushButton, "Open Item", 192, 24, 60, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 192, 94, 60, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 192, 112, 60, 14, 0},
+};
+const DialogTemplate managementTemplates[] = {
+    {recentFileManagementTemplate, "Recent File Management", 258, 132, DIALOG_ITEMS(managementItems), nullptr},
+};
+DialogTemplateTable managementTemplateTable(managementTemplates, 1);
+
+std::vector<std::string> listBeforeDialog;
+int16_t rememberedListPosition = -1;
+
+void fillRecentFileListBox(WindowRef dialog) {
+    WindowRef box = getDialogItem(dialog, recentListBox);
+    clearControlStrings(box);
+    for (const std::string& path : recentPaths) {
+        char name[300];
+        extractDisplayFileName(path.c_str(), name, sizeof name);
+        addControlString(box, name);
+    }
+    setControlSelection(box, -1);
+}
+
+bool isListPosition(int16_t position) { return position >= 0 && position < (int16_t)recentPaths.size(); }
+
+// Opens the entry: a successful open ends the dialog.
+int32_t openEntry(int16_t position) {
+    return openRecentFileByMenu((int16_t)(position + 1)) ? 2 : 0;
+}
+
+int32_t handleRecentFileManagementCommand(WindowRef dialog, int16_t item, int16_t code) {
+    switch (item) {
+    case itemOk:
+        writeRecentFileList();
+        rebuildRecentFileMenu();
+        return 1;
+    case itemCancel:
+        recentPaths = listBeforeDialog;
+        return -1;
+    case recentListBox: {
+        int16_t caret = (int16_t)getControlSelection(getDialogItem(dialog, recentListBox));
+        rememberedListPosition = caret;
+        enableDialogItem(dialog, deleteItemButton);
+        if (code == notifyDoubleClick && isListPosition(caret)) return openEntry(caret);
+        return 0;
+    }
+    case deleteItemButton:
+        if (!isListPosition(rememberedListPosition)) return 0;
+        recentPaths.erase(recentPaths.begin() + rememberedListPosition);
+        rememberedListPosition = -1;
+        fillRecentFileListBox(dialog);
+        return 0;
+    case openItemButton:
+        if (!isListPosition(rememberedListPosition)) return 0;
+        return openEntry(rememberedListPosition);
+    default: return 0;
+    }
+}
+
+intptr_t recentFileManagementDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        fillRecentFileListBox(dialog);
+        listBeforeDialog = recentPaths;
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int32_t result = handleRecentFileManagementCommand(dialog, lowWordSigned((intptr_t)word),
+                                                       highWordSigned((intptr_t)word));
+    if (result != 0) endDialog(dialog, result);
+    return 1;
+}
+
+}  // namespace
+
+int32_t showRecentFileManagementDialog() {
+    recentListLock = 1;
+    intptr_t result = runModalDialog(recentFileManagementTemplate, mainFrameWindow, recentFileManagementDialogProc);
+    recentListLock = 0;
+    return (int32_t)result;
 }

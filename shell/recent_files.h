@@ -27,3 +27,10 @@ void extractDisplayFileName(const char* path, char* out, int32_t capacity);
 void rebuildRecentFileMenu();
 // Empties the list in memory (tests and a fresh start).
 void clearRecentFileList();
+
+constexpr uint16_t recentFileManagementTemplate = 937;
+// Set while the management dialog is open: opened files are not added then.
+extern uint8_t recentListLock;
+// "Recent File Management": entries deleted or opened; deletions reach the file on O.K.
+// 1 O.K., -1 Cancel, 2 an entry was opened.
+int32_t showRecentFileManagementDialog();

@@ -11,6 +11,7 @@
 #include "graphics/view_projection.h"
 #include "model/model_file_commands.h"
 #include "platform/device_contexts.h"
+#include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
@@ -129,8 +130,10 @@ protected:
         setenv("QUADRIVEL_VARIANT", "0", 1);
         ViewFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
+        setModalDialogObserver(acceptProjectSetup);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
         pumpProgramUntil([] { return currentViewWindow != nullptr; }, 5000);
+        setModalDialogObserver(nullptr);
         ASSERT_NE(currentViewWindow, nullptr);
         openGlOn = 0;
     }

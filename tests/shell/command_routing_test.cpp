@@ -6,6 +6,7 @@
 
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
+#include "platform/dialog_templates.h"
 #include "platform/file_references.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
@@ -42,6 +43,13 @@ std::vector<Exited> exits;
 const AnsweredMessageBoxes* watchedBoxes = nullptr;
 void recordExit(int16_t left, int16_t replacedBy) {
     exits.push_back({left, replacedBy, watchedBoxes ? watchedBoxes->boxes().size() : 0});
+}
+
+int setupDialogsCancelled = 0;
+void cancelProjectSetup(WindowRef dialog, uint16_t number) {
+    if (number != 160) return;
+    setupDialogsCancelled++;
+    clickDialogButton(getDialogItem(dialog, itemCancel));
 }
 
 void pumpProgram(int turns) {
@@ -97,7 +105,6 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
         Dispatched item;
         const char* notice;
     } cases[] = {
-        {'Q', {401, 13}, "The command \"Project Setup\" is not available in this version of the program yet."},
         {'Z', {402, 1}, "The command \"Undo\" is not available in this version of the program yet."},
     };
     for (const Case& c : cases) {
@@ -114,6 +121,13 @@ TEST_F(CommandRouting, ClickAndAcceleratorReachTheSameMenuAndItem) {
     EXPECT_EQ(pressControlKey('A'), (Dispatched{504, 1}));
     EXPECT_EQ(toolState[wordCurrentCommand], commandPropertySetWindow);
     leaveCurrentCommand(commandNone);
+    // Ctrl+Q and File > Project Setup both show the Project Setup dialog, which the user cancels.
+    setupDialogsCancelled = 0;
+    setModalDialogObserver(cancelProjectSetup);
+    EXPECT_EQ(click(401, 13), (Dispatched{401, 13}));
+    EXPECT_EQ(pressControlKey('Q'), (Dispatched{401, 13}));
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(setupDialogsCancelled, 2);
     // Ctrl+O and File > Open both show the open dialog, which the user cancels.
     setFileDialogResponder(cancelFileDialog);
     size_t before = boxes.boxes().size();

@@ -9,6 +9,7 @@
 #include "model/model_file_reader.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
+#include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -143,8 +144,10 @@ TEST_F(FileMenu, OpenSaveAsCloseOpenRecentAndNew) {
     EXPECT_EQ(loadSetCount, 1);
 
     // New: an untitled, empty model in its view.
+    setModalDialogObserver(acceptProjectSetup);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
     pumpProgramUntil([] { return modelTables.nodeCount == 0; }, 5000);
+    setModalDialogObserver(nullptr);
     EXPECT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(frameTitle(), "Quadrivel :  untitled");
     EXPECT_EQ(modelTables.nodeCount, 0);
@@ -208,13 +211,17 @@ TEST_F(FileMenu, ARecentEntryWhoseFileIsGoneIsOfferedForRemoval) {
     ASSERT_EQ(recentFileCount(), 1);
     modelModifiedFlag = 0;
     std::filesystem::remove(model);
-    MessageBoxClick notFound("OK"), forget("Yes");
+    // The file-list question answered "Delete the file name from the list.".
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == 383) clickDialogButton(getDialogItem(dialog, 2));
+    });
     ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
     ASSERT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "File"), "Open Recent"));
     MenuRef recent = menuHandleById(menuRecentFiles);
     ASSERT_TRUE(waitForShownPopup(recent));
     ASSERT_TRUE(clickMenuItem(recent, "strip"));
     pumpProgramUntil([] { return recentFileCount() == 0; }, 5000);
+    setModalDialogObserver(nullptr);
     EXPECT_EQ(recentFileCount(), 0);
     EXPECT_NE(mainFrameWindow, nullptr);   // the program runs on
 }

@@ -2,6 +2,8 @@
 // steps read what earlier ones set.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "analysis/analysis_control.h"
 #include "attributes/boundary_conditions.h"
 #include "model/project_setup.h"
@@ -106,7 +108,9 @@ TEST_F(ModuleSteps, GeotechnicalBrandAppliesItsUnitsBeforeTheTitleCard) {
 TEST_F(ModuleSteps, UnreadablePreferenceFileIsReportedAndDefaultsStand) {
     AnsweredMessageBoxes boxes;
     createSettingsFolder();
-    mkdir(settingsFilePath("QDVL.prf").c_str(), 0755);   // there, but not a readable file
+    // Earlier starts created the file: a folder takes its place, there but not readable.
+    unlink(settingsFilePath("QDVL.prf").c_str());
+    mkdir(settingsFilePath("QDVL.prf").c_str(), 0755);
     initAllModules();
     rmdir(settingsFilePath("QDVL.prf").c_str());
     ASSERT_EQ(boxes.boxes().size(), 1u);

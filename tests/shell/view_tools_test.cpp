@@ -300,10 +300,25 @@ TEST_F(ViewTools, TheObjectListReservesCurvesAndItsListFileReservesThemAgain) {
     snprintf(expected, sizeof expected, "%8d\n%8d%8d\n%8d", 46, 1, 1, 2);
     EXPECT_EQ(readWholeFile(path), expected);
 
-    // Cleared, then read back: the same curve is reserved again and the curve tool is current.
+    // Cleared, then read back through "Read reservation list" and its Open dialog, from a
+    // folder that is not the current one: the same curve is reserved again.
     modelTables.curveTable[1]->reserved = 0;
     AnsweredMessageBoxes boxes;
-    EXPECT_TRUE(readReservationListFile(path.c_str()));
+    static std::string chosen;
+    chosen = path;
+    std::string openFilters;
+    static std::string* seenFilters;
+    seenFilters = &openFilters;
+    setFileDialogResponder([](bool save, const char* filters, FileDialogAnswer* answer) {
+        *seenFilters = filters;
+        answer->accept = !save;
+        answer->path = chosen.c_str();
+        answer->filterIndex = 1;
+    });
+    clickDialogButton(getDialogItem(objectListWindow, readListItem));
+    pumpFor(60);
+    setFileDialogResponder(nullptr);
+    EXPECT_NE(openFilters.find("Object list files"), std::string::npos);
     EXPECT_EQ(modelTables.curveTable[1]->reserved, 1);
     EXPECT_EQ(modelTables.curveTable[0]->reserved, 0);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);

@@ -126,6 +126,12 @@ bool clickDialogItem(WindowRef dialog, int16_t item) {
     return simulateClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+bool pressDialogItem(WindowRef dialog, int16_t item) {
+    bool clicked = clickDialogItem(dialog, item);
+    pumpProgramFor(40);
+    return clicked;
+}
+
 MessageBoxClick::MessageBoxClick(const char* buttonLabel, int32_t waitMilliseconds)
     : label_(buttonLabel ? buttonLabel : ""), attemptsLeft_(waitMilliseconds / pollMilliseconds) {
     liveAnswers.push_back(this);
@@ -190,3 +196,7 @@ void acceptRunOptions(WindowRef dialog, uint16_t number) {
 }  // namespace
 
 void acceptRunOptionsAsTheyOpen(bool on) { setModalDialogObserver(on ? acceptRunOptions : nullptr); }
+
+void acceptProjectSetup(WindowRef dialog, uint16_t number) {
+    if (number == 160 || number == 176 || number == 245) clickDialogButton(getDialogItem(dialog, itemOk));
+}

@@ -44,6 +44,9 @@ void closeMenusWithEscape();
 
 // Presses the dialog item with a click at its centre.
 bool clickDialogItem(WindowRef dialog, int16_t item);
+// The same, then the program's loop for a moment so that the dialog has taken the command
+// (inside a modal dialog observer, before the dialog's own loop runs).
+bool pressDialogItem(WindowRef dialog, int16_t item);
 
 // Answers the next message box of this process by clicking its button with the
 // label (the program's own box, not a stand-in); keeps the box's text.
@@ -85,3 +88,5 @@ std::string saveScreenshot(WindowRef window, const char* name);
 // Runs chosen from the Solve menu show their options dialog first: while on, every
 // analysis options dialog is answered O.K. as it opens.
 void acceptRunOptionsAsTheyOpen(bool on);
+// A modal dialog observer that answers Project Setup (File > New opens it) with O.K.
+void acceptProjectSetup(WindowRef dialog, uint16_t number);

@@ -1,0 +1,142 @@
+// The "Units Setting" dialog over a working copy of the model's units.
+#include "shell/units_setting_dialog.h"
+
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/window_system.h"
+#include "shell/frame_window.h"
+
+#include <cstdio>
+
+namespace {
+
+UnitSystem workingUnits{};
+
+const DialogItemTemplate unitsItems[] = {
+    {unitsNone, itemCheckBox, "No units", 6, 4, 54, 10, 0},
+    {-1, itemGroupBox, "Force", 4, 18, 70, 104, 0},
+    {8, itemRadioButton, "MN", 10, 30, 24, 10, itemStyleGroup},
+    {9, itemRadioButton, "kN", 10, 41, 24, 10, 0},
+    {10, itemRadioButton, "N", 10, 52, 19, 10, 0},
+    {11, itemRadioButton, "tonf", 10, 63, 34, 10, 0},
+    {12, itemRadioButton, "kgf", 10, 74, 29, 10, 0},
+    {13, itemRadioButton, "gf", 10, 85, 24, 10, 0},
+    {14, itemRadioButton, "kip", 10, 96, 29, 10, 0},
+    {15, itemRadioButton, "lb", 10, 107, 24, 10, 0},
+    {-1, itemGroupBox, "Length", 78, 18, 60, 70, 0},
+    {16, itemRadioButton, "m", 84, 30, 19, 10, itemStyleGroup},
+    {17, itemRadioButton, "cm", 84, 41, 24, 10, 0},
+    {18, itemRadioButton, "mm", 84, 52, 24, 10, 0},
+    {19, itemRadioButton, "ft", 84, 63, 24, 10, 0},
+    {20, itemRadioButton, "in", 84, 74, 24, 10, 0},
+    {-1, itemGroupBox, "Time", 142, 18, 60, 48, 0},
+    {21, itemRadioButton, "sec", 148, 30, 29, 10, itemStyleGroup},
+    {22, itemRadioButton, "hour", 148, 41, 34, 10, 0},
+    {23, itemRadioButton, "day", 148, 52, 29, 10, 0},
+    {-1, itemGroupBox, "Temperature", 206, 18, 80, 48, 0},
+    {24, itemRadioButton, "Centigrade", 212, 30, 64, 10, itemStyleGroup},
+    {25, itemRadioButton, "Fahrenheit", 212, 41, 64, 10, 0},
+    {26, itemRadioButton, "Kelvin", 212, 52, 44, 10, 0},
+    {unitsGravityLabel, itemStaticText, "", 4, 128, 180, 10, 0},
+    {unitsGravityUnit, itemStaticText, "", 186, 128, 100, 10, 0},
+    {-1, itemStaticText, "(Factor converting unit weight to mass density)", 4, 140, 220, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 186, 154, 46, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 238, 154, 46, 14, 0},
+};
+const DialogTemplate unitsTemplates[] = {
+    {unitsSettingTemplate, "Units Setting", 290, 172, DIALOG_ITEMS(unitsItems), nullptr},
+};
+DialogTemplateTable unitsTemplateTable(unitsTemplates, 1);
+
+void showGravityAcceleration(WindowRef dialog) {
+    char text[64];
+    UnitSystem g = workingUnits;
+    snprintf(text, sizeof text, "Gravitational accel. = %g", getUnitSystemFactor(g));
+    setDialogItemText(dialog, unitsGravityLabel, text);
+    if (workingUnits.unitsOn)
+        snprintf(text, sizeof text, "%s/%s2", unitCodeName(1, workingUnits.lengthUnit),
+                 unitCodeName(2, workingUnits.timeUnit));
+    else
+        snprintf(text, sizeof text, " ");
+    setDialogItemText(dialog, unitsGravityUnit, text);
+}
+
+void fillUnitsDialog(WindowRef dialog) {
+    const UnitSystem& u = workingUnits;
+    setCheckBox(dialog, unitsNone, u.unitsOn == 0);
+    checkRadioButton(dialog, unitsFirstForce, unitsLastForce, unitsFirstForce + u.forceUnit);
+    checkRadioButton(dialog, unitsFirstLength, unitsLastLength, unitsFirstLength + u.lengthUnit);
+    checkRadioButton(dialog, unitsFirstTime, unitsLastTime, unitsFirstTime + u.timeUnit);
+    checkRadioButton(dialog, unitsFirstTemperature, unitsLastTemperature, unitsFirstTemperature + u.temperatureUnit);
+    for (int16_t item = unitsFirstForce; item <= unitsLastTemperature; item++) {
+        if (u.unitsOn) enableDialogItem(dialog, item);
+        else disableDialogItem(dialog, item);
+    }
+    showGravityAcceleration(dialog);
+}
+
+intptr_t unitsSettingDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        fillUnitsDialog(dialog);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t id = lowWordSigned((intptr_t)word);
+    if (id == itemOk || id == itemCancel) {
+        endDialog(dialog, id == itemOk ? 1 : -1);
+        return 1;
+    }
+    if (id < unitsNone || id > unitsLastTemperature) return 0;
+    applyUnitsItem(&workingUnits, id);
+    fillUnitsDialog(dialog);
+    return 1;
+}
+
+}  // namespace
+
+bool sameUnitSystem(const UnitSystem& a, const UnitSystem& b) {
+    return a.unitsOn == b.unitsOn && a.forceUnit == b.forceUnit && a.lengthUnit == b.lengthUnit &&
+           a.timeUnit == b.timeUnit && a.temperatureUnit == b.temperatureUnit;
+}
+
+void applyUnitsItem(UnitSystem* units, int16_t item) {
+    UnitSystem& u = *units;
+    bool imperialLength = u.lengthUnit == 3 || u.lengthUnit == 4;
+    bool imperialForce = u.forceUnit == 6 || u.forceUnit == 7;
+    if (item == unitsNone) {
+        u.unitsOn = u.unitsOn ? 0 : 1;
+    } else if (item >= unitsFirstForce && item <= 13) {
+        u.forceUnit = (int16_t)(item - unitsFirstForce);
+        if (u.lengthUnit != 0 && u.lengthUnit != 1) u.lengthUnit = 0;
+        if (u.temperatureUnit == 1) u.temperatureUnit = 0;
+    } else if (item == 14 || item == 15) {
+        u.forceUnit = (int16_t)(item == 14 ? 6 : 7);
+        if (!imperialLength) u.lengthUnit = 3;
+        if (u.temperatureUnit == 0) u.temperatureUnit = 1;
+    } else if (item >= unitsFirstLength && item <= 18) {
+        u.lengthUnit = (int16_t)(item - unitsFirstLength);
+        if (imperialForce) u.forceUnit = 1;
+        if (u.temperatureUnit == 1) u.temperatureUnit = 0;
+    } else if (item == 19 || item == 20) {
+        u.lengthUnit = (int16_t)(item == 19 ? 3 : 4);
+        if (!imperialForce) u.forceUnit = 6;
+        if (u.temperatureUnit == 0) u.temperatureUnit = 1;
+    } else if (item >= unitsFirstTime && item <= unitsLastTime) {
+        u.timeUnit = (int16_t)(item - unitsFirstTime);
+    } else if (item >= unitsFirstTemperature && item <= unitsLastTemperature) {
+        u.temperatureUnit = (int16_t)(item - unitsFirstTemperature);
+    }
+}
+
+bool showUnitDialog() {
+    workingUnits = currentUnitSystem;
+    intptr_t answer = runModalDialog(unitsSettingTemplate, mainFrameWindow, unitsSettingDialogProc);
+    if (answer != 1) return false;
+    if (sameUnitSystem(workingUnits, currentUnitSystem)) return true;
+    currentUnitSystem = workingUnits;
+    initResultUnits(false);
+    updateUnitWeightToMassFactor();
+    return true;
+}

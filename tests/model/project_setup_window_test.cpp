@@ -1,0 +1,415 @@
+// Project Setup in the running frame, driven through its dialog by clicks: File > New and
+// File > Project Setup, the combinations the dialog keeps while the user clicks, the
+// refusals the model's meshes impose, Cancel, the units, and what a change clears.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "attributes/loads.h"
+#include "attributes/local_axis_sets.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/analysis_settings_change.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup_dialog.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "results/unit_system.h"
+#include "shell/document_commands.h"
+#include "shell/frame_window.h"
+#include "shell/program_entry.h"
+#include "shell/units_setting_dialog.h"
+#include "shell/view_windows.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+std::function<void(WindowRef)> setupScript, unitsScript;
+int setupDialogsShown = 0;
+
+void runScripts(WindowRef dialog, uint16_t number) {
+    if (number == projectSetupTemplate) {
+        setupDialogsShown++;
+        if (setupScript) setupScript(dialog);
+    } else if (number == unitsSettingTemplate && unitsScript) {
+        unitsScript(dialog);
+    }
+}
+
+void press(WindowRef dialog, int16_t item) { EXPECT_TRUE(pressDialogItem(dialog, item)) << "item " << item; }
+
+bool checked(WindowRef dialog, int16_t item) { return getButtonCheckState(getDialogItem(dialog, item)) == 1; }
+bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
+bool visible(WindowRef dialog, int16_t item) { return isWindowVisible(getDialogItem(dialog, item)); }
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity];
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+// The settings the dialog edits, as one comparable text.
+std::string settingsText() {
+    const AnalysisSettings& s = analysisSettings;
+    const UnitSystem& u = currentUnitSystem;
+    char text[256];
+    snprintf(text, sizeof text, "k%d f%d m%d g%d h%d c%d d%d s%d v%d t%d x%d cp%d geo%d/%d grav%d units%d,%d,%d,%d,%d",
+             s.structuralKind, s.fieldKind, s.materialNonlinear, s.geometricNonlinear, s.heatNonlinear,
+             s.consolidationSettlement, s.dynamic, s.staged, s.viscoPlastic, s.transient, s.destructive, s.coupled,
+             s.geotechnical, s.geotechnicalMode, s.gravityDirection, u.unitsOn, u.forceUnit, u.lengthUnit, u.timeUnit,
+             u.temperatureUnit);
+    return text;
+}
+
+class ProjectSetupWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
+        currentUnitSystem = UnitSystem{0, 1, 0, 0, 0};
+        setupDialogsShown = 0;
+        setupScript = unitsScript = nullptr;
+        setModalDialogObserver(runScripts);
+        pumpProgramFor(50);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        setupScript = unitsScript = nullptr;
+        closeMenusWithEscape();
+        if (mainFrameWindow) {
+            modelModifiedFlag = 0;
+            closeAllForQuit();
+            shutDownProgram();
+        }
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+    // File > New answered by the script (O.K. pressed when the script leaves the dialog open).
+    void newModel(std::function<void(WindowRef)> script) {
+        setupScript = [script](WindowRef d) {
+            script(d);
+            if (isWindowVisible(d)) press(d, itemOk);
+        };
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+        pumpProgramFor(100);
+        setupScript = nullptr;
+    }
+    void projectSetup(std::function<void(WindowRef)> script) {
+        setupScript = script;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Project Setup..."));
+        pumpProgramFor(100);
+        setupScript = nullptr;
+    }
+    // A plane model with surface meshes, property sets and a load set, opened as the user does.
+    void openStrip() {
+        std::string path = testSettingsFolder() + "/setup-strip.mtr";
+        std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/strip.mtr", path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(openModelFile(path.c_str()));
+        pumpProgramFor(50);
+        ASSERT_GT(modelTables.surfaceMeshCount, 0);
+        ASSERT_GT(attributeSetTables.propertySetCount, 0);
+        modelModifiedFlag = 0;
+    }
+};
+
+TEST_F(ProjectSetupWindow, NewModelTakesTheKindAndUnitsChosenInTheDialog) {
+    std::string label;
+    unitsScript = [](WindowRef d) {
+        press(d, unitsNone);     // units on
+        press(d, 19);            // ft: the force follows to kip, the scale to Fahrenheit
+        EXPECT_TRUE(checked(d, 14));
+        EXPECT_TRUE(checked(d, 25));
+        EXPECT_EQ(itemText(d, unitsGravityLabel), "Gravitational accel. = 32.174");
+        press(d, itemOk);
+    };
+    newModel([&label](WindowRef d) {
+        EXPECT_TRUE(checked(d, 4));   // a new model starts as plane strain
+        EXPECT_EQ(itemText(d, setupUnitsLabel), "Units: None");
+        press(d, setupPlaneStress);
+        press(d, setupChangeUnits);
+        label = itemText(d, setupUnitsLabel);
+        saveScreenshot(d, "project-setup-new-model");
+    });
+    EXPECT_EQ(setupDialogsShown, 1);
+    EXPECT_EQ(label, "Units: kip, ft, sec, Fahrenheit");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStress);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+    EXPECT_EQ(analysisSettings.analysisDimension, 2);
+    EXPECT_EQ(currentUnitSystem.unitsOn, 1);
+    EXPECT_EQ(currentUnitSystem.forceUnit, 6);
+    EXPECT_EQ(currentUnitSystem.lengthUnit, 3);
+    EXPECT_EQ(currentUnitSystem.temperatureUnit, 1);
+    EXPECT_EQ(modelModifiedFlag, 0);
+    saveScreenshot(mainFrameWindow, "project-setup-plane-stress-model");
+}
+
+TEST_F(ProjectSetupWindow, CancelRestoresEverySettingAndKeepsTheModel) {
+    openStrip();
+    WindowRef view = currentViewWindow;
+    int32_t nodes = modelTables.nodeCount;
+    int16_t sets = attributeSetTables.propertySetCount;
+    std::string before = settingsText();
+    unitsScript = [](WindowRef d) {
+        press(d, unitsNone);
+        press(d, 18);   // mm
+        press(d, itemOk);
+    };
+    auto changeEverything = [](WindowRef d) {
+        press(d, 8);    // 3-D solid
+        press(d, setupMaterialNonlinear);
+        press(d, setupViscoPlastic);
+        press(d, setupStaged);
+        press(d, setupGeotechnical);
+        press(d, setupModeSlopeStability);
+        press(d, setupGravityZ);
+        press(d, setupCoupled);
+        press(d, setupVolumeSeepage);
+        press(d, setupSeepageTransient);
+        press(d, setupChangeUnits);
+        EXPECT_NE(settingsText(), "");
+        press(d, itemCancel);
+    };
+    projectSetup(changeEverything);
+    EXPECT_EQ(settingsText(), before);
+    newModel([&](WindowRef d) {
+        changeEverything(d);
+    });
+    EXPECT_EQ(setupDialogsShown, 2);
+    EXPECT_EQ(settingsText(), before);
+    EXPECT_EQ(currentViewWindow, view);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(attributeSetTables.propertySetCount, sets);
+    EXPECT_EQ(modelModifiedFlag, 0);
+}
+
+TEST_F(ProjectSetupWindow, OkWithoutATouchOrWithAUnitsChangeAlone) {
+    openStrip();
+    int16_t sets = attributeSetTables.propertySetCount;
+    int16_t loads = loadSetCount;
+    projectSetup([](WindowRef d) { press(d, itemOk); });
+    EXPECT_EQ(modelModifiedFlag, 0);   // nothing changed: nothing applied
+
+    unitsScript = [](WindowRef d) {
+        press(d, unitsNone);
+        press(d, itemOk);
+    };
+    projectSetup([](WindowRef d) {
+        press(d, setupChangeUnits);
+        press(d, itemOk);
+    });
+    EXPECT_EQ(currentUnitSystem.unitsOn, 1);
+    EXPECT_EQ(modelModifiedFlag, 1);   // a change: the settings were applied
+    EXPECT_EQ(attributeSetTables.propertySetCount, sets);
+    EXPECT_EQ(loadSetCount, loads);
+}
+
+TEST_F(ProjectSetupWindow, ALineKindIsRefusedWhileSurfaceMeshesExistButNotInANewModel) {
+    openStrip();
+    int16_t kind = analysisSettings.structuralKind;
+    ASSERT_LE(kind, elementAxisymmetric);
+    std::string notice;
+    projectSetup([&notice](WindowRef d) {
+        MessageBoxClick ok("OK");
+        press(d, 11);   // 2-D frame
+        pumpProgramUntil([] { return false; }, 300);
+        notice = ok.text();
+        EXPECT_FALSE(checked(d, 11));
+        EXPECT_TRUE(checked(d, 3 + analysisSettings.structuralKind));
+        press(d, itemOk);
+    });
+    EXPECT_EQ(notice, "The surface and volume objects should be removed to modify the analysis subject.");
+    EXPECT_EQ(analysisSettings.structuralKind, kind);
+    EXPECT_GT(modelTables.surfaceMeshCount, 0);
+
+    newModel([](WindowRef d) { press(d, 11); });
+    EXPECT_EQ(analysisSettings.structuralKind, elementFrame2d);
+    EXPECT_EQ(analysisSettings.modelClass, modelLineElements);
+}
+
+TEST_F(ProjectSetupWindow, CouplingMovesTheOtherKindToTheSameGeometry) {
+    newModel([](WindowRef d) {
+        // Coupled to plane strain, 3-D seepage takes the structural kind to 3-D solid;
+        // coupling off then drops the field kind, as the structural one was the user's.
+        press(d, 4);
+        press(d, setupCoupled);
+        press(d, setupVolumeSeepage);
+        EXPECT_TRUE(checked(d, 8));
+        EXPECT_TRUE(checked(d, setupVolumeSeepage));
+        EXPECT_FALSE(enabled(d, 11));   // line kinds cannot be coupled
+        press(d, setupCoupled);
+        EXPECT_TRUE(checked(d, 8));
+        EXPECT_FALSE(checked(d, setupVolumeSeepage));
+        EXPECT_EQ(analysisSettings.fieldKind, kindNone);
+
+        // Starting from seepage alone, coupling fills in the structural kind, and
+        // switching coupling off drops it again.
+        press(d, setupPlaneSeepage);
+        EXPECT_EQ(analysisSettings.structuralKind, kindNone);
+        press(d, setupCoupled);
+        EXPECT_TRUE(checked(d, 4));
+        press(d, setupVolumeSeepage);
+        EXPECT_TRUE(checked(d, 8));
+        press(d, setupCoupled);
+        EXPECT_EQ(analysisSettings.structuralKind, kindNone);
+        EXPECT_EQ(analysisSettings.fieldKind, elementVolumeSeepage);
+        EXPECT_FALSE(checked(d, 8));
+        EXPECT_TRUE(checked(d, setupVolumeSeepage));
+    });
+    EXPECT_EQ(analysisSettings.structuralKind, kindNone);
+    EXPECT_EQ(analysisSettings.fieldKind, elementVolumeSeepage);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementVolumeSeepage);
+}
+
+TEST_F(ProjectSetupWindow, SwitchesClearTheOnesTheyExclude) {
+    newModel([](WindowRef d) {
+        press(d, 4);
+        press(d, setupDynamic);
+        press(d, setupGeotechnical);
+        EXPECT_TRUE(checked(d, setupMaterialNonlinear));   // geotechnical brings material nonlinear
+        EXPECT_TRUE(checked(d, setupDynamic));
+        EXPECT_TRUE(checked(d, setupGeotechnical));
+        press(d, setupGeometricNonlinear);
+        EXPECT_TRUE(checked(d, setupGeometricNonlinear));
+        EXPECT_FALSE(checked(d, setupMaterialNonlinear));
+        EXPECT_FALSE(checked(d, setupDynamic));
+        EXPECT_FALSE(checked(d, setupGeotechnical));
+        // A geotechnical mode other than normal clears dynamic and geometric nonlinearity.
+        press(d, setupDynamic);
+        press(d, setupGeotechnical);
+        press(d, setupModeConsolidation);
+        EXPECT_FALSE(checked(d, setupDynamic));
+        EXPECT_FALSE(checked(d, setupGeometricNonlinear));
+        EXPECT_EQ(analysisSettings.geotechnicalMode, geotechnicalConsolidation);
+    });
+    EXPECT_EQ(analysisSettings.geotechnical, 1);
+    EXPECT_EQ(analysisSettings.materialNonlinear, 1);
+    EXPECT_EQ(analysisSettings.dynamic, 0);
+}
+
+TEST_F(ProjectSetupWindow, TheGravityGroupFollowsGeotechnicalAndTheKind) {
+    newModel([](WindowRef d) {
+        EXPECT_FALSE(visible(d, setupGravityGroup));
+        EXPECT_FALSE(visible(d, setupGravityZ));
+        press(d, 4);
+        press(d, setupGeotechnical);
+        EXPECT_TRUE(visible(d, setupGravityX));
+        EXPECT_FALSE(enabled(d, setupGravityZ));
+        press(d, 8);   // 3-D solid: Z may be chosen
+        press(d, setupGravityZ);
+        EXPECT_TRUE(checked(d, setupGravityZ));
+    });
+    ASSERT_EQ(analysisSettings.gravityDirection, 2);
+    // Back in plane strain a stored Z becomes Y when the dialog opens.
+    analysisSettings.structuralKind = elementPlaneStrain;
+    resolveAnalysisKind();
+    projectSetup([](WindowRef d) {
+        EXPECT_TRUE(checked(d, setupGravityX + 1));
+        EXPECT_FALSE(enabled(d, setupGravityZ));
+        press(d, itemCancel);
+    });
+}
+
+// What O.K. with a change clears, on a model opened from a file.
+class ProjectSetupChanges : public ProjectSetupWindow {
+protected:
+    static Element* firstElement() {
+        if (modelTables.elementCount > 0) return modelTables.elementTable[0];
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
+            if (modelTables.surfaceMeshTable[i]->elementCount > 0) return modelTables.surfaceMeshTable[i]->elements[0];
+        return nullptr;
+    }
+    void addMotionSet() {
+        ASSERT_NE(appendDynamicMotionSet(), nullptr);
+        ASSERT_EQ(dynamicMotionSetCount, 1);
+    }
+};
+
+TEST_F(ProjectSetupChanges, DynamicOnClearsLoadSetsAndOffAlsoTheMotionSets) {
+    openStrip();
+    ASSERT_NE(appendLoadSet(), nullptr);
+    addMotionSet();
+    projectSetup([](WindowRef d) { press(d, setupDynamic); press(d, itemOk); });
+    EXPECT_EQ(analysisSettings.dynamic, 1);
+    EXPECT_EQ(loadSetCount, 0);
+    EXPECT_EQ(dynamicMotionSetCount, 1);
+    EXPECT_EQ(modelModifiedFlag, 1);
+    ASSERT_NE(appendLoadSet(), nullptr);
+    solutionState = 2;
+    projectSetup([](WindowRef d) { press(d, setupDynamic); press(d, itemOk); });
+    EXPECT_EQ(analysisSettings.dynamic, 0);
+    EXPECT_EQ(loadSetCount, 0);
+    EXPECT_EQ(dynamicMotionSetCount, 0);
+    EXPECT_EQ(solutionState, 1);
+}
+
+TEST_F(ProjectSetupChanges, AnotherStructuralKindClearsPropertyAndLocalAxisSets) {
+    openStrip();
+    Element* element = firstElement();
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(allocateLocalAxisSet(), nullptr);
+    element->localAxisSet = localAxisSetTable[0];
+    int16_t other = analysisSettings.structuralKind == elementPlaneStrain ? elementPlaneStress : elementPlaneStrain;
+    projectSetup([other](WindowRef d) { press(d, (int16_t)(3 + other)); press(d, itemOk); });
+    EXPECT_EQ(analysisSettings.structuralKind, other);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+    EXPECT_EQ(localAxisSetCount, 0);
+    EXPECT_EQ(element->localAxisSet, nullptr);
+    EXPECT_TRUE(element->propertySet == nullptr || element->propertySet == placeholderPropertySet);
+}
+
+TEST_F(ProjectSetupChanges, CouplingOnKeepsThePropertySetsButNotTheSecondField) {
+    openStrip();
+    analysisSettings.structuralKind = elementPlaneStrain;
+    resolveAnalysisKind();
+    int16_t sets = attributeSetTables.propertySetCount;
+    PropertySet* some = attributeSetTables.propertySetTable[0];
+    Element* element = firstElement();
+    ASSERT_NE(element, nullptr);
+    element->secondFieldPropertySet = some;
+    projectSetup([](WindowRef d) {
+        press(d, setupCoupled);
+        press(d, setupPlaneSeepage);
+        press(d, itemOk);
+    });
+    EXPECT_EQ(analysisSettings.coupled, 1);
+    EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
+    EXPECT_EQ(analysisSettings.fieldKind, elementPlaneSeepage);
+    EXPECT_EQ(attributeSetTables.propertySetCount, sets);
+    EXPECT_EQ(element->secondFieldPropertySet, nullptr);
+}
+
+TEST_F(ProjectSetupChanges, TurningAPlaneModelIntoA3dSolidWarnsOnlyWhenSetsGo) {
+    newModel([](WindowRef d) { press(d, 4); });
+    {
+        MessageBoxClick none("OK", 600);
+        transformModelTo3dSolid();
+        pumpProgramFor(100);
+        EXPECT_FALSE(none.answered());
+        EXPECT_EQ(analysisSettings.structuralKind, elementSolid);
+    }
+
+    openStrip();
+    MessageBoxClick ok("OK");
+    transformModelTo3dSolid();
+    pumpProgramUntil([] { return false; }, 200);
+    EXPECT_EQ(ok.text(), "Model is to be transformed to 3D solid.  All attribute assignments will be cleared!!");
+    EXPECT_EQ(analysisSettings.structuralKind, elementSolid);
+    EXPECT_EQ(analysisSettings.analysisDimension, 3);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+    EXPECT_EQ(loadSetCount, 0);
+}
+
+}  // namespace

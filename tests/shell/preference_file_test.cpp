@@ -1,0 +1,177 @@
+// The preference file "QDVL.prf": written on a first run, read back field by field at
+// the byte offsets of its layout, out-of-range fields and other versions left at the
+// defaults, and the program's start-up creating it.
+#include <gtest/gtest.h>
+
+#include "graphics/gl_lights.h"
+#include "platform/settings_folder.h"
+#include "results/unit_system.h"
+#include "shell/frame_window.h"
+#include "shell/preference_file.h"
+#include "shell/preferences.h"
+#include "shell/program_entry.h"
+#include "shell/tool_state.h"
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string preferencePath() { return settingsFilePath("QDVL.prf"); }
+
+std::string fileBytes() {
+    std::ifstream in(preferencePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& bytes) {
+    std::ofstream out(preferencePath(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+void putWord(std::string& image, size_t offset, int16_t value) {
+    image[offset] = (char)(value & 0xff);
+    image[offset + 1] = (char)((uint16_t)value >> 8);
+}
+
+void putReal(std::string& image, size_t offset, double value) {
+    uint64_t bits;
+    memcpy(&bits, &value, 8);
+    for (int i = 0; i < 8; i++) image[offset + i] = (char)((bits >> (8 * i)) & 0xff);
+}
+
+int16_t wordAt(const std::string& image, size_t offset) {
+    return (int16_t)((uint8_t)image[offset] | ((uint8_t)image[offset + 1] << 8));
+}
+
+class PreferenceFile : public testing::Test {
+protected:
+    void SetUp() override {
+        createSettingsFolder();
+        std::filesystem::remove(preferencePath());
+        initPreferenceDefaults();
+    }
+    void TearDown() override {
+        std::filesystem::remove(preferencePath());
+        initPreferenceDefaults();
+        preferredUnitSystem = UnitSystem{0, 1, 0, 0, 0};
+    }
+    // A file of the current version with every field at its default.
+    static std::string defaultImage() {
+        initPreferenceDefaults();
+        return collectPreferenceRecord();
+    }
+};
+
+TEST_F(PreferenceFile, AFirstRunWritesTheDefaultsIn334Bytes) {
+    ASSERT_TRUE(readPreferenceFile());
+    std::string image = fileBytes();
+    ASSERT_EQ(image.size(), 334u);
+    EXPECT_EQ(wordAt(image, 0), 1075);
+    EXPECT_EQ(wordAt(image, 2), 1);
+    EXPECT_EQ(wordAt(image, 4), 2);       // X axis red
+    EXPECT_EQ(wordAt(image, 16), 16);     // grid pitch
+    EXPECT_EQ(wordAt(image, 92 + 18), 64);   // contour colours
+    EXPECT_EQ(wordAt(image, 282), 3);     // window resolution 1024 x 768
+    EXPECT_EQ(wordAt(image, 292), 1);     // kN
+    EXPECT_EQ(wordAt(image, 300 + 8), 7); // conjugate smoothing
+    EXPECT_EQ(wordAt(image, 300 + 18), 20);
+    EXPECT_EQ(wordAt(image, 320 + 2), 1);
+    double scale;
+    memcpy(&scale, image.data() + 28, 8);
+    EXPECT_EQ(scale, 1.0);
+}
+
+TEST_F(PreferenceFile, FieldsAreReadFromTheirOffsetsAndOutOfRangeOnesKeepTheDefaults) {
+    std::string image = defaultImage();
+    putWord(image, 290, 1);          // units on
+    putWord(image, 292, 6);          // kip
+    putWord(image, 294, 3);          // ft
+    putWord(image, 300, 64);         // frontal buffers
+    putWord(image, 300 + 14, 3);     // start-up solver
+    putWord(image, 320 + 12, 1);     // staged inheritance
+    putWord(image, 92 + 42, 2);      // shading overlay
+    putWord(image, 140 + 24 + 4, 1); // light 3 on
+    // Out of range: each keeps its default.
+    putWord(image, 282, 9);          // window resolution
+    putWord(image, 300 + 8, 3);      // smoothing method
+    putWord(image, 300 + 16, 5);     // constraint method
+    putWord(image, 296, -1);         // time unit
+    putWord(image, 92 + 18, 100);    // contour colours
+    putReal(image, 4 + 24, 0.0);     // grid scale below its range
+    writeBytes(image);
+
+    ASSERT_TRUE(readPreferenceFile());
+    EXPECT_EQ(preferredUnitSystem.unitsOn, 1);
+    EXPECT_EQ(preferredUnitSystem.forceUnit, 6);
+    EXPECT_EQ(preferredUnitSystem.lengthUnit, 3);
+    EXPECT_EQ(preferredUnitSystem.timeUnit, 0);
+    EXPECT_EQ(solverPreferences.frontalBufferCount, 64);
+    EXPECT_EQ(solverPreferences.startupSolverBrand, 3);
+    EXPECT_EQ(solverPreferences.smoothingMethod, 7);
+    EXPECT_EQ(solverPreferences.constraintMethod, 1);
+    EXPECT_EQ(editPreferences.stagedInheritance, 1);
+    EXPECT_EQ(screenPreferences.windowResolution, 3);
+    EXPECT_EQ(preferenceBlocks.rendering.contourColours, 64);
+    EXPECT_EQ(preferenceBlocks.grid.gridScale, 1.0);
+    EXPECT_EQ(toolState[wordRenderKind], 2);
+    EXPECT_EQ(LightSourceTable.on[2], 1);
+}
+
+TEST_F(PreferenceFile, AnotherVersionOrAShortFileLeavesTheRestAtTheDefaults) {
+    std::string image = defaultImage();
+    putWord(image, 0, 1074);
+    putWord(image, 300, 64);
+    writeBytes(image);
+    ASSERT_TRUE(readPreferenceFile());
+    EXPECT_EQ(solverPreferences.frontalBufferCount, 1);
+    EXPECT_EQ(fileBytes(), image);   // not rewritten
+
+    image = defaultImage();
+    putWord(image, 4 + 12, 32);      // grid pitch, inside the short file
+    putWord(image, 300, 64);         // past its end
+    writeBytes(image.substr(0, 100));
+    ASSERT_TRUE(readPreferenceFile());
+    EXPECT_EQ(preferenceBlocks.grid.gridPitch, 32);
+    EXPECT_EQ(solverPreferences.frontalBufferCount, 1);
+}
+
+TEST_F(PreferenceFile, SavedPreferencesComeBackAfterARestart) {
+    ASSERT_TRUE(readPreferenceFile());
+    solverPreferences.residualIterations = 50;
+    preferenceBlocks.units = UnitsPreferences{1, 2, 2, 1, 2};
+    preferenceBlocks.tolerance.curveTolerance = 0.002;
+    ASSERT_TRUE(savePreferences());
+    EXPECT_EQ(fileBytes().size(), 334u);
+    initPreferenceDefaults();
+    ASSERT_TRUE(readPreferenceFile());
+    EXPECT_EQ(solverPreferences.residualIterations, 50);
+    EXPECT_EQ(preferredUnitSystem.forceUnit, 2);
+    EXPECT_EQ(preferredUnitSystem.temperatureUnit, 2);
+    EXPECT_EQ(preferenceBlocks.tolerance.curveTolerance, 0.002);
+
+    std::filesystem::remove(preferencePath());
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(savePreferences());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Fail to create preference file!");
+}
+
+TEST_F(PreferenceFile, TheProgramCreatesTheFileWhenItStarts) {
+    REQUIRE_WINDOW_SYSTEM();
+    setenv("QUADRIVEL_VARIANT", "0", 1);
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    std::string image = fileBytes();
+    shutDownProgram();
+    unsetenv("QUADRIVEL_VARIANT");
+    ASSERT_EQ(image.size(), 334u);
+    EXPECT_EQ(wordAt(image, 0), 1075);
+    EXPECT_EQ(wordAt(image, 2), 1);
+}
+
+}  // namespace
