@@ -161,6 +161,41 @@ TEST(Road, PlateWithAHoleFromAnEmptyWindowToItsStressContour) {
     typePoint(0, holeRadius);
     road.tool(fitTool);
     road.shot("outline");
+    ASSERT_TRUE(requestWindowClose(input.id));
+    settle();
+    Drawn drawn = findDrawing(road.frame.id, 90, 40);
+    ASSERT_TRUE(drawn.found());
+
+    // 3. Divisions graded toward the hole on the symmetry lines, even elsewhere; each
+    // curve picked, then its weight and count from the Divide menu.
+    struct Division {
+        double x, y;        // a point of the curve
+        int weightItem;     // W= 1:1 or 1:4
+        int countItem;      // Divide 6, 8 or 10
+    };
+    const Division divisions[] = {{40, 0, 14, 8},        {0, 20, 14, 7}, {diagonal, diagonal, 11, 8},
+                                  {halfLength, 20, 11, 6}, {40, halfWidth, 11, 8}};
+    road.tool(curvePick);
+    for (const Division& d : divisions) {
+        road.click(drawn.px(d.x), drawn.py(d.y));
+        road.menu(divideMenu, d.weightItem, 2);
+        road.menu(divideMenu, d.countItem, 1);
+    }
+    road.shot("divided");
+
+    // The region meshed into eight-node quadrilaterals along those divisions.
+    road.menu(meshMenu, 0, 0);
+    X11TopWindow mesher = road.window("Auto Mesh(Surface)");
+    ASSERT_NE(mesher.id, 0u) << describeTopWindows();
+    clickInWindow(mesher.id, 190, 18);   // Quad 8
+    settle(200);
+    clickInWindow(mesher.id, 14, 44);    // the curves' own divisions
+    settle(200);
+    road.click(drawn.px(40), drawn.py(20));
+    road.shot("region-picked");
+    clickInWindow(mesher.id, 195, 73);   // Generate
+    settle(2000);
+    road.shot("meshed");
 }
 
 }  // namespace
