@@ -189,6 +189,8 @@ void gatherNodeNeighbours(NodeAdjacency& adj, int32_t p) {
 // Walks every stored (row, column) of the map in row order.
 template <typename Visit>
 void walkSparseMap(NodeAdjacency& adj, Visit visit) {
+    // The stamps of an earlier walk would hide each node from its own neighbours.
+    std::fill(adj.stamp.begin(), adj.stamp.end(), -1);
     for (int32_t p = 0; p < equationModel.nodeCount; ++p) {
         if (isNodeOrphanedByDestruction(p)) continue;
         gatherNodeNeighbours(adj, p);

@@ -158,21 +158,39 @@ bool pressCurveDrawingTool(int16_t tool) {
     PixelPoint cursor = cursorPointInView();
     ModelPoint* point = snapPickPoint(cursor.x, cursor.y);
     if (!point) return true;
+    placeCurveDrawingPick(kind, point);
+    return true;
+}
+
+bool pressCurveDrawingToolAt(int16_t tool, const double* coordinates) {
+    if (!isDrawingToolCode(tool)) return false;
+    int16_t kind = kindOfTool(tool);
+    if (kind != DrawingTool.toolKind) startDrawingTool(kind, picksOfKind(kind));
+    if (!isBuiltKind(kind)) {
+        reportCommandNotAvailable("Drawing this kind of curve");
+        return true;
+    }
+    double c[3] = {coordinates[0], coordinates[1], coordinates[2]};
+    placeCurveDrawingPick(kind, findOrAddPoint(c));
+    return true;
+}
+
+void placeCurveDrawingPick(int16_t kind, ModelPoint* point) {
+    DrawingToolState& state = DrawingTool;
     // Clicking the last pick of a spline again ends it.
     if (isOpenEndedKind(kind) && state.pickCount >= 2 && state.pickedPoints[state.pickCount - 1] == point) {
         completeDrawnCurve();
         redrawGraphicView(0, false, true);
         refreshCurveDivisionWindow();
-        return true;
+        return;
     }
     if (kind == curveStraightLine && lineConstraintKind != lineConstraintNone) {
         pressConstrainedLine(point);
-        return true;
+        return;
     }
     if (addDrawingPick(point)) {
         redrawGraphicView(0, false, true);
         refreshCurveDivisionWindow();
     }
     updateToolWindowOkButton();
-    return true;
 }

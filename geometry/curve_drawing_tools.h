@@ -16,6 +16,10 @@ extern uint8_t coarseSnapOn;
 bool startCurveDrawingTool(int16_t tool);
 bool pressCurveDrawingTool(int16_t tool);
 bool leaveCurveDrawingTool(int16_t tool);
+// The pick of a point typed in the Input box, at exactly those coordinates.
+bool pressCurveDrawingToolAt(int16_t tool, const double* coordinates);
+// A pick of the point by the drawing tool of the kind, as a click on it makes.
+void placeCurveDrawingPick(int16_t kind, ModelPoint* point);
 
 // The target for a pick at the window pixel: a model point, a control point, a node,
 // the last pick of a spline or a grid point, whichever is nearest (larger of |dx| and

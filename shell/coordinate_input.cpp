@@ -1,15 +1,17 @@
 // The coordinate Input box and the tool options menu.
-// LEAST: the curve tools that take the typed point, the reshape tools and the
-// contour items of "Mark contour" are not built yet: applying the point and the
-// items of those tools say so plainly.
+// LEAST: the surface and reshape tools that take the typed point and the contour
+// items of "Mark contour" are not built yet: applying the point and the items of
+// those tools say so plainly.
 #include "shell/coordinate_input.h"
 
 #include "analysis/analysis_control.h"
 #include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_drawing_tools.h"
 #include "graphics/render_switches.h"
 #include "model/project_queries.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -139,7 +141,26 @@ void handleCoordinateInputCommand(int16_t item) {
     }
 }
 
-void applyCoordinateInput() { reportCommandNotAvailable("Typing the next point of a drawing tool"); }
+void applyCoordinateInput() {
+    int16_t tool = toolState[wordCurrentTool];
+    if (!coordinateInputBox || tool < toolStraightLine || tool > toolRectangle) {
+        reportCommandNotAvailable("Typing the next point of this tool");
+        return;
+    }
+    // The fields as shown: the pointer over the view may have moved the point since.
+    double typed[3] = {0, 0, 0};
+    int16_t dims = getModelDimension();
+    for (int16_t i = 0; i < dims && i < 3; ++i)
+        if (!getDialogItemReal(coordinateInputBox, firstInputField + i, &typed[i])) {
+            beepWarning();
+            return;
+        }
+    DrawingToolState& drawing = DrawingTool;
+    for (int k = 0; k < 3; ++k)
+        drawing.cursorCoordinates[k] = coordinateBar.coordinateModeRelative ? drawing.storedCursor[k] + typed[k] : typed[k];
+    storeCursorCoordinates();
+    pressCurveDrawingToolAt(tool, drawing.cursorCoordinates);
+}
 
 void closeCoordinateInputBox() {
     if (coordinateInputBox) {

@@ -23,8 +23,10 @@ namespace {
 
 bool idleTurnTaken = false;
 
-// Milliseconds to wait for the window system when nothing is live.
-constexpr int idleWaitMilliseconds = 15;
+// Milliseconds to wait for the window system when nothing is live. Any event ends the
+// wait at once; a short one only wakes an idle program for nothing, which costs a
+// loaded machine a few percent of a core.
+constexpr int idleWaitMilliseconds = 100;
 
 void turn(const char* name, void (*run)()) {
     if (idleTurnObserver) idleTurnObserver(name);
@@ -40,7 +42,7 @@ bool takeDoubleClickFlag() {
     return pending;
 }
 
-void runIdleStep() {
+bool runIdleStep() {
     idleTurnTaken = false;
     if (framePlayerRunning) turn("stepFramePlayer", stepFramePlayer);
     if (elementEigenView) turn("stepElementEigenAnimation", stepElementEigenAnimation);
@@ -77,8 +79,12 @@ void runIdleStep() {
     if (safetyFactorWindow) turn("trackSafetyFactorWindow", trackSafetyFactorWindow);
     if (frameSectionPanel) turn("trackFrameSectionPanel", trackFrameSectionPanel);
     if (sunshineAnalysisWindow) turn("trackSunshineAnalysis", trackSunshineAnalysis);
-    if (toolState[wordCurrentTool] == toolSelectRegionBoundary)
-        turn("updateCoordinateReadout", updateCoordinateReadout);
+    if (toolState[wordCurrentTool] == toolSelectRegionBoundary) {
+        // The readout follows the pointer, which moves only with a message: the loop may wait.
+        if (idleTurnObserver) idleTurnObserver("updateCoordinateReadout");
+        updateCoordinateReadout();
+    }
+    return idleTurnTaken;
 }
 
 void pumpOneMessage() {
@@ -88,6 +94,5 @@ void pumpOneMessage() {
         dispatchMessage(&mainMessageRecord);
         return;
     }
-    runIdleStep();
-    if (!idleTurnTaken) waitForWindowSystemEvents(idleWaitMilliseconds);
+    if (!runIdleStep()) waitForWindowSystemEvents(idleWaitMilliseconds);
 }

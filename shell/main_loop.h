@@ -3,7 +3,8 @@
 #pragma once
 
 void pumpOneMessage();
-void runIdleStep();
+// True when a live display took a turn: the loop then goes on without waiting.
+bool runIdleStep();
 // True once after a double click, then false until the next one.
 bool takeDoubleClickFlag();
 

@@ -57,6 +57,29 @@ TEST(SparseMap, SharedNodesMarkEachCoupledPairOnce) {
     for (int k = 0; k < 9; ++k) EXPECT_EQ(matrixEntries[k], expected[k]) << k;
 }
 
+// Two components at each node: the pair of a node's own equations is stored, in the count
+// and in the columns alike.
+TEST(SparseMap, ComponentsOfOneNodeAreCoupled) {
+    resetSparseRun();
+    TestSystem s;
+    s.addNode(2);
+    s.addNode(2);
+    std::vector<double> k(16, 0.5);
+    for (int i = 0; i < 4; ++i) k[i * 4 + i] = 2;
+    s.addElement({0, 1}, 2, 2, k);
+    s.install();
+    numberEquations();
+    ASSERT_TRUE(buildEquationToDofMap());
+    ASSERT_TRUE(buildSparseMatrixMap());
+    EXPECT_EQ(matrixEntryCount, 10);
+    const std::vector<std::vector<int32_t>> rows = {{0, 1, 2, 3}, {1, 2, 3}, {2, 3}, {3}};
+    for (int32_t r = 0; r < 4; ++r) {
+        std::vector<int32_t> columns(sparseColumnIndices + skylineColumnPointers[r],
+                                     sparseColumnIndices + skylineColumnPointers[r + 1]);
+        EXPECT_EQ(columns, rows[r]) << "row " << r;
+    }
+}
+
 TEST(SparseStages, UnsymmetricRunLeavesTheNextRunSymmetric) {
     resetSparseRun();
     // A diagonally dominant unsymmetric matrix in whole 1-based rows.

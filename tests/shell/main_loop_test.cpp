@@ -52,8 +52,18 @@ protected:
 };
 
 TEST_F(IdleStep, NothingLiveMeansNoTurns) {
-    runIdleStep();
+    EXPECT_FALSE(runIdleStep());
     EXPECT_TRUE(turns.empty());
+}
+
+// The region tool's readout runs on each idle step, yet the loop still waits for the
+// window system between them: it only changes when the pointer moves.
+TEST_F(IdleStep, TheRegionToolsReadoutLetsTheLoopWait) {
+    toolState[wordCurrentTool] = toolSelectRegionBoundary;
+    EXPECT_FALSE(runIdleStep());
+    EXPECT_EQ(turns, std::vector<std::string>{"updateCoordinateReadout"});
+    framePlayerRunning = 1;
+    EXPECT_TRUE(runIdleStep());
 }
 
 TEST_F(IdleStep, EveryLiveDisplayGetsItsTurnInOrder) {

@@ -271,15 +271,17 @@ bool destroyWindowFromOutside(unsigned long window) {
     return true;
 }
 
-std::string saveWindowScreenshot(unsigned long window, const char* name) {
+std::vector<uint8_t> readWindowImage(unsigned long window, int* width, int* height) {
+    std::vector<uint8_t> rgb;
+    *width = *height = 0;
     Connection c;
-    if (!c.display) return "";
+    if (!c.display) return rgb;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(c.display, window, &attributes)) return "";
+    if (!XGetWindowAttributes(c.display, window, &attributes)) return rgb;
     XImage* image = XGetImage(c.display, window, 0, 0, (unsigned)attributes.width, (unsigned)attributes.height,
                               AllPlanes, ZPixmap);
-    if (!image) return "";
-    std::vector<uint8_t> rgb((size_t)attributes.width * (size_t)attributes.height * 3);
+    if (!image) return rgb;
+    rgb.resize((size_t)attributes.width * (size_t)attributes.height * 3);
     for (int y = 0; y < attributes.height; ++y)
         for (int x = 0; x < attributes.width; ++x) {
             unsigned long pixel = XGetPixel(image, x, y);
@@ -289,8 +291,22 @@ std::string saveWindowScreenshot(unsigned long window, const char* name) {
             p[2] = (uint8_t)(pixel & 255);
         }
     XDestroyImage(image);
+    *width = attributes.width;
+    *height = attributes.height;
+    return rgb;
+}
+
+unsigned long rootWindow() {
+    Connection c;
+    return c.display ? DefaultRootWindow(c.display) : 0;
+}
+
+std::string saveWindowScreenshot(unsigned long window, const char* name) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb = readWindowImage(window, &width, &height);
+    if (rgb.empty()) return "";
     std::string path = testArtifactPath((std::string(name) + ".png").c_str());
-    return saveRgbImageAsPng(rgb.data(), attributes.width, attributes.height, path.c_str()) ? path : "";
+    return saveRgbImageAsPng(rgb.data(), width, height, path.c_str()) ? path : "";
 }
 
 bool activateWindow(unsigned long window) {

@@ -38,6 +38,10 @@ bool requestWindowClose(unsigned long window);
 // Destroys the window from outside the program, as another client can.
 bool destroyWindowFromOutside(unsigned long window);
 
+// The whole screen, for screenshots of a program's windows together.
+unsigned long rootWindow();
+// What the window shows, as rows of red, green and blue; empty on failure.
+std::vector<uint8_t> readWindowImage(unsigned long window, int* width, int* height);
 // Saves what the window shows as build/test-artifacts/<name>.png; returns the
 // path, "" on failure.
 std::string saveWindowScreenshot(unsigned long window, const char* name);
