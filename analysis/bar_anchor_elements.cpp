@@ -10,7 +10,9 @@
 #include "analysis/skew_supports.h"
 #include "attributes/property_set_records.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +23,13 @@ constexpr double transverseBondFactor = 1.0e6;
 // What a switched-off anchor keeps of its modulus.
 constexpr double softenedModulus = 1.0e-10;
 enum AnchorModel : int16_t { anchorLinear = 1, anchorNoTension = 2, anchorNoCompression = 3, anchorNonlinear = 4 };
+
+std::vector<AnchorRunState> anchorRunStates;
+
+double currentAnchorStress(const LibraryElement* element) {
+    const AnchorRunState* state = element->links ? getAnchorRunState(element->links->index) : nullptr;
+    return state ? state->stress : 0.0;
+}
 
 double lineLength(const LibraryElement* element) {
     const double* a = element->nodes[0].coordinates;
@@ -100,8 +109,7 @@ int16_t computeAnchorStiffness(LibraryElement* element) {
     int16_t d = element->dofPerNode;
     if (d < 2 || d > 3) return 0;
     double x[3];
-    // The current axial stress of linear runs is zero.
-    double k = computeAnchorAxialStiffness(element, 0.0, x);
+    double k = computeAnchorAxialStiffness(element, currentAnchorStress(element), x);
     if (k == 0.0) return 0;
     int16_t N = (int16_t)(2 * d);
     zeroPackedElementMatrix(N);
@@ -115,8 +123,22 @@ int16_t computeAnchorStiffness(LibraryElement* element) {
 
 double computeAnchorForce(const LibraryElement* element, const double* first, const double* second) {
     double x[3];
-    double k = computeAnchorAxialStiffness(element, 0.0, x);
+    double k = computeAnchorAxialStiffness(element, currentAnchorStress(element), x);
     double stretch = 0.0;
     for (int16_t i = 0; i < element->dofPerNode && i < 3; ++i) stretch += (second[i] - first[i]) * x[i];
     return k * stretch;
+}
+
+void resetAnchorRunStates() { anchorRunStates.assign(std::max<int32_t>(modelTables.elementCount, 0), AnchorRunState{}); }
+
+AnchorRunState* getAnchorRunState(int32_t element) {
+    return element >= 0 && element < (int32_t)anchorRunStates.size() ? &anchorRunStates[element] : nullptr;
+}
+
+void updateAnchorRunState(const LibraryElement* element, const double* first, const double* second) {
+    AnchorRunState* state = element->links ? getAnchorRunState(element->links->index) : nullptr;
+    if (!state || !element->propertySet) return;
+    double A = element->propertySet->parameters.sectionArea[0];
+    state->force = computeAnchorForce(element, first, second);
+    state->stress = A != 0.0 ? state->force / A : 0.0;
 }

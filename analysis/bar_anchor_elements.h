@@ -13,5 +13,19 @@ int16_t computeAnchorStiffness(LibraryElement* element);
 // The anchor's axial stiffness E A / L with the effective modulus of its material
 // model at the axial stress s; its unit axis into axis. 0 without a set.
 double computeAnchorAxialStiffness(const LibraryElement* element, double stress, double axis[3]);
-// The axial force of an anchor from its end displacements (dofPerNode values per end).
+// The axial force of an anchor from its end displacements (dofPerNode values per end),
+// with the modulus of its current state.
 double computeAnchorForce(const LibraryElement* element, const double* first, const double* second);
+
+// What an anchor carries in a run: its axial force and stress, set by the iterations of
+// nonlinear runs (its stiffness follows the stress), zero in linear runs.
+struct AnchorRunState {
+    double force;
+    double stress;
+};
+// Every anchor's state back to zero, one per element of the element table: the start of a run.
+void resetAnchorRunStates();
+// The element's state, or null when it has none.
+AnchorRunState* getAnchorRunState(int32_t element);
+// The force and stress of the anchor's end displacements, kept as its state.
+void updateAnchorRunState(const LibraryElement* element, const double* first, const double* second);

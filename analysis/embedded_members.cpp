@@ -4,25 +4,28 @@
 // goes into the host's matrix (the host material already fills the bar's volume).
 // The result blocks keep their counts with each step's results, so that a model
 // reopened later reads its forces back only when they fit its members.
-// LEAST: the host-shear bond laws (codes 3 and 5), the switching off of pieces whose
-// hosts failed and the members' nodal forces in the hosts' node state wait for the
-// element and node state blocks of the nonlinear runs.
+// In nonlinear runs the forces are recovered after every iteration, limited by bond and
+// strength, and handed back to the host nodes as internal forces.
 #include "analysis/embedded_members.h"
 
 #include "analysis/bar_anchor_elements.h"
 #include "analysis/element_matrices.h"
+#include "analysis/element_nodal_forces.h"
 #include "analysis/library_element.h"
 #include "analysis/element_preparation.h"
 #include "analysis/integration_points.h"
 #include "analysis/nodal_extrapolation.h"
 #include "analysis/node_vectors.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "analysis/point_jacobians.h"
 #include "analysis/post_solution.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_model_view.h"
+#include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -246,10 +249,12 @@ void reportMissingResults() {
 }  // namespace
 
 double embeddedModulusRatio(double memberModulus, double hostModulus, bool frame) {
-    // A frame softer than its host takes stiffness away: it stands in for host material.
-    if (frame) return memberModulus != 0.0 ? (memberModulus - hostModulus) / memberModulus : 0.0;
     double ratio = hostModulus != 0.0 ? (memberModulus - hostModulus) / hostModulus : smallestModulusRatio;
-    return std::max(ratio, smallestModulusRatio);
+    ratio = std::max(ratio, smallestModulusRatio);
+    // A frame's ratio is taken over its own modulus; the added modulus stays the bar's,
+    // so a member softer than its host never takes stiffness away from it.
+    if (frame) return memberModulus != 0.0 ? ratio * hostModulus / memberModulus : 0.0;
+    return ratio;
 }
 
 void resetEmbeddedMemberStates() {
@@ -264,6 +269,7 @@ void resetEmbeddedMemberStates() {
         for (int32_t i = 0; r->componentForces && i < (r->pieceCount + 1) * embeddedFrameComponents; ++i)
             r->componentForces[i] = 0.0;
     }
+    resetAnchorRunStates();
 }
 
 void commitEmbeddedMemberForces() {
@@ -588,16 +594,73 @@ bool computeBondCapacities(const EmbeddedBarRecord* r, double* capacity) {
     const PropertySet* member = memberSet(r);
     int32_t n = r->pieceCount;
     for (int32_t j = 0; j <= n; ++j) capacity[j] = 0.0;
-    if (!member || member->materialModel != bondByStrength) return false;
-    double perUnitLength =
-        reducedStrength(member->parameters.bondStrength[0]) * member->parameters.bondingPerimeter[0];
+    if (!member || !hasBondLaw(member)) return false;
+    double perimeter = member->parameters.bondingPerimeter[0];
+    std::vector<double> bond(n + 1, 0.0);
+    if (member->materialModel == bondByStrength) {
+        std::fill(bond.begin(), bond.end(), reducedStrength(member->parameters.bondStrength[0]));
+    } else {
+        // The host's shear along the member stands in for the bond strength; a piece
+        // gives its value to both its points.
+        std::vector<int> counted(n + 1, 0);
+        for (int32_t s = 0; s < n; ++s) {
+            double shear;
+            if (!computeSegmentHostShear(r, (int16_t)s, &shear)) continue;
+            for (int32_t j : {s, s + 1}) bond[j] += std::fabs(shear), ++counted[j];
+        }
+        for (int32_t j = 0; j <= n; ++j) bond[j] = counted[j] ? bond[j] / counted[j] : 0.0;
+    }
     for (int32_t j = 0; j <= n; ++j) {
         double tributary = 0.0;
         if (j > 0) tributary += 0.5 * (pointPosition(r, j) - pointPosition(r, j - 1));
         if (j < n) tributary += 0.5 * (pointPosition(r, j + 1) - pointPosition(r, j));
-        capacity[j] = perUnitLength * tributary;
+        capacity[j] = bond[j] * perimeter * tributary;
     }
     return true;
+}
+
+bool computeSegmentHostShear(const EmbeddedBarRecord* r, int16_t s, double* shear) {
+    *shear = 0.0;
+    const LibraryElement* host = hostView(r, s);
+    if (!host || !host->propertySet || host->nodeCount > hostNodeRoom) return false;
+    int16_t dim = dimension(), components = dim == 2 ? 3 : 6;
+    saveOrRestoreExtrapolationState(true);
+    prepareElementConstitutiveData(host, 1, 1);
+    buildExtrapolationWeights(host);
+    int16_t points = integrationPointTable.rulePointCount;
+    bool ok = points > 0 && points <= extrapolationPointColumns;
+    std::vector<double> values((size_t)std::max<int16_t>(points, 1) * pointValueStride, 0.0);
+    for (int16_t p = 0; ok && p < points; ++p) {
+        double stress[6] = {};
+        ok = embeddedHostPointStress(host->links->index, p, stress);
+        std::copy(stress, stress + components, &values[(size_t)p * pointValueStride]);
+    }
+    double nodal[6][extrapolationNodeRows];
+    for (int16_t c = 0; ok && c < components; ++c)
+        extrapolatePointValuesToNodes(host->nodeCount, c, values.data(), nodal[c]);
+    saveOrRestoreExtrapolationState(false);
+    clearConstitutiveCache();
+    if (!ok) return false;
+    double R[3][3];
+    memberAxesInHost(r, dim, R);
+    double sum = 0.0;
+    for (int end = 0; end < 2; ++end) {
+        double N[hostNodeRoom], at[6] = {}, turned[6] = {};
+        if (!hostShapeValues(host, r->pieceNaturalCoordinates[s][end], N)) return false;
+        for (int16_t c = 0; c < components; ++c)
+            for (int16_t a = 0; a < host->nodeCount; ++a) at[c] += N[a] * nodal[c][a];
+        rotateStressStrainVector(at, R, turned, true, false, dim);
+        sum += turned[dim == 2 ? 2 : 3];
+    }
+    *shear = 0.5 * sum;
+    return true;
+}
+
+bool isHostElementFailed(const Element* host) {
+    if (!host) return false;
+    const PropertySet* set = getPropertySetInCurrentStage(host);
+    if (!set) return true;
+    return set->materialModel != materialLinearElastic && hasNonlinearElementYielded(host->index);
 }
 
 void applyEmbeddedMemberLimits(EmbeddedBarRecord* r, int16_t c, double* trial) {
@@ -642,6 +705,11 @@ void applyEmbeddedMemberLimits(EmbeddedBarRecord* r, int16_t c, double* trial) {
         if (!limited) continue;
         if (j > 0) r->boundaryFlags[j - 1] = 0;
         if (j < n) r->boundaryFlags[j] = 0;
+    }
+    // A piece goes off where the hosts on both sides of a point have failed.
+    for (int32_t j = 0; j <= n && n > 0; ++j) {
+        int32_t before = std::max<int32_t>(j - 1, 0), after = std::min<int32_t>(j, n - 1);
+        if (isHostElementFailed(r->hosts[before]) && isHostElementFailed(r->hosts[after])) r->boundaryFlags[after] = 0;
     }
 }
 
@@ -694,10 +762,97 @@ void recoverEmbeddedMemberForces() {
     }
 }
 
+void addEmbeddedMemberNodalForces(const double* totals, double* internal) {
+    if (embeddedBarCount == 0 || !nodeFirstDofPositions) return;
+    int16_t dim = dimension();
+    std::vector<double> packed, g;
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        const EmbeddedBarRecord* r = embeddedBars[k];
+        const PropertySet* member = memberSet(r);
+        for (int16_t s = 0; member && s < r->pieceCount; ++s) {
+            const LibraryElement* host = hostView(r, s);
+            if (!host || !host->propertySet) continue;
+            int16_t d = host->dofPerNodeExtra;
+            int32_t n = host->nodeCount * d;
+            packed.assign((size_t)n * (n + 1) / 2, 0.0);
+            g.assign(n, 0.0);
+            auto position = [&](int32_t i) -> int32_t {
+                const Node* node = host->links->nodes[i / d];
+                return node->dofCount > 0 && i % d < dim ? nodeFirstDofPositions[node->index] + i % d : -1;
+            };
+            double L;
+            if (isBar(r)) {
+                if (!computeEmbeddedBarSegmentStiffness(r, s, host, d, packed.data(), g.data(), &L)) continue;
+                // The host's material already carries its own modulus over the bar's section.
+                double Em = member->parameters.modulusX[0], Eh = host->propertySet->parameters.modulusX[0];
+                double share = Em != 0.0 ? embeddedModulusRatio(Em, Eh, false) * Eh / Em : 0.0;
+                double force = r->resultArrays[embeddedForceChange][s] * share * L;
+                for (int32_t i = 0; i < n; ++i)
+                    if (int32_t at = position(i); at >= 0) internal[at] += g[i] * force;
+                continue;
+            }
+            if (!computeEmbeddedFrameSegmentStiffness(r, s, host, d, packed.data())) continue;
+            for (int32_t i = 0; i < n; ++i) {
+                int32_t at = position(i);
+                if (at < 0) continue;
+                double sum = 0.0;
+                for (int32_t j = 0; j < n; ++j)
+                    if (int32_t from = position(j); from >= 0)
+                        sum += packed[i >= j ? (size_t)i * (i + 1) / 2 + j : (size_t)j * (j + 1) / 2 + i] * totals[from];
+                internal[at] += sum;
+            }
+        }
+    }
+}
+
+namespace {
+
+constexpr EmbeddedResultArray keptArrays[] = {embeddedCurrentForce, embeddedForceChange, embeddedCommittedForce,
+                                              embeddedTangentRatio};
+
+template <typename Visit>
+void visitMemberStates(Visit visit) {
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        for (int32_t j = 0; j <= r->pieceCount; ++j) {
+            for (EmbeddedResultArray a : keptArrays) visit(r->resultArrays[a][j]);
+            double flag = r->boundaryFlags[j];
+            visit(flag);
+            r->boundaryFlags[j] = (uint8_t)flag;
+        }
+        for (int32_t i = 0; r->componentForces && i < (r->pieceCount + 1) * embeddedFrameComponents; ++i)
+            visit(r->componentForces[i]);
+    }
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (AnchorRunState* state = getAnchorRunState(e)) visit(state->force), visit(state->stress);
+}
+
+bool runningHostPointStress(int32_t element, int16_t point, double* stress) {
+    double factor;
+    return getNonlinearPointStress(element, point, stress, &factor);
+}
+
+}  // namespace
+
+bool (*embeddedHostPointStress)(int32_t, int16_t, double*) = runningHostPointStress;
+
+void saveEmbeddedMemberStates(std::vector<double>* copy) {
+    copy->clear();
+    visitMemberStates([&](double& value) { copy->push_back(value); });
+}
+
+void restoreEmbeddedMemberStates(const std::vector<double>& copy) {
+    size_t at = 0;
+    visitMemberStates([&](double& value) {
+        if (at < copy.size()) value = copy[at++];
+    });
+}
+
 bool storeEmbeddedBarResults() {
     if (embeddedBarCount == 0) return true;
-    // Linear runs: the forces of the final displacements.
-    for (int32_t k = 0; k < embeddedBarCount; ++k)
+    // Linear runs: the forces of the final displacements; nonlinear ones keep those of
+    // their last recovery.
+    for (int32_t k = 0; k < embeddedBarCount && !isMaterialNonlinearStatic() && !isGeometricNonlinear(); ++k)
         computeEmbeddedMemberPointForces(embeddedBars[k], 0, embeddedBars[k]->resultArrays[embeddedCurrentForce]);
     return writeResultGroupBlock(resultMemberRecords, 1, 1 + embeddedBarCount + totalPoints(), 1, resultAtElements,
                                  true, false, embeddedBlockValue, nullptr);
@@ -723,6 +878,8 @@ bool readEmbeddedBarResults() {
 }
 
 bool storeAnchorForces() {
+    // Nonlinear runs keep the force of the last iteration.
+    bool kept = isMaterialNonlinearStatic() || isGeometricNonlinear();
     std::vector<double> forces;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
@@ -730,7 +887,10 @@ bool storeAnchorForces() {
         LibraryElement* view = getSolveElementView(e);
         double first[3] = {0, 0, 0}, second[3] = {0, 0, 0};
         double force = 0.0;
-        if (view && view->nodeCount == 2) {
+        if (kept) {
+            const AnchorRunState* state = getAnchorRunState(e);
+            force = state ? state->force : 0.0;
+        } else if (view && view->nodeCount == 2) {
             getNodeVectorInGlobalAxes(element->nodes[0], view->dofPerNode, first);
             getNodeVectorInGlobalAxes(element->nodes[1], view->dofPerNode, second);
             force = computeAnchorForce(view, first, second);

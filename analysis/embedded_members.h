@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+struct Element;
 struct EmbeddedBarRecord;
 struct LibraryElement;
 struct PropertySet;
@@ -35,7 +37,7 @@ bool computeEmbeddedFrameSegmentStiffness(const EmbeddedBarRecord* record, int16
 void computeEmbeddedFrameLocalStiffness(const PropertySet* member, double ratio, double length, int16_t dimension,
                                         double K[12][12]);
 // The modulus ratio of a piece: (E member - E host) / E host for bars, bounded below
-// by 0.001; (E member - E host) / E member for frames, negative for a softer frame.
+// by 0.001; for frames the same added modulus over E member.
 double embeddedModulusRatio(double memberModulus, double hostModulus, bool frame);
 // Forces of one member component at the points of a bar (axial) or a frame (axial,
 // shear, moment in two dimensions; axial, two shears, torsion, two moments in three)
@@ -44,11 +46,32 @@ double embeddedModulusRatio(double memberModulus, double hostModulus, bool frame
 // False (forces 0) for a component the member does not have.
 bool computeEmbeddedMemberPointForces(const EmbeddedBarRecord* record, int16_t component, double* forces);
 // Every member's forces from the current solution, limited by bond and strength
-// where its material has a bond law; pieces that reach a limit are switched off.
+// where its material has a bond law; pieces that reach a limit or whose hosts have
+// failed are switched off.
 void recoverEmbeddedMemberForces();
-// Bond capacity of every point (bond strength times perimeter times tributary
-// length); false when the member's material has no such bond law.
+// Adds the members' forces to the internal forces of their hosts' nodes (indexed by
+// DOF position): a bar piece its accumulated force change, in the share of its modulus
+// that its stiffness adds to the host's; a frame piece its stiffness times the hosts'
+// total displacements. Only pieces that carry load add.
+void addEmbeddedMemberNodalForces(const double* totalDisplacements, double* internalForces);
+// The members' states of a run (forces, force changes, tangent ratios, carrying pieces),
+// kept beside the other states of an increment and put back when it is tried again.
+void saveEmbeddedMemberStates(std::vector<double>* copy);
+void restoreEmbeddedMemberStates(const std::vector<double>& copy);
+// Bond capacity of every point: for a bond strength, strength times perimeter times
+// tributary length; for a host-shear bond, the hosts' shear along the member (mean of
+// the pieces at the point) in the bond strength's place. False without a bond law.
 bool computeBondCapacities(const EmbeddedBarRecord* record, double* capacity);
+// The shear stress of a piece's host along the member: the host's point stresses
+// extrapolated to its nodes, taken at both piece ends, turned into member axes, the
+// mean of the two. False when the host has no stresses in the run.
+bool computeSegmentHostShear(const EmbeddedBarRecord* record, int16_t piece, double* shear);
+// Where the host stresses of the bond come from: the running nonlinear analysis
+// unless replaced. Components in the continuum's order; false when there is none.
+extern bool (*embeddedHostPointStress)(int32_t element, int16_t point, double* stress);
+// A host has failed when it has no set, or when its material is not linear elastic
+// and one of its points has yielded in the run.
+bool isHostElementFailed(const Element* host);
 // Moves trial toward its neighbour until they differ by at most the capacity, not
 // past zero; the change made, or -1 when none was needed.
 double clipBondForce(double* trial, double neighbour, double capacity);

@@ -12,12 +12,14 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/analysis_options.h"
+#include "analysis/bar_anchor_elements.h"
 #include "analysis/stress_recovery.h"
 #include "analysis/constitutive_elastic.h"
 #include "analysis/depth_variation.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_preparation.h"
+#include "analysis/embedded_members.h"
 #include "analysis/equation_model.h"
 #include "analysis/integration_points.h"
 #include "analysis/large_displacement_points.h"
@@ -88,6 +90,7 @@ struct ConvergedCopy {
     std::vector<double> total, external, residual, viscoplasticLoad;
     std::vector<PlasticPointState> points;
     std::vector<ViscoplasticPoint> viscoplasticPoints;
+    std::vector<double> members;          // embedded members' states
 };
 
 struct NonlinearRun {
@@ -155,6 +158,7 @@ void saveStates(ConvergedCopy* copy) {
     copy->points = run.points;
     copy->viscoplasticLoad = run.viscoplasticLoad;
     copy->viscoplasticPoints = run.viscoplasticPoints;
+    saveEmbeddedMemberStates(&copy->members);
 }
 
 void restoreStates(const ConvergedCopy& copy) {
@@ -164,6 +168,7 @@ void restoreStates(const ConvergedCopy& copy) {
     run.points = copy.points;
     run.viscoplasticLoad = copy.viscoplasticLoad;
     run.viscoplasticPoints = copy.viscoplasticPoints;
+    restoreEmbeddedMemberStates(copy.members);
 }
 
 // B' stress of the current point (pointStrainMatrix) times its volume, into the nodes.
@@ -204,6 +209,13 @@ void addElasticElementForces(int32_t e, LibraryElement* view) {
                 sum += packedElementMatrix[packedSymmetricIndex(a, b)] *
                        (run.total[positions[b]] - run.runStart[positions[b]]);
         run.internal[positions[a]] += sum;
+    }
+    // An anchor's stiffness follows the stress this leaves it with.
+    if (view->propertySet->elementType == elementAnchor && view->nodeCount == 2 && local == 2 * view->dofPerNode) {
+        std::vector<double> u(local, 0.0);
+        for (int32_t a = 0; a < local; ++a)
+            if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.runStart[positions[a]];
+        updateAnchorRunState(view, u.data(), u.data() + view->dofPerNode);
     }
 }
 
@@ -255,6 +267,8 @@ bool recoverElementForces(bool firstIteration) {
         }
     }
     if (opened) closeElementMatrixFile();
+    recoverEmbeddedMemberForces();
+    addEmbeddedMemberNodalForces(run.total.data(), run.internal.data());
     return ok;
 }
 
@@ -677,6 +691,7 @@ void endIncrement(int16_t i) {
     reachedLoadFactor = loadFactor;
     tangentStiffnessAssembly = 1;
     lastConvergedIncrement = i;
+    commitEmbeddedMemberForces();
 }
 
 // The increments of one run (or one trial of a search) from the saved start.
@@ -868,6 +883,13 @@ bool getNonlinearPointStress(int32_t e, int16_t point, double* stress, double* y
     int16_t column = view ? computeIntegrationPointPorePressure(view, point, &pressure) : 0;
     *yieldFactor = set ? computeYieldFactor(set, column, state.stress, state.plasticStrain) : 0.0;
     return true;
+}
+
+bool hasNonlinearElementYielded(int32_t e) {
+    if (!run.live || e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
+    for (int32_t p = run.firstPoint[e]; p < run.firstPoint[e + 1]; ++p)
+        if (run.points[p].failed || std::fabs(run.points[p].plasticStrain) > 1e-35) return true;
+    return false;
 }
 
 static void runNonlinearStaticIncrements(bool geometric) {

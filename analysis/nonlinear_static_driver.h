@@ -36,6 +36,8 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
 // While a nonlinear run lives: the stress of an element's point and its yield factor;
 // false when the run keeps no state for it.
 bool getNonlinearPointStress(int32_t element, int16_t point, double* stress, double* yieldFactor);
+// While a nonlinear run lives: one of the element's points has yielded or failed.
+bool hasNonlinearElementYielded(int32_t element);
 // While a geometric-nonlinear run assembles its stiffness: the Cauchy stress of a
 // continuum point, for the stiffness of the stress; false otherwise.
 bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t point, double* stress);

@@ -18,6 +18,7 @@
 #include "model/element_shapes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
+#include "model/stage_object_lists.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "model/work_lists.h"
@@ -506,6 +507,8 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
     meshCommandFirstNode = modelTables.nodeCount;
     if (curveDivision.weightFirst > 1e-6) curveDivision.weightRatio = curveDivision.weightSecond / curveDivision.weightFirst;
     int32_t kept = pickedCurveCount;
+    // Undo swaps the stage lists back to these counts, whether or not the command adds to them.
+    saveStageListCounts();
     bool ok = generator();
     if (ok) {
         meshUndoStep = panel && panel->volume ? MeshUndoStep::volumeGeneration : MeshUndoStep::surfaceGeneration;

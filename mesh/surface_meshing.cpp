@@ -14,6 +14,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
+#include "model/stage_object_lists.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "model/work_lists.h"
@@ -319,6 +320,7 @@ void undoVolumeGeneration() {
     purgeDiscardedVolumeMeshes();
     if (modelTables.volumeMeshCount > firstNewVolumeIndex) modelTables.volumeMeshCount = firstNewVolumeIndex;
     parkOrphanFaceSurfaces();
+    swapStageListBackups();
     redrawModel();
 }
 

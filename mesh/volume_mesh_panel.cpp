@@ -2,13 +2,15 @@
 // press "Generate Mesh". Only the Delaunay algorithm through the mesh generator is
 // offered; the other two stay greyed in the options. The panel is a mesh command panel
 // of its own: the Mesh menu finds it by its code.
-// LEAST: no selection aid (items 15-26) and no stage lists for the new volume.
+// LEAST: no selection aid (items 15-26).
 #include "mesh/volume_mesh_panel.h"
 
 #include "graphics/model_drawing.h"
 #include "mesh/mesh_menus.h"
 #include "graphics/selection.h"
+#include "mesh/surface_meshing.h"
 #include "mesh/volume_meshing.h"
+#include "model/stage_object_lists.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -109,12 +111,20 @@ intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_
     return 1;
 }
 
+// Generate needs at least one picked surface.
+void afterSurfacePick(WindowRef panel) {
+    collectSelectedSurfaces();
+    if (pickedSurfaceCount > 0) enableDefaultButton(panel);
+    else disableDefaultButton(panel);
+}
+
 // The surfaces picked before the panel opened stay picked across the tool change.
-void initialisePanel(WindowRef) {
+void initialisePanel(WindowRef panel) {
     std::vector<uint8_t> kept;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) kept.push_back(modelTables.surfaceMeshTable[s]->selected);
     selectTool(toolSelectSurfaceMesh);
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->selected = kept[(size_t)s];
+    afterSurfacePick(panel);
 }
 
 MeshCommandPanel autoVolumePanel = {};
@@ -122,14 +132,15 @@ MeshCommandPanel autoVolumePanel = {};
 void handlePanelControl(WindowRef, int16_t item, int16_t notification) {
     if (notification != notifyClicked) return;
     // The generator's checks report their own refusals.
-    if (item == volumeGenerateItem) runMeshGeneration(&autoVolumePanel, generateVolumeMesh, nullptr);
-    else if (item == volumeOptionsItem) runVolumeMeshOptionsDialog();
+    if (item == volumeGenerateItem) {
+        if (runMeshGeneration(&autoVolumePanel, generateVolumeMesh, nullptr)) addNewVolumeMeshesToStages(firstNewVolumeIndex);
+    } else if (item == volumeOptionsItem) runVolumeMeshOptionsDialog();
 }
 
 struct RegisterAutoVolumePanel {
     RegisterAutoVolumePanel() {
         autoVolumePanel = {meshAutoVolume, autoMeshVolumePanel, "Auto Mesh(Volume)", 0, true, false,
-                           initialisePanel, handlePanelControl, nullptr, nullptr};
+                           initialisePanel, handlePanelControl, afterSurfacePick, nullptr};
         registerMeshCommandPanel(&autoVolumePanel);
     }
 } registerAutoVolumePanel;

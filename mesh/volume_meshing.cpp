@@ -114,11 +114,10 @@ void buildResultNodesAndTetrahedra(int32_t inputCount) {
     }
     freeBlock(x.tetrahedra);
     x.tetrahedra = allocateArray<Element*>(std::max(x.tetrahedronCount, 1));
-    for (int32_t t = 0; t < x.tetrahedronCount; ++t) {
-        Element* tetrahedron = createElementRecord(4, 3);
-        for (int32_t k = 0; k < 4; ++k) tetrahedron->nodes[k] = x.nodes[getResultTetraCorner(t, k)];
-        x.tetrahedra[t] = tetrahedron;
-    }
+    // One block for all the records: one allocation each costs more than the generator's own work.
+    createElementRecords(x.tetrahedra, x.tetrahedronCount, 4, 3);
+    for (int32_t t = 0; t < x.tetrahedronCount; ++t)
+        for (int32_t k = 0; k < 4; ++k) x.tetrahedra[t]->nodes[k] = x.nodes[getResultTetraCorner(t, k)];
 }
 
 // A new volume mesh bounded by the exchange's surfaces, owning its tetrahedra and nodes,
@@ -305,6 +304,9 @@ int32_t meshVolumeWithGenerator() {
         drawOpenSurfaceEdges();
         return -1;
     }
+    // A volume parked by Undo goes now: its purge compacts the node table, which would
+    // drop the generator's new nodes before the new volume holds them.
+    purgeDiscardedVolumeMeshes();
     collectCornerNodes();
     int32_t inputCount = x.nodeCount;
     fillGeneratorInput();

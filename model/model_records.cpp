@@ -66,6 +66,51 @@ Element* createElementRecord(int32_t nodeCount, int32_t dimension) {
     return element;
 }
 
+// Header of a shared block of element records: how many of its records still live.
+struct ElementRecordBlock {
+    int64_t liveRecords;
+};
+
+void createElementRecords(Element** records, int32_t count, int32_t nodeCount, int32_t dimension) {
+    if (count <= 0) return;
+    // One slot of perRecord bytes per record, and one more in front for the header.
+    const int32_t perRecord = (int32_t)(sizeof(Element) + (size_t)nodeCount * (sizeof(Node*) + sizeof(double)));
+    static_assert(sizeof(ElementRecordBlock) <= sizeof(Element));
+    static_assert(sizeof(Element) % alignof(double) == 0);
+    char* block = static_cast<char*>(allocateLargeZeroedBlock(count + 1, perRecord));
+    auto* header = reinterpret_cast<ElementRecordBlock*>(block);
+    header->liveRecords = count;
+    char* elements = block + perRecord;
+    char* nodeLists = elements + (size_t)count * sizeof(Element);
+    char* values = nodeLists + (size_t)count * (size_t)nodeCount * sizeof(Node*);
+    const int8_t shape = shapeCodeOf(nodeCount, dimension);
+    for (int32_t i = 0; i < count; i++) {
+        Element* element = reinterpret_cast<Element*>(elements + (size_t)i * sizeof(Element));
+        element->recordBlock = header;
+        element->nodeCount = (int8_t)nodeCount;
+        element->nodes = reinterpret_cast<Node**>(nodeLists + (size_t)i * (size_t)nodeCount * sizeof(Node*));
+        element->nodeValues = reinterpret_cast<double*>(values + (size_t)i * (size_t)nodeCount * sizeof(double));
+        element->shapeCode = shape;
+        element->auxiliaryIndex = -1;
+        growOneElementPropertySlots(element);
+        clearElementPropertySlots(element);
+        records[i] = element;
+    }
+}
+
+// The record itself, with its node and node-value arrays when they share its block.
+static void releaseElementStorage(Element* element) {
+    ElementRecordBlock* block = element->recordBlock;
+    if (!block) {
+        freeBlock(element->nodes);
+        freeBlock(element->nodeValues);
+        freeBlock(element);
+        return;
+    }
+    element->recordBlock = nullptr;
+    if (--block->liveRecords == 0) freeBlock(block);
+}
+
 Curve* createCurveRecord() {
     Curve* curve = allocateArray<Curve>(1);
     for (uint8_t& flag : curve->displayFlags) flag = 1;
@@ -218,8 +263,6 @@ void destroySurfacePrimitiveRecord(SurfacePrimitive* primitive) {
 }
 
 static void freePerNodeArrays(Element* element) {
-    freeBlock(element->nodes);
-    freeBlock(element->nodeValues);
     freeBlock(element->nodalPorePressures);
     freeBlock(element->nodeWorkValues);
     freeBlock(element->elementAngleWeights);
@@ -240,7 +283,7 @@ void destroyElementRecord(Element* element) {
         freeBlock(element->displayCache);
     }
     removeElementFromLoadSets(element);
-    freeBlock(element);
+    releaseElementStorage(element);
 }
 
 void freeElementRecord(Element* element) {
@@ -249,7 +292,7 @@ void freeElementRecord(Element* element) {
     freeBlock(element->stagePropertySets);
     freeBlock(element->stageSecondFieldPropertySets);
     removeElementFromLoadSets(element);
-    freeBlock(element);
+    releaseElementStorage(element);
 }
 
 void freeNodeRecord(Node* node) {

@@ -15,6 +15,7 @@ struct ObjectLayer;
 struct ModelPoint;
 struct Node;
 struct Element;
+struct ElementRecordBlock;
 struct Curve;
 struct SurfaceMesh;
 struct VolumeMesh;
@@ -126,6 +127,7 @@ struct Element {
     void* spareLinks[2];
     ElementDisplayCache* displayCache;
     void* spareLink;
+    ElementRecordBlock* recordBlock;    // the shared block holding the record and its node arrays; null: its own
     Element* parentElement;             // set on sub-elements of tapered members
     int32_t index;                      // position in the element table
     int32_t lineElementNumber;          // number among the line elements
@@ -367,6 +369,9 @@ Node* createNodeRecord();
 // nodeCount nodes, shape code from the dimension (1 line, 0 or 2 surface, 3 solid);
 // per-stage property arrays in staged models.
 Element* createElementRecord(int32_t nodeCount, int32_t dimension);
+// count such records in one block with their node and node-value arrays (a generator's
+// many elements at once); each is destroyed as any other, the block with the last one.
+void createElementRecords(Element** records, int32_t count, int32_t nodeCount, int32_t dimension);
 Curve* createCurveRecord();
 SeedPoint* createPointRecord();
 SurfaceEdge* createSurfaceEdgeRecord(Node* first, Node* second);

@@ -208,16 +208,26 @@ void resetPointTable() {
 }
 
 void initialiseModelObjects() {
-    resetModelTables();
-    pickedCurveCapacity = pickedCurveListStart;
-    pickedCurveList = allocateArray<Curve*>(pickedCurveCapacity);
-    pickedSurfaceCapacity = pickedSurfaceListStart;
-    pickedSurfaceList = allocateArray<SurfaceMesh*>(pickedSurfaceCapacity);
-    pickedPrimitiveCapacity = pickedPrimitiveListStart;
-    pickedPrimitiveList = allocateArray<SurfacePrimitive*>(pickedPrimitiveCapacity);
-    pickedVolumeCapacity = pickedVolumeListStart;
-    pickedVolumeList = allocateArray<VolumeMesh*>(pickedVolumeCapacity);
-    sliceWorkList = allocateArray<void*>(sliceWorkListStart);
+    // The frame's start-up calls this again after a fresh model has made the tables and
+    // lists: they are kept, not made over the old ones.
+    if (!modelTables.nodeTable) resetModelTables();
+    if (!pickedCurveList) {
+        pickedCurveCapacity = pickedCurveListStart;
+        pickedCurveList = allocateArray<Curve*>(pickedCurveCapacity);
+    }
+    if (!pickedSurfaceList) {
+        pickedSurfaceCapacity = pickedSurfaceListStart;
+        pickedSurfaceList = allocateArray<SurfaceMesh*>(pickedSurfaceCapacity);
+    }
+    if (!pickedPrimitiveList) {
+        pickedPrimitiveCapacity = pickedPrimitiveListStart;
+        pickedPrimitiveList = allocateArray<SurfacePrimitive*>(pickedPrimitiveCapacity);
+    }
+    if (!pickedVolumeList) {
+        pickedVolumeCapacity = pickedVolumeListStart;
+        pickedVolumeList = allocateArray<VolumeMesh*>(pickedVolumeCapacity);
+    }
+    if (!sliceWorkList) sliceWorkList = allocateArray<void*>(sliceWorkListStart);
     initialisePropertySetTemplates();
     resetPointTable();
     resetNodeTable();

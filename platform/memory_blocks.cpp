@@ -99,6 +99,13 @@ void* tryAllocateZeroedBlock(int32_t count, int32_t size) {
     return allocateInMode(bytes == 0 ? 1 : bytes);
 }
 
+void* allocateLargeZeroedBlock(int32_t count, int32_t size) {
+    void* block = allocateZeroedBlock(count, size);
+    size_t bytes;
+    if (block && blockBytes(count, size, &bytes)) adviseLargePages(block, bytes);
+    return block;
+}
+
 void freeBlock(void* block) {
     if (block) releaseInMode(block);
 }

@@ -17,6 +17,9 @@ extern HeapRef privateHeap;
 void* allocateZeroedBlock(int32_t count, int32_t size);
 // The same, but null on failure: for callers that have a fallback.
 void* tryAllocateZeroedBlock(int32_t count, int32_t size);
+// The same for a block of many MB that is filled at once, backed by large pages where
+// the system allows.
+void* allocateLargeZeroedBlock(int32_t count, int32_t size);
 void freeBlock(void* block);
 void* releaseBlock(void* block);                 // frees and returns null
 // Null block: a new zeroed block. Count times size 0: frees and returns null.

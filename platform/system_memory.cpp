@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 struct PrivateHeap {
@@ -33,6 +34,18 @@ struct MovableMemory {
 size_t systemPageSize() {
     long page = sysconf(_SC_PAGESIZE);
     return page > 0 ? (size_t)page : 4096;
+}
+
+void adviseLargePages(void* block, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    // Only the whole large pages inside the block; the advice is a hint and may be refused.
+    constexpr uintptr_t largePage = (uintptr_t)2 << 20;
+    uintptr_t first = ((uintptr_t)block + largePage - 1) & ~(largePage - 1);
+    uintptr_t end = ((uintptr_t)block + bytes) & ~(largePage - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)block, (void)bytes;
+#endif
 }
 
 HeapRef createPrivateHeap(size_t) {

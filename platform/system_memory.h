@@ -14,6 +14,9 @@ void* heapReallocate(HeapRef heap, void* block, size_t bytes);   // added bytes 
 bool heapFree(HeapRef heap, void* block);
 size_t heapBytesInUse(HeapRef heap);
 size_t systemPageSize();
+// Asks the system to back the untouched block with large pages where it can: each first
+// touch of a small page costs a fault, which dominates the filling of blocks of many MB.
+void adviseLargePages(void* block, size_t bytes);
 
 struct MovableMemory;
 typedef MovableMemory* MovableRef;

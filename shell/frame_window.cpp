@@ -3,6 +3,7 @@
 #include "shell/frame_window.h"
 
 #include "graphics/model_drawing.h"
+#include "graphics/render_faces.h"
 #include "graphics/views.h"
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_model.h"
@@ -173,6 +174,12 @@ void startUpInitialisation() {
     OutputTarget = outputToCanvas;
     createStockPensAndBrushes();
     recordStartFolder();
+    if (modelTables.nodeTable) {
+        // A model made before the frame (a fresh model at start-up) is let go in order:
+        // the start below empties the tables, and what they held would be lost.
+        releaseRenderFaceList();
+        clearModelTables();
+    }
     allocateModelWorkArrays();
     initAllModules();
     resetToEmptyModel();

@@ -43,10 +43,10 @@ TEST_F(EmbeddedFrameSolve, AFrameAlongTheAxisStiffensTheCantileverTowardTheBeamV
     EXPECT_LT(w, beamTipDeflection(hostBendingStiffness()));
 }
 
-// A frame as stiff as its host adds nothing, so the host bends exactly: curvature
-// k = M / (E I host), rotation k x, and at height e above the middle line the axial
-// strain -k e. The frame then carries the forces of a beam bent to that curvature:
-// axial -E A k e, no shear, moment E I k, at every point.
+// A frame as stiff as its host adds only the least modulus, 0.001 E host, so the host
+// bends as alone within 2e-4: curvature k = M / (E I host), rotation k x, and at height
+// e above the middle line the axial strain -k e. The frame then carries the forces of a
+// beam bent to that curvature: axial -E A k e, no shear, moment E I k, at every point.
 class BentFrame : public EmbeddedFrameSolve {
 protected:
     static constexpr double e = 0.25 * cantileverDepth;
@@ -89,7 +89,7 @@ TEST_F(BentFrame, TheSolveStoresTheAxialForceOfItsCurvature) {
     ASSERT_TRUE(readEmbeddedBarResults());
     ASSERT_EQ(embeddedBarCount, 1);
     for (int j = 0; j <= embeddedBars[0]->pieceCount; ++j)
-        EXPECT_NEAR(embeddedBars[0]->resultArrays[embeddedCurrentForce][j], axial, 1e-6 * std::fabs(axial)) << j;
+        EXPECT_NEAR(embeddedBars[0]->resultArrays[embeddedCurrentForce][j], axial, 2e-4 * std::fabs(axial)) << j;
 }
 
 TEST_F(BentFrame, EveryComponentIsThatOfTheBeamAndKeepsItsOwnValueInARecovery) {

@@ -1,6 +1,7 @@
 // Embedded frame pieces in their hosts: the added stiffness moves nothing under a
 // rigid motion of the host, matches the bar's under a uniform strain along the member,
-// vanishes for a frame as stiff as its host and turns negative for a softer one.
+// and keeps the bar's least added modulus, 0.001 of the host's, for a frame as stiff as
+// its host or softer.
 #include <gtest/gtest.h>
 
 #include "tests/analysis/element_test_support.h"
@@ -10,6 +11,7 @@
 #include "attributes/embedded_bars.h"
 #include "model/element_type_codes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -195,17 +197,14 @@ TEST_P(EmbeddedFramePiece, IsPositiveSemidefiniteAndRestsUnderRigidMotionsOfItsH
 }
 
 // Uniaxial strain along the member, u = eps (x . e) e, has no curl: the frame works
-// as a bar of the same modulus, and both store (E member - E host) A L eps^2 / 2.
+// as a bar of the same modulus, and both store (E member - E host) A L eps^2 / 2, the
+// added modulus never below 0.001 E host.
 TEST_P(EmbeddedFramePiece, UnderAxialStrainAddsWhatABarOfItsRatioAdds) {
     const double eps = 1e-3;
-    struct {
-        double memberModulus;
-        bool sameAsBar;
-    } moduli[] = {{30.0 * hostModulus, true}, {hostModulus, false}, {0.4 * hostModulus, false}};
-    for (const auto& c : moduli) {
-        SCOPED_TRACE(c.memberModulus);
-        PropertySet frame = memberSet(elementEmbeddedFrame, c.memberModulus);
-        PropertySet bar = memberSet(elementEmbeddedBar, c.memberModulus);
+    for (double memberModulus : {30.0 * hostModulus, hostModulus, 0.4 * hostModulus}) {
+        SCOPED_TRACE(memberModulus);
+        PropertySet frame = memberSet(elementEmbeddedFrame, memberModulus);
+        PropertySet bar = memberSet(elementEmbeddedBar, memberModulus);
         Piece framePiece(*element, &frame, GetParam().from, GetParam().to, GetParam().dim);
         Piece barPiece(*element, &bar, GetParam().from, GetParam().to, GetParam().dim);
         const double* e = framePiece.record.frameAxes[0];
@@ -217,18 +216,11 @@ TEST_P(EmbeddedFramePiece, UnderAxialStrainAddsWhatABarOfItsRatioAdds) {
         std::vector<double> f = forces(framePiece, u, &energy), fb = forces(barPiece, u, &barEnergy);
         ASSERT_EQ((int)f.size(), size());
         ASSERT_EQ((int)fb.size(), size());
-        double expected = (c.memberModulus - hostModulus) * frame.parameters.sectionArea[0] * framePiece.length() * eps * eps;
-        double unit = c.memberModulus * frame.parameters.sectionArea[0] * framePiece.length() * eps * eps;
-        EXPECT_NEAR(energy, expected, 1e-9 * unit);
-        if (c.sameAsBar) {
-            EXPECT_NEAR(barEnergy, expected, 1e-9 * unit);
-            for (int i = 0; i < size(); ++i) EXPECT_NEAR(f[i], fb[i], 1e-9 * largest(fb)) << i;
-        } else {
-            // The bar keeps its least ratio where the frame gives up its stiffness or more.
-            EXPECT_GT(barEnergy, 0.0);
-            if (c.memberModulus == hostModulus) EXPECT_EQ(largest(f), 0.0);
-            else EXPECT_LT(energy, 0.0);
-        }
+        double added = std::max(memberModulus - hostModulus, 0.001 * hostModulus);
+        double expected = added * frame.parameters.sectionArea[0] * framePiece.length() * eps * eps;
+        EXPECT_NEAR(energy, expected, 1e-9 * expected);
+        EXPECT_NEAR(barEnergy, expected, 1e-9 * expected);
+        for (int i = 0; i < size(); ++i) EXPECT_NEAR(f[i], fb[i], 1e-9 * largest(fb)) << i;
     }
 }
 

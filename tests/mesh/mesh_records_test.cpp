@@ -164,4 +164,39 @@ TEST_F(MeshRecords, UndoOfAGenerationParksItsSurfacesAndKeepsTheDrawnCurves) {
     EXPECT_EQ(modelTables.curveCount, 4);
 }
 
+// Records made in one block: each is a whole record of its own (shape, empty node arrays
+// that do not overlap), and they go one by one by any destructor, in any order, the block
+// with the last one (the leak and double-free checkers see the rest).
+TEST_F(MeshRecords, RecordsMadeInOneBlockGoOneByOneInAnyOrder) {
+    Element* records[4] = {};
+    createElementRecords(records, 4, 4, 3);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(records[i], nullptr);
+        EXPECT_EQ(records[i]->shapeCode, shapeTetra4);
+        EXPECT_EQ(records[i]->auxiliaryIndex, -1);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(records[i]->nodes[k], nullptr);
+        if (i > 0) EXPECT_GE(records[i]->nodes, records[i - 1]->nodes + 4);
+        if (i > 0) EXPECT_GE(records[i]->nodeValues, records[i - 1]->nodeValues + 4);
+    }
+    Node* a = node(0, 0, 0);
+    Node* b = node(1, 0, 0);
+    Node* c = node(0, 1, 0);
+    Node* d = node(0, 0, 1);
+    for (Element* e : records) {
+        Node* corners[4] = {a, b, c, d};
+        for (int k = 0; k < 4; ++k) e->nodes[k] = corners[k], e->nodeValues[k] = k;
+        e->nodeWorkValues = allocateArray<double>(4);   // an array of its own goes with it
+    }
+    // Two go into a volume mesh, destroyed with it; the others go first and last.
+    VolumeMesh* v = createVolumeMeshRecord();
+    v->elementCount = 2;
+    v->elements = allocateArray<Element*>(2);
+    v->elements[0] = records[2], v->elements[1] = records[0];
+    freeElementRecord(records[1]);
+    destroyVolumeMeshRecord(v);
+    EXPECT_EQ(records[3]->nodes[3], d);
+    EXPECT_EQ(records[3]->nodeValues[3], 3.0);
+    destroyElementRecord(records[3]);
+}
+
 }  // namespace

@@ -17,6 +17,8 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
@@ -34,6 +36,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,13 +80,13 @@ protected:
     }
 
     // The box's faces written to a model file and opened as the program opens any model.
-    void openBox(int leaveOutFace, const char* name) {
+    void openBox(int leaveOutFace, const char* name, int32_t divisions = 2) {
         startFreshModel();
         analysisSettings.structuralKind = elementSolid;
         analysisSettings.fieldKind = kindNone;
         resolveAnalysisKind();
         PropertySet* face = createPropertySet(elementSolid, 1);
-        for (SurfaceMesh* s : BoxBuilder(2, {0, 0, 0}, 2, false, false).build(leaveOutFace))
+        for (SurfaceMesh* s : BoxBuilder(2, {0, 0, 0}, divisions, false, false).build(leaveOutFace))
             for (int32_t e = 0; e < s->elementCount; ++e) s->elements[e]->propertySet = face;
         std::string path = testSettingsFolder() + "/" + name;
         ASSERT_TRUE(saveModelToPath(path.c_str()));
@@ -194,6 +197,56 @@ TEST_F(VolumeMeshWindow, CancelOnAnOpenBoxDrawsItsOpenEdgesAndMakesNothing) {
         red += found;
     }
     EXPECT_EQ(red, generatorExchange.openEdgeCount);
+}
+
+// In a staged model the new volume joins every stage; Undo takes it out of the stages and
+// the volume table, and the same faces mesh again to the same result and node count.
+TEST_F(VolumeMeshWindow, UndoTakesTheVolumeOutOfTheTablesAndTheStages) {
+    openBox(-1, "box-for-stages.mtr", 6);
+    analysisSettings.staged = 1;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(createStage());
+    ASSERT_GE(stageCount, 2);
+    answers = Answers{};
+    setModalDialogObserver(answerDialogs);
+    openPanelAndPickFaces();
+    const int32_t nodesBefore = modelTables.nodeCount;
+    std::vector<int32_t> stageVolumesBefore;
+    for (int16_t i = 0; i < stageCount; ++i) stageVolumesBefore.push_back(stageTable[i]->volumeMeshCount);
+
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+    pumpFor(300);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+    const int32_t elements = volume->elementCount, nodesAfter = modelTables.nodeCount;
+    EXPECT_GT(nodesAfter, nodesBefore);   // points the generator added inside
+    // The run cleared the selection: nothing to generate from until surfaces are picked again.
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(panelWindow(), volumeGenerateItem)));
+    EXPECT_EQ(volume->commandCode, meshAutoVolume);
+    for (int16_t i = 0; i < stageCount; ++i) {
+        EXPECT_TRUE(stageHoldsVolumeMesh(stageTable[i], volume)) << "stage " << i;
+        for (int32_t s = 0; s < volume->surfaceCount; ++s) EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[i], volume->surfaces[s]));
+    }
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(100);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+    for (int16_t i = 0; i < stageCount; ++i) EXPECT_EQ(stageTable[i]->volumeMeshCount, stageVolumesBefore[(size_t)i]);
+    saveScreenshot(mainFrameWindow, "volume-mesh-undone");
+
+    // The next Generate purges the parked volume with its inner nodes and meshes the faces again.
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)editSelectAll, 0);
+    pumpFor(50);
+    int32_t picked = 0;
+    ASSERT_TRUE(countSelectedSurfaces(&picked));
+    EXPECT_EQ(picked, 6);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(panelWindow(), volumeGenerateItem)));
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+    pumpFor(300);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0]->elementCount, elements);
+    EXPECT_EQ(modelTables.nodeCount, nodesAfter);
+    for (int16_t i = 0; i < stageCount; ++i) EXPECT_TRUE(stageHoldsVolumeMesh(stageTable[i], modelTables.volumeMeshTable[0]));
 }
 
 }  // namespace

@@ -328,4 +328,15 @@ TEST_F(ModelTables, ClearingATransmutedModelFreesNoRecord) {
     modelTables.curveCount = 1;
 }
 
+// The frame's start-up initialises the model objects once more after a fresh model:
+// the tables and lists already made stay, rather than being made over and lost.
+TEST_F(ModelTables, SecondInitialisationKeepsTheTablesAndListsItFound) {
+    const void* before[] = {modelTables.nodeTable, modelTables.curveTable, modelTables.surfaceMeshTable,
+                            pickedCurveList, pickedSurfaceList, pickedPrimitiveList, pickedVolumeList, sliceWorkList};
+    initialiseModelObjects();
+    const void* after[] = {modelTables.nodeTable, modelTables.curveTable, modelTables.surfaceMeshTable,
+                           pickedCurveList, pickedSurfaceList, pickedPrimitiveList, pickedVolumeList, sliceWorkList};
+    for (size_t i = 0; i < std::size(before); ++i) EXPECT_EQ(after[i], before[i]) << i;
+}
+
 }  // namespace

@@ -17,6 +17,10 @@
 
 namespace {
 
+// A sanitized program checks its heap for leaks on the way out, which takes seconds
+// on a loaded machine; a program that ends sooner is seen at once.
+constexpr int exitWait = 60000;
+
 bool hasDisplay() {
     const char* display = getenv("DISPLAY");
     return display && *display;
@@ -33,11 +37,15 @@ TEST(ProgramExecutable, OpensTitledFrameWithTitleCardAndClosesInOrder) {
                             << describeTopWindows();
     EXPECT_EQ(frame.title, "Quadrivel :  ");
 
-    // The title card sits in the middle of the frame, drawn in the edition's colour.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The title card sits in the middle of the frame, drawn in the edition's colour
+    // once the frame has painted, which a slow (sanitized, loaded) run may take a while to do.
     uint8_t rgb[3] = {0, 0, 0};
     int centreX = (frame.width - 332 + 100) / 2 + 166, centreY = frame.height / 2;
-    ASSERT_TRUE(readWindowPixel(frame.id, centreX, centreY, rgb));
+    auto paintedBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(readWindowPixel(frame.id, centreX, centreY, rgb));
+    } while (!(rgb[0] == 24 && rgb[1] == 48 && rgb[2] == 96) && std::chrono::steady_clock::now() < paintedBy);
     EXPECT_EQ(rgb[0], 24);
     EXPECT_EQ(rgb[1], 48);
     EXPECT_EQ(rgb[2], 96);
@@ -46,7 +54,7 @@ TEST(ProgramExecutable, OpensTitledFrameWithTitleCardAndClosesInOrder) {
     EXPECT_EQ(program.waitForExit(300), -1);
 
     ASSERT_TRUE(requestWindowClose(frame.id));
-    EXPECT_EQ(program.waitForExit(10000), 0);
+    EXPECT_EQ(program.waitForExit(exitWait), 0);
     // Both logs were opened in the settings folder and closed at the end.
     struct stat info;
     EXPECT_EQ(stat((program.home + "/LogFile.txt").c_str(), &info), 0);
@@ -63,7 +71,7 @@ TEST(ProgramExecutable, CommandLineThatNamesNoModelIsIgnoredAndSaidSo) {
     EXPECT_EQ(frame.title, "Quadrivel :  ");
     EXPECT_NE(program.errors().find("\"notes.txt\" names no model file"), std::string::npos) << program.errors();
     requestWindowClose(frame.id);
-    EXPECT_EQ(program.waitForExit(10000), 0);
+    EXPECT_EQ(program.waitForExit(exitWait), 0);
 }
 
 // The greenhouse edition has no commands of its own yet: its start says so, and a
@@ -83,7 +91,7 @@ TEST(ProgramExecutable, GreenhouseEditionTitlesItsFrameAndSaysWhatItCannotDo) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     requestWindowClose(frame.id);
-    EXPECT_EQ(program.waitForExit(10000), 0);
+    EXPECT_EQ(program.waitForExit(exitWait), 0);
 }
 
 // Waiting is not spinning: idle, and with a notice waiting for O.K., the program
@@ -116,9 +124,9 @@ TEST(ProgramExecutable, WaitsWithoutSpinningIdleAndWithANoticeOpen) {
 
     // O.K. on the notice ends the program that could not open its model.
     ASSERT_TRUE(requestWindowClose(notice.id));
-    EXPECT_GT(noticed.waitForExit(10000), 0);
+    EXPECT_GT(noticed.waitForExit(exitWait), 0);
     ASSERT_TRUE(requestWindowClose(frame.id));
-    EXPECT_EQ(idle.waitForExit(10000), 0);
+    EXPECT_EQ(idle.waitForExit(exitWait), 0);
 }
 
 // Under a window manager the frame, title bar included, lies within the area the
@@ -143,7 +151,7 @@ TEST(ProgramExecutable, FrameFitsTheAreaLeftToWindows) {
                         << areaY << " " << areaWidth << "x" << areaHeight;
     saveWindowScreenshot(frame.id, "frame-under-window-manager");
     requestWindowClose(frame.id);
-    EXPECT_EQ(program.waitForExit(10000), 0);
+    EXPECT_EQ(program.waitForExit(exitWait), 0);
 }
 
 // A frame window that another client destroys ends the program as a close does.
@@ -155,7 +163,7 @@ TEST(ProgramExecutable, FrameDestroyedFromOutsideEndsTheProgramInOrder) {
     ASSERT_NE(frame.id, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(destroyWindowFromOutside(frame.id));
-    EXPECT_EQ(program.waitForExit(10000), 0) << processState(program.pid);
+    EXPECT_EQ(program.waitForExit(exitWait), 0) << processState(program.pid);
 }
 
 // scripts/run.sh started from the models' folder: the paths it passes name files of
@@ -189,7 +197,7 @@ TEST(ProgramExecutable, RunScriptOpensTheModelNamedInTheCallersFolder) {
     EXPECT_NE(program.errors().find("\"" + (models / "dam.mtr").string() + "\" is not opened"), std::string::npos)
         << program.errors();
     requestWindowClose(frame.id);
-    EXPECT_EQ(program.waitForExit(10000), 0);
+    EXPECT_EQ(program.waitForExit(exitWait), 0);
 }
 
 }  // namespace
