@@ -1,6 +1,7 @@
 #include "attributes/property_variation_dialog.h"
 
 #include "attributes/property_set_records.h"
+#include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/dialog_validators.h"
@@ -43,8 +44,7 @@ const DialogItemTemplate variationItems[] = {
     {itemCancel, itemPushButton, "Cancel", 140, 128, 50, 14, 0},
 };
 const DialogTemplate variationTemplate[] = {
-    {propertyVariationDialog, "Property Variation", 260, 148, variationItems,
-     (int32_t)(sizeof variationItems / sizeof variationItems[0]), nullptr}};
+    {propertyVariationDialog, "Property Variation", 260, 148, DIALOG_ITEMS(variationItems), nullptr}};
 DialogTemplateTable variationTemplates(variationTemplate, 1);
 
 struct VariationEdit {
