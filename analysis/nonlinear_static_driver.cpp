@@ -15,6 +15,7 @@
 #include "analysis/bar_anchor_elements.h"
 #include "analysis/stress_recovery.h"
 #include "analysis/constitutive_elastic.h"
+#include "analysis/depth_variation.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_preparation.h"
@@ -229,6 +230,7 @@ bool recoverElementForces(bool firstIteration) {
         LibraryElement* view = getSolveElementView(e);
         if (!view || !view->propertySet || isElementDestroyed(e)) continue;
         const PropertySet* set = view->propertySet;
+        setYieldElement(view->links, set);
         if (!isRunContinuum(set)) {
             addElasticElementForces(e, view);
             continue;
@@ -327,6 +329,7 @@ bool recoverLargeDisplacementForces() {
         LibraryElement* view = getSolveElementView(e);
         if (!view || !view->propertySet || isElementDestroyed(e)) continue;
         const PropertySet* set = view->propertySet;
+        setYieldElement(view->links, set);
         if (!isRunContinuum(set)) {
             addElasticElementForces(e, view);
             continue;
@@ -386,6 +389,7 @@ double advanceViscoplasticPoints(double* sum) {
         LibraryElement* view = getSolveElementView(e);
         if (!view || !view->propertySet || isElementDestroyed(e)) continue;
         const PropertySet* set = view->propertySet;
+        setYieldElement(view->links, set);
         if (!isRunContinuum(set)) {
             addElasticElementForces(e, view);
             continue;
@@ -457,6 +461,7 @@ void prepareViscoplasticStep() {
         LibraryElement* view = getSolveElementView(e);
         if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
         const PropertySet* set = view->propertySet;
+        setYieldElement(view->links, set);
         prepareElementConstitutiveData(view, 1, 1);
         int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
         int16_t n = getPointComponentCount(set);
@@ -850,6 +855,7 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
     int16_t column = computeIntegrationPointPorePressure(element, point, &pressure);
     const double* D = getElementElasticMatrix(element, column);
     if (!D || !element->propertySet) return false;
+    setYieldElement(element->links, element->propertySet);
     computePointElastoplasticMatrix(element->propertySet, column, D, n, state, tangent);
     return true;
 }
@@ -872,6 +878,7 @@ bool getNonlinearPointStress(int32_t e, int16_t point, double* stress, double* y
     std::memcpy(stress, state.stress, sizeof state.stress);
     LibraryElement* view = getSolveElementView(e);
     const PropertySet* set = view ? view->propertySet : nullptr;
+    if (view) setYieldElement(view->links, set);
     double pressure;
     int16_t column = view ? computeIntegrationPointPorePressure(view, point, &pressure) : 0;
     *yieldFactor = set ? computeYieldFactor(set, column, state.stress, state.plasticStrain) : 0.0;
@@ -912,6 +919,8 @@ static void runNonlinearStaticIncrements(bool geometric) {
     allocatePointStates();
     run.geometric = geometric;
     if (geometric) markMovedCoordinates();
+    forgetModelBoundary();
+    setYieldElement(nullptr, nullptr);
     run.live = true;
     saveStates(&run.start);
     run.runWritePosition = resultWritePosition;
@@ -972,6 +981,8 @@ static void runNonlinearStaticIncrements(bool geometric) {
     saveDecomposedMatrix = savedSave;
     tangentStiffnessAssembly = 0;
     strengthReductionActive = 0;
+    setYieldElement(nullptr, nullptr);
+    forgetModelBoundary();
 }
 
 void runMaterialNonlinearStaticAnalysis() { runNonlinearStaticIncrements(false); }

@@ -1,6 +1,7 @@
 // Equivalent stresses, strengths and flow vectors of the yield criteria.
 #include "analysis/yield_functions.h"
 
+#include "analysis/depth_variation.h"
 #include "analysis/principal_values.h"
 #include "analysis/solve_command.h"
 #include "attributes/element_types.h"
@@ -28,7 +29,7 @@ int16_t columnOf(int16_t column) { return column == 1 ? 1 : 0; }
 bool isSolid(const PropertySet* set) { return set->elementType == elementSolid; }
 
 double frictionAngle(const PropertySet* set, int16_t column) {
-    return reduceFrictionAngle(set->parameters.frictionAngle[columnOf(column)] * degree);
+    return reduceFrictionAngle(set->parameters.frictionAngle[columnOf(column)] * frictionDepthFactor(set) * degree);
 }
 
 // The rock constants mb, s and a of the generalised Hoek-Brown criterion.
@@ -118,22 +119,23 @@ double evaluateYieldFunction(const PropertySet* set, int16_t column, const doubl
 double getYieldStrengthTerm(const PropertySet* set, int16_t column) {
     const PropertyParameters& p = set->parameters;
     int16_t c = columnOf(column);
+    double strength = strengthDepthFactor(set);
     double value = noStrength;
     switch (set->materialModel) {
     case materialVonMises: case materialTresca: case materialNonlinearElastic: case materialNonlinearTapered:
-        value = applyStrengthReduction(p.yieldStress[c]);
+        value = applyStrengthReduction(p.yieldStress[c] * strength);
         break;
     case materialMohrCoulomb: case materialDuncanChang: case materialHyperelastic:
-        value = applyStrengthReduction(p.yieldStress[c]) * std::cos(frictionAngle(set, column));
+        value = applyStrengthReduction(p.yieldStress[c] * strength) * std::cos(frictionAngle(set, column));
         break;
     case materialDruckerPrager: {
-        double cohesion = applyStrengthReduction(p.yieldStress[c]), phi = frictionAngle(set, column);
+        double cohesion = applyStrengthReduction(p.yieldStress[c] * strength), phi = frictionAngle(set, column);
         if (isSolid(set)) value = 6.0 * cohesion * std::cos(phi) / ((3.0 - std::sin(phi)) * root3);
         else value = 3.0 * cohesion / std::sqrt(9.0 + 12.0 * std::tan(phi) * std::tan(phi));
         break;
     }
     case materialHoekBrown: case materialHoekBrownExtended:
-        value = applyStrengthReduction(p.rockCompressiveStrength[c]);
+        value = applyStrengthReduction(p.rockCompressiveStrength[c] * strength);
         break;
     default: break;
     }

@@ -3,8 +3,8 @@
 // and the flow vector (associated flow, in the form a = C1 a1 + C2 a2 + C3 a3).
 // Stress vectors run x, y, xy (plane stress), x, y, xy, z (plane strain and
 // axisymmetric, z the hoop or out-of-plane stress), x, y, z, xy, yz, zx (solids);
-// tension is positive.
-// LEAST: the depth variation of strengths is not applied (the values stand as entered).
+// tension is positive. Strengths and friction angles carry the depth factors of the
+// element named by setYieldElement (depth_variation.h).
 #pragma once
 
 #include <cstdint>

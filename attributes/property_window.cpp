@@ -1,7 +1,7 @@
 // The property tool window: opening and closing, its controls, the parameter page,
 // assignment to the selection, Check, Clear, deletion and condensing with Undo.
 // LEAST: the seepage, flow and geotechnical templates, the property text file and
-// library, the palette editor, the row function and help editors, sections, tapering
+// library, the palette editor, the row help editor, sections, tapering
 // and the generators of special elements (interfaces, joints, slip bars, anchors,
 // springs, layers) are not built: their buttons and assignments say so plainly.
 #include "attributes/property_window.h"
@@ -20,6 +20,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_value_checks.h"
 #include "attributes/property_values.h"
+#include "attributes/property_variation_dialog.h"
 #include "attributes/property_window_rows.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/element_types.h"
@@ -341,6 +342,28 @@ void editRow(int16_t row) {
     storePropertyValues(set, values, 0, currentPropertyDataVersion);
     noteAttributeChange();
     undoAvailable = 0;
+}
+
+// The "f" button of a row: its variation record of the current set, and its value.
+void editRowVariation(int16_t row) {
+    PropertySet* set = currentPropertySet;
+    if (!set || row >= set->itemCount) return;
+    int16_t record = propertyRowVariation[row];
+    if (record < 0 || record >= itemFunctionLinkCount) return;
+    double values[storedValueListLength] = {};
+    extractPropertyValues(set, values, 0);
+    double base = values[row];
+    if (!editPropertyVariation(window(), currentItemList.names[row], &set->itemFunctionLinks[record], &base)) return;
+    if (std::fabs(base - values[row]) > 1e-6) {
+        values[row] = base;
+        storePropertyValues(set, values, 0, currentPropertyDataVersion);
+    }
+    set->linksInUse = 0;
+    for (const ItemFunctionLink& link : set->itemFunctionLinks)
+        if (link.words[0]) set->linksInUse = 1;
+    noteAttributeChange();
+    undoAvailable = 0;
+    refreshPropertyPage();
 }
 
 void newPropertySet() {
@@ -734,8 +757,9 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
     case condenseButton: condenseAttributeSets(); break;
     case bucketBox: checkAttributeMenuForActiveWindow(!bucketMode); break;
     default:
-        if ((control >= firstFunctionButton && control < firstFunctionButton + rowCount) ||
-            (control >= firstHelpButton && control < firstHelpButton + rowCount))
+        if (control >= firstFunctionButton && control < firstFunctionButton + rowCount)
+            editRowVariation((int16_t)(control - firstFunctionButton));
+        else if (control >= firstHelpButton && control < firstHelpButton + rowCount)
             notBuilt("This editor");
         break;
     }

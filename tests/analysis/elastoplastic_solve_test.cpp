@@ -316,6 +316,47 @@ TEST_F(Elastoplastic, StripFootingCollapsesAtThePrandtlPressure) {
     EXPECT_NEAR(collapse[1], prandtl, 0.05 * prandtl);
 }
 
+// A free-standing plane-stress column of height 4 under a uniform pressure on its top:
+// the stress is uniaxial everywhere, and with phi = 0 a point yields at a pressure of
+// 2c. The cohesion c0 (1 +- b d) grows (or falls) with the depth d below the top, so
+// the column collapses when the weakest row of elements yields: 2 c0 (1 +- b d) at
+// that row's centroid.
+TEST_F(Elastoplastic, ACohesionThatVariesWithDepthFailsTheWeakestRowFirst) {
+    const double c0 = 1.0, applied = 4.0;
+    struct Case {
+        bool minus;
+        double b, governingDepth;
+    } cases[] = {{false, 0.5, 0.5}, {true, 0.1, 3.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minus);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        analysisSettings.gravityDirection = 1;
+        PropertySet* set = plastic(elementPlaneStress, materialMohrCoulomb, 1.0e3, 0.25, c0);
+        for (int k = 0; k < 2; ++k) set->parameters.frictionAngle[k] = 0.0;
+        set->linksInUse = 1;
+        ItemFunctionLink& link = set->itemFunctionLinks[3];
+        link.words[0] = 2, link.words[1] = 0, link.words[2] = 1, link.words[3] = c.minus ? 1 : 0;
+        link.values[0] = c.b;
+        QuadraticMesh m = quadraticMesh(set, 0.0, 1.0, 0.0, 4.0, 1, 4);
+        BoundarySet* base = support(2);
+        BoundarySet* corner = support(3);
+        for (Node* n : m.row(0)) n->boundarySet = base;
+        m.row(0)[0]->boundarySet = corner;
+        load(loadUniform, loadDirectionY, -applied, loadObjectCurves, {edge(m.row(8), 3)});
+        increments(10);
+        analysisSettings.iterationsPerStep = 100;
+        analysisSettings.failureFactorAnalysis = 1;
+        analysisSettings.factorMethod = 1;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        double expected = 2.0 * c0 * (1.0 + (c.minus ? -1.0 : 1.0) * c.b * c.governingDepth);
+        std::printf("collapse %.5f expected %.5f\n", loadFactor * applied, expected);
+        EXPECT_NEAR(loadFactor * applied, expected, 0.02 * expected);
+    }
+}
+
 // The options dialog of the run: the user ticks "Keep results of intermediate steps"
 // and presses O.K.
 uint16_t optionsDialogSeen = 0;

@@ -13,6 +13,9 @@
 #include "attributes/boundary_window.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
+#include "attributes/property_variation_dialog.h"
+#include "attributes/property_window_rows.h"
+#include "attributes/element_types.h"
 
 #include "graphics/selection.h"
 #include "graphics/views.h"
@@ -174,6 +177,83 @@ TEST_F(AttributeWindows, PropertyWindowDefinesAssignsByClickAndPoursWithTheBucke
     EXPECT_NE(boundaryConditionPanel, nullptr);
     leaveCurrentCommand(commandNone);
     EXPECT_EQ(getMenuEntryCount(menuHandleById(menuAssign)), 16);
+}
+
+// The "f" button of the strength row of an elasto-plastic set (shown while
+// "Geotechnical" is on) opens "Property Variation": the user picks a linear variation
+// with the depth from the top surface, a minus sign and b = 0.25, and a new base
+// value; O.K. keeps them in the set's strength record. Cancel keeps it as it was.
+class VariationEditing : public AttributeWindows {
+protected:
+    static inline bool cancel = false;
+    static void answer(WindowRef dialog, uint16_t number);
+    void TearDown() override {
+        analysisSettings.geotechnical = 0;
+        analysisSettings.materialNonlinear = 0;
+        AttributeWindows::TearDown();
+    }
+};
+void VariationEditing::answer(WindowRef dialog, uint16_t number) {
+    answeredTemplates.push_back(number);
+    if (number != propertyVariationDialog) return;
+    if (cancel) {
+        clickDialogButton(getDialogItem(dialog, 7));
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    press(dialog, 6);
+    press(dialog, 11);
+    press(dialog, 25);
+    typeInto(dialog, 17, "0.25");
+    typeInto(dialog, 15, "12.5");
+    saveScreenshot(dialog, "property-variation-dialog");
+    press(dialog, itemOk);
+}
+
+TEST_F(VariationEditing, TheDepthVariationOfAStrengthIsEditedFromItsRowButton) {
+    analysisSettings.geotechnical = 1;
+    analysisSettings.materialNonlinear = 1;
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    // The material is chosen with the arrow keys in its list, down to the first
+    // elasto-plastic model whose strength row carries a variation.
+    auto strengthRow = [&]() {
+        for (int16_t r = 0; r < set->itemCount; ++r)
+            if (propertyRowVariation[r] == variationStrength) return r;
+        return (int16_t)-1;
+    };
+    activateWindowForInput(window);
+    focusDialogItem(window, 12);
+    std::vector<std::string> seen;
+    for (int k = 0; k < 8 && strengthRow() < 0; ++k) {
+        simulateKey(vkDown);
+        pumpFor(100);
+        seen.push_back(comboEntries(window, 12));
+    }
+    int16_t row = strengthRow();
+    ASSERT_GE(row, 0) << testing::PrintToString(seen);
+    EXPECT_TRUE(set->materialModel == materialVonMises || set->materialModel == materialMohrCoulomb) << set->materialModel;
+    ASSERT_TRUE(isWindowVisible(getDialogItem(window, (int16_t)(111 + row))));
+    setModalDialogObserver(answer);
+    cancel = false;
+    press(window, (int16_t)(111 + row));
+    ASSERT_EQ(answeredTemplates.back(), propertyVariationDialog);
+    const ItemFunctionLink& link = set->itemFunctionLinks[variationStrength];
+    EXPECT_EQ(link.words[0], 2);
+    EXPECT_EQ(link.words[1], 0);
+    EXPECT_EQ(link.words[2], 1);
+    EXPECT_EQ(link.words[3], 1);
+    EXPECT_DOUBLE_EQ(link.values[0], 0.25);
+    EXPECT_EQ(set->linksInUse, 1);
+    EXPECT_DOUBLE_EQ(set->parameters.yieldStress[0], 12.5);
+    saveScreenshot(window, "property-window-after-variation");
+
+    cancel = true;
+    press(window, (int16_t)(111 + row));
+    EXPECT_EQ(link.words[0], 2);
+    EXPECT_DOUBLE_EQ(link.values[0], 0.25);
 }
 
 TEST_F(AttributeWindows, RemovalDeletionCondenseAndCheckWithUndo) {
