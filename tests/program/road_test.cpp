@@ -200,8 +200,15 @@ struct RoadResult {
 };
 
 void walkRoad(Road& road, RoadResult* result) {
-    // 1. A new model.
+    // 1. A new model: Project Setup asks its kind, plane stress here, units left at none.
     road.menu(fileMenu, 0, 0);
+    X11TopWindow setup = road.window("Project Setup");
+    ASSERT_NE(setup.id, 0u) << describeTopWindows();
+    clickInWindow(setup.id, 45, 34);                  // Plane stress
+    settle();
+    road.shot("project-setup");
+    clickInWindow(setup.id, 342, 411);                // O.K.
+    settle();
     ASSERT_NE(road.window("Quadrivel :  untitled").id, 0u) << describeTopWindows();
     road.shot("new-model");
     EXPECT_LT(idleShare(road.program.pid), 0.02) << "idle with a new model";
@@ -389,6 +396,7 @@ void walkRoad(Road& road, RoadResult* result) {
     std::filesystem::copy_file(reportPath, testArtifactPath(("road-" + std::to_string(road.round) + "-report.txt").c_str()),
                                std::filesystem::copy_options::overwrite_existing);
     ASSERT_FALSE(result->report.empty()) << describeTopWindows();
+    EXPECT_NE(result->report.find(" ANALYSIS TYPE: Structural Analysis (Plane Stress)\n"), std::string::npos);
     result->peakStress = largestNodalStressX(result->report);
 
     // 7. Saved under a new name, closed, opened again from the recent list: the contour
