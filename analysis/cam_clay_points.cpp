@@ -1,5 +1,6 @@
 #include "analysis/cam_clay_points.h"
 
+#include "analysis/plastic_points.h"
 #include "analysis/solution_storage.h"
 #include "attributes/element_types.h"
 #include "attributes/property_set_records.h"
@@ -17,20 +18,6 @@ uint8_t zeroPressureNoticeShown = 0;
 
 int16_t columnOf(int16_t column) { return column == 1 ? 1 : 0; }
 
-// Stress-order slots of the normal stresses; plane stress has no third one.
-int16_t normalSlots(int16_t elementType, int16_t n, int16_t* slots) {
-    slots[0] = 0, slots[1] = 1;
-    if (elementType == elementSolid) {
-        slots[2] = 2;
-        return 3;
-    }
-    if (n > 3) {
-        slots[2] = 3;
-        return 3;
-    }
-    return 2;
-}
-
 bool isNormal(const int16_t* slots, int16_t count, int16_t i) {
     for (int16_t k = 0; k < count; ++k)
         if (slots[k] == i) return true;
@@ -45,7 +32,7 @@ struct Invariants {
 Invariants invariantsOf(int16_t elementType, int16_t n, const double* stress) {
     Invariants v{};
     int16_t slots[3];
-    int16_t count = normalSlots(elementType, n, slots);
+    int16_t count = normalStressSlots(elementType, n, slots);
     double sum = 0.0;
     for (int16_t k = 0; k < count; ++k) sum += stress[slots[k]];
     v.p = -sum / 3.0;
@@ -95,7 +82,7 @@ void computeCamClayTangentMatrix(const PropertySet* set, int16_t column, int16_t
     }
     double K = computeCamClayBulkModulus(kappa, p, e), G = 1.5 * K * (1.0 - 2.0 * nu) / (1.0 + nu);
     int16_t slots[3];
-    int16_t count = normalSlots(set->elementType, n, slots);
+    int16_t count = normalStressSlots(set->elementType, n, slots);
     for (int16_t i = 0; i < n; ++i)
         for (int16_t j = 0; j < n; ++j) D[i * 6 + j] = 0.0;
     for (int16_t a = 0; a < count; ++a)

@@ -32,20 +32,6 @@ double equivalentOf(const PropertySet* set, int16_t column, const double* stress
     return y.equivalent;
 }
 
-// Normal components of the stress vector: x, y (and z of solids, the out-of-plane
-// or hoop slot of plane strain and axisymmetric vectors).
-int16_t normalSlots(const PropertySet* set, int16_t n, int16_t* slots) {
-    if (isSolid(set)) {
-        slots[0] = 0, slots[1] = 1, slots[2] = 2;
-        return 3;
-    }
-    slots[0] = 0, slots[1] = 1;
-    if (n > 3) {
-        slots[2] = 3;
-        return 3;
-    }
-    return 2;
-}
 
 bool isElastoplasticModel(int16_t m) {
     switch (m) {
@@ -58,6 +44,19 @@ bool isElastoplasticModel(int16_t m) {
 }
 
 }  // namespace
+
+int16_t normalStressSlots(int16_t elementType, int16_t n, int16_t* slots) {
+    if (elementType == elementSolid) {
+        slots[0] = 0, slots[1] = 1, slots[2] = 2;
+        return 3;
+    }
+    slots[0] = 0, slots[1] = 1;
+    if (n > 3) {
+        slots[2] = 3;
+        return 3;
+    }
+    return 2;
+}
 
 bool isPlasticLoading(double b, double c, double a) { return (a >= 0.0 || b >= 0.0) && (a < 0.0 || c >= 0.0); }
 
@@ -169,7 +168,7 @@ void computeNoTensionStiffnessMask(const PropertySet* set, int16_t n, const doub
     if (m != materialCompressionOnly && m != materialTensionOnly) return;
     double sign = m == materialCompressionOnly ? -1.0 : 1.0;
     int16_t slots[3];
-    int16_t count = normalSlots(set, n, slots);
+    int16_t count = normalStressSlots(set->elementType, n, slots);
     if (set->elementType == elementPlaneStress || set->elementType == elementPlaneStrain) count = 2;
     for (int16_t k = 0; k < count; ++k)
         if (sign * stress[slots[k]] < 0.0) mask[slots[k]] = 0;
@@ -179,7 +178,7 @@ bool applyStressCutoffAtPoint(const PropertySet* set, int16_t column, double* st
     int16_t m = set->materialModel;
     int16_t n = getPointComponentCount(set);
     int16_t slots[3];
-    int16_t normals = normalSlots(set, n, slots);
+    int16_t normals = normalStressSlots(set->elementType, n, slots);
     double values[6] = {};
     if (m == materialCompressionOnly || m == materialTensionOnly) {
         computePrincipalValues(set, stress, values, principalOfStress);

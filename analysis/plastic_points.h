@@ -28,6 +28,10 @@ struct PlasticPointState {
 // over the strength, b: trial excess, c: trial less old equivalent stress.
 bool isPlasticLoading(double b, double c, double a);
 
+// Slots of the normal components in a point's stress vector: x, y (and z of solids,
+// the out-of-plane or hoop slot of plane strain and axisymmetric vectors); returns their count.
+int16_t normalStressSlots(int16_t elementType, int16_t n, int16_t* slots);
+
 // The outcome of one point update.
 struct PlasticUpdate {
     bool failed;             // more sub-steps were needed than allowed: the point failed now

@@ -1,5 +1,6 @@
 #include "analysis/viscoplastic_points.h"
 
+#include "analysis/plastic_points.h"
 #include "geometry/dense_linear_algebra.h"
 #include "model/element_type_codes.h"
 #include "platform/reporting.h"
@@ -13,21 +14,6 @@ constexpr double smallestThreshold = 1e-4;
 constexpr double flowStart = 0.01;   // relative overstress below which a point does not creep
 
 bool isSolid(int16_t elementType) { return elementType == elementSolid; }
-
-// Stress-order slots of the normal components and of the shears; the out-of-plane
-// normal of plane strain and axisymmetric points comes fourth.
-int16_t normalSlots(int16_t elementType, int16_t n, int16_t* slots) {
-    if (isSolid(elementType)) {
-        slots[0] = 0, slots[1] = 1, slots[2] = 2;
-        return 3;
-    }
-    slots[0] = 0, slots[1] = 1;
-    if (n > 3) {
-        slots[2] = 3;
-        return 3;
-    }
-    return 2;
-}
 
 }  // namespace
 
@@ -73,7 +59,7 @@ void computeViscoplasticConstitutiveMatrix(int16_t elementType, const double* D,
     // The deviator with doubled shears, in the stress order.
     double v[6] = {};
     int16_t slots[3];
-    int16_t normals = normalSlots(elementType, n, slots);
+    int16_t normals = normalStressSlots(elementType, n, slots);
     for (int16_t k = 0; k < normals; ++k) v[slots[k]] = deviator[k];
     if (isSolid(elementType)) {
         for (int16_t k = 3; k < n; ++k) v[k] = 2.0 * deviator[k];
