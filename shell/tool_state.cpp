@@ -16,6 +16,7 @@
 #include "results/result_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
+#include "shell/coordinate_input.h"
 #include "shell/object_list_window.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
@@ -73,6 +74,8 @@ void leaveCurrentTool() {
     } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
         leaveSelectionTool(tool);
     }
+    // The typed point belongs to the tool that is left.
+    closeCoordinateInputBox();
     toolState[wordCurrentTool] = toolNone;
 }
 

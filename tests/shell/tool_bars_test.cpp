@@ -398,3 +398,17 @@ TEST_F(ToolButtonsInView, ARightClickOpensTheInputBoxWhoseTabGoesRoundTheFields)
     EXPECT_EQ(coordinateBar.coordinateModeRelative, mode);
     EXPECT_EQ(coordinateInputBox, nullptr);
 }
+
+TEST_F(ToolButtonsInView, AnotherToolClosesTheInputBoxAndBringsBackItsMode) {
+    clickButton(1);
+    uint8_t mode = coordinateBar.coordinateModeRelative;
+    dragInView({PixelPoint{200, 150}}, Qt::RightButton);
+    ASSERT_NE(coordinateInputBox, nullptr);
+    clickDialogButton(getDialogItem(coordinateInputBox, inputLabelItem));
+    pumpFor(100);
+    ASSERT_NE(coordinateBar.coordinateModeRelative, mode);
+    clickButton(2);
+    EXPECT_EQ(toolState[wordCurrentTool], toolCircle);
+    EXPECT_EQ(coordinateInputBox, nullptr);
+    EXPECT_EQ(coordinateBar.coordinateModeRelative, mode);
+}
