@@ -24,14 +24,14 @@ constexpr int16_t itemGenerate = 1, itemTria3 = 2, itemQuad4 = 3, itemTria6 = 4,
 
 const DialogItemTemplate autoSurfaceItems[] = {
     {itemTria3, itemRadioButton, "Tria 3", 6, 6, 36, 10, itemStyleGroup},
-    {itemQuad4, itemRadioButton, "Quad 4", 44, 6, 36, 10, 0},
-    {itemTria6, itemRadioButton, "Tria 6", 82, 6, 36, 10, 0},
-    {itemQuad8, itemRadioButton, "Quad 8", 120, 6, 36, 10, 0},
+    {itemQuad4, itemRadioButton, "Quad 4", 44, 6, 42, 10, 0},
+    {itemTria6, itemRadioButton, "Tria 6", 88, 6, 36, 10, 0},
+    {itemQuad8, itemRadioButton, "Quad 8", 126, 6, 42, 10, 0},
     {itemAutoDivision, itemCheckBox, "Automatic curve division", 6, 22, 120, 10, 0},
-    {itemGenerate, itemDefaultButton, "Generate", 106, 38, 48, 14, 0},
+    {itemGenerate, itemDefaultButton, "Generate", 120, 38, 48, 14, 0},
 };
 const DialogTemplate autoSurfaceTemplates[] = {
-    {autoSurfaceTemplate, "Auto Mesh(Surface)", 160, 58, autoSurfaceItems,
+    {autoSurfaceTemplate, "Auto Mesh(Surface)", 174, 58, autoSurfaceItems,
      (int32_t)(sizeof autoSurfaceItems / sizeof autoSurfaceItems[0]), nullptr},
 };
 DialogTemplateTable autoSurfaceTemplateTable(autoSurfaceTemplates, 1);

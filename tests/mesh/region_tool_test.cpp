@@ -13,6 +13,8 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <QAbstractButton>
+
 namespace {
 
 PixelPoint pixelOf(double x, double y) {
@@ -36,6 +38,16 @@ TEST_F(RegionTool, AClickFillsTheRegionNotItsHoleAndADoubleClickMeshesIt) {
     pumpFor(100);
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
     ASSERT_EQ(meshRegionList.size(), 2u);
+    // The panel's shape choices and its check box show their whole labels.
+    int labels = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (!button || !button->isVisible() || button->window()->windowTitle() != "Auto Mesh(Surface)") continue;
+        if (button->text() == "Generate") continue;
+        ++labels;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+    EXPECT_EQ(labels, 5);
 
     PixelPoint plate = pixelOf(2, 1.5), hole = pixelOf(5, 3);
     ColorRef plateBefore = windowPixel(plate), holeBefore = windowPixel(hole);
