@@ -299,7 +299,10 @@ void runSolveCommand() {
     bool saved = true;
     if (!silentSolveFlag) {
         if (analysisSettings.coupled && !coupledRun) resetAllSolutionStates();
-        if (modelModifiedFlag) saved = saveOrSaveAsModel();
+        if (modelModifiedFlag) {
+            saved = saveOrSaveAsModel();
+            if (saved) showModelUnderItsFile();
+        }
         if (saved) saved = saveModelBeforeAnalysis();
     }
     if (saved) {

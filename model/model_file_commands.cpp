@@ -5,8 +5,6 @@
 #include "model/model_file_commands.h"
 
 #include "analysis/analysis_control.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
 #include "model/buffered_file_stream.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -19,6 +17,7 @@
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "platform/work_files.h"
+#include "results/deformed_shape.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -115,10 +114,7 @@ bool openModelFromCommandLine(const char* commandLine) {
         if (!modelReadNoticeShown) showNotice("Invalid file. Program will be terminated.");
         exitAfterFatalError();
     }
-    // The model read shows in its view, framed, with the shell set for it.
     updateWindowTitles();
-    layoutGridForWindow();
-    resetView();
     prepareShellForModel();
     toolState[wordLastCommand] = -102;
     return true;
@@ -170,6 +166,8 @@ bool saveModelToPath(const char* path) {
         return false;
     }
     if (const char* what = unwritableModelData()) return refuseSaveOfUnwritableData(what);
+    // A model shown deformed is saved with its own coordinates.
+    restoreNodeCoordinates();
     std::string target = resolveSaveTarget(path), backup;
     FILE* file = createWorkFile(target, backupFileName, otherBackupFileName, &backup);
     if (!file) {
@@ -282,6 +280,7 @@ void recordStartFolder() {
 bool saveModelBeforeAnalysis() {
     if (!modelFilePath[0]) return false;
     if (const char* what = unwritableModelData()) return refuseSaveOfUnwritableData(what);
+    restoreNodeCoordinates();
     std::string path;
     FILE* file = createWorkFile(resolveSaveTarget(modelFilePath), analysisBackupFileName,
                                 otherAnalysisBackupFileName, &path);

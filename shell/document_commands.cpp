@@ -3,8 +3,12 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
+#include "graphics/model_drawing.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
 #include "greenhouse/greenhouse_views.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_reader.h"
 #include "model/model_tables.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
@@ -14,6 +18,7 @@
 #include "shell/menu_states.h"
 #include "shell/module_init.h"
 #include "shell/program_entry.h"
+#include "shell/recent_files.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
@@ -55,10 +60,22 @@ void closeAllForQuit() {
     }
 }
 
+void showModelUnderItsFile() {
+    snprintf(currentModelName, sizeof currentModelName, "%s", modelFileName);
+    updateWindowTitles();
+    enableMenusForModel(true);
+    addRecentFile(modelFilePath);
+    rebuildRecentFileMenu();
+}
+
 void prepareShellForOpenedModel(const char* path, const char* name) {
     snprintf(currentModelName, sizeof currentModelName, "%s", name ? name : "");
     updateWindowTitles();
     prepareShellForModel();
+    // However it was opened, the model read shows in its view, framed.
+    layoutGridForWindow();
+    resetView();
+    redrawGraphicView(-1, true, true);
     toolState[wordLastCommand] = commandOpenModel;
     // The model's folder becomes the current folder, as for every later file of the model.
     std::string folder = path ? path : "";

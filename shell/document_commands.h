@@ -14,3 +14,6 @@ void closeAllForQuit();
 // and titles carry its name, the menus follow it, and its folder becomes the
 // current folder.
 void prepareShellForOpenedModel(const char* path, const char* name);
+// The model now carries the name of the file it was saved to: titles, menus and the
+// recent list follow.
+void showModelUnderItsFile();

@@ -38,15 +38,6 @@ uint8_t saveAsNewVersionFlag = 0;
 
 namespace {
 
-// The model now carries the name of its file: titles, menus and the recent list follow.
-void showSavedOrOpenedModel() {
-    snprintf(currentModelName, sizeof currentModelName, "%s", modelFileName);
-    updateWindowTitles();
-    enableMenusForModel(true);
-    addRecentFile(modelFilePath);
-    rebuildRecentFileMenu();
-}
-
 void closeModelByMenu() {
     leaveCurrentCommand(commandCloseModel);
     if (!confirmCloseModel()) return;
@@ -113,7 +104,7 @@ void saveByMenu() {
     leaveCurrentCommand(commandSaveModel);
     if (!saveOrSaveAsModel()) return;
     modelModifiedFlag = 0;
-    showSavedOrOpenedModel();
+    showModelUnderItsFile();
 }
 
 void saveAsByMenu() {
@@ -122,7 +113,7 @@ void saveAsByMenu() {
     if (saveAsNewVersionFlag) modelFileState.modelReleaseStamp = -1;
     if (!saveModelAs()) return;
     modelModifiedFlag = 0;
-    showSavedOrOpenedModel();
+    showModelUnderItsFile();
 }
 
 void enableItems(MenuRef menu, std::initializer_list<int16_t> positions, bool enable) {

@@ -6,6 +6,9 @@
 
 #include "tests/support/test_support.h"
 
+#include "model/model_tables.h"
+#include "results/deformed_shape.h"
+
 #include <csignal>
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -102,6 +105,28 @@ TEST_F(ModelFileSave, ReplacesTheModelFileOnlyWithAWholeFile) {
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(boxes.boxes()[1].text, "Failure while creating the temporary file!");
     EXPECT_EQ(bytesOf(file), saved);
+}
+
+// The deformed shape moves the nodes in place: a save meanwhile writes the model's own
+// coordinates, not the drawn ones.
+TEST_F(ModelFileSave, AModelShownDeformedIsSavedUndeformed) {
+    std::string file = path("dam.mtr");
+    openStoredModel("dam.mtr", file);
+    ASSERT_GT(modelTables.nodeCount, 0);
+    std::vector<double> own;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        own.insert(own.end(), modelTables.nodeTable[i]->coordinates, modelTables.nodeTable[i]->coordinates + 3);
+    saveNodeCoordinates();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->coordinates[0] *= 1.5;
+    modelDeformed = 1;
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    EXPECT_EQ(modelDeformed, 0);
+
+    startFreshModel();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ((size_t)modelTables.nodeCount * 3, own.size());
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[k], own[(size_t)i * 3 + k]) << i;
 }
 
 // A model that carries the backup's own name: its save used to open the model itself as

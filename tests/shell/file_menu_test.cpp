@@ -5,6 +5,7 @@
 
 #include "analysis/seepage_slope.h"
 #include "attributes/loads.h"
+#include "graphics/view_navigation.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_reader.h"
 #include "model/model_tables.h"
@@ -22,6 +23,8 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -204,6 +207,47 @@ TEST_F(FileMenu, AStagedModelSavedAsAndReopenedKeepsItsStages) {
     EXPECT_EQ(frameTitle(), "Quadrivel :  staged-copy.mtr");
     EXPECT_EQ(stageSummary(), opened);
     saveScreenshot(mainFrameWindow, "file-menu-staged-model-reopened");
+}
+
+// How the open model lies in its view: the share of the view's limiting side that it spans
+// and how far its centre is off the view's centre, in view sizes.
+struct Framing {
+    double share = 0, offCentre = 1;
+};
+Framing modelFraming() {
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    double min[2], max[2];
+    computeProjectedModelBounds(min, max);
+    double w = r.right - r.left, h = r.bottom - r.top;
+    Framing f;
+    f.share = std::max((max[0] - min[0]) / w, (max[1] - min[1]) / h);
+    f.offCentre = std::max(std::fabs((min[0] + max[0]) / 2 - (r.left + r.right) / 2.0) / w,
+                           std::fabs((min[1] + max[1]) / 2 - (r.top + r.bottom) / 2.0) / h);
+    return f;
+}
+
+TEST_F(FileMenu, AModelOpenedFromTheMenuOrTheRecentListIsFramedInItsView) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    Framing opened = modelFraming();
+    EXPECT_NEAR(opened.share, 0.8, 0.02);
+    EXPECT_LT(opened.offCentre, 0.02);
+
+    modelModifiedFlag = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
+    MenuRef recent = menuHandleById(menuRecentFiles);
+    ASSERT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "File"), "Open Recent"));
+    ASSERT_TRUE(waitForShownPopup(recent));
+    ASSERT_TRUE(clickMenuItem(recent, "strip"));
+    pumpProgramUntil([] { return currentViewWindow != nullptr; }, 5000);
+    ASSERT_NE(currentViewWindow, nullptr);
+    Framing reopened = modelFraming();
+    EXPECT_NEAR(reopened.share, opened.share, 1e-9);
+    EXPECT_NEAR(reopened.offCentre, opened.offCentre, 1e-9);
+    saveScreenshot(mainFrameWindow, "file-menu-reopened-framed");
 }
 
 TEST_F(FileMenu, ARecentEntryWhoseFileIsGoneIsOfferedForRemoval) {
