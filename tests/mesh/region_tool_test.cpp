@@ -6,14 +6,14 @@
 #include "graphics/model_drawing.h"
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_regions.h"
+#include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/modeless_dialogs.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_model_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
-
-#include <QAbstractButton>
 
 namespace {
 
@@ -39,15 +39,12 @@ TEST_F(RegionTool, AClickFillsTheRegionNotItsHoleAndADoubleClickMeshesIt) {
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
     ASSERT_EQ(meshRegionList.size(), 2u);
     // The panel's shape choices and its check box show their whole labels.
-    int labels = 0;
-    for (QWidget* widget : QApplication::allWidgets()) {
-        auto* button = qobject_cast<QAbstractButton*>(widget);
-        if (!button || !button->isVisible() || button->window()->windowTitle() != "Auto Mesh(Surface)") continue;
-        if (button->text() == "Generate") continue;
-        ++labels;
-        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
-    }
-    EXPECT_EQ(labels, 5);
+    WindowRef panel = activePanel;
+    ASSERT_NE(panel, nullptr);
+    char title[64] = "";
+    getWindowTitle(panel, title, sizeof title);
+    ASSERT_STREQ(title, "Auto Mesh(Surface)");
+    for (int16_t item : {2, 3, 4, 5, 8}) EXPECT_TRUE(controlHoldsItsLabel(getDialogItem(panel, item))) << item;
 
     PixelPoint plate = pixelOf(2, 1.5), hole = pixelOf(5, 3);
     ColorRef plateBefore = windowPixel(plate), holeBefore = windowPixel(hole);

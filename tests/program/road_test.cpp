@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,6 +39,8 @@ struct ToolButton {
     int x, y;
 };
 constexpr ToolButton lineTool{13, 29}, circleTool{41, 29}, curvePick{41, 101}, regionPick{13, 123}, fitTool{41, 289};
+// The view's top left corner in the frame.
+constexpr int viewLeft = 86, viewTop = 30;
 // Menu titles along the bar; items 22 pixels apart, separators 2 more.
 constexpr int fileMenu = 20, divideMenu = 205, meshMenu = 254, assignMenu = 304, solveMenu = 354, postproMenu = 407;
 int menuItemY(int item, int separatorsAbove) { return 29 + 22 * item + 2 * separatorsAbove; }
@@ -81,6 +84,23 @@ public:
         settle();
         click(submenuX, menuItemY(item, separatorsAbove) + 22 * subItem);
         settle();
+    }
+    // File > Save As Text > Input & Output, the items as offered; the text of the report.
+    void saveReport(const char* name, std::string* text) {
+        std::string stem = "plate-" + std::to_string(round) + "-" + name;
+        std::string path = folder + "/" + stem + ".txt";
+        std::filesystem::remove(path);
+        submenu(fileMenu, 7, 1, 300, 0);
+        shot((std::string(name) + "-dialog").c_str());
+        ASSERT_TRUE(answerFileDialog("Save As", path)) << describeTopWindows();
+        ASSERT_NE(window("Text Output Items").id, 0u) << describeTopWindows();
+        shot((std::string(name) + "-items").c_str());
+        pressKeys("Return");   // displacements and stresses
+        for (int i = 0; i < 50 && !std::filesystem::exists(path); ++i) settle(100);
+        settle(300);
+        *text = readWholeFile(path);
+        std::filesystem::copy_file(path, testArtifactPath(("road-" + stem + ".txt").c_str()),
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     // Answers the file dialog with the title by typing the whole path into its name field.
     bool answerFileDialog(const char* title, const std::string& path) {
@@ -139,31 +159,54 @@ Drawn findDrawing(unsigned long frame, int viewLeft, int viewTop) {
     return d;
 }
 
-// The largest normal stress along the load at a node, the element values at each node
-// averaged, from the "NORMAL & SHEAR STRESS" table of a saved report.
-double largestNodalStressX(const std::string& report) {
+// The "NORMAL & SHEAR STRESS" table of a saved report: the largest normal stress along
+// the load at a node (the element values at each node averaged) and the node counts of
+// the elements.
+struct StressTable {
+    double largestNodalX = NAN;
+    std::set<int> nodesPerElement;
+};
+
+StressTable readStressTable(const std::string& report) {
+    StressTable table;
     size_t at = report.find(" NORMAL & SHEAR STRESS:");
-    if (at == std::string::npos) return NAN;
+    if (at == std::string::npos) return table;
     std::istringstream lines(report.substr(at));
     std::map<int, std::pair<double, int>> sums;
+    std::map<int, int> nodesOf;
     std::string line;
     while (std::getline(lines, line) && line.find("Elem No.") == std::string::npos) {
     }
+    int element = 0;
     while (std::getline(lines, line)) {
         if (line.find_first_not_of(' ') == std::string::npos) continue;
         if (line.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ:") != std::string::npos) break;
         std::istringstream fields(line);
         bool continued = line.compare(0, 11, std::string(11, ' ')) == 0;
-        int element = 0, node = 0;
+        int node = 0;
         double sx = 0;
         if (!continued) fields >> element;
         if (!(fields >> node >> sx)) continue;
         sums[node].first += sx;
         sums[node].second += 1;
+        nodesOf[element] += 1;
     }
     double largest = -INFINITY;
     for (auto& [node, sum] : sums) largest = std::max(largest, sum.first / sum.second);
-    return sums.empty() ? NAN : largest;
+    if (!sums.empty()) table.largestNodalX = largest;
+    for (auto& [e, count] : nodesOf) table.nodesPerElement.insert(count);
+    return table;
+}
+
+// Pixels of the image within the rectangle that are the legend's top band, a plain red.
+size_t redPixels(const std::vector<uint8_t>& rgb, int width, int left, int top, int right, int bottom) {
+    size_t count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            size_t i = ((size_t)y * (size_t)width + (size_t)x) * 3;
+            if (i + 2 < rgb.size()) count += rgb[i] > 200 && rgb[i + 1] < 60 && rgb[i + 2] < 60;
+        }
+    return count;
 }
 
 // The program's share of a core while it waits: the quietest of five two-second spans,
@@ -178,25 +221,32 @@ double idleShare(long pid) {
     return share;
 }
 
-// Pixels that differ between two frame images within the rectangle (all of them by default).
-size_t differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width = 0, int left = 0,
-                       int top = 0, int right = 0, int bottom = 0) {
+// Pixels that differ between two frame images.
+size_t differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     if (a.size() != b.size() || a.empty()) return std::max(a.size(), b.size()) / 3 + 1;
     size_t count = 0;
-    for (size_t i = 0; i < a.size(); i += 3) {
-        if (width > 0) {
-            int x = (int)(i / 3 % (size_t)width), y = (int)(i / 3 / (size_t)width);
-            if (x < left || x >= right || y < top || y >= bottom) continue;
-        }
-        count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
-    }
+    for (size_t i = 0; i + 2 < a.size(); i += 3) count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
     return count;
+}
+
+// The box around the pixels that differ between two frame images below and right of the corner.
+Drawn differingBox(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int left, int top) {
+    Drawn d;
+    if (a.size() != b.size()) return d;
+    for (size_t i = 0; i + 2 < a.size(); i += 3) {
+        int x = (int)(i / 3 % (size_t)width), y = (int)(i / 3 / (size_t)width);
+        if (x < left || y < top || (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2])) continue;
+        d.left = std::min(d.left, x), d.right = std::max(d.right, x);
+        d.top = std::min(d.top, y), d.bottom = std::max(d.bottom, y);
+    }
+    return d;
 }
 
 struct RoadResult {
     double peakStress = NAN;
-    std::string report;
+    std::string report, reopenedReport;
     std::vector<uint8_t> contour, reopenedContour;
+    int farEdge = -1;   // the frame column of the plate's loaded edge in the reopened contour
 };
 
 void walkRoad(Road& road, RoadResult* result) {
@@ -243,8 +293,11 @@ void walkRoad(Road& road, RoadResult* result) {
     road.shot("circle-options");
     for (const char* key : {"Down", "Down", "Down", "Down", "Return"}) pressKeys(key);
     settle();
-    // The Input box stays open from tool to tool.
-    ASSERT_EQ(road.window("Input", 1000).id, input.id) << describeTopWindows();
+    // The typed point belonged to the line tool: its Input box went with it.
+    EXPECT_EQ(findTopWindowByTitle("Input", road.program.pid).id, 0u) << describeTopWindows();
+    road.click(700, 600, 3);
+    input = road.window("Input");
+    ASSERT_NE(input.id, 0u) << describeTopWindows();
     const double diagonal = holeRadius / std::sqrt(2.0);
     typePoint(holeRadius, 0);
     typePoint(diagonal, diagonal);
@@ -277,13 +330,13 @@ void walkRoad(Road& road, RoadResult* result) {
     road.menu(meshMenu, 0, 0);
     X11TopWindow mesher = road.window("Auto Mesh(Surface)");
     ASSERT_NE(mesher.id, 0u) << describeTopWindows();
-    clickInWindow(mesher.id, 190, 18);   // Quad 8
+    clickInWindow(mesher.id, 200, 18);   // Quad 8
     settle(200);
     clickInWindow(mesher.id, 14, 44);    // the curves' own divisions
     settle(200);
     road.click(drawn.px(40), drawn.py(20));
     road.shot("region-picked");
-    clickInWindow(mesher.id, 195, 73);   // Generate
+    clickInWindow(mesher.id, 216, 73);   // Generate
     settle(2000);
     road.shot("meshed");
     EXPECT_LT(idleShare(road.program.pid), 0.02) << "idle with the mesher's panel open";
@@ -364,6 +417,9 @@ void walkRoad(Road& road, RoadResult* result) {
     road.shot("solved");
     pressKeys("Return");
     settle();
+    // The model now carries the name it was saved under.
+    std::string savedTitle = "Quadrivel :  " + std::filesystem::path(modelPath).filename().string();
+    EXPECT_NE(road.window(savedTitle.c_str(), 5000).id, 0u) << describeTopWindows();
 
     // 6. The contour of the normal stress along the load, with its legend.
     road.menu(postproMenu, 0, 0);
@@ -375,6 +431,8 @@ void walkRoad(Road& road, RoadResult* result) {
     EXPECT_LT(idleShare(road.program.pid), 0.02) << "idle showing the contour";
     int width = 0, height = 0;
     result->contour = readWindowImage(road.frame.id, &width, &height);
+    // The legend stands at the top left of the view, its highest band red.
+    EXPECT_GT(redPixels(result->contour, width, viewLeft, viewTop, viewLeft + 40, viewTop + 120), 400u);
 
     // The deformed shape, then the text report of the results.
     road.submenu(postproMenu, 6, 0, 680, 0);
@@ -382,22 +440,13 @@ void walkRoad(Road& road, RoadResult* result) {
     pressKeys("Return");                              // at its automatic scale
     settle(1000);
     road.shot("deformed-shape");
-    std::string reportPath = road.folder + "/plate-" + std::to_string(road.round) + "-report.txt";
-    std::filesystem::remove(reportPath);
-    road.submenu(fileMenu, 7, 1, 300, 0);
-    road.shot("report-dialog");
-    ASSERT_TRUE(road.answerFileDialog("Save As", reportPath)) << describeTopWindows();
-    X11TopWindow items = road.window("Text Output Items");
-    ASSERT_NE(items.id, 0u) << describeTopWindows();
-    road.shot("report-items");
-    pressKeys("Return");                              // displacements and stresses, as offered
-    for (int i = 0; i < 50 && !std::filesystem::exists(reportPath); ++i) settle(100);
-    result->report = readWholeFile(reportPath);
-    std::filesystem::copy_file(reportPath, testArtifactPath(("road-" + std::to_string(road.round) + "-report.txt").c_str()),
-                               std::filesystem::copy_options::overwrite_existing);
+    road.saveReport("report", &result->report);
     ASSERT_FALSE(result->report.empty()) << describeTopWindows();
     EXPECT_NE(result->report.find(" ANALYSIS TYPE: Structural Analysis (Plane Stress)\n"), std::string::npos);
-    result->peakStress = largestNodalStressX(result->report);
+    StressTable stresses = readStressTable(result->report);
+    result->peakStress = stresses.largestNodalX;
+    // Eight-node quadrilaterals throughout.
+    EXPECT_EQ(stresses.nodesPerElement, std::set<int>{8});
 
     // 7. Saved under a new name, closed, opened again from the recent list: the contour
     // comes back from the stored results without a run.
@@ -410,14 +459,24 @@ void walkRoad(Road& road, RoadResult* result) {
     road.submenu(fileMenu, 2, 0, 300, 0);
     std::string title = "Quadrivel :  " + std::filesystem::path(savedPath).filename().string();
     ASSERT_NE(road.window(title.c_str()).id, 0u) << describeTopWindows();
-    road.tool(fitTool);
+    settle(1000);
     road.shot("reopened");
+    // It opens framed in the view, drawn to its own proportions.
+    Drawn reopened = findDrawing(road.frame.id, 90, 40);
+    ASSERT_TRUE(reopened.found());
+    EXPECT_NEAR(double(reopened.right - reopened.left) / (reopened.bottom - reopened.top), halfLength / halfWidth, 0.03);
+    EXPECT_NEAR((reopened.left + reopened.right) / 2.0, (viewLeft + road.frame.width) / 2.0, 0.1 * road.frame.width);
+    // The model and its sets and results: the report of the reopened model is the one saved.
+    road.saveReport("reopened-report", &result->reopenedReport);
+    // At the same framing, the contour of the stored results without a run.
+    road.tool(fitTool);
     road.menu(postproMenu, 0, 0);
     ASSERT_NE(road.window("Contour Display").id, 0u) << describeTopWindows();
     pressKeys("Return");
     settle(1000);
     road.shot("reopened-contour");
     result->reopenedContour = readWindowImage(road.frame.id, &width, &height);
+    result->farEdge = findDrawing(road.frame.id, viewLeft + 4, viewTop + 4).right;
 }
 
 TEST(Road, PlateWithAHoleFromAnEmptyWindowToItsStressContour) {
@@ -433,9 +492,15 @@ TEST(Road, PlateWithAHoleFromAnEmptyWindowToItsStressContour) {
     // The peak at the hole's edge on the gross-section stress.
     double factor = first.peakStress / tension;
     EXPECT_NEAR(factor, howlandGrossFactor, 0.05 * howlandGrossFactor) << "peak " << first.peakStress;
-    // The reopened model shows the contour it was saved with: its title and the top of its
-    // legend (above the plate), the levels of the stored results, alike to the pixel.
-    EXPECT_EQ(differingPixels(first.reopenedContour, first.contour, road.frame.width, 86, 30, 200, 240), 0u);
+    EXPECT_EQ(first.reopenedReport, first.report);
+    // The reopened model shows the contour it was saved with, the whole view alike to the
+    // pixel but for the load's symbol along the loaded edge: the load window left it drawn
+    // in the session that assigned it, and an opened model starts without it.
+    Drawn changed = differingBox(first.reopenedContour, first.contour, road.frame.width, viewLeft, viewTop);
+    if (changed.right >= 0) {
+        EXPECT_LE(changed.right - changed.left, 4) << changed.left << ".." << changed.right;
+        EXPECT_NEAR(changed.left, first.farEdge, 3);
+    }
 
     // 8. The same road again in the same program gives the same results.
     road.round = 2;

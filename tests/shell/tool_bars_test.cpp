@@ -402,7 +402,7 @@ TEST_F(ToolButtonsInView, ARightClickOpensTheInputBoxWhoseTabGoesRoundTheFields)
 TEST_F(ToolButtonsInView, AnotherToolClosesTheInputBoxAndBringsBackItsMode) {
     clickButton(1);
     uint8_t mode = coordinateBar.coordinateModeRelative;
-    dragInView({PixelPoint{200, 150}}, Qt::RightButton);
+    dragInView({PixelPoint{200, 150}}, simulatedRight);
     ASSERT_NE(coordinateInputBox, nullptr);
     clickDialogButton(getDialogItem(coordinateInputBox, inputLabelItem));
     pumpFor(100);

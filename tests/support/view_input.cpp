@@ -92,3 +92,11 @@ bool pressKeyInField(const PixelRect& r, uint16_t virtualKey) {
 }
 
 bool typeTextInField(const PixelRect& r, const char* text) { return typeTextAt(r, text); }
+
+bool controlHoldsItsLabel(WindowRef control) {
+    if (!control) return false;
+    PixelRect r;
+    getWindowRect(control, &r);
+    QWidget* widget = widgetAtScreenPoint(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    return widget && widget->width() >= widget->sizeHint().width();
+}

@@ -22,3 +22,6 @@ void turnWheelInView(int32_t x, int32_t y, int angle);
 // focus and gets the events directly, whichever window is active.
 bool pressKeyInField(const PixelRect& r, uint16_t virtualKey);
 bool typeTextInField(const PixelRect& r, const char* text);
+
+// Whether the control (a button, check box or radio button) is wide enough for its whole label.
+bool controlHoldsItsLabel(WindowRef control);
