@@ -8,7 +8,7 @@
 #include "mesh/mesh_regions.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
-#include "platform/modeless_dialogs.h"
+#include "mesh/mesh_menus.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_model_fixture.h"
@@ -39,7 +39,7 @@ TEST_F(RegionTool, AClickFillsTheRegionNotItsHoleAndADoubleClickMeshesIt) {
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
     ASSERT_EQ(meshRegionList.size(), 2u);
     // The panel's shape choices and its check box show their whole labels.
-    WindowRef panel = activePanel;
+    WindowRef panel = activeMeshPanel;
     ASSERT_NE(panel, nullptr);
     char title[64] = "";
     getWindowTitle(panel, title, sizeof title);
