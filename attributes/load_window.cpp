@@ -24,6 +24,7 @@
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/menu_primitives.h"
@@ -124,6 +125,12 @@ const char* const kindNames[loadKindCount] = {
     "Bilinearly Distributed", "Uniformly Distributed (part)", "Linearly Distributed (part)", "Nodal Moment",
     "Point Moment", "Uniform Moment", "Body Force", "Hydrostatic in X", "Hydrostatic in Y", "Hydrostatic in Z",
     "Self-straining", "Thermal Load", "Centrifugal Force"};
+
+// The greenhouse edition's Korean names of the kinds, in kind order.
+const char* const koreanKindNames[loadKindCount] = {
+    "절점력", "집중력", "등분포", "선형분포", "포물선분포", "쌍선형분포", "등분포 (부분)", "선형분포 (부분)",
+    "절점 모멘트", "집중 모멘트", "등분포 모멘트", "물체력", "X방향 정수압", "Y방향 정수압", "Z방향 정수압",
+    "자기변형", "온도하중", "원심력"};
 
 // Kind at each list position 1..22; -1 where the list never offers one.
 const int16_t kindAtPosition[23] = {-1, 0, 1, 2, 6, 3, 7, 4, 5, -1, 8, 9, 10, -1, 11, 15, 16, -1, 12, 13, 14, -1, 17};
@@ -434,7 +441,10 @@ void fillLoadKindList() {
     FillingControls filling;
     clearControlStrings(list);
     for (int16_t position = 1; position <= 22; ++position)
-        if (loadKindAvailable[position]) addControlString(list, kindNames[kindAtPosition[position]]);
+        if (loadKindAvailable[position]) {
+            int16_t kind = kindAtPosition[position];
+            addControlString(list, greenhouseKoreanTexts ? koreanKindNames[kind] : kindNames[kind]);
+        }
 }
 
 // The index of a list position among the offered ones; -1 when it is not offered.
@@ -645,7 +655,8 @@ void openLoadConditionWindow() {
     if (findLoadSetIndex(currentLoadSet) < 0) currentLoadSet = loadSetTable[loadSetCount - 1];
     setAllowedLoadKinds();
     uint16_t number = isDynamicStructural() && !isFlowVariant() ? 532 : 531;
-    const char* title = isFlowVariant() ? "Pressure State" : "Load Condition";
+    bool korean = greenhouseKoreanTexts != 0;
+    const char* title = isFlowVariant() ? (korean ? "압력 상태" : "Pressure State") : (korean ? "하중 조건" : "Load Condition");
     // A panel in the side column keeps its place; the window goes flush right under it.
     WindowRef side = activePanel ? activePanel : stageWindow;
     if (side && side == stageWindow) updateStageWindowLayout(false);
@@ -665,6 +676,13 @@ void openLoadConditionWindow() {
         WindowRef slider = getDialogItem(dialog, loadArrowSlider);
         setTrackbarRange(slider, 0, 12000);
         if (isFlowVariant()) disableDialogItem(dialog, loadOptionHelp);
+        if (korean) {
+            setDialogItemText(dialog, attributeNew, "새로 만들기");
+            setDialogItemText(dialog, attributeDelete, "삭제");
+            setDialogItemText(dialog, attributeAssign, "지정");
+            setDialogItemText(dialog, loadProjectedArea, "투영 면적 적용");
+            setDialogItemText(dialog, loadArrowToward, "화살표를 객체 쪽으로 그리기");
+        }
     }
     showNumberList();
     showDynamicControls(true);

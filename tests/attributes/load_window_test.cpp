@@ -972,7 +972,15 @@ TEST_F(LoadWindow, GreenhouseDisplaySelectionFiltersClassesAndRafterRows) {
     getDialogItemText(loadDisplaySelection, displayFirstFilter + showMiddleRafters, text);
     EXPECT_STREQ(text, "중간 서까래");
     EXPECT_TRUE(isCheckBoxChecked(loadDisplaySelection, displayFirstClass));
-    saveScreenshot(loadDisplaySelection, "greenhouse-display-selection-korean.png");
+    saveScreenshot(loadDisplaySelection, "greenhouse-display-selection-korean");
+    // The load window itself and its kinds in Korean too.
+    getWindowTitle(loadConditionPanel, title, sizeof title);
+    EXPECT_STREQ(title, "하중 조건");
+    getDialogItemText(loadConditionPanel, attributeAssign, text);
+    EXPECT_STREQ(text, "지정");
+    EXPECT_TRUE(offers(loadKindList, "등분포"));
+    EXPECT_FALSE(offers(loadKindList, "Uniformly Distributed"));
+    saveScreenshot(loadConditionPanel, "load-window-korean");
     leaveCurrentCommand(commandNone);
     pumpFor(100);
 }
@@ -1183,7 +1191,7 @@ TEST_F(LoadWindow, OpensUnderTheStageWindowAndStampsTheStage) {
     readWindowRect(&load, window);
     EXPECT_EQ(load.right, stage.right);
     EXPECT_EQ(load.top, stage.bottom + 2);
-    saveScreenshot(mainFrameWindow, "load-window-under-stage-window.png");
+    saveScreenshot(mainFrameWindow, "load-window-under-stage-window");
     chooseEntry(loadKindList, "Uniformly Distributed");
     clickAt(0.0, 0.5);
     pressAssign();
