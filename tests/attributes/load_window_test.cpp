@@ -259,6 +259,24 @@ TEST_F(LoadWindow, LoadsAssignedInTheWindowGiveTheirConsistentNodalForces) {
     }
     EXPECT_NEAR(total, q * 2.0, 1e-12);
 
+    // The same load built straight in the table gives the same forces at every node.
+    std::vector<double> fromWindow;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 2; ++k) fromWindow.push_back(modelTables.nodeTable[i]->loadSlots[k]);
+    LoadSet* built = appendLoadSet();
+    built->loadKind = loadUniform, built->direction = loadDirectionY, built->values[0] = q;
+    built->objectKind = loadObjectCurves;
+    appendLoadSetObject(built, right);
+    edge->objectCount = 0;
+    computeLoads();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 2; ++k)
+            EXPECT_NEAR(modelTables.nodeTable[i]->loadSlots[k], fromWindow[(size_t)i * 2 + k], 1e-12) << i;
+    built->objectCount = 0;
+    --loadSetCount;
+    edge->objectCount = 1;
+    currentLoadSet = edge;
+
     // A nodal force of 5 in X on the picked top-right node.
     pressNew();
     LoadSet* force = currentLoadSet;
@@ -1007,14 +1025,20 @@ TEST_F(LoadWindow, OutlinesOfPartialAndParabolicLoadsAndElementSymbols) {
         return false;
     };
 
-    chooseEntry(loadKindList, "Parabolically Distributed");
-    chooseEntry(loadDirectionList, "X Direction");
-    const char* parabola[3] = {"0", "10", "0"};
-    for (int16_t i = 0; i < 3; ++i) typeInto(window, (int16_t)(loadFirstValue + i), parabola[i]);
-    useTool(toolSelectCurve);
-    clickAt(0.0, 0.5);
-    pressAssign();
-    ASSERT_EQ(currentLoadSet->objectCount, 1);
+    // A new set of the kind, direction and values on the curve through the point.
+    auto assignOnCurve = [window](const char* kind, const char* direction, std::vector<const char*> values, double x,
+                                  double y) {
+        if (currentLoadSet->objectCount > 0) pressNew();
+        chooseEntry(loadKindList, kind);
+        if (direction) chooseEntry(loadDirectionList, direction);
+        for (size_t i = 0; i < values.size(); ++i) typeInto(window, (int16_t)(loadFirstValue + i), values[i]);
+        useTool(toolSelectCurve);
+        clickAt(x, y);
+        pressAssign();
+        ASSERT_EQ(currentLoadSet->objectCount, 1) << kind;
+    };
+
+    assignOnCurve("Parabolically Distributed", "X Direction", {"0", "10", "0"}, 0.0, 0.5);
     choose("Assign", "Reset Arrow Size");
     Picture p = shot("load-parabolic-outline.png");
     PixelPoint middleNode = pixelOf(0.0, 1.0), between = pixelOf(0.0, 0.5);
@@ -1025,27 +1049,12 @@ TEST_F(LoadWindow, OutlinesOfPartialAndParabolicLoadsAndElementSymbols) {
     EXPECT_TRUE(p.near(between.x - (int)std::lround(0.75 * arrow), between.y, 1, attributePurple));
     EXPECT_FALSE(p.near(between.x - (int)std::lround(0.5 * arrow), between.y, 1, attributePurple));
 
-    pressNew();
-    chooseEntry(loadKindList, "Uniformly Distributed (part)");
-    chooseEntry(loadDirectionList, "Y Direction");
-    typeInto(window, loadFirstValue, "10");
-    typeInto(window, (int16_t)(loadFirstValue + 1), "0.25");
-    typeInto(window, (int16_t)(loadFirstValue + 2), "0.25");
-    useTool(toolSelectCurve);
-    clickAt(0.5, 0.0);
-    pressAssign();
-    ASSERT_EQ(currentLoadSet->objectCount, 1);
+    assignOnCurve("Uniformly Distributed (part)", "Y Direction", {"10", "0.25", "0.25"}, 0.5, 0.0);
     p = shot("load-partial-uniform.png");
     for (double x : {1.5, 2.5}) EXPECT_TRUE(purpleAlong(p, pixelOf(x, 0.0), 0, 1, 4, 120)) << x;
     for (double x : {0.5, 3.5}) EXPECT_FALSE(purpleAlong(p, pixelOf(x, 0.0), 0, 1, 4, 120)) << x;
 
-    pressNew();
-    chooseEntry(loadKindList, "Self-straining");
-    typeInto(window, loadFirstValue, "-2");
-    useTool(toolSelectCurve);
-    clickAt(4.0, 0.5);
-    pressAssign();
-    ASSERT_EQ(currentLoadSet->objectCount, 1);
+    assignOnCurve("Self-straining", nullptr, {"-2"}, 4.0, 0.5);
     p = shot("load-self-straining-shortening.png");
     EXPECT_TRUE(purpleAlong(p, pixelOf(4.0, 0.0), 0, 1, 3, 60));
     EXPECT_TRUE(purpleAlong(p, pixelOf(4.0, 2.0), 0, -1, 3, 60));
@@ -1056,13 +1065,7 @@ TEST_F(LoadWindow, OutlinesOfPartialAndParabolicLoadsAndElementSymbols) {
     EXPECT_FALSE(purpleAlong(p, pixelOf(4.0, 2.0), 0, -1, 3, 60));
     EXPECT_TRUE(purpleAlong(p, pixelOf(4.0, 0.0), 0, -1, 3, 20));
 
-    pressNew();
-    chooseEntry(loadKindList, "Thermal Load");
-    typeInto(window, loadFirstValue, "5");
-    useTool(toolSelectCurve);
-    clickAt(4.0, 0.5);
-    pressAssign();
-    ASSERT_EQ(currentLoadSet->objectCount, 1);
+    assignOnCurve("Thermal Load", nullptr, {"5"}, 4.0, 0.5);
     p = shot("load-thermal-gradient.png");
     // Centred on the element's middle, across it.
     PixelPoint mid = pixelOf(4.0, 0.5);
