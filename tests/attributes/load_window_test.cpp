@@ -815,7 +815,7 @@ TEST_F(LoadWindow, BilinearCornersFromNodesTheirOrderAndTheirResultant) {
     EXPECT_FALSE(redNear(pixelOf(0, 2)));
 
     clickAt(1, 1);
-    clickAt(3, 1, Qt::ShiftModifier);
+    clickAt(3, 1, simulatedShift);
     pressAssign();
     ASSERT_EQ(set->objectCount, 2);
     computeLoads();
@@ -1151,7 +1151,7 @@ TEST_F(LoadWindow, DoubleClickSlipPartnersAndSurfaceEdges) {
     typeInto(window, loadFirstValue, "4");
     LoadSet* both = currentLoadSet;
     clickAt(0.0, 0.5);
-    clickAt(4.0, 0.5, Qt::ShiftModifier);
+    clickAt(4.0, 0.5, simulatedShift);
     pressAssign();
     EXPECT_EQ(both->objectCount, 0);
     left->linkedCurve = right->linkedCurve = nullptr;
