@@ -3,13 +3,12 @@
 // suits a set, removal, deletion, condensation, Check, and their Undo and Redo.
 // Removed objects and deleted sets are parked behind the live ones until the next
 // assignment or removal, so that Undo can bring them back.
-// LEAST: slip bars and frames do not pass their loads to their partners yet, and the
-// geotechnical surface-edge test is not built.
 #include "analysis/analysis_control.h"
 #include "analysis/results_discard.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/load_combinations.h"
+#include "attributes/load_corner_points.h"
 #include "attributes/load_window.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
@@ -20,7 +19,9 @@
 #include "model/element_type_codes.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
+#include "model/stage_window.h"
 #include "platform/notices.h"
+#include "platform/product_variants.h"
 #include "shell/document_commands.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -40,11 +41,50 @@ void noteChange() { noteLoadChange(); }
 void refreshAfterTableChange() {
     fillSetNumberCombo(loadSetCount, findLoadSetIndex(currentLoadSet));
     refreshLoadConditionWindow();
+    refreshStageWindow();
 }
 
 bool isSpringElement(const Element* element) {
     const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
     return set && (set->elementType == elementSpring || set->elementType == 37);
+}
+
+bool isSlipElement(const Element* element) {
+    const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
+    return set && isSlipType(set->elementType);
+}
+
+// A slip bar or frame pairs its curve (and each element) with a partner that takes
+// its loads; null for other members or an unpaired one.
+Curve* slipPartnerOf(const Curve* curve) {
+    return curve->lineElementCount > 0 && isSlipElement(curve->lineElements[0]) ? curve->linkedCurve : nullptr;
+}
+Element* slipPartnerOf(const Curve* segment, int16_t position) {
+    const Curve* other = segment->linkedCurve;
+    if (!other || !isSlipElement(segment->lineElements[position]) || position >= other->lineElementCount) return nullptr;
+    return other->lineElements[position];
+}
+
+bool isCurveSurfaceEdge(const Curve* chain) {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int16_t c = 0; c < surface->curveCount; ++c)
+            if (surface->curves[c] == chain) return true;
+    }
+    return false;
+}
+
+// Every selected curve, and every curve with a selected line element, bounds a surface.
+bool areSelectedCurvesSurfaceEdges() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* chain = modelTables.curveTable[c];
+        bool chosen = pickState.highlightKind == loadObjectCurves && chain->selected;
+        for (const Curve* segment = chain; segment && !chosen; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount && !chosen; ++e)
+                chosen = pickState.highlightKind == loadObjectLineElements && segment->lineElements[e]->selected;
+        if (chosen && !isCurveSurfaceEdge(chain)) return false;
+    }
+    return true;
 }
 
 bool isObjectSelected(int16_t kind, const void* object) {
@@ -69,7 +109,10 @@ void forEachSelectedObject(int16_t kind, Visit visit) {
             Curve* curve = t.curveTable[c];
             if (!curve->selected) continue;
             bool spring = curve->lineElementCount > 0 && isSpringElement(curve->lineElements[0]);
-            if (!spring) visit(curve);
+            if (spring) continue;
+            Curve* partner = slipPartnerOf(curve);
+            if (!partner) visit(curve);
+            else if (!partner->selected) visit(partner);
         }
         break;
     case loadObjectSurfaces:
@@ -91,8 +134,13 @@ void forEachSelectedObject(int16_t kind, Visit visit) {
                 for (int16_t e = 0; e < segment->lineElementCount && !stop; ++e) {
                     Element* element = segment->lineElements[e];
                     // A spring ends the scan of its chain.
-                    if (isSpringElement(element)) stop = true;
-                    else if (element->selected) visit(element);
+                    if (isSpringElement(element)) {
+                        stop = true;
+                    } else if (element->selected) {
+                        Element* partner = slipPartnerOf(segment, e);
+                        if (!partner) visit(element);
+                        else if (!partner->selected) visit(partner);
+                    }
                 }
                 if (stop) break;
             }
@@ -170,14 +218,9 @@ int32_t countAssignableObjects() {
         showIncompatibleLoadNotice();
         return 0;
     }
-    if (kind == loadBilinear && (selection == loadObjectSurfaces || selection == loadObjectSurfaceElements)) {
-        int16_t defined = 0;
-        for (int16_t i = 0; set->cornerPoints && i < 4; ++i) defined = (int16_t)(defined + (set->cornerPoints->defined[i] ? 1 : 0));
-        if (defined < 3) {
-            showNotice("The points of load intensity are insufficiently defined!");
-            return 0;
-        }
-    }
+    if (kind == loadBilinear && (selection == loadObjectSurfaces || selection == loadObjectSurfaceElements) &&
+        !areCornersSufficient(set))
+        return 0;
     int32_t count = 0;
     forEachSelectedObject(selection, [&count](void*) { ++count; });
     return count;
@@ -187,7 +230,10 @@ bool isDirectionAllowedForSelection() {
     int16_t direction = currentLoadSet->direction;
     int16_t selection = pickState.highlightKind;
     const char* notice = nullptr;
-    if (analysisSettings.modelClass == modelLineElements) {
+    if (isGeotechnicalVariant() && (selection == loadObjectCurves || selection == loadObjectLineElements) &&
+        !areSelectedCurvesSurfaceEdges()) {
+        notice = "Distributed forces can be applied only to surface edges.";
+    } else if (analysisSettings.modelClass == modelLineElements) {
         if (direction == loadTangentToCurve && selection != loadObjectCurves && selection != loadObjectLineElements)
             notice = "Tangent load can be applied only to elements or curves";
     } else {
@@ -356,6 +402,17 @@ void assignLoadSetToSelection() {
     if (loadConditionPanel) refreshAfterTableChange();
     stampLoadSetStage(currentLoadSet);
     redrawLoads();
+}
+
+void assignLoadSetAtCursor() {
+    bool picked = false;
+    forEachSelectedObject(pickState.highlightKind, [&picked](void*) { picked = true; });
+    if (picked) {
+        assignLoadSetWithConfirmation();
+        clearSelectionOfHighlightKind();
+        redrawSelectionHighlight();
+    }
+    checkAttributeMenuForActiveWindow(false);
 }
 
 bool assignLoadSetToObject(void* object, int16_t objectKind) {

@@ -2,16 +2,19 @@
 // reference magnitudes, the load options of the Assign menu, the arrow, head, moment
 // arc and value-text primitives, and where each set's symbols go on nodes, curve
 // chains, surfaces, volumes and elements. Drawn in screen pixels into the view image.
-// LEAST: partial loads and point loads along single line elements, the quadratic
-// outline of parabolic loads, staged visibility and picking of load symbols are not
-// built; parabolic outlines are straight between the arrow tails.
+// LEAST: staged visibility and picking of load symbols are not built.
 #include "attributes/attribute_windows.h"
 #include "attributes/assignment_panels.h"
+#include "attributes/load_corner_points.h"
+#include "attributes/load_display_selection.h"
 #include "attributes/load_condition_queries.h"
 #include "attributes/load_value_laws.h"
 #include "attributes/load_window.h"
 #include "attributes/loads.h"
+#include "attributes/local_axis_sets.h"
 #include "geometry/curve_chains.h"
+#include "geometry/curve_tangents.h"
+#include "geometry/vector_math.h"
 #include "graphics/display_filters.h"
 #include "graphics/marker_drawing.h"
 #include "graphics/model_drawing.h"
@@ -27,6 +30,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/menu_primitives.h"
 #include "platform/print_job_state.h"
+#include "platform/product_variants.h"
 #include "shell/document_commands.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -281,6 +285,24 @@ double distance(const Node* a, const Node* b) {
     return std::sqrt(s);
 }
 
+// The quadratic through three points at 0, 1/2 and 1, as 16 straight pieces.
+void drawQuadraticOutline(PixelPoint a, PixelPoint m, PixelPoint b) {
+    PixelPoint previous = a;
+    for (int i = 1; i <= 16; ++i) {
+        double t = i / 16.0;
+        double wa = (1 - t) * (1 - 2 * t), wm = 4 * t * (1 - t), wb = t * (2 * t - 1);
+        PixelPoint next{(int32_t)std::lround(wa * a.x + wm * m.x + wb * b.x), (int32_t)std::lround(wa * a.y + wm * m.y + wb * b.y)};
+        drawSegment(previous, next);
+        previous = next;
+    }
+}
+
+double computeElementPolylineLength(const Element* element) {
+    double length = 0.0;
+    for (int32_t i = 1; i < element->nodeCount; ++i) length += distance(element->nodes[i - 1], element->nodes[i]);
+    return length;
+}
+
 // ---------------------------------------------------------------------------
 // Drawers
 
@@ -375,6 +397,152 @@ bool isBodyLike(int16_t kind) {
     return kind == loadBodyForce || kind == loadCentrifugal || kind == loadThermal || kind == loadSelfStraining;
 }
 
+// Two arrows at the element's ends: inward along it for a stretching value, outside
+// and at its ends for a shortening one.
+void drawSelfStrainingSymbol(const LoadSet* set, const Element* element) {
+    if (element->nodeCount < 2) return;
+    const Node* a = element->nodes[0];
+    const Node* b = element->nodes[1];
+    double axis[3] = {0, 0, 0};
+    computeUnitDirection(a->coordinates, b->coordinates, axis);
+    bool toward = set->values[0] < 0;
+    PixelPoint tail;
+    drawLoadArrowAtPoint(set, 1.0, axis, screenOf(a), &tail, toward, true);
+    drawLoadArrowAtPoint(set, -1.0, axis, screenOf(b), &tail, toward, true);
+}
+
+// The temperature gradient (0, value 2, value 3) in the element's local axes, at its middle.
+void drawThermalGradientOnLineElement(const LoadSet* set, const Element* element) {
+    if (element->nodeCount < 2) return;
+    const Node* a = element->nodes[0];
+    const Node* b = element->nodes[element->nodeCount - 1];
+    double g[2] = {set->values[1], set->values[2]};
+    double squared = g[0] * g[0] + g[1] * g[1];
+    if (squared >= 1e-5) g[0] /= std::sqrt(squared), g[1] /= std::sqrt(squared);
+    else g[0] = 1.0, g[1] = 0.0;
+    double triad[3][3];
+    computeDefaultLineElementAxes(a->coordinates, b->coordinates, triad);
+    double direction[3];
+    for (int k = 0; k < 3; ++k) direction[k] = g[0] * triad[1][k] + g[1] * triad[2][k];
+    PixelPoint tail;
+    drawLoadArrowAtPoint(set, 1.0, direction, between(screenOf(a), screenOf(b), 0.5), &tail, true, true);
+}
+
+void drawLineElementsOfChain(const LoadSet* set, Curve* chain, void (*draw)(const LoadSet*, const Element*)) {
+    for (Curve* segment = chain; segment; segment = segment->next)
+        for (int16_t e = 0; e < segment->lineElementCount; ++e)
+            if (segment->lineElements[e]) draw(set, segment->lineElements[e]);
+}
+
+// The direction of a force along a line element at its pair of nodes.
+void lineElementAxis(const LoadSet* set, const Element* element, const Node* a, const Node* b, double out[3]) {
+    out[0] = out[1] = out[2] = 0.0;
+    double previous[3] = {0, 0, 0};
+    computeLineElementAxisFromEnds(findCurveOfLineElement(element, true), a, b, set->direction, previous, out);
+}
+
+// A point force or moment at its position along one line element; no value text.
+void drawPointLoadOnElement(const LoadSet* set, const Element* element) {
+    int32_t n = element->nodeCount;
+    if (n < 2) return;
+    double length = computeElementPolylineLength(element);
+    double f = set->locationMode == 1 ? set->values[1] : length > 0 ? set->values[1] / length : 0.0;
+    const Node* a = element->nodes[0];
+    const Node* b = element->nodes[1];
+    double t = 0.0;
+    if (f >= 0.99999) {
+        a = element->nodes[n - 2], b = element->nodes[n - 1], t = 1.0;
+    } else if (f >= 1e-6) {
+        double target = f * length, running = 0.0;
+        for (int32_t i = 1; i < n; ++i) {
+            double piece = distance(element->nodes[i - 1], element->nodes[i]);
+            running += piece;
+            if (running >= target) {
+                a = element->nodes[i - 1], b = element->nodes[i];
+                t = piece > 0 ? (target - running + piece) / piece : 0.0;
+                break;
+            }
+        }
+    }
+    PixelPoint point = between(screenOf(a), screenOf(b), t), tail = point;
+    if (set->loadKind == loadPointForce) {
+        double direction[3];
+        lineElementAxis(set, element, a, b, direction);
+        drawLoadArrowAtPoint(set, set->values[0], direction, point, &tail, set->arrowTowardObject != 0, true);
+    } else if (set->direction >= 0 && set->direction <= 2) {
+        drawMomentSymbol(set, set->values[0], set->direction, &point, &tail);
+    }
+}
+
+// A partial load on one line element: arrows at the loaded start and end, their tails
+// joined; value 1 at the start, value 2 (linear) or value 1 (uniform) at the end.
+void drawPartialLoadOnElement(const LoadSet* set, const Element* element, bool textAtStart, bool textAtEnd,
+                              bool textInMiddle) {
+    if (element->nodeCount < 2) return;
+    double length = computeElementPolylineLength(element);
+    if (length <= 0) return;
+    bool ratio = set->locationMode == 1;
+    double start = ratio ? set->values[2] : set->values[2] / length;
+    double end = ratio ? 1.0 - set->values[3] : (length - set->values[3]) / length;
+    const Node* a = element->nodes[0];
+    const Node* b = element->nodes[1];
+    bool uniform = set->loadKind == loadUniformPart;
+    double startValue = set->values[0], endValue = uniform ? set->values[0] : set->values[1];
+    double direction[3];
+    lineElementAxis(set, element, a, b, direction);
+    bool toward = set->arrowTowardObject != 0;
+    PixelPoint p = between(screenOf(a), screenOf(b), start), q = between(screenOf(a), screenOf(b), end);
+    PixelPoint pTail = p, qTail = q;
+    drawLoadArrowAtPoint(set, startValue, direction, p, &pTail, toward, true);
+    drawLoadArrowAtPoint(set, endValue, direction, q, &qTail, toward, true);
+    drawSegment(pTail, qTail);
+    if (textInMiddle) drawLoadValueText(between(p, q, 0.5), between(pTail, qTail, 0.5), startValue);
+    if (textAtStart) drawLoadValueText(p, pTail, startValue);
+    if (textAtEnd) drawLoadValueText(q, qTail, endValue);
+}
+
+// A partial load along a chain, cut into the stretches of its line elements.
+void drawPartialLoadOnCurve(const LoadSet* set, Curve* chain) {
+    double length = computeCurveChainNodeLength(chain);
+    const double* v = set->values;
+    double s = set->locationMode == 0 ? v[2] : v[2] * length;
+    double e = set->locationMode == 0 ? length - v[3] : (1.0 - v[3]) * length;
+    double w = e - s, middle = (s + e) / 2;
+    if (w <= 1e-6) return;
+    LoadSet part{};
+    part.loadKind = set->loadKind, part.direction = set->direction, part.objectKind = set->objectKind;
+    part.dynamicState = set->dynamicState, part.arrowTowardObject = set->arrowTowardObject;
+    part.locationMode = 0;
+    part.loadClass = set->loadClass;
+    bool uniform = set->loadKind == loadUniformPart, firstCarrier = true, middleDone = false;
+    double c = 0.0;
+    for (Curve* segment = chain; segment; segment = segment->next)
+        for (int16_t k = 0; k < segment->lineElementCount; ++k) {
+            const Element* element = segment->lineElements[k];
+            if (!element) continue;
+            double le = computeElementPolylineLength(element);
+            if (le < 1e-6) continue;
+            double d = c + le;
+            if (c < e && d > s) {
+                double a = std::fmax(s - c, 0.0), b = std::fmax(d - e, 0.0);
+                part.values[2] = a, part.values[3] = b;
+                if (uniform) {
+                    part.values[0] = v[0];
+                    bool text = !middleDone && c <= middle && middle <= d;
+                    drawPartialLoadOnElement(&part, element, false, false, text);
+                    middleDone = middleDone || text;
+                } else {
+                    double from = (c - s + a) / w, to = (d - s - b) / w;
+                    part.values[0] = (1 - from) * v[0] + from * v[1];
+                    part.values[1] = (1 - to) * v[0] + to * v[1];
+                    drawPartialLoadOnElement(&part, element, firstCarrier, e <= d, false);
+                }
+                firstCarrier = false;
+            }
+            c = d;
+        }
+}
+
 void drawPointLoadOnCurve(const LoadSet* set, Curve* chain) {
     double length = computeCurveChainNodeLength(chain);
     double f = set->locationMode == 1 ? set->values[1] : length > 0 ? set->values[1] / length : 0.0;
@@ -445,12 +613,30 @@ void drawDistributedLoadOnCurve(LoadSet* set, Curve* chain) {
             } else {
                 drawLoadArrowAtPoint(set, value * scale, direction, point, &tail, towardObject, true);
             }
-            if (previous) {
+            if (previous && kind == loadParabolic) {
+                // The outline follows the parabola through the middle arrow's tail.
+                PixelPoint middle{(previousPoint.x + point.x) / 2, (previousPoint.y + point.y) / 2}, middleTail = middle;
+                double at = length > 0 ? (previousC + c) / 2 / length : 0.0;
+                drawLoadArrowAtPoint(set, evaluateParabolicLoad(set, at) * scale, direction, middle, &middleTail, towardObject,
+                                     false);
+                drawQuadraticOutline(previousTail, middleTail, tail);
+                double t = computeFractionWithin(previousC, c, length / 2);
+                if (!textDone && t >= 0) {
+                    PixelPoint middleOfChain = between(previousPoint, point, t), middleOfChainTail = middleOfChain;
+                    drawLoadArrowAtPoint(set, set->values[1] * scale, direction, middleOfChain, &middleOfChainTail,
+                                         towardObject, false);
+                    drawLoadValueText(middleOfChain, middleOfChainTail, set->values[1]);
+                    textDone = true;
+                }
+            } else if (previous) {
                 drawSegment(previousTail, tail);
                 if (kind == loadUniformMoment) drawSegment(previousPoint, point);
             }
             bool atMiddle = kind == loadUniform || kind == loadUniformMoment || kind == loadUniformPart;
-            if (atMiddle) {
+            if (kind == loadParabolic) {
+                if (firstNode) drawLoadValueText(point, tail, set->values[0]);
+                else if (node == lastNode) drawLoadValueText(point, tail, set->values[2]);
+            } else if (atMiddle) {
                 double t = previous ? computeFractionWithin(previousC, c, length / 2) : -1.0;
                 if (!textDone && t >= 0) {
                     drawLoadValueText(between(previousPoint, point, t), between(previousTail, tail, t), set->values[0]);
@@ -469,21 +655,41 @@ void drawDistributedLoadOnCurve(LoadSet* set, Curve* chain) {
 
 void drawLoadOnCurve(LoadSet* set, Curve* chain) {
     if (!isCurveDisplayed(chain)) return;
+    if (isGreenhouseVariant() && !passesRafterRowFilter(set, chain)) return;
     int16_t kind = set->loadKind;
     if (kind == loadPointForce || kind == loadPointMoment) {
         drawPointLoadOnCurve(set, chain);
+    } else if (kind == loadUniformPart || kind == loadLinearPart) {
+        drawPartialLoadOnCurve(set, chain);
+    } else if (kind == loadSelfStraining) {
+        drawLineElementsOfChain(set, chain, drawSelfStrainingSymbol);
+    } else if (kind == loadThermal) {
+        drawLineElementsOfChain(set, chain, drawThermalGradientOnLineElement);
     } else if (isBodyLike(kind)) {
-        for (Curve* segment = chain; segment; segment = segment->next)
-            for (int16_t e = 0; e < segment->lineElementCount; ++e) drawBodySymbol(set, segment->lineElements[e]);
+        drawLineElementsOfChain(set, chain, drawBodySymbol);
     } else {
         drawDistributedLoadOnCurve(set, chain);
     }
 }
 
 void drawLoadOnElement(LoadSet* set, Element* element) {
-    if (isBodyLike(set->loadKind)) drawBodySymbol(set, element);
-    else if (set->objectKind != loadObjectLineElements) drawFaceArrow(set, element);
-    else {
+    int16_t kind = set->loadKind;
+    if (set->objectKind != loadObjectLineElements) {
+        if (isBodyLike(kind) && kind != loadSelfStraining) drawBodySymbol(set, element);
+        else drawFaceArrow(set, element);
+    } else if (kind == loadSelfStraining) {
+        drawSelfStrainingSymbol(set, element);
+    } else if (kind == loadThermal) {
+        drawThermalGradientOnLineElement(set, element);
+    } else if (isBodyLike(kind)) {
+        drawBodySymbol(set, element);
+    } else if (kind == loadPointForce || kind == loadPointMoment) {
+        drawPointLoadOnElement(set, element);
+    } else if (kind == loadUniformPart) {
+        drawPartialLoadOnElement(set, element, false, false, true);
+    } else if (kind == loadLinearPart) {
+        drawPartialLoadOnElement(set, element, true, true, false);
+    } else {
         // Along the element: an arrow at each node and the line through the tails.
         double direction[3] = {0, 0, 0};
         PixelPoint previousTail{0, 0};
@@ -500,6 +706,7 @@ void drawLoadOnElement(LoadSet* set, Element* element) {
 
 void drawLoadSet(LoadSet* set) {
     if (isLoadSetValueZero(set)) return;
+    if (isGreenhouseVariant() && !isLoadClassShown(set)) return;
     for (int32_t i = 0; i < set->objectCount; ++i) {
         void* object = set->objects[i];
         switch (set->objectKind) {
@@ -512,7 +719,7 @@ void drawLoadSet(LoadSet* set) {
         }
         case loadObjectVolumes: {
             auto* volume = static_cast<VolumeMesh*>(object);
-            if (!isBodyLike(set->loadKind)) break;
+            if (set->loadKind != loadBodyForce && set->loadKind != loadThermal) break;
             for (int32_t e = 0; e < volume->elementCount; ++e) drawBodySymbol(set, volume->elements[e]);
             break;
         }
@@ -669,4 +876,5 @@ void drawAllLoadSets() {
     }
     drawingCurrentSet = false;
     selectForegroundPen();
+    drawCornerNumbers();
 }

@@ -1,9 +1,7 @@
 // The load-condition window: templates, opening and closing, the offered load kinds
 // and directions, the change of kind and direction, the value fields and the edits
 // of the current set (values, sign, ends, location mode, dynamic state).
-// LEAST: the help pictures of the kinds, the hover tips of the value labels, the
-// load-point panel of bilinear corners and the time series dialog say they come
-// later; the greenhouse display selection is not built.
+// LEAST: the help pictures of the kinds and the time series dialog say they come later.
 #include "attributes/load_window.h"
 
 #include "analysis/analysis_control.h"
@@ -11,6 +9,8 @@
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/attribute_set_tables.h"
+#include "attributes/load_corner_points.h"
+#include "attributes/load_display_selection.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "graphics/model_drawing.h"
@@ -20,14 +20,18 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_tables.h"
+#include "model/stage_window.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/menu_primitives.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/unit_system.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/menu_ids.h"
@@ -121,6 +125,12 @@ const char* const kindNames[loadKindCount] = {
     "Bilinearly Distributed", "Uniformly Distributed (part)", "Linearly Distributed (part)", "Nodal Moment",
     "Point Moment", "Uniform Moment", "Body Force", "Hydrostatic in X", "Hydrostatic in Y", "Hydrostatic in Z",
     "Self-straining", "Thermal Load", "Centrifugal Force"};
+
+// The greenhouse edition's Korean names of the kinds, in kind order.
+const char* const koreanKindNames[loadKindCount] = {
+    "절점력", "집중력", "등분포", "선형분포", "포물선분포", "쌍선형분포", "등분포 (부분)", "선형분포 (부분)",
+    "절점 모멘트", "집중 모멘트", "등분포 모멘트", "물체력", "X방향 정수압", "Y방향 정수압", "Z방향 정수압",
+    "자기변형", "온도하중", "원심력"};
 
 // Kind at each list position 1..22; -1 where the list never offers one.
 const int16_t kindAtPosition[23] = {-1, 0, 1, 2, 6, 3, 7, 4, 5, -1, 8, 9, 10, -1, 11, 15, 16, -1, 12, 13, 14, -1, 17};
@@ -297,6 +307,68 @@ const char* valueLabel(const LoadSet* set, int16_t field) {
 }
 
 // The value index a field shows (kind 6 shows values 3 and 4 in fields 2 and 3).
+// The quantity of a value field, for the unit of its tip.
+enum ValueQuantity : int16_t {
+    quantityNone, quantityForce, quantityLength, quantityForcePerLength, quantityForcePerArea, quantityMoment,
+    quantityMomentPerLength, quantityAcceleration, quantityTemperature, quantityTemperatureGradient,
+    quantityAngularVelocity
+};
+
+ValueQuantity valueQuantity(const LoadSet* set, int16_t field) {
+    bool line = lineSelection();
+    bool position = set->locationMode == 0;
+    int16_t selection = pickState.highlightKind;
+    bool area = selection == loadObjectSurfaces || selection == loadObjectSurfaceElements;
+    switch (set->loadKind) {
+    case loadNodalForce: return quantityForce;
+    case loadPointForce: return field == 0 ? quantityForce : position ? quantityLength : quantityNone;
+    case loadUniform:
+        if (isFlowVariant()) return quantityForcePerArea;
+        return line ? quantityForcePerLength : quantityForcePerArea;
+    case loadLinear: case loadParabolic: return quantityForcePerLength;
+    case loadBilinear: return quantityForcePerArea;
+    case loadUniformPart: return field == 0 ? quantityForcePerLength : position ? quantityLength : quantityNone;
+    case loadLinearPart: return field <= 1 ? quantityForcePerLength : position ? quantityLength : quantityNone;
+    case loadNodalMoment: return quantityMoment;
+    case loadPointMoment: return field == 0 ? quantityMoment : position ? quantityLength : quantityNone;
+    case loadUniformMoment: return quantityMomentPerLength;
+    case loadBodyForce: return quantityAcceleration;
+    case loadHydrostaticX: case loadHydrostaticY: case loadHydrostaticZ:
+        return field >= 2 ? quantityLength : area ? quantityForcePerArea : quantityForcePerLength;
+    case loadSelfStraining:
+        return set->locationMode == 0 ? quantityForce : set->locationMode == 1 ? quantityForcePerArea : quantityNone;
+    case loadThermal: return field == 0 ? quantityTemperature : quantityTemperatureGradient;
+    case loadCentrifugal: return quantityAngularVelocity;
+    default: return quantityNone;
+    }
+}
+
+// "label (unit)", or the label alone without units or for ratios and strains.
+void composeValueTip(const LoadSet* set, int16_t field, char* text, size_t capacity) {
+    const UnitSystem& u = currentUnitSystem;
+    const char* f = unitCodeName(0, u.forceUnit);
+    const char* l = unitCodeName(1, u.lengthUnit);
+    const char* t = unitCodeName(2, u.timeUnit);
+    const char* c = unitCodeName(3, u.temperatureUnit);
+    char unit[48] = "";
+    switch (valueQuantity(set, field)) {
+    case quantityForce: snprintf(unit, sizeof unit, "%s", f); break;
+    case quantityLength: snprintf(unit, sizeof unit, "%s", l); break;
+    case quantityForcePerLength: snprintf(unit, sizeof unit, "%s/%s", f, l); break;
+    case quantityForcePerArea: snprintf(unit, sizeof unit, "%s/%s^2", f, l); break;
+    case quantityMoment: snprintf(unit, sizeof unit, "%s-%s", f, l); break;
+    case quantityMomentPerLength: snprintf(unit, sizeof unit, "%s-%s/%s", f, l, l); break;
+    case quantityAcceleration: snprintf(unit, sizeof unit, "%s/%s^2", l, t); break;
+    case quantityTemperature: snprintf(unit, sizeof unit, "%s", c); break;
+    case quantityTemperatureGradient: snprintf(unit, sizeof unit, "%s/%s", c, l); break;
+    case quantityAngularVelocity: snprintf(unit, sizeof unit, "rad/%s", t); break;
+    default: break;
+    }
+    const char* label = valueLabel(set, field);
+    if (u.unitsOn && unit[0]) snprintf(text, capacity, "%s (%s)", label, unit);
+    else snprintf(text, capacity, "%s", label);
+}
+
 int16_t valueIndexOfField(int16_t kind, int16_t field) {
     if (kind == loadUniformPart && (field == 1 || field == 2)) return (int16_t)(field + 1);
     return field;
@@ -319,6 +391,9 @@ void layoutValueFields() {
             showDialogItem(window(), (int16_t)(loadFirstValue + field));
             showDialogItem(window(), (int16_t)(loadFirstValueLabel + field));
             setDialogItemText(window(), (int16_t)(loadFirstValueLabel + field), valueLabel(set, field));
+            char tip[160];
+            composeValueTip(set, field, tip, sizeof tip);
+            setDialogItemTip(window(), (int16_t)(loadFirstValueLabel + field), tip);
             formatRealField(set->values[valueIndexOfField(set->loadKind, field)], text);
             setDialogItemText(window(), (int16_t)(loadFirstValue + field), text);
         } else {
@@ -366,7 +441,10 @@ void fillLoadKindList() {
     FillingControls filling;
     clearControlStrings(list);
     for (int16_t position = 1; position <= 22; ++position)
-        if (loadKindAvailable[position]) addControlString(list, kindNames[kindAtPosition[position]]);
+        if (loadKindAvailable[position]) {
+            int16_t kind = kindAtPosition[position];
+            addControlString(list, greenhouseKoreanTexts ? koreanKindNames[kind] : kindNames[kind]);
+        }
 }
 
 // The index of a list position among the offered ones; -1 when it is not offered.
@@ -577,9 +655,20 @@ void openLoadConditionWindow() {
     if (findLoadSetIndex(currentLoadSet) < 0) currentLoadSet = loadSetTable[loadSetCount - 1];
     setAllowedLoadKinds();
     uint16_t number = isDynamicStructural() && !isFlowVariant() ? 532 : 531;
-    const char* title = isFlowVariant() ? "Pressure State" : "Load Condition";
+    bool korean = greenhouseKoreanTexts != 0;
+    const char* title = isFlowVariant() ? (korean ? "압력 상태" : "Pressure State") : (korean ? "하중 조건" : "Load Condition");
+    // A panel in the side column keeps its place; the window goes flush right under it.
+    WindowRef side = activePanel ? activePanel : stageWindow;
+    if (side && side == stageWindow) updateStageWindowLayout(false);
     WindowRef dialog = createPlacedDialog(number, title, &anchorRightOfView, attributeWindowProc);
     if (!dialog) return;
+    if (side) {
+        PixelRect panel{}, own{};
+        readWindowRect(&panel, side);
+        readWindowRect(&own, dialog);
+        moveWindowTo(dialog, (int16_t)(panel.right - (own.right - own.left)), (int16_t)(panel.bottom + 2), 0);
+        presentWindowNow(dialog);
+    }
     loadConditionPanel = activeAttributeWindow = dialog;
     setNumberCombo = getDialogItem(dialog, attributeSetNumber);
     {
@@ -587,6 +676,13 @@ void openLoadConditionWindow() {
         WindowRef slider = getDialogItem(dialog, loadArrowSlider);
         setTrackbarRange(slider, 0, 12000);
         if (isFlowVariant()) disableDialogItem(dialog, loadOptionHelp);
+        if (korean) {
+            setDialogItemText(dialog, attributeNew, "새로 만들기");
+            setDialogItemText(dialog, attributeDelete, "삭제");
+            setDialogItemText(dialog, attributeAssign, "지정");
+            setDialogItemText(dialog, loadProjectedArea, "투영 면적 적용");
+            setDialogItemText(dialog, loadArrowToward, "화살표를 객체 쪽으로 그리기");
+        }
     }
     showNumberList();
     showDynamicControls(true);
@@ -594,6 +690,8 @@ void openLoadConditionWindow() {
     refreshLoadConditionWindow();
     enableAttributeMenuForOpenWindow();
     handleLoadOptionCommand(0);
+    if (isGreenhouseVariant()) openLoadDisplaySelection();
+    refreshStageWindow();
     redrawLoads();
 }
 
@@ -606,9 +704,13 @@ void closeLoadConditionWindow(int16_t newCode) {
         finishCommandExit();
         return;
     }
+    closeCornerPointDialog(false);
+    closeLoadDisplaySelection();
     freeParkedLoadSets();
     closeAttributeWindow(loadConditionPanel, commandLoadWindow);
     shownDynamicState = -1;
+    if (stageWindow) updateStageWindowLayout(true);
+    refreshStageWindow();
 }
 
 void refreshLoadConditionWindow() {
@@ -652,8 +754,8 @@ void handleLoadConditionCommand(int16_t control, uint16_t notification) {
         return;
     }
     if (control >= loadFirstCorner && control < loadFirstCorner + 4) {
-        if (confirmDiscardResults(0, "Editing a load condition", 0)) reportLater("The corner points of bilinear loads");
         showCornerChecks();
+        if (confirmDiscardResults(0, "Editing a load condition", 0)) openCornerPointDialog((int16_t)(control - loadFirstCorner));
         return;
     }
     if (control >= loadFirstHarmonic && control < loadFirstHarmonic + 4) {
@@ -1088,6 +1190,7 @@ void selectLoadSetByIndex(int32_t index) {
     currentLoadSet = loadSetTable[index];
     for (int16_t i = 0; i < loadSetCount; ++i) loadSetTable[i]->inLastAssignment = 0;
     refreshLoadConditionWindow();
+    refreshStageWindow();
     redrawLoads();
     undoAvailable = 0;
 }

@@ -60,6 +60,9 @@ void toggleLocationMode();
 // Assignment (one set holds objects of one kind; point loads a set per object).
 void assignLoadSetWithConfirmation();
 void assignLoadSetToSelection();
+// After a double click has selected the object under the cursor alone: assign to it,
+// unselect it and leave the bucket mode.
+void assignLoadSetAtCursor();
 bool assignLoadSetToObject(void* object, int16_t objectKind);
 void startPickToolForLoadSet();
 void undoLoadAssignment();

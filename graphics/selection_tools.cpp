@@ -9,7 +9,10 @@
 // Select All, Undo and Redo only; element numbers by key-in are not built.
 #include "graphics/selection_tools.h"
 
+#include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/load_corner_points.h"
+#include "attributes/load_window.h"
 
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
@@ -33,6 +36,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/print_job_state.h"
 #include "platform/rubber_bands.h"
+#include "shell/main_loop.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -368,7 +372,27 @@ bool leaveSelectionTool(int16_t tool) {
     }
 }
 
+namespace {
+bool pressSelectionToolOnce(int16_t tool);
+}
+
 bool pressSelectionTool(int16_t tool) {
+    // A double click while the load window is active assigns its set to what is under it.
+    bool doubleClick = takeDoubleClickFlag();
+    if (doubleClick && loadConditionPanel && activeAttributeWindow == loadConditionPanel &&
+        tool >= toolSelectNode && tool <= toolSelectVolumeElement) {
+        beepWarning();
+        checkAttributeMenuForActiveWindow(false);
+        bool taken = pressSelectionToolOnce(tool);
+        assignLoadSetAtCursor();
+        return taken;
+    }
+    return pressSelectionToolOnce(tool);
+}
+
+namespace {
+
+bool pressSelectionToolOnce(int16_t tool) {
     switch (tool) {
     case toolSelectNode: handleNodeSelectionClick(); return true;
     case toolSelectCurve: case toolBaseCurvePick:
@@ -392,6 +416,8 @@ bool pressSelectionTool(int16_t tool) {
     default: return false;
     }
 }
+
+}  // namespace
 
 void selectAllForCurrentTool() {
     switch (toolState[wordCurrentTool]) {
@@ -448,6 +474,11 @@ void handleNodeSelectionClick() {
     if (!isKeyDown(keyShift)) clearNodeSelection();
     markPickableNodes();
     Node* picked = pickNodeAtCursor();
+    // While a load corner is edited, the clicked node gives its point.
+    if (picked && cornerDialog && isObjectDisplayed(picked)) {
+        takeCornerFromNode(picked);
+        return;
+    }
     if (bucketMode) {
         if (picked && isObjectDisplayed(picked) && assignActiveSetToNode(picked)) return;
         if (!picked) checkAttributeMenuForActiveWindow(false);

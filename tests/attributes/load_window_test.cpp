@@ -12,6 +12,8 @@
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/load_combinations.h"
+#include "attributes/load_corner_points.h"
+#include "attributes/load_display_selection.h"
 #include "attributes/load_window.h"
 #include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
@@ -20,16 +22,24 @@
 #include "graphics/model_drawing.h"
 #include "graphics/stock_pens.h"
 #include "graphics/views.h"
+#include "greenhouse/greenhouse_members.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "model/stage_table.h"
+#include "model/stage_window.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/interface_language.h"
+#include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
+#include "results/unit_system.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/main_loop.h"
@@ -248,6 +258,24 @@ TEST_F(LoadWindow, LoadsAssignedInTheWindowGiveTheirConsistentNodalForces) {
         total += nodes[i]->loadSlots[1];
     }
     EXPECT_NEAR(total, q * 2.0, 1e-12);
+
+    // The same load built straight in the table gives the same forces at every node.
+    std::vector<double> fromWindow;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 2; ++k) fromWindow.push_back(modelTables.nodeTable[i]->loadSlots[k]);
+    LoadSet* built = appendLoadSet();
+    built->loadKind = loadUniform, built->direction = loadDirectionY, built->values[0] = q;
+    built->objectKind = loadObjectCurves;
+    appendLoadSetObject(built, right);
+    edge->objectCount = 0;
+    computeLoads();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 2; ++k)
+            EXPECT_NEAR(modelTables.nodeTable[i]->loadSlots[k], fromWindow[(size_t)i * 2 + k], 1e-12) << i;
+    built->objectCount = 0;
+    --loadSetCount;
+    edge->objectCount = 1;
+    currentLoadSet = edge;
 
     // A nodal force of 5 in X on the picked top-right node.
     pressNew();
@@ -707,3 +735,472 @@ TEST_F(LoadWindow, MomentArcsAndBodyForceSymbols) {
 }
 
 }  // namespace
+
+// Corners of a bilinear load from clicked and typed points; q = x over the 4 x 2 model
+// (corners (0,0), (4,0), (4,2) with 0, 4, 4) has the resultant 16.
+TEST_F(LoadWindow, BilinearCornersFromNodesTheirOrderAndTheirResultant) {
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    AnsweredMessageBoxes boxes(answerOk);
+    auto notices = [&boxes](const char* text) {
+        return std::count_if(boxes.boxes().begin(), boxes.boxes().end(), [text](const auto& b) { return b.text == text; });
+    };
+    chooseEntry(loadKindList, "Bilinearly Distributed");
+    LoadSet* set = currentLoadSet;
+    const char* values[4] = {"0", "4", "4", "0"};
+    for (int16_t i = 0; i < 4; ++i) typeInto(window, (int16_t)(loadFirstValue + i), values[i]);
+    EXPECT_EQ(set->values[1], 4.0);
+    int16_t toolBefore = toolState[wordCurrentTool];
+    auto openCorner = [window](int16_t corner) {
+        press(window, (int16_t)(loadFirstCorner + corner));
+        ASSERT_NE(cornerDialog, nullptr);
+        char title[64] = "";
+        getWindowTitle(cornerDialog, title, sizeof title);
+        EXPECT_EQ(std::string(title), "Load Point " + std::to_string(corner + 1));
+        EXPECT_EQ(getDialogTemplateNumber(cornerDialog), cornerPointTemplate);
+        EXPECT_FALSE(isWindowVisible(window));
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+        EXPECT_FALSE(isWindowEnabled(getDialogItem(cornerDialog, itemOk)));
+    };
+    auto takeNode = [&openCorner](int16_t corner, double x, double y) {
+        openCorner(corner);
+        clickAt(x, y);
+        ASSERT_TRUE(isWindowEnabled(getDialogItem(cornerDialog, itemOk)));
+        press(cornerDialog, itemOk);
+        ASSERT_EQ(cornerDialog, nullptr);
+    };
+    takeNode(0, 0, 0);
+    EXPECT_TRUE(isWindowVisible(window));
+    EXPECT_EQ(toolState[wordCurrentTool], toolBefore);
+    EXPECT_EQ(set->cornerPoints->defined[0], 1);
+    EXPECT_EQ(set->cornerPoints->points[0][0], 0.0);
+    // Cancel leaves the corner and the tool as they were.
+    openCorner(1);
+    clickAt(4, 0);
+    press(cornerDialog, itemCancel);
+    EXPECT_EQ(cornerDialog, nullptr);
+    EXPECT_EQ(set->cornerPoints->defined[1], 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolBefore);
+    // Two corners are refused.
+    takeNode(1, 4, 0);
+    clickAt(1, 1);
+    pressAssign();
+    EXPECT_EQ(boxes.boxes().back().text, "The points of load intensity are insufficiently defined!");
+    EXPECT_EQ(set->objectCount, 0);
+    // The third typed: O.K. waits for X and Y.
+    openCorner(2);
+    typeInto(cornerDialog, cornerX, "4");
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(cornerDialog, itemOk)));
+    typeInto(cornerDialog, cornerY, "2");
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(cornerDialog, itemOk)));
+    press(cornerDialog, itemOk);
+    EXPECT_EQ(set->cornerPoints->points[2][1], 2.0);
+    EXPECT_EQ(set->cornerPoints->points[2][2], 0.0);
+    EXPECT_EQ(notices("Load points will be renumbered."), 0);
+
+    // The corner numbers in red just above their points, none at the fourth corner.
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("load-bilinear-corners.png");
+    auto redNear = [&p](PixelPoint c) {
+        for (int32_t dy = -12; dy <= 0; ++dy)
+            for (int32_t dx = -2; dx <= 10; ++dx) {
+                ColorRef colour = p.at(c.x + dx, c.y + dy);
+                int r = colour & 255, g = (colour >> 8) & 255, b = (colour >> 16) & 255;
+                if (colour != invalidColor && r > 180 && g < 120 && b < 120) return true;
+            }
+        return false;
+    };
+    for (PixelPoint c : {pixelOf(0, 0), pixelOf(4, 0), pixelOf(4, 2)}) EXPECT_TRUE(redNear(c));
+    EXPECT_FALSE(redNear(pixelOf(0, 2)));
+
+    clickAt(1, 1);
+    clickAt(3, 1, simulatedShift);
+    pressAssign();
+    ASSERT_EQ(set->objectCount, 2);
+    computeLoads();
+    double total = 0, momentX = 0, momentY = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        total += n->loadSlots[0];
+        momentX += n->loadSlots[0] * n->coordinates[0];
+        momentY += n->loadSlots[0] * n->coordinates[1];
+        EXPECT_NEAR(n->loadSlots[1], 0.0, 1e-12);
+    }
+    // Four-node faces take their area loads at the centre: each element's q(centre) A is
+    // shared equally by its nodes, so sum F x = sum of xc^2 A = 2 (0.25 + 2.25 + 6.25 + 12.25).
+    EXPECT_NEAR(total, 16.0, 1e-12);
+    EXPECT_NEAR(momentX, 42.0, 1e-12);
+    EXPECT_NEAR(momentY, 16.0, 1e-12);
+    EXPECT_NEAR(nodeAt(0, 0)->loadSlots[0], 0.5 / 4, 1e-12);
+    EXPECT_NEAR(nodeAt(2, 1)->loadSlots[0], (1.5 + 1.5 + 2.5 + 2.5) / 4, 1e-12);
+    EXPECT_NEAR(nodeAt(4, 1)->loadSlots[0], (3.5 + 3.5) / 4, 1e-12);
+
+    // A crossed order (corners 1, 3, 2, 4 around the rectangle) is renumbered once;
+    // a corner put on another's point drops that one.
+    pressNew();
+    chooseEntry(loadKindList, "Bilinearly Distributed");
+    LoadSet* crossed = currentLoadSet;
+    ASSERT_NE(crossed, set);
+    takeNode(0, 0, 0);
+    takeNode(1, 0, 0);
+    EXPECT_EQ(crossed->cornerPoints->defined[0], 0);
+    EXPECT_FALSE(isCheckBoxChecked(window, loadFirstCorner));
+    takeNode(0, 0, 0);
+    takeNode(1, 4, 2);
+    takeNode(2, 4, 0);
+    takeNode(3, 0, 2);
+    EXPECT_EQ(notices("Load points will be renumbered."), 1);
+    // Every turn of the quadrilateral has the same sense.
+    const auto& q = crossed->cornerPoints->points;
+    for (int b = 0; b < 4; ++b) {
+        const double* a = q[b];
+        const double* m = q[(b + 1) % 4];
+        const double* c = q[(b + 2) % 4];
+        double turn = (m[0] - a[0]) * (c[1] - m[1]) - (m[1] - a[1]) * (c[0] - m[0]);
+        EXPECT_GT(std::fabs(turn), 1.0) << b;
+        EXPECT_EQ(turn > 0, ((q[1][0] - q[0][0]) * (q[2][1] - q[1][1]) - (q[1][1] - q[0][1]) * (q[2][0] - q[1][0])) > 0) << b;
+    }
+}
+
+// Greenhouse loads by class on the members of a house of 7 rafters: the right edge a
+// middle rafter (row 3), the left edge the front-end rafter (row 0), the bottom edge a
+// purlin, which also carries a load of no class pointing the other way.
+TEST_F(LoadWindow, GreenhouseDisplaySelectionFiltersClassesAndRafterRows) {
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    struct EdgeLoad {
+        double at[2];
+        const char* direction;
+        const char* value;
+        int16_t loadClass, memberType, row;
+        int outward[2];   // where the arrows stand, away from the model (model axes)
+    };
+    const EdgeLoad loads[] = {
+        {{4.0, 0.5}, "X Direction", "-10", 2, 0, 3, {1, 0}},
+        {{0.0, 0.5}, "X Direction", "10", 1, 13, 0, {-1, 0}},
+        {{1.0, 0.0}, "Y Direction", "10", 2, 5, 3, {0, -1}},
+        {{1.0, 0.0}, "Y Direction", "-10", 0, 5, 3, {0, 1}},
+    };
+    std::vector<LoadSet*> sets;
+    for (const EdgeLoad& l : loads) {
+        if (!sets.empty()) pressNew();
+        chooseEntry(loadKindList, "Uniformly Distributed");
+        chooseEntry(loadDirectionList, l.direction);
+        typeInto(window, loadFirstValue, l.value);
+        useTool(toolSelectCurve);
+        clickAt(l.at[0], l.at[1]);
+        pressAssign();
+        ASSERT_EQ(currentLoadSet->objectCount, 1);
+        sets.push_back(currentLoadSet);
+    }
+    // What the greenhouse generator gives its loads and members.
+    greenhouseRafterCount = 7;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        sets[i]->loadClass = loads[i].loadClass;
+        setGreenhouseMember(static_cast<Curve*>(sets[i]->objects[0]), loads[i].memberType, loads[i].row);
+    }
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    struct Restore {
+        ProductVariant variant = productVariant;
+        uint8_t korean = greenhouseKoreanTexts;
+        ~Restore() {
+            productVariant = variant;
+            greenhouseKoreanTexts = korean;
+            clearGreenhouseMembers();
+            greenhouseRafterCount = 0;
+            loadDisplayMemberFilter = showAllMembers;
+        }
+    } restore;
+    productVariant = variantGreenhouse;
+    open();
+    ASSERT_NE(loadConditionPanel, nullptr);
+    ASSERT_NE(loadDisplaySelection, nullptr);
+    char title[64] = "";
+    getWindowTitle(loadDisplaySelection, title, sizeof title);
+    EXPECT_STREQ(title, "Display Selection");
+    EXPECT_EQ(getDialogTemplateNumber(loadDisplaySelection), loadDisplaySelectionTemplate);
+    // Wind and dead present and ticked; the others unticked and greyed.
+    const bool present[5] = {true, false, true, false, false};
+    for (int16_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(isCheckBoxChecked(loadDisplaySelection, displayFirstClass + i), present[i]) << i;
+        EXPECT_EQ(isWindowEnabled(getDialogItem(loadDisplaySelection, displayFirstClass + i)), present[i]) << i;
+    }
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(loadDisplaySelection, displayRowField)));
+
+    ColorRef pink = stockPenColor(penPink1);
+    auto drawn = [&](const char* shot) {
+        redrawModelView();
+        pumpFor(100);
+        Picture p = capture(shot);
+        std::vector<bool> seen;
+        for (const EdgeLoad& l : loads) {
+            PixelPoint c = pixelOf(l.at[0], l.at[1]);
+            bool any = false;
+            for (int32_t d = 8; d <= 80 && !any; ++d) {
+                int32_t x = c.x + l.outward[0] * d, y = c.y - l.outward[1] * d;
+                any = p.near(x, y, 3, pink) || p.near(x, y, 3, attributePurple);
+            }
+            seen.push_back(any);
+        }
+        return seen;
+    };
+    // Every member; the load of no class is never drawn.
+    EXPECT_EQ(drawn("greenhouse-loads-all.png"), (std::vector<bool>{true, true, true, false}));
+    // Middle rafters of 7: row 3 only, so neither the front rafter nor the purlin.
+    press(loadDisplaySelection, displayFirstFilter + showMiddleRafters);
+    EXPECT_EQ(loadDisplayMemberFilter, showMiddleRafters);
+    EXPECT_EQ(drawn("greenhouse-loads-middle.png"), (std::vector<bool>{true, false, false, false}));
+    press(loadDisplaySelection, displayFirstFilter + showFrontRafters);
+    EXPECT_EQ(drawn("greenhouse-loads-front.png"), (std::vector<bool>{false, true, false, false}));
+    // A given row: typed 4 is row 3; the arrows step it within 1 to 7.
+    press(loadDisplaySelection, displayFirstFilter + showRafterRow);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(loadDisplaySelection, displayRowField)));
+    typeInto(loadDisplaySelection, displayRowField, "4");
+    EXPECT_EQ(loadDisplayRafterRow, 3);
+    EXPECT_EQ(drawn("greenhouse-loads-row-4.png"), (std::vector<bool>{true, false, false, false}));
+    WindowRef spin = getDialogItem(loadDisplaySelection, displayRowSpin);
+    for (int i = 0; i < 10; ++i) stepSpinControl(spin, 1);
+    pumpFor(50);
+    EXPECT_EQ(loadDisplayRafterRow, 6);
+    int32_t row = 0;
+    ASSERT_TRUE(getDialogItemInt(loadDisplaySelection, displayRowField, &row));
+    EXPECT_EQ(row, 7);
+    for (int i = 0; i < 10; ++i) stepSpinControl(spin, -1);
+    pumpFor(50);
+    EXPECT_EQ(loadDisplayRafterRow, 0);
+    EXPECT_EQ(drawn("greenhouse-loads-row-1.png"), (std::vector<bool>{false, true, false, false}));
+    // Wind off: with all members only the dead load stays.
+    press(loadDisplaySelection, displayFirstFilter + showAllMembers);
+    press(loadDisplaySelection, displayFirstClass);
+    EXPECT_FALSE(isCheckBoxChecked(loadDisplaySelection, displayFirstClass));
+    EXPECT_EQ(drawn("greenhouse-loads-no-wind.png"), (std::vector<bool>{false, true, false, false}));
+
+    // The filter is kept; the window goes with the load window and comes back in Korean.
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    EXPECT_EQ(loadDisplaySelection, nullptr);
+    greenhouseKoreanTexts = 1;
+    open();
+    ASSERT_NE(loadDisplaySelection, nullptr);
+    getWindowTitle(loadDisplaySelection, title, sizeof title);
+    EXPECT_STREQ(title, "표시 선택");
+    char text[dialogTextCapacity] = "";
+    getDialogItemText(loadDisplaySelection, displayFirstFilter + showMiddleRafters, text);
+    EXPECT_STREQ(text, "중간 서까래");
+    EXPECT_TRUE(isCheckBoxChecked(loadDisplaySelection, displayFirstClass));
+    saveScreenshot(loadDisplaySelection, "greenhouse-display-selection-korean");
+    // The load window itself and its kinds in Korean too.
+    getWindowTitle(loadConditionPanel, title, sizeof title);
+    EXPECT_STREQ(title, "하중 조건");
+    getDialogItemText(loadConditionPanel, attributeAssign, text);
+    EXPECT_STREQ(text, "지정");
+    EXPECT_TRUE(offers(loadKindList, "등분포"));
+    EXPECT_FALSE(offers(loadKindList, "Uniformly Distributed"));
+    saveScreenshot(loadConditionPanel, "load-window-korean");
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+}
+
+// The outlines and element symbols of a frame set's loads on the edge curves, whose line
+// elements are one long: a parabola 0, 10, 0 over the left edge bends its outline through
+// three quarters of the middle arrow halfway between the nodes (a chord would give one
+// half); a partial load over the middle half of the bottom edge stands from x = 1 to 3;
+// self-straining arrows lie inside the right edge's elements when stretching and beyond
+// their ends when shortening; a thermal gradient of none stands across the element.
+TEST_F(LoadWindow, OutlinesOfPartialAndParabolicLoadsAndElementSymbols) {
+    addFrameSet();
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    auto shot = [](const char* name) {
+        redrawModelView();
+        pumpFor(100);
+        return capture(name);
+    };
+    // Purple along a screen ray from a point, between two distances.
+    auto purpleAlong = [](const Picture& p, PixelPoint from, int dx, int dy, int nearest, int farthest) {
+        for (int d = nearest; d <= farthest; ++d)
+            if (p.near(from.x + dx * d, from.y + dy * d, 1, attributePurple)) return true;
+        return false;
+    };
+
+    // A new set of the kind, direction and values on the curve through the point.
+    auto assignOnCurve = [window](const char* kind, const char* direction, std::vector<const char*> values, double x,
+                                  double y) {
+        if (currentLoadSet->objectCount > 0) pressNew();
+        chooseEntry(loadKindList, kind);
+        if (direction) chooseEntry(loadDirectionList, direction);
+        for (size_t i = 0; i < values.size(); ++i) typeInto(window, (int16_t)(loadFirstValue + i), values[i]);
+        useTool(toolSelectCurve);
+        clickAt(x, y);
+        pressAssign();
+        ASSERT_EQ(currentLoadSet->objectCount, 1) << kind;
+    };
+
+    assignOnCurve("Parabolically Distributed", "X Direction", {"0", "10", "0"}, 0.0, 0.5);
+    choose("Assign", "Reset Arrow Size");
+    Picture p = shot("load-parabolic-outline.png");
+    PixelPoint middleNode = pixelOf(0.0, 1.0), between = pixelOf(0.0, 0.5);
+    int arrow = 0;
+    for (int d = 1; d <= 200; ++d)
+        if (p.at(middleNode.x - d, middleNode.y) == attributePurple) arrow = d;
+    ASSERT_GT(arrow, 20);
+    EXPECT_TRUE(p.near(between.x - (int)std::lround(0.75 * arrow), between.y, 1, attributePurple));
+    EXPECT_FALSE(p.near(between.x - (int)std::lround(0.5 * arrow), between.y, 1, attributePurple));
+
+    assignOnCurve("Uniformly Distributed (part)", "Y Direction", {"10", "0.25", "0.25"}, 0.5, 0.0);
+    p = shot("load-partial-uniform.png");
+    for (double x : {1.5, 2.5}) EXPECT_TRUE(purpleAlong(p, pixelOf(x, 0.0), 0, 1, 4, 120)) << x;
+    for (double x : {0.5, 3.5}) EXPECT_FALSE(purpleAlong(p, pixelOf(x, 0.0), 0, 1, 4, 120)) << x;
+
+    assignOnCurve("Self-straining", nullptr, {"-2"}, 4.0, 0.5);
+    p = shot("load-self-straining-shortening.png");
+    EXPECT_TRUE(purpleAlong(p, pixelOf(4.0, 0.0), 0, 1, 3, 60));
+    EXPECT_TRUE(purpleAlong(p, pixelOf(4.0, 2.0), 0, -1, 3, 60));
+    currentLoadSet->editWithoutAsking = 1;
+    typeInto(window, loadFirstValue, "2");
+    p = shot("load-self-straining-stretching.png");
+    EXPECT_FALSE(purpleAlong(p, pixelOf(4.0, 0.0), 0, 1, 3, 60));
+    EXPECT_FALSE(purpleAlong(p, pixelOf(4.0, 2.0), 0, -1, 3, 60));
+    EXPECT_TRUE(purpleAlong(p, pixelOf(4.0, 0.0), 0, -1, 3, 20));
+
+    assignOnCurve("Thermal Load", nullptr, {"5"}, 4.0, 0.5);
+    p = shot("load-thermal-gradient.png");
+    // Centred on the element's middle, across it.
+    PixelPoint mid = pixelOf(4.0, 0.5);
+    EXPECT_TRUE(purpleAlong(p, mid, 1, 0, 3, 60));
+    EXPECT_TRUE(purpleAlong(p, mid, -1, 0, 3, 60));
+    EXPECT_FALSE(purpleAlong(p, pixelOf(4.0, 2.0), 0, -1, 3, 60));
+}
+
+// The value labels carry their label and unit as a tip, by kind and selection.
+TEST_F(LoadWindow, ValueLabelsShowTheirLabelAndUnitAsTips) {
+    UnitSystem kept = currentUnitSystem;
+    currentUnitSystem.unitsOn = 1, currentUnitSystem.forceUnit = 1, currentUnitSystem.lengthUnit = 0;
+    currentUnitSystem.timeUnit = 0;
+    addFrameSet();
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    // Each kind with the pick tool the window chooses for it.
+    struct Case {
+        const char* kind;
+        int16_t field;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"Nodal Force", 0, "Force magnitude (kN)"},
+        {"Uniformly Distributed", 0, "Force intensity (per length) (kN/m)"},
+        {"Point Force", 1, "Ratio of distance to load point"},
+        {"Nodal Moment", 0, "Magnitude of moment (kN-m)"},
+        {"Hydrostatic in Y", 0, "Pressure at point 1 (kN/m)"},
+        {"Hydrostatic in Y", 3, "Y coordinate at point 2 (m)"},
+        {"Body Force", 0, "Acceleration of body motion (m/sec^2)"},
+    };
+    char tip[160];
+    for (const Case& c : cases) {
+        chooseEntry(loadKindList, c.kind);
+        ASSERT_TRUE(getDialogItemTip(window, (int16_t)(loadFirstValueLabel + c.field), tip, sizeof tip));
+        EXPECT_STREQ(tip, c.tip) << c.kind;
+    }
+    currentUnitSystem.unitsOn = 0;
+    refreshLoadConditionWindow();
+    getDialogItemTip(window, loadFirstValueLabel, tip, sizeof tip);
+    EXPECT_STREQ(tip, "Acceleration of body motion");
+    currentUnitSystem = kept;
+}
+
+// A double click assigns the current set to the object under it alone; slip partners take the loads of their pair; the geotechnical edition
+// loads only curves that bound a surface.
+TEST_F(LoadWindow, DoubleClickSlipPartnersAndSurfaceEdges) {
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    AnsweredMessageBoxes boxes(answerOk);
+    chooseEntry(loadKindList, "Uniformly Distributed");
+    LoadSet* set = currentLoadSet;
+    Curve* left = curveFrom(0, 0, 0, 2);
+    Curve* right = curveFrom(4, 0, 4, 2);
+    Curve* bottom = curveFrom(0, 0, 4, 0);
+    ASSERT_TRUE(left && right && bottom);
+    clickAt(0.0, 0.5);
+    PixelPoint at = pixelOf(4.0, 0.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+    pumpFor(200);
+    ASSERT_EQ(set->objectCount, 1);
+    EXPECT_EQ(set->objects[0], right);
+    EXPECT_EQ(right->selected, 0);
+    EXPECT_EQ(left->selected, 0);
+
+    // Left and right edges a slip pair: a load picked on one goes to the other.
+    PropertySet* slip = createPropertySet(elementSlipBar, 0);
+    ASSERT_NE(slip, nullptr);
+    for (Curve* c : {left, right}) {
+        for (int16_t e = 0; e < c->lineElementCount; ++e) c->lineElements[e]->propertySet = slip;
+    }
+    left->linkedCurve = right, right->linkedCurve = left;
+    pressNew();
+    chooseEntry(loadKindList, "Uniformly Distributed");
+    LoadSet* partnered = currentLoadSet;
+    typeInto(window, loadFirstValue, "3");
+    clickAt(0.0, 0.5);
+    pressAssign();
+    ASSERT_EQ(partnered->objectCount, 1);
+    EXPECT_EQ(partnered->objects[0], right);
+    // Both of a pair selected: neither is loaded.
+    pressNew();
+    typeInto(window, loadFirstValue, "4");
+    LoadSet* both = currentLoadSet;
+    clickAt(0.0, 0.5);
+    clickAt(4.0, 0.5, simulatedShift);
+    pressAssign();
+    EXPECT_EQ(both->objectCount, 0);
+    left->linkedCurve = right->linkedCurve = nullptr;
+
+    // The geotechnical edition: the bottom edge bounds no surface until the left surface lists it.
+    struct Restore {
+        ProductVariant variant = productVariant;
+        ~Restore() { productVariant = variant; }
+    } restore;
+    productVariant = variantGeotechnical;
+    clickAt(2.0, 0.0);
+    ASSERT_EQ(bottom->selected, 1);
+    pressAssign();
+    EXPECT_EQ(boxes.boxes().back().text, "Distributed forces can be applied only to surface edges.");
+    EXPECT_EQ(both->objectCount, 0);
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    Curve** curves = reallocateArray(surface->curves, surface->curveCount + 1);
+    ASSERT_NE(curves, nullptr);
+    surface->curves = curves;
+    surface->curves[surface->curveCount++] = bottom;
+    clickAt(2.0, 0.0);
+    pressAssign();
+    ASSERT_EQ(both->objectCount, 1);
+    EXPECT_EQ(both->objects[0], bottom);
+}
+
+// With the Sequential Stage window open the load window opens flush right under it,
+// 2 pixels down, and both stay; an assignment carries the current stage.
+TEST_F(LoadWindow, OpensUnderTheStageWindowAndStampsTheStage) {
+    clearStageTable();
+    analysisSettings.staged = 1;
+    currentStageIndex = -1;
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(stageWindow, nullptr);
+    PixelRect stage{}, load{};
+    readWindowRect(&stage, stageWindow);
+    readWindowRect(&load, window);
+    EXPECT_EQ(load.right, stage.right);
+    EXPECT_EQ(load.top, stage.bottom + 2);
+    saveScreenshot(mainFrameWindow, "load-window-under-stage-window");
+    chooseEntry(loadKindList, "Uniformly Distributed");
+    clickAt(0.0, 0.5);
+    pressAssign();
+    ASSERT_EQ(currentLoadSet->objectCount, 1);
+    EXPECT_EQ(currentLoadSet->stageIndex, currentStageIndex);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    if (stageWindow) closeStageWindowUnlessKept(0);
+}
