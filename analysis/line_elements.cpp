@@ -1,14 +1,16 @@
 // Line-element analysis: numbering of trusses and frames, their geometry and
 // closed-form stiffness, the member results recovered from the displacements, and
 // the quick in-memory solve.
-// LEAST: the moving-load case arrays, nonlinear copies, the
-// result-file block and tapered members are still to come.
+// LEAST: the moving-load case arrays, nonlinear copies, the hinge and clamp blocks and
+// tapered members are still to come; multi-case blocks are written but not read.
 #include "analysis/line_elements.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/element_axes.h"
 #include "analysis/element_matrices.h"
 #include "analysis/library_element.h"
+#include "analysis/member_loads.h"
+#include "analysis/post_solution.h"
 #include "analysis/skew_supports.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
@@ -16,17 +18,23 @@
 #include "attributes/connectivity_sets.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
+#include "attributes/nodal_loads.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "geometry/geometry_kernel.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 LineElementResults lineElementResults = {};
 int32_t numberedNodeCount = 0;
@@ -35,6 +43,7 @@ Element** numberedLineElements = nullptr;
 Node** numberedNodes = nullptr;
 Element** movingLoadPathElements = nullptr;
 int32_t movingLoadPathCount = 0;
+int32_t lineElementResultsOffset = 0;
 
 namespace {
 
@@ -188,6 +197,7 @@ void freeLineElementResultArrays() {
     r.caseCount = 0;
     r.nodeCount = r.elementCount = 0;
     r.allocated = 0;
+    lineElementResultsOffset = 0;
 }
 
 void allocateLineElementResultArrays() {
@@ -331,6 +341,8 @@ int16_t computeBeamElementMatrices(LibraryElement* element) {
 void computeLineElementResults() {
     LineElementResults& r = lineElementResults;
     if (!r.allocated) return;
+    // A quick run writes no block: the arrays stand for the step shown.
+    lineElementResultsOffset = storedLineElementBlockOffset();
     int16_t c = currentCombinationIndex;
     bool perCase = r.caseCount > 0 && c >= 0 && c < r.caseCount;
     if (perCase && r.fixedEndForces && r.caseFixedEndForces[c])
@@ -379,6 +391,107 @@ void computeLineElementResults() {
     keep(r.caseMemberEndForces[c], r.memberEndForces, 12 * r.elementCount);
     keep(r.caseNodalReactions[c], r.nodalReactions, 6 * r.nodeCount);
     keep(r.caseNodalDisplacements[c], r.nodalDisplacements, 6 * r.nodeCount);
+}
+
+namespace {
+
+int16_t storedComponentCount() { return maxNodeDofCount < 1 ? (int16_t)1 : maxNodeDofCount > 6 ? (int16_t)6 : maxNodeDofCount; }
+
+bool isPointLoadSet(const LoadSet* set) {
+    return set && (set->loadKind == loadPointForce || set->loadKind == loadPointMoment);
+}
+
+int16_t locationCount() { return CoordinateCount < 1 ? (int16_t)1 : CoordinateCount > 3 ? (int16_t)3 : CoordinateCount; }
+
+std::vector<double> storedBlock;
+
+double storedBlockValue(int32_t, int32_t index, bool* widens, void*) {
+    *widens = true;
+    return storedBlock[(size_t)index];
+}
+
+void appendStepValues(const double* reactions, const double* ends, int16_t K) {
+    for (int32_t n = 0; n < numberedNodeCount; ++n)
+        for (int16_t k = 0; k < K; ++k) storedBlock.push_back(reactions ? reactions[n * 6 + k] : 0.0);
+    for (int32_t e = 0; e < lineElementCount; ++e)
+        for (int end = 0; end < 2; ++end)
+            for (int16_t k = 0; k < K; ++k) storedBlock.push_back(ends ? ends[e * 12 + end * 6 + k] : 0.0);
+}
+
+// The member loads of the run again, for the values along the members.
+void convertMemberLoadsAgain() {
+    clearNodalLoads();
+    if (hasLoadCombinations()) computeCombinationNodalLoads(loadCombinations[0]);
+    else computeNodalLoads(0);
+}
+
+}  // namespace
+
+int32_t storedLineElementBlockOffset() {
+    return resultLineElements < resultArea.resultDirectorySize ? resultArea.resultDirectory[resultLineElements] : 0;
+}
+
+bool writeLineElementResults() {
+    const LineElementResults& r = lineElementResults;
+    if (lineElementCount == 0 || !r.allocated || !isResultFileOpen()) return true;
+    int16_t K = storedComponentCount();
+    storedBlock.clear();
+    if (r.caseCount > 0) {
+        for (int16_t c = 0; c < r.caseCount; ++c) appendStepValues(r.caseNodalReactions[c], r.caseMemberEndForces[c], K);
+    } else {
+        appendStepValues(r.nodalReactions, r.memberEndForces, K);
+    }
+    for (int16_t s = 0; s < loadSetCount; ++s)
+        if (isPointLoadSet(loadSetTable[s]))
+            for (int16_t k = 0; k < locationCount(); ++k) storedBlock.push_back(loadSetTable[s]->values[1 + k]);
+    bool sound = writeResultGroupBlock(resultLineElements, 1, (int32_t)storedBlock.size(), 1, resultAtElements, true,
+                                       false, storedBlockValue, nullptr);
+    if (sound) lineElementResultsOffset = resultArea.resultDirectory[resultLineElements];
+    storedBlock = std::vector<double>();
+    return sound;
+}
+
+bool readLineElementResults() {
+    int32_t at = storedLineElementBlockOffset();
+    if (at <= 0 || isMultiLoadMode()) return false;
+    numberLineElementsAndNodes();
+    if (lineElementCount == 0) return false;
+    int16_t K = storedComponentCount(), locations = 0;
+    for (int16_t s = 0; s < loadSetCount; ++s) locations = (int16_t)(locations + (isPointLoadSet(loadSetTable[s]) ? 1 : 0));
+    int64_t expected = ((int64_t)numberedNodeCount + 2 * (int64_t)lineElementCount) * K + (int64_t)locations * locationCount();
+    int32_t count = 0;
+    if (!loadResultComponent(resultLineElements, 0, 1, evaluateStoredComponent, &count) || count != expected) {
+        // Arrays of another numbering must not be read with this one.
+        const LineElementResults& r = lineElementResults;
+        if (r.allocated && (r.nodeCount != numberedNodeCount || r.elementCount != lineElementCount))
+            freeLineElementResultArrays();
+        return false;
+    }
+    std::vector<double> values((size_t)count);
+    for (int32_t i = 0; i < count; ++i) values[(size_t)i] = getResultValue(i);
+    allocateLineElementResultArrays();
+    clearLineElementResultArrays();
+    LineElementResults& r = lineElementResults;
+    size_t next = 0;
+    for (int32_t n = 0; n < numberedNodeCount; ++n)
+        for (int16_t k = 0; k < K; ++k) nodalReactionsOf(n)[k] = values[next++];
+    for (int32_t e = 0; e < lineElementCount; ++e)
+        for (int end = 0; end < 2; ++end)
+            for (int16_t k = 0; k < K; ++k) memberEndForcesOf(e)[end * 6 + k] = values[next++];
+    for (int16_t s = 0; s < loadSetCount; ++s)
+        if (isPointLoadSet(loadSetTable[s]))
+            for (int16_t k = 0; k < locationCount(); ++k) loadSetTable[s]->values[1 + k] = values[next++];
+    convertMemberLoadsAgain();
+    int32_t stored = 0;
+    if (resultNodalValues < resultArea.resultDirectorySize && resultArea.resultDirectory[resultNodalValues] > 0 &&
+        loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &stored))
+        for (int32_t n = 0; n < numberedNodeCount && r.nodalDisplacements; ++n) {
+            const Node* node = numberedNodes[n];
+            for (int16_t k = 0; k < node->dofCount && k < 6; ++k)
+                if (node->firstDof >= 0 && node->firstDof + k < stored) nodalDisplacementsOf(n)[k] = getResultValue(node->firstDof + k);
+        }
+    lineElementResultsOffset = at;
+    return true;
 }
 
 bool needsLineElementSolve() {

@@ -97,6 +97,23 @@ void solveLineElementModel();
 // A result display asks for results: the model has line elements and no solution.
 bool needsLineElementSolve();
 
+// The line-element block of a result step: the reactions (K per numbered node), then
+// the end forces (K per end) of every member, each case's in turn in multi-case runs,
+// then the locations of the point force and moment load sets; K = maxNodeDofCount.
+// Written into the step's directory by the Solve command's post-solution step.
+bool writeLineElementResults();
+// Fills the arrays from the block of the result step in the directory, with the member
+// loads converted again and the displacements from the step's nodal block. False when
+// the step has no block or it does not fit the model (the arrays stay, unless they no
+// longer fit the numbering: then they are freed); multi-case blocks are left to the
+// quick run.
+bool readLineElementResults();
+// The offset of the block in the current step's directory, 0 for none.
+int32_t storedLineElementBlockOffset();
+// The directory offset of the block the arrays stand for: a shown step whose block
+// lies elsewhere is read before the diagrams are drawn.
+extern int32_t lineElementResultsOffset;
+
 void initBucklingSettings();
 void resetMovingLoads();
 

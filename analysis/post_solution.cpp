@@ -100,6 +100,7 @@ bool writeSolvedStep() {
         if (!writesAborted && isStructuralAnalysis() && !writeDisplacementResults()) writesAborted = true;
         if (!writesAborted && isDynamicStructural() && !writeVelocityAndAccelerationResults()) writesAborted = true;
         if (!writesAborted && (isHeatKind() || isSeepageKind()) && !writeFieldValueResults()) writesAborted = true;
+        if (!writesAborted && lineElementCount > 0 && !writeLineElementResults()) writesAborted = true;
     }
     if (isStructuralAnalysis()) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
     if (!writesAborted) {

@@ -101,6 +101,8 @@ void setLatestCategory(int16_t menu) {
 
 void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
     reuseDecomposedMatrix = 0;
+    // A stored run's block stands in for the quick run.
+    if (isSolutionAvailable() && !lineElementResults.allocated) readLineElementResults();
     if (needsLineElementSolve()) solveLineElementModel();
     if (!isSolutionAvailable()) {
         // The order and the check marks keep what they had.

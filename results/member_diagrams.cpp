@@ -66,6 +66,8 @@ constexpr double deformationShare = 0.1;
 constexpr double samplePixels = 4.0;
 constexpr int32_t maxSamples = 4096;
 constexpr int32_t reactionArrowPixels = 40;
+// Above this many members the automatic scales look at the end values only.
+constexpr int32_t fullScaleSearchMemberLimit = 199;
 
 int32_t labelCapacity = 0;
 
@@ -601,7 +603,10 @@ double computeAutomaticDiagramScale(int16_t component) {
     std::vector<double> xs(maxSamples + 64);
     for (int32_t e = 0; e < lineElementCount; ++e) {
         if (!countsForScale(e)) continue;
-        int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
+        double axes[3][3], L;
+        int32_t n = 0;
+        if (hasFewLineMembers()) n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
+        else if (memberAxes(e, axes, &L)) xs[0] = 0.0, xs[1] = L, n = 2;
         for (int32_t k = 0; k < n; ++k)
             for (bool right : {false, true})
                 largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, component, xs[k], right)));
@@ -613,6 +618,12 @@ double computeAutomaticDiagramScale(int16_t component) {
 
 void loadMemberForcesForStep() {
     LineElementResults& r = lineElementResults;
+    // A shown step whose block the arrays do not hold is read once; a block that does not
+    // fit leaves the arrays as they were.
+    int32_t stored = storedLineElementBlockOffset();
+    if (isSolutionAvailable() && stored > 0 && stored != lineElementResultsOffset) {
+        if (!readLineElementResults()) lineElementResultsOffset = stored;
+    }
     shownCaseWeights.clear();
     if (!r.allocated || r.caseCount <= 0 || !isLinearLoadCombinationMode()) return;
     shownCaseWeights.assign((size_t)r.caseCount, 0.0);
@@ -703,6 +714,8 @@ int32_t lastDiagramEndPixel(int32_t e, int16_t kind, int end, int axis) {
 
 bool anyDiagramShown() { return findLatestDiagramKind() >= 0; }
 
+bool hasFewLineMembers() { return lineElementCount <= fullScaleSearchMemberLimit; }
+
 void composeDiagramLabelText(int32_t index, char* text, size_t capacity) {
     if (capacity == 0) return;
     text[0] = 0;
@@ -725,6 +738,7 @@ void drawMemberDiagramPass() {
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
     if (!isSolutionAvailable() || !lineElementResults.allocated || lineElementCount == 0) return;
     loadMemberForcesForStep();
+    if (!lineElementResults.allocated) return;
     int16_t menu = currentFrameResultMenuId(), kinds[diagramKindCount];
     int16_t shown = shownKindsInOrder(kinds);
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;

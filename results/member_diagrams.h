@@ -59,8 +59,12 @@ void loadMemberForcesForStep();
 int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t capacity);
 
 // Automatic scale of a diagram kind: 0.15 x the largest edge of the members' bounding
-// box over the largest ordinate; -1 when nothing to scale.
+// box over the largest ordinate (of the member ends alone in large models); -1 when
+// nothing to scale.
 double computeAutomaticDiagramScale(int16_t component);
+// At most 199 members: the scales search the values along every member, not only
+// the end values.
+bool hasFewLineMembers();
 
 // The displacement (global components) at x along a solved member on its elastic line:
 // the cubic through its end displacements and slopes, with its end releases, plus the

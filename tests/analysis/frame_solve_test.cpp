@@ -8,7 +8,9 @@
 
 #include "analysis/solver_status.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -247,6 +249,27 @@ TEST_F(FrameSolve, QuickRunAndSolveCommandGiveTheSameEndForces) {
     double totalX = (1.0 + 3.0) / 2 * 2 * Lm, totalY = -w * 2 * Lm;
     EXPECT_NEAR(reaction(a)[0] + reaction(c)[0], -totalX, 1e-9 * totalX);
     EXPECT_NEAR(reaction(a)[1] + reaction(c)[1], -totalY, 1e-9 * std::fabs(totalY));
+}
+
+// The quick run keeps its factor; a run that takes it gives the same end forces.
+TEST_F(FrameSolve, AReusedFactorisationGivesIdenticalEndForces) {
+    const double L = 5.0, w = 2.0;
+    Node *a = node(0, 0), *b = node(L, 1.0), *c = node(2 * L, 0);
+    Curve* frame = members({a, b, c}, section(E, A, I));
+    a->boundarySet = support(7);
+    c->boundarySet = support(3);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {frame});
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(reuseDecomposedMatrix, 1);
+    std::vector<double> first(memberEndForcesOf(0), memberEndForcesOf(0) + 24);
+    std::fill(memberEndForcesOf(0), memberEndForcesOf(0) + 24, 0.0);
+    uint8_t silent = silentSolveFlag;
+    silentSolveFlag = 1;
+    runSolveCommand();
+    silentSolveFlag = silent;
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int k = 0; k < 24; ++k) EXPECT_EQ(memberEndForcesOf(0)[k], first[k]) << k;
 }
 
 TEST_F(FrameSolve, AModelWithoutSupportsIsNotSolved) {

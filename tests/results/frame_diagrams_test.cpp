@@ -1,19 +1,24 @@
 // Member diagrams as the user reaches them: a portal frame opened in the program,
 // the "Diagram" menu of the plane frame clicked, the moment diagram drawn in the view
 // (OpenGL off) at the automatic scale with its end values, a shear diagram added with
-// Shift held and replacing it with a plain click. An unsupported frame is refused.
-// Values along members are checked against closed forms first.
+// Shift held and replacing it with a plain click. An unsupported frame is refused; a
+// stored run is drawn from its file when the model is opened again. Values along
+// members and the automatic scales are checked against closed forms first.
 #include <gtest/gtest.h>
 
 #include "tests/analysis/frame_models.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/report_recorder.h"
 
+#include "analysis/analysis_control.h"
 #include "analysis/member_loads.h"
+#include "tests/support/test_support.h"
+#include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/connectivity_sets.h"
 #include "graphics/stock_pens.h"
+#include "model/model_file_commands.h"
 #include "model/model_tables.h"
 #include "platform/menus.h"
 #include "results/diagram_menus.h"
@@ -25,6 +30,9 @@
 #include "tests/support/view_input.h"
 #include "results/member_diagrams.h"
 #include "shell/fresh_model.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/document_commands.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
@@ -32,6 +40,7 @@
 #include "attributes/assignment_panels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 // The attribute window opened last (its header clashes with the test macros).
@@ -128,6 +137,70 @@ TEST_F(DiagramValues, AReleasedMemberEndActsAsAPin) {
         EXPECT_NEAR(reaction(b)[2], 0.0, 1e-9 * w * L * L);
         EXPECT_NEAR(computeMemberDiagramValue(0, 2, L, false), 0.0, 1e-9 * P * L);
         memberOf(beam)->connectivitySet = nullptr;
+    }
+}
+
+// The Solve command stores the member results with its step: the model opened again
+// gets them back without a run, with its member loads for the values along the member.
+TEST_F(DiagramValues, TheStoredStepGivesBackTheMemberResultsOfTheProppedCantilever) {
+    const double L = 8.0, w = 3.0, P = 20.0;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(7);
+    b->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    pointLoad(-P, 0.5, loadObjectCurves, beam);
+    EXPECT_FALSE(readLineElementResults()) << "a model without results has no block";
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_GT(storedLineElementBlockOffset(), 0);
+    std::vector<double> run(memberEndForcesOf(0), memberEndForcesOf(0) + 12);
+    std::vector<double> reactions(nodalReactionsOf(0), nodalReactionsOf(0) + 12);
+    std::vector<double> moved(nodalDisplacementsOf(0), nodalDisplacementsOf(0) + 12);
+
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    ASSERT_FALSE(lineElementResults.allocated);
+    ASSERT_TRUE(isSolutionAvailable());
+    ASSERT_TRUE(readLineElementResults());
+    ASSERT_EQ(lineElementCount, 1);
+    for (int k = 0; k < 12; ++k) {
+        EXPECT_EQ(memberEndForcesOf(0)[k], run[k]) << k;
+        EXPECT_EQ(nodalReactionsOf(0)[k], reactions[k]) << k;
+        EXPECT_EQ(nodalDisplacementsOf(0)[k], moved[k]) << k;
+    }
+    // Superposed closed forms: R_B = 3wL/8 + 5P/16, M_A = wL^2/8 + 3PL/16.
+    const Node* fixedEnd = numberedLineElements[0]->nodes[0];
+    const Node* prop = numberedLineElements[0]->nodes[1];
+    ASSERT_EQ(fixedEnd->coordinates[0], 0.0);
+    double RB = 3 * w * L / 8 + 5 * P / 16;
+    EXPECT_NEAR(nodalReactionsOf(prop->numberedNodeIndex)[1], RB, 1e-10 * RB);
+    EXPECT_NEAR(nodalReactionsOf(fixedEnd->numberedNodeIndex)[2], w * L * L / 8 + 3 * P * L / 16, 1e-10 * P * L);
+    // Values along the member need the loads: the point load's jump and the span moment.
+    double jump = computeMemberDiagramValue(0, 1, L / 2, false) - computeMemberDiagramValue(0, 1, L / 2, true);
+    EXPECT_NEAR(jump, P, 1e-10 * P);
+    EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), RB * L / 2 - w * L * L / 8, 1e-10 * P * L);
+}
+
+// The automatic scale searches along every member up to 199 members and takes the end
+// values above: a point load inside the middle member of an odd chain peaks between nodes.
+TEST_F(DiagramValues, LargeModelsScaleByTheMemberEndValues) {
+    const double L = 10.0, P = 6.0;
+    for (int count : {199, 201}) {
+        SCOPED_TRACE(count);
+        clearModelTables();
+        useKind(elementFrame2d);
+        std::vector<Node*> nodes;
+        for (int k = 0; k <= count; ++k) nodes.push_back(node(L * k / count, 0));
+        Curve* beam = members(nodes, section(E, A, I));
+        nodes.front()->boundarySet = support(3);
+        nodes.back()->boundarySet = support(2);
+        pointLoad(-P, 0.5, loadObjectLineElements, memberOf(beam, count / 2));
+        solveLineElementModel();
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(lineElementCount, count);
+        double largest = count <= 199 ? P * L / 4 : P / 2 * (L / 2 - L / (2.0 * count));
+        EXPECT_EQ(hasFewLineMembers(), count <= 199);
+        EXPECT_NEAR(computeAutomaticDiagramScale(2), 0.15 * L / largest, 1e-9 * L / largest);
     }
 }
 
@@ -427,15 +500,11 @@ bool labelsHold(double value) {
     return false;
 }
 
-TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesKinds) {
-    chooseDiagram(2, false);
-    ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(lineElementCount, 3);
-    EXPECT_TRUE(isChecked(2));
-    Picture moment = capture("portal-moment-diagram.png");
-
-    // Slope-deflection end moments (counter-clockwise; the diagram shows sagging
-    // positive: minus the start moment, plus the far-end moment).
+// The portal's end moments by slope-deflection: columns AB, beam BC, column DC, each
+// start then end, as the diagram labels them (counter-clockwise end moments; sagging
+// positive: minus the start moment, plus the far-end moment). Solves for the rotations
+// at B and C and the sway.
+std::array<double, 6> portalEndMoments() {
     double EI = E * I, kc = 2 * EI / height, kb = 2 * EI / span, s = 3.0 / height;
     double K[3][4] = {{2 * kc + 2 * kb, kb, kc * s, 0.0},
                       {kb, 2 * kb + 2 * kc, kc * s, 0.0},
@@ -452,8 +521,19 @@ TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesK
         x[r] /= K[r][r];
     }
     double tB = x[0], tC = x[1], sway = x[2];
-    double moments[6] = {-kc * (tB + s * sway), kc * (2 * tB + s * sway), -kb * (2 * tB + tC),
-                         kb * (2 * tC + tB),    -kc * (tC + s * sway),    kc * (2 * tC + s * sway)};
+    std::array<double, 6> moments = {-kc * (tB + s * sway), kc * (2 * tB + s * sway), -kb * (2 * tB + tC),
+                                     kb * (2 * tC + tB),    -kc * (tC + s * sway),    kc * (2 * tC + s * sway)};
+    return moments;
+}
+
+TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesKinds) {
+    chooseDiagram(2, false);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(lineElementCount, 3);
+    EXPECT_TRUE(isChecked(2));
+    Picture moment = capture("portal-moment-diagram.png");
+
+    std::array<double, 6> moments = portalEndMoments();
     for (double m : moments) EXPECT_TRUE(labelsHold(m)) << m;
 
     // Automatic scale: 15 % of the largest edge (the span) for the largest ordinate;
@@ -524,6 +604,39 @@ TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesK
     sendMessage(diagramScalePanel, msgCommand, itemCancel, 0);
     pumpFor(50);
     EXPECT_EQ(diagramScalePanel, nullptr);
+}
+
+// With Auto Solve off, the Solve command stores the member results with the model:
+// opened again, the moment diagram is drawn from them, and no run is made.
+TEST_F(FrameDiagramView, AStoredRunShowsItsMomentDiagramWhenTheModelIsOpenedAgain) {
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    modelModifiedFlag = 0;
+    ASSERT_EQ(silentSolveFlag, 1) << "a linear line model solves itself in memory";
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 13 - 1));   // "Auto Solve" off
+    pumpFor(50);
+    ASSERT_EQ(silentSolveFlag, 0);
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    acceptRunOptionsAsTheyOpen(false);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_GT(storedLineElementBlockOffset(), 0);
+
+    ASSERT_TRUE(openModelFile(path.c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(isSolutionAvailable());
+    ASSERT_FALSE(lineElementResults.allocated);
+    ReportRecorder recorder;
+    chooseDiagram(2, false);
+    ASSERT_TRUE(lineElementResults.allocated);
+    EXPECT_TRUE(recorder.texts(RecordedReport::progressText).empty()) << "a run was made";
+    EXPECT_EQ(reuseDecomposedMatrix, 0) << "a quick run keeps its factor";
+    ASSERT_EQ(lineElementCount, 3);
+    for (double m : portalEndMoments()) EXPECT_TRUE(labelsHold(m)) << m;
+    capture("portal-moment-from-stored-run.png");
 }
 
 TEST_F(FrameDiagramView, ReverseFlipsTheMomentSideAndTheTextFormatWritesDecimals) {
