@@ -267,8 +267,10 @@ int runReferenceSolver(int n) {
         if (sscanf(line, "%d %lf %lf %lf", &node, &ux, &uy, &z) == 4) uz = z;
     }
     if (dat) fclose(dat);
-    printf("reference solver (ccx, %s threads): %.2f s, peak memory %.0f MB, top centre uz %.9e\n",
-           threadText.c_str(), t1 - t0, usage.ru_maxrss / 1024.0, uz);
+    double processor = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                       1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    printf("reference solver (ccx, %s threads): %.2f s (processor %.2f s), peak memory %.0f MB, top centre uz %.9e\n",
+           threadText.c_str(), t1 - t0, processor, usage.ru_maxrss / 1024.0, uz);
     return 0;
 }
 
