@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
+#include "analysis/coupled_drivers.h"
 #include "analysis/dynamic_loads.h"
 #include "analysis/shape_functions.h"
 #include "analysis/output_items_dialog.h"
@@ -85,10 +86,29 @@ void coverByModelClass(const CoveredObjects& objects, SetOf setOf, PropertyCover
     visitCurves([&](Element* e) { visit(e, false); });
 }
 
-void toggleAutoSolve() {
-    // Only line models solve themselves after each change.
-    if (analysisSettings.modelClass != modelLineElements) return;
-    setAutoSolve(!autoSolveSwitch);
+void runWithChosenOptions();
+
+// Line models toggle solving after each change; a coupled model runs its field and
+// structural passes together and comes back to the pass it was in.
+void autoSolve() {
+    if (analysisSettings.modelClass == modelLineElements) {
+        setAutoSolve(!autoSolveSwitch);
+        return;
+    }
+    if (!analysisSettings.coupled) return;
+    coupledRun = 1;
+    int16_t pass = analysisSettings.coupledPass;
+    runWithChosenOptions();
+    if (analysisSettings.coupledPass != pass) switchAnalysisPass(pass == fieldPass);
+}
+
+// A structural pass of a coupled model needs the field's solution first.
+bool coupledFieldSolvedFirst() {
+    if (!analysisSettings.coupled || analysisSettings.coupledPass != structuralPass || coupledSolutionState != 1)
+        return true;
+    showNotice(isHeatFieldKind() ? "The heat conduction analysis should be completed before executing structural analysis"
+                                 : "The seepage analysis should be completed before executing structural analysis");
+    return false;
 }
 
 }  // namespace
@@ -180,7 +200,7 @@ bool runGeotechnicalSolveMenuPosition(int16_t position) {
     case geotechnicalAnalysisInfo: showSolutionStateMessage(solutionState); return true;
     case geotechnicalSolve:
         // LEAST: the geotechnical sibling solver is not built; its runs take the solve command.
-        if (checkModelBeforeSolve()) runWithChosenOptions();
+        if (coupledFieldSolvedFirst() && checkModelBeforeSolve()) runWithChosenOptions();
         return true;
     default: return false;
     }
@@ -195,7 +215,9 @@ bool runSolveMenuPosition(int16_t position) {
     case solveOutputItems: showAnalysisOutputItemsDialog(); return true;
     case solveAnalysisInfo: showSolutionStateMessage(solutionState); return true;
     case solveRegisterProcess: showNotice("This function is not available yet!"); return true;
-    case solveAutoSolve: toggleAutoSolve(); return true;
+    case solveAutoSolve: autoSolve(); return true;
+    // Only the geotechnical and the pre- and post-processing editions run outside processes.
+    case solveExternalProcess: return !isGeotechnicalVariant() && !isPreAndPostProcessingVariant();
     case solveSolve: solveFromSolveMenu(); return true;
     default: return false;
     }

@@ -2,6 +2,7 @@
 // runs in child processes, so that each run's peak memory is its own.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,14 @@
 inline double benchSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Processor seconds of this process, all its threads, user and system: on a loaded
+// machine the wall clock alone says more about the load than about the code.
+inline double benchCpuSeconds() {
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 // Peak resident memory of this process in megabytes.

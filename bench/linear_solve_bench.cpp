@@ -2,7 +2,10 @@
 // bricks built through the model tables, its base fixed and its top face under a
 // uniform pressure, solved with the sparse solver by the solve command (model saved,
 // solve, stress recovery and result blocks written behind the model).
-//   linear_solve_bench n [folder [noreference]]
+//   linear_solve_bench n [folder [options]]
+// options, comma separated: "noreference" leaves out the outside solver; "nested" times
+// the kit with the nested-dissection orderings only (the minimum-degree ones are slow
+// on large cubes).
 // Two runs, each in a child process of its own so that its peak memory is its own:
 // the solve command end to end; the same pipeline step by step with the seconds of
 // each phase, followed by the bare analysis and factorisation of the sparse kit on
@@ -54,6 +57,7 @@ namespace {
 
 std::string folder;
 int cubeSize = 0;
+bool nestedOnly = false;
 
 Node* topCentre(int n) {
     // Nodes keep the order they were added in: x fastest, then y, then z.
@@ -62,17 +66,17 @@ Node* topCentre(int n) {
 
 int runCommand(int n) {
     buildPressedCube(n, folder);
-    double t0 = benchSeconds();
+    double t0 = benchSeconds(), c0 = benchCpuSeconds();
     runSolveCommand();
-    double t1 = benchSeconds();
-    printf("solve command: status %d, equations %d, whole solve %.2f s, peak memory %.0f MB\n", solutionState,
-           equationCount, t1 - t0, peakMegabytes());
+    double t1 = benchSeconds(), c1 = benchCpuSeconds();
+    printf("solve command: status %d, equations %d, whole solve %.2f s (processor %.2f s), peak memory %.0f MB\n",
+           solutionState, equationCount, t1 - t0, c1 - c0, peakMegabytes());
     return solutionState == statusSolved ? 0 : 1;
 }
 
 int runPhases(int n) {
     buildPressedCube(n, folder);
-    double t0 = benchSeconds();
+    double t0 = benchSeconds(), p0 = benchCpuSeconds();
     collectAnalysisElements();
     saveModelBeforeAnalysis();
     prepareAllElementsForSolution();
@@ -96,7 +100,7 @@ int runPhases(int n) {
     }
     double t2 = benchSeconds();
     if (assembleSparseStiffness(1) != statusSolved) return 1;
-    double t3 = benchSeconds();
+    double t3 = benchSeconds(), p3 = benchCpuSeconds();
     // The element matrices alone, as the assembly computed them.
     std::vector<double> stiffness(24 * 25 / 2);
     uint8_t store = storeElementRecords;
@@ -109,14 +113,14 @@ int runPhases(int n) {
         view->matrixPosition = matrix, view->pointDataPosition = points;
     }
     storeElementRecords = store;
-    double t4 = benchSeconds();
+    double t4 = benchSeconds(), p4 = benchCpuSeconds();
     if (runSparseSolverStage(0) != statusSolved) return 1;
     double t5 = benchSeconds();
     if (runSparseSolverStage(1) != statusSolved) return 1;
     double t6 = benchSeconds();
     if (runSparseSolverStage(2) != statusSolved) return 1;
     writePrescribedValuesIntoSolution(1);
-    double t7 = benchSeconds();
+    double t7 = benchSeconds(), p7 = benchCpuSeconds();
     runSparseSolverStage(3);
     shiftSparseIndicesToZeroBased();
     double uz = loadVector[nodeFirstDofPositions[topCentre(n)->index] + 2];
@@ -133,6 +137,7 @@ int runPhases(int n) {
                      {"SCOTCH", kitOrderingNestedDissection, 0},     {"METIS node graph", kitOrderingNestedDissection, 1}};
     double programKit = 0.0;
     for (const Ordering& o : orderings) {
+        if (nestedOnly && o.choice != kitOrderingNestedDissection && o.choice != kitOrderingPord) continue;
         double m0 = benchSeconds();
         int32_t* given = o.given ? computeNodeGraphOrdering() : nullptr;
         double m1 = benchSeconds();
@@ -145,7 +150,7 @@ int runPhases(int n) {
         int32_t error = 0;
         double dummy = 0.0;
         std::vector<double> b = loads;
-        double k0 = benchSeconds();
+        double k0 = benchSeconds(), c0 = benchCpuSeconds();
         callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, equationCount, matrixEntries,
                             skylineColumnPointers, sparseColumnIndices, given, 1, parameters, 0, &dummy, &dummy, &error);
         double k1 = benchSeconds();
@@ -159,7 +164,7 @@ int runPhases(int n) {
             callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseSolve, equationCount, matrixEntries,
                                 skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, b.data(),
                                 x.data(), &error);
-        double k3 = benchSeconds();
+        double k3 = benchSeconds(), c3 = benchCpuSeconds();
         int32_t factorEntries = parameters[17];
         callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, equationCount, matrixEntries,
                             skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, &dummy, &dummy,
@@ -167,16 +172,16 @@ int runPhases(int n) {
         shiftSparseIndicesToZeroBased();
         freeBlock(given);
         printf("kit alone, %-16s: ordering %.2f s, analysis %.2f s, factorisation %.2f s, solve %.2f s, together "
-               "%.2f s, factor entries %d (error %d)\n",
-               o.name, m1 - m0, k1 - k0, k2 - k1, k3 - k2, (m1 - m0) + (k3 - k0), factorEntries, error);
+               "%.2f s (processor %.2f s), factor entries %d (error %d)\n",
+               o.name, m1 - m0, k1 - k0, k2 - k1, k3 - k2, (m1 - m0) + (k3 - k0), c3 - c0, factorEntries, error);
         bool programs = sparseSolverParameters[4] == o.given && (o.given || sparseSolverParameters[1] == o.choice);
         if (programs) programKit = (m1 - m0) + (k3 - k0);
     }
     freeGlobalMatrix();
 
-    double r0 = benchSeconds();
+    double r0 = benchSeconds(), p8 = benchCpuSeconds();
     finishSolutionStep(statusSolved);
-    double r1 = benchSeconds();
+    double r1 = benchSeconds(), p9 = benchCpuSeconds();
     double own = (t1 - t0) + (t2 - t1) + (t3 - t2) + (t5 - t4) + (t6 - t5) + (t7 - t6) + (r1 - r0);
     printf("phases: equations %d, stored entries %lld, threads %d, top centre uz %.9e\n", equationCount,
            (long long)matrixEntryCount, sparseSolverParameters[2], uz);
@@ -186,7 +191,7 @@ int runPhases(int n) {
     printf("phases: assembly %.2f s (with the element matrices %.2f s)\n", (t3 - t2) - (t4 - t3), t3 - t2);
     printf("phases: analysis %.2f s, factorisation %.2f s, solve %.2f s\n", t5 - t4, t6 - t5, t7 - t6);
     printf("phases: recovery and result blocks %.2f s\n", r1 - r0);
-    printf("phases: whole solve %.2f s\n", own);
+    printf("phases: whole solve %.2f s (processor %.2f s)\n", own, (p7 - p0) - (p4 - p3) + (p9 - p8));
     printf("ratio: whole solve with recovery / kit analysis, factorisation and solve with the program's ordering "
            "%.2f\n", own / programKit);
     printf("phases: peak memory %.0f MB\n", peakMegabytes());
@@ -262,8 +267,10 @@ int runReferenceSolver(int n) {
         if (sscanf(line, "%d %lf %lf %lf", &node, &ux, &uy, &z) == 4) uz = z;
     }
     if (dat) fclose(dat);
-    printf("reference solver (ccx, %s threads): %.2f s, peak memory %.0f MB, top centre uz %.9e\n",
-           threadText.c_str(), t1 - t0, usage.ru_maxrss / 1024.0, uz);
+    double processor = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                       1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    printf("reference solver (ccx, %s threads): %.2f s (processor %.2f s), peak memory %.0f MB, top centre uz %.9e\n",
+           threadText.c_str(), t1 - t0, processor, usage.ru_maxrss / 1024.0, uz);
     return 0;
 }
 
@@ -274,8 +281,10 @@ int main(int argc, char** argv) {
     int n = cubeSize;
     printf("cube of %d x %d x %d bricks, %d nodes, %d equations\n", n, n, n, (n + 1) * (n + 1) * (n + 1),
            3 * n * (n + 1) * (n + 1));
+    std::string options = argc > 3 ? argv[3] : "";
+    nestedOnly = options.find("nested") != std::string::npos;
     int result = runInChild(runCommand, n);
     result |= runInChild(runPhases, n);
-    if (argc < 4 || strcmp(argv[3], "noreference") != 0) result |= runReferenceSolver(n);
+    if (options.find("noreference") == std::string::npos) result |= runReferenceSolver(n);
     return result;
 }

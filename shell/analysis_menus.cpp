@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/results_discard.h"
 #include "attributes/property_set_records.h"
 #include "mesh/renumbering.h"
 #include "model/model_records.h"
@@ -292,16 +293,39 @@ void updateDiagramMenuState() {
     for (int16_t p = 1; p <= layout->lastKind; ++p) enableItem(menu, p, usable);
 }
 
+// Renumbering breaks a kept solution and a kept factor: both are set aside while it
+// runs and the user is asked before results are discarded.
+static void runRenumberingCommand(const char* action, void (*renumber)(bool)) {
+    uint8_t keep = silentSolveFlag;
+    silentSolveFlag = 0;
+    if (confirmDiscardResults(0, action, 0)) {
+        collectAnalysisElements();
+        uint8_t reanalysis = analysisSettings.reanalysis;
+        analysisSettings.reanalysis = 0;
+        renumber(true);
+        analysisSettings.reanalysis = reanalysis;
+    }
+    silentSolveFlag = keep;
+}
+
 void handleSolveMenu(int16_t position) {
-    if (position == solveItemOptimizeNodes || position == solveItemOptimizeElements) {
-        if (position == solveItemOptimizeNodes) optimizeNodeNumbering(true);
-        else optimizeElementNumbering(true);
+    // The boundary-first node renumbering of the Alt key is not built: it says so.
+    if (position == solveItemOptimizeNodes && !isKeyDown(keyEitherAlt)) {
+        runRenumberingCommand("Renumbering nodes", optimizeNodeNumbering);
+        return;
+    }
+    if (position == solveItemOptimizeElements) {
+        runRenumberingCommand("Renumbering elements", optimizeElementNumbering);
         return;
     }
     if (runSolveMenuPosition(position)) return;
     reportChosenItemNotAvailable(position);
 }
 void handleGeotechnicalSolveMenu(int16_t position) {
+    if (position == geotechnicalOptimizeElements) {
+        runRenumberingCommand("Renumbering elements", optimizeElementNumbering);
+        return;
+    }
     if (runGeotechnicalSolveMenuPosition(position)) return;
     reportChosenItemNotAvailable(position);
 }

@@ -853,6 +853,56 @@ TEST_F(AnalysisOptions, SolveMenuItemsWithoutARun) {
 
 }
 
+// A coupled model: its structural pass waits for the field's solution in the geotechnical
+// menu; "Auto Solve" runs both passes with the coupled template and comes back to the
+// pass the model was in, while "Solve" alone takes the pass's own template.
+TEST_F(AnalysisOptions, CoupledModelsWaitForTheFieldAndAutoSolveRunsBothPasses) {
+    REQUIRE_WINDOW_SYSTEM();
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, 1000.0, 0.3);
+    surfaceOf({element({node(0, 0), node(1, 0), node(1, 1), node(0, 1)}, set)});
+    dialogScript = [](WindowRef dialog, uint16_t) { click(dialog, itemCancel); };
+    analysisSettings.coupled = 1;
+    analysisSettings.coupledPass = structuralPass;
+    const auto variant = productVariant;
+    productVariant = variantGeotechnical;
+    struct Case {
+        int16_t fieldKind, fieldState;
+        const char* notice;   // null: the run goes on to its options
+    } cases[] = {
+        {elementPlaneHeat, 1, "The heat conduction analysis should be completed before executing structural analysis"},
+        {elementPlaneSeepage, 1, "The seepage analysis should be completed before executing structural analysis"},
+        {elementPlaneHeat, statusSolved, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice ? c.notice : "field solved");
+        analysisSettings.fieldKind = c.fieldKind;
+        coupledSolutionState = c.fieldState;
+        openedDialogs.clear();
+        AnsweredMessageBoxes boxes(answerOk);
+        dispatchMenuCommand(menuGeotechnicalSolve, geotechnicalSolve, 0);
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
+        EXPECT_EQ(openedDialogs.size(), c.notice ? 0u : 1u);
+    }
+    productVariant = variant;
+    coupledSolutionState = 1;
+    analysisSettings.fieldKind = elementPlaneHeat;
+    openedDialogs.clear();
+    EXPECT_TRUE(runSolveMenuPosition(solveAutoSolve));
+    EXPECT_EQ(coupledRun, 1);
+    EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{heatStressOptions});
+    openedDialogs.clear();
+    solveFromSolveMenu();
+    EXPECT_EQ(coupledRun, 0);
+    ASSERT_EQ(openedDialogs.size(), 1u);
+    EXPECT_NE(openedDialogs[0], heatStressOptions);
+    EXPECT_EQ(solutionState, 1);
+    analysisSettings.coupled = 0;
+}
+
 // The geotechnical Solve menu: "Solve" takes the same checks and the options dialog,
 // with no load question; "Analysis Output Items..." opens its dialog.
 TEST_F(AnalysisOptions, GeotechnicalSolveMenuChecksAndOpensTheOptions) {

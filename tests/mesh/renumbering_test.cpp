@@ -4,6 +4,9 @@
 // printed beside them as a reference only.
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_control.h"
+#include "analysis/results_discard.h"
+#include "analysis/solution_storage.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
 #include "mesh/renumbering.h"
@@ -11,8 +14,13 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,6 +209,48 @@ TEST_F(Renumbering, ElementOrderCutsTheFrontAndRejectKeepsTheTables) {
         startFreshModel();
         set = propertySet(elementPlaneStress);
     }
+}
+
+// From the Solve menu of a solved model: the question before discarding its results is
+// asked even while the solution is kept for quiet re-solves; Cancel leaves the tables,
+// the results and the kept-solution switch, O.K. discards the results and renumbers.
+TEST_F(Renumbering, TheSolveMenuAsksBeforeDiscardingResults) {
+    REQUIRE_WINDOW_SYSTEM();
+    shuffledGrid(24, 4);
+    static int32_t button;
+    static uint16_t asked;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        asked = number;
+        clickDialogButton(getDialogItem(dialog, button));
+    });
+    ReportRecorder recorder;
+    recorder.answerQuestions(true);
+    const uint8_t confirm = confirmResultDiscardOnAttributes;
+    confirmResultDiscardOnAttributes = 1;
+    std::vector<Element*> before = elementTable();
+    struct Case {
+        int32_t button;
+        bool renumbered;
+    } cases[] = {{itemCancel, false}, {itemOk, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renumbered ? "O.K." : "Cancel");
+        button = c.button;
+        asked = 0;
+        solutionState = 3;
+        silentSolveFlag = 1;
+        analysisSettings.reanalysis = 1;
+        dispatchMenuCommand(menuSolve, 2, 0);
+        EXPECT_EQ(asked, 397);
+        EXPECT_EQ(elementTable() != before, c.renumbered);
+        EXPECT_EQ(solutionState, c.renumbered ? 1 : 3);
+        EXPECT_EQ(silentSolveFlag, 1);
+        EXPECT_EQ(analysisSettings.reanalysis, 1);
+    }
+    setModalDialogObserver(nullptr);
+    confirmResultDiscardOnAttributes = confirm;
+    silentSolveFlag = 0;
+    analysisSettings.reanalysis = 0;
+    solutionState = 1;
 }
 
 TEST_F(Renumbering, AModelWithoutElementsIsRefusedWithANotice) {
