@@ -231,7 +231,6 @@ struct Curve {
     uint8_t reserved;                   // kept in the object list's reservation
     uint8_t followsParent;              // leaves a stage with the surface meshes it bounds
     uint8_t stageWorkMark;              // scratch mark of the stage lists and view marks
-    uint8_t listMark;                   // "+" in the object list
 };
 
 struct ModelPoint {
@@ -295,7 +294,7 @@ struct SurfaceMesh {
     int16_t splitCode;
     int16_t workMark;
     int16_t useCount;
-    uint8_t selected, visible, shown, followsParent, excluded, inVolume, listMark;
+    uint8_t selected, visible, shown, followsParent, excluded, inVolume;
     uint8_t meshState[3];
     uint8_t previousSelected;           // the copy kept by the save-and-clear of the selection
     int16_t volumeUseCount;             // volume meshes that list the surface, for the filtered picks
@@ -326,7 +325,7 @@ struct VolumeMesh {
     int16_t colourWord;
     int16_t kindCode;                   // 902: interface volume between two surfaces
     int16_t workMark;
-    uint8_t selected, visible, shown, listMark;
+    uint8_t selected, visible, shown;
     uint8_t previousSelected;
     int32_t screenBox[4];
     uint8_t reserved;                   // kept in the object list's reservation

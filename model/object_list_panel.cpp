@@ -9,10 +9,13 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_view_marks.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
+#include "shell/command_dispatch.h"
+#include "shell/object_list_window.h"
 #include "shell/tool_state.h"
 
 #include <cstdio>
@@ -196,6 +199,7 @@ void selectObjectFromList(int32_t line) {
     if (!isKeyDown(keyShift)) clearSelectionOfKind(kind);
     *e.selected = was ? 0 : 1;
     redrawKindHighlight(kind);
+    if (objectListWindow) refreshObjectListRows();
 }
 
 void searchObjectListByName(const char* text) {
@@ -225,6 +229,27 @@ void searchObjectListByName(const char* text) {
     redrawKindHighlight(kind);
     fillObjectList();
     if (objectListPanel.listBox) setControlSelection(objectListPanel.listBox, found);
+}
+
+void searchObjectListFromField(WindowRef owner, int16_t item) {
+    char text[256] = {};
+    getDialogItemText(owner, item, text);
+    if (strlen(text) > (size_t)objectListSearchLimit) {
+        text[objectListSearchLimit] = 0;
+        uint8_t saved = messageSuppressionFlag;
+        messageSuppressionFlag = 1;
+        setDialogItemText(owner, item, text);
+        messageSuppressionFlag = saved;
+        showNoticeFormat("The name should not exceed %d characters.", objectListSearchLimit + 1);
+    }
+    searchObjectListByName(text);
+}
+
+bool keepsObjectListOpen(int16_t code) {
+    if ((code >= 10 && code <= 12) || (code >= 14 && code <= 18)) return true;
+    if (code == 314 || code == 317 || (code >= 501 && code <= 507) || (code >= 509 && code <= 511)) return true;
+    if (code == 610 || code == 615 || code == -329 || code == -316 || code == -315 || code == -311) return true;
+    return code == -273 || code == -272 || code == commandStageWindow || (code >= -255 && code <= -251);
 }
 
 void selectObjectListKind(int16_t kind) {

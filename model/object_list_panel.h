@@ -42,6 +42,11 @@ void selectObjectFromList(int32_t line);
 // Selects the first listed object whose name begins with the text, ignoring case; a
 // text beyond 63 characters gives a notice and is cut.
 void searchObjectListByName(const char* text);
+// The search field of the owning window: a text beyond 63 characters gives the notice
+// and is cut in the field, then the list is searched.
+void searchObjectListFromField(WindowRef owner, int16_t item);
 void selectObjectListKind(int16_t kind);
+// The selection tools and commands that leave the stage window and the object list open.
+bool keepsObjectListOpen(int16_t code);
 void resetObjectListState();
 void freeObjectListArrays();

@@ -175,14 +175,6 @@ void fitWindowHeight() {
     resizeWindow(stageListWindow, (int16_t)(r.right - r.left), (int16_t)(field.bottom + 10 + frameY), 1);
 }
 
-// Under the other tool window: top 2 pixels below its bottom, right edges aligned.
-void placeUnder(WindowRef above) {
-    PixelRect a, own;
-    readWindowRect(&a, above);
-    readWindowRect(&own, stageListWindow);
-    moveWindowTo(stageListWindow, (int16_t)(a.right - (own.right - own.left)), (int16_t)(a.bottom + 2), 0);
-}
-
 void showStageListHelp() {
     withdrawWindow(stageListWindow);
     runModalDialogOverView(stageListHelpTemplate);
@@ -312,6 +304,13 @@ int16_t computeStageProperty(int16_t stage) {
     return result;
 }
 
+void placeWindowUnder(WindowRef window, WindowRef above) {
+    PixelRect a, own;
+    readWindowRect(&a, above);
+    readWindowRect(&own, window);
+    moveWindowTo(window, (int16_t)(a.right - (own.right - own.left)), (int16_t)(a.bottom + 2), 0);
+}
+
 void selectToolForStageList() {
     int16_t tool = toolState[wordCurrentTool];
     if (tool == toolSelectCurve || tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh) return;
@@ -431,7 +430,7 @@ void openStageListWindow() {
     stageListWindow = createPlacedDialog(stageListTemplate, "Stage List", &anchorRightOfView, stageListProc);
     if (!stageListWindow) return;
     secondaryPanel = stageListWindow;
-    if (above) placeUnder(above);
+    if (above) placeWindowUnder(stageListWindow, above);
     stageViewMode = stageViewCurrent;
     stageListFirstRow = 0;
     if (!currentStage) currentStageIndex = -1;

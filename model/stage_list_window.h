@@ -50,3 +50,5 @@ int16_t propertySetFitsSelection(int32_t index);
 void selectToolForStageList();
 bool applyStageListChanges();
 void assignElementStageProperty(Element* element, int32_t index, int16_t stage);
+// Under the other tool window: top 2 pixels below its bottom, right edges aligned.
+void placeWindowUnder(WindowRef window, WindowRef above);

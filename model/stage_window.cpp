@@ -1,18 +1,20 @@
 // The "Sequential Stage" window: a modeless panel over the stage table. Its procedure
 // turns control notifications into handleStageWindowCommand; every stage switch
 // stores the live attributes into the old stage's slots and loads the new stage's.
-// LEAST: the geotechnical variant's template (1201) with its increment controls and
-// dialog 1204, the in-situ stress dialog behind "Edit", the starting-time help picture
-// (204), the loading of a stage's results on a stage switch and the docking beside the
-// attribute windows are not built; the expand and list buttons carry text instead of
-// pictures.
+// LEAST: the in-situ stress dialog behind "Edit" is not built; the expand and list
+// buttons carry text and the starting-time help a short text instead of pictures (no
+// bitmaps in the program yet); the attribute windows do not yet lay the window out
+// when they open or close.
 #include "model/stage_window.h"
 
+#include "analysis/analysis_control.h"
 #include "analysis/results_discard.h"
 #include "attributes/attribute_windows.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
 #include "graphics/views.h"
+#include "results/result_windows.h"
+#include "exchange/sibling_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -26,13 +28,16 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
 #include "platform/menu_primitives.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
+#include "shell/frame_window.h"
 #include "shell/menu_states.h"
+#include "shell/object_list_window.h"
 #include "shell/tool_state.h"
 
 #include <cstdio>
@@ -55,54 +60,115 @@ enum StageControl : int16_t {
 
 constexpr int16_t objectListViewItem = 24;
 
-// The template leaves the list panel (x from 156) outside its width.
-constexpr int16_t templateWidth = 154, panelWidth = 258, templateHeight = 262, compactHeight = 66;
+// Controls of the geotechnical template and of its increment ratio dialog.
+enum GeotechnicalControl : int16_t {
+    nonuniformBox = 201, incrementCountField = 203, incrementRatioEdit = 204, gravityBox = 206, gravityField = 207,
+    timeIncrementLabel = 208, timeIncrementField = 209, newtonOffBox = 210, clearDisplacementBox2 = 211,
+    applyToPreviousButton = 212
+};
+constexpr int16_t firstRatioLabel = 11, firstRatioField = 31, ratioRowLimit = 20;
+
+// The templates leave the list panel (x from 156) outside their width.
+constexpr int16_t templateWidth = 154, panelWidth = 258, compactHeight = 66;
+constexpr int16_t generalHeight = 262, geotechnicalHeight = 314;
+
+int16_t templateHeight() { return isGeotechnicalVariant() ? geotechnicalHeight : generalHeight; }
+
+#define STAGE_SHARED_ITEMS                                                                         \
+    {newButton, itemPushButton, "New", 4, 4, 44, 14, 0},                                           \
+    {deleteButton, itemPushButton, "Delete", 52, 4, 44, 14, 0},                                    \
+    {stageSelector, itemComboBox, "", 4, 22, 30, 120, 0},                                          \
+    {nameField, itemEdit, "", 38, 22, 98, 12, 0},                                                  \
+    {stageSpin, itemSpinControl, "", 138, 22, 10, 14, 0},                                         \
+    {includeButton, itemPushButton, "Include", 4, 52, 44, 14, 0},                                  \
+    {excludeButton, itemPushButton, "Exclude", 52, 52, 44, 14, 0},                                 \
+    {expandButton, itemPushButton, "v", 134, 52, 14, 14, 0},                                       \
+    {-1, itemStaticText, "selected object(s).", 4, 68, 100, 10, 0},                               \
+    {readButton, itemPushButton, "Read", 4, 80, 44, 14, 0},                                        \
+    {writeButton, itemPushButton, "Write", 52, 80, 44, 14, 0},                                     \
+    {listPanelButton, itemPushButton, ">>", 134, 80, 14, 14, 0},                                   \
+    {-1, itemGroupBox, "Model Display", 4, 98, 146, 80, 0},                                        \
+    {12, itemRadioButton, "Current", 8, 108, 42, 10, itemStyleGroup},                              \
+    {13, itemRadioButton, "Reverse", 78, 108, 44, 10, 0},                                          \
+    {14, itemRadioButton, "All", 8, 120, 24, 10, 0},                                               \
+    {15, itemRadioButton, "Previous", 8, 132, 46, 10, 0},                                          \
+    {16, itemRadioButton, "Next", 78, 132, 32, 10, 0},                                             \
+    {17, itemRadioButton, "Included at this stage", 8, 146, 100, 10, 0},                           \
+    {18, itemRadioButton, "Excluded at this stage", 8, 160, 100, 10, 0},                           \
+    {inSituBox, itemCheckBox, "Assumed in-situ stress field", 4, 184, 112, 10, 0},                 \
+    {inSituEdit, itemPushButton, "Edit", 118, 182, 30, 13, 0},                                     \
+    {listKindCombo, itemComboBox, "", 158, 4, 96, 60, 0},                                          \
+    {searchField, itemEdit, "", 158, 20, 96, 12, 0},                                               \
+    {objectListBox, itemListBox, "", 158, 36, 96, 160, 0},                                         \
+    {namedOnlyBox, itemCheckBox, "Named objects only", 158, 198, 96, 10, 0},                       \
+    {-1, itemGroupBox, "List order", 158, 210, 96, 46, 0},                                         \
+    {byNumberRadio, itemRadioButton, "By number", 162, 220, 88, 10, itemStyleGroup},               \
+    {descendingRadio, itemRadioButton, "Alphabet decending", 162, 231, 88, 10, 0},                 \
+    {ascendingRadio, itemRadioButton, "Alphabet ascending", 162, 242, 88, 10, 0}
 
 const DialogItemTemplate stageItems[] = {
-    {newButton, itemPushButton, "New", 4, 4, 44, 14, 0},
-    {deleteButton, itemPushButton, "Delete", 52, 4, 44, 14, 0},
-    {stageSelector, itemComboBox, "", 4, 22, 30, 120, 0},
-    {nameField, itemEdit, "", 38, 22, 98, 12, 0},
-    {stageSpin, itemSpinControl, "", 138, 22, 10, 14, 0},
+    STAGE_SHARED_ITEMS,
     {startLabel, itemStaticText, "Starting Time", 4, 40, 50, 10, 0},
     {startingTimeField, itemEdit, "", 56, 38, 50, 12, 0},
     {daysLabel, itemStaticText, "days", 108, 40, 20, 10, 0},
     {startingTimeHelp, itemPushButton, "?", 130, 38, 12, 12, 0},
-    {includeButton, itemPushButton, "Include", 4, 52, 44, 14, 0},
-    {excludeButton, itemPushButton, "Exclude", 52, 52, 44, 14, 0},
-    {expandButton, itemPushButton, "v", 134, 52, 14, 14, 0},
-    {-1, itemStaticText, "selected object(s).", 4, 68, 100, 10, 0},
-    {readButton, itemPushButton, "Read", 4, 80, 44, 14, 0},
-    {writeButton, itemPushButton, "Write", 52, 80, 44, 14, 0},
-    {listPanelButton, itemPushButton, ">>", 134, 80, 14, 14, 0},
-    {-1, itemGroupBox, "Model Display", 4, 98, 146, 80, 0},
-    {12, itemRadioButton, "Current", 8, 108, 42, 10, itemStyleGroup},
-    {13, itemRadioButton, "Reverse", 78, 108, 44, 10, 0},
-    {14, itemRadioButton, "All", 8, 120, 24, 10, 0},
-    {15, itemRadioButton, "Previous", 8, 132, 46, 10, 0},
-    {16, itemRadioButton, "Next", 78, 132, 32, 10, 0},
-    {17, itemRadioButton, "Included at this stage", 8, 146, 100, 10, 0},
-    {18, itemRadioButton, "Excluded at this stage", 8, 160, 100, 10, 0},
-    {inSituBox, itemCheckBox, "Assumed in-situ stress field", 4, 184, 112, 10, 0},
-    {inSituEdit, itemPushButton, "Edit", 118, 182, 30, 13, 0},
     {relaxationBox, itemCheckBox, "Stepwise stress relaxation", 4, 200, 112, 10, 0},
     {relaxationEdit, itemPushButton, "Edit", 118, 198, 30, 13, 0},
     {clearStressBox, itemCheckBox, "Clear stress if property changed", 4, 216, 130, 10, 0},
     {clearDisplacementBox, itemCheckBox, "Clear displacements", 4, 232, 84, 10, 0},
-    {listKindCombo, itemComboBox, "", 158, 4, 96, 60, 0},
-    {searchField, itemEdit, "", 158, 20, 96, 12, 0},
-    {objectListBox, itemListBox, "", 158, 36, 96, 160, 0},
-    {namedOnlyBox, itemCheckBox, "Named objects only", 158, 198, 96, 10, 0},
-    {-1, itemGroupBox, "List order", 158, 210, 96, 46, 0},
-    {byNumberRadio, itemRadioButton, "By number", 162, 220, 88, 10, itemStyleGroup},
-    {descendingRadio, itemRadioButton, "Alphabet decending", 162, 231, 88, 10, 0},
-    {ascendingRadio, itemRadioButton, "Alphabet ascending", 162, 242, 88, 10, 0},
 };
+const DialogItemTemplate geotechnicalStageItems[] = {
+    STAGE_SHARED_ITEMS,
+    {-1, itemGroupBox, "Processing Status", 4, 198, 146, 112, 0},
+    {-1, itemStaticText, "Number of increments", 8, 210, 80, 10, 0},
+    {incrementCountField, itemEdit, "", 100, 208, 44, 12, 0},
+    {nonuniformBox, itemCheckBox, "Nonuniform increment ratio", 8, 224, 104, 10, 0},
+    {incrementRatioEdit, itemPushButton, "Edit", 114, 222, 30, 13, 0},
+    {gravityBox, itemCheckBox, "Incremental gravity factor", 8, 238, 90, 10, 0},
+    {gravityField, itemEdit, "", 100, 236, 44, 12, 0},
+    {timeIncrementLabel, itemStaticText, "Time increment", 8, 252, 80, 10, 0},
+    {timeIncrementField, itemEdit, "", 100, 250, 44, 12, 0},
+    {newtonOffBox, itemCheckBox, "Turn off iteration(Newton-Raphson)", 8, 266, 136, 10, 0},
+    {clearDisplacementBox2, itemCheckBox, "Clear displacement", 8, 280, 84, 10, 0},
+    {applyToPreviousButton, itemPushButton, "Apply to All Prev. Steps", 8, 294, 100, 12, 0},
+};
+#undef STAGE_SHARED_ITEMS
+
+// Dialog 1204: a label and an edit a row; the buttons stand to the right so that the
+// dialog can be shortened to the rows in use.
+#define RATIO_ROW(i)                                                                                 \
+    {firstRatioLabel + (i)-1, itemStaticText, "Increment " #i, 6, 8 + 14 * ((i)-1), 44, 10, 0},      \
+    {firstRatioField + (i)-1, itemEdit, "", 52, 6 + 14 * ((i)-1), 50, 12, 0}
+const DialogItemTemplate incrementRatioItems[] = {
+    {itemOk, itemDefaultButton, "O.K.", 110, 6, 44, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 110, 24, 44, 14, 0},
+    RATIO_ROW(1),  RATIO_ROW(2),  RATIO_ROW(3),  RATIO_ROW(4),  RATIO_ROW(5),  RATIO_ROW(6),  RATIO_ROW(7),
+    RATIO_ROW(8),  RATIO_ROW(9),  RATIO_ROW(10), RATIO_ROW(11), RATIO_ROW(12), RATIO_ROW(13), RATIO_ROW(14),
+    RATIO_ROW(15), RATIO_ROW(16), RATIO_ROW(17), RATIO_ROW(18), RATIO_ROW(19), RATIO_ROW(20),
+};
+#undef RATIO_ROW
+
+const DialogItemTemplate startingTimeHelpItems[] = {
+    {-1, itemPicture, "", 6, 6, 200, 60, 0},
+    {-1, itemStaticText,
+     "The starting time of a stage is the time, in days, at which the stage begins; the transient "
+     "analysis of the stage runs from it.",
+     6, 70, 200, 30, 0},
+    {itemOk, itemDefaultButton, "Close", 80, 104, 50, 14, 0},
+};
+
+#define COUNT_OF(items) (int32_t)(sizeof items / sizeof items[0])
 const DialogTemplate stageTemplates[] = {
-    {stageWindowTemplate, "Sequential Stage", panelWidth, templateHeight, stageItems,
-     (int32_t)(sizeof stageItems / sizeof stageItems[0]), nullptr},
+    {stageWindowTemplate, "Sequential Stage", panelWidth, generalHeight, stageItems, COUNT_OF(stageItems), nullptr},
+    {geotechnicalStageWindowTemplate, "Sequential Stage", panelWidth, geotechnicalHeight, geotechnicalStageItems,
+     COUNT_OF(geotechnicalStageItems), nullptr},
+    {incrementRatioTemplate, "Increment Ratio", 160, 6 + 14 * ratioRowLimit + 4, incrementRatioItems,
+     COUNT_OF(incrementRatioItems), nullptr},
+    {startingTimeHelpTemplate, "Starting Time", 212, 124, startingTimeHelpItems, COUNT_OF(startingTimeHelpItems),
+     nullptr},
 };
-DialogTemplateTable stageTemplateTable(stageTemplates, 1);
+DialogTemplateTable stageTemplateTable(stageTemplates, COUNT_OF(stageTemplates));
+#undef COUNT_OF
 
 bool ask(const char* action) {
     return confirmDiscardResults(0, action, 0);
@@ -165,6 +231,7 @@ bool isStageTouchedBySelection(bool inside) {
 
 void refreshListPanel() {
     if (stageListPanelShown) refreshObjectList();
+    else if (objectListWindow) refreshObjectListRows();
 }
 
 void showListPanel() {
@@ -218,14 +285,6 @@ intptr_t stageWindowProc(WindowRef window, uint32_t message, uintptr_t word, int
     }
 }
 
-// Tools and commands that work with the window open.
-bool keepsStageWindow(int16_t code) {
-    if ((code >= 10 && code <= 12) || (code >= 14 && code <= 18)) return true;
-    if (code == 314 || code == 317 || (code >= 501 && code <= 507) || (code >= 509 && code <= 511)) return true;
-    if (code == 610 || code == 615 || code == -329 || code == -316 || code == -315 || code == -311) return true;
-    return code == -273 || code == -272 || code == commandStageWindow || (code >= -255 && code <= -251);
-}
-
 }  // namespace
 
 // "Object List View" of the View menu stands aside while the panel shows the same list.
@@ -243,7 +302,7 @@ void updateStageWindowLayout(bool mayMove) {
     setDialogItemText(stageWindow, expandButton, stageWindowExpanded ? "^" : "v");
     setDialogItemText(stageWindow, listPanelButton, stageListPanelShown ? "<<" : ">>");
     int32_t width = dialogUnitsToPixelsX(stageWindowExpanded && stageListPanelShown ? panelWidth : templateWidth);
-    int32_t height = dialogUnitsToPixelsY(stageWindowExpanded ? templateHeight : compactHeight);
+    int32_t height = dialogUnitsToPixelsY(stageWindowExpanded ? templateHeight() : compactHeight);
     PixelRect r;
     readWindowRect(&r, stageWindow);
     PixelRect client;
@@ -276,6 +335,127 @@ void refreshStageWindow() {
         if (currentStage->stepwiseRelaxation) enableDialogItem(w, relaxationEdit);
         else disableDialogItem(w, relaxationEdit);
     }
+    if (isGeotechnicalVariant()) refreshProcessingStatus();
+}
+
+namespace {
+
+void enableItem(int16_t item, bool on) {
+    if (on) enableDialogItem(stageWindow, item);
+    else disableDialogItem(stageWindow, item);
+}
+
+// The gravity factor field shows the factor only while the switch is on.
+void showGravityFactor(bool enabled) {
+    bool on = enabled && currentStage->gravityFactorOn;
+    enableItem(gravityField, on);
+    setDialogItemReal(stageWindow, gravityField, on ? currentStage->gravityFactor : 0.0);
+}
+
+}  // namespace
+
+void refreshProcessingStatus() {
+    if (!stageWindow || !currentStage || !isGeotechnicalVariant()) return;
+    StageControlsFilling filling;
+    WindowRef w = stageWindow;
+    Stage* stage = currentStage;
+    bool first = currentStageIndex == 0;
+    setCheckBox(w, nonuniformBox, stage->nonuniformIncrements != 0);
+    enableItem(incrementRatioEdit, stage->nonuniformIncrements != 0);
+    setDialogItemInt(w, incrementCountField, first ? 0 : stage->stepCount);
+    enableItem(incrementCountField, !first);
+    bool timed = siblingSolverSettings[0] == 3 && !first;
+    enableItem(timeIncrementLabel, timed);
+    enableItem(timeIncrementField, timed);
+    setDialogItemReal(w, timeIncrementField, timed ? stage->timeIncrement : 0.0);
+    setCheckBox(w, gravityBox, stage->gravityFactorOn != 0);
+    for (int16_t item : {newtonOffBox, clearDisplacementBox2, applyToPreviousButton}) enableItem(item, !first);
+    if (!first) {
+        setCheckBox(w, clearDisplacementBox2, stage->clearDisplacements != 0);
+        setCheckBox(w, newtonOffBox, stage->applyByStage == 0);
+        setDialogItemText(w, gravityBox, "Incremental gravity factor");
+        enableItem(gravityBox, true);
+        showGravityFactor(true);
+        return;
+    }
+    setCheckBox(w, clearDisplacementBox2, false);
+    setCheckBox(w, newtonOffBox, false);
+    setDialogItemText(w, gravityBox, "In-situ gravity factor");
+    enableItem(gravityBox, stage->assumedInSituStress != 0);
+    showGravityFactor(stage->assumedInSituStress != 0);
+}
+
+void setIncrementCount(Stage* stage, int16_t count) {
+    double* ratios = allocateArray<double>(count);
+    for (int16_t i = 0; i < count; i++) ratios[i] = 1.0 / count;
+    freeBlock(stage->incrementRatios);
+    stage->incrementRatios = ratios;
+    stage->stepCount = count;
+}
+
+namespace {
+
+double* ratiosKept = nullptr;
+
+int16_t ratioRowsShown() {
+    int16_t n = currentStage && currentStage->incrementRatios ? currentStage->stepCount : 0;
+    return n < ratioRowLimit ? n : ratioRowLimit;
+}
+
+intptr_t incrementRatioProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        StageControlsFilling filling;
+        int16_t rows = ratioRowsShown();
+        for (int16_t r = 0; r < ratioRowLimit; r++) {
+            if (r < rows) {
+                setDialogItemReal(dialog, firstRatioField + r, currentStage->incrementRatios[r]);
+                continue;
+            }
+            hideDialogItem(dialog, firstRatioLabel + r);
+            hideDialogItem(dialog, firstRatioField + r);
+        }
+        PixelRect outer, client;
+        readWindowRect(&outer, dialog);
+        getClientRect(dialog, &client);
+        int32_t frameY = (outer.bottom - outer.top) - (client.bottom - client.top);
+        int32_t height = dialogUnitsToPixelsY(6 + 14 * (rows > 3 ? rows : 3) + 4);
+        resizeWindow(dialog, (int16_t)(outer.right - outer.left), (int16_t)(height + frameY), 1);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t id = lowWordSigned((intptr_t)word);
+    if (id >= firstRatioField && id < firstRatioField + ratioRowsShown()) {
+        double value;
+        if (highWordSigned((intptr_t)word) == notifyEditChange && getDialogItemReal(dialog, id, &value))
+            currentStage->incrementRatios[id - firstRatioField] = value;
+        return 1;
+    }
+    if (id == itemOk || id == itemCancel) {
+        endDialog(dialog, id == itemOk ? 1 : -1);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool showIncrementRatioDialog() {
+    if (!currentStage || !currentStage->incrementRatios || currentStage->stepCount <= 0) return false;
+    int16_t n = currentStage->stepCount;
+    ratiosKept = allocateArray<double>(n);
+    memcpy(ratiosKept, currentStage->incrementRatios, n * sizeof(double));
+    intptr_t answer = runModalDialog(incrementRatioTemplate, mainFrameWindow, incrementRatioProc);
+    if (answer != 1) memcpy(currentStage->incrementRatios, ratiosKept, n * sizeof(double));
+    else setModified();
+    ratiosKept = static_cast<double*>(releaseBlock(ratiosKept));
+    return answer == 1;
+}
+
+void showStartingTimeHelp() {
+    if (stageWindow) withdrawWindow(stageWindow);
+    runModalDialog(startingTimeHelpTemplate, mainFrameWindow, sharedTextDialogProc);
+    if (stageWindow) showWindow(stageWindow, showNoActivate);
 }
 
 void updateIncludeExcludeButtons() {
@@ -293,9 +473,14 @@ void goToStage(int16_t index) {
     currentStage = index >= 0 && index < stageCount ? stageTable[index] : nullptr;
     refreshStageWindow();
     markObjectsShownForStageView();
-    applyStageActivation(1);
+    // A solved model shows the results of the stage's end; they bring its assignments.
+    if (currentStage && (solutionState == 2 || solutionState == 3) && loadStageStepResults(currentStageIndex)) {
+        refreshResultDisplay();
+    } else {
+        applyStageActivation(1);
+        redrawViews();
+    }
     markCurrentStageRow(currentStage ? currentStageIndex : (int16_t)-1);
-    redrawViews();
 }
 
 void stepStage(int16_t direction) {
@@ -317,6 +502,11 @@ void initialiseStageWindow() {
     setSpinRange(getDialogItem(w, stageSpin), -1000, 1000);
     fillStageSelector();
     if (activeAttributeWindow) stageWindowExpanded = 0;
+    if (objectListWindow) {
+        hideDialogItem(w, listPanelButton);
+        stageListPanelShown = 0;
+        refreshObjectListRows();
+    }
     bool shown = startingTimeShown();
     for (int16_t item : {startLabel, startingTimeField, daysLabel, startingTimeHelp}) {
         if (shown) showDialogItem(w, item);
@@ -345,11 +535,13 @@ void openStageWindow() {
     currentStage = stageTable[currentStageIndex];
     applyStageActivation(1);
     stageWindowPresent = 1;
-    stageWindow = createPlacedDialog(stageWindowTemplate, "Sequential Stage", &anchorRightOfView, stageWindowProc);
+    uint16_t form = isGeotechnicalVariant() ? geotechnicalStageWindowTemplate : stageWindowTemplate;
+    stageWindow = createPlacedDialog(form, "Sequential Stage", &anchorRightOfView, stageWindowProc);
     if (!stageWindow) {
         stageWindowPresent = 0;
         return;
     }
+    if (activeAttributeWindow) placeWindowUnder(stageWindow, activeAttributeWindow);
     stageViewMode = stageViewCurrent;
     clearAllSelections();
     undoAvailable = 0;
@@ -371,7 +563,7 @@ void closeStageWindowUnlessKept(int16_t newCode) {
         if (toolState[wordCurrentCommand] == commandStageWindow) finishCommandExit();
         return;
     }
-    if (newCode != 0 && keepsStageWindow(newCode)) return;
+    if (newCode != 0 && keepsObjectListOpen(newCode)) return;
     WindowRef closing = stageWindow;
     stageWindow = nullptr;
     stageWindowPresent = 0;
@@ -389,7 +581,21 @@ void closeStageWindowUnlessKept(int16_t newCode) {
         objectListPanel.listBox = nullptr;
         enableObjectListViewItem(true);
     }
+    if (objectListWindow) refreshObjectListRows();
     redrawViews();
+}
+
+void hideStageListPanelButton() {
+    if (!stageWindow) return;
+    hideDialogItem(stageWindow, listPanelButton);
+    if (stageListPanelShown) {
+        stageListPanelShown = 0;
+        updateStageWindowLayout(true);
+    }
+}
+
+void showStageListPanelButton() {
+    if (stageWindow) showDialogItem(stageWindow, listPanelButton);
 }
 
 bool stepStageListChange(bool redo) {
@@ -535,20 +741,53 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         sortObjectLists();
         refreshObjectList();
         return;
-    case searchField: {
-        if (notification != notifyEditChange) return;
-        char text[256] = {};
-        getDialogItemText(w, searchField, text);
-        if (strlen(text) > (size_t)objectListSearchLimit) {
-            text[objectListSearchLimit] = 0;
-            StageControlsFilling filling;
-            setDialogItemText(w, searchField, text);
-            showNoticeFormat("The name should not exceed %d characters.", objectListSearchLimit + 1);
-        }
-        searchObjectListByName(text);
-        updateIncludeExcludeButtons();
+    case startingTimeHelp: showStartingTimeHelp(); return;
+    case nonuniformBox:
+        toggleOption(currentStage->nonuniformIncrements, nonuniformBox);
+        enableItem(incrementRatioEdit, currentStage->nonuniformIncrements != 0);
+        return;
+    case incrementCountField: {
+        int32_t count;
+        if (notification != notifyEditChange || !getDialogItemInt(w, incrementCountField, &count)) return;
+        if (count <= 0 || count > INT16_MAX || count == currentStage->stepCount) return;
+        setIncrementCount(currentStage, (int16_t)count);
+        setModified();
         return;
     }
+    case incrementRatioEdit:
+        withdrawWindow(w);
+        showIncrementRatioDialog();
+        showWindow(w, showNoActivate);
+        return;
+    case gravityBox:
+        toggleOption(currentStage->gravityFactorOn, gravityBox);
+        showGravityFactor(true);
+        return;
+    case gravityField:
+    case timeIncrementField: {
+        double value;
+        if (notification != notifyEditChange || !getDialogItemReal(w, control, &value)) return;
+        (control == gravityField ? currentStage->gravityFactor : currentStage->timeIncrement) = value;
+        setModified();
+        return;
+    }
+    case newtonOffBox:
+        toggleOption(currentStage->applyByStage, newtonOffBox);
+        {
+            StageControlsFilling filling;
+            setCheckBox(w, newtonOffBox, currentStage->applyByStage == 0);
+        }
+        return;
+    case clearDisplacementBox2: toggleOption(currentStage->clearDisplacements, clearDisplacementBox2); return;
+    case applyToPreviousButton:
+        for (int16_t i = 0; i < currentStageIndex; i++) stageTable[i]->clearDisplacements = currentStage->clearDisplacements;
+        if (currentStageIndex > 0) setModified();
+        return;
+    case searchField:
+        if (notification != notifyEditChange) return;
+        searchObjectListFromField(w, searchField);
+        updateIncludeExcludeButtons();
+        return;
     default:
         break;
     }

@@ -6,7 +6,10 @@
 
 #include "platform/window_system.h"
 
-constexpr uint16_t stageWindowTemplate = 545;
+struct Stage;
+
+constexpr uint16_t stageWindowTemplate = 545, geotechnicalStageWindowTemplate = 1201;
+constexpr uint16_t incrementRatioTemplate = 1204, startingTimeHelpTemplate = 204;
 
 extern WindowRef stageWindow;           // null while closed
 extern uint8_t stageListPanelShown;     // the object list panel on the right
@@ -20,10 +23,21 @@ void initialiseStageWindow();
 // All controls from the current stage; nothing while the window is closed.
 void refreshStageWindow();
 void updateIncludeExcludeButtons();
+// The geotechnical template's processing status controls from the current stage.
+void refreshProcessingStatus();
+// A new number of increments: the ratios become equal shares.
+void setIncrementCount(Stage* stage, int16_t count);
+// Dialog 1204 over the current stage's ratios; Cancel gives the ratios back.
+bool showIncrementRatioDialog();
+void showStartingTimeHelp();
 void goToStage(int16_t index);
 // -1 the previous stage, 1 the next; nothing at either end.
 void stepStage(int16_t direction);
 void updateStageWindowLayout(bool mayMove);
+// The separate object list window takes the list: the panel and its button stand aside
+// while it is open.
+void hideStageListPanelButton();
+void showStageListPanelButton();
 // Edit > Undo (redo false) and Redo of the last Include or Exclude; false when the last
 // action was none of them or there is no such step to take.
 bool stepStageListChange(bool redo);

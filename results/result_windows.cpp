@@ -151,6 +151,10 @@ bool loadResultStep(int16_t list, int32_t index) {
     return true;
 }
 
+bool loadStageStepResults(int16_t stage) {
+    return loadResultStep(stageStepList, stage);
+}
+
 bool loadCurrentResultStep() {
     for (int16_t list : {transientStepList, dynamicStepList, nonlinearStepList, stageStepList})
         if (resultArea.resultStepCatalogue[list].count > 0)

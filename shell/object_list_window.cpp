@@ -1,7 +1,7 @@
 // The object list view and its reservation lists.
 // LEAST: the preview of the listed objects (zoom, rotation, panning and numbers)
-// and the information windows that a double click opens are not built yet; the
-// list keeps its own rows instead of the shared object lists of the stage window.
+// and the information windows that a double click opens are not built yet.
+// The listing, order, search and selection are those of the stage window's panel.
 #include "shell/object_list_window.h"
 
 #include "model/companion_files.h"
@@ -14,6 +14,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/object_list_panel.h"
+#include "model/stage_window.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
@@ -27,18 +28,13 @@
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <string>
 #include <vector>
 
 WindowRef objectListWindow = nullptr;
 PixelRect previewCanvasRect = {0, 0, 0, 0};
-uint8_t namedObjectsOnly = 0;
-int16_t listOrder = 1;
-int16_t objectListKind = 1;
 
 namespace {
 
@@ -85,123 +81,61 @@ const DialogTemplate objectListTemplates[] = {
 };
 DialogTemplateTable objectListTemplateTable(objectListTemplates, 3);
 
-// Tools and commands that work with the panel open.
-bool keepsPanelOpen(int16_t code) {
-    if ((code >= 10 && code <= 12) || (code >= 14 && code <= 18)) return true;
-    if (code == 314 || code == 317 || (code >= 501 && code <= 507) || (code >= 509 && code <= 511)) return true;
-    if (code == 610 || code == 615 || code == -329 || code == -316 || code == -315 || code == -311) return true;
-    return code == -273 || code == -272 || (code >= -255 && code <= -251);
-}
-
-struct ListedObject {
+// The reservation marks of every object of the listed kind, in table order.
+struct TableObject {
     int32_t number;       // 0-based position in its table
-    const char* name;
     uint8_t* selected;
     uint8_t* reserved;
 };
 
-int32_t tableLength(int16_t kind) {
-    return kind == 1 ? modelTables.curveCount : kind == 2 ? modelTables.surfaceMeshCount : modelTables.volumeMeshCount;
-}
-
-bool objectAt(int16_t kind, int32_t i, ListedObject* out, bool* displayed) {
-    if (kind == 1) {
-        Curve* c = modelTables.curveTable[i];
-        *out = ListedObject{i, c->name, &c->selected, &c->reserved};
-        *displayed = isCurveDisplayed(c);
-    } else if (kind == 2) {
-        SurfaceMesh* s = modelTables.surfaceMeshTable[i];
-        *out = ListedObject{i, s->name, &s->selected, &s->reserved};
-        *displayed = isSurfaceMeshDisplayed(s);
-    } else {
-        VolumeMesh* v = modelTables.volumeMeshTable[i];
-        *out = ListedObject{i, v->name, &v->selected, &v->reserved};
-        *displayed = isVolumeMeshDisplayed(v);
-    }
-    return true;
-}
-
-std::vector<ListedObject> listedObjects() {
-    std::vector<ListedObject> list;
-    int32_t n = tableLength(objectListKind);
-    for (int32_t i = 0; i < n; ++i) {
-        ListedObject o;
-        bool displayed;
-        objectAt(objectListKind, i, &o, &displayed);
-        if (!displayed || (namedObjectsOnly && !o.name[0])) continue;
-        list.push_back(o);
-    }
-    if (listOrder == 2)
-        std::stable_sort(list.begin(), list.end(),
-                         [](const ListedObject& a, const ListedObject& b) { return strcasecmp(a.name, b.name) > 0; });
-    else if (listOrder == 3)
-        std::stable_sort(list.begin(), list.end(),
-                         [](const ListedObject& a, const ListedObject& b) { return strcasecmp(a.name, b.name) < 0; });
-    return list;
-}
-
-std::vector<ListedObject> allObjects() {
-    std::vector<ListedObject> all;
-    int32_t n = tableLength(objectListKind);
-    for (int32_t i = 0; i < n; ++i) {
-        ListedObject o;
-        bool displayed;
-        objectAt(objectListKind, i, &o, &displayed);
-        all.push_back(o);
-    }
+std::vector<TableObject> allObjects() {
+    std::vector<TableObject> all;
+    int16_t kind = objectListPanelKind();
+    if (kind == 1)
+        for (int32_t i = 0; i < modelTables.curveCount; ++i)
+            all.push_back({i, &modelTables.curveTable[i]->selected, &modelTables.curveTable[i]->reserved});
+    else if (kind == 2)
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+            all.push_back({i, &modelTables.surfaceMeshTable[i]->selected, &modelTables.surfaceMeshTable[i]->reserved});
+    else
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i)
+            all.push_back({i, &modelTables.volumeMeshTable[i]->selected, &modelTables.volumeMeshTable[i]->reserved});
     return all;
 }
 
-WindowRef listBox() { return objectListWindow ? getDialogItem(objectListWindow, objectListBoxItem) : nullptr; }
-
 void redrawKindHighlight() {
-    if (objectListKind == 1) redrawSelectedCurvesHighlight(1);
-    else if (objectListKind == 2) redrawSelectedSurfacesHighlight(1);
+    int16_t kind = objectListPanelKind();
+    if (kind == 1) redrawSelectedCurvesHighlight(1);
+    else if (kind == 2) redrawSelectedSurfacesHighlight(1);
     else redrawSelectedVolumesHighlight(1);
-}
-
-void selectListedRow(int32_t row) {
-    std::vector<ListedObject> list = listedObjects();
-    if (row < 0 || row >= (int32_t)list.size()) return;
-    for (ListedObject& o : allObjects()) *o.selected = 0;
-    *list[(size_t)row].selected = 1;
-    redrawKindHighlight();
 }
 
 int16_t toolOfKind(int16_t kind) { return kind == 1 ? toolSelectCurve : kind == 2 ? toolSelectSurfaceMesh : toolSelectVolumeMesh; }
 
 int16_t kindOfTool(int16_t tool) {
-    if (tool == toolSelectCurve) return 1;
-    if (tool == toolSelectSurfaceMesh) return 2;
-    if (tool == toolSelectVolumeMesh) return 3;
-    return objectListKind;
-}
-
-void searchByName(const char* text) {
-    std::vector<ListedObject> list = listedObjects();
-    size_t length = strlen(text);
-    for (size_t r = 0; r < list.size(); ++r)
-        if (strncasecmp(list[r].name, text, length) == 0) {
-            setControlSelection(listBox(), (int32_t)r);
-            selectListedRow((int32_t)r);
-            return;
-        }
+    if (tool == toolSelectCurve) return highlightCurves;
+    if (tool == toolSelectSurfaceMesh) return highlightSurfaceMeshes;
+    if (tool == toolSelectVolumeMesh) return highlightVolumeMeshes;
+    return 0;
 }
 
 void fillKindCombo() {
     WindowRef combo = getDialogItem(objectListWindow, objectKindComboItem);
+    uint8_t saved = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
     clearControlStrings(combo);
     addControlString(combo, chooseLocalizedText("Curve List", nullptr, "曲线目录", nullptr));
     addControlString(combo, chooseLocalizedText("Surface List", nullptr, "曲面目录", nullptr));
     if (analysisSettings.modelClass == modelVolume)
         addControlString(combo, chooseLocalizedText("Volume List", nullptr, "体积目录", nullptr));
-    setControlSelection(combo, objectListKind - 1);
+    setControlSelection(combo, objectListPanelKind() - 1);
+    messageSuppressionFlag = saved;
 }
 
 void initObjectListView() {
     fillKindCombo();
-    setCheckBox(objectListWindow, namedOnlyItem, namedObjectsOnly != 0);
-    checkRadioButton(objectListWindow, byNumberItem, alphabetAscendingItem, namedOnlyItem + listOrder);
+    setCheckBox(objectListWindow, namedOnlyItem, objectListPanel.namedOnly != 0);
+    checkRadioButton(objectListWindow, byNumberItem, alphabetAscendingItem, byNumberItem + objectListPanel.order - 1);
     refreshObjectListRows();
 }
 
@@ -227,25 +161,8 @@ void showHelp(uint16_t templateNumber) {
 PixelRect getPreviewCanvasRect() { return previewCanvasRect; }
 
 void refreshObjectListRows() {
-    WindowRef box = listBox();
-    if (!box) return;
-    int32_t total = tableLength(objectListKind);
-    clearControlStrings(box);
-    std::vector<ListedObject> list = listedObjects();
-    for (const ListedObject& o : list) {
-        char row[96];
-        formatObjectListLine(total, o.number, o.name, o.reserved && *o.reserved, row, sizeof row);
-        addControlString(box, row);
-    }
-    syncObjectListSelection();
-}
-
-void syncObjectListSelection() {
-    WindowRef box = listBox();
-    if (!box) return;
-    std::vector<ListedObject> list = listedObjects();
-    for (size_t r = 0; r < list.size(); ++r)
-        if (*list[r].selected) setControlSelection(box, (int32_t)r);
+    if (!objectListWindow) return;
+    initialiseObjectListPanel(objectListWindow, objectListBoxItem);
 }
 
 void openObjectListView() {
@@ -255,9 +172,11 @@ void openObjectListView() {
     }
     leaveCurrentCommand(commandStageWindow);
     toolState[wordCurrentCommand] = commandStageWindow;
-    objectListKind = kindOfTool(toolState[wordCurrentTool]);
+    int16_t kind = kindOfTool(toolState[wordCurrentTool]);
+    if (kind) pickState.highlightKind = kind;
     objectListWindow = createPlacedModelessDialog(objectListTemplate, "Object List View", &anchorToolPanel);
     if (!objectListWindow) return;
+    hideStageListPanelButton();
     initObjectListView();
     redrawGraphicView(0, false, true);
     int16_t modelClass = analysisSettings.modelClass;
@@ -269,57 +188,55 @@ void openObjectListView() {
 
 void closeObjectListWindow(int16_t code) {
     if (!objectListWindow) return;
-    if (keepsPanelOpen(code)) {
+    if (code != 0 && keepsObjectListOpen(code)) {
+        // The selection tool being started decides the kind listed.
         int16_t kind = kindOfTool(code);
-        if (kind != objectListKind) {
-            objectListKind = kind;
-            setControlSelection(getDialogItem(objectListWindow, objectKindComboItem), kind - 1);
+        if (kind && kind != objectListPanelKind()) {
+            pickState.highlightKind = kind;
+            fillKindCombo();
             refreshObjectListRows();
         }
         return;
     }
-    closeWindowQuietly(objectListWindow);
+    WindowRef closing = objectListWindow;
     objectListWindow = nullptr;
-    if (toolState[wordCurrentCommand] == commandStageWindow) toolState[wordCurrentCommand] = 0;
+    closeWindowQuietly(closing);
+    if (objectListPanel.listBox && !stageWindow) freeObjectListArrays();
+    objectListPanel.listBox = nullptr;
+    if (toolState[wordCurrentCommand] == commandStageWindow && !stageWindow) toolState[wordCurrentCommand] = 0;
+    showStageListPanelButton();
     redrawGraphicView(0, false, true);
 }
 
 void handleObjectListWindowCommand(int16_t control, int16_t notification) {
+    if (!objectListWindow) return;
     switch (control) {
     case objectKindComboItem: {
         if (notification != notifySelectionChange) return;
         int32_t k = getControlSelection(getDialogItem(objectListWindow, objectKindComboItem));
-        if (k >= 0) selectTool(toolOfKind((int16_t)(k + 1)));
+        if (k >= 0) selectObjectListKind((int16_t)(k + 1));
         return;
     }
-    case objectListBoxItem: {
+    case objectListBoxItem:
         if (notification == notifyEditTextChange) return;
-        int32_t row = getControlSelection(listBox());
-        selectListedRow(row);
+        selectObjectFromList(getControlSelection(getDialogItem(objectListWindow, objectListBoxItem)));
         return;
-    }
     case namedOnlyItem:
-        namedObjectsOnly = namedObjectsOnly ? 0 : 1;
-        setCheckBox(objectListWindow, namedOnlyItem, namedObjectsOnly != 0);
-        refreshObjectListRows();
+        objectListPanel.namedOnly = objectListPanel.namedOnly ? 0 : 1;
+        setCheckBox(objectListWindow, namedOnlyItem, objectListPanel.namedOnly != 0);
+        refreshObjectList();
         return;
     case byNumberItem:
     case alphabetDescendingItem:
     case alphabetAscendingItem:
-        listOrder = (int16_t)(control - namedOnlyItem);
+        objectListPanel.order = (int16_t)(control - byNumberItem + 1);
         checkRadioButton(objectListWindow, byNumberItem, alphabetAscendingItem, control);
-        refreshObjectListRows();
+        sortObjectLists();
+        refreshObjectList();
         return;
-    case searchItem: {
-        char text[dialogTextCapacity];
-        getDialogItemText(objectListWindow, searchItem, text);
-        if (strlen(text) > 63) {
-            showNoticeFormat("The name should not exceed %d characters.", 64);
-            text[63] = 0;
-        }
-        if (text[0]) searchByName(text);
+    case searchItem:
+        if (notification == notifyEditChange) searchObjectListFromField(objectListWindow, searchItem);
         return;
-    }
     case reserveItem: reserveSelectedObjects(); return;
     case clearReservationItem: clearReservationOfSelected(); return;
     case applyReservationItem: applyReservation(); return;
@@ -332,19 +249,19 @@ void handleObjectListWindowCommand(int16_t control, int16_t notification) {
 }
 
 void reserveSelectedObjects() {
-    for (ListedObject& o : allObjects())
+    for (TableObject& o : allObjects())
         if (*o.selected) *o.reserved = 1;
     refreshObjectListRows();
 }
 
 void clearReservationOfSelected() {
-    for (ListedObject& o : allObjects())
+    for (TableObject& o : allObjects())
         if (*o.selected) *o.reserved = 0;
     refreshObjectListRows();
 }
 
 void applyReservation() {
-    for (ListedObject& o : allObjects())
+    for (TableObject& o : allObjects())
         if (*o.reserved) *o.selected = 1;
     redrawKindHighlight();
     updateEditMenuState();
@@ -359,10 +276,10 @@ bool writeReservationList(const char* path) {
     FILE* file = fopen(temporary.c_str(), "w");
     if (!file) return false;
     std::vector<int32_t> numbers;
-    for (ListedObject& o : allObjects())
+    for (TableObject& o : allObjects())
         if (*o.reserved) numbers.push_back(o.number + 1);
     bool written = fprintf(file, "%8d\n", objectListFileType) > 0 &&
-                   fprintf(file, "%8d%8d\n", objectListKind, (int)numbers.size()) > 0;
+                   fprintf(file, "%8d%8d\n", objectListPanelKind(), (int)numbers.size()) > 0;
     for (size_t i = 0; written && i < numbers.size(); ++i) {
         written = fprintf(file, "%8d", numbers[i]) > 0;
         if (written && i % 10 == 9) written = fputc('\n', file) != EOF;
@@ -395,13 +312,13 @@ bool readReservationListFile(const char* path) {
         showNotice("The object list file is incomplete.");
         return false;
     }
-    objectListKind = kind;
-    std::vector<ListedObject> all = allObjects();
-    for (ListedObject& o : all) *o.reserved = 0;
+    pickState.highlightKind = kind;
+    std::vector<TableObject> all = allObjects();
+    for (TableObject& o : all) *o.reserved = 0;
     for (int32_t n : numbers)
         if (n >= 1 && n <= (int32_t)all.size()) *all[(size_t)(n - 1)].reserved = 1;
-    if (objectListWindow) setControlSelection(getDialogItem(objectListWindow, objectKindComboItem), kind - 1);
     selectTool(toolOfKind(kind));
+    if (objectListWindow) fillKindCombo();
     refreshObjectListRows();
     return true;
 }

@@ -1,6 +1,6 @@
-// The object list view: one row per listed curve, surface mesh or volume mesh,
-// selection by row and by name, the list order and the reservation of objects
-// kept in the model and saved to and read from an object list file.
+// The object list view: the object list panel in a window of its own, with the
+// reservation of objects kept in the model and saved to and read from an object
+// list file.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,6 @@
 
 extern WindowRef objectListWindow;    // null while closed
 extern PixelRect previewCanvasRect;   // the preview canvas in the window's client coordinates
-extern uint8_t namedObjectsOnly;
-extern int16_t listOrder;             // 1 by number, 2 alphabet descending, 3 alphabet ascending
-extern int16_t objectListKind;        // 1 curves, 2 surface meshes, 3 volume meshes
 
 constexpr uint16_t objectListTemplate = 370;
 constexpr int16_t objectListFileType = 46;
@@ -30,8 +27,8 @@ void openObjectListView();
 // Closes the panel unless the code is one of the tools and commands that work with it open.
 void closeObjectListWindow(int16_t code);
 void handleObjectListWindowCommand(int16_t control, int16_t notification);
+// Lists the objects again through the panel operations, this window owning the list.
 void refreshObjectListRows();
-void syncObjectListSelection();
 void reserveSelectedObjects();
 void clearReservationOfSelected();
 void applyReservation();

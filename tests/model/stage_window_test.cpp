@@ -19,6 +19,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/product_variants.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/object_list_window.h"
@@ -358,6 +359,170 @@ TEST_F(StageWindow, ADeletedSurfaceMeshLeavesEveryStageAndUndoBringsItBack) {
     choose("Edit", "Undo");
     ASSERT_EQ(modelTables.surfaceMeshCount, 2);
     for (int16_t s = 0; s < 2; ++s) EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[s], right)) << s;
+}
+
+// The Object List View window lists through the panel's operations: its order radios,
+// search field, row clicks and named-only switch; the stage window opened beside it
+// leaves the list to it.
+TEST_F(StageWindow, TheObjectListViewDrivesThePanelOperations) {
+    snprintf(surface(0)->name, sizeof surface(0)->name, "beta");
+    snprintf(surface(1)->name, sizeof surface(1)->name, "Alpha");
+    choose("View", "Object List View");
+    ASSERT_NE(objectListWindow, nullptr);
+    ASSERT_EQ(objectListPanelKind(), 2);
+    WindowRef list = getDialogItem(objectListWindow, objectListBoxItem);
+    auto lines = [list] {
+        std::string all;
+        for (int32_t i = 0; i < getControlStringCount(list); ++i) {
+            char line[96] = {};
+            getControlString(list, i, line, sizeof line);
+            all += std::string(line) + "|";
+        }
+        return all;
+    };
+    struct Case {
+        int16_t radio;
+        const char* shown;
+    };
+    for (const Case& c : {Case{byNumberItem, " 1 : beta| 2 : Alpha|"},
+                          Case{alphabetDescendingItem, " 2 : Alpha| 1 : beta|"},
+                          Case{alphabetAscendingItem, " 1 : beta| 2 : Alpha|"}}) {
+        press(objectListWindow, c.radio);
+        EXPECT_EQ(lines(), c.shown) << c.radio;
+    }
+
+    // Typed letters in either case pick the first listed name; a line click picks its object.
+    typeInto(objectListWindow, searchItem, "aL");
+    EXPECT_EQ(surface(1)->selected, 1);
+    EXPECT_EQ(surface(0)->selected, 0);
+    setControlSelection(list, 0);
+    sendMessage(objectListWindow, msgCommand, (uintptr_t)objectListBoxItem | ((uintptr_t)notifySelectionChange << 16),
+                (intptr_t)list);
+    pumpFor(100);
+    EXPECT_EQ(surface(0)->selected, 1);
+    EXPECT_EQ(surface(1)->selected, 0);
+
+    surface(1)->name[0] = 0;
+    press(objectListWindow, namedOnlyItem);
+    EXPECT_EQ(lines(), " 1 : beta|");
+    press(objectListWindow, namedOnlyItem);
+    EXPECT_EQ(getControlStringCount(list), 2);
+
+    // The stage window opened beside it hides its own list button and panel.
+    stageListPanelShown = 1;
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    ASSERT_NE(objectListWindow, nullptr);
+    EXPECT_EQ(stageListPanelShown, 0);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(stageWindow, 28)));
+    press(objectListWindow, byNumberItem);
+    setControlSelection(list, 1);
+    sendMessage(objectListWindow, msgCommand, (uintptr_t)objectListBoxItem | ((uintptr_t)notifySelectionChange << 16),
+                (intptr_t)list);
+    pumpFor(100);
+    ASSERT_EQ(surface(1)->selected, 1);
+    updateIncludeExcludeButtons();
+    press(stageWindow, 11);   // Exclude
+    EXPECT_FALSE(stageHoldsSurfaceMesh(currentStage, surface(1)));
+    saveScreenshot(objectListWindow, "object-list-view-beside-stage-window");
+    closeObjectListWindow(0);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(stageWindow, 28)));
+}
+
+// The geotechnical edition's window: its processing status controls per stage and the
+// increment ratio dialog.
+TEST_F(StageWindow, TheGeotechnicalWindowSetsIncrementsAndGravityPerStage) {
+    struct VariantKept {
+        ProductVariant kept = productVariant;
+        ~VariantKept() { productVariant = kept; }
+    } variant;
+    productVariant = variantGeotechnical;
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    EXPECT_STREQ(currentStage->name, "Sq0");
+    EXPECT_EQ(text(4), "0");
+    // The first stage: no increments, the in-situ gravity factor only with the in-situ field.
+    EXPECT_EQ(text(203), "0");
+    EXPECT_FALSE(enabled(203));
+    EXPECT_EQ(text(206), "In-situ gravity factor");
+    EXPECT_FALSE(enabled(206));
+    for (int16_t item : {210, 211, 212}) EXPECT_FALSE(enabled(item)) << item;
+    press(stageWindow, 19);
+    EXPECT_TRUE(enabled(206));
+    press(stageWindow, 206);
+    EXPECT_TRUE(enabled(207));
+    EXPECT_EQ(currentStage->gravityFactorOn, 1);
+
+    // A later stage: increments typed; 0 changes nothing, another number gives equal shares.
+    press(stageWindow, 1);
+    ASSERT_EQ(currentStageIndex, 1);
+    EXPECT_EQ(text(206), "Incremental gravity factor");
+    EXPECT_TRUE(enabled(203));
+    typeInto(stageWindow, 203, "4");
+    ASSERT_EQ(currentStage->stepCount, 4);
+    EXPECT_DOUBLE_EQ(currentStage->incrementRatios[3], 0.25);
+    typeInto(stageWindow, 203, "0");
+    EXPECT_EQ(currentStage->stepCount, 4);
+
+    // Dialog 1204: four rows shown, an edit taken back by Cancel and kept by O.K.
+    EXPECT_FALSE(enabled(204));
+    press(stageWindow, 201);
+    ASSERT_TRUE(enabled(204));
+    static bool rowFiveHidden;
+    static int16_t closeWith;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != incrementRatioTemplate) return;
+        rowFiveHidden = !isWindowVisible(getDialogItem(dialog, 35));
+        clickDialogItem(dialog, 31);
+        activateWindowForInput(dialog);
+        simulateKey('A', simulatedControl);
+        simulateTypedText("0.4");
+        pumpFor(80);
+        saveScreenshot(dialog, "stage-increment-ratios");
+        clickDialogButton(getDialogItem(dialog, closeWith));
+    });
+    closeWith = itemCancel;
+    press(stageWindow, 204);
+    EXPECT_TRUE(rowFiveHidden);
+    EXPECT_DOUBLE_EQ(currentStage->incrementRatios[0], 0.25);
+    closeWith = itemOk;
+    press(stageWindow, 204);
+    setModalDialogObserver(nullptr);
+    EXPECT_DOUBLE_EQ(currentStage->incrementRatios[0], 0.4);
+
+    // "Clear displacement" carried to every earlier stage.
+    if (!checked(211)) press(stageWindow, 211);
+    ASSERT_EQ(currentStage->clearDisplacements, 1);
+    stageTable[0]->clearDisplacements = 0;
+    press(stageWindow, 212);
+    EXPECT_EQ(stageTable[0]->clearDisplacements, 1);
+    bool newtonOn = checked(210);
+    press(stageWindow, 210);
+    EXPECT_EQ(currentStage->applyByStage, newtonOn ? 1 : 0);
+    saveScreenshot(stageWindow, "stage-window-geotechnical");
+}
+
+// The "?" of the starting time shows its help over the main window while the stage
+// window stands aside.
+TEST_F(StageWindow, TheStartingTimeHelpHidesTheWindowWhileItShows) {
+    analysisSettings.coupled = 1;
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    ASSERT_TRUE(isWindowVisible(getDialogItem(stageWindow, 53)));
+    static bool shown, windowHidden;
+    shown = windowHidden = false;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != startingTimeHelpTemplate) return;
+        shown = true;
+        windowHidden = !isWindowVisible(stageWindow);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    press(stageWindow, 53);
+    setModalDialogObserver(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(windowHidden);
+    EXPECT_TRUE(isWindowVisible(stageWindow));
+    analysisSettings.coupled = 0;
 }
 
 }  // namespace
