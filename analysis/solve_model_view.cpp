@@ -96,8 +96,9 @@ void elementStiffness(int32_t e, uint8_t withPrescribed, double* packed) {
     LibraryElement* element = getSolveElementView(e);
     int16_t n = 0;
     if (element) {
-        // A geometric-nonlinear run forms its stiffness on the moved geometry: never the stored one.
-        if (element->matrixPosition > 0 && elementMatrixFile && !reuseDecomposedMatrix && !isLargeDisplacementAssembly())
+        // A nonlinear run forms its tangent from its points' state (and a geometric one on
+        // the moved geometry): never the stored elastic matrix.
+        if (element->matrixPosition > 0 && elementMatrixFile && !reuseDecomposedMatrix && !isTangentStiffnessAssembly())
             n = loadElementMatrix(element);
         else n = computeElementMatricesForAssembly(element, withPrescribed, displacementVector);
     }
