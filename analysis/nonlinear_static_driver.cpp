@@ -5,8 +5,7 @@
 // with their elastic stiffness times their displacement.
 // LEAST: thermal strains, prescribed displacements other than zero, elastic node
 // supports, skew supports and staged models are not part of these runs; the in-situ
-// stresses are the gravity ones of 2-D models only, and geometric-nonlinear runs take
-// continua only.
+// stresses are the gravity ones only, and geometric-nonlinear runs take continua only.
 #include "analysis/nonlinear_static_driver.h"
 
 #include "analysis/analysis_control.h"
@@ -101,9 +100,8 @@ struct NonlinearRun {
     bool live = false;
     std::vector<double> applied, external, internal, residual, total, incrementStart, runStart;
     std::vector<PlasticPointState> points;
-    // Where the current trial of an increment began; critical-state points take their
-    // tangent from that state for the whole increment.
-    std::vector<double> trialStart;
+    // The points where the current trial of an increment began; critical-state points
+    // take their tangent from that state for the whole increment.
     std::vector<PlasticPointState> trialPoints;
     // A tangent that does not bring the increment to balance gives way to the elastic
     // stiffness, from the same start; the first pass keeps its failures to itself.
@@ -673,7 +671,6 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         run.dt = s.initialTimeStepLength;
         prepareViscoplasticStep();
     }
-    run.trialStart = run.total;
     run.trialPoints = run.points;
     // The tangent first; when it fails the increment runs again on the elastic stiffness.
     bool tangentFirst = !run.viscoplastic && !run.geometric && s.stiffnessUpdate != stiffnessConstant;

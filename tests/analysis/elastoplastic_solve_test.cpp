@@ -28,6 +28,8 @@ protected:
         analysisSettings.stiffnessUpdate = stiffnessEachIteration();
         analysisSettings.failureFactorAnalysis = 0;
         analysisSettings.safetyFactorAnalysis = 0;
+        // The displacements read are those of the whole run.
+        analysisSettings.keepIntermediateResults = 0;
         increments(10);
     }
     void TearDown() override {
