@@ -35,6 +35,7 @@
 #include "analysis/solve_model_view.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solver_status.h"
+#include "analysis/spring_elements.h"
 #include "analysis/time_log.h"
 #include "analysis/viscoplastic_points.h"
 #include "analysis/yield_functions.h"
@@ -269,6 +270,7 @@ bool recoverElementForces(bool firstIteration) {
     if (opened) closeElementMatrixFile();
     recoverEmbeddedMemberForces();
     addEmbeddedMemberNodalForces(run.total.data(), run.internal.data());
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return ok;
 }
 
@@ -366,6 +368,7 @@ bool recoverLargeDisplacementForces() {
                     for (int16_t c = 0; c < dimension; ++c) run.internal[first[a] + c] += forces[a * dimension + c] * w;
         }
     }
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return true;
 }
 
@@ -449,6 +452,7 @@ double advanceViscoplasticPoints(double* sum) {
         }
     }
     if (opened) closeElementMatrixFile();
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return next;
 }
 
@@ -861,6 +865,16 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
 }
 
 bool isLargeDisplacementAssembly() { return run.live && run.geometric && tangentStiffnessAssembly; }
+
+bool getNonlinearNodeDisplacement(int32_t node, double u[3]) {
+    u[0] = u[1] = u[2] = 0.0;
+    if (!run.live || node < 0 || node >= modelTables.nodeCount || !nodeFirstDofPositions) return false;
+    if (modelTables.nodeTable[node]->dofCount <= 0) return true;
+    int32_t first = nodeFirstDofPositions[node];
+    for (int16_t j = 0; j < 3 && j < getNodeDofWord(node) && first + j < (int32_t)run.total.size(); ++j)
+        u[j] = run.total[first + j] - run.runStart[first + j];
+    return true;
+}
 
 bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t point, double* stress) {
     if (!run.live || !run.geometric || !tangentStiffnessAssembly || !element->links) return false;

@@ -42,3 +42,6 @@ bool hasNonlinearElementYielded(int32_t element);
 // continuum point, for the stiffness of the stress; false otherwise.
 bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t point, double* stress);
 bool isLargeDisplacementAssembly();
+// While a nonlinear run lives: the node's translations of the run so far into u
+// (3 values, zeros past the node's DOFs); false otherwise.
+bool getNonlinearNodeDisplacement(int32_t node, double u[3]);
