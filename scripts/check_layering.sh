@@ -71,6 +71,36 @@ if [ -n "$stale" ]; then
     echo "$stale" | sed 's/^/  /'
 fi
 
+# The window system's headers (Qt, X11) are read in platform/ only, and in the tests of
+# platform/ and the test support's sources: no other file reaches one, directly or
+# through a project header, so that the many test files compile without them.
+# shellcheck disable=SC2046
+find $layers tests \( -name '*.h' -o -name '*.cpp' \) -exec grep -HE '^[[:space:]]*#[[:space:]]*include' {} + |
+    sed -E 's/^([^:]*):[[:space:]]*#[[:space:]]*include[[:space:]]*([<"][^>"]+[>"]).*/\1 \2/' | awk '
+    { lines[NR] = $0; file[NR] = $1; target[NR] = $2 }
+    $2 ~ /^<(Q[A-Za-z]|qt|X11\/|xcb\/)/ { heavy[$1] = $2 }
+    END {
+        # A project header is heavy when it includes a heavy header.
+        do {
+            changed = 0
+            for (i = 1; i <= NR; i++) {
+                t = target[i]; gsub(/"/, "", t)
+                if (file[i] ~ /\.h$/ && !(file[i] in heavy) && (t in heavy)) { heavy[file[i]] = t; changed = 1 }
+            }
+        } while (changed)
+        for (i = 1; i <= NR; i++) {
+            f = file[i]; t = target[i]; gsub(/"/, "", t)
+            if (f ~ /^(platform|tests\/platform)\// || f ~ /^tests\/support\/.*\.cpp$/) continue
+            if (t ~ /^<(Q[A-Za-z]|qt|X11\/|xcb\/)/) print "layering: " f " reads the window-system header " t
+            else if (t in heavy) print "layering: " f " reaches a window-system header through " t
+        }
+    }' | sort -u > "$found.toolkit"
+if [ -s "$found.toolkit" ]; then
+    failed=1
+    cat "$found.toolkit"
+fi
+rm -f "$found.toolkit"
+
 count=$(wc -l < "$found" | tr -d ' ')
 if [ "$failed" -ne 0 ]; then exit 1; fi
-echo "layering: platform/ includes only itself; $count upward includes, each in $ALLOW"
+echo "layering: platform/ includes only itself; $count upward includes, each in $ALLOW; window-system headers only in platform/"

@@ -55,7 +55,7 @@ protected:
         double py = a->screenCoordinates[1] + (b->screenCoordinates[1] - a->screenCoordinates[1]) * y / 2;
         return PixelPoint{(int32_t)std::lround(px), (int32_t)std::lround(py)};
     }
-    static void clickAt(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    static void clickAt(double x, double y, uint32_t modifiers = 0) {
         PixelPoint p = pixelOf(x, y);
         clickInView(p.x, p.y, modifiers);
     }

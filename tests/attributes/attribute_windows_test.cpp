@@ -311,7 +311,7 @@ TEST_F(AttributeWindows, RemovalDeletionCondenseAndCheckWithUndo) {
         AnsweredMessageBoxes boxes(answerOk);
         clickAt(0.5, 0.5);
         PixelPoint right = pixelOf(3.5, 0.5);
-        clickInView(right.x, right.y, Qt::ShiftModifier);
+        clickInView(right.x, right.y, simulatedShift);
         choose("Assign", "Check");
         ASSERT_FALSE(boxes.boxes().empty());
         EXPECT_EQ(boxes.boxes().back().text, "Properties of the selected objects are not uniform!");

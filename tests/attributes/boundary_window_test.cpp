@@ -239,7 +239,7 @@ TEST_F(BoundaryWindow, AStripDefinedThroughTheWindowsSolves) {
     typeInto(property, 31, "1000");
     typeInto(property, 32, "0.25");
     clickAt(0.5, 0.5);
-    clickAt(3.5, 0.5, Qt::ShiftModifier);
+    clickAt(3.5, 0.5, simulatedShift);
     ASSERT_TRUE(clickDialogItem(property, attributeAssign));
     pumpFor(100);
     PropertySet* set = currentPropertySet;

@@ -284,7 +284,7 @@ TEST_F(LoadWindow, AStripPulledThroughTheWindowSolvesToPLOverE) {
     typeInto(property, 31, "1000");
     typeInto(property, 32, "0.25");
     clickAt(0.5, 0.5);
-    clickAt(3.5, 0.5, Qt::ShiftModifier);
+    clickAt(3.5, 0.5, simulatedShift);
     ASSERT_TRUE(clickDialogItem(property, attributeAssign));
     pumpFor(100);
 
@@ -446,8 +446,8 @@ TEST_F(LoadWindow, PointForcesOnCurvesOfAFrameSetAndTheirPosition) {
     typeInto(window, (int16_t)(loadFirstValue + 1), "0.25");
     useTool(toolSelectCurve);
     clickAt(4.0, 0.5);
-    clickAt(0.0, 0.5, Qt::ShiftModifier);
-    clickAt(1.0, 0.0, Qt::ShiftModifier);
+    clickAt(0.0, 0.5, simulatedShift);
+    clickAt(1.0, 0.0, simulatedShift);
     int16_t before = loadSetCount;
     pressAssign();
     ASSERT_EQ(loadSetCount, before + 2);
@@ -480,14 +480,14 @@ TEST_F(LoadWindow, ClearDeleteCondenseAndCheckWithUndo) {
     ASSERT_NE(window, nullptr);
     LoadSet* five = currentLoadSet;
     const double spots[5][2] = {{1, 1}, {2, 1}, {3, 1}, {1, 0}, {2, 0}};
-    for (int i = 0; i < 5; ++i) clickAt(spots[i][0], spots[i][1], i ? Qt::ShiftModifier : Qt::NoModifier);
+    for (int i = 0; i < 5; ++i) clickAt(spots[i][0], spots[i][1], i ? (uint32_t)simulatedShift : 0u);
     pressAssign();
     ASSERT_EQ(five->objectCount, 5);
 
     // Clear with two of the five selected leaves three; Undo brings all five, those two last.
     Node* cleared[2] = {nodeAt(2, 1), nodeAt(1, 0)};
     clickAt(2, 1);
-    clickAt(1, 0, Qt::ShiftModifier);
+    clickAt(1, 0, simulatedShift);
     choose("Assign", "Clear");
     EXPECT_EQ(five->objectCount, 3);
     for (int32_t i = 0; i < five->objectCount; ++i) {

@@ -124,7 +124,7 @@ TEST_F(SelectionInView, AClickSelectsTheNodeWithinFivePixelsAndShiftClickDeselec
     EXPECT_FALSE(isHighlightBlue(lit.at(p.x - 3, p.y + 3)));
 
     // Shift-click takes it off and puts the picture back where the square was.
-    clickInView(p.x, p.y, Qt::ShiftModifier);
+    clickInView(p.x, p.y, simulatedShift);
     EXPECT_TRUE(selectedNodes().empty());
     Picture after = windowPicture(currentViewWindow);
     for (int32_t dy = -3; dy <= 3; ++dy)
@@ -206,7 +206,7 @@ TEST_F(SelectionInView, CommandsCollectCurvesInTheOrderTheyWereSelected) {
     ASSERT_EQ(modelTables.curveCount, 9);
     redrawGraphicView(0, true, true);
     chooseTool(toolSelectCurve);
-    auto clickCurve = [](int32_t index, Qt::KeyboardModifiers modifiers) {
+    auto clickCurve = [](int32_t index, uint32_t modifiers) {
         const Curve* c = modelTables.curveTable[index];
         double mid[3] = {(c->nodes[0]->coordinates[0] + c->nodes[c->nodeCount - 1]->coordinates[0]) / 2,
                          (c->nodes[0]->coordinates[1] + c->nodes[c->nodeCount - 1]->coordinates[1]) / 2, 0};
@@ -214,9 +214,9 @@ TEST_F(SelectionInView, CommandsCollectCurvesInTheOrderTheyWereSelected) {
         clickInView(p.x, p.y, modifiers);
     };
     // C5, C2, C9 in the user's numbering.
-    clickCurve(4, Qt::NoModifier);
-    clickCurve(1, Qt::ShiftModifier);
-    clickCurve(8, Qt::ShiftModifier);
+    clickCurve(4, 0u);
+    clickCurve(1, simulatedShift);
+    clickCurve(8, simulatedShift);
     int32_t count = 0;
     EXPECT_TRUE(countSelectedCurves(&count));
     EXPECT_EQ(count, 3);
@@ -233,7 +233,7 @@ TEST_F(SelectionInView, CommandsCollectCurvesInTheOrderTheyWereSelected) {
     command(editRedo);
     EXPECT_EQ(selectedCurves(), (std::vector<int32_t>{1, 4, 8}));
     // A second Redo has no Undo to take back.
-    clickCurve(0, Qt::NoModifier);
+    clickCurve(0, 0u);
     command(editRedo);
     EXPECT_EQ(selectedCurves(), std::vector<int32_t>{0});
     command(editSelectAll);

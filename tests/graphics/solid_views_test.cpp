@@ -158,7 +158,7 @@ TEST_F(SolidView, SurfaceVolumeAndElementPicksTakeTheNearestFaceOrWithAltTheFart
     EXPECT_EQ(upperTop->selected, 1);
     EXPECT_NEAR(pickedModelPoint[2], 3.0, 1e-9);
     saveWindowImage(currentViewWindow, testArtifactPath("solid-surface-highlight.png").c_str());
-    clickInView(p.x, p.y, Qt::AltModifier);
+    clickInView(p.x, p.y, simulatedAlt);
     EXPECT_EQ(upperTop->selected, 0);
     EXPECT_EQ(lowerBottom->selected, 1);
     // The model point under the pick lies on the picked side.
@@ -168,7 +168,7 @@ TEST_F(SolidView, SurfaceVolumeAndElementPicksTakeTheNearestFaceOrWithAltTheFart
     clickInView(p.x, p.y);
     EXPECT_EQ(upper->selected, 1);
     EXPECT_EQ(lower->selected, 0);
-    clickInView(p.x, p.y, Qt::AltModifier);
+    clickInView(p.x, p.y, simulatedAlt);
     EXPECT_EQ(upper->selected, 0);
     EXPECT_EQ(lower->selected, 1);
 
@@ -176,7 +176,7 @@ TEST_F(SolidView, SurfaceVolumeAndElementPicksTakeTheNearestFaceOrWithAltTheFart
     clickInView(p.x, p.y);
     EXPECT_EQ(upperTop->elements[0]->selected, 1);
     EXPECT_EQ(lowerBottom->elements[0]->selected, 0);
-    clickInView(p.x, p.y, Qt::AltModifier);
+    clickInView(p.x, p.y, simulatedAlt);
     EXPECT_EQ(upperTop->elements[0]->selected, 0);
     EXPECT_EQ(lowerBottom->elements[0]->selected, 1);
 

@@ -168,7 +168,7 @@ TEST_F(ViewNavigation, TheWheelZoomsAboutTheViewOriginAndTheRightButtonPans) {
         quarter[k] = 0.75 * truss->nodes[0]->coordinates[k] + 0.25 * truss->nodes[1]->coordinates[k];
     double s0[3], s1[3];
     projectPointToScreen(quarter, s0, 2);
-    dragInView({{300, 300}, {310, 290}, {330, 280}, {340, 275}}, Qt::RightButton);
+    dragInView({{300, 300}, {310, 290}, {330, 280}, {340, 275}}, simulatedRight);
     projectPointToScreen(quarter, s1, 2);
     EXPECT_NEAR(s1[0] - s0[0], 40, 1.0);
     EXPECT_NEAR(s1[1] - s0[1], -25, 1.0);
@@ -177,7 +177,7 @@ TEST_F(ViewNavigation, TheWheelZoomsAboutTheViewOriginAndTheRightButtonPans) {
     EXPECT_TRUE(picture.near((int32_t)s1[0], (int32_t)s1[1], 1, rgbColor(0, 0, 0)));
     // A right press that does not move leaves the view alone.
     double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
-    dragInView({{300, 300}}, Qt::RightButton);
+    dragInView({{300, 300}}, simulatedRight);
     EXPECT_EQ(ViewState.panOffset[0], pan[0]);
     EXPECT_EQ(ViewState.panOffset[1], pan[1]);
 }

@@ -20,7 +20,6 @@
 #include "shell/view_windows.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/mesh/mapped_fixture.h"
-#include "tests/platform/simulated_input.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
@@ -80,16 +79,16 @@ protected:
         double x = (c->controlPoints[0][0] + c->controlPoints[1][0]) / 2 + 0.13;
         double y = (c->controlPoints[0][1] + c->controlPoints[1][1]) / 2;
         PixelPoint p = pixelOf(x, y);
-        clickInView(p.x, p.y, add ? Qt::ShiftModifier : Qt::NoModifier);
+        clickInView(p.x, p.y, add ? (uint32_t)simulatedShift : 0u);
         pumpFor(60);
     }
     // Replaces the text of a panel's edit as a person types it.
     static void typeInto(WindowRef dialog, int16_t item, const char* text) {
         PixelRect r;
         getDialogItemScreenRect(dialog, item, &r);
-        pressKeyAt(r, Qt::Key_End);
-        for (int i = 0; i < 8; ++i) pressKeyAt(r, Qt::Key_Backspace);
-        typeTextAt(r, text);
+        pressKeyInField(r, vkEnd);
+        for (int i = 0; i < 8; ++i) pressKeyInField(r, vkBackspace);
+        typeTextInField(r, text);
         pumpFor(30);
     }
     static bool isItemEnabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }

@@ -117,7 +117,7 @@ TEST_F(StageList, TwoCurvesInAndOutOfAStageAreIncludedByTheBoxAndApply) {
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     ASSERT_NE(stageListWindow, nullptr) << "a selection tool keeps the window";
     clickAt(0.0, 0.5);
-    clickAt(1.0, 0.0, Qt::ShiftModifier);
+    clickAt(1.0, 0.0, simulatedShift);
     ASSERT_TRUE(left->selected && right->selected);
     EXPECT_EQ(boxState(0), 1);
     EXPECT_EQ(boxState(1), 2) << "one curve in, one out";

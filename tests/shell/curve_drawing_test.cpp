@@ -62,10 +62,10 @@ void clickNear(double x, double y) {
 void typeInto(WindowRef dialog, int16_t item, const char* text) {
     PixelRect r;
     getDialogItemScreenRect(dialog, item, &r);
-    pressKeyAt(r, Qt::Key_End);
-    for (int i = 0; i < 12; ++i) pressKeyAt(r, Qt::Key_Backspace);
-    for (int i = 0; i < 12; ++i) pressKeyAt(r, Qt::Key_Delete);
-    typeTextAt(r, text);
+    pressKeyInField(r, vkEnd);
+    for (int i = 0; i < 12; ++i) pressKeyInField(r, vkBackspace);
+    for (int i = 0; i < 12; ++i) pressKeyInField(r, vkDelete);
+    typeTextInField(r, text);
     pumpFor(30);
 }
 

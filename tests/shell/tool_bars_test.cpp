@@ -371,7 +371,7 @@ TEST_F(ToolButtonsInView, ARightClickOpensTheInputBoxWhoseTabGoesRoundTheFields)
     clickButton(1);
     ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
     uint8_t mode = coordinateBar.coordinateModeRelative;
-    dragInView({PixelPoint{200, 150}}, Qt::RightButton);
+    dragInView({PixelPoint{200, 150}}, simulatedRight);
     ASSERT_NE(coordinateInputBox, nullptr);
     int16_t dims = getModelDimension();
     for (int16_t i = 0; i < 3; ++i)

@@ -1,0 +1,94 @@
+// The window system's events for tests/support/view_input.h, kept here so that the
+// tests that use them never read the toolkit's headers.
+#include "tests/support/view_input.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "tests/platform/simulated_input.h"
+
+namespace {
+
+Qt::MouseButton toolkitButton(uint32_t button) {
+    if (button & simulatedRight) return Qt::RightButton;
+    if (button & simulatedMiddle) return Qt::MiddleButton;
+    return Qt::LeftButton;
+}
+
+Qt::KeyboardModifiers toolkitModifiers(uint32_t modifiers) {
+    Qt::KeyboardModifiers result;
+    if (modifiers & simulatedShift) result |= Qt::ShiftModifier;
+    if (modifiers & simulatedControl) result |= Qt::ControlModifier;
+    if (modifiers & simulatedAlt) result |= Qt::AltModifier;
+    return result;
+}
+
+// The widget under a client point of the view.
+QWidget* viewWidgetAt(int32_t x, int32_t y, QPoint* global) {
+    PixelRect screen;
+    getClientRectOnScreen(currentViewWindow, &screen);
+    *global = QPoint(screen.left + x, screen.top + y);
+    return widgetAtScreenPoint(*global);
+}
+
+void sendViewMouse(QEvent::Type type, int32_t x, int32_t y, Qt::MouseButton button, Qt::MouseButtons held,
+                   Qt::KeyboardModifiers modifiers) {
+    QPoint global;
+    QWidget* target = viewWidgetAt(x, y, &global);
+    if (!target) return;
+    QPointF local = target->mapFromGlobal(QPointF(global));
+    QMouseEvent event(type, local, QPointF(global), button, held, modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+// The keys the field tests press; 0 for any other.
+int toolkitKey(uint16_t virtualKey) {
+    switch (virtualKey) {
+    case vkBackspace: return Qt::Key_Backspace;
+    case vkDelete: return Qt::Key_Delete;
+    case vkEnd: return Qt::Key_End;
+    case vkHome: return Qt::Key_Home;
+    case vkReturn: return Qt::Key_Return;
+    case vkEscape: return Qt::Key_Escape;
+    case vkTab: return Qt::Key_Tab;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void dragInView(const std::vector<PixelPoint>& path, uint32_t button, uint32_t modifiers) {
+    Qt::MouseButton pressed = toolkitButton(button);
+    Qt::KeyboardModifiers held = toolkitModifiers(modifiers);
+    const PixelPoint& first = path.front();
+    sendViewMouse(QEvent::MouseButtonPress, first.x, first.y, pressed, pressed, held);
+    for (size_t i = 1; i < path.size(); ++i)
+        sendViewMouse(QEvent::MouseMove, path[i].x, path[i].y, Qt::NoButton, pressed, held);
+    const PixelPoint& last = path.back();
+    sendViewMouse(QEvent::MouseButtonRelease, last.x, last.y, pressed, Qt::NoButton, held);
+    pumpFor(120);
+}
+
+void clickInView(int32_t x, int32_t y, uint32_t modifiers) {
+    dragInView({PixelPoint{x, y}}, simulatedLeft, modifiers);
+}
+
+void turnWheelInView(int32_t x, int32_t y, int angle) {
+    QPoint global;
+    QWidget* target = viewWidgetAt(x, y, &global);
+    if (!target) return;
+    QPointF local = target->mapFromGlobal(QPointF(global));
+    QWheelEvent event(local, QPointF(global), QPoint(0, 0), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+    pumpFor(120);
+}
+
+bool pressKeyInField(const PixelRect& r, uint16_t virtualKey) {
+    int key = toolkitKey(virtualKey);
+    return key && pressKeyAt(r, key);
+}
+
+bool typeTextInField(const PixelRect& r, const char* text) { return typeTextAt(r, text); }
