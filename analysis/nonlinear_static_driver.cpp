@@ -36,6 +36,7 @@
 #include "analysis/solve_model_view.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solver_status.h"
+#include "analysis/spring_elements.h"
 #include "analysis/time_log.h"
 #include "analysis/viscoplastic_points.h"
 #include "analysis/yield_functions.h"
@@ -400,6 +401,7 @@ bool recoverElementForces(bool firstIteration) {
     if (opened) closeElementMatrixFile();
     recoverEmbeddedMemberForces();
     addEmbeddedMemberNodalForces(run.total.data(), run.internal.data());
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return ok;
 }
 
@@ -497,6 +499,7 @@ bool recoverLargeDisplacementForces() {
                     for (int16_t c = 0; c < dimension; ++c) run.internal[first[a] + c] += forces[a * dimension + c] * w;
         }
     }
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return true;
 }
 
@@ -580,6 +583,7 @@ double advanceViscoplasticPoints(double* sum) {
         }
     }
     if (opened) closeElementMatrixFile();
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return next;
 }
 
@@ -1033,6 +1037,16 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
 }
 
 bool isTangentStiffnessAssembly() { return run.live && (tangentStiffnessAssembly || run.elasticStiffness); }
+
+bool getNonlinearNodeDisplacement(int32_t node, double u[3]) {
+    u[0] = u[1] = u[2] = 0.0;
+    if (!run.live || node < 0 || node >= modelTables.nodeCount || !nodeFirstDofPositions) return false;
+    if (modelTables.nodeTable[node]->dofCount <= 0) return true;
+    int32_t first = nodeFirstDofPositions[node];
+    for (int16_t j = 0; j < 3 && j < getNodeDofWord(node) && first + j < (int32_t)run.total.size(); ++j)
+        u[j] = run.total[first + j] - run.runStart[first + j];
+    return true;
+}
 
 bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t point, double* stress) {
     if (!run.live || !run.geometric || !tangentStiffnessAssembly || !element->links) return false;

@@ -44,3 +44,6 @@ bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t poin
 // While a nonlinear run re-forms its stiffness: from its points' state, or elastic
 // after a failed tangent; the element matrices stored on file stand for neither.
 bool isTangentStiffnessAssembly();
+// While a nonlinear run lives: the node's translations of the run so far into u
+// (3 values, zeros past the node's DOFs); false otherwise.
+bool getNonlinearNodeDisplacement(int32_t node, double u[3]);
