@@ -195,6 +195,21 @@ void updateCamClayPointState(const PropertySet* set, int16_t column, int16_t n, 
     if (r > 1000.0 || r < -1000.0) reportLog("a1, %10.4f\n", r);
 }
 
+void startCamClayPointState(const PropertySet* set, int16_t column, int16_t n, const double* stress,
+                            CamClayPointState* point) {
+    const PropertyParameters& par = set->parameters;
+    int16_t c = columnOf(column);
+    Invariants v = invariantsOf(set->elementType, n, stress);
+    *point = CamClayPointState{};
+    point->voidRatio = par.voidRatio[c];
+    point->preconsolidation = surfaceSize(set->materialModel, par.criticalStateFriction[c], v.p, v.q);
+    point->criticalMark = point->nonPositiveMark = 255;
+    point->values[0] = v.p;
+    point->values[1] = v.q;
+    point->values[3] = point->preconsolidation;
+    point->values[7] = point->values[8] = point->voidRatio;
+}
+
 double computeDeviatoricPlaneAngle(int16_t elementType, const double* stress) {
     double sx = stress[0], sy = stress[1];
     double sz = elementType == elementSolid ? stress[2] : stress[3];

@@ -26,6 +26,12 @@ void computeCamClayTangentMatrix(const PropertySet* set, int16_t column, int16_t
 void updateCamClayPointState(const PropertySet* set, int16_t column, int16_t n, double volumetricStrain,
                              const double* stress, CamClayPointState* point);
 
+// The state of a point that starts at its in-situ stress, normally consolidated: the
+// yield surface passes through the stress and the void ratio is the set's initial one.
+// LEAST: overconsolidation and the state values of a stress table are not read.
+void startCamClayPointState(const PropertySet* set, int16_t column, int16_t n, const double* stress,
+                            CamClayPointState* point);
+
 // The Lode-plane angle of the point's in-plane principal stresses and its third normal
 // stress, in degrees; 1e29 on the hydrostatic axis.
 double computeDeviatoricPlaneAngle(int16_t elementType, const double* stress);

@@ -1,10 +1,15 @@
 #include "analysis/depth_variation.h"
 
+#include "analysis/integration_points.h"
+
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -46,6 +51,89 @@ void findBoundarySides() {
 
 int16_t horizontalAxisOf(int16_t axis) { return axis == 0 ? 1 : 0; }
 
+// The outer boundary of a solid model: the corner nodes of the element faces that only
+// one element has (3 or 4 each; a triangle repeats its last corner).
+std::vector<std::array<const Node*, 4>> boundaryFaces;
+
+// The faces of a solid family as the planes of its natural coordinates: the nodes on
+// a face, then those of them at the corners.
+bool isOnFace(int16_t family, int16_t face, const double* c) {
+    auto near = [](double a, double b) { return std::fabs(a - b) < 1e-9; };
+    if (family == 8) return near(c[face / 2], face % 2 ? 1.0 : -1.0);
+    if (family == 4) return face < 3 ? near(c[face], 0.0) : near(c[0] + c[1] + c[2], 1.0);
+    if (face < 2) return near(c[2], face ? 1.0 : -1.0);
+    return face < 4 ? near(c[face - 2], 0.0) : near(c[0] + c[1], 1.0);
+}
+bool isCorner(int16_t family, const double* c) {
+    auto unit = [](double a) { return std::fabs(std::fabs(a) - 1.0) < 1e-9; };
+    auto binary = [](double a) { return std::fabs(a) < 1e-9 || std::fabs(a - 1.0) < 1e-9; };
+    if (family == 8) return unit(c[0]) && unit(c[1]) && unit(c[2]);
+    if (family == 4) return binary(c[0]) && binary(c[1]) && binary(c[2]);
+    return binary(c[0]) && binary(c[1]) && unit(c[2]);
+}
+
+void findBoundaryFaces() {
+    std::map<std::array<const Node*, 4>, std::pair<int, std::array<const Node*, 4>>> faces;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
+            const Element* element = mesh->elements[e];
+            if (!element || element->destroyed) continue;
+            int16_t n = element->nodeCount;
+            int16_t family = n == 8 || n == 20 ? 8 : n == 4 || n == 10 ? 4 : n == 6 || n == 15 ? 6 : 0;
+            double positions[20][3];
+            if (!family || getFamilyNodePositions(elementSolid, n, positions) != n) continue;
+            int16_t faceCount = family == 8 ? 6 : family == 4 ? 4 : 5;
+            for (int16_t f = 0; f < faceCount; ++f) {
+                std::array<const Node*, 4> corners{};
+                int16_t count = 0;
+                for (int16_t k = 0; k < n && count < 4; ++k)
+                    if (isOnFace(family, f, positions[k]) && isCorner(family, positions[k]))
+                        corners[count++] = element->nodes[k];
+                if (count < 3) continue;
+                if (count == 3) corners[3] = corners[2];
+                std::array<const Node*, 4> key = corners;
+                std::sort(key.begin(), key.end());
+                auto& entry = faces[key];
+                ++entry.first;
+                entry.second = corners;
+            }
+        }
+    }
+    boundaryFaces.clear();
+    for (const auto& [key, entry] : faces)
+        if (entry.first == 1) boundaryFaces.push_back(entry.second);
+}
+
+// The vertical offsets where the vertical line through the point crosses the boundary
+// faces; every three corners of a face are tried, so the corner order does not matter.
+double solidBoundaryDepth(const double* point, int16_t axis, bool upper) {
+    int16_t h1 = (int16_t)((axis + 1) % 3), h2 = (int16_t)((axis + 2) % 3);
+    double kept = 0.0;
+    const int16_t triples[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
+    for (const auto& face : boundaryFaces) {
+        for (const auto& t : triples) {
+            const Node* a = face[t[0]];
+            const Node* b = face[t[1]];
+            const Node* c = face[t[2]];
+            if (a == b || b == c || a == c) continue;
+            double x1 = b->coordinates[h1] - a->coordinates[h1], y1 = b->coordinates[h2] - a->coordinates[h2];
+            double x2 = c->coordinates[h1] - a->coordinates[h1], y2 = c->coordinates[h2] - a->coordinates[h2];
+            double px = point[h1] - a->coordinates[h1], py = point[h2] - a->coordinates[h2];
+            double det = x1 * y2 - x2 * y1;
+            double size = std::fabs(x1 * x1 + y1 * y1) + std::fabs(x2 * x2 + y2 * y2);
+            if (std::fabs(det) <= 1e-12 * size) continue;   // a face seen edge-on
+            double u = (px * y2 - py * x2) / det, w = (x1 * py - y1 * px) / det;
+            const double eps = 1e-9;
+            if (u < -eps || w < -eps || u + w > 1.0 + eps) continue;
+            double va = a->coordinates[axis] - point[axis];
+            double v = va + u * (b->coordinates[axis] - a->coordinates[axis]) + w * (c->coordinates[axis] - a->coordinates[axis]);
+            if (upper ? v > kept : v < kept) kept = v;
+        }
+    }
+    return std::fabs(kept);
+}
+
 }  // namespace
 
 double computeDepthFactor(const ItemFunctionLink& link, double d) {
@@ -77,7 +165,13 @@ double applyDepthVariation(const Element* element, const PropertySet* set, const
 }
 
 double computeBoundaryDepth(const double* point, int16_t axis, bool upper) {
-    if (analysisSettings.analysisDimension == 3) return 0.0;
+    if (analysisSettings.analysisDimension == 3) {
+        if (!boundaryKnown) {
+            findBoundaryFaces();
+            boundaryKnown = true;
+        }
+        return solidBoundaryDepth(point, axis, upper);
+    }
     if (!boundaryKnown) findBoundarySides();
     int16_t across = horizontalAxisOf(axis);
     double kept = 0.0;
@@ -94,6 +188,7 @@ double computeBoundaryDepth(const double* point, int16_t axis, bool upper) {
 
 void forgetModelBoundary() {
     boundarySides.clear();
+    boundaryFaces.clear();
     boundaryKnown = false;
 }
 

@@ -4,8 +4,6 @@
 // upper boundary, 1 vertical coordinate, 2 height above the lower boundary), words[2]
 // the values in use, words[3] and words[4] the signs of the two terms (non-zero:
 // minus), values[0] the coefficient b and values[1] the coefficient a.
-// LEAST: the boundary of 3-D models is not searched (their depth measures 0 and 2
-// give 0).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +21,8 @@ double computeDepthFactor(const ItemFunctionLink& link, double d);
 // the set's variation switch is off or the record has no kind.
 double applyDepthVariation(const Element* element, const PropertySet* set, const ItemFunctionLink& link, double value);
 // Distance along the vertical axis from the point to the model's outer boundary
-// above it (upper) or below it.
+// above it (upper) or below it: the element sides that one element has in 2-D, the
+// element faces that one element has in 3-D.
 double computeBoundaryDepth(const double* point, int16_t axis, bool upper);
 
 // The boundary is found once and kept until the model changes: runs forget it when

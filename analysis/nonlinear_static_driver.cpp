@@ -4,15 +4,15 @@
 // continuum integration point carries its stress state; the other elements answer
 // with their elastic stiffness times their displacement.
 // LEAST: thermal strains, prescribed displacements other than zero, elastic node
-// supports, skew supports, in-situ stresses and staged models are not part of these runs;
-// the Cam-clay models are refused by the solve command (their point tangent and state
-// are built), and geometric-nonlinear runs take continua only.
+// supports, skew supports and staged models are not part of these runs; the in-situ
+// stresses are the gravity ones only, and geometric-nonlinear runs take continua only.
 #include "analysis/nonlinear_static_driver.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/analysis_options.h"
 #include "analysis/bar_anchor_elements.h"
+#include "analysis/cam_clay_points.h"
 #include "analysis/stress_recovery.h"
 #include "analysis/constitutive_elastic.h"
 #include "analysis/depth_variation.h"
@@ -29,16 +29,19 @@
 #include "analysis/plastic_points.h"
 #include "analysis/point_recovery.h"
 #include "analysis/post_solution.h"
+#include "analysis/shape_functions.h"
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_model_view.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solver_status.h"
+#include "analysis/spring_elements.h"
 #include "analysis/time_log.h"
 #include "analysis/viscoplastic_points.h"
 #include "analysis/yield_functions.h"
 #include "attributes/element_pore_pressures.h"
+#include "attributes/element_types.h"
 #include "geometry/dense_linear_algebra.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -91,12 +94,23 @@ struct ConvergedCopy {
     std::vector<PlasticPointState> points;
     std::vector<ViscoplasticPoint> viscoplasticPoints;
     std::vector<double> members;          // embedded members' states
+    std::vector<CamClayPointState> camClay;
 };
 
 struct NonlinearRun {
     bool live = false;
     std::vector<double> applied, external, internal, residual, total, incrementStart, runStart;
     std::vector<PlasticPointState> points;
+    // The points where the current trial of an increment began; critical-state points
+    // take their tangent from that state for the whole increment.
+    std::vector<PlasticPointState> trialPoints;
+    // A tangent that does not bring the increment to balance gives way to the elastic
+    // stiffness, from the same start; the first pass keeps its failures to itself.
+    bool elasticStiffness = false, quietPass = false;
+    // Critical-state points: their state, changed when an increment ends, and the
+    // volume change of the increment's latest iteration.
+    std::vector<CamClayPointState> camClay;
+    std::vector<double> camClayVolumetric;
     std::vector<int32_t> firstPoint;      // per element; element count + 1 entries
     ConvergedCopy saved, start;
     ConvergenceState convergence{};
@@ -116,6 +130,7 @@ struct NonlinearRun {
     ViscoplasticConvergence viscoplasticConvergence{};
 };
 NonlinearRun run;
+bool anyPointYielded();
 
 const AnalysisSettings& settings() { return analysisSettings; }
 
@@ -149,6 +164,88 @@ void allocatePointStates() {
     }
     run.points.assign(run.firstPoint[count], PlasticPointState{});
     run.viscoplasticPoints.assign(run.viscoplastic ? run.firstPoint[count] : 0, ViscoplasticPoint{});
+    run.camClay.assign(run.firstPoint[count], CamClayPointState{});
+    run.camClayVolumetric.assign(run.firstPoint[count], 0.0);
+}
+
+bool isCamClaySet(const PropertySet* set) { return set && isCamClayModel(set->materialModel); }
+
+double volumetricStrainOf(const PropertySet* set, int16_t n, const double* strain) {
+    int16_t slots[3];
+    int16_t count = normalStressSlots(set->elementType, n, slots);
+    double sum = 0.0;
+    for (int16_t k = 0; k < count; ++k) sum += strain[slots[k]];
+    return sum;
+}
+
+// The tangent of a critical-state point at the stress its increment started from; the
+// point's state is left as it is until the increment ends.
+void computeCamClayPointTangent(const PropertySet* set, int16_t column, int16_t n, int32_t at, double* tangent) {
+    CamClayPointState state = run.camClay[at];
+    const PlasticPointState& start = at < (int32_t)run.trialPoints.size() ? run.trialPoints[at] : run.points[at];
+    computeCamClayTangentMatrix(set, column, n, start.stress, isGeotechnicalDrainedUndrained(), &state, tangent);
+}
+
+// The stresses before the first increment: the vertical one the weight of the ground
+// above the point, the horizontal ones K0 times it. The critical-state points start
+// normally consolidated at them.
+// LEAST: the weight comes from the set's unit weight alone; the stress tables, imported
+// stresses, surface loads and the dialog's directional factors are not read.
+void applyInSituStresses() {
+    if (!settings().inSituStressApplied) return;
+    int16_t axis = settings().gravityDirection;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        setYieldElement(view->links, set);
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t n = getPointComponentCount(set);
+        int16_t slots[3];
+        int16_t normals = normalStressSlots(set->elementType, n, slots);
+        int16_t vertical = set->elementType == elementSolid ? axis : axis == 0 ? 0 : 1;
+        for (int16_t p = 0; p < run.firstPoint[e + 1] - run.firstPoint[e]; ++p) {
+            int32_t at = run.firstPoint[e] + p;
+            computePointMatricesFromGeometry(view, p);
+            double x[3] = {};
+            const ShapeFunctionRecord& shape = integrationPointTable.shapeRecords[p];
+            for (int16_t a = 0; a < view->nodeCount; ++a)
+                for (int16_t j = 0; j < 3; ++j) x[j] += shape.entries[a][0] * view->links->nodes[a]->coordinates[j];
+            double pressure;
+            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            int16_t c = column == 1 ? 1 : 0;
+            double sv = -set->parameters.unitWeight[c] * computeBoundaryDepth(x, axis, true);
+            PlasticPointState& point = run.points[at];
+            std::memset(point.stress, 0, sizeof point.stress);
+            for (int16_t k = 0; k < normals; ++k) point.stress[slots[k]] = set->parameters.earthPressureAtRest[c] * sv;
+            point.stress[vertical] = sv;
+            if (isCamClaySet(set)) {
+                startCamClayPointState(set, column, n, point.stress, &run.camClay[at]);
+            } else {
+                YieldEvaluation yield;
+                evaluateYieldFunction(set, column, point.stress, &yield);
+                point.equivalent = yield.equivalent;
+            }
+        }
+    }
+    setYieldElement(nullptr, nullptr);
+}
+
+// The critical-state points take the hardening and void ratio of the increment that ended.
+void updateCamClayPoints() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !isCamClaySet(view->propertySet) || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t n = getPointComponentCount(set);
+        for (int16_t p = 0; p < run.firstPoint[e + 1] - run.firstPoint[e]; ++p) {
+            int32_t at = run.firstPoint[e] + p;
+            double pressure;
+            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            updateCamClayPointState(set, column, n, run.camClayVolumetric[at], run.points[at].stress, &run.camClay[at]);
+        }
+    }
 }
 
 void saveStates(ConvergedCopy* copy) {
@@ -158,6 +255,7 @@ void saveStates(ConvergedCopy* copy) {
     copy->points = run.points;
     copy->viscoplasticLoad = run.viscoplasticLoad;
     copy->viscoplasticPoints = run.viscoplasticPoints;
+    copy->camClay = run.camClay;
     saveEmbeddedMemberStates(&copy->members);
 }
 
@@ -168,6 +266,7 @@ void restoreStates(const ConvergedCopy& copy) {
     run.points = copy.points;
     run.viscoplasticLoad = copy.viscoplasticLoad;
     run.viscoplasticPoints = copy.viscoplasticPoints;
+    run.camClay = copy.camClay;
     restoreEmbeddedMemberStates(copy.members);
 }
 
@@ -219,6 +318,23 @@ void addElasticElementForces(int32_t e, LibraryElement* view) {
     }
 }
 
+// A soft tangent may carry a point far beyond its surface in one iteration: the return
+// takes the change in as many equal pieces as the sub-step limit asks, up to 64, before
+// the point is given up as failed.
+PlasticUpdate updatePlasticPointInPieces(const PropertySet* set, int16_t column, const double* D, int16_t n,
+                                         const double* ds, bool firstIteration, PlasticPointState* point) {
+    const PlasticPointState start = *point;
+    for (int16_t pieces = 1;; pieces *= 2) {
+        double part[6] = {};
+        for (int16_t i = 0; i < n; ++i) part[i] = ds[i] / pieces;
+        PlasticUpdate update{false, 0};
+        for (int16_t k = 0; k < pieces && !update.failed; ++k)
+            update = updatePlasticPoint(set, column, D, n, part, firstIteration, point);
+        if (!update.failed || pieces >= 64) return update;
+        *point = start;
+    }
+}
+
 // The point updates of an iteration (the solution of the iteration stands in the load
 // vector) and the internal forces of the updated stresses. False when a point failed.
 bool recoverElementForces(bool firstIteration) {
@@ -239,21 +355,37 @@ bool recoverElementForces(bool firstIteration) {
         int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
         int16_t n = getPointComponentCount(set);
         for (int16_t p = 0; p < points; ++p) {
-            PlasticPointState& point = run.points[run.firstPoint[e] + p];
+            int32_t at = run.firstPoint[e] + p;
+            PlasticPointState& point = run.points[at];
             double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
             recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
             double pressure;
             int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            if (isCamClaySet(set)) {
+                // The stress follows the tangent of the increment's start; the hardening
+                // comes when the increment ends.
+                double T[36];
+                computeCamClayPointTangent(set, column, n, at, T);
+                for (int16_t i = 0; i < n; ++i) {
+                    double ds = 0.0;
+                    for (int16_t j = 0; j < n; ++j) ds += T[i * 6 + j] * strain[j];
+                    point.stress[i] += ds;
+                    point.accumulated[i] += ds;
+                }
+                run.camClayVolumetric[at] = volumetricStrainOf(set, n, strain);
+                scatterPointForce(view, column, point.accumulated, &run.internal);
+                continue;
+            }
             const double* D = getElementElasticMatrix(view, column);
             if (!D) continue;
             if (!point.failed) {
                 double ds[6] = {};
                 for (int16_t i = 0; i < n; ++i)
                     for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * strain[j];
-                PlasticUpdate update = updatePlasticPoint(set, column, D, n, ds, firstIteration, &point);
+                PlasticUpdate update = updatePlasticPointInPieces(set, column, D, n, ds, firstIteration, &point);
                 if (update.failed) {
                     ok = false;
-                    if (!capacityNoticeShown) {
+                    if (!capacityNoticeShown && !run.quietPass) {
                         reportConvergence("nStep=%d\n", update.substeps);
                         reportNotice("This stage of plastic failure may result in inaccurate analysis results!");
                         capacityNoticeShown = 1;
@@ -269,6 +401,7 @@ bool recoverElementForces(bool firstIteration) {
     if (opened) closeElementMatrixFile();
     recoverEmbeddedMemberForces();
     addEmbeddedMemberNodalForces(run.total.data(), run.internal.data());
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return ok;
 }
 
@@ -366,6 +499,7 @@ bool recoverLargeDisplacementForces() {
                     for (int16_t c = 0; c < dimension; ++c) run.internal[first[a] + c] += forces[a * dimension + c] * w;
         }
     }
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return true;
 }
 
@@ -449,6 +583,7 @@ double advanceViscoplasticPoints(double* sum) {
         }
     }
     if (opened) closeElementMatrixFile();
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return next;
 }
 
@@ -510,7 +645,7 @@ void getLoadStepFactorIncrement(int16_t i, double* increment, double* total) {
 }
 
 void showCapacityNotice() {
-    if (settings().safetyFactorAnalysis || capacityNoticeShown) return;
+    if (settings().safetyFactorAnalysis || capacityNoticeShown || run.quietPass) return;
     reportNotice("The applied load exceeds the resisting capacity!");
     capacityNoticeShown = 1;
 }
@@ -521,6 +656,8 @@ void showFactorStatus(const char* phase, double factor) {
     else std::snprintf(text, sizeof text, "%s  Safety Factor = %5.3f", phase, factor);
     reportProgressText(text, currentStepIndex, currentIterationIndex);
 }
+
+int16_t iterateEquilibrium(int16_t increment, int16_t limit, double appliedNorm, bool* ok, int16_t* result);
 
 // One trial of an increment: its loads and the equilibrium iteration. ok: it converged.
 int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
@@ -538,6 +675,32 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         run.dt = s.initialTimeStepLength;
         prepareViscoplasticStep();
     }
+    run.trialPoints = run.points;
+    // The tangent first; when it fails the increment runs again on the elastic stiffness.
+    bool tangentFirst = !run.viscoplastic && !run.geometric && s.stiffnessUpdate != stiffnessConstant;
+    ConvergedCopy start;
+    if (tangentFirst) saveStates(&start);
+    uint8_t failedBefore = incrementFailed;
+    run.elasticStiffness = false;
+    run.quietPass = tangentFirst;
+    int16_t status = iterateEquilibrium(increment, limit, appliedNorm, ok, result);
+    if (tangentFirst && status == statusSolved && !*ok) {
+        restoreStates(start);
+        incrementFailed = failedBefore;
+        run.decomposed = false;
+        run.elasticStiffness = true;
+        run.quietPass = false;
+        status = iterateEquilibrium(increment, limit, appliedNorm, ok, result);
+        if (status == statusSolved && !*ok) showCapacityNotice();
+    }
+    run.elasticStiffness = run.quietPass = false;
+    return status;
+}
+
+// The equilibrium iteration of one increment from its start. ok: it converged.
+int16_t iterateEquilibrium(int16_t increment, int16_t limit, double appliedNorm, bool* ok, int16_t* result) {
+    const AnalysisSettings& s = settings();
+    std::vector<double>& rhs = run.residual;
     int16_t status = statusSolved;
     *ok = true;
     *result = notConverged;
@@ -546,7 +709,7 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         currentIterationIndex = n;
         if (n > 0 && initialPlasticIncrement == 0) initialPlasticIncrement = increment;
         bool reform = isStiffnessReformNeeded(s.stiffnessUpdate, increment, n) || !run.decomposed;
-        tangentStiffnessAssembly = reform ? 1 : 0;
+        tangentStiffnessAssembly = reform && !run.elasticStiffness ? 1 : 0;
         reuseDecomposedMatrix = reform ? 0 : 1;
         saveDecomposedMatrix = 1;
         // A geometric run assembles its stiffness on the displaced geometry.
@@ -557,6 +720,18 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         if (run.viscoplastic) forEachActivePosition([&](int32_t k) { loadVector[k] += run.viscoplasticLoad[k]; });
         status = runEquationSolver(0);
         if (displaced) displaceNodes(false);
+        if (status == statusIllConditioned && reform && anyPointYielded()) {
+            // The tangent of the yielded points has lost its last stiffness: a mechanism
+            // has formed, which is the failure of the increment, not of the solver.
+            status = statusSolved;
+            run.decomposed = false;
+            *result = diverged;
+            showCapacityNotice();
+            incrementFailed = 1;
+            *ok = false;
+            leftEarly = true;
+            break;
+        }
         if (status != statusSolved) {
             *ok = false;
             leftEarly = true;
@@ -687,6 +862,7 @@ void storeIncrement(int32_t* stored) {
 }
 
 void endIncrement(int16_t i) {
+    updateCamClayPoints();
     run.incrementStart = run.total;
     reachedLoadFactor = loadFactor;
     tangentStiffnessAssembly = 1;
@@ -844,15 +1020,15 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
     if (e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
     if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
     const PlasticPointState& state = run.points[run.firstPoint[e] + point];
-    if (run.viscoplastic) {
-        const ViscoplasticPoint& creep = run.viscoplasticPoints[run.firstPoint[e] + point];
-        if (!creep.hasWorking) return false;
-        for (int16_t i = 0; i < n; ++i)
-            for (int16_t j = 0; j < n; ++j) tangent[i * 6 + j] = creep.working[i * 6 + j];
-        return true;
-    }
+    // The visco-plastic method iterates on the elastic stiffness; its working matrix
+    // serves the stress steps.
+    if (run.viscoplastic) return false;
     double pressure;
     int16_t column = computeIntegrationPointPorePressure(element, point, &pressure);
+    if (isCamClaySet(element->propertySet)) {
+        computeCamClayPointTangent(element->propertySet, column, n, run.firstPoint[e] + point, tangent);
+        return true;
+    }
     const double* D = getElementElasticMatrix(element, column);
     if (!D || !element->propertySet) return false;
     setYieldElement(element->links, element->propertySet);
@@ -860,7 +1036,17 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
     return true;
 }
 
-bool isLargeDisplacementAssembly() { return run.live && run.geometric && tangentStiffnessAssembly; }
+bool isTangentStiffnessAssembly() { return run.live && (tangentStiffnessAssembly || run.elasticStiffness); }
+
+bool getNonlinearNodeDisplacement(int32_t node, double u[3]) {
+    u[0] = u[1] = u[2] = 0.0;
+    if (!run.live || node < 0 || node >= modelTables.nodeCount || !nodeFirstDofPositions) return false;
+    if (modelTables.nodeTable[node]->dofCount <= 0) return true;
+    int32_t first = nodeFirstDofPositions[node];
+    for (int16_t j = 0; j < 3 && j < getNodeDofWord(node) && first + j < (int32_t)run.total.size(); ++j)
+        u[j] = run.total[first + j] - run.runStart[first + j];
+    return true;
+}
 
 bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t point, double* stress) {
     if (!run.live || !run.geometric || !tangentStiffnessAssembly || !element->links) return false;
@@ -922,6 +1108,7 @@ static void runNonlinearStaticIncrements(bool geometric) {
     forgetModelBoundary();
     setYieldElement(nullptr, nullptr);
     run.live = true;
+    if (!geometric) applyInSituStresses();
     saveStates(&run.start);
     run.runWritePosition = resultWritePosition;
     if (isFactorSearchRequested() && s.safetyFactorAnalysis)

@@ -41,4 +41,9 @@ bool hasNonlinearElementYielded(int32_t element);
 // While a geometric-nonlinear run assembles its stiffness: the Cauchy stress of a
 // continuum point, for the stiffness of the stress; false otherwise.
 bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t point, double* stress);
-bool isLargeDisplacementAssembly();
+// While a nonlinear run re-forms its stiffness: from its points' state, or elastic
+// after a failed tangent; the element matrices stored on file stand for neither.
+bool isTangentStiffnessAssembly();
+// While a nonlinear run lives: the node's translations of the run so far into u
+// (3 values, zeros past the node's DOFs); false otherwise.
+bool getNonlinearNodeDisplacement(int32_t node, double u[3]);

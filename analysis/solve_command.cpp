@@ -91,7 +91,9 @@ bool hasUnbuiltMaterialModel() {
         const PropertySet* set = modelTables.elementTable[e]->propertySet;
         if (!set || !isContinuumType(set->elementType)) continue;
         int16_t m = set->materialModel;
-        if (isCamClayModel(m) || m == materialDuncanChang || m == materialHyperelastic ||
+        // A critical-state point needs the mean stress of an in-situ start.
+        if (isCamClayModel(m) && (!analysisSettings.inSituStressApplied || analysisSettings.viscoPlastic)) return true;
+        if (m == materialDuncanChang || m == materialHyperelastic ||
             (isHoekBrownModel(m) && set->elementType == elementSolid))
             return true;
     }
@@ -120,7 +122,7 @@ bool hasDriverForAnalysis() {
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;
     // The elasto-plastic road, by plastic return or by the visco-plastic method; the
-    // nonlinear-elastic and critical-state models are not built.
+    // nonlinear-elastic models are not built.
     if (isMaterialNonlinearStatic()) return !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel();
     return !isGeometricNonlinear() || hasOnlyContinua();
 }

@@ -58,8 +58,10 @@ SolveModelView view;
 
 bool curveSpringStiffness(int32_t curve, double block[9]) {
     if (curve < 0 || curve >= (int32_t)view.springCurves.size()) return false;
-    double S[3][3];
-    if (!computeSpringCurveStiffness(view.springCurves[curve], S, true, nullptr)) return false;
+    double S[3][3], u[3];
+    // A one-sided spring of a nonlinear run is judged on its node's displacement so far.
+    bool moving = getNonlinearNodeDisplacement(view.springNodes[curve], u);
+    if (!computeSpringCurveStiffness(view.springCurves[curve], S, true, moving ? u : nullptr)) return false;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) block[i * 3 + j] = S[i][j];
     return true;
@@ -96,8 +98,9 @@ void elementStiffness(int32_t e, uint8_t withPrescribed, double* packed) {
     LibraryElement* element = getSolveElementView(e);
     int16_t n = 0;
     if (element) {
-        // A geometric-nonlinear run forms its stiffness on the moved geometry: never the stored one.
-        if (element->matrixPosition > 0 && elementMatrixFile && !reuseDecomposedMatrix && !isLargeDisplacementAssembly())
+        // A nonlinear run forms its tangent from its points' state (and a geometric one on
+        // the moved geometry): never the stored elastic matrix.
+        if (element->matrixPosition > 0 && elementMatrixFile && !reuseDecomposedMatrix && !isTangentStiffnessAssembly())
             n = loadElementMatrix(element);
         else n = computeElementMatricesForAssembly(element, withPrescribed, displacementVector);
     }

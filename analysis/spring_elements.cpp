@@ -3,6 +3,9 @@
 // element. One-sided springs switch off only in material-nonlinear static runs.
 #include "analysis/spring_elements.h"
 
+#include "analysis/equation_model.h"
+#include "analysis/solution_storage.h"
+
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -11,6 +14,7 @@
 #include "model/project_queries.h"
 #include "platform/reporting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -95,6 +99,23 @@ bool computeSpringCurveStiffness(Curve* curve, double S[3][3], bool assembly, co
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) S[i][j] = i < dimension && j < dimension ? k * d[i] * d[j] : 0.0;
     return true;
+}
+
+void addSpringNodalForces(const double* total, const double* start, double* internal) {
+    if (!nodeFirstDofPositions) return;
+    int16_t dimension = getModelDimension();
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        const Node* node = getSpringNode(curve);
+        double S[3][3];
+        if (!node || node->dofCount <= 0 || node->index < 0 || !computeSpringCurveStiffness(curve, S, false, nullptr))
+            continue;
+        int32_t first = nodeFirstDofPositions[node->index];
+        int16_t count = std::min<int16_t>(dimension, getNodeDofWord(node->index));
+        for (int16_t i = 0; i < count; ++i)
+            for (int16_t j = 0; j < count; ++j)
+                internal[first + i] += S[i][j] * (total[first + j] - (start ? start[first + j] : 0.0));
+    }
 }
 
 void addNodeSpringStiffness(const Node* node, int16_t n, double block[7][7]) {

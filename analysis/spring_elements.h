@@ -21,5 +21,9 @@ Node* getSpringNode(const Curve* curve);
 bool getSpringDirection(const Curve* curve, double d[3]);
 // Clears the n x n corner of a node block (row stride 7) and adds every active spring of the node.
 void addNodeSpringStiffness(const Node* node, int16_t n, double block[7][7]);
+// Adds k d d'(u - u0) of every spring active in the last assembly into the internal
+// forces of its node's translations; total, start and internal run over the solution
+// positions (start may be null).
+void addSpringNodalForces(const double* total, const double* start, double* internal);
 // The active flags of the spring curves are kept by curve index; a fresh model has none.
 void resetSpringStates();

@@ -9,10 +9,13 @@
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 
+#include "analysis/analysis_options.h"
 #include "analysis/embedded_members.h"
 #include "analysis/solver_status.h"
+#include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/property_kinds.h"
+#include "model/analysis_kind.h"
 
 #include <cmath>
 
@@ -127,6 +130,63 @@ TEST_F(BarsAndSprings, AnEmbeddedBarStiffensItsBlockAndItsForceIsReadBackAfterRe
     EXPECT_FALSE(readEmbeddedBarResults());
     EXPECT_FALSE(readEmbeddedBarResults());
     EXPECT_EQ(recorder.notices().size(), 1u);
+}
+
+// Springs in elasto-plastic runs, beside a plane stress strip (E, area A, length L,
+// Poisson's ratio 0, von Mises with yield stress s y and plastic modulus H = E) pulled
+// by P at its far end. In series (its near corners on springs k along X): the springs
+// carry P / 2 each, u = P / (2 k) + L (s / E + (s - s y) / H), s = P / A. In parallel
+// (its far corners on springs): A (s y + Et (u / L - s y / E)) + 2 k u = P with
+// Et = E H / (E + H). A tension spring pushed along its axis switches off and the strip
+// carries alone; a compression spring stays on.
+TEST_F(BarsAndSprings, SpringsInSeriesOrBesideAYieldingStripCarryTheirForce) {
+    const double E = 1000.0, A = 1.0, L = 4.0, P = 10.0, k = 125.0, H = E, sy = 2.5;
+    const double Et = E * H / (E + H), s = P / A;
+    const double alone = L * (s / E + (s - sy) / H);
+    const double parallel = (P - A * sy * (1.0 - Et / E)) / (A * Et / L + 2 * k);
+    constexpr int16_t linearSpring = 1, compressionSpring = 19, tensionSpring = 21;
+    struct Case { bool series; int16_t model; double u; } cases[] = {
+        {true, linearSpring, P / (2 * k) + alone},
+        {false, linearSpring, parallel},
+        {false, compressionSpring, parallel},
+        {false, tensionSpring, alone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.series << " " << c.model);
+        clearModelTables();
+        useKind(elementPlaneStress);
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.loadIncrementCount = 10;
+        setUniformLoadSteps(10);
+        analysisSettings.iterationsPerStep = 60;
+        analysisSettings.convergenceTolerance = 1e-4;
+        analysisSettings.stiffnessUpdate = 2;   // each iteration
+        PropertySet* strip = material(elementPlaneStress, E, 0.0, 1.0);
+        strip->materialModel = materialVonMises;
+        for (int m = 0; m < 2; ++m) {
+            strip->parameters.yieldStress[m] = sy;
+            strip->parameters.tensileStrength[m] = 1e20;
+            strip->parameters.hardening[m] = H;
+        }
+        const int cells = 4;
+        std::vector<Node*> bottom, top;
+        for (int i = 0; i <= cells; ++i) bottom.push_back(node(L * i / cells, 0)), top.push_back(node(L * i / cells, A));
+        std::vector<Element*> quads;
+        for (int i = 0; i < cells; ++i) quads.push_back(elementOf({bottom[i], bottom[i + 1], top[i + 1], top[i]}, strip, 2));
+        surfaceOf(quads);
+        PropertySet* set = spring(k);
+        set->materialModel = c.model;
+        int sprung = c.series ? 0 : cells;
+        for (Node* n : {bottom[sprung], top[sprung]}) member(n, node(n->coordinates[0] + 1.0, n->coordinates[1]), set);
+        bottom[0]->boundarySet = support(c.series ? 2 : 3);
+        if (!c.series) top[0]->boundarySet = support(1);
+        load(loadUniform, loadDirectionX, P / A, loadObjectCurves, {edge({bottom[cells], top[cells]})});
+        solve();
+        analysisSettings.materialNonlinear = 0;
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_NEAR(nodeValues(resultNodalValues, top[cells], 2)[0], c.u, 0.002 * c.u);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/embedded_members.h"
+#include "attributes/embedded_bars.h"
+#include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
 
 #include <cmath>
@@ -35,6 +38,26 @@ double excessPressureRatio(double z, double Tv) {
 
 class Consolidation : public FieldModel {
 protected:
+    // The column of the Terzaghi case: drained top, impervious base, held sideways.
+    Grid column(int cells, double width) {
+        useKind(elementPlaneStrain);
+        analysisSettings.geotechnical = 1;
+        analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+        unitWeightOfFluid = fluidWeight;
+        PropertySet* soil = material(elementPlaneStrain, modulus, 0.0);
+        soil->porePressure = 1;
+        for (int s = 0; s < 2; ++s) soil->parameters.conductivityX[s] = soil->parameters.conductivityY[s] = permeability;
+        Grid g = grid(soil, 1, cells, 0.0, width, -height, 0.0);
+        FieldConditionSet* drained = appendFieldConditionSet(2, seepageConfinedHead, 0.0);
+        for (Node* n : g.at) {
+            if (!n) continue;
+            bool base = n->coordinates[1] < -height + 1e-9, top = n->coordinates[1] > -1e-9;
+            n->boundarySet = support(base ? 3 : 1);
+            if (top) n->fieldSetC = drained;
+        }
+        SolvedModel::load(loadUniform, loadDirectionY, -surfaceLoad, loadObjectCurves, {edge(g.side(2))});
+        return g;
+    }
     void TearDown() override {
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
@@ -49,23 +72,8 @@ TEST_F(Consolidation, SeriesValuesOfTheDegreeOfConsolidation) {
 }
 
 TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
-    useKind(elementPlaneStrain);
-    analysisSettings.geotechnical = 1;
-    analysisSettings.geotechnicalMode = geotechnicalConsolidation;
-    unitWeightOfFluid = fluidWeight;
-    PropertySet* soil = material(elementPlaneStrain, modulus, 0.0);
-    soil->porePressure = 1;
-    for (int s = 0; s < 2; ++s) soil->parameters.conductivityX[s] = soil->parameters.conductivityY[s] = permeability;
     const int cells = 40;
-    Grid g = grid(soil, 1, cells, 0.0, 0.1, -height, 0.0);
-    FieldConditionSet* drained = appendFieldConditionSet(2, seepageConfinedHead, 0.0);
-    for (Node* n : g.at) {
-        if (!n) continue;
-        bool base = n->coordinates[1] < -height + 1e-9, top = n->coordinates[1] > -1e-9;
-        n->boundarySet = support(base ? 3 : 1);
-        if (top) n->fieldSetC = drained;
-    }
-    SolvedModel::load(loadUniform, loadDirectionY, -surfaceLoad, loadObjectCurves, {edge(g.side(2))});
+    Grid g = column(cells, 0.1);
     // cv = k E_oed / gamma_w = 1: Tv is the time.
     const double cv = permeability * modulus / fluidWeight;
     initialTimeStep = 0.001;
@@ -103,6 +111,35 @@ TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
     ASSERT_TRUE(selectTransientStep(list.count - 1));
     EXPECT_GT(cv * list.stepValues[list.count - 1], 5.0);
     EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1], finalSettlement, 0.005 * finalSettlement);
+}
+
+// A bar (E b, A b) embedded along the column's axis stiffens the soil skeleton only: the
+// pore pressures keep their own DOFs, and the final settlement is the drained one of
+// the reinforced section, q w H / (E w + (E b - E) A b), with the bar force E b A b e.
+TEST_F(Consolidation, AnEmbeddedBarStiffensTheSkeletonOfAConsolidatingColumn) {
+    const double width = 0.1, Eb = 21000.0, Ab = 0.005;
+    Grid g = column(10, width);
+    PropertySet* bar = material(elementEmbeddedBar, Eb, 0.0);
+    bar->parameters.sectionArea[0] = Ab;
+    edge({node(width / 2, -height), node(width / 2, 0.0)})->lineElements[0]->propertySet = bar;
+    initialTimeStep = 0.001;
+    timeIncrementFactor = 1.5;
+    timeStepCount = 21;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(embeddedBarCount, 1);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 21);
+    // The reinforced column consolidates twice as fast (cv = 2): long over by the last step.
+    ASSERT_TRUE(selectTransientStep(list.count - 1));
+    const double settlement = surfaceLoad * width * height / (modulus * width + (Eb - modulus) * Ab);
+    Node* top = g.node(0, 2 * 10);
+    EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1], settlement, 0.005 * settlement);
+    ASSERT_TRUE(readEmbeddedBarResults());
+    const EmbeddedBarRecord& r = *embeddedBars[0];
+    for (int j = 0; j <= r.pieceCount; ++j)
+        EXPECT_NEAR(r.resultArrays[embeddedCurrentForce][j], -Eb * Ab * settlement / height, 0.01 * Eb * Ab * settlement / height)
+            << j;
 }
 
 }  // namespace

@@ -86,6 +86,45 @@ TEST_F(BoundaryDepth, DistancesToTheSlopedTopAndBaseFollowTheGeometry) {
     }
 }
 
+// A solid block of 2 x 2 x 2 bricks over (0, 2) x (0, 2) in x and z, from the base
+// y = 0 to the plane top y = 2 + x / 2 + z / 4: the depths come from its outer faces,
+// not from the faces the bricks share.
+TEST_F(BoundaryDepth, ASolidModelMeasuresToItsOuterFaces) {
+    useKind(elementSolid);
+    analysisSettings.gravityDirection = 1;
+    forgetModelBoundary();
+    PropertySet* set = material(elementSolid, 1000.0, 0.3);
+    auto top = [](double x, double z) { return 2.0 + 0.5 * x + 0.25 * z; };
+    Node* grid[3][3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) grid[i][j][k] = node(i, 0.5 * j * top(i, k), k);
+    std::vector<Element*> bricks;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k) {
+                // Natural (s, t) over x and z, u over y, as the brick family orders its nodes.
+                auto at = [&](int s, int t, int u) { return grid[i + s][j + u][k + t]; };
+                bricks.push_back(elementOf({at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0), at(0, 0, 1),
+                                            at(1, 0, 1), at(1, 1, 1), at(0, 1, 1)},
+                                           set, 3));
+            }
+    volumeWith(bricks);
+    struct Case {
+        double x, y, z;
+    } cases[] = {
+        {0.3, 1.0, 0.7},     // inside a brick
+        {1.0, 0.5, 1.0},     // under the corner the bricks share
+        {1.9, 1.2, 0.05},    // near an outer side
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ", " << c.z << ")");
+        double point[3] = {c.x, c.y, c.z};
+        EXPECT_NEAR(computeBoundaryDepth(point, 1, true), top(c.x, c.z) - c.y, 1e-12);
+        EXPECT_NEAR(computeBoundaryDepth(point, 1, false), c.y, 1e-12);
+    }
+}
+
 // The element's centroid sets the depth; each reference measures it its own way, and
 // the set's switch turns it all off.
 TEST_F(BoundaryDepth, AnElementTakesTheFactorAtItsCentroidByItsReference) {

@@ -28,6 +28,8 @@ protected:
         analysisSettings.stiffnessUpdate = stiffnessEachIteration();
         analysisSettings.failureFactorAnalysis = 0;
         analysisSettings.safetyFactorAnalysis = 0;
+        // The displacements read are those of the whole run.
+        analysisSettings.keepIntermediateResults = 0;
         increments(10);
     }
     void TearDown() override {
@@ -145,10 +147,10 @@ TEST_F(Elastoplastic, AnOverloadedCylinderFailsOnceAndStoresItsFailedIncrements)
 }
 
 // The constant stiffness is decomposed once for the whole run and reaches the same
-// equilibrium as the tangent updated in every iteration, only in more iterations.
+// equilibrium as the tangent updated in every iteration, only in many more iterations.
 TEST_F(Elastoplastic, ConstantStiffnessDecomposesOnceAndReachesTheSameState) {
     double bore[2];
-    int32_t decompositions[2];
+    int32_t decompositions[2], iterations[2];
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         if (run == 1) {
@@ -166,9 +168,12 @@ TEST_F(Elastoplastic, ConstantStiffnessDecomposesOnceAndReachesTheSameState) {
         ASSERT_FALSE(incrementFailed);
         bore[run] = radialDisplacement(ring.at(0, 1));
         decompositions[run] = stiffnessDecompositionCount;
+        iterations[run] = maxIterationsUsed;
     }
     EXPECT_EQ(decompositions[0], 1);
     EXPECT_GT(decompositions[1], 5);
+    // The tangent of the yielded points, not the elastic matrix, was assembled.
+    EXPECT_LT(2 * iterations[1], iterations[0]);
     EXPECT_NEAR(bore[0], bore[1], 0.002 * bore[1]);
 }
 
@@ -197,7 +202,9 @@ TEST_F(Elastoplastic, ViscoplasticMethodReachesTheElastoplasticDisplacements) {
         ASSERT_EQ(solutionState, statusSolved);
         ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
         bore[method] = radialDisplacement(ring.at(0, 1));
-        if (method) EXPECT_NE(recorder.convergenceText().find("Total Time="), std::string::npos);
+        if (method) {
+            EXPECT_NE(recorder.convergenceText().find("Total Time="), std::string::npos);
+        }
     }
     std::printf("cylinder at 0.9 of its limit: bore %.6g by visco-plastic creep, %.6g by plastic return\n", bore[1],
                 bore[0]);

@@ -29,7 +29,9 @@
 
 namespace {
 
-constexpr double Eh = 1000.0, h = 1.0, t = 1.0, Eb = 21000.0, Ab = 0.05, L = 4.0, P = 10.0;
+// The bar adds a quarter of the host's stiffness: its whole share moves to the host
+// when it switches off, within what one plastic update of the host takes.
+constexpr double Eh = 1000.0, h = 1.0, t = 1.0, Eb = 21000.0, Ab = 0.0125, L = 4.0, P = 10.0;
 constexpr int cells = 4;
 // Bond and strength laws of an embedded bar's material.
 constexpr int16_t linearBar = 1, strengthBond = 2, hostShearBond = 3, hostShearBondToo = 5;
@@ -141,19 +143,24 @@ TEST_F(EmbeddedBarNonlinear, ABarReachingItsYieldForceIsSwitchedOffAndTheHostCar
 }
 
 // The host (von Mises, Poisson's ratio 0, plastic modulus H = 100 E h) reaches its
-// yield stress s y at load factor 0.95: the last of 10 increments yields every host,
-// which switches the bar off, and the host carries alone: u = L (s / E h + (s - s y) / H).
+// yield stress s y at a load factor below 1: the increment that yields every host
+// switches the bar off, and the increments after it load the host alone:
+// u = L (s / E h + (s - s y) / H). A yield in the last increment and one halfway.
 TEST_F(EmbeddedBarNonlinear, HostsThatYieldSwitchTheBarOffAndTheHostCarriesAlone) {
-    increments(10);
-    double hostYield = Eh * reinforcedStretch(0.95 * P) / L;
-    block(materialVonMises, hostYield, strengthBond, 100 * Eh);
-    looseIterations();
-    solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(embeddedBarCount, 1);
-    for (int s = 0; s < record().pieceCount; ++s) EXPECT_EQ(record().boundaryFlags[s], 0) << s;
-    double stress = P / (h * t), u = L * (stress / Eh + (stress - hostYield) / (100 * Eh));
-    EXPECT_NEAR(endStretch(), u, 0.01 * u);
+    for (double yieldFactor : {0.95, 0.55}) {
+        SCOPED_TRACE(yieldFactor);
+        clearModelTables();
+        increments(10);
+        double hostYield = Eh * reinforcedStretch(yieldFactor * P) / L;
+        block(materialVonMises, hostYield, strengthBond, 100 * Eh);
+        looseIterations();
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(embeddedBarCount, 1);
+        for (int s = 0; s < record().pieceCount; ++s) EXPECT_EQ(record().boundaryFlags[s], 0) << s;
+        double stress = P / (h * t), u = L * (stress / Eh + (stress - hostYield) / (100 * Eh));
+        EXPECT_NEAR(endStretch(), u, 0.01 * u);
+    }
 }
 
 // A node between two anchors on one line, pushed along it: the first is linear, the
@@ -281,7 +288,8 @@ using EmbeddedBarNonlinearMenu = InRunningFrame<EmbeddedBarNonlinear>;
 
 TEST_F(EmbeddedBarNonlinearMenu, ARunFromTheSolveMenuSwitchesTheBarOffWhereItsHostsYield) {
     increments(10);
-    double hostYield = Eh * reinforcedStretch(0.95 * P) / L;
+    // The hosts yield halfway: the later increments load them alone.
+    double hostYield = Eh * reinforcedStretch(0.55 * P) / L;
     block(materialVonMises, hostYield, strengthBond, 100 * Eh);
     looseIterations();
     saveModel();

@@ -107,6 +107,8 @@ protected:
         load(loadUniform, loadNormalToSurface, -cylinderPressure, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
         solve();
         EXPECT_EQ(solutionState, statusSolved);
+        // Shell stresses are not recovered yet: the run stores no stress block for them.
+        EXPECT_TRUE(component(resultStresses, 0).empty());
         std::vector<double> radial;
         for (Node* n : p.grid) {
             if (!n || n->coordinates[0] > 7.5) continue;

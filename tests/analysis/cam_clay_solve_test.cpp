@@ -1,0 +1,161 @@
+// A modified Cam-clay layer solved from its in-situ stresses: a laterally confined
+// column (oedometer) of normally consolidated clay under a stiff overburden, loaded by
+// a surcharge, against the closed-form settlement of the e - ln p' line.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_options.h"
+#include "analysis/nonlinear_static_driver.h"
+#include "analysis/solver_status.h"
+#include "attributes/element_types.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/running_frame.h"
+#include "platform/dialog_templates.h"
+#include "shell/preferences.h"
+#include "shell/program_entry.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double gammaSoil = 10.0, surcharge = 100.0;
+constexpr double M = 1.2, lambda = 0.05, kappa = 0.01, nu = 0.3, e0 = 1.0;
+constexpr double clayTop = 2.0, groundTop = 12.0;
+
+// The stress ratio q/p' that one-dimensional compression keeps on the modified
+// Cam-clay surface: the deviatoric strain, elastic plus plastic, is 2/3 of the
+// volumetric one.
+double oedometricStressRatio() {
+    auto excess = [](double eta) {
+        double elastic = eta * kappa * (1.0 + nu) / (4.5 * (1.0 - 2.0 * nu));
+        return elastic + (lambda - kappa) * 2.0 * eta / (M * M - eta * eta) - 2.0 / 3.0 * lambda;
+    };
+    double low = 0.0, high = M;
+    for (int k = 0; k < 100; ++k) {
+        double mid = 0.5 * (low + high);
+        (excess(mid) > 0.0 ? high : low) = mid;
+    }
+    return 0.5 * (low + high);
+}
+
+// Settlement of the clay between the depths a and b: lambda / (1 + e0) times the
+// integral of ln((gamma z + dq) / (gamma z)).
+double closedFormSettlement(double a, double b) {
+    auto F = [](double u) { return u * std::log(u) - u; };
+    double integral = (F(gammaSoil * b + surcharge) - F(gammaSoil * a + surcharge) - F(gammaSoil * b) +
+                       F(gammaSoil * a)) / gammaSoil;
+    return lambda / (1.0 + e0) * integral;
+}
+
+class CamClaySolve : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        analysisSettings.materialNonlinear = 1;
+        analysisSettings.geotechnical = 1;
+        analysisSettings.geotechnicalMode = geotechnicalNormal;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 30;
+        analysisSettings.convergenceTolerance = 0.1;
+        analysisSettings.stiffnessUpdate = 2;
+        analysisSettings.failureFactorAnalysis = 0;
+        analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.loadIncrementCount = 50;
+        setUniformLoadSteps(50);
+        analysisSettings.inSituStressDefined = 1;
+    }
+    void TearDown() override {
+        analysisSettings.materialNonlinear = 0;
+        analysisSettings.geotechnical = 0;
+        analysisSettings.inSituStressDefined = analysisSettings.inSituStressApplied = 0;
+        SolvedModel::TearDown();
+    }
+
+    // Plane strain column 1 wide: clay from 0 to 2 in 4 rows under 10 of stiff elastic
+    // ground in 5 rows, both of unit weight 10, sides and base on rollers, the surcharge
+    // on top. Returns the node at the top of the clay.
+    Node* oedometer() {
+        useKind(elementPlaneStrain);
+        double eta = oedometricStressRatio(), K0 = (3.0 - eta) / (3.0 + 2.0 * eta);
+        PropertySet* clay = material(elementPlaneStrain, 1.0, nu, 1.0, gammaSoil);
+        clay->materialModel = materialModifiedCamClay;
+        // The critical-state line through the clay's mid-depth state, so the void ratio
+        // stays e0 there.
+        double sv = gammaSoil * (groundTop - 1.0), p = sv * (1.0 + 2.0 * K0) / 3.0, q = sv * (1.0 - K0);
+        double pc = p + q * q / (M * M * p);
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& par = clay->parameters;
+            par.criticalStateFriction[s] = M;
+            par.normalCompressionSlope[s] = lambda;
+            par.swellingSlope[s] = kappa;
+            par.voidRatio[s] = e0;
+            par.criticalStateVoidRatio[s] = e0 + kappa * std::log(p) + (lambda - kappa) * std::log(0.5 * pc);
+            par.earthPressureAtRest[s] = K0;
+        }
+        PropertySet* ground = material(elementPlaneStrain, 1.0e7, nu, 1.0, gammaSoil);
+        for (double& k : ground->parameters.earthPressureAtRest) k = K0;
+        const std::vector<double> ys = {0.0, 0.5, 1.0, 1.5, clayTop, 4.0, 6.0, 8.0, 10.0, groundTop};
+        QuadraticMesh m = mappedQuadraticMesh(clay, 1, (int)ys.size() - 1, [&](int i, int j) {
+            double y = j % 2 ? 0.5 * (ys[j / 2] + ys[j / 2 + 1]) : ys[j / 2];
+            return std::array<double, 2>{0.5 * i, y};
+        });
+        for (size_t k = 4; k < m.elements.size(); ++k) m.elements[k]->propertySet = ground;
+        BoundarySet* sides = support(1);
+        BoundarySet* base = support(3);
+        for (Node* n : m.column(0)) n->boundarySet = sides;
+        for (Node* n : m.column(2)) n->boundarySet = sides;
+        for (Node* n : m.row(0)) n->boundarySet = base;
+        load(loadUniform, loadDirectionY, -surcharge, loadObjectCurves, {edge(m.row(2 * m.ny), 3)});
+        return m.at(1, 8);
+    }
+
+    static double expectedSettlement() { return closedFormSettlement(groundTop - clayTop, groundTop); }
+    static double settlement(const Node* n) { return -nodeValues(resultNodalValues, n, 2)[1]; }
+};
+
+TEST_F(CamClaySolve, ANormallyConsolidatedLayerSettlesAlongItsCompressionLine) {
+    analysisSettings.inSituStressApplied = 1;
+    Node* top = oedometer();
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 4000);
+    double expected = expectedSettlement();
+    std::printf("oedometer: settlement %.6f, closed form %.6f\n", settlement(top), expected);
+    EXPECT_NEAR(settlement(top), expected, 0.03 * expected);
+}
+
+// The options dialog of the run: the user ticks "Apply in-situ stress" and presses O.K.
+uint16_t insituDialogSeen = 0;
+void applyInSituStressAndAccept(WindowRef dialog, uint16_t number) {
+    if (number != elastoPlasticOptions) return;
+    insituDialogSeen = number;
+    clickDialogButton(getDialogItem(dialog, 48));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+using CamClaySolveMenu = InRunningFrame<CamClaySolve>;
+
+TEST_F(CamClaySolveMenu, AnOedometerSolvedFromTheMenuSettlesAsItsCompressionLine) {
+    solverPreferences.noticeOfCompletion = 1;
+    analysisSettings.inSituStressApplied = 0;
+    Node* top = oedometer();
+    saveModel();
+    insituDialogSeen = 0;
+    setModalDialogObserver(applyInSituStressAndAccept);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(insituDialogSeen, elastoPlasticOptions);
+    EXPECT_TRUE(analysisSettings.inSituStressApplied);
+    ASSERT_EQ(solutionState, statusSolved);
+    bool completed = false;
+    for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
+    EXPECT_TRUE(completed);
+    double expected = expectedSettlement();
+    EXPECT_NEAR(settlement(top), expected, 0.03 * expected);
+    saveScreenshot(mainFrameWindow, "cam-clay-oedometer-solved-from-menu");
+}
+
+}  // namespace
