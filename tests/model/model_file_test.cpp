@@ -252,12 +252,17 @@ TEST_F(ModelFile, NodesNamedOutsideTheirListsSurviveTheSave) {
         std::string crafted = std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + name;
         if (!readModelFile(crafted.c_str())) continue;   // refusing it is as sound
         std::string saved = path("saved.mtr");
+        // Each save stamps its own time; two saves may fall in different seconds.
+        auto dumpWithoutSaveTime = [] {
+            modelFileState.modelSaveTime = 0;
+            return dumpModel();
+        };
         ASSERT_TRUE(saveModelToPath(saved.c_str()));
         ASSERT_TRUE(readModelFile(saved.c_str()));
-        std::string once = dumpModel();
+        std::string once = dumpWithoutSaveTime();
         ASSERT_TRUE(saveModelToPath(saved.c_str()));
         ASSERT_TRUE(readModelFile(saved.c_str()));
-        EXPECT_EQ(dumpModel(), once);
+        EXPECT_EQ(dumpWithoutSaveTime(), once);
     }
 }
 
