@@ -23,6 +23,19 @@ protected:
         useKind(elementFrame2d);
     }
     static double near(double value) { return 1e-10 * std::max(1.0, std::fabs(value)); }
+
+    // Two members of a pitched frame, clamped at a and pinned at c, under a downward w.
+    static constexpr double pitchedSpan = 5.0, pitchedLoad = 2.0;
+    Curve* pitchedFrame(Node*& a, Node*& c) {
+        a = node(0, 0);
+        Node* b = node(pitchedSpan, 1.0);
+        c = node(2 * pitchedSpan, 0);
+        Curve* frame = members({a, b, c}, section(E, A, I));
+        a->boundarySet = support(7);
+        c->boundarySet = support(3);
+        load(loadUniform, loadDirectionY, -pitchedLoad, loadObjectCurves, {frame});
+        return frame;
+    }
 };
 
 TEST_F(FrameSolve, SimplySupportedBeamUnderUniformLoadMatchesTheClosedForms) {
@@ -231,12 +244,9 @@ TEST_F(FrameSolve, PrattTrussMemberForcesMatchTheMethodOfJoints) {
 }
 
 TEST_F(FrameSolve, QuickRunAndSolveCommandGiveTheSameEndForces) {
-    const double L = 5.0, w = 2.0;
-    Node *a = node(0, 0), *b = node(L, 1.0), *c = node(2 * L, 0);
-    Curve* frame = members({a, b, c}, section(E, A, I));
-    a->boundarySet = support(7);
-    c->boundarySet = support(3);
-    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {frame});
+    const double L = pitchedSpan, w = pitchedLoad;
+    Node *a, *c;
+    Curve* frame = pitchedFrame(a, c);
     load(loadLinear, loadDirectionX, 1.0, loadObjectCurves, {frame})->values[1] = 3.0;
     solve();
     ASSERT_EQ(solutionState, statusSolved);
@@ -253,12 +263,8 @@ TEST_F(FrameSolve, QuickRunAndSolveCommandGiveTheSameEndForces) {
 
 // The quick run keeps its factor; a run that takes it gives the same end forces.
 TEST_F(FrameSolve, AReusedFactorisationGivesIdenticalEndForces) {
-    const double L = 5.0, w = 2.0;
-    Node *a = node(0, 0), *b = node(L, 1.0), *c = node(2 * L, 0);
-    Curve* frame = members({a, b, c}, section(E, A, I));
-    a->boundarySet = support(7);
-    c->boundarySet = support(3);
-    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {frame});
+    Node *a, *c;
+    pitchedFrame(a, c);
     solveLineElementModel();
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_EQ(reuseDecomposedMatrix, 1);
