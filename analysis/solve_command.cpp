@@ -285,6 +285,14 @@ void runSolveCommand() {
         restoreCursor();
         return;
     }
+    // The first check saw no elements: material models and element kinds that a
+    // driver cannot take show only once the elements are collected.
+    if (!hasDriverForAnalysis()) {
+        reportNotice("This analysis is not available in this version of the program yet.");
+        closeSolutionStatusWindow();
+        restoreCursor();
+        return;
+    }
     // Still before anything is saved: what the run cannot take is refused, not left out.
     if (!checkModelBeforeRun()) {
         closeSolutionStatusWindow();

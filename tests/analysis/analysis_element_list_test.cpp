@@ -4,6 +4,8 @@
 
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
+#include "analysis/solver_status.h"
+#include "attributes/element_types.h"
 #include "geometry/vector_math.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -91,6 +93,24 @@ TEST_F(AnalysisElementList, TheSolveCommandRefusesModelsItCannotSolve) {
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
         EXPECT_EQ(solutionState, 1);
     }
+}
+
+// The first solve of an opened model collects its elements only after the driver
+// check; a material model without its point must still be refused, not run.
+TEST_F(AnalysisElementList, AMaterialModelWithoutItsPointIsRefusedOnTheFirstSolve) {
+    useKind(elementPlaneStrain);
+    PropertySet* soil = material(elementPlaneStrain, 100.0, 0.3);
+    soil->materialModel = materialDuncanChang;
+    surfaceOf({elementOf({node(0, 0), node(1, 0), node(0, 1)}, soil, 2)});
+    saveModel();
+    modelTables.elementCount = 0;   // as a model just read: nothing collected yet
+    analysisSettings.materialNonlinear = 1;
+    AnsweredMessageBoxes boxes;
+    runSolveCommand();
+    analysisSettings.materialNonlinear = 0;
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
+    EXPECT_NE(solutionState, statusSolved);
 }
 
 }  // namespace
