@@ -121,8 +121,13 @@ protected:
             simulateKey(vkDown);
             pumpFor(80);
         }
+        // Under load the keys may still be on their way: wait for them.
         std::string selected;
         entries(item, &selected);
+        for (int waited = 0; selected != text && waited < 3000; waited += 50) {
+            pumpFor(50);
+            entries(item, &selected);
+        }
         ASSERT_EQ(selected, text);
     }
     static void pressAssign() { press(loadConditionPanel, attributeAssign); }
