@@ -87,13 +87,7 @@ protected:
     void TearDown() override {
         setModalDialogObserver(nullptr);
         setupScript = unitsScript = nullptr;
-        closeMenusWithEscape();
-        if (mainFrameWindow) {
-            modelModifiedFlag = 0;
-            closeAllForQuit();
-            shutDownProgram();
-        }
-        unsetenv("QUADRIVEL_VARIANT");
+        endStartedProgram();
     }
     // File > New answered by the script (O.K. pressed when the script leaves the dialog open).
     void newModel(std::function<void(WindowRef)> script) {

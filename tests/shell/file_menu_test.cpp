@@ -67,13 +67,7 @@ protected:
         pumpProgramFor(50);
     }
     void TearDown() override {
-        closeMenusWithEscape();
-        if (mainFrameWindow) {
-            modelModifiedFlag = 0;
-            closeAllForQuit();
-            shutDownProgram();
-        }
-        unsetenv("QUADRIVEL_VARIANT");
+        endStartedProgram();
         clearRecentFileList();
         if (chdir(startFolder.c_str()) != 0) ADD_FAILURE() << "cannot return to " << startFolder;
     }

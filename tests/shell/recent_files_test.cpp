@@ -184,13 +184,7 @@ protected:
     void TearDown() override {
         setModalDialogObserver(nullptr);
         managementScript = questionScript = nullptr;
-        closeMenusWithEscape();
-        if (mainFrameWindow) {
-            modelModifiedFlag = 0;
-            closeAllForQuit();
-            shutDownProgram();
-        }
-        unsetenv("QUADRIVEL_VARIANT");
+        endStartedProgram();
         RecentFiles::TearDown();
     }
     void manage(std::function<void(WindowRef)> script) {

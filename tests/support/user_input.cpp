@@ -5,10 +5,14 @@
 #include "platform/dialog_templates.h"
 
 #include "platform/window_wrappers.h"
+#include "shell/document_commands.h"
+#include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/program_entry.h"
 #include "tests/support/test_support.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include <algorithm>
 #include <vector>
@@ -199,4 +203,14 @@ void acceptRunOptionsAsTheyOpen(bool on) { setModalDialogObserver(on ? acceptRun
 
 void acceptProjectSetup(WindowRef dialog, uint16_t number) {
     if (number == 160 || number == 176 || number == 245) clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+void endStartedProgram() {
+    closeMenusWithEscape();
+    if (mainFrameWindow) {
+        modelModifiedFlag = 0;
+        closeAllForQuit();
+        shutDownProgram();
+    }
+    unsetenv("QUADRIVEL_VARIANT");
 }

@@ -41,6 +41,9 @@ bool clickMenuItem(MenuRef popup, const char* itemText);
 bool chooseMenuItemByClicks(WindowRef frame, const char* menuTitle, const char* itemText);
 // Closes every open menu with Escape presses.
 void closeMenusWithEscape();
+// Ends a program a test started: menus closed, the model closed unsaved, the
+// program shut down and the edition chosen for it forgotten.
+void endStartedProgram();
 
 // Presses the dialog item with a click at its centre.
 bool clickDialogItem(WindowRef dialog, int16_t item);
