@@ -36,7 +36,11 @@
 #include "platform/keys_and_time.h"
 #include "platform/print_job_state.h"
 #include "platform/rubber_bands.h"
+#include "model/model_purge.h"
+#include "shell/coordinate_bar.h"
+#include "shell/coordinate_input.h"
 #include "shell/main_loop.h"
+#include "shell/object_numbers.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -95,6 +99,11 @@ void drawSurfaceHighlight(SurfaceMesh* surface) {
     if (!surface) return;
     projectNodesOf(surface->elements, surface->elementCount);
     drawSurfaceMeshEdges(surface);
+}
+
+void drawVolumeHighlight(const VolumeMesh* volume) {
+    if (!volume) return;
+    for (int16_t s = 0; s < volume->surfaceCount; ++s) drawSurfaceHighlight(volume->surfaces[s]);
 }
 
 void drawLineElementHighlight(const Element* element) {
@@ -336,40 +345,69 @@ bool startSelectionTool(int16_t tool) {
     }
 }
 
+namespace {
+
+// What every selection tool does first when it is left: the typed point and the bar's
+// values belong to it.
+void leaveToolFields() {
+    toolState[wordCurrentTool] = toolNone;
+    closeCoordinateInputBox();
+    resetCoordinateBar();
+}
+
+}  // namespace
+
 bool leaveSelectionTool(int16_t tool) {
     switch (tool) {
     case toolSelectNode:
-        toolState[wordCurrentTool] = toolNone;
+        leaveToolFields();
         restoreViewImage();
         clearNodeSelection();
+        hideNumberDisplay();
         return true;
     case toolSelectCurve: case toolBaseCurvePick:
-        toolState[wordCurrentTool] = toolNone;
+        leaveToolFields();
         restoreViewImage();
         clearCurveMarks();
+        // Curves deleted while the tool was current can no longer come back.
+        purgeDiscardedCurves();
+        hideNumberDisplay();
         return true;
     case toolSelectSurface:
-        toolState[wordCurrentTool] = toolNone;
+        leaveToolFields();
         restoreViewImage();
         clearPrimitiveSelection();
+        purgeDiscardedSurfacePrimitives();
+        hideNumberDisplay();
         return true;
     case toolSelectSurfaceMesh:
-        toolState[wordCurrentTool] = toolNone;
+        leaveToolFields();
         saveAndClearSurfaceSelection();
         restoreViewImage();
+        purgeDiscardedSurfaceMeshes();
+        hideNumberDisplay();
         return true;
     case toolSelectVolumeMesh:
-        toolState[wordCurrentTool] = toolNone;
+        leaveToolFields();
         saveAndClearVolumeSelection();
         restoreViewImage();
+        purgeDiscardedVolumeMeshes();
+        hideNumberDisplay();
         return true;
     case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement:
         toolState[wordCurrentTool] = toolNone;
         saveAndClearElementSelection();
         restoreViewImage();
         return true;
+    case toolMarkContour: leaveCommandTool(); return true;
     default: return false;
     }
+}
+
+void leaveCommandTool() {
+    closeCoordinateInputBox();
+    toolState[wordCurrentTool] = toolNone;
+    restoreViewImage();
 }
 
 namespace {
@@ -645,8 +683,7 @@ void redrawSelectedVolumesHighlight(uint8_t restore) {
     if (!isTool(toolSelectVolumeMesh) || !beginHighlight(restore)) return;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        if (!volume->selected || !isVolumeMeshDisplayed(volume)) continue;
-        for (int16_t s = 0; s < volume->surfaceCount; ++s) drawSurfaceHighlight(volume->surfaces[s]);
+        if (volume->selected && isVolumeMeshDisplayed(volume)) drawVolumeHighlight(volume);
     }
     endHighlight();
 }

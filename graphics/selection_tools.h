@@ -11,6 +11,8 @@ struct Node;
 // Routing by tool code for the shell's dispatchers; false when the tool is not a selection tool.
 bool startSelectionTool(int16_t tool);
 bool leaveSelectionTool(int16_t tool);
+// The exit of the command tool (21) when its command has none of its own.
+void leaveCommandTool();
 bool pressSelectionTool(int16_t tool);
 // The node, curve and primitive tools undo and redo their selection.
 bool hasSelectionUndo(int16_t tool);
