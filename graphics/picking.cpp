@@ -8,6 +8,7 @@
 
 #include "attributes/property_set_records.h"
 #include "geometry/curve_display_points.h"
+#include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/screen_picking.h"
 #include "geometry/usage_marks.h"
@@ -31,8 +32,6 @@
 #include <vector>
 
 double pickedModelPoint[3] = {0, 0, 0};
-uint8_t surfaceFilterInteriorOnly = 0;
-uint8_t surfaceFilterOuterOnly = 0;
 
 namespace {
 
@@ -105,7 +104,7 @@ bool measureCurveDistance(const Curve* curve, PixelPoint point) {
 bool isAltHeld() { return isKeyDown(keyAlt); }
 
 bool passesSurfaceFilter(const SurfaceMesh* surface) {
-    return !surfaceFilterInteriorOnly || surface->volumeUseCount >= 2;
+    return !intraSurfacesOnly || surface->volumeUseCount >= 2;
 }
 
 bool volumeListsSurface(const VolumeMesh* volume, const SurfaceMesh* surface) {

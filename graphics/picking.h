@@ -16,10 +16,6 @@ struct VolumeMesh;
 
 // The model point under the last surface, volume or element pick.
 extern double pickedModelPoint[3];
-// The surface filter of the surface tool: interior surfaces only, outer surfaces only.
-extern uint8_t surfaceFilterInteriorOnly;
-extern uint8_t surfaceFilterOuterOnly;
-
 // The pointer in the view, as the pickers read it.
 PixelPoint cursorPointInView();
 

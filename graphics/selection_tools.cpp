@@ -14,6 +14,7 @@
 #include "attributes/load_corner_points.h"
 #include "attributes/load_window.h"
 
+#include "geometry/drawing_tool_modes.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -37,9 +38,13 @@
 #include "platform/print_job_state.h"
 #include "platform/rubber_bands.h"
 #include "model/model_purge.h"
+#include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
 #include "shell/main_loop.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/object_numbers.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
@@ -194,6 +199,12 @@ void startSurfaceSelectionTool() {
     computeSurfaceScreenBounds();
     clearAllSelectionFlags();
     pickState.highlightKind = highlightSurfaceMeshes;
+    // The surface filter's menu stands in the bar while the tool is current.
+    if (MenuRef filterMenu = getBoundSubmenu(menuSurfacePick)) {
+        insertMenuBarPopup(filterMenu);
+        checkSurfacePickMenu(filterMenu);
+        redrawMenuBar();
+    }
 }
 
 void startVolumeSelectionTool() {
@@ -382,6 +393,8 @@ bool leaveSelectionTool(int16_t tool) {
         return true;
     case toolSelectSurfaceMesh:
         leaveToolFields();
+        removeMenuFromMenuBar(menuSurfacePick);
+        redrawMenuBar();
         saveAndClearSurfaceSelection();
         restoreViewImage();
         purgeDiscardedSurfaceMeshes();
@@ -555,37 +568,60 @@ void handleCurveSelectionClick() {
     afterCurveChange();
 }
 
-void handleSurfaceSelectionClick() {
-    rememberPreviousTool();
-    if (!isKeyDown(keyShift)) saveAndClearSurfaceSelection();
-    if (surfaceFilterInteriorOnly || surfaceFilterOuterOnly) {
+SurfaceMesh* selectSurfacesAtClick() {
+    // A surface used by two volumes lies between them; the others are outer surfaces.
+    bool filtered = intraSurfacesOnly || outerSurfacesOnly;
+    if (filtered) {
         for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->volumeUseCount = 0;
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
             for (int16_t s = 0; s < modelTables.volumeMeshTable[v]->surfaceCount; ++s)
                 ++modelTables.volumeMeshTable[v]->surfaces[s]->volumeUseCount;
     }
-    bool window = toggleByWindow([](const PixelRect& rect, uint8_t mode) {
-        computeSurfaceScreenBounds();
-        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
-            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
-            if (!isSurfaceMeshDisplayed(surface)) continue;
-            bool passes = mode == windowModeInside ? isSurfaceInsideRubberBand(surface, rect)
-                                                   : doesSurfaceCrossRubberBand(surface, rect);
-            if (surfaceFilterOuterOnly && surface->volumeUseCount >= 2) passes = false;
-            if (passes) toggleSurfaceSelection(surface);
-        }
-    });
-    if (!window) {
+    SurfaceMesh* picked = nullptr;
+    // One pass: a window, else the surface under the cursor; true when it took a surface.
+    auto pass = [&picked](bool (*meets)(const SurfaceMesh*)) {
+        int32_t toggled = 0;
+        bool window = !bucketMode && toggleByWindow([&](const PixelRect& rect, uint8_t mode) {
+            computeSurfaceScreenBounds();
+            for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+                SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+                if (!isSurfaceMeshDisplayed(surface) || !meets(surface)) continue;
+                bool passes = mode == windowModeInside ? isSurfaceInsideRubberBand(surface, rect)
+                                                       : doesSurfaceCrossRubberBand(surface, rect);
+                if (!passes) continue;
+                toggleSurfaceSelection(surface);
+                ++toggled;
+            }
+        });
+        if (window) return toggled > 0;
         int32_t s, e;
-        bool found = findSurfaceElementAtCursor(&s, &e);
-        if (bucketMode) {
-            if (found && assignActiveSetToSurface(modelTables.surfaceMeshTable[s])) return;
-            if (!found) checkAttributeMenuForActiveWindow(false);
-        }
-        if (found) {
-            toggleSurfaceSelection(modelTables.surfaceMeshTable[s]);
-            pickState.clickPoint = pickState.lastCursorPoint;
-        }
+        if (!findSurfaceElementAtCursor(&s, &e) || !meets(modelTables.surfaceMeshTable[s])) return false;
+        picked = modelTables.surfaceMeshTable[s];
+        return true;
+    };
+    bool taken = false;
+    if (intraSurfacesOnly) taken = pass([](const SurfaceMesh* s) { return s->volumeUseCount >= 2; });
+    else if (outerSurfacesOnly) taken = pass([](const SurfaceMesh* s) { return s->volumeUseCount < 2; });
+    if (!taken) {
+        uint8_t intra = intraSurfacesOnly;
+        intraSurfacesOnly = 0;
+        pass([](const SurfaceMesh*) { return true; });
+        intraSurfacesOnly = intra;
+    }
+    return picked;
+}
+
+void handleSurfaceSelectionClick() {
+    rememberPreviousTool();
+    if (!isKeyDown(keyShift)) saveAndClearSurfaceSelection();
+    SurfaceMesh* picked = selectSurfacesAtClick();
+    if (bucketMode) {
+        if (picked && assignActiveSetToSurface(picked)) return;
+        if (!picked) checkAttributeMenuForActiveWindow(false);
+    }
+    if (picked) {
+        toggleSurfaceSelection(picked);
+        pickState.clickPoint = pickState.lastCursorPoint;
     }
     if (isKeyDown(keyControl)) deselectSharedSurfaces();
     redrawAfterPick(redrawSelectedSurfacesHighlight);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct Node;
+struct SurfaceMesh;
 
 // Routing by tool code for the shell's dispatchers; false when the tool is not a selection tool.
 bool startSelectionTool(int16_t tool);
@@ -26,6 +27,9 @@ void setElementPickKind(int16_t position);
 void handleNodeSelectionClick();
 void handleCurveSelectionClick();
 void handleSurfaceSelectionClick();
+// The surface tool's pick of one click: with a surface filter on, a pass over the surfaces
+// it takes first, then one over all; the surface of a single pick, null after a window.
+SurfaceMesh* selectSurfacesAtClick();
 void handleVolumeSelectionClick();
 void handleElementSelectionClick();
 // Called after every pick of the element tools; the teaching views follow the selection through it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/property_set_records.h"
+#include "geometry/drawing_tool_modes.h"
 #include "graphics/model_drawing.h"
 #include "graphics/gl_lights.h"
 #include "graphics/picking.h"
@@ -114,7 +115,7 @@ TEST_F(SolidView, SurfaceVolumeAndElementPicksTakeTheNearestFaceOrWithAltTheFart
     saveWindowImage(currentViewWindow, testArtifactPath("solid-surface-highlight.png").c_str());
     // With only the surfaces between volumes taken, the filtered search finds none here;
     // the search over every surface still finds the nearest and leaves the picked point.
-    surfaceFilterInteriorOnly = 1;
+    intraSurfacesOnly = 1;
     int32_t s = -1, e = -1;
     EXPECT_FALSE(findSurfaceElementAtPoint(p, &s, &e));
     double hit[3] = {0, 0, 0};
@@ -126,7 +127,7 @@ TEST_F(SolidView, SurfaceVolumeAndElementPicksTakeTheNearestFaceOrWithAltTheFart
     s = e = 7;
     EXPECT_FALSE(findAnySurfaceElementAtPoint(PixelPoint{-50, -50}, hit, &s, &e));
     EXPECT_EQ(s, 7);
-    surfaceFilterInteriorOnly = 0;
+    intraSurfacesOnly = 0;
     clickInView(p.x, p.y, simulatedAlt);
     EXPECT_EQ(upperTop->selected, 0);
     EXPECT_EQ(lowerBottom->selected, 1);
@@ -208,6 +209,47 @@ TEST_F(SolidView, InOpenGlPicturesThePickRedrawsTheViewWithTheHighlight) {
     clickInView(inner.x, inner.y, simulatedShift);
     EXPECT_EQ(picked->selected, 0);
     EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), centre));
+}
+
+// Two bricks side by side that share the side between them. While the surface tool is
+// current its Select menu stands in the bar: "Intra Surface Only" picks the shared side
+// behind the outer ones, "Any Surface" the outer side in front of it.
+TEST_F(SolidView, TheSurfaceToolsSelectMenuPicksTheSideBetweenTwoVolumes) {
+    openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}}, "side-by-side-bricks.mtr");
+    VolumeMesh* right = modelTables.volumeMeshTable[1];
+    SurfaceMesh* between = modelTables.volumeMeshTable[0]->surfaces[5];   // x = 1
+    right->surfaces = reallocateArray(right->surfaces, right->surfaceCount + 1);
+    right->surfaces[right->surfaceCount++] = between;
+    openGlOn = 0;
+    turnTo(20, 50, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+
+    EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
+    chooseTool(toolSelectSurfaceMesh);
+    ASSERT_GE(findMenuBarEntry(mainFrameWindow, "Select"), 0);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Select", "Any Surface") & menuEntryChecked);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Intra Surface Only"));
+    pumpFor(50);
+    EXPECT_EQ(intraSurfacesOnly, 1);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Select", "Intra Surface Only") & menuEntryChecked);
+    PixelPoint p = pixelOf(1, 0.4, 0.6);
+    clickInView(p.x, p.y);
+    int32_t count = 0;
+    countSelectedSurfaces(&count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(between->selected, 1);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Any Surface"));
+    pumpFor(50);
+    EXPECT_EQ(intraSurfacesOnly, 0);
+    clickInView(p.x, p.y);
+    countSelectedSurfaces(&count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(between->selected, 0);
+    // Leaving the tool takes its menu out of the bar.
+    chooseTool(toolSelectNode);
+    EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
 }
 
 // Hidden surfaces keep their selection through the clear of what the user sees.
