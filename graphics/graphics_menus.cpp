@@ -1,21 +1,22 @@
 // The menus of views, rendering and view aids.
 // LEAST: the view aids are not built yet: their menus say so plainly and their
-// windows never open; the element pick-kind menu cannot show numbers yet. The plane
-// submenu lists no planes yet.
+// windows never open. The plane submenu lists no planes yet.
 #include "graphics/graphics_menus.h"
 
 #include "graphics/render_menu.h"
 #include "graphics/selection_tools.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
+#include "shell/object_numbers.h"
 
 void handleRenderMenu(int16_t position) { handleRenderMenuCommand(position); }
 void handleGreenhouseGraphicMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGetPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleLightSourceMenu(int16_t position) { handleLightSourceKindCommand(menuLightSource, position); }
 void handleElementSelectMenu(int16_t position) {
-    if (position == 5 || position == 6) reportChosenItemNotAvailable(position);
-    else setElementPickKind(position);
+    if (position == 5) drawElementNumbers();
+    else if (position == 6) drawNodeNumbers();
+    setElementPickKind(position);
 }
 void handleParallelPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleCaptureImageMenu(int16_t position) { reportChosenItemNotAvailable(position); }
