@@ -17,6 +17,7 @@
 #include "platform/drawing_targets.h"
 #include "results/contours_animation.h"
 #include "results/result_menus.h"
+#include "results/result_steps.h"
 #include "results/unit_system.h"
 
 #include <cstdio>
@@ -135,7 +136,10 @@ void drawContourScaleOverlay(int16_t) {
 
 bool loadResultStep(int16_t list, int32_t index) {
     if (list < 0 || list >= storedStepListCount) return false;
-    const ResultStepList& steps = resultArea.resultStepCatalogue[list];
+    return loadResultStepOf(resultArea.resultStepCatalogue[list], index);
+}
+
+bool loadResultStepOf(const ResultStepList& steps, int32_t index) {
     if (index < 0 || index >= steps.count || steps.offsets[index] <= 0) return false;
     FILE* file = nullptr;
     if (!openModelFileForStep(index, &file) || !file) return false;
@@ -156,6 +160,12 @@ bool loadStageStepResults(int16_t stage) {
 }
 
 bool loadCurrentResultStep() {
+    int16_t kind = currentStepBrowseKind();
+    if (kind == browseMaterialIncrements || kind == browseGeometricIncrements) {
+        const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+        int32_t record = CurrentResultStep.loadIncrement;
+        if (steps.count > 0) return loadIncrementResults(record >= 0 && record < steps.count ? record : steps.count - 1);
+    }
     for (int16_t list : {transientStepList, dynamicStepList, nonlinearStepList, stageStepList})
         if (resultArea.resultStepCatalogue[list].count > 0)
             return loadResultStep(list, currentResultStep < resultArea.resultStepCatalogue[list].count ? currentResultStep : 0);

@@ -54,6 +54,9 @@ bool getContourScaleValueAt(int32_t x, int32_t y, double* value);
 // Loads the results of an entry of a step list (its directory); on failure the current
 // step and its directory stay as they were.
 bool loadResultStep(int16_t list, int32_t index);
+// The same for a record of any step list, the per-stage ones too.
+struct ResultStepList;
+bool loadResultStepOf(const ResultStepList& steps, int32_t index);
 // The results stored at the end of a stage of a staged model; false when it has none.
 bool loadStageStepResults(int16_t stage);
 // The current step of the analysis' step list, or the results in memory.
