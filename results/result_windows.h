@@ -48,6 +48,10 @@ extern ScaleBandRect scaleBandRects[101];
 extern char contourCaptionText[96];
 // The captions of the shown item, with the step prefix of stepped analyses.
 void buildResultCaptionLine(char* text, size_t capacity);
+// The factor written after the captions of a material-nonlinear step: the safety factor
+// of a strength reduction, else the load factor, or the failure factor (red) of a step
+// that stopped short; false when none is written.
+bool formatFactorCaption(char* text, size_t capacity, bool* red);
 // True and the value of the legend at the point when it lies on the column.
 bool getContourScaleValueAt(int32_t x, int32_t y, double* value);
 

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_options.h"
+#include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "attributes/element_types.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
@@ -21,6 +24,7 @@
 #include "results/contours_animation.h"
 #include "results/result_items.h"
 #include "results/result_steps.h"
+#include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -291,6 +295,62 @@ TEST_F(StepRanges, TheGeotechnicalVariantShowsStoredNumbersUnchanged) {
     productVariant = 3;
     EXPECT_EQ(shownStepNumber(browseTransientSteps, 0), 0);
     EXPECT_EQ(shownStepNumber(browseTransientSteps, 1), 5);
+}
+
+}  // namespace
+
+namespace {
+
+class FactorCaptions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kept = analysisSettings;
+        keptReduction = strengthReductionFactor;
+        analysisSettings.structuralKind = elementPlaneStrain;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+    }
+    void TearDown() override {
+        analysisSettings = kept;
+        strengthReductionFactor = keptReduction;
+        CurrentResultStep.notConverged = 0;
+        CurrentResultStep.loadFactor = 1.0;
+    }
+    AnalysisSettings kept;
+    double keptReduction = 1.0;
+};
+
+TEST_F(FactorCaptions, TheFactorFollowsTheSearchAndTheStepsConvergence) {
+    struct Row {
+        uint8_t nonlinear, method, safety, failure, notConverged;
+        double factor;
+        const char* text;   // empty: none written
+        bool red;
+    } rows[] = {
+        {0, 1, 1, 0, 0, 0.5, "", false},
+        {1, 0, 1, 0, 0, 1.25, "(SAFETY FACTOR=1.250)", true},
+        {1, 0, 1, 0, 0, 0.8, "", false},
+        {1, 0, 0, 1, 0, 0.8, "(SAFETY FACTOR=0.800)", true},
+        {1, 0, 0, 1, 0, 1.2, "", false},
+        {1, 1, 1, 0, 0, 0.5, "(LOAD FACTOR=0.500)", false},
+        {1, 1, 0, 0, 0, 0.5, "", false},
+        {1, 1, 0, 1, 1, 0.85, "(FAILURE FACTOR=0.850)", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        analysisSettings.materialNonlinear = row.nonlinear;
+        analysisSettings.factorMethod = row.method;
+        analysisSettings.safetyFactorAnalysis = row.safety;
+        analysisSettings.failureFactorAnalysis = row.failure;
+        CurrentResultStep.notConverged = row.notConverged;
+        CurrentResultStep.loadFactor = row.factor;
+        strengthReductionFactor = row.factor;
+        char text[64];
+        bool red = false;
+        EXPECT_EQ(formatFactorCaption(text, sizeof text, &red), row.text[0] != 0);
+        EXPECT_STREQ(text, row.text);
+        EXPECT_EQ(red, row.red);
+    }
 }
 
 }  // namespace
