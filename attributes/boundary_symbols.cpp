@@ -576,6 +576,25 @@ void drawNodeMark(const Node* node, const BoundarySet* set) {
 
 bool nodeIsUsed(const Node* node) { return node->useCount != 0 && node->shown; }
 
+// Curve segments that carry a set but have no mesh nodes yet are marked at their two end
+// points; `current` picks the segments of the current set or those of the others.
+void drawUnmeshedCurveMarks(const BoundarySet* current, bool ofCurrent) {
+    static Node scratch{};
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+            if (segment->nodeCount > 0) continue;
+            const BoundarySet* set = getCurveBoundarySet(segment);
+            if (!set || (set == current) != ofCurrent) continue;
+            for (ModelPoint* point : segment->endPoints) {
+                if (!point) continue;
+                for (int k = 0; k < 3; ++k) scratch.coordinates[k] = point->coordinates[k];
+                projectPointToScreen(scratch.coordinates, scratch.screenCoordinates, 3);
+                symbolStates.erase(&scratch);
+                drawNodeMark(&scratch, set);
+            }
+        }
+}
+
 }  // namespace
 
 void drawBoundaryConditionSymbols() {
@@ -588,6 +607,7 @@ void drawBoundaryConditionSymbols() {
             BoundarySet* set = getNodeBoundarySet(node);
             if (set && set != current && nodeIsUsed(node)) drawNodeMark(node, set);
         }
+        drawUnmeshedCurveMarks(current, false);
     }
     if (current) {
         selectPurplePenAndBrush();
@@ -595,6 +615,7 @@ void drawBoundaryConditionSymbols() {
             Node* node = modelTables.nodeTable[i];
             if (nodeIsUsed(node) && getNodeBoundarySet(node) == current) drawNodeMark(node, current);
         }
+        drawUnmeshedCurveMarks(current, true);
     }
     selectForegroundPen();
 }

@@ -246,8 +246,11 @@ TEST_F(BoundaryWindow, SupportSymbolsMarksAndSizes) {
     typeInto(window, 20, "5");
     // Under load the typed keys may still be on their way.
     ASSERT_TRUE(pumpUntil([] { return currentBoundarySet->dofValue[1] == 5.0; }, 3000));
+    // Replace, not Add: the spring set takes the node's roller set's place.
     useTool(toolSelectNode);
     clickAt(3.0, 0.0);
+    press(window, 8);
+    ASSERT_EQ(addModeSwitch, 0);
     pressAssign();
     ASSERT_EQ(nodeAt(3.0, 0.0)->boundarySet, currentBoundarySet);
     PixelPoint s = pixelOf(3.0, 0.0);
