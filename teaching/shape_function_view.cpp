@@ -10,6 +10,7 @@
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
 #include "graphics/model_drawing.h"
+#include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -23,6 +24,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
+#include "results/contours_animation.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
 #include "teaching/teaching_drawing.h"
@@ -220,7 +222,9 @@ void drawGrids() {
                     projectPointToWindow(grid->points[t.v[k]].surface, w);
                     points[k] = PixelPoint{w[0], w[1]};
                 }
-                fillTriangleInColour(points, blueToRedShade(high > low ? (value - low) / (high - low) : 0.5));
+                double f = high > low ? (value - low) / (high - low) : 0.5;
+                if (F.renderStyle == shapeContour) f = std::min(20.0, std::floor(f * 21)) / 20;
+                fillTriangleInColour(points, blueToRedShade(f));
             }
         for (const GridLine& edge : grid->edges) {
             bool inner = !edge.boundary;
@@ -355,6 +359,8 @@ bool computeAllGridHeights() {
 
 void redrawShapeFunctionView() {
     if (!shapeFunctionView) return;
+    // The contour style draws in 21 bands; the close puts the user's count back.
+    if (F.renderStyle == shapeContour) ContourSettings.bandCount = 21;
     bool sound = computeAllGridHeights();
     if (!sound && !F.degenerateShown)
         reportNotice("An element with a Jacobian determinant that is not positive cannot show its functions.");
@@ -419,6 +425,10 @@ void openShapeFunctionView() {
     leaveCurrentCommand(shapeCommand);
     toolState[wordCurrentCommand] = shapeCommand;
     F.savedTool = toolState[wordCurrentTool];
+    F.savedBandCount = ContourSettings.bandCount;
+    // The drawing grid would lie over the surfaces.
+    F.savedGridSwitch = gridPlanes.gridShown;
+    gridPlanes.gridShown = 0;
     shapeFunctionView = createPlacedDialog(shapeFunctionTemplate, "Shape Function", &anchorFrameTopRight, shapePanelProc);
     fillCombos();
     showState();
@@ -430,6 +440,8 @@ void closeShapeFunctionView(int16_t) {
     freeGrids();
     clearNodalData();
     if (shapeFunctionView) {
+        ContourSettings.bandCount = F.savedBandCount;
+        gridPlanes.gridShown = F.savedGridSwitch;
         WindowRef panel = shapeFunctionView;
         shapeFunctionView = nullptr;
         closeWindowQuietly(panel);

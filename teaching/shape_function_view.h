@@ -20,7 +20,9 @@ struct ShapeFunctionViewState {
     double solvedDataScale;
     std::vector<ElementSurfaceGrid*> grids;
     std::vector<double> nodalData[2];   // per node of the node table: value (or x), y component
-    int16_t savedTool;
+    // What the start changes and the close puts back.
+    int16_t savedTool, savedBandCount;
+    uint8_t savedGridSwitch;
     uint8_t degenerateShown;            // a degenerate element was met in the last drawing
 };
 extern ShapeFunctionViewState shapeFunctions;

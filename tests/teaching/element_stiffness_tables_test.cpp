@@ -2,11 +2,15 @@
 // constitutive matrix against its closed form, four integration-point groups, and the
 // stiffness against the sum of w det J t B^T D B computed here from the closed-form
 // derivatives of the bilinear functions; the number format of a table by its scale.
+// Trusses and plane frames: the textbook member stiffness in local axes, turned by the
+// member's rotation into global axes, and the fixed-end forces of a uniform load.
 #include <gtest/gtest.h>
 
+#include "tests/analysis/frame_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 #include "analysis/element_teaching_record.h"
+#include "analysis/solver_status.h"
 #include "model/element_type_codes.h"
 #include "teaching/element_stiffness_view.h"
 #include "teaching/table_outline.h"
@@ -14,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +125,136 @@ TEST_F(ElementStiffnessTables, FourNodePlaneStressTablesMatchTheirClosedForms) {
             formatNumberByScale(K[i * 8 + k], text, scale);
             EXPECT_STREQ(stiffness.cells[i][k].numberText, text);
         }
+}
+
+// Every cell of a table shows the wanted value in the format of the table's scale.
+void expectCells(const TableNode& table, const std::vector<double>& want, int rows, int columns) {
+    double scale = 0.0;
+    for (double v : want) scale = std::max(scale, std::fabs(v));
+    ASSERT_EQ((int)table.cells.size(), std::max(rows, 1));
+    for (int i = 0; i < std::max(rows, 1); ++i) {
+        ASSERT_EQ((int)table.cells[i].size(), columns);
+        for (int k = 0; k < columns; ++k) {
+            char text[15];
+            formatNumberByScale(want[(size_t)i * columns + k], text, scale);
+            EXPECT_STREQ(table.cells[i][k].numberText, text) << "cell " << i << "," << k;
+        }
+    }
+}
+
+std::vector<double> transposeTimes(const std::vector<double>& T, const std::vector<double>& k, int rows, int columns) {
+    std::vector<double> K((size_t)columns * columns, 0.0);
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < columns; ++j)
+            for (int a = 0; a < rows; ++a)
+                for (int b = 0; b < rows; ++b)
+                    K[(size_t)i * columns + j] += T[(size_t)a * columns + i] * k[(size_t)a * rows + b] * T[(size_t)b * columns + j];
+    return K;
+}
+
+constexpr double memberE = 2.0e5, memberA = 0.01, memberI = 3.0e-5;
+
+class LineElementTables : public FrameModel {
+protected:
+    void TearDown() override {
+        freeTeachingRecord();
+        freeTableOutline();
+        FrameModel::TearDown();
+    }
+    // The member's record, tables built and filled as the view does it.
+    void show(Element* member) {
+        teachingRecord = createTeachingRecord(member);
+        ASSERT_NE(teachingRecord, nullptr);
+        ASSERT_TRUE(teachingRecord->active);
+        buildElementStiffnessTables();
+        fillElementStiffnessTables(member);
+    }
+    static std::vector<std::string> titles() {
+        std::vector<std::string> t;
+        for (const TableNode& s : tableSections) t.push_back(s.title);
+        return t;
+    }
+};
+
+TEST_F(LineElementTables, PlaneFrameMemberShowsTextbookLocalStiffnessTurnedByItsRotation) {
+    useKind(elementFrame2d);
+    // A member from (1, 2) to (4, 6): length 5, cos 0.6, sin 0.8.
+    Element* member = memberOf(members({node(1, 2), node(4, 6)}, section(memberE, memberA, memberI)));
+    show(member);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Geometry", "Property", "Coordinate transformation",
+                                                  "Stiffness matrix", "Equivalent nodal forces"}));
+    const TableNode& values = tableSections[0].children[1];
+    ASSERT_EQ(values.children.size(), 3u);
+    EXPECT_STREQ(values.children[0].title, "Area      ");
+    EXPECT_STREQ(values.children[1].title, "Iz        ");
+    EXPECT_STREQ(values.children[2].title, "Length    ");
+    expectCells(values.children[2], {5.0}, 0, 1);
+    EXPECT_EQ(tableSections[1].children.size(), 1u);   // no Poisson's ratio, no constitutive matrix
+
+    const double c = 0.6, s = 0.8, L = 5.0, EA = memberE * memberA / L, EI = memberE * memberI;
+    const TableNode* transformation = tableSections[2].children.data();
+    expectCells(transformation[0].children[0], {c, s}, 0, 2);
+    const std::vector<double> R = {c, s, 0, -s, c, 0, 0, 0, 1};
+    expectCells(transformation[1].children[0], R, 3, 3);
+    std::vector<double> T(36, 0.0);
+    for (int b = 0; b < 2; ++b)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) T[(size_t)(3 * b + i) * 6 + 3 * b + j] = R[(size_t)i * 3 + j];
+    expectCells(transformation[2].children[0], T, 6, 6);
+
+    // u1, v1, theta1, u2, v2, theta2 in member axes.
+    const double a = 12 * EI / (L * L * L), b = 6 * EI / (L * L), f = 4 * EI / L, h = 2 * EI / L;
+    const std::vector<double> k = {EA, 0, 0, -EA, 0, 0,  0, a, b, 0, -a, b,  0, b, f, 0, -b, h,
+                                   -EA, 0, 0, EA, 0, 0,  0, -a, -b, 0, a, -b,  0, b, h, 0, -b, f};
+    expectCells(tableSections[3].children[0].children[0], k, 6, 6);
+    std::vector<double> K = transposeTimes(T, k, 6, 6);
+    expectCells(tableSections[3].children[1].children[0], K, 6, 6);
+    for (int i = 0; i < 36; ++i) EXPECT_NEAR(teachingRecord->stiffnessMatrix[i], K[i], 1e-9 * EA) << i;
+}
+
+TEST_F(LineElementTables, PlaneTrussTransformationIsTwoByFourWithTheCosinesInBothBlocks) {
+    useKind(elementTruss2d);
+    // From (0, 0) to (-3, 4): cos -0.6, sin 0.8, length 5.
+    Element* member = memberOf(members({node(0, 0), node(-3, 4)}, section(memberE, memberA, 0.0, elementTruss2d)));
+    show(member);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Geometry", "Property", "Coordinate transformation",
+                                                  "Stiffness matrix"}));
+    const double c = -0.6, s = 0.8, EA = memberE * memberA / 5.0;
+    const TableNode* transformation = tableSections[2].children.data();
+    expectCells(transformation[1].children[0], {c, s}, 1, 2);
+    const std::vector<double> T = {c, s, 0, 0, 0, 0, c, s};
+    expectCells(transformation[2].children[0], T, 2, 4);
+    expectCells(tableSections[3].children[0].children[0], {EA, -EA, -EA, EA}, 2, 2);
+    // EA/L [[cc, cs, -cc, -cs], [cs, ss, -cs, -ss], ...]
+    const double cc = EA * c * c, cs = EA * c * s, ss = EA * s * s;
+    expectCells(tableSections[3].children[1].children[0],
+                {cc, cs, -cc, -cs, cs, ss, -cs, -ss, -cc, -cs, cc, cs, -cs, -ss, cs, ss}, 4, 4);
+}
+
+TEST_F(LineElementTables, UniformLoadOnAColumnGivesItsFixedEndForcesInMemberAndGlobalAxes) {
+    useKind(elementFrame2d);
+    const double L = 4.0, w = 3.0;
+    Node *base = node(0, 0), *top = node(0, L);
+    Curve* column = members({base, top}, section(memberE, memberA, memberI));
+    base->boundarySet = support(7);
+    top->boundarySet = support(1);
+    load(loadUniform, loadDirectionX, w, loadObjectCurves, {column});
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    show(memberOf(column));
+    ASSERT_EQ(tableSections.size(), 5u);
+    const TableNode& local = tableSections[4].children[0];
+    const TableNode& global = tableSections[4].children[1];
+    EXPECT_STREQ(local.title, "In local coordinates");
+    EXPECT_STREQ(local.children[0].title, "Node 1    ");
+    EXPECT_STREQ(local.children[1].cells[0][0].labelText, "         Fx'");
+    EXPECT_STREQ(global.children[1].cells[0][0].labelText, "         Fx");
+    // The member's y axis is global -x: the push across the column is wL/2 at each end,
+    // and the end moments are wL^2/12.
+    expectCells(local.children[0], {0.0, w * L / 2, w * L * L / 12}, 0, 3);
+    expectCells(local.children[1], {0.0, w * L / 2, -w * L * L / 12}, 0, 3);
+    expectCells(global.children[0], {-w * L / 2, 0.0, w * L * L / 12}, 0, 3);
+    expectCells(global.children[1], {-w * L / 2, 0.0, -w * L * L / 12}, 0, 3);
 }
 
 TEST(TableOutline, ScaleChoosesTheFormatOfItsDecade) {

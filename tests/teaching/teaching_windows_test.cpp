@@ -9,7 +9,10 @@
 #include "tests/support/x11_windows.h"
 #include "tests/teaching/teaching_models.h"
 
+#include "analysis/angle_weights.h"
 #include "analysis/solver_status.h"
+#include "graphics/view_aids.h"
+#include "results/contours_animation.h"
 #include "graphics/model_drawing.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
@@ -128,6 +131,40 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     EXPECT_EQ(dofTable[0], nullptr);
 }
 
+TEST_F(TeachingWindows, AutomaticRunWithValueFlightsAssemblesTheCompleteMatrix) {
+    twoTriangles();
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    const std::vector<double> complete = systemEquations.workMatrix;
+    // The speed box: "Fast" is four entries down, chosen from the keyboard.
+    const int16_t speedBox = 743;
+    activateWindowForInput(systemEquationsView);
+    focusDialogItem(systemEquationsView, speedBox);
+    pumpFor(50);
+    simulateKey(vkHome);
+    pumpFor(80);
+    for (int i = 0; i < 3; ++i) {
+        simulateKey(vkDown);
+        pumpFor(80);
+    }
+    for (int wait = 0; wait < 40 && systemEquations.animationSpeed != 4; ++wait) pumpFor(50);
+    ASSERT_EQ(systemEquations.animationSpeed, 4);
+    ASSERT_EQ(systemEquations.flightFrames, 5);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandRunAssembly));
+    for (int wait = 0; wait < 100 && systemEquations.assembledElementCount < 2; ++wait) pumpFor(50);
+    pumpFor(200);
+    EXPECT_EQ(systemEquations.assembledElementCount, 2);
+    EXPECT_TRUE(systemEquations.stiffnessComplete);
+    for (size_t i = 0; i < complete.size(); ++i)
+        EXPECT_NEAR(systemEquations.workMatrix[i], complete[i], 1e-10 * teaching_models::E) << i;
+    saveScreenshot(systemEquationsView, "system-equations-after-flights");
+    X11TopWindow window = waitForTopWindow("System Equations", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
+    ASSERT_TRUE(requestWindowClose(window.id));
+    pumpFor(300);
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
 TEST_F(TeachingWindows, ElementStiffnessShowsTheTablesOfTheSelectedElement) {
     oneQuad();
     chooseTeachingItem(1);
@@ -161,11 +198,49 @@ TEST_F(TeachingWindows, ElementStiffnessShowsTheTablesOfTheSelectedElement) {
     EXPECT_FALSE(teachingItemGreyed(5));
 }
 
+TEST_F(TeachingWindows, ElementStiffnessOfAFrameMemberShowsItsTransformationAndNodalForces) {
+    useKind(elementFrame2d);
+    PropertySet* set = material(elementFrame2d, 2.0e5, 0.3);
+    set->parameters.sectionArea[0] = 0.01;
+    set->parameters.inertiaZ[0] = 3.0e-5;
+    Curve* member = edge({node(0, 0), node(3, 4)});
+    member->lineElements[0]->propertySet = set;
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_EQ(elementStiffness.currentElement, member->lineElements[0]);
+    ASSERT_EQ(tableSections.size(), 5u);
+    EXPECT_STREQ(tableSections[2].title, "Coordinate transformation");
+    EXPECT_STREQ(tableSections[4].title, "Equivalent nodal forces");
+    // A click on the toggle of a section opens it, as the user reads the transformation.
+    layoutTableOutline();
+    TableNode& transformation = tableSections[2];
+    ASSERT_FALSE(transformation.expanded);
+    ASSERT_TRUE(simulateClick(elementStiffnessView, transformation.x + 4, transformation.y + 6));
+    pumpFor(300);
+    EXPECT_TRUE(transformation.expanded);
+    tableSections[3].expanded = tableSections[3].children[0].expanded = 1;
+    layoutTableOutline();
+    paintElementStiffnessView();
+    pumpFor(200);
+    saveScreenshot(elementStiffnessView, "element-stiffness-frame-member");
+    X11TopWindow window = waitForTopWindow("Element Stiffness", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
+    ASSERT_TRUE(requestWindowClose(window.id));
+    pumpFor(300);
+    EXPECT_EQ(elementStiffnessView, nullptr);
+    EXPECT_EQ(teachingRecord, nullptr);
+}
+
 TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     twoTriangles();
     toolState[wordCurrentTool] = toolSelectNode;
+    ContourSettings.bandCount = 5;
+    gridPlanes.gridShown = 1;
     chooseTeachingItem(3);
     ASSERT_NE(shapeFunctionView, nullptr);
+    EXPECT_EQ(gridPlanes.gridShown, 0);
     EXPECT_EQ(titleOf(shapeFunctionView), "Shape Function");
     EXPECT_EQ(toolState[wordCurrentCommand], -288);
     // The last radio of the group shows the mixed derivative.
@@ -175,12 +250,19 @@ TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     ASSERT_TRUE(clickItem(shapeFunctionView, 10));
     pumpFor(200);
     EXPECT_EQ(shapeFunctions.displayedFunction, functionDx2);
+    // "Contour" draws in 21 bands while the view is open.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 16));
+    pumpFor(300);
+    EXPECT_EQ(shapeFunctions.renderStyle, shapeContour);
+    EXPECT_EQ(ContourSettings.bandCount, 21);
     saveScreenshot(shapeFunctionView, "shape-function-panel");
     X11TopWindow window = waitForTopWindow("Shape Function", getpid(), 3000);
     ASSERT_NE(window.id, 0u);
     ASSERT_TRUE(requestWindowClose(window.id));
     pumpFor(300);
     EXPECT_EQ(shapeFunctionView, nullptr);
+    EXPECT_EQ(ContourSettings.bandCount, 5);
+    EXPECT_EQ(gridPlanes.gridShown, 1);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
     EXPECT_FALSE(teachingItemGreyed(1));
@@ -198,8 +280,14 @@ TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
     EXPECT_EQ(recoveryView, nullptr);
     solve();
     ASSERT_EQ(solutionState, statusSolved);
+    ContourSettings.bandCount = 10;
+    recoveryMethod = 11;
+    contourNumberFormat = 3;
     chooseTeachingItem(5);
     ASSERT_NE(recoveryView, nullptr);
+    EXPECT_EQ(ContourSettings.bandCount, 21);
+    EXPECT_EQ(recoveryMethod, 7);
+    EXPECT_EQ(contourNumberFormat, 7);
     EXPECT_EQ(titleOf(recoveryView), "Recovery & Smoothing");
     EXPECT_GE(findMenuBarEntry(mainFrameWindow, "Recovery"), 0);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecoveryComponent), 0));
@@ -217,6 +305,9 @@ TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
     ASSERT_TRUE(requestWindowClose(window.id));
     pumpFor(300);
     EXPECT_EQ(recoveryView, nullptr);
+    EXPECT_EQ(ContourSettings.bandCount, 10);
+    EXPECT_EQ(recoveryMethod, 11);
+    EXPECT_EQ(contourNumberFormat, 3);
     EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Recovery"), 0);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
