@@ -25,6 +25,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/program_hooks.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -266,6 +267,25 @@ TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
     EXPECT_FALSE(teachingItemGreyed(1));
+}
+
+TEST_F(TeachingWindows, PickedElementsRaiseTheirSurfacesInTheShapeFunctionView) {
+    twoTriangles();
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All: a grid per element
+    pumpFor(400);
+    ASSERT_EQ(shapeFunctions.grids.size(), 2u);
+    // "Shading" fills the surfaces far to near and draws their lines over them.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 15));
+    pumpFor(300);
+    EXPECT_EQ(shapeFunctions.renderStyle, shapeShading);
+    X11TopWindow window = waitForTopWindow("Shape Function", getpid(), 3000);
+    ASSERT_NE(window.id, 0u);
+    ASSERT_TRUE(requestWindowClose(window.id));
+    pumpFor(300);
+    EXPECT_EQ(shapeFunctionView, nullptr);
+    EXPECT_TRUE(shapeFunctions.grids.empty());
 }
 
 TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
