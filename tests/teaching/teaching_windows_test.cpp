@@ -59,6 +59,20 @@ protected:
         bool marked = getDialogItemClass(control) == itemRadioButton || getDialogItemClass(control) == itemCheckBox;
         return simulateClick(control, marked ? r.left + 7 : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
+    // Closes a teaching window as the user does, from its title bar.
+    static void closeFromTitleBar(const char* title) {
+        X11TopWindow window = waitForTopWindow(title, getpid(), 3000);
+        ASSERT_NE(window.id, 0u);
+        ASSERT_TRUE(requestWindowClose(window.id));
+        pumpFor(300);
+    }
+    // The stiffness tables drawn again after sections were opened, kept as a screenshot.
+    static void showStiffnessTables(const char* name) {
+        layoutTableOutline();
+        paintElementStiffnessView();
+        pumpFor(200);
+        saveScreenshot(elementStiffnessView, name);
+    }
     static std::string titleOf(WindowRef window) {
         char title[64] = "";
         getWindowTitle(window, title, sizeof title);
@@ -121,10 +135,7 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
         EXPECT_EQ(pixelOfCell(p.column, p.row, p.colour), p.colour) << p.column << "," << p.row;
     }
 
-    X11TopWindow window = waitForTopWindow("System Equations", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    ASSERT_TRUE(requestWindowClose(window.id));
-    pumpFor(300);
+    closeFromTitleBar("System Equations");
     EXPECT_EQ(systemEquationsView, nullptr);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
@@ -159,10 +170,7 @@ TEST_F(TeachingWindows, AutomaticRunWithValueFlightsAssemblesTheCompleteMatrix) 
     for (size_t i = 0; i < complete.size(); ++i)
         EXPECT_NEAR(systemEquations.workMatrix[i], complete[i], 1e-10 * teaching_models::E) << i;
     saveScreenshot(systemEquationsView, "system-equations-after-flights");
-    X11TopWindow window = waitForTopWindow("System Equations", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    ASSERT_TRUE(requestWindowClose(window.id));
-    pumpFor(300);
+    closeFromTitleBar("System Equations");
     EXPECT_EQ(systemEquationsView, nullptr);
 }
 
@@ -184,15 +192,9 @@ TEST_F(TeachingWindows, ElementStiffnessShowsTheTablesOfTheSelectedElement) {
     ASSERT_EQ(tableSections.size(), 8u);
     EXPECT_EQ(tableSections[2].children.size(), 4u);
     tableSections[1].expanded = tableSections[7].expanded = 1;
-    layoutTableOutline();
-    paintElementStiffnessView();
-    pumpFor(200);
-    saveScreenshot(elementStiffnessView, "element-stiffness-tables");
+    showStiffnessTables("element-stiffness-tables");
 
-    X11TopWindow window = waitForTopWindow("Element Stiffness", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    ASSERT_TRUE(requestWindowClose(window.id));
-    pumpFor(300);
+    closeFromTitleBar("Element Stiffness");
     EXPECT_EQ(elementStiffnessView, nullptr);
     EXPECT_EQ(teachingRecord, nullptr);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
@@ -222,14 +224,8 @@ TEST_F(TeachingWindows, ElementStiffnessOfAFrameMemberShowsItsTransformationAndN
     pumpFor(300);
     EXPECT_TRUE(transformation.expanded);
     tableSections[3].expanded = tableSections[3].children[0].expanded = 1;
-    layoutTableOutline();
-    paintElementStiffnessView();
-    pumpFor(200);
-    saveScreenshot(elementStiffnessView, "element-stiffness-frame-member");
-    X11TopWindow window = waitForTopWindow("Element Stiffness", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    ASSERT_TRUE(requestWindowClose(window.id));
-    pumpFor(300);
+    showStiffnessTables("element-stiffness-frame-member");
+    closeFromTitleBar("Element Stiffness");
     EXPECT_EQ(elementStiffnessView, nullptr);
     EXPECT_EQ(teachingRecord, nullptr);
 }
@@ -257,10 +253,7 @@ TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     EXPECT_EQ(shapeFunctions.renderStyle, shapeContour);
     EXPECT_EQ(ContourSettings.bandCount, 21);
     saveScreenshot(shapeFunctionView, "shape-function-panel");
-    X11TopWindow window = waitForTopWindow("Shape Function", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    ASSERT_TRUE(requestWindowClose(window.id));
-    pumpFor(300);
+    closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctionView, nullptr);
     EXPECT_EQ(ContourSettings.bandCount, 5);
     EXPECT_EQ(gridPlanes.gridShown, 1);
@@ -280,10 +273,7 @@ TEST_F(TeachingWindows, PickedElementsRaiseTheirSurfacesInTheShapeFunctionView) 
     ASSERT_TRUE(clickItem(shapeFunctionView, 15));
     pumpFor(300);
     EXPECT_EQ(shapeFunctions.renderStyle, shapeShading);
-    X11TopWindow window = waitForTopWindow("Shape Function", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    ASSERT_TRUE(requestWindowClose(window.id));
-    pumpFor(300);
+    closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctionView, nullptr);
     EXPECT_TRUE(shapeFunctions.grids.empty());
 }
@@ -320,10 +310,7 @@ TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
     EXPECT_TRUE(strainRecovery.showPoints);
     EXPECT_TRUE(getMenuEntryState(menuHandleById(menuRecovery), 12) & menuEntryChecked);
     saveScreenshot(recoveryView, "recovery-and-smoothing");
-    X11TopWindow window = waitForTopWindow("Recovery & Smoothing", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    ASSERT_TRUE(requestWindowClose(window.id));
-    pumpFor(300);
+    closeFromTitleBar("Recovery & Smoothing");
     EXPECT_EQ(recoveryView, nullptr);
     EXPECT_EQ(ContourSettings.bandCount, 10);
     EXPECT_EQ(recoveryMethod, 11);
