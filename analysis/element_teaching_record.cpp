@@ -1,8 +1,10 @@
 // The element teaching record: its dimensions by element type and its arrays.
 // LEAST: only the continuum elements (plane stress, plane strain, axisymmetric and
-// 3-D solids), trusses and frames fill it; plates, shells and field elements stay inactive.
+// 3-D solids), thick plates without the bubble functions, trusses and frames fill it;
+// thin plates, shells and field elements stay inactive.
 #include "analysis/element_teaching_record.h"
 
+#include "analysis/shape_functions.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/property_set_records.h"
 #include "model/element_type_codes.h"
@@ -81,6 +83,17 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
     case elementTruss3d:
     case elementFrame2d:
     case elementFrame3d: sizeLineElement(r, set->elementType); break;
+    case elementPlate:
+        // Thin plates have curvature matrices of their own, and bubble functions add
+        // internal DOFs the tables have no rows for: both stay without tables.
+        if (isThinPlateOrShellProperty(set) || bubbleOption == 1) break;
+        r->active = 1;
+        r->dofPerNode = 3;
+        r->strainCount = r->constitutiveSize = 5;
+        r->jacobianSize = r->naturalCount = 2;
+        r->poissonCount = 1;
+        r->showThickness = 1;
+        break;
     case elementSolid:
         r->active = 1;
         r->dofPerNode = 3;

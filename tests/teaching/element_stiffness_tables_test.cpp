@@ -2,6 +2,7 @@
 // constitutive matrix against its closed form, four integration-point groups, and the
 // stiffness against the sum of w det J t B^T D B computed here from the closed-form
 // derivatives of the bilinear functions; the number format of a table by its scale.
+// A thick plate: the bending and shear rigidities and the sum of w det J B^T D B.
 // Trusses and plane frames: the textbook member stiffness in local axes, turned by the
 // member's rotation into global axes, and the fixed-end forces of a uniform load.
 #include <gtest/gtest.h>
@@ -125,6 +126,72 @@ TEST_F(ElementStiffnessTables, FourNodePlaneStressTablesMatchTheirClosedForms) {
             formatNumberByScale(K[i * 8 + k], text, scale);
             EXPECT_STREQ(stiffness.cells[i][k].numberText, text);
         }
+}
+
+TEST_F(ElementStiffnessTables, ThickPlateShowsItsRigiditiesAndTheSumOverItsPoints) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, E, nu, thickness);
+    set->materialModel = 2;   // thick (shear-deformable) plate
+    const double xy[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    for (auto& p : xy) corners.push_back(node(p[0], p[1]));
+    Element* e = elementOf(corners, set, 2);
+    surfaceOf({e});
+    teachingRecord = createTeachingRecord(e);
+    ASSERT_NE(teachingRecord, nullptr);
+    ASSERT_TRUE(teachingRecord->active);
+    buildElementStiffnessTables();
+    fillElementStiffnessTables(e);
+    const ElementTeachingRecord& r = *teachingRecord;
+    ASSERT_EQ(tableSections.size(), 8u);
+    ASSERT_EQ(r.elementDof, 12);
+    EXPECT_STREQ(tableSections[0].children[1].children[0].title, "Thickness ");
+
+    // Bending E t^3 / 12(1 - nu^2) [[1, nu, 0], [nu, 1, 0], [0, 0, (1 - nu)/2]]; shear 5/6 G t.
+    const double b = E * thickness * thickness * thickness / (12 * (1 - nu * nu)), g = 5.0 / 6 * E / (2 * (1 + nu)) * thickness;
+    const double D[5][5] = {{b, nu * b, 0, 0, 0}, {nu * b, b, 0, 0, 0}, {0, 0, (1 - nu) / 2 * b, 0, 0},
+                            {0, 0, 0, g, 0}, {0, 0, 0, 0, g}};
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 5; ++k) EXPECT_NEAR(r.constitutiveMatrix[i * 5 + k], D[i][k], 1e-12 * g) << i << "," << k;
+
+    // DOFs w, thetaX, thetaY per node; curvatures (thetaY,x, -thetaX,y, thetaY,y - thetaX,x), shears
+    // (w,y - thetaX, w,x + thetaY). On the 2 x 1 rectangle x = 1 + s, y = (1 + t) / 2 and det J = 1/2.
+    std::vector<double> K(144, 0.0);
+    const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    ASSERT_EQ(r.pointCount, 4);
+    EXPECT_EQ(tableSections[2].children.size(), 4u);
+    for (int p = 0; p < r.pointCount; ++p) {
+        double s = r.naturalCoordinates[p * 2], t = r.naturalCoordinates[p * 2 + 1];
+        EXPECT_NEAR(std::fabs(s), 1 / std::sqrt(3.0), 1e-6);
+        EXPECT_NEAR(r.jacobianDeterminants[p], 0.5, 1e-14);
+        double B[5][12] = {};
+        for (int a = 0; a < 4; ++a) {
+            double N = (1 + signs[a][0] * s) * (1 + signs[a][1] * t) / 4;
+            double Nx = signs[a][0] * (1 + signs[a][1] * t) / 4, Ny = 2 * signs[a][1] * (1 + signs[a][0] * s) / 4;
+            int w = 3 * a, tx = w + 1, ty = w + 2;
+            B[0][ty] = Nx;
+            B[1][tx] = -Ny;
+            B[2][tx] = -Nx, B[2][ty] = Ny;
+            B[3][w] = Ny, B[3][tx] = -N;
+            B[4][w] = Nx, B[4][ty] = N;
+        }
+        for (int i = 0; i < 12; ++i)
+            for (int k = 0; k < 12; ++k)
+                for (int m = 0; m < 5; ++m)
+                    for (int n = 0; n < 5; ++n) K[i * 12 + k] += r.weights[p] * 0.5 * B[m][i] * D[m][n] * B[n][k];
+    }
+    double scale = 0.0;
+    for (double k : K) scale = std::max(scale, std::fabs(k));
+    for (int i = 0; i < 144; ++i) EXPECT_NEAR(r.stiffnessMatrix[i], K[i], 1e-10 * scale) << i;
+    // A rigid lift of the whole plate strains nothing.
+    for (int i = 0; i < 12; ++i) {
+        double force = 0.0;
+        for (int a = 0; a < 4; ++a) force += r.stiffnessMatrix[i * 12 + 3 * a];
+        EXPECT_NEAR(force, 0.0, 1e-10 * scale) << i;
+    }
+    TableNode& stiffness = tableSections[7].children[0];
+    char text[15];
+    formatNumberByScale(K[13], text, scale);
+    EXPECT_STREQ(stiffness.cells[1][1].numberText, text);
 }
 
 // Every cell of a table shows the wanted value in the format of the table's scale.
