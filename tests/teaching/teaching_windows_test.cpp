@@ -230,6 +230,26 @@ TEST_F(TeachingWindows, ElementStiffnessOfAFrameMemberShowsItsTransformationAndN
     EXPECT_EQ(teachingRecord, nullptr);
 }
 
+TEST_F(TeachingWindows, ElementStiffnessOfAThickPlateShowsItsPointTables) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
+    set->materialModel = 2;   // thick plate
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_NE(teachingRecord, nullptr);
+    ASSERT_EQ(tableSections.size(), 8u);
+    EXPECT_EQ(tableSections[5].children.size(), 4u);   // a strain-displacement matrix per point
+    EXPECT_GT(teachingRecord->stiffnessMatrix[0], 0.0);
+    tableSections[1].expanded = tableSections[1].children[2].expanded = 1;
+    showStiffnessTables("element-stiffness-thick-plate");
+    closeFromTitleBar("Element Stiffness");
+    EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
 TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     twoTriangles();
     toolState[wordCurrentTool] = toolSelectNode;
