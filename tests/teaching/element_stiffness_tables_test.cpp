@@ -298,6 +298,41 @@ TEST_F(LineElementTables, PlaneTrussTransformationIsTwoByFourWithTheCosinesInBot
                 {cc, cs, -cc, -cs, cs, ss, -cs, -ss, -cc, -cs, cc, cs, -cs, -ss, cs, ss}, 4, 4);
 }
 
+TEST_F(LineElementTables, EachMemberTypeHasItsSectionsAndMatrixSizes) {
+    struct Case {
+        int16_t type;
+        size_t sections, shownValues, propertyGroups;
+        int transformRows, transformColumns, localDof, globalDof;
+    };
+    const Case cases[] = {
+        {elementTruss2d, 4, 2, 1, 2, 4, 2, 4},
+        {elementTruss3d, 4, 2, 1, 2, 6, 2, 6},
+        {elementFrame2d, 5, 3, 1, 6, 6, 6, 6},
+        {elementFrame3d, 5, 6, 2, 12, 12, 12, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        clearModelTables();
+        useKind(c.type);
+        bool space = c.type == elementTruss3d || c.type == elementFrame3d;
+        Element* member = memberOf(members({node(0, 0, 0), node(3, 4, space ? 12 : 0)},
+                                           section(memberE, memberA, memberI, c.type)));
+        show(member);
+        ASSERT_EQ(tableSections.size(), c.sections);
+        EXPECT_EQ(tableSections[0].children[1].children.size(), c.shownValues);
+        EXPECT_EQ(tableSections[1].children.size(), c.propertyGroups);
+        const TableNode& T = tableSections[2].children[2].children[0];
+        EXPECT_EQ((int)T.cells.size(), c.transformRows);
+        EXPECT_EQ((int)T.cells[0].size(), c.transformColumns);
+        EXPECT_EQ((int)tableSections[3].children[0].children[0].cells.size(), c.localDof);
+        EXPECT_EQ((int)tableSections[3].children[1].children[0].cells.size(), c.globalDof);
+        // "Length" is the last row: 13 for (3, 4, 12), 5 for (3, 4).
+        expectCells(tableSections[0].children[1].children[c.shownValues - 1], {space ? 13.0 : 5.0}, 0, 1);
+        freeTeachingRecord();
+        freeTableOutline();
+    }
+}
+
 TEST_F(LineElementTables, UniformLoadOnAColumnGivesItsFixedEndForcesInMemberAndGlobalAxes) {
     useKind(elementFrame2d);
     const double L = 4.0, w = 3.0;
