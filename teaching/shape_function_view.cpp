@@ -10,12 +10,14 @@
 #include "analysis/analysis_element_list.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
+#include "attributes/property_set_records.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
@@ -153,6 +155,22 @@ bool hasGridFor(const Element* element) {
     for (ElementSurfaceGrid* grid : F.grids)
         if (grid->element == element) return true;
     return false;
+}
+
+// Surface elements without a set take this one while the view is open: the analysis
+// element list, through which picks reach the view, keeps only elements with a set.
+PropertySet temporaryPropertySet = {};
+
+void setTemporaryPropertySets(bool on) {
+    temporaryPropertySet.elementType = elementPlaneStress;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            Element* element = mesh->elements[e];
+            if (on && !element->propertySet) element->propertySet = &temporaryPropertySet;
+            else if (!on && element->propertySet == &temporaryPropertySet) element->propertySet = nullptr;
+        }
+    }
 }
 
 bool isPlaneElement(const Element* element) {
@@ -478,6 +496,7 @@ void openShapeFunctionView() {
     F.scaleKind = 0;
     F.degenerateShown = 0;
     // Picks reach the view through the analysis element list.
+    setTemporaryPropertySets(true);
     F.savedElementCount = modelTables.elementCount;
     collectAnalysisElements();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
@@ -502,6 +521,7 @@ void closeShapeFunctionView(int16_t) {
     if (shapeFunctionView) {
         ContourSettings.bandCount = F.savedBandCount;
         gridPlanes.gridShown = F.savedGridSwitch;
+        setTemporaryPropertySets(false);
         // Never past the list the start collected.
         modelTables.elementCount = std::min(modelTables.elementCount, F.savedElementCount);
         WindowRef panel = shapeFunctionView;

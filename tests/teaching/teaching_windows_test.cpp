@@ -18,6 +18,8 @@
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "shell/view_windows.h"
+#include "model/model_tables.h"
+#include "model/model_records.h"
 #include "teaching/element_stiffness_view.h"
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
@@ -296,6 +298,21 @@ TEST_F(TeachingWindows, PickedElementsRaiseTheirSurfacesInTheShapeFunctionView) 
     closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctionView, nullptr);
     EXPECT_TRUE(shapeFunctions.grids.empty());
+}
+
+TEST_F(TeachingWindows, ShapeFunctionsShowOnAMeshWithoutPropertySets) {
+    twoTriangles();
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    for (int32_t e = 0; e < mesh->elementCount; ++e) mesh->elements[e]->propertySet = nullptr;
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    EXPECT_EQ(shapeFunctions.grids.size(), 2u);
+    closeFromTitleBar("Shape Function");
+    EXPECT_EQ(shapeFunctionView, nullptr);
+    // The stand-in set leaves with the view.
+    for (int32_t e = 0; e < mesh->elementCount; ++e) EXPECT_EQ(mesh->elements[e]->propertySet, nullptr);
 }
 
 TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
