@@ -55,10 +55,13 @@ protected:
         unsetenv("QUADRIVEL_VARIANT");
     }
     // Ctrl+O as a keyboard gives it; true when it reached "Open..." of the File menu.
+    // Under load the key can take a while to arrive, so wait for it, then a little
+    // longer to see that it was dispatched once.
     bool controlOReachesOpen() {
         dispatched.clear();
         simulateKey('O', simulatedControl);
-        pumpProgramFor(150);
+        for (int waited = 0; dispatched.empty() && waited < 5000; waited += 25) pumpProgramFor(25);
+        pumpProgramFor(100);
         return dispatched.size() == 1 && dispatched[0] == Dispatched{menuFile, 2};
     }
     AnsweredMessageBoxes notices;
@@ -107,7 +110,7 @@ TEST_F(KeysAndMenus, ShortcutsWorkRightAfterEscapeClosesAMenu) {
     ASSERT_TRUE(simulateMenuAccess('F'));
     ASSERT_TRUE(waitForShownPopup(menuHandles.file));
     simulateKey(vkEscape);
-    pumpProgramFor(50);
+    EXPECT_TRUE(waitForShownPopup(nullptr));
     EXPECT_TRUE(controlOReachesOpen());
 }
 
