@@ -113,28 +113,8 @@ ElementTeachingRecord* teachingRecordOf(const LibraryElement* element, const Con
 void recordTeachingPoint(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, const double J[3][3],
                          const double Jinv[3][3], double detJ, double weight, const double* B, const double* cartesian,
                          double W, const ContinuumLayout& L) {
-    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
-    int32_t n = L.nodes, q = r->naturalCount, d = r->elementDof;
-    r->weights[p] = weight;
-    r->jacobianDeterminants[p] = detJ;
-    for (int16_t k = 0; k < q; ++k) r->naturalCoordinates[(size_t)p * q + k] = integrationPointTable.naturalCoordinates[p][k];
-    for (int16_t i = 0; i < 3; ++i) {
-        double x = 0.0;
-        for (int16_t a = 0; a < n; ++a) x += record.entries[a][0] * element->nodes[a].coordinates[i];
-        r->pointCoordinates[(size_t)p * 3 + i] = x;
-    }
-    for (int16_t a = 0; a < n; ++a) {
-        r->shapeValues[(size_t)p * n + a] = record.entries[a][0];
-        for (int16_t k = 0; k < q; ++k) {
-            r->naturalDerivatives[((size_t)p * q + k) * n + a] = record.entries[a][1 + k];
-            r->cartesianDerivatives[((size_t)p * q + k) * n + a] = cartesian[a * L.dim + k];
-        }
-    }
-    for (int16_t i = 0; i < q; ++i)
-        for (int16_t k = 0; k < q; ++k) {
-            r->jacobians[((size_t)p * q + i) * q + k] = J[i][k];
-            r->inverseJacobians[((size_t)p * q + i) * q + k] = Jinv[i][k];
-        }
+    int32_t d = r->elementDof;
+    recordTeachingPointShape(r, element, p, J, Jinv, detJ, weight, cartesian, L.dim);
     for (int32_t k = 0; k < L.nS * L.nU; ++k) r->strainMatrices[(size_t)p * L.nS * L.nU + k] = B[k];
     if (p == 0)
         for (int16_t i = 0; i < r->constitutiveSize; ++i)

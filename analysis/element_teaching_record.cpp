@@ -4,6 +4,8 @@
 // thin plates, shells and field elements stay inactive.
 #include "analysis/element_teaching_record.h"
 
+#include "analysis/integration_points.h"
+#include "analysis/library_element.h"
 #include "analysis/shape_functions.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/property_set_records.h"
@@ -115,4 +117,31 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
 void freeTeachingRecord() {
     delete teachingRecord;
     teachingRecord = nullptr;
+}
+
+void recordTeachingPointShape(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, const double J[3][3],
+                              const double Jinv[3][3], double detJ, double weight, const double* cartesian,
+                              int16_t stride) {
+    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+    int32_t n = r->nodeCount, q = r->naturalCount;
+    r->weights[p] = weight;
+    r->jacobianDeterminants[p] = detJ;
+    for (int16_t k = 0; k < q; ++k) r->naturalCoordinates[(size_t)p * q + k] = integrationPointTable.naturalCoordinates[p][k];
+    for (int16_t i = 0; i < 3; ++i) {
+        double x = 0.0;
+        for (int32_t a = 0; a < n; ++a) x += record.entries[a][0] * element->nodes[a].coordinates[i];
+        r->pointCoordinates[(size_t)p * 3 + i] = x;
+    }
+    for (int32_t a = 0; a < n; ++a) {
+        r->shapeValues[(size_t)p * n + a] = record.entries[a][0];
+        for (int16_t k = 0; k < q; ++k) {
+            r->naturalDerivatives[((size_t)p * q + k) * n + a] = record.entries[a][1 + k];
+            r->cartesianDerivatives[((size_t)p * q + k) * n + a] = cartesian[a * stride + k];
+        }
+    }
+    for (int16_t i = 0; i < q; ++i)
+        for (int16_t k = 0; k < q; ++k) {
+            r->jacobians[((size_t)p * q + i) * q + k] = J[i][k];
+            r->inverseJacobians[((size_t)p * q + i) * q + k] = Jinv[i][k];
+        }
 }

@@ -43,6 +43,14 @@ struct ElementTeachingRecord {
 
 extern ElementTeachingRecord* teachingRecord;
 
+struct LibraryElement;
+// One integration point of a plane or solid element from the shape function table:
+// weight, det J, natural and Cartesian coordinates, N and its derivatives, J and its
+// inverse. cartesian: per node `stride` values, d/dx first.
+void recordTeachingPointShape(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, const double J[3][3],
+                              const double Jinv[3][3], double detJ, double weight, const double* cartesian,
+                              int16_t stride);
+
 // The record of the element's set in the current stage, its arrays sized and zeroed;
 // null when the element has no set. Inactive (no arrays) for the types without tables.
 ElementTeachingRecord* createTeachingRecord(const Element* element);

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 const int16_t sixNodeSubTriangles[4][3] = {{0, 1, 5}, {1, 2, 3}, {1, 3, 5}, {3, 4, 5}};
 const int16_t eightNodeSubQuadrilaterals[4][4] = {{0, 1, 8, 7}, {1, 2, 3, 8}, {3, 4, 5, 8}, {5, 6, 7, 8}};
@@ -108,28 +109,13 @@ void recordThickPoint(ElementTeachingRecord* r, const LibraryElement* element, i
                       const double Jinv[3][3], double det, const double* B) {
     const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
     int32_t n = r->nodeCount, d = r->elementDof;
-    r->weights[p] = integrationPointTable.weights[p];
-    r->jacobianDeterminants[p] = det;
-    for (int k = 0; k < 2; ++k) r->naturalCoordinates[(size_t)p * 2 + k] = integrationPointTable.naturalCoordinates[p][k];
-    for (int i = 0; i < 3; ++i) {
-        double x = 0.0;
-        for (int32_t a = 0; a < n; ++a) x += record.entries[a][0] * element->nodes[a].coordinates[i];
-        r->pointCoordinates[(size_t)p * 3 + i] = x;
-    }
+    std::vector<double> cartesian((size_t)n * 2);
     for (int32_t a = 0; a < n; ++a) {
-        r->shapeValues[(size_t)p * n + a] = record.entries[a][0];
         double Ns = record.entries[a][1], Nt = record.entries[a][2];
-        const double cartesian[2] = {Jinv[0][0] * Ns + Jinv[0][1] * Nt, Jinv[1][0] * Ns + Jinv[1][1] * Nt};
-        for (int k = 0; k < 2; ++k) {
-            r->naturalDerivatives[((size_t)p * 2 + k) * n + a] = record.entries[a][1 + k];
-            r->cartesianDerivatives[((size_t)p * 2 + k) * n + a] = cartesian[k];
-        }
+        cartesian[(size_t)a * 2] = Jinv[0][0] * Ns + Jinv[0][1] * Nt;
+        cartesian[(size_t)a * 2 + 1] = Jinv[1][0] * Ns + Jinv[1][1] * Nt;
     }
-    for (int i = 0; i < 2; ++i)
-        for (int k = 0; k < 2; ++k) {
-            r->jacobians[((size_t)p * 2 + i) * 2 + k] = J[i][k];
-            r->inverseJacobians[((size_t)p * 2 + i) * 2 + k] = Jinv[i][k];
-        }
+    recordTeachingPointShape(r, element, p, J, Jinv, det, integrationPointTable.weights[p], cartesian.data(), 2);
     std::memcpy(&r->strainMatrices[(size_t)p * 5 * d], B, sizeof(double) * 5 * d);
 }
 

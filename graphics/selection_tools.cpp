@@ -18,8 +18,10 @@
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
+#include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection.h"
 #include "graphics/stock_pens.h"
@@ -100,10 +102,23 @@ void projectAllNodes() {
         projectPointToScreen(modelTables.nodeTable[i]->coordinates, modelTables.nodeTable[i]->screenCoordinates, 3);
 }
 
+// The software pictures of faces hide what lies behind them: there the highlight is the
+// surface's outline where their faces (kept in slot 2) leave it visible.
+bool showsSoftwareFacePicture() {
+    if (openGlOn || faceListSlot(2).faceCount == 0) return false;
+    switch (DisplayMode) {
+    case displayShaded: case displayTranslucent: case displayContours: case displayHiddenLines:
+    case displayShadedWithLines: case displayHiddenWithBack:
+        return true;
+    default: return false;
+    }
+}
+
 void drawSurfaceHighlight(SurfaceMesh* surface) {
     if (!surface) return;
     projectNodesOf(surface->elements, surface->elementCount);
-    drawSurfaceMeshEdges(surface);
+    if (showsSoftwareFacePicture()) drawSurfaceOutlineHiddenLine(surface);
+    else drawSurfaceMeshEdges(surface);
 }
 
 void drawVolumeHighlight(const VolumeMesh* volume) {

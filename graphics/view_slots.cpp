@@ -34,6 +34,13 @@ void scaleWithVerticalTurned(const double orientation[3][3], double scale, doubl
     }
 }
 
+// A view position moved by the view's pan; the depth stays.
+void panToScreen(const double v[3], const double pan[2], double screen[3]) {
+    screen[0] = v[0] + pan[0];
+    screen[1] = v[1] + pan[1];
+    screen[2] = v[2];
+}
+
 void orientationOfScaled(const double scaled[3][3], double scale, double out[3][3]) {
     if (scale == 0) return;
     for (int i = 0; i < CoordinateCount; ++i) {
@@ -126,9 +133,7 @@ void projectPointToSecondaryWindow(const double point[3], int32_t window[2]) {
 void projectPointToSecondaryScreen(const double point[3], double screen[3]) {
     double v[3];
     transformToSecondaryView(point, v);
-    screen[0] = v[0] + secondaryViewState.pan[0];
-    screen[1] = v[1] + secondaryViewState.pan[1];
-    screen[2] = v[2];
+    panToScreen(v, secondaryViewState.pan, screen);
     updateSecondaryProjectedBounds(screen);
 }
 
@@ -155,7 +160,5 @@ void projectPointToAerialWindow(const double point[3], int32_t window[2]) {
 void projectPointToAerialScreen(const double point[3], double screen[3]) {
     double v[3];
     transformToAerialView(point, v);
-    screen[0] = v[0] + aerialViewState.pan[0];
-    screen[1] = v[1] + aerialViewState.pan[1];
-    screen[2] = v[2];
+    panToScreen(v, aerialViewState.pan, screen);
 }

@@ -4,6 +4,7 @@
 // scratch marks.
 #include <gtest/gtest.h>
 
+#include "geometry/usage_marks.h"
 #include "graphics/picking.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
@@ -131,6 +132,18 @@ TEST_F(SelectionLists, RedoBringsBackWhatUndoTookEvenAfterASolidPick) {
     EXPECT_EQ(nodes[1]->selected, 1);
     EXPECT_EQ(nodes[2]->selected, 0);
     EXPECT_EQ(countSelectedNodes(), 2);
+
+    // The curve drawing marks every curve kept in a field of its own.
+    Curve* other = createLineCurveBetween(nodes[2], nodes[3]);
+    appendCurve(other);
+    toolState[wordCurrentTool] = toolSelectCurve;
+    curve->selected = 1;
+    other->selected = 0;
+    EXPECT_TRUE(undoSelectionOfCurrentTool());
+    markAllCurvesKept();
+    EXPECT_TRUE(redoSelectionOfCurrentTool());
+    EXPECT_EQ(curve->selected, 1);
+    EXPECT_EQ(other->selected, 0);
 }
 
 TEST_F(SelectionLists, ElementSelectionIsSavedAndBroughtBack) {

@@ -211,6 +211,54 @@ TEST_F(SolidView, InOpenGlPicturesThePickRedrawsTheViewWithTheHighlight) {
     EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), centre));
 }
 
+// Without OpenGL, in the software "Hidden Removed" picture, a picked volume is outlined
+// where its sides show: its nearest edge in the highlight pen, the edge behind it not.
+TEST_F(SolidView, InTheSoftwareHiddenLinePictureTheHighlightLeavesHiddenEdgesOut) {
+    openBlocks({{{0, 0, 0}, 2}}, "two-bricks-software-pick.mtr");
+    if (openGlOn) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_EQ(openGlOn, 0);
+    turnTo(30, 40, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    // The corners nearest and farthest from the viewer; a quarter along their x edges.
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    int far = 0, nearest = 0;
+    double farDepth = 1e29, nearDepth = -1e29;
+    for (int c = 0; c < 8; ++c) {
+        double q[3];
+        projectPointToScreen(corners[c], q, 3);
+        if (q[2] < farDepth) farDepth = q[2], far = c;
+        if (q[2] > nearDepth) nearDepth = q[2], nearest = c;
+    }
+    auto quarterAlong = [&](int from) {
+        const double* a = corners[from];
+        double q[3] = {a[0] == 0 ? 0.5 : 1.5, a[1], a[2]};
+        return pixelOf(q[0], q[1], q[2]);
+    };
+    auto blueNear = [](const Picture& picture, PixelPoint q) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                uint16_t r, g, b;
+                splitColorRef(picture.at(q.x + dx, q.y + dy), &r, &g, &b);
+                if (b > 180 && r + 60 < b && g + 60 < b) return true;
+            }
+        return false;
+    };
+    PixelPoint front = quarterAlong(nearest), back = quarterAlong(far);
+    // Inside the picture: between the two corners' pixels.
+    PixelPoint a = pixelOf(corners[nearest][0], corners[nearest][1], corners[nearest][2]);
+    PixelPoint b = pixelOf(corners[far][0], corners[far][1], corners[far][2]);
+    chooseTool(toolSelectVolumeMesh);
+    clickInView((a.x + b.x) / 2, (a.y + b.y) / 2);
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->selected, 1);
+    Picture lit = windowPicture(currentViewWindow);
+    saveWindowImage(currentViewWindow, testArtifactPath("software-hidden-volume-highlight.png").c_str());
+    EXPECT_TRUE(blueNear(lit, front)) << "the nearest edge";
+    EXPECT_FALSE(blueNear(lit, back)) << "the edge behind the block";
+}
+
 // Two bricks side by side that share the side between them. While the surface tool is
 // current its Select menu stands in the bar: "Intra Surface Only" picks the shared side
 // behind the outer ones, "Any Surface" the outer side in front of it.

@@ -25,6 +25,15 @@ namespace {
 
 constexpr double E = 2.1e5, nu = 0.3, thickness = 0.2;
 
+// The element's record, its tables built and filled as the view does it.
+void showTables(Element* e) {
+    teachingRecord = createTeachingRecord(e);
+    ASSERT_NE(teachingRecord, nullptr);
+    ASSERT_TRUE(teachingRecord->active);
+    buildElementStiffnessTables();
+    fillElementStiffnessTables(e);
+}
+
 class ElementStiffnessTables : public SolvedModel {
 protected:
     void SetUp() override {
@@ -36,24 +45,21 @@ protected:
         freeTableOutline();
         SolvedModel::TearDown();
     }
-    Element* quad() {
-        PropertySet* set = material(elementPlaneStress, E, nu, thickness);
-        const double xy[4][2] = {{0, 0}, {2, 0}, {2.5, 1.5}, {0.5, 1}};
-        for (auto& p : xy) corners.push_back(node(p[0], p[1]));
+    Element* quadOf(PropertySet* set, const double xy[4][2]) {
+        for (int a = 0; a < 4; ++a) corners.push_back(node(xy[a][0], xy[a][1]));
         Element* e = elementOf(corners, set, 2);
         surfaceOf({e});
         return e;
+    }
+    Element* quad() {
+        const double xy[4][2] = {{0, 0}, {2, 0}, {2.5, 1.5}, {0.5, 1}};
+        return quadOf(material(elementPlaneStress, E, nu, thickness), xy);
     }
     std::vector<Node*> corners;
 };
 
 TEST_F(ElementStiffnessTables, FourNodePlaneStressTablesMatchTheirClosedForms) {
-    Element* e = quad();
-    teachingRecord = createTeachingRecord(e);
-    ASSERT_NE(teachingRecord, nullptr);
-    ASSERT_TRUE(teachingRecord->active);
-    buildElementStiffnessTables();
-    fillElementStiffnessTables(e);
+    ASSERT_NO_FATAL_FAILURE(showTables(quad()));
     const ElementTeachingRecord& r = *teachingRecord;
 
     ASSERT_EQ(tableSections.size(), 8u);
@@ -133,14 +139,7 @@ TEST_F(ElementStiffnessTables, ThickPlateShowsItsRigiditiesAndTheSumOverItsPoint
     PropertySet* set = material(elementPlate, E, nu, thickness);
     set->materialModel = 2;   // thick (shear-deformable) plate
     const double xy[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
-    for (auto& p : xy) corners.push_back(node(p[0], p[1]));
-    Element* e = elementOf(corners, set, 2);
-    surfaceOf({e});
-    teachingRecord = createTeachingRecord(e);
-    ASSERT_NE(teachingRecord, nullptr);
-    ASSERT_TRUE(teachingRecord->active);
-    buildElementStiffnessTables();
-    fillElementStiffnessTables(e);
+    ASSERT_NO_FATAL_FAILURE(showTables(quadOf(set, xy)));
     const ElementTeachingRecord& r = *teachingRecord;
     ASSERT_EQ(tableSections.size(), 8u);
     ASSERT_EQ(r.elementDof, 12);
@@ -228,14 +227,6 @@ protected:
         freeTableOutline();
         FrameModel::TearDown();
     }
-    // The member's record, tables built and filled as the view does it.
-    void show(Element* member) {
-        teachingRecord = createTeachingRecord(member);
-        ASSERT_NE(teachingRecord, nullptr);
-        ASSERT_TRUE(teachingRecord->active);
-        buildElementStiffnessTables();
-        fillElementStiffnessTables(member);
-    }
     static std::vector<std::string> titles() {
         std::vector<std::string> t;
         for (const TableNode& s : tableSections) t.push_back(s.title);
@@ -247,7 +238,7 @@ TEST_F(LineElementTables, PlaneFrameMemberShowsTextbookLocalStiffnessTurnedByIts
     useKind(elementFrame2d);
     // A member from (1, 2) to (4, 6): length 5, cos 0.6, sin 0.8.
     Element* member = memberOf(members({node(1, 2), node(4, 6)}, section(memberE, memberA, memberI)));
-    show(member);
+    ASSERT_NO_FATAL_FAILURE(showTables(member));
     EXPECT_EQ(titles(), (std::vector<std::string>{"Geometry", "Property", "Coordinate transformation",
                                                   "Stiffness matrix", "Equivalent nodal forces"}));
     const TableNode& values = tableSections[0].children[1];
@@ -283,7 +274,7 @@ TEST_F(LineElementTables, PlaneTrussTransformationIsTwoByFourWithTheCosinesInBot
     useKind(elementTruss2d);
     // From (0, 0) to (-3, 4): cos -0.6, sin 0.8, length 5.
     Element* member = memberOf(members({node(0, 0), node(-3, 4)}, section(memberE, memberA, 0.0, elementTruss2d)));
-    show(member);
+    ASSERT_NO_FATAL_FAILURE(showTables(member));
     EXPECT_EQ(titles(), (std::vector<std::string>{"Geometry", "Property", "Coordinate transformation",
                                                   "Stiffness matrix"}));
     const double c = -0.6, s = 0.8, EA = memberE * memberA / 5.0;
@@ -317,7 +308,7 @@ TEST_F(LineElementTables, EachMemberTypeHasItsSectionsAndMatrixSizes) {
         bool space = c.type == elementTruss3d || c.type == elementFrame3d;
         Element* member = memberOf(members({node(0, 0, 0), node(3, 4, space ? 12 : 0)},
                                            section(memberE, memberA, memberI, c.type)));
-        show(member);
+        ASSERT_NO_FATAL_FAILURE(showTables(member));
         ASSERT_EQ(tableSections.size(), c.sections);
         EXPECT_EQ(tableSections[0].children[1].children.size(), c.shownValues);
         EXPECT_EQ(tableSections[1].children.size(), c.propertyGroups);
@@ -343,7 +334,7 @@ TEST_F(LineElementTables, UniformLoadOnAColumnGivesItsFixedEndForcesInMemberAndG
     load(loadUniform, loadDirectionX, w, loadObjectCurves, {column});
     solveLineElementModel();
     ASSERT_EQ(solutionState, statusSolved);
-    show(memberOf(column));
+    ASSERT_NO_FATAL_FAILURE(showTables(memberOf(column)));
     ASSERT_EQ(tableSections.size(), 5u);
     const TableNode& local = tableSections[4].children[0];
     const TableNode& global = tableSections[4].children[1];

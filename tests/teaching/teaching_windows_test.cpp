@@ -269,6 +269,18 @@ TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     ASSERT_TRUE(clickItem(shapeFunctionView, 10));
     pumpFor(200);
     EXPECT_EQ(shapeFunctions.displayedFunction, functionDx2);
+    // "Planar assignment" (one entry down in "Data assigned to nodes") shows the value only.
+    const int16_t nodalDataBox = 5;
+    activateWindowForInput(shapeFunctionView);
+    focusDialogItem(shapeFunctionView, nodalDataBox);
+    pumpFor(50);
+    simulateKey(vkHome);
+    pumpFor(80);
+    simulateKey(vkDown);
+    for (int wait = 0; wait < 40 && shapeFunctions.nodalDataKind != nodalPlanar; ++wait) pumpFor(50);
+    ASSERT_EQ(shapeFunctions.nodalDataKind, nodalPlanar);
+    EXPECT_EQ(shapeFunctions.displayedFunction, functionValue);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(shapeFunctionView, 10)));
     // "Contour" draws in 21 bands while the view is open.
     ASSERT_TRUE(clickItem(shapeFunctionView, 16));
     pumpFor(300);
