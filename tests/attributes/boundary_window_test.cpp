@@ -341,4 +341,44 @@ TEST_F(BoundaryWindow, AStripDefinedThroughTheWindowsSolves) {
     for (int32_t i = 0; i < count; ++i) EXPECT_NEAR(getResultValue(i), p, 1e-10 * p);
 }
 
+// Solve with the right surface still without a property: the run is refused and the
+// unassigned elements are outlined in pink in the view.
+TEST_F(BoundaryWindow, UnassignedElementsAreOutlinedBeforeSolve) {
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    typeInto(elementPropertyWindow, 31, "1000");
+    clickAt(0.5, 0.5);
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, attributeAssign));
+    pumpFor(150);
+    // Solve waits for supports as well: the left edge is held.
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    restrainOnly(3);
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.5);
+    pressAssign();
+    leaveCurrentCommand(commandNone);
+    std::string folder = testArtifactPath("unassigned-before-solve");
+    std::filesystem::create_directories(folder);
+    snprintf(modelFileName, sizeof modelFileName, "%s", "half.mtr");
+    ASSERT_TRUE(saveModelToPath((folder + "/half.mtr").c_str()));
+    modelModifiedFlag = 0;
+    redrawModelView();
+    pumpFor(100);
+    PixelPoint left = pixelOf(0.5, 0.0), right = pixelOf(3.5, 0.0);
+    ColorRef pink = stockPenColor(penPink1);
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && boxes.boxes().empty(); ++turn) pumpOneMessage();
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().front().text, "The highlighted elements are not assigned!");
+    }
+    acceptRunOptionsAsTheyOpen(false);
+    Picture p = capture("unassigned-outlined.png");
+    EXPECT_TRUE(p.near(right.x, right.y, 1, pink));
+    EXPECT_FALSE(p.near(left.x, left.y, 1, pink));
+}
+
 }  // namespace
