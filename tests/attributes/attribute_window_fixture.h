@@ -9,6 +9,7 @@
 #include "graphics/model_drawing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "shell/preferences.h"
@@ -96,5 +97,12 @@ protected:
         simulateKey('A', simulatedControl);
         simulateTypedText(text);
         pumpFor(100);
+        // Under load the keys may still be on their way; a field that shows its text
+        // otherwise is left to the test to check.
+        char shown[dialogTextCapacity];
+        for (int waited = 0; waited < 3000; waited += 50) {
+            if (getDialogItemText(dialog, item, shown) && std::string(shown) == text) break;
+            pumpFor(50);
+        }
     }
 };
