@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/dynamic_analysis_options.h"
+#include "analysis/field_analysis_options.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "analysis/static_analysis_options.h"
@@ -28,8 +29,9 @@
 double loadStepFactors[500] = {};
 // The families' handlers; the ones still empty show the shared controls.
 AnalysisOptionsFamilyEntry analysisOptionFamilies[analysisOptionsFamilyCount] = {
-    {}, {initStagedStepControls, handleStagedStepCommand}, {initStagedStepControls, handleStagedStepCommand}, {},
-    {initDynamicOptionsDialog, handleDynamicOptionsCommand}, {},
+    {initCoupledOptionsDialog, handleCoupledOptionsCommand}, {initStagedStepControls, handleStagedStepCommand},
+    {initStagedStepControls, handleStagedStepCommand}, {},
+    {initDynamicOptionsDialog, handleDynamicOptionsCommand}, {initFieldOptionsDialog, handleFieldOptionsCommand},
     {initStaticOptionsDialog, handleStaticOptionsCommand}};
 
 namespace {
@@ -227,15 +229,122 @@ const DialogItemTemplate sequentialTransientItems[] = {
     BUTTON_ITEMS(128),
 };
 
+// The field and coupled templates; their labels carry numbers from 350 up.
+#define FIELD_STAGE_ITEMS                                                                              \
+    {350, itemGroupBox, "Processing Stages", 6, 20, 284, 34, 0},                                       \
+    {fieldSingleSession, itemRadioButton, "Process in a single session", 12, 30, 130, 10, itemStyleGroup}, \
+    {fieldMultipleSessions, itemRadioButton, "Process in multiple sessions", 12, 41, 130, 10, 0},      \
+    {351, itemStaticText, "From", 150, 31, 22, 10, 0},                                                 \
+    {fieldStartStep, itemComboBox, "", 174, 29, 36, 60, 0},                                            \
+    {352, itemStaticText, "to", 216, 31, 12, 10, 0},                                                   \
+    {fieldEndStep, itemEdit, "", 230, 29, 40, 12, 0}
+#define FIELD_TIME_ITEMS(square)                                                                       \
+    {353, itemGroupBox, "Time Stepping", 6, 58, 284, 44, 0},                                           \
+    {354, itemStaticText, "Initial time step size", 12, 70, 100, 10, 0},                               \
+    {fieldInitialStep, itemEdit, "", 116, 68, 50, 12, 0},                                              \
+    {355, itemStaticText, "Time Increment Factor", 12, 84, 100, 10, 0},                                \
+    {fieldIncrementFactor, itemEdit, "", 116, 82, 50, 12, 0},                                          \
+    {square, itemCheckBox, "Square time option", 176, 70, 100, 10, 0},                                 \
+    {356, itemGroupBox, "Output Data Saving", 6, 106, 284, 24, 0},                                     \
+    {fieldSaveEvery, itemCheckBox, "Save one for every", 12, 116, 90, 10, 0},                          \
+    {fieldSaveInterval, itemEdit, "", 104, 115, 40, 12, 0},                                            \
+    {357, itemStaticText, "steps", 148, 117, 30, 10, 0}
+#define SEEPAGE_AXIS_ITEMS(y, x, yy, z, elevation, pressure)                                           \
+    {358, itemGroupBox, "Vertical Coordinate Axis", 6, y, 128, 24, 0},                                 \
+    {x, itemRadioButton, "X", 12, y + 10, 30, 10, itemStyleGroup},                                     \
+    {yy, itemRadioButton, "Y", 46, y + 10, 30, 10, 0},                                                 \
+    {z, itemRadioButton, "Z", 80, y + 10, 30, 10, 0},                                                  \
+    {359, itemGroupBox, "Criterion for Open Head Modification", 6, y + 28, 128, 40, 0},                \
+    {elevation, itemRadioButton, "By elevation", 12, y + 38, 100, 10, itemStyleGroup},                 \
+    {pressure, itemRadioButton, "By pressure", 12, y + 50, 100, 10, 0}
+#define SEEPAGE_FIELD_ITEMS(y)                                                                          \
+    {360, itemGroupBox, "Seepage", 6, y, 284, 52, 0},                                                  \
+    {361, itemStaticText, "Reference level of zero head", 12, y + 12, 110, 10, 0},                     \
+    {fieldReferenceLevel, itemEdit, "", 124, y + 10, 40, 12, 0},                                       \
+    {362, itemStaticText, "Unit weight of fluid", 12, y + 26, 110, 10, 0},                             \
+    {fieldUnitWeight, itemEdit, "", 124, y + 24, 40, 12, 0},                                           \
+    {363, itemStaticText, "Open head increment", 12, y + 40, 110, 10, 0},                              \
+    {fieldOpenHeadIncrement, itemEdit, "", 124, y + 38, 40, 12, 0},                                    \
+    {364, itemStaticText, "Number of iterations within a step", 170, y + 12, 78, 10, 0},               \
+    {fieldSeepageIterations, itemEdit, "", 250, y + 10, 34, 12, 0},                                    \
+    {365, itemStaticText, "Error tolerance for convergence (%)", 170, y + 26, 78, 10, 0},              \
+    {fieldTolerance, itemEdit, "", 250, y + 24, 34, 12, 0}
+
+const DialogItemTemplate transientHeatItems[] = {
+    HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134), BUTTON_ITEMS(208),
+};
+const DialogItemTemplate nonlinearTransientHeatItems[] = {
+    HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134),
+    {366, itemGroupBox, "Nonlinear Iteration Options", 6, 134, 128, 46, 0},
+    {367, itemStaticText, "Max. number of iterations", 12, 146, 80, 10, 0},
+    {fieldHeatIterations, itemEdit, "", 96, 144, 34, 12, 0},
+    {368, itemStaticText, "Convergence error limit (%)", 12, 162, 80, 10, 0},
+    {fieldHeatTolerance, itemEdit, "", 96, 160, 34, 12, 0},
+    BUTTON_ITEMS(208),
+};
+const DialogItemTemplate seepageItems[] = {
+    HEADLINE_ITEM, SOLVER_ITEMS(20), SEEPAGE_AXIS_ITEMS(20, 18, 19, 20, fieldByElevation, fieldByPressure),
+    SEEPAGE_FIELD_ITEMS(94), BUTTON_ITEMS(152),
+};
+const DialogItemTemplate transientSeepageItems[] = {
+    HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134),
+    SEEPAGE_AXIS_ITEMS(134, 18, 19, 20, fieldByElevation, fieldByPressure), SEEPAGE_FIELD_ITEMS(206),
+    {369, itemGroupBox, "Other Analysis Options", 6, 262, 284, 30, 0},
+    {fieldInitializeSteady, itemCheckBox, "Initialize by steady state solution", 12, 272, 140, 10, 0},
+    {fieldVelocityHead, itemCheckBox, "Consider velocity head", 156, 272, 90, 10, 0},
+    {fieldGravityLabel, itemStaticText, "g=", 156, 283, 12, 8, 0},
+    {fieldGravity, itemEdit, "", 246, 270, 40, 12, 0},
+    BUTTON_ITEMS(298),
+};
+#define COUPLED_NONLINEAR_ITEMS(fieldIterationsText)                                                   \
+    {370, itemGroupBox, "Nonlinear Analysis Control", 6, 206, 284, 88, 0},                             \
+    {coupledFieldIterationsLabel, itemStaticText, fieldIterationsText, 12, 218, 110, 10, 0},           \
+    {coupledFieldIterations, itemEdit, "", 124, 216, 34, 12, 0},                                       \
+    {371, itemStaticText, "Number of load increments (structure)", 12, 232, 110, 10, 0},               \
+    {coupledIncrements, itemEdit, "", 124, 230, 34, 12, 0},                                            \
+    {372, itemStaticText, "Iterations within a step (structure)", 12, 246, 110, 10, 0},                \
+    {coupledStructuralIterations, itemEdit, "", 124, 244, 34, 12, 0},                                  \
+    {373, itemStaticText, "Convergence error limit", 12, 260, 110, 10, 0},                             \
+    {coupledTolerance, itemEdit, "", 124, 258, 34, 12, 0},                                             \
+    {374, itemGroupBox, "Stiffness Matrix Update (Structure)", 166, 214, 120, 46, 0},                  \
+    {coupledConstantStiffness, itemRadioButton, "Constant stiffness matrix", 170, 224, 112, 10, itemStyleGroup}, \
+    {coupledStepStiffness, itemRadioButton, "Update for each step", 170, 235, 112, 10, 0},             \
+    {coupledIterationStiffness, itemRadioButton, "Update for each iteration", 170, 246, 112, 10, 0},   \
+    {coupledFailureFactor, itemCheckBox, "Evaluate Failure Factor", 170, 264, 110, 10, 0}
+const DialogItemTemplate seepageStressItems[] = {
+    HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(coupledSquareTime), SOLVER_ITEMS(134),
+    SEEPAGE_AXIS_ITEMS(134, coupledAxisX, coupledAxisY, coupledAxisZ, coupledByElevation, coupledByPressure),
+    COUPLED_NONLINEAR_ITEMS("Iterations within a step (seepage)"),
+    {375, itemStaticText, "Open head increment", 12, 274, 110, 10, 0},
+    {coupledOpenHeadIncrement, itemEdit, "", 124, 272, 34, 12, 0},
+    {coupledEffectiveStress, itemCheckBox, "Effecitive stress analysis.", 12, 300, 140, 10, 0},
+    {coupledInitializeSteady, itemCheckBox, "Initialize by steady state solution", 12, 312, 140, 10, 0},
+    {coupledVelocityHead, itemCheckBox, "Consider velocity head", 12, 324, 90, 10, 0},
+    {coupledGravityLabel, itemStaticText, "g=", 104, 325, 12, 10, 0},
+    {coupledGravity, itemEdit, "", 118, 323, 40, 12, 0},
+    {coupledReferenceLabel, itemStaticText, "Reference level of zero head", 166, 302, 80, 10, 0},
+    {coupledReference, itemEdit, "", 250, 300, 36, 12, 0},
+    {376, itemStaticText, "Unit weight of fluid", 166, 316, 80, 10, 0},
+    {coupledUnitWeight, itemEdit, "", 250, 314, 36, 12, 0},
+    BUTTON_ITEMS(342),
+};
+const DialogItemTemplate heatStressItems[] = {
+    HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(coupledSquareTime), SOLVER_ITEMS(134),
+    COUPLED_NONLINEAR_ITEMS("Iterations within a step (heat analysis)"),
+    {coupledReferenceLabel, itemStaticText, "Reference temperature", 12, 302, 110, 10, 0},
+    {coupledReference, itemEdit, "", 124, 300, 50, 12, 0},
+    BUTTON_ITEMS(320),
+};
+
 intptr_t optionsDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 
 #define OPTIONS(number, items, height) {number, "Analysis Options", 296, height, items, COUNT(items), optionsDialogProc}
 const DialogTemplate optionTemplates[] = {
-    OPTIONS(seepageStressOptions, sharedItems, 114),
-    OPTIONS(heatStressOptions, sharedItems, 114),
-    OPTIONS(nonlinearTransientHeatOptions, sharedItems, 114),
+    OPTIONS(seepageStressOptions, seepageStressItems, 362),
+    OPTIONS(heatStressOptions, heatStressItems, 340),
+    OPTIONS(nonlinearTransientHeatOptions, nonlinearTransientHeatItems, 228),
     OPTIONS(steadyNonlinearHeatOptions, steadyHeatItems, 150),
-    OPTIONS(transientHeatOptions, sharedItems, 114),
+    OPTIONS(transientHeatOptions, transientHeatItems, 228),
     OPTIONS(staticOptions, staticItems, 146),
     OPTIONS(elastoPlasticOptions, elastoPlasticItems, 276),
     OPTIONS(dynamicOptions, dynamicItems, 316),
@@ -245,8 +354,8 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(sequentialNonlinearOptions, sequentialNonlinearItems, 148),
     OPTIONS(coupledNonlinearOptions, sharedItems, 114),
     OPTIONS(coupledStructuralOptions, sharedItems, 114),
-    OPTIONS(seepageOptions, sharedItems, 114),
-    OPTIONS(transientSeepageOptions, sharedItems, 114),
+    OPTIONS(seepageOptions, seepageItems, 172),
+    OPTIONS(transientSeepageOptions, transientSeepageItems, 318),
     OPTIONS(sequentialTransientOptions, sequentialTransientItems, 148),
     OPTIONS(stagedSeepageStressOptions, sharedItems, 114),
     OPTIONS(nonlinearCombinationOptions, sharedItems, 114),
@@ -608,8 +717,9 @@ void initAnalysisOptionsDialog(WindowRef dialog) {
     setOptionCheck(dialog, optionAdaptive, s.adaptiveAnalysis);
     setOptionCheck(dialog, optionVisualize, s.visualizeProcess);
     setOptionCheck(dialog, optionKeepMatrix, keepMatrixForReanalysis);
-    // The dynamic template gives these numbers to its own items.
-    if (!isDynamicStructural()) {
+    // The dynamic, field and coupled templates give these numbers to their own items.
+    AnalysisOptionsFamily familyOfRun = chooseAnalysisOptionsFamily();
+    if (!isDynamicStructural() && familyOfRun != familyField && familyOfRun != familyCoupled) {
         bool porePressure = hasPorePressureCoupling();
         enableOption(dialog, optionEffectiveStress, porePressure);
         setOptionCheck(dialog, optionEffectiveStress, porePressure && s.effectiveStressAnalysis);

@@ -157,12 +157,14 @@ bool beginDynamicRun() {
     attachSolveDefaultsToNodes();
     assignNodeDofCounts();
     buildSolveModelView();
+    if (dynamicSettings.solutionMethod == solveByDirectIntegration) restrainPrescribedMotions();
     allocateLoadAndSolutionVectors();
     storageReady = prepareDynamicStorage();
     return storageReady;
 }
 
 void endDynamicRun() {
+    releasePrescribedMotions();
     freeGlobalMatrix();
     freeMassMatrix();
     freeDampingMatrix();
@@ -224,6 +226,7 @@ bool assembleAndExtract() {
 
 bool prepareDynamicStorage() {
     numberEquations();
+    markPrescribedMotionEquations();
     if (equationCount <= 0) return false;
     if (dynamicStorageSparse) {
         if (!buildEquationToDofMap() || !buildSparseMatrixMap()) return false;

@@ -1,15 +1,24 @@
-// Dynamic loads and motions. A harmonic set scales its amplitudes by sin(w (t - t0))
+// Dynamic loads and motions. A harmonic set scales its magnitudes by sin(w (t - t0))
 // between its start and end times and keeps its last values outside; a transient set
 // interpolates its table (zero before the first time, the last row after the last)
-// and scales it. Velocity and acceleration motions start from rest.
+// and scales its magnitudes; positions (a point load's ratio, a part load's ends)
+// are never scaled. Velocity and acceleration motions start from rest. Motions that
+// move supports hold them for the whole of a direct integration.
 #include "analysis/dynamic_loads.h"
 
+#include "analysis/dynamic_settings.h"
+#include "analysis/equation_model.h"
+#include "analysis/solution_storage.h"
+#include "analysis/time_integration.h"
 #include "attributes/dynamic_motion_sets.h"
+#include "attributes/load_condition_queries.h"
 #include "attributes/loads.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -18,6 +27,18 @@ std::vector<double> baseMagnitudes;   // four per load set
 std::vector<double> staticMagnitudes;
 
 bool hasObjects(const LoadSet* set) { return set && set->objectCount > 0; }
+
+// How many of a load's four values are magnitudes; the rest are positions.
+int loadMagnitudeCount(int16_t kind) {
+    switch (kind) {
+    case loadLinear: case loadLinearPart: case loadThermal: case loadHydrostaticX: case loadHydrostaticY:
+    case loadHydrostaticZ:
+        return 2;
+    case loadParabolic: return 3;
+    case loadBilinear: return 4;
+    default: return 1;
+    }
+}
 
 }  // namespace
 
@@ -35,10 +56,11 @@ void restoreLoadSetMagnitudes() {
 void applyLoadTimeFunctions(double t) {
     for (int16_t s = 0; s < loadSetCount; ++s) {
         LoadSet* set = loadSetTable[s];
+        int m = loadMagnitudeCount(set->loadKind);
         if (set->dynamicState == loadHarmonic) {
             if (t < set->harmonicStart || t > set->harmonicEnd) continue;
             double f = std::sin((t - set->harmonicDelay) * set->harmonicFrequency);
-            for (int k = 0; k < 4; ++k) set->values[k] = f * set->harmonicAmplitudes[k];
+            for (int k = 0; k < 4; ++k) set->values[k] = k < m ? f * set->harmonicAmplitudes[k] : set->harmonicAmplitudes[k];
         } else if (set->dynamicState == loadTransient && set->stepTable && set->stepTable->stepCount > 0) {
             const LoadStepTable* table = set->stepTable;
             int16_t rows = table->stepCount;
@@ -55,11 +77,18 @@ void applyLoadTimeFunctions(double t) {
                 } else {
                     double dt = table->times[j] - table->times[j - 1];
                     double l = dt < 1e-99 ? 1.0 : (t - table->times[j - 1]) / dt;
-                    for (int k = 0; k < 4; ++k) v[k] = (1 - l) * table->rows[j - 1][k] + l * table->rows[j][k];
+                    const double *before = table->rows[j - 1], *after = table->rows[j];
+                    // Next to a zero row the load's positions are those of the row that
+                    // carries it: only its magnitudes ramp.
+                    bool fromZero = areLoadValuesZero(set->loadKind, before), toZero = areLoadValuesZero(set->loadKind, after);
+                    for (int k = 0; k < 4; ++k) {
+                        if (k < m || (!fromZero && !toZero)) v[k] = (1 - l) * before[k] + l * after[k];
+                        else v[k] = fromZero ? after[k] : before[k];
+                    }
                 }
             }
             double scale = set->timeSeriesScale != 0.0 ? set->timeSeriesScale : 1.0;
-            for (int k = 0; k < 4; ++k) set->values[k] = v[k] * scale;
+            for (int k = 0; k < 4; ++k) set->values[k] = k < m ? v[k] * scale : v[k];
         }
     }
 }
@@ -198,4 +227,122 @@ double evaluateMotionValue(const DynamicMotionSet* set, int16_t d, double t, dou
         return disp;
     }
     return 0.0;
+}
+
+// ---- prescribed motions during the steps ----
+
+namespace {
+
+struct MotionSupports {
+    const NodeSupport* const* original = nullptr;
+    std::vector<const NodeSupport*> pointers;
+    std::vector<NodeSupport> overrides;
+    std::vector<int32_t> nodes;   // the node of each override
+    bool active = false;
+};
+MotionSupports motionSupports;
+
+DynamicMotionSet* prescribedMotionOf(int32_t node) {
+    if (node < 0 || node >= modelTables.nodeCount) return nullptr;
+    DynamicMotionSet* set = modelTables.nodeTable[node]->dynamicMotionSet;
+    if (!set || set->kind < motionDisplacement || set->kind > motionAcceleration) return nullptr;
+    return set->timeFunction == motionHarmonic || set->timeFunction == motionTable ? set : nullptr;
+}
+
+bool directionMoves(const DynamicMotionSet* set, int16_t d) {
+    if (set->timeFunction == motionHarmonic) return set->values[d] != 0.0;
+    for (int32_t r = 0; r < set->rowCount; ++r)
+        if (set->rows[(size_t)r * motionDirectionCount + d] != 0.0) return true;
+    return false;
+}
+
+int16_t motionDirectionLimit(int32_t node) {
+    return (int16_t)std::min<int32_t>(std::min<int32_t>(equationModel.spatialDimension, getNodeDofCount(node)),
+                                      motionDirectionCount);
+}
+
+}  // namespace
+
+bool restrainPrescribedMotions() {
+    releasePrescribedMotions();
+    MotionSupports& m = motionSupports;
+    int32_t n = equationModel.nodeCount;
+    for (int32_t i = 0; i < n; ++i) {
+        DynamicMotionSet* set = prescribedMotionOf(i);
+        if (!set) continue;
+        const NodeSupport* own = getNodeSupport(i);
+        // A skewed support keeps its penalty directions; its motion is not imposed.
+        if (own && own->skewAxes) continue;
+        NodeSupport support{};
+        if (own) support = *own;
+        else std::fill(std::begin(support.freeFlags), std::end(support.freeFlags), 1);
+        bool moving = false;
+        for (int16_t d = 0; d < motionDirectionCount; ++d) set->directionOn[d] = 0;
+        for (int16_t d = 0; d < motionDirectionLimit(i); ++d) {
+            if (!directionMoves(set, d)) continue;
+            set->directionOn[d] = 1;
+            support.freeFlags[d] = 0;
+            support.valueNotImposed[d] = 0;
+            support.values[d] = 0.0;
+            moving = true;
+        }
+        if (!moving) continue;
+        m.overrides.push_back(support);
+        m.nodes.push_back(i);
+    }
+    if (m.overrides.empty()) return false;
+    m.original = equationModel.nodeSupports;
+    m.pointers.assign(n, nullptr);
+    for (int32_t i = 0; i < n && m.original; ++i) m.pointers[i] = m.original[i];
+    for (size_t k = 0; k < m.overrides.size(); ++k) m.pointers[m.nodes[k]] = &m.overrides[k];
+    equationModel.nodeSupports = m.pointers.data();
+    m.active = true;
+    return true;
+}
+
+void markPrescribedMotionEquations() {
+    if (!motionSupports.active) return;
+    for (int32_t node : motionSupports.nodes) {
+        const DynamicMotionSet* set = modelTables.nodeTable[node]->dynamicMotionSet;
+        for (int16_t d = 0; d < motionDirectionLimit(node) && d < dofTableComponentCount; ++d)
+            if (set->directionOn[d] && dofTable[d] && dofTable[d][node] < 0) dofTable[d][node] = -2;
+    }
+}
+
+bool applyPrescribedMotions(double t) {
+    MotionSupports& m = motionSupports;
+    if (!m.active || !nodeFirstDofPositions) return false;
+    double h = dynamicSettings.timeStep > 0.0 ? dynamicSettings.timeStep : 1e-3;
+    for (size_t k = 0; k < m.nodes.size(); ++k) {
+        int32_t node = m.nodes[k];
+        const DynamicMotionSet* set = modelTables.nodeTable[node]->dynamicMotionSet;
+        int32_t first = nodeFirstDofPositions[node];
+        for (int16_t d = 0; d < motionDirectionLimit(node); ++d) {
+            if (!set->directionOn[d]) continue;
+            // Where the motion gives no rate of its own, the rates of its displacement.
+            double before = evaluateMotionValue(set, d, t - h, nullptr, nullptr);
+            double after = evaluateMotionValue(set, d, t + h, nullptr, nullptr);
+            double x = evaluateMotionValue(set, d, t, nullptr, nullptr);
+            double velocity = (after - before) / (2 * h), acceleration = (after - 2 * x + before) / (h * h);
+            x = evaluateMotionValue(set, d, t, &velocity, &acceleration);
+            m.overrides[k].values[d] = x;
+            int32_t p = first + d;
+            if (displacementVector) displacementVector[p] = x;
+            if (responseDisplacement) responseDisplacement[p] = x;
+            if (responseVelocity) responseVelocity[p] = velocity;
+            if (responseAcceleration) responseAcceleration[p] = acceleration;
+        }
+    }
+    return true;
+}
+
+void releasePrescribedMotions() {
+    MotionSupports& m = motionSupports;
+    if (m.active && equationModel.nodeSupports == m.pointers.data()) equationModel.nodeSupports = m.original;
+    m = MotionSupports{};
+}
+
+bool hasDofPrescribedMotion(int32_t node, int16_t direction) {
+    const DynamicMotionSet* set = motionSupports.active ? prescribedMotionOf(node) : nullptr;
+    return set && direction >= 0 && direction < motionDirectionCount && set->directionOn[direction];
 }

@@ -26,3 +26,19 @@ bool hasPrescribedMotionOrDashpot();
 // acceleration where the motion defines them (left alone otherwise).
 double evaluateMotionValue(const DynamicMotionSet* set, int16_t direction, double t, double* velocity,
                            double* acceleration);
+
+// ---- prescribed motions during the steps of a direct integration ----
+// Every direction that a displacement, velocity or acceleration motion moves at some
+// time of the run is restrained for the whole run, so that the base stays held at its
+// zero crossings: the numbering does not change between steps.
+// Call after the model view is built and before the equations are numbered; false when
+// no node carries such a motion.
+bool restrainPrescribedMotions();
+// After numbering: the restrained motion directions become imposed (-2).
+void markPrescribedMotionEquations();
+// Writes the motions' values at time t into their supports, the prescribed-value vector
+// and the response vectors; false when no motion is in effect.
+bool applyPrescribedMotions(double t);
+// Gives the model view its own supports back.
+void releasePrescribedMotions();
+bool hasDofPrescribedMotion(int32_t node, int16_t direction);

@@ -1,8 +1,10 @@
 // The element teaching record: its dimensions by element type and its arrays.
 // LEAST: only the continuum elements (plane stress, plane strain, axisymmetric and
-// 3-D solids) fill it; plates, shells, line elements and field elements stay inactive.
+// 3-D solids), thick plates without the bubble functions, trusses and frames fill it;
+// thin plates, shells and field elements stay inactive.
 #include "analysis/element_teaching_record.h"
 
+#include "analysis/shape_functions.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/property_set_records.h"
 #include "model/element_type_codes.h"
@@ -30,6 +32,27 @@ void sizeArrays(ElementTeachingRecord* r) {
     r->constitutiveMatrix.assign((size_t)r->constitutiveSize * r->constitutiveSize, 0.0);
     r->pointIntegrands.assign((size_t)P * d * d, 0.0);
     r->stiffnessMatrix.assign((size_t)d * d, 0.0);
+    r->directionCosines.assign(r->directionCosineCount, 0.0);
+    r->rotationMatrix.assign((size_t)r->rotationRows * r->rotationColumns, 0.0);
+    r->localStiffnessMatrix.assign((size_t)r->localDof * r->localDof, 0.0);
+}
+
+// Trusses and frames: the DOFs per node in global and member axes, the size of the
+// member's rotation and the section values the tables show.
+void sizeLineElement(ElementTeachingRecord* r, int16_t type) {
+    bool truss = type == elementTruss2d || type == elementTruss3d, plane = type == elementTruss2d || type == elementFrame2d;
+    r->active = r->lineElement = 1;
+    r->pointCount = 0;
+    r->dofPerNode = type == elementTruss2d ? 2 : type == elementTruss3d || type == elementFrame2d ? 3 : 6;
+    int16_t localPerNode = truss ? 1 : type == elementFrame2d ? 3 : 6;
+    r->localDof = (int16_t)(localPerNode * r->nodeCount);
+    r->directionCosineCount = plane ? 2 : 3;
+    r->rotationRows = truss ? 1 : 3;
+    r->rotationColumns = type == elementTruss2d ? 2 : 3;
+    r->poissonCount = type == elementFrame3d ? 1 : 0;
+    r->showArea = r->showLength = 1;
+    r->showIz = r->showNodalForces = !truss;
+    r->showTorsion = r->showIy = r->showAngle = type == elementFrame3d;
 }
 
 }  // namespace
@@ -52,20 +75,39 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
         r->strainCount = axisymmetric ? 4 : 3;
         r->constitutiveSize = r->strainCount;
         r->jacobianSize = r->naturalCount = 2;
+        r->poissonCount = 1;
         r->showThickness = set->elementType == elementPlaneStress;
         break;
     }
+    case elementTruss2d:
+    case elementTruss3d:
+    case elementFrame2d:
+    case elementFrame3d: sizeLineElement(r, set->elementType); break;
+    case elementPlate:
+        // Thin plates have curvature matrices of their own, and bubble functions add
+        // internal DOFs the tables have no rows for: both stay without tables.
+        if (isThinPlateOrShellProperty(set) || bubbleOption == 1) break;
+        r->active = 1;
+        r->dofPerNode = 3;
+        r->strainCount = r->constitutiveSize = 5;
+        r->jacobianSize = r->naturalCount = 2;
+        r->poissonCount = 1;
+        r->showThickness = 1;
+        break;
     case elementSolid:
         r->active = 1;
         r->dofPerNode = 3;
         r->strainCount = r->constitutiveSize = 6;
         r->jacobianSize = r->naturalCount = 3;
+        r->poissonCount = 1;
         break;
     default: break;
     }
     r->elementDof = (int16_t)(r->dofPerNode * r->nodeCount);
-    r->strainRows = r->strainCount;
-    r->strainColumns = r->elementDof;
+    if (!r->lineElement) {
+        r->strainRows = r->strainCount;
+        r->strainColumns = r->elementDof;
+    }
     if (r->active) sizeArrays(r);
     return r;
 }

@@ -1,6 +1,6 @@
 // The intermediates of one element's stiffness, kept while a teaching view shows
-// the element: the continuum routines of the element library fill the record when
-// teachingRecord points to one whose element is the element they compute.
+// the element: the continuum and line-element routines of the element library fill
+// the record when teachingRecord points to one whose element is the element they compute.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,14 @@ struct ElementTeachingRecord {
     int16_t nodeCount, dofPerNode, pointCount, strainCount;
     int16_t constitutiveSize, jacobianSize, naturalCount, elementDof;
     int16_t strainRows, strainColumns;
-    uint8_t showThickness;
+    int16_t poissonCount;
+    // Trusses and frames: the order of the local stiffness, the direction cosines of
+    // the member axis and the rotation matrix (local rows, global columns).
+    uint8_t lineElement;
+    int16_t localDof, directionCosineCount, rotationRows, rotationColumns;
+    uint8_t showThickness, showArea, showTorsion, showIy, showIz, showAngle, showLength, showNodalForces;
     double modulus, poissonRatio, thickness;
+    double area, torsionConstant, momentIy, momentIz, angle, length;
     std::vector<double> nodeCoordinates;      // nodeCount x 3
     std::vector<double> weights;              // per point
     std::vector<double> naturalCoordinates;   // per point, naturalCount
@@ -30,6 +36,9 @@ struct ElementTeachingRecord {
     std::vector<double> constitutiveMatrix;   // constitutiveSize squared
     std::vector<double> pointIntegrands;      // per point, elementDof squared
     std::vector<double> stiffnessMatrix;      // elementDof squared
+    std::vector<double> directionCosines;     // directionCosineCount
+    std::vector<double> rotationMatrix;       // rotationRows x rotationColumns
+    std::vector<double> localStiffnessMatrix; // localDof squared
 };
 
 extern ElementTeachingRecord* teachingRecord;

@@ -220,12 +220,64 @@ void computeSeepageInterfaceConductance() {
     seepageInterfaceConductance = interfaceConductanceFactor * largest;
 }
 
+void orderQuadraticSide(const double* const points[3], int16_t order[3]) {
+    auto gap = [&](int a, int b) {
+        double dx = points[a][0] - points[b][0], dy = points[a][1] - points[b][1];
+        return dx * dx + dy * dy;
+    };
+    // The two nodes farthest apart are the ends.
+    double d01 = gap(0, 1), d02 = gap(0, 2), d12 = gap(1, 2);
+    int16_t middle = d02 >= d01 && d02 >= d12 ? 1 : d01 >= d12 ? 2 : 0;
+    order[0] = middle == 0 ? 1 : 0;
+    order[1] = middle;
+    order[2] = middle == 2 ? 1 : 2;
+}
+
+void integrateQuadraticSide(const double* const points[3], const int16_t order[3], bool axisymmetric,
+                            double products[3][3], double integrals[3]) {
+    // Three Gauss points integrate the products exactly on a straight side, r included.
+    const double xi[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)}, weight[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    for (int a = 0; a < 3; ++a) {
+        integrals[a] = 0.0;
+        for (int b = 0; b < 3; ++b) products[a][b] = 0.0;
+    }
+    for (int g = 0; g < 3; ++g) {
+        double t = xi[g];
+        // Along the side: end, middle, end.
+        const double N[3] = {t * (t - 1) / 2, 1 - t * t, t * (t + 1) / 2};
+        const double dN[3] = {t - 0.5, -2 * t, t + 0.5};
+        double dx = 0.0, dy = 0.0, r = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double* p = points[order[k]];
+            dx += dN[k] * p[0], dy += dN[k] * p[1], r += N[k] * p[0];
+        }
+        double w = weight[g] * std::sqrt(dx * dx + dy * dy) * (axisymmetric ? twoPi * r : 1.0);
+        for (int a = 0; a < 3; ++a) {
+            integrals[order[a]] += N[a] * w;
+            for (int b = 0; b < 3; ++b) products[order[a]][order[b]] += N[a] * N[b] * w;
+        }
+    }
+}
+
 void addConvectionMatrix(const LibraryElement* element, const int16_t* positions, int16_t count, double h) {
     const PropertySet* set = element->propertySet;
     if (!set || count < 2) return;
     auto at = [&](int16_t k) { return element->nodes[positions[k]].coordinates; };
     if (set->elementType == elementPlaneHeat || set->elementType == elementAxisymmetricHeat) {
         bool ring = set->elementType == elementAxisymmetricHeat;
+        if (count == 3) {
+            // A quadratic side with its own shape functions, so that its middle node
+            // takes the share the element's interpolation gives it.
+            const double* points[3] = {at(0), at(1), at(2)};
+            int16_t order[3];
+            double products[3][3], integrals[3];
+            orderQuadraticSide(points, order);
+            integrateQuadraticSide(points, order, ring, products, integrals);
+            for (int16_t a = 0; a < 3; ++a)
+                for (int16_t b = 0; b <= a; ++b)
+                    packedElementMatrix[packedSymmetricIndex(positions[a], positions[b])] += h * products[a][b];
+            return;
+        }
         for (int16_t k = 0; k + 1 < count; ++k) {
             const double* A = at(k);
             const double* B = at((int16_t)(k + 1));

@@ -23,6 +23,12 @@ void getFieldConductivities(const PropertySet* set, double k[3]);
 // coefficient h, added to the packed matrix: segments of plane and axisymmetric
 // elements, the face of a volume element.
 void addConvectionMatrix(const LibraryElement* element, const int16_t* positions, int16_t count, double h);
+// A three-node side of a plane or axisymmetric element: which of the three is the end
+// pair (order[0], order[2]) and which the middle (order[1]); then the integrals of
+// Ni Nj and of Ni along the quadratic side (times 2 pi r in axisymmetric models).
+void orderQuadraticSide(const double* const points[3], int16_t order[3]);
+void integrateQuadraticSide(const double* const points[3], const int16_t order[3], bool axisymmetric,
+                            double products[3][3], double integrals[3]);
 // The element's capacity (heat capacity or storage) into packed, consistent or lumped by
 // consistentCapacity; returns its DOF count, 0 for elements without one.
 int16_t computeFieldCapacityMatrix(LibraryElement* element, double* packed);

@@ -2,7 +2,7 @@
 // boundary links for the time of a solve; the prescribed values themselves stay here,
 // one per node. Sides under convection are gathered once per solve and feed both the
 // element matrices and the load vector, over every node of the side (a quadratic side
-// as its two segments), so that a body at the ambient temperature stays there.
+// with its quadratic shape functions), so that a body at the ambient temperature stays there.
 #include "analysis/field_loads.h"
 
 #include "analysis/analysis_control.h"
@@ -336,6 +336,14 @@ void buildHeatFluxVector() {
             face.nodes = nodes;
             face.nodeCount = (int8_t)side.count;
             addAreaFlux(&face, side.h * side.ambient, false, nullptr, nullptr);
+        } else if (side.count == 3) {
+            const double* points[3] = {nodes[0]->coordinates, nodes[1]->coordinates, nodes[2]->coordinates};
+            int16_t order[3];
+            double products[3][3], integrals[3];
+            orderQuadraticSide(points, order);
+            integrateQuadraticSide(points, order, ring, products, integrals);
+            for (int k = 0; k < 3; ++k)
+                if (nodes[k]->dofCount > 0) addAt(nodes[k], side.h * side.ambient * integrals[k]);
         } else {
             addLineFlux(nodes, side.count, side.h * side.ambient, ring, nullptr, nullptr);
         }

@@ -8,6 +8,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/element_axes.h"
 #include "analysis/element_matrices.h"
+#include "analysis/element_teaching_record.h"
 #include "analysis/library_element.h"
 #include "analysis/member_loads.h"
 #include "analysis/post_solution.h"
@@ -292,6 +293,40 @@ void getMemberEndReleases(const Element* member, uint8_t* releaseStart, uint8_t*
     *releaseEnd = member->connectivitySet->endRelease[endReleased] ? 1 : 0;
 }
 
+namespace {
+
+// The member as the element stiffness view shows it, in the member type's own DOFs
+// per node (a run may give the nodes more).
+void recordLineElementForTeaching(const Element* model, const PropertySet* set, const double K[144],
+                                  const double axes[3][3], double L) {
+    ElementTeachingRecord* r = teachingRecord;
+    if (!r || !r->active || !r->lineElement || r->element != model || r->elementType != set->elementType) return;
+    int16_t nL, nG, bL, bG;
+    getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
+    const int rows = 2 * nL, columns = 2 * nG;
+    if (rows != r->localDof || columns != r->elementDof) return;
+    MemberSection section = sectionOf(set);
+    r->modulus = section.E;
+    r->poissonRatio = section.nu;
+    r->area = section.A, r->momentIz = section.Iz, r->momentIy = section.Iy, r->torsionConstant = section.J;
+    r->length = L;
+    r->angle = 0.0;   // members keep the one default triad: no roll
+    for (int k = 0; k < r->directionCosineCount; ++k) r->directionCosines[k] = axes[0][k];
+    for (int i = 0; i < r->rotationRows; ++i)
+        for (int j = 0; j < r->rotationColumns; ++j) r->rotationMatrix[(size_t)i * r->rotationColumns + j] = axes[i][j];
+    for (int i = 0; i < rows * rows; ++i) r->localStiffnessMatrix[i] = K[i];
+    auto T = [&](int t, int g) { return t / bL == g / bG ? axes[t % bL][g % bG] : 0.0; };
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < columns; ++j) {
+            double sum = 0.0;
+            for (int a = 0; a < rows; ++a)
+                for (int b = 0; b < rows; ++b) sum += T(a, i) * K[a * rows + b] * T(b, j);
+            r->stiffnessMatrix[(size_t)i * columns + j] = sum;
+        }
+}
+
+}  // namespace
+
 int16_t computeBeamElementMatrices(LibraryElement* element) {
     const PropertySet* set = element->propertySet;
     const Element* model = element->links;
@@ -309,6 +344,7 @@ int16_t computeBeamElementMatrices(LibraryElement* element) {
     uint8_t releaseStart, releaseEnd;
     getMemberEndReleases(model, &releaseStart, &releaseEnd);
     computePrismaticBeamStiffness(set->elementType, sectionOf(set), L, releaseStart, releaseEnd, K);
+    recordLineElementForTeaching(model, set, K, axes, L);
     const int n = 2, rows = n * nL, columns = n * nG;
     double T[12][12] = {}, M[12][12] = {};
     for (int t = 0; t < rows; ++t)

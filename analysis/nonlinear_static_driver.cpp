@@ -44,6 +44,7 @@
 #include "attributes/element_types.h"
 #include "geometry/dense_linear_algebra.h"
 #include "attributes/property_set_records.h"
+#include "model/result_area_reader.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -1147,6 +1148,7 @@ static void runNonlinearStaticIncrements(bool geometric) {
         resizeResultStepList(list, stored);
         list->position = stored;
         nextOutputIndex = (int16_t)(stored - 1);
+        CurrentResultStep.loadIncrement = (int16_t)(stored - 1);
     }
     SolutionProgressContext& context = solutionProgressContext;
     context.materialNonlinearStatic = geometric ? 0 : 1;

@@ -9,12 +9,14 @@
 #include "analysis/element_kernels.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_record_buffer.h"
+#include "analysis/element_teaching_record.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/plate_hermite_functions.h"
 #include "analysis/point_jacobians.h"
 #include "analysis/surface_frames.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 
 #include <cmath>
 #include <cstring>
@@ -93,7 +95,67 @@ void assembleHermitePoints(const LibraryElement* element, const double* data, in
 
 // ---- the thick plate ----
 
+// The teaching record of this thick plate, when a teaching view holds one for it.
+ElementTeachingRecord* thickPlateRecord(const LibraryElement* element, int16_t dofs, int16_t P) {
+    ElementTeachingRecord* r = teachingRecord;
+    if (!r || !r->active || r->element != element->links || r->elementType != elementPlate ||
+        r->nodeCount != element->nodeCount || r->elementDof != dofs || P > r->pointCount)
+        return nullptr;
+    return r;
+}
+
+void recordThickPoint(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, const double J[3][3],
+                      const double Jinv[3][3], double det, const double* B) {
+    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+    int32_t n = r->nodeCount, d = r->elementDof;
+    r->weights[p] = integrationPointTable.weights[p];
+    r->jacobianDeterminants[p] = det;
+    for (int k = 0; k < 2; ++k) r->naturalCoordinates[(size_t)p * 2 + k] = integrationPointTable.naturalCoordinates[p][k];
+    for (int i = 0; i < 3; ++i) {
+        double x = 0.0;
+        for (int32_t a = 0; a < n; ++a) x += record.entries[a][0] * element->nodes[a].coordinates[i];
+        r->pointCoordinates[(size_t)p * 3 + i] = x;
+    }
+    for (int32_t a = 0; a < n; ++a) {
+        r->shapeValues[(size_t)p * n + a] = record.entries[a][0];
+        double Ns = record.entries[a][1], Nt = record.entries[a][2];
+        const double cartesian[2] = {Jinv[0][0] * Ns + Jinv[0][1] * Nt, Jinv[1][0] * Ns + Jinv[1][1] * Nt};
+        for (int k = 0; k < 2; ++k) {
+            r->naturalDerivatives[((size_t)p * 2 + k) * n + a] = record.entries[a][1 + k];
+            r->cartesianDerivatives[((size_t)p * 2 + k) * n + a] = cartesian[k];
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k) {
+            r->jacobians[((size_t)p * 2 + i) * 2 + k] = J[i][k];
+            r->inverseJacobians[((size_t)p * 2 + i) * 2 + k] = Jinv[i][k];
+        }
+    std::memcpy(&r->strainMatrices[(size_t)p * 5 * d], B, sizeof(double) * 5 * d);
+}
+
+// The point's constitutive matrix and w det J B^T D B, once the matrix is set for the point.
+void recordThickIntegrand(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, const double* B) {
+    int32_t d = r->elementDof;
+    if (p == 0) {
+        const PropertySet* set = element->propertySet;
+        r->modulus = set->parameters.modulusX[0];
+        r->poissonRatio = set->parameters.poissonXY[0];
+        r->thickness = set->parameters.thickness[0];
+        for (int i = 0; i < 5; ++i)
+            for (int k = 0; k < 5; ++k) r->constitutiveMatrix[(size_t)i * 5 + k] = pointTangentMatrix[i][k];
+    }
+    double W = B[5 * d] * B[5 * d + 1];
+    for (int32_t i = 0; i < d; ++i)
+        for (int32_t j = 0; j < d; ++j) {
+            double sum = 0.0;
+            for (int a = 0; a < 5; ++a)
+                for (int b = 0; b < 5; ++b) sum += B[a * d + i] * pointTangentMatrix[a][b] * B[b * d + j];
+            r->pointIntegrands[((size_t)p * d + i) * d + j] = sum * W;
+        }
+}
+
 bool fillThickPoints(const LibraryElement* element, int16_t functions, int16_t dofs, int16_t P, double* data) {
+    ElementTeachingRecord* teaching = thickPlateRecord(element, dofs, P);
     int32_t perPoint = thickPointValues(dofs);
     for (int16_t p = 0; p < P; ++p) {
         double* B = data + p * perPoint;
@@ -115,6 +177,7 @@ bool fillThickPoints(const LibraryElement* element, int16_t functions, int16_t d
         }
         B[5 * dofs] = integrationPointTable.weights[p];
         B[5 * dofs + 1] = det;
+        if (teaching) recordThickPoint(teaching, element, p, J, Jinv, det, B);
     }
     return true;
 }
@@ -268,13 +331,19 @@ int16_t computeThickPlateStiffness(LibraryElement* element, int16_t) {
     }
     zeroPackedElementMatrix(dofs);
     int32_t perPoint = thickPointValues(dofs);
+    ElementTeachingRecord* teaching = thickPlateRecord(element, dofs, P);
     for (int16_t p = 0; p < P; ++p) {
         const double* B = elementRecordBuffer + p * perPoint;
         updatePointConstitutiveMatrix(element, p);
         addCongruenceProduct(B, 5, dofs, pointMatrix(), B[5 * dofs] * B[5 * dofs + 1], nullptr);
+        if (teaching) recordThickIntegrand(teaching, element, p, B);
     }
     if (dofs > d && !condenseInternalDofs(d, (int32_t)(dofs - d), nullptr)) return 0;
     finishElementRecord(element, count, d);
+    if (teaching)
+        for (int32_t i = 0; i < d; ++i)
+            for (int32_t j = 0; j < d; ++j)
+                teaching->stiffnessMatrix[(size_t)i * d + j] = packedElementMatrix[packedSymmetricIndex(i, j)];
     return d;
 }
 

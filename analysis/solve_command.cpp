@@ -29,6 +29,7 @@
 #include "attributes/load_combinations.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_value_checks.h"
+#include "geometry/divide_menu.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -256,6 +257,7 @@ void saveOrRestoreNodeBoundaryLinks(bool save) {
 void runSolveCommand() {
     applySolverPreferences();
     leaveCurrentCommand(0);
+    closeCurveDivisionWindow();
     if (modelTransmuted) {
         reportNotice("This model has been transmuted!  The file cannot be solved.");
         return;

@@ -13,6 +13,7 @@
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
+#include "analysis/skyline_solver.h"
 #include "analysis/sparse_solver.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "model/model_records.h"
@@ -79,7 +80,10 @@ void freeDynamicResponseVectors() {
 
 void buildTimeHistoryLoads(double t) {
     applyLoadTimeFunctions(t);
+    bool moving = applyPrescribedMotions(t);
     buildLoadVector(loadModeTimeHistory, t);
+    // The moving supports drive the free equations through their stiffness.
+    if (moving) applyPrescribedDisplacementLoads();
 }
 
 void formEffectiveStiffnessMatrix() {
@@ -299,6 +303,8 @@ int16_t integrateSteps(int32_t first, int32_t last, double t, StepObserver obser
         buildEffectiveLoadVector(t);
         solveEffectiveSystem();
         updateDynamicState();
+        // The supports' state at the step's end (the explicit step loaded them at its start).
+        applyPrescribedMotions(t);
         if (observer && !observer(n, t)) break;
         if (isStopRequested()) {
             status = statusStopped;

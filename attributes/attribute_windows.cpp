@@ -8,6 +8,7 @@
 #include "attributes/assignment_panels.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_window.h"
+#include "attributes/element_faces.h"
 #include "attributes/load_window.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
@@ -389,7 +390,50 @@ bool assignActiveSetToSurface(SurfaceMesh* surface) {
 bool assignActiveSetToVolume(VolumeMesh* volume) {
     if (!volume || !activeAttributeWindow) return false;
     if (loadWindowActive()) return assignLoadToClickedObject(volume, loadObjectVolumes);
-    return true;
+    if (!propertyWindowActive()) return true;
+    if (!confirmBucket("Assigning an element property")) return false;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 0;
+    volume->selected = 1;
+    int16_t kind = pickState.highlightKind;
+    pickState.highlightKind = highlightVolumeMeshes;
+    collectFaceConnectedVolumes(volume);
+    assignPropertyToSelection();
+    pickState.highlightKind = kind;
+    // The volumes the fill reached stay selected.
+    volume->selected = 0;
+    return assignmentTaken();
+}
+
+bool volumesShareElementFace(VolumeMesh* reference, VolumeMesh* candidate) {
+    if (!reference || !candidate || reference == candidate) return false;
+    if (!isVolumeMeshDisplayed(candidate)) return false;
+    if (candidate->elementCount > 0 && getPropertySetInCurrentStage(candidate->elements[0])) return false;
+    auto markNodes = [](const VolumeMesh* volume, int16_t mark) {
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            for (int i = 0; i < volume->elements[e]->nodeCount; ++i) volume->elements[e]->nodes[i]->editMark = mark;
+    };
+    markNodes(candidate, 0);
+    markNodes(reference, 1);
+    for (int32_t e = 0; e < candidate->elementCount; ++e) {
+        const Element* element = candidate->elements[e];
+        for (int16_t f = 0; f < elementFaceCount(element->nodeCount); ++f) {
+            const int8_t* face = elementFaceNodes(element->nodeCount, f);
+            bool shared = true;
+            for (int k = 0; k < elementFaceNodeLimit && face[k] >= 0 && shared; ++k)
+                shared = element->nodes[face[k]]->editMark == 1;
+            if (shared) return true;
+        }
+    }
+    return false;
+}
+
+void collectFaceConnectedVolumes(VolumeMesh* volume) {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* candidate = modelTables.volumeMeshTable[v];
+        if (candidate->selected || !volumesShareElementFace(volume, candidate)) continue;
+        candidate->selected = 1;
+        collectFaceConnectedVolumes(candidate);
+    }
 }
 
 bool surfacesShareElementEdge(SurfaceMesh* reference, SurfaceMesh* candidate) {

@@ -101,6 +101,10 @@ bool assignActiveSetToVolume(VolumeMesh* volume);
 // surfaces that share an element edge with it, depth first.
 void collectEdgeConnectedSurfaces(SurfaceMesh* surface);
 bool surfacesShareElementEdge(SurfaceMesh* reference, SurfaceMesh* candidate);
+// Volumes meet when some element of the candidate has a face whose nodes all belong to
+// the reference; the candidate must be shown and carry no set yet.
+bool volumesShareElementFace(VolumeMesh* reference, VolumeMesh* candidate);
+void collectFaceConnectedVolumes(VolumeMesh* volume);
 
 // The per-stage links of a staged model: with no current stage every entry takes the
 // set; with one, its entry does and the later ones take it by the inheritance

@@ -2,29 +2,36 @@
 // symbols), their orientation on the outside of plane models, the marking items of the
 // Assign menu, and the overlay pass of the open attribute window. Everything is drawn
 // in screen pixels into the view image, so the window-system and OpenGL views agree.
-// LEAST: the spreading of orientations along curve chains, local frames and the
-// boundary symbols of the flow and greenhouse editions are not built.
+// LEAST: local frames and the boundary symbols of the flow and greenhouse editions
+// are not built.
 #include "attributes/attribute_windows.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/boundary_window.h"
 #include "attributes/load_window.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "graphics/model_drawing.h"
+#include "graphics/picking.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/project_queries.h"
 #include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/menu_primitives.h"
+#include "platform/menus.h"
+#include "platform/window_wrappers.h"
 #include "shell/main_view_image.h"
 #include "shell/view_windows.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/pointer_polling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -125,6 +132,39 @@ void packOrientation(NodeSymbolState& state) {
     state.packed = (int16_t)(vertical | horizontal << 2 | pin << 4 | clamp << 6);
 }
 
+// Along every curve chain, for each of its first ten distinct sets, the state of the first
+// node carrying the set that is no segment end is handed to every chain node carrying it.
+template <typename Copy>
+void spreadAlongCurveChains(Copy copy) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        std::vector<Node*> chain;
+        std::unordered_map<const Node*, bool> junction;
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+            if (segment->nodeCount <= 0) continue;
+            junction[segment->nodes[0]] = true;
+            if (!segment->next) junction[segment->nodes[segment->nodeCount - 1]] = true;
+            for (int16_t k = 0; k < segment->nodeCount; ++k) chain.push_back(segment->nodes[k]);
+        }
+        std::vector<const BoundarySet*> sets;
+        for (Node* node : chain) {
+            const BoundarySet* set = getNodeBoundarySet(node);
+            if (set && sets.size() < 10 && std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+        }
+        for (const BoundarySet* set : sets) {
+            Node* source = nullptr;
+            for (Node* node : chain)
+                if (!junction.count(node) && getNodeBoundarySet(node) == set) {
+                    source = node;
+                    break;
+                }
+            if (!source) continue;
+            const NodeSymbolState from = symbolStates[source];
+            for (Node* node : chain)
+                if (node != source && getNodeBoundarySet(node) == set) copy(symbolStates[node], from);
+        }
+    }
+}
+
 }  // namespace
 
 void computeSymbolOrientation() {
@@ -166,52 +206,72 @@ void computeSymbolOrientation() {
         far[edge.first].push_back(edge.second);
         far[edge.second].push_back(edge.first);
     }
+    // Nodes of line members with a line-element property stand on a member, not an edge.
+    std::unordered_map<const Node*, bool> onMember;
+    for (Element* element : elements)
+        if (element->nodeCount == 2 && isLineElementProperty(element, 1))
+            for (int i = 0; i < 2; ++i) onMember[element->nodes[i]] = true;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (!getNodeBoundarySet(node)) continue;
+        auto boundary = boundaryFar.find(node);
+        symbolStates[node].edgeCount = boundary == boundaryFar.end() ? 0 : (int16_t)boundary->second.size();
+    }
+    spreadAlongCurveChains([](NodeSymbolState& to, const NodeSymbolState& from) { to.edgeCount = from.edgeCount; });
     // Mid-side nodes of quadratic elements take their normal from the opposite node.
     std::unordered_map<const Node*, int> midSideUse;
-    std::unordered_map<const Node*, std::pair<const Node*, const Node*>> midSideFrom;
+    std::unordered_map<const Node*, const Node*> midSideOpposite;
     for (Element* element : elements) {
         int n = element->nodeCount;
         if (n != 6 && n != 8) continue;
         for (int u = 1; u < n; u += 2) {
-            const Node* node = element->nodes[u];
-            ++midSideUse[node];
-            midSideFrom[node] = {element->nodes[(u + n / 2) % n], node};
+            ++midSideUse[element->nodes[u]];
+            midSideOpposite[element->nodes[u]] = element->nodes[(u + n / 2) % n];
         }
     }
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
         if (!getNodeBoundarySet(node)) continue;
         NodeSymbolState& state = symbolStates[node];
-        auto boundary = boundaryFar.find(node);
-        state.edgeCount = boundary == boundaryFar.end() ? 0 : (int16_t)boundary->second.size();
         state.boundaryClass = state.edgeCount == 1 ? 3 : state.edgeCount == 2 ? 1 : 0;
+        if (state.boundaryClass == 1 && onMember.count(node)) state.boundaryClass = 2;
         auto mid = midSideUse.find(node);
         if (mid != midSideUse.end()) {
             if (mid->second == 1) {
-                const Node* opposite = midSideFrom[node].first;
+                const Node* opposite = midSideOpposite[node];
                 state.normal[0] = node->coordinates[0] - opposite->coordinates[0];
                 state.normal[1] = node->coordinates[1] - opposite->coordinates[1];
                 unitVector(state.normal[0], state.normal[1]);
                 state.boundaryClass = 1;
                 state.normalDone = true;
-            } else {
-                state.boundaryClass = 0;
+                continue;
             }
+            state.boundaryClass = 0;
         }
-        if (state.normalDone) {
-            packOrientation(state);
-            continue;
-        }
+        auto boundary = boundaryFar.find(node);
+        size_t edgesHere = boundary == boundaryFar.end() ? 0 : boundary->second.size();
         const double* p = node->coordinates;
-        if (state.boundaryClass == 1) {
+        if (state.boundaryClass == 1 || state.boundaryClass == 2) {
+            if (edgesHere != 2) {
+                state.boundaryClass = 0;
+                continue;
+            }
             const double* a = boundary->second[0]->coordinates;
             const double* b = boundary->second[1]->coordinates;
             double tx = b[0] - a[0], ty = b[1] - a[1];
+            double span = std::hypot(tx, ty);
             unitVector(tx, ty);
             double mx = (a[0] + b[0]) / 2 - p[0], my = (a[1] + b[1]) / 2 - p[1];
+            if (state.boundaryClass == 2 && std::hypot(mx, my) <= 0.05 * span) {
+                // A straight member: the normal is the tangent turned a quarter clockwise.
+                state.normal[0] = tx >= 0 ? ty : -ty;
+                state.normal[1] = tx >= 0 ? -tx : tx;
+                state.normalDone = true;
+                continue;
+            }
             auto inner = innerFar.find(node);
             double best = 2.0;
-            if (inner != innerFar.end())
+            if (state.boundaryClass == 1 && inner != innerFar.end())
                 for (const Node* far : inner->second) {
                     double dx = far->coordinates[0] - p[0], dy = far->coordinates[1] - p[1];
                     unitVector(dx, dy);
@@ -228,14 +288,28 @@ void computeSymbolOrientation() {
             state.normal[0] = tx * dot - mx;
             state.normal[1] = ty * dot - my;
             unitVector(state.normal[0], state.normal[1]);
+            state.normalDone = true;
         } else if (state.boundaryClass == 3) {
+            if (edgesHere != 1) {
+                state.boundaryClass = 0;
+                continue;
+            }
             const double* far = boundary->second[0]->coordinates;
             state.normal[0] = p[0] - far[0];
             state.normal[1] = p[1] - far[1];
             unitVector(state.normal[0], state.normal[1]);
+            state.normalDone = true;
         }
-        packOrientation(state);
     }
+    // A node that takes the normal of its chain takes its class with it.
+    spreadAlongCurveChains([](NodeSymbolState& to, const NodeSymbolState& from) {
+        if (!from.normalDone) return;
+        to.normal[0] = from.normal[0];
+        to.normal[1] = from.normal[1];
+        to.boundaryClass = from.boundaryClass;
+        to.normalDone = true;
+    });
+    for (auto& entry : symbolStates) packOrientation(entry.second);
 }
 
 int16_t getSymbolOrientation(const Node* node, int16_t kind) {
@@ -252,9 +326,34 @@ int16_t getSymbolOrientation(const Node* node, int16_t kind) {
     return code;
 }
 
+namespace {
+Node* symbolMenuNode = nullptr;
+MenuRef symbolMenu = nullptr;
+}
+
+bool showSymbolDirectionMenu() {
+    symbolMenuNode = nullptr;
+    if (!boundaryConditionPanel || activeAttributeWindow != boundaryConditionPanel || markingMode != 3) return false;
+    Node* node = pickNodeAtCursor();
+    if (!node || !getNodeBoundarySet(node)) return false;
+    symbolMenuNode = node;
+    if (symbolMenu) destroyMenu(symbolMenu);
+    symbolMenu = createPopupMenu();
+    appendMenuEntry(symbolMenu, 0, symbolDirectionCommand, "Reverse symbol direction");
+    PixelPoint at = pointerState.position;
+    clientToScreenPoint(currentViewWindow, &at);
+    showPopupMenuAt(symbolMenu, at.x, at.y, boundaryConditionPanel);
+    return true;
+}
+
+void handleSymbolDirectionCommand() {
+    if (symbolMenuNode) reverseNodeSymbolDirection(symbolMenuNode);
+}
+
 void reverseNodeSymbolDirection(Node* node) {
     if (!node) {
         for (auto& entry : symbolStates) entry.second.reversed = false;
+        symbolMenuNode = nullptr;
         return;
     }
     symbolStates[node].reversed = !symbolStates[node].reversed;
@@ -327,6 +426,63 @@ void drawRotationStop(int32_t cx, int32_t cy) {
     line(cx + s1, cy - s1, cx - s1, cy + s1);
 }
 
+// A DOF that is free but carries a value holds a spring of that stiffness.
+bool isDofSpring(const BoundarySet* set, int16_t dof) { return set->dofFree[dof] && std::fabs(set->dofValue[dof]) > 1e-6; }
+
+// A zigzag of min(L, 24) points from the node toward the side of the code (0 below, 1 right,
+// 2 above, 3 left on the screen; 4 along the model's z axis).
+void drawSpringSymbol(const Node* node, int16_t code) {
+    int32_t n = std::min<int32_t>(markLength, 24);
+    if (n < 2) return;
+    double across[2], along[2];
+    if (code == 4) {
+        double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1}, o[3], a[3];
+        projectPointToScreen(origin, o, 2);
+        projectPointToScreen(z, a, 2);
+        along[0] = a[0] - o[0];
+        along[1] = a[1] - o[1];
+        unitVector(along[0], along[1]);
+    } else {
+        along[0] = code == 1 ? 1 : code == 3 ? -1 : 0;
+        along[1] = code == 0 ? 1 : code == 2 ? -1 : 0;
+    }
+    across[0] = -along[1];
+    across[1] = along[0];
+    double cx = node->screenCoordinates[0], cy = node->screenCoordinates[1];
+    auto at = [&](double side, double forward) {
+        return PixelPoint{(int32_t)std::lround(cx + side * across[0] + forward * along[0]),
+                          (int32_t)std::lround(cy + side * across[1] + forward * along[1])};
+    };
+    PixelPoint last = at(0, 0);
+    for (int32_t k = 1; k < n; ++k) {
+        PixelPoint p = k == n - 1 ? at(0, 2.0 * (n - 1)) : at(k % 2 ? -4 : 4, 2.0 * k + 1);
+        line(last.x, last.y, p.x, p.y);
+        last = p;
+    }
+}
+
+void drawRotationalSpringSymbol(const Node* node) {
+    int32_t s3 = symbolSizes[2], cx = sx(node), cy = sy(node);
+    auto circle = [&](int32_t r) { frameEllipse(cx - r, cy - r, cx + r, cy + r); };
+    circle(s3 / 6);
+    if (s3 / 2 - s3 / 6 > 1) circle(s3 / 3);
+    circle(s3 / 2);
+}
+
+void drawSpringMarks(const Node* node, const BoundarySet* set) {
+    int16_t count = nodalDofCount;
+    for (int16_t dof = 0; dof < count && dof < 6; ++dof) {
+        if (!isDofSpring(set, dof)) continue;
+        if (getModelDimension() < 3) {
+            if (dof == 0) drawSpringSymbol(node, getSymbolOrientation(node, 2));
+            else if (dof == 1) drawSpringSymbol(node, getSymbolOrientation(node, 1));
+            else if (dof == 2) drawRotationalSpringSymbol(node);
+        } else if (dof < 3) {
+            drawSpringSymbol(node, dof == 0 ? 1 : dof == 1 ? 0 : 4);
+        }
+    }
+}
+
 void drawPlaneSupportSymbol(const Node* node, const BoundarySet* set) {
     bool x = !set->dofFree[0], y = !set->dofFree[1], r = nodalDofCount > 2 && !set->dofFree[2];
     int16_t kind = 0;
@@ -335,7 +491,10 @@ void drawPlaneSupportSymbol(const Node* node, const BoundarySet* set) {
     } else {
         kind = x && y ? 6 : x ? 4 : y ? 3 : 7;
     }
-    if (!kind) return;
+    if (!kind) {
+        drawSpringMarks(node, set);
+        return;
+    }
     int16_t code = getSymbolOrientation(node, kind);
     int32_t cx = sx(node), cy = sy(node);
     switch (kind) {
@@ -345,12 +504,49 @@ void drawPlaneSupportSymbol(const Node* node, const BoundarySet* set) {
     case 6: drawClamp(cx, cy, code); break;
     default: drawRotationStop(cx, cy); break;
     }
+    drawSpringMarks(node, set);
 }
 
+// Lines of +-L pixels along the restrained translations and, in 3-D, open arcs of radius L
+// about the restrained rotations.
 void drawConstrainedDofMarks(const Node* node, const BoundarySet* set) {
-    int32_t cx = sx(node), cy = sy(node), h = markLength;
-    if (!set->dofFree[0]) line(cx - h, cy, cx + h + 1, cy);
-    if (nodalDofCount > 1 && !set->dofFree[1]) line(cx, cy - h, cx, cy + h + 1);
+    int16_t dimension = getModelDimension();
+    double h = markLength / (ViewState.mainScale > 0 ? ViewState.mainScale : 1.0);
+    const double* c = node->coordinates;
+    auto screenOf = [&](const double point[3]) {
+        double out[3];
+        projectPointToScreen(point, out, 2);
+        return PixelPoint{(int32_t)std::lround(out[0]), (int32_t)std::lround(out[1])};
+    };
+    if (dimension < 3) {
+        int32_t cx = sx(node), cy = sy(node), l = markLength;
+        if (!set->dofFree[0]) line(cx - l, cy, cx + l + 1, cy);
+        if (nodalDofCount > 1 && !set->dofFree[1]) line(cx, cy - l, cx, cy + l + 1);
+    } else {
+        for (int16_t i = 0; i < 3 && i < nodalDofCount; ++i) {
+            if (set->dofFree[i]) continue;
+            double a[3] = {c[0], c[1], c[2]}, b[3] = {c[0], c[1], c[2]};
+            a[i] -= h;
+            b[i] += h;
+            PixelPoint p = screenOf(a), q = screenOf(b);
+            line(p.x, p.y, q.x, q.y);
+        }
+        for (int16_t i = 3; i < 6 && i < nodalDofCount; ++i) {
+            if (set->dofFree[i]) continue;
+            int16_t j = (int16_t)(i - 3);
+            PixelPoint previous{0, 0};
+            for (int k = 0; k <= 18; ++k) {
+                double angle = (225.0 - 15.0 * k) * 3.14159265358979323846 / 180.0;
+                double p[3] = {c[0], c[1], c[2]};
+                p[(j + 1) % 3] += h * std::cos(angle);
+                p[(j + 2) % 3] += h * std::sin(angle);
+                PixelPoint here = screenOf(p);
+                if (k) line(previous.x, previous.y, here.x, here.y);
+                previous = here;
+            }
+        }
+    }
+    drawSpringMarks(node, set);
 }
 
 void drawBoundarySetNumber(const Node* node, const BoundarySet* set) {
@@ -380,6 +576,25 @@ void drawNodeMark(const Node* node, const BoundarySet* set) {
 
 bool nodeIsUsed(const Node* node) { return node->useCount != 0 && node->shown; }
 
+// Curve segments that carry a set but have no mesh nodes yet are marked at their two end
+// points; `current` picks the segments of the current set or those of the others.
+void drawUnmeshedCurveMarks(const BoundarySet* current, bool ofCurrent) {
+    static Node scratch{};
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+            if (segment->nodeCount > 0) continue;
+            const BoundarySet* set = getCurveBoundarySet(segment);
+            if (!set || (set == current) != ofCurrent) continue;
+            for (ModelPoint* point : segment->endPoints) {
+                if (!point) continue;
+                for (int k = 0; k < 3; ++k) scratch.coordinates[k] = point->coordinates[k];
+                projectPointToScreen(scratch.coordinates, scratch.screenCoordinates, 3);
+                symbolStates.erase(&scratch);
+                drawNodeMark(&scratch, set);
+            }
+        }
+}
+
 }  // namespace
 
 void drawBoundaryConditionSymbols() {
@@ -392,6 +607,7 @@ void drawBoundaryConditionSymbols() {
             BoundarySet* set = getNodeBoundarySet(node);
             if (set && set != current && nodeIsUsed(node)) drawNodeMark(node, set);
         }
+        drawUnmeshedCurveMarks(current, false);
     }
     if (current) {
         selectPurplePenAndBrush();
@@ -399,6 +615,7 @@ void drawBoundaryConditionSymbols() {
             Node* node = modelTables.nodeTable[i];
             if (nodeIsUsed(node) && getNodeBoundarySet(node) == current) drawNodeMark(node, current);
         }
+        drawUnmeshedCurveMarks(current, true);
     }
     selectForegroundPen();
 }

@@ -426,6 +426,7 @@ void handleBoundaryConditionCommand(int16_t control, uint16_t notification) {
         checkAttributeMenuForActiveWindow(false);
         break;
     case attributeAssign: assignBoundarySetToSelection(); break;
+    case symbolDirectionCommand: handleSymbolDirectionCommand(); break;
     case attributeSetNumber: {
         int32_t index = getSetNumberComboSelection(notification);
         if (index < 0) break;

@@ -45,7 +45,13 @@ void clearSurfaceBoundarySet(SurfaceMesh* surface);
 
 // The marks of every node that carries a set (current set purple, others pink).
 void drawBoundaryConditionSymbols();
-// Turns the support symbols of a node to the other side.
+// The command of the view's popup "Reverse symbol direction".
+constexpr int16_t symbolDirectionCommand = 10000;
+// A right click in the view with the window active in symbol mode, on a node that carries
+// a set: the popup opens; false when it does not.
+bool showSymbolDirectionMenu();
+void handleSymbolDirectionCommand();
+// Turns the support symbols of a node to the other side; null clears every node's turn.
 void reverseNodeSymbolDirection(Node* node);
 // Symbol orientation code of a node for a symbol kind: 0 below, 1 right, 2 above, 3 left.
 int16_t getSymbolOrientation(const Node* node, int16_t kind);

@@ -7,6 +7,7 @@
 #include "attributes/embedded_bars.h"
 
 #include "analysis/shape_functions.h"
+#include "attributes/element_faces.h"
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
@@ -140,19 +141,13 @@ int intersectAxisWithTriangle(const double P[3][3], double L, double* x) {
 
 // Triangles of the faces of the linear volume hosts (node positions within the element).
 void volumeFaceTriangles(int16_t n, std::vector<std::array<int16_t, 3>>* triangles, std::vector<int>* faceOf) {
-    auto add = [&](int face, int16_t a, int16_t b, int16_t c) {
-        triangles->push_back({a, b, c});
-        faceOf->push_back(face);
-    };
-    auto quad = [&](int face, int16_t a, int16_t b, int16_t c, int16_t d) { add(face, a, b, c), add(face, a, c, d); };
-    switch (n) {
-    case 4: add(0, 0, 1, 2), add(1, 0, 3, 1), add(2, 0, 2, 3), add(3, 1, 2, 3); break;
-    case 6: quad(0, 0, 1, 4, 3), quad(1, 1, 2, 5, 4), quad(2, 2, 0, 3, 5), add(3, 0, 2, 1), add(4, 3, 4, 5); break;
-    case 8:
-        quad(0, 0, 4, 7, 3), quad(1, 1, 2, 6, 5), quad(2, 0, 1, 5, 4), quad(3, 3, 7, 6, 2), quad(4, 0, 3, 2, 1),
-            quad(5, 4, 5, 6, 7);
-        break;
-    default: break;
+    if (n != 4 && n != 6 && n != 8) return;
+    for (int16_t face = 0; face < elementFaceCount(n); ++face) {
+        const int8_t* f = elementFaceNodes(n, face);
+        for (int k = 2; k < elementFaceNodeLimit && f[k] >= 0; ++k) {
+            triangles->push_back({f[0], f[k - 1], f[k]});
+            faceOf->push_back(face);
+        }
     }
 }
 

@@ -34,6 +34,8 @@ bool valuesAreZero(int16_t kind, const double v[4]) {
 
 }  // namespace
 
+bool areLoadValuesZero(int16_t kind, const double values[4]) { return valuesAreZero(kind, values); }
+
 bool isLoadConditionZero(const LoadSet* set) { return set && valuesAreZero(set->loadKind, set->values); }
 
 bool isLoadSetValueZero(LoadSet* set) {

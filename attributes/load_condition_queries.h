@@ -10,6 +10,8 @@ struct Node;
 
 // The set's current values count as zero for its kind (below 1e-5; self-straining 1e-6).
 bool isLoadConditionZero(const LoadSet* set);
+// The same test on four values of a load of the kind (a row of a load table).
+bool areLoadValuesZero(int16_t kind, const double values[4]);
 // The same through the dynamic state: harmonic sets test their amplitudes (copied into
 // the values), transient sets every row of their step table (values kept).
 bool isLoadSetValueZero(LoadSet* set);

@@ -32,8 +32,11 @@
 #include "graphics/stock_pens.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/project_queries.h"
 #include "model/stage_table.h"
 #include "platform/dialog_items.h"
+#include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
@@ -49,6 +52,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 uint8_t propertyColourSwitch = 0;
@@ -326,6 +332,8 @@ bool mayChangeCurrentSet() {
     }
 }
 
+void syncAnnexedSet(PropertySet* set);
+
 void editRow(int16_t row) {
     PropertySet* set = currentPropertySet;
     if (isEnterKeyDown() || !set || row >= set->itemCount) return;
@@ -340,6 +348,7 @@ void editRow(int16_t row) {
     extractPropertyValues(set, values, 0);
     values[row] = value;
     storePropertyValues(set, values, 0, currentPropertyDataVersion);
+    syncAnnexedSet(set);
     noteAttributeChange();
     undoAvailable = 0;
 }
@@ -366,12 +375,61 @@ void editRowVariation(int16_t row) {
     refreshPropertyPage();
 }
 
+void showHintUnderWindow(const char* first, const char* second) {
+    PixelRect r{0, 0, 0, 0};
+    getWindowRect(window(), &r);
+    PixelPoint below{r.left, r.bottom + 2};
+    showPassingNotice(first, second, &below);
+}
+
+void syncAnnexedSet(PropertySet* set) {
+    PropertySet* annexed = set ? set->annexedSet : nullptr;
+    if (!annexed) return;
+    wetValueOfPair(annexed, 0) = wetValueOfPair(set, 0);
+    wetValueOfPair(annexed, 16) = wetValueOfPair(set, 16);
+    wetValueOfPair(annexed, 14) = 1.0;
+    bool truss = isTrussType(set->elementType);
+    if (truss && isSlipType(annexed->elementType)) {
+        switch (set->materialModel) {
+        case 1: case 25: annexed->materialModel = 1; break;
+        case 3: case 23: case 26: annexed->materialModel = 2; break;
+        case 5: case 7: case 9: case 11: case 12: case 13: case 14: case 19: case 21: annexed->materialModel = 3; break;
+        default: break;
+        }
+    } else {
+        annexed->materialModel = truss ? set->materialModel : 1;
+    }
+}
+
+void createAnnexedLineSet(PropertySet* slip) {
+    bool plane = getModelDimension() < 3;
+    ElementTypeCode type = slip->elementType == elementSlipBar ? (plane ? elementTruss2d : elementTruss3d)
+                                                              : (plane ? elementFrame2d : elementFrame3d);
+    PropertySet* annexed = createPropertySet(type, 1);
+    slip->annexedSet = annexed;
+    annexed->annexedSet = slip;
+    syncAnnexedSet(slip);
+    setPropertyValueCount(annexed);
+}
+
+// The line-element set of a slip set leaves the table with the link.
+void dropAnnexedSet(PropertySet* slip) {
+    PropertySet* annexed = slip->annexedSet;
+    if (!annexed) return;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) attributeSetTables.propertySetTable[i]->keepFlag = 1;
+    annexed->keepFlag = 0;
+    slip->annexedSet = nullptr;
+    annexed->annexedSet = nullptr;
+    condensePropertySetTable();
+}
+
 void newPropertySet() {
     PropertySet* set = currentPropertySet;
     int16_t type = set ? (set->elementType == 80 ? analysisSettings.activeAnalysisKind : set->elementType)
                        : analysisSettings.activeAnalysisKind;
     currentPropertySet = createPropertySet(type, set ? set->materialModel : 0);
     if (set && set->elementType == 80) currentPropertySet->elementType = 80;
+    if (isSlipType(currentPropertySet->elementType)) createAnnexedLineSet(currentPropertySet);
     checkAttributeMenuForActiveWindow(false);
     undoAvailable = 0;
     fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
@@ -384,16 +442,33 @@ void changeFamily(int16_t family) {
     if (!set || family <= 0) return;
     int16_t type = elementTypeForFamily(analysisSettings.activeAnalysisKind, family);
     if (type != set->elementType) {
+        bool annexedMade = false;
         if (isCurrentPropertySetAssigned()) {
             if (askGenerateNewSet("The element type of an assigned set cannot be altered!", "A new property set is created.", 0)) {
                 currentPropertySet = createPropertySet(type, 0);
-                fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+                if (isSlipType(type)) {
+                    createAnnexedLineSet(currentPropertySet);
+                    annexedMade = true;
+                }
             }
         } else {
+            int16_t old = set->elementType;
             set->elementType = type;
             initialiseSetValuesForType(set, nullptr);
+            if (isInterfaceType(type)) wetValueOfPair(set, 30) = 0.0;
+            if (isSlipType(old)) dropAnnexedSet(set);
+            if (isSlipType(type)) {
+                createAnnexedLineSet(set);
+                annexedMade = true;
+            }
         }
         chooseDefaultMaterialModel(currentPropertySet);
+        if (!annexedMade) syncAnnexedSet(currentPropertySet);
+        fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+        if (currentPropertySet->elementType == elementJoint)
+            showHintUnderWindow("1. Select curves with a joint node.", "2. Click \"Assign\" button.");
+        else if (currentPropertySet->elementType == elementBeamInterface)
+            showHintUnderWindow("1. Select the first curve (beam) with a joint node.", "2. Click \"Assign\" button.");
     }
     refreshPropertyPage();
     redrawAssignments();
@@ -506,8 +581,15 @@ bool curveElementsCarry(bool (*test)(int16_t type)) {
 
 bool isInterfaceOrSlipType(int16_t type) { return type == 16 || type == 25 || type == 17 || type == 34; }
 
+bool refusedAsAnnexed() {
+    if (!currentPropertySet->annexedSet) return false;
+    showNotice("This property set is annexed to slip bar, and cannot be assigned independently!");
+    return true;
+}
+
 bool assignToCurves(int16_t type) {
     if ((type >= 6 && type <= 9) || type == 22 || type == 18 || type == 19) {
+        if (refusedAsAnnexed()) return false;
         for (int32_t c = 0; c < modelTables.curveCount; ++c) {
             Curve* curve = modelTables.curveTable[c];
             if (!curve->selected) continue;
@@ -568,6 +650,7 @@ bool assignToSelectedElements(int16_t type) {
         return true;
     }
     if ((type >= 6 && type <= 9) || type == 22) {
+        if (refusedAsAnnexed()) return false;
         if (curveElementsCarry(isInterfaceOrSlipType)) {
             showNotice(analysisSettings.activeAnalysisKind == 2 ? "Non-axisymmetric elements are selected."
                                                                 : "Non-frame elements are selected.");
@@ -633,7 +716,12 @@ void openPropertyWindow() {
         currentPropertySet = nullptr;
         currentPropertySet = createPropertySet(analysisSettings.activeAnalysisKind, 0);
     }
-    if (indexOfPropertySet(currentPropertySet) < 0) makeSetCurrentAt(attributeSetTables.propertySetCount - 1);
+    if (indexOfPropertySet(currentPropertySet) < 0) {
+        makeSetCurrentAt(attributeSetTables.propertySetCount - 1);
+        // The line-element set of a slip set is reached through its slip set.
+        PropertySet* annexed = currentPropertySet;
+        if (annexed && annexed->annexedSet && !isSlipType(annexed->elementType)) currentPropertySet = annexed->annexedSet;
+    }
     setShowCurrentSetOnly(false);
     uint16_t number = analysisSettings.activeAnalysisKind == 5 ? solidTemplate : planeTemplate;
     WindowRef dialog = createPlacedDialog(number, "Property", &anchorRightOfView, attributeWindowProc);
@@ -1012,17 +1100,61 @@ void drawLineElementsByProperty(bool current) {
     }
 }
 
+void drawScreenLine(const Node* a, const Node* b) {
+    moveToPoint((int32_t)std::lround(a->screenCoordinates[0]), (int32_t)std::lround(a->screenCoordinates[1]));
+    lineToPoint((int32_t)std::lround(b->screenCoordinates[0]), (int32_t)std::lround(b->screenCoordinates[1]));
+}
+
+// A volume whose elements carry one set shows the elements of its bounding surfaces;
+// otherwise each bounding-surface edge shows the set that holds both its nodes, the later
+// set in the table where two do.
+void drawVolumeByProperty(const VolumeMesh* volume, bool current) {
+    if (volume->elementCount <= 0) return;
+    const PropertySet* first = getPropertySetInCurrentStage(volume->elements[0]);
+    bool uniform = true;
+    for (int32_t e = 1; e < volume->elementCount && uniform; ++e)
+        uniform = getPropertySetInCurrentStage(volume->elements[e]) == first;
+    if (uniform) {
+        if (!passesFilter(first, current)) return;
+        selectSetPen(first, current);
+        for (int16_t s = 0; s < volume->surfaceCount; ++s)
+            for (int32_t e = 0; e < volume->surfaces[s]->elementCount; ++e)
+                drawElementOutlineOnScreen(volume->surfaces[s]->elements[e]);
+        return;
+    }
+    std::map<std::pair<const Node*, const Node*>, int16_t> edgeSets;
+    for (int16_t s = 0; s < volume->surfaceCount; ++s)
+        for (int32_t e = 0; e < volume->surfaces[s]->elementCount; ++e) {
+            const Element* element = volume->surfaces[s]->elements[e];
+            for (int i = 0; i < element->nodeCount; ++i) {
+                const Node* a = element->nodes[i];
+                const Node* b = element->nodes[(i + 1) % element->nodeCount];
+                edgeSets[a < b ? std::make_pair(a, b) : std::make_pair(b, a)] = -1;
+            }
+        }
+    std::unordered_map<const Node*, int16_t> nodeSets;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) {
+        const PropertySet* set = attributeSetTables.propertySetTable[i];
+        if (!passesFilter(set, current)) continue;
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            if (getPropertySetInCurrentStage(volume->elements[e]) == set)
+                for (int k = 0; k < volume->elements[e]->nodeCount; ++k) nodeSets[volume->elements[e]->nodes[k]] = i;
+        for (auto& [edge, index] : edgeSets) {
+            auto a = nodeSets.find(edge.first), b = nodeSets.find(edge.second);
+            if (a != nodeSets.end() && b != nodeSets.end() && a->second == i && b->second == i) index = i;
+        }
+    }
+    for (const auto& [edge, index] : edgeSets) {
+        if (index < 0) continue;
+        selectSetPen(attributeSetTables.propertySetTable[index], current);
+        drawScreenLine(edge.first, edge.second);
+    }
+}
+
 void drawVolumesByProperty(bool current) {
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        if (!isVolumeMeshDisplayed(volume)) continue;
-        for (int32_t e = 0; e < volume->elementCount; ++e) {
-            Element* element = volume->elements[e];
-            const PropertySet* set = getPropertySetInCurrentStage(element);
-            if (!passesFilter(set, current)) continue;
-            selectSetPen(set, current);
-            drawElementOutlineOnScreen(element);
-        }
+        if (isVolumeMeshDisplayed(volume)) drawVolumeByProperty(volume, current);
     }
 }
 

@@ -1,7 +1,7 @@
-// Points on curve chains, division at control points and the cut of a meshed chain.
+// Points on curve chains, division at control points and the cuts of a chain.
 // LEAST: ellipses and the spline kinds find their halfway point on their display
-// points; the cut of an undivided chain at a point for the intersection commands is
-// still to come.
+// points; the chains cut at a point keep no link to the chain they were cut from (the
+// intersection commands that follow such links are still to come).
 #include "geometry/curve_chain_points.h"
 
 #include "geometry/chain_splitting.h"
@@ -10,6 +10,8 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
+#include "geometry/usage_marks.h"
+#include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -205,4 +207,78 @@ bool splitMeshedCurveChainAtNode(Curve* chain, Node* node, Curve* pair[2]) {
     pair[0] = first;
     pair[1] = second;
     return pair[0] && pair[1];
+}
+
+namespace {
+
+ModelPoint* existingPointAt(const double* point) {
+    for (int32_t i = 0; i < modelTables.pointCount; ++i)
+        if (isSamePoint(modelTables.pointTable[i]->coordinates, point, GeometryTolerance.absolute))
+            return modelTables.pointTable[i];
+    return nullptr;
+}
+
+void removeFromCurveTable(const Curve* chain) {
+    int32_t n = modelTables.curveCount, at = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (modelTables.curveTable[i] != chain) modelTables.curveTable[at++] = modelTables.curveTable[i];
+    modelTables.curveCount = at;
+}
+
+}  // namespace
+
+int32_t splitCurveChainAtPoint(Curve* chain, const double* point) {
+    if (!chain) return 0;
+    markCurvesInUse();
+    if (countCurveChainNodes(chain) > 2) return -1;
+    ChainHit.hitSegment = 0;
+    ChainHit.segmentCounter = 0;
+    if (!hitTestCurveChain(chain, point)) return 0;
+    // The ends are refused before any point is added for the cut.
+    Curve* last = chain;
+    while (last->next) last = last->next;
+    const double tolerance = GeometryTolerance.absolute;
+    if ((chain->endPoints[0] && isSamePoint(chain->endPoints[0]->coordinates, point, tolerance)) ||
+        (last->endPoints[1] && isSamePoint(last->endPoints[1]->coordinates, point, tolerance)))
+        return 0;
+    ModelPoint* cut = existingPointAt(point);
+    if (!cut) {
+        double at[3] = {point[0], point[1], point[2]};
+        cut = findOrAddPoint(at);
+    }
+    cut->inUse = 1;
+    bool undividedWithEnds = countCurveChainNodes(chain) == 2;
+    Curve *first = nullptr, *second = nullptr;
+    Curve* joint = nullptr;
+    for (Curve* s = chain; s->next; s = s->next)
+        if (s->endPoints[1] == cut) joint = s;
+    if (joint) {
+        first = chain;
+        second = joint->next;
+        joint->next = nullptr;
+    } else {
+        ChainHit.splitPoint = cut;
+        splitCurveChainAt(chain, &first, &second);
+    }
+    for (Curve* made : {first, second})
+        if (made && made != chain) made->layer = chain->layer;
+    if (!joint && undividedWithEnds)
+        for (Curve* made : {first, second})
+            if (made && made->kind != curveNone) {
+                divideCurveChain(made, 1, 1.0);
+                setCurveChainDivision(made, 1, 1);
+            }
+    removeFromCurveTable(chain);
+    for (Curve* made : {first, second}) {
+        if (!made) continue;
+        if (made->kind == curveNone) {
+            destroyCurveRecord(made);
+            continue;
+        }
+        made->inUse = 0;
+        appendCurve(made);
+    }
+    if (!joint && !chain->inUse) destroyCurve(chain);
+    compactNodeTable();
+    return 1;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct Curve;
+struct ModelPoint;
 struct Node;
 
 // The point at the angle from the start of an arc or circle (about its axis); the
@@ -23,3 +24,9 @@ void divideCurvesAtControlPoints();
 // and seed points; the curve table is not touched. False when the node is an end of
 // the chain or not on it.
 bool splitMeshedCurveChainAtNode(Curve* chain, Node* node, Curve* pair[2]);
+
+// Cuts an undivided chain at a point of it into two chains that take its place at the
+// end of the curve table: 1 when cut; 0 when the point is not on the chain or is one of
+// its ends (then no point is added); -1 when the chain is divided (more than 2 nodes).
+// A chain with only its two end nodes gives two chains of one division each.
+int32_t splitCurveChainAtPoint(Curve* chain, const double* point);

@@ -1,8 +1,5 @@
-// Curve construction services of the drawing tools.
-// LEAST: of the construction commands only what the kernel's own callers need is here:
-// points, lines, splines, polylines and rectangles are built from picks; arcs,
-// circles and ellipses are tessellated and circles set up, but not yet built from
-// picks (their drawing tools arrive with the geometry editing commands).
+// Curve construction services of the drawing tools: curves built from picked points,
+// tessellated, and circles set up.
 #include "geometry/curve_construction.h"
 
 #include "geometry/curve_display_points.h"
@@ -15,6 +12,8 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
+#include "geometry/curve_tool_windows.h"
+#include "graphics/view_projection.h"
 #include "mesh/interpolation_bases.h"
 #include "model/project_setup.h"
 #include "model/stage_object_lists.h"
@@ -226,12 +225,159 @@ void buildCentreRadiusCircle(Curve* curve, ModelPoint* centrePick) {
     curve->endPoints[0] = curve->endPoints[1] = findOrAddPoint(start);
 }
 
+// Only the build of a curve that enters the model adds end points to the model.
+bool finalBuild = false;
+
+bool isZeroNormal(const double* n) {
+    return std::fabs(n[0]) <= 1e-5 && std::fabs(n[1]) <= 1e-5 && std::fabs(n[2]) <= 1e-5;
+}
+
+bool sameDirection(const double* u, const double* v) { return isSamePoint(u, v, 1e-5); }
+
+// The model direction the view shows pointing at the viewer.
+void viewDepthAxis(double out[3]) {
+    for (int k = 0; k < 3; ++k) out[k] = ViewState.orientation[k][2];
+}
+
+// A point off the line p0 p1 in the XY grid plane, for a plane the picks do not give.
+void substituteThirdPoint(const double* p0, const double* p1, double out[3]) {
+    out[0] = -1, out[1] = -1, out[2] = 0;
+    double u[3], v[3];
+    computeUnitDirection(p0, p1, u);
+    computeUnitDirection(p0, out, v);
+    if (sameDirection(u, v)) {
+        out[0] -= 2;
+        return;
+    }
+    for (double& k : v) k = -k;
+    if (sameDirection(u, v)) out[0] -= 2;
+}
+
+// A frame of centre and start whose normal the collinear third point could not give:
+// in the XY grid plane.
+void frameInGridPlane(const double* centre, const double* start) {
+    double x[3], y[3] = {1, 0, 0}, normal[3];
+    computeUnitDirection(centre, start, x);
+    if (std::fabs(1 - std::fabs(computeDotProduct3(x, y))) < 1e-5) y[0] = 0, y[1] = 1;
+    computeUnitCrossProduct(x, y, normal);
+    setPlaneFrameFromNormal(centre, start, normal);
+}
+
+// The sweep of an arc by centre, from the start toward the end; leaves PlaneFrame set and
+// may turn an arc whose end lies in its start's direction into the full circle.
+double computeArcSweep(Curve* curve, const double* centre, const double* start, const double* end) {
+    setPlaneFrameFromPoints(centre, start, end);
+    if (isZeroNormal(PlaneFrame[2])) {
+        double x[3], y[3];
+        computeUnitDirection(centre, start, x);
+        computeUnitDirection(centre, end, y);
+        if (std::fabs(1 - computeDotProduct3(x, y)) < 1e-5 && curve->kind >= curveClockwiseArc &&
+            curve->kind <= curveCentreAngleArc)
+            curve->kind = (int16_t)(curve->kind + 5);
+        frameInGridPlane(centre, start);
+    }
+    double depth[3];
+    viewDepthAxis(depth);
+    double d = computeDotProduct3(PlaneFrame[2], depth);
+    double angle = computeAngleAtVertex(centre, start, end);
+    switch (curve->kind) {
+    case curveAcuteArc: return angle;
+    case curveClockwiseArc: return d > 0 ? angle - 2 * piValue : angle;
+    case curveCounterClockwiseArc: return d < 0 ? angle - 2 * piValue : angle;
+    case curveCentreAngleArc: return d > 0 ? -arcAngleDegrees * piValue / 180 : arcAngleDegrees * piValue / 180;
+    case curveClockwiseCircle:
+        if (d < 0)
+            for (double& k : PlaneFrame[2]) k = -k;
+        return -2 * piValue;
+    case curveCounterClockwiseCircle:
+        if (d > 0)
+            for (double& k : PlaneFrame[2]) k = -k;
+        return -2 * piValue;
+    default: return 2 * piValue;
+    }
+}
+
+// The point at the angle on the round of radii a and b in the current frame.
+void pointOnRound(const double* centre, double a, double b, double angle, double out[3]) {
+    for (int k = 0; k < 3; ++k)
+        out[k] = centre[k] + a * std::cos(angle) * PlaneFrame[0][k] + b * std::sin(angle) * PlaneFrame[1][k];
+}
+
+// Arcs and circles by centre: the centre, the start and a point for the plane and the end.
+void buildArcByCentre(Curve* curve, ModelPoint** picks, int32_t n) {
+    int16_t kind = curve->kind;
+    const double* centre = picks[0]->coordinates;
+    const double* start = picks[1]->coordinates;
+    double third[3];
+    if (n >= 3) copyCoordinates(picks[2]->coordinates, third);
+    else substituteThirdPoint(centre, start, third);
+    if (n < 3 && kind != curveCentreAngleArc && kind != curveClockwiseQuarterEllipse &&
+        kind != curveCounterClockwiseQuarterEllipse)
+        curve->kind = curveClockwiseCircle;
+    resizeCurveControlPoints(curve, 1);
+    copyCoordinates(centre, curve->controlPoints[0]);
+    curve->endPoints[0] = picks[1];
+    curve->endPoints[1] = n >= 3 ? picks[2] : picks[1];
+    double sweep = computeArcSweep(curve, centre, start, third);
+    double radius = computeDistance(centre, start);
+    copyCoordinates(PlaneFrame[2], curve->geometry[curvePlaneNormal]);
+    curve->geometryValues[curveFirstRadius] = radius;
+    curve->geometryValues[curveSweepAngle] = sweep;
+    if (curve->kind == curveCentreAngleArc) curve->kind = curveClockwiseArc;
+    bool full = curve->kind >= curveClockwiseCircle;
+    if (full) curve->endPoints[1] = curve->endPoints[0];
+    if (!finalBuild || full) return;
+    double end[3];
+    pointOnRound(centre, radius, radius, sweep, end);
+    curve->endPoints[1] = findOrAddPoint(end);
+}
+
+// Ellipses: the centre, the end of the first semi-axis and a point at the second's distance.
+void buildEllipse(Curve* curve, ModelPoint** picks) {
+    const double* centre = picks[0]->coordinates;
+    const double* axisEnd = picks[1]->coordinates;
+    const double* third = picks[2]->coordinates;
+    resizeCurveControlPoints(curve, 3);
+    copyCoordinates(centre, curve->controlPoints[0]);
+    copyCoordinates(axisEnd, curve->controlPoints[1]);
+    curve->endPoints[0] = picks[1];
+    curve->endPoints[1] = picks[2];
+    setPlaneFrameFromPoints(centre, axisEnd, third);
+    if (isZeroNormal(PlaneFrame[2])) frameInGridPlane(centre, axisEnd);
+    double sweep = curve->kind == curveQuarterEllipse ? piValue / 2 : curve->kind == curveHalfEllipse ? piValue : 2 * piValue;
+    double r1 = computeDistance(centre, axisEnd), r2 = computeDistance(centre, third);
+    copyCoordinates(PlaneFrame[2], curve->geometry[curvePlaneNormal]);
+    curve->geometryValues[curveFirstRadius] = r1;
+    curve->geometryValues[curveSecondRadius] = r2;
+    curve->geometryValues[curveSweepAngle] = sweep;
+    pointOnRound(centre, r1, r2, sweep > 0 ? piValue / 2 : -piValue / 2, curve->controlPoints[2]);
+    if (curve->kind == curveFullEllipse) {
+        curve->endPoints[1] = curve->endPoints[0];
+        return;
+    }
+    if (!finalBuild) return;
+    double end[3];
+    pointOnRound(centre, r1, r2, sweep, end);
+    curve->endPoints[1] = findOrAddPoint(end);
+}
+
 }  // namespace
 
 void evaluateCurveByKind(Curve* curve, int32_t n) {
     ModelPoint** picks = DrawingTool.pickedPoints;
     if (n < 1 || !picks) return;
     int16_t kind = curve->kind;
+    if (isPlainEllipseKind(kind) && n >= 3) {
+        buildEllipse(curve, picks);
+        return;
+    }
+    bool byCentre = kind == curveAcuteArc || kind == curveClockwiseArc || kind == curveCounterClockwiseArc ||
+                    kind == curveCentreAngleArc || kind == curveClockwiseCircle ||
+                    kind == curveCounterClockwiseCircle || isPlainEllipseKind(kind);
+    if (byCentre && n >= 2) {
+        buildArcByCentre(curve, picks, n);
+        return;
+    }
     if (kind == curveCentreRadiusCircle) {
         buildCentreRadiusCircle(curve, picks[0]);
         return;
@@ -306,7 +452,9 @@ Curve* completeDrawnCurve() {
     DrawingToolState& tool = DrawingTool;
     Curve* curve = createCurveRecord();
     curve->kind = tool.toolKind;
+    finalBuild = true;
     evaluateCurveByKind(curve, tool.pickCount);
+    finalBuild = false;
     curve->selected = 1;
     if (isLineElementModel()) curve->standalone = 1;
     lastPlacedPoint = tool.pickedPoints[tool.pickCount - 1];

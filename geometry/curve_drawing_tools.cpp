@@ -1,5 +1,5 @@
 // The curve drawing tools.
-// LEAST: ellipses, the arc kinds by centre, the B-spline and NURBS windows and the
+// LEAST: the elliptic arcs by direction, the B-spline and NURBS windows and the
 // construction plane are still to come: those tools say plainly what is not built.
 #include "geometry/curve_drawing_tools.h"
 
@@ -8,6 +8,7 @@
 #include "geometry/curve_tool_windows.h"
 #include "geometry/divide_menu.h"
 #include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/relative_lines.h"
 #include "geometry/usage_marks.h"
@@ -29,6 +30,16 @@ uint8_t coarseSnapOn = 0;
 
 namespace {
 
+// The point picked last by a drawing tool; looked up in the point table before each use,
+// since an undo or a purge can take it away.
+ModelPoint* lastAcceptedPoint = nullptr;
+
+bool isStillAPoint(const ModelPoint* point) {
+    for (int32_t i = 0; i < modelTables.pointCount; ++i)
+        if (modelTables.pointTable[i] == point) return true;
+    return false;
+}
+
 // Splines take picks until their last pick is clicked again.
 constexpr int16_t openEndedPickCount = 32000;
 
@@ -40,8 +51,8 @@ bool isOpenEndedKind(int16_t kind) {
 }
 
 bool isBuiltKind(int16_t kind) {
-    return kind == curveStraightLine || kind == curveThreePointArc || kind == curveThreePointCircle ||
-           kind == curveCentreRadiusCircle || isOpenEndedKind(kind) || kind == curveRectangle;
+    return kind == curveStraightLine || isArcOrCircleKind(kind) || isPlainEllipseKind(kind) ||
+           isOpenEndedKind(kind) || kind == curveRectangle;
 }
 
 int16_t kindOfTool(int16_t tool) {
@@ -56,6 +67,11 @@ int16_t kindOfTool(int16_t tool) {
 
 int16_t picksOfKind(int16_t kind) {
     if (kind == curveCentreRadiusCircle) return 2;
+    if (kind == curveCentreAngleArc) return 2;
+    // By centre, the third pick only gives the plane: a flat model needs none.
+    bool byCentre = kind == curveAcuteArc || kind == curveClockwiseArc || kind == curveCounterClockwiseArc ||
+                    kind == curveClockwiseCircle || kind == curveCounterClockwiseCircle;
+    if (byCentre && CoordinateCount < 3) return 2;
     if (isOpenEndedKind(kind)) return openEndedPickCount;
     if (kind == curveStraightLine || kind == curveRectangle) return 2;
     return 3;
@@ -188,9 +204,34 @@ void placeCurveDrawingPick(int16_t kind, ModelPoint* point) {
         pressConstrainedLine(point);
         return;
     }
+    lastAcceptedPoint = point;
     if (addDrawingPick(point)) {
         redrawGraphicView(0, false, true);
         refreshCurveDivisionWindow();
     }
     updateToolWindowOkButton();
+}
+
+bool finishPickOnReturn(int16_t tool) {
+    if (!isDrawingToolCode(tool)) return false;
+    DrawingToolState& state = DrawingTool;
+    if (!isOpenEndedKind(state.toolKind) || state.pickCount < 2) return true;
+    completeDrawnCurve();
+    redrawGraphicView(0, false, true);
+    refreshCurveDivisionWindow();
+    updateToolWindowOkButton();
+    return true;
+}
+
+bool repeatLastPickedPoint(int16_t tool) {
+    if (!isDrawingToolCode(tool)) return false;
+    if (!lastAcceptedPoint || !isStillAPoint(lastAcceptedPoint)) {
+        lastAcceptedPoint = nullptr;
+        return false;
+    }
+    int16_t kind = kindOfTool(tool);
+    if (kind != DrawingTool.toolKind) startDrawingTool(kind, picksOfKind(kind));
+    if (!isBuiltKind(kind)) return true;
+    placeCurveDrawingPick(kind, lastAcceptedPoint);
+    return true;
 }

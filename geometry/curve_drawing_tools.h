@@ -21,6 +21,14 @@ bool pressCurveDrawingToolAt(int16_t tool, const double* coordinates);
 // A pick of the point by the drawing tool of the kind, as a click on it makes.
 void placeCurveDrawingPick(int16_t kind, ModelPoint* point);
 
+// Return while points are picked: a spline ends with its picks so far (two at least).
+// False when the current tool draws no curves.
+bool finishPickOnReturn(int16_t tool);
+// The space bar: the last accepted point picked again, so a new curve starts where the
+// last one ended and a spline ends. False when the tool draws no curves or no point
+// was accepted yet.
+bool repeatLastPickedPoint(int16_t tool);
+
 // The target for a pick at the window pixel: a model point, a control point, a node,
 // the last pick of a spline or a grid point, whichever is nearest (larger of |dx| and
 // |dy|) and strictly within the tolerance; of equally near ones the earlier in that

@@ -1,6 +1,4 @@
-// The element hit test of the view picking.
-// LEAST: the surface-element and render-face searches of the view picking arrive with
-// the picking tools; the hidden-node marks use the element test alone.
+// The element hit test of the view picking and the searches of the render face list.
 #include "graphics/element_picking.h"
 
 #include "geometry/geometry_kernel.h"
@@ -55,4 +53,45 @@ bool hitTestElementAtScreenPoint(const int32_t point[2], const Element* element,
         return true;
     }
     return false;
+}
+
+namespace {
+
+bool outsideBounds(const RenderFace* face, const double p[2]) {
+    return p[0] > face->screenMax[0] || p[0] < face->screenMin[0] || p[1] > face->screenMax[1] ||
+           p[1] < face->screenMin[1];
+}
+
+}  // namespace
+
+RenderFace* findFrontRenderFaceAtScreenPoint(const int16_t point[2], double weights[3]) {
+    const double p[2] = {(double)point[0], (double)point[1]};
+    double bestDepth = -1e29;
+    RenderFace* found = nullptr;
+    for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+        RenderFace* face = renderFaceList.faces[f];
+        if (outsideBounds(face, p)) continue;
+        const double* a = face->vertices[0]->screenCoordinates;
+        const double* b = face->vertices[1]->screenCoordinates;
+        const double* c = face->vertices[2]->screenCoordinates;
+        double w[3];
+        if (!computeBarycentricCoordinates(a, b, c, p, w)) continue;
+        double depth = w[0] * a[2] + w[1] * b[2] + w[2] * c[2];
+        if (depth <= bestDepth) continue;
+        bestDepth = depth;
+        found = face;
+        for (int k = 0; k < 3; ++k) weights[k] = w[k];
+    }
+    return found;
+}
+
+RenderFace* findRenderFaceAtModelPoint(const double point[2], double weights[3]) {
+    for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+        RenderFace* face = renderFaceList.faces[f];
+        if (outsideBounds(face, point)) continue;
+        if (computeBarycentricCoordinates(face->vertices[0]->coordinates, face->vertices[1]->coordinates,
+                                          face->vertices[2]->coordinates, point, weights))
+            return face;
+    }
+    return nullptr;
 }

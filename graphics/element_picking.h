@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct Element;
+struct RenderFace;
 
 // point: window pixels; bestDepth is read and, on a hit, lowered to the face's depth at
 // the point (depth grows toward the viewer; with Alt held the farther face wins).
@@ -13,3 +14,9 @@ struct Element;
 // projection of the nodes.
 bool hitTestElementAtScreenPoint(const int32_t point[2], const Element* element, double* bestDepth,
                                  int32_t* triangleIndex, double* hitPoint);
+
+// Faces of the render face list under a point. In window pixels: the nearest face whose
+// bounds hold the point. In model coordinates of a plane model: the first face that
+// holds it. Null when none; weights receive the point's area coordinates in the face.
+RenderFace* findFrontRenderFaceAtScreenPoint(const int16_t point[2], double weights[3]);
+RenderFace* findRenderFaceAtModelPoint(const double point[2], double weights[3]);

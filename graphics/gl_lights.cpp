@@ -1,18 +1,22 @@
-// OpenGL light set-up from the user's light sources.
-// LEAST: the Light Source window is not built; the table keeps the preference defaults, and
-// the reflection model is the linear one only.
+// OpenGL light set-up from the user's light sources, and the reflection model the
+// software renderer shades with.
 #include "graphics/gl_lights.h"
 
 #include "geometry/geometry_kernel.h"
 #include "geometry/vector_math.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/view_projection.h"
+#include "platform/reporting.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 LightSourceTableRecord LightSourceTable;
+LightSourceTableRecord preferenceLightSettings;
+int16_t lightReflectionFormula = 0;
+double lightShininess = 3.0;
 double lightFrames[3][3][3] = {};
 float lightPositions[3][4] = {{1, 1, 1, 0}, {-1, 1, -1, 0}, {0.5f, -0.7f, 0.8f, 0}};
 float fillLightPosition[4] = {0, 0, 0, 0}, fillLightDiffuse[4] = {0, 0, 0, 0};
@@ -25,9 +29,37 @@ struct Defaults {
 
 }  // namespace
 
+const LightSourceTableRecord defaultLights{
+    {1, 1, 0}, 0, {10, 5, 5}, {{0.4, 0.5, 0.5099}, {-0.5, 0.1, 0.8653}, {0.6, -0.4, 0.4472}}};
+
 void setLightSourceDefaults() {
-    LightSourceTable = LightSourceTableRecord{
-        {1, 1, 0}, 0, {10, 5, 5}, {{0.4, 0.5, 0.5099}, {-0.5, 0.1, 0.8653}, {0.6, -0.4, 0.4472}}};
+    LightSourceTable = defaultLights;
+    preferenceLightSettings = defaultLights;
+}
+
+void copyLightSettings(const LightSourceTableRecord& source, LightSourceTableRecord& destination) {
+    destination = source;
+}
+
+void setDefaultLightSettings(LightSourceTableRecord& settings) {
+    settings = defaultLights;
+    buildLightFrames();
+}
+
+void applyPreferenceLightSettings() { copyLightSettings(preferenceLightSettings, LightSourceTable); }
+
+bool validateLightSettings(const LightSourceTableRecord& settings) {
+    bool anyOn = settings.on[0] || settings.on[1] || settings.on[2];
+    if (!anyOn) {
+        reportNotice("Invalid Setting! No light source is on.");
+        return false;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (settings.intensity[i] == 0) {
+            reportNotice("Invalid Setting! Intensity out of range.");
+            return false;
+        }
+    return true;
 }
 
 void transformLightDirection(uint8_t relative, const double direction[3], float out[3]) {
@@ -96,8 +128,9 @@ void buildLightFrame(const double direction[3], double frame[3][3]) {
 
 void lightDirectionInView(int16_t light, double out[3]) {
     const double* d = LightSourceTable.direction[light];
+    // Directions relative to the view are held with the screen's downward y.
     if (LightSourceTable.relativeToView) {
-        for (int k = 0; k < 3; ++k) out[k] = d[k];
+        out[0] = d[0], out[1] = -d[1], out[2] = d[2];
         return;
     }
     out[0] = out[1] = out[2] = 0;
@@ -113,8 +146,31 @@ void buildLightFrames() {
 }
 
 double computeLightTerm(const double normal[3], const double frame[3][3]) {
-    double c = frame[2][0] * normal[0] + frame[2][1] * normal[1] + frame[2][2] * normal[2];
-    return c >= 0 ? c : 0;
+    double v[3];
+    for (int i = 0; i < 3; ++i) v[i] = frame[i][0] * normal[0] + frame[i][1] * normal[1] + frame[i][2] * normal[2];
+    double c = v[2];
+    if (lightReflectionFormula == 0) return c >= 0 ? c : 0;
+    double r[3] = {2 * v[0] * v[2], 2 * v[1] * v[2], 2 * v[2] * v[2] - 1};
+    double s = r[0] * frame[2][0] + r[1] * frame[2][1] + r[2] * frame[2][2];
+    double angle = c >= 1 ? 0.0 : c <= -1 ? M_PI : std::acos(c);
+    // The lobe's factor rises from 0.6 facing the light to 1.0 at grazing incidence.
+    double factor = 0.33521 * std::exp(0.5 * angle) + 0.26479;
+    return c + factor * (s > 0 ? std::pow(s, lightShininess) : 0.0);
+}
+
+double computeMaximumLightIntensity(int32_t n, const LightSourceTableRecord& lights) {
+    int32_t half = n / 2;
+    double radius = n * 0.5, best = 0;
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j) {
+            double x = i - half, y = j - half, d2 = x * x + y * y;
+            if (d2 >= radius * radius) continue;
+            double normal[3] = {x, y, std::sqrt(radius * radius - d2)};
+            double length = std::sqrt(d2 + normal[2] * normal[2]);
+            for (double& k : normal) k /= length;
+            best = std::max(best, computeLightIntensityAtPoint(normal, lights));
+        }
+    return best;
 }
 
 double computeLightIntensityAtPoint(const double normal[3], const LightSourceTableRecord& lights) {

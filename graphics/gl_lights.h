@@ -30,9 +30,25 @@ extern double lightFrames[3][3][3];
 void buildLightFrame(const double direction[3], double frame[3][3]);
 // Each light's frame from its direction in view space (model directions turned into the view).
 void buildLightFrames();
-// The linear reflection term: the third component of F n, 0 when negative.
+// The "Reflection Formula" of the rendering preferences (0 linear, 1 and 2 nonlinear)
+// and its "Shininess" exponent.
+extern int16_t lightReflectionFormula;
+extern double lightShininess;
+// The reflection term of a unit normal in a light's frame: linear, the third component c of
+// F n clamped at 0; nonlinear, c plus a specular lobe on the reflected direction.
 double computeLightTerm(const double normal[3], const double frame[3][3]);
 // Sum over the lights that are on of term x level x 0.1; no ambient term.
 double computeLightIntensityAtPoint(const double normal[3], const LightSourceTableRecord& lights);
+// The largest intensity over the normals of a hemisphere sampled on an n x n pixel grid.
+double computeMaximumLightIntensity(int32_t n, const LightSourceTableRecord& lights);
+
+// The settings the preferences hold; the live table takes them on a file without its own.
+extern LightSourceTableRecord preferenceLightSettings;
+void copyLightSettings(const LightSourceTableRecord& source, LightSourceTableRecord& destination);
+// The defaults into the settings, and the frames rebuilt from them.
+void setDefaultLightSettings(LightSourceTableRecord& settings);
+void applyPreferenceLightSettings();
+// At least one light on and every level non-zero; otherwise false with a notice.
+bool validateLightSettings(const LightSourceTableRecord& settings);
 // The direction of a light in view space.
 void lightDirectionInView(int16_t light, double out[3]);

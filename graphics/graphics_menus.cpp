@@ -1,21 +1,32 @@
 // The menus of views, rendering and view aids.
 // LEAST: the view aids are not built yet: their menus say so plainly and their
-// windows never open; the element pick-kind menu cannot show numbers yet. The plane
-// submenu lists no planes yet.
+// windows never open. The plane submenu lists no planes yet.
 #include "graphics/graphics_menus.h"
 
+#include "graphics/light_sources.h"
 #include "graphics/render_menu.h"
+#include "graphics/render_switches.h"
 #include "graphics/selection_tools.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
+#include "shell/object_numbers.h"
 
 void handleRenderMenu(int16_t position) { handleRenderMenuCommand(position); }
 void handleGreenhouseGraphicMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGetPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleLightSourceMenu(int16_t position) { handleLightSourceKindCommand(menuLightSource, position); }
+void handleLightSourceMenu(int16_t position) {
+    // "Ray Direction": the lights' own directions, without the sun's ground plane.
+    if (position != 1) {
+        handleLightSourceKindCommand(menuLightSource, position);
+        return;
+    }
+    groundPlaneShown = 0;
+    openLightSourceWindow();
+}
 void handleElementSelectMenu(int16_t position) {
-    if (position == 5 || position == 6) reportChosenItemNotAvailable(position);
-    else setElementPickKind(position);
+    if (position == 5) drawElementNumbers();
+    else if (position == 6) drawNodeNumbers();
+    setElementPickKind(position);
 }
 void handleParallelPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleCaptureImageMenu(int16_t position) { reportChosenItemNotAvailable(position); }
@@ -25,5 +36,5 @@ void rebuildPlaneMenu() {}
 
 void closeCameraView(int16_t) { finishCommandExit(); }
 void closeConstructPlanePanel(int16_t) { finishCommandExit(); }
-void closeLightSourcePanel(int16_t) { finishCommandExit(); }
+void closeLightSourcePanel(int16_t) { closeLightWindow(); }
 void closeInfoWindow(int16_t, int16_t) { finishCommandExit(); }

@@ -8,6 +8,7 @@
 
 #include "attributes/property_set_records.h"
 #include "geometry/curve_display_points.h"
+#include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/screen_picking.h"
 #include "geometry/usage_marks.h"
@@ -31,8 +32,6 @@
 #include <vector>
 
 double pickedModelPoint[3] = {0, 0, 0};
-uint8_t surfaceFilterInteriorOnly = 0;
-uint8_t surfaceFilterOuterOnly = 0;
 
 namespace {
 
@@ -105,7 +104,7 @@ bool measureCurveDistance(const Curve* curve, PixelPoint point) {
 bool isAltHeld() { return isKeyDown(keyAlt); }
 
 bool passesSurfaceFilter(const SurfaceMesh* surface) {
-    return !surfaceFilterInteriorOnly || surface->volumeUseCount >= 2;
+    return !intraSurfacesOnly || surface->volumeUseCount >= 2;
 }
 
 bool volumeListsSurface(const VolumeMesh* volume, const SurfaceMesh* surface) {
@@ -231,6 +230,14 @@ Node* pickNodeAtCursor() {
     return pickNodeAtPoint(pickState.lastCursorPoint);
 }
 
+Node* findNearestElementNodeToCursor(const Element* element) {
+    return findNearestElementNodeToPoint(cursorPointInView(), element);
+}
+
+Node* findNearestCurveNodeToCursor(const Curve* curve) { return findNearestCurveNodeToPoint(cursorPointInView(), curve); }
+
+Element* pickLineElementAtCursor() { return pickLineElementAtPoint(cursorPointInView()); }
+
 Element* pickLineElementAtPoint(PixelPoint point) {
     const int32_t p[2] = {point.x, point.y};
     for (int pass = 0; pass < 2; ++pass) {
@@ -260,28 +267,46 @@ Element* pickLineElementAtPoint(PixelPoint point) {
     return nullptr;
 }
 
-bool findSurfaceElementAtPoint(PixelPoint point, int32_t* surfaceIndex, int32_t* elementIndex) {
+namespace {
+
+// The nearest hit (with Alt the farthest) over the displayed surface meshes, those the
+// surface filter takes when filtered; indices and hit point are written only on a hit.
+bool searchSurfaceElements(PixelPoint point, bool filtered, int32_t* surfaceIndex, int32_t* elementIndex,
+                           double hitPoint[3]) {
     double bestDepth = isAltHeld() ? 1e29 : -1e29;
-    *surfaceIndex = *elementIndex = -1;
-    double hit[3] = {0, 0, 0}, best[3] = {0, 0, 0};
+    bool any = false;
+    double hit[3] = {0, 0, 0};
+    const int32_t pixel[2] = {point.x, point.y};
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
-        if (!isSurfaceMeshDisplayed(surface) || !passesSurfaceFilter(surface)) continue;
+        if (!isSurfaceMeshDisplayed(surface) || (filtered && !passesSurfaceFilter(surface))) continue;
         for (int32_t e = 0; e < surface->elementCount; ++e) {
             int32_t triangle;
-            const int32_t pixel[2] = {point.x, point.y};
             if (!hitTestElementAtScreenPoint(pixel, surface->elements[e], &bestDepth, &triangle, hit)) continue;
             *surfaceIndex = s;
             *elementIndex = e;
-            std::copy(hit, hit + 3, best);
+            std::copy(hit, hit + 3, hitPoint);
+            any = true;
         }
     }
-    if (*surfaceIndex < 0) return false;
+    return any;
+}
+
+}  // namespace
+
+bool findSurfaceElementAtPoint(PixelPoint point, int32_t* surfaceIndex, int32_t* elementIndex) {
+    *surfaceIndex = *elementIndex = -1;
+    double best[3] = {0, 0, 0};
+    if (!searchSurfaceElements(point, true, surfaceIndex, elementIndex, best)) return false;
     int16_t tool = toolState[wordCurrentTool];
     if (tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh || tool == toolSelectSurfaceElement ||
         tool == toolSelectVolumeElement || tool == toolMarkContour)
         std::copy(best, best + 3, pickedModelPoint);
     return true;
+}
+
+bool findAnySurfaceElementAtPoint(PixelPoint point, double hitPoint[3], int32_t* surfaceIndex, int32_t* elementIndex) {
+    return searchSurfaceElements(point, false, surfaceIndex, elementIndex, hitPoint);
 }
 
 bool findSurfaceElementAtCursor(int32_t* surfaceIndex, int32_t* elementIndex) {

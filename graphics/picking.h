@@ -16,10 +16,6 @@ struct VolumeMesh;
 
 // The model point under the last surface, volume or element pick.
 extern double pickedModelPoint[3];
-// The surface filter of the surface tool: interior surfaces only, outer surfaces only.
-extern uint8_t surfaceFilterInteriorOnly;
-extern uint8_t surfaceFilterOuterOnly;
-
 // The pointer in the view, as the pickers read it.
 PixelPoint cursorPointInView();
 
@@ -40,10 +36,17 @@ Node* pickNodeAtPoint(PixelPoint point);
 Node* findNearestElementNodeToPoint(PixelPoint point, const Element* element);
 Node* findNearestCurveNodeToPoint(PixelPoint point, const Curve* curve);
 Element* pickLineElementAtPoint(PixelPoint point);
+// The same at the pointer's position in the view.
+Node* findNearestElementNodeToCursor(const Element* element);
+Node* findNearestCurveNodeToCursor(const Curve* curve);
+Element* pickLineElementAtCursor();
 
 // The surface element under the point over the displayed surface meshes (-1, -1 none).
 bool findSurfaceElementAtPoint(PixelPoint point, int32_t* surfaceIndex, int32_t* elementIndex);
 bool findSurfaceElementAtCursor(int32_t* surfaceIndex, int32_t* elementIndex);
+// Over every displayed surface mesh whatever the surface filter, leaving pickedModelPoint
+// alone; the indices (set by the caller first) and the hit point are written on a hit only.
+bool findAnySurfaceElementAtPoint(PixelPoint point, double hitPoint[3], int32_t* surfaceIndex, int32_t* elementIndex);
 // The element of pickKind under the point; number receives its 1-based running position.
 Element* pickEntityAtPoint(PixelPoint point, int32_t* number);
 Element* pickEntityUnderCursor();

@@ -22,6 +22,7 @@ uint8_t undoAvailable = 0;
 uint8_t selectionNotEmpty = 0;
 uint8_t curvesSelected = 0;
 int32_t redoStepCount = 0;
+uint8_t requireDividedCurves = 0;
 
 namespace {
 
@@ -249,6 +250,41 @@ void deselectSharedSurfaces() {
         if (table[s]->selected && table[s]->volumeUseCount > 1) table[s]->selected = 0;
 }
 
+bool isSurfaceInsideVolume(const SurfaceMesh* surface, const VolumeMesh* volume) {
+    auto markNodes = [](const Element* element, int16_t mark) {
+        for (int n = 0; n < element->nodeCount; ++n) element->nodes[n]->faceMark = mark;
+    };
+    for (int32_t e = 0; e < volume->elementCount; ++e) markNodes(volume->elements[e], 0);
+    for (int32_t f = 0; f < surface->elementCount; ++f) {
+        const Element* face = surface->elements[f];
+        markNodes(face, 1);
+        int32_t solidsOnFace = 0;
+        for (int32_t e = 0; e < volume->elementCount && solidsOnFace < 2; ++e) {
+            const Element* solid = volume->elements[e];
+            int marked = 0;
+            for (int n = 0; n < solid->nodeCount; ++n) marked += solid->nodes[n]->faceMark;
+            if (marked >= face->nodeCount) ++solidsOnFace;
+        }
+        markNodes(face, 0);
+        if (solidsOnFace >= 2) return true;
+    }
+    return false;
+}
+
+bool isSurfaceInteriorToItsVolume(const SurfaceMesh* surface) {
+    const VolumeMesh* holder = nullptr;
+    int32_t holders = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int16_t s = 0; s < volume->surfaceCount; ++s)
+            if (volume->surfaces[s] == surface) {
+                holder = volume;
+                ++holders;
+            }
+    }
+    return holders == 1 && isSurfaceInsideVolume(surface, holder);
+}
+
 // ---------------------------------------------------------------------------
 // Clearing
 
@@ -311,6 +347,10 @@ bool collectSelectedDividedCurves(bool requireDivided, bool warn) {
                 std::swap(pickedCurveList[i], pickedCurveList[j]);
     pickedCurveSavedCount = pickedCurveCount;
     return true;
+}
+
+bool collectSelectedCurvesForMeshPanel() {
+    return collectSelectedDividedCurves(requireDividedCurves != 0, requireDividedCurves != 0);
 }
 
 void collectSelectedSurfaces() {

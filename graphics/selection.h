@@ -53,6 +53,10 @@ void restorePreviousVolumeSelection();
 void updateSelectedVolumeNumber();
 // Surfaces shared by two selected volumes, or selected twice, lose their selection.
 void deselectSharedSurfaces();
+// A face of the surface lies between two solid elements of the volume.
+bool isSurfaceInsideVolume(const SurfaceMesh* surface, const VolumeMesh* volume);
+// The one volume that lists the surface has it inside; false with none or several.
+bool isSurfaceInteriorToItsVolume(const SurfaceMesh* surface);
 
 // Every kind a user can see, in the fixed order.
 void clearAllSelections();
@@ -65,6 +69,9 @@ void clearSelectionOfHighlightKind();
 // numbers, the rest in table order).
 void collectSelectedCurves();
 bool collectSelectedDividedCurves(bool requireDivided, bool warn);
+// The mesh panels' option: their picked curves must be divided (and the user is told when not).
+extern uint8_t requireDividedCurves;
+bool collectSelectedCurvesForMeshPanel();
 void collectSelectedSurfaces();
 void collectSelectedVolumes();
 void collectSelectedPrimitives();

@@ -14,6 +14,7 @@
 #include "attributes/load_corner_points.h"
 #include "attributes/load_window.h"
 
+#include "geometry/drawing_tool_modes.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -36,7 +37,15 @@
 #include "platform/keys_and_time.h"
 #include "platform/print_job_state.h"
 #include "platform/rubber_bands.h"
+#include "model/model_purge.h"
+#include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
+#include "shell/coordinate_input.h"
 #include "shell/main_loop.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/object_numbers.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -95,6 +104,11 @@ void drawSurfaceHighlight(SurfaceMesh* surface) {
     if (!surface) return;
     projectNodesOf(surface->elements, surface->elementCount);
     drawSurfaceMeshEdges(surface);
+}
+
+void drawVolumeHighlight(const VolumeMesh* volume) {
+    if (!volume) return;
+    for (int16_t s = 0; s < volume->surfaceCount; ++s) drawSurfaceHighlight(volume->surfaces[s]);
 }
 
 void drawLineElementHighlight(const Element* element) {
@@ -185,6 +199,12 @@ void startSurfaceSelectionTool() {
     computeSurfaceScreenBounds();
     clearAllSelectionFlags();
     pickState.highlightKind = highlightSurfaceMeshes;
+    // The surface filter's menu stands in the bar while the tool is current.
+    if (MenuRef filterMenu = getBoundSubmenu(menuSurfacePick)) {
+        insertMenuBarPopup(filterMenu);
+        checkSurfacePickMenu(filterMenu);
+        redrawMenuBar();
+    }
 }
 
 void startVolumeSelectionTool() {
@@ -336,40 +356,71 @@ bool startSelectionTool(int16_t tool) {
     }
 }
 
+namespace {
+
+// What every selection tool does first when it is left: the typed point and the bar's
+// values belong to it.
+void leaveToolFields() {
+    toolState[wordCurrentTool] = toolNone;
+    closeCoordinateInputBox();
+    resetCoordinateBar();
+}
+
+}  // namespace
+
 bool leaveSelectionTool(int16_t tool) {
     switch (tool) {
     case toolSelectNode:
-        toolState[wordCurrentTool] = toolNone;
+        leaveToolFields();
         restoreViewImage();
         clearNodeSelection();
+        hideNumberDisplay();
         return true;
     case toolSelectCurve: case toolBaseCurvePick:
-        toolState[wordCurrentTool] = toolNone;
+        leaveToolFields();
         restoreViewImage();
         clearCurveMarks();
+        // Curves deleted while the tool was current can no longer come back.
+        purgeDiscardedCurves();
+        hideNumberDisplay();
         return true;
     case toolSelectSurface:
-        toolState[wordCurrentTool] = toolNone;
+        leaveToolFields();
         restoreViewImage();
         clearPrimitiveSelection();
+        purgeDiscardedSurfacePrimitives();
+        hideNumberDisplay();
         return true;
     case toolSelectSurfaceMesh:
-        toolState[wordCurrentTool] = toolNone;
+        leaveToolFields();
+        removeMenuFromMenuBar(menuSurfacePick);
+        redrawMenuBar();
         saveAndClearSurfaceSelection();
         restoreViewImage();
+        purgeDiscardedSurfaceMeshes();
+        hideNumberDisplay();
         return true;
     case toolSelectVolumeMesh:
-        toolState[wordCurrentTool] = toolNone;
+        leaveToolFields();
         saveAndClearVolumeSelection();
         restoreViewImage();
+        purgeDiscardedVolumeMeshes();
+        hideNumberDisplay();
         return true;
     case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement:
         toolState[wordCurrentTool] = toolNone;
         saveAndClearElementSelection();
         restoreViewImage();
         return true;
+    case toolMarkContour: leaveCommandTool(); return true;
     default: return false;
     }
+}
+
+void leaveCommandTool() {
+    closeCoordinateInputBox();
+    toolState[wordCurrentTool] = toolNone;
+    restoreViewImage();
 }
 
 namespace {
@@ -517,37 +568,60 @@ void handleCurveSelectionClick() {
     afterCurveChange();
 }
 
-void handleSurfaceSelectionClick() {
-    rememberPreviousTool();
-    if (!isKeyDown(keyShift)) saveAndClearSurfaceSelection();
-    if (surfaceFilterInteriorOnly || surfaceFilterOuterOnly) {
+SurfaceMesh* selectSurfacesAtClick() {
+    // A surface used by two volumes lies between them; the others are outer surfaces.
+    bool filtered = intraSurfacesOnly || outerSurfacesOnly;
+    if (filtered) {
         for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->volumeUseCount = 0;
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
             for (int16_t s = 0; s < modelTables.volumeMeshTable[v]->surfaceCount; ++s)
                 ++modelTables.volumeMeshTable[v]->surfaces[s]->volumeUseCount;
     }
-    bool window = toggleByWindow([](const PixelRect& rect, uint8_t mode) {
-        computeSurfaceScreenBounds();
-        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
-            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
-            if (!isSurfaceMeshDisplayed(surface)) continue;
-            bool passes = mode == windowModeInside ? isSurfaceInsideRubberBand(surface, rect)
-                                                   : doesSurfaceCrossRubberBand(surface, rect);
-            if (surfaceFilterOuterOnly && surface->volumeUseCount >= 2) passes = false;
-            if (passes) toggleSurfaceSelection(surface);
-        }
-    });
-    if (!window) {
+    SurfaceMesh* picked = nullptr;
+    // One pass: a window, else the surface under the cursor; true when it took a surface.
+    auto pass = [&picked](bool (*meets)(const SurfaceMesh*)) {
+        int32_t toggled = 0;
+        bool window = !bucketMode && toggleByWindow([&](const PixelRect& rect, uint8_t mode) {
+            computeSurfaceScreenBounds();
+            for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+                SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+                if (!isSurfaceMeshDisplayed(surface) || !meets(surface)) continue;
+                bool passes = mode == windowModeInside ? isSurfaceInsideRubberBand(surface, rect)
+                                                       : doesSurfaceCrossRubberBand(surface, rect);
+                if (!passes) continue;
+                toggleSurfaceSelection(surface);
+                ++toggled;
+            }
+        });
+        if (window) return toggled > 0;
         int32_t s, e;
-        bool found = findSurfaceElementAtCursor(&s, &e);
-        if (bucketMode) {
-            if (found && assignActiveSetToSurface(modelTables.surfaceMeshTable[s])) return;
-            if (!found) checkAttributeMenuForActiveWindow(false);
-        }
-        if (found) {
-            toggleSurfaceSelection(modelTables.surfaceMeshTable[s]);
-            pickState.clickPoint = pickState.lastCursorPoint;
-        }
+        if (!findSurfaceElementAtCursor(&s, &e) || !meets(modelTables.surfaceMeshTable[s])) return false;
+        picked = modelTables.surfaceMeshTable[s];
+        return true;
+    };
+    bool taken = false;
+    if (intraSurfacesOnly) taken = pass([](const SurfaceMesh* s) { return s->volumeUseCount >= 2; });
+    else if (outerSurfacesOnly) taken = pass([](const SurfaceMesh* s) { return s->volumeUseCount < 2; });
+    if (!taken) {
+        uint8_t intra = intraSurfacesOnly;
+        intraSurfacesOnly = 0;
+        pass([](const SurfaceMesh*) { return true; });
+        intraSurfacesOnly = intra;
+    }
+    return picked;
+}
+
+void handleSurfaceSelectionClick() {
+    rememberPreviousTool();
+    if (!isKeyDown(keyShift)) saveAndClearSurfaceSelection();
+    SurfaceMesh* picked = selectSurfacesAtClick();
+    if (bucketMode) {
+        if (picked && assignActiveSetToSurface(picked)) return;
+        if (!picked) checkAttributeMenuForActiveWindow(false);
+    }
+    if (picked) {
+        toggleSurfaceSelection(picked);
+        pickState.clickPoint = pickState.lastCursorPoint;
     }
     if (isKeyDown(keyControl)) deselectSharedSurfaces();
     redrawAfterPick(redrawSelectedSurfacesHighlight);
@@ -645,8 +719,7 @@ void redrawSelectedVolumesHighlight(uint8_t restore) {
     if (!isTool(toolSelectVolumeMesh) || !beginHighlight(restore)) return;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        if (!volume->selected || !isVolumeMeshDisplayed(volume)) continue;
-        for (int16_t s = 0; s < volume->surfaceCount; ++s) drawSurfaceHighlight(volume->surfaces[s]);
+        if (volume->selected && isVolumeMeshDisplayed(volume)) drawVolumeHighlight(volume);
     }
     endHighlight();
 }

@@ -7,10 +7,13 @@
 #include <cstdint>
 
 struct Node;
+struct SurfaceMesh;
 
 // Routing by tool code for the shell's dispatchers; false when the tool is not a selection tool.
 bool startSelectionTool(int16_t tool);
 bool leaveSelectionTool(int16_t tool);
+// The exit of the command tool (21) when its command has none of its own.
+void leaveCommandTool();
 bool pressSelectionTool(int16_t tool);
 // The node, curve and primitive tools undo and redo their selection.
 bool hasSelectionUndo(int16_t tool);
@@ -24,6 +27,9 @@ void setElementPickKind(int16_t position);
 void handleNodeSelectionClick();
 void handleCurveSelectionClick();
 void handleSurfaceSelectionClick();
+// The surface tool's pick of one click: with a surface filter on, a pass over the surfaces
+// it takes first, then one over all; the surface of a single pick, null after a window.
+SurfaceMesh* selectSurfacesAtClick();
 void handleVolumeSelectionClick();
 void handleElementSelectionClick();
 // Called after every pick of the element tools; the teaching views follow the selection through it.

@@ -1,9 +1,8 @@
 // The view state with its matrices, and the projection of model points into the
 // graphic window: through OpenGL for perspective pictures, through the camera model,
 // or by the program's own parallel or perspective projection.
-// LEAST: the secondary (teaching) and aerial view slots and the node-list projections
-// of the renderer arrive with their windows; the camera model is set by code until
-// the Camera View window exists.
+// LEAST: the node-list projections of the renderer other than all nodes arrive with
+// their displays; the camera model is set by code until the Camera View window exists.
 #include "graphics/view_projection.h"
 
 #include "geometry/geometry_kernel.h"
@@ -12,9 +11,13 @@
 #include "graphics/display_filters.h"
 #include "graphics/gl_view.h"
 #include "graphics/render_switches.h"
+#include "graphics/view_slots.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_view_marks.h"
 #include "platform/drawing_primitives.h"
+#include "platform/product_variants.h"
 #include "shell/view_windows.h"
 
 #include <algorithm>
@@ -31,6 +34,7 @@ double modelExtents[2][3] = {{0, 0, 0}, {0, 0, 0}};
 double glModelExtents[2][3] = {{0, 0, 0}, {0, 0, 0}};
 ProjectedBounds projectedBounds = {2147483647, 2147483647, -2147483647, -2147483647};
 CameraModel cameraModel = {{0, 0, 0}, 1000, 1, {0, 0}};
+double selectionCentre[3] = {0, 0, 0};
 
 namespace {
 
@@ -345,12 +349,14 @@ void projectAllNodesToScreen() {
 
 void resetProjectedBounds() { projectedBounds = {2147483647, 2147483647, -2147483647, -2147483647}; }
 
-void updateProjectedBounds(const double position[2]) {
-    if (position[0] < projectedBounds.minX) projectedBounds.minX = (int32_t)position[0];
-    if (position[0] > projectedBounds.maxX) projectedBounds.maxX = (int32_t)position[0];
-    if (position[1] < projectedBounds.minY) projectedBounds.minY = (int32_t)position[1];
-    if (position[1] > projectedBounds.maxY) projectedBounds.maxY = (int32_t)position[1];
+void growProjectedBounds(ProjectedBounds& b, const double position[2]) {
+    if (position[0] < b.minX) b.minX = (int32_t)position[0];
+    if (position[0] > b.maxX) b.maxX = (int32_t)position[0];
+    if (position[1] < b.minY) b.minY = (int32_t)position[1];
+    if (position[1] > b.maxY) b.maxY = (int32_t)position[1];
 }
+
+void updateProjectedBounds(const double position[2]) { growProjectedBounds(projectedBounds, position); }
 
 void computeModelExtents() {
     if (modelTables.nodeCount == 0 && modelTables.pointCount == 0) {
@@ -470,6 +476,67 @@ void computeDisplayedModelBox(double centre[3], double* size) {
         centre[k] = (box[0][k] + box[1][k]) * 0.5;
         if (k < CoordinateCount) *size = std::max(*size, box[1][k] - box[0][k]);
     }
+}
+
+namespace {
+
+void growByCurve(double box[2][3], const Curve* curve) {
+    for (int16_t n = 0; n < curve->nodeCount; ++n) growBox(box, curve->nodes[n]->coordinates);
+    for (ModelPoint* end : curve->endPoints)
+        if (end) growBox(box, end->coordinates);
+}
+
+// The meshes whose flag is set, by their element nodes.
+template <typename Mesh>
+void growBySelectedMeshes(double box[2][3], Mesh** table, int32_t count) {
+    for (int32_t m = 0; m < count; ++m)
+        if (table[m]->selected) growByElementNodes(box, table[m]->elements, table[m]->elementCount);
+}
+
+}  // namespace
+
+void computeAerialExtents() {
+    AerialViewRecord& a = aerialViewState;
+    emptyBox(a.extents);
+    // Meshes carry the stage view in their shown marks, curves in a mark of their own.
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (isCurveDisplayed(curve) && isCurveShownInStageView(curve)) growByCurve(a.extents, curve);
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (isSurfaceMeshDisplayed(surface)) growByElementNodes(a.extents, surface->elements, surface->elementCount);
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (isVolumeMeshDisplayed(volume)) growByElementNodes(a.extents, volume->elements, volume->elementCount);
+    }
+    for (int k = 0; k < 3; ++k) a.origin[k] = (a.extents[0][k] + a.extents[1][k]) * 0.5;
+}
+
+void computeSelectionExtents() {
+    emptyBox(modelExtents);
+    if (isGreenhouseVariant()) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+                for (int16_t n = 0; n < s->nodeCount; ++n) growBox(modelExtents, s->nodes[n]->coordinates);
+    } else if (modelTables.volumeMeshCount > 0) {
+        growBySelectedMeshes(modelExtents, modelTables.volumeMeshTable, modelTables.volumeMeshCount);
+    } else if (modelTables.surfaceMeshCount > 0) {
+        growBySelectedMeshes(modelExtents, modelTables.surfaceMeshTable, modelTables.surfaceMeshCount);
+    } else {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            if (modelTables.curveTable[c]->selected) growByCurve(modelExtents, modelTables.curveTable[c]);
+    }
+    for (int k = 0; k < 3; ++k) selectionCentre[k] = (modelExtents[0][k] + modelExtents[1][k]) * 0.5;
+}
+
+void computeMeshNodeExtents() {
+    emptyBox(modelExtents);
+    if (analysisSettings.modelClass == modelVolume)
+        growBySelectedMeshes(modelExtents, modelTables.volumeMeshTable, modelTables.volumeMeshCount);
+    else
+        growBySelectedMeshes(modelExtents, modelTables.surfaceMeshTable, modelTables.surfaceMeshCount);
 }
 
 void computeNodeExtents() {

@@ -11,6 +11,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
+#include "graphics/light_sources.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
 #include "model/property_set_sections.h"
@@ -537,8 +538,11 @@ bool readModelSections() {
         (!position(slotAnchorLinks) || !readAnchorLinks()))
         return false;
     if (base && !readStagesStepsAndWaterTables()) return false;
-    return modelFileState.modelSectionDirectory[slotLoadSymbols] == 0 ||
-           (position(slotLoadSymbols) && readLoadSymbolScales());
+    if (modelFileState.modelSectionDirectory[slotLoadSymbols] != 0 &&
+        (!position(slotLoadSymbols) || !readLoadSymbolScales()))
+        return false;
+    return modelFileState.modelSectionDirectory[slotLightSources] == 0 ||
+           (position(slotLightSources) && readLightSettings());
 }
 
 // Every section offset lies inside the model data, which lies inside the file.

@@ -14,6 +14,7 @@
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_set_records.h"
+#include "graphics/light_sources.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
 #include "model/buffered_file_stream.h"
@@ -587,6 +588,10 @@ bool writeModelFile(bool collectElements) {
     modelFileState.modelFileVersion = currentModelFileVersion;
     if (modelFileState.modelReleaseStamp < 0)
         modelFileState.modelReleaseStamp = (int32_t)((programRelease + 0.0001) * 100);
+    // Results stored behind a file without the light record are carried over only while
+    // the sections end where they ended: such a file keeps doing without the record.
+    const int32_t* old = modelFileState.modelSectionDirectory;
+    int32_t oldEnd = isSolutionAvailable() && old[slotLightSources] == 0 ? old[slotResultArea] : 0;
     initSectionDirectory();
     std::memset(modelFileState.modelSectionDirectory, 0, sizeof modelFileState.modelSectionDirectory);
 
@@ -594,6 +599,11 @@ bool writeModelFile(bool collectElements) {
     bool sound = writeModelSections(collectElements);
     recordSectionOffset(slotLoadSymbols);
     sound = sound && writeLoadSymbolSettings();
+    recordSectionOffset(slotLightSources);
+    if (oldEnd > 0 && modelFileState.modelSectionDirectory[slotLightSources] == oldEnd)
+        modelFileState.modelSectionDirectory[slotLightSources] = 0;
+    else
+        sound = sound && writeLightSettings();
     recordSectionOffset(slotResultArea);
     resultArea.resultAreaStart = modelFileState.modelSectionDirectory[slotResultArea];
     sound = flushWriteWindow(modelFileHandle, bufferedStream.windowOffset) && sound;

@@ -13,6 +13,7 @@
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/work_lists.h"
 #include "platform/file_primitives.h"
@@ -31,6 +32,7 @@ int32_t resultRangeCount = 0;
 int32_t currentResultItem = -1, currentResultComponent = 0, currentResultSelector = 0, currentResultLocation = 0;
 int32_t resultReadPosition = 0;
 int32_t currentResultStep = 0;
+CurrentResultStepRecord CurrentResultStep = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0, 0, 0};
 uint8_t componentNoticeShown = 0;
 uint8_t itemRangeNoticeShown = 0, emptyItemNoticeShown = 0;
 
@@ -137,6 +139,13 @@ bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* st
     return sound;
 }
 
+void resetCurrentResultStep() {
+    CurrentResultStepRecord& r = CurrentResultStep;
+    r.dynamicStep = r.transientStep = r.adaptiveCycle = r.stage = r.stageStep = r.loadCombination = 0;
+    r.loadIncrement = (int16_t)(resultArea.resultStepCatalogue[nonlinearStepList].position - 1);
+    r.loadFactor = 1.0;
+}
+
 static void forgetStoredResults() {
     resultArea.resultDirectorySize = 0;
     resultArea.stepResultHeader[2] = 0;
@@ -163,6 +172,7 @@ bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
     ResultStepList* c = resultArea.resultStepCatalogue;
     bool sound = readStepCatalogues(file, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], (header[19] & 0xFF) != 0);
     long after = ftell(file);
+    if (sound) resetCurrentResultStep();
     int32_t skipped = (int16_t)header[6];
     if (!sound || after < 0 || skipped < 0 || after + skipped > size) {
         forgetStoredResults();

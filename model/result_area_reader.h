@@ -47,6 +47,19 @@ extern int32_t currentResultItem, currentResultComponent, currentResultSelector,
 extern int32_t resultReadPosition;
 // The step the result views show.
 extern int32_t currentResultStep;
+// Which stored record each result display shows, per step kind (record indices),
+// and what the last loaded record says about itself.
+struct CurrentResultStepRecord {
+    int16_t adaptiveCycle, loadIncrement, dynamicStep, transientStep, stage, stageStep, loadCombination;
+    int16_t loadedRecord;
+    int32_t stageStepCount;
+    double loadFactor;          // 1 where the kind keeps none
+    uint8_t notConverged;       // the last step of its run stopped short of the full load
+    uint8_t stepYieldFlag;      // low byte of the record's status word
+};
+extern CurrentResultStepRecord CurrentResultStep;
+// As fresh results are read: every kind at its first record, increments at the last.
+void resetCurrentResultStep();
 // Set after either component notice until the model is closed.
 extern uint8_t componentNoticeShown;
 // The two causes of the stored-item notice, each shown once per run.

@@ -20,11 +20,13 @@
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 #include "results/result_items.h"
+#include "results/result_steps.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "shell/command_dispatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -353,6 +355,32 @@ bool sumLoadCaseValues(int32_t* count) {
     return true;
 }
 
+// The levels span the extremes of every stored step of the browse range; the values
+// are the current step's.
+bool prepareValuesOnScaleOfAllSteps(int32_t* count) {
+    int16_t kind = currentStepBrowseKind();
+    const ResultStepList* steps = stepListOfKind(kind);
+    setStepBrowseRange(kind);
+    if (!loadCurrentResultStep()) return false;
+    int32_t kept = currentResultStep;
+    double hi = -1e29, lo = 1e29;
+    bool any = false;
+    for (int32_t s = StepBrowseRange.first; s < StepBrowseRange.end && s < steps->count; ++s) {
+        if (steps->offsets[s] < 0 || !loadResultStepOf(*steps, s)) continue;
+        int32_t k = 0;
+        if (!computeContourItemValues(&k, false)) continue;
+        computeContourValueRange(k);
+        any = true;
+        hi = std::max(hi, ContourLevels.valueMax);
+        lo = std::min(lo, ContourLevels.valueMin);
+    }
+    if (!any || !loadResultStepOf(*steps, kept)) return false;
+    ContourLevels.valueMax = hi;
+    ContourLevels.valueMin = lo;
+    computeContourLevels(hi, lo, ContourLevels.levels, ContourSettings.bandCount);
+    return computeContourItemValues(count, false);
+}
+
 }  // namespace
 
 bool prepareContourValues() {
@@ -365,6 +393,8 @@ bool prepareContourValues() {
             computeContourLevels(ContourLevels.valueMax, ContourLevels.valueMin, ContourLevels.levels,
                                  ContourSettings.bandCount);
         }
+    } else if (MultiStepOptions.consistentScale && currentStepBrowseKind() != browseNothing) {
+        sound = prepareValuesOnScaleOfAllSteps(&count);
     } else {
         sound = loadCurrentResultStep() && computeContourItemValues(&count, true);
     }

@@ -14,6 +14,7 @@
 #include "results/contours_animation.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
+#include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
@@ -21,6 +22,7 @@
 #include <initializer_list>
 #include "shell/menu_states.h"
 #include "platform/menu_primitives.h"
+#include "platform/notices.h"
 #include "platform/product_variants.h"
 
 int16_t postprocessingSelection = 0;
@@ -30,12 +32,11 @@ uint8_t contourScaleEnabled = 1;
 ContourFaceList contourFaceList = {nullptr, 0, 0};
 
 void handleGreenhouse3dDataMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleContourKindMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleVectorKindMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleResponseSpectrumMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleCurvePlotMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleStageSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleIncrementSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleIncrementSelectionMenu(int16_t position) { chooseIncrementFromMenu(position); }
 void handleModeSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleClippingMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleCrossPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
@@ -69,19 +70,47 @@ bool isSeepageKindCode(int16_t k) { return k >= 13 && k <= 15; }
 
 void handlePostprocessingMenu(int16_t position) { runPostprocessingCommand(position); }
 
+namespace {
+
+// The contour dialog over the part of the model in domain (100 the whole model).
+void runContourCommand(int16_t domain) {
+    if (!isSolutionAvailable()) return;
+    ContourSettings.contourObject = ContourSettings.contourObject > 1 ? 0 : ContourSettings.contourObject;
+    postResultDomain = domain;
+    valuesPrepared = 0;
+    if (openContourDisplayDialog()) {
+        postResultDomain = domain;
+        ContourSettings.elementTypeFilter = 100;
+        showContourScale();
+        showContourDisplay();
+    }
+    valuesPrepared = 0;
+}
+
+}  // namespace
+
+bool isPlanarSectionModel() {
+    // LEAST: surface meshes of 3-D models are not tested for flat, parallel planes.
+    return analysisSettings.analysisDimension != 3;
+}
+
+// The "Solid" and "Shell" items of the contour submenu of solid models with shells.
+void handleContourKindMenu(int16_t position) {
+    if (position != 1 && position != 2) return;
+    runContourCommand(position == 1 ? 5 : 4);
+}
+
 void runPostprocessingCommand(int16_t position) {
     switch (position) {
-    case 1:
-        if (!isSolutionAvailable()) return;
-        ContourSettings.contourObject = ContourSettings.contourObject > 1 ? 0 : ContourSettings.contourObject;
-        valuesPrepared = 0;
-        if (openContourDisplayDialog()) {
-            postResultDomain = 100;
-            ContourSettings.elementTypeFilter = 100;
-            showContourScale();
-            showContourDisplay();
+    case 1: runContourCommand(100); break;
+    case 3: case 4:
+        if (DisplayMode != displayContours) {
+            showNotice("Do \"Contour...\" command before curve plotting!");
+        } else if (position == 4 && isPlanarSectionModel()) {
+            showNotice("This function is not applicable to this planar model!");
+        } else {
+            reportCommandNotAvailable(position == 3 ? "The curve plot" : "The section plot");
         }
-        valuesPrepared = 0;
         break;
     case 24: toggleContourScale(); break;
     default: reportChosenItemNotAvailable(position); break;

@@ -18,6 +18,8 @@ void showContourScale();
 void toggleContourScale();
 void handleGreenhouse3dDataMenu(int16_t position);
 void handleContourKindMenu(int16_t position);
+// True when a section plot makes no sense for the model.
+bool isPlanarSectionModel();
 void handleVectorKindMenu(int16_t position);
 void handleResponseSpectrumMenu(int16_t position);
 void handleCurvePlotMenu(int16_t position);

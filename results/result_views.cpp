@@ -2,6 +2,8 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "results/result_views.h"
 
+#include "results/result_steps.h"
+
 uint8_t dynamicResponseAnimating = 0;
 uint8_t modeShapeAnimating = 0;
 uint8_t multiStepAnimating = 0;
@@ -17,7 +19,10 @@ void initMultiStepView() {
     multiStepAnimating = 0;
 }
 void initMohrCircleSettings() {}
-void initStepSelection() {}
+void initStepSelection() {
+    resetMultiStepOptions();
+    resetStepBrowseRange();
+}
 void resetResponseSpectrum() {}
 void resetCurvePlot() {}
 void stepDynamicResponseAnimation() {}

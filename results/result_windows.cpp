@@ -8,15 +8,18 @@
 #include "graphics/contour_rendering.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
+#include "analysis/solve_command.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
+#include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "results/contours_animation.h"
 #include "results/result_menus.h"
+#include "results/result_steps.h"
 #include "results/unit_system.h"
 
 #include <cstdio>
@@ -41,16 +44,6 @@ ContourScaleFrameRecord ContourScaleFrame = {1, 30, 75, 43, 443, 10, 15};
 ScaleBandRect scaleBandRects[101] = {};
 char contourCaptionText[96] = "";
 
-namespace {
-
-int32_t labelHeight() {
-    int32_t w = 0, h = 0;
-    measureTextExtent("0", &w, &h);
-    return h > 0 ? h : 14;
-}
-
-}  // namespace
-
 void resetContourScaleFrame() {
     ContourScaleFrameRecord& f = ContourScaleFrame;
     f.barLeft = 1, f.barRight = 30, f.textLeft = 75;
@@ -62,7 +55,10 @@ void resetContourScaleFrame() {
 
 void buildResultCaptionLine(char* text, size_t capacity) {
     char prefix[32] = "";
-    if (isTransientFieldAnalysis()) std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)currentResultStep + 1);
+    if (analysisSettings.staged)
+        std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)currentStageIndex + 1);
+    else if (isTransientFieldAnalysis())
+        std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)currentResultStep + 1);
     const char* mode = DisplayMode == displayContours        ? "Contour: "
                        : DisplayMode == displayIsoSurfaces   ? "Iso-surface: "
                        : DisplayMode == displaySurfacePlot   ? "Surface Plot: "
@@ -70,6 +66,34 @@ void buildResultCaptionLine(char* text, size_t capacity) {
                        : DisplayMode == displayDeformedShape ? "Displacement: "
                                                              : " ";
     std::snprintf(text, capacity, "%s%s%s", prefix, mode, contourCaptionText);
+}
+
+namespace {
+
+void setRedCaptionTextColor() { setTextColor(colorRefFromRgbWords(255, 63, 63)); }
+
+}  // namespace
+
+bool formatFactorCaption(char* text, size_t capacity, bool* red) {
+    text[0] = 0;
+    *red = false;
+    if (!isMaterialNonlinearStatic()) return false;
+    const AnalysisSettings& a = analysisSettings;
+    if (a.factorMethod == 0) {
+        double f = strengthReductionFactor;
+        if (!((a.safetyFactorAnalysis && f >= 1.0) || (a.failureFactorAnalysis && f <= 1.0))) return false;
+        std::snprintf(text, capacity, "(SAFETY FACTOR=%5.3f)", f);
+        *red = true;
+        return true;
+    }
+    if (CurrentResultStep.notConverged) {
+        std::snprintf(text, capacity, "(FAILURE FACTOR=%5.3f)", CurrentResultStep.loadFactor);
+        *red = true;
+        return true;
+    }
+    if (!a.safetyFactorAnalysis) return false;
+    std::snprintf(text, capacity, "(LOAD FACTOR=%5.3f)", CurrentResultStep.loadFactor);
+    return true;
 }
 
 void drawContourScale() {
@@ -102,13 +126,15 @@ void drawContourScale() {
     if (contourCaptionText[0]) {
         buildResultCaptionLine(text, sizeof text);
         drawTextOutlined(f.captionX, f.captionY, text, setInverseForegroundTextColor, setForegroundTextColor);
+        int32_t w = 0, h = 0;
+        measureTextExtent("0", &w, &h);
+        int32_t x = f.captionX + w * (int32_t)std::strlen(text) + 10;
+        bool red = false;
+        if (formatFactorCaption(text, sizeof text, &red))
+            drawTextOutlined(x, f.captionY, text, setInverseForegroundTextColor,
+                             red ? setRedCaptionTextColor : setForegroundTextColor);
     }
-    if (currentUnitSystem.unitsOn && displayItemUnit) {
-        char unit[128];
-        formatUnitLabelText(*displayItemUnit, true, unit, sizeof unit);
-        int32_t y = scaleBandRects[n - 1].bottom + 4 + (3 * labelHeight()) / 2;
-        drawTextOutlined(f.barLeft, y, unit, setInverseForegroundTextColor, setForegroundTextColor);
-    }
+    drawLegendUnitLabels(f.barLeft, scaleBandRects[n - 1].bottom + 4);
 }
 
 bool getContourScaleValueAt(int32_t x, int32_t y, double* value) {
@@ -135,7 +161,10 @@ void drawContourScaleOverlay(int16_t) {
 
 bool loadResultStep(int16_t list, int32_t index) {
     if (list < 0 || list >= storedStepListCount) return false;
-    const ResultStepList& steps = resultArea.resultStepCatalogue[list];
+    return loadResultStepOf(resultArea.resultStepCatalogue[list], index);
+}
+
+bool loadResultStepOf(const ResultStepList& steps, int32_t index) {
     if (index < 0 || index >= steps.count || steps.offsets[index] <= 0) return false;
     FILE* file = nullptr;
     if (!openModelFileForStep(index, &file) || !file) return false;
@@ -156,6 +185,12 @@ bool loadStageStepResults(int16_t stage) {
 }
 
 bool loadCurrentResultStep() {
+    int16_t kind = currentStepBrowseKind();
+    if (kind == browseMaterialIncrements || kind == browseGeometricIncrements) {
+        const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+        int32_t record = CurrentResultStep.loadIncrement;
+        if (steps.count > 0) return loadIncrementResults(record >= 0 && record < steps.count ? record : steps.count - 1);
+    }
     for (int16_t list : {transientStepList, dynamicStepList, nonlinearStepList, stageStepList})
         if (resultArea.resultStepCatalogue[list].count > 0)
             return loadResultStep(list, currentResultStep < resultArea.resultStepCatalogue[list].count ? currentResultStep : 0);

@@ -48,12 +48,19 @@ extern ScaleBandRect scaleBandRects[101];
 extern char contourCaptionText[96];
 // The captions of the shown item, with the step prefix of stepped analyses.
 void buildResultCaptionLine(char* text, size_t capacity);
+// The factor written after the captions of a material-nonlinear step: the safety factor
+// of a strength reduction, else the load factor, or the failure factor (red) of a step
+// that stopped short; false when none is written.
+bool formatFactorCaption(char* text, size_t capacity, bool* red);
 // True and the value of the legend at the point when it lies on the column.
 bool getContourScaleValueAt(int32_t x, int32_t y, double* value);
 
 // Loads the results of an entry of a step list (its directory); on failure the current
 // step and its directory stay as they were.
 bool loadResultStep(int16_t list, int32_t index);
+// The same for a record of any step list, the per-stage ones too.
+struct ResultStepList;
+bool loadResultStepOf(const ResultStepList& steps, int32_t index);
 // The results stored at the end of a stage of a staged model; false when it has none.
 bool loadStageStepResults(int16_t stage);
 // The current step of the analysis' step list, or the results in memory.

@@ -4,7 +4,10 @@
 #include "results/unit_system.h"
 
 #include "attributes/unit_factors.h"
+#include "graphics/stock_pens.h"
 #include "model/analysis_kind.h"
+#include "platform/drawing_primitives.h"
+#include "platform/font_cache.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -284,4 +287,57 @@ double convertRateToBaseUnits(double value) {
     return value * convertForceByUnitFactor(1.0) / convertTimeToSeconds(1.0);
 }
 
-int32_t drawLegendUnitLabels(int32_t, int32_t y) { return y; }
+int32_t drawUnitText(const char* text, int32_t x, int32_t y, int16_t sizeCode, bool bold, bool measureOnly) {
+    int32_t start = x;
+    for (const char* c = text; *c; ++c) {
+        // Powers and the degree mark are raised.
+        bool raised = (*c >= '2' && *c <= '8') || *c == '@';
+        FontRef before = selectFontBySizeClass(sizeCode, bold, raised);
+        char one = *c == '@' ? 'o' : *c;
+        char cell[2] = {one, 0};
+        int32_t w = 0, h = 0;
+        measureTextExtent(cell, &w, &h);
+        if (!measureOnly) drawCharAt(x, y, one);
+        if (before) selectFont(before);
+        x += *c == '@' ? 5 : w;
+    }
+    return x - start;
+}
+
+int32_t formatUnitLabel(int32_t x, int32_t y, ResultUnit record, int16_t sizeCode, bool bold, bool prefix,
+                        bool measureOnly) {
+    char text[128];
+    formatUnitLabelText(record, prefix, text, sizeof text);
+    int32_t width = drawUnitText(text, x, y, sizeCode, bold, measureOnly);
+    return measureOnly ? width : 0;
+}
+
+void getLegendFontStyle(int16_t sizeClass, int16_t* sizeCode, bool* bold) {
+    static const int16_t codes[8] = {10, 10, 10, 10, 11, 11, 12, 12};
+    int16_t k = sizeClass < 1 ? 0 : sizeClass > 8 ? 7 : (int16_t)(sizeClass - 1);
+    *sizeCode = codes[k];
+    *bold = k % 2 == 1;
+}
+
+int32_t drawLegendUnitLabels(int32_t x, int32_t y) {
+    if (!currentUnitSystem.unitsOn) return y;
+    int16_t sizeCode;
+    bool bold;
+    // LEAST: the labels' size class is the smallest until the label preferences exist.
+    getLegendFontStyle(1, &sizeCode, &bold);
+    int32_t w = 0, h = 0;
+    FontRef before = selectFontBySizeClass(sizeCode, bold, false);
+    measureTextExtent("0", &w, &h);
+    if (before) selectFont(before);
+    int32_t step = (3 * (h > 0 ? h : 14)) / 2;
+    for (const ResultUnit* unit : {displayItemUnit, secondDisplayItemUnit}) {
+        if (!unit) continue;
+        y += step;
+        setInverseForegroundTextColor();
+        static const int32_t halo[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (const auto& d : halo) formatUnitLabel(x + d[0], y + d[1], *unit, sizeCode, bold, true, false);
+        setForegroundTextColor();
+        formatUnitLabel(x, y, *unit, sizeCode, bold, true, false);
+    }
+    return y;
+}

@@ -51,6 +51,14 @@ void getUnitText(ResultUnit record, char* text, size_t capacity);
 void writeReportUnitColumn(FILE* file, ResultUnit record, int32_t width);
 // "unit=" and the text with the prefix, else the text; "dimensionless" without parts.
 void formatUnitLabelText(ResultUnit record, bool prefix, char* text, size_t capacity);
+// Draws the text a character at a time from x (10 pixels above y), powers and the
+// degree mark ("@", drawn as a raised "o") in the small face; the advance in pixels.
+int32_t drawUnitText(const char* text, int32_t x, int32_t y, int16_t sizeCode, bool bold, bool measureOnly);
+// The label of formatUnitLabelText drawn with drawUnitText; measuring gives its width, drawing 0.
+int32_t formatUnitLabel(int32_t x, int32_t y, ResultUnit record, int16_t sizeCode, bool bold, bool prefix,
+                        bool measureOnly);
+// The font size code (10 to 12) and weight of the label size class 1 to 8.
+void getLegendFontStyle(int16_t sizeClass, int16_t* sizeCode, bool* bold);
 // Draws the unit labels of the shown items under the legend from x, y; the y after them.
 int32_t drawLegendUnitLabels(int32_t x, int32_t y);
 const ResultUnit* findResultItemUnit(const char* itemName);

@@ -3,6 +3,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
+#include "geometry/divide_menu.h"
 #include "graphics/model_drawing.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
@@ -46,6 +47,7 @@ bool confirmCloseModel() {
 }
 
 void closeAllForQuit() {
+    closeCurveDivisionWindow();
     freeLineElementResultArrays();
     startFreshModel();
     resetToEmptyModel();
@@ -69,6 +71,8 @@ void showModelUnderItsFile() {
 }
 
 void prepareShellForOpenedModel(const char* path, const char* name) {
+    // The division window's curves were the closed model's.
+    closeCurveDivisionWindow();
     snprintf(currentModelName, sizeof currentModelName, "%s", name ? name : "");
     updateWindowTitles();
     prepareShellForModel();

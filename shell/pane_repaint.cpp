@@ -1,6 +1,7 @@
 // Dispatch of repaint, press and close to the owner of a window.
 #include "shell/pane_repaint.h"
 
+#include "attributes/boundary_window.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
 #include "graphics/views.h"
@@ -23,7 +24,8 @@ bool viewDragRunning = false;
 void pressInView(uint32_t message) {
     if (message == msgRightButtonDown) {
         // A right press that ends where it began opens the tool's Input box.
-        if (!dragPanInView()) openToolInputOnRightClick();
+        // On a supported node in symbol mode it turns the node's symbol instead.
+        if (!dragPanInView() && !showSymbolDirectionMenu()) openToolInputOnRightClick();
         return;
     }
     if (message != msgLeftButtonDown) return;

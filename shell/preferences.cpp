@@ -185,13 +185,16 @@ void applyLiveCopies() {
     toolState[wordRenderKind] = b.rendering.shadingOverlay;
     preferredUnitSystem = UnitSystem{b.units.unitsOn, b.units.forceUnit, b.units.lengthUnit, b.units.timeUnit,
                                      b.units.temperatureUnit};
-    LightSourceTableRecord& live = LightSourceTable;
+    LightSourceTableRecord& kept = preferenceLightSettings;
     for (int i = 0; i < 3; i++) {
-        live.on[i] = b.light.on[i];
-        live.intensity[i] = b.light.intensity[i];
-        for (int k = 0; k < CoordinateCount && k < 3; k++) live.direction[i][k] = b.light.direction[i][k];
+        kept.on[i] = b.light.on[i];
+        kept.intensity[i] = b.light.intensity[i];
+        for (int k = 0; k < CoordinateCount && k < 3; k++) kept.direction[i][k] = b.light.direction[i][k];
     }
-    live.relativeToView = b.light.relativeToView;
+    kept.relativeToView = b.light.relativeToView;
+    applyPreferenceLightSettings();
+    lightReflectionFormula = b.rendering.reflectionFormula;
+    lightShininess = b.rendering.shininess;
 }
 
 }  // namespace

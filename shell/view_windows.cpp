@@ -2,6 +2,7 @@
 // hand painting, presses and closing to the pane dispatchers.
 #include "shell/view_windows.h"
 
+#include "geometry/curve_drawing_tools.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/views.h"
@@ -217,6 +218,15 @@ void focusNextCoordinateField() {
     focusBarItem(bar, next);
 }
 
+// The focus is in one of the coordinate bar's value fields: keys are the typing's.
+bool isTypingCoordinates() {
+    WindowRef bar = coordinateBarWindow();
+    if (coordinateInputBox) return true;
+    if (!bar) return false;
+    int16_t focused = focusedBarItem(bar);
+    return focused >= firstValueField && focused < firstValueField + coordinateBar.coordinateFieldCount;
+}
+
 }  // namespace
 
 intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
@@ -230,6 +240,12 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
         if (coordinateInputBox || activePanel) return 1;
         focusNextCoordinateField();
         return 1;
+    case vkReturn:
+        if (isTypingCoordinates()) return 0;
+        return finishPickOnReturn(tool) ? 1 : 0;
+    case vkSpace:
+        if (isTypingCoordinates()) return 0;
+        return repeatLastPickedPoint(tool) ? 1 : 0;
     case vkEnd:
     case vkHome:
     case vkLeft:

@@ -8,9 +8,11 @@
 #include "analysis/element_matrices.h"
 #include "analysis/element_preparation.h"
 #include "analysis/library_element.h"
+#include "analysis/line_elements.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_templates.h"
@@ -65,12 +67,34 @@ void pointGroups(TableNode* section, int16_t points, int16_t tables, int16_t kin
     }
 }
 
-void buildContinuumSections(const ElementTeachingRecord& r) {
-    int16_t P = r.pointCount, n = r.nodeCount, q = r.naturalCount, j = r.jacobianSize, d = r.elementDof;
-    int16_t coordinates = (int16_t)(r.jacobianSize == 3 ? 3 : 2);
-    tableSections.assign(8, TableNode{});
+// One labelled cell per entry of a one-row table.
+void labelCells(TableNode* table, const char* const* labels) {
+    for (size_t c = 0; c < table->cells[0].size(); ++c)
+        snprintf(table->cells[0][c].labelText, sizeof table->cells[0][c].labelText, "%s", labels[c]);
+}
+
+// The section values the record shows, in the order of the "Section & length" rows.
+struct SectionValue {
+    const char *title, *label;
+    uint8_t ElementTeachingRecord::*shown;
+    double ElementTeachingRecord::*value;
+};
+const SectionValue sectionValues[] = {
+    {"Thickness ", "    t", &ElementTeachingRecord::showThickness, &ElementTeachingRecord::thickness},
+    {"Area      ", "    A", &ElementTeachingRecord::showArea, &ElementTeachingRecord::area},
+    {"Ix        ", "    J", &ElementTeachingRecord::showTorsion, &ElementTeachingRecord::torsionConstant},
+    {"Iy        ", "    Iy", &ElementTeachingRecord::showIy, &ElementTeachingRecord::momentIy},
+    {"Iz        ", "    Iz", &ElementTeachingRecord::showIz, &ElementTeachingRecord::momentIz},
+    {"Angle     ", "    \u03b8", &ElementTeachingRecord::showAngle, &ElementTeachingRecord::angle},
+    {"Length    ", "    L", &ElementTeachingRecord::showLength, &ElementTeachingRecord::length},
+};
+
+// Sections 0 and 1, common to every kind: node coordinates, section values and the property.
+void buildGeometryAndPropertySections(const ElementTeachingRecord& r) {
+    int16_t n = r.nodeCount, shownValues = 0;
+    for (const SectionValue& v : sectionValues) shownValues += r.*v.shown ? 1 : 0;
     TableNode* geometry = &tableSections[0];
-    initTableNode(geometry, "Geometry", 0, r.showThickness ? 2 : 1, 0, 0, -1, 0, kindGeometry);
+    initTableNode(geometry, "Geometry", 0, shownValues ? 2 : 1, 0, 0, -1, 0, kindGeometry);
     TableNode* coordinatesGroup = &geometry->children[0];
     initTableNode(coordinatesGroup, "Coordinates", 1, n, 0, 0, -1, 0, kindGeometry);
     for (int16_t a = 0; a < n; ++a) {
@@ -80,17 +104,125 @@ void buildContinuumSections(const ElementTeachingRecord& r) {
         const char axes[3] = {'X', 'Y', 'Z'};
         for (int c = 0; c < 3; ++c) snprintf(row->cells[0][c].labelText, sizeof row->cells[0][c].labelText, "         %c(%d)", axes[c], a + 1);
     }
-    if (r.showThickness) {
-        initTableNode(&geometry->children[1], "Section & length", 1, 1, 0, 0, -1, 0, kindGeometry);
-        rowTable(&geometry->children[1].children[0], "Thickness ", 1, -1, kindGeometry, "    t");
+    if (shownValues) {
+        TableNode* group = &geometry->children[1];
+        initTableNode(group, "Section & length", 1, shownValues, 0, 0, -1, 0, kindGeometry);
+        int16_t k = 0;
+        for (const SectionValue& v : sectionValues)
+            if (r.*v.shown) rowTable(&group->children[k++], v.title, 1, -1, kindGeometry, v.label);
     }
     TableNode* property = &tableSections[1];
-    initTableNode(property, "Property", 0, 3, 0, 0, -1, 0, kindProperty);
-    rowTable(&property->children[0], "Elastic modulus", 1, -1, kindProperty, "    E");
-    rowTable(&property->children[1], "Poisson's ratio", 1, -1, kindProperty, "    \u03bd");
-    initTableNode(&property->children[2], "Constitutive matrix", 1, 1, 0, 0, -1, 0, kindProperty);
-    matrixTable(&property->children[2].children[0], "", 2, r.constitutiveSize, r.constitutiveSize, -1, kindProperty,
-                "  D(%d,%d)");
+    int16_t groups = (int16_t)(1 + (r.poissonCount > 0) + (r.constitutiveSize > 0));
+    initTableNode(property, "Property", 0, groups, 0, 0, -1, 0, kindProperty);
+    rowTable(&property->children[0], "Elastic modulus", 1, -1, kindProperty, "         E");
+    if (r.poissonCount > 0) rowTable(&property->children[1], "Poisson's ratio", 1, -1, kindProperty, "    \u03bd");
+    if (r.constitutiveSize > 0) {
+        TableNode* group = &property->children[groups - 1];
+        initTableNode(group, "Constitutive matrix", 1, 1, 0, 0, -1, 0, kindProperty);
+        matrixTable(&group->children[0], "", 2, r.constitutiveSize, r.constitutiveSize, -1, kindProperty, "  D(%d,%d)");
+    }
+}
+
+void fillGeometryAndPropertySections(const ElementTeachingRecord& r) {
+    TableNode& coordinates = tableSections[0].children[0];
+    for (int16_t a = 0; a < r.nodeCount; ++a) writeVectorCells(&coordinates.children[a], &r.nodeCoordinates[(size_t)a * 3]);
+    if (tableSections[0].children.size() > 1) {
+        int16_t k = 0;
+        for (const SectionValue& v : sectionValues)
+            if (r.*v.shown) writeScalarCell(&tableSections[0].children[1].children[k++], r.*v.value);
+    }
+    TableNode& property = tableSections[1];
+    writeVectorCells(&property.children[0], &r.modulus);
+    if (r.poissonCount > 0) writeVectorCells(&property.children[1], &r.poissonRatio);
+    if (r.constitutiveSize > 0) writeMatrixCells(&property.children.back().children[0], r.constitutiveMatrix.data());
+}
+
+// The member's transformation: R in the diagonal blocks, two of them (four in a 3-D frame).
+int16_t transformationBlocks(const ElementTeachingRecord& r) { return r.elementType == elementFrame3d ? 4 : 2; }
+
+void buildLineElementSections(const ElementTeachingRecord& r) {
+    int16_t rr = r.rotationRows, rc = r.rotationColumns, m = transformationBlocks(r), d = r.elementDof;
+    tableSections.assign(r.showNodalForces ? 5 : 4, TableNode{});
+    buildGeometryAndPropertySections(r);
+    TableNode* transformation = &tableSections[2];
+    initTableNode(transformation, "Coordinate transformation", 0, 3, 0, 0, -1, 0, kindTransformation);
+    TableNode* g = transformation->children.data();
+    initTableNode(&g[0], "Directional cosine", 1, 1, 0, 0, -1, 0, kindTransformation);
+    initTableNode(&g[0].children[0], "", 2, 0, 0, r.directionCosineCount, -1, 1, kindTransformation);
+    static const char* const planeCosines[] = {"    cos \u03b1", "    sin \u03b1"};
+    static const char* const spaceCosines[] = {"    cos \u03b1", "    cos \u03b2", "    cos \u03b3"};
+    labelCells(&g[0].children[0], r.directionCosineCount == 2 ? planeCosines : spaceCosines);
+    initTableNode(&g[1], "Rotation matrix", 1, 1, 0, 0, -1, 0, kindTransformation);
+    matrixTable(&g[1].children[0], "", 2, rr, rc, -1, kindTransformation, "   R(%d,%d)");
+    initTableNode(&g[2], "Transformation matrix", 1, 1, 0, 0, -1, 0, kindTransformationMatrix);
+    matrixTable(&g[2].children[0], "", 2, (int16_t)(rr * m), (int16_t)(rc * m), -1, kindTransformationMatrix,
+                "   T(%d,%d)");
+    TableNode* stiffness = &tableSections[3];
+    initTableNode(stiffness, "Stiffness matrix", 0, 2, 0, 0, -1, 0, kindLocalStiffnessSection);
+    initTableNode(&stiffness->children[0], "In local coordinates", 1, 1, 0, 0, -1, 0, kindLocalStiffnessSection);
+    matrixTable(&stiffness->children[0].children[0], "", 2, r.localDof, r.localDof, -1, kindLocalStiffness,
+                "  k'(%d,%d)");
+    initTableNode(&stiffness->children[1], "In global coordinates", 1, 1, 0, 0, -1, 0, kindStiffnessSection);
+    matrixTable(&stiffness->children[1].children[0], "", 2, d, d, -1, kindStiffnessGlobal, "  K(%d,%d)");
+    if (!r.showNodalForces) return;
+    TableNode* forces = &tableSections[4];
+    initTableNode(forces, "Equivalent nodal forces", 0, 2, 0, 0, -1, 0, kindNodalForces);
+    static const char* const local3[] = {"         Fx'", "         Fy'", "         M"};
+    static const char* const global3[] = {"         Fx", "         Fy", "         M"};
+    static const char* const local6[] = {"         Fx'", "         Fy'", "         Fz'",
+                                         "         Mx'", "         My'", "         Mz'"};
+    static const char* const global6[] = {"         Fx", "         Fy", "         Fz",
+                                          "         Mx", "         My", "         Mz"};
+    const char* const groupTitles[2] = {"In local coordinates", "In global coordinates"};
+    const int16_t kinds[2] = {kindNodalForcesLocal, kindNodalForcesGlobal};
+    for (int k = 0; k < 2; ++k) {
+        TableNode* group = &forces->children[k];
+        initTableNode(group, groupTitles[k], 1, r.nodeCount, 0, 0, -1, 0, kinds[k]);
+        for (int16_t a = 0; a < r.nodeCount; ++a) {
+            char title[20];
+            snprintf(title, sizeof title, "Node %d    ", a + 1);
+            TableNode* row = rowTable(&group->children[a], title, r.dofPerNode, a, kinds[k], nullptr);
+            labelCells(row, r.dofPerNode > 3 ? (k == 0 ? local6 : global6) : (k == 0 ? local3 : global3));
+        }
+    }
+}
+
+void fillLineElementTables(const ElementTeachingRecord& r) {
+    int16_t rr = r.rotationRows, rc = r.rotationColumns, m = transformationBlocks(r);
+    TableNode* g = tableSections[2].children.data();
+    writeVectorCells(&g[0].children[0], r.directionCosines.data());
+    writeMatrixCells(&g[1].children[0], r.rotationMatrix.data());
+    std::vector<double> T((size_t)rr * m * rc * m, 0.0);
+    for (int b = 0; b < m; ++b)
+        for (int i = 0; i < rr; ++i)
+            for (int j = 0; j < rc; ++j) T[(size_t)(b * rr + i) * rc * m + b * rc + j] = r.rotationMatrix[(size_t)i * rc + j];
+    writeMatrixCells(&g[2].children[0], T.data());
+    writeMatrixCells(&tableSections[3].children[0].children[0], r.localStiffnessMatrix.data());
+    writeMatrixCells(&tableSections[3].children[1].children[0], r.stiffnessMatrix.data());
+    if (!r.showNodalForces || tableSections.size() < 5 || !isNumberedLineElement(r.element) ||
+        !lineElementResults.allocated || !lineElementResults.fixedEndForces)
+        return;
+    // The fixed-end forces of the member loads, in member axes, and turned into global axes.
+    const double* fixed = fixedEndForcesOf(r.element->lineElementNumber);
+    int16_t n = r.dofPerNode;
+    for (int16_t a = 0; a < r.nodeCount && a < 2; ++a) {
+        const double* F = fixed + a * 6;
+        double global[6] = {};
+        for (int j = 0; j < 3 && j < n; ++j)
+            for (int c = 0; c < std::min<int16_t>(n, 3); ++c) {
+                global[j] += r.rotationMatrix[(size_t)c * rc + j] * F[c];
+                if (n > 3) global[j + 3] += r.rotationMatrix[(size_t)c * rc + j] * F[c + 3];
+            }
+        writeVectorCells(&tableSections[4].children[0].children[a], F);
+        writeVectorCells(&tableSections[4].children[1].children[a], global);
+    }
+}
+
+void buildContinuumSections(const ElementTeachingRecord& r) {
+    int16_t P = r.pointCount, n = r.nodeCount, q = r.naturalCount, j = r.jacobianSize, d = r.elementDof;
+    int16_t coordinates = (int16_t)(r.jacobianSize == 3 ? 3 : 2);
+    tableSections.assign(8, TableNode{});
+    buildGeometryAndPropertySections(r);
 
     TableNode* scheme = &tableSections[2];
     initTableNode(scheme, "Integration scheme", 0, P, 0, 0, -1, 0, kindIntegrationScheme);
@@ -221,22 +353,23 @@ const Element* findSingleSelectedElement() {
 void buildElementStiffnessTables() {
     freeTableOutline();
     if (!teachingRecord || !teachingRecord->active) return;
-    buildContinuumSections(*teachingRecord);
+    if (teachingRecord->lineElement) buildLineElementSections(*teachingRecord);
+    else buildContinuumSections(*teachingRecord);
     layoutTableOutline();
 }
 
 void fillElementStiffnessTables(const Element* element) {
     ElementTeachingRecord* r = teachingRecord;
-    if (!r || !r->active || tableSections.size() < 8) return;
+    if (!r || !r->active || tableSections.size() < (r->lineElement ? 4u : 8u)) return;
     computeWithRecord(element);
+    for (int16_t a = 0; a < r->nodeCount && a < element->nodeCount; ++a)
+        for (int i = 0; i < 3; ++i) r->nodeCoordinates[(size_t)a * 3 + i] = element->nodes[a]->coordinates[i];
+    fillGeometryAndPropertySections(*r);
+    if (r->lineElement) {
+        fillLineElementTables(*r);
+        return;
+    }
     int16_t P = r->pointCount, n = r->nodeCount, q = r->naturalCount, j = r->jacobianSize, d = r->elementDof;
-    TableNode& coordinates = tableSections[0].children[0];
-    for (int16_t a = 0; a < n; ++a) writeVectorCells(&coordinates.children[a], &r->nodeCoordinates[(size_t)a * 3]);
-    if (r->showThickness) writeScalarCell(&tableSections[0].children[1].children[0], r->thickness);
-    TableNode& property = tableSections[1];
-    writeVectorCells(&property.children[0], &r->modulus);
-    writeVectorCells(&property.children[1], &r->poissonRatio);
-    writeMatrixCells(&property.children[2].children[0], r->constitutiveMatrix.data());
     for (int16_t p = 0; p < P; ++p) {
         TableNode* g = tableSections[2].children[p].children.data();
         writeScalarCell(&g[0], r->weights[p]);

@@ -1,6 +1,8 @@
 // The "Element Stiffness" window: for the one element picked in the model view, the
 // tables of its stiffness derivation (geometry, property, integration scheme, shape
-// functions, Jacobians, strain-displacement matrices, integrands and the stiffness).
+// functions, Jacobians, strain-displacement matrices, integrands and the stiffness;
+// for trusses and frames the transformation, local and global stiffness and the
+// equivalent nodal forces of member loads).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,9 @@ struct Element;
 
 // Section kinds of the cells.
 enum StiffnessSectionKind : int16_t {
-    kindGeometry = 1, kindProperty = 2, kindStiffnessGlobal = 7, kindStiffnessSection = 8,
+    kindGeometry = 1, kindProperty = 2, kindLocalStiffness = 3, kindLocalStiffnessSection = 4,
+    kindTransformation = 5, kindTransformationMatrix = 6, kindStiffnessGlobal = 7, kindStiffnessSection = 8,
+    kindNodalForces = 9, kindNodalForcesLocal = 10, kindNodalForcesGlobal = 11,
     kindIntegrationScheme = 12, kindStiffnessIntegration = 13, kindShapeFunction = 14, kindJacobian = 15,
     kindStrainDisplacement = 16
 };

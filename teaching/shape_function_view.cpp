@@ -7,11 +7,17 @@
 #include "teaching/shape_function_view.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
+#include "attributes/property_set_records.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
+#include "graphics/render_faces.h"
+#include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
@@ -23,6 +29,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
+#include "results/contours_animation.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
 #include "teaching/teaching_drawing.h"
@@ -150,6 +157,22 @@ bool hasGridFor(const Element* element) {
     return false;
 }
 
+// Surface elements without a set take this one while the view is open: the analysis
+// element list, through which picks reach the view, keeps only elements with a set.
+PropertySet temporaryPropertySet = {};
+
+void setTemporaryPropertySets(bool on) {
+    temporaryPropertySet.elementType = elementPlaneStress;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            Element* element = mesh->elements[e];
+            if (on && !element->propertySet) element->propertySet = &temporaryPropertySet;
+            else if (!on && element->propertySet == &temporaryPropertySet) element->propertySet = nullptr;
+        }
+    }
+}
+
 bool isPlaneElement(const Element* element) {
     int32_t n = element->nodeCount;
     return n == 3 || n == 4 || n == 6 || n == 8;
@@ -202,50 +225,106 @@ void clearNodalData() {
     for (auto& data : F.nodalData) data.assign(modelTables.nodeCount, 0.0);
 }
 
-void drawGrids() {
+// The grid triangles as faces of their own for the hidden-line test and the fill order:
+// every grid point stands as a node carrying its projected surface position (depth
+// grows toward the viewer), every leg's foot as one more node.
+struct GridFaces {
+    std::vector<std::vector<Node>> surface, base;   // per grid, per point
+    std::vector<RenderFace> records;
+    std::vector<RenderFace*> faces;                 // far to near
+};
+
+void buildGridFaces(GridFaces& g) {
+    size_t total = 0;
+    for (ElementSurfaceGrid* grid : F.grids) total += grid->triangles.size();
+    g.surface.assign(F.grids.size(), {});
+    g.base.assign(F.grids.size(), {});
+    g.records.assign(total, RenderFace{});
+    g.faces.clear();
+    size_t next = 0;
+    for (size_t i = 0; i < F.grids.size(); ++i) {
+        const ElementSurfaceGrid* grid = F.grids[i];
+        g.surface[i].assign(grid->points.size(), Node{});
+        g.base[i].assign(grid->points.size(), Node{});
+        for (size_t k = 0; k < grid->points.size(); ++k) {
+            projectPointToScreen(grid->points[k].surface, g.surface[i][k].screenCoordinates, 3);
+            projectPointToScreen(grid->points[k].base, g.base[i][k].screenCoordinates, 3);
+        }
+        for (const GridTriangle& t : grid->triangles) {
+            RenderFace& face = g.records[next++];
+            face.pixelDepth = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                face.vertices[c] = &g.surface[i][t.v[c]];
+                face.vertexValues[c] = grid->points[t.v[c]].values[0];
+                face.screenMin[c] = 1e300, face.screenMax[c] = -1e300;
+            }
+            for (const Node* v : face.vertices) {
+                for (int c = 0; c < 3; ++c) {
+                    face.screenMin[c] = std::min(face.screenMin[c], v->screenCoordinates[c]);
+                    face.screenMax[c] = std::max(face.screenMax[c], v->screenCoordinates[c]);
+                }
+                face.pixelDepth += v->screenCoordinates[2] / 3;
+            }
+            g.faces.push_back(&face);
+        }
+    }
+    std::stable_sort(g.faces.begin(), g.faces.end(),
+                     [](const RenderFace* a, const RenderFace* b) { return a->pixelDepth < b->pixelDepth; });
+}
+
+}  // namespace
+
+void drawShapeFunctionSurfaces() {
     double low = 1e300, high = -1e300;
     for (ElementSurfaceGrid* grid : F.grids)
         for (const GridPoint& p : grid->points) {
             low = std::min(low, p.values[0]);
             high = std::max(high, p.values[0]);
         }
-    for (ElementSurfaceGrid* grid : F.grids) {
-        if (F.renderStyle == shapeShading || F.renderStyle == shapeContour)
-            for (const GridTriangle& t : grid->triangles) {
-                double value = (grid->points[t.v[0]].values[0] + grid->points[t.v[1]].values[0] +
-                                grid->points[t.v[2]].values[0]) / 3;
-                PixelPoint points[3];
-                for (int k = 0; k < 3; ++k) {
-                    int32_t w[2];
-                    projectPointToWindow(grid->points[t.v[k]].surface, w);
-                    points[k] = PixelPoint{w[0], w[1]};
-                }
-                fillTriangleInColour(points, blueToRedShade(high > low ? (value - low) / (high - low) : 0.5));
+    GridFaces g;
+    buildGridFaces(g);
+    RenderFace** faces = g.faces.data();
+    const int32_t count = (int32_t)g.faces.size();
+    if (F.renderStyle == shapeShading || F.renderStyle == shapeContour)
+        for (const RenderFace* face : g.faces) {
+            PixelPoint points[3];
+            double value = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                const double* screen = face->vertices[k]->screenCoordinates;
+                points[k] = PixelPoint{(int32_t)screen[0], (int32_t)screen[1]};
+                value += face->vertexValues[k] / 3;
             }
+            double f = high > low ? (value - low) / (high - low) : 0.5;
+            if (F.renderStyle == shapeContour) f = std::min(20.0, std::floor(f * 21)) / 20;
+            fillTriangleInColour(points, blueToRedShade(f));
+        }
+    for (size_t i = 0; i < F.grids.size(); ++i) {
+        const ElementSurfaceGrid* grid = F.grids[i];
+        // In the contour style the bands are the picture: the lines are drawn whole.
+        bool hidden = F.renderStyle != shapeContour;
         for (const GridLine& edge : grid->edges) {
             bool inner = !edge.boundary;
             if (inner && (F.renderStyle != shapeWireframe || !F.showElementEdges)) continue;
             if (inner) selectGreyPen();
             else selectBlackPen();
-            int32_t a[2], b[2];
-            projectPointToWindow(grid->points[edge.a].surface, a);
-            projectPointToWindow(grid->points[edge.b].surface, b);
-            moveToPoint(a[0], a[1]);
-            lineToPoint(b[0], b[1]);
+            EdgeToDraw line = {{&g.surface[i][edge.a], &g.surface[i][edge.b]}, 0};
+            if (hidden) {
+                drawEdgeHiddenLine(faces, line, count, hiddenKindPlain);
+            } else {
+                const double *a = line.ends[0]->screenCoordinates, *b = line.ends[1]->screenCoordinates;
+                moveToPoint((int32_t)a[0], (int32_t)a[1]);
+                lineToPoint((int32_t)b[0], (int32_t)b[1]);
+            }
         }
         if (F.showNodeLegs && F.renderStyle != shapeContour) {
             selectLightGreyPen();
-            for (int32_t k : grid->nodePoints) {
-                if (k < 0) continue;
-                int32_t a[2], b[2];
-                projectPointToWindow(grid->points[k].surface, a);
-                projectPointToWindow(grid->points[k].base, b);
-                moveToPoint(a[0], a[1]);
-                lineToPoint(b[0], b[1]);
-            }
+            for (int32_t k : grid->nodePoints)
+                if (k >= 0) drawEdgeHiddenLine(faces, EdgeToDraw{{&g.surface[i][k], &g.base[i][k]}, 0}, count, hiddenKindPlain);
         }
     }
 }
+
+namespace {
 
 void onCommand(int16_t number, uint16_t notification) {
     if (number >= itemFirstFunction && number < itemFirstFunction + 6) {
@@ -355,6 +434,8 @@ bool computeAllGridHeights() {
 
 void redrawShapeFunctionView() {
     if (!shapeFunctionView) return;
+    // The contour style draws in 21 bands; the close puts the user's count back.
+    if (F.renderStyle == shapeContour) ContourSettings.bandCount = 21;
     bool sound = computeAllGridHeights();
     if (!sound && !F.degenerateShown)
         reportNotice("An element with a Jacobian determinant that is not positive cannot show its functions.");
@@ -363,7 +444,7 @@ void redrawShapeFunctionView() {
     WindowRef view = programMainView();
     if (!view) return;
     beginWindowDrawing(view, 0);
-    drawGrids();
+    drawShapeFunctionSurfaces();
     endWindowDrawing();
 }
 
@@ -414,11 +495,19 @@ void openShapeFunctionView() {
     F.plotDragMode = 1;
     F.scaleKind = 0;
     F.degenerateShown = 0;
+    // Picks reach the view through the analysis element list.
+    setTemporaryPropertySets(true);
+    F.savedElementCount = modelTables.elementCount;
+    collectAnalysisElements();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
     clearNodalData();
     leaveCurrentCommand(shapeCommand);
     toolState[wordCurrentCommand] = shapeCommand;
     F.savedTool = toolState[wordCurrentTool];
+    F.savedBandCount = ContourSettings.bandCount;
+    // The drawing grid would lie over the surfaces.
+    F.savedGridSwitch = gridPlanes.gridShown;
+    gridPlanes.gridShown = 0;
     shapeFunctionView = createPlacedDialog(shapeFunctionTemplate, "Shape Function", &anchorFrameTopRight, shapePanelProc);
     fillCombos();
     showState();
@@ -430,6 +519,11 @@ void closeShapeFunctionView(int16_t) {
     freeGrids();
     clearNodalData();
     if (shapeFunctionView) {
+        ContourSettings.bandCount = F.savedBandCount;
+        gridPlanes.gridShown = F.savedGridSwitch;
+        setTemporaryPropertySets(false);
+        // Never past the list the start collected.
+        modelTables.elementCount = std::min(modelTables.elementCount, F.savedElementCount);
         WindowRef panel = shapeFunctionView;
         shapeFunctionView = nullptr;
         closeWindowQuietly(panel);

@@ -20,7 +20,10 @@ struct ShapeFunctionViewState {
     double solvedDataScale;
     std::vector<ElementSurfaceGrid*> grids;
     std::vector<double> nodalData[2];   // per node of the node table: value (or x), y component
-    int16_t savedTool;
+    // What the start changes and the close puts back.
+    int16_t savedTool, savedBandCount;
+    int32_t savedElementCount;
+    uint8_t savedGridSwitch;
     uint8_t degenerateShown;            // a degenerate element was met in the last drawing
 };
 extern ShapeFunctionViewState shapeFunctions;
@@ -34,6 +37,9 @@ void refreshShapeFunctionSelection();
 // Evaluates every grid point of every grid for the displayed function and raises the
 // surface; false when an element is degenerate (its grid keeps flat).
 bool computeAllGridHeights();
+// The grids' surfaces into the current drawing target in the render style: fills far to
+// near, lines with the parts that the surfaces hide left out.
+void drawShapeFunctionSurfaces();
 void setNodalDataKind(int16_t kind);
 void setWireframeLineCount(int16_t entry);
 // Position = 1000 log2(scale) + 6000, cut toward zero to 16 bits; and back.

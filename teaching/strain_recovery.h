@@ -30,7 +30,8 @@ struct StrainRecoveryState {
     std::vector<double> displacementX, displacementY;   // per node of the node table
     double minimum, maximum;
     std::vector<double> levels;                 // contour band boundaries
-    int16_t savedTool, savedBandCount;
+    // What the start changes and the close puts back.
+    int16_t savedTool, savedBandCount, savedSmoothingMethod, savedNumberFormat;
 };
 extern StrainRecoveryState strainRecovery;
 

@@ -4,6 +4,7 @@
 #include "teaching/strain_recovery.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/angle_weights.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
 #include "model/analysis_kind.h"
@@ -19,6 +20,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
+#include "results/contours_animation.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
@@ -297,6 +299,13 @@ void startStrainRecoveryView() {
     R.displayedMethod = 0;
     R.renderStyle = recoveryContour;
     R.hideLevelSurface = R.showNodeLegs = R.showPointLegs = R.showPoints = 0;
+    // Smoothing method 7 extrapolates with the elements' own matrices.
+    R.savedBandCount = ContourSettings.bandCount;
+    R.savedSmoothingMethod = recoveryMethod;
+    R.savedNumberFormat = contourNumberFormat;
+    ContourSettings.bandCount = 21;
+    recoveryMethod = 7;
+    contourNumberFormat = 7;
     leaveCurrentCommand(recoveryCommand);
     toolState[wordCurrentCommand] = recoveryCommand;
     R.savedTool = toolState[wordCurrentTool];
@@ -322,6 +331,7 @@ void startStrainRecoveryView() {
 }
 
 void closeRecoveryView(int16_t) {
+    bool wasOpen = recoveryView != nullptr;
     freeRecoveryGrids();
     removeMenuFromMenuBar(menuRecovery);
     redrawMenuBar();
@@ -332,6 +342,11 @@ void closeRecoveryView(int16_t) {
     }
     discardOffscreenImage(&recoveryImage);
     updateTeachingMenus();
+    if (wasOpen) {
+        ContourSettings.bandCount = R.savedBandCount;
+        recoveryMethod = R.savedSmoothingMethod;
+        contourNumberFormat = R.savedNumberFormat;
+    }
     if (toolState[wordCurrentCommand] == recoveryCommand) toolState[wordCurrentCommand] = commandNone;
     toolState[wordLastCommand] = recoveryCommand;
     toolState[wordCurrentTool] = R.savedTool;

@@ -352,6 +352,36 @@ void resetStepAssembly() {
 
 std::vector<int32_t> elementEquationList(int32_t element) { return elementEquations(element, nullptr); }
 
+std::vector<ValueFlight> planElementMatrixFlight(int32_t e) {
+    std::vector<ValueFlight> plan;
+    if (e < 0 || e >= elementCount() || !V.prepared) return plan;
+    int32_t localCount = getElementLocalDofCount(e);
+    std::vector<double> packed((size_t)localCount * (localCount + 1) / 2, 0.0);
+    equationModel.computeElementStiffness(e, 0, packed.data());
+    std::vector<int32_t> local;
+    std::vector<int32_t> equations = elementEquations(e, &local);
+    bool both = V.storageForm == formSymmetricSkyline;
+    const int16_t forms[2] = {both ? (int16_t)formSymmetric : V.storageForm, both ? (int16_t)formSkyline : (int16_t)0};
+    for (int32_t i = 0; i < (int32_t)equations.size(); ++i)
+        for (int32_t j = 0; j < (int32_t)equations.size(); ++j) {
+            int32_t column = V.positionOf[equations[i]], row = V.positionOf[equations[j]];
+            for (int16_t form : forms) {
+                PixelRect cell;
+                if (form == 0 || !computeMatrixCellRect(column, row, &cell, form)) continue;
+                // The element panel shows the square matrix, or its upper triangle for the other forms.
+                bool square = V.storageForm == formSquare;
+                ValueFlight f;
+                f.sourceColumn = square ? i : std::max(i, j);
+                f.sourceRow = square ? j : std::min(i, j);
+                f.column = column, f.row = row, f.form = form;
+                f.free = V.equationFree[equations[i]] && V.equationFree[equations[j]];
+                f.value = packed[packedSymmetricIndex(local[i], local[j])];
+                plan.push_back(f);
+            }
+        }
+    return plan;
+}
+
 void assembleSelectedElements() {
     orderEquations();
     std::fill(V.workMatrix.begin(), V.workMatrix.end(), 0.0);

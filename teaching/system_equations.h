@@ -138,5 +138,19 @@ bool computeMatrixCellRect(int32_t column, int32_t row, PixelRect* rect, int16_t
 // The matrix entry (column equation, row equation) a picture cell shows; column -1 when none.
 void mapPictureCellToEntry(int32_t column, int32_t row, int16_t form, int32_t* columnEquation,
                            int32_t* rowEquation);
+// One entry of an element's matrix flying from the element panel into its picture cell.
+struct ValueFlight {
+    int32_t sourceColumn, sourceRow;    // cell of the element panel
+    int32_t column, row;                // picture cell (positions)
+    int16_t form;                       // the form whose place it lands in
+    uint8_t free;                       // both DOFs free: red, else salmon
+    double value;
+};
+// The flights of the element's entries in the current storage form: every DOF pair whose
+// cell the form shows (form 5 once in the symmetric square and once in the skyline array).
+std::vector<ValueFlight> planElementMatrixFlight(int32_t element);
+PixelRect elementMatrixCellRect(int32_t column, int32_t row, PixelPoint origin);
+// Frame 0 is the source, frame `frames` the target, the frames between run straight.
+PixelRect interpolateFlightRect(const PixelRect& target, const PixelRect& source, int32_t frame, int32_t frames);
 // A teaching window of the given content size at the top right of the main view.
 PixelRect placeTeachingWindowRect(int32_t width, int32_t height);

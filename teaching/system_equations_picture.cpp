@@ -213,3 +213,17 @@ void mapPictureCellToEntry(int32_t column, int32_t row, int16_t form, int32_t* c
     *columnEquation = c;
     *rowEquation = r;
 }
+
+PixelRect elementMatrixCellRect(int32_t column, int32_t row, PixelPoint origin) {
+    int32_t left = origin.x + column * (V.cellWidth + V.cellGapX), top = origin.y + row * (V.cellHeight + V.cellGapY);
+    return PixelRect{left, top, left + V.cellWidth, top + V.cellHeight};
+}
+
+PixelRect interpolateFlightRect(const PixelRect& target, const PixelRect& source, int32_t frame, int32_t frames) {
+    if (frame <= 0 || frames <= 0) return source;
+    if (frame >= frames) return target;
+    double f = (double)frame / frames;
+    int32_t left = (int32_t)(target.left * f + source.left * (1.0 - f));
+    int32_t top = (int32_t)(target.top * f + source.top * (1.0 - f));
+    return PixelRect{left, top, left + (source.right - source.left), top + (source.bottom - source.top)};
+}

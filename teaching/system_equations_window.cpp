@@ -386,6 +386,40 @@ void waitAnimationDelay(int32_t ticks) {
     }
 }
 
+// One frame of the flight: the picture as it stands, and every value of the element
+// on its way from the element panel, which lies where the element lands below the strip.
+void drawMatrixFlightFrame(const std::vector<ValueFlight>& plan, int32_t frame) {
+    PixelRect client;
+    if (!beginTeachingPicture(&systemEquationsImage, systemEquationsView, &client)) return;
+    drawSystemEquationsPicture();
+    const PixelPoint origin = {10, pictureTop + 20};
+    for (const ValueFlight& f : plan) {
+        PixelRect target;
+        if (!computeMatrixCellRect(f.column, f.row, &target, f.form)) continue;
+        PixelRect source = elementMatrixCellRect(f.sourceColumn, f.sourceRow, origin);
+        // At frame 0 each entry of the panel shows once.
+        if (frame == 0 && f.form == formSkyline && systemEquations.storageForm == formSymmetricSkyline) continue;
+        f.free ? selectRedPenBrushAndText() : selectSalmonPenBrushAndText();
+        drawCellValue(interpolateFlightRect(target, source, frame, V.flightFrames), f.column, f.value,
+                      V.matrixZeroThreshold);
+    }
+    endTeachingPicture(&systemEquationsImage, systemEquationsView, client, pictureTop);
+}
+
+// The values fly frame by frame, a frame each time the clock has moved by more than one tick.
+void playElementMatrixFlight(int32_t element) {
+    std::vector<ValueFlight> plan = planElementMatrixFlight(element);
+    int32_t last = getTicks() - 2;
+    for (int32_t frame = 0; frame <= V.flightFrames && systemEquationsView && V.prepared;) {
+        int32_t now = getTicks();
+        if (now - last > 1 || now < last) {
+            drawMatrixFlightFrame(plan, frame++);
+            last = now;
+        }
+        pumpOneMessage();
+    }
+}
+
 }  // namespace
 
 void refreshSystemEquationsView() {
@@ -405,6 +439,11 @@ void runAutomaticAssembly() {
     int32_t start = V.assembledElementCount;
     for (int32_t i = start; i < count && V.prepared; ++i) {
         V.pendingCommand = 0;
+        // The values fly over the picture as it stood and land with the element.
+        if (V.flightStepPixels > 0 && systemEquationsView) {
+            playElementMatrixFlight(i);
+            if (!systemEquationsView || !V.prepared) break;   // closed during the flight
+        }
         assembleNextElement();
         refreshSystemEquationsWindow();
         if (V.flightStepPixels > 0 && systemEquationsView) waitAnimationDelay(60 / V.animationSpeed);

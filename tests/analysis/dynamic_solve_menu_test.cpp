@@ -1,6 +1,7 @@
 // The user's road to the dynamic analyses: in the running frame, a slender strip
 // saved with the dynamic option is solved by choosing Solve from the Solve menu,
-// once for its natural modes and once stepped in time by direct integration.
+// once for its natural modes and once stepped in time by direct integration; and a
+// mass on a bar whose support is shaken, stepped with the options chosen in the dialog.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
@@ -13,6 +14,7 @@
 #include "platform/dialog_templates.h"
 #include "analysis/eigen_result_blocks.h"
 #include "analysis/solver_status.h"
+#include "attributes/dynamic_motion_sets.h"
 #include "model/element_type_codes.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
@@ -47,6 +49,7 @@ protected:
         optionsScript = nullptr;
         resetDynamicSettings();
         analysisSettings.dynamic = 0;
+        clearAllDynamicMotionSets();
         InRunningFrame<SolvedModel>::TearDown();
     }
     // A cantilever strip 10 long and 0.2 deep of 20 eight-node elements; its tip node.
@@ -207,6 +210,62 @@ TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {
     double statics = 1000.0 / (3 * EI);
     EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[1], statics, 0.02 * statics);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("time-history-chosen-in-the-dialog.png").c_str()));
+}
+
+TEST_F(DynamicSolveMenu, AShakenSupportStepsWithTheOptionsChosenInTheDialog) {
+    // A bar of stiffness 800 from a base shaken along it, 0.01 sin 12 t, to a mass of 2
+    // (omega = 20); the base is held across the bar.
+    useKind(elementTruss2d);
+    analysisSettings.dynamic = 1;
+    PropertySet* set = material(elementTruss2d, 800.0, 0.3);
+    for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0;
+    Node *base = node(0, 0), *tip = node(1, 0);
+    Curve* bar = edge({base, tip});
+    for (int16_t k = 0; k < bar->lineElementCount; ++k) bar->lineElements[k]->propertySet = set;
+    base->boundarySet = tip->boundarySet = support(2);
+    DynamicMotionSet* mass = appendDynamicMotionSet();
+    mass->kind = motionNodalMass;
+    mass->values[0] = 2.0;
+    tip->dynamicMotionSet = mass;
+    DynamicMotionSet* shake = appendDynamicMotionSet();
+    shake->kind = motionDisplacement;
+    shake->timeFunction = motionHarmonic;
+    shake->values[0] = 0.01;
+    shake->harmonicFrequency = 12.0;
+    base->dynamicMotionSet = shake;
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    saveModel();
+    setModalDialogObserver(answerOptions);
+    // Three periods of 2 pi / 20 in steps of a two-hundredth, every hundredth kept.
+    optionsScript = [](WindowRef dialog) {
+        click(dialog, dynamicDirect);
+        click(dialog, dynamicNewmark);
+        click(dialog, dynamicLumped);
+        type(dialog, dynamicTimeStep, "0.00157079632679490");
+        type(dialog, dynamicEndStep, "600");
+        click(dialog, dynamicSaveEvery);
+        type(dialog, dynamicSaveInterval, "100");
+        saveScreenshot(dialog, "dynamic-options-shaken-support");
+        click(dialog, itemOk);
+    };
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 7);
+    // m u'' + k (u - A sin W t) = 0 from rest.
+    const double A = 0.01, W = 12.0, w = 20.0;
+    auto exact = [&](double t) { return A * w * w / (w * w - W * W) * (std::sin(W * t) - W / w * std::sin(w * t)); };
+    const double peak = A * w * w / (w * w - W * W) * (1 + W / w);
+    for (int32_t k = 1; k < steps.count; ++k) {
+        double t = steps.stepValues[k];
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[k]));
+        fclose(file);
+        EXPECT_NEAR(nodeValues(resultNodalValues, base, 2)[0], A * std::sin(W * t), 1e-9) << t;
+        EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], exact(t), 0.01 * peak) << t;
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("shaken-support-solved-from-menu.png").c_str()));
 }
 
 }  // namespace

@@ -128,6 +128,32 @@ TEST_F(HeatAnalysis, BodyUnderConvectionOnlyStaysAtTheAmbientTemperature) {
     }
 }
 
+// A wall held at T0 on one face and under convection to Ta on the other: the flux is
+// (T0 - Ta) / (L / k + 1 / h) and the temperature falls linearly. A quadratic side under
+// convection takes its middle node along, or the far face runs off the line.
+TEST_F(HeatAnalysis, WallUnderConvectionOnOneFaceFollowsTheSeriesResistance) {
+    for (int nodes : {4, 8}) {
+        SCOPED_TRACE(nodes);
+        clearModelTables();
+        clearFieldConditionTables();
+        useFieldKind(elementPlaneHeat);
+        const double L = 2.0, T0 = 90.0, Ta = 10.0, h = 3.0;
+        Grid g = grid(fieldMaterial(elementPlaneHeat, conductivity), 4, 2, 0.0, L, 0.0, 1.0, nodes);
+        int per = nodes == 8 ? 3 : 2;
+        edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, T0), per);
+        edgeWith(g.side(1), appendFieldConditionSet(0, heatConvection, h, Ta), per);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const double q = (T0 - Ta) / (L / conductivity + 1.0 / h);
+        // The element rules carry seven-digit abscissae: 1e-6 of T0, far below the
+        // tenths a side loaded at its ends only is off by.
+        for (Node* n : g.at) {
+            if (!n) continue;
+            EXPECT_NEAR(value(n), T0 - q * n->coordinates[0] / conductivity, 1e-6 * T0) << n->coordinates[1];
+        }
+    }
+}
+
 TEST_F(HeatAnalysis, StepSizesFollowTheIncrementFactorAndSquareTime) {
     struct Case {
         double factor;

@@ -28,6 +28,7 @@
 #include "platform/modeless_dialogs.h"
 #include "graphics/stock_pens.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "platform/memory_blocks.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
@@ -256,6 +257,59 @@ TEST_F(VariationEditing, TheDepthVariationOfAStrengthIsEditedFromItsRowButton) {
     EXPECT_DOUBLE_EQ(link.values[0], 0.25);
 }
 
+// A slip bar set brings a truss set for the members beside the bars: made with it (by the
+// family list and by New), in step with its values, refused when assigned on its own, and
+// dropped when the slip set becomes a truss itself.
+TEST_F(AttributeWindows, SlipBarSetsCarryTheirAnnexedLineSet) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* slip = currentPropertySet;
+    chooseListEntry(window, 11, "Slip Bar");
+    EXPECT_EQ(slip->elementType, elementSlipBar);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    PropertySet* truss = slip->annexedSet;
+    ASSERT_NE(truss, nullptr);
+    EXPECT_EQ(truss->annexedSet, slip);
+    EXPECT_EQ(truss->elementType, elementTruss2d);
+    EXPECT_EQ(truss->materialModel, 1);
+    auto wet = [](PropertySet* set, int pair) { return reinterpret_cast<ParameterPair*>(&set->parameters)[pair][0]; };
+    EXPECT_EQ(wet(truss, 14), 1.0);
+    EXPECT_EQ(wet(truss, 0), wet(slip, 0));
+    EXPECT_EQ(wet(truss, 16), wet(slip, 16));
+    EXPECT_EQ(currentPropertySet, slip);
+
+    // New with a slip set current makes another pair.
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 4);
+    EXPECT_EQ(currentPropertySet->elementType, elementSlipBar);
+    ASSERT_NE(currentPropertySet->annexedSet, nullptr);
+    EXPECT_EQ(currentPropertySet->annexedSet->elementType, elementTruss2d);
+
+    // The annexed set is not given to curves on its own.
+    selectPropertySet(indexOfPropertySet(truss));
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    clickAt(0.0, 0.5);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(clickDialogItem(window, attributeAssign));
+        pumpFor(150);
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, "This property set is annexed to slip bar, and cannot be assigned independently!");
+    }
+
+    // The unassigned slip set turned into a truss lets its annexed set go.
+    selectPropertySet(indexOfPropertySet(slip));
+    chooseListEntry(window, 11, "Truss");
+    EXPECT_EQ(slip->elementType, elementTruss2d);
+    EXPECT_EQ(slip->annexedSet, nullptr);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 3);
+    EXPECT_LT(indexOfPropertySet(truss), 0);
+    leaveCurrentCommand(commandNone);
+}
+
 TEST_F(AttributeWindows, RemovalDeletionCondenseAndCheckWithUndo) {
     choose("Assign", "Element Property (Structure)");
     WindowRef window = elementPropertyWindow;
@@ -417,6 +471,21 @@ TEST_F(AttributeWindows, StagedAssignmentFillsLaterStagesByThePreference) {
         EXPECT_EQ(std::vector<PropertySet*>(e->stagePropertySets, e->stagePropertySets + 4),
                   (std::vector<PropertySet*>{nullptr, nullptr, b, nullptr}));
     }
+    // Clear in stage 2 empties that slot and the element's own link; the others stay.
+    editPreferences.stagedInheritance = 0;
+    clickAt(0.5, 0.5);
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, attributeAssign));
+    pumpFor(100);
+    ASSERT_EQ(e->propertySet, a);
+    clickAt(0.5, 0.5);
+    choose("Assign", "Clear");
+    EXPECT_EQ(std::vector<PropertySet*>(e->stagePropertySets, e->stagePropertySets + 4),
+              (std::vector<PropertySet*>{nullptr, nullptr, b, a}));
+    EXPECT_EQ(e->propertySet, nullptr);
+    undo();
+    EXPECT_EQ(std::vector<PropertySet*>(e->stagePropertySets, e->stagePropertySets + 4),
+              (std::vector<PropertySet*>{nullptr, a, b, a}));
+    EXPECT_EQ(e->propertySet, a);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -199,8 +200,14 @@ TEST_F(BoundaryWindow, SupportSymbolsMarksAndSizes) {
     EXPECT_TRUE(p.near(n.x, n.y + 8, 0, purple));
     EXPECT_TRUE(p.near(n.x + 4, n.y + 8, 0, purple));
     EXPECT_FALSE(p.near(n.x, n.y - 8, 1, purple));
-    reverseNodeSymbolDirection(nodeAt(2.0, 0.0));
-    pumpFor(100);
+    // The right click on the node opens the popup; its one item turns the pin over.
+    dragInView({n}, simulatedRight);
+    pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000);
+    MenuRef popup = getShownPopupMenu();
+    ASSERT_NE(popup, nullptr);
+    saveScreenshot(mainFrameWindow, "boundary-reverse-popup");
+    ASSERT_TRUE(clickMenuItem(popup, "Reverse symbol direction"));
+    pumpFor(150);
     p = capture("boundary-pin-reversed.png");
     EXPECT_TRUE(p.near(n.x, n.y - 8, 0, purple));
     // The rollers of the other set are pink.
@@ -227,6 +234,32 @@ TEST_F(BoundaryWindow, SupportSymbolsMarksAndSizes) {
     EXPECT_EQ(std::vector<int16_t>(symbolSizes, symbolSizes + 3), (std::vector<int16_t>{3, 6, 9}));
     EXPECT_EQ(markLength, 6);
     choose("Assign", "Enlarge");
+
+    // A spring constant of 5 in y on a bottom node: a zigzag of L points hangs below it
+    // where the roller stood, with no roller base line.
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    restrainOnly(0);
+    press(window, 25);
+    EXPECT_EQ(currentBoundarySet->inputMode, 1);
+    ASSERT_TRUE(shown(20));
+    typeInto(window, 20, "5");
+    // Under load the typed keys may still be on their way.
+    ASSERT_TRUE(pumpUntil([] { return currentBoundarySet->dofValue[1] == 5.0; }, 3000));
+    // Replace, not Add: the spring set takes the node's roller set's place.
+    useTool(toolSelectNode);
+    clickAt(3.0, 0.0);
+    press(window, 8);
+    ASSERT_EQ(addModeSwitch, 0);
+    pressAssign();
+    ASSERT_EQ(nodeAt(3.0, 0.0)->boundarySet, currentBoundarySet);
+    PixelPoint s = pixelOf(3.0, 0.0);
+    p = capture("boundary-spring.png");
+    int32_t last = 2 * (std::min<int32_t>(markLength, 24) - 1);
+    EXPECT_TRUE(p.near(s.x + 4, s.y + 3, 0, purple));
+    EXPECT_TRUE(p.near(s.x - 4, s.y + 5, 0, purple));
+    EXPECT_TRUE(p.near(s.x, s.y + last, 1, purple));
+    EXPECT_FALSE(p.near(s.x + symbolSizes[0] + 1, s.y + 2 * symbolSizes[0], 0, purple));
 }
 
 // A 4 x 2 strip of eight elements, E 1000, nu 0.25, thickness 1, pulled by the traction

@@ -130,4 +130,51 @@ TEST_F(CurveChainPoints, AMeshedChainCutAtItsThirdNodeKeepsThreeAndFiveNodes) {
     for (Curve* c : pair) destroyCurveRecord(c);
 }
 
+TEST_F(CurveChainPoints, AnUndividedLineCutAtAPointBecomesTwoLinesMeetingThere) {
+    Curve* line = lineBetween(0, 0, 4, 0);
+    int32_t points = modelTables.pointCount;
+    // Not on it, at its ends: nothing is cut and no point is added.
+    const double off[3] = {2, 1, 0}, start[3] = {0, 0, 0}, end[3] = {4, 0, 0};
+    for (const double* p : {off, start, end}) EXPECT_EQ(splitCurveChainAtPoint(line, p), 0);
+    EXPECT_EQ(modelTables.pointCount, points);
+    ASSERT_EQ(modelTables.curveCount, 1);
+
+    const double middle[3] = {1, 0, 0};
+    ASSERT_EQ(splitCurveChainAtPoint(line, middle), 1);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(modelTables.pointCount, points + 1);
+    Curve* first = modelTables.curveTable[0];
+    Curve* second = modelTables.curveTable[1];
+    EXPECT_EQ(first->kind, curveStraightLine);
+    EXPECT_EQ(second->kind, curveStraightLine);
+    EXPECT_EQ(first->endPoints[1], second->endPoints[0]);
+    EXPECT_EQ(first->endPoints[1]->coordinates[0], 1);
+    EXPECT_EQ(first->endPoints[0]->coordinates[0], 0);
+    EXPECT_EQ(second->endPoints[1]->coordinates[0], 4);
+
+    // A divided chain is refused as it is.
+    ASSERT_TRUE(divideCurveChain(second, 4, 1));
+    const double inside[3] = {2, 0, 0};
+    EXPECT_EQ(splitCurveChainAtPoint(second, inside), -1);
+    EXPECT_EQ(modelTables.curveCount, 2);
+}
+
+TEST_F(CurveChainPoints, ALineWithOnlyItsEndNodesIsCutIntoTwoOfOneDivisionEach) {
+    Curve* line = lineBetween(0, 0, 4, 0);
+    ASSERT_TRUE(divideCurveChain(line, 1, 1));
+    ASSERT_EQ(line->nodeCount, 2);
+    const double at[3] = {3, 0, 0};
+    ASSERT_EQ(splitCurveChainAtPoint(line, at), 1);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    for (int i = 0; i < 2; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        ASSERT_EQ(c->nodeCount, 2) << i;
+        EXPECT_EQ(c->lineElementCount, 1) << i;
+        EXPECT_EQ(c->weights[0], 1);
+        EXPECT_EQ(c->weights[1], 1);
+    }
+    EXPECT_EQ(modelTables.curveTable[0]->nodes[1]->coordinates[0], 3);
+    EXPECT_EQ(modelTables.curveTable[1]->nodes[0]->coordinates[0], 3);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/element_picking.h"
+#include "graphics/render_faces.h"
 #include "tests/model/model_fixture.h"
 
 namespace {
@@ -60,6 +61,42 @@ TEST_F(ElementPicking, UntriangulatedAndFlatFacesAreNeverHit) {
     Element* edgeOn = loose(element({at(0, 10, 0), at(50, 10, 5), at(100, 10, 9)}, nullptr));   // all corners on one line
     EXPECT_FALSE(hitTestElementAtScreenPoint(pixel, edgeOn, &best, &triangle, hit));
     EXPECT_EQ(best, -1e29);
+}
+
+// Two copies of one triangle, the second nearer the viewer, as a render face list.
+TEST_F(ElementPicking, RenderFaceSearchesTakeTheNearestFaceOnScreenAndTheFirstInTheModel) {
+    RenderFace far{}, near{};
+    Node* farCorners[3] = {at(0, 0, 5), at(100, 0, 5), at(0, 100, 5)};
+    Node* nearCorners[3] = {at(0, 0, 20), at(100, 0, 20), at(0, 100, 20)};
+    for (int k = 0; k < 3; ++k) {
+        far.vertices[k] = farCorners[k];
+        near.vertices[k] = nearCorners[k];
+    }
+    RenderFace* faces[2] = {&far, &near};
+    RenderFaceListRecord kept = renderFaceList;
+    renderFaceList.faces = faces;
+    renderFaceList.faceCount = 2;
+    computeFaceScreenBounds(faces, 2);
+    double w[3];
+    const int16_t inside[2] = {20, 20}, outside[2] = {60, 60};
+    EXPECT_EQ(findFrontRenderFaceAtScreenPoint(inside, w), &near);
+    // (20, 20) is a fifth of the way along each leg.
+    EXPECT_NEAR(w[0], 0.6, 1e-12);
+    EXPECT_NEAR(w[1], 0.2, 1e-12);
+    EXPECT_NEAR(w[2], 0.2, 1e-12);
+    EXPECT_EQ(findFrontRenderFaceAtScreenPoint(outside, w), nullptr);
+    // A face whose bounds miss the point is not tested at all.
+    near.screenMin[0] = 30;
+    EXPECT_EQ(findFrontRenderFaceAtScreenPoint(inside, w), &far);
+
+    // In model coordinates (a tenth of the pixels) the first face holding the point wins.
+    computeFaceModelBounds(&far);
+    computeFaceModelBounds(&near);
+    const double model[2] = {2, 2}, beyond[2] = {6, 6};
+    EXPECT_EQ(findRenderFaceAtModelPoint(model, w), &far);
+    EXPECT_NEAR(w[1], 0.2, 1e-12);
+    EXPECT_EQ(findRenderFaceAtModelPoint(beyond, w), nullptr);
+    renderFaceList = kept;
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "model/model_tables.h"
 #include "shell/fresh_model.h"
 #include "shell/tool_state.h"
+#include "tests/graphics/model_builders.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -68,6 +70,46 @@ TEST_F(SelectionLists, UndividedCurvesStopTheCollectionOnlyWhenDivisionIsRequire
     clearCurveMarks();
     EXPECT_FALSE(countSelectedCurves(&none));
     EXPECT_EQ(none, 0);
+}
+
+TEST_F(SelectionLists, TheMeshPanelsRequireDividedCurvesOnlyWhenTheirOptionSaysSo) {
+    double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+    Curve* divided = createLineCurveBetween(addNodeAt(a), addNodeAt(b));
+    appendCurve(divided);
+    Curve* bare = createCurveRecord();
+    bare->kind = divided->kind;
+    appendCurve(bare);
+    divided->selected = bare->selected = 1;
+    AnsweredMessageBoxes boxes;
+    requireDividedCurves = 0;
+    EXPECT_TRUE(collectSelectedCurvesForMeshPanel());
+    EXPECT_EQ(pickedCurveCount, 2);
+    EXPECT_TRUE(boxes.boxes().empty());
+    requireDividedCurves = 1;
+    EXPECT_FALSE(collectSelectedCurvesForMeshPanel());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("All the selected curves are not divided!"), std::string::npos);
+    requireDividedCurves = 0;
+}
+
+// Two bricks in one volume: the face between them lies inside it, the block's sides do not.
+TEST_F(SelectionLists, ASurfaceBetweenTwoBricksIsInsideTheirVolumeItsSidesAreNot) {
+    const double corner[3] = {0, 0, 0};
+    VolumeMesh* volume = brickBlock(corner, 2, nullptr, nullptr);
+    std::vector<Node*> middle;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->coordinates[0] == 1) middle.push_back(modelTables.nodeTable[i]);
+    ASSERT_EQ(middle.size(), 4u);
+    SurfaceMesh* between = surfaceOver({elementOver({middle[0], middle[1], middle[2], middle[3]}, nullptr, 2)});
+    SurfaceMesh* side = volume->surfaces[4];
+    EXPECT_TRUE(isSurfaceInsideVolume(between, volume));
+    EXPECT_FALSE(isSurfaceInsideVolume(side, volume));
+    // Listed by no volume it is not interior to one; listed by its volume it is.
+    EXPECT_FALSE(isSurfaceInteriorToItsVolume(between));
+    EXPECT_FALSE(isSurfaceInteriorToItsVolume(side));
+    volume->surfaces = reallocateArray(volume->surfaces, volume->surfaceCount + 1);
+    volume->surfaces[volume->surfaceCount++] = between;
+    EXPECT_TRUE(isSurfaceInteriorToItsVolume(between));
 }
 
 TEST_F(SelectionLists, RedoBringsBackWhatUndoTookEvenAfterASolidPick) {

@@ -242,4 +242,36 @@ TEST_F(SelectionInView, CommandsCollectCurvesInTheOrderTheyWereSelected) {
     for (int16_t i = 0; i < pickedCurveCount; ++i) EXPECT_EQ(pickedCurveList[i], modelTables.curveTable[i]);
 }
 
+// Edit > Select All sets the flags the Edit menu reads (curves all three, nodes Undo only);
+// Undo takes everything off and Redo brings back exactly what Undo took.
+TEST_F(SelectionInView, SelectAllUndoAndRedoSetTheFlagsOfTheEditMenu) {
+    struct Case {
+        int16_t tool;
+        int32_t (*count)();
+        uint8_t selectionNotEmpty, curvesSelected;
+    } cases[] = {
+        {toolSelectNode, [] { return countSelectedNodes(); }, 0, 0},
+        {toolSelectCurve, [] { return (int32_t)selectedCurves().size(); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        chooseTool(c.tool);
+        undoAvailable = selectionNotEmpty = curvesSelected = 0;
+        redoStepCount = 0;
+        command(editSelectAll);
+        int32_t all = c.count();
+        EXPECT_GT(all, 1);
+        EXPECT_EQ(undoAvailable, 1);
+        EXPECT_EQ(selectionNotEmpty, c.selectionNotEmpty);
+        EXPECT_EQ(curvesSelected, c.curvesSelected);
+        EXPECT_EQ(selectedNumber, 0) << "more than one is selected";
+        command(editUndo);
+        EXPECT_EQ(c.count(), 0);
+        EXPECT_EQ(redoStepCount, 1);
+        command(editRedo);
+        EXPECT_EQ(c.count(), all);
+        EXPECT_EQ(redoStepCount, 0);
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/property_set_records.h"
+#include "geometry/drawing_tool_modes.h"
 #include "graphics/model_drawing.h"
 #include "graphics/gl_lights.h"
 #include "graphics/picking.h"
@@ -34,52 +35,6 @@
 #include <vector>
 
 namespace {
-
-// A volume mesh of `count` unit bricks along x from the corner, with its six outer sides
-// as surface meshes of quadrilaterals turned outward.
-VolumeMesh* brickBlock(const double corner[3], int count, PropertySet* solid, PropertySet* face) {
-    std::vector<std::array<Node*, 4>> layers;   // per x station: (y0z0, y1z0, y1z1, y0z1)
-    for (int i = 0; i <= count; ++i) {
-        std::array<Node*, 4> layer;
-        const double yz[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k = 0; k < 4; ++k) {
-            double p[3] = {corner[0] + i, corner[1] + yz[k][0], corner[2] + yz[k][1]};
-            layer[k] = addNodeAt(p);
-        }
-        layers.push_back(layer);
-    }
-    VolumeMesh* volume = createVolumeMeshRecord();
-    std::vector<Element*> bricks;
-    std::vector<Element*> bottom, top, front, back;
-    for (int i = 0; i < count; ++i) {
-        auto& a = layers[i];
-        auto& b = layers[i + 1];
-        bricks.push_back(elementOver({a[0], b[0], b[1], a[1], a[3], b[3], b[2], a[2]}, solid, 3));
-        bottom.push_back(elementOver({a[0], a[1], b[1], b[0]}, face, 2));
-        top.push_back(elementOver({a[3], b[3], b[2], a[2]}, face, 2));
-        front.push_back(elementOver({a[0], b[0], b[3], a[3]}, face, 2));
-        back.push_back(elementOver({a[1], a[2], b[2], b[1]}, face, 2));
-    }
-    auto& l = layers.front();
-    auto& r = layers.back();
-    std::vector<SurfaceMesh*> sides = {surfaceOver(bottom), surfaceOver(top), surfaceOver(front), surfaceOver(back),
-                                       surfaceOver({elementOver({l[0], l[3], l[2], l[1]}, face, 2)}),
-                                       surfaceOver({elementOver({r[0], r[1], r[2], r[3]}, face, 2)})};
-    volume->elementCount = (int32_t)bricks.size();
-    volume->elements = allocateArray<Element*>(bricks.size());
-    for (size_t i = 0; i < bricks.size(); ++i) volume->elements[i] = bricks[i];
-    volume->surfaceCount = (int16_t)sides.size();
-    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
-    for (size_t i = 0; i < sides.size(); ++i) volume->surfaces[i] = sides[i];
-    std::vector<Node*> nodes;
-    for (auto& layer : layers)
-        for (Node* n : layer) nodes.push_back(n);
-    volume->nodeCount = (int32_t)nodes.size();
-    volume->nodes = allocateArray<Node*>(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) volume->nodes[i] = nodes[i];
-    appendVolumeMesh(volume);
-    return volume;
-}
 
 class SolidView : public ViewFixture {
 protected:
@@ -158,6 +113,21 @@ TEST_F(SolidView, SurfaceVolumeAndElementPicksTakeTheNearestFaceOrWithAltTheFart
     EXPECT_EQ(upperTop->selected, 1);
     EXPECT_NEAR(pickedModelPoint[2], 3.0, 1e-9);
     saveWindowImage(currentViewWindow, testArtifactPath("solid-surface-highlight.png").c_str());
+    // With only the surfaces between volumes taken, the filtered search finds none here;
+    // the search over every surface still finds the nearest and leaves the picked point.
+    intraSurfacesOnly = 1;
+    int32_t s = -1, e = -1;
+    EXPECT_FALSE(findSurfaceElementAtPoint(p, &s, &e));
+    double hit[3] = {0, 0, 0};
+    pickedModelPoint[2] = -7;
+    ASSERT_TRUE(findAnySurfaceElementAtPoint(p, hit, &s, &e));
+    EXPECT_EQ(modelTables.surfaceMeshTable[s], upperTop);
+    EXPECT_NEAR(hit[2], 3.0, 1e-9);
+    EXPECT_EQ(pickedModelPoint[2], -7);
+    s = e = 7;
+    EXPECT_FALSE(findAnySurfaceElementAtPoint(PixelPoint{-50, -50}, hit, &s, &e));
+    EXPECT_EQ(s, 7);
+    intraSurfacesOnly = 0;
     clickInView(p.x, p.y, simulatedAlt);
     EXPECT_EQ(upperTop->selected, 0);
     EXPECT_EQ(lowerBottom->selected, 1);
@@ -184,6 +154,102 @@ TEST_F(SolidView, SurfaceVolumeAndElementPicksTakeTheNearestFaceOrWithAltTheFart
     clickInView(p.x, p.y);
     EXPECT_EQ(upper->elements[0]->selected, 1);
     EXPECT_EQ(lower->elements[0]->selected, 0);
+}
+
+// In the OpenGL hidden-line picture a surface pick redraws the whole view and the
+// highlight shows over it at the surface's projected edges; Shift-click takes it off.
+TEST_F(SolidView, InOpenGlPicturesThePickRedrawsTheViewWithTheHighlight) {
+    openBlocks({{{0, 0, 0}, 2}}, "two-bricks-picked.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(30, 40, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    // Of the four long sides, the one turned most toward the viewer; its centre lies on
+    // the edge between its two elements, (0.5 along x) inside its first element.
+    struct Side {
+        double centre[3], normal[3], inner[3];
+    } sides[] = {{{1, 0.5, 0}, {0, 0, -1}, {0.5, 0.5, 0}},
+                 {{1, 0.5, 1}, {0, 0, 1}, {0.5, 0.5, 1}},
+                 {{1, 0, 0.5}, {0, -1, 0}, {0.5, 0, 0.5}},
+                 {{1, 1, 0.5}, {0, 1, 0}, {0.5, 1, 0.5}}};
+    int best = -1;
+    double bestZ = 0;
+    for (int i = 0; i < 4; ++i) {
+        double view[3];
+        rotateToView(sides[i].normal, view, 3);
+        if (view[2] > bestZ) bestZ = view[2], best = i;
+    }
+    ASSERT_GE(best, 0);
+    const Side& side = sides[best];
+    PixelPoint centre = pixelOf(side.centre[0], side.centre[1], side.centre[2]);
+    PixelPoint inner = pixelOf(side.inner[0], side.inner[1], side.inner[2]);
+    // The highlight pen is blue or, with the wide option, light blue; the model's edges are grey.
+    auto isHighlightBlue = [](ColorRef c) {
+        uint16_t r, g, b;
+        splitColorRef(c, &r, &g, &b);
+        return b > 180 && r + 60 < b && g + 60 < b;
+    };
+    auto blueNear = [&](const Picture& picture, PixelPoint q) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (isHighlightBlue(picture.at(q.x + dx, q.y + dy))) return true;
+        return false;
+    };
+
+    chooseTool(toolSelectSurfaceMesh);
+    EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), centre));
+    clickInView(inner.x, inner.y);
+    SurfaceMesh* picked = modelTables.volumeMeshTable[0]->surfaces[best];
+    EXPECT_EQ(picked->selected, 1);
+    EXPECT_TRUE(isOpenGlRenderedMode());
+    Picture lit = windowPicture(currentViewWindow);
+    saveWindowImage(currentViewWindow, testArtifactPath("solid-opengl-highlight.png").c_str());
+    EXPECT_TRUE(blueNear(lit, centre)) << "side " << best;
+    clickInView(inner.x, inner.y, simulatedShift);
+    EXPECT_EQ(picked->selected, 0);
+    EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), centre));
+}
+
+// Two bricks side by side that share the side between them. While the surface tool is
+// current its Select menu stands in the bar: "Intra Surface Only" picks the shared side
+// behind the outer ones, "Any Surface" the outer side in front of it.
+TEST_F(SolidView, TheSurfaceToolsSelectMenuPicksTheSideBetweenTwoVolumes) {
+    openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}}, "side-by-side-bricks.mtr");
+    VolumeMesh* right = modelTables.volumeMeshTable[1];
+    SurfaceMesh* between = modelTables.volumeMeshTable[0]->surfaces[5];   // x = 1
+    right->surfaces = reallocateArray(right->surfaces, right->surfaceCount + 1);
+    right->surfaces[right->surfaceCount++] = between;
+    openGlOn = 0;
+    turnTo(20, 50, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+
+    EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
+    chooseTool(toolSelectSurfaceMesh);
+    ASSERT_GE(findMenuBarEntry(mainFrameWindow, "Select"), 0);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Select", "Any Surface") & menuEntryChecked);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Intra Surface Only"));
+    pumpFor(50);
+    EXPECT_EQ(intraSurfacesOnly, 1);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Select", "Intra Surface Only") & menuEntryChecked);
+    PixelPoint p = pixelOf(1, 0.4, 0.6);
+    clickInView(p.x, p.y);
+    int32_t count = 0;
+    countSelectedSurfaces(&count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(between->selected, 1);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Any Surface"));
+    pumpFor(50);
+    EXPECT_EQ(intraSurfacesOnly, 0);
+    clickInView(p.x, p.y);
+    countSelectedSurfaces(&count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(between->selected, 0);
+    // Leaving the tool takes its menu out of the bar.
+    chooseTool(toolSelectNode);
+    EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
 }
 
 // Hidden surfaces keep their selection through the clear of what the user sees.
@@ -216,7 +282,8 @@ TEST_F(SolidView, ClearingWhatIsShownKeepsHiddenSurfacesSelectedClearingFlagsDoe
     hidden->shown = 1;
 }
 
-// Two bricks side by side, turned, through OpenGL in the hidden-line display modes.
+// Two bricks side by side, turned, through OpenGL in the hidden-line pictures the user
+// chooses from the Graphic menu.
 TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
     openBlocks({{{0, 0, 0}, 2}}, "two-bricks.mtr");
     openGlOn = 1;
@@ -251,9 +318,9 @@ TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
     const double* inner = s0[2] > s1[2] ? s0 : s1;
     int32_t ix = (int32_t)inner[0], iy = (int32_t)inner[1];
 
-    DisplayMode = displayHiddenLines;
-    renderStyle = styleHiddenRemoved;
-    redrawGraphicView(0, true, true);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayHiddenLines);
     Picture removed = capture("hidden-removed.png");
     EXPECT_EQ(removed.at(hx, hy), white) << "the back edge is hidden";
     EXPECT_FALSE(removed.near(ix, iy, 1, white) && removed.at(ix, iy) == white && removed.at(ix - 1, iy) == white &&
@@ -263,9 +330,9 @@ TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
     for (int dx = -1; dx <= 1; ++dx) innerDrawn = innerDrawn || removed.at(ix + dx, iy) != white;
     EXPECT_TRUE(innerDrawn);
 
-    DisplayMode = displayHiddenWithBack;
-    renderStyle = styleHiddenWithBack;
-    redrawGraphicView(0, true, true);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed With Back"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayHiddenWithBack);
     Picture veiled = capture("hidden-removed-with-back.png");
     // 70 % white over the edge colour beneath: black, or the grey the faces outline in.
     uint16_t r, g, bl;
@@ -277,9 +344,9 @@ TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
     bool overEdge = std::fabs(r - veil(er)) <= 2 && std::fabs(g - veil(eg)) <= 2 && std::fabs(bl - veil(eb)) <= 2;
     EXPECT_TRUE(overBlack || overEdge) << r << "," << g << "," << bl << " edge " << er << "," << eg << "," << eb;
 
-    DisplayMode = displayOutline;
-    renderStyle = styleOutline;
-    redrawGraphicView(0, true, true);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayOutline);
     Picture outline = capture("hidden-outline.png");
     EXPECT_EQ(outline.at(hx, hy), white);
     for (int dx = -1; dx <= 1; ++dx) EXPECT_EQ(outline.at(ix + dx, iy), white) << "no edge between the bricks";

@@ -2,6 +2,8 @@
 
 #include "tests/support/test_support.h"
 
+#include "graphics/light_sources.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
@@ -10,6 +12,12 @@
 namespace {
 
 class ModelFile : public ModelFileTest {};
+
+bool sameLights(const LightSourceTableRecord& a, const LightSourceTableRecord& b) {
+    return std::memcmp(a.on, b.on, sizeof a.on) == 0 && a.relativeToView == b.relativeToView &&
+           std::memcmp(a.intensity, b.intensity, sizeof a.intensity) == 0 &&
+           std::memcmp(a.direction, b.direction, sizeof a.direction) == 0;
+}
 
 TEST_F(ModelFile, WrittenModelReadsBackWithIdenticalTables) {
     buildModel();
@@ -43,8 +51,8 @@ TEST_F(ModelFile, HeaderDirectoryAndSummaryFollowTheLayout) {
     auto slot = [&](int i) { return valueAt<int64_t>(bytes, 120 + 8 * i); };
     EXPECT_EQ(slot(0), 920);
     EXPECT_EQ(slot(99), (int64_t)bytes.size());
-    for (int i : {1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 20, 21, 22, 27}) EXPECT_GT(slot(i), 920) << "slot " << i;
-    for (int i : {5, 18, 19, 24, 28, 29, 30, 32, 33, 98}) EXPECT_EQ(slot(i), 0) << "slot " << i;
+    for (int i : {1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 20, 21, 22, 27, 32}) EXPECT_GT(slot(i), 920) << "slot " << i;
+    for (int i : {5, 18, 19, 24, 28, 29, 30, 33, 98}) EXPECT_EQ(slot(i), 0) << "slot " << i;
     auto summary = [&](int w) { return valueAt<int32_t>(bytes, 920 + 4 * w); };
     const int32_t words[][2] = {{0, 1},  {1, -1}, {2, 13}, {3, 5},   {4, 5},  {5, 1},  {6, 3},  {11, 0}, {14, 3},
                                 {15, 2}, {16, 2}, {17, 2}, {18, 1},  {19, 2}, {22, 1}, {24, 1}, {31, 10}, {50, 1},
@@ -375,6 +383,57 @@ TEST_F(ModelFile, WriterReportsAFileThatCannotTakeTheData) {
     EXPECT_FALSE(writeModelFile(true));
     fclose(modelFileHandle);
     modelFileHandle = nullptr;
+}
+
+// The lights' 86-byte record: after the load-symbol settings, read back whole; files of
+// the older formats carry other words there and take the preferences' lights.
+TEST_F(ModelFile, TheLightRecordRoundTripsAndOlderFormatsTakeThePreferenceLights) {
+    struct Restore {
+        ~Restore() { setLightSourceDefaults(); }
+    } restore;
+    setLightSourceDefaults();
+    const LightSourceTableRecord written{{0, 1, 1}, 1, {3, 7, 9}, {{0, 0, 1}, {0.6, 0, 0.8}, {-1, 0, 0}}};
+    LightSourceTable = written;
+    buildModel();
+    std::string file = path("lights.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotLightSources);
+    ASSERT_GT(at, 920);
+    EXPECT_EQ(valueAt<int64_t>(bytes, 120 + 8 * slotResultArea) - at, 86);
+    const int16_t words[] = {0, 1, 1, 3, 7, 9};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(valueAt<int16_t>(bytes, (size_t)at + 2 * i), words[i]) << i;
+    EXPECT_EQ(valueAt<double>(bytes, (size_t)at + 12 + 8 * 3), 0.6);
+    EXPECT_EQ(valueAt<int16_t>(bytes, (size_t)at + 84), 1);
+
+    setLightSourceDefaults();
+    clearModelTables();
+    resetModelFileState();
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(sameLights(LightSourceTable, written));
+
+    // Versions 216-228 carry 12 words there, 229 another 10: read past, preferences taken.
+    for (int16_t version : {int16_t(228), int16_t(229)}) {
+        LightSourceTable = written;
+        std::string old = path("old-lights.bin");
+        putBytes(old, std::string(44, '\x05'));
+        FILE* in = fopen(old.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        modelFileHandle = in;
+        modelFileState.modelFileVersion = version;
+        ASSERT_TRUE(beginBufferedRead(in, 0, 44));
+        EXPECT_TRUE(readLightSettings());
+        int32_t end = 0;
+        getBufferedPosition(&end);
+        EXPECT_EQ(end, version == 229 ? 44 : 24) << version;
+        endBufferedTransfer();
+        fclose(in);
+        modelFileHandle = nullptr;
+        EXPECT_TRUE(sameLights(LightSourceTable, preferenceLightSettings)) << version;
+    }
+    modelFileState.modelFileVersion = currentModelFileVersion;
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include "attributes/unit_factors.h"
 #include "model/analysis_kind.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
 #include "results/unit_system.h"
 #include "tests/support/test_support.h"
 
@@ -124,6 +128,54 @@ TEST_F(Units, FactorsFollowTheExactDefinitions) {
     }
     UnitSystem off{0, 1, 2, 2, 0};
     EXPECT_EQ(getUnitSystemFactor(off), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Unit texts drawn on an image the size of a legend label.
+class DrawnUnits : public ::testing::Test {
+protected:
+    OffscreenImage image = {nullptr, nullptr, nullptr};
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        OutputTarget = outputToWindow;
+        createFontCache();
+        ASSERT_TRUE(createOffscreenImage(&image, nullptr, 0, 0, 99, 39));
+        eraseRectToWhite(0, 0, 99, 39);
+        setTextColor(0);
+    }
+    void TearDown() override { deleteOffscreenImage(&image); }
+    static int32_t width(const char* text, bool small) {
+        FontRef before = selectFontBySizeClass(10, false, small);
+        int32_t w = 0, h = 0;
+        measureTextExtent(text, &w, &h);
+        selectFont(before);
+        return w;
+    }
+    // The lowest inked row between the columns, -1 when none.
+    int32_t lowestInk(int32_t from, int32_t to) {
+        int32_t lowest = -1;
+        for (int32_t y = 0; y < 39; ++y)
+            for (int32_t x = from; x < to; ++x)
+                if (getPixelColor(image.dc, x, y) != 0xFFFFFF) lowest = y;
+        return lowest;
+    }
+};
+
+TEST_F(DrawnUnits, PowersAndTheDegreeMarkAreRaisedInTheSmallFace) {
+    EXPECT_EQ(drawUnitText("kN/m2", 0, 0, 10, false, true), width("kN/m", false) + width("2", true));
+    EXPECT_EQ(drawUnitText("@C", 0, 0, 10, false, true), 5 + width("C", false));
+    EXPECT_EQ(drawUnitText("kN-m", 0, 0, 10, false, true), width("k", false) + width("N", false) +
+                                                             width("-", false) + width("m", false));
+    // The power sits above the line the letter stands on.
+    int32_t m = width("m", false);
+    EXPECT_EQ(drawUnitText("m2", 2, 30, 10, false, false), 0 + m + width("2", true));
+    int32_t letterBottom = lowestInk(2, 2 + m), powerBottom = lowestInk(2 + m, 2 + m + width("2", true));
+    ASSERT_GE(letterBottom, 0);
+    ASSERT_GE(powerBottom, 0);
+    EXPECT_LT(powerBottom, letterBottom);
 }
 
 }  // namespace

@@ -233,6 +233,115 @@ TEST_F(CurveDrawing, TheCurveDivisionWindowGradesRevertsAndRefusesNoDivisions) {
     EXPECT_EQ(line->nodeCount, 0);
 }
 
+TEST_F(CurveDrawing, TheSpaceBarStartsAtTheLastPointAndReturnEndsASpline) {
+    clickButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* first = lastCurve();
+    // Space picks (4, 0) again: the next line starts where the last one ended.
+    ASSERT_TRUE(simulateKey(vkSpace));
+    pumpFor(80);
+    clickNear(4, 3);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(lastCurve()->endPoints[0], first->endPoints[1]);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 4, 3);
+
+    // Return ends a spline with the points picked so far.
+    chooseToolOption(toolCurve, "Cubic Spline");
+    const double picks[3][2] = {{0, 6}, {2, 7}, {5, 5}};
+    for (const auto& p : picks) clickNear(p[0], p[1]);
+    EXPECT_EQ(modelTables.curveCount, 2);
+    ASSERT_TRUE(simulateKey(vkReturn));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* spline = lastCurve();
+    ASSERT_EQ(spline->controlPointCount, 3);
+    for (int i = 0; i < 3; ++i) expectPoint(spline->controlPoints[i], picks[i][0], picks[i][1]);
+    // Space starts the next spline at the last one's end.
+    ASSERT_TRUE(simulateKey(vkSpace));
+    pumpFor(80);
+    clickNear(7, 7);
+    clickNear(7, 7);
+    ASSERT_EQ(modelTables.curveCount, 4);
+    expectPoint(lastCurve()->controlPoints[0], 5, 5);
+}
+
+// Centre (10, 5), start (12, 5), third pick (10, 8): the plane's normal is +Z, which the plan
+// view shows pointing at the viewer; the arc kinds differ in the sense they take.
+TEST_F(CurveDrawing, ArcsByTheirCentreAndEllipsesTakeTheSweepOfTheirKind) {
+    ASSERT_NEAR(ViewState.orientation[2][2], 1.0, 1e-12);
+    struct Case {
+        const char* option;
+        double sweep;
+        double end[2];
+    } cases[] = {
+        {"Arc", halfPi, {10, 7}},
+        {"Clockwise Arc", halfPi - 2 * piValue, {10, 7}},
+        {"Counter-CW Arc", halfPi, {10, 7}},
+    };
+    int32_t count = 0;
+    for (const Case& c : cases) {
+        chooseToolOption(toolCircle, c.option);
+        clickNear(10, 5);
+        clickNear(12, 5);
+        clickNear(10, 8);
+        ASSERT_EQ(modelTables.curveCount, ++count) << c.option;
+        Curve* arc = lastCurve();
+        expectPoint(arc->controlPoints[0], 10, 5);
+        expectPoint(arc->endPoints[0]->coordinates, 12, 5);
+        EXPECT_NEAR(arc->geometryValues[curveFirstRadius], 2, 1e-12) << c.option;
+        EXPECT_NEAR(arc->geometryValues[curveSweepAngle], c.sweep, 1e-12) << c.option;
+        EXPECT_NEAR(arc->geometry[curvePlaneNormal][2], 1, 1e-12) << c.option;
+        expectPoint(arc->endPoints[1]->coordinates, c.end[0], c.end[1], 1e-12);
+    }
+    // A 90 degree Center & Angle Arc turns clockwise as seen: to (10, 3).
+    chooseToolOption(toolCircle, "Center & Angle Arc");
+    ASSERT_NE(arcAngleWindow, nullptr);
+    clickNear(10, 5);
+    clickNear(12, 5);
+    ASSERT_EQ(modelTables.curveCount, ++count);
+    // The plane comes from a point off the picks' line: whichever normal it gets, the turn
+    // about the viewer's axis is a quarter clockwise.
+    EXPECT_NEAR(lastCurve()->geometryValues[curveSweepAngle] * lastCurve()->geometry[curvePlaneNormal][2], -halfPi,
+                1e-12);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 10, 3, 1e-12);
+
+    // A half ellipse with semi-axes 3 and 2 ends opposite its start.
+    chooseToolOption(toolEllipse, "Half");
+    clickNear(10, 5);
+    clickNear(13, 5);
+    clickNear(10, 7);
+    ASSERT_EQ(modelTables.curveCount, ++count);
+    Curve* ellipse = lastCurve();
+    EXPECT_EQ(ellipse->kind, curveHalfEllipse);
+    EXPECT_NEAR(ellipse->geometryValues[curveFirstRadius], 3, 1e-12);
+    EXPECT_NEAR(ellipse->geometryValues[curveSecondRadius], 2, 1e-12);
+    EXPECT_NEAR(ellipse->geometryValues[curveSweepAngle], piValue, 1e-12);
+    expectPoint(ellipse->controlPoints[2], 10, 7, 1e-12);
+    expectPoint(ellipse->endPoints[1]->coordinates, 7, 5, 1e-12);
+    tessellateCurve(ellipse);
+    ASSERT_EQ(CurvePointBuffer.pointCount, 81);
+    // The display point a quarter of the way round lies on the ellipse: centre + (3 cos t, 2 sin t).
+    double t = piValue / 4;
+    expectPoint(CurvePointBuffer.points[20], 10 + 3 * std::cos(t), 5 + 2 * std::sin(t), 1e-12);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "curve-drawing-arcs-by-centre");
+}
+
+TEST_F(CurveDrawing, ANewModelClosesTheCurveDivisionWindow) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
+    pumpFor(50);
+    ASSERT_NE(curveDivisionWindow, nullptr);
+    setModalDialogObserver(acceptProjectSetup);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+    pumpProgramUntil([] { return curveDivisionWindow == nullptr; }, 5000);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(curveDivisionWindow, nullptr);
+    ASSERT_NE(currentViewWindow, nullptr);
+}
+
 TEST_F(CurveDrawing, TheXyGridDrawsEveryTenthLineThick) {
     redrawGraphicView(0, false, true);
     pumpFor(50);

@@ -2,11 +2,16 @@
 // constitutive matrix against its closed form, four integration-point groups, and the
 // stiffness against the sum of w det J t B^T D B computed here from the closed-form
 // derivatives of the bilinear functions; the number format of a table by its scale.
+// A thick plate: the bending and shear rigidities and the sum of w det J B^T D B.
+// Trusses and plane frames: the textbook member stiffness in local axes, turned by the
+// member's rotation into global axes, and the fixed-end forces of a uniform load.
 #include <gtest/gtest.h>
 
+#include "tests/analysis/frame_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 #include "analysis/element_teaching_record.h"
+#include "analysis/solver_status.h"
 #include "model/element_type_codes.h"
 #include "teaching/element_stiffness_view.h"
 #include "teaching/table_outline.h"
@@ -14,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +126,237 @@ TEST_F(ElementStiffnessTables, FourNodePlaneStressTablesMatchTheirClosedForms) {
             formatNumberByScale(K[i * 8 + k], text, scale);
             EXPECT_STREQ(stiffness.cells[i][k].numberText, text);
         }
+}
+
+TEST_F(ElementStiffnessTables, ThickPlateShowsItsRigiditiesAndTheSumOverItsPoints) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, E, nu, thickness);
+    set->materialModel = 2;   // thick (shear-deformable) plate
+    const double xy[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    for (auto& p : xy) corners.push_back(node(p[0], p[1]));
+    Element* e = elementOf(corners, set, 2);
+    surfaceOf({e});
+    teachingRecord = createTeachingRecord(e);
+    ASSERT_NE(teachingRecord, nullptr);
+    ASSERT_TRUE(teachingRecord->active);
+    buildElementStiffnessTables();
+    fillElementStiffnessTables(e);
+    const ElementTeachingRecord& r = *teachingRecord;
+    ASSERT_EQ(tableSections.size(), 8u);
+    ASSERT_EQ(r.elementDof, 12);
+    EXPECT_STREQ(tableSections[0].children[1].children[0].title, "Thickness ");
+
+    // Bending E t^3 / 12(1 - nu^2) [[1, nu, 0], [nu, 1, 0], [0, 0, (1 - nu)/2]]; shear 5/6 G t.
+    const double b = E * thickness * thickness * thickness / (12 * (1 - nu * nu)), g = 5.0 / 6 * E / (2 * (1 + nu)) * thickness;
+    const double D[5][5] = {{b, nu * b, 0, 0, 0}, {nu * b, b, 0, 0, 0}, {0, 0, (1 - nu) / 2 * b, 0, 0},
+                            {0, 0, 0, g, 0}, {0, 0, 0, 0, g}};
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 5; ++k) EXPECT_NEAR(r.constitutiveMatrix[i * 5 + k], D[i][k], 1e-12 * g) << i << "," << k;
+
+    // DOFs w, thetaX, thetaY per node; curvatures (thetaY,x, -thetaX,y, thetaY,y - thetaX,x), shears
+    // (w,y - thetaX, w,x + thetaY). On the 2 x 1 rectangle x = 1 + s, y = (1 + t) / 2 and det J = 1/2.
+    std::vector<double> K(144, 0.0);
+    const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    ASSERT_EQ(r.pointCount, 4);
+    EXPECT_EQ(tableSections[2].children.size(), 4u);
+    for (int p = 0; p < r.pointCount; ++p) {
+        double s = r.naturalCoordinates[p * 2], t = r.naturalCoordinates[p * 2 + 1];
+        EXPECT_NEAR(std::fabs(s), 1 / std::sqrt(3.0), 1e-6);
+        EXPECT_NEAR(r.jacobianDeterminants[p], 0.5, 1e-14);
+        double B[5][12] = {};
+        for (int a = 0; a < 4; ++a) {
+            double N = (1 + signs[a][0] * s) * (1 + signs[a][1] * t) / 4;
+            double Nx = signs[a][0] * (1 + signs[a][1] * t) / 4, Ny = 2 * signs[a][1] * (1 + signs[a][0] * s) / 4;
+            int w = 3 * a, tx = w + 1, ty = w + 2;
+            B[0][ty] = Nx;
+            B[1][tx] = -Ny;
+            B[2][tx] = -Nx, B[2][ty] = Ny;
+            B[3][w] = Ny, B[3][tx] = -N;
+            B[4][w] = Nx, B[4][ty] = N;
+        }
+        for (int i = 0; i < 12; ++i)
+            for (int k = 0; k < 12; ++k)
+                for (int m = 0; m < 5; ++m)
+                    for (int n = 0; n < 5; ++n) K[i * 12 + k] += r.weights[p] * 0.5 * B[m][i] * D[m][n] * B[n][k];
+    }
+    double scale = 0.0;
+    for (double k : K) scale = std::max(scale, std::fabs(k));
+    for (int i = 0; i < 144; ++i) EXPECT_NEAR(r.stiffnessMatrix[i], K[i], 1e-10 * scale) << i;
+    // A rigid lift of the whole plate strains nothing.
+    for (int i = 0; i < 12; ++i) {
+        double force = 0.0;
+        for (int a = 0; a < 4; ++a) force += r.stiffnessMatrix[i * 12 + 3 * a];
+        EXPECT_NEAR(force, 0.0, 1e-10 * scale) << i;
+    }
+    TableNode& stiffness = tableSections[7].children[0];
+    char text[15];
+    formatNumberByScale(K[13], text, scale);
+    EXPECT_STREQ(stiffness.cells[1][1].numberText, text);
+}
+
+// Every cell of a table shows the wanted value in the format of the table's scale.
+void expectCells(const TableNode& table, const std::vector<double>& want, int rows, int columns) {
+    double scale = 0.0;
+    for (double v : want) scale = std::max(scale, std::fabs(v));
+    ASSERT_EQ((int)table.cells.size(), std::max(rows, 1));
+    for (int i = 0; i < std::max(rows, 1); ++i) {
+        ASSERT_EQ((int)table.cells[i].size(), columns);
+        for (int k = 0; k < columns; ++k) {
+            char text[15];
+            formatNumberByScale(want[(size_t)i * columns + k], text, scale);
+            EXPECT_STREQ(table.cells[i][k].numberText, text) << "cell " << i << "," << k;
+        }
+    }
+}
+
+std::vector<double> transposeTimes(const std::vector<double>& T, const std::vector<double>& k, int rows, int columns) {
+    std::vector<double> K((size_t)columns * columns, 0.0);
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < columns; ++j)
+            for (int a = 0; a < rows; ++a)
+                for (int b = 0; b < rows; ++b)
+                    K[(size_t)i * columns + j] += T[(size_t)a * columns + i] * k[(size_t)a * rows + b] * T[(size_t)b * columns + j];
+    return K;
+}
+
+constexpr double memberE = 2.0e5, memberA = 0.01, memberI = 3.0e-5;
+
+class LineElementTables : public FrameModel {
+protected:
+    void TearDown() override {
+        freeTeachingRecord();
+        freeTableOutline();
+        FrameModel::TearDown();
+    }
+    // The member's record, tables built and filled as the view does it.
+    void show(Element* member) {
+        teachingRecord = createTeachingRecord(member);
+        ASSERT_NE(teachingRecord, nullptr);
+        ASSERT_TRUE(teachingRecord->active);
+        buildElementStiffnessTables();
+        fillElementStiffnessTables(member);
+    }
+    static std::vector<std::string> titles() {
+        std::vector<std::string> t;
+        for (const TableNode& s : tableSections) t.push_back(s.title);
+        return t;
+    }
+};
+
+TEST_F(LineElementTables, PlaneFrameMemberShowsTextbookLocalStiffnessTurnedByItsRotation) {
+    useKind(elementFrame2d);
+    // A member from (1, 2) to (4, 6): length 5, cos 0.6, sin 0.8.
+    Element* member = memberOf(members({node(1, 2), node(4, 6)}, section(memberE, memberA, memberI)));
+    show(member);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Geometry", "Property", "Coordinate transformation",
+                                                  "Stiffness matrix", "Equivalent nodal forces"}));
+    const TableNode& values = tableSections[0].children[1];
+    ASSERT_EQ(values.children.size(), 3u);
+    EXPECT_STREQ(values.children[0].title, "Area      ");
+    EXPECT_STREQ(values.children[1].title, "Iz        ");
+    EXPECT_STREQ(values.children[2].title, "Length    ");
+    expectCells(values.children[2], {5.0}, 0, 1);
+    EXPECT_EQ(tableSections[1].children.size(), 1u);   // no Poisson's ratio, no constitutive matrix
+
+    const double c = 0.6, s = 0.8, L = 5.0, EA = memberE * memberA / L, EI = memberE * memberI;
+    const TableNode* transformation = tableSections[2].children.data();
+    expectCells(transformation[0].children[0], {c, s}, 0, 2);
+    const std::vector<double> R = {c, s, 0, -s, c, 0, 0, 0, 1};
+    expectCells(transformation[1].children[0], R, 3, 3);
+    std::vector<double> T(36, 0.0);
+    for (int b = 0; b < 2; ++b)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) T[(size_t)(3 * b + i) * 6 + 3 * b + j] = R[(size_t)i * 3 + j];
+    expectCells(transformation[2].children[0], T, 6, 6);
+
+    // u1, v1, theta1, u2, v2, theta2 in member axes.
+    const double a = 12 * EI / (L * L * L), b = 6 * EI / (L * L), f = 4 * EI / L, h = 2 * EI / L;
+    const std::vector<double> k = {EA, 0, 0, -EA, 0, 0,  0, a, b, 0, -a, b,  0, b, f, 0, -b, h,
+                                   -EA, 0, 0, EA, 0, 0,  0, -a, -b, 0, a, -b,  0, b, h, 0, -b, f};
+    expectCells(tableSections[3].children[0].children[0], k, 6, 6);
+    std::vector<double> K = transposeTimes(T, k, 6, 6);
+    expectCells(tableSections[3].children[1].children[0], K, 6, 6);
+    for (int i = 0; i < 36; ++i) EXPECT_NEAR(teachingRecord->stiffnessMatrix[i], K[i], 1e-9 * EA) << i;
+}
+
+TEST_F(LineElementTables, PlaneTrussTransformationIsTwoByFourWithTheCosinesInBothBlocks) {
+    useKind(elementTruss2d);
+    // From (0, 0) to (-3, 4): cos -0.6, sin 0.8, length 5.
+    Element* member = memberOf(members({node(0, 0), node(-3, 4)}, section(memberE, memberA, 0.0, elementTruss2d)));
+    show(member);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Geometry", "Property", "Coordinate transformation",
+                                                  "Stiffness matrix"}));
+    const double c = -0.6, s = 0.8, EA = memberE * memberA / 5.0;
+    const TableNode* transformation = tableSections[2].children.data();
+    expectCells(transformation[1].children[0], {c, s}, 1, 2);
+    const std::vector<double> T = {c, s, 0, 0, 0, 0, c, s};
+    expectCells(transformation[2].children[0], T, 2, 4);
+    expectCells(tableSections[3].children[0].children[0], {EA, -EA, -EA, EA}, 2, 2);
+    // EA/L [[cc, cs, -cc, -cs], [cs, ss, -cs, -ss], ...]
+    const double cc = EA * c * c, cs = EA * c * s, ss = EA * s * s;
+    expectCells(tableSections[3].children[1].children[0],
+                {cc, cs, -cc, -cs, cs, ss, -cs, -ss, -cc, -cs, cc, cs, -cs, -ss, cs, ss}, 4, 4);
+}
+
+TEST_F(LineElementTables, EachMemberTypeHasItsSectionsAndMatrixSizes) {
+    struct Case {
+        int16_t type;
+        size_t sections, shownValues, propertyGroups;
+        int transformRows, transformColumns, localDof, globalDof;
+    };
+    const Case cases[] = {
+        {elementTruss2d, 4, 2, 1, 2, 4, 2, 4},
+        {elementTruss3d, 4, 2, 1, 2, 6, 2, 6},
+        {elementFrame2d, 5, 3, 1, 6, 6, 6, 6},
+        {elementFrame3d, 5, 6, 2, 12, 12, 12, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        clearModelTables();
+        useKind(c.type);
+        bool space = c.type == elementTruss3d || c.type == elementFrame3d;
+        Element* member = memberOf(members({node(0, 0, 0), node(3, 4, space ? 12 : 0)},
+                                           section(memberE, memberA, memberI, c.type)));
+        show(member);
+        ASSERT_EQ(tableSections.size(), c.sections);
+        EXPECT_EQ(tableSections[0].children[1].children.size(), c.shownValues);
+        EXPECT_EQ(tableSections[1].children.size(), c.propertyGroups);
+        const TableNode& T = tableSections[2].children[2].children[0];
+        EXPECT_EQ((int)T.cells.size(), c.transformRows);
+        EXPECT_EQ((int)T.cells[0].size(), c.transformColumns);
+        EXPECT_EQ((int)tableSections[3].children[0].children[0].cells.size(), c.localDof);
+        EXPECT_EQ((int)tableSections[3].children[1].children[0].cells.size(), c.globalDof);
+        // "Length" is the last row: 13 for (3, 4, 12), 5 for (3, 4).
+        expectCells(tableSections[0].children[1].children[c.shownValues - 1], {space ? 13.0 : 5.0}, 0, 1);
+        freeTeachingRecord();
+        freeTableOutline();
+    }
+}
+
+TEST_F(LineElementTables, UniformLoadOnAColumnGivesItsFixedEndForcesInMemberAndGlobalAxes) {
+    useKind(elementFrame2d);
+    const double L = 4.0, w = 3.0;
+    Node *base = node(0, 0), *top = node(0, L);
+    Curve* column = members({base, top}, section(memberE, memberA, memberI));
+    base->boundarySet = support(7);
+    top->boundarySet = support(1);
+    load(loadUniform, loadDirectionX, w, loadObjectCurves, {column});
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    show(memberOf(column));
+    ASSERT_EQ(tableSections.size(), 5u);
+    const TableNode& local = tableSections[4].children[0];
+    const TableNode& global = tableSections[4].children[1];
+    EXPECT_STREQ(local.title, "In local coordinates");
+    EXPECT_STREQ(local.children[0].title, "Node 1    ");
+    EXPECT_STREQ(local.children[1].cells[0][0].labelText, "         Fx'");
+    EXPECT_STREQ(global.children[1].cells[0][0].labelText, "         Fx");
+    // The member's y axis is global -x: the push across the column is wL/2 at each end,
+    // and the end moments are wL^2/12.
+    expectCells(local.children[0], {0.0, w * L / 2, w * L * L / 12}, 0, 3);
+    expectCells(local.children[1], {0.0, w * L / 2, -w * L * L / 12}, 0, 3);
+    expectCells(global.children[0], {-w * L / 2, 0.0, w * L * L / 12}, 0, 3);
+    expectCells(global.children[1], {-w * L / 2, 0.0, -w * L * L / 12}, 0, 3);
 }
 
 TEST(TableOutline, ScaleChoosesTheFormatOfItsDecade) {

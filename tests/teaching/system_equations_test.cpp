@@ -2,7 +2,8 @@
 // two plane-stress triangles assembled by hand in the test, the skyline pointers
 // against column heights of the assembled matrix, the skyline columns against an
 // LDLT and the square form against Gauss's upper factor computed here, the solution
-// against the solver's, and the messages of the tool bar commands in their order.
+// against the solver's, and the messages of the tool bar commands in their order;
+// the flights of an element's values from its panel to their cells in each form.
 #include <gtest/gtest.h>
 
 #include "tests/teaching/teaching_models.h"
@@ -323,6 +324,53 @@ TEST_F(SystemEquations, RefusedCommandsSayWhyInTheirOrder) {
                                       "The stiffness matrix is not completely assembled.",
                                       "Matrix has not been decomposed.",
                                   }));
+}
+
+TEST_F(SystemEquations, ValuesOfAnElementFlyFromThePanelToTheCellsTheFormShows) {
+    twoTriangles();
+    ASSERT_TRUE(prepareSystemEquations());
+    double xy[3][2];
+    for (int i = 0; i < 3; ++i)
+        for (int d = 0; d < 2; ++d) xy[i][d] = nodes[triangles[0][i]]->coordinates[d];
+    const std::vector<double> k = teaching_models::triangleStiffness(xy);
+    std::vector<int32_t> equation;   // natural equation of each element DOF
+    for (int i = 0; i < 6; ++i) equation.push_back(equationOf(triangles[0][i / 2], i % 2));
+    struct Case {
+        int16_t form;
+        size_t flights;   // the square shows all 36 pairs, the others the 21 of one triangle, form 5 both
+    };
+    for (const Case& c : {Case{formSquare, 36}, Case{formSymmetric, 21}, Case{formBand, 21}, Case{formSkyline, 21},
+                          Case{formSymmetricSkyline, 42}}) {
+        SCOPED_TRACE(c.form);
+        setStorageForm(c.form);
+        copyMatrixForPicture();
+        std::vector<ValueFlight> plan = planElementMatrixFlight(0);
+        ASSERT_EQ(plan.size(), c.flights);
+        for (const ValueFlight& f : plan) {
+            int i = f.sourceColumn, j = f.sourceRow;
+            if (c.form != formSquare) EXPECT_GE(i, j);
+            EXPECT_NEAR(f.value, k[i * 6 + j], 1e-10 * E);
+            // It lands on the cell of the pair, either way round.
+            int32_t a = systemEquations.positionOf[equation[i]], b = systemEquations.positionOf[equation[j]];
+            EXPECT_TRUE((f.column == a && f.row == b) || (f.column == b && f.row == a));
+            EXPECT_EQ(f.free, systemEquations.equationFree[equation[i]] && systemEquations.equationFree[equation[j]]);
+        }
+    }
+}
+
+TEST(SystemEquationsPicture, FlightRunsStraightFromSourceToTarget) {
+    const PixelRect source = {10, 70, 42, 82}, target = {110, 270, 142, 282};
+    struct Case {
+        int32_t frame, frames, left, top;
+    };
+    const Case cases[] = {{0, 10, 10, 70}, {10, 10, 110, 270}, {5, 10, 60, 170}, {1, 4, 35, 120}, {1, 1, 110, 270}};
+    for (const Case& c : cases) {
+        PixelRect r = interpolateFlightRect(target, source, c.frame, c.frames);
+        EXPECT_EQ(r.left, c.left) << c.frame << "/" << c.frames;
+        EXPECT_EQ(r.top, c.top) << c.frame << "/" << c.frames;
+        EXPECT_EQ(r.right - r.left, 32);
+        EXPECT_EQ(r.bottom - r.top, 12);
+    }
 }
 
 TEST(SystemEquationsPicture, NumbersShareOnePowerOfTen) {

@@ -9,12 +9,17 @@
 #include "tests/support/x11_windows.h"
 #include "tests/teaching/teaching_models.h"
 
+#include "analysis/angle_weights.h"
 #include "analysis/solver_status.h"
+#include "graphics/view_aids.h"
+#include "results/contours_animation.h"
 #include "graphics/model_drawing.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "shell/view_windows.h"
+#include "model/model_tables.h"
+#include "model/model_records.h"
 #include "teaching/element_stiffness_view.h"
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
@@ -22,6 +27,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/program_hooks.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -54,6 +60,20 @@ protected:
         // Radio buttons and check boxes take clicks on their mark and text only.
         bool marked = getDialogItemClass(control) == itemRadioButton || getDialogItemClass(control) == itemCheckBox;
         return simulateClick(control, marked ? r.left + 7 : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // Closes a teaching window as the user does, from its title bar.
+    static void closeFromTitleBar(const char* title) {
+        X11TopWindow window = waitForTopWindow(title, getpid(), 3000);
+        ASSERT_NE(window.id, 0u);
+        ASSERT_TRUE(requestWindowClose(window.id));
+        pumpFor(300);
+    }
+    // The stiffness tables drawn again after sections were opened, kept as a screenshot.
+    static void showStiffnessTables(const char* name) {
+        layoutTableOutline();
+        paintElementStiffnessView();
+        pumpFor(200);
+        saveScreenshot(elementStiffnessView, name);
     }
     static std::string titleOf(WindowRef window) {
         char title[64] = "";
@@ -117,15 +137,43 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
         EXPECT_EQ(pixelOfCell(p.column, p.row, p.colour), p.colour) << p.column << "," << p.row;
     }
 
-    X11TopWindow window = waitForTopWindow("System Equations", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    ASSERT_TRUE(requestWindowClose(window.id));
-    pumpFor(300);
+    closeFromTitleBar("System Equations");
     EXPECT_EQ(systemEquationsView, nullptr);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
     EXPECT_FALSE(teachingItemGreyed(3));
     EXPECT_EQ(dofTable[0], nullptr);
+}
+
+TEST_F(TeachingWindows, AutomaticRunWithValueFlightsAssemblesTheCompleteMatrix) {
+    twoTriangles();
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    const std::vector<double> complete = systemEquations.workMatrix;
+    // The speed box: "Fast" is four entries down, chosen from the keyboard.
+    const int16_t speedBox = 743;
+    activateWindowForInput(systemEquationsView);
+    focusDialogItem(systemEquationsView, speedBox);
+    pumpFor(50);
+    simulateKey(vkHome);
+    pumpFor(80);
+    for (int i = 0; i < 3; ++i) {
+        simulateKey(vkDown);
+        pumpFor(80);
+    }
+    for (int wait = 0; wait < 40 && systemEquations.animationSpeed != 4; ++wait) pumpFor(50);
+    ASSERT_EQ(systemEquations.animationSpeed, 4);
+    ASSERT_EQ(systemEquations.flightFrames, 5);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandRunAssembly));
+    for (int wait = 0; wait < 100 && systemEquations.assembledElementCount < 2; ++wait) pumpFor(50);
+    pumpFor(200);
+    EXPECT_EQ(systemEquations.assembledElementCount, 2);
+    EXPECT_TRUE(systemEquations.stiffnessComplete);
+    for (size_t i = 0; i < complete.size(); ++i)
+        EXPECT_NEAR(systemEquations.workMatrix[i], complete[i], 1e-10 * teaching_models::E) << i;
+    saveScreenshot(systemEquationsView, "system-equations-after-flights");
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
 }
 
 TEST_F(TeachingWindows, ElementStiffnessShowsTheTablesOfTheSelectedElement) {
@@ -146,26 +194,72 @@ TEST_F(TeachingWindows, ElementStiffnessShowsTheTablesOfTheSelectedElement) {
     ASSERT_EQ(tableSections.size(), 8u);
     EXPECT_EQ(tableSections[2].children.size(), 4u);
     tableSections[1].expanded = tableSections[7].expanded = 1;
-    layoutTableOutline();
-    paintElementStiffnessView();
-    pumpFor(200);
-    saveScreenshot(elementStiffnessView, "element-stiffness-tables");
+    showStiffnessTables("element-stiffness-tables");
 
-    X11TopWindow window = waitForTopWindow("Element Stiffness", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    ASSERT_TRUE(requestWindowClose(window.id));
-    pumpFor(300);
+    closeFromTitleBar("Element Stiffness");
     EXPECT_EQ(elementStiffnessView, nullptr);
     EXPECT_EQ(teachingRecord, nullptr);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
     EXPECT_FALSE(teachingItemGreyed(5));
 }
 
+TEST_F(TeachingWindows, ElementStiffnessOfAFrameMemberShowsItsTransformationAndNodalForces) {
+    useKind(elementFrame2d);
+    PropertySet* set = material(elementFrame2d, 2.0e5, 0.3);
+    set->parameters.sectionArea[0] = 0.01;
+    set->parameters.inertiaZ[0] = 3.0e-5;
+    Curve* member = edge({node(0, 0), node(3, 4)});
+    member->lineElements[0]->propertySet = set;
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_EQ(elementStiffness.currentElement, member->lineElements[0]);
+    ASSERT_EQ(tableSections.size(), 5u);
+    EXPECT_STREQ(tableSections[2].title, "Coordinate transformation");
+    EXPECT_STREQ(tableSections[4].title, "Equivalent nodal forces");
+    // A click on the toggle of a section opens it, as the user reads the transformation.
+    layoutTableOutline();
+    TableNode& transformation = tableSections[2];
+    ASSERT_FALSE(transformation.expanded);
+    ASSERT_TRUE(simulateClick(elementStiffnessView, transformation.x + 4, transformation.y + 6));
+    pumpFor(300);
+    EXPECT_TRUE(transformation.expanded);
+    tableSections[3].expanded = tableSections[3].children[0].expanded = 1;
+    showStiffnessTables("element-stiffness-frame-member");
+    closeFromTitleBar("Element Stiffness");
+    EXPECT_EQ(elementStiffnessView, nullptr);
+    EXPECT_EQ(teachingRecord, nullptr);
+}
+
+TEST_F(TeachingWindows, ElementStiffnessOfAThickPlateShowsItsPointTables) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
+    set->materialModel = 2;   // thick plate
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_NE(teachingRecord, nullptr);
+    ASSERT_EQ(tableSections.size(), 8u);
+    EXPECT_EQ(tableSections[5].children.size(), 4u);   // a strain-displacement matrix per point
+    EXPECT_GT(teachingRecord->stiffnessMatrix[0], 0.0);
+    tableSections[1].expanded = tableSections[1].children[2].expanded = 1;
+    showStiffnessTables("element-stiffness-thick-plate");
+    closeFromTitleBar("Element Stiffness");
+    EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
 TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     twoTriangles();
     toolState[wordCurrentTool] = toolSelectNode;
+    ContourSettings.bandCount = 5;
+    gridPlanes.gridShown = 1;
     chooseTeachingItem(3);
     ASSERT_NE(shapeFunctionView, nullptr);
+    EXPECT_EQ(gridPlanes.gridShown, 0);
     EXPECT_EQ(titleOf(shapeFunctionView), "Shape Function");
     EXPECT_EQ(toolState[wordCurrentCommand], -288);
     // The last radio of the group shows the mixed derivative.
@@ -175,15 +269,50 @@ TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     ASSERT_TRUE(clickItem(shapeFunctionView, 10));
     pumpFor(200);
     EXPECT_EQ(shapeFunctions.displayedFunction, functionDx2);
-    saveScreenshot(shapeFunctionView, "shape-function-panel");
-    X11TopWindow window = waitForTopWindow("Shape Function", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    ASSERT_TRUE(requestWindowClose(window.id));
+    // "Contour" draws in 21 bands while the view is open.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 16));
     pumpFor(300);
+    EXPECT_EQ(shapeFunctions.renderStyle, shapeContour);
+    EXPECT_EQ(ContourSettings.bandCount, 21);
+    saveScreenshot(shapeFunctionView, "shape-function-panel");
+    closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctionView, nullptr);
+    EXPECT_EQ(ContourSettings.bandCount, 5);
+    EXPECT_EQ(gridPlanes.gridShown, 1);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
     EXPECT_FALSE(teachingItemGreyed(1));
+}
+
+TEST_F(TeachingWindows, PickedElementsRaiseTheirSurfacesInTheShapeFunctionView) {
+    twoTriangles();
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All: a grid per element
+    pumpFor(400);
+    ASSERT_EQ(shapeFunctions.grids.size(), 2u);
+    // "Shading" fills the surfaces far to near and draws their lines over them.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 15));
+    pumpFor(300);
+    EXPECT_EQ(shapeFunctions.renderStyle, shapeShading);
+    closeFromTitleBar("Shape Function");
+    EXPECT_EQ(shapeFunctionView, nullptr);
+    EXPECT_TRUE(shapeFunctions.grids.empty());
+}
+
+TEST_F(TeachingWindows, ShapeFunctionsShowOnAMeshWithoutPropertySets) {
+    twoTriangles();
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    for (int32_t e = 0; e < mesh->elementCount; ++e) mesh->elements[e]->propertySet = nullptr;
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    EXPECT_EQ(shapeFunctions.grids.size(), 2u);
+    closeFromTitleBar("Shape Function");
+    EXPECT_EQ(shapeFunctionView, nullptr);
+    // The stand-in set leaves with the view.
+    for (int32_t e = 0; e < mesh->elementCount; ++e) EXPECT_EQ(mesh->elements[e]->propertySet, nullptr);
 }
 
 TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
@@ -198,8 +327,14 @@ TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
     EXPECT_EQ(recoveryView, nullptr);
     solve();
     ASSERT_EQ(solutionState, statusSolved);
+    ContourSettings.bandCount = 10;
+    recoveryMethod = 11;
+    contourNumberFormat = 3;
     chooseTeachingItem(5);
     ASSERT_NE(recoveryView, nullptr);
+    EXPECT_EQ(ContourSettings.bandCount, 21);
+    EXPECT_EQ(recoveryMethod, 7);
+    EXPECT_EQ(contourNumberFormat, 7);
     EXPECT_EQ(titleOf(recoveryView), "Recovery & Smoothing");
     EXPECT_GE(findMenuBarEntry(mainFrameWindow, "Recovery"), 0);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecoveryComponent), 0));
@@ -212,11 +347,11 @@ TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
     EXPECT_TRUE(strainRecovery.showPoints);
     EXPECT_TRUE(getMenuEntryState(menuHandleById(menuRecovery), 12) & menuEntryChecked);
     saveScreenshot(recoveryView, "recovery-and-smoothing");
-    X11TopWindow window = waitForTopWindow("Recovery & Smoothing", getpid(), 3000);
-    ASSERT_NE(window.id, 0u);
-    ASSERT_TRUE(requestWindowClose(window.id));
-    pumpFor(300);
+    closeFromTitleBar("Recovery & Smoothing");
     EXPECT_EQ(recoveryView, nullptr);
+    EXPECT_EQ(ContourSettings.bandCount, 10);
+    EXPECT_EQ(recoveryMethod, 11);
+    EXPECT_EQ(contourNumberFormat, 3);
     EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Recovery"), 0);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);

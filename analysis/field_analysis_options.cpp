@@ -1,0 +1,429 @@
+// The field and coupled families of the analysis options. The settings these dialogs
+// edit outside the kept copy of the shared frame (the seepage settings, the square time
+// option, the heat iterations, the reference temperature) are kept here as the dialog
+// opens and put back by Cancel.
+#include "analysis/field_analysis_options.h"
+
+#include "analysis/analysis_options.h"
+#include "analysis/analysis_control.h"
+#include "analysis/coupled_drivers.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/solve_command.h"
+#include "analysis/static_analysis_options.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_templates.h"
+#include "platform/notices.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+constexpr int16_t maxFieldIterations = 10000;
+
+struct KeptFieldOptions {
+    uint8_t squareTime, initializeSteady, velocityHead;
+    int16_t outputInterval, seepageIterations, heatIterations, criterion, axis;
+    double referenceLevel, fluidWeight, tolerance, openHead, gravity, temperature;
+};
+KeptFieldOptions kept;
+// The dialog's own state: "Save one for every" and the last step, counted from 0.
+uint8_t saveEvery = 0;
+int16_t saveInterval = 1;
+int16_t lastStep = 0;
+
+void keepFieldOptions() {
+    kept = {squareTimeOption, initializeBySteadyState, considerVelocityHead, outputStepInterval,
+            seepageIterationLimit, heatIterationLimit, openHeadCriterion, verticalAxis, zeroHeadReferenceLevel,
+            fluidUnitWeight, convergenceTolerance, openHeadIncrement, gravitationalAcceleration, referenceTemperature};
+}
+
+void restoreFieldOptions() {
+    squareTimeOption = kept.squareTime;
+    initializeBySteadyState = kept.initializeSteady;
+    considerVelocityHead = kept.velocityHead;
+    outputStepInterval = kept.outputInterval;
+    seepageIterationLimit = kept.seepageIterations;
+    heatIterationLimit = kept.heatIterations;
+    openHeadCriterion = kept.criterion;
+    verticalAxis = kept.axis;
+    zeroHeadReferenceLevel = kept.referenceLevel;
+    fluidUnitWeight = kept.fluidWeight;
+    convergenceTolerance = kept.tolerance;
+    openHeadIncrement = kept.openHead;
+    gravitationalAcceleration = kept.gravity;
+    referenceTemperature = kept.temperature;
+}
+
+bool isEdit(uint16_t notification) { return notification == notifyEditChange; }
+
+// An unset reference level starts at the lowest node along the vertical axis.
+void defaultReferenceLevel() {
+    if (zeroHeadReferenceLevel >= -1e28 || modelTables.nodeCount == 0) return;
+    double lowest = modelTables.nodeTable[0]->coordinates[verticalAxis];
+    for (int32_t i = 1; i < modelTables.nodeCount; ++i)
+        lowest = std::min(lowest, modelTables.nodeTable[i]->coordinates[verticalAxis]);
+    zeroHeadReferenceLevel = lowest;
+}
+
+// Runs that step in time show the processing stages; steady ones grey them.
+void showTimeStepping(WindowRef dialog, bool stepping, int16_t squareItem) {
+    lastStep = (int16_t)(std::clamp<int32_t>(timeStepCount, 2, maxFieldTimeSteps) - 1);
+    saveInterval = std::max<int16_t>(outputStepInterval, 1);
+    saveEvery = outputStepInterval > 1;
+    setOptionCheck(dialog, fieldSingleSession, true);
+    setOptionCheck(dialog, fieldMultipleSessions, false);
+    // LEAST: a run always starts at its first step: no stored end states to restart from.
+    enableOption(dialog, fieldMultipleSessions, false);
+    if (WindowRef from = getDialogItem(dialog, fieldStartStep)) {
+        clearControlStrings(from);
+        addControlString(from, "1");
+        setControlSelection(from, 0);
+    }
+    showOptionInteger(dialog, fieldEndStep, lastStep + 1);
+    showOptionReal(dialog, fieldInitialStep, initialTimeStep);
+    showOptionReal(dialog, fieldIncrementFactor, timeIncrementFactor);
+    setOptionCheck(dialog, squareItem, squareTimeOption);
+    setOptionCheck(dialog, fieldSaveEvery, saveEvery);
+    showOptionInteger(dialog, fieldSaveInterval, saveInterval);
+    enableOption(dialog, fieldSaveInterval, stepping && saveEvery);
+    for (int16_t item : {(int16_t)fieldSingleSession, (int16_t)fieldStartStep, (int16_t)fieldEndStep,
+                         (int16_t)fieldInitialStep, (int16_t)fieldIncrementFactor,
+                         squareItem, (int16_t)fieldSaveEvery})
+        enableOption(dialog, item, stepping);
+}
+
+void showSeepageSettings(WindowRef dialog, int16_t reference, int16_t unitWeight, int16_t openHead, int16_t byElevation,
+                         int16_t axisX, bool axisChoice) {
+    defaultReferenceLevel();
+    showOptionReal(dialog, reference, zeroHeadReferenceLevel);
+    if (unitWeight) showOptionReal(dialog, unitWeight, fluidUnitWeight);
+    showOptionReal(dialog, openHead, openHeadIncrement);
+    setOptionCheck(dialog, byElevation, openHeadCriterion == 0);
+    setOptionCheck(dialog, (int16_t)(byElevation + 1), openHeadCriterion == 1);
+    for (int16_t a = 0; a < 3; ++a) {
+        setOptionCheck(dialog, (int16_t)(axisX + a), verticalAxis == a);
+        enableOption(dialog, (int16_t)(axisX + a), axisChoice);
+    }
+}
+
+// "to": above the limit is a notice and the limit; the last step counts from 0.
+void editEndStep(WindowRef dialog) {
+    int32_t value;
+    if (!readOptionInteger(dialog, fieldEndStep, &value)) return;
+    if (value > maxFieldTimeSteps) {
+        showNoticeFormat("The number of time steps should be less than or equal to %d!", maxFieldTimeSteps);
+        value = maxFieldTimeSteps;
+        showOptionInteger(dialog, fieldEndStep, value);
+    }
+    if (value < 1) {
+        showOptionInteger(dialog, fieldEndStep, lastStep + 1);
+        return;
+    }
+    lastStep = (int16_t)(value - 1);
+}
+
+void editIncrementFactor(WindowRef dialog) {
+    double value;
+    if (!readOptionReal(dialog, fieldIncrementFactor, &value)) return;
+    if (value > 1e-6) {
+        timeIncrementFactor = value;
+        return;
+    }
+    showNotice("The time increment factor should be greater than 0!");
+    showOptionReal(dialog, fieldIncrementFactor, timeIncrementFactor);
+}
+
+void editSaveInterval(WindowRef dialog) {
+    int32_t value;
+    if (!readOptionInteger(dialog, fieldSaveInterval, &value)) return;
+    if (value < 0) {
+        showNotice("The number of interval steps should be greater than 0!");
+        showOptionInteger(dialog, fieldSaveInterval, saveInterval);
+        return;
+    }
+    saveInterval = (int16_t)std::min<int32_t>(value, INT16_MAX);
+}
+
+void toggleSaveEvery(WindowRef dialog) {
+    saveEvery = !saveEvery;
+    setOptionCheck(dialog, fieldSaveEvery, saveEvery);
+    enableOption(dialog, fieldSaveInterval, saveEvery);
+}
+
+// Negative is refused; above the limit the limit is stored.
+void editFieldIterations(WindowRef dialog, int16_t item, int16_t* target) {
+    int32_t value;
+    if (!readOptionInteger(dialog, item, &value)) return;
+    if (value < 0) {
+        showNotice("The number of iterations should be greater than 0!");
+        showOptionInteger(dialog, item, *target);
+        return;
+    }
+    if (value > maxFieldIterations) {
+        showNoticeFormat("The number of iterations should be less than or equal to %d!", maxFieldIterations);
+        value = maxFieldIterations;
+        showOptionInteger(dialog, item, value);
+    }
+    *target = (int16_t)value;
+}
+
+void editTolerance(WindowRef dialog, int16_t item) {
+    editBoundedReal(dialog, item, 0.0, 100.0, "The allowable convergence error should be between 0 and 100%!",
+                    &convergenceTolerance);
+}
+
+void editAboveZero(WindowRef dialog, int16_t item, const char* notice, double* target) {
+    double value;
+    if (!readOptionReal(dialog, item, &value)) return;
+    if (value > 0.0) {
+        *target = value;
+        return;
+    }
+    showNotice(notice);
+    showOptionReal(dialog, item, *target);
+}
+
+void editUnchecked(WindowRef dialog, int16_t item, double* target) {
+    double value;
+    if (readOptionReal(dialog, item, &value)) *target = value;
+}
+
+void chooseRadio(WindowRef dialog, std::initializer_list<int16_t> group, int16_t chosen) {
+    for (int16_t item : group) setOptionCheck(dialog, item, item == chosen);
+}
+
+// O.K. of a run in time: the dialog's last step and output interval go to the run.
+void commitTimeSteps() {
+    timeStepCount = (int16_t)(lastStep + 1);
+    outputStepInterval = saveEvery ? std::max<int16_t>(saveInterval, 1) : (int16_t)1;
+}
+
+bool isNonlinearHeatTemplate() { return getOpenAnalysisOptionsTemplate() == nonlinearTransientHeatOptions; }
+
+void enableGravity(WindowRef dialog, int16_t label, int16_t field, bool stepping) {
+    bool on = stepping && considerVelocityHead;
+    enableOption(dialog, label, on);
+    enableOption(dialog, field, on);
+}
+
+}  // namespace
+
+void initFieldOptionsDialog(WindowRef dialog) {
+    keepFieldOptions();
+    bool transient = analysisSettings.transient != 0;
+    showTimeStepping(dialog, transient, fieldSquareTime);
+    if (isSeepageKind()) {
+        showSeepageSettings(dialog, fieldReferenceLevel, fieldUnitWeight, fieldOpenHeadIncrement, fieldByElevation,
+                            fieldAxisX, true);
+        showOptionInteger(dialog, fieldSeepageIterations, seepageIterationLimit);
+        showOptionReal(dialog, fieldTolerance, convergenceTolerance);
+        setOptionCheck(dialog, fieldInitializeSteady, initializeBySteadyState);
+        setOptionCheck(dialog, fieldVelocityHead, considerVelocityHead);
+        showOptionReal(dialog, fieldGravity, gravitationalAcceleration);
+        enableGravity(dialog, fieldGravityLabel, fieldGravity, transient);
+    } else if (isNonlinearHeatTemplate()) {
+        showOptionInteger(dialog, fieldHeatIterations, heatIterationLimit);
+        showOptionReal(dialog, fieldHeatTolerance, convergenceTolerance);
+    }
+}
+
+int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
+    bool edit = isEdit(notification);
+    bool transient = analysisSettings.transient != 0;
+    bool nonlinearHeat = isNonlinearHeatTemplate();
+    switch (item) {
+    case itemOk:
+        if (transient) commitTimeSteps();
+        return 1;
+    case itemCancel: restoreFieldOptions(); return handleSharedOptionsCommand(dialog, item, notification);
+    case fieldSingleSession: chooseRadio(dialog, {fieldSingleSession, fieldMultipleSessions}, item); return 0;
+    case fieldEndStep: if (edit) editEndStep(dialog); return 0;
+    case fieldIncrementFactor: if (edit) editIncrementFactor(dialog); return 0;
+    case fieldInitialStep: if (edit) editUnchecked(dialog, item, &initialTimeStep); return 0;
+    case fieldReferenceLevel: if (edit) editUnchecked(dialog, item, &zeroHeadReferenceLevel); return 0;
+    case fieldUnitWeight: if (edit) editUnchecked(dialog, item, &fluidUnitWeight); return 0;
+    case fieldAxisX:
+    case fieldAxisY:
+    case fieldAxisZ:
+        if (nonlinearHeat) {
+            if (edit && item == fieldHeatIterations) editFieldIterations(dialog, item, &heatIterationLimit);
+            else if (edit && item == fieldHeatTolerance) editTolerance(dialog, item);
+            return 0;
+        }
+        verticalAxis = (int16_t)(item - fieldAxisX);
+        chooseRadio(dialog, {fieldAxisX, fieldAxisY, fieldAxisZ}, item);
+        return 0;
+    case fieldSaveEvery: toggleSaveEvery(dialog); return 0;
+    case fieldSaveInterval: if (edit) editSaveInterval(dialog); return 0;
+    case fieldSeepageIterations: if (edit) editFieldIterations(dialog, item, &seepageIterationLimit); return 0;
+    case fieldTolerance: if (edit) editTolerance(dialog, item); return 0;
+    case fieldOpenHeadIncrement:
+        if (edit) editAboveZero(dialog, item, "The open head increment should be greater than 0!", &openHeadIncrement);
+        return 0;
+    case fieldByElevation:
+    case fieldByPressure:
+        openHeadCriterion = (int16_t)(item - fieldByElevation);
+        chooseRadio(dialog, {fieldByElevation, fieldByPressure}, item);
+        return 0;
+    case fieldInitializeSteady:
+        initializeBySteadyState = !initializeBySteadyState;
+        setOptionCheck(dialog, item, initializeBySteadyState);
+        return 0;
+    case fieldVelocityHead:
+        considerVelocityHead = !considerVelocityHead;
+        setOptionCheck(dialog, item, considerVelocityHead);
+        enableGravity(dialog, fieldGravityLabel, fieldGravity, transient);
+        return 0;
+    case fieldGravity:
+        if (edit)
+            editAboveZero(dialog, item, "The gravitational acceleration should be greater than 0!",
+                          &gravitationalAcceleration);
+        return 0;
+    case fieldSquareTime:
+        squareTimeOption = !squareTimeOption;
+        setOptionCheck(dialog, item, squareTimeOption);
+        return 0;
+    default: return handleSharedOptionsCommand(dialog, item, notification);
+    }
+}
+
+// ---- coupled field-stress runs and consolidation ----
+
+namespace {
+
+bool isSeepageCoupling() { return isGeotechnicalConsolidation() || isSeepageFieldKind(); }
+bool isSteppedCoupling() { return isTransientFieldAnalysis() || isGeotechnicalConsolidation(); }
+int16_t* fieldIterationTarget() { return isSeepageFieldKind() ? &seepageIterationLimit : &heatIterationLimit; }
+
+void showStiffnessUpdate(WindowRef dialog) {
+    int16_t update = analysisSettings.stiffnessUpdate;
+    setOptionCheck(dialog, coupledConstantStiffness, update == 1);
+    setOptionCheck(dialog, coupledStepStiffness, update == 3);
+    setOptionCheck(dialog, coupledIterationStiffness, update == 2);
+}
+
+}  // namespace
+
+void initCoupledOptionsDialog(WindowRef dialog) {
+    keepFieldOptions();
+    const AnalysisSettings& s = analysisSettings;
+    bool structuralNonlinear = s.materialNonlinear || s.geometricNonlinear;
+    showOptionInteger(dialog, coupledStructuralIterations, s.iterationsPerStep);
+    showOptionInteger(dialog, coupledIncrements, s.loadIncrementCount);
+    showStiffnessUpdate(dialog);
+    setOptionCheck(dialog, coupledFailureFactor, s.failureFactorAnalysis);
+    for (int16_t item : {coupledStructuralIterations, coupledIncrements, coupledConstantStiffness, coupledStepStiffness,
+                         coupledIterationStiffness, coupledFailureFactor})
+        enableOption(dialog, item, structuralNonlinear);
+    bool seepage = isSeepageCoupling();
+    bool fieldIterations = isSeepageFieldKind() || isNonlinearHeat();
+    showOptionInteger(dialog, coupledFieldIterations, *fieldIterationTarget());
+    enableOption(dialog, coupledFieldIterations, fieldIterations);
+    enableOption(dialog, coupledFieldIterationsLabel, fieldIterations);
+    showOptionReal(dialog, coupledTolerance, convergenceTolerance);
+    enableOption(dialog, coupledTolerance, structuralNonlinear || fieldIterations);
+    bool stepping = isSteppedCoupling();
+    showTimeStepping(dialog, stepping, coupledSquareTime);
+    if (seepage) {
+        showSeepageSettings(dialog, coupledReference, 0, coupledOpenHeadIncrement, coupledByElevation, coupledAxisX,
+                            s.fieldKind == elementVolumeSeepage);
+        showOptionReal(dialog, coupledUnitWeight, unitWeightOfFluid);
+        setOptionCheck(dialog, coupledInitializeSteady, initializeBySteadyState);
+        setOptionCheck(dialog, coupledVelocityHead, considerVelocityHead);
+        showOptionReal(dialog, coupledGravity, gravitationalAcceleration);
+        enableGravity(dialog, coupledGravityLabel, coupledGravity, stepping);
+        setOptionCheck(dialog, coupledEffectiveStress, s.effectiveStressAnalysis);
+    } else {
+        showOptionReal(dialog, coupledReference, referenceTemperature);
+    }
+}
+
+int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
+    AnalysisSettings& s = analysisSettings;
+    bool edit = isEdit(notification);
+    switch (item) {
+    case itemOk:
+        if (isSteppedCoupling()) commitTimeSteps();
+        return 1;
+    case itemCancel: restoreFieldOptions(); return handleSharedOptionsCommand(dialog, item, notification);
+    case fieldSingleSession: chooseRadio(dialog, {fieldSingleSession, fieldMultipleSessions}, item); return 0;
+    case fieldEndStep: if (edit) editEndStep(dialog); return 0;
+    case fieldIncrementFactor: if (edit) editIncrementFactor(dialog); return 0;
+    case fieldInitialStep: if (edit) editUnchecked(dialog, item, &initialTimeStep); return 0;
+    case fieldSaveEvery: toggleSaveEvery(dialog); return 0;
+    case fieldSaveInterval: if (edit) editSaveInterval(dialog); return 0;
+    case coupledTolerance:
+        // One limit serves the field and the structural iterations.
+        if (edit) {
+            editTolerance(dialog, item);
+            s.convergenceTolerance = convergenceTolerance;
+        }
+        return 0;
+    case coupledFieldIterations: if (edit) editFieldIterations(dialog, item, fieldIterationTarget()); return 0;
+    case coupledStructuralIterations: if (edit) editIterationCount(dialog, item, &s.iterationsPerStep); return 0;
+    case coupledIncrements: if (edit) editLoadIncrementCount(dialog, item, 0); return 0;
+    case coupledConstantStiffness: s.stiffnessUpdate = 1; showStiffnessUpdate(dialog); return 0;
+    case coupledStepStiffness: s.stiffnessUpdate = 3; showStiffnessUpdate(dialog); return 0;
+    case coupledIterationStiffness: s.stiffnessUpdate = 2; showStiffnessUpdate(dialog); return 0;
+    case coupledReference:
+        if (edit) editUnchecked(dialog, item, isSeepageCoupling() ? &zeroHeadReferenceLevel : &referenceTemperature);
+        return 0;
+    case coupledUnitWeight: {
+        double value;
+        if (!edit || !readOptionReal(dialog, item, &value)) return 0;
+        if (value < 0.0) {
+            showNotice("Invalid value of unit weight of fluid.");
+            showOptionReal(dialog, item, unitWeightOfFluid);
+            return 0;
+        }
+        // The structural pass and the seepage pass read the same weight.
+        unitWeightOfFluid = fluidUnitWeight = value;
+        return 0;
+    }
+    case coupledOpenHeadIncrement:
+        if (edit) editAboveZero(dialog, item, "The open head increment should be greater than 0!", &openHeadIncrement);
+        return 0;
+    case coupledEffectiveStress:
+        s.effectiveStressAnalysis = !s.effectiveStressAnalysis;
+        setOptionCheck(dialog, item, s.effectiveStressAnalysis);
+        return 0;
+    case coupledInitializeSteady:
+        initializeBySteadyState = !initializeBySteadyState;
+        setOptionCheck(dialog, item, initializeBySteadyState);
+        return 0;
+    case coupledVelocityHead:
+        considerVelocityHead = !considerVelocityHead;
+        setOptionCheck(dialog, item, considerVelocityHead);
+        enableGravity(dialog, coupledGravityLabel, coupledGravity, isSteppedCoupling());
+        return 0;
+    case coupledGravity:
+        if (edit)
+            editAboveZero(dialog, item, "The gravitational acceleration should be greater than 0!",
+                          &gravitationalAcceleration);
+        return 0;
+    case coupledByElevation:
+    case coupledByPressure:
+        openHeadCriterion = (int16_t)(item - coupledByElevation);
+        chooseRadio(dialog, {coupledByElevation, coupledByPressure}, item);
+        return 0;
+    case coupledAxisX:
+    case coupledAxisY:
+    case coupledAxisZ:
+        verticalAxis = (int16_t)(item - coupledAxisX);
+        chooseRadio(dialog, {coupledAxisX, coupledAxisY, coupledAxisZ}, item);
+        return 0;
+    case coupledFailureFactor:
+        s.failureFactorAnalysis = !s.failureFactorAnalysis;
+        setOptionCheck(dialog, item, s.failureFactorAnalysis);
+        return 0;
+    case coupledSquareTime:
+        squareTimeOption = !squareTimeOption;
+        setOptionCheck(dialog, item, squareTimeOption);
+        return 0;
+    default: return handleSharedOptionsCommand(dialog, item, notification);
+    }
+}

@@ -1,0 +1,36 @@
+// The field family of the analysis options (transient heat 817 and 819, seepage 829
+// and 830) and the coupled family (seepage-stress and consolidation 815, heat-stress
+// 816): time steps, output saving, the seepage settings and the coupled passes'
+// iterations. A refused entry is a notice and puts the kept value back.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+enum FieldOptionItem : int16_t {
+    fieldSingleSession = 3, fieldMultipleSessions = 4, fieldEndStep = 5, fieldIncrementFactor = 11,
+    fieldStartStep = 16, fieldInitialStep = 17,
+    // the axis radios of the seepage templates; the nonlinear heat template's iterations
+    fieldAxisX = 18, fieldAxisY = 19, fieldAxisZ = 20, fieldHeatIterations = 18, fieldHeatTolerance = 19,
+    fieldSaveEvery = 22, fieldSaveInterval = 23, fieldReferenceLevel = 24, fieldUnitWeight = 25,
+    fieldSeepageIterations = 26, fieldTolerance = 27, fieldOpenHeadIncrement = 28, fieldByElevation = 29,
+    fieldByPressure = 30, fieldInitializeSteady = 31, fieldVelocityHead = 32, fieldGravity = 33,
+    fieldGravityLabel = 34, fieldSquareTime = 37
+};
+enum CoupledOptionItem : int16_t {
+    coupledTolerance = 19, coupledFieldIterations = 24, coupledIncrements = 31, coupledStructuralIterations = 32,
+    coupledConstantStiffness = 33, coupledStepStiffness = 34, coupledIterationStiffness = 35, coupledReference = 36,
+    coupledUnitWeight = 37, coupledOpenHeadIncrement = 38, coupledEffectiveStress = 39,
+    coupledInitializeSteady = 40, coupledVelocityHead = 41, coupledGravityLabel = 42, coupledGravity = 43,
+    coupledByElevation = 44, coupledByPressure = 45, coupledAxisX = 46, coupledAxisY = 47, coupledAxisZ = 48,
+    coupledFailureFactor = 55, coupledSquareTime = 56, coupledFieldIterationsLabel = 380, coupledReferenceLabel = 381
+};
+
+// Largest number of time steps a field or coupled run takes from the dialog.
+constexpr int16_t maxFieldTimeSteps = 1000;
+
+void initFieldOptionsDialog(WindowRef dialog);
+int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
+void initCoupledOptionsDialog(WindowRef dialog);
+int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);

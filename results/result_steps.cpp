@@ -1,0 +1,477 @@
+// Stored result steps: which record each display shows, the range the step windows
+// browse, the loaders that read a record and the step choices of the result menus.
+#include "results/result_steps.h"
+
+#include "analysis/dynamic_drivers.h"
+#include "attributes/load_combinations.h"
+#include "graphics/model_drawing.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "model/stage_view_marks.h"
+#include "model/work_lists.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/dialog_validators.h"
+#include "platform/menu_primitives.h"
+#include "platform/menus.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "results/result_windows.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/view_windows.h"
+
+#include <cstdio>
+#include <vector>
+
+StepBrowseRangeRecord StepBrowseRange = {1, -1, -1, 0, 0, 0, 0, nullptr, 0, 0};
+MultiStepOptionsRecord MultiStepOptions = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+namespace {
+
+std::vector<int32_t> stageFirstPositions;
+
+// A factor this close to 1 counts as the full load.
+constexpr double fullLoad = 0.9999;
+
+bool isKept(const ResultStepList* list, int32_t record) {
+    return list && record >= 0 && record < list->count && list->offsets && list->offsets[record] >= 0;
+}
+
+const ResultStepList& catalogue(int16_t list) { return resultArea.resultStepCatalogue[list]; }
+
+bool stageStepsKept() {
+    return analysisSettings.staged && catalogue(stageStepList).nested != nullptr;
+}
+
+int16_t* currentFieldOf(int16_t kind) {
+    CurrentResultStepRecord& r = CurrentResultStep;
+    switch (kind) {
+    case browseStages: case browseStageSteps: return &r.stage;
+    case browseDynamicSteps: return &r.dynamicStep;
+    case browseTransientSteps: return &r.transientStep;
+    case browseMaterialIncrements: case browseGeometricIncrements: return &r.loadIncrement;
+    case browseAdaptiveCycles: return &r.adaptiveCycle;
+    case browseCombinations: return &r.loadCombination;
+    default: return nullptr;
+    }
+}
+
+// Kinds whose runs may stop short list only their completed records when browsing all.
+bool browsesCompleted(int16_t kind) {
+    return kind == browseStages || kind == browseStageSteps || kind == browseMaterialIncrements ||
+           kind == browseGeometricIncrements || kind == browseCombinations;
+}
+
+void takeRecordStatus(const ResultStepList& list, int32_t record, bool lastOfRun) {
+    CurrentResultStepRecord& r = CurrentResultStep;
+    r.loadFactor = list.factors ? list.factors[record] : 1.0;
+    r.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;
+    r.notConverged = lastOfRun && r.loadFactor < fullLoad ? 1 : 0;
+}
+
+void setStepField(int32_t item, const char* text) {
+    if (multiStepViewWindow) setControlText(multiStepViewWindow, item, text);
+}
+
+void writeStepNumberField(int32_t item, int32_t number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", (int)number);
+    setStepField(item, text);
+}
+
+void writeTimeField(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "Time=%g", value);
+    setStepField(17, text);
+}
+
+}  // namespace
+
+void resetMultiStepOptions() {
+    MultiStepOptions = MultiStepOptionsRecord{1, 0, 0, 0, 0, 0, 0, 0, 0};
+}
+
+void resetStepBrowseRange() {
+    StepBrowseRange.browseAll = 1;
+    StepBrowseRange.requestedFirst = StepBrowseRange.requestedEnd = -1;
+}
+
+int16_t currentStepBrowseKind() {
+    if (stageStepsKept()) return browseStageSteps;
+    if (analysisSettings.staged) return browseStages;
+    if (isTransientFieldAnalysis() || isGeotechnicalConsolidation()) return browseTransientSteps;
+    if (isDynamicStructural() || isFluidAnalysis()) return browseDynamicSteps;
+    if (isNonlinearLoadCombination()) return browseCombinations;
+    if (isMaterialNonlinearStatic()) return browseMaterialIncrements;
+    if (isGeometricNonlinear()) return browseGeometricIncrements;
+    if (analysisSettings.adaptiveAnalysis) return browseAdaptiveCycles;
+    return browseNothing;
+}
+
+const ResultStepList* stepListOfKind(int16_t kind) {
+    switch (kind) {
+    case browseStages: case browseStageSteps: return &catalogue(stageStepList);
+    case browseDynamicSteps: return &catalogue(dynamicStepList);
+    case browseTransientSteps: return &catalogue(transientStepList);
+    case browseMaterialIncrements: case browseGeometricIncrements: return &catalogue(nonlinearStepList);
+    case browseAdaptiveCycles: return &catalogue(adaptiveStepList);
+    case browseCombinations: return &catalogue(combinationStepList);
+    default: return nullptr;
+    }
+}
+
+void setStepBrowseRange(int16_t kind) {
+    StepBrowseRangeRecord& b = StepBrowseRange;
+    const ResultStepList* list = stepListOfKind(kind);
+    if (list) {
+        if (b.browseAll) {
+            b.first = 0;
+            b.end = browsesCompleted(kind) ? list->position : list->count;
+        } else {
+            b.first = b.requestedFirst < 0 ? 0 : b.requestedFirst;
+            b.end = b.requestedEnd > list->count ? list->count : b.requestedEnd;
+            if (b.end <= b.first) b.end = b.first + 1;
+        }
+    }
+    b.rangeCount = b.end - b.first;
+    if (kind == browseStageSteps && list) {
+        stageFirstPositions.assign((size_t)(b.rangeCount > 0 ? b.rangeCount : 0), 0);
+        b.positionCount = 0;
+        for (int32_t s = b.first; s < b.end; ++s) {
+            stageFirstPositions[(size_t)(s - b.first)] = b.positionCount;
+            if (list->nested && s < list->count) b.positionCount += list->nested[s].position;
+        }
+        b.stageFirstPosition = stageFirstPositions.data();
+    } else {
+        b.positionCount = b.rangeCount;
+    }
+}
+
+void refreshStepBrowseRange() { setStepBrowseRange(currentStepBrowseKind()); }
+
+int32_t shownStepNumber(int16_t kind, int32_t record) {
+    const ResultStepList* list = stepListOfKind(kind);
+    int32_t number = record;
+    bool numbered = kind == browseDynamicSteps || kind == browseTransientSteps;
+    if (numbered && list && list->stepNumbers && record >= 0 && record < list->count) number = list->stepNumbers[record];
+    return isGeotechnicalVariant() ? number : number + 1;
+}
+
+void prepareStepBrowsing() {
+    int16_t kind = currentStepBrowseKind();
+    int16_t* field = currentFieldOf(kind);
+    if (!field) return;
+    StepBrowseRangeRecord& b = StepBrowseRange;
+    setStepBrowseRange(kind);
+    b.position = *field;
+    b.lastNumber = b.end;
+    const ResultStepList* list = stepListOfKind(kind);
+    if ((kind == browseDynamicSteps || kind == browseTransientSteps) && list->stepNumbers && b.end - 1 >= 0 &&
+        b.end - 1 < list->count)
+        b.lastNumber = list->stepNumbers[b.end - 1] + 1;
+    if (kind == browseStages || kind == browseStageSteps) {
+        // The next showResultStep reads the stage again.
+        CurrentResultStep.stage = -1;
+        CurrentResultStep.stageStep = 0;
+    }
+    if (b.position >= b.end) b.position = b.end - 1;
+    if (b.position < b.first) b.position = b.first;
+}
+
+void showResultStep(int32_t n, bool refresh) {
+    int16_t kind = currentStepBrowseKind();
+    int16_t* field = currentFieldOf(kind);
+    if (!field || n == *field) return;
+    *field = (int16_t)n;
+    const ResultStepList* list = stepListOfKind(kind);
+    if (kind != browseAdaptiveCycles && !isKept(list, n)) return;
+    bool loaded = false;
+    switch (kind) {
+    case browseStageSteps:
+        CurrentResultStep.stageStep = 0;
+        CurrentResultStep.stageStepCount = list->nested ? list->nested[n].count : 0;
+        loaded = loadStageStepResults((int16_t)n, 0);
+        break;
+    case browseStages: loaded = loadStageStepResults((int16_t)n, -1); break;
+    case browseTransientSteps: loaded = loadTransientStepResults(n); break;
+    case browseDynamicSteps: loaded = loadDynamicStepResults(n); break;
+    case browseCombinations: loaded = loadLoadCombinationResults(n); break;
+    case browseMaterialIncrements: case browseGeometricIncrements: loaded = loadIncrementResults(n); break;
+    case browseAdaptiveCycles: loaded = loadAdaptiveCycleResults(); break;
+    default: break;
+    }
+    if ((kind == browseStages || kind == browseStageSteps) && loaded) markObjectsShownForStageView();
+    if (loaded && MultiStepOptions.instantUpdate && refresh) refreshResultDisplay();
+}
+
+void showStageSubStep(int32_t step, bool refresh) {
+    const ResultStepList& stages = catalogue(stageStepList);
+    int32_t stage = StepBrowseRange.position;
+    if (!stages.nested || stage < 0 || stage >= stages.count || !isKept(&stages.nested[stage], step)) return;
+    if (loadStageStepResults((int16_t)stage, (int16_t)step) && MultiStepOptions.instantUpdate && refresh)
+        refreshResultDisplay();
+}
+
+void showBrowsePosition() {
+    StepBrowseRangeRecord& b = StepBrowseRange;
+    int16_t kind = currentStepBrowseKind();
+    writeStepNumberField(3, shownStepNumber(kind, b.position));
+    if (kind == browseStageSteps) {
+        showResultStep(b.position, false);
+        CurrentResultStep.stageStep = 0;
+        const ResultStepList& stages = catalogue(stageStepList);
+        const ResultStepList* steps =
+            stages.nested && b.position >= 0 && b.position < stages.count ? &stages.nested[b.position] : nullptr;
+        if (steps && steps->count > 0 && steps->stepNumbers) writeStepNumberField(13, steps->stepNumbers[0] + 1);
+        showStageSubStep(0, true);
+        if (steps && steps->count > 0 && steps->stepValues) writeTimeField(steps->stepValues[0]);
+        return;
+    }
+    showResultStep(b.position, true);
+    if (kind != browseCombinations) writeTimeField(getResultStepValue(b.position));
+}
+
+void setBrowsePosition(int32_t position) {
+    if (position < 0) return;
+    StepBrowseRange.position = position;
+    showBrowsePosition();
+}
+
+void stepBrowsePosition(int16_t direction) {
+    StepBrowseRangeRecord& b = StepBrowseRange;
+    int32_t before = b.position;
+    if (direction == 1) {
+        if (b.position > b.first) --b.position;
+    } else if (b.position < b.end - 1) {
+        ++b.position;
+    }
+    if (b.position == before) return;
+    if (multiStepViewWindow) selectComboItem(getDialogItem(multiStepViewWindow, 4), (int16_t)(b.position - b.first + 1));
+    showBrowsePosition();
+}
+
+void stepStageSubStep(int16_t direction) {
+    StepBrowseRangeRecord& b = StepBrowseRange;
+    CurrentResultStepRecord& r = CurrentResultStep;
+    if (currentStepBrowseKind() != browseStageSteps) return;
+    const ResultStepList& stages = catalogue(stageStepList);
+    auto enterStage = [&](int32_t stage, bool atEnd) {
+        b.position = stage;
+        if (multiStepViewWindow) selectComboItem(getDialogItem(multiStepViewWindow, 4), (int16_t)(stage - b.first + 1));
+        writeStepNumberField(3, shownStepNumber(browseStageSteps, stage));
+        showResultStep(stage, false);
+        r.stageStep = atEnd ? (int16_t)(r.stageStepCount - 1) : (int16_t)0;
+    };
+    if (direction == 1) {
+        if (r.stageStep > 0) --r.stageStep;
+        else if (b.position > b.first) enterStage(b.position - 1, true);
+        else return;
+    } else {
+        if (r.stageStep < r.stageStepCount - 1) ++r.stageStep;
+        else if (b.position < b.end - 1) enterStage(b.position + 1, false);
+        else return;
+    }
+    const ResultStepList* steps =
+        stages.nested && b.position >= 0 && b.position < stages.count ? &stages.nested[b.position] : nullptr;
+    if (steps && r.stageStep < steps->count && steps->stepNumbers) writeStepNumberField(13, steps->stepNumbers[r.stageStep] + 1);
+    showStageSubStep(r.stageStep, true);
+    if (steps && r.stageStep < steps->count && steps->stepValues) writeTimeField(steps->stepValues[r.stageStep]);
+}
+
+void formatStepEntry(int32_t record, char* text, size_t capacity) {
+    int16_t kind = currentStepBrowseKind();
+    int32_t number = shownStepNumber(kind, record);
+    const char* name = nullptr;
+    if ((kind == browseStages || kind == browseStageSteps) && record >= 0 && record < stageCount && stageTable[record])
+        name = stageTable[record]->name;
+    if (kind == browseCombinations && record >= 0 && record < loadCombinationCount && loadCombinations[record])
+        name = loadCombinations[record]->name;
+    if (kind == browseStages || kind == browseStageSteps || kind == browseCombinations)
+        std::snprintf(text, capacity, "%3d : %.15s", (int)number, name ? name : "");
+    else
+        std::snprintf(text, capacity, "%d", (int)number);
+}
+
+void fillStepCombo(WindowRef combo) {
+    if (!combo) return;
+    clearControlStrings(combo);
+    char text[64];
+    for (int32_t record = StepBrowseRange.first; record < StepBrowseRange.end; ++record) {
+        formatStepEntry(record, text, sizeof text);
+        addControlString(combo, text);
+    }
+    selectComboItem(combo, (int16_t)(StepBrowseRange.position - StepBrowseRange.first + 1));
+}
+
+// ---- Loaders -----------------------------------------------------------------------
+
+bool loadStageStepResults(int16_t stage, int16_t step) {
+    if (!analysisSettings.staged) return false;
+    CurrentResultStepRecord& r = CurrentResultStep;
+    r.stage = stage;
+    if (stage < 0) return false;
+    const ResultStepList& stages = catalogue(stageStepList);
+    if (stage >= stages.count) return false;
+    applyStageActivation(0);
+    currentStageIndex = stage;
+    currentStage = stage < stageCount ? stageTable[stage] : nullptr;
+    applyStageActivation(1);
+    r.notConverged = 0;
+    if (step < 0) {
+        if (!loadResultStep(stageStepList, stage)) return false;
+        r.loadedRecord = stage;
+        takeRecordStatus(stages, stage, true);
+        return true;
+    }
+    if (!stages.nested || !isKept(&stages.nested[stage], step)) return false;
+    const ResultStepList& steps = stages.nested[stage];
+    if (!loadResultStepOf(steps, step)) return false;
+    r.loadedRecord = stage;
+    r.stageStepCount = steps.position;
+    r.stageStep = step;
+    takeRecordStatus(steps, step, step == r.stageStepCount - 1);
+    return true;
+}
+
+bool loadIncrementResults(int32_t record) {
+    const ResultStepList& list = catalogue(nonlinearStepList);
+    if (!loadResultStep(nonlinearStepList, record)) return false;
+    CurrentResultStep.loadedRecord = (int16_t)record;
+    takeRecordStatus(list, record, record == list.position - 1);
+    return true;
+}
+
+bool loadDynamicStepResults(int32_t record) {
+    const ResultStepList& list = catalogue(dynamicStepList);
+    if (!loadResultStep(dynamicStepList, record)) return false;
+    CurrentResultStep.loadedRecord = (int16_t)record;
+    CurrentResultStep.loadFactor = 1.0;
+    CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;
+    return true;
+}
+
+bool loadTransientStepResults(int32_t record) {
+    const ResultStepList& list = catalogue(transientStepList);
+    if (!loadResultStep(transientStepList, record)) return false;
+    CurrentResultStep.loadedRecord = (int16_t)record;
+    CurrentResultStep.loadFactor = 1.0;
+    CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;
+    CurrentResultStep.notConverged = 0;
+    return true;
+}
+
+bool loadLoadCombinationResults(int32_t record) {
+    if (!isLinearLoadCombinationMode() && !isNonlinearLoadCombination()) return false;
+    const ResultStepList& list = catalogue(combinationStepList);
+    if (!loadResultStep(combinationStepList, record)) return false;
+    CurrentResultStep.loadedRecord = (int16_t)record;
+    CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;
+    CurrentResultStep.loadFactor = 1.0;
+    return true;
+}
+
+bool loadAdaptiveCycleResults() {
+    // LEAST: a cycle's whole model is not read back; only its result directory is.
+    int32_t cycle = CurrentResultStep.adaptiveCycle;
+    const ResultStepList& list = catalogue(adaptiveStepList);
+    if (!loadResultStep(adaptiveStepList, cycle)) return false;
+    CurrentResultStep.loadedRecord = (int16_t)cycle;
+    CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[cycle] & 0xff) : 0;
+    CurrentResultStep.loadFactor = 1.0;
+    CurrentResultStep.notConverged = 0;
+    return true;
+}
+
+// ---- The nonlinear-step submenu and its number dialog -------------------------------
+
+namespace {
+
+constexpr uint16_t nonlinearStepDialog = 851;
+constexpr int16_t listedSteps = 20, askItem = 21;
+
+#define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
+
+const DialogItemTemplate stepNumberItems[] = {
+    {itemHeadline, itemStaticText, "Nonlinear Step No. ", 8, 10, 80, 10, 0},
+    {3, itemEdit, "", 90, 8, 40, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", 20, 30, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 80, 30, 50, 14, 0},
+};
+
+intptr_t stepNumberProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
+
+const DialogTemplate stepNumberTemplates[] = {
+    {nonlinearStepDialog, "Nonlinear Step", 140, 50, stepNumberItems, COUNT(stepNumberItems), stepNumberProc},
+};
+DialogTemplateTable stepNumberTable(stepNumberTemplates, 1);
+
+int16_t askedValue = 0, askedMaximum = 0;
+
+intptr_t stepNumberProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        setItemHeadlineFont(dialog, itemHeadline);
+        return 1;
+    }
+    if (message != msgCommand || messageSuppressionFlag) return 0;
+    int32_t result = handleStepNumberCommand(dialog, (int16_t)(word & 0xffff), askedMaximum, &askedValue);
+    if (result != 0) endDialog(dialog, result);
+    return 1;
+}
+
+// The stored records from the last one back, as the menu lists them.
+std::vector<int32_t> listedRecords() {
+    std::vector<int32_t> records;
+    const ResultStepList& list = catalogue(nonlinearStepList);
+    for (int32_t i = list.count - 1; i >= 0 && (int32_t)records.size() < listedSteps; --i)
+        if (list.offsets[i] >= 0) records.push_back(i);
+    return records;
+}
+
+}  // namespace
+
+int32_t handleStepNumberCommand(WindowRef dialog, int16_t command, int16_t maximum, int16_t* value) {
+    switch (command) {
+    case 3: getDialogIntInRange(dialog, 3, -10000, 10000, value); return 0;
+    case itemOk:
+        getDialogIntInRange(dialog, 3, -10000, 10000, value);
+        if (*value >= 1 && *value <= maximum) return *value;
+        showNotice("The number is out of range!");
+        return 0;
+    case itemCancel: *value = 0; return -1;
+    default: return 0;
+    }
+}
+
+int16_t askNonlinearStepNumber() {
+    askedValue = 0;
+    askedMaximum = (int16_t)catalogue(nonlinearStepList).count;
+    intptr_t result = runModalDialog(nonlinearStepDialog, currentViewWindow, stepNumberProc);
+    return result > 0 ? (int16_t)result : (int16_t)0;
+}
+
+void chooseIncrementFromMenu(int16_t item) {
+    MenuRef menu = menuHandleById(menuIncrementSelection);
+    int32_t record = -1;
+    if (item >= askItem) {
+        int16_t n = askNonlinearStepNumber();
+        if (n <= 0) return;
+        record = n - 1;
+        for (int16_t i = 1; i <= listedSteps; ++i) checkMenuItemAt(menu, i, false);
+        checkMenuItemAt(menu, askItem, true);
+    } else {
+        std::vector<int32_t> records = listedRecords();
+        if (item < 1 || item > (int16_t)records.size()) return;
+        for (int16_t k = 1; k <= listedSteps; ++k) checkMenuItemAt(menu, k, k == item);
+        record = records[(size_t)(item - 1)];
+    }
+    if (record == CurrentResultStep.loadIncrement) return;
+    // A record that cannot be read leaves the shown increment as it was.
+    if (!loadIncrementResults(record)) return;
+    CurrentResultStep.loadIncrement = (int16_t)record;
+    refreshResultDisplay();
+}

@@ -1,0 +1,135 @@
+// Supports that move during a direct integration: a mass on a bar whose far end is
+// shaken (a harmonic displacement) or accelerated (a table of constant acceleration),
+// solved through the solve command and checked against the closed forms of a base-
+// excited oscillator, m u'' + k (u - u_g(t)) = 0 from rest.
+#include <gtest/gtest.h>
+
+#include "analysis/dynamic_loads.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/post_solution.h"
+#include "analysis/solver_status.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "tests/analysis/frame_models.h"
+#include "tests/support/report_recorder.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr double barStiffness = 800.0, nodalMass = 2.0;   // omega = 20
+const double omega = std::sqrt(barStiffness / nodalMass), period = 2 * M_PI / omega;
+constexpr double shakeAmplitude = 0.01, shakeFrequency = 12.0, baseAcceleration = 0.5;
+
+struct MotionCase {
+    const char* name;
+    int16_t kind;
+    int16_t integration;
+    int32_t solver;
+    // Base and mass displacements at time t.
+    std::function<double(double)> base, mass;
+};
+
+double shakenMass(double t) {
+    double w2 = omega * omega, W = shakeFrequency;
+    return shakeAmplitude * w2 / (w2 - W * W) * (std::sin(W * t) - W / omega * std::sin(omega * t));
+}
+double shakenBase(double t) { return shakeAmplitude * std::sin(shakeFrequency * t); }
+double acceleratedBase(double t) { return 0.5 * baseAcceleration * t * t; }
+double acceleratedMass(double t) {
+    return acceleratedBase(t) - baseAcceleration / (omega * omega) * (1 - std::cos(omega * t));
+}
+
+class MovingSupport : public FrameModel {
+protected:
+    void TearDown() override {
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        clearAllDynamicMotionSets();
+        FrameModel::TearDown();
+    }
+    // A bar of stiffness k from the base (0, 0) to a mass at (1, 0), both held vertically.
+    void build(int16_t motionKind) {
+        useKind(elementTruss2d);
+        analysisSettings.dynamic = 1;
+        base = node(0, 0);
+        tip = node(1, 0);
+        members({base, tip}, section(barStiffness, 1.0, 0.0, elementTruss2d));
+        base->boundarySet = tip->boundarySet = support(2);
+        DynamicMotionSet* mass = appendDynamicMotionSet();
+        mass->kind = motionNodalMass;
+        mass->values[0] = nodalMass;
+        tip->dynamicMotionSet = mass;
+        DynamicMotionSet* motion = appendDynamicMotionSet();
+        motion->kind = motionKind;
+        if (motionKind == motionDisplacement) {
+            motion->timeFunction = motionHarmonic;
+            motion->values[0] = shakeAmplitude;
+            motion->harmonicFrequency = shakeFrequency;
+        } else {
+            motion->timeFunction = motionTable;
+            allocateMotionHistory(motion, 2);
+            motion->times[0] = 0.0, motion->times[1] = 100.0;
+            motion->rows[0] = motion->rows[motionDirectionCount] = baseAcceleration;
+        }
+        base->dynamicMotionSet = motion;
+    }
+    void stepThreePeriods(int16_t integration) {
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveByDirectIntegration;
+        dynamicSettings.integrationMethod = integration;
+        dynamicSettings.massKind = lumpedMass;
+        dynamicSettings.timeStep = period / 200;
+        dynamicSettings.lastStep = 599;
+        dynamicSettings.saveEvery = 1;
+        dynamicSettings.saveInterval = 5;
+        storeDynamicSettingsInModel();
+    }
+    // The x displacement of a node at stored step k.
+    double storedX(int32_t k, const Node* n) {
+        const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+        FILE* file = fopen(path().c_str(), "rb");
+        EXPECT_TRUE(file && readResultDirectory(file, list.offsets[k]));
+        if (file) fclose(file);
+        return nodeValues(resultNodalValues, n, 2)[0];
+    }
+    Node *base = nullptr, *tip = nullptr;
+};
+
+TEST_F(MovingSupport, TheMassFollowsTheBaseExcitedOscillator) {
+    const MotionCase cases[] = {
+        {"shaken, Newmark", motionDisplacement, integrateNewmark, solverSkyline, shakenBase, shakenMass},
+        {"shaken, central difference", motionDisplacement, integrateCentralDifference, solverSkyline, shakenBase,
+         shakenMass},
+        {"shaken, Wilson theta", motionDisplacement, integrateWilsonTheta, solverSkyline, shakenBase, shakenMass},
+        {"accelerated, Newmark, sparse", motionAcceleration, integrateNewmark, solverSparse, acceleratedBase,
+         acceleratedMass},
+    };
+    for (const MotionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearAllDynamicMotionSets();
+        clearModelTables();
+        build(c.kind);
+        stepThreePeriods(c.integration);
+        ReportRecorder reports;
+        solve(c.solver);
+        for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+        ASSERT_EQ(list.count, 121);   // step 1 and every fifth step to 600
+        // The stretch of the bar is what the oscillator answers; its peak sets the scale.
+        double peak = 0.0;
+        for (int32_t k = 0; k < list.count; ++k)
+            peak = std::fmax(peak, std::fabs(c.mass(list.stepValues[k]) - c.base(list.stepValues[k])));
+        ASSERT_GT(peak, 0.0);
+        for (int32_t k = 0; k < list.count; ++k) {
+            double t = list.stepValues[k];
+            double u = storedX(k, base), w = storedX(k, tip);
+            EXPECT_NEAR(u, c.base(t), 1e-9 * (1 + std::fabs(c.base(t)))) << "base at t = " << t;
+            EXPECT_NEAR(w - u, c.mass(t) - c.base(t), 0.01 * peak) << "stretch at t = " << t;
+        }
+    }
+}
+
+}  // namespace

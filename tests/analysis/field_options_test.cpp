@@ -1,0 +1,243 @@
+// The field and coupled options dialogs: the entries they refuse, the settings they
+// hand to the run, Cancel putting them back; and a transient heat run whose steps come
+// from the dialog, chosen from the Solve menu of the running program.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_options.h"
+#include "analysis/field_analysis_options.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_menu_commands.h"
+#include "model/result_groups.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "tests/analysis/field_models.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::function<void(WindowRef, uint16_t)> dialogScript;
+
+void answerDialog(WindowRef dialog, uint16_t number) {
+    if (dialogScript) dialogScript(dialog, number);
+}
+void click(WindowRef dialog, int16_t item) {
+    clickDialogButton(getDialogItem(dialog, item));
+    if (item != itemOk && item != itemCancel) pumpOneMessage();
+}
+void type(WindowRef dialog, int16_t item, const char* text) { setItemWindowText(getDialogItem(dialog, item), text); }
+std::string textOf(WindowRef dialog, int16_t item) {
+    char text[80] = {};
+    getItemWindowText(getDialogItem(dialog, item), text, sizeof text);
+    return text;
+}
+bool isChecked(WindowRef dialog, int16_t item) { return getButtonCheckState(getDialogItem(dialog, item)) == 1; }
+bool isEnabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
+std::vector<std::string> texts(const AnsweredMessageBoxes& boxes) {
+    std::vector<std::string> out;
+    for (const RecordedBox& box : boxes.boxes()) out.push_back(box.text);
+    return out;
+}
+
+class FieldOptions : public FieldModel {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        FieldModel::SetUp();
+        saved = analysisSettings;
+        setModalDialogObserver(answerDialog);
+        coupledRun = 0;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        dialogScript = nullptr;
+        analysisSettings = saved;
+        coupledRun = 0;
+        fieldAnalysis = 0;
+        FieldModel::TearDown();
+    }
+    AnalysisSettings saved;
+};
+
+TEST_F(FieldOptions, TransientSeepageRefusesOutOfRangeEntriesAndRunsTheLimitOfSteps) {
+    useFieldKind(elementPlaneSeepage);
+    analysisSettings.transient = 1;
+    timeStepCount = 20;
+    AnsweredMessageBoxes boxes(answerOk);
+    uint16_t opened = 0;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        opened = number;
+        EXPECT_EQ(textOf(dialog, itemHeadline), "Transient Seepage Analysis Options");
+        EXPECT_EQ(textOf(dialog, fieldEndStep), "20");
+        type(dialog, fieldEndStep, "1200");
+        EXPECT_EQ(textOf(dialog, fieldEndStep), "1000");
+        type(dialog, fieldIncrementFactor, "0");
+        type(dialog, fieldIncrementFactor, "1.2");
+        type(dialog, fieldSeepageIterations, "-1");
+        EXPECT_EQ(textOf(dialog, fieldSeepageIterations), "30");
+        type(dialog, fieldSeepageIterations, "20000");
+        EXPECT_EQ(textOf(dialog, fieldSeepageIterations), "10000");
+        type(dialog, fieldTolerance, "150");
+        EXPECT_EQ(textOf(dialog, fieldTolerance), "0.1");
+        type(dialog, fieldOpenHeadIncrement, "0");
+        EXPECT_FALSE(isEnabled(dialog, fieldGravity));
+        click(dialog, fieldVelocityHead);
+        EXPECT_TRUE(isEnabled(dialog, fieldGravity));
+        type(dialog, fieldGravity, "-9.8");
+        click(dialog, fieldByPressure);
+        click(dialog, fieldAxisZ);
+        EXPECT_TRUE(isChecked(dialog, fieldAxisZ));
+        EXPECT_FALSE(isChecked(dialog, fieldAxisY));
+        click(dialog, fieldSaveEvery);
+        type(dialog, fieldSaveInterval, "4");
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(opened, transientSeepageOptions);
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{
+                                "The number of time steps should be less than or equal to 1000!",
+                                "The time increment factor should be greater than 0!",
+                                "The number of iterations should be greater than 0!",
+                                "The number of iterations should be less than or equal to 10000!",
+                                "The allowable convergence error should be between 0 and 100%!",
+                                "The open head increment should be greater than 0!",
+                                "The gravitational acceleration should be greater than 0!"}));
+    EXPECT_EQ(timeStepCount, 1000);
+    EXPECT_EQ(timeIncrementFactor, 1.2);
+    EXPECT_EQ(seepageIterationLimit, 10000);
+    EXPECT_EQ(convergenceTolerance, 0.1);
+    EXPECT_EQ(openHeadIncrement, 1.0);
+    EXPECT_EQ(considerVelocityHead, 1);
+    EXPECT_EQ(openHeadCriterion, 1);
+    EXPECT_EQ(verticalAxis, 2);
+    EXPECT_EQ(outputStepInterval, 4);
+}
+
+TEST_F(FieldOptions, SteadySeepageStartsAtTheLowestNodeAndCancelPutsTheSettingsBack) {
+    useFieldKind(elementPlaneSeepage);
+    grid(fieldMaterial(elementPlaneSeepage, 1e-3), 2, 2, 0.0, 2.0, -3.5, 1.0);
+    zeroHeadReferenceLevel = -1e29;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        EXPECT_EQ(number, seepageOptions);
+        EXPECT_EQ(textOf(dialog, fieldReferenceLevel), "-3.5");
+        type(dialog, fieldUnitWeight, "10");
+        type(dialog, fieldSeepageIterations, "12");
+        click(dialog, fieldAxisX);
+        click(dialog, itemCancel);
+    };
+    EXPECT_FALSE(showAnalysisOptionsDialog());
+    EXPECT_EQ(fluidUnitWeight, 9.81);
+    EXPECT_EQ(seepageIterationLimit, 30);
+    EXPECT_EQ(verticalAxis, 1);
+    EXPECT_EQ(zeroHeadReferenceLevel, -1e29);
+}
+
+TEST_F(FieldOptions, NonlinearTransientHeatTakesItsIterationsNotTheAxis) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    analysisSettings.heatNonlinear = 1;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        EXPECT_EQ(number, nonlinearTransientHeatOptions);
+        type(dialog, fieldHeatIterations, "20");
+        type(dialog, fieldHeatTolerance, "0.5");
+        click(dialog, fieldSquareTime);
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(heatIterationLimit, 20);
+    EXPECT_EQ(convergenceTolerance, 0.5);
+    EXPECT_EQ(verticalAxis, 1);
+    EXPECT_EQ(squareTimeOption, 1);
+}
+
+TEST_F(FieldOptions, ConsolidationDialogGreysTheStructuralIterationsOfALinearSkeleton) {
+    useKind(elementPlaneStrain);
+    analysisSettings.geotechnical = 1;
+    analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+    unitWeightOfFluid = 9.8;
+    timeStepCount = 20;
+    AnsweredMessageBoxes boxes(answerOk);
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        EXPECT_EQ(number, seepageStressOptions);
+        EXPECT_FALSE(isEnabled(dialog, coupledStructuralIterations));
+        EXPECT_FALSE(isEnabled(dialog, coupledIncrements));
+        EXPECT_FALSE(isEnabled(dialog, coupledAxisX));   // plane models: the axis is Y
+        EXPECT_EQ(textOf(dialog, fieldIncrementFactor), "1.5");
+        type(dialog, coupledUnitWeight, "-1");
+        type(dialog, coupledUnitWeight, "10");
+        type(dialog, fieldEndStep, "30");
+        type(dialog, fieldInitialStep, "0.01");
+        click(dialog, itemOk);
+    };
+    timeIncrementFactor = 0.0;
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Invalid value of unit weight of fluid."}));
+    EXPECT_EQ(unitWeightOfFluid, 10.0);
+    EXPECT_EQ(timeStepCount, 30);
+    EXPECT_EQ(initialTimeStep, 0.01);
+    EXPECT_EQ(timeIncrementFactor, 1.5);
+    analysisSettings.geotechnical = 0;
+    analysisSettings.geotechnicalMode = geotechnicalNormal;
+}
+
+// In the running program: Solve opens "Transient Heat Analysis Options"; the steps typed
+// there (3 steps from 0.5 growing by 2) are the steps the run stores.
+class FieldOptionsFromTheSolveMenu : public InRunningFrame<FieldModel> {
+protected:
+    void TearDown() override {
+        dialogScript = nullptr;
+        InRunningFrame<FieldModel>::TearDown();
+    }
+};
+
+TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    Grid g = grid(fieldMaterial(elementPlaneHeat, 1.5, 1.0), 4, 1, 0.0, 2.0, 0.0, 0.5);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 50.0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
+    saveModel();
+    uint16_t opened = 0;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        opened = number;
+        type(dialog, fieldEndStep, "3");
+        type(dialog, fieldInitialStep, "0.5");
+        type(dialog, fieldIncrementFactor, "2");
+        EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("transient-heat-options.png").c_str()));
+        click(dialog, itemOk);
+    };
+    setModalDialogObserver(answerDialog);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    EXPECT_EQ(opened, transientHeatOptions);
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 3);
+    // Step 0 is the initial state; steps 1 and 2 are 0.5 x 2 and 0.5 x 4 long.
+    EXPECT_NEAR(list.stepValues[1], 1.0, 1e-12);
+    EXPECT_NEAR(list.stepValues[2], 3.0, 1e-12);
+    ASSERT_TRUE(selectTransientStep(2));
+    for (Node* n : g.at) {
+        if (!n) continue;
+        EXPECT_NEAR(value(n), 50.0 - 20.0 * n->coordinates[0], 1e-9);
+    }
+    saveScreenshot(mainFrameWindow, "transient-heat-from-the-solve-menu");
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The lights of shaded views: the reflection terms against hand values, the check of the
+// settings, and the Light Source window as the user reaches it from the Render menu.
+#include <gtest/gtest.h>
+
+#include "graphics/gl_lights.h"
+#include "graphics/light_sources.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/menus.h"
+#include "shell/frame_window.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool sameLights(const LightSourceTableRecord& a, const LightSourceTableRecord& b) {
+    return std::memcmp(a.on, b.on, sizeof a.on) == 0 && a.relativeToView == b.relativeToView &&
+           std::memcmp(a.intensity, b.intensity, sizeof a.intensity) == 0 &&
+           std::memcmp(a.direction, b.direction, sizeof a.direction) == 0;
+}
+
+class LightTerms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        keptFormula = lightReflectionFormula;
+        keptShininess = lightShininess;
+        setLightSourceDefaults();
+    }
+    void TearDown() override {
+        lightReflectionFormula = keptFormula;
+        lightShininess = keptShininess;
+        setLightSourceDefaults();
+    }
+    // Only light 1, at the level, with its frame built from the direction.
+    static void onlyFirstLight(const double direction[3], int16_t level) {
+        LightSourceTable.on[0] = 1, LightSourceTable.on[1] = LightSourceTable.on[2] = 0;
+        LightSourceTable.intensity[0] = level;
+        buildLightFrame(direction, lightFrames[0]);
+    }
+    int16_t keptFormula = 0;
+    double keptShininess = 3;
+};
+
+TEST_F(LightTerms, TheLinearTermIsTheFrameThirdRowAlongTheNormalNeverBelowZero) {
+    lightReflectionFormula = 0;
+    // Direction (0.6, 0, 0.64): g = 0.8, h = 0.8, so row 2 of the frame is (0.6, 0, 0.8).
+    const double direction[3] = {0.6, 0, 0.64};
+    struct Case {
+        double normal[3];
+        int16_t level;
+        double expected;
+    } cases[] = {
+        {{0.6, 0, 0.8}, 10, 1.0},   // along row 2
+        {{0, 0, 1}, 10, 0.8},
+        {{0, 0, 1}, 5, 0.4},        // level 5 halves it
+        {{-0.8, 0, 0.6}, 10, 0.0},  // at right angles
+        {{-1, 0, 0}, 10, 0.0},      // facing away: clamped, not -0.6
+    };
+    onlyFirstLight(direction, 10);
+    const double* row = lightFrames[0][2];
+    EXPECT_NEAR(row[0], 0.6, 1e-12);
+    EXPECT_NEAR(row[1], 0.0, 1e-12);
+    EXPECT_NEAR(row[2], 0.8, 1e-12);
+    for (const Case& c : cases) {
+        LightSourceTable.intensity[0] = c.level;
+        EXPECT_NEAR(computeLightIntensityAtPoint(c.normal, LightSourceTable), c.expected, 1e-12)
+            << c.normal[0] << " " << c.normal[2] << " level " << c.level;
+    }
+    // A light that is off adds nothing, whatever its frame.
+    LightSourceTable.on[0] = 0;
+    EXPECT_EQ(computeLightIntensityAtPoint(cases[0].normal, LightSourceTable), 0.0);
+}
+
+TEST_F(LightTerms, TheNonlinearTermAddsALobeFrom0Point6FacingTheLightAndCanGoNegative) {
+    lightReflectionFormula = 1;
+    lightShininess = 3;
+    const double up[3] = {0, 0, 1};
+    onlyFirstLight(up, 10);
+    // Facing the light: c = 1, s = 1, factor 0.33521 + 0.26479 = 0.6.
+    const double facing[3] = {0, 0, 1};
+    EXPECT_NEAR(computeLightIntensityAtPoint(facing, LightSourceTable), 1.6, 1e-12);
+    // Grazing: c = 0, the reflection points away (s = -1): nothing.
+    const double grazing[3] = {1, 0, 0};
+    EXPECT_NEAR(computeLightIntensityAtPoint(grazing, LightSourceTable), 0.0, 1e-12);
+    // n = (0, 0.6, -0.8): c = -0.8, r = (0, -0.96, 0.28), s = 0.28,
+    // factor 0.33521 e^(acos(-0.8) / 2) + 0.26479 = 1.433672, term -0.8 + 1.433672 x 0.28^3.
+    const double away[3] = {0, 0.6, -0.8};
+    EXPECT_NEAR(computeLightIntensityAtPoint(away, LightSourceTable), -0.768528, 1e-6);
+}
+
+TEST_F(LightTerms, TheBrightestSampledNormalOfTheHemisphereFacesTheLight) {
+    lightReflectionFormula = 0;
+    const double up[3] = {0, 0, 1};
+    onlyFirstLight(up, 10);
+    // The 64 x 64 grid samples (0, 0, 1) at its centre pixel: 1.0 at level 10, 0.5 at 5.
+    EXPECT_NEAR(computeMaximumLightIntensity(64, LightSourceTable), 1.0, 1e-12);
+    LightSourceTable.intensity[0] = 5;
+    EXPECT_NEAR(computeMaximumLightIntensity(64, LightSourceTable), 0.5, 1e-12);
+}
+
+TEST_F(LightTerms, SettingsWithoutALightOrWithALevelOfZeroAreRefusedWithTheirNotice) {
+    struct Case {
+        int16_t on[3], levels[3];
+        const char* notice;   // null: accepted
+    } cases[] = {
+        {{1, 0, 0}, {10, 5, 5}, nullptr},
+        {{0, 0, 0}, {10, 5, 5}, "Invalid Setting! No light source is on."},
+        {{1, 1, 0}, {10, 5, 0}, "Invalid Setting! Intensity out of range."},   // 0 on a light that is off
+    };
+    for (const Case& c : cases) {
+        LightSourceTableRecord s = LightSourceTable;
+        std::memcpy(s.on, c.on, sizeof s.on);
+        std::memcpy(s.intensity, c.levels, sizeof s.intensity);
+        AnsweredMessageBoxes boxes;
+        EXPECT_EQ(validateLightSettings(s), c.notice == nullptr);
+        if (!c.notice) {
+            EXPECT_TRUE(boxes.boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+    }
+}
+
+// The Light Source window in the running frame, from Graphic > Change Light Source.
+class LightSourceWindow : public NewModelView {
+protected:
+    void TearDown() override {
+        if (lightSourceWindow) closeLightSourceWindow();
+        setLightSourceDefaults();
+        NewModelView::TearDown();
+    }
+    static void openFromTheRenderMenu() {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Change Light Source"));
+        pumpUntil([] { return getShownPopupMenu() != nullptr; }, 3000);
+        pumpFor(100);
+        MenuRef sub = getShownPopupMenu();
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(clickMenuItem(sub, "Ray Direction"));
+        pumpUntil([] { return lightSourceWindow != nullptr; }, 5000);
+        ASSERT_NE(lightSourceWindow, nullptr);
+        pumpFor(80);
+    }
+    static void closeByItsCloseBox() {
+        // The window's close box sends it the close message.
+        postMessage(lightSourceWindow, msgClose, 0, 0);
+        pumpUntil([] { return lightSourceWindow == nullptr; }, 5000);
+    }
+};
+
+TEST_F(LightSourceWindow, AllLightsSwitchedOffAreRefusedOnCloseAndTheOpeningSettingsComeBack) {
+    AnsweredMessageBoxes boxes;
+    LightSourceTableRecord opening = LightSourceTable;
+    int16_t keptMode = DisplayMode;
+    openFromTheRenderMenu();
+    EXPECT_EQ(toolState[wordCurrentCommand], lightSourceCommand);
+    EXPECT_EQ(DisplayMode, displayShaded);
+    EXPECT_TRUE(isCheckBoxChecked(lightSourceWindow, lightOnItem));
+    EXPECT_TRUE(isCheckBoxChecked(lightSourceWindow, lightOnItem + 1));
+    EXPECT_FALSE(isCheckBoxChecked(lightSourceWindow, lightOnItem + 2));
+    EXPECT_EQ(getControlSelection(getDialogItem(lightSourceWindow, lightLevelItem + 1)), 5);
+
+    ASSERT_TRUE(pressDialogItem(lightSourceWindow, lightOnItem));
+    ASSERT_TRUE(pressDialogItem(lightSourceWindow, lightOnItem + 1));
+    pumpFor(80);
+    EXPECT_EQ(LightSourceTable.on[0], 0);
+    EXPECT_EQ(LightSourceTable.on[1], 0);
+    saveScreenshot(lightSourceWindow, "light_source_all_off");
+    closeByItsCloseBox();
+    ASSERT_EQ(lightSourceWindow, nullptr);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Invalid Setting! No light source is on.");
+    EXPECT_TRUE(sameLights(LightSourceTable, opening));
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(DisplayMode, keptMode);
+}
+
+TEST_F(LightSourceWindow, DraggingAnArrowToTheSphereCentrePointsTheLightAtTheViewer) {
+    AnsweredMessageBoxes boxes;
+    openFromTheRenderMenu();
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(lightArrowTip(0, &x, &y));
+    // From the arrow to the centre of the sphere: the light then points out of the screen.
+    ASSERT_TRUE(simulateMousePress(lightSourceWindow, x, y));
+    pumpFor(40);
+    EXPECT_EQ(draggedLight, 0);
+    simulateMouseMove(lightSourceWindow, (x + lightSphereCentreX) / 2, (y + lightSphereCentreY) / 2, simulatedLeft);
+    pumpFor(40);
+    simulateMouseMove(lightSourceWindow, lightSphereCentreX, lightSphereCentreY, simulatedLeft);
+    pumpFor(40);
+    simulateMouseRelease(lightSourceWindow, lightSphereCentreX, lightSphereCentreY);
+    pumpFor(80);
+    // Screen (0, 0, 1) in model space is the view's third axis.
+    const double* d = LightSourceTable.direction[0];
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k], ViewState.orientation[k][2], 1e-12) << k;
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(lightSourceWindow, lightResetItem)));
+    saveScreenshot(lightSourceWindow, "light_source_dragged");
+
+    // "Relative to" twice gives the same directions back; Reset the opening ones.
+    double before[3];
+    std::memcpy(before, d, sizeof before);
+    ASSERT_TRUE(pressDialogItem(lightSourceWindow, lightRelativeItem));
+    EXPECT_EQ(LightSourceTable.relativeToView, 1);
+    EXPECT_NEAR(LightSourceTable.direction[0][2], 1.0, 1e-12);
+    ASSERT_TRUE(pressDialogItem(lightSourceWindow, lightRelativeItem));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(LightSourceTable.direction[0][k], before[k], 1e-12);
+    ASSERT_TRUE(pressDialogItem(lightSourceWindow, lightResetItem));
+    EXPECT_EQ(LightSourceTable.direction[0][0], 0.4);
+    closeByItsCloseBox();
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+}  // namespace
