@@ -22,6 +22,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -198,7 +199,20 @@ class FieldOptionsFromTheSolveMenu : public InRunningFrame<FieldModel> {
 protected:
     void TearDown() override {
         dialogScript = nullptr;
+        analysisSettings.geotechnical = 0;
+        analysisSettings.geotechnicalMode = geotechnicalNormal;
+        unitWeightOfFluid = 9.8;
         InRunningFrame<FieldModel>::TearDown();
+    }
+    // Saves the model, answers the options dialog with the script and chooses Solve.
+    void solveWith(const std::function<void(WindowRef, uint16_t)>& script) {
+        saveModel();
+        dialogScript = script;
+        setModalDialogObserver(answerDialog);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
 };
 
@@ -208,23 +222,15 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
     Grid g = grid(fieldMaterial(elementPlaneHeat, 1.5, 1.0), 4, 1, 0.0, 2.0, 0.0, 0.5);
     edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 50.0));
     edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
-    saveModel();
     uint16_t opened = 0;
-    dialogScript = [&](WindowRef dialog, uint16_t number) {
+    solveWith([&](WindowRef dialog, uint16_t number) {
         opened = number;
         type(dialog, fieldEndStep, "3");
         type(dialog, fieldInitialStep, "0.5");
         type(dialog, fieldIncrementFactor, "2");
         EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("transient-heat-options.png").c_str()));
         click(dialog, itemOk);
-    };
-    setModalDialogObserver(answerDialog);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    });
     EXPECT_EQ(opened, transientHeatOptions);
     ASSERT_EQ(solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
@@ -238,6 +244,46 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
         EXPECT_NEAR(value(n), 50.0 - 20.0 * n->coordinates[0], 1e-9);
     }
     saveScreenshot(mainFrameWindow, "transient-heat-from-the-solve-menu");
+}
+
+// Terzaghi's column (cv = k E / gamma_w = 1, H = 1: Tv is the time) solved from the
+// Solve menu with the steps typed in "Seepage-Stress Coupled Analysis Options": 21
+// steps from 0.001 growing by the 1.5 the dialog offers. The top settles by
+// U(Tv) q H / E, U = 1 - sum 2/M^2 exp(-M^2 Tv), M = (2m + 1) pi / 2.
+TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationRunsTheStepsTypedInTheDialog) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    timeIncrementFactor = 0.0;   // the dialog offers 1.5 to consolidation runs
+    std::string headline, factor;
+    solveWith([&](WindowRef dialog, uint16_t) {
+        headline = textOf(dialog, itemHeadline);
+        factor = textOf(dialog, fieldIncrementFactor);
+        type(dialog, fieldEndStep, "21");
+        type(dialog, fieldInitialStep, "0.001");
+        EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("consolidation-options.png").c_str()));
+        click(dialog, itemOk);
+    });
+    EXPECT_EQ(headline, "Seepage-Stress Coupled Analysis Options");
+    EXPECT_EQ(factor, "1.5");
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 21);
+    EXPECT_NEAR(list.stepValues[2] - list.stepValues[1], 0.001 * 1.5 * 1.5, 1e-12);
+    Node* top = g.node(0, 40);
+    int checked = 0;
+    for (int32_t s = 1; s < list.count; ++s) {
+        double Tv = list.stepValues[s];
+        if (Tv < 0.04 || Tv > 1.2) continue;
+        double sum = 0.0;
+        for (int m = 0; m < 200; ++m) {
+            double M = (2 * m + 1) * M_PI / 2;
+            sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
+        }
+        ASSERT_TRUE(selectTransientStep(s));
+        EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
 }
 
 }  // namespace
