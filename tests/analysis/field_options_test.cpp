@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
+#include "analysis/coupled_drivers.h"
 #include "analysis/field_analysis_options.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/solve_command.h"
@@ -191,6 +192,27 @@ TEST_F(FieldOptions, ConsolidationDialogGreysTheStructuralIterationsOfALinearSke
     EXPECT_EQ(timeIncrementFactor, 1.5);
     analysisSettings.geotechnical = 0;
     analysisSettings.geotechnicalMode = geotechnicalNormal;
+}
+
+TEST_F(FieldOptions, HeatStressDialogTakesTheReferenceTemperatureAndKeepsTheSeepageItemsAway) {
+    coupledRun = 1;
+    analysisSettings.structuralKind = elementPlaneStress;
+    analysisSettings.fieldKind = elementPlaneHeat;
+    resolveAnalysisKind();
+    referenceTemperature = 0.0;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        EXPECT_EQ(number, heatStressOptions);
+        EXPECT_EQ(textOf(dialog, itemHeadline), "Heat-Stress Coupled Analysis Options");
+        EXPECT_FALSE(isEnabled(dialog, coupledFieldIterations));   // a linear heat field does not iterate
+        EXPECT_FALSE(isEnabled(dialog, fieldEndStep));              // a steady run has no steps
+        EXPECT_EQ(getDialogItem(dialog, coupledUnitWeight), nullptr);
+        type(dialog, coupledReference, "20");
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(referenceTemperature, 20.0);
+    EXPECT_EQ(zeroHeadReferenceLevel, 0.0);
+    referenceTemperature = 0.0;
 }
 
 // In the running program: Solve opens "Transient Heat Analysis Options"; the steps typed
