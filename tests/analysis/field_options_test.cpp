@@ -19,6 +19,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "tests/analysis/field_models.h"
+#include "tests/analysis/options_dialog_script.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -29,29 +30,6 @@
 #include <vector>
 
 namespace {
-
-std::function<void(WindowRef, uint16_t)> dialogScript;
-
-void answerDialog(WindowRef dialog, uint16_t number) {
-    if (dialogScript) dialogScript(dialog, number);
-}
-void click(WindowRef dialog, int16_t item) {
-    clickDialogButton(getDialogItem(dialog, item));
-    if (item != itemOk && item != itemCancel) pumpOneMessage();
-}
-void type(WindowRef dialog, int16_t item, const char* text) { setItemWindowText(getDialogItem(dialog, item), text); }
-std::string textOf(WindowRef dialog, int16_t item) {
-    char text[80] = {};
-    getItemWindowText(getDialogItem(dialog, item), text, sizeof text);
-    return text;
-}
-bool isChecked(WindowRef dialog, int16_t item) { return getButtonCheckState(getDialogItem(dialog, item)) == 1; }
-bool isEnabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
-std::vector<std::string> texts(const AnsweredMessageBoxes& boxes) {
-    std::vector<std::string> out;
-    for (const RecordedBox& box : boxes.boxes()) out.push_back(box.text);
-    return out;
-}
 
 class FieldOptions : public FieldModel {
 protected:
@@ -108,7 +86,7 @@ TEST_F(FieldOptions, TransientSeepageRefusesOutOfRangeEntriesAndRunsTheLimitOfSt
     };
     ASSERT_TRUE(showAnalysisOptionsDialog());
     EXPECT_EQ(opened, transientSeepageOptions);
-    EXPECT_EQ(texts(boxes), (std::vector<std::string>{
+    EXPECT_EQ(boxTexts(boxes), (std::vector<std::string>{
                                 "The number of time steps should be less than or equal to 1000!",
                                 "The time increment factor should be greater than 0!",
                                 "The number of iterations should be greater than 0!",
@@ -185,7 +163,7 @@ TEST_F(FieldOptions, ConsolidationDialogGreysTheStructuralIterationsOfALinearSke
     };
     timeIncrementFactor = 0.0;
     ASSERT_TRUE(showAnalysisOptionsDialog());
-    EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Invalid value of unit weight of fluid."}));
+    EXPECT_EQ(boxTexts(boxes), (std::vector<std::string>{"Invalid value of unit weight of fluid."}));
     EXPECT_EQ(unitWeightOfFluid, 10.0);
     EXPECT_EQ(timeStepCount, 30);
     EXPECT_EQ(initialTimeStep, 0.01);
