@@ -297,35 +297,35 @@ const DialogItemTemplate transientSeepageItems[] = {
     BUTTON_ITEMS(298),
 };
 #define COUPLED_NONLINEAR_ITEMS(fieldIterationsText)                                                   \
-    {370, itemGroupBox, "Nonlinear Analysis Control", 6, 206, 284, 88, 0},                             \
-    {coupledFieldIterationsLabel, itemStaticText, fieldIterationsText, 12, 218, 110, 10, 0},           \
-    {coupledFieldIterations, itemEdit, "", 124, 216, 34, 12, 0},                                       \
-    {371, itemStaticText, "Number of load increments (structure)", 12, 232, 110, 10, 0},               \
-    {coupledIncrements, itemEdit, "", 124, 230, 34, 12, 0},                                            \
-    {372, itemStaticText, "Iterations within a step (structure)", 12, 246, 110, 10, 0},                \
-    {coupledStructuralIterations, itemEdit, "", 124, 244, 34, 12, 0},                                  \
-    {373, itemStaticText, "Convergence error limit", 12, 260, 110, 10, 0},                             \
-    {coupledTolerance, itemEdit, "", 124, 258, 34, 12, 0},                                             \
-    {374, itemGroupBox, "Stiffness Matrix Update (Structure)", 166, 214, 120, 46, 0},                  \
-    {coupledConstantStiffness, itemRadioButton, "Constant stiffness matrix", 170, 224, 112, 10, itemStyleGroup}, \
-    {coupledStepStiffness, itemRadioButton, "Update for each step", 170, 235, 112, 10, 0},             \
-    {coupledIterationStiffness, itemRadioButton, "Update for each iteration", 170, 246, 112, 10, 0},   \
-    {coupledFailureFactor, itemCheckBox, "Evaluate Failure Factor", 170, 264, 110, 10, 0}
+    {370, itemGroupBox, "Nonlinear Analysis Control", 6, 206, 348, 88, 0},                             \
+    {coupledFieldIterationsLabel, itemStaticText, fieldIterationsText, 12, 218, 150, 10, 0},           \
+    {coupledFieldIterations, itemEdit, "", 166, 216, 34, 12, 0},                                       \
+    {371, itemStaticText, "Number of load increments (structure)", 12, 232, 150, 10, 0},               \
+    {coupledIncrements, itemEdit, "", 166, 230, 34, 12, 0},                                            \
+    {372, itemStaticText, "Iterations within a step (structure)", 12, 246, 150, 10, 0},                \
+    {coupledStructuralIterations, itemEdit, "", 166, 244, 34, 12, 0},                                  \
+    {373, itemStaticText, "Convergence error limit", 12, 260, 150, 10, 0},                             \
+    {coupledTolerance, itemEdit, "", 166, 258, 34, 12, 0},                                             \
+    {374, itemGroupBox, "Stiffness Matrix Update (Structure)", 220, 214, 134, 46, 0},                  \
+    {coupledConstantStiffness, itemRadioButton, "Constant stiffness matrix", 224, 224, 126, 10, itemStyleGroup}, \
+    {coupledStepStiffness, itemRadioButton, "Update for each step", 224, 235, 126, 10, 0},             \
+    {coupledIterationStiffness, itemRadioButton, "Update for each iteration", 224, 246, 126, 10, 0},   \
+    {coupledFailureFactor, itemCheckBox, "Evaluate Failure Factor", 224, 264, 126, 10, 0}
 const DialogItemTemplate seepageStressItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(coupledSquareTime), SOLVER_ITEMS(134),
     SEEPAGE_AXIS_ITEMS(134, coupledAxisX, coupledAxisY, coupledAxisZ, coupledByElevation, coupledByPressure),
     COUPLED_NONLINEAR_ITEMS("Iterations within a step (seepage)"),
-    {375, itemStaticText, "Open head increment", 12, 274, 110, 10, 0},
-    {coupledOpenHeadIncrement, itemEdit, "", 124, 272, 34, 12, 0},
+    {375, itemStaticText, "Open head increment", 12, 274, 150, 10, 0},
+    {coupledOpenHeadIncrement, itemEdit, "", 166, 272, 34, 12, 0},
     {coupledEffectiveStress, itemCheckBox, "Effecitive stress analysis.", 12, 300, 140, 10, 0},
     {coupledInitializeSteady, itemCheckBox, "Initialize by steady state solution", 12, 312, 140, 10, 0},
     {coupledVelocityHead, itemCheckBox, "Consider velocity head", 12, 324, 90, 10, 0},
     {coupledGravityLabel, itemStaticText, "g=", 104, 325, 12, 10, 0},
     {coupledGravity, itemEdit, "", 118, 323, 40, 12, 0},
-    {coupledReferenceLabel, itemStaticText, "Reference level of zero head", 166, 302, 80, 10, 0},
-    {coupledReference, itemEdit, "", 250, 300, 36, 12, 0},
-    {376, itemStaticText, "Unit weight of fluid", 166, 316, 80, 10, 0},
-    {coupledUnitWeight, itemEdit, "", 250, 314, 36, 12, 0},
+    {coupledReferenceLabel, itemStaticText, "Reference level of zero head", 220, 302, 100, 10, 0},
+    {coupledReference, itemEdit, "", 320, 300, 34, 12, 0},
+    {376, itemStaticText, "Unit weight of fluid", 220, 316, 100, 10, 0},
+    {coupledUnitWeight, itemEdit, "", 320, 314, 34, 12, 0},
     BUTTON_ITEMS(342),
 };
 const DialogItemTemplate heatStressItems[] = {
@@ -340,8 +340,9 @@ intptr_t optionsDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, i
 
 #define OPTIONS(number, items, height) {number, "Analysis Options", 296, height, items, COUNT(items), optionsDialogProc}
 const DialogTemplate optionTemplates[] = {
-    OPTIONS(seepageStressOptions, seepageStressItems, 362),
-    OPTIONS(heatStressOptions, heatStressItems, 340),
+    // The coupled templates are wider: their nonlinear labels are long.
+    {seepageStressOptions, "Analysis Options", 360, 362, seepageStressItems, COUNT(seepageStressItems), optionsDialogProc},
+    {heatStressOptions, "Analysis Options", 360, 340, heatStressItems, COUNT(heatStressItems), optionsDialogProc},
     OPTIONS(nonlinearTransientHeatOptions, nonlinearTransientHeatItems, 228),
     OPTIONS(steadyNonlinearHeatOptions, steadyHeatItems, 150),
     OPTIONS(transientHeatOptions, transientHeatItems, 228),

@@ -210,6 +210,48 @@ void enableGravity(WindowRef dialog, int16_t label, int16_t field, bool stepping
     enableOption(dialog, field, on);
 }
 
+// The seepage items both families carry, at their numbers in each template.
+struct SeepageItemNumbers {
+    int16_t openHead, initializeSteady, velocityHead, gravityLabel, gravity, byElevation, axisX;
+};
+const SeepageItemNumbers fieldSeepageItems{fieldOpenHeadIncrement, fieldInitializeSteady, fieldVelocityHead,
+                                           fieldGravityLabel,      fieldGravity,          fieldByElevation,
+                                           fieldAxisX};
+const SeepageItemNumbers coupledSeepageItems{coupledOpenHeadIncrement, coupledInitializeSteady, coupledVelocityHead,
+                                             coupledGravityLabel,      coupledGravity,          coupledByElevation,
+                                             coupledAxisX};
+
+void toggleOption(WindowRef dialog, int16_t item, uint8_t* flag) {
+    *flag = !*flag;
+    setOptionCheck(dialog, item, *flag);
+}
+
+// True when the item was one of the seepage items; the g field is open only in runs
+// that step in time.
+bool handleSeepageItem(WindowRef dialog, int16_t item, bool edit, bool stepping, const SeepageItemNumbers& ids) {
+    if (item == ids.openHead) {
+        if (edit) editAboveZero(dialog, item, "The open head increment should be greater than 0!", &openHeadIncrement);
+    } else if (item == ids.initializeSteady) {
+        toggleOption(dialog, item, &initializeBySteadyState);
+    } else if (item == ids.velocityHead) {
+        toggleOption(dialog, item, &considerVelocityHead);
+        enableGravity(dialog, ids.gravityLabel, ids.gravity, stepping);
+    } else if (item == ids.gravity) {
+        if (edit)
+            editAboveZero(dialog, item, "The gravitational acceleration should be greater than 0!",
+                          &gravitationalAcceleration);
+    } else if (item == ids.byElevation || item == ids.byElevation + 1) {
+        openHeadCriterion = (int16_t)(item - ids.byElevation);
+        chooseRadio(dialog, {ids.byElevation, (int16_t)(ids.byElevation + 1)}, item);
+    } else if (item >= ids.axisX && item <= ids.axisX + 2) {
+        verticalAxis = (int16_t)(item - ids.axisX);
+        chooseRadio(dialog, {ids.axisX, (int16_t)(ids.axisX + 1), (int16_t)(ids.axisX + 2)}, item);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void initFieldOptionsDialog(WindowRef dialog) {
@@ -246,49 +288,21 @@ int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notif
     case fieldInitialStep: if (edit) editUnchecked(dialog, item, &initialTimeStep); return 0;
     case fieldReferenceLevel: if (edit) editUnchecked(dialog, item, &zeroHeadReferenceLevel); return 0;
     case fieldUnitWeight: if (edit) editUnchecked(dialog, item, &fluidUnitWeight); return 0;
-    case fieldAxisX:
-    case fieldAxisY:
-    case fieldAxisZ:
-        if (nonlinearHeat) {
-            if (edit && item == fieldHeatIterations) editFieldIterations(dialog, item, &heatIterationLimit);
-            else if (edit && item == fieldHeatTolerance) editTolerance(dialog, item);
-            return 0;
-        }
-        verticalAxis = (int16_t)(item - fieldAxisX);
-        chooseRadio(dialog, {fieldAxisX, fieldAxisY, fieldAxisZ}, item);
+    case fieldHeatIterations:
+    case fieldHeatTolerance:
+        if (!nonlinearHeat) break;   // the seepage templates' axis radios
+        if (edit && item == fieldHeatIterations) editFieldIterations(dialog, item, &heatIterationLimit);
+        else if (edit) editTolerance(dialog, item);
         return 0;
     case fieldSaveEvery: toggleSaveEvery(dialog); return 0;
     case fieldSaveInterval: if (edit) editSaveInterval(dialog); return 0;
     case fieldSeepageIterations: if (edit) editFieldIterations(dialog, item, &seepageIterationLimit); return 0;
     case fieldTolerance: if (edit) editTolerance(dialog, item); return 0;
-    case fieldOpenHeadIncrement:
-        if (edit) editAboveZero(dialog, item, "The open head increment should be greater than 0!", &openHeadIncrement);
-        return 0;
-    case fieldByElevation:
-    case fieldByPressure:
-        openHeadCriterion = (int16_t)(item - fieldByElevation);
-        chooseRadio(dialog, {fieldByElevation, fieldByPressure}, item);
-        return 0;
-    case fieldInitializeSteady:
-        initializeBySteadyState = !initializeBySteadyState;
-        setOptionCheck(dialog, item, initializeBySteadyState);
-        return 0;
-    case fieldVelocityHead:
-        considerVelocityHead = !considerVelocityHead;
-        setOptionCheck(dialog, item, considerVelocityHead);
-        enableGravity(dialog, fieldGravityLabel, fieldGravity, transient);
-        return 0;
-    case fieldGravity:
-        if (edit)
-            editAboveZero(dialog, item, "The gravitational acceleration should be greater than 0!",
-                          &gravitationalAcceleration);
-        return 0;
-    case fieldSquareTime:
-        squareTimeOption = !squareTimeOption;
-        setOptionCheck(dialog, item, squareTimeOption);
-        return 0;
-    default: return handleSharedOptionsCommand(dialog, item, notification);
+    case fieldSquareTime: toggleOption(dialog, item, &squareTimeOption); return 0;
+    default: break;
     }
+    if (isSeepageKind() && handleSeepageItem(dialog, item, edit, transient, fieldSeepageItems)) return 0;
+    return handleSharedOptionsCommand(dialog, item, notification);
 }
 
 // ---- coupled field-stress runs and consolidation ----
@@ -384,46 +398,12 @@ int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t not
         unitWeightOfFluid = fluidUnitWeight = value;
         return 0;
     }
-    case coupledOpenHeadIncrement:
-        if (edit) editAboveZero(dialog, item, "The open head increment should be greater than 0!", &openHeadIncrement);
-        return 0;
-    case coupledEffectiveStress:
-        s.effectiveStressAnalysis = !s.effectiveStressAnalysis;
-        setOptionCheck(dialog, item, s.effectiveStressAnalysis);
-        return 0;
-    case coupledInitializeSteady:
-        initializeBySteadyState = !initializeBySteadyState;
-        setOptionCheck(dialog, item, initializeBySteadyState);
-        return 0;
-    case coupledVelocityHead:
-        considerVelocityHead = !considerVelocityHead;
-        setOptionCheck(dialog, item, considerVelocityHead);
-        enableGravity(dialog, coupledGravityLabel, coupledGravity, isSteppedCoupling());
-        return 0;
-    case coupledGravity:
-        if (edit)
-            editAboveZero(dialog, item, "The gravitational acceleration should be greater than 0!",
-                          &gravitationalAcceleration);
-        return 0;
-    case coupledByElevation:
-    case coupledByPressure:
-        openHeadCriterion = (int16_t)(item - coupledByElevation);
-        chooseRadio(dialog, {coupledByElevation, coupledByPressure}, item);
-        return 0;
-    case coupledAxisX:
-    case coupledAxisY:
-    case coupledAxisZ:
-        verticalAxis = (int16_t)(item - coupledAxisX);
-        chooseRadio(dialog, {coupledAxisX, coupledAxisY, coupledAxisZ}, item);
-        return 0;
-    case coupledFailureFactor:
-        s.failureFactorAnalysis = !s.failureFactorAnalysis;
-        setOptionCheck(dialog, item, s.failureFactorAnalysis);
-        return 0;
-    case coupledSquareTime:
-        squareTimeOption = !squareTimeOption;
-        setOptionCheck(dialog, item, squareTimeOption);
-        return 0;
-    default: return handleSharedOptionsCommand(dialog, item, notification);
+    case coupledEffectiveStress: toggleOption(dialog, item, &s.effectiveStressAnalysis); return 0;
+    case coupledFailureFactor: toggleOption(dialog, item, &s.failureFactorAnalysis); return 0;
+    case coupledSquareTime: toggleOption(dialog, item, &squareTimeOption); return 0;
+    default: break;
     }
+    if (isSeepageCoupling() && handleSeepageItem(dialog, item, edit, isSteppedCoupling(), coupledSeepageItems))
+        return 0;
+    return handleSharedOptionsCommand(dialog, item, notification);
 }

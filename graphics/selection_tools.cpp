@@ -383,26 +383,38 @@ void leaveToolFields() {
 
 }  // namespace
 
+void clearNodeSelectionAndRestoreView() {
+    restoreViewImage();
+    clearNodeSelection();
+}
+
+void clearCurveSelectionAndRestoreView() {
+    restoreViewImage();
+    clearCurveMarks();
+}
+
+void clearPrimitiveSelectionAndRestoreView() {
+    restoreViewImage();
+    clearPrimitiveSelection();
+}
+
 bool leaveSelectionTool(int16_t tool) {
     switch (tool) {
     case toolSelectNode:
         leaveToolFields();
-        restoreViewImage();
-        clearNodeSelection();
+        clearNodeSelectionAndRestoreView();
         hideNumberDisplay();
         return true;
     case toolSelectCurve: case toolBaseCurvePick:
         leaveToolFields();
-        restoreViewImage();
-        clearCurveMarks();
+        clearCurveSelectionAndRestoreView();
         // Curves deleted while the tool was current can no longer come back.
         purgeDiscardedCurves();
         hideNumberDisplay();
         return true;
     case toolSelectSurface:
         leaveToolFields();
-        restoreViewImage();
-        clearPrimitiveSelection();
+        clearPrimitiveSelectionAndRestoreView();
         purgeDiscardedSurfacePrimitives();
         hideNumberDisplay();
         return true;

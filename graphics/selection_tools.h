@@ -15,6 +15,10 @@ bool leaveSelectionTool(int16_t tool);
 // The exit of the command tool (21) when its command has none of its own.
 void leaveCommandTool();
 bool pressSelectionTool(int16_t tool);
+// The view's picture back over the highlight, then the marks of that kind cleared.
+void clearNodeSelectionAndRestoreView();
+void clearCurveSelectionAndRestoreView();
+void clearPrimitiveSelectionAndRestoreView();
 // The node, curve and primitive tools undo and redo their selection.
 bool hasSelectionUndo(int16_t tool);
 // Edit > Select All, Undo and Redo of the current tool.

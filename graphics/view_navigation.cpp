@@ -9,6 +9,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_slots.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
@@ -47,7 +48,10 @@ bool isGridInBounds() {
 }  // namespace
 
 void applyZoomFactor() {
-    ViewState.mainScale = ViewState.zoom * ViewState.baseScale;
+    if (isTeachingViewActive())
+        secondaryViewState.scale = ViewState.zoom * ViewState.baseScale;
+    else
+        ViewState.mainScale = ViewState.zoom * ViewState.baseScale;
     ViewState.previousZoom = ViewState.zoom;
 }
 

@@ -10,14 +10,17 @@
 #include "graphics/depth_cueing.h"
 #include "graphics/display_filters.h"
 #include "graphics/gl_view.h"
+#include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_slots.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_view_marks.h"
+#include "model/work_lists.h"
 #include "platform/drawing_primitives.h"
 #include "platform/product_variants.h"
+#include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
 #include <algorithm>
@@ -346,6 +349,88 @@ void projectAllNodesToScreen() {
     }
     updateDepthCueRange(false);
 }
+
+namespace {
+
+// Marks of the rendered-node projection, kept in the nodes' scratch use counts.
+constexpr int16_t toProject = 1, projected = 2;
+
+void markNode(Node* node) {
+    if (node) node->useCount = toProject;
+}
+
+void markElementNodes(const Element* element) {
+    for (int32_t k = 0; k < element->nodeCount; ++k) markNode(element->nodes[k]);
+}
+
+void markSelectedMeshNodes(int16_t tool) {
+    if (tool == toolSelectSurfaceMesh || tool == toolSelectSurfaceElement)
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+            if (tool == toolSelectSurfaceMesh) {
+                if (!surface->selected) continue;
+                for (int32_t i = 0; i < surface->nodeCount; ++i) markNode(surface->nodes[i]);
+            } else {
+                for (int32_t e = 0; e < surface->elementCount; ++e)
+                    if (surface->elements[e]->selected) markElementNodes(surface->elements[e]);
+            }
+        }
+    if (tool == toolSelectVolumeMesh || tool == toolSelectVolumeElement)
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (tool == toolSelectVolumeMesh) {
+                if (!volume->selected) continue;
+                for (int16_t s = 0; s < volume->surfaceCount; ++s) {
+                    const SurfaceMesh* surface = volume->surfaces[s];
+                    for (int32_t e = 0; surface && e < surface->elementCount; ++e) markElementNodes(surface->elements[e]);
+                }
+            } else {
+                for (int32_t e = 0; e < volume->elementCount; ++e)
+                    if (volume->elements[e]->selected) markElementNodes(volume->elements[e]);
+            }
+        }
+}
+
+void projectNodeList(Node** nodes, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (nodes[i]) projectPointToScreen(nodes[i]->coordinates, nodes[i]->screenCoordinates, CoordinateCount);
+}
+
+}  // namespace
+
+void projectRenderedNodesToScreen() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->useCount = 0;
+    const RenderFaceListRecord& list = renderFaceList;
+    for (int32_t f = 0; f < list.faceCount; ++f)
+        for (Node* vertex : list.faces[f]->vertices) markNode(vertex);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int16_t n = 0; n < s->nodeCount; ++n) markNode(s->nodes[n]);
+    markSelectedMeshNodes(toolState[wordCurrentTool]);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (node->useCount != toProject) continue;
+        projectPointToScreen(node->coordinates, node->screenCoordinates, CoordinateCount);
+        node->useCount = projected;
+    }
+    // Render vertices outside the node table (element centres) are still unprojected.
+    for (int32_t f = 0; f < list.faceCount; ++f)
+        for (Node* vertex : list.faces[f]->vertices)
+            if (vertex && vertex->useCount == toProject) {
+                projectPointToScreen(vertex->coordinates, vertex->screenCoordinates, CoordinateCount);
+                vertex->useCount = projected;
+            }
+    // The depth range reads the marks, so they are cleared only after it.
+    updateDepthCueRange(true);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->useCount = 0;
+    for (int32_t f = 0; f < list.faceCount; ++f)
+        for (Node* vertex : list.faces[f]->vertices)
+            if (vertex) vertex->useCount = 0;
+}
+
+void projectAuxiliaryNodesToScreen() { projectNodeList(auxiliaryMeshTables.nodes, auxiliaryMeshTables.nodeCount); }
+
+void projectSectionNodesToScreen() { projectNodeList(sectionMeshTables.nodes, sectionMeshTables.nodeCount); }
 
 void resetProjectedBounds() { projectedBounds = {2147483647, 2147483647, -2147483647, -2147483647}; }
 

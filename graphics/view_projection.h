@@ -96,6 +96,13 @@ void windowPointToModel(const int32_t window[2], double point[3]);
 void unprojectScreenPoint(const double screen[3], double point[3]);
 // Every node's screen position, then the depth-cue range over all nodes.
 void projectAllNodesToScreen();
+// The nodes the renderer draws: render-face vertices, curve nodes and, by the current
+// selection tool, the nodes of the selected meshes or elements; then the depth-cue range
+// over those nodes. Leaves every node's use count at 0.
+void projectRenderedNodesToScreen();
+// The renderer's auxiliary node list and the section displays' node list.
+void projectAuxiliaryNodesToScreen();
+void projectSectionNodesToScreen();
 void resetProjectedBounds();
 void updateProjectedBounds(const double position[2]);
 

@@ -10,6 +10,7 @@
 #include "platform/print_job_state.h"
 #include "shell/coordinate_bar.h"
 #include "shell/view_windows.h"
+#include "teaching/adaptive_process.h"
 
 #include <algorithm>
 
@@ -95,6 +96,10 @@ void rotateToSecondaryView(const double v[3], double* out, int16_t n) {
         for (int j = 0; j < CoordinateCount; ++j) out[k] += v[j] * secondaryViewState.orientation[j][k];
     }
 }
+
+// No element teaching window draws through the secondary view yet; the adaptive-process
+// window, once open, takes the zoom and the turns.
+bool isTeachingViewActive() { return adaptiveProcessWindow != nullptr; }
 
 void saveViewForSecondary() {
     for (int k = 0; k < 3; ++k) savedView.angles[k] = ViewState.viewAngles[k];

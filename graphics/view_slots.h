@@ -49,6 +49,8 @@ void setAerialViewFromProduct(const double a[3][3], const double b[3][3]);
 void rotateToSecondaryView(const double v[3], double* out, int16_t n);
 void saveViewForSecondary();
 void restoreSavedView();
+// A teaching window's 3-D picture is the active view: zoom and turns go to the secondary view.
+bool isTeachingViewActive();
 
 void transformToSecondaryView(const double point[3], double out[3]);
 void projectPointToSecondaryWindow(const double point[3], int32_t window[2]);

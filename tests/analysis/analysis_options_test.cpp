@@ -31,6 +31,7 @@
 #include "shell/menu_ids.h"
 #include "platform/product_variants.h"
 #include "platform/dialog_templates.h"
+#include "tests/analysis/options_dialog_script.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -39,28 +40,6 @@
 #include <vector>
 
 namespace {
-
-std::function<void(WindowRef, uint16_t)> dialogScript;
-std::vector<uint16_t> openedDialogs;
-
-void answerDialog(WindowRef dialog, uint16_t number) {
-    openedDialogs.push_back(number);
-    if (dialogScript) dialogScript(dialog, number);
-}
-
-// A click reaches the dialog when the loop gets to it: the test lets it.
-void click(WindowRef dialog, int16_t item) {
-    clickDialogButton(getDialogItem(dialog, item));
-    if (item != itemOk && item != itemCancel) pumpOneMessage();
-}
-void type(WindowRef dialog, int16_t item, const char* text) { setItemWindowText(getDialogItem(dialog, item), text); }
-std::string textOf(WindowRef dialog, int16_t item) {
-    char text[80] = {};
-    getItemWindowText(getDialogItem(dialog, item), text, sizeof text);
-    return text;
-}
-bool isChecked(WindowRef dialog, int16_t item) { return getButtonCheckState(getDialogItem(dialog, item)) == 1; }
-bool isEnabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
 
 class AnalysisOptions : public SolvedModel {
 protected:

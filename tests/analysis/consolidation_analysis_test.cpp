@@ -40,23 +40,7 @@ class Consolidation : public FieldModel {
 protected:
     // The column of the Terzaghi case: drained top, impervious base, held sideways.
     Grid column(int cells, double width) {
-        useKind(elementPlaneStrain);
-        analysisSettings.geotechnical = 1;
-        analysisSettings.geotechnicalMode = geotechnicalConsolidation;
-        unitWeightOfFluid = fluidWeight;
-        PropertySet* soil = material(elementPlaneStrain, modulus, 0.0);
-        soil->porePressure = 1;
-        for (int s = 0; s < 2; ++s) soil->parameters.conductivityX[s] = soil->parameters.conductivityY[s] = permeability;
-        Grid g = grid(soil, 1, cells, 0.0, width, -height, 0.0);
-        FieldConditionSet* drained = appendFieldConditionSet(2, seepageConfinedHead, 0.0);
-        for (Node* n : g.at) {
-            if (!n) continue;
-            bool base = n->coordinates[1] < -height + 1e-9, top = n->coordinates[1] > -1e-9;
-            n->boundarySet = support(base ? 3 : 1);
-            if (top) n->fieldSetC = drained;
-        }
-        SolvedModel::load(loadUniform, loadDirectionY, -surfaceLoad, loadObjectCurves, {edge(g.side(2))});
-        return g;
+        return consolidationColumn(cells, width, height, modulus, permeability, fluidWeight, surfaceLoad);
     }
     void TearDown() override {
         analysisSettings.geotechnical = 0;

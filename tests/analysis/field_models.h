@@ -101,6 +101,31 @@ protected:
 
     static double value(const Node* node) { return nodeValues(resultFieldValues, node, 1)[0]; }
 
+    // Terzaghi's column: a plane strain soil of the given height on the x range
+    // [0, width], cells high, drained at its top (head 0), its base impervious and held,
+    // its sides held sideways, under a sudden uniform load q at the top. The
+    // consolidation settings are left on for the caller's TearDown.
+    Grid consolidationColumn(int cells, double width, double height, double modulus, double permeability,
+                             double fluidWeight, double q) {
+        useKind(elementPlaneStrain);
+        analysisSettings.geotechnical = 1;
+        analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+        unitWeightOfFluid = fluidWeight;
+        PropertySet* soil = material(elementPlaneStrain, modulus, 0.0);
+        soil->porePressure = 1;
+        for (int s = 0; s < 2; ++s) soil->parameters.conductivityX[s] = soil->parameters.conductivityY[s] = permeability;
+        Grid g = grid(soil, 1, cells, 0.0, width, -height, 0.0);
+        FieldConditionSet* drained = appendFieldConditionSet(2, seepageConfinedHead, 0.0);
+        for (Node* n : g.at) {
+            if (!n) continue;
+            bool base = n->coordinates[1] < -height + 1e-9, top = n->coordinates[1] > -1e-9;
+            n->boundarySet = support(base ? 3 : 1);
+            if (top) n->fieldSetC = drained;
+        }
+        SolvedModel::load(loadUniform, loadDirectionY, -q, loadObjectCurves, {edge(g.side(2))});
+        return g;
+    }
+
     // Reads the directory of catalogue entry k of the transient step list.
     bool selectTransientStep(int32_t k) {
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];

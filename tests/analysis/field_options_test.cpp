@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
+#include "analysis/coupled_drivers.h"
 #include "analysis/field_analysis_options.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/solve_command.h"
@@ -18,38 +19,17 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "tests/analysis/field_models.h"
+#include "tests/analysis/options_dialog_script.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::function<void(WindowRef, uint16_t)> dialogScript;
-
-void answerDialog(WindowRef dialog, uint16_t number) {
-    if (dialogScript) dialogScript(dialog, number);
-}
-void click(WindowRef dialog, int16_t item) {
-    clickDialogButton(getDialogItem(dialog, item));
-    if (item != itemOk && item != itemCancel) pumpOneMessage();
-}
-void type(WindowRef dialog, int16_t item, const char* text) { setItemWindowText(getDialogItem(dialog, item), text); }
-std::string textOf(WindowRef dialog, int16_t item) {
-    char text[80] = {};
-    getItemWindowText(getDialogItem(dialog, item), text, sizeof text);
-    return text;
-}
-bool isChecked(WindowRef dialog, int16_t item) { return getButtonCheckState(getDialogItem(dialog, item)) == 1; }
-bool isEnabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
-std::vector<std::string> texts(const AnsweredMessageBoxes& boxes) {
-    std::vector<std::string> out;
-    for (const RecordedBox& box : boxes.boxes()) out.push_back(box.text);
-    return out;
-}
 
 class FieldOptions : public FieldModel {
 protected:
@@ -106,7 +86,7 @@ TEST_F(FieldOptions, TransientSeepageRefusesOutOfRangeEntriesAndRunsTheLimitOfSt
     };
     ASSERT_TRUE(showAnalysisOptionsDialog());
     EXPECT_EQ(opened, transientSeepageOptions);
-    EXPECT_EQ(texts(boxes), (std::vector<std::string>{
+    EXPECT_EQ(boxTexts(boxes), (std::vector<std::string>{
                                 "The number of time steps should be less than or equal to 1000!",
                                 "The time increment factor should be greater than 0!",
                                 "The number of iterations should be greater than 0!",
@@ -183,7 +163,7 @@ TEST_F(FieldOptions, ConsolidationDialogGreysTheStructuralIterationsOfALinearSke
     };
     timeIncrementFactor = 0.0;
     ASSERT_TRUE(showAnalysisOptionsDialog());
-    EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Invalid value of unit weight of fluid."}));
+    EXPECT_EQ(boxTexts(boxes), (std::vector<std::string>{"Invalid value of unit weight of fluid."}));
     EXPECT_EQ(unitWeightOfFluid, 10.0);
     EXPECT_EQ(timeStepCount, 30);
     EXPECT_EQ(initialTimeStep, 0.01);
@@ -192,13 +172,47 @@ TEST_F(FieldOptions, ConsolidationDialogGreysTheStructuralIterationsOfALinearSke
     analysisSettings.geotechnicalMode = geotechnicalNormal;
 }
 
+TEST_F(FieldOptions, HeatStressDialogTakesTheReferenceTemperatureAndKeepsTheSeepageItemsAway) {
+    coupledRun = 1;
+    analysisSettings.structuralKind = elementPlaneStress;
+    analysisSettings.fieldKind = elementPlaneHeat;
+    resolveAnalysisKind();
+    referenceTemperature = 0.0;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        EXPECT_EQ(number, heatStressOptions);
+        EXPECT_EQ(textOf(dialog, itemHeadline), "Heat-Stress Coupled Analysis Options");
+        EXPECT_FALSE(isEnabled(dialog, coupledFieldIterations));   // a linear heat field does not iterate
+        EXPECT_FALSE(isEnabled(dialog, fieldEndStep));              // a steady run has no steps
+        EXPECT_EQ(getDialogItem(dialog, coupledUnitWeight), nullptr);
+        type(dialog, coupledReference, "20");
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(referenceTemperature, 20.0);
+    EXPECT_EQ(zeroHeadReferenceLevel, 0.0);
+    referenceTemperature = 0.0;
+}
+
 // In the running program: Solve opens "Transient Heat Analysis Options"; the steps typed
 // there (3 steps from 0.5 growing by 2) are the steps the run stores.
 class FieldOptionsFromTheSolveMenu : public InRunningFrame<FieldModel> {
 protected:
     void TearDown() override {
         dialogScript = nullptr;
+        analysisSettings.geotechnical = 0;
+        analysisSettings.geotechnicalMode = geotechnicalNormal;
+        unitWeightOfFluid = 9.8;
         InRunningFrame<FieldModel>::TearDown();
+    }
+    // Saves the model, answers the options dialog with the script and chooses Solve.
+    void solveWith(const std::function<void(WindowRef, uint16_t)>& script) {
+        saveModel();
+        dialogScript = script;
+        setModalDialogObserver(answerDialog);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
 };
 
@@ -208,23 +222,15 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
     Grid g = grid(fieldMaterial(elementPlaneHeat, 1.5, 1.0), 4, 1, 0.0, 2.0, 0.0, 0.5);
     edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 50.0));
     edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
-    saveModel();
     uint16_t opened = 0;
-    dialogScript = [&](WindowRef dialog, uint16_t number) {
+    solveWith([&](WindowRef dialog, uint16_t number) {
         opened = number;
         type(dialog, fieldEndStep, "3");
         type(dialog, fieldInitialStep, "0.5");
         type(dialog, fieldIncrementFactor, "2");
         EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("transient-heat-options.png").c_str()));
         click(dialog, itemOk);
-    };
-    setModalDialogObserver(answerDialog);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    });
     EXPECT_EQ(opened, transientHeatOptions);
     ASSERT_EQ(solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
@@ -238,6 +244,46 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
         EXPECT_NEAR(value(n), 50.0 - 20.0 * n->coordinates[0], 1e-9);
     }
     saveScreenshot(mainFrameWindow, "transient-heat-from-the-solve-menu");
+}
+
+// Terzaghi's column (cv = k E / gamma_w = 1, H = 1: Tv is the time) solved from the
+// Solve menu with the steps typed in "Seepage-Stress Coupled Analysis Options": 21
+// steps from 0.001 growing by the 1.5 the dialog offers. The top settles by
+// U(Tv) q H / E, U = 1 - sum 2/M^2 exp(-M^2 Tv), M = (2m + 1) pi / 2.
+TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationRunsTheStepsTypedInTheDialog) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    timeIncrementFactor = 0.0;   // the dialog offers 1.5 to consolidation runs
+    std::string headline, factor;
+    solveWith([&](WindowRef dialog, uint16_t) {
+        headline = textOf(dialog, itemHeadline);
+        factor = textOf(dialog, fieldIncrementFactor);
+        type(dialog, fieldEndStep, "21");
+        type(dialog, fieldInitialStep, "0.001");
+        EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("consolidation-options.png").c_str()));
+        click(dialog, itemOk);
+    });
+    EXPECT_EQ(headline, "Seepage-Stress Coupled Analysis Options");
+    EXPECT_EQ(factor, "1.5");
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 21);
+    EXPECT_NEAR(list.stepValues[2] - list.stepValues[1], 0.001 * 1.5 * 1.5, 1e-12);
+    Node* top = g.node(0, 40);
+    int checked = 0;
+    for (int32_t s = 1; s < list.count; ++s) {
+        double Tv = list.stepValues[s];
+        if (Tv < 0.04 || Tv > 1.2) continue;
+        double sum = 0.0;
+        for (int m = 0; m < 200; ++m) {
+            double M = (2 * m + 1) * M_PI / 2;
+            sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
+        }
+        ASSERT_TRUE(selectTransientStep(s));
+        EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
 }
 
 }  // namespace

@@ -167,6 +167,34 @@ TEST_F(SelectionInView, OfTwoCurvesEquallyNearTheLaterWinsAndIsDrawnInTheHighlig
     EXPECT_TRUE(selectedCurves().empty());
 }
 
+TEST_F(SelectionInView, LeavingTheNodeOrCurveToolClearsItsSelectionAndTakesTheHighlightOff) {
+    struct Case {
+        int16_t tool, next;
+    };
+    for (Case c : {Case{toolSelectNode, toolSelectCurve}, Case{toolSelectCurve, toolSelectNode}}) {
+        chooseTool(c.tool);
+        ASSERT_EQ(toolState[wordCurrentTool], c.tool);
+        Picture before = windowPicture(currentViewWindow);
+        PixelPoint p = pixelOfNode(middleNode());
+        clickInView(p.x, p.y);
+        const bool picked = c.tool == toolSelectNode ? !selectedNodes().empty() : !selectedCurves().empty();
+        ASSERT_TRUE(picked) << c.tool;
+        Picture lit = windowPicture(currentViewWindow);
+        bool shown = false;
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx) shown = shown || isHighlightBlue(lit.at(p.x + dx, p.y + dy));
+        ASSERT_TRUE(shown) << c.tool;
+
+        chooseTool(c.next);
+        EXPECT_TRUE(selectedNodes().empty()) << c.tool;
+        EXPECT_TRUE(selectedCurves().empty()) << c.tool;
+        Picture after = windowPicture(currentViewWindow);
+        for (int32_t dy = -3; dy <= 3; ++dy)
+            for (int32_t dx = -3; dx <= 3; ++dx)
+                EXPECT_EQ(after.at(p.x + dx, p.y + dy), before.at(p.x + dx, p.y + dy)) << c.tool << ": " << dx << "," << dy;
+    }
+}
+
 TEST_F(SelectionInView, WindowsTakeWhatLiesInsideDownwardAndWhatCrossesUpward) {
     chooseTool(toolSelectCurve);
     const Curve* straight = modelTables.curveTable[0];   // (0, 5) to (6, 5)

@@ -4,6 +4,7 @@
 
 #include "geometry/geometry_kernel.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_navigation.h"
 #include "graphics/view_slots.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -11,6 +12,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/print_job_state.h"
 #include "shell/fresh_model.h"
+#include "teaching/adaptive_process.h"
 
 namespace {
 
@@ -159,6 +161,31 @@ TEST_F(ViewSlots, TheSavedViewKeepsAnglesAndZoomAndHandsTheTurnToTheSecondaryVie
     const double x[3] = {1, 0, 0};
     rotateToSecondaryView(x, v, 3);
     for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(v[k], ViewState.orientation[0][k]);
+}
+
+TEST_F(ViewSlots, WhileTheAdaptiveProcessWindowIsOpenTheZoomScalesTheSecondaryView) {
+    // zoom 2.5 at base scale 4: 10 pixels per unit, for one view or the other.
+    ViewState.zoom = 2.5;
+    ViewState.baseScale = 4;
+    ViewState.mainScale = 7;
+    secondaryViewState.scale = 3;
+    ASSERT_EQ(adaptiveProcessWindow, nullptr);
+    EXPECT_FALSE(isTeachingViewActive());
+    applyZoomFactor();
+    EXPECT_DOUBLE_EQ(ViewState.mainScale, 10);
+    EXPECT_DOUBLE_EQ(secondaryViewState.scale, 3);
+    EXPECT_DOUBLE_EQ(ViewState.previousZoom, 2.5);
+
+    // Only whether the window exists is read.
+    int standIn = 0;
+    adaptiveProcessWindow = reinterpret_cast<WindowRef>(&standIn);
+    EXPECT_TRUE(isTeachingViewActive());
+    ViewState.zoom = 0.5;
+    applyZoomFactor();
+    adaptiveProcessWindow = nullptr;
+    EXPECT_DOUBLE_EQ(secondaryViewState.scale, 2);
+    EXPECT_DOUBLE_EQ(ViewState.mainScale, 10);
+    EXPECT_DOUBLE_EQ(ViewState.previousZoom, 0.5);
 }
 
 TEST_F(ViewSlots, BoxesOfTheDisplayedAndOfTheSelectedObjects) {
