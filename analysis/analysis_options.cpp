@@ -11,6 +11,7 @@
 #include "analysis/static_analysis_options.h"
 #include "analysis/step_table_dialogs.h"
 #include "analysis/field_time_stepping.h"
+#include "analysis/sequential_analysis_options.h"
 #include "model/analysis_kind.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -30,7 +31,7 @@ double loadStepFactors[500] = {};
 // The families' handlers; the ones still empty show the shared controls.
 AnalysisOptionsFamilyEntry analysisOptionFamilies[analysisOptionsFamilyCount] = {
     {initCoupledOptionsDialog, handleCoupledOptionsCommand}, {initStagedStepControls, handleStagedStepCommand},
-    {initStagedStepControls, handleStagedStepCommand}, {},
+    {initSequentialOptionsDialog, handleSequentialOptionsCommand}, {},
     {initDynamicOptionsDialog, handleDynamicOptionsCommand}, {initFieldOptionsDialog, handleFieldOptionsCommand},
     {initStaticOptionsDialog, handleStaticOptionsCommand}};
 
@@ -216,17 +217,83 @@ const DialogItemTemplate sharedItems[] = {HEADLINE_ITEM, SOLVER_ITEMS(20), BUTTO
     {variable, itemRadioButton, variableText, 12, 102, 100, 10, itemStyleGroup},                       \
     {edit, itemPushButton, "Edit", 114, 100, 30, 13, 0},                                               \
     {constant, itemRadioButton, constantText, 150, 102, 110, 10, 0}
-const DialogItemTemplate sequentialNonlinearItems[] = {
-    HEADLINE_ITEM, SOLVER_ITEMS(20),
-    STEP_CHOICE_ITEMS(groupIncrements, "Nonlinear Analysis Control", variableIterationItem, "Variable step iteration",
-                      editIterationItem, constantIterationItem, "Constant step iteration"),
-    BUTTON_ITEMS(128),
-};
 const DialogItemTemplate sequentialTransientItems[] = {
     HEADLINE_ITEM, SOLVER_ITEMS(20),
     STEP_CHOICE_ITEMS(groupTimeStepping, "Transient Analysis Control", variableTimeStepItem, "Variable step processing",
                       editTimeStepItem, constantTimeStepItem, "Constant step processing"),
     BUTTON_ITEMS(128),
+};
+
+// The sequential templates; their labels and groups carry numbers from 390 up.
+#define PROCESSING_ITEMS(title)                                                                        \
+    {390, itemGroupBox, title, 6, 20, 284, 34, 0},                                                     \
+    {sequentialSingleSession, itemRadioButton, "Process in a single session", 12, 30, 130, 10, itemStyleGroup}, \
+    {sequentialMultipleSessions, itemRadioButton, "Process in multiple sessions", 12, 41, 130, 10, 0}, \
+    {391, itemStaticText, "From", 150, 31, 22, 10, 0},                                                 \
+    {sequentialStartStage, itemComboBox, "", 174, 29, 36, 60, 0},                                      \
+    {392, itemStaticText, "to", 216, 31, 12, 10, 0},                                                   \
+    {sequentialEndStage, itemEdit, "", 230, 29, 40, 12, 0}
+#define OUTPUT_SAVING_ITEMS                                                                            \
+    {393, itemGroupBox, "Output Data Saving", 6, 58, 128, 58, 0},                                      \
+    {sequentialAppendOutput, itemRadioButton, "Append to the end of data", 12, 68, 118, 10, itemStyleGroup}, \
+    {sequentialNewFile, itemRadioButton, "Save to a new file", 12, 80, 118, 10, 0},                    \
+    {sequentialMultipleFiles, itemRadioButton, "Save to multiple files, 1 for", 12, 92, 118, 10, 0},   \
+    {sequentialStagesPerFile, itemEdit, "", 24, 102, 30, 12, 0},                                       \
+    {394, itemStaticText, "stages", 58, 104, 30, 10, 0}
+#define SEQUENTIAL_NONLINEAR_ITEMS(y)                                                                  \
+    {395, itemGroupBox, "Nonlinear Analysis Control", 6, y, 284, 110, 0},                              \
+    {variableIterationItem, itemRadioButton, "Variable step iteration", 12, y + 10, 100, 10, itemStyleGroup}, \
+    {editIterationItem, itemPushButton, "Edit", 114, y + 8, 30, 13, 0},                                \
+    {constantIterationItem, itemRadioButton, "Constant step iteration", 150, y + 10, 110, 10, 0},      \
+    CONSTANT_STEP_ITEMS(y + 12)
+#define CONSTANT_STEP_ITEMS(y)                                                                         \
+    {sequentialIncrementsLabel, itemStaticText, "Number of load increment", 12, y + 11, 150, 10, 0},   \
+    {17, itemEdit, "", 166, y + 9, 40, 12, 0},                                                         \
+    {sequentialIterationsLabel, itemStaticText, "Iterations within a step", 12, y + 25, 150, 10, 0},   \
+    {18, itemEdit, "", 166, y + 23, 40, 12, 0},                                                        \
+    {labelTolerance, itemStaticText, "Error tolerace for convergence", 12, y + 39, 150, 10, 0},        \
+    {19, itemEdit, "", 166, y + 37, 40, 12, 0},                                                        \
+    {groupStiffness, itemGroupBox, "Stiffness Matrix Update", 192, y + 50, 94, 42, 0},                 \
+    {20, itemRadioButton, "Constant stiffness matrix (no update)", 196, y + 58, 88, 10, itemStyleGroup}, \
+    {21, itemRadioButton, "Update for each step of load increment", 196, y + 68, 88, 10, 0},           \
+    {22, itemRadioButton, "Update for each iteration within each step", 196, y + 78, 88, 10, 0},       \
+    {23, itemCheckBox, "Specify divisions of incremental steps", 12, y + 53, 170, 10, 0}
+#define KEEP_ITEMS(y)                                                                                  \
+    {33, itemCheckBox, "Keep stresses at integration points", 12, y, 160, 10, 0},                      \
+    {34, itemPushButton, "?", 176, y - 1, 12, 11, 0},                                                  \
+    {24, itemCheckBox, "Keep results of intermediate steps", 12, y + 12, 160, 10, 0},                  \
+    {35, itemPushButton, "?", 176, y + 11, 12, 11, 0}
+#define SEQUENTIAL_SOLVER_ITEMS SOLVER_ITEMS(58), SEEPAGE_ITEMS(120)
+
+const DialogItemTemplate sequentialItems[] = {
+    HEADLINE_ITEM, PROCESSING_ITEMS("Processing Stages"), OUTPUT_SAVING_ITEMS, SEQUENTIAL_SOLVER_ITEMS,
+    BUTTON_ITEMS(150),
+};
+const DialogItemTemplate sequentialStagedNonlinearItems[] = {
+    HEADLINE_ITEM, PROCESSING_ITEMS("Processing Stages"), OUTPUT_SAVING_ITEMS, SEQUENTIAL_SOLVER_ITEMS,
+    SEQUENTIAL_NONLINEAR_ITEMS(150), KEEP_ITEMS(266),
+    {groupExtended, itemGroupBox, "Extended Analysis", 6, 292, 284, 58, 0},
+    {50, itemCheckBox, "Exaluate failure factor", 12, 302, 100, 10, 0},
+    {47, itemPushButton, "?", 114, 301, 12, 11, 0},
+    {39, itemRadioButton, "Strength reduction", 12, 316, 100, 10, itemStyleGroup},
+    {40, itemRadioButton, "Load multiplication", 12, 328, 100, 10, 0},
+    {41, itemStaticText, "Precision", 140, 303, 50, 10, 0},
+    {42, itemEdit, "", 196, 301, 60, 12, 0},
+    {43, itemStaticText, "Max. iteration", 140, 317, 50, 10, 0},
+    {44, itemEdit, "", 196, 315, 60, 12, 0},
+    BUTTON_ITEMS(356),
+};
+const DialogItemTemplate nonlinearCombinationItems[] = {
+    HEADLINE_ITEM, PROCESSING_ITEMS("Processing Load Combinations"), OUTPUT_SAVING_ITEMS, SEQUENTIAL_SOLVER_ITEMS,
+    SEQUENTIAL_NONLINEAR_ITEMS(150),
+    {50, itemCheckBox, "Evaluate Failure Factor", 12, 266, 120, 10, 0},
+    BUTTON_ITEMS(282),
+};
+const DialogItemTemplate coupledNonlinearItems[] = {
+    HEADLINE_ITEM, PROCESSING_ITEMS("Processing Stages"), OUTPUT_SAVING_ITEMS, SEQUENTIAL_SOLVER_ITEMS,
+    {395, itemGroupBox, "Nonlinear Analysis Control", 6, 150, 284, 126, 0},
+    CONSTANT_STEP_ITEMS(150), KEEP_ITEMS(254),
+    BUTTON_ITEMS(282),
 };
 
 // The field and coupled templates; their labels carry numbers from 350 up.
@@ -349,17 +416,17 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(staticOptions, staticItems, 146),
     OPTIONS(elastoPlasticOptions, elastoPlasticItems, 276),
     OPTIONS(dynamicOptions, dynamicItems, 316),
-    OPTIONS(sequentialOptions, sharedItems, 114),
+    OPTIONS(sequentialOptions, sequentialItems, 170),
     OPTIONS(adaptiveOptions, adaptiveItems, 196),
     OPTIONS(nonlinearAdaptiveOptions, nonlinearAdaptiveItems, 292),
-    OPTIONS(sequentialNonlinearOptions, sequentialNonlinearItems, 148),
-    OPTIONS(coupledNonlinearOptions, sharedItems, 114),
-    OPTIONS(coupledStructuralOptions, sharedItems, 114),
+    OPTIONS(sequentialNonlinearOptions, sequentialStagedNonlinearItems, 376),
+    OPTIONS(coupledNonlinearOptions, coupledNonlinearItems, 302),
+    OPTIONS(coupledStructuralOptions, sequentialItems, 170),
     OPTIONS(seepageOptions, seepageItems, 172),
     OPTIONS(transientSeepageOptions, transientSeepageItems, 318),
     OPTIONS(sequentialTransientOptions, sequentialTransientItems, 148),
     OPTIONS(stagedSeepageStressOptions, sharedItems, 114),
-    OPTIONS(nonlinearCombinationOptions, sharedItems, 114),
+    OPTIONS(nonlinearCombinationOptions, nonlinearCombinationItems, 302),
     OPTIONS(viscoPlasticOptions, viscoPlasticItems, 338),
     OPTIONS(bucklingOptions, sharedItems, 114),
     OPTIONS(fluidOptions, sharedItems, 114),

@@ -292,6 +292,8 @@ int32_t handleStagedStepCommand(WindowRef dialog, int16_t item, uint16_t notific
     static const Choice choices[] = {
         {sequentialNonlinearOptions, variableIterationItem, editIterationItem, constantIterationItem,
          setVariableStepIteration, showStageIterationTable},
+        {nonlinearCombinationOptions, variableIterationItem, editIterationItem, constantIterationItem,
+         setVariableStepIteration, showStageIterationTable},
         {sequentialTransientOptions, variableTimeStepItem, editTimeStepItem, constantTimeStepItem,
          setVariableStepProcessing, showStageTimeStepTable},
     };

@@ -1,0 +1,34 @@
+// The sequential family of the analysis options: staged models (823, 826), nonlinear
+// load combinations (833) and the structural pass of a coupled model whose field steps
+// in time (827, 828). The stages (or combinations, or time steps) a run processes and
+// how its results are saved; the nonlinear controls are the static family's.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+enum SequentialOptionItem : int16_t {
+    sequentialSingleSession = 3, sequentialMultipleSessions = 4, sequentialEndStage = 5,
+    sequentialAppendOutput = 12, sequentialNewFile = 13, sequentialMultipleFiles = 14, sequentialStagesPerFile = 15,
+    sequentialStartStage = 16, sequentialIncrementsLabel = 27, sequentialIterationsLabel = 28
+};
+
+enum SequentialOutputMode : int16_t { outputAppend = 1, outputNewFile = 2, outputMultipleFiles = 3 };
+
+// Which stages the run processes (counted from 0) and where their results go.
+struct SequentialProcessing {
+    uint8_t continuation = 0;   // "Process in multiple sessions"
+    int16_t firstStage = 0, lastStage = 0;
+    int16_t outputMode = outputAppend;
+    int16_t stagesPerFile = 1;
+};
+extern SequentialProcessing sequentialProcessing;
+
+// Stages of a staged model, else combinations of a nonlinear combination run, else time steps.
+int32_t countSequentialStages();
+void initSequentialOptionsDialog(WindowRef dialog);
+int32_t handleSequentialOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
+// With variable step iteration the per-stage tables take the place of the increments
+// and iterations fields.
+void showVariableIterationControls(WindowRef dialog);
