@@ -226,18 +226,21 @@ void writeElementResultHeading(int16_t item, int16_t kind) {
     }
 }
 
-void writeElementNodeRows(int16_t mode, int16_t kind) {
+namespace {
+
+// Element-node rows: componentsOf gives an element's value count, or -1 when it is not
+// listed; unlisted elements keep their slots so that later values stay in place.
+template <class ComponentsOf>
+void elementNodeRows(ComponentsOf componentsOf) {
     int32_t slots = elementNodeSlotCount();
     int32_t slot = 0, listed = 0;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         const Element* e = modelTables.elementTable[i];
-        const PropertySet* set = getPropertySetInCurrentStage(e);
-        bool listedHere = isElementReported(e) && (mode == 2 || (set && set->elementType == kind));
-        if (!listedHere) {
+        int16_t components = isElementReported(e) ? componentsOf(e) : (int16_t)-1;
+        if (components < 0) {
             slot += e->nodeCount;
             continue;
         }
-        int16_t components = mode == 0 ? getStressComponentCount(set) : mode == 1 ? getNodalComponentCount(set) : 1;
         if (listed % 10 == 0) writeReportNewlines(1);
         ++listed;
         dataInt(" %6d    ", (int)i + 1);
@@ -253,6 +256,17 @@ void writeElementNodeRows(int16_t mode, int16_t kind) {
         }
         dataText("\n");
     }
+}
+
+}  // namespace
+
+void writeElementNodeRows(int16_t mode, int16_t kind) {
+    elementNodeRows([mode, kind](const Element* e) -> int16_t {
+        const PropertySet* set = getPropertySetInCurrentStage(e);
+        if (mode == 2) return 1;
+        if (!set || set->elementType != kind) return -1;
+        return mode == 0 ? getStressComponentCount(set) : getNodalComponentCount(set);
+    });
 }
 
 void writePrincipalDirectionTable(const char* title, int16_t directionCount) {
@@ -428,30 +442,8 @@ void writeNodalSettlementTable() { oneValueNodalTable(" NODAL SETTLEMENT:", " No
 
 namespace {
 
-// Element-node rows of n values per printed node; unlisted elements keep their slots.
 void fieldElementNodeRows(int16_t n) {
-    int32_t slots = elementNodeSlotCount(), slot = 0, listed = 0;
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-        const Element* e = modelTables.elementTable[i];
-        if (!isElementReported(e)) {
-            slot += e->nodeCount;
-            continue;
-        }
-        if (listed % 10 == 0) writeReportNewlines(1);
-        ++listed;
-        dataInt(" %6d    ", (int)i + 1);
-        bool first = true;
-        for (int32_t k = 0; k < e->nodeCount; ++k, ++slot) {
-            const Node* node = e->nodes[k];
-            if (!isNodeReported(node)) continue;
-            if (!first) writeReportBlanks(11);
-            first = false;
-            dataInt(" %6d  ", (int)node->index + 1);
-            for (int16_t c = 0; c < n; ++c) data("%14.3e", getResultValue(c * slots + slot));
-            dataText("\n");
-        }
-        dataText("\n");
-    }
+    elementNodeRows([n](const Element*) { return n; });
 }
 
 }  // namespace
