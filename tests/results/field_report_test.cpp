@@ -84,15 +84,17 @@ int16_t ticked[8];
 
 void tickItems(WindowRef dialog, uint16_t number) {
     if (number != 142) return;
-    // A click on the box itself: the centre of a wide item can lie beyond a short caption.
+    // Clicks on the box itself (the centre of a wide item can lie beyond a short caption);
+    // a click taken as the second of a double click does not toggle, so the user clicks
+    // again until the tick shows.
     for (int16_t item : ticked) {
-        if (!item || isCheckBoxChecked(dialog, item)) continue;
+        if (!item) continue;
         WindowRef box = getDialogItem(dialog, item);
         PixelRect r;
         getClientRect(box, &r);
         for (int attempt = 0; attempt < 3 && !isCheckBoxChecked(dialog, item); ++attempt) {
             simulateClick(box, r.left + 6, (r.top + r.bottom) / 2);
-            pumpFor(100);
+            pumpFor(300);
         }
         EXPECT_TRUE(isCheckBoxChecked(dialog, item)) << "item " << item;
     }
@@ -117,7 +119,7 @@ protected:
     }
     // Save As Text from its menu, the given items ticked in "Text Output Items".
     // Switches keep their state while the program runs: noHeading stands for an earlier
-    // choice of "No heading" that the dialog shows ticked.
+    // choice of "No heading" that the dialog then shows ticked.
     std::string saveAsText(std::initializer_list<int16_t> items, const char* name, bool noHeading = false) {
         std::fill(std::begin(ticked), std::end(ticked), 0);
         size_t n = 0;
