@@ -1,6 +1,6 @@
 // The "Text Output Items" dialog of structural continua and field analyses, and the
 // Save As Text command.
-// LEAST: the truss and frame dialog, the member, pore-pressure, flux and gradient items
+// LEAST: the truss and frame dialog, the member and structural pore-pressure items
 // and the step selection dialog are still to come.
 #include "exchange/text_output_items.h"
 
@@ -33,6 +33,10 @@ const Switch switches[] = {
     {15, &ReportOptionsRecord::reportYieldFactors},      {16, &ReportOptionsRecord::reportEffectivePlasticStrains},
     {17, &ReportOptionsRecord::reportTemperatureOrHead}, {18, &ReportOptionsRecord::reportNoHeading},
     {19, &ReportOptionsRecord::reportSelectedObjectsOnly},
+    {20, &ReportOptionsRecord::reportFluxOrVelocity},    {21, &ReportOptionsRecord::reportFluxNorm},
+    {22, &ReportOptionsRecord::reportFluxDirection},     {23, &ReportOptionsRecord::reportGradient},
+    {24, &ReportOptionsRecord::reportGradientNorm},      {25, &ReportOptionsRecord::reportFieldPorePressure},
+    {26, &ReportOptionsRecord::reportSettlement},
 };
 
 const DialogItemTemplate items[] = {
@@ -54,6 +58,13 @@ const DialogItemTemplate items[] = {
     {17, itemCheckBox, "Temperature", 120, 92, 100, 10, 0},
     {18, itemCheckBox, "No heading", 120, 104, 100, 10, 0},
     {19, itemCheckBox, "Selected objects only", 12, 116, 100, 10, 0},
+    {20, itemCheckBox, "Flux", 228, 20, 100, 10, 0},
+    {21, itemCheckBox, "Flux norm", 228, 32, 100, 10, 0},
+    {22, itemCheckBox, "Flux dir.", 228, 44, 100, 10, 0},
+    {23, itemCheckBox, "Gradient", 228, 56, 100, 10, 0},
+    {24, itemCheckBox, "Gradient Norm", 228, 68, 100, 10, 0},
+    {25, itemCheckBox, "Pore Pressure", 228, 80, 100, 10, 0},
+    {26, itemCheckBox, "Settlement", 228, 92, 100, 10, 0},
     {itemOk, itemDefaultButton, "O.K.", 100, 134, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 160, 134, 50, 14, 0},
 };
@@ -65,6 +76,12 @@ intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t)
         kept = ReportOptions;
         for (const Switch& s : switches) setCheckBox(dialog, s.item, ReportOptions.*s.field != 0);
         setItemHeadlineFont(dialog, itemHeadline);
+        if (isSeepageKind()) {
+            setDialogItemText(dialog, 17, "Hydraulic Head");
+            setDialogItemText(dialog, 20, "Velocity");
+            setDialogItemText(dialog, 21, "Velocity norm");
+            setDialogItemText(dialog, 22, "Flow direction");
+        }
         return 1;
     }
     if (message != msgCommand) return 0;
@@ -79,7 +96,7 @@ intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t)
     return 1;
 }
 
-const DialogTemplate templates[] = {{continuumOutputItemsDialog, "Text Output Items", 220, 154, items,
+const DialogTemplate templates[] = {{continuumOutputItemsDialog, "Text Output Items", 336, 154, items,
                                      (int32_t)(sizeof items / sizeof items[0]), itemsProc}};
 DialogTemplateTable textOutputTemplates(templates, 1);
 

@@ -1,7 +1,7 @@
 // The results text report.
 // LEAST: the input-data sections, the selected-objects marks, staged and nonlinear
-// load-combination step blocks, member, embedded-bar, gradient, flux and pore-pressure
-// tables and the pre/post variant rows are still to come.
+// load-combination step blocks, member and embedded-bar tables, the structural pore
+// pressure and the pre/post variant rows are still to come.
 #include "results/result_reports.h"
 
 #include "analysis/analysis_control.h"
@@ -226,18 +226,21 @@ void writeElementResultHeading(int16_t item, int16_t kind) {
     }
 }
 
-void writeElementNodeRows(int16_t mode, int16_t kind) {
+namespace {
+
+// Element-node rows: componentsOf gives an element's value count, or -1 when it is not
+// listed; unlisted elements keep their slots so that later values stay in place.
+template <class ComponentsOf>
+void elementNodeRows(ComponentsOf componentsOf) {
     int32_t slots = elementNodeSlotCount();
     int32_t slot = 0, listed = 0;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         const Element* e = modelTables.elementTable[i];
-        const PropertySet* set = getPropertySetInCurrentStage(e);
-        bool listedHere = isElementReported(e) && (mode == 2 || (set && set->elementType == kind));
-        if (!listedHere) {
+        int16_t components = isElementReported(e) ? componentsOf(e) : (int16_t)-1;
+        if (components < 0) {
             slot += e->nodeCount;
             continue;
         }
-        int16_t components = mode == 0 ? getStressComponentCount(set) : mode == 1 ? getNodalComponentCount(set) : 1;
         if (listed % 10 == 0) writeReportNewlines(1);
         ++listed;
         dataInt(" %6d    ", (int)i + 1);
@@ -253,6 +256,17 @@ void writeElementNodeRows(int16_t mode, int16_t kind) {
         }
         dataText("\n");
     }
+}
+
+}  // namespace
+
+void writeElementNodeRows(int16_t mode, int16_t kind) {
+    elementNodeRows([mode, kind](const Element* e) -> int16_t {
+        const PropertySet* set = getPropertySetInCurrentStage(e);
+        if (mode == 2) return 1;
+        if (!set || set->elementType != kind) return -1;
+        return mode == 0 ? getStressComponentCount(set) : getNodalComponentCount(set);
+    });
 }
 
 void writePrincipalDirectionTable(const char* title, int16_t directionCount) {
@@ -399,20 +413,136 @@ void writeNodalAccelerationTable() {
     nodalRows(false);
 }
 
-void writeNodalTemperatureTable() {
-    bool heat = isHeatKind();
+namespace {
+
+void oneValueNodalTable(const char* title, const char* columns, int16_t unit) {
     writeReportNewlines(5);
-    writeReportText(heat ? " NODAL TEMPERATURES:" : " HYDRAULIC HEAD:");
+    writeReportText(title);
     writeReportNewlines(2);
-    writeReportText(heat ? " Node No.     Temperature\n" : " Node No.      Head\n");
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        const Node* node = modelTables.nodeTable[i];
-        if (!isNodeReported(node) || node->dofCount <= 0) continue;
-        dataInt(" %6d  ", (int)i + 1);
-        data("%14.3e", getResultValue(node->firstDof));
+    writeReportText(columns);
+    if (currentUnitSystem.unitsOn && !ReportOptions.reportNoHeading) {
+        writeReportBlanks(14);
+        writeReportUnitColumn(reportStream, resultUnitTable[unit], 14);
+        writeReportText("\n");
+    }
+    writeReportText(" --------     ---------");
+    nodalRows(false);
+}
+
+}  // namespace
+
+void writeNodalTemperatureTable() {
+    if (isHeatKind()) oneValueNodalTable(" NODAL TEMPERATURES:", " Node No.     Temperature\n", 31);
+    else oneValueNodalTable(" HYDRAULIC HEAD:", " Node No.      Head\n", 2);
+}
+
+void writeNodalSettlementTable() { oneValueNodalTable(" NODAL SETTLEMENT:", " Node No.    Settlement\n", 13); }
+
+// ---- Field tables ------------------------------------------------------------------
+
+namespace {
+
+void fieldElementNodeRows(int16_t n) {
+    elementNodeRows([n](const Element*) { return n; });
+}
+
+}  // namespace
+
+void writeFluxGradientTable(int16_t mode) {
+    bool heat = isHeatKind();
+    bool three = analysisSettings.analysisDimension == 3;
+    int16_t shape = mode % 3;   // 0 components and norm, 1 components, 2 norm
+    writeReportNewlines(5);
+    writeReportText(mode >= 3 ? " GRADIENT AND NORM:" : heat ? " FLUX AND NORM:" : " VELOCITY AND NORM:");
+    writeReportNewlines(2);
+    const char* columns;
+    int16_t n;
+    if (shape == 2) {
+        columns = " Elem No.   Node No.        qn\n", n = 1;
+    } else if (shape == 0) {
+        columns = three ? " Elem No.   Node No.        qx            qy            qz            qn\n"
+                        : " Elem No.   Node No.        qx            qy            qn\n";
+        n = three ? 4 : 3;
+    } else {
+        columns = three ? " Elem No.   Node No.        qx            qy            qz\n"
+                        : " Elem No.   Node No.        qx            qy\n";
+        n = three ? 3 : 2;
+    }
+    writeReportText(columns);
+    if (currentUnitSystem.unitsOn && !ReportOptions.reportNoHeading) {
+        writeReportBlanks(24);
+        for (int16_t k = 0; k < n; ++k) writeReportUnitColumn(reportStream, resultUnitTable[heat ? 29 : 23], 14);
+        writeReportText("\n");
+    }
+    writeReportText(" --------   --------");
+    for (int16_t k = 0; k < n; ++k) writeReportText("    ----------");
+    writeReportText("\n");
+    fieldElementNodeRows(n);
+}
+
+void writeFlowDirectionTable() {
+    int32_t d = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    writeReportNewlines(5);
+    writeReportText(isHeatKind() ? " HEAT FLUX DIRECTION:\n" : " FLOW DIRECTION:\n");
+    writeReportNewlines(2);
+    if (d == 3) {
+        writeReportText("             Unit Vector Component\n");
+        writeReportText(" Elem No.      Ux      Uy      Uz\n");
+        writeReportText(" --------    ------  ------  ------ \n");
+    } else {
+        writeReportText("            Unit Vector Comp.\n");
+        writeReportText(" Elem No.      Ux      Uy \n");
+        writeReportText(" --------    ------  ------ \n");
+    }
+    int32_t listed = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        if (!isElementReported(modelTables.elementTable[i])) continue;
+        if (listed % 10 == 0) writeReportNewlines(1);
+        ++listed;
+        dataInt(" %6d    ", (int)i + 1);
+        for (int32_t c = 0; c < d; ++c) data("%8.3f", getResultValue(i * d + c));
         dataText("\n");
     }
 }
+
+void writePorePressureTable() {
+    writeReportNewlines(5);
+    writeReportText(" PORE PRESSURE:");
+    writeReportNewlines(2);
+    writeReportText(" Elem No.   Node No.    Pore Pressure\n");
+    if (currentUnitSystem.unitsOn && !ReportOptions.reportNoHeading) {
+        writeReportBlanks(28);
+        writeReportUnitColumn(reportStream, resultUnitTable[10], 12);
+        writeReportText("\n");
+    }
+    writeReportText(" --------   --------    -------------\n\n");
+    fieldElementNodeRows(1);
+}
+
+namespace {
+
+// Components, norm, or both side by side: the norm then follows the components as the
+// last column.
+void fieldPairTable(bool components, bool norm, int16_t componentItem, int16_t normItem, int16_t firstMode) {
+    int32_t d = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    int32_t n = 0;
+    if (components && norm) {
+        if (!loadResultComponent(normItem, 0, 1, evaluateStoredComponent, &n)) return;
+        std::vector<double> kept((size_t)n);
+        for (int32_t k = 0; k < n; ++k) kept[(size_t)k] = getResultValue(k);
+        int32_t m = 0;
+        if (!loadResultComponent(componentItem, 0, d, evaluateStoredComponent, &m)) return;
+        reserveResultBuffer(m + n);
+        for (int32_t k = 0; k < n; ++k) setResultValue(m + k, kept[(size_t)k]);
+        writeFluxGradientTable(firstMode);
+    } else if (components) {
+        if (loadResultComponent(componentItem, 0, d, evaluateStoredComponent, &n)) writeFluxGradientTable(firstMode + 1);
+    } else if (norm) {
+        if (loadResultComponent(normItem, 0, 1, evaluateStoredComponent, &n)) writeFluxGradientTable(firstMode + 2);
+    }
+}
+
+}  // namespace
 
 // ---- Steps -------------------------------------------------------------------------
 
@@ -425,6 +555,11 @@ void writeStepResultSections(int32_t) {
     }
     if (isHeatKind() || isSeepageKind()) {
         if (o.reportTemperatureOrHead && loadItem(resultFieldValues, 1)) writeNodalTemperatureTable();
+        fieldPairTable(o.reportGradient, o.reportGradientNorm, resultGradients, resultGradientNorm, 3);
+        fieldPairTable(o.reportFluxOrVelocity, o.reportFluxNorm, resultFluxes, resultFluxNorm, 0);
+        if (o.reportFluxDirection && loadItem(resultFluxDirections, 1)) writeFlowDirectionTable();
+        if (o.reportFieldPorePressure && loadItem(resultSeepagePorePressures, 1)) writePorePressureTable();
+        if (o.reportSettlement && loadItem(resultSettlement, 1)) writeNodalSettlementTable();
         return;
     }
     int16_t stressCount = 3, principalCount = 2;

@@ -17,6 +17,8 @@ struct ReportOptionsRecord {
     uint8_t reportPrincipalStressDirections, reportPrincipalStrainDirections;
     uint8_t reportEquivalentStresses, reportYieldFactors, reportEffectivePlasticStrains;
     uint8_t reportTemperatureOrHead;
+    uint8_t reportFluxOrVelocity, reportFluxNorm, reportFluxDirection, reportGradient, reportGradientNorm;
+    uint8_t reportFieldPorePressure, reportSettlement;
     ReportStepSelection reportStepSelection;
 };
 extern ReportOptionsRecord ReportOptions;
@@ -39,6 +41,12 @@ void writeNodalDisplacementTable();
 void writeNodalVelocityTable();
 void writeNodalAccelerationTable();
 void writeNodalTemperatureTable();
+void writeNodalSettlementTable();
+// Mode 0 flux (or velocity) components and norm, 1 components, 2 norm; 3 to 5 the same
+// for the gradient.
+void writeFluxGradientTable(int16_t mode);
+void writeFlowDirectionTable();
+void writePorePressureTable();
 // The steps a report visits for a count of stored steps; an interval below 1 counts as 1.
 int32_t collectReportSteps(int32_t count, int32_t* steps, int32_t capacity);
 
