@@ -273,8 +273,27 @@ void initFieldOptionsDialog(WindowRef dialog) {
     }
 }
 
+namespace {
+
+// The session and time-stepping items the field and coupled templates share; true when
+// the item was one of them.
+bool handleTimeSteppingItem(WindowRef dialog, int16_t item, bool edit) {
+    switch (item) {
+    case fieldSingleSession: chooseRadio(dialog, {fieldSingleSession, fieldMultipleSessions}, item); return true;
+    case fieldEndStep: if (edit) editEndStep(dialog); return true;
+    case fieldIncrementFactor: if (edit) editIncrementFactor(dialog); return true;
+    case fieldInitialStep: if (edit) editUnchecked(dialog, item, &initialTimeStep); return true;
+    case fieldSaveEvery: toggleSaveEvery(dialog); return true;
+    case fieldSaveInterval: if (edit) editSaveInterval(dialog); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
     bool edit = isEdit(notification);
+    if (handleTimeSteppingItem(dialog, item, edit)) return 0;
     bool transient = analysisSettings.transient != 0;
     bool nonlinearHeat = isNonlinearHeatTemplate();
     switch (item) {
@@ -282,10 +301,6 @@ int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notif
         if (transient) commitTimeSteps();
         return 1;
     case itemCancel: restoreFieldOptions(); return handleSharedOptionsCommand(dialog, item, notification);
-    case fieldSingleSession: chooseRadio(dialog, {fieldSingleSession, fieldMultipleSessions}, item); return 0;
-    case fieldEndStep: if (edit) editEndStep(dialog); return 0;
-    case fieldIncrementFactor: if (edit) editIncrementFactor(dialog); return 0;
-    case fieldInitialStep: if (edit) editUnchecked(dialog, item, &initialTimeStep); return 0;
     case fieldReferenceLevel: if (edit) editUnchecked(dialog, item, &zeroHeadReferenceLevel); return 0;
     case fieldUnitWeight: if (edit) editUnchecked(dialog, item, &fluidUnitWeight); return 0;
     case fieldHeatIterations:
@@ -294,8 +309,6 @@ int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notif
         if (edit && item == fieldHeatIterations) editFieldIterations(dialog, item, &heatIterationLimit);
         else if (edit) editTolerance(dialog, item);
         return 0;
-    case fieldSaveEvery: toggleSaveEvery(dialog); return 0;
-    case fieldSaveInterval: if (edit) editSaveInterval(dialog); return 0;
     case fieldSeepageIterations: if (edit) editFieldIterations(dialog, item, &seepageIterationLimit); return 0;
     case fieldTolerance: if (edit) editTolerance(dialog, item); return 0;
     case fieldSquareTime: toggleOption(dialog, item, &squareTimeOption); return 0;
@@ -359,17 +372,12 @@ void initCoupledOptionsDialog(WindowRef dialog) {
 int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
     AnalysisSettings& s = analysisSettings;
     bool edit = isEdit(notification);
+    if (handleTimeSteppingItem(dialog, item, edit)) return 0;
     switch (item) {
     case itemOk:
         if (isSteppedCoupling()) commitTimeSteps();
         return 1;
     case itemCancel: restoreFieldOptions(); return handleSharedOptionsCommand(dialog, item, notification);
-    case fieldSingleSession: chooseRadio(dialog, {fieldSingleSession, fieldMultipleSessions}, item); return 0;
-    case fieldEndStep: if (edit) editEndStep(dialog); return 0;
-    case fieldIncrementFactor: if (edit) editIncrementFactor(dialog); return 0;
-    case fieldInitialStep: if (edit) editUnchecked(dialog, item, &initialTimeStep); return 0;
-    case fieldSaveEvery: toggleSaveEvery(dialog); return 0;
-    case fieldSaveInterval: if (edit) editSaveInterval(dialog); return 0;
     case coupledTolerance:
         // One limit serves the field and the structural iterations.
         if (edit) {

@@ -26,6 +26,20 @@ protected:
         toolState[wordCurrentTool] = toolNone;
         startFreshModel();
     }
+    // A divided line and a bare curve of its kind, both selected.
+    struct DividedAndBare {
+        Curve *divided, *bare;
+    };
+    static DividedAndBare selectDividedAndBareCurves() {
+        double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+        Curve* divided = createLineCurveBetween(addNodeAt(a), addNodeAt(b));
+        appendCurve(divided);
+        Curve* bare = createCurveRecord();
+        bare->kind = divided->kind;
+        appendCurve(bare);
+        divided->selected = bare->selected = 1;
+        return {divided, bare};
+    }
 };
 
 TEST_F(SelectionLists, VolumeAndPrimitiveListsGrowPastTheirFirstRoom) {
@@ -52,13 +66,7 @@ TEST_F(SelectionLists, VolumeAndPrimitiveListsGrowPastTheirFirstRoom) {
 }
 
 TEST_F(SelectionLists, UndividedCurvesStopTheCollectionOnlyWhenDivisionIsRequired) {
-    double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
-    Curve* divided = createLineCurveBetween(addNodeAt(a), addNodeAt(b));
-    appendCurve(divided);
-    Curve* bare = createCurveRecord();
-    bare->kind = divided->kind;
-    appendCurve(bare);
-    divided->selected = bare->selected = 1;
+    auto [divided, bare] = selectDividedAndBareCurves();
     divided->selectionOrder = 2;
     bare->selectionOrder = 1;
     EXPECT_TRUE(collectSelectedDividedCurves(false, true));
@@ -74,13 +82,7 @@ TEST_F(SelectionLists, UndividedCurvesStopTheCollectionOnlyWhenDivisionIsRequire
 }
 
 TEST_F(SelectionLists, TheMeshPanelsRequireDividedCurvesOnlyWhenTheirOptionSaysSo) {
-    double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
-    Curve* divided = createLineCurveBetween(addNodeAt(a), addNodeAt(b));
-    appendCurve(divided);
-    Curve* bare = createCurveRecord();
-    bare->kind = divided->kind;
-    appendCurve(bare);
-    divided->selected = bare->selected = 1;
+    selectDividedAndBareCurves();
     AnsweredMessageBoxes boxes;
     requireDividedCurves = 0;
     EXPECT_TRUE(collectSelectedCurvesForMeshPanel());
