@@ -971,7 +971,12 @@ void clearValueSignMarks() { clearMemberMarks(&Element::diagramSignReversed); }
 void initMemberDiagramDefaults() {
     for (int16_t k = 0; k < diagramKindCount; ++k) diagramDisplayOrder.order[k] = diagramDisplayOrder.previousOrder[k] = -1;
     diagramDisplayOrder.latestCategory = -1;
+    resetDiagramOptions();
+}
+
+void resetDiagramOptions() {
     diagramSideSign = DiagramSideSign{1, -1, -1};
+    showUndeformedShape = 1;
 }
 void initMemberRendering() {}
 void resetInfluenceLines() {}

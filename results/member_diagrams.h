@@ -147,6 +147,9 @@ void drawMemberDiagramPass();
 bool anyDiagramShown();
 
 void initMemberDiagramDefaults();
+// The sides of the diagrams and the members at rest under displacement diagrams as a
+// new or opened model starts them.
+void resetDiagramOptions();
 void initMemberRendering();
 void resetInfluenceLines();
 void clearShownDiagrams();

@@ -17,6 +17,7 @@
 #include "analysis/solver_status.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/connectivity_sets.h"
+#include "attributes/loads.h"
 #include "graphics/stock_pens.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
@@ -723,6 +724,34 @@ TEST_F(FrameDiagramView, TheScalePanelLeavesTheMembersAtRestOutUnderTheDisplacem
     pumpFor(50);
 }
 
+// "Redraw Diagram" after a change solves the model again and shows the diagrams it
+// cleared: the push doubled, every end moment doubles, at the scale found before.
+TEST_F(FrameDiagramView, RedrawDiagramSolvesTheChangedModelAgain) {
+    chooseDiagram(2, false);
+    std::array<double, 6> moments = portalEndMoments();
+    double largest = 0.0;
+    for (double m : moments) largest = std::max(largest, std::fabs(m));
+    double scale = -0.15 * span / largest;
+    chooseDiagram(13, false);   // Clear Diagram
+    EXPECT_FALSE(isChecked(2));
+    ASSERT_GT(loadSetCount, 0);
+    loadSetTable[loadSetCount - 1]->values[0] = 2 * push;
+    resetSolutionState(1);   // what a change of the loads does to the results
+    ASSERT_FALSE(isSolutionAvailable());
+
+    chooseDiagram(14, false);   // Redraw Diagram
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_TRUE(isChecked(2));
+    for (double m : moments) EXPECT_TRUE(labelsHold(2 * m)) << m;
+    for (int32_t e = 0; e < 3; ++e)
+        for (int end = 0; end < 2; ++end) {
+            Pixel p = ordinate(e, 2, end, scale);
+            EXPECT_NEAR(lastDiagramEndPixel(e, 2, end, 0), p.x, 1) << e;
+            EXPECT_NEAR(lastDiagramEndPixel(e, 2, end, 1), p.y, 1) << e;
+        }
+    capture("portal-moment-redrawn-after-a-change.png");
+}
+
 // With Auto Solve off, the Solve command stores the member results with the model:
 // opened again, the moment diagram is drawn from them, and no run is made.
 TEST_F(FrameDiagramView, AStoredRunShowsItsMomentDiagramWhenTheModelIsOpenedAgain) {
@@ -775,6 +804,17 @@ TEST_F(FrameDiagramView, ReverseFlipsTheMomentSideAndTheTextFormatWritesDecimals
     formatContourNumber(1234.5, text);
     EXPECT_STREQ(text, "1.23E+03");
     contourNumberFormat = 0;
+
+    // A model opened starts with the sides as they were, whatever the last one showed.
+    chooseSubmenuEntry(16, 0);
+    ASSERT_EQ(diagramSideSign.moment, 1);
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    modelModifiedFlag = 0;
+    ASSERT_TRUE(openModelFile(path.c_str()));
+    pumpFor(100);
+    EXPECT_EQ(diagramSideSign.moment, -1);
+    chooseDiagram(2, false);
+    EXPECT_NEAR(lastDiagramEndPixel(1, 2, 0, 1), y, 1);
 }
 
 TEST_F(FrameDiagramView, TheAreaFilledStyleDarkensTheBackgroundInsideTheDiagram) {
