@@ -289,11 +289,13 @@ void drawModelScene() {
     if (frameWorkMode == 1 || frameWorkMode == 3) {
         drawViewLogo(backgroundTitleShown);
         drawDrawingGrid();
-        selectForegroundPen();
-        drawCurveObjects();
-        selectForegroundPen();
-        drawAllSurfacePrimitives();
-        drawSurfacesByAssignedPropertySet();
+        if (!(frameWorkMode == 3 && isUndeformedModelHidden())) {
+            selectForegroundPen();
+            drawCurveObjects();
+            selectForegroundPen();
+            drawAllSurfacePrimitives();
+            drawSurfacesByAssignedPropertySet();
+        }
         drawMemberDiagramsInScene();
         drawShownAttributeOverlays();
     } else if (frameWorkMode == 10) {

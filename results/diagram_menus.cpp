@@ -99,16 +99,27 @@ void setLatestCategory(int16_t menu) {
     diagramDisplayOrder.latestCategory = latest < 0 ? (int16_t)diagramNone : describeDiagramKind(menu, latest).category;
 }
 
-void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
+// Results for the diagrams: a stored run's block, else a quick run when the model has
+// none. Without a solution the user is told (the view says it under instant update).
+bool solveForDiagrams() {
     reuseDecomposedMatrix = 0;
-    // A stored run's block stands in for the quick run.
     if (isSolutionAvailable() && !lineElementResults.allocated) readLineElementResults();
     if (needsLineElementSolve()) solveLineElementModel();
-    if (!isSolutionAvailable()) {
-        // The order and the check marks keep what they had.
-        if (!diagramDisplayOptions.instantUpdate) reportNotice("Unstable structure! Check connectivities and attributes.");
-        return;
-    }
+    if (isSolutionAvailable()) return true;
+    if (!diagramDisplayOptions.instantUpdate) reportNotice("Unstable structure! Check connectivities and attributes.");
+    return false;
+}
+
+// "Redraw Diagram" after the model changed solves it again first.
+void refreshFrameResultView() {
+    if (!solveForDiagrams()) return;
+    frameWorkMode = 3;
+    refreshDiagramView();
+}
+
+void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
+    // Without a solution the order and the check marks keep what they had.
+    if (!solveForDiagrams()) return;
     frameWorkMode = 3;
     updateDisplayOrder((int16_t)(position - 1), count, isKeyDown(keyShift));
     setLatestCategory(menu);
@@ -146,7 +157,7 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
                 diagramDisplayOrder.order[k] = diagramDisplayOrder.previousOrder[k];
         setLatestCategory(m.id);
         syncDiagramMenuChecks(m.id, m.diagramItems);
-        refreshDiagramView();
+        refreshFrameResultView();
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
     } else if (position == m.displayOptions) {

@@ -122,6 +122,11 @@ int32_t handleDiagramDisplayOptionsCommand(WindowRef dialog, int16_t item) {
     };
     switch (item) {
     case itemOk:
+        // The members the automatic scales look at have changed: the scales are found again.
+        if (o.scaleFromSelectedMembers != kept.scaleFromSelectedMembers ||
+            o.selectedMembersOnly != kept.selectedMembersOnly)
+            DisplayScaleFactors.recomputeForceScale = DisplayScaleFactors.recomputeMomentScale =
+                DisplayScaleFactors.recomputeDeformationScale = 1;
         if (!sameDisplay(o, kept)) redrawGraphicView(-1, false, true);
         return 1;
     case itemCancel: o = kept; return -1;

@@ -1,12 +1,12 @@
 // Display scale factors and the "Diagram Scale" panel.
 // LEAST: the nodal reaction, section diagram, object list, multi-step, buckling and
 // traveling-load owners are not built, so only the panel and the views of display
-// modes 10 and 19 and the member diagrams pick factors; the expander rows of
-// the displacement diagrams are hidden.
+// modes 10 and 19 and the member diagrams pick factors.
 #include "results/diagram_scale.h"
 
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "model/project_setup.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
@@ -14,6 +14,7 @@
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 DisplayScaleFactorsRecord DisplayScaleFactors = [] {
@@ -41,7 +42,7 @@ namespace {
 
 constexpr uint16_t diagramScaleDialog = 541;
 constexpr int16_t panelTrackbar = 1, panelRuler = 2, panelCombo = 3, panelExpander = 4, panelUndeformed = 5,
-                  panelDisplayScale = 6, panelTrackbarPlace = 97;
+                  panelDisplayScale = 6, panelDisplayScaleLabel = 7, panelTrackbarPlace = 97;
 constexpr int16_t diagramScaleCommand = -327;
 constexpr int16_t notifyComboSelection = 1;
 const char* const scaleStepTexts[scaleStepCount] = {"1 / 128", "1 / 64", "1 / 32", "1 / 16", "1 / 8",
@@ -54,9 +55,10 @@ const DialogItemTemplate diagramScaleItems[] = {
     {panelRuler, itemPicture, "", 2, 16, 104, 4, 0},
     {panelCombo, itemComboBox, "", 108, 2, 25, 80, 0},
     {panelExpander, itemPushButton, "v", 108, 16, 12, 12, itemStyleHidden},
-    {7, itemStaticText, "Display scale", 2, 34, 50, 10, 0},
-    {panelDisplayScale, itemEdit, "", 54, 32, 50, 12, 0},
-    {panelUndeformed, itemCheckBox, "Display undeformed shape", 2, 48, 130, 10, 0},
+    // The rows below show only while the panel is expanded.
+    {panelDisplayScaleLabel, itemStaticText, "Display scale", 2, 34, 50, 10, itemStyleHidden},
+    {panelDisplayScale, itemEdit, "", 54, 32, 50, 12, itemStyleHidden},
+    {panelUndeformed, itemCheckBox, "Display undeformed shape", 2, 48, 130, 10, itemStyleHidden},
 };
 const DialogTemplate diagramScaleTemplate[] = {
     {diagramScaleDialog, "Diagram Scale", 135, 30, diagramScaleItems,
@@ -64,6 +66,33 @@ const DialogTemplate diagramScaleTemplate[] = {
 DialogTemplateTable diagramScaleTemplates(diagramScaleTemplate, 1);
 
 uint8_t scalePanelExpanded = 0;
+int32_t scalePanelCollapsedSize[2] = {0, 0};   // outer width and height, pixels
+
+// The expanded panel grows by at least this many pixels, and far enough to show its rows.
+constexpr int32_t expandedExtraPixels = 50;
+
+double distortionFactor();
+
+void applyScalePanelExpansion() {
+    WindowRef panel = diagramScalePanel;
+    if (!panel) return;
+    const int32_t rows[] = {panelDisplayScaleLabel, panelDisplayScale, panelUndeformed};
+    if (!scalePanelExpanded) {
+        setDialogItemText(panel, panelExpander, "v");
+        for (int32_t item : rows) hideDialogItem(panel, item);
+        setWindowSize(panel, scalePanelCollapsedSize[0], scalePanelCollapsedSize[1]);
+        return;
+    }
+    setDialogItemText(panel, panelExpander, "^");
+    PixelRect client, lowest;
+    getClientRect(panel, &client);
+    getDialogItemClientRect(panel, panelUndeformed, &lowest);
+    int32_t extra = std::max(expandedExtraPixels, lowest.bottom + 4 - (client.bottom - client.top));
+    setWindowSize(panel, scalePanelCollapsedSize[0], scalePanelCollapsedSize[1] + extra);
+    for (int32_t item : rows) showDialogItem(panel, item);
+    setButtonCheckState(getDialogItem(panel, panelUndeformed), showUndeformedShape);
+    setDialogItemReal(panel, panelDisplayScale, distortionFactor());
+}
 
 // The fine and step factor slots of a diagram category; null for reactions.
 int fineSlotOfCategory(int16_t category) {
@@ -209,7 +238,17 @@ void openDiagramScalePanel(int16_t commandCode) {
     setTrackbarPosition(scaleTrackbar, 6000);
     scaleStepCombo = fillScaleStepCombo(diagramScalePanel, panelCombo);
     scalePanelExpanded = 0;
-    hideDialogItem(diagramScalePanel, panelExpander);
+    // The displacement diagrams of trusses and frames offer their factor and the members
+    // at rest below an expander.
+    if (isLineElementModel() && diagramDisplayOrder.latestCategory == diagramDisplacement) {
+        PixelRect outer;
+        getWindowRect(diagramScalePanel, &outer);
+        scalePanelCollapsedSize[0] = outer.right - outer.left, scalePanelCollapsedSize[1] = outer.bottom - outer.top;
+        showDialogItem(diagramScalePanel, panelExpander);
+        applyScalePanelExpansion();
+    } else {
+        hideDialogItem(diagramScalePanel, panelExpander);
+    }
     syncScalePanelControls(diagramScalePanel);
 }
 
@@ -224,6 +263,10 @@ void handleDiagramScalePanelCommand(int16_t control, int16_t notification) {
         redrawScalePanelOwner(diagramScalePanel);
         break;
     }
+    case panelExpander:
+        scalePanelExpanded = scalePanelExpanded ? 0 : 1;
+        applyScalePanelExpansion();
+        break;
     case panelUndeformed:
         showUndeformedShape = !showUndeformedShape;
         setButtonCheckState(getDialogItem(diagramScalePanel, panelUndeformed), showUndeformedShape);

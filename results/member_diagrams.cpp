@@ -323,7 +323,7 @@ void drawReactionDiagramOfNodes() {
                 labelCapacity += 1000;
                 diagramValueLabels = reallocateArray<DiagramValueLabel>(diagramValueLabels, labelCapacity);
             }
-            diagramValueLabels[diagramValueLabelCount++] = DiagramValueLabel{tail[0], tail[1], R, -1, 0.0, diagramReaction, side};
+            diagramValueLabels[diagramValueLabelCount++] = DiagramValueLabel{tail[0], tail[1], R, -1, 0.0, diagramReaction, side, {0.0, 0.0}, 0};
         }
     }
 }
@@ -597,22 +597,57 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
     return count;
 }
 
-double computeAutomaticDiagramScale(int16_t component) {
+double computeAutomaticDiagramScale(int16_t category) {
+    // One scale serves every kind of the category: axial force and shears side by side
+    // stand in proportion.
+    int16_t menu = currentFrameResultMenuId(), components[diagramKindCount];
+    int16_t count = 0;
+    for (int16_t k = 0; k < diagramKindCount; ++k) {
+        DiagramDescription d = describeDiagramKind(menu, k);
+        if (d.category == category && d.component >= 0) components[count++] = d.component;
+    }
     double largest = 0.0;
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
     std::vector<double> xs(maxSamples + 64);
-    for (int32_t e = 0; e < lineElementCount; ++e) {
+    for (int32_t e = 0; e < lineElementCount && count > 0; ++e) {
         if (!countsForScale(e)) continue;
         double axes[3][3], L;
         int32_t n = 0;
         if (hasFewLineMembers()) n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
         else if (memberAxes(e, axes, &L)) xs[0] = 0.0, xs[1] = L, n = 2;
-        for (int32_t k = 0; k < n; ++k)
-            for (bool right : {false, true})
-                largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, component, xs[k], right)));
+        for (int16_t c = 0; c < count; ++c)
+            for (int32_t k = 0; k < n; ++k)
+                for (bool right : {false, true})
+                    largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, components[c], xs[k], right)));
     }
     double edge = largestMemberEdge();
-    return largest > 0.0 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
+    return largest >= 1e-29 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
+}
+
+namespace {
+
+// A found scale stays until a diagram item asks for a new one, so that zooming or a
+// re-solve after a change keeps the diagrams comparable; runs of several steps give
+// each step its own.
+double updateAutomaticScale(double& scale, uint8_t& stale, int16_t category) {
+    if (isStagedAnalysis() || isDynamicStructural()) stale = 1;
+    if (stale || scale <= 0.0) {
+        scale = computeAutomaticDiagramScale(category);
+        stale = 0;
+    }
+    return scale;
+}
+
+}  // namespace
+
+double updateAutomaticForceScale() {
+    DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+    return updateAutomaticScale(f.automaticForceScale, f.recomputeForceScale, diagramForce);
+}
+
+double updateAutomaticMomentScale() {
+    DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+    return updateAutomaticScale(f.automaticMomentScale, f.recomputeMomentScale, diagramMoment);
 }
 
 
@@ -777,10 +812,8 @@ void drawMemberDiagramPass() {
             continue;
         }
         if ((d.category != diagramForce && d.category != diagramMoment) || d.component < 0) continue;
-        double scale = computeAutomaticDiagramScale(d.component);
+        double scale = d.category == diagramMoment ? updateAutomaticMomentScale() : updateAutomaticForceScale();
         if (scale <= 0.0) continue;
-        (d.category == diagramMoment ? DisplayScaleFactors.automaticMomentScale : DisplayScaleFactors.automaticForceScale) =
-            scale;
         scale *= diagramScaleFactor(d.category) *
                  (d.category == diagramMoment ? diagramSideSign.moment : diagramSideSign.force);
         DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
@@ -875,6 +908,14 @@ void trackDiagramExtremes(int32_t element, double value) {
     x.extremeValue = std::fabs(x.minValue) < std::fabs(x.maxValue) ? x.maxValue : x.minValue;
 }
 
+bool isUndeformedModelHidden() {
+    if (diagramDisplayOrder.latestCategory != diagramDisplacement || showUndeformedShape) return false;
+    int16_t menu = currentFrameResultMenuId();
+    for (int16_t k = 0; k < diagramKindCount; ++k)
+        if (diagramDisplayOrder.order[k] >= 0 && describeDiagramKind(menu, k).category != diagramDisplacement) return false;
+    return true;
+}
+
 void refreshDiagramView() { redrawGraphicView(-1, false, true); }
 
 void reverseDiagramSide() {
@@ -930,7 +971,12 @@ void clearValueSignMarks() { clearMemberMarks(&Element::diagramSignReversed); }
 void initMemberDiagramDefaults() {
     for (int16_t k = 0; k < diagramKindCount; ++k) diagramDisplayOrder.order[k] = diagramDisplayOrder.previousOrder[k] = -1;
     diagramDisplayOrder.latestCategory = -1;
+    resetDiagramOptions();
+}
+
+void resetDiagramOptions() {
     diagramSideSign = DiagramSideSign{1, -1, -1};
+    showUndeformedShape = 1;
 }
 void initMemberRendering() {}
 void resetInfluenceLines() {}

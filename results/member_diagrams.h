@@ -58,10 +58,15 @@ void loadMemberForcesForStep();
 // zero-shear points (moment extremes). Returns the count written (at most capacity).
 int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t capacity);
 
-// Automatic scale of a diagram kind: 0.15 x the largest edge of the members' bounding
-// box over the largest ordinate (of the member ends alone in large models); -1 when
+// Automatic scale of a diagram category (force or moment): 0.15 x the largest edge of
+// the members' bounding box over the largest ordinate of every kind of that category
+// in the current result menu (of the member ends alone in large models); -1 when
 // nothing to scale.
-double computeAutomaticDiagramScale(int16_t component);
+double computeAutomaticDiagramScale(int16_t category);
+// The stored automatic scale of forces or moments, computed again when a diagram item
+// made it stale, when none was found yet, and at every pass of a staged or dynamic run.
+double updateAutomaticForceScale();
+double updateAutomaticMomentScale();
 // At most 199 members: the scales search the values along every member, not only
 // the end values.
 bool hasFewLineMembers();
@@ -103,6 +108,9 @@ void toggleElementDirectionMarks();
 void toggleValueSignMarks();
 void clearElementDirectionMarks();
 void clearValueSignMarks();
+// The members at rest are left out of the view: a displacement diagram is the latest,
+// every shown kind is one, and "Display undeformed shape" is off.
+bool isUndeformedModelHidden();
 // Redraws the view with the shown diagrams.
 void refreshDiagramView();
 // Running extremes of the drawn values.
@@ -139,6 +147,9 @@ void drawMemberDiagramPass();
 bool anyDiagramShown();
 
 void initMemberDiagramDefaults();
+// The sides of the diagrams and the members at rest under displacement diagrams as a
+// new or opened model starts them.
+void resetDiagramOptions();
 void initMemberRendering();
 void resetInfluenceLines();
 void clearShownDiagrams();

@@ -326,6 +326,7 @@ void prepareShellForModel() {
     RUN(resetMeshPanels());
     RUN(resetMappedRegions());
     RUN(resetDisplayScaleFactors());
+    RUN(resetDiagramOptions());
     RUN(resetGridDisplay());
     RUN(resetLoadCombinationView());
     RUN(resetMeshOperation());

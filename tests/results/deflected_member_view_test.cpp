@@ -28,6 +28,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -235,8 +236,9 @@ TEST_F(MemberModelView, TheSpaceFrameMenuDrawsTheTorsionDiagramAndTheTwistIsTLOv
     const Node* tip = numberedLineElements[0]->nodes[1];
     EXPECT_NEAR(nodalDisplacementsOf(tip->numberedNodeIndex)[3], T * L / (G * J), 1e-10 * T * L / (G * J));
     EXPECT_TRUE(labelsHold(T));
-    // A constant torsion at 15 % of the length along local y, on the moments' side (minus).
-    double scale = -0.15 * L / T;
+    // A constant torsion along local y, on the moments' side (minus), at the one scale of
+    // the moments: 15 % of the length for the largest of them, PL about z at the root.
+    double scale = -0.15 * L / std::max(T, P * L);
     for (int end = 0; end < 2; ++end) {
         double p[3] = {end * L, T * scale, 0.0};
         int32_t want[2];

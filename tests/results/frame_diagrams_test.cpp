@@ -17,6 +17,7 @@
 #include "analysis/solver_status.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/connectivity_sets.h"
+#include "attributes/loads.h"
 #include "graphics/stock_pens.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
@@ -25,6 +26,7 @@
 #include "results/contours_animation.h"
 #include "results/diagram_scale.h"
 #include "results/diagram_tint.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -200,8 +202,53 @@ TEST_F(DiagramValues, LargeModelsScaleByTheMemberEndValues) {
         ASSERT_EQ(lineElementCount, count);
         double largest = count <= 199 ? P * L / 4 : P / 2 * (L / 2 - L / (2.0 * count));
         EXPECT_EQ(hasFewLineMembers(), count <= 199);
-        EXPECT_NEAR(computeAutomaticDiagramScale(2), 0.15 * L / largest, 1e-9 * L / largest);
+        EXPECT_NEAR(computeAutomaticDiagramScale(diagramMoment), 0.15 * L / largest, 1e-9 * L / largest);
     }
+}
+
+// Every kind of a category stands at one scale: the largest force over axial force and
+// shears, the largest moment over torsion and both bending moments. Cantilevers of
+// length L with tip loads: the plane one pulled by 10 and pushed across by 1, the
+// space one twisted by 20 and pushed along z by 3 (root moment 12).
+TEST_F(DiagramValues, ForcesShareOneScaleAndMomentsAnother) {
+    const double L = 4.0;
+    struct Case {
+        int16_t kind;
+        double largestForce, largestMoment;
+    } cases[] = {{elementFrame2d, 10.0, 1.0 * L}, {elementFrame3d, 3.0, 20.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        clearModelTables();
+        useKind(c.kind);
+        Node *a = node(0, 0, 0), *b = node(L, 0, 0);
+        PropertySet* set = section(E, A, I, c.kind);
+        set->parameters.torsionalConstant[0] = set->parameters.torsionalConstant[1] = 5.0e-5;
+        set->parameters.inertiaY[0] = set->parameters.inertiaY[1] = 2.0e-5;
+        members({a, b}, set);
+        a->boundarySet = support(c.kind == elementFrame2d ? 7 : 63);
+        LoadSet* pull = nullptr;
+        if (c.kind == elementFrame2d) {
+            pull = load(loadNodalForce, loadDirectionX, 10.0, loadObjectNodes, {b});
+            load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {b});
+        } else {
+            load(loadNodalMoment, loadDirectionX, 20.0, loadObjectNodes, {b});
+            load(loadNodalForce, loadDirectionZ, 3.0, loadObjectNodes, {b});
+        }
+        solveLineElementModel();
+        ASSERT_EQ(solutionState, statusSolved);
+        resetDisplayScaleFactors();
+        EXPECT_NEAR(updateAutomaticForceScale(), 0.15 * L / c.largestForce, 1e-9);
+        EXPECT_NEAR(updateAutomaticMomentScale(), 0.15 * L / c.largestMoment, 1e-9);
+        if (!pull) continue;
+        // A found scale stays through a new solution until a diagram item makes it stale.
+        pull->values[0] = 20.0;
+        solveLineElementModel();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_NEAR(updateAutomaticForceScale(), 0.15 * L / 10.0, 1e-9);
+        DisplayScaleFactors.recomputeForceScale = 1;
+        EXPECT_NEAR(updateAutomaticForceScale(), 0.15 * L / 20.0, 1e-9);
+    }
+    resetDisplayScaleFactors();
 }
 
 TEST_F(DiagramValues, ADiagramOfAFrameWithoutSupportsIsRefused) {
@@ -471,13 +518,6 @@ protected:
         for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + axes[1][i] * value * scale;
         return pixelOf(p);
     }
-    static double largestEnd(int16_t component) {
-        double largest = 0.0;
-        for (int32_t e = 0; e < lineElementCount; ++e)
-            for (int end = 0; end < 2; ++end)
-                largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, component, end ? 3.0 : 0.0, end == 0)));
-        return largest;
-    }
     std::string path;
 };
 
@@ -504,7 +544,10 @@ bool labelsHold(double value) {
 // start then end, as the diagram labels them (counter-clockwise end moments; sagging
 // positive: minus the start moment, plus the far-end moment). Solves for the rotations
 // at B and C and the sway.
-std::array<double, 6> portalEndMoments() {
+struct PortalMotion {
+    double tB, tC, sway;
+};
+PortalMotion solvePortalBySlopeDeflection() {
     double EI = E * I, kc = 2 * EI / height, kb = 2 * EI / span, s = 3.0 / height;
     double K[3][4] = {{2 * kc + 2 * kb, kb, kc * s, 0.0},
                       {kb, 2 * kb + 2 * kc, kc * s, 0.0},
@@ -520,7 +563,11 @@ std::array<double, 6> portalEndMoments() {
         for (int q = r + 1; q < 3; ++q) x[r] -= K[r][q] * x[q];
         x[r] /= K[r][r];
     }
-    double tB = x[0], tC = x[1], sway = x[2];
+    return PortalMotion{x[0], x[1], x[2]};
+}
+std::array<double, 6> portalEndMoments() {
+    double EI = E * I, kc = 2 * EI / height, kb = 2 * EI / span, s = 3.0 / height;
+    auto [tB, tC, sway] = solvePortalBySlopeDeflection();
     std::array<double, 6> moments = {-kc * (tB + s * sway), kc * (2 * tB + s * sway), -kb * (2 * tB + tC),
                                      kb * (2 * tC + tB),    -kc * (tC + s * sway),    kc * (2 * tC + s * sway)};
     return moments;
@@ -559,7 +606,13 @@ TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesK
     EXPECT_GE(diagramDisplayOrder.order[1], 0);
     EXPECT_GE(diagramDisplayOrder.order[2], 0);
     Picture both = capture("portal-moment-and-shear.png");
-    double shearScale = 0.15 * span / largestEnd(1);
+    // Shears by the end moments; each column carries the beam's shear as its axial force,
+    // and the beam the far column's shear: one scale for the largest of them.
+    double shearAB = (moments[1] - moments[0]) / height, shearBC = (moments[3] - moments[2]) / span,
+           shearDC = (moments[5] - moments[4]) / height;
+    EXPECT_NEAR(std::fabs(shearAB) + std::fabs(shearDC), push, 1e-5 * push) << "the columns' shears balance H";
+    double largestForce = std::max({std::fabs(shearAB), std::fabs(shearBC), std::fabs(shearDC)});
+    double shearScale = 0.15 * span / largestForce;
     for (int32_t e = 0; e < 3; ++e) {
         Pixel shearEnd = ordinate(e, 1, 1, shearScale);
         if (inside(both, shearEnd)) {
@@ -569,6 +622,17 @@ TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesK
         EXPECT_NEAR(lastDiagramEndPixel(e, 1, 1, 1), shearEnd.y, 1) << e;
     }
     ASSERT_TRUE(inside(both, ordinate(1, 1, 0, shearScale)));
+    // The axial force added as well stands at the shear's scale.
+    chooseDiagram(0, true);
+    EXPECT_TRUE(isChecked(0));
+    capture("portal-moment-shear-and-axial.png");
+    EXPECT_NEAR(DisplayScaleFactors.automaticForceScale, shearScale, 1e-5 * shearScale);
+    EXPECT_NEAR(std::fabs(computeMemberDiagramValue(0, 0, 0.0)), std::fabs(shearBC), 1e-5 * largestForce);
+    for (int32_t e = 0; e < 3; ++e) {
+        Pixel axialEnd = ordinate(e, 0, 1, shearScale);
+        EXPECT_NEAR(lastDiagramEndPixel(e, 0, 1, 0), axialEnd.x, 1) << e;
+        EXPECT_NEAR(lastDiagramEndPixel(e, 0, 1, 1), axialEnd.y, 1) << e;
+    }
     chooseDiagram(1, false);
     EXPECT_TRUE(isChecked(1));
     EXPECT_FALSE(isChecked(2));
@@ -604,6 +668,88 @@ TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesK
     sendMessage(diagramScalePanel, msgCommand, itemCancel, 0);
     pumpFor(50);
     EXPECT_EQ(diagramScalePanel, nullptr);
+}
+
+// "Display undeformed shape" of the scale panel leaves the members at rest out under a
+// displacement diagram shown alone; a moment diagram added brings them back.
+TEST_F(FrameDiagramView, TheScalePanelLeavesTheMembersAtRestOutUnderTheDisplacementDiagram) {
+    chooseDiagram(4, false);
+    ASSERT_EQ(diagramDisplayOrder.latestCategory, diagramDisplacement);
+    // A point of the left column at rest; its deflected twin stands clear of it.
+    double restPoint[3] = {0.0, height / 4, 0.0}, v[3], deflected[3];
+    Pixel rest = pixelOf(restPoint);
+    ASSERT_TRUE(computeMemberDeflection(0, height / 4, v, nullptr));
+    for (int i = 0; i < 3; ++i) deflected[i] = restPoint[i] + v[i] * deformedShapeScale();
+    ASSERT_GT(std::abs(pixelOf(deflected).x - rest.x), 3);
+    Picture withRest = capture("portal-displacement-over-the-model.png");
+    ASSERT_TRUE(inside(withRest, rest));
+    EXPECT_TRUE(drawnNear(withRest, rest));
+
+    // The panel opens collapsed; its expander shows the factor and the check box.
+    chooseDiagram(18, false);   // "Adjust Diagram Scale"
+    ASSERT_NE(diagramScalePanel, nullptr);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(diagramScalePanel, 4)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(diagramScalePanel, 5)));
+    ASSERT_TRUE(pressDialogItem(diagramScalePanel, 4));
+    pumpFor(100);
+    ASSERT_TRUE(isWindowVisible(getDialogItem(diagramScalePanel, 5)));
+    capture("portal-displacement-scale-panel-expanded.png");
+    ASSERT_TRUE(pressDialogItem(diagramScalePanel, 5));   // "Display undeformed shape"
+    pumpFor(150);
+    EXPECT_EQ(showUndeformedShape, 0);
+    Picture alone = capture("portal-displacement-alone.png");
+    EXPECT_FALSE(drawnNear(alone, rest));
+    Pixel top{lastDiagramEndPixel(0, 4, 1, 0), lastDiagramEndPixel(0, 4, 1, 1)};
+    ASSERT_TRUE(inside(alone, top));
+    EXPECT_TRUE(drawnNear(alone, top)) << "the deflected members stay";
+
+    // A display scale typed into the panel: the beam's ends move by the sway times it.
+    PixelRect field;
+    getDialogItemScreenRect(diagramScalePanel, 6, &field);
+    pressKeyInField(field, vkEnd);
+    for (int i = 0; i < 16; ++i) pressKeyInField(field, vkBackspace);
+    typeTextInField(field, "0.5");
+    pumpFor(150);
+    double sway = solvePortalBySlopeDeflection().sway;
+    EXPECT_NEAR(deformedShapeScale(), 0.5, 1e-12);
+    Pixel cornerB = pixelOf(numberedLineElements[1]->nodes[0]->coordinates);
+    EXPECT_NEAR(std::abs(lastDiagramEndPixel(1, 4, 0, 0) - cornerB.x), std::fabs(sway) * 0.5 * ViewState.mainScale, 1.5);
+
+    chooseDiagram(2, true);
+    EXPECT_TRUE(drawnNear(capture("portal-displacement-and-moment.png"), rest));
+    ASSERT_TRUE(pressDialogItem(diagramScalePanel, 5));
+    pumpFor(50);
+    EXPECT_EQ(showUndeformedShape, 1);
+    sendMessage(diagramScalePanel, msgCommand, itemCancel, 0);
+    pumpFor(50);
+}
+
+// "Redraw Diagram" after a change solves the model again and shows the diagrams it
+// cleared: the push doubled, every end moment doubles, at the scale found before.
+TEST_F(FrameDiagramView, RedrawDiagramSolvesTheChangedModelAgain) {
+    chooseDiagram(2, false);
+    std::array<double, 6> moments = portalEndMoments();
+    double largest = 0.0;
+    for (double m : moments) largest = std::max(largest, std::fabs(m));
+    double scale = -0.15 * span / largest;
+    chooseDiagram(13, false);   // Clear Diagram
+    EXPECT_FALSE(isChecked(2));
+    ASSERT_GT(loadSetCount, 0);
+    loadSetTable[loadSetCount - 1]->values[0] = 2 * push;
+    resetSolutionState(1);   // what a change of the loads does to the results
+    ASSERT_FALSE(isSolutionAvailable());
+
+    chooseDiagram(14, false);   // Redraw Diagram
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_TRUE(isChecked(2));
+    for (double m : moments) EXPECT_TRUE(labelsHold(2 * m)) << m;
+    for (int32_t e = 0; e < 3; ++e)
+        for (int end = 0; end < 2; ++end) {
+            Pixel p = ordinate(e, 2, end, scale);
+            EXPECT_NEAR(lastDiagramEndPixel(e, 2, end, 0), p.x, 1) << e;
+            EXPECT_NEAR(lastDiagramEndPixel(e, 2, end, 1), p.y, 1) << e;
+        }
+    capture("portal-moment-redrawn-after-a-change.png");
 }
 
 // With Auto Solve off, the Solve command stores the member results with the model:
@@ -658,6 +804,17 @@ TEST_F(FrameDiagramView, ReverseFlipsTheMomentSideAndTheTextFormatWritesDecimals
     formatContourNumber(1234.5, text);
     EXPECT_STREQ(text, "1.23E+03");
     contourNumberFormat = 0;
+
+    // A model opened starts with the sides as they were, whatever the last one showed.
+    chooseSubmenuEntry(16, 0);
+    ASSERT_EQ(diagramSideSign.moment, 1);
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    modelModifiedFlag = 0;
+    ASSERT_TRUE(openModelFile(path.c_str()));
+    pumpFor(100);
+    EXPECT_EQ(diagramSideSign.moment, -1);
+    chooseDiagram(2, false);
+    EXPECT_NEAR(lastDiagramEndPixel(1, 2, 0, 1), y, 1);
 }
 
 TEST_F(FrameDiagramView, TheAreaFilledStyleDarkensTheBackgroundInsideTheDiagram) {
