@@ -268,4 +268,56 @@ TEST_F(DynamicSolveMenu, AShakenSupportStepsWithTheOptionsChosenInTheDialog) {
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("shaken-support-solved-from-menu.png").c_str()));
 }
 
+TEST_F(DynamicSolveMenu, ABodyForceWeighsANodalMassOnABar) {
+    // A bar of stiffness 800 holds a mass of 2 (omega = 20); a body force of 1 along the
+    // bar, assigned to the mass's node and applied at once, pulls with the mass's weight
+    // 2: undamped, u = (2 / 800) (1 - cos 20 t).
+    useKind(elementTruss2d);
+    analysisSettings.dynamic = 1;
+    PropertySet* set = material(elementTruss2d, 800.0, 0.3);
+    for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0;
+    Node *base = node(0, 0), *tip = node(1, 0);
+    Curve* bar = edge({base, tip});
+    for (int16_t k = 0; k < bar->lineElementCount; ++k) bar->lineElements[k]->propertySet = set;
+    base->boundarySet = support(3);
+    tip->boundarySet = support(2);
+    DynamicMotionSet* mass = appendDynamicMotionSet();
+    mass->kind = motionNodalMass;
+    mass->values[0] = 2.0;
+    tip->dynamicMotionSet = mass;
+    LoadSet* weight = load(loadBodyForce, loadDirectionX, 1.0, loadObjectNodes, {tip});
+    weight->dynamicState = loadTransient;
+    allocateStepTable(weight);
+    weight->stepTable->times[0] = 0.0;
+    weight->stepTable->rows[0][0] = 1.0;
+    weight->timeSeriesScale = 1.0;
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    saveModel();
+    setModalDialogObserver(answerOptions);
+    optionsScript = [](WindowRef dialog) {
+        click(dialog, dynamicDirect);
+        click(dialog, dynamicNewmark);
+        click(dialog, dynamicLumped);
+        type(dialog, dynamicTimeStep, "0.00157079632679490");
+        type(dialog, dynamicEndStep, "600");
+        click(dialog, dynamicSaveEvery);
+        type(dialog, dynamicSaveInterval, "100");
+        click(dialog, itemOk);
+    };
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 7);
+    const double statics = 2.0 / 800.0;
+    for (int32_t k = 1; k < steps.count; ++k) {
+        double t = steps.stepValues[k];
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[k]));
+        fclose(file);
+        EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], statics * (1 - std::cos(20.0 * t)), 0.01 * statics) << t;
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("nodal-mass-weight-solved-from-menu.png").c_str()));
+}
+
 }  // namespace
