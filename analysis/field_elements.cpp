@@ -90,10 +90,13 @@ void accumulateCapacity(const LibraryElement* element, double* packed) {
     int16_t n = element->nodeCount, P = integrationPointTable.rulePointCount;
     bool ring = set->elementType == elementAxisymmetricHeat || set->elementType == elementAxisymmetricSeepage;
     double c = capacityPerVolume(set);
+    // The specific heat follows relation layer 1 where the conductivity follows layer 0.
+    bool followsTemperature = conductivityFollowsTemperature(set);
     std::vector<double> full((size_t)n * n, 0.0);
     for (int16_t p = 0; p < P; ++p) {
         double J[3][3], Jinv[3][3];
         double dV = evaluateIntegrationPoint(element, p, J, Jinv) * integrationPointTable.weights[p] * c;
+        if (followsTemperature) dV *= getTemperatureFactor(set, 1, pointTemperature(element, p));
         const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
         if (ring) {
             double r = 0.0;

@@ -23,7 +23,8 @@ void getFieldConductivities(const PropertySet* set, double k[3]);
 // without their temperature switch (option flag B) and for types that do not follow
 // the temperature; else the relation's value. In nonlinear heat runs the conduction
 // matrices scale the conductivities by layer 0 at each point's temperature of the last
-// iteration (the line element at its nodes' mean).
+// iteration (the line element at its nodes' mean), and the capacity of transient runs
+// by layer 1, the specific heat's.
 double getTemperatureFactor(const PropertySet* set, int16_t layer, double x);
 // The set's conductivities (as getFieldConductivities) times the layer-0 factor at T.
 void getTemperatureConductivities(const PropertySet* set, double T, double k[3]);

@@ -218,7 +218,8 @@ TEST_F(HeatAnalysis, LongBarHeatedAtItsEndFollowsTheErrorFunction) {
     }
 }
 
-// The conductivity relation: factor 1 at 0, 3 at 100, so k = k0 (1 + T / 50) between.
+// The conductivity relation (layer 0, and layer 1 for the specific heat): factor 1 at
+// 0, 3 at 100, so k = k0 (1 + T / 50) between.
 void giveConductivityRelation(PropertySet* set) {
     set->materialModel = materialNonlinearConductivity;
     set->drainageFlag = 1;   // "Nonlinearity"
@@ -227,6 +228,7 @@ void giveConductivityRelation(PropertySet* set) {
     set->relationCurves[0].pointCount = 2;
     set->relationCurves[0].points[0][0] = 0.0, set->relationCurves[0].points[0][1] = 1.0;
     set->relationCurves[0].points[1][0] = 100.0, set->relationCurves[0].points[1][1] = 3.0;
+    set->relationCurves[1] = set->relationCurves[0];
 }
 
 TEST(TemperatureFactor, FollowsTheRelationOnlyWhereItApplies) {
@@ -314,6 +316,44 @@ TEST_F(HeatAnalysis, ATemperatureDependentConductivityGivesTheKirchhoffProfile) 
             double x = n->coordinates[0];
             double expected = c.nonlinear ? exact(x) : T1 + (T2 - T1) * x / L;
             EXPECT_NEAR(value(n), expected, 1e-4) << "x = " << x;
+        }
+    }
+    analysisSettings.heatNonlinear = 0;
+}
+
+// A body at 0 heated by a uniform source Q with no way out stays uniform: with the
+// specific heat c0 (1 + T / 50), T + T^2 / 100 = Q t / c0, against T = Q t / c0 when it
+// does not follow the temperature.
+TEST_F(HeatAnalysis, ASpecificHeatFollowingTheTemperatureSlowsAHeatedBody) {
+    const double Q = 1.0, c0 = 2.0, dt = 0.5;
+    for (int16_t nonlinear : {1, 0}) {
+        SCOPED_TRACE(nonlinear);
+        clearModelTables();
+        clearFieldConditionTables();
+        useFieldKind(elementPlaneHeat);
+        analysisSettings.transient = 1;
+        analysisSettings.heatNonlinear = nonlinear;
+        heatIterationLimit = 100;
+        convergenceTolerance = 1e-6;
+        PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, c0);
+        giveConductivityRelation(set);
+        Grid g = grid(set, 2, 2, 0.0, 1.0, 0.0, 1.0);
+        g.mesh->fieldSetA = appendFieldConditionSet(0, heatRegionSource, Q);
+        g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+        initialTimeStep = dt;
+        timeIncrementFactor = 1.0;
+        timeStepCount = 201;
+        outputStepInterval = 50;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        ASSERT_GE(list.count, 4);
+        for (int32_t k = 1; k < list.count; ++k) {
+            double t = list.stepValues[k], theta = Q * t / c0;
+            double expected = nonlinear ? 50.0 * (std::sqrt(1.0 + theta / 25.0) - 1.0) : theta;
+            ASSERT_TRUE(selectTransientStep(k));
+            for (Node* n : g.at)
+                if (n) EXPECT_NEAR(value(n), expected, 0.01 * expected) << "t = " << t;
         }
     }
     analysisSettings.heatNonlinear = 0;
