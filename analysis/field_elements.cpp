@@ -17,6 +17,8 @@
 #include "analysis/seepage_driver.h"
 #include "analysis/surface_frames.h"
 #include "attributes/attribute_set_tables.h"
+#include "attributes/element_types.h"
+#include "attributes/property_relations.h"
 #include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
@@ -40,6 +42,40 @@ constexpr double interfaceConductanceFactor = 1000.0;
 
 int16_t dimensionOf(int16_t type) { return isVolumeElementType(type) ? 3 : 2; }
 
+// Element types whose items never follow the temperature: plates, shells, members,
+// interfaces, embedded members, springs and cutoffs of the model's dimension.
+bool isTemperatureFreeType(int16_t t, bool threeD) {
+    if (t >= elementSurfaceInterface && t <= elementAnchor) return true;
+    if (t == elementSpring || t == elementImpermeable || t == elementSlipFrame || t == elementHertzSpring) return true;
+    if (threeD)
+        return t == elementShell || t == elementTruss3d || t == elementFrame3d || t == elementVolumeInterface ||
+               t == elementSurfaceInterface3d || t == elementCutoff3d;
+    return t == elementPlate || t == elementTruss2d || t == elementFrame2d || t == elementAxisymmetricShell ||
+           t == elementCutoff || t == elementLineInterface || t == elementJoint || t == elementBeamInterface;
+}
+
+// The conductivities follow the temperature in nonlinear heat runs, for sets of
+// nonlinear conductivity whose "Nonlinearity" box is checked (the box shows unchecked,
+// and the set stays linear, once its material is linear again).
+bool conductivityFollowsTemperature(const PropertySet* set) {
+    return set && isNonlinearHeat() && set->drainageFlag && isHeatType(set->elementType) &&
+           set->materialModel == materialNonlinearConductivity;
+}
+
+// The node's temperature of the last heat iteration (0 before the first).
+double nodeTemperature(const LibraryElement* element, int16_t i) {
+    if (!element->links || i >= element->links->nodeCount) return 0.0;
+    const NodeFieldHistory* h = getNodeFieldHistory(element->links->nodes[i]);
+    return h ? h->iterate : 0.0;
+}
+
+double pointTemperature(const LibraryElement* element, int16_t point) {
+    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[point];
+    double T = 0.0;
+    for (int16_t i = 0; i < element->nodeCount; ++i) T += record.entries[i][0] * nodeTemperature(element, i);
+    return T;
+}
+
 // Heat capacity per unit volume (specific heat times the unit weight taken as the
 // density) or the specific storage of seepage.
 double capacityPerVolume(const PropertySet* set) {
@@ -54,10 +90,13 @@ void accumulateCapacity(const LibraryElement* element, double* packed) {
     int16_t n = element->nodeCount, P = integrationPointTable.rulePointCount;
     bool ring = set->elementType == elementAxisymmetricHeat || set->elementType == elementAxisymmetricSeepage;
     double c = capacityPerVolume(set);
+    // The specific heat follows relation layer 1 where the conductivity follows layer 0.
+    bool followsTemperature = conductivityFollowsTemperature(set);
     std::vector<double> full((size_t)n * n, 0.0);
     for (int16_t p = 0; p < P; ++p) {
         double J[3][3], Jinv[3][3];
         double dV = evaluateIntegrationPoint(element, p, J, Jinv) * integrationPointTable.weights[p] * c;
+        if (followsTemperature) dV *= getTemperatureFactor(set, 1, pointTemperature(element, p));
         const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
         if (ring) {
             double r = 0.0;
@@ -113,10 +152,12 @@ int16_t computeFieldMatrix(LibraryElement* element, bool axisymmetric, bool seep
     }
     double k[3];
     getFieldConductivities(set, k);
+    bool followsTemperature = !seepage && conductivityFollowsTemperature(set);
     zeroPackedElementMatrix(n);
     for (int16_t p = 0; p < P; ++p) {
         const double* G = elementRecordBuffer + p * perPoint;
         const double* tail = G + dim * n;
+        if (followsTemperature) getTemperatureConductivities(set, pointTemperature(element, p), k);
         double dV = tail[0] * tail[1];
         int16_t at = 2;
         if (seepage) dV *= tail[at++];
@@ -158,6 +199,19 @@ void getFieldConductivities(const PropertySet* set, double k[3]) {
     k[2] = set->choiceFlag ? k[0] : p.conductivityZ[0];
 }
 
+double getTemperatureFactor(const PropertySet* set, int16_t layer, double x) {
+    if (!set || x <= 0.0 || !set->drainageFlag) return 1.0;
+    if (isTemperatureFreeType(set->elementType, analysisSettings.analysisDimension == 3)) return 1.0;
+    return lookupRelationFactor(set, layer, x);
+}
+
+void getTemperatureConductivities(const PropertySet* set, double T, double k[3]) {
+    // An isotropic set keeps its one conductivity in the X place only.
+    getFieldConductivities(set, k);
+    double f = getTemperatureFactor(set, 0, T);
+    for (int d = 0; d < 3; ++d) k[d] *= f;
+}
+
 double getRelativePermeability(const LibraryElement* element, int16_t point) {
     // The first pass of a step knows no heads yet: every point is saturated.
     if (!fieldIterateAvailable || !element->links) return 1.0;
@@ -186,7 +240,10 @@ int16_t computeLineHeatConductionMatrix(LibraryElement* element) {
     const double* b = element->nodes[1].coordinates;
     double L = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
     if (L <= 0.0) return 0;
-    double c = set->parameters.conductivityX[0] * set->parameters.sectionArea[0] / L;
+    double k = set->parameters.conductivityX[0];
+    if (conductivityFollowsTemperature(set))
+        k *= getTemperatureFactor(set, 0, 0.5 * (nodeTemperature(element, 0) + nodeTemperature(element, 1)));
+    double c = k * set->parameters.sectionArea[0] / L;
     zeroPackedElementMatrix(2);
     packedElementMatrix[0] = c;
     packedElementMatrix[1] = -c;

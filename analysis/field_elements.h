@@ -19,6 +19,15 @@ int16_t computeSeepageInterfaceMatrix(LibraryElement* element);
 
 // (kx, ky, kz) of a set; an isotropic set gives its first value three times.
 void getFieldConductivities(const PropertySet* set, double k[3]);
+// The factor of relation layer of the set at temperature x: 1 at or below 0, for sets
+// without their temperature switch (option flag B) and for types that do not follow
+// the temperature; else the relation's value. In nonlinear heat runs the conduction
+// matrices scale the conductivities by layer 0 at each point's temperature of the last
+// iteration (the line element at its nodes' mean), and the capacity of transient runs
+// by layer 1, the specific heat's.
+double getTemperatureFactor(const PropertySet* set, int16_t layer, double x);
+// The set's conductivities (as getFieldConductivities) times the layer-0 factor at T.
+void getTemperatureConductivities(const PropertySet* set, double T, double k[3]);
 // Convection over a boundary chain of the element (positions in its node list) with
 // coefficient h, added to the packed matrix: segments of plane and axisymmetric
 // elements, the face of a volume element.

@@ -12,11 +12,13 @@
 #include "attributes/load_value_laws.h"
 #include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
+#include "attributes/dynamic_motion_sets.h"
 #include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "results/unit_system.h"
 
 #include <cmath>
 #include <vector>
@@ -114,7 +116,45 @@ void unitAxis(int16_t direction, double out[3]) {
     if (direction >= 0 && direction < 3) out[direction] = 1.0;
 }
 
+// The mass of a node's motion set along a load direction: the mass the mass matrix
+// puts on the translation along that axis (a plate's one translation is Z, DOF 0).
+// A directional mass weighs only with its own component along the load; -1 when the
+// node has no mass or the direction is no translation of the model.
+double nodalMassAlong(const Node* node, int16_t direction) {
+    const DynamicMotionSet* set = node->dynamicMotionSet;
+    if (!set || (set->kind != motionNodalMass && set->kind != motionDirectionalMass)) return -1.0;
+    bool plate = analysisSettings.activeAnalysisKind == elementPlate;
+    if (plate ? direction != loadDirectionZ : direction < 0 || direction >= analysisSettings.analysisDimension) return -1.0;
+    if (set->kind == motionNodalMass) return set->values[0];
+    return set->values[plate ? 0 : direction];
+}
+
+// The weight of mass m in the model's force unit: m g, g = 1 with the units switch off.
+void addMassWeight(const LoadSet* set, Node* node, double m) {
+    double f = m * getUnitSystemFactor(currentUnitSystem) * set->values[0] * currentLoadFactor;
+    bool plate = analysisSettings.activeAnalysisKind == elementPlate;
+    node->loadSlots[plate ? 0 : set->direction] += f;
+}
+
 }  // namespace
+
+void applyNodalMassBodyForce(LoadSet* set, Node* node) {
+    if (!nodalMassPresent || !node) return;
+    double m = nodalMassAlong(node, set->direction);
+    if (m >= 0.0) addMassWeight(set, node, m);
+}
+
+void applyElementMassBodyForce(LoadSet* set, Element* element) {
+    if (!nodalMassPresent || !element) return;
+    for (int32_t i = 0; i < element->nodeCount; ++i) {
+        Node* node = element->nodes[i];
+        if (!node || node->massForceDone) continue;
+        double m = nodalMassAlong(node, set->direction);
+        if (m < 0.0) continue;
+        node->massForceDone = 1;
+        addMassWeight(set, node, m);
+    }
+}
 
 void applyNodalLoad(LoadSet* set, Node* node) {
     if (isLoadConditionZero(set)) return;
@@ -245,6 +285,7 @@ void distributeElementAreaLoad(LoadSet* set, Element* element) {
         else scale = q * q * g * w * twoPi * radius * radius;
         for (int32_t i = 0; i < n; ++i) addLoadToNode(set, element->nodes[i], r.entries[i][0] * scale, direction);
     }
+    if (bodyForce) applyElementMassBodyForce(set, element);
 }
 
 void distributeElementVolumeLoad(LoadSet* set, Element* element) {
@@ -267,4 +308,5 @@ void distributeElementVolumeLoad(LoadSet* set, Element* element) {
         double scale = computeUnitWeightAtPoint(element, p, property) * set->values[0] * std::fabs(det) * table.weights[p];
         for (int32_t i = 0; i < n; ++i) addLoadToNode(set, element->nodes[i], r.entries[i][0] * scale, direction);
     }
+    applyElementMassBodyForce(set, element);
 }

@@ -17,6 +17,11 @@ void distributeSurfaceLoad(LoadSet* set, SurfaceMesh* mesh);
 void distributeElementAreaLoad(LoadSet* set, Element* element);
 void distributeVolumeLoad(LoadSet* set, VolumeMesh* mesh);
 void distributeElementVolumeLoad(LoadSet* set, Element* element);
+// The weight of nodal masses under a body force in a dynamic model: a node's own
+// (body force assigned to the node), or those of an element's nodes not yet counted
+// in this conversion (each mass weighs once however many loaded elements share it).
+void applyNodalMassBodyForce(LoadSet* set, Node* node);
+void applyElementMassBodyForce(LoadSet* set, Element* element);
 // Unit weight at an integration point: the set's unit weight, or the saturated one (its
 // second value set) below the water level; 1 without a set.
 double computeUnitWeightAtPoint(const Element* element, int16_t point, const PropertySet* set);

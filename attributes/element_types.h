@@ -19,6 +19,9 @@ constexpr MaterialModelCode materialLinearElastic = 1, materialVonMises = 3, mat
     materialCompressionOnly = 19, materialTensionOnly = 21, materialNonlinearElastic = 23,
     materialTaperedElastic = 25, materialNonlinearTapered = 26;
 
+// "Nonlinear conductivity" of heat sets: conductivities that may follow the temperature.
+constexpr MaterialModelCode materialNonlinearConductivity = 3;
+
 constexpr bool isCamClayModel(MaterialModelCode m) { return m == materialCamClay || m == materialModifiedCamClay; }
 constexpr bool isHoekBrownModel(MaterialModelCode m) { return m == materialHoekBrown || m == materialHoekBrownExtended; }
 // Models without a strength: they never yield.

@@ -10,6 +10,7 @@
 #include "analysis/member_loads.h"
 #include "analysis/skew_supports.h"
 #include "attributes/area_volume_loads.h"
+#include "attributes/dynamic_motion_sets.h"
 #include "attributes/edge_loads.h"
 #include "attributes/line_element_loads.h"
 #include "attributes/load_combinations.h"
@@ -156,8 +157,14 @@ bool isLoadObjectActiveInStage(int16_t objectKind, const void* object) {
 }
 
 void resetNodalMassMarks() {
-    // Nodal masses come with dynamic motion sets, which this program does not hold yet.
     nodalMassPresent = false;
+    if (!analysisSettings.dynamic) return;
+    for (int32_t i = 0; i < modelTables.nodeCount && !nodalMassPresent; ++i) {
+        const DynamicMotionSet* set = modelTables.nodeTable[i]->dynamicMotionSet;
+        nodalMassPresent = set && (set->kind == motionNodalMass || set->kind == motionDirectionalMass);
+    }
+    if (!nodalMassPresent) return;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->massForceDone = 0;
 }
 
 void addLoadToNode(const LoadSet* set, Node* node, double magnitude, const double direction[3]) {
@@ -220,7 +227,8 @@ void distributeLoadSet(LoadSet* set) {
         case loadObjectSurfaces: distributeSurfaceLoad(set, static_cast<SurfaceMesh*>(object)); break;
         case loadObjectVolumes: distributeVolumeLoad(set, static_cast<VolumeMesh*>(object)); break;
         case loadObjectNodes:
-            if (set->loadKind != loadBodyForce) applyNodalLoad(set, static_cast<Node*>(object));
+            if (set->loadKind == loadBodyForce) applyNodalMassBodyForce(set, static_cast<Node*>(object));
+            else applyNodalLoad(set, static_cast<Node*>(object));
             break;
         case loadObjectSurfaceElements: distributeElementAreaLoad(set, static_cast<Element*>(object)); break;
         case loadObjectVolumeElements: distributeElementVolumeLoad(set, static_cast<Element*>(object)); break;
@@ -280,6 +288,8 @@ void computeNodalLoadsWithoutBodyForce(uint8_t activeOnly) {
 
 void computeCombinationNodalLoads(const LoadCombination* combination) {
     beginConversion();
+    // The masses' weights count once per conversion here too, not once per run.
+    resetNodalMassMarks();
     bool temperatureMet = false;
     for (int16_t s = 0; combination && s < loadSetCount && s < combination->columnCount; ++s) {
         LoadSet* set = loadSetTable[s];

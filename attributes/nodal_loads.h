@@ -42,6 +42,8 @@ void accumulateNodalTemperatures(LoadSet* set);
 // Adds magnitude x currentLoadFactor x direction to the node's slots by the load kind.
 void addLoadToNode(const LoadSet* set, Node* node, double magnitude, const double direction[3]);
 bool isProjectedLoad(const LoadSet* set);
+// In a dynamic model: whether some node carries a nodal mass, and every node's mass
+// weight marked as not yet counted in this conversion.
 void resetNodalMassMarks();
 // Adds the node's slots for dofCount DOFs at firstEquation, turned into the node's
 // skew axes when its support acts in local directions.

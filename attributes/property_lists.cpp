@@ -158,7 +158,7 @@ void computeOfferedMaterialModels(int16_t type, bool* offered) {
     case 8: case 9: switchOn(offered, {1, 25}); if (nonlinear) switchOn(offered, {23, 26}); break;
     case 27: offered[1] = true; if (nonlinear) switchOn(offered, {19, 21, 27}); break;
     case 37: case 24: case 28: case 29: offered[1] = true; break;
-    case 10: case 11: case 12: case 21: offered[1] = true; break;
+    case 10: case 11: case 12: case 21: offered[1] = true; if (analysisSettings.heatNonlinear) offered[3] = true; break;
     case 16: case 23: case 25: case 26: switchOn(offered, {1, 2, 3, 4}); break;
     case 35: case 36: offered[1] = true; if (nonlinear) offered[23] = true; break;
     case 20: offered[1] = true; if (nonlinear) switchOn(offered, {2, 3, 4}); break;

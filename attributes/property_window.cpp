@@ -279,6 +279,13 @@ void refreshPropertyPage() {
     }
     bool undrained = (type <= 2 || type == 5) && analysisSettings.geotechnical;
     bool optionBOn = plateOptions || undrained;
+    // Heat analyses: box 18 switches the temperature relation of nonlinear conductivities.
+    if (isHeatKind()) {
+        setDialogItemText(window(), optionB, "Nonlinearity");
+        optionBOn = set->materialModel == materialNonlinearConductivity;
+    } else {
+        setDialogItemText(window(), optionB, plateOptions ? "No membrane stiffness" : "Undrained");
+    }
     setCheck(optionB, optionBOn && set->drainageFlag);
     if (optionBOn) enableDialogItem(window(), optionB);
     else disableDialogItem(window(), optionB);

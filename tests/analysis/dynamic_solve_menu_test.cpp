@@ -76,6 +76,42 @@ protected:
         for (int j = 0; j < 3; ++j) at(0, j)->boundarySet = fixed;
         return at(columns - 1, 1);
     }
+    // A bar of stiffness 800 along X from base to tip, the tip a mass of 2 (omega = 20)
+    // held across the bar; the base's support is left to the caller.
+    Node* buildMassOnBar(Node** base) {
+        useKind(elementTruss2d);
+        analysisSettings.dynamic = 1;
+        PropertySet* set = material(elementTruss2d, 800.0, 0.3);
+        for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0;
+        *base = node(0, 0);
+        Node* tip = node(1, 0);
+        Curve* bar = edge({*base, tip});
+        for (int16_t k = 0; k < bar->lineElementCount; ++k) bar->lineElements[k]->propertySet = set;
+        tip->boundarySet = support(2);
+        DynamicMotionSet* mass = appendDynamicMotionSet();
+        mass->kind = motionNodalMass;
+        mass->values[0] = 2.0;
+        tip->dynamicMotionSet = mass;
+        return tip;
+    }
+    // The user's next run: Newmark, lumped masses, three periods of 2 pi / 20 in steps of
+    // a two-hundredth, every hundredth kept.
+    static void stepThreePeriodsOfTheMassOnBar(const char* screenshot) {
+        setModalDialogObserver(answerOptions);
+        static const char* shot;
+        shot = screenshot;
+        optionsScript = [](WindowRef dialog) {
+            click(dialog, dynamicDirect);
+            click(dialog, dynamicNewmark);
+            click(dialog, dynamicLumped);
+            type(dialog, dynamicTimeStep, "0.00157079632679490");
+            type(dialog, dynamicEndStep, "600");
+            click(dialog, dynamicSaveEvery);
+            type(dialog, dynamicSaveInterval, "100");
+            if (shot) saveScreenshot(dialog, shot);
+            click(dialog, itemOk);
+        };
+    }
     // Chooses Solve; a model without loads asks first, and the user goes on.
     void chooseSolve(bool withoutLoads = false) {
         AnsweredMessageBoxes boxes(answerYes);
@@ -215,18 +251,9 @@ TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {
 TEST_F(DynamicSolveMenu, AShakenSupportStepsWithTheOptionsChosenInTheDialog) {
     // A bar of stiffness 800 from a base shaken along it, 0.01 sin 12 t, to a mass of 2
     // (omega = 20); the base is held across the bar.
-    useKind(elementTruss2d);
-    analysisSettings.dynamic = 1;
-    PropertySet* set = material(elementTruss2d, 800.0, 0.3);
-    for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0;
-    Node *base = node(0, 0), *tip = node(1, 0);
-    Curve* bar = edge({base, tip});
-    for (int16_t k = 0; k < bar->lineElementCount; ++k) bar->lineElements[k]->propertySet = set;
-    base->boundarySet = tip->boundarySet = support(2);
-    DynamicMotionSet* mass = appendDynamicMotionSet();
-    mass->kind = motionNodalMass;
-    mass->values[0] = 2.0;
-    tip->dynamicMotionSet = mass;
+    Node* base = nullptr;
+    Node* tip = buildMassOnBar(&base);
+    base->boundarySet = support(2);
     DynamicMotionSet* shake = appendDynamicMotionSet();
     shake->kind = motionDisplacement;
     shake->timeFunction = motionHarmonic;
@@ -236,19 +263,7 @@ TEST_F(DynamicSolveMenu, AShakenSupportStepsWithTheOptionsChosenInTheDialog) {
     resetDynamicSettings();
     storeDynamicSettingsInModel();
     saveModel();
-    setModalDialogObserver(answerOptions);
-    // Three periods of 2 pi / 20 in steps of a two-hundredth, every hundredth kept.
-    optionsScript = [](WindowRef dialog) {
-        click(dialog, dynamicDirect);
-        click(dialog, dynamicNewmark);
-        click(dialog, dynamicLumped);
-        type(dialog, dynamicTimeStep, "0.00157079632679490");
-        type(dialog, dynamicEndStep, "600");
-        click(dialog, dynamicSaveEvery);
-        type(dialog, dynamicSaveInterval, "100");
-        saveScreenshot(dialog, "dynamic-options-shaken-support");
-        click(dialog, itemOk);
-    };
+    stepThreePeriodsOfTheMassOnBar("dynamic-options-shaken-support");
     chooseSolve();
     ASSERT_EQ(solutionState, statusSolved);
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
@@ -266,6 +281,38 @@ TEST_F(DynamicSolveMenu, AShakenSupportStepsWithTheOptionsChosenInTheDialog) {
         EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], exact(t), 0.01 * peak) << t;
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("shaken-support-solved-from-menu.png").c_str()));
+}
+
+TEST_F(DynamicSolveMenu, ABodyForceWeighsANodalMassOnABar) {
+    // A bar of stiffness 800 holds a mass of 2 (omega = 20); a body force of 1 along the
+    // bar, assigned to the mass's node and applied at once, pulls with the mass's weight
+    // 2: undamped, u = (2 / 800) (1 - cos 20 t).
+    Node* base = nullptr;
+    Node* tip = buildMassOnBar(&base);
+    base->boundarySet = support(3);
+    LoadSet* weight = load(loadBodyForce, loadDirectionX, 1.0, loadObjectNodes, {tip});
+    weight->dynamicState = loadTransient;
+    allocateStepTable(weight);
+    weight->stepTable->times[0] = 0.0;
+    weight->stepTable->rows[0][0] = 1.0;
+    weight->timeSeriesScale = 1.0;
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    saveModel();
+    stepThreePeriodsOfTheMassOnBar(nullptr);
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 7);
+    const double statics = 2.0 / 800.0;
+    for (int32_t k = 1; k < steps.count; ++k) {
+        double t = steps.stepValues[k];
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[k]));
+        fclose(file);
+        EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], statics * (1 - std::cos(20.0 * t)), 0.01 * statics) << t;
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("nodal-mass-weight-solved-from-menu.png").c_str()));
 }
 
 }  // namespace

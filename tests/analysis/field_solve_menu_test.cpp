@@ -5,8 +5,11 @@
 
 #include "tests/support/running_frame.h"
 
+#include "attributes/assignment_panels.h"
+#include "attributes/element_types.h"
 #include "attributes/local_axis_sets.h"
 #include "model/result_groups.h"
+#include "platform/dialog_items.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
@@ -19,6 +22,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/test_support.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -128,6 +132,50 @@ TEST_F(FieldSolveMenu, AHeatModelSavedAsAndReopenedSolvesWithItsConditions) {
         EXPECT_NEAR(value(n), 50.0 - 20.0 * n->coordinates[0], 1e-9);
     }
     saveScreenshot(mainFrameWindow, "heat-model-reopened-and-solved");
+}
+
+// A nonlinear heat model whose conductivity relation gives factor 1 at 0 and 3 at 100:
+// k = k0 (1 + T / 50). In the property window the user chooses the "Nonlinear" material
+// and checks "Nonlinearity", and solves: the temperatures are those of the Kirchhoff transform, T + T^2 / 100 linear in x.
+TEST_F(FieldSolveMenu, ACheckedNonlinearityMakesTheConductivityFollowTheTemperature) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.heatNonlinear = 1;
+    heatIterationLimit = 100;
+    convergenceTolerance = 1e-6;
+    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.5);
+    set->relationKind = 1;
+    set->relationCount = 2;
+    set->relationCurves[0].pointCount = 2;
+    set->relationCurves[0].points[1][0] = 100.0;
+    set->relationCurves[0].points[0][1] = 1.0, set->relationCurves[0].points[1][1] = 3.0;
+    Grid g = grid(set, 8, 1, 0.0, 2.0, 0.0, 0.25);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 90.0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
+    saveModel();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    ASSERT_TRUE(chooseComboEntryByKeys(elementPropertyWindow, 12, "Nonlinear"));
+    pumpFor(150);
+    EXPECT_EQ(set->materialModel, materialNonlinearConductivity);
+    char label[dialogTextCapacity + 1];
+    ASSERT_TRUE(getDialogItemText(elementPropertyWindow, 18, label));
+    EXPECT_STREQ(label, "Nonlinearity");
+    EXPECT_FALSE(isCheckBoxChecked(elementPropertyWindow, 18));
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, 18));
+    pumpFor(150);
+    EXPECT_TRUE(isCheckBoxChecked(elementPropertyWindow, 18));
+    EXPECT_EQ(set->drainageFlag, 1);
+    saveScreenshot(elementPropertyWindow, "property-window-nonlinear-conductivity");
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    for (Node* n : g.at) {
+        if (!n) continue;
+        double theta = 171.0 - 160.0 * n->coordinates[0] / 2.0;
+        EXPECT_NEAR(value(n), 50.0 * (std::sqrt(1.0 + theta / 25.0) - 1.0), 1e-4) << n->coordinates[0];
+    }
+    analysisSettings.heatNonlinear = 0;
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("nonlinear-heat-solved-from-menu.png").c_str()));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/field_elements.h"
+#include "attributes/element_types.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
 
@@ -214,6 +216,147 @@ TEST_F(HeatAnalysis, LongBarHeatedAtItsEndFollowsTheErrorFunction) {
             EXPECT_NEAR(value(n), Ts * std::erfc(x / (2 * std::sqrt(alpha * t))), 0.02 * Ts) << "x = " << x;
         }
     }
+}
+
+// The conductivity relation (layer 0, and layer 1 for the specific heat): factor 1 at
+// 0, 3 at 100, so k = k0 (1 + T / 50) between.
+void giveConductivityRelation(PropertySet* set) {
+    set->materialModel = materialNonlinearConductivity;
+    set->drainageFlag = 1;   // "Nonlinearity"
+    set->relationKind = 1;
+    set->relationCount = 2;
+    set->relationCurves[0].pointCount = 2;
+    set->relationCurves[0].points[0][0] = 0.0, set->relationCurves[0].points[0][1] = 1.0;
+    set->relationCurves[0].points[1][0] = 100.0, set->relationCurves[0].points[1][1] = 3.0;
+    set->relationCurves[1] = set->relationCurves[0];
+}
+
+TEST(TemperatureFactor, FollowsTheRelationOnlyWhereItApplies) {
+    PropertySet set{};
+    set.elementType = elementPlaneHeat;
+    set.drainageFlag = 1;
+    PropertyRelation& r = set.relationCurves[0];
+    r.pointCount = 4;
+    const double points[4][2] = {{10, 2.0}, {20, 4.0}, {20 + 1e-9, 8.0}, {40, 6.0}};
+    for (int k = 0; k < 4; ++k) r.points[k][0] = points[k][0], r.points[k][1] = points[k][1];
+    analysisSettings.analysisDimension = 2;
+    struct Case { const char* name; int16_t type; uint8_t flag; double T, factor; } cases[] = {
+        {"between points", elementPlaneHeat, 1, 15.0, 3.0},
+        {"below the first point", elementPlaneHeat, 1, 5.0, 2.0},
+        {"above the last point", elementPlaneHeat, 1, 90.0, 6.0},
+        {"points closer than 1e-6: the upper one", elementPlaneHeat, 1, 20.0 + 5e-10, 8.0},
+        {"at or below zero", elementPlaneHeat, 1, 0.0, 1.0},
+        {"below zero", elementPlaneHeat, 1, -15.0, 1.0},
+        {"switch off", elementPlaneHeat, 0, 15.0, 1.0},
+        {"line heat", elementLineHeat, 1, 30.0, 7.0},
+        {"a type without temperature dependence", elementEmbeddedBar, 1, 15.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set.elementType = c.type;
+        set.drainageFlag = c.flag;
+        EXPECT_NEAR(getTemperatureFactor(&set, 0, c.T), c.factor, 1e-9);
+    }
+    EXPECT_EQ(getTemperatureFactor(nullptr, 0, 15.0), 1.0);
+    // An isotropic set scales its one conductivity in every direction.
+    set.elementType = elementPlaneHeat;
+    set.choiceFlag = 1;
+    set.parameters.conductivityX[0] = 2.0;
+    set.parameters.conductivityY[0] = set.parameters.conductivityZ[0] = 99.0;
+    double k[3];
+    getTemperatureConductivities(&set, 15.0, k);
+    for (double v : k) EXPECT_NEAR(v, 6.0, 1e-12);
+}
+
+// Steady conduction with k = k0 (1 + b T) between held ends: the Kirchhoff transform
+// theta = T + b T^2 / 2 is linear in x, so T = (sqrt(1 + 2 b theta) - 1) / b. Linear
+// elements whose conductivity is taken at their points' temperatures give it at the
+// nodes once the iterations settle; without the nonlinear switch the profile is linear.
+TEST_F(HeatAnalysis, ATemperatureDependentConductivityGivesTheKirchhoffProfile) {
+    const double L = 2.0, T1 = 90.0, T2 = 10.0, b = 1.0 / 50.0;
+    auto theta = [&](double T) { return T + b * T * T / 2; };
+    auto exact = [&](double x) {
+        double t = theta(T1) + (theta(T2) - theta(T1)) * x / L;
+        return (std::sqrt(1 + 2 * b * t) - 1) / b;
+    };
+    struct Case { const char* name; bool line; int16_t nonlinear; } cases[] = {
+        {"plane strip", false, 1}, {"line heat bar", true, 1}, {"plane strip, linear run", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        clearFieldConditionTables();
+        useFieldKind(elementPlaneHeat);
+        analysisSettings.heatNonlinear = c.nonlinear;
+        heatIterationLimit = 100;
+        convergenceTolerance = 1e-6;   // percent
+        FieldConditionSet* hot = appendFieldConditionSet(0, heatTemperature, T1);
+        FieldConditionSet* cold = appendFieldConditionSet(0, heatTemperature, T2);
+        std::vector<Node*> nodes;
+        if (c.line) {
+            PropertySet* set = fieldMaterial(elementLineHeat, conductivity);
+            set->parameters.sectionArea[0] = 0.5;
+            giveConductivityRelation(set);
+            for (int i = 0; i <= 10; ++i) nodes.push_back(node(L * i / 10, 0.0));
+            Curve* bar = edge(nodes);
+            for (int16_t k = 0; k < bar->lineElementCount; ++k) bar->lineElements[k]->propertySet = set;
+            nodes.front()->fieldSetA = hot;
+            nodes.back()->fieldSetA = cold;
+        } else {
+            PropertySet* set = fieldMaterial(elementPlaneHeat, conductivity);
+            giveConductivityRelation(set);
+            Grid g = grid(set, 10, 1, 0.0, L, 0.0, 0.2);
+            edgeWith(g.side(3), hot);
+            edgeWith(g.side(1), cold);
+            for (Node* n : g.at)
+                if (n) nodes.push_back(n);
+        }
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (Node* n : nodes) {
+            double x = n->coordinates[0];
+            double expected = c.nonlinear ? exact(x) : T1 + (T2 - T1) * x / L;
+            EXPECT_NEAR(value(n), expected, 1e-4) << "x = " << x;
+        }
+    }
+    analysisSettings.heatNonlinear = 0;
+}
+
+// A body at 0 heated by a uniform source Q with no way out stays uniform: with the
+// specific heat c0 (1 + T / 50), T + T^2 / 100 = Q t / c0, against T = Q t / c0 when it
+// does not follow the temperature.
+TEST_F(HeatAnalysis, ASpecificHeatFollowingTheTemperatureSlowsAHeatedBody) {
+    const double Q = 1.0, c0 = 2.0, dt = 0.5;
+    for (int16_t nonlinear : {1, 0}) {
+        SCOPED_TRACE(nonlinear);
+        clearModelTables();
+        clearFieldConditionTables();
+        useFieldKind(elementPlaneHeat);
+        analysisSettings.transient = 1;
+        analysisSettings.heatNonlinear = nonlinear;
+        heatIterationLimit = 100;
+        convergenceTolerance = 1e-6;
+        PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, c0);
+        giveConductivityRelation(set);
+        Grid g = grid(set, 2, 2, 0.0, 1.0, 0.0, 1.0);
+        g.mesh->fieldSetA = appendFieldConditionSet(0, heatRegionSource, Q);
+        g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+        initialTimeStep = dt;
+        timeIncrementFactor = 1.0;
+        timeStepCount = 201;
+        outputStepInterval = 50;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        ASSERT_GE(list.count, 4);
+        for (int32_t k = 1; k < list.count; ++k) {
+            double t = list.stepValues[k], theta = Q * t / c0;
+            double expected = nonlinear ? 50.0 * (std::sqrt(1.0 + theta / 25.0) - 1.0) : theta;
+            ASSERT_TRUE(selectTransientStep(k));
+            for (Node* n : g.at)
+                if (n) EXPECT_NEAR(value(n), expected, 0.01 * expected) << "t = " << t;
+        }
+    }
+    analysisSettings.heatNonlinear = 0;
 }
 
 TEST_F(HeatAnalysis, TransientRunWithoutStepsIsRefused) {

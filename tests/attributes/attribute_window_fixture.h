@@ -68,27 +68,7 @@ protected:
     }
     // Chooses an entry of a drop-down list from the keyboard: Home, then Down to it.
     static void chooseListEntry(WindowRef dialog, int16_t item, const char* text) {
-        WindowRef list = getDialogItem(dialog, item);
-        ASSERT_NE(list, nullptr);
-        int32_t position = -1;
-        char entry[256];
-        for (int32_t i = 0; i < getControlStringCount(list) && position < 0; ++i) {
-            getControlString(list, i, entry, sizeof entry);
-            if (std::string(entry) == text) position = i;
-        }
-        ASSERT_GE(position, 0) << text;
-        activateWindowForInput(dialog);
-        focusDialogItem(dialog, item);
-        pumpFor(50);
-        simulateKey(vkHome);
-        pumpFor(80);
-        for (int32_t i = 0; i < position; ++i) {
-            simulateKey(vkDown);
-            pumpFor(80);
-        }
-        // Under load the keys may still be on their way.
-        for (int waited = 0; getControlSelection(list) != position && waited < 3000; waited += 50) pumpFor(50);
-        ASSERT_EQ(getControlSelection(list), position) << text;
+        ASSERT_TRUE(chooseComboEntryByKeys(dialog, item, text)) << text;
     }
     // Types the text into a field as a user does: click, select all, type.
     static void typeInto(WindowRef dialog, int16_t item, const char* text) {

@@ -2,8 +2,11 @@
 // chains, area and nodal loads, the slots of moments, nodal temperatures.
 #include <gtest/gtest.h>
 
+#include "attributes/dynamic_motion_sets.h"
 #include "attributes/nodal_loads.h"
+#include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
+#include "model/element_type_codes.h"
 #include "tests/attributes/attribute_model.h"
 
 #include <cmath>
@@ -157,6 +160,62 @@ TEST_F(NodalLoads, SharedNodesTakeTheMeanTemperatureOfTheirSets) {
     EXPECT_DOUBLE_EQ(shared->fieldWeightSum, 20.0);
     EXPECT_EQ(alone->fieldValueSum, 0.0);
     EXPECT_EQ(alone->fieldWeightSum, 0.0);
+}
+
+// Two weightless plane elements side by side share the middle edge; a body force
+// value g along its direction weighs each nodal mass m once as m g, and a mass with a
+// value per direction weighs only with its component along the load.
+TEST_F(NodalLoads, BodyForceWeighsEachNodalMassOfADynamicModelOnce) {
+    struct Case {
+        const char* name;
+        int16_t kind;               // analysis kind
+        int16_t motion;             // motion kind of the shared node's set
+        int16_t objectKind;         // what the body force is assigned to
+        int16_t direction;
+        uint8_t dynamic;
+        int slot;
+        double expected;            // in that slot of the shared node
+    } cases[] = {
+        {"one mass, on the elements", 0, motionNodalMass, loadObjectSurfaces, loadDirectionY, 1, 1, 3.0 * -2.0},
+        {"one mass, on the node", 0, motionNodalMass, loadObjectNodes, loadDirectionY, 1, 1, 3.0 * -2.0},
+        {"along X", 0, motionNodalMass, loadObjectSurfaceElements, loadDirectionX, 1, 0, 3.0 * -2.0},
+        {"mass per direction along Y", 0, motionDirectionalMass, loadObjectSurfaces, loadDirectionY, 1, 1, 7.0 * -2.0},
+        {"mass per direction: nothing across", 0, motionDirectionalMass, loadObjectSurfaces, loadDirectionY, 1, 0, 0.0},
+        {"Z is out of a plane model", 0, motionNodalMass, loadObjectSurfaces, loadDirectionZ, 1, 2, 0.0},
+        {"plate: Z is the translation", 3, motionDirectionalMass, loadObjectSurfaces, loadDirectionZ, 1, 0, 5.0 * -2.0},
+        {"static model: masses weigh nothing", 0, motionNodalMass, loadObjectSurfaces, loadDirectionY, 0, 1, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        clearAllDynamicMotionSets();
+        useAnalysis(c.kind);
+        analysisSettings.dynamic = c.dynamic;
+        PropertySet* set = propertySet(c.kind);
+        set->parameters.unitWeight[0] = 0.0;
+        Node *a = node(0, 0), *b = node(1, 0), *m0 = node(1, 1), *m1 = node(0, 1), *c0 = node(2, 0), *c1 = node(2, 1);
+        Element* left = element({a, b, m0, m1}, set);
+        Element* right = element({b, c0, c1, m0}, set);
+        SurfaceMesh* mesh = surfaceWith({left, right});
+        DynamicMotionSet* mass = appendDynamicMotionSet();
+        mass->kind = c.motion;
+        mass->values[0] = c.motion == motionNodalMass ? 3.0 : 5.0;
+        mass->values[1] = 7.0;
+        b->dynamicMotionSet = mass;
+        if (c.objectKind == loadObjectSurfaceElements) {
+            appendLoadSetObject(loadOn(loadBodyForce, c.direction, {-2.0}, c.objectKind, left), right);
+        } else {
+            loadOn(loadBodyForce, c.direction, {-2.0}, c.objectKind, c.objectKind == loadObjectNodes ? (void*)b : mesh);
+        }
+        // A second conversion counts the mass again, once.
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<double> slot = converted({b, a}, c.slot);
+            EXPECT_NEAR(slot[0], c.expected, 1e-12) << "pass " << pass;
+            EXPECT_EQ(slot[1], 0.0);
+        }
+    }
+    analysisSettings.dynamic = 0;
+    clearAllDynamicMotionSets();
 }
 
 }  // namespace

@@ -120,6 +120,30 @@ void closeMenusWithEscape() {
     for (int i = 0; i < 4 && getShownPopupMenu(); ++i) simulateKey(vkEscape);
 }
 
+bool chooseComboEntryByKeys(WindowRef dialog, int16_t item, const char* text) {
+    WindowRef list = getDialogItem(dialog, item);
+    if (!list) return false;
+    int32_t position = -1;
+    char entry[256];
+    for (int32_t i = 0; i < getControlStringCount(list) && position < 0; ++i) {
+        getControlString(list, i, entry, sizeof entry);
+        if (std::string(entry) == text) position = i;
+    }
+    if (position < 0) return false;
+    activateWindowForInput(dialog);
+    focusDialogItem(dialog, item);
+    pumpFor(50);
+    simulateKey(vkHome);
+    pumpFor(80);
+    for (int32_t i = 0; i < position; ++i) {
+        simulateKey(vkDown);
+        pumpFor(80);
+    }
+    // Under load the keys may still be on their way.
+    for (int waited = 0; getControlSelection(list) != position && waited < 3000; waited += 50) pumpFor(50);
+    return getControlSelection(list) == position;
+}
+
 bool clickDialogItem(WindowRef dialog, int16_t item) {
     // Dialogs made from templates reach their items through the template's numbering.
     WindowRef control = getDialogItem(dialog, item);
