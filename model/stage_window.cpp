@@ -3,8 +3,7 @@
 // stores the live attributes into the old stage's slots and loads the new stage's.
 // LEAST: the in-situ stress dialog behind "Edit" is not built; the expand and list
 // buttons carry text and the starting-time help a short text instead of pictures (no
-// bitmaps in the program yet); the attribute windows do not yet lay the window out
-// when they open or close.
+// bitmaps in the program yet).
 #include "model/stage_window.h"
 
 #include "analysis/analysis_control.h"
@@ -295,7 +294,6 @@ static void enableObjectListViewItem(bool enable) {
 }
 
 void updateStageWindowLayout(bool mayMove) {
-    (void)mayMove;
     if (!stageWindow) return;
     enableObjectListViewItem(!(stageWindowExpanded && stageListPanelShown));
     StageControlsFilling filling;
@@ -310,6 +308,12 @@ void updateStageWindowLayout(bool mayMove) {
     int32_t frameX = (r.right - r.left) - (client.right - client.left);
     int32_t frameY = (r.bottom - r.top) - (client.bottom - client.top);
     resizeWindow(stageWindow, (int16_t)(width + frameX), (int16_t)(height + frameY), 1);
+    // The widened window stays inside the main window: right edges aligned.
+    PixelRect frame;
+    if (!mayMove || !(stageWindowExpanded && stageListPanelShown) || !mainFrameWindow) return;
+    readWindowRect(&frame, mainFrameWindow);
+    if (r.left + width + frameX > frame.right)
+        moveWindowTo(stageWindow, (int16_t)(frame.right - width - frameX), (int16_t)r.top, 0);
 }
 
 void refreshStageWindow() {
@@ -471,15 +475,16 @@ void goToStage(int16_t index) {
     applyStageActivation(0);
     currentStageIndex = index;
     currentStage = index >= 0 && index < stageCount ? stageTable[index] : nullptr;
+    // The live attributes become the new stage's before anything else: the next switch
+    // stores them into this stage's slots, results shown or not.
+    applyStageActivation(1);
     refreshStageWindow();
     markObjectsShownForStageView();
-    // A solved model shows the results of the stage's end; they bring its assignments.
-    if (currentStage && (solutionState == 2 || solutionState == 3) && loadStageStepResults(currentStageIndex)) {
+    // A solved model shows the results of the stage's end.
+    if (currentStage && (solutionState == 2 || solutionState == 3) && loadStageStepResults(currentStageIndex))
         refreshResultDisplay();
-    } else {
-        applyStageActivation(1);
+    else
         redrawViews();
-    }
     markCurrentStageRow(currentStage ? currentStageIndex : (int16_t)-1);
 }
 
@@ -664,7 +669,9 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
     }
     case expandButton:
         stageWindowExpanded = stageWindowExpanded ? 0 : 1;
-        updateStageWindowLayout(false);
+        // The attribute window under it goes; its closing lays the window out.
+        if (stageWindowExpanded && activeAttributeWindow) closeActiveAttributeWindow();
+        else updateStageWindowLayout(false);
         return;
     case includeButton:
         if (!ask("Adding an object to the current stage")) return;

@@ -8,17 +8,25 @@
 #include <gtest/gtest.h>
 
 #include "graphics/views.h"
+#include "analysis/analysis_control.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
 #include "model/object_list_panel.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "model/stage_view_marks.h"
 #include "model/stage_window.h"
+#include "model/work_lists.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -523,6 +531,109 @@ TEST_F(StageWindow, TheStartingTimeHelpHidesTheWindowWhileItShows) {
     EXPECT_TRUE(windowHidden);
     EXPECT_TRUE(isWindowVisible(stageWindow));
     analysisSettings.coupled = 0;
+}
+
+// A solved staged model shows each stage's stored results as the stage is visited; the
+// visit still loads that stage's own assignments, so walking back and forth keeps them.
+TEST_F(StageWindow, VisitingStagesOfASolvedModelKeepsTheirAssignments) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    press(stageWindow, 1);
+    ASSERT_EQ(currentStageIndex, 1);
+    // The element is new in the second stage.
+    Element* element = surface(1)->elements[0];
+    ASSERT_EQ(element->propertySet, nullptr);
+    PropertySet* set = createPropertySet(analysisSettings.activeAnalysisKind, 0);
+    ASSERT_NE(set, nullptr);
+    element->propertySet = set;
+
+    // Results of both stage ends, in records the model file holds.
+    struct ResultsKept {
+        int16_t size = resultArea.resultDirectorySize, state = solutionState;
+        ~ResultsKept() {
+            resultArea.resultDirectorySize = size;
+            solutionState = state;
+            resizeResultStepList(&resultArea.resultStepCatalogue[stageStepList], 0);
+        }
+    } kept;
+    ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+    resizeResultStepList(&stages, 2);
+    stages.offsets[0] = stages.offsets[1] = 4;
+    resultArea.resultDirectorySize = 1;
+    solutionState = 2;
+    currentResultStep = -1;
+
+    clickSpin(false);
+    ASSERT_EQ(currentStageIndex, 0);
+    EXPECT_EQ(currentResultStep, 0) << "the first stage's results are shown";
+    EXPECT_EQ(element->propertySet, nullptr);
+    clickSpin(true);
+    ASSERT_EQ(currentStageIndex, 1);
+    EXPECT_EQ(currentResultStep, 1);
+    EXPECT_EQ(element->propertySet, set);
+    clickSpin(false);
+    EXPECT_EQ(element->propertySet, nullptr);
+    EXPECT_EQ(element->stagePropertySets[0], nullptr);
+    EXPECT_EQ(element->stagePropertySets[1], set);
+}
+
+// The attribute windows opened beside the stage window dock right under it while it
+// folds to its compact height; closing them, by their close box or by the stage
+// window's expand button, unfolds it again.
+TEST_F(StageWindow, AttributeWindowsDockUnderTheFoldedWindow) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    PixelRect unfolded;
+    readWindowRect(&unfolded, stageWindow);
+    struct Case {
+        const char* item;
+        WindowRef* window;
+        const char* title;
+        bool byCloseBox;
+    } cases[] = {{"Element Property (Structure)", &elementPropertyWindow, "Property", true},
+                 {"Boundary Condition (Structure)", &boundaryConditionPanel, "Boundary", false},
+                 {"Load Condition", &loadConditionPanel, "Load Condition", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        choose("Assign", c.item);
+        ASSERT_NE(*c.window, nullptr);
+        ASSERT_NE(stageWindow, nullptr) << "the stage window stays";
+        EXPECT_EQ(stageWindowExpanded, 0);
+        EXPECT_EQ(text(9), "v");
+        PixelRect stage, tool;
+        readWindowRect(&stage, stageWindow);
+        readWindowRect(&tool, *c.window);
+        EXPECT_LT(stage.bottom - stage.top, unfolded.bottom - unfolded.top);
+        EXPECT_EQ(tool.top, stage.bottom + 2);
+        EXPECT_EQ(tool.right, stage.right);
+        if (c.byCloseBox) {
+            saveScreenshot(mainFrameWindow, "stage-window-docked-attribute-window");
+            X11TopWindow top = findTopWindowByTitle(c.title, getpid());
+            ASSERT_NE(top.id, 0ul);
+            ASSERT_TRUE(requestWindowClose(top.id));
+            static WindowRef* closing;
+            closing = c.window;
+            ASSERT_TRUE(pumpUntil([] { return *closing == nullptr; }, 3000));
+        } else {
+            press(stageWindow, 9);
+            EXPECT_EQ(*c.window, nullptr);
+        }
+        ASSERT_NE(stageWindow, nullptr);
+        EXPECT_EQ(stageWindowExpanded, 1);
+        EXPECT_EQ(text(9), "^");
+        readWindowRect(&stage, stageWindow);
+        EXPECT_EQ(stage.bottom - stage.top, unfolded.bottom - unfolded.top);
+    }
+
+    // The list panel widens the window leftwards, inside the main window.
+    press(stageWindow, 28);
+    ASSERT_TRUE(stageListPanelShown);
+    PixelRect wide, frame;
+    readWindowRect(&wide, stageWindow);
+    readWindowRect(&frame, mainFrameWindow);
+    EXPECT_GT(wide.right - wide.left, unfolded.right - unfolded.left);
+    EXPECT_LE(wide.right, frame.right);
+    press(stageWindow, 28);
 }
 
 }  // namespace
