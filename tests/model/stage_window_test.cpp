@@ -31,6 +31,8 @@
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/object_list_window.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/test_support.h"
@@ -607,7 +609,8 @@ TEST_F(StageWindow, AttributeWindowsDockUnderTheFoldedWindow) {
         EXPECT_EQ(tool.top, stage.bottom + 2);
         EXPECT_EQ(tool.right, stage.right);
         if (c.byCloseBox) {
-            saveScreenshot(mainFrameWindow, "stage-window-docked-attribute-window");
+            saveScreenshot(stageWindow, "stage-window-folded-over-an-attribute-window");
+            saveScreenshot(*c.window, "attribute-window-docked-under-the-stage-window");
             X11TopWindow top = findTopWindowByTitle(c.title, getpid());
             ASSERT_NE(top.id, 0ul);
             ASSERT_TRUE(requestWindowClose(top.id));
@@ -634,6 +637,28 @@ TEST_F(StageWindow, AttributeWindowsDockUnderTheFoldedWindow) {
     EXPECT_GT(wide.right - wide.left, unfolded.right - unfolded.left);
     EXPECT_LE(wide.right, frame.right);
     press(stageWindow, 28);
+}
+
+// The Line tool ends the stage window's command: a line drawn then joins every stage.
+TEST_F(StageWindow, ALineDrawnWithTheLineToolJoinsEveryStage) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    press(stageWindow, 1);
+    ASSERT_EQ(stageCount, 2);
+    int32_t curves = modelTables.curveCount;
+    PixelRect r = toolButtonRect(toolStraightLine);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolStraightLine), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    pumpFor(150);
+    ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    EXPECT_EQ(stageWindow, nullptr);
+    clickAt(0.0, 0.0);
+    pumpFor(150);
+    clickAt(4.0, 2.0);
+    pumpFor(150);
+    ASSERT_EQ(modelTables.curveCount, curves + 1);
+    Curve* line = modelTables.curveTable[curves];
+    for (int16_t s = 0; s < stageCount; ++s) EXPECT_TRUE(stageHoldsCurve(stageTable[s], line)) << s;
+    saveScreenshot(mainFrameWindow, "stage-line-drawn-after-the-window");
 }
 
 }  // namespace
