@@ -1,9 +1,8 @@
 // The "Sequential Stage" window: a modeless panel over the stage table. Its procedure
 // turns control notifications into handleStageWindowCommand; every stage switch
 // stores the live attributes into the old stage's slots and loads the new stage's.
-// LEAST: the in-situ stress dialog behind "Edit" is not built; the expand and list
-// buttons carry text and the starting-time help a short text instead of pictures (no
-// bitmaps in the program yet).
+// LEAST: the in-situ stress dialog behind "Edit" is not built; the starting-time help
+// is a short text instead of a picture.
 #include "model/stage_window.h"
 
 #include "analysis/analysis_control.h"
@@ -21,6 +20,7 @@
 #include "model/stage_files.h"
 #include "model/stage_list_window.h"
 #include "model/stage_object_lists.h"
+#include "model/stage_pictures.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "model/stage_view_marks.h"
@@ -45,6 +45,8 @@
 WindowRef stageWindow = nullptr;
 uint8_t stageListPanelShown = 0;
 static bool stageListRedoPending = false;
+// The fold arrows of buttons 9 and 28 while the window is open: open, close.
+static BitmapRef foldPictures[2];
 
 namespace {
 
@@ -297,8 +299,12 @@ void updateStageWindowLayout(bool mayMove) {
     if (!stageWindow) return;
     enableObjectListViewItem(!(stageWindowExpanded && stageListPanelShown));
     StageControlsFilling filling;
-    setDialogItemText(stageWindow, expandButton, stageWindowExpanded ? "^" : "v");
-    setDialogItemText(stageWindow, listPanelButton, stageListPanelShown ? "<<" : ">>");
+    if (!foldPictures[0]) {
+        foldPictures[0] = drawStagePicture(pictureFoldOpen);
+        foldPictures[1] = drawStagePicture(pictureFoldClose);
+    }
+    setDialogItemBitmap(stageWindow, expandButton, foldPictures[stageWindowExpanded ? 1 : 0]);
+    setDialogItemBitmap(stageWindow, listPanelButton, foldPictures[stageListPanelShown ? 0 : 1]);
     int32_t width = dialogUnitsToPixelsX(stageWindowExpanded && stageListPanelShown ? panelWidth : templateWidth);
     int32_t height = dialogUnitsToPixelsY(stageWindowExpanded ? templateHeight() : compactHeight);
     PixelRect r;
@@ -573,6 +579,10 @@ void closeStageWindowUnlessKept(int16_t newCode) {
     stageWindow = nullptr;
     stageWindowPresent = 0;
     closeWindowQuietly(closing);
+    for (BitmapRef& picture : foldPictures) {
+        deleteGdiObject(picture);
+        picture = nullptr;
+    }
     if (toolState[wordCurrentCommand] == commandStageWindow) toolState[wordCurrentCommand] = 0;
     toolState[wordLastAction] = commandStageWindow;
     undoAvailable = 0;

@@ -35,6 +35,7 @@
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "tests/model/stage_picture_check.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/x11_windows.h"
@@ -601,7 +602,7 @@ TEST_F(StageWindow, AttributeWindowsDockUnderTheFoldedWindow) {
         ASSERT_NE(*c.window, nullptr);
         ASSERT_NE(stageWindow, nullptr) << "the stage window stays";
         EXPECT_EQ(stageWindowExpanded, 0);
-        EXPECT_EQ(text(9), "v");
+        EXPECT_TRUE(showsStagePicture(stageWindow, 9, pictureFoldOpen));
         PixelRect stage, tool;
         readWindowRect(&stage, stageWindow);
         readWindowRect(&tool, *c.window);
@@ -623,14 +624,17 @@ TEST_F(StageWindow, AttributeWindowsDockUnderTheFoldedWindow) {
         }
         ASSERT_NE(stageWindow, nullptr);
         EXPECT_EQ(stageWindowExpanded, 1);
-        EXPECT_EQ(text(9), "^");
+        EXPECT_TRUE(showsStagePicture(stageWindow, 9, pictureFoldClose));
         readWindowRect(&stage, stageWindow);
         EXPECT_EQ(stage.bottom - stage.top, unfolded.bottom - unfolded.top);
     }
 
     // The list panel widens the window leftwards, inside the main window.
+    EXPECT_TRUE(showsStagePicture(stageWindow, 28, pictureFoldClose));
     press(stageWindow, 28);
     ASSERT_TRUE(stageListPanelShown);
+    EXPECT_TRUE(showsStagePicture(stageWindow, 28, pictureFoldOpen));
+    saveScreenshot(stageWindow, "stage-window-with-list-panel");
     PixelRect wide, frame;
     readWindowRect(&wide, stageWindow);
     readWindowRect(&frame, mainFrameWindow);
