@@ -10,6 +10,7 @@
 #include "graphics/views.h"
 #include "analysis/analysis_control.h"
 #include "attributes/assignment_panels.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -663,6 +664,43 @@ TEST_F(StageWindow, ALineDrawnWithTheLineToolJoinsEveryStage) {
     Curve* line = modelTables.curveTable[curves];
     for (int16_t s = 0; s < stageCount; ++s) EXPECT_TRUE(stageHoldsCurve(stageTable[s], line)) << s;
     saveScreenshot(mainFrameWindow, "stage-line-drawn-after-the-window");
+}
+
+// A support assigned in the docked Boundary window while the second stage is current
+// holds in that stage only: the stage window's arrows load each stage's supports, and
+// the view shows the symbol only where the stage has it.
+TEST_F(StageWindow, ASupportAssignedInTheSecondStageShowsThereOnly) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    press(stageWindow, 1);
+    ASSERT_EQ(currentStageIndex, 1);
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    BoundarySet* roller = currentBoundarySet;
+    if (roller->dofFree[1]) press(boundaryConditionPanel, 14);
+    ASSERT_EQ(roller->dofFree[1], 0);
+    selectTool(toolSelectNode);
+    pumpFor(50);
+    ASSERT_NE(stageWindow, nullptr);
+    clickAt(3.0, 0.0);
+    press(boundaryConditionPanel, 3);
+    Node* node = nodeAt(3.0, 0.0);
+    ASSERT_EQ(node->boundarySet, roller);
+
+    PixelPoint n = pixelOf(3.0, 0.0);
+    auto symbolShown = [n] { return Picture::of(ViewCanvas.dc).near(n.x, n.y + 8, 1, attributePurple); };
+    EXPECT_TRUE(symbolShown());
+    clickSpin(false);
+    ASSERT_EQ(currentStageIndex, 0);
+    EXPECT_EQ(node->boundarySet, nullptr);
+    EXPECT_FALSE(symbolShown()) << "the first stage has no support there";
+    saveScreenshot(mainFrameWindow, "stage-first-without-the-support");
+    clickSpin(true);
+    ASSERT_EQ(currentStageIndex, 1);
+    EXPECT_EQ(node->boundarySet, roller);
+    EXPECT_TRUE(symbolShown());
+    ASSERT_NE(node->stageBoundarySets, nullptr);
+    EXPECT_EQ(node->stageBoundarySets[0], nullptr);
 }
 
 }  // namespace
