@@ -10,6 +10,7 @@
 #include "attributes/attribute_windows.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
+#include "graphics/view_aids.h"
 #include "graphics/views.h"
 #include "results/result_windows.h"
 #include "exchange/sibling_solvers.h"
@@ -537,6 +538,8 @@ void openStageWindow() {
     }
     leaveCurrentCommand(commandStageWindow);
     toolState[wordCurrentCommand] = commandStageWindow;
+    // The drawing grid would lie over the objects picked for the stages.
+    gridPlanes.gridShown = 0;
     if (stageCount == 0) {
         currentStageIndex = -1;
         currentStage = nullptr;
@@ -579,6 +582,7 @@ void closeStageWindowUnlessKept(int16_t newCode) {
     stageWindow = nullptr;
     stageWindowPresent = 0;
     closeWindowQuietly(closing);
+    if (activeAttributeWindow) closeActiveAttributeWindow();
     for (BitmapRef& picture : foldPictures) {
         deleteGdiObject(picture);
         picture = nullptr;

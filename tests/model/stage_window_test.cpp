@@ -7,9 +7,11 @@
 // and opened again through the File menu.
 #include <gtest/gtest.h>
 
+#include "graphics/view_aids.h"
 #include "graphics/views.h"
 #include "analysis/analysis_control.h"
 #include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -87,8 +89,10 @@ protected:
 };
 
 TEST_F(StageWindow, BuildsTheSequenceByClicksAndKeys) {
+    gridPlanes.gridShown = 1;
     choose("Assign", "Sequential Stage");
     ASSERT_NE(stageWindow, nullptr);
+    EXPECT_EQ(gridPlanes.gridShown, 0) << "the grid stands aside";
     ASSERT_EQ(stageCount, 1);
     EXPECT_STREQ(currentStage->name, "Sq1");
     EXPECT_EQ(text(5), "Sq1");
@@ -642,6 +646,15 @@ TEST_F(StageWindow, AttributeWindowsDockUnderTheFoldedWindow) {
     EXPECT_GT(wide.right - wide.left, unfolded.right - unfolded.left);
     EXPECT_LE(wide.right, frame.right);
     press(stageWindow, 28);
+
+    // Closing the stage window closes the attribute window under it.
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    X11TopWindow top = findTopWindowByTitle("Sequential Stage", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpUntil([] { return stageWindow == nullptr; }, 3000));
+    EXPECT_EQ(boundaryConditionPanel, nullptr);
+    EXPECT_EQ(activeAttributeWindow, nullptr);
 }
 
 // The Line tool ends the stage window's command: a line drawn then joins every stage.
