@@ -6,6 +6,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/results_discard.h"
 #include "attributes/assignment_panels.h"
+#include "attributes/attribute_menus.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_window.h"
 #include "attributes/element_faces.h"
@@ -22,7 +23,9 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_list_window.h"
 #include "model/stage_table.h"
+#include "model/stage_window.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
@@ -61,6 +64,12 @@ bool boundaryWindowActive() { return activeAttributeWindow && activeAttributeWin
 bool loadWindowActive() { return activeAttributeWindow && activeAttributeWindow == loadConditionPanel; }
 constexpr int16_t itemLoad = 4, loadBucketItem = 18;
 
+// The close box and Escape end the window's command; the stage window beside it stays.
+void leaveAttributeWindow() {
+    if (stageWindow) closeActiveAttributeWindow();
+    else leaveCurrentCommand(commandNone);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -73,7 +82,7 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
     if (message == msgInitDialog) return 1;
     if (messageSuppressionFlag || fillingDepth > 0) return 0;
     if (message == msgClose) {
-        leaveCurrentCommand(commandNone);
+        leaveAttributeWindow();
         return 1;
     }
     if (message == msgHorizontalScroll && window == loadConditionPanel) {
@@ -86,7 +95,7 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
     uint16_t notification = (uint16_t)(word >> 16);
     // Escape and the close box come without a control window.
     if (control == itemCancel && lng == 0) {
-        leaveCurrentCommand(commandNone);
+        leaveAttributeWindow();
         return 1;
     }
     if (window == elementPropertyWindow) handlePropertyWindowCommand(control, notification);
@@ -108,6 +117,36 @@ void closeAttributeWindow(WindowRef& window, int16_t ownCode) {
     bucketMode = 0;
     updateAttributeMenuForEdition();
     if (currentViewWindow) redrawModelView();
+    if (stageWindow) {
+        stageWindowExpanded = 1;
+        updateStageWindowLayout(true);
+        refreshStageWindow();
+    }
+}
+
+WindowRef createAttributeWindow(uint16_t number, const char* title) {
+    // A panel in the side column keeps its place and the window goes flush right under
+    // it; the stage window folds to its compact height first.
+    WindowRef side = activePanel ? activePanel : stageWindow;
+    if (side && side == stageWindow) {
+        stageWindowExpanded = 0;
+        updateStageWindowLayout(false);
+    }
+    WindowRef dialog = createPlacedDialog(number, title, &anchorRightOfView, attributeWindowProc);
+    if (dialog && side) {
+        placeWindowUnder(dialog, side);
+        presentWindowNow(dialog);
+    }
+    return dialog;
+}
+
+void closeActiveAttributeWindow() {
+    WindowRef window = activeAttributeWindow;
+    if (!window) return;
+    if (window == elementPropertyWindow) closePropertySetWindow(commandNone);
+    else if (window == boundaryConditionPanel) closeBoundaryConditionWindow(commandNone);
+    else if (window == loadConditionPanel) closeLoadConditionWindow(commandNone);
+    if (stageWindow && toolState[wordCurrentCommand] == commandNone) toolState[wordCurrentCommand] = commandStageWindow;
 }
 
 // ---------------------------------------------------------------------------

@@ -64,6 +64,11 @@ void forgetSetNumberCombo();
 // The close routine every window shares: the window goes with its appended items, its
 // command ends and is remembered as the last action, and the view loses its overlay.
 void closeAttributeWindow(WindowRef& window, int16_t ownCode);
+// Makes an attribute window; with a panel open in the side column (the stage window
+// among them) the window docks right under it.
+WindowRef createAttributeWindow(uint16_t number, const char* title);
+// Closes the open attribute window alone; the stage window beside it stays.
+void closeActiveAttributeWindow();
 
 // Assign menu upkeep.
 void enableAttributeMenuForOpenWindow();

@@ -334,7 +334,7 @@ void openBoundaryConditionWindow() {
     undoAvailable = 0;
     if (attributeSetTables.boundarySetCount == 0) currentBoundarySet = appendBoundarySet();
     if (indexOfBoundarySet(currentBoundarySet) < 0) makeCurrentAt(attributeSetTables.boundarySetCount - 1);
-    WindowRef dialog = createPlacedDialog(number, "Boundary", &anchorRightOfView, attributeWindowProc);
+    WindowRef dialog = createAttributeWindow(number, "Boundary");
     if (!dialog) return;
     boundaryConditionPanel = activeAttributeWindow = dialog;
     setNumberCombo = getDialogItem(dialog, attributeSetNumber);

@@ -657,18 +657,8 @@ void openLoadConditionWindow() {
     uint16_t number = isDynamicStructural() && !isFlowVariant() ? 532 : 531;
     bool korean = greenhouseKoreanTexts != 0;
     const char* title = isFlowVariant() ? (korean ? "압력 상태" : "Pressure State") : (korean ? "하중 조건" : "Load Condition");
-    // A panel in the side column keeps its place; the window goes flush right under it.
-    WindowRef side = activePanel ? activePanel : stageWindow;
-    if (side && side == stageWindow) updateStageWindowLayout(false);
-    WindowRef dialog = createPlacedDialog(number, title, &anchorRightOfView, attributeWindowProc);
+    WindowRef dialog = createAttributeWindow(number, title);
     if (!dialog) return;
-    if (side) {
-        PixelRect panel{}, own{};
-        readWindowRect(&panel, side);
-        readWindowRect(&own, dialog);
-        moveWindowTo(dialog, (int16_t)(panel.right - (own.right - own.left)), (int16_t)(panel.bottom + 2), 0);
-        presentWindowNow(dialog);
-    }
     loadConditionPanel = activeAttributeWindow = dialog;
     setNumberCombo = getDialogItem(dialog, attributeSetNumber);
     {
@@ -709,8 +699,6 @@ void closeLoadConditionWindow(int16_t newCode) {
     freeParkedLoadSets();
     closeAttributeWindow(loadConditionPanel, commandLoadWindow);
     shownDynamicState = -1;
-    if (stageWindow) updateStageWindowLayout(true);
-    refreshStageWindow();
 }
 
 void refreshLoadConditionWindow() {

@@ -731,7 +731,7 @@ void openPropertyWindow() {
     }
     setShowCurrentSetOnly(false);
     uint16_t number = analysisSettings.activeAnalysisKind == 5 ? solidTemplate : planeTemplate;
-    WindowRef dialog = createPlacedDialog(number, "Property", &anchorRightOfView, attributeWindowProc);
+    WindowRef dialog = createAttributeWindow(number, "Property");
     if (!dialog) return;
     elementPropertyWindow = activeAttributeWindow = dialog;
     setNumberCombo = getDialogItem(dialog, attributeSetNumber);

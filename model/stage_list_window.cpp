@@ -1,7 +1,6 @@
-// The "Stage List" window. The markers, the scroll buttons and the help are plain
-// buttons and text.
-// LEAST: the marker pictures (591, 592), the scroll tool bar's picture (593) and the help
-// picture (3080) are not drawn; the markers read ">" for the current stage.
+// The "Stage List" window. The markers and the scroll buttons are buttons with their
+// pictures; the help is text.
+// LEAST: the help picture (3080) is not drawn.
 #include "model/stage_list_window.h"
 
 #include "analysis/results_discard.h"
@@ -14,6 +13,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
+#include "model/stage_pictures.h"
 #include "model/stage_slots.h"
 #include "model/stage_view_marks.h"
 #include "model/stage_window.h"
@@ -44,6 +44,9 @@ constexpr int16_t rowTop = 30, rowPitch = 11, windowWidth = 178;
 constexpr uint16_t stageListHelpTemplate = 201;
 // A number typed into a stage's field that names no suitable set.
 bool typedNumberRefused[stageSlotCount];
+// The window's pictures while it is open: the current and other row markers, the
+// scroll arrows up and down.
+BitmapRef listPictures[4];
 
 #define ROW(r)                                                                                          \
     {(int16_t)(stageListFirstMarker + (r)), itemPushButton, "", 4, (int16_t)(rowTop + (r) * rowPitch), 10, 10, 0}, \
@@ -413,7 +416,8 @@ void markCurrentStageRow(int16_t stageIndex) {
     if (!stageListWindow) return;
     StageControlsFilling filling;
     for (int16_t r = 0; r < stageListRowCount; r++)
-        setDialogItemText(stageListWindow, stageListFirstMarker + r, stageListFirstRow + r == stageIndex ? ">" : "");
+        setDialogItemBitmap(stageListWindow, stageListFirstMarker + r,
+                            listPictures[stageListFirstRow + r == stageIndex ? 0 : 1]);
 }
 
 void openStageListWindow() {
@@ -431,6 +435,10 @@ void openStageListWindow() {
     if (!stageListWindow) return;
     secondaryPanel = stageListWindow;
     if (above) placeWindowUnder(stageListWindow, above);
+    int16_t pictures[] = {pictureCurrentMarker, pictureRowMarker, pictureScrollUp, pictureScrollDown};
+    for (int i = 0; i < 4; ++i) listPictures[i] = drawStagePicture(pictures[i]);
+    setDialogItemBitmap(stageListWindow, stageListScrollUp, listPictures[2]);
+    setDialogItemBitmap(stageListWindow, stageListScrollDown, listPictures[3]);
     stageViewMode = stageViewCurrent;
     stageListFirstRow = 0;
     if (!currentStage) currentStageIndex = -1;
@@ -448,6 +456,10 @@ void closeStageListUnlessKept(int16_t command) {
     if (secondaryPanel == closing) secondaryPanel = nullptr;
     if (activePanel == closing) activePanel = nullptr;
     closeWindowQuietly(closing);
+    for (BitmapRef& picture : listPictures) {
+        deleteGdiObject(picture);
+        picture = nullptr;
+    }
     undoAvailable = 0;
     clearAllSelections();
 }

@@ -1,10 +1,8 @@
 // The "Sequential Stage" window: a modeless panel over the stage table. Its procedure
 // turns control notifications into handleStageWindowCommand; every stage switch
 // stores the live attributes into the old stage's slots and loads the new stage's.
-// LEAST: the in-situ stress dialog behind "Edit" is not built; the expand and list
-// buttons carry text and the starting-time help a short text instead of pictures (no
-// bitmaps in the program yet); the attribute windows do not yet lay the window out
-// when they open or close.
+// LEAST: the in-situ stress dialog behind "Edit" is not built; the starting-time help
+// is a short text instead of a picture.
 #include "model/stage_window.h"
 
 #include "analysis/analysis_control.h"
@@ -12,6 +10,7 @@
 #include "attributes/attribute_windows.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
+#include "graphics/view_aids.h"
 #include "graphics/views.h"
 #include "results/result_windows.h"
 #include "exchange/sibling_solvers.h"
@@ -22,6 +21,7 @@
 #include "model/stage_files.h"
 #include "model/stage_list_window.h"
 #include "model/stage_object_lists.h"
+#include "model/stage_pictures.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "model/stage_view_marks.h"
@@ -46,6 +46,8 @@
 WindowRef stageWindow = nullptr;
 uint8_t stageListPanelShown = 0;
 static bool stageListRedoPending = false;
+// The fold arrows of buttons 9 and 28 while the window is open: open, close.
+static BitmapRef foldPictures[2];
 
 namespace {
 
@@ -295,12 +297,15 @@ static void enableObjectListViewItem(bool enable) {
 }
 
 void updateStageWindowLayout(bool mayMove) {
-    (void)mayMove;
     if (!stageWindow) return;
     enableObjectListViewItem(!(stageWindowExpanded && stageListPanelShown));
     StageControlsFilling filling;
-    setDialogItemText(stageWindow, expandButton, stageWindowExpanded ? "^" : "v");
-    setDialogItemText(stageWindow, listPanelButton, stageListPanelShown ? "<<" : ">>");
+    if (!foldPictures[0]) {
+        foldPictures[0] = drawStagePicture(pictureFoldOpen);
+        foldPictures[1] = drawStagePicture(pictureFoldClose);
+    }
+    setDialogItemBitmap(stageWindow, expandButton, foldPictures[stageWindowExpanded ? 1 : 0]);
+    setDialogItemBitmap(stageWindow, listPanelButton, foldPictures[stageListPanelShown ? 0 : 1]);
     int32_t width = dialogUnitsToPixelsX(stageWindowExpanded && stageListPanelShown ? panelWidth : templateWidth);
     int32_t height = dialogUnitsToPixelsY(stageWindowExpanded ? templateHeight() : compactHeight);
     PixelRect r;
@@ -310,6 +315,12 @@ void updateStageWindowLayout(bool mayMove) {
     int32_t frameX = (r.right - r.left) - (client.right - client.left);
     int32_t frameY = (r.bottom - r.top) - (client.bottom - client.top);
     resizeWindow(stageWindow, (int16_t)(width + frameX), (int16_t)(height + frameY), 1);
+    // The widened window stays inside the main window: right edges aligned.
+    PixelRect frame;
+    if (!mayMove || !(stageWindowExpanded && stageListPanelShown) || !mainFrameWindow) return;
+    readWindowRect(&frame, mainFrameWindow);
+    if (r.left + width + frameX > frame.right)
+        moveWindowTo(stageWindow, (int16_t)(frame.right - width - frameX), (int16_t)r.top, 0);
 }
 
 void refreshStageWindow() {
@@ -471,15 +482,16 @@ void goToStage(int16_t index) {
     applyStageActivation(0);
     currentStageIndex = index;
     currentStage = index >= 0 && index < stageCount ? stageTable[index] : nullptr;
+    // The live attributes become the new stage's before anything else: the next switch
+    // stores them into this stage's slots, results shown or not.
+    applyStageActivation(1);
     refreshStageWindow();
     markObjectsShownForStageView();
-    // A solved model shows the results of the stage's end; they bring its assignments.
-    if (currentStage && (solutionState == 2 || solutionState == 3) && loadStageStepResults(currentStageIndex)) {
+    // A solved model shows the results of the stage's end.
+    if (currentStage && (solutionState == 2 || solutionState == 3) && loadStageStepResults(currentStageIndex))
         refreshResultDisplay();
-    } else {
-        applyStageActivation(1);
+    else
         redrawViews();
-    }
     markCurrentStageRow(currentStage ? currentStageIndex : (int16_t)-1);
 }
 
@@ -526,6 +538,8 @@ void openStageWindow() {
     }
     leaveCurrentCommand(commandStageWindow);
     toolState[wordCurrentCommand] = commandStageWindow;
+    // The drawing grid would lie over the objects picked for the stages.
+    gridPlanes.gridShown = 0;
     if (stageCount == 0) {
         currentStageIndex = -1;
         currentStage = nullptr;
@@ -568,6 +582,11 @@ void closeStageWindowUnlessKept(int16_t newCode) {
     stageWindow = nullptr;
     stageWindowPresent = 0;
     closeWindowQuietly(closing);
+    if (activeAttributeWindow) closeActiveAttributeWindow();
+    for (BitmapRef& picture : foldPictures) {
+        deleteGdiObject(picture);
+        picture = nullptr;
+    }
     if (toolState[wordCurrentCommand] == commandStageWindow) toolState[wordCurrentCommand] = 0;
     toolState[wordLastAction] = commandStageWindow;
     undoAvailable = 0;
@@ -664,7 +683,9 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
     }
     case expandButton:
         stageWindowExpanded = stageWindowExpanded ? 0 : 1;
-        updateStageWindowLayout(false);
+        // The attribute window under it goes; its closing lays the window out.
+        if (stageWindowExpanded && activeAttributeWindow) closeActiveAttributeWindow();
+        else updateStageWindowLayout(false);
         return;
     case includeButton:
         if (!ask("Adding an object to the current stage")) return;

@@ -9,13 +9,13 @@ class QWidget;
 
 // The Qt control inside an item window; null for a canvas or no item.
 QWidget* dialogItemControl(WindowRef control);
-// Shows a copy of the image in a picture item and remembers the object it came
-// from; a null image clears the picture.
+// Shows a copy of the image in a picture item, or on a push button in place of its
+// text, and remembers the object it came from; a null image clears the picture.
 void setPictureItemImage(WindowRef control, const QImage* image, const void* source);
 // The object whose image the picture shows; null when none.
 const void* getPictureItemSource(WindowRef control);
 
-// The pixels of a bitmap object of the drawing layer, which installs the
-// resolver; the bitmap operations of the dialog items do nothing without one.
+// The pixels of a bitmap object. Without a resolver installed the bitmaps are
+// those of the drawing layer (createCompatibleBitmap).
 typedef QImage* (*BitmapImageResolver)(const void* bitmap);
 void setBitmapImageResolver(BitmapImageResolver resolver);

@@ -5,6 +5,7 @@
 #include "platform/dialog_bridge.h"
 #include "platform/dialog_item_colours.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_surface.h"
 #include "platform/keys_and_time.h"
 #include "platform/qt_bridge.h"
 
@@ -46,10 +47,15 @@ void tintToDialogFace(QImage* image, WindowRef dialog) {
     }
 }
 
+QImage* drawingLayerBitmapImage(const void* bitmap) {
+    auto* object = static_cast<GdiObject*>(const_cast<void*>(bitmap));
+    return object->kind == GdiObject::bitmap ? &object->image : nullptr;
+}
+
 void showBitmap(WindowRef dialog, int32_t number, GdiRef bitmap, bool tinted) {
-    if (!bitmap || !bitmapResolver) return;
+    if (!bitmap) return;
     WindowRef control = item(dialog, number);
-    QImage* image = bitmapResolver(bitmap);
+    QImage* image = (bitmapResolver ? bitmapResolver : drawingLayerBitmapImage)(bitmap);
     if (!control || !image) return;
     if (tinted) tintToDialogFace(image, dialog);
     setPictureItemImage(control, image, bitmap);

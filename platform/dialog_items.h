@@ -67,8 +67,8 @@ void hideDialogItem(WindowRef dialog, int32_t item);
 void disableDefaultButton(WindowRef dialog);
 void enableDefaultButton(WindowRef dialog);
 
-// Item bitmaps (picture items). A bitmap is a drawing object of the drawing
-// layer, whose pixels the resolver below gives.
+// Item bitmaps: picture items, and push buttons that show a picture in place of
+// their text. A bitmap is a drawing object of the drawing layer.
 void setDialogItemBitmap(WindowRef dialog, int32_t item, GdiRef bitmap);      // tinted to the button face
 void refreshDialogItemBitmap(WindowRef dialog, int32_t item);
 void setStaticItemBitmap(WindowRef dialog, int32_t item, GdiRef bitmap);      // untinted

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -974,7 +975,7 @@ void setTabSelection(WindowRef control, int32_t index) {
 }
 
 bool readPicturePixel(WindowRef control, int32_t x, int32_t y, uint32_t* color) {
-    ItemRecord* item = findItemOfClass(control, {itemPicture});
+    ItemRecord* item = findItemOfClass(control, {itemPicture, itemPushButton, itemDefaultButton});
     if (!item || item->picture.isNull() || !item->picture.valid(x, y)) return false;
     QRgb p = item->picture.pixel(x, y);
     if (color) *color = (uint32_t)qRed(p) | ((uint32_t)qGreen(p) << 8) | ((uint32_t)qBlue(p) << 16);
@@ -990,18 +991,29 @@ QWidget* dialogItemControl(WindowRef control) {
 }
 
 void setPictureItemImage(WindowRef control, const QImage* image, const void* source) {
-    ItemRecord* item = findItemOfClass(control, {itemPicture});
+    ItemRecord* item = findItemOfClass(control, {itemPicture, itemPushButton, itemDefaultButton});
     if (!item) return;
-    auto* label = static_cast<QLabel*>(item->control);
     item->pictureSource = image ? source : nullptr;
     item->picture = image ? image->copy() : QImage();
+    if (item->itemClass != itemPicture) {
+        // A button with a picture shows it in place of its text.
+        auto* button = static_cast<QPushButton*>(item->control);
+        button->setIcon(image ? QIcon(QPixmap::fromImage(item->picture)) : QIcon());
+        if (image) {
+            button->setIconSize(item->picture.size());
+            button->setText(QString());
+        }
+        button->repaint();
+        return;
+    }
+    auto* label = static_cast<QLabel*>(item->control);
     if (image) label->setPixmap(QPixmap::fromImage(item->picture));
     else label->clear();
     label->repaint();
 }
 
 const void* getPictureItemSource(WindowRef control) {
-    ItemRecord* item = findItemOfClass(control, {itemPicture});
+    ItemRecord* item = findItemOfClass(control, {itemPicture, itemPushButton, itemDefaultButton});
     return item ? item->pictureSource : nullptr;
 }
 

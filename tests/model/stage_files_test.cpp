@@ -171,7 +171,9 @@ TEST_F(StageObjectText, ExcludeReplaceAndNumbersOutOfRange) {
         applyStageObjectText(k.text);
         EXPECT_EQ(formatStageObjects(stage), k.after) << k.text;
         ASSERT_EQ(boxes.boxes().size(), k.notice ? 1u : 0u) << k.text;
-        if (k.notice) EXPECT_EQ(boxes.boxes()[0].text, k.notice);
+        if (k.notice) {
+            EXPECT_EQ(boxes.boxes()[0].text, k.notice);
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "tests/model/stage_picture_check.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -110,7 +111,10 @@ TEST_F(StageList, TwoCurvesInAndOutOfAStageAreIncludedByTheBoxAndApply) {
     EXPECT_FALSE(visible(stageListFirstBox + 3));
     EXPECT_FALSE(visible(stageListScrollDown)) << "three stages need no scrolling";
     EXPECT_EQ(text(stageListFirstBox), " 1.Sq1");
-    EXPECT_EQ(text(stageListFirstMarker + 2), ">") << "the third stage is current";
+    EXPECT_TRUE(showsStagePicture(stageListWindow, stageListFirstMarker + 2, pictureCurrentMarker))
+        << "the third stage is current";
+    EXPECT_TRUE(showsStagePicture(stageListWindow, stageListFirstMarker, pictureRowMarker));
+    EXPECT_TRUE(showsStagePicture(stageListWindow, stageListScrollUp, pictureScrollUp));
     EXPECT_FALSE(isWindowEnabled(getDialogItem(stageListWindow, stageListFirstBox))) << "nothing selected";
 
     clickToolButton(toolSelectCurve);
@@ -147,8 +151,8 @@ TEST_F(StageList, TwoCurvesInAndOutOfAStageAreIncludedByTheBoxAndApply) {
     // the stages and closes the Sequential Stage window.
     press(stageListWindow, stageListFirstMarker + 1);
     EXPECT_EQ(currentStageIndex, 1);
-    EXPECT_EQ(text(stageListFirstMarker + 1), ">");
-    EXPECT_EQ(text(stageListFirstMarker + 2), "");
+    EXPECT_TRUE(showsStagePicture(stageListWindow, stageListFirstMarker + 1, pictureCurrentMarker));
+    EXPECT_TRUE(showsStagePicture(stageListWindow, stageListFirstMarker + 2, pictureRowMarker));
     press(stageListWindow, stageListFirstMarker + 1);
     EXPECT_EQ(currentStage, nullptr);
     EXPECT_EQ(stageWindow, nullptr);
@@ -234,12 +238,14 @@ TEST_F(StageList, FortyFiveStagesScrollInThirtyRows) {
     EXPECT_TRUE(visible(stageListScrollUp));
     EXPECT_TRUE(visible(stageListScrollDown));
     EXPECT_TRUE(visible(stageListFirstBox + 29));
-    EXPECT_EQ(text(stageListFirstMarker), ">");
+    EXPECT_TRUE(showsStagePicture(stageListWindow, stageListFirstMarker, pictureCurrentMarker));
+    EXPECT_TRUE(showsStagePicture(stageListWindow, stageListScrollDown, pictureScrollDown));
     for (int i = 0; i < 20; ++i) press(stageListWindow, stageListScrollDown);
     EXPECT_EQ(stageListFirstRow, 15) << "scrolling stops with stage 45 in the last row";
     EXPECT_EQ(text(stageListFirstBox + 29).substr(0, 3), "45.");
     EXPECT_EQ(text(stageListFirstBox).substr(0, 3), "16.");
-    for (int16_t r = 0; r < 30; ++r) EXPECT_EQ(text((int16_t)(stageListFirstMarker + r)), "") << r;
+    for (int16_t r = 0; r < 30; ++r)
+        EXPECT_TRUE(showsStagePicture(stageListWindow, (int16_t)(stageListFirstMarker + r), pictureRowMarker)) << r;
     saveScreenshot(stageListWindow, "stage-list-scrolled");
     press(stageListWindow, stageListScrollUp);
     EXPECT_EQ(stageListFirstRow, 14);

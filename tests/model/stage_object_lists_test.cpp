@@ -153,7 +153,9 @@ TEST_F(StageLists, ExclusionRefusesProtectedObjectsAndTakesTheRest) {
         excludeSelectedObjects(stage, true);
         EXPECT_EQ(lists(stage), k.after) << k.name;
         ASSERT_EQ(boxes.boxes().size(), k.notice ? 1u : 0u) << k.name;
-        if (k.notice) EXPECT_EQ(boxes.boxes()[0].text, k.notice) << k.name;
+        if (k.notice) {
+            EXPECT_EQ(boxes.boxes()[0].text, k.notice) << k.name;
+        }
         EXPECT_EQ(toolState[wordLastAction], objectsExcludedAction);
     }
 }

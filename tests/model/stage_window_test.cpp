@@ -7,24 +7,38 @@
 // and opened again through the File menu.
 #include <gtest/gtest.h>
 
+#include "graphics/view_aids.h"
 #include "graphics/views.h"
+#include "analysis/analysis_control.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
 #include "model/object_list_panel.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "model/stage_view_marks.h"
 #include "model/stage_window.h"
+#include "model/work_lists.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/object_list_window.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "tests/model/stage_picture_check.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/x11_windows.h"
@@ -75,8 +89,10 @@ protected:
 };
 
 TEST_F(StageWindow, BuildsTheSequenceByClicksAndKeys) {
+    gridPlanes.gridShown = 1;
     choose("Assign", "Sequential Stage");
     ASSERT_NE(stageWindow, nullptr);
+    EXPECT_EQ(gridPlanes.gridShown, 0) << "the grid stands aside";
     ASSERT_EQ(stageCount, 1);
     EXPECT_STREQ(currentStage->name, "Sq1");
     EXPECT_EQ(text(5), "Sq1");
@@ -523,6 +539,181 @@ TEST_F(StageWindow, TheStartingTimeHelpHidesTheWindowWhileItShows) {
     EXPECT_TRUE(windowHidden);
     EXPECT_TRUE(isWindowVisible(stageWindow));
     analysisSettings.coupled = 0;
+}
+
+// A solved staged model shows each stage's stored results as the stage is visited; the
+// visit still loads that stage's own assignments, so walking back and forth keeps them.
+TEST_F(StageWindow, VisitingStagesOfASolvedModelKeepsTheirAssignments) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    press(stageWindow, 1);
+    ASSERT_EQ(currentStageIndex, 1);
+    // The element is new in the second stage.
+    Element* element = surface(1)->elements[0];
+    ASSERT_EQ(element->propertySet, nullptr);
+    PropertySet* set = createPropertySet(analysisSettings.activeAnalysisKind, 0);
+    ASSERT_NE(set, nullptr);
+    element->propertySet = set;
+
+    // Results of both stage ends, in records the model file holds.
+    struct ResultsKept {
+        int16_t size = resultArea.resultDirectorySize, state = solutionState;
+        ~ResultsKept() {
+            resultArea.resultDirectorySize = size;
+            solutionState = state;
+            resizeResultStepList(&resultArea.resultStepCatalogue[stageStepList], 0);
+        }
+    } kept;
+    ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+    resizeResultStepList(&stages, 2);
+    stages.offsets[0] = stages.offsets[1] = 4;
+    resultArea.resultDirectorySize = 1;
+    solutionState = 2;
+    currentResultStep = -1;
+
+    clickSpin(false);
+    ASSERT_EQ(currentStageIndex, 0);
+    EXPECT_EQ(currentResultStep, 0) << "the first stage's results are shown";
+    EXPECT_EQ(element->propertySet, nullptr);
+    clickSpin(true);
+    ASSERT_EQ(currentStageIndex, 1);
+    EXPECT_EQ(currentResultStep, 1);
+    EXPECT_EQ(element->propertySet, set);
+    clickSpin(false);
+    EXPECT_EQ(element->propertySet, nullptr);
+    EXPECT_EQ(element->stagePropertySets[0], nullptr);
+    EXPECT_EQ(element->stagePropertySets[1], set);
+}
+
+// The attribute windows opened beside the stage window dock right under it while it
+// folds to its compact height; closing them, by their close box or by the stage
+// window's expand button, unfolds it again.
+TEST_F(StageWindow, AttributeWindowsDockUnderTheFoldedWindow) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    PixelRect unfolded;
+    readWindowRect(&unfolded, stageWindow);
+    struct Case {
+        const char* item;
+        WindowRef* window;
+        const char* title;
+        bool byCloseBox;
+    } cases[] = {{"Element Property (Structure)", &elementPropertyWindow, "Property", true},
+                 {"Boundary Condition (Structure)", &boundaryConditionPanel, "Boundary", false},
+                 {"Load Condition", &loadConditionPanel, "Load Condition", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        choose("Assign", c.item);
+        ASSERT_NE(*c.window, nullptr);
+        ASSERT_NE(stageWindow, nullptr) << "the stage window stays";
+        EXPECT_EQ(stageWindowExpanded, 0);
+        EXPECT_TRUE(showsStagePicture(stageWindow, 9, pictureFoldOpen));
+        PixelRect stage, tool;
+        readWindowRect(&stage, stageWindow);
+        readWindowRect(&tool, *c.window);
+        EXPECT_LT(stage.bottom - stage.top, unfolded.bottom - unfolded.top);
+        EXPECT_EQ(tool.top, stage.bottom + 2);
+        EXPECT_EQ(tool.right, stage.right);
+        if (c.byCloseBox) {
+            saveScreenshot(stageWindow, "stage-window-folded-over-an-attribute-window");
+            saveScreenshot(*c.window, "attribute-window-docked-under-the-stage-window");
+            X11TopWindow top = findTopWindowByTitle(c.title, getpid());
+            ASSERT_NE(top.id, 0ul);
+            ASSERT_TRUE(requestWindowClose(top.id));
+            static WindowRef* closing;
+            closing = c.window;
+            ASSERT_TRUE(pumpUntil([] { return *closing == nullptr; }, 3000));
+        } else {
+            press(stageWindow, 9);
+            EXPECT_EQ(*c.window, nullptr);
+        }
+        ASSERT_NE(stageWindow, nullptr);
+        EXPECT_EQ(stageWindowExpanded, 1);
+        EXPECT_TRUE(showsStagePicture(stageWindow, 9, pictureFoldClose));
+        readWindowRect(&stage, stageWindow);
+        EXPECT_EQ(stage.bottom - stage.top, unfolded.bottom - unfolded.top);
+    }
+
+    // The list panel widens the window leftwards, inside the main window.
+    EXPECT_TRUE(showsStagePicture(stageWindow, 28, pictureFoldClose));
+    press(stageWindow, 28);
+    ASSERT_TRUE(stageListPanelShown);
+    EXPECT_TRUE(showsStagePicture(stageWindow, 28, pictureFoldOpen));
+    saveScreenshot(stageWindow, "stage-window-with-list-panel");
+    PixelRect wide, frame;
+    readWindowRect(&wide, stageWindow);
+    readWindowRect(&frame, mainFrameWindow);
+    EXPECT_GT(wide.right - wide.left, unfolded.right - unfolded.left);
+    EXPECT_LE(wide.right, frame.right);
+    press(stageWindow, 28);
+
+    // Closing the stage window closes the attribute window under it.
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    X11TopWindow top = findTopWindowByTitle("Sequential Stage", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpUntil([] { return stageWindow == nullptr; }, 3000));
+    EXPECT_EQ(boundaryConditionPanel, nullptr);
+    EXPECT_EQ(activeAttributeWindow, nullptr);
+}
+
+// The Line tool ends the stage window's command: a line drawn then joins every stage.
+TEST_F(StageWindow, ALineDrawnWithTheLineToolJoinsEveryStage) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    press(stageWindow, 1);
+    ASSERT_EQ(stageCount, 2);
+    int32_t curves = modelTables.curveCount;
+    PixelRect r = toolButtonRect(toolStraightLine);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolStraightLine), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    pumpFor(150);
+    ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    EXPECT_EQ(stageWindow, nullptr);
+    clickAt(0.0, 0.0);
+    pumpFor(150);
+    clickAt(4.0, 2.0);
+    pumpFor(150);
+    ASSERT_EQ(modelTables.curveCount, curves + 1);
+    Curve* line = modelTables.curveTable[curves];
+    for (int16_t s = 0; s < stageCount; ++s) EXPECT_TRUE(stageHoldsCurve(stageTable[s], line)) << s;
+    saveScreenshot(mainFrameWindow, "stage-line-drawn-after-the-window");
+}
+
+// A support assigned in the docked Boundary window while the second stage is current
+// holds in that stage only: the stage window's arrows load each stage's supports, and
+// the view shows the symbol only where the stage has it.
+TEST_F(StageWindow, ASupportAssignedInTheSecondStageShowsThereOnly) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    press(stageWindow, 1);
+    ASSERT_EQ(currentStageIndex, 1);
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    BoundarySet* roller = currentBoundarySet;
+    if (roller->dofFree[1]) press(boundaryConditionPanel, 14);
+    ASSERT_EQ(roller->dofFree[1], 0);
+    selectTool(toolSelectNode);
+    pumpFor(50);
+    ASSERT_NE(stageWindow, nullptr);
+    clickAt(3.0, 0.0);
+    press(boundaryConditionPanel, 3);
+    Node* node = nodeAt(3.0, 0.0);
+    ASSERT_EQ(node->boundarySet, roller);
+
+    PixelPoint n = pixelOf(3.0, 0.0);
+    auto symbolShown = [n] { return Picture::of(ViewCanvas.dc).near(n.x, n.y + 8, 1, attributePurple); };
+    EXPECT_TRUE(symbolShown());
+    clickSpin(false);
+    ASSERT_EQ(currentStageIndex, 0);
+    EXPECT_EQ(node->boundarySet, nullptr);
+    EXPECT_FALSE(symbolShown()) << "the first stage has no support there";
+    saveScreenshot(mainFrameWindow, "stage-first-without-the-support");
+    clickSpin(true);
+    ASSERT_EQ(currentStageIndex, 1);
+    EXPECT_EQ(node->boundarySet, roller);
+    EXPECT_TRUE(symbolShown());
+    ASSERT_NE(node->stageBoundarySets, nullptr);
+    EXPECT_EQ(node->stageBoundarySets[0], nullptr);
 }
 
 }  // namespace

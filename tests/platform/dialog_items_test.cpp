@@ -6,11 +6,13 @@
 #include "platform/dialog_bridge.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/device_contexts.h"
 #include "tests/platform/simulated_input.h"
 #include "tests/support/test_support.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -411,6 +413,26 @@ TEST_F(DialogItems, PicturesShowIconsAndBitmapsTintedToTheDialogFace) {
     setDialogItemBitmap(dialog, bitmapItem, nullptr);       // a null bitmap does nothing
     EXPECT_EQ(getDialogItemBitmap(dialog, bitmapItem), tinted);
     setBitmapImageResolver(nullptr);
+
+    // Without a resolver the drawing layer's own bitmaps show, on a push button in
+    // place of its text as well.
+    BitmapRef drawn = createCompatibleBitmap(nullptr, 6, 5);
+    ASSERT_NE(drawn, nullptr);
+    std::vector<uint8_t> pixels((size_t)getBitmapStride(drawn) * 5, 0xFF);
+    for (int x = 0; x < 6; ++x) std::fill_n(&pixels[(size_t)getBitmapStride(drawn) * 4 + x * 4], 3, 0);
+    writeBitmapPixels(drawn, pixels.data(), (int32_t)pixels.size());
+    setDialogItemBitmap(dialog, 2, drawn);
+    WindowRef cancel = getDialogItem(dialog, 2);
+    EXPECT_EQ(getDialogItemBitmap(dialog, 2), drawn);
+    char caption[16] = {};
+    getDialogItemText(dialog, 2, caption);
+    EXPECT_STREQ(caption, "");
+    ASSERT_TRUE(readPicturePixel(cancel, 0, 0, &colour));
+    EXPECT_EQ(colour, 192u | 192u << 8 | 192u << 16);
+    ASSERT_TRUE(readPicturePixel(cancel, 3, 4, &colour));
+    EXPECT_EQ(colour, 0u);
+    EXPECT_FALSE(readPicturePixel(cancel, 6, 0, &colour));
+    deleteGdiObject(drawn);
 }
 
 TEST_F(DialogItems, ItemsEnableShowMoveAndResize) {
