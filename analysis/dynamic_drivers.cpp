@@ -283,6 +283,22 @@ bool prepareDynamicResultOutput(int32_t startStep) {
     return false;
 }
 
+int16_t openDirectIntegrationRun() {
+    if (!beginDynamicRun()) return statusOutOfMemory;
+    allocateDynamicResponseVectors();
+    if (dampingPresent) allocateDampingMatrix();
+    if (!allocateMassMatrix(dynamicMassEntryCount())) {
+        reportNotice("Solution failed due to insufficient memory");
+        endDynamicRun();
+        return directIntegrationRunEnded;
+    }
+    if (!prepareDynamicResultOutput(dynamicSettings.firstStep)) {
+        endDynamicRun();
+        return directIntegrationRunEnded;
+    }
+    return assembleDynamicStiffness();
+}
+
 namespace {
 
 void runLinearDynamic() {
@@ -290,24 +306,9 @@ void runLinearDynamic() {
     if (s.lastStep + 1 < 1) return;
     timingMarks[0] = getTicks();
     computeDynamicDampingPresence();
-    int16_t status = statusSolved;
     bool aside = false;
-    if (!beginDynamicRun()) {
-        status = statusOutOfMemory;
-        goto cleanup;
-    }
-    allocateDynamicResponseVectors();
-    if (dampingPresent) allocateDampingMatrix();
-    if (!allocateMassMatrix(dynamicMassEntryCount())) {
-        reportNotice("Solution failed due to insufficient memory");
-        endDynamicRun();
-        return;
-    }
-    if (!prepareDynamicResultOutput(s.firstStep)) {
-        endDynamicRun();
-        return;
-    }
-    status = assembleDynamicStiffness();
+    int16_t status = openDirectIntegrationRun();
+    if (status == directIntegrationRunEnded) return;
     if (status != statusSolved) goto cleanup;
     if (s.integrationMethod != integrateCentralDifference && hasStaticLoadSets()) {
         status = solveDynamicStaticPreload();

@@ -29,6 +29,11 @@ int16_t solveDynamicStaticPreload();
 // Stores the step when the catalogue lists it at its cursor (loadVector holds its
 // displacement); false when storing failed.
 bool storeDynamicStepIfListed(int32_t step, double time);
+// Opens a direct-integration run: storage, response vectors, damping and mass storage,
+// the initial state and K. 3 when ready; else the status to end the run with, or
+// directIntegrationRunEnded when the run has been ended already (its notice shown).
+constexpr int16_t directIntegrationRunEnded = -1;
+int16_t openDirectIntegrationRun();
 // The time of the step before firstStep.
 double dynamicStartTime(int32_t firstStep);
 

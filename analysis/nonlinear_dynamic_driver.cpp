@@ -211,25 +211,10 @@ void runNonlinearDynamic() {
     timingMarks[0] = getTicks();
     dynamicIterationCount = dynamicStiffnessFormCount = 0;
     computeDynamicDampingPresence();
-    int16_t status = statusSolved;
     bool pointsLive = false;
     state = StepState{};
-    if (!beginDynamicRun()) {
-        status = statusOutOfMemory;
-        goto cleanup;
-    }
-    allocateDynamicResponseVectors();
-    if (dampingPresent) allocateDampingMatrix();
-    if (!allocateMassMatrix(dynamicMassEntryCount())) {
-        reportNotice("Solution failed due to insufficient memory");
-        endDynamicRun();
-        return;
-    }
-    if (!prepareDynamicResultOutput(s.firstStep)) {
-        endDynamicRun();
-        return;
-    }
-    status = assembleDynamicStiffness();
+    int16_t status = openDirectIntegrationRun();
+    if (status == directIntegrationRunEnded) return;
     if (status != statusSolved) goto cleanup;
     // The static sets stay among the loads; the run starts balanced under them.
     if (hasStaticLoadSets()) {

@@ -298,13 +298,8 @@ TEST_F(DynamicSolveMenu, AYieldingBarStepsWithTheNonlinearOptionsChosenInTheDial
     EXPECT_EQ(analysisSettings.loadIncrementCount, 2);
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
     ASSERT_EQ(steps.count, 300);
-    std::vector<double> u;
-    for (int32_t k = 0; k < steps.count; ++k) {
-        FILE* file = fopen(path().c_str(), "rb");
-        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[k]));
-        fclose(file);
-        u.push_back(nodeValues(resultNodalValues, tipNode, 2)[0]);
-    }
+    std::vector<double> times, u;
+    readHistory(&times, &u);
     size_t highest = std::max_element(u.begin(), u.end()) - u.begin();
     EXPECT_NEAR(u[highest], top, 0.01 * top);
     EXPECT_NEAR(*std::min_element(u.begin() + highest, u.end()), bottom, 0.01 * top);

@@ -16,6 +16,8 @@
 #include "tests/analysis/solved_model_fixture.h"
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 constexpr double barStiffness = 1000.0, barMass = 10.0;
 const double barOmega = std::sqrt(barStiffness / barMass), barPeriod = 2 * M_PI / barOmega;
@@ -78,6 +80,19 @@ protected:
         dynamicSettings.saveEvery = 1;
         dynamicSettings.saveInterval = interval;
         storeDynamicSettingsInModel();
+    }
+    // The free end's x displacement at every stored step, with the steps' times.
+    void readHistory(std::vector<double>* times, std::vector<double>* u) {
+        const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+        times->clear();
+        u->clear();
+        for (int32_t k = 0; k < list.count; ++k) {
+            FILE* file = fopen(path().c_str(), "rb");
+            ASSERT_TRUE(file && readResultDirectory(file, list.offsets[k]));
+            fclose(file);
+            times->push_back(list.stepValues[k]);
+            u->push_back(nodeValues(resultNodalValues, tipNode, 2)[0]);
+        }
     }
     Node *baseNode = nullptr, *tipNode = nullptr, *tipNode2 = nullptr;
     PropertySet* barSet = nullptr;

@@ -25,22 +25,7 @@
 
 namespace {
 
-class NonlinearDynamic : public YieldingBarModel {
-protected:
-    // The free end's x displacement at every stored step, with the steps' times.
-    void readHistory(std::vector<double>* times, std::vector<double>* u) {
-        const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
-        times->clear();
-        u->clear();
-        for (int32_t k = 0; k < list.count; ++k) {
-            FILE* file = fopen(path().c_str(), "rb");
-            ASSERT_TRUE(file && readResultDirectory(file, list.offsets[k]));
-            fclose(file);
-            times->push_back(list.stepValues[k]);
-            u->push_back(nodeValues(resultNodalValues, tipNode, 2)[0]);
-        }
-    }
-};
+class NonlinearDynamic : public YieldingBarModel {};
 
 struct SteppingCase {
     const char* name;
