@@ -139,6 +139,24 @@ TEST_F(NonlinearDynamic, AYieldingBarOvershootsToItsEnergyBalanceAndSwingsBelowI
     }
 }
 
+// A step that does not reach balance within its iterations is told once, its stored
+// result marked, and the run goes on to its last step.
+TEST_F(NonlinearDynamic, AStepOutOfBalanceIsToldOnceMarkedAndTheRunGoesOn) {
+    buildBar(1.0, 0.75);
+    setSteps(integrateNewmark, 199, 1);
+    analysisSettings.stiffnessUpdate = stiffnessConstant;
+    analysisSettings.iterationsPerStep = 1;
+    ReportRecorder reports;
+    solve(solverSkyline);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(reports.notices().size(), 1u);
+    EXPECT_EQ(reports.notices()[0], "The applied load exceeds the resisting capacity!");
+    const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(list.count, 200);
+    EXPECT_EQ(list.stepFlags[0], 0);   // elastic: one solve on the elastic stiffness balances it
+    EXPECT_NE(std::find(list.stepFlags, list.stepFlags + list.count, 2), list.stepFlags + list.count);
+}
+
 // The static sets stand from the start: a bar that carries a static force and a
 // transient one swings about the static deflection by the transient one alone.
 TEST_F(NonlinearDynamic, StaticLoadsStandBalancedFromTheStart) {
