@@ -131,8 +131,14 @@ TEST_F(NonlinearDynamic, AYieldingBarOvershootsToItsEnergyBalanceAndSwingsBelowI
         EXPECT_NEAR(*std::max_element(u.begin(), u.end()), top, 0.01 * top);
         EXPECT_NEAR(*std::min_element(u.begin() + highest, u.end()), bottom, 0.01 * top);
         // The steps keep whether the bar has yielded: elastic at first, yielded from the
-        // overshoot on.
+        // overshoot on; at the overshoot the bar carries its yield stress.
         const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, list.offsets[highest]));
+        fclose(file);
+        std::vector<double> sx = component(resultStresses, 0);
+        ASSERT_FALSE(sx.empty());
+        for (double v : sx) EXPECT_NEAR(v, Ry, 0.01 * Ry);
         EXPECT_EQ(list.stepFlags[0], 0);
         EXPECT_EQ(list.stepFlags[highest], 1);
         EXPECT_EQ(list.stepFlags[list.count - 1], 1);
