@@ -16,6 +16,7 @@
 #include "analysis/load_vector.h"
 #include "analysis/mass_damping_assembly.h"
 #include "analysis/mode_superposition.h"
+#include "analysis/nonlinear_dynamic_driver.h"
 #include "analysis/post_solution.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
@@ -59,7 +60,9 @@ int16_t assembleMass(int64_t count) {
 
 bool storageReady = false;
 
-void computeDampingPresence() {
+}  // namespace
+
+void computeDynamicDampingPresence() {
     std::vector<const PropertySet*> sets;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) sets.push_back(modelTables.elementTable[e]->propertySet);
     bool dashpot = false;
@@ -71,7 +74,7 @@ void computeDampingPresence() {
 }
 
 // Assembles K into matrixEntries; 3 done.
-int16_t assembleStiffness() {
+int16_t assembleDynamicStiffness() {
     if (!openSolverScratchFiles()) {
         closeSolverScratchFiles();
         return statusMatrixFilesMissing;
@@ -81,11 +84,11 @@ int16_t assembleStiffness() {
     return status;
 }
 
-int64_t massEntryCount() { return dynamicSettings.massKind == consistentMass ? matrixEntryCount : equationCount; }
+int64_t dynamicMassEntryCount() { return dynamicSettings.massKind == consistentMass ? matrixEntryCount : equationCount; }
 
 // The static sets solved alone, before the steps: their displacement is added to
 // every stored step.
-int16_t solveStaticPreload() {
+int16_t solveDynamicStaticPreload() {
     std::vector<double> kept(matrixEntries, matrixEntries + matrixEntryCount);
     // The static sets alone: the time-dependent ones are silent meanwhile.
     std::vector<double> dynamicValues;
@@ -123,7 +126,7 @@ int16_t solveStaticPreload() {
 }
 
 // The stored step of the catalogue at the cursor: its results into the result file.
-bool storeStepIfListed(int32_t step, double time) {
+bool storeDynamicStepIfListed(int32_t step, double time) {
     ResultStepList* list = dynamicCatalogue();
     if (dynamicCatalogueCursor >= list->count || list->stepNumbers[dynamicCatalogueCursor] != step) return true;
     currentStepIndex = (int16_t)step;
@@ -137,7 +140,7 @@ bool storeStepIfListed(int32_t step, double time) {
     return solutionState == statusSolved;
 }
 
-double startTimeOf(int32_t firstStep) {
+double dynamicStartTime(int32_t firstStep) {
     if (firstStep <= 0) return 0.0;
     ResultStepList* list = dynamicCatalogue();
     int32_t k = -1;
@@ -176,6 +179,8 @@ void endDynamicRun() {
     storageReady = false;
 }
 
+namespace {
+
 // Writes the eigen results of a modal run as the first (and only) stored step.
 bool writeModalResults(int32_t p) {
     const char* path = analysisResultPath[0] ? analysisResultPath : modelFilePath;
@@ -208,13 +213,13 @@ bool assembleAndExtract() {
         reportNotice("Number of dynamic modes should be greater than 0.");
         return false;
     }
-    if (!allocateMassMatrix(massEntryCount())) return false;
+    if (!allocateMassMatrix(dynamicMassEntryCount())) return false;
     timingMarks[1] = getTicks();
-    if (assembleStiffness() != statusSolved) return false;
+    if (assembleDynamicStiffness() != statusSolved) return false;
     if (hasStaticLoadSets() && dynamicSettings.solutionMethod == solveByModeSuperposition &&
-        solveStaticPreload() != statusSolved)
+        solveDynamicStaticPreload() != statusSolved)
         return false;
-    if (assembleMass(massEntryCount()) != statusSolved) return false;
+    if (assembleMass(dynamicMassEntryCount()) != statusSolved) return false;
     if (!solveSubspaceIteration(equationCount, subspaceSize, dynamicSettings.massKind == consistentMass, p)) return false;
     double first = modeValues[0], last = modeValues[std::min(p, subspaceSize) - 1];
     bool accepted = first > -1e29 && first < 1e29 && last > -1e29 && last < 1e29;
@@ -278,34 +283,35 @@ bool prepareDynamicResultOutput(int32_t startStep) {
     return false;
 }
 
+int16_t openDirectIntegrationRun() {
+    if (!beginDynamicRun()) return statusOutOfMemory;
+    allocateDynamicResponseVectors();
+    if (dampingPresent) allocateDampingMatrix();
+    if (!allocateMassMatrix(dynamicMassEntryCount())) {
+        reportNotice("Solution failed due to insufficient memory");
+        endDynamicRun();
+        return directIntegrationRunEnded;
+    }
+    if (!prepareDynamicResultOutput(dynamicSettings.firstStep)) {
+        endDynamicRun();
+        return directIntegrationRunEnded;
+    }
+    return assembleDynamicStiffness();
+}
+
 namespace {
 
 void runLinearDynamic() {
     const DynamicAnalysisSettings& s = dynamicSettings;
     if (s.lastStep + 1 < 1) return;
     timingMarks[0] = getTicks();
-    computeDampingPresence();
-    int16_t status = statusSolved;
+    computeDynamicDampingPresence();
     bool aside = false;
-    if (!beginDynamicRun()) {
-        status = statusOutOfMemory;
-        goto cleanup;
-    }
-    allocateDynamicResponseVectors();
-    if (dampingPresent) allocateDampingMatrix();
-    if (!allocateMassMatrix(massEntryCount())) {
-        reportNotice("Solution failed due to insufficient memory");
-        endDynamicRun();
-        return;
-    }
-    if (!prepareDynamicResultOutput(s.firstStep)) {
-        endDynamicRun();
-        return;
-    }
-    status = assembleStiffness();
+    int16_t status = openDirectIntegrationRun();
+    if (status == directIntegrationRunEnded) return;
     if (status != statusSolved) goto cleanup;
     if (s.integrationMethod != integrateCentralDifference && hasStaticLoadSets()) {
-        status = solveStaticPreload();
+        status = solveDynamicStaticPreload();
         if (status != statusSolved) {
             reportNotice("Stiffness matrix is ill-conditioned.");
             goto cleanup;
@@ -313,7 +319,7 @@ void runLinearDynamic() {
         setStaticLoadsAside();
         aside = true;
     }
-    status = assembleMass(massEntryCount());
+    status = assembleMass(dynamicMassEntryCount());
     if (status != statusSolved) goto cleanup;
     computeIntegrationConstants();
     assembleSkylineDampingMatrix();
@@ -322,7 +328,7 @@ void runLinearDynamic() {
     if (s.integrationMethod == integrateCentralDifference) formEffectiveMassMatrix();
     else formEffectiveStiffnessMatrix();
     timingMarks[1] = getTicks();
-    status = integrateSteps(s.firstStep, s.lastStep, startTimeOf(s.firstStep), storeStepIfListed);
+    status = integrateSteps(s.firstStep, s.lastStep, dynamicStartTime(s.firstStep), storeDynamicStepIfListed);
     if (status == statusIllConditioned && dynamicStorageSparse) reportNotice("Effective stiffness matrix is ill-conditioned.");
 cleanup:
     if (aside) restoreStaticLoads();
@@ -336,7 +342,7 @@ cleanup:
 void runModeSuperposition() {
     const DynamicAnalysisSettings& s = dynamicSettings;
     timingMarks[0] = getTicks();
-    computeDampingPresence();
+    computeDynamicDampingPresence();
     if (!beginDynamicRun()) {
         reportNotice("Memory allocation for Eigen solution failed.");
         endDynamicRun();
@@ -352,7 +358,7 @@ void runModeSuperposition() {
         if (prepareDynamicResultOutput(s.firstStep)) {
             computeModalParticipation(p);
             stepLoadBuilder = buildTimeHistoryLoads;
-            int16_t status = integrateModalResponse(p, s.firstStep, s.lastStep, startTimeOf(s.firstStep), storeStepIfListed);
+            int16_t status = integrateModalResponse(p, s.firstStep, s.lastStep, dynamicStartTime(s.firstStep), storeDynamicStepIfListed);
             if (status != statusSolved) finishSolutionStep(status);
         }
         if (statics) restoreStaticLoads();
@@ -414,7 +420,10 @@ void runDynamicAnalysis() {
     bool skyline = solverKind == solverSkyline;
     switch (dynamicSettings.solutionMethod) {
     case solveByDirectIntegration:
-        if (skyline) runLinearDynamicSkyline();
+        if (analysisSettings.materialNonlinear) {
+            if (skyline) runNonlinearDynamicSkyline();
+            else runNonlinearDynamicSparse();
+        } else if (skyline) runLinearDynamicSkyline();
         else runLinearDynamicSparse();
         break;
     case solveByModeSuperposition:

@@ -14,6 +14,29 @@ void runLinearDynamicSparse();
 void runModeSuperpositionSkyline(int16_t dofCountArgument);
 void runModeSuperpositionSparse(int16_t dofCountArgument);
 
+// ---- the pieces of a direct-integration run, shared by the linear and nonlinear drivers ----
+// Whether the options, the sets or the nodal dashpots damp the run.
+void computeDynamicDampingPresence();
+// Numbers the equations and builds the storage of the solver kind; false when it cannot.
+bool beginDynamicRun();
+void endDynamicRun();
+// K into matrixEntries (the tangent while a nonlinear run asks for it); 3 done.
+int16_t assembleDynamicStiffness();
+// Mass entries of the run: one per equation (lumped) or per stiffness entry.
+int64_t dynamicMassEntryCount();
+// The static sets solved alone into staticPreloadDisplacement; K is kept.
+int16_t solveDynamicStaticPreload();
+// Stores the step when the catalogue lists it at its cursor (loadVector holds its
+// displacement); false when storing failed.
+bool storeDynamicStepIfListed(int32_t step, double time);
+// Opens a direct-integration run: storage, response vectors, damping and mass storage,
+// the initial state and K. 3 when ready; else the status to end the run with, or
+// directIntegrationRunEnded when the run has been ended already (its notice shown).
+constexpr int16_t directIntegrationRunEnded = -1;
+int16_t openDirectIntegrationRun();
+// The time of the step before firstStep.
+double dynamicStartTime(int32_t firstStep);
+
 // The free equations of the model as a run numbers them (0 without elements); the
 // options dialog holds the number of modes within them.
 int32_t countDynamicEquations();

@@ -1079,6 +1079,58 @@ bool hasNonlinearElementYielded(int32_t e) {
     return false;
 }
 
+// ---- the point states of a nonlinear dynamic run ----
+
+namespace {
+// The states where the time step began; the displacement the points stand at then.
+ConvergedCopy stepStart;
+}  // namespace
+
+void beginNonlinearPointStates() {
+    capacityNoticeShown = 0;
+    strengthReductionActive = 0;
+    strengthReductionFactor = 1.0;
+    incrementFailed = 0;
+    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    fillNodeArrays();
+    run.viscoplastic = false;
+    run.geometric = false;
+    allocatePointStates();
+    forgetModelBoundary();
+    setYieldElement(nullptr, nullptr);
+    run.live = true;
+    applyInSituStresses();
+    saveStates(&run.start);
+    run.incrementStart = run.total;
+}
+
+bool followDisplacementChange(bool firstIteration, double* internal) {
+    forEachActivePosition([&](int32_t k) { run.total[k] += loadVector[k]; });
+    bool ok = recoverElementForces(firstIteration);
+    std::copy(run.internal.begin(), run.internal.end(), internal);
+    return ok;
+}
+
+void keepPointStatesOfStep() { saveStates(&stepStart); }
+void restorePointStatesOfStep() { restoreStates(stepStart); }
+
+void commitPointStatesOfStep() {
+    updateCamClayPoints();
+    commitEmbeddedMemberForces();
+    run.incrementStart = run.total;
+}
+
+bool hasAnyPointYielded() { return run.live && anyPointYielded(); }
+
+void endNonlinearPointStates() {
+    stepStart = ConvergedCopy{};
+    run.live = false;
+    releaseRun();
+    tangentStiffnessAssembly = 0;
+    setYieldElement(nullptr, nullptr);
+    forgetModelBoundary();
+}
+
 static void runNonlinearStaticIncrements(bool geometric) {
     const AnalysisSettings& s = settings();
     if (s.loadIncrementCount < 1) return;

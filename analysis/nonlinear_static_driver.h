@@ -29,6 +29,22 @@ void runMaterialNonlinearStaticAnalysis();
 // answer with total-Lagrangian forces. The nodes end at their initial coordinates.
 void runGeometricNonlinearAnalysis();
 
+// The point states of a nonlinear dynamic run, over the DOF positions of the run's
+// numbering (the solve view and the vectors stand): unstressed, or at their in-situ
+// stresses, until the displacement moves them.
+void beginNonlinearPointStates();
+// The displacement change of an iteration stands in loadVector: the points follow it and
+// internal (one value per DOF position) receives the internal forces of the displacement
+// reached. False when a point could not be brought back to its yield surface.
+bool followDisplacementChange(bool firstIteration, double* internal);
+// The states where a time step began, kept and put back; a finished step makes its own
+// states the start of the next.
+void keepPointStatesOfStep();
+void restorePointStatesOfStep();
+void commitPointStatesOfStep();
+bool hasAnyPointYielded();
+void endNonlinearPointStates();
+
 // While a nonlinear run lives: the tangent of a continuum point into tangent (row
 // stride 6); false when the point has no state of the run (the caller keeps the
 // elastic matrix).

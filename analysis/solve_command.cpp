@@ -14,6 +14,7 @@
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
+#include "analysis/nonlinear_dynamic_driver.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/seepage_driver.h"
 #include "analysis/post_solution.h"
@@ -116,7 +117,9 @@ bool hasOnlyContinua() {
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis()) return false;
-    if (isDynamicStructural()) return !s.materialNonlinear;
+    if (isDynamicStructural())
+        return !s.materialNonlinear ||
+               (canRunNonlinearDynamic() && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel());
     if (coupledRun)
         return isHeatFieldKind() && !isTransientFieldAnalysis() && !isMaterialNonlinearStatic() &&
                !isGeometricNonlinear();

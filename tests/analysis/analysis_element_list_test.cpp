@@ -73,7 +73,8 @@ TEST_F(AnalysisElementList, TheSolveCommandRefusesModelsItCannotSolve) {
         {"no element carries a set", [] {}, "No element properties are assigned!"},
         {"sliced by a plane", [] { modelTransmuted = 1; }, "This model has been transmuted!  The file cannot be solved."},
         {"staged without stages", [] { analysisSettings.staged = 1; }, "No modelling sequences are defined."},
-        {"an analysis without its driver", [] { analysisSettings.dynamic = analysisSettings.materialNonlinear = 1; },
+        {"an analysis without its driver",
+         [] { analysisSettings.dynamic = analysisSettings.materialNonlinear = analysisSettings.viscoPlastic = 1; },
          "This analysis is not available in this version of the program yet."},
     };
     for (const Case& c : cases) {
@@ -88,7 +89,7 @@ TEST_F(AnalysisElementList, TheSolveCommandRefusesModelsItCannotSolve) {
         runSolveCommand();
         modelTransmuted = 0;
         analysisSettings.staged = 0;
-        analysisSettings.dynamic = analysisSettings.materialNonlinear = 0;
+        analysisSettings.dynamic = analysisSettings.materialNonlinear = analysisSettings.viscoPlastic = 0;
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
         EXPECT_EQ(solutionState, 1);

@@ -1,7 +1,8 @@
 // The user's road to the dynamic analyses: in the running frame, a slender strip
 // saved with the dynamic option is solved by choosing Solve from the Solve menu,
-// once for its natural modes and once stepped in time by direct integration; and a
-// mass on a bar whose support is shaken, stepped with the options chosen in the dialog.
+// once for its natural modes and once stepped in time by direct integration; a mass
+// on a bar whose support is shaken, stepped with the options chosen in the dialog; and
+// a bar that yields under a sudden pull, stepped by the nonlinear options of the dialog.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
@@ -23,9 +24,10 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
-#include "tests/analysis/solved_model_fixture.h"
+#include "tests/analysis/nonlinear_dynamic_models.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -43,14 +45,11 @@ void click(WindowRef dialog, int16_t item) {
 }
 void type(WindowRef dialog, int16_t item, const char* text) { setItemWindowText(getDialogItem(dialog, item), text); }
 
-class DynamicSolveMenu : public InRunningFrame<SolvedModel> {
+class DynamicSolveMenu : public InRunningFrame<YieldingBarModel> {
 protected:
     void TearDown() override {
         optionsScript = nullptr;
-        resetDynamicSettings();
-        analysisSettings.dynamic = 0;
-        clearAllDynamicMotionSets();
-        InRunningFrame<SolvedModel>::TearDown();
+        InRunningFrame<YieldingBarModel>::TearDown();
     }
     // A cantilever strip 10 long and 0.2 deep of 20 eight-node elements; its tip node.
     Node* buildCantilever() {
@@ -313,6 +312,46 @@ TEST_F(DynamicSolveMenu, ABodyForceWeighsANodalMassOnABar) {
         EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], statics * (1 - std::cos(20.0 * t)), 0.01 * statics) << t;
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("nodal-mass-weight-solved-from-menu.png").c_str()));
+}
+
+TEST_F(DynamicSolveMenu, AYieldingBarStepsWithTheNonlinearOptionsChosenInTheDialog) {
+    // Pulled at once by three quarters of its yield force, the bar overshoots to twice its
+    // yield stretch (Ry^2 / (2 k (Ry - F))) and swings back by 2 (Ry - F) / k.
+    const double Ry = 1.0, F = 0.75 * Ry;
+    const double top = Ry * Ry / (2 * barStiffness * (Ry - F)), bottom = top - 2 * (Ry - F) / barStiffness;
+    buildBar(Ry, F);
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    saveModel();
+    setModalDialogObserver(answerOptions);
+    // A period and a half in steps of a two-hundredth, each step kept, two increments each.
+    optionsScript = [](WindowRef dialog) {
+        char label[64] = {};
+        getItemWindowText(getDialogItem(dialog, dynamicModesLabel), label, sizeof label);
+        EXPECT_STREQ(label, "Number of incremental steps");
+        click(dialog, dynamicNewmark);
+        click(dialog, dynamicLumped);
+        char step[32];
+        snprintf(step, sizeof step, "%.15g", barPeriod / 200);
+        type(dialog, dynamicTimeStep, step);
+        type(dialog, dynamicEndStep, "300");
+        type(dialog, dynamicModes, "2");
+        type(dialog, dynamicIterations, "60");
+        saveScreenshot(dialog, "dynamic-options-nonlinear");
+        click(dialog, itemOk);
+    };
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSettings.loadIncrementCount, 2);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 300);
+    std::vector<double> times, u;
+    readHistory(&times, &u);
+    size_t highest = std::max_element(u.begin(), u.end()) - u.begin();
+    EXPECT_NEAR(u[highest], top, 0.01 * top);
+    EXPECT_NEAR(*std::min_element(u.begin() + highest, u.end()), bottom, 0.01 * top);
+    EXPECT_EQ(steps.stepFlags[highest], 1);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("yielding-bar-solved-from-menu.png").c_str()));
 }
 
 }  // namespace

@@ -1,0 +1,288 @@
+// Material-nonlinear direct integration. A time step seeks the displacement U at its
+// end that balances R(t) + M x + C y = (a0 M + a1 C) U + F(U), with x and y the
+// method's combinations of the state at the step's start and F the internal forces of
+// the points; Newton-Raphson iterates on K + a0 M + a1 C. The converged U gives the
+// velocity and acceleration by the method's own update, whatever the mass storage.
+// Static sets are loads like the others, balanced by a linear preload at the start.
+#include "analysis/nonlinear_dynamic_driver.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/dynamic_drivers.h"
+#include "analysis/dynamic_loads.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/element_damping.h"
+#include "analysis/linear_static_driver.h"
+#include "analysis/mass_damping_assembly.h"
+#include "analysis/nonlinear_static_driver.h"
+#include "analysis/plastic_points.h"
+#include "analysis/post_solution.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solver_status.h"
+#include "analysis/time_integration.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_writer.h"
+#include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int32_t dynamicIterationCount = 0, dynamicStiffnessFormCount = 0;
+
+namespace {
+
+// Step flags of the stored steps: as the nonlinear static increments keep them.
+constexpr int16_t stepElastic = 0, stepYielded = 1, stepFailed = 2;
+
+struct StepState {
+    std::vector<double> internal;   // F of the displacement reached, per DOF position
+    bool factorized = false;
+    bool failed = false;            // the current step did not reach balance
+};
+StepState state;
+
+bool damped() { return dampingPresent && dampingMatrixEntries; }
+
+void gather(const double* dofValues, std::vector<double>& out) {
+    out.resize(equationCount);
+    for (int32_t e = 0; e < equationCount; ++e) out[e] = dofValues[equationToDofMap[e]];
+}
+
+void scatter(const std::vector<double>& equations) {
+    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    for (int32_t e = 0; e < equationCount; ++e) loadVector[equationToDofMap[e]] = equations[e];
+}
+
+// K (tangent or elastic) + a0 M + a1 C, factorized. A tangent that has lost its
+// definiteness gives way to the elastic stiffness.
+int16_t formEffectiveStiffness(bool tangent) {
+    if (state.factorized) releaseEffectiveFactor();
+    state.factorized = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        tangentStiffnessAssembly = tangent ? 1 : 0;
+        int16_t status = assembleDynamicStiffness();
+        if (status != statusSolved) return status;
+        formEffectiveStiffnessMatrix();
+        status = factorizeEffectiveMatrix();
+        if (status == statusSolved) {
+            state.factorized = true;
+            ++dynamicStiffnessFormCount;
+            return status;
+        }
+        releaseEffectiveFactor();
+        if (!tangent || status != statusIllConditioned) return status;
+        tangent = false;
+    }
+    return statusIllConditioned;
+}
+
+// r = effective load - (a0 M + a1 C) U - F(U), over equations; returns |r|^2.
+double computeResidual(const std::vector<double>& effective, const std::vector<double>& U, std::vector<double>& r) {
+    const double* c = integrationConstants.a;
+    int32_t n = equationCount;
+    std::vector<double> product(n);
+    r = effective;
+    multiplyMass(U.data(), product.data(), dynamicSettings.massKind == consistentMass);
+    for (int32_t e = 0; e < n; ++e) r[e] -= c[0] * product[e];
+    if (damped()) {
+        multiplyStoredSymmetric(dampingMatrixEntries, U.data(), product.data());
+        for (int32_t e = 0; e < n; ++e) r[e] -= c[1] * product[e];
+    }
+    double norm = 0.0;
+    for (int32_t e = 0; e < n; ++e) {
+        r[e] -= state.internal[equationToDofMap[e]];
+        norm += r[e] * r[e];
+    }
+    return norm;
+}
+
+void showCapacityNoticeOnce() {
+    if (capacityNoticeShown) return;
+    reportNotice("The applied load exceeds the resisting capacity!");
+    capacityNoticeShown = 1;
+}
+
+// The load change of the step, as the effective load holds it, over equations: the
+// increments of a step take it in equal parts.
+std::vector<double> stepLoadChange(double t) {
+    std::vector<double> before, after;
+    stepLoadBuilder(t - dynamicSettings.timeStep);
+    gather(loadVector, before);
+    stepLoadBuilder(t);
+    gather(loadVector, after);
+    double share = dynamicSettings.integrationMethod == integrateWilsonTheta ? wilsonTheta : 1.0;
+    for (int32_t e = 0; e < equationCount; ++e) after[e] = share * (after[e] - before[e]);
+    return after;
+}
+
+// Newton-Raphson from U to balance with the effective load; false when it did not
+// converge within the iterations or a point failed. 3 or the solver's status in status.
+bool iterateToBalance(const std::vector<double>& effective, double referenceNorm, int32_t step, int32_t firstStep,
+                      std::vector<double>& U, int16_t* status) {
+    const AnalysisSettings& a = analysisSettings;
+    int16_t limit = a.iterationsPerStep > 0 ? a.iterationsPerStep : 1;
+    int16_t update = a.stiffnessUpdate;
+    ConvergenceState convergence{};
+    std::vector<double> r;
+    *status = statusSolved;
+    for (int16_t i = 0; i <= limit; ++i) {
+        double residualNorm = computeResidual(effective, U, r);
+        int16_t result = checkIterationConvergence(&convergence, i, limit, a.convergenceTolerance, referenceNorm,
+                                                   residualNorm, referenceNorm, true);
+        if (result == 1) return true;
+        if (i == limit) return false;
+        if (!state.factorized || isStiffnessReformNeeded(update, (int16_t)std::min(step - firstStep, 1), i)) {
+            *status = formEffectiveStiffness(update != stiffnessConstant);
+            if (*status != statusSolved) return false;
+        }
+        currentIterationIndex = i;
+        ++dynamicIterationCount;
+        scatter(r);
+        solveEffectiveSystem();
+        for (int32_t e = 0; e < equationCount; ++e) U[e] += loadVector[equationToDofMap[e]];
+        if (!followDisplacementChange(i == 0, state.internal.data())) return false;
+        if (isStopRequested()) {
+            *status = statusStopped;
+            return false;
+        }
+    }
+    return false;
+}
+
+// Brings the step ending at t into balance and updates the state. 3 done.
+int16_t runNonlinearTimeStep(int32_t step, int32_t firstStep, double t) {
+    int16_t increments = analysisSettings.loadIncrementCount > 1 ? analysisSettings.loadIncrementCount : 1;
+    bool wilson = dynamicSettings.integrationMethod == integrateWilsonTheta;
+    keepPointStatesOfStep();
+    std::vector<double> start, change;
+    gather(responseDisplacement, start);
+    if (increments > 1) change = stepLoadChange(t);
+    buildEffectiveLoadVector(t);
+    std::vector<double> effective, U = start;
+    gather(loadVector, effective);
+    double effectiveNorm = 0.0;
+    for (double v : effective) effectiveNorm += v * v;
+    state.failed = false;
+    for (int16_t k = 1; k <= increments && !state.failed; ++k) {
+        std::vector<double> target = effective;
+        if (k < increments)
+            for (int32_t e = 0; e < equationCount; ++e) target[e] -= (1.0 - (double)k / increments) * change[e];
+        int16_t status;
+        state.failed = !iterateToBalance(target, effectiveNorm, step, firstStep, U, &status);
+        if (status != statusSolved) return status;
+    }
+    if (state.failed) showCapacityNoticeOnce();
+    // The method's update from U: loadVector then holds the displacement at the step's end.
+    scatter(U);
+    updateDynamicState();
+    if (wilson) {
+        // U stood at t + theta dt; the points go back to the step's start and follow the
+        // displacement of its end.
+        std::vector<double> end;
+        gather(loadVector, end);
+        restorePointStatesOfStep();
+        for (int32_t e = 0; e < equationCount; ++e) end[e] -= start[e];
+        scatter(end);
+        followDisplacementChange(true, state.internal.data());
+        for (int32_t e = 0; e < equationCount; ++e) end[e] += start[e];
+        scatter(end);
+    }
+    commitPointStatesOfStep();
+    return statusSolved;
+}
+
+// False when storing failed.
+bool storeStep(int32_t step, double t) {
+    ResultStepList* list = &resultArea.resultStepCatalogue[dynamicStepList];
+    int32_t at = dynamicCatalogueCursor;
+    bool stored = storeDynamicStepIfListed(step, t);
+    if (dynamicCatalogueCursor > at)
+        list->stepFlags[at] = state.failed ? stepFailed : hasAnyPointYielded() ? stepYielded : stepElastic;
+    return stored;
+}
+
+void runNonlinearDynamic() {
+    const DynamicAnalysisSettings& s = dynamicSettings;
+    if (s.lastStep + 1 < 1) return;
+    timingMarks[0] = getTicks();
+    dynamicIterationCount = dynamicStiffnessFormCount = 0;
+    computeDynamicDampingPresence();
+    bool pointsLive = false;
+    state = StepState{};
+    int16_t status = openDirectIntegrationRun();
+    if (status == directIntegrationRunEnded) return;
+    if (status != statusSolved) goto cleanup;
+    // The static sets stay among the loads; the run starts balanced under them.
+    if (hasStaticLoadSets()) {
+        status = solveDynamicStaticPreload();
+        if (status != statusSolved) {
+            reportNotice("Stiffness matrix is ill-conditioned.");
+            goto cleanup;
+        }
+        for (int32_t p = 0; p < systemVectorLength; ++p) responseDisplacement[p] += staticPreloadDisplacement[p];
+        staticPreloadDisplacement = static_cast<double*>(releaseBlock(staticPreloadDisplacement));
+    }
+    status = dynamicStorageSparse ? assembleSparseMassMatrix(dynamicMassEntryCount())
+                                  : assembleSkylineMassMatrix(dynamicMassEntryCount());
+    if (status != statusSolved) goto cleanup;
+    computeIntegrationConstants();
+    assembleSkylineDampingMatrix();
+    stepLoadBuilder = buildTimeHistoryLoads;
+    if (s.firstStep == 0) computeInitialAcceleration(0.0);
+    beginNonlinearPointStates();
+    pointsLive = true;
+    state.internal.assign(systemVectorLength, 0.0);
+    // The points take up the start displacement (preload and initial values).
+    std::copy(responseDisplacement, responseDisplacement + systemVectorLength, loadVector);
+    followDisplacementChange(true, state.internal.data());
+    commitPointStatesOfStep();
+    timingMarks[1] = getTicks();
+    {
+        double t = dynamicStartTime(s.firstStep);
+        if (isProgressShown()) reportProgressRange(s.lastStep - s.firstStep + 1);
+        char text[64];
+        for (int32_t n = s.firstStep; n <= s.lastStep; ++n) {
+            currentStepIndex = (int16_t)n;
+            if (isProgressStep(n + 1) || isProgressShown()) {
+                snprintf(text, sizeof text, "Time integration: step %d ", n + 1);
+                reportProgressText(text);
+                if (isProgressShown()) reportProgressPosition(n - s.firstStep);
+            }
+            t += computeDynamicStepIncrement(s.timeStep, n);
+            status = runNonlinearTimeStep(n, s.firstStep, t);
+            if (status != statusSolved) break;
+            if (!storeStep(n, t)) break;
+            if (isStopRequested()) {
+                status = statusStopped;
+                break;
+            }
+        }
+    }
+    reportLog("Total Number of Iteration= %d\n", dynamicIterationCount);
+cleanup:
+    if (state.factorized) releaseEffectiveFactor();
+    if (pointsLive) endNonlinearPointStates();
+    state = StepState{};
+    timingMarks[2] = timingMarks[3] = getTicks();
+    endDynamicRun();
+    if (status != statusSolved) finishSolutionStep(status);
+    else if (solutionState != statusSolved && solutionState != 2) solutionState = statusSolved;
+    dynamicCatalogueCursor = 0;
+}
+
+}  // namespace
+
+bool canRunNonlinearDynamic() {
+    loadDynamicSettingsFromModel();
+    const AnalysisSettings& a = analysisSettings;
+    const DynamicAnalysisSettings& s = dynamicSettings;
+    return s.solutionMethod == solveByDirectIntegration && s.integrationMethod != integrateCentralDifference &&
+           !a.viscoPlastic && !a.geometricNonlinear && !hasTimeDependentMotions();
+}
+
+void runNonlinearDynamicSkyline() { runNonlinearDynamic(); }
+void runNonlinearDynamicSparse() { runNonlinearDynamic(); }

@@ -1,0 +1,224 @@
+// Material-nonlinear direct integration through the solve command: a bar of one
+// plane-stress element (E A / L = 1000, nu = 0, free to contract) carrying a mass of 10
+// at its free end (omega = 10), loaded at once by a force F along it. Elastic, it swings
+// as (F / k)(1 - cos omega t), as the linear run does; elastic-perfectly plastic with a
+// yield force Ry, it overshoots to Ry^2 / (2 k (Ry - F)) by the energy balance and then
+// swings elastically by 2 (Ry - F) / k below that.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_options.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/nonlinear_dynamic_driver.h"
+#include "analysis/plastic_points.h"
+#include "analysis/solver_status.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "tests/analysis/nonlinear_dynamic_models.h"
+#include "tests/support/report_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class NonlinearDynamic : public YieldingBarModel {};
+
+struct SteppingCase {
+    const char* name;
+    int32_t solver;
+    int16_t integration;
+    int16_t stiffnessUpdate;
+};
+
+const SteppingCase steppingCases[] = {
+    {"skyline, Newmark, tangent each iteration", solverSkyline, integrateNewmark, stiffnessEachIteration},
+    {"sparse, Newmark, tangent each step", solverSparse, integrateNewmark, stiffnessEachIncrement},
+    {"skyline, Newmark, constant stiffness", solverSkyline, integrateNewmark, stiffnessConstant},
+    {"skyline, Wilson theta, tangent each step", solverSkyline, integrateWilsonTheta, stiffnessEachIncrement},
+};
+
+TEST_F(NonlinearDynamic, AnElasticBarSwingsAsTheClosedFormAndAsTheLinearRun) {
+    const double F = 0.5;
+    for (const SteppingCase& c : steppingCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> times, nonlinear, linear;
+        for (int pass = 0; pass < 2; ++pass) {
+            clearModelTables();
+            clearAllDynamicMotionSets();
+            buildBar(1e20, F);
+            setSteps(c.integration, 599, 5);
+            analysisSettings.materialNonlinear = pass == 0 ? 1 : 0;
+            analysisSettings.stiffnessUpdate = c.stiffnessUpdate;
+            ReportRecorder reports;
+            solve(c.solver);
+            for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+            ASSERT_EQ(solutionState, statusSolved);
+            readHistory(&times, pass == 0 ? &nonlinear : &linear);
+        }
+        ASSERT_EQ(nonlinear.size(), 121u);   // step 1 and every fifth to 600
+        ASSERT_EQ(linear.size(), nonlinear.size());
+        const double peak = 2 * F / barStiffness;
+        for (size_t k = 0; k < times.size(); ++k) {
+            double exact = F / barStiffness * (1 - std::cos(barOmega * times[k]));
+            EXPECT_NEAR(nonlinear[k], exact, 0.01 * peak) << "t = " << times[k];
+            EXPECT_NEAR(nonlinear[k], linear[k], 1e-8 * peak) << "t = " << times[k];
+        }
+    }
+}
+
+// The mass and damping terms of the balance: a bar with a mass of its own, consistent,
+// and Rayleigh damping steps as the linear run does while it stays elastic.
+TEST_F(NonlinearDynamic, AnElasticBarWithConsistentMassAndDampingStepsAsTheLinearRun) {
+    for (int16_t integration : {integrateNewmark, integrateWilsonTheta}) {
+        SCOPED_TRACE(integration);
+        std::vector<double> times, nonlinear, linear;
+        for (int pass = 0; pass < 2; ++pass) {
+            clearModelTables();
+            clearAllDynamicMotionSets();
+            buildBar(1e20, 0.5);
+            for (int k = 0; k < 2; ++k) barSet->parameters.unitWeight[k] = 50.0;
+            setSteps(integration, 199, 5);
+            dynamicSettings.massKind = consistentMass;
+            dynamicSettings.dampingOption = dampingRayleigh;
+            dynamicSettings.massDamping = 0.5;
+            dynamicSettings.stiffnessDamping = 0.002;
+            storeDynamicSettingsInModel();
+            analysisSettings.materialNonlinear = pass == 0 ? 1 : 0;
+            ReportRecorder reports;
+            solve(solverSparse);
+            for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+            ASSERT_EQ(solutionState, statusSolved);
+            readHistory(&times, pass == 0 ? &nonlinear : &linear);
+        }
+        ASSERT_EQ(linear.size(), nonlinear.size());
+        double peak = *std::max_element(linear.begin(), linear.end());
+        ASSERT_GT(peak, 0.0);
+        for (size_t k = 0; k < times.size(); ++k) EXPECT_NEAR(nonlinear[k], linear[k], 1e-8 * peak) << "t = " << times[k];
+    }
+}
+
+TEST_F(NonlinearDynamic, AYieldingBarOvershootsToItsEnergyBalanceAndSwingsBelowIt) {
+    const double Ry = 1.0, F = 0.75 * Ry;
+    const double top = Ry * Ry / (2 * barStiffness * (Ry - F)), bottom = top - 2 * (Ry - F) / barStiffness;
+    for (const SteppingCase& c : steppingCases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        clearAllDynamicMotionSets();
+        buildBar(Ry, F);
+        setSteps(c.integration, 599, 1);
+        analysisSettings.stiffnessUpdate = c.stiffnessUpdate;
+        ReportRecorder reports;
+        solve(c.solver);
+        for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<double> times, u;
+        readHistory(&times, &u);
+        ASSERT_EQ(u.size(), 600u);
+        // The overshoot comes within the first period, the swing back half a period later;
+        // the later swings stay between the two.
+        size_t highest = 0;
+        for (size_t k = 0; k < u.size() && times[k] < barPeriod; ++k)
+            if (u[k] > u[highest]) highest = k;
+        EXPECT_NEAR(u[highest], top, 0.01 * top);
+        double lowest = u[highest];
+        for (size_t k = highest; k < u.size() && times[k] < times[highest] + 0.6 * barPeriod; ++k)
+            lowest = std::fmin(lowest, u[k]);
+        EXPECT_NEAR(lowest, bottom, 0.01 * top);
+        EXPECT_NEAR(*std::max_element(u.begin(), u.end()), top, 0.01 * top);
+        EXPECT_NEAR(*std::min_element(u.begin() + highest, u.end()), bottom, 0.01 * top);
+        // The steps keep whether the bar has yielded: elastic at first, yielded from the
+        // overshoot on; at the overshoot the bar carries its yield stress.
+        const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, list.offsets[highest]));
+        fclose(file);
+        std::vector<double> sx = component(resultStresses, 0);
+        ASSERT_FALSE(sx.empty());
+        for (double v : sx) EXPECT_NEAR(v, Ry, 0.01 * Ry);
+        EXPECT_EQ(list.stepFlags[0], 0);
+        EXPECT_EQ(list.stepFlags[highest], 1);
+        EXPECT_EQ(list.stepFlags[list.count - 1], 1);
+    }
+}
+
+// A step that does not reach balance within its iterations is told once, its stored
+// result marked, and the run goes on to its last step.
+TEST_F(NonlinearDynamic, AStepOutOfBalanceIsToldOnceMarkedAndTheRunGoesOn) {
+    buildBar(1.0, 0.75);
+    setSteps(integrateNewmark, 199, 1);
+    analysisSettings.stiffnessUpdate = stiffnessConstant;
+    analysisSettings.iterationsPerStep = 1;
+    ReportRecorder reports;
+    solve(solverSkyline);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(reports.notices().size(), 1u);
+    EXPECT_EQ(reports.notices()[0], "The applied load exceeds the resisting capacity!");
+    const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(list.count, 200);
+    EXPECT_EQ(list.stepFlags[0], 0);   // elastic: one solve on the elastic stiffness balances it
+    EXPECT_NE(std::find(list.stepFlags, list.stepFlags + list.count, 2), list.stepFlags + list.count);
+}
+
+// The static sets stand from the start: a bar that carries a static force and a
+// transient one swings about the static deflection by the transient one alone.
+TEST_F(NonlinearDynamic, StaticLoadsStandBalancedFromTheStart) {
+    const double Fs = 0.3, F = 0.2;
+    buildBar(1e20, F);
+    load(loadNodalForce, loadDirectionX, Fs / 2, loadObjectNodes, {tipNode, tipNode2});
+    setSteps(integrateNewmark, 199, 5);
+    ReportRecorder reports;
+    solve(solverSkyline);
+    for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> times, u;
+    readHistory(&times, &u);
+    for (size_t k = 0; k < times.size(); ++k) {
+        double exact = Fs / barStiffness + F / barStiffness * (1 - std::cos(barOmega * times[k]));
+        EXPECT_NEAR(u[k], exact, 0.01 * 2 * F / barStiffness) << "t = " << times[k];
+    }
+}
+
+// What the nonlinear stepping cannot take is refused before anything runs.
+TEST_F(NonlinearDynamic, RefusesWhatItCannotStep) {
+    struct Case {
+        const char* name;
+        int16_t method, integration;
+        bool viscoplastic, shaken;
+    } cases[] = {
+        {"central difference", solveByDirectIntegration, integrateCentralDifference, false, false},
+        {"mode superposition", solveByModeSuperposition, integrateNewmark, false, false},
+        {"visco-plastic method", solveByDirectIntegration, integrateNewmark, true, false},
+        {"shaken support", solveByDirectIntegration, integrateNewmark, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        clearAllDynamicMotionSets();
+        buildBar(1.0, 0.5);
+        setSteps(c.integration, 9, 1);
+        dynamicSettings.solutionMethod = c.method;
+        storeDynamicSettingsInModel();
+        analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
+        if (c.shaken) {
+            DynamicMotionSet* shake = appendDynamicMotionSet();
+            shake->kind = motionDisplacement;
+            shake->timeFunction = motionHarmonic;
+            shake->values[0] = 0.01;
+            shake->harmonicFrequency = 3.0;
+            baseNode->dynamicMotionSet = shake;
+        }
+        ReportRecorder reports;
+        solutionState = 1;
+        solve(solverSkyline);
+        analysisSettings.viscoPlastic = 0;
+        EXPECT_EQ(solutionState, 1);
+        ASSERT_EQ(reports.notices().size(), 1u);
+        EXPECT_EQ(reports.notices()[0], "This analysis is not available in this version of the program yet.");
+    }
+}
+
+}  // namespace
