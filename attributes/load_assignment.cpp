@@ -20,6 +20,7 @@
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "model/stage_window.h"
+#include "platform/interface_language.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "shell/document_commands.h"
@@ -378,7 +379,8 @@ void assignLoadSetWithConfirmation() {
 }
 
 void assignLoadSetToSelection() {
-    if (!currentLoadSet || !isDirectionAllowedForSelection()) return;
+    if (!currentLoadSet || isGeneratedGreenhouseSet(findLoadSetIndex(currentLoadSet))) return;
+    if (!isDirectionAllowedForSelection()) return;
     if (isIdenticalLoadOn([](void* object) { return isObjectSelected(pickState.highlightKind, object); })) {
         showNotice("The identical load set has already been assigned to the selected object(s).");
         return;
@@ -416,7 +418,7 @@ void assignLoadSetAtCursor() {
 }
 
 bool assignLoadSetToObject(void* object, int16_t objectKind) {
-    if (!currentLoadSet || !object) return false;
+    if (!currentLoadSet || !object || isGeneratedGreenhouseSet(findLoadSetIndex(currentLoadSet))) return false;
     int16_t kind = pickState.highlightKind;
     pickState.highlightKind = objectKind;
     bool taken = false;
@@ -533,10 +535,15 @@ void removeLoadsFromSelection() {
     commitLoadSetChanges();
     freeParkedLoadSets();
     numberTablePositions();
+    bool refused = false;
     for (int16_t s = 0; s < loadSetCount; ++s) {
         LoadSet* set = loadSetTable[s];
         for (int32_t i = set->objectCount - 1; i >= 0; --i) {
             if (!isObjectSelected(set->objectKind, set->objects[i])) continue;
+            if (isGeneratedGreenhouseSet(s)) {
+                refused = true;
+                continue;
+            }
             void* removed = set->objects[i];
             for (int32_t k = i; k < set->objectCount - 1; ++k) set->objects[k] = set->objects[k + 1];
             --set->objectCount;
@@ -544,6 +551,8 @@ void removeLoadsFromSelection() {
         }
         if (set->objectCount == 0) set->inLastAssignment = 0;
     }
+    if (refused)
+        showNotice(greenhouseKoreanTexts ? "풍하중이나 적설하중은 삭제할 수 없습니다." : "Wind or snow load cannot be deleted.");
     undoAvailable = 1;
     noteChange();
     redrawLoads();
@@ -583,7 +592,8 @@ void condenseLoadSets() {
     numberTablePositions();
     assignmentUndoSet = currentLoadSet;
     int16_t position = findLoadSetIndex(currentLoadSet);
-    for (int16_t i = 0; i < loadSetCount; ++i) loadSetTable[i]->keepInTable = loadSetTable[i]->objectCount > 0;
+    for (int16_t i = 0; i < loadSetCount; ++i)
+        loadSetTable[i]->keepInTable = loadSetTable[i]->objectCount > 0 || isGeneratedGreenhouseSet(i);
     compactLoadSets();
     if (loadSetCount == 0) {
         loadSetCount = 1;

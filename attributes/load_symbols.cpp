@@ -2,12 +2,13 @@
 // reference magnitudes, the load options of the Assign menu, the arrow, head, moment
 // arc and value-text primitives, and where each set's symbols go on nodes, curve
 // chains, surfaces, volumes and elements. Drawn in screen pixels into the view image.
-// LEAST: staged visibility and picking of load symbols are not built.
+// LEAST: picking of load symbols is not built.
 #include "attributes/attribute_windows.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/load_corner_points.h"
 #include "attributes/load_display_selection.h"
 #include "attributes/load_condition_queries.h"
+#include "attributes/load_stage_visibility.h"
 #include "attributes/load_value_laws.h"
 #include "attributes/load_window.h"
 #include "attributes/loads.h"
@@ -706,8 +707,9 @@ void drawLoadOnElement(LoadSet* set, Element* element) {
 
 void drawLoadSet(LoadSet* set) {
     if (isLoadSetValueZero(set)) return;
-    if (isGreenhouseVariant() && !isLoadClassShown(set)) return;
+    if (!isLoadSetShown(set)) return;
     for (int32_t i = 0; i < set->objectCount; ++i) {
+        if (!isLoadAssignmentShownInStage(set, i)) continue;
         void* object = set->objects[i];
         switch (set->objectKind) {
         case loadObjectCurves: drawLoadOnCurve(set, static_cast<Curve*>(object)); break;
@@ -856,6 +858,7 @@ void handleLoadOptionCommand(int16_t position) {
 
 void drawAllLoadSets() {
     if (loadSetCount <= 0) return;
+    computeLoadAssignmentStageStates();
     LoadSet* current = currentLoadSet;
     bool onlyCurrent = DisplayFlags[flagCurrentSetOnlyShown] != 0;
     bool lastAssignment = current && loadSetTable[loadSetCount - 1] == current && current->inLastAssignment;

@@ -13,6 +13,7 @@
 #include "attributes/load_display_selection.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
+#include "greenhouse/greenhouse_model.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
 #include "graphics/views.h"
@@ -39,6 +40,7 @@
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +51,7 @@ int16_t windowLocationMode = 1;
 int16_t windowStrainMode = 0;
 int16_t valueFieldCount = 1;
 uint8_t loadKindAvailable[23] = {};
+int16_t fixedLoadSetCount = 0;
 uint8_t loadDirectionAvailable[12] = {};
 
 namespace {
@@ -648,6 +651,7 @@ void openLoadConditionWindow() {
     setShowCurrentSetOnly(false);
     toolState[wordCurrentCommand] = commandLoadWindow;
     undoAvailable = 0;
+    if (isGreenhouseVariant()) fixedLoadSetCount = (int16_t)std::max(0, loadSetCount - userLoadSetCount);
     if (loadSetCount == 0) {
         currentLoadSet = nullptr;
         currentLoadSet = appendLoadSet();
@@ -697,6 +701,10 @@ void closeLoadConditionWindow(int16_t newCode) {
     closeCornerPointDialog(false);
     closeLoadDisplaySelection();
     freeParkedLoadSets();
+    if (isGreenhouseVariant()) {
+        int16_t fixed = std::min(fixedLoadSetCount, loadSetCount);
+        keepUserLoadSets(loadSetTable + fixed, (int16_t)(loadSetCount - fixed));
+    }
     closeAttributeWindow(loadConditionPanel, commandLoadWindow);
     shownDynamicState = -1;
 }
@@ -729,6 +737,27 @@ void refreshLoadConditionWindow() {
     FillingControls filling;
     setCheckBox(window(), loadArrowToward, set->arrowTowardObject != 0);
     selectSetNumberComboItem(findLoadSetIndex(set));
+    enableGreenhouseLoadControls(findLoadSetIndex(set));
+}
+
+bool isGeneratedGreenhouseSet(int32_t index) {
+    return isGreenhouseVariant() && index >= 0 && index < fixedLoadSetCount && index < loadSetCount;
+}
+
+void enableGreenhouseLoadControls(int32_t index) {
+    if (!isGreenhouseVariant() || !window()) return;
+    bool generated = isGeneratedGreenhouseSet(index);
+    static const int16_t controls[] = {attributeDelete, attributeAssign, loadFirstValue, loadFirstValue + 1,
+                                       loadFirstValue + 2, loadFirstValue + 3, loadNegate, loadSwap};
+    for (int16_t control : controls) {
+        if (generated) disableDialogItem(window(), control);
+        else enableDialogItem(window(), control);
+    }
+    const LoadSet* set = index >= 0 && index < loadSetCount ? loadSetTable[index] : nullptr;
+    if (generated || !set || !isProjectedAreaAllowed(set->loadKind, set->direction))
+        disableDialogItem(window(), loadProjectedArea);
+    else
+        enableDialogItem(window(), loadProjectedArea);
 }
 
 void handleLoadConditionCommand(int16_t control, uint16_t notification) {
@@ -756,6 +785,7 @@ void handleLoadConditionCommand(int16_t control, uint16_t notification) {
         checkAttributeMenuForActiveWindow(false);
         break;
     case attributeDelete:
+        if (isGeneratedGreenhouseSet(findLoadSetIndex(currentLoadSet))) break;
         if (confirmDiscardResults(0, "Deleting a load condition set", 0)) {
             deleteCurrentLoadSet();
             toolState[wordLastAction] = actionAttributeSetDeleted;
@@ -1147,6 +1177,7 @@ bool changeDirection(int16_t direction) {
             setCheckBox(window(), loadProjectedArea, false);
         }
     }
+    enableGreenhouseLoadControls(findLoadSetIndex(set));
     undoAvailable = 1;
     noteLoadEdit();
     redrawLoads();

@@ -28,6 +28,14 @@ extern uint8_t loadKindAvailable[23];
 extern uint8_t loadDirectionAvailable[12];
 void initLoadWindowState();
 
+// Greenhouse: the generated wind and snow sets stand at the front of the table; their
+// number is taken when the window opens. The window neither assigns, deletes nor edits
+// them, and the user's sets behind them go back to the greenhouse model when it closes.
+extern int16_t fixedLoadSetCount;
+bool isGeneratedGreenhouseSet(int32_t index);
+// Greys the set operations and value controls for a generated set, enables them otherwise.
+void enableGreenhouseLoadControls(int32_t index);
+
 void openLoadConditionWindow();
 void closeLoadConditionWindow(int16_t newCode);
 void handleLoadConditionCommand(int16_t control, uint16_t notification);

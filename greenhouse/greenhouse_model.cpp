@@ -2,10 +2,26 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_model.h"
 
+#include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 
 WindowRef multiSpanBar = nullptr;
 uint8_t greenhouseFullScreen = 0;
+LoadSet** userLoadSets = nullptr;
+int16_t userLoadSetCount = 0;
+
+void keepUserLoadSets(LoadSet* const* sets, int16_t count) {
+    if (count < 0) count = 0;
+    userLoadSets = reallocateArray(userLoadSets, count);
+    for (int16_t i = 0; i < count; ++i) userLoadSets[i] = sets[i];
+    userLoadSetCount = count;
+}
+
+void clearUserLoadSets() {
+    freeBlock(userLoadSets);
+    userLoadSets = nullptr;
+    userLoadSetCount = 0;
+}
 
 void initGreenhouseInputDefaults() {}
 void initGreenhouseMemberDefaults() {}

@@ -7,6 +7,14 @@
 extern WindowRef multiSpanBar;          // the multi-span definition bar, null when not shown
 extern uint8_t greenhouseFullScreen;    // the greenhouse view fills the screen
 
+struct LoadSet;
+// The user's own load sets, kept behind the generated ones when the load window closes.
+extern LoadSet** userLoadSets;
+extern int16_t userLoadSetCount;
+void keepUserLoadSets(LoadSet* const* sets, int16_t count);
+// A new model has no user load sets.
+void clearUserLoadSets();
+
 void initGreenhouseInputDefaults();
 void initGreenhouseMemberDefaults();
 void initGreenhouseModelState();

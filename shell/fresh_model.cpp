@@ -10,6 +10,7 @@
 #include "attributes/load_combinations.h"
 #include "attributes/local_axis_sets.h"
 #include "geometry/geometry_kernel.h"
+#include "greenhouse/greenhouse_model.h"
 #include "graphics/render_faces.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
@@ -23,6 +24,7 @@ void startFreshModel() {
     clearModelTables();
     clearAllLocalAxisSets();
     clearLoadCombinations();
+    clearUserLoadSets();
     clearFieldConditionTables();
     resetTimeSteppingDefaults();
     resetModelFileState();

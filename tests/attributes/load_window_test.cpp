@@ -2,7 +2,8 @@
 // and the offered kinds, loads defined and assigned through the window against their
 // consistent nodal forces, a strip pulled through the window and solved from the Solve
 // menu, the refusals and questions of the window, removal, deletion, condensation and
-// Check with Undo, and the load arrows and moment arcs read back from the view.
+// Check with Undo, the load arrows and moment arcs read back from the view, the loads
+// each stage of a staged model shows, and the generated sets of the greenhouse edition.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -23,12 +24,14 @@
 #include "graphics/stock_pens.h"
 #include "graphics/views.h"
 #include "greenhouse/greenhouse_members.h"
+#include "greenhouse/greenhouse_model.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "model/stage_window.h"
 #include "platform/dialog_item_tips.h"
@@ -48,12 +51,14 @@
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -868,6 +873,9 @@ TEST_F(LoadWindow, BilinearCornersFromNodesTheirOrderAndTheirResultant) {
     }
 }
 
+// The radio button of a member filter in the Display Selection window.
+static int16_t filterButton(LoadDisplayFilter filter) { return (int16_t)(displayFirstFilter + (int)filter); }
+
 // Greenhouse loads by class on the members of a house of 7 rafters: the right edge a
 // middle rafter (row 3), the left edge the front-end rafter (row 0), the bottom edge a
 // purlin, which also carries a load of no class pointing the other way.
@@ -954,13 +962,13 @@ TEST_F(LoadWindow, GreenhouseDisplaySelectionFiltersClassesAndRafterRows) {
     // Every member; the load of no class is never drawn.
     EXPECT_EQ(drawn("greenhouse-loads-all.png"), (std::vector<bool>{true, true, true, false}));
     // Middle rafters of 7: row 3 only, so neither the front rafter nor the purlin.
-    press(loadDisplaySelection, displayFirstFilter + showMiddleRafters);
+    press(loadDisplaySelection, filterButton(showMiddleRafters));
     EXPECT_EQ(loadDisplayMemberFilter, showMiddleRafters);
     EXPECT_EQ(drawn("greenhouse-loads-middle.png"), (std::vector<bool>{true, false, false, false}));
-    press(loadDisplaySelection, displayFirstFilter + showFrontRafters);
+    press(loadDisplaySelection, filterButton(showFrontRafters));
     EXPECT_EQ(drawn("greenhouse-loads-front.png"), (std::vector<bool>{false, true, false, false}));
     // A given row: typed 4 is row 3; the arrows step it within 1 to 7.
-    press(loadDisplaySelection, displayFirstFilter + showRafterRow);
+    press(loadDisplaySelection, filterButton(showRafterRow));
     EXPECT_TRUE(isWindowEnabled(getDialogItem(loadDisplaySelection, displayRowField)));
     typeInto(loadDisplaySelection, displayRowField, "4");
     EXPECT_EQ(loadDisplayRafterRow, 3);
@@ -977,7 +985,7 @@ TEST_F(LoadWindow, GreenhouseDisplaySelectionFiltersClassesAndRafterRows) {
     EXPECT_EQ(loadDisplayRafterRow, 0);
     EXPECT_EQ(drawn("greenhouse-loads-row-1.png"), (std::vector<bool>{false, true, false, false}));
     // Wind off: with all members only the dead load stays.
-    press(loadDisplaySelection, displayFirstFilter + showAllMembers);
+    press(loadDisplaySelection, filterButton(showAllMembers));
     press(loadDisplaySelection, displayFirstClass);
     EXPECT_FALSE(isCheckBoxChecked(loadDisplaySelection, displayFirstClass));
     EXPECT_EQ(drawn("greenhouse-loads-no-wind.png"), (std::vector<bool>{false, true, false, false}));
@@ -992,7 +1000,7 @@ TEST_F(LoadWindow, GreenhouseDisplaySelectionFiltersClassesAndRafterRows) {
     getWindowTitle(loadDisplaySelection, title, sizeof title);
     EXPECT_STREQ(title, "표시 선택");
     char text[dialogTextCapacity] = "";
-    getDialogItemText(loadDisplaySelection, displayFirstFilter + showMiddleRafters, text);
+    getDialogItemText(loadDisplaySelection, filterButton(showMiddleRafters), text);
     EXPECT_STREQ(text, "중간 서까래");
     EXPECT_TRUE(isCheckBoxChecked(loadDisplaySelection, displayFirstClass));
     saveScreenshot(loadDisplaySelection, "greenhouse-display-selection-korean");
@@ -1209,3 +1217,212 @@ TEST_F(LoadWindow, OpensUnderTheStageWindowAndStampsTheStage) {
     pumpFor(100);
     if (stageWindow) closeStageWindowUnlessKept(0);
 }
+
+namespace {
+
+// A staged model of three stages, each first holding both surfaces: a nodal force on a
+// node of the right surface and a load on the left edge assigned in stage 1, one on the
+// right edge in stage 2, then the right surface taken out of stage 1. Each load shows in
+// the stage whose objects first carry it and in no later one, so the nodal force moves to
+// stage 2; a set assigned in stage 2 is not drawn in stage 1; with the stage window
+// closed everything shows.
+TEST_F(LoadWindow, StagedViewShowsEachLoadInTheStageThatFirstCarriesIt) {
+    // A stage chosen in the stage window's drop-down list.
+    auto goToStageFromSelector = [](int16_t index) {
+        WindowRef selector = getDialogItem(stageWindow, 4);
+        ASSERT_LT(index, getControlStringCount(selector));
+        char name[96] = {};
+        getControlString(selector, index, name, sizeof name);
+        chooseListEntry(stageWindow, 4, name);
+        pumpFor(100);
+        ASSERT_EQ(currentStageIndex, index);
+    };
+    // Smaller, so that the two windows stacked at the right leave the model clear.
+    for (int turn = 0; turn < 6; ++turn) turnWheelInView(150, 500, -120);
+    redrawModelView();
+    pumpFor(100);
+    clearStageTable();
+    analysisSettings.staged = 1;
+    currentStageIndex = -1;
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    press(stageWindow, 1);    // New, twice: stages 2 and 3 like stage 1
+    press(stageWindow, 1);
+    ASSERT_EQ(stageCount, 3);
+    press(stageWindow, 14);   // every object drawn, so only the load rule hides symbols
+    goToStageFromSelector(0);
+
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(nodeAt(3.0, 0.0), nullptr);
+    clickAt(3.0, 0.0);
+    pressAssign();
+    LoadSet* nodal = currentLoadSet;
+    ASSERT_EQ(nodal->objectCount, 1);
+    pressNew();
+    chooseEntry(loadKindList, "Uniformly Distributed");
+    clickAt(0.0, 0.5);
+    pressAssign();
+    LoadSet* left = currentLoadSet;
+    ASSERT_EQ(left->objectCount, 1);
+    goToStageFromSelector(1);
+    activateWindowForInput(window);
+    pressNew();
+    chooseEntry(loadKindList, "Uniformly Distributed");
+    useTool(toolSelectCurve);
+    clickAt(4.0, 0.5);
+    pressAssign();
+    LoadSet* rightEdge = currentLoadSet;
+    ASSERT_EQ(rightEdge->objectCount, 1);
+    EXPECT_EQ(nodal->stageIndex, 0);
+    EXPECT_EQ(left->stageIndex, 0);
+    EXPECT_EQ(rightEdge->stageIndex, 1);
+    choose("Assign", "Reset Arrow Size");
+
+    goToStageFromSelector(0);
+    SurfaceMesh* right = modelTables.surfaceMeshTable[1];
+    useTool(toolSelectSurfaceMesh);
+    clickAt(3.0, 1.0);
+    pumpFor(200);
+    ASSERT_EQ(right->selected, 1);
+    press(stageWindow, 11);   // Exclude
+    ASSERT_FALSE(stageHoldsSurfaceMesh(stageTable[0], right));
+    ASSERT_TRUE(stageHoldsSurfaceMesh(stageTable[1], right));
+    ASSERT_NE(loadConditionPanel, nullptr);
+
+    ColorRef purple = attributePurple, pink = stockPenColor(penPink1);
+    // Arrows of +1 in X arrive from the left: 45 pixels at the node, 30 at each edge node.
+    auto drawn = [&](const Picture& p, double x, double y, int32_t back) {
+        PixelPoint at = pixelOf(x, y);
+        return p.near(at.x - back, at.y, 1, purple) || p.near(at.x - back, at.y, 1, pink);
+    };
+    struct Case {
+        int16_t stage;
+        bool nodalShown, leftShown, rightShown;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {0, false, true, false, "load-staged-stage-1.png"},
+        {1, true, false, true, "load-staged-stage-2.png"},
+        {2, false, false, false, "load-staged-stage-3.png"},
+    };
+    for (const Case& c : cases) {
+        goToStageFromSelector(c.stage);
+        redrawModelView();
+        pumpFor(100);
+        ASSERT_EQ(currentStageIndex, c.stage);
+        Picture p = capture(c.picture);
+        EXPECT_EQ(drawn(p, 3.0, 0.0, 25), c.nodalShown) << c.picture;
+        for (double y : {0.0, 1.0, 2.0}) {
+            EXPECT_EQ(drawn(p, 0.0, y, 15), c.leftShown) << c.picture << " y " << y;
+            EXPECT_EQ(drawn(p, 4.0, y, 15), c.rightShown) << c.picture << " y " << y;
+        }
+    }
+
+    // Closed by its close box, the stage window leaves no current stage: every load shows.
+    X11TopWindow top = findTopWindowByTitle("Sequential Stage", getpid());
+    ASSERT_NE(top.id, 0ul);
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpUntil([] { return stageWindow == nullptr; }, 3000));
+    ASSERT_EQ(currentStage, nullptr);
+    if (!loadConditionPanel) open();
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("load-staged-all.png");
+    EXPECT_TRUE(drawn(p, 3.0, 0.0, 25));
+    EXPECT_TRUE(drawn(p, 0.0, 1.0, 15));
+    EXPECT_TRUE(drawn(p, 4.0, 1.0, 15));
+}
+
+}  // namespace
+
+namespace {
+
+// Greenhouse: the sets in the table before the window opens are the generated wind and
+// snow sets. They keep their place and their loads: their set operations and values are
+// greyed, Clear leaves their objects with the program's notice while a user set on the
+// same edge loses its own, and closing hands the user's sets back to the greenhouse model.
+TEST_F(LoadWindow, GreenhouseGeneratedSetsCannotBeClearedDeletedOrEdited) {
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    chooseEntry(loadKindList, "Uniformly Distributed");
+    clickAt(4.0, 0.5);
+    pressAssign();
+    LoadSet* wind = currentLoadSet;
+    pressNew();
+    chooseEntry(loadKindList, "Uniformly Distributed");
+    chooseEntry(loadDirectionList, "Y Direction");
+    clickAt(3.0, 0.0);
+    pressAssign();
+    LoadSet* snow = currentLoadSet;
+    ASSERT_EQ(wind->objectCount, 1);
+    ASSERT_EQ(snow->objectCount, 1);
+    wind->loadClass = 2, snow->loadClass = 3;
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    struct Restore {
+        ProductVariant variant = productVariant;
+        ~Restore() {
+            productVariant = variant;
+            clearUserLoadSets();
+        }
+    } restore;
+    productVariant = variantGreenhouse;
+    window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(fixedLoadSetCount, 2);
+
+    const int16_t locked[] = {attributeDelete, attributeAssign, loadFirstValue, loadNegate, loadSwap, loadProjectedArea};
+    auto lockedEnabled = [window, &locked]() {
+        std::vector<bool> on;
+        for (int16_t item : locked) on.push_back(isWindowEnabled(getDialogItem(window, item)));
+        return on;
+    };
+    ASSERT_EQ(currentLoadSet, snow);
+    EXPECT_EQ(lockedEnabled(), std::vector<bool>(6, false));
+    // A user set behind them gets the controls back; stepping back greys them again.
+    pressNew();
+    LoadSet* user = currentLoadSet;
+    EXPECT_EQ(findLoadSetIndex(user), 2);
+    std::vector<bool> on = lockedEnabled();
+    for (size_t i = 0; i + 1 < on.size(); ++i) EXPECT_TRUE(on[i]) << locked[i];
+    chooseEntry(loadKindList, "Uniformly Distributed");
+    typeInto(window, loadFirstValue, "5");
+    clickAt(4.0, 0.5);
+    pressAssign();
+    ASSERT_EQ(user->objectCount, 1);
+    press(window, attributePrevious);
+    ASSERT_EQ(currentLoadSet, snow);
+    EXPECT_EQ(lockedEnabled(), std::vector<bool>(6, false));
+    saveScreenshot(window, "greenhouse-generated-set-locked");
+
+    // Clear on the right edge: the user load goes, the wind load stays.
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        useTool(toolSelectCurve);
+        clickAt(4.0, 0.5);
+        choose("Assign", "Clear");
+        bool told = std::any_of(boxes.boxes().begin(), boxes.boxes().end(),
+                                [](const auto& b) { return b.text == "Wind or snow load cannot be deleted."; });
+        EXPECT_TRUE(told);
+    }
+    EXPECT_EQ(user->objectCount, 0);
+    EXPECT_EQ(wind->objectCount, 1);
+    // Condense drops the emptied user set, never a generated one.
+    choose("Assign", "Condense Set");
+    EXPECT_EQ(loadSetCount, 2);
+    choose("Edit", "Undo");
+    ASSERT_EQ(loadSetCount, 3);
+
+    // Closed, the window hands back the user's set; opened again, the split holds.
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    ASSERT_EQ(userLoadSetCount, 1);
+    EXPECT_EQ(userLoadSets[0], user);
+    open();
+    EXPECT_EQ(fixedLoadSetCount, 2);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+}
+
+}  // namespace
