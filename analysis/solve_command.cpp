@@ -111,15 +111,15 @@ bool hasOnlyContinua() {
 }
 
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
-// heat, seepage, linear consolidation and steady heat-stress drivers; the staged, fluid
-// and other coupled ones are not part of this program yet.
+// heat, seepage, linear consolidation and steady and transient heat-stress drivers; the
+// staged, fluid and other coupled ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis()) return false;
     if (isDynamicStructural()) return !s.materialNonlinear;
     if (coupledRun)
-        return isHeatFieldKind() && !isTransientFieldAnalysis() && !isMaterialNonlinearStatic() &&
-               !isGeometricNonlinear();
+        return isHeatFieldKind() && (isTransientFieldAnalysis() || !isGeotechnicalConsolidation()) &&
+               !isMaterialNonlinearStatic() && !isGeometricNonlinear();
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;
     // The elasto-plastic road, by plastic return or by the visco-plastic method; the
@@ -132,7 +132,8 @@ bool hasDriverForAnalysis() {
 void runDriver() {
     resetStepCounters();
     if (coupledRun) {
-        runCoupledSteadyAnalysis();
+        if (isTransientFieldAnalysis()) runCoupledTransientAnalysis();
+        else runCoupledSteadyAnalysis();
         return;
     }
     if (isFieldFamily()) {
@@ -203,6 +204,13 @@ bool prepareRunResultOutput() {
     if ((isMaterialNonlinearStatic() || isGeometricNonlinear()) && !isDynamicStructural())
         resizeResultStepList(&resultArea.resultStepCatalogue[nonlinearStepList],
                              analysisSettings.loadIncrementCount > 0 ? analysisSettings.loadIncrementCount : 0);
+    // A time-stepped run stores at most one step per time step. The catalogue is written
+    // again over the room kept here when the run ends: room too small for it would let it
+    // run into the first step's results.
+    if ((isTransientFieldAnalysis() || isGeotechnicalConsolidation()) && !isDynamicStructural()) {
+        ResultStepList* list = &resultArea.resultStepCatalogue[transientStepList];
+        if (list->count < timeStepCount) resizeResultStepList(list, timeStepCount);
+    }
     FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;
     if (!file) return false;
     bool sound = prepareResultOutput(file);
