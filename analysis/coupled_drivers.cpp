@@ -1,11 +1,12 @@
-// The steady heat-stress coupled run. The heat pass solves the temperatures with the
-// field property sets; the structural pass loads every element by its nodes' rise over
-// the reference temperature. A heat pass that fails ends the run with its own status:
-// a structural pass on temperatures that were never solved would report results of
-// nothing.
-// LEAST: steady heat coupling with linear structural steps only; the transient and
-// seepage couplings, and nonlinear structural steps, are not built; the heat pass's
-// own results are not stored with the structural ones.
+// The heat-stress coupled runs. The heat pass solves the temperatures with the field
+// property sets; the structural pass loads every element by its nodes' rise over the
+// reference temperature. The steady run makes one structural pass; the transient run
+// one at every output step of the heat steps, each stored as that step's results. A
+// heat pass that fails ends the run with its own status: a structural pass on
+// temperatures that were never solved would report results of nothing.
+// LEAST: linear structural steps only; the seepage couplings, coupled consolidation and
+// nonlinear structural steps are not built; the heat pass's own results are not stored
+// with the structural ones.
 #include "analysis/coupled_drivers.h"
 
 #include "analysis/analysis_control.h"
@@ -15,7 +16,12 @@
 #include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/solve_command.h"
+#include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
+#include "analysis/sparse_solver.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_writer.h"
+#include "platform/reporting.h"
 #include "attributes/coupled_property_tables.h"
 #include "attributes/nodal_loads.h"
 #include "model/analysis_kind.h"
@@ -25,6 +31,46 @@
 #include <vector>
 
 double referenceTemperature = 0.0;
+
+namespace {
+
+// The solved temperatures of the heat pass, node by node; the reference where none.
+std::vector<double> collectNodeTemperatures() {
+    std::vector<double> temperatures(modelTables.nodeCount, 0.0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i]);
+        temperatures[i] = h && !isUnsetFieldValue(h->current) ? h->current : referenceTemperature;
+    }
+    return temperatures;
+}
+
+// The structural pass of one output step of a transient run: the node's own supports
+// back, the structural sets and elements, the step's temperatures as thermal loads; the
+// results are entered in the step list under the step and its time. The field pass is
+// entered again afterwards.
+int16_t solveCoupledStructuralStep(int32_t step, double time) {
+    std::vector<double> temperatures = collectNodeTemperatures();
+    saveOrRestoreNodeBoundaryLinks(false);
+    switchAnalysisPass(false);
+    coupledNodeTemperatures = temperatures.data();
+    coupledTemperatureCount = (int32_t)temperatures.size();
+    coupledReferenceTemperature = referenceTemperature;
+    uint8_t savedOutput = resultOutputEnabled;
+    resultOutputEnabled = 1;
+    int16_t status = solveStructuralStepLinear();
+    if (status == statusSolved) {
+        recordFieldOutputStep(step, time);
+        ++nextOutputIndex;
+    }
+    resultOutputEnabled = savedOutput;
+    coupledNodeTemperatures = nullptr;
+    coupledTemperatureCount = 0;
+    switchAnalysisPass(true);
+    saveOrRestoreNodeBoundaryLinks(true);
+    return status;
+}
+
+}  // namespace
 
 void switchAnalysisPass(bool field) {
     if ((fieldAnalysis != 0) == field) return;
@@ -45,11 +91,7 @@ void runCoupledSteadyAnalysis() {
     beginFieldRun();
     allocateNodeHistoryRecords();
     int16_t status = solveSteadyHeat();
-    std::vector<double> temperatures(modelTables.nodeCount, 0.0);
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        const NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i]);
-        temperatures[i] = h && !isUnsetFieldValue(h->current) ? h->current : referenceTemperature;
-    }
+    std::vector<double> temperatures = collectNodeTemperatures();
     freeNodeHistoryRecords();
     endFieldRun();
     resultOutputEnabled = savedOutput;
@@ -65,5 +107,63 @@ void runCoupledSteadyAnalysis() {
         status = solutionState;
     }
     solutionState = status;
+    if (savedPass != fieldAnalysis) switchAnalysisPass(savedPass != 0);
+}
+
+void runCoupledTransientAnalysis() {
+    if (timeStepCount < 1) {
+        reportNotice("Number of transient steps should be greater than 1.");
+        solutionState = coupledSolutionState = statusRunRefused;
+        return;
+    }
+    int16_t savedPass = fieldAnalysis;
+    uint8_t savedOutput = resultOutputEnabled, savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
+    bool initial = hasInitialFieldConditions();
+    switchAnalysisPass(true);
+    // Only the structural passes write: the heat steps are the run's state, not its results.
+    resultOutputEnabled = 0;
+    beginFieldRun();
+    allocateNodeHistoryRecords();
+    reportProgressRange(timeStepCount);
+    if (runRangeFirst == 0) resizeResultStepList(&resultArea.resultStepCatalogue[transientStepList], 0);
+    nextOutputIndex = 0;
+    int16_t fieldStatus = statusSolved, status = statusSolved;
+    // A step 0 that is no output step tells its status only when it fails.
+    solutionState = statusSolved;
+    if (!prepareTransientHeatStart(runRangeFirst, initial)) {
+        fieldStatus = status = statusRunRefused;
+    } else {
+        fieldStatus = solutionState;
+        nextOutputIndex = 0;
+        elapsedTime = timeReachedBefore(runRangeFirst);
+        for (int32_t k = runRangeFirst; k <= runRangeLast && fieldStatus == statusSolved; ++k) {
+            currentTimeIncrement = computeTimeStepIncrement(initialTimeStep, k);
+            bool output = isOutputStep(k);
+            showStepProgress(k + 1);
+            reportProgressPosition(k);
+            // Step 0 is the initial state, solved already.
+            if (k > 0) {
+                currentStepIndex = (int16_t)k;
+                timeStepInProgress = 1;
+                advanceNodeFieldHistory();
+                elapsedTime += currentTimeIncrement;
+                fieldStatus = solveTransientHeatStep(output);
+                freeSparseSolverIndexArrays();
+                timeStepInProgress = 0;
+                if (fieldStatus != statusSolved) break;
+            }
+            if (!output) continue;
+            status = solveCoupledStructuralStep(k, elapsedTime < 0.0 ? 0.0 : elapsedTime);
+            freeSparseSolverIndexArrays();
+            if (status != statusSolved) break;
+        }
+    }
+    freeNodeHistoryRecords();
+    endFieldRun();
+    resultOutputEnabled = savedOutput;
+    reuseDecomposedMatrix = savedReuse;
+    keepMatrixForReanalysis = savedKeep;
+    coupledSolutionState = fieldStatus;
+    solutionState = fieldStatus != statusSolved ? fieldStatus : status;
     if (savedPass != fieldAnalysis) switchAnalysisPass(savedPass != 0);
 }

@@ -1,5 +1,5 @@
 // Coupled runs: a heat pass on the mesh, then the structural pass that takes its
-// temperatures as thermal loads.
+// temperatures as thermal loads (once, or at every output step of a transient run).
 #pragma once
 
 #include <cstdint>
@@ -8,5 +8,8 @@ extern double referenceTemperature;   // "Reference temperature" of heat-stress 
 
 // Steady heat, then linear statics; a failed heat pass ends the run with its status.
 void runCoupledSteadyAnalysis();
+// Transient heat, with a linear structural pass at every output step stored as that
+// step's results; a failed heat step ends the run with its status.
+void runCoupledTransientAnalysis();
 // Enters the field pass (true) or the structural pass (false): kind, family and tables.
 void switchAnalysisPass(bool field);

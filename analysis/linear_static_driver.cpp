@@ -132,6 +132,25 @@ void runLinearStaticAnalysis() {
     endLinearRun();
 }
 
+int16_t solveStructuralStepLinear() {
+    beginLinearRun(0);
+    buildLoadVector(loadModeStatic, 0.0);
+    beginSolution();
+    // Every step of a coupled run loads the body anew: no factor is kept across steps.
+    keepMatrixForReanalysis = 0;
+    reuseDecomposedMatrix = 0;
+    freeSparseSolverIndexArrays();
+    int16_t status = runEquationSolver(1);
+    if (status == statusSolved) computeReactionsOfSolution();
+    finishSolutionStep(status);
+    freeLoadAndSolutionVectors();
+    freeReactionVectors();
+    freeNodeDofTables();
+    detachSolveDefaultsFromNodes();
+    multiLoadCaseCount = 0;
+    return status == statusSolved ? solutionState : status;
+}
+
 void runLinearLoadCombinationAnalysis() {
     timingMarks[3] = 0;
     int32_t cases = loadCombinationCount;

@@ -12,5 +12,8 @@ extern uint8_t withBubbleFunctions;
 
 void runLinearStaticAnalysis();
 void runLinearLoadCombinationAnalysis();
+// One linear structural solve of a coupled or stepped run, results written as a step of
+// its own and no time log; returns the step's status (disk-space failures included).
+int16_t solveStructuralStepLinear();
 // Runs the chosen solver with the assemble-and-solve mode; returns its SolverStatus.
 int16_t runEquationSolver(uint8_t mode);

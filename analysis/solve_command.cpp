@@ -112,8 +112,8 @@ bool hasOnlyContinua() {
 }
 
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
-// heat, seepage, linear consolidation and steady heat-stress drivers; the staged, fluid
-// and other coupled ones are not part of this program yet.
+// heat, seepage, linear consolidation and steady and transient heat-stress drivers; the
+// staged, fluid and other coupled ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis()) return false;
@@ -121,8 +121,8 @@ bool hasDriverForAnalysis() {
         return !s.materialNonlinear ||
                (canRunNonlinearDynamic() && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel());
     if (coupledRun)
-        return isHeatFieldKind() && !isTransientFieldAnalysis() && !isMaterialNonlinearStatic() &&
-               !isGeometricNonlinear();
+        return isHeatFieldKind() && (isTransientFieldAnalysis() || !isGeotechnicalConsolidation()) &&
+               !isMaterialNonlinearStatic() && !isGeometricNonlinear();
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;
     // The elasto-plastic road, by plastic return or by the visco-plastic method; the
@@ -135,7 +135,8 @@ bool hasDriverForAnalysis() {
 void runDriver() {
     resetStepCounters();
     if (coupledRun) {
-        runCoupledSteadyAnalysis();
+        if (isTransientFieldAnalysis()) runCoupledTransientAnalysis();
+        else runCoupledSteadyAnalysis();
         return;
     }
     if (isFieldFamily()) {
@@ -206,6 +207,13 @@ bool prepareRunResultOutput() {
     if ((isMaterialNonlinearStatic() || isGeometricNonlinear()) && !isDynamicStructural())
         resizeResultStepList(&resultArea.resultStepCatalogue[nonlinearStepList],
                              analysisSettings.loadIncrementCount > 0 ? analysisSettings.loadIncrementCount : 0);
+    // A time-stepped run stores at most one step per time step. The catalogue is written
+    // again over the room kept here when the run ends: room too small for it would let it
+    // run into the first step's results.
+    if ((isTransientFieldAnalysis() || isGeotechnicalConsolidation()) && !isDynamicStructural()) {
+        ResultStepList* list = &resultArea.resultStepCatalogue[transientStepList];
+        if (list->count < timeStepCount) resizeResultStepList(list, timeStepCount);
+    }
     FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;
     if (!file) return false;
     bool sound = prepareResultOutput(file);

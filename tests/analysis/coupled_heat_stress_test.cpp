@@ -1,16 +1,31 @@
-// The steady heat-stress coupled run: the heat pass solves the temperatures with the
-// field property sets, the structural pass loads the body by their rise over the
-// reference temperature. An unrestrained body expands freely without stress, a bar held
-// at both ends carries -E a dT, and a heat pass that fails ends the run with its status.
+// The heat-stress coupled runs: the heat pass solves the temperatures with the field
+// property sets, the structural pass loads the body by their rise over the reference
+// temperature. An unrestrained body expands freely without stress, a bar held at both
+// ends carries -E a dT, a heat pass that fails ends the run with its status; a transient
+// run stores a structural step at every output step of the heat steps.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
 #include "analysis/coupled_drivers.h"
+#include "analysis/field_time_stepping.h"
+#include "model/model_file_layout.h"
 #include "tests/analysis/field_models.h"
+#include "tests/support/report_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace {
 
 constexpr double modulus = 2.0e5, poisson = 0.3, expansion = 1.2e-5, reference = 20.0, rise = 40.0;
+// Conductivity over specific heat times unit weight: the diffusivity is the conductivity.
+constexpr double conductivity = 1.0;
+
+// The integral of erfc(s / a) for s from 0 to x.
+double erfcIntegral(double x, double a) {
+    return x * std::erfc(x / a) + a / std::sqrt(M_PI) * (1.0 - std::exp(-x * x / (a * a)));
+}
 
 class CoupledHeatStress : public FieldModel {
 protected:
@@ -19,9 +34,9 @@ protected:
         referenceTemperature = 0.0;
         FieldModel::TearDown();
     }
-    // A 2 x 0.5 strip of 4 x 1 quadrilaterals with both sets, its ends held at the
-    // temperature; the nodes row by row.
-    Grid strip(double endTemperature) {
+    // A strip (2 x 0.5 of 4 x 1 quadrilaterals unless told) with both sets, its ends (or
+    // its end x = 0) held at the temperature; the nodes row by row.
+    Grid strip(double endTemperature, int cells = 4, double length = 2.0, double height = 0.5, bool bothEnds = true) {
         analysisSettings.structuralKind = elementPlaneStress;
         analysisSettings.fieldKind = elementPlaneHeat;
         analysisSettings.coupledPass = structuralPass;
@@ -30,12 +45,15 @@ protected:
         steel->parameters.thermalExpansion[0] = steel->parameters.thermalExpansion[1] = expansion;
         PropertySet* heat = createSecondFieldPropertySet(elementPlaneHeat, 1);
         heat->choiceFlag = 1;
-        heat->parameters.conductivityX[0] = heat->parameters.conductivityX[1] = 50.0;
-        Grid g = grid(steel, 4, 1, 0.0, 2.0, 0.0, 0.5);
+        for (int v = 0; v < 2; ++v) {
+            heat->parameters.conductivityX[v] = heat->parameters.conductivityY[v] = conductivity;
+            heat->parameters.specificHeat[v] = heat->parameters.unitWeight[v] = 1.0;
+        }
+        Grid g = grid(steel, cells, 1, 0.0, length, 0.0, height);
         for (Element* e : g.elements) e->secondFieldPropertySet = heat;
         FieldConditionSet* held = appendFieldConditionSet(0, heatTemperature, endTemperature);
         edgeWith(g.side(3), held);
-        edgeWith(g.side(1), held);
+        if (bothEnds) edgeWith(g.side(1), held);
         referenceTemperature = reference;
         coupledRun = 1;
         return g;
@@ -79,11 +97,109 @@ TEST_F(CoupledHeatStress, FailedHeatPassEndsTheRunWithItsStatus) {
     g.node(0, 0)->boundarySet = support(3);
     g.node(0, 2)->boundarySet = support(1);
     // Without conductivity the heat matrix is singular.
-    attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityX[0] = 0.0;
+    for (int v = 0; v < 2; ++v) {
+        attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityX[v] = 0.0;
+        attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityY[v] = 0.0;
+    }
     AnsweredMessageBoxes boxes(answerOk);
     solve();
     EXPECT_NE(coupledSolutionState, statusSolved);
     EXPECT_EQ(solutionState, coupledSolutionState);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+}
+
+// A long strip at the reference temperature whose end x = 0 is held at reference + rise
+// from time 0; the strip is held sideways everywhere and along its length at both ends.
+// Its temperature rise is rise erfc(x / a), a = 2 sqrt(alpha t); with no lateral strain,
+// equilibrium keeps sx uniform and the fixed length makes it -E alpha mean(dT) / (1 - nu);
+// the axial strain (1 + nu) alpha (dT - mean dT) moves the nodes by its integral.
+TEST_F(CoupledHeatStress, TransientRunStoresTheRestrainedStripsStressAtEveryOutputStep) {
+    const double L = 2.0;
+    Grid g = strip(reference + rise, 100, L, 0.02, false);
+    analysisSettings.transient = 1;
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, reference);
+    initialTimeStep = 0.0005;
+    timeIncrementFactor = 1.0;
+    timeStepCount = 201;
+    outputStepInterval = 50;
+    BoundarySet* ends = support(3);
+    BoundarySet* sideways = support(2);
+    for (Node* n : g.at)
+        if (n) n->boundarySet = n->coordinates[0] < 1e-9 || n->coordinates[0] > L - 1e-9 ? ends : sideways;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    // Steps 0, 50, 100, 150 and the last, 200.
+    ASSERT_EQ(list.count, 5);
+    EXPECT_EQ(list.stepNumbers[4], 200);
+    EXPECT_NEAR(list.stepValues[4], 200 * initialTimeStep, 1e-12);
+    // Step 0 is the initial state, at the reference: free of stress.
+    ASSERT_TRUE(selectTransientStep(0));
+    {
+        ReportRecorder recorder;
+        std::vector<double> sx = component(resultStresses, 0);
+        EXPECT_TRUE(recorder.notices().empty());
+        ASSERT_FALSE(sx.empty());
+        for (double s : sx) EXPECT_NEAR(s, 0.0, 1e-9 * modulus * expansion * rise);
+    }
+    double previous = 0.0;
+    for (int32_t k = 1; k < list.count; ++k) {
+        double t = list.stepValues[k], a = 2.0 * std::sqrt(conductivity * t);
+        SCOPED_TRACE(t);
+        ASSERT_TRUE(selectTransientStep(k));
+        double meanRise = rise * erfcIntegral(L, a) / L;
+        std::vector<double> sx = component(resultStresses, 0);
+        ASSERT_FALSE(sx.empty());
+        double average = 0.0;
+        for (double s : sx) average += s / sx.size();
+        double scale = modulus * expansion * rise / (1.0 - poisson);
+        EXPECT_NEAR(average, -modulus * expansion * meanRise / (1.0 - poisson), 0.005 * scale);
+        // The strip heats up: each step is more compressed than the one before.
+        EXPECT_LT(average, previous);
+        previous = average;
+        for (double x : {0.1, 0.2, 0.4, 1.0}) {
+            Node* n = g.node((int)std::lround(x / 0.01), 0);
+            double u = (1.0 + poisson) * expansion * (rise * erfcIntegral(x, a) - x * meanRise);
+            EXPECT_NEAR(nodeValues(resultNodalValues, n, 2)[0], u, 0.01 * expansion * rise * a) << "x = " << x;
+        }
+    }
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+}
+
+TEST_F(CoupledHeatStress, TransientRunWithoutStepsIsRefusedForBothPasses) {
+    Grid g = strip(reference + rise);
+    analysisSettings.transient = 1;
+    timeStepCount = 0;
+    g.node(0, 0)->boundarySet = support(3);
+    ReportRecorder recorder;
+    solve();
+    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(coupledSolutionState, statusRunRefused);
+    std::vector<std::string> notices = recorder.notices();
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "Number of transient steps should be greater than 1."),
+              notices.end());
+}
+
+// A heat step that fails ends the run: the field's status is the run's, and no
+// structural step is stored for it.
+TEST_F(CoupledHeatStress, FailedHeatStepEndsTheTransientRunWithItsStatus) {
+    Grid g = strip(reference + rise);
+    analysisSettings.transient = 1;
+    timeStepCount = 3;
+    initialTimeStep = 1.0;
+    g.node(0, 0)->boundarySet = support(3);
+    g.node(0, 2)->boundarySet = support(1);
+    for (int v = 0; v < 2; ++v) {
+        attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityX[v] = 0.0;
+        attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityY[v] = 0.0;
+        attributeSetTables.secondFieldPropertySetTable[0]->parameters.specificHeat[v] = 0.0;
+    }
+    AnsweredMessageBoxes boxes(answerOk);
+    solve();
+    EXPECT_NE(coupledSolutionState, statusSolved);
+    EXPECT_EQ(solutionState, coupledSolutionState);
+    EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
 }
 

@@ -199,18 +199,21 @@ class FieldOptionsFromTheSolveMenu : public InRunningFrame<FieldModel> {
 protected:
     void TearDown() override {
         dialogScript = nullptr;
+        coupledRun = 0;
+        referenceTemperature = 0.0;
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         unitWeightOfFluid = 9.8;
         InRunningFrame<FieldModel>::TearDown();
     }
-    // Saves the model, answers the options dialog with the script and chooses Solve.
-    void solveWith(const std::function<void(WindowRef, uint16_t)>& script) {
+    // Saves the model, answers the options dialog with the script and chooses Solve (or
+    // the entry given).
+    void solveWith(const std::function<void(WindowRef, uint16_t)>& script, int entry = solveSolve) {
         saveModel();
         dialogScript = script;
         setModalDialogObserver(answerDialog);
         AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), entry - 1));
         for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
@@ -238,10 +241,14 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
     // Step 0 is the initial state; steps 1 and 2 are 0.5 x 2 and 0.5 x 4 long.
     EXPECT_NEAR(list.stepValues[1], 1.0, 1e-12);
     EXPECT_NEAR(list.stepValues[2], 3.0, 1e-12);
-    ASSERT_TRUE(selectTransientStep(2));
-    for (Node* n : g.at) {
-        if (!n) continue;
-        EXPECT_NEAR(value(n), 50.0 - 20.0 * n->coordinates[0], 1e-9);
+    // The initial state is stored too: the catalogue written at the end of the run
+    // leaves the first step's results whole.
+    for (int32_t k : {0, 2}) {
+        ASSERT_TRUE(selectTransientStep(k));
+        for (Node* n : g.at) {
+            if (!n) continue;
+            EXPECT_NEAR(value(n), 50.0 - 20.0 * n->coordinates[0], 1e-9) << "step " << k;
+        }
     }
     saveScreenshot(mainFrameWindow, "transient-heat-from-the-solve-menu");
 }
@@ -284,6 +291,66 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationRunsTheStepsTypedInTheDialog) 
         ++checked;
     }
     EXPECT_GE(checked, 4);
+}
+
+// A coupled heat-stress strip, Coupled Solve chosen from the Solve menu, the steps and the
+// reference temperature typed in "Heat-Stress Coupled Analysis Options": 4 steps from 0.01
+// growing by 10 (times 0, 0.1, 1.1, 11.1). The strip starts at the reference, its ends are held
+// 40 above it; held sideways everywhere and along its length at its ends, it carries
+// sx = -E alpha mean(dT) / (1 - nu), the full rise once the heat has spread.
+TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientHeatStressStepsTypedInTheDialog) {
+    const double E = 2.0e5, nu = 0.3, alpha = 1.2e-5, reference = 20.0, rise = 40.0, L = 0.2;
+    analysisSettings.structuralKind = elementPlaneStress;
+    analysisSettings.fieldKind = elementPlaneHeat;
+    analysisSettings.coupledPass = structuralPass;
+    analysisSettings.transient = 1;
+    resolveAnalysisKind();
+    PropertySet* steel = material(elementPlaneStress, E, nu, 0.5);
+    steel->parameters.thermalExpansion[0] = steel->parameters.thermalExpansion[1] = alpha;
+    PropertySet* heat = createSecondFieldPropertySet(elementPlaneHeat, 1);
+    heat->choiceFlag = 1;
+    for (int v = 0; v < 2; ++v) {
+        heat->parameters.conductivityX[v] = heat->parameters.conductivityY[v] = 1.0;
+        heat->parameters.specificHeat[v] = heat->parameters.unitWeight[v] = 1.0;
+    }
+    Grid g = grid(steel, 10, 1, 0.0, L, 0.0, 0.02);
+    for (Element* e : g.elements) e->secondFieldPropertySet = heat;
+    FieldConditionSet* held = appendFieldConditionSet(0, heatTemperature, reference + rise);
+    edgeWith(g.side(3), held);
+    edgeWith(g.side(1), held);
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, reference);
+    BoundarySet* ends = support(3);
+    BoundarySet* sideways = support(2);
+    for (Node* n : g.at)
+        if (n) n->boundarySet = n->coordinates[0] < 1e-9 || n->coordinates[0] > L - 1e-9 ? ends : sideways;
+    uint16_t opened = 0;
+    solveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            opened = number;
+            type(dialog, fieldEndStep, "4");
+            type(dialog, fieldInitialStep, "0.01");
+            type(dialog, fieldIncrementFactor, "10");
+            type(dialog, coupledReference, "20");
+            EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("heat-stress-transient-options.png").c_str()));
+            click(dialog, itemOk);
+        },
+        solveAutoSolve);
+    EXPECT_EQ(opened, heatStressOptions);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(referenceTemperature, 20.0);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 4);
+    EXPECT_NEAR(list.stepValues[1], 0.1, 1e-12);
+    EXPECT_NEAR(list.stepValues[3], 11.1, 1e-12);
+    const double full = -E * alpha * rise / (1.0 - nu);
+    // At time 0 the strip is still at the reference; at 11.1 the rise has spread through it.
+    ASSERT_TRUE(selectTransientStep(0));
+    for (double s : component(resultStresses, 0)) EXPECT_NEAR(s, 0.0, 1e-6 * -full);
+    ASSERT_TRUE(selectTransientStep(3));
+    for (double s : component(resultStresses, 0)) EXPECT_NEAR(s, full, 1e-4 * -full);
+    // The run comes back to the pass it started in.
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+    saveScreenshot(mainFrameWindow, "heat-stress-transient-from-the-solve-menu");
 }
 
 }  // namespace

@@ -206,7 +206,8 @@ TEST_F(HeatAnalysis, LongBarHeatedAtItsEndFollowsTheErrorFunction) {
     ASSERT_EQ(solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_GE(list.count, 6);
-    for (int32_t k = 1; k < list.count; ++k) {
+    // Step 0, the initial state at time 0, is stored whole like every later one.
+    for (int32_t k = 0; k < list.count; ++k) {
         double t = list.stepValues[k];
         SCOPED_TRACE(t);
         EXPECT_NEAR(t, list.stepNumbers[k] * initialTimeStep, 1e-12);
