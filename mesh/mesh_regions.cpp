@@ -237,6 +237,7 @@ void fillRegionsByXor(const std::vector<const MeshRegion*>& regions, ColorRef co
 
 void freeMeshRegions() {
     hoveredRegion = nullptr;
+    hoverPointer = PixelPoint{-1, -1};
     for (MeshRegion* r : meshRegionList) delete r;
     meshRegionList.clear();
 }

@@ -118,9 +118,18 @@ void showRenumberingBest(int32_t best) {
     if (renumberingProgressDialog) setDialogItemInt(renumberingProgressDialog, 4, best);
 }
 
+// The tables are half reordered while the passes run: input and commands meant for other
+// windows are dropped, so that no other command can start over them; painting goes on.
+bool isForOtherWindowsInput(const MessageRecord& record) {
+    WindowRef dialog = renumberingProgressDialog;
+    if (record.window == dialog || getItemDialog(record.window) == dialog) return false;
+    return record.message == msgCommand || (record.message >= msgKeyDown && record.message <= msgMouseWheel);
+}
+
 bool isRenumberingStopPressed() {
     MessageRecord record;
     while (!stopPressed && renumberingProgressDialog && peekMessage(&record, true)) {
+        if (isForOtherWindowsInput(record)) continue;
         translateMessage(&record);
         dispatchMessage(&record);
     }
