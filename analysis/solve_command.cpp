@@ -31,6 +31,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_value_checks.h"
 #include "geometry/divide_menu.h"
+#include "mesh/renumbering.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -313,6 +314,12 @@ void runSolveCommand() {
         return;
     }
     if (!silentSolveFlag) showWaitCursor();
+    // The renumbering options reorder the tables before the model is saved, so that the
+    // stored model and its results share one numbering; a kept factor keeps its order.
+    if (!reuseDecomposedMatrix) {
+        if (solverKind == solverSkyline && optimizeNodeNumbersOption) optimizeNodeNumbering(false);
+        if (solverKind == solverFrontal && optimizeElementNumbersOption) optimizeElementNumbering(false);
+    }
     int16_t savedFirst = runRangeFirst, savedLast = runRangeLast;
     uint8_t savedContinue = continueRunRange;
     if (!continueRunRange) setRunRange();

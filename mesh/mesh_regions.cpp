@@ -1,9 +1,8 @@
 // Mesh regions and the region tool. Regions are the bounded faces of the graph of curves
 // joined at their end points, traced with the interior on the left; a closed curve is a
 // region of its own. A region nested in another is a hole of it.
-// LEAST: regions are found in the model's XY plane; window selection, typed numbers in
-// the coordinate bar, hover fills, the Auto Mesh panel's shape controls and the check for
-// regions meshed already are still to come.
+// LEAST: regions are found in the model's XY plane; the Auto Mesh panel's size controls
+// and the check for regions meshed already are still to come.
 #include "mesh/mesh_regions.h"
 
 #include "geometry/curve_display_points.h"
@@ -17,6 +16,8 @@
 #include "platform/drawing_primitives.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
+#include "platform/rubber_bands.h"
+#include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
 #include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
@@ -31,6 +32,11 @@ std::vector<MeshRegion*> meshRegionList;
 namespace {
 
 ColorRef selectedRegionColour() { return rgbColor(95, 95, 0); }
+ColorRef hoverRegionColour() { return rgbColor(63, 0, 63); }
+
+// The region whose hover fill is on the view, and the pointer place it was found at.
+MeshRegion* hoveredRegion = nullptr;
+PixelPoint hoverPointer{-1, -1};
 
 // One way along a curve: its display points from the start vertex to the end vertex.
 struct HalfEdge {
@@ -179,6 +185,30 @@ void toggleRegionSelection(MeshRegion* region) {
     region->selected = isKeyDown(keyShift) ? !region->selected : 1;
 }
 
+// Every outline point of the region and its holes, in window pixels.
+std::vector<PixelPoint> regionPixels(const MeshRegion* region) {
+    std::vector<PixelPoint> pixels = screenOutline(region);
+    for (const MeshRegion* inner : region->innerRegions) {
+        std::vector<PixelPoint> hole = screenOutline(inner);
+        pixels.insert(pixels.end(), hole.begin(), hole.end());
+    }
+    return pixels;
+}
+
+bool isRegionInsideWindow(const MeshRegion* region) {
+    const PixelRect& r = rubberBandWindow.rect;
+    for (PixelPoint p : regionPixels(region))
+        if (p.x < r.left || p.x > r.right || p.y < r.top || p.y > r.bottom) return false;
+    return true;
+}
+
+bool isRegionTouchingWindow(const MeshRegion* region) {
+    const PixelRect& r = rubberBandWindow.rect;
+    for (PixelPoint p : regionPixels(region))
+        if (p.x > r.left && p.x < r.right && p.y > r.top && p.y < r.bottom) return true;
+    return false;
+}
+
 void drawRegion(const MeshRegion* region) {
     std::vector<PixelPoint> outline = screenOutline(region);
     fillPolygon(outline.data(), static_cast<int32_t>(outline.size()));
@@ -188,9 +218,26 @@ void drawRegion(const MeshRegion* region) {
     }
 }
 
+// Fills the regions by XOR over the view window with the colour.
+void fillRegionsByXor(const std::vector<const MeshRegion*>& regions, ColorRef colour) {
+    beginWindowDrawing(currentViewWindow, 2);
+    BrushRef brush = createSolidBrush(colour);
+    BrushRef savedBrush = currentFillBrush;
+    PenRef savedPen = currentEdgePen;
+    currentFillBrush = brush;
+    currentEdgePen = nullptr;
+    for (const MeshRegion* region : regions) drawRegion(region);
+    currentFillBrush = savedBrush;
+    currentEdgePen = savedPen;
+    endWindowDrawing();
+    deleteGdiObject(brush);
+}
+
 }  // namespace
 
 void freeMeshRegions() {
+    hoveredRegion = nullptr;
+    hoverPointer = PixelPoint{-1, -1};
     for (MeshRegion* r : meshRegionList) delete r;
     meshRegionList.clear();
 }
@@ -255,6 +302,7 @@ void startRegionTool() {
 }
 
 void leaveRegionTool() {
+    hoverRegion(nullptr);
     clearRegionSelection();
     freeMeshRegions();
 }
@@ -267,33 +315,77 @@ MeshRegion* pickRegionAtPointer() {
 }
 
 void drawSelectedRegions(bool present) {
-    if (!currentViewWindow) return;
-    // The view's picture goes back on the window first: the fills are drawn by XOR over it.
+    if (!currentViewWindow) {
+        hoveredRegion = nullptr;
+        return;
+    }
+    // The view's picture goes back on the window first: the fills are drawn by XOR over
+    // it, the hover fill too, so that the next hover change takes it off again.
     if (present && OutputTarget == outputToCanvas) presentMainViewImage();
-    beginWindowDrawing(currentViewWindow, 2);
-    BrushRef brush = createSolidBrush(selectedRegionColour());
-    BrushRef savedBrush = currentFillBrush;
-    PenRef savedPen = currentEdgePen;
-    currentFillBrush = brush;
-    currentEdgePen = nullptr;
+    std::vector<const MeshRegion*> selected;
     for (MeshRegion* region : meshRegionList)
-        if (region->selected) drawRegion(region);
-    currentFillBrush = savedBrush;
-    currentEdgePen = savedPen;
-    endWindowDrawing();
-    deleteGdiObject(brush);
+        if (region->selected) selected.push_back(region);
+    fillRegionsByXor(selected, selectedRegionColour());
+    if (hoveredRegion && hoveredRegion->selected) hoveredRegion = nullptr;
+    if (hoveredRegion) fillRegionsByXor({hoveredRegion}, hoverRegionColour());
+}
+
+void hoverRegion(MeshRegion* region) {
+    if (!currentViewWindow) {
+        hoveredRegion = nullptr;
+        return;
+    }
+    if (region == hoveredRegion) return;
+    if (hoveredRegion) fillRegionsByXor({hoveredRegion}, hoverRegionColour());
+    hoveredRegion = region && !region->selected ? region : nullptr;
+    if (hoveredRegion) fillRegionsByXor({hoveredRegion}, hoverRegionColour());
+}
+
+MeshRegion* regionUnderHover() { return hoveredRegion; }
+
+void trackRegionHover() {
+    if (!currentViewWindow) return;
+    PixelPoint at = pointerState.position;
+    if (at.x == hoverPointer.x && at.y == hoverPointer.y) return;
+    hoverPointer = at;
+    hoverRegion(pickRegionAtPointer());
+}
+
+void updateSelectedRegionNumber() {
+    double* values = coordinateBar.coordinateSingleValue;
+    values[0] = values[1] = 0;
+    bool one = false;
+    for (size_t i = 0; i < meshRegionList.size(); ++i) {
+        if (!meshRegionList[i]->selected) continue;
+        if (one) {
+            values[0] = 0;
+            break;
+        }
+        values[0] = static_cast<double>(i + 1);
+        one = true;
+    }
+    refreshCoordinateValues();
 }
 
 void clickRegionTool() {
     if (!isKeyDown(keyShift)) clearRegionSelection();
-    if (MeshRegion* region = pickRegionAtPointer()) toggleRegionSelection(region);
+    // A dragged window picks the regions inside it (dragged down) or touching it (dragged up).
+    if (trackRubberBandRectangle()) {
+        bool inside = rubberBandWindow.mode == windowModeInside;
+        for (MeshRegion* region : meshRegionList)
+            if (inside ? isRegionInsideWindow(region) : isRegionTouchingWindow(region)) toggleRegionSelection(region);
+    } else if (MeshRegion* region = pickRegionAtPointer()) {
+        toggleRegionSelection(region);
+    }
     drawSelectedRegions(true);
+    updateSelectedRegionNumber();
     if (takeDoubleClickFlag()) meshRegionAtPointer();
 }
 
 void selectAllRegions() {
     for (MeshRegion* region : meshRegionList) region->selected = 1;
     drawSelectedRegions(true);
+    updateSelectedRegionNumber();
 }
 
 void selectRegionByNumber(int32_t number) {
@@ -301,6 +393,7 @@ void selectRegionByNumber(int32_t number) {
     if (number < 1 || number > static_cast<int32_t>(meshRegionList.size())) reportNotice("Invalid curve boundary number!");
     else toggleRegionSelection(meshRegionList[number - 1]);
     drawSelectedRegions(true);
+    updateSelectedRegionNumber();
 }
 
 bool meshRegionAtPointer() {

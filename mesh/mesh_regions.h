@@ -34,9 +34,17 @@ void clickRegionTool();
 void leaveRegionTool();
 void selectAllRegions();
 void selectRegionByNumber(int32_t number);
+// The coordinate bar shows the number of the one selected region, 0 for none or several.
+void updateSelectedRegionNumber();
 // Fills the selected regions over the view by XOR.
 void drawSelectedRegions(bool present);
 MeshRegion* pickRegionAtPointer();
+// The hover fill: XOR over the view, taken off the region it was on; none and selected
+// regions get none.
+void hoverRegion(MeshRegion* region);
+MeshRegion* regionUnderHover();
+// The hover fill follows the pointer; the idle step of the region tool calls it.
+void trackRegionHover();
 bool meshRegionAtPointer();
 // Meshes every selected region with the automatic mesher: 1 meshed, 0 none, -1 none selected.
 int16_t meshSelectedRegions();

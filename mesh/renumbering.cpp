@@ -2,6 +2,7 @@
 // the element table follows the best order once, at the end, and the node table on
 // Accept, so Reject needs nothing but the order from before.
 #include "mesh/renumbering.h"
+#include "mesh/renumbering_dialogs.h"
 
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -17,7 +18,6 @@
 
 int32_t equationHalfBandwidth = 0;
 uint8_t renumberingResultsValid = 0;
-RenumberingAcceptance acceptRenumbering = nullptr;
 
 namespace {
 
@@ -199,14 +199,17 @@ int32_t presortByCoordinate(RenumberRun& run, bool nodes, int32_t best, const au
     return best;
 }
 
-RenumberingOutcome runPasses(RenumberRun& run, bool nodes, int32_t best, const auto& measure) {
+// The passes; shown: the figures go to the progress dialog (times the shown factor) and
+// its Stop button ends the run.
+RenumberingOutcome runPasses(RenumberRun& run, bool nodes, int32_t best, const auto& measure, bool shown,
+                             int32_t shownFactor) {
     int32_t initial = best;
     run.best = run.order;
     int32_t selector = 0, withoutChange = 0, withoutImprovement = 0, rounds = 0;
     int16_t dof = renumberingDofPerNode();
     bool finished = true;
     for (;;) {
-        if (isStopRequested()) {
+        if (shown && isRenumberingStopPressed()) {
             finished = false;
             break;
         }
@@ -223,6 +226,10 @@ RenumberingOutcome runPasses(RenumberRun& run, bool nodes, int32_t best, const a
         if (present < best) {
             best = present;
             run.best = run.order;
+            if (shown) {
+                showRenumberingBest(best * shownFactor);
+                if (nodes) equationHalfBandwidth = best * shownFactor;
+            }
             withoutImprovement = 0;
         } else {
             selector = nodes ? 1 - selector : (selector + 1) % 4;
@@ -234,17 +241,6 @@ RenumberingOutcome runPasses(RenumberRun& run, bool nodes, int32_t best, const a
     }
     run.order = run.best;
     return {finished, initial, best};
-}
-
-bool askAcceptance(bool nodes, const RenumberingOutcome& outcome) {
-    if (acceptRenumbering) return acceptRenumbering(nodes, outcome);
-    const char* what = nodes ? "node" : "element";
-    const char* figure = nodes ? "HBW" : "Front Length";
-    char text[256];
-    std::snprintf(text, sizeof text, "%s %s number optimization.\nOriginal %s: %d\nReduced %s: %d\nAccept the new numbering?",
-                  outcome.finished ? "Completed" : "Partially completed", what, figure, outcome.initial, figure,
-                  outcome.final);
-    return reportQuestion(text);
 }
 
 bool hasNoElements() {
@@ -271,16 +267,22 @@ int32_t measureElementFront() {
 
 void optimizeNodeNumbering(bool interactive) {
     if (renumberingResultsValid || hasNoElements()) return;
+    if (interactive) openRenumberingPreparing(true);
     RenumberRun run;
     buildNodeRecords(run);
     int16_t dof = renumberingDofPerNode();
     auto measure = [&]() { return nodeBandwidth(run); };
     int32_t before = measure();
     int32_t best = presortByCoordinate(run, true, before, measure);
-    RenumberingOutcome outcome = runPasses(run, true, best, measure);
+    if (interactive) {
+        openRenumberingProgress(true, before * dof, best * dof);
+        equationHalfBandwidth = best * dof;
+    }
+    RenumberingOutcome outcome = runPasses(run, true, best, measure, interactive, dof);
+    if (interactive) closeRenumberingWindows();
     outcome.initial = before * dof;
     outcome.final *= dof;
-    bool accepted = !interactive || askAcceptance(true, outcome);
+    bool accepted = !interactive || askRenumberingAcceptance(true, outcome);
     if (accepted) {
         std::vector<Node*> table(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
         for (size_t i = 0; i < run.order.size(); ++i) {
@@ -297,15 +299,19 @@ void optimizeNodeNumbering(bool interactive) {
 
 void optimizeElementNumbering(bool interactive) {
     if (renumberingResultsValid || hasNoElements()) return;
+    if (interactive) openRenumberingPreparing(false);
+    else if (isProgressShown()) reportProgressText("Optimizing element number...");
     RenumberRun run;
     buildElementRecords(run);
     int16_t dof = renumberingDofPerNode();
     auto measure = [&]() { return elementFront(run, dof); };
     int32_t before = measure();
     int32_t best = presortByCoordinate(run, false, before, measure);
-    RenumberingOutcome outcome = runPasses(run, false, best, measure);
+    if (interactive) openRenumberingProgress(false, before, best);
+    RenumberingOutcome outcome = runPasses(run, false, best, measure, interactive, 1);
+    if (interactive) closeRenumberingWindows();
     outcome.initial = before;
-    bool accepted = !interactive || askAcceptance(false, outcome);
+    bool accepted = !interactive || askRenumberingAcceptance(false, outcome);
     if (accepted) {
         std::vector<Element*> table(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
         for (size_t i = 0; i < run.order.size(); ++i) {

@@ -14,14 +14,11 @@ extern int32_t equationHalfBandwidth;
 // Set while results are valid: renumbering would break them, so it does nothing.
 extern uint8_t renumberingResultsValid;
 
-// The result of an interactive run; the window side may answer Accept or Reject itself.
+// The result of an interactive run, as its dialog shows it.
 struct RenumberingOutcome {
     bool finished;          // false when stopped
     int32_t initial, final;  // figures as shown: node positions x DOFs per node, or the front
 };
-// True to accept. Unset: a question in the confirmation box.
-using RenumberingAcceptance = bool (*)(bool nodes, const RenumberingOutcome& outcome);
-extern RenumberingAcceptance acceptRenumbering;
 
 void optimizeNodeNumbering(bool interactive);
 void optimizeElementNumbering(bool interactive);

@@ -206,7 +206,8 @@ bool saveModelToPath(const char* path) {
         showNotice("File error in saving the data!");
         return false;
     }
-    snprintf(modelFilePath, sizeof modelFilePath, "%s", path);
+    // Save passes the model's own path: copying it onto itself would empty it.
+    if (path != modelFilePath) snprintf(modelFilePath, sizeof modelFilePath, "%s", path);
     return true;
 }
 

@@ -247,8 +247,7 @@ void refreshCoordinateValuesAndPads() {
 // plainly that typed values are not taken yet.
 void applyTypedCoordinate() {
     int16_t tool = toolState[wordCurrentTool];
-    bool selection = (tool >= toolSelectNode && tool <= toolSelectVolumeElement && tool != toolSelectRegionBoundary) ||
-                     tool == toolBaseCurvePick;
+    bool selection = (tool >= toolSelectNode && tool <= toolSelectVolumeElement) || tool == toolBaseCurvePick;
     if (!selection) {
         reportCommandNotAvailable("A typed value for this tool");
         return;

@@ -5,6 +5,7 @@
 
 #include "graphics/view_aids.h"
 #include "greenhouse/greenhouse_views.h"
+#include "mesh/mesh_regions.h"
 #include "platform/keys_and_time.h"
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
@@ -83,6 +84,7 @@ bool runIdleStep() {
         // The readout follows the pointer, which moves only with a message: the loop may wait.
         if (idleTurnObserver) idleTurnObserver("updateCoordinateReadout");
         updateCoordinateReadout();
+        trackRegionHover();
     }
     return idleTurnTaken;
 }

@@ -10,6 +10,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/selection_by_number.h"
 #include "graphics/view_projection.h"
+#include "mesh/mesh_regions.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
@@ -364,6 +365,7 @@ int32_t countSelectionToolObjects() {
     case toolSelectSurface: return modelTables.surfacePrimitiveCount;
     case toolSelectSurfaceMesh: return modelTables.surfaceMeshCount;
     case toolSelectVolumeMesh: return modelTables.volumeMeshCount;
+    case toolSelectRegionBoundary: return static_cast<int32_t>(meshRegionList.size());
     case toolSelectLineElement: {
         int32_t n = 0;
         for (int32_t c = 0; c < modelTables.curveCount; ++c)
@@ -392,6 +394,7 @@ void selectObjectByNumber(int32_t n) {
     case toolSelectSurface: selectSurfacePrimitiveByNumber(n); break;
     case toolSelectSurfaceMesh: selectSurfaceMeshByNumber(n); break;
     case toolSelectVolumeMesh: selectVolumeMeshByNumber(n); break;
+    case toolSelectRegionBoundary: selectRegionByNumber(n); break;
     case toolSelectLineElement:
     case toolSelectSurfaceElement:
     case toolSelectVolumeElement: selectElementByNumber(n); break;

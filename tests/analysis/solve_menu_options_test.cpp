@@ -4,11 +4,13 @@
 // unchecked in "Analysis Output Items..." stores no reaction block.
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_element_list.h"
 #include "analysis/analysis_options.h"
 #include "analysis/output_items_dialog.h"
 #include "analysis/shape_functions.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solve_menu_commands.h"
+#include "mesh/renumbering.h"
 #include "model/result_groups.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
@@ -23,7 +25,10 @@
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,6 +217,55 @@ TEST_F(SolveMenuOptions, ReactionLeftOutStoresNoReactionBlock) {
     AnsweredMessageBoxes boxes(answerOk);   // the reader's notice for an item not stored
     EXPECT_TRUE(component(resultReactions, 0).empty());
     EXPECT_FALSE(component(resultNodalValues, 0).empty());
+}
+
+// The renumbering boxes of the options dialog act on the run: with Skyline the node
+// table, with Frontal the element table is reordered before the solve, and the
+// deflection is the plate's own either way.
+TEST_F(SolveMenuOptions, RenumberingBoxesReorderTheTablesBeforeTheRun) {
+    PlateSpec spec{4, 6, false, false, 0.1};
+    Node* centre = buildPlate(spec);
+    // The run takes the element table in its order, then the meshes' other elements.
+    collectAnalysisElements();
+    std::mt19937 random(11);
+    std::shuffle(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, random);
+    std::shuffle(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount, random);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
+    saveModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    struct Case {
+        const char* name;
+        int16_t radio, box;
+    } cases[] = {{"Skyline", optionSkyline, optionOptimizeNodes}, {"Frontal", optionFrontal, optionOptimizeElements}};
+    double expected = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Node*> nodes(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+        int32_t bandwidth = 0, front = measureElementFront();
+        measureNodeBandwidth(&bandwidth);
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            if (number != staticOptions) return;
+            click(dialog, c.radio);
+            if (!isChecked(dialog, c.box)) click(dialog, c.box);
+            click(dialog, itemOk);
+        };
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<Node*> after(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+        EXPECT_EQ(std::multiset<Node*>(after.begin(), after.end()), std::multiset<Node*>(nodes.begin(), nodes.end()));
+        int32_t bandwidthAfter = 0;
+        measureNodeBandwidth(&bandwidthAfter);
+        if (c.box == optionOptimizeNodes) {
+            EXPECT_LT(bandwidthAfter, bandwidth);
+        } else {
+            EXPECT_EQ(after, nodes);
+            EXPECT_LT(measureElementFront(), front);
+        }
+        EXPECT_NEAR(nodeValues(resultNodalValues, centre, 3)[0], expected, 0.01 * expected);
+    }
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    optimizeNodeNumbersOption = optimizeElementNumbersOption = 0;
 }
 
 // Bubble functions: the chosen entry sets the switch the element library reads.

@@ -1,6 +1,8 @@
 // The region tool in the running program: Mesh > Auto Mesh (Surface) over a plate with a
 // hole; a click fills the region under the pointer by XOR (not its hole), a click in the
-// hole picks the hole's own region, a double click meshes the plate.
+// hole picks the hole's own region, a double click meshes the plate; the hover fill
+// follows the pointer, a dragged window picks the regions inside or touching it, and a
+// number typed in the coordinate bar picks that region.
 #include <gtest/gtest.h>
 
 #include "graphics/model_drawing.h"
@@ -8,7 +10,11 @@
 #include "mesh/mesh_regions.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/tool_bar_controls.h"
+#include "platform/window_system.h"
 #include "mesh/mesh_menus.h"
+#include "shell/coordinate_bar.h"
+#include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_model_fixture.h"
@@ -69,6 +75,100 @@ TEST_F(RegionTool, AClickFillsTheRegionNotItsHoleAndADoubleClickMeshesIt) {
     EXPECT_GT(modelTables.surfaceMeshTable[0]->elementCount, 50);
     pumpFor(100);
     capture("region-tool-plate-meshed.png");
+}
+
+TEST_F(RegionTool, TheHoverFillFollowsThePointerAndADraggedWindowPicks) {
+    regionmodel::plateWithHole();
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+    pumpFor(100);
+    ASSERT_EQ(meshRegionList.size(), 2u);
+    static MeshRegion* plateRegion;
+    static MeshRegion* holeRegion;
+    plateRegion = meshRegionList[0]->innerRegions.empty() ? meshRegionList[1] : meshRegionList[0];
+    holeRegion = plateRegion == meshRegionList[0] ? meshRegionList[1] : meshRegionList[0];
+
+    // Outside: a few pixels right of the plate's right edge, still in the view.
+    PixelPoint plate = pixelOf(2, 1.5), hole = pixelOf(5, 3), outside = pixelOf(10, 3);
+    outside.x += 8;
+    ColorRef plateBefore = windowPixel(plate), holeBefore = windowPixel(hole), outsideBefore = windowPixel(outside);
+    const ColorRef hover = rgbColor(63, 0, 63), fill = rgbColor(95, 95, 0);
+
+    // The fill moves with the pointer: the plate, then the hole's region, then none.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, plate.x, plate.y));
+    EXPECT_TRUE(pumpProgramUntil([] { return regionUnderHover() == plateRegion; }, 3000));
+    EXPECT_EQ(windowPixel(plate), plateBefore ^ hover);
+    EXPECT_EQ(windowPixel(hole), holeBefore);
+    saveScreenshot(mainFrameWindow, "region-tool-hover");
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, hole.x, hole.y));
+    EXPECT_TRUE(pumpProgramUntil([] { return regionUnderHover() == holeRegion; }, 3000));
+    EXPECT_EQ(windowPixel(plate), plateBefore);
+    EXPECT_EQ(windowPixel(hole), holeBefore ^ hover);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, outside.x, outside.y));
+    EXPECT_TRUE(pumpProgramUntil([] { return regionUnderHover() == nullptr; }, 3000));
+    EXPECT_EQ(windowPixel(plate), plateBefore);
+    EXPECT_EQ(windowPixel(hole), holeBefore);
+    EXPECT_EQ(windowPixel(outside), outsideBefore);
+
+    // A window round the hole dragged down takes the regions wholly inside it: the hole's
+    // own; dragged up it takes those it touches: the plate, whose hole lies in it, too.
+    PixelPoint topLeft = pixelOf(3.5, 4.5), bottomRight = pixelOf(6.5, 1.5);
+    PixelPoint middle{(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2};
+    dragInView({topLeft, middle, bottomRight});
+    EXPECT_TRUE(holeRegion->selected);
+    EXPECT_FALSE(plateRegion->selected);
+    dragInView({bottomRight, middle, topLeft});
+    EXPECT_TRUE(holeRegion->selected);
+    EXPECT_TRUE(plateRegion->selected);
+    pumpFor(100);
+    EXPECT_EQ(windowPixel(plate), plateBefore ^ fill);
+    EXPECT_EQ(windowPixel(hole), holeBefore ^ fill);
+    saveScreenshot(mainFrameWindow, "region-tool-window-picked");
+}
+
+// The coordinate bar shows the number of the one region picked, and a number typed in
+// it picks that region; one out of range is refused and leaves none picked.
+TEST_F(RegionTool, TheCoordinateBarShowsAndTakesTheRegionNumber) {
+    regionmodel::plateWithHole();
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+    pumpFor(100);
+    ASSERT_EQ(meshRegionList.size(), 2u);
+    PixelPoint hole = pixelOf(5, 3);
+    clickInView(hole.x, hole.y);
+    int32_t holeNumber = meshRegionList[0]->selected ? 1 : 2;
+    ASSERT_TRUE(meshRegionList[holeNumber - 1]->innerRegions.empty());
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[0], holeNumber);
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[1], 0);
+
+    struct Case {
+        const char* typed;
+        int32_t selected;   // 0: none
+        const char* notice;
+    } cases[] = {{holeNumber == 1 ? "2" : "1", 3 - holeNumber, ""}, {"9", 0, "Invalid curve boundary number!"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        activateWindowForInput(mainFrameWindow);
+        PixelRect field;
+        ASSERT_TRUE(getBarItemRect(toolBarWindow, firstValueField, &field));
+        simulateClick(toolBarWindow, (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+        pumpFor(30);
+        simulateKey(vkEnd);
+        for (int k = 0; k < 4; ++k) simulateKey(vkBackspace);
+        simulateTypedText(c.typed);
+        AnsweredMessageBoxes boxes;
+        simulateKey(vkReturn);
+        pumpFor(80);
+        for (size_t r = 0; r < meshRegionList.size(); ++r)
+            EXPECT_EQ(meshRegionList[r]->selected, static_cast<int32_t>(r + 1) == c.selected) << r;
+        EXPECT_EQ(coordinateBar.coordinateSingleValue[0], c.selected);
+        ASSERT_EQ(boxes.boxes().size(), c.notice[0] ? 1u : 0u);
+        if (c.notice[0]) EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+    }
 }
 
 }  // namespace

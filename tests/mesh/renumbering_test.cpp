@@ -1,7 +1,8 @@
 // Node and element renumbering on a structured mesh with shuffled tables and on a
 // plate with holes: the tables are permuted, never changed otherwise; the half bandwidth
-// and the front drop; Reject keeps the order. Reverse Cuthill-McKee, computed here, is
-// printed beside them as a reference only.
+// and the front drop; Reject keeps the order; Stop in the progress dialog keeps the best
+// order so far. Reverse Cuthill-McKee, computed here, is printed beside them as a
+// reference only.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -10,6 +11,7 @@
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
 #include "mesh/renumbering.h"
+#include "mesh/renumbering_dialogs.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -20,7 +22,9 @@
 #include "shell/menu_ids.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
+#include "tests/support/running_frame.h"
 #include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +81,22 @@ std::vector<Node*> reverseCuthillMcKee() {
     return order;
 }
 
+// What the result dialog of a renumbering showed, and the button the test presses in it.
+struct ResultDialog {
+    uint16_t number = 0;
+    int32_t original = -1, reduced = -1;
+};
+ResultDialog shownResult;
+int16_t resultButton = renumberingAcceptItem;
+
+void answerResultDialog(WindowRef dialog, uint16_t number) {
+    if (number < nodeRenumberingProgressDialog || number > elementRenumberingPreparingDialog) return;
+    shownResult.number = number;
+    getDialogItemInt(dialog, 4, &shownResult.original);
+    getDialogItemInt(dialog, 5, &shownResult.reduced);
+    clickDialogButton(getDialogItem(dialog, resultButton));
+}
+
 std::vector<Node*> nodeTable() { return {modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount}; }
 std::vector<Element*> elementTable() { return {modelTables.elementTable, modelTables.elementTable + modelTables.elementCount}; }
 
@@ -87,10 +107,13 @@ protected:
         savedDof = dofLayout.dofPerNode;
         dofLayout.dofPerNode = 2;
         set = propertySet(elementPlaneStress);
+        shownResult = {};
+        resultButton = renumberingAcceptItem;
+        setModalDialogObserver(answerResultDialog);
     }
     void TearDown() override {
+        setModalDialogObserver(nullptr);
         dofLayout.dofPerNode = savedDof;
-        acceptRenumbering = nullptr;
         EmptyModel::TearDown();
     }
 
@@ -153,11 +176,11 @@ protected:
 };
 
 TEST_F(Renumbering, NodeOrderIsAPermutationWithASmallerHalfBandwidth) {
+    REQUIRE_WINDOW_SYSTEM();
     for (int model = 0; model < 2; ++model) {
         if (model == 0) shuffledGrid(24, 4);
         else holedPlate();
-        ReportRecorder recorder;
-        recorder.answerQuestions(true);
+        shownResult = {};
         std::vector<Node*> before = nodeTable();
         std::vector<Element*> elements = elementTable();
         std::vector<std::vector<Node*>> connectivity;
@@ -177,34 +200,37 @@ TEST_F(Renumbering, NodeOrderIsAPermutationWithASmallerHalfBandwidth) {
         EXPECT_EQ(equationHalfBandwidth, reduced * 2);
         std::printf("%s: half bandwidth %d before, %d after, %d by reverse Cuthill-McKee (node positions)\n",
                     model == 0 ? "shuffled grid" : "holed plate", original, reduced, reference);
-        ASSERT_EQ(recorder.texts(RecordedReport::question).size(), 1u);
-        std::string question = recorder.texts(RecordedReport::question)[0];
-        EXPECT_NE(question.find("Original HBW: " + std::to_string(original * 2)), std::string::npos) << question;
-        EXPECT_NE(question.find("Reduced HBW: " + std::to_string(reduced * 2)), std::string::npos) << question;
+        // The figures shown are node positions times the two DOFs of a node.
+        EXPECT_EQ(shownResult.number, nodeRenumberingCompletedDialog);
+        EXPECT_EQ(shownResult.original, original * 2);
+        EXPECT_EQ(shownResult.reduced, reduced * 2);
         startFreshModel();
         set = propertySet(elementPlaneStress);
     }
 }
 
 TEST_F(Renumbering, ElementOrderCutsTheFrontAndRejectKeepsTheTables) {
+    REQUIRE_WINDOW_SYSTEM();
     for (int model = 0; model < 2; ++model) {
         if (model == 0) shuffledGrid(24, 4);
         else holedPlate();
-        ReportRecorder recorder;
         std::vector<Node*> nodes = nodeTable();
         std::vector<Element*> before = elementTable();
         int32_t original = measureElementFront();
-        recorder.answerQuestions(false);
+        resultButton = renumberingRejectItem;
         optimizeElementNumbering(true);
+        EXPECT_EQ(shownResult.number, elementRenumberingCompletedDialog);
+        EXPECT_EQ(shownResult.original, original);
         optimizeNodeNumbering(true);
         EXPECT_EQ(elementTable(), before);
         EXPECT_EQ(nodeTable(), nodes);
-        recorder.answerQuestions(true);
+        resultButton = renumberingAcceptItem;
         optimizeElementNumbering(true);
         std::vector<Element*> after = elementTable();
         EXPECT_EQ(std::multiset<Element*>(before.begin(), before.end()), std::multiset<Element*>(after.begin(), after.end()));
         int32_t reduced = measureElementFront();
         EXPECT_LT(reduced, original);
+        EXPECT_EQ(shownResult.reduced, reduced);
         std::printf("%s: front %d before, %d after (DOFs)\n", model == 0 ? "shuffled grid" : "holed plate", original, reduced);
         startFreshModel();
         set = propertySet(elementPlaneStress);
@@ -219,12 +245,11 @@ TEST_F(Renumbering, TheSolveMenuAsksBeforeDiscardingResults) {
     shuffledGrid(24, 4);
     static int32_t button;
     static uint16_t asked;
+    // O.K. in the question, then Accept in the result.
     setModalDialogObserver([](WindowRef dialog, uint16_t number) {
-        asked = number;
+        if (number == 397) asked = number;
         clickDialogButton(getDialogItem(dialog, button));
     });
-    ReportRecorder recorder;
-    recorder.answerQuestions(true);
     const uint8_t confirm = confirmResultDiscardOnAttributes;
     confirmResultDiscardOnAttributes = 1;
     std::vector<Element*> before = elementTable();
@@ -251,6 +276,41 @@ TEST_F(Renumbering, TheSolveMenuAsksBeforeDiscardingResults) {
     silentSolveFlag = 0;
     analysisSettings.reanalysis = 0;
     solutionState = 1;
+}
+
+class RenumberingInFrame : public InRunningFrame<Renumbering> {};
+
+// From the Solve menu, as a user does it: Stop in the progress dialog ends the passes;
+// the partial result shows the figures, and Accept keeps the best order found so far.
+TEST_F(RenumberingInFrame, StopInTheProgressDialogKeepsTheBestOrderSoFar) {
+    shuffledGrid(60, 20);
+    int32_t original = bandwidthOf(nodeTable());
+    static int attempts;
+    static bool stopped;
+    attempts = 0;
+    stopped = false;
+    struct Stopper {
+        static void step(void*) {
+            if (renumberingProgressDialog) {
+                saveScreenshot(renumberingProgressDialog, "renumbering-progress");
+                stopped = clickDialogItem(renumberingProgressDialog, renumberingStopItem);
+                return;
+            }
+            if (++attempts < 20000) scheduleSimulatedInput(1, step, nullptr);
+        }
+    };
+    scheduleSimulatedInput(1, Stopper::step, nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Optimize Node No."));
+    pumpProgramUntil([] { return shownResult.number != 0; }, 20000);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(shownResult.number, nodeRenumberingStoppedDialog);
+    EXPECT_EQ(shownResult.original, original * 2);
+    int32_t reduced = bandwidthOf(nodeTable());
+    EXPECT_EQ(shownResult.reduced, reduced * 2);
+    EXPECT_LE(reduced, original);
+    EXPECT_EQ(equationHalfBandwidth, reduced * 2);
+    EXPECT_EQ(renumberingProgressDialog, nullptr);
+    EXPECT_EQ(renumberingPreparingDialog, nullptr);
 }
 
 TEST_F(Renumbering, AModelWithoutElementsIsRefusedWithANotice) {

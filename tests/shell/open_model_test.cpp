@@ -135,6 +135,24 @@ TEST_F(OpeningAModel, TheMenusTitleAndSolveFollowTheModel) {
     EXPECT_EQ(finished.text(), "Processing completed successfully.");
 }
 
+// Solve of an edited model saves it under its own name first: the model keeps its
+// path, the file on disk is the new one, and the run goes on to its results.
+TEST_F(OpeningAModel, SolveOfAnEditedModelSavesItUnderItsNameAndSolves) {
+    openByTheFileMenu(model);
+    ASSERT_NE(currentViewWindow, nullptr);
+    auto stamp = std::filesystem::last_write_time(model);
+    modelModifiedFlag = 1;   // as any edit leaves it
+    MessageBoxClick accept("Yes"), finished("OK");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramUntil([] { return isSolutionAvailable(); }, 60000);
+    EXPECT_TRUE(isSolutionAvailable());
+    EXPECT_EQ(std::string(modelFilePath), model);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  strip.mtr");
+    EXPECT_NE(std::filesystem::last_write_time(model), stamp);
+    pumpProgramFor(200);
+    EXPECT_EQ(finished.text(), "Processing completed successfully.");
+}
+
 // The model named on the command line, by a path relative to the caller's folder:
 // the same titles and menus as after File > Open.
 TEST_F(OpeningAModel, AModelNamedOnTheCommandLineOpensWithItsMenus) {
