@@ -22,24 +22,37 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
+#include <utility>
 #include <vector>
 
 double referenceTemperature = 0.0;
 
+// The main property table always holds the sets of the current pass, so the pass, not
+// the run's field flag, tells whether the tables must be exchanged.
 void switchAnalysisPass(bool field) {
-    if ((fieldAnalysis != 0) == field) return;
-    fieldAnalysis = field ? 1 : 0;
-    analysisSettings.coupledPass = field ? fieldPass : structuralPass;
+    int16_t pass = field ? fieldPass : structuralPass;
+    if (analysisSettings.coupledPass == pass) return;
+    analysisSettings.coupledPass = pass;
     resolveAnalysisKind();
     swapCoupledPropertyTables();
     collectAnalysisElements();
     assignNodeDofCounts();
 }
 
+bool switchSession(int16_t session) {
+    const AnalysisSettings& s = analysisSettings;
+    if (!s.coupled || session == s.coupledPass) return false;
+    if (session == fieldPass ? s.fieldKind == kindNone : s.structuralKind == kindNone) return false;
+    switchAnalysisPass(session == fieldPass);
+    std::swap(solutionState, coupledSolutionState);
+    computeMaxDofCounts();
+    return true;
+}
+
 void runCoupledSteadyAnalysis() {
-    int16_t savedPass = fieldAnalysis;
     uint8_t savedOutput = resultOutputEnabled;
     switchAnalysisPass(true);
+    fieldAnalysis = 1;
     // The structural results are the run's results.
     resultOutputEnabled = 0;
     beginFieldRun();
@@ -52,8 +65,10 @@ void runCoupledSteadyAnalysis() {
     }
     freeNodeHistoryRecords();
     endFieldRun();
+    fieldAnalysis = 0;
     resultOutputEnabled = savedOutput;
     coupledSolutionState = status;
+    // The run ends in the structural pass, whose results it stores.
     switchAnalysisPass(false);
     if (status == statusSolved) {
         coupledNodeTemperatures = temperatures.data();
@@ -65,5 +80,4 @@ void runCoupledSteadyAnalysis() {
         status = solutionState;
     }
     solutionState = status;
-    if (savedPass != fieldAnalysis) switchAnalysisPass(savedPass != 0);
 }

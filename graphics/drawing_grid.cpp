@@ -64,6 +64,12 @@ void setGridSettingDefaults() {
     subdivisionCount = 1;
 }
 
+void applyGridSettings(const GridSettingsRecord& settings) {
+    GridSettings = settings;
+    previousScale = GridSettings.gridScale;
+    previousPitch = GridSettings.gridPitch;
+}
+
 void computeGridCells(int32_t width, int32_t height, int32_t cells[3]) {
     int32_t pitch = GridSettings.gridPitch > 0 ? GridSettings.gridPitch : 1;
     cells[0] = width / pitch;
