@@ -6,6 +6,8 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/coupled_drivers.h"
+#include "attributes/coupled_property_tables.h"
+#include "model/model_file_commands.h"
 #include "tests/analysis/field_models.h"
 
 namespace {
@@ -84,7 +86,11 @@ TEST_F(CoupledHeatStress, HeldBarSolvedFromTheHeatSession) {
     for (Node* n : g.side(1)) n->boundarySet = ends;
     g.node(0, 0)->boundarySet = support(3);
     PropertySet* steel = g.elements[0]->propertySet;
-    ASSERT_TRUE(switchSession(fieldPass));
+    // The heat session as Project Setup and the property window leave it: the heat sets
+    // in the main table.
+    swapCoupledPropertyTables();
+    analysisSettings.coupledPass = fieldPass;
+    resolveAnalysisKind();
     ASSERT_EQ(g.elements[0]->propertySet->elementType, elementPlaneHeat);
     solve();
     ASSERT_EQ(solutionState, statusSolved);
@@ -94,6 +100,34 @@ TEST_F(CoupledHeatStress, HeldBarSolvedFromTheHeatSession) {
     for (double s : sx) EXPECT_NEAR(s, -modulus * expansion * rise, 1e-6 * modulus * expansion * rise);
     EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
     EXPECT_EQ(g.elements[0]->propertySet, steel);
+}
+
+// Saved in the heat session and opened again, the model comes back in that session with
+// each part's sets in their place, and solves the held bar to the same closed form.
+TEST_F(CoupledHeatStress, ModelSavedInTheHeatSessionReopensInIt) {
+    Grid g = strip(reference + rise);
+    BoundarySet* ends = support(1);
+    for (Node* n : g.side(3)) n->boundarySet = ends;
+    for (Node* n : g.side(1)) n->boundarySet = ends;
+    g.node(0, 0)->boundarySet = support(3);
+    ASSERT_TRUE(switchSession(fieldPass));
+    saveModel();
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    EXPECT_EQ(analysisSettings.coupled, 1);
+    EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneHeat);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    ASSERT_EQ(attributeSetTables.secondFieldPropertySetCount, 1);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0]->elementType, elementPlaneHeat);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetTable[0]->elementType, elementPlaneStress);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetTable[0]->parameters.thermalExpansion[0], expansion);
+    referenceTemperature = reference;
+    coupledRun = 1;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> sx = component(resultStresses, 0);
+    ASSERT_FALSE(sx.empty());
+    for (double s : sx) EXPECT_NEAR(s, -modulus * expansion * rise, 1e-6 * modulus * expansion * rise);
 }
 
 // A session switch exchanges the two parts wholesale: sets, links, kind and states;
