@@ -2,10 +2,11 @@
 // field property sets; the structural pass loads every element by its nodes' rise over
 // the reference temperature. A heat pass that fails ends the run with its own status:
 // a structural pass on temperatures that were never solved would report results of
-// nothing.
+// nothing. A coupled model's two sessions are switched here too.
 // LEAST: steady heat coupling with linear structural steps only; the transient and
 // seepage couplings, and nonlinear structural steps, are not built; the heat pass's
-// own results are not stored with the structural ones.
+// own results are not stored with the structural ones, so a session switch reads no
+// results of the session it enters.
 #include "analysis/coupled_drivers.h"
 
 #include "analysis/analysis_control.h"

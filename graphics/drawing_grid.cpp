@@ -57,9 +57,11 @@ double adaptCoordinate(double c, double cell, double pixels) {
 }  // namespace
 
 void setGridSettingDefaults() {
-    GridSettings = GridSettingsRecord{2, 4, 1, 1, 0, 10, 16, 10, 0, 1.0};
-    previousScale = GridSettings.gridScale;
-    previousPitch = GridSettings.gridPitch;
+    applyGridSettings(GridSettingsRecord{2, 4, 1, 1, 0, 10, 16, 10, 0, 1.0});
+    setGridSnappingDefaults();
+}
+
+void setGridSnappingDefaults() {
     subdivisionOn = 0;
     subdivisionCount = 1;
 }

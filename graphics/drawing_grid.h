@@ -18,7 +18,10 @@ extern uint8_t subdivisionOn;
 extern int16_t subdivisionCount;
 extern uint8_t stickToGrid, stickToCurveEnd, stickToNode, stickToControlPoint;
 
+// The grid settings and the snapping at their defaults.
 void setGridSettingDefaults();
+// Subdivision snapping off; the grid settings themselves belong to the preferences.
+void setGridSnappingDefaults();
 // Takes the settings (the user's stored preferences) as the live grid, with the scale and
 // pitch that later rescaling starts from.
 void applyGridSettings(const GridSettingsRecord& settings);

@@ -1,7 +1,6 @@
 // A change of the analysis subject or switches, and what the model keeps through it.
-// LEAST: coupled sessions keep no second pass of their own yet (switching coupling on
-// or off clears the sets of the side that changes); the slope-stability records and the
-// drawing-plane defaults have no state to reset.
+// LEAST: the slope-stability records and the drawing-plane defaults have no state to
+// reset; the geotechnical edition switch is not built.
 #include "model/analysis_settings_change.h"
 
 #include "analysis/analysis_control.h"

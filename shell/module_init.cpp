@@ -150,11 +150,10 @@ void initAllModules() {
     initPlainSwitches();
     RUN(initAnalysisCommandState());
     RUN(recordDoubleClickTime());
-    // The grid's defaults come first: the user's stored grid replaces them.
-    RUN(initGridSettings());
     RUN(initPreferenceDefaults());
     step("readPreferenceFile");
     if (!readPreferenceFile()) showNotice("Fail to open preference file!");
+    RUN(initGridSettings());
     RUN(initResultUnits(true));
     RUN(applyWindowSizePreference());
     RUN(resetAllSolutionStates());

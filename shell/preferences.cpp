@@ -179,14 +179,18 @@ void codeBlocks(RecordCodec& c, PreferenceBlocks& b) {
         c.word(*w, 0, 1);
 }
 
+// The live grid is the preferences' grid: their defaults, then the stored block.
+void applyGridBlock(const GridPreferences& g) {
+    applyGridSettings(GridSettingsRecord{g.axisColour[0], g.axisColour[1], g.axisColour[2], g.axisShown, g.axisShape,
+                                         g.axisThickness, g.gridPitch, g.markingInterval, g.gridPlane, g.gridScale});
+}
+
 // The live copies other subsystems read.
 void applyLiveCopies() {
     const PreferenceBlocks& b = preferenceBlocks;
     toolState[wordPreviewOption] = b.rendering.previewOption;
     toolState[wordRenderKind] = b.rendering.shadingOverlay;
-    const GridPreferences& g = b.grid;
-    applyGridSettings(GridSettingsRecord{g.axisColour[0], g.axisColour[1], g.axisColour[2], g.axisShown, g.axisShape,
-                                         g.axisThickness, g.gridPitch, g.markingInterval, g.gridPlane, g.gridScale});
+    applyGridBlock(b.grid);
     preferredUnitSystem = UnitSystem{b.units.unitsOn, b.units.forceUnit, b.units.lengthUnit, b.units.timeUnit,
                                      b.units.temperatureUnit};
     LightSourceTableRecord& kept = preferenceLightSettings;
@@ -242,6 +246,7 @@ bool applyPreferenceRecord(const std::string& image) {
 
 void initPreferenceDefaults() {
     setDefaultPreferenceBlocks();
+    applyGridBlock(preferenceBlocks.grid);
     windowSizeChoice = 0;
     keepLastFrameSize = 0;
     lastFrameWidth = 0;
