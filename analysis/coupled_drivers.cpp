@@ -3,10 +3,13 @@
 // reference temperature. The steady run makes one structural pass; the transient run
 // one at every output step of the heat steps, each stored as that step's results. A
 // heat pass that fails ends the run with its own status: a structural pass on
-// temperatures that were never solved would report results of nothing.
+// temperatures that were never solved would report results of nothing. Both runs end
+// in the structural pass, whose results they store. A coupled model's two sessions are
+// switched here too.
 // LEAST: linear structural steps only; the seepage couplings, coupled consolidation and
 // nonlinear structural steps are not built; the heat pass's own results are not stored
-// with the structural ones.
+// with the structural ones, so a session switch reads no results of the session it
+// enters.
 #include "analysis/coupled_drivers.h"
 
 #include "analysis/analysis_control.h"
@@ -28,6 +31,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
+#include <utility>
 #include <vector>
 
 double referenceTemperature = 0.0;
@@ -52,6 +56,7 @@ int16_t solveCoupledStructuralStep(int32_t step, double time) {
     std::vector<double> temperatures = collectNodeTemperatures();
     saveOrRestoreNodeBoundaryLinks(false);
     switchAnalysisPass(false);
+    fieldAnalysis = 0;
     coupledNodeTemperatures = temperatures.data();
     coupledTemperatureCount = (int32_t)temperatures.size();
     coupledReferenceTemperature = referenceTemperature;
@@ -66,26 +71,39 @@ int16_t solveCoupledStructuralStep(int32_t step, double time) {
     coupledNodeTemperatures = nullptr;
     coupledTemperatureCount = 0;
     switchAnalysisPass(true);
+    fieldAnalysis = 1;
     saveOrRestoreNodeBoundaryLinks(true);
     return status;
 }
 
 }  // namespace
 
+// The main property table always holds the sets of the current pass, so the pass, not
+// the run's field flag, tells whether the tables must be exchanged.
 void switchAnalysisPass(bool field) {
-    if ((fieldAnalysis != 0) == field) return;
-    fieldAnalysis = field ? 1 : 0;
-    analysisSettings.coupledPass = field ? fieldPass : structuralPass;
+    int16_t pass = field ? fieldPass : structuralPass;
+    if (analysisSettings.coupledPass == pass) return;
+    analysisSettings.coupledPass = pass;
     resolveAnalysisKind();
     swapCoupledPropertyTables();
     collectAnalysisElements();
     assignNodeDofCounts();
 }
 
+bool switchSession(int16_t session) {
+    const AnalysisSettings& s = analysisSettings;
+    if (!s.coupled || session == s.coupledPass) return false;
+    if (session == fieldPass ? s.fieldKind == kindNone : s.structuralKind == kindNone) return false;
+    switchAnalysisPass(session == fieldPass);
+    std::swap(solutionState, coupledSolutionState);
+    computeMaxDofCounts();
+    return true;
+}
+
 void runCoupledSteadyAnalysis() {
-    int16_t savedPass = fieldAnalysis;
     uint8_t savedOutput = resultOutputEnabled;
     switchAnalysisPass(true);
+    fieldAnalysis = 1;
     // The structural results are the run's results.
     resultOutputEnabled = 0;
     beginFieldRun();
@@ -94,8 +112,10 @@ void runCoupledSteadyAnalysis() {
     std::vector<double> temperatures = collectNodeTemperatures();
     freeNodeHistoryRecords();
     endFieldRun();
+    fieldAnalysis = 0;
     resultOutputEnabled = savedOutput;
     coupledSolutionState = status;
+    // The run ends in the structural pass, whose results it stores.
     switchAnalysisPass(false);
     if (status == statusSolved) {
         coupledNodeTemperatures = temperatures.data();
@@ -107,7 +127,6 @@ void runCoupledSteadyAnalysis() {
         status = solutionState;
     }
     solutionState = status;
-    if (savedPass != fieldAnalysis) switchAnalysisPass(savedPass != 0);
 }
 
 void runCoupledTransientAnalysis() {
@@ -116,10 +135,10 @@ void runCoupledTransientAnalysis() {
         solutionState = coupledSolutionState = statusRunRefused;
         return;
     }
-    int16_t savedPass = fieldAnalysis;
     uint8_t savedOutput = resultOutputEnabled, savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
     bool initial = hasInitialFieldConditions();
     switchAnalysisPass(true);
+    fieldAnalysis = 1;
     // Only the structural passes write: the heat steps are the run's state, not its results.
     resultOutputEnabled = 0;
     beginFieldRun();
@@ -164,6 +183,7 @@ void runCoupledTransientAnalysis() {
     reuseDecomposedMatrix = savedReuse;
     keepMatrixForReanalysis = savedKeep;
     coupledSolutionState = fieldStatus;
+    fieldAnalysis = 0;
+    switchAnalysisPass(false);
     solutionState = fieldStatus != statusSolved ? fieldStatus : status;
-    if (savedPass != fieldAnalysis) switchAnalysisPass(savedPass != 0);
 }

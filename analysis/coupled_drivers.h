@@ -13,3 +13,7 @@ void runCoupledSteadyAnalysis();
 void runCoupledTransientAnalysis();
 // Enters the field pass (true) or the structural pass (false): kind, family and tables.
 void switchAnalysisPass(bool field);
+// Makes the structural (0) or field (1) session of a coupled model current: its property
+// sets, kind and solution state; false, changing nothing, when that session is current
+// already or the model has no such part.
+bool switchSession(int16_t session);

@@ -5,7 +5,6 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
-#include "analysis/coupled_drivers.h"
 #include "analysis/dynamic_loads.h"
 #include "analysis/shape_functions.h"
 #include "analysis/output_items_dialog.h"
@@ -89,7 +88,8 @@ void coverByModelClass(const CoveredObjects& objects, SetOf setOf, PropertyCover
 void runWithChosenOptions();
 
 // Line models toggle solving after each change; a coupled model runs its field and
-// structural passes together and comes back to the pass it was in.
+// structural passes together and stays in the structural session, whose results the run
+// stores.
 void autoSolve() {
     if (analysisSettings.modelClass == modelLineElements) {
         setAutoSolve(!autoSolveSwitch);
@@ -97,9 +97,7 @@ void autoSolve() {
     }
     if (!analysisSettings.coupled) return;
     coupledRun = 1;
-    int16_t pass = analysisSettings.coupledPass;
     runWithChosenOptions();
-    if (analysisSettings.coupledPass != pass) switchAnalysisPass(pass == fieldPass);
 }
 
 // A structural pass of a coupled model needs the field's solution first.

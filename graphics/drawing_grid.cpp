@@ -57,11 +57,19 @@ double adaptCoordinate(double c, double cell, double pixels) {
 }  // namespace
 
 void setGridSettingDefaults() {
-    GridSettings = GridSettingsRecord{2, 4, 1, 1, 0, 10, 16, 10, 0, 1.0};
-    previousScale = GridSettings.gridScale;
-    previousPitch = GridSettings.gridPitch;
+    applyGridSettings(GridSettingsRecord{2, 4, 1, 1, 0, 10, 16, 10, 0, 1.0});
+    setGridSnappingDefaults();
+}
+
+void setGridSnappingDefaults() {
     subdivisionOn = 0;
     subdivisionCount = 1;
+}
+
+void applyGridSettings(const GridSettingsRecord& settings) {
+    GridSettings = settings;
+    previousScale = GridSettings.gridScale;
+    previousPitch = GridSettings.gridPitch;
 }
 
 void computeGridCells(int32_t width, int32_t height, int32_t cells[3]) {

@@ -18,7 +18,13 @@ extern uint8_t subdivisionOn;
 extern int16_t subdivisionCount;
 extern uint8_t stickToGrid, stickToCurveEnd, stickToNode, stickToControlPoint;
 
+// The grid settings and the snapping at their defaults.
 void setGridSettingDefaults();
+// Subdivision snapping off; the grid settings themselves belong to the preferences.
+void setGridSnappingDefaults();
+// Takes the settings (the user's stored preferences) as the live grid, with the scale and
+// pitch that later rescaling starts from.
+void applyGridSettings(const GridSettingsRecord& settings);
 // Cells of the standard layout in a client area: width and height over the pitch.
 void computeGridCells(int32_t width, int32_t height, int32_t cells[3]);
 // A grid plane's tool button: the grid becomes shown, the plane's switch is inverted.

@@ -23,7 +23,9 @@ ObjectLayer* layerForNewObject() {
     return objectLayerTable[1];
 }
 
-void initGridSettings() { setGridSettingDefaults(); }
+// Start-up runs it after the preference file: the live grid settings are the user's
+// stored ones by then, so only the snapping takes its defaults here.
+void initGridSettings() { setGridSnappingDefaults(); }
 void initImageSettings() {}
 void initCoordinateReadout() {}
 void initLayers() {}

@@ -1,7 +1,6 @@
 // A change of the analysis subject or switches, and what the model keeps through it.
-// LEAST: coupled sessions keep no second pass of their own yet (switching coupling on
-// or off clears the sets of the side that changes); the slope-stability records and the
-// drawing-plane defaults have no state to reset.
+// LEAST: the slope-stability records and the drawing-plane defaults have no state to
+// reset; the geotechnical edition switch is not built.
 #include "model/analysis_settings_change.h"
 
 #include "analysis/analysis_control.h"
@@ -11,6 +10,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/connectivity_sets.h"
+#include "attributes/coupled_property_tables.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/field_conditions.h"
 #include "attributes/load_combinations.h"
@@ -31,9 +31,16 @@
 #include "shell/analysis_menus.h"
 #include "shell/document_commands.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
-void clearFieldBoundaryConditions() { clearFieldConditionTables(); }
+// The sets go with every link to them: nodes, curves and meshes keep none dangling.
+void clearFieldBoundaryConditions() {
+    for (int16_t table = 0; table < 3; table++) emptyFieldConditionTable(table);
+}
 
 void clearWaterTableRecords() { freeWaterTableData(); }
 
@@ -106,9 +113,127 @@ bool slopeStabilityModeChanged() {
     return before != isGeotechnicalSlopeStability();
 }
 
+// What O.K. with a change clears, decided before anything goes so that the user can be
+// asked first.
+struct SetupClearing {
+    bool everything = false, secondField = false, structuralSets = false, fieldConditions = false;
+    bool loadSets = false, motionSets = false, propertySets = false, localAxes = false;
+    bool waterTables = false, stages = false, linearMaterials = false, combinations = false;
+    bool structuralResults = false, allResults = false, fieldResults = false;
+    bool takeRemainingPart = false;   // the current pass's part is dropped: the other one comes in
+};
+
+static SetupClearing planProjectSetupChanges() {
+    SetupClearing c;
+    const AnalysisSettings& s = analysisSettings;
+    const AnalysisSettings& b = projectSetup.before;
+    // 3. Coupling switched on or off; staged counts as before for this step.
+    bool coupled = s.structuralKind != kindNone && s.fieldKind != kindNone;
+    if (coupled != (b.coupled != 0)) {
+        if (coupled) {
+            bool keepStructural = s.coupledPass == structuralPass && s.structuralKind == b.structuralKind;
+            bool keepField = s.coupledPass == fieldPass && s.fieldKind == b.fieldKind;
+            if (keepStructural || keepField) {
+                c.secondField = true;
+                if (s.coupledPass == structuralPass) c.allResults = true;
+                else c.fieldResults = true;
+            } else {
+                c.everything = true;
+            }
+        } else {
+            bool sameKind = s.structuralKind != kindNone ? s.structuralKind == b.structuralKind
+                                                         : s.fieldKind == b.fieldKind;
+            if (!sameKind) c.everything = true;
+            c.takeRemainingPart = s.coupledPass == (s.structuralKind == kindNone ? structuralPass : fieldPass);
+            c.waterTables = c.secondField = true;
+            if (s.structuralKind == kindNone) c.structuralSets = true;
+            else c.fieldConditions = true;
+        }
+    }
+    // 4. The structural side.
+    if ((!coupled || s.coupledPass == structuralPass) && s.structuralKind != kindNone) {
+        if (s.dynamic != b.dynamic) {
+            c.loadSets = true;
+            if (!s.dynamic) c.motionSets = true;
+        }
+        if (s.structuralKind != b.structuralKind) c.propertySets = c.localAxes = c.waterTables = true;
+        else if ((b.materialNonlinear && !s.materialNonlinear) || (b.heatNonlinear && !s.heatNonlinear))
+            c.linearMaterials = true;
+        if (b.staged && !s.staged) c.stages = true;
+        bool resultsGo = s.dynamic != b.dynamic || s.geometricNonlinear != b.geometricNonlinear ||
+                         s.geotechnical != b.geotechnical ||
+                         (s.geotechnical && s.geotechnicalMode != b.geotechnicalMode) ||
+                         s.consolidationSettlement != b.consolidationSettlement ||
+                         s.materialNonlinear != b.materialNonlinear || s.viscoPlastic != b.viscoPlastic ||
+                         s.heatNonlinear != b.heatNonlinear || s.staged != b.staged;
+        if (resultsGo) {
+            if (s.fieldKind == kindNone) c.allResults = true;
+            else c.structuralResults = true;
+        }
+    }
+    // 5. The field side.
+    if ((!coupled || s.coupledPass == fieldPass) && s.fieldKind != kindNone)
+        if (s.transient != b.transient || s.destructive != b.destructive || s.fieldKind != b.fieldKind)
+            c.allResults = c.localAxes = c.propertySets = c.waterTables = true;
+    // 6.
+    if (s.transient != b.transient || s.destructive != b.destructive) c.fieldConditions = true;
+    // 7. The slope-stability records are the water table and rainfall of the model.
+    if (slopeStabilityModeChanged()) c.waterTables = true;
+    // 11. Combinations belong to linear static runs.
+    if (s.dynamic || s.transient || s.staged) c.combinations = true;
+    return c;
+}
+
+static bool anyFieldConditionSet() {
+    for (const FieldConditionTable& t : fieldConditionTables)
+        if (t.count > 0) return true;
+    return false;
+}
+
+static bool anySecondFieldProperty() {
+    bool any = attributeSetTables.secondFieldPropertySetCount > 0;
+    forEachMeshElement([&any](Element* e) { any = any || e->secondFieldPropertySet; });
+    return any;
+}
+
+// The kinds of data the change would take from the model, as the question names them;
+// empty when it takes nothing the user made.
+static std::string describeClearedData(const SetupClearing& c) {
+    const AttributeSetTables& a = attributeSetTables;
+    bool structural = c.everything || c.structuralSets;
+    std::vector<const char*> names;
+    if ((c.everything || c.propertySets) && a.propertySetCount > 0) names.push_back("property sets");
+    // Coupling off drops a part: its sets are in the main table while it is the current pass.
+    bool couplingOff = analysisSettings.structuralKind == kindNone || analysisSettings.fieldKind == kindNone;
+    bool droppedSets = c.takeRemainingPart ? a.propertySetCount > 0 : anySecondFieldProperty();
+    if (c.secondField && !c.everything && droppedSets)
+        names.push_back(couplingOff ? "property sets of the dropped analysis" : "second-field property sets");
+    if ((structural || c.loadSets) && loadSetCount > 0) names.push_back("load sets");
+    if ((structural || c.combinations) && loadCombinationCount > 0) names.push_back("load combinations");
+    if (structural && a.boundarySetCount > 0) names.push_back("boundary sets");
+    if (structural && connectivitySetCount > 0) names.push_back("connectivity sets");
+    if ((structural || c.motionSets) && dynamicMotionSetCount > 0) names.push_back("dynamic motion sets");
+    if ((c.everything || c.fieldConditions) && anyFieldConditionSet()) names.push_back("field condition sets");
+    if ((c.everything || c.localAxes) && localAxisSetCount > 0) names.push_back("local axis sets");
+    if ((c.everything || c.stages) && stageCount > 0) names.push_back("construction stages");
+    std::string text;
+    for (size_t i = 0; i < names.size(); i++) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+bool confirmProjectSetupChanges() {
+    if (projectSetup.newModelMode) return true;
+    std::string cleared = describeClearedData(planProjectSetupChanges());
+    if (cleared.empty()) return true;
+    std::string text = "The new analysis settings clear the model's " + cleared + ". Go on?";
+    return askYesNo(text.c_str());
+}
+
 void applyProjectSetupChanges() {
     AnalysisSettings& s = analysisSettings;
-    const AnalysisSettings& b = projectSetup.before;
     // 1. Line models keep their solution in memory; others let it go.
     if (isLineKind(s.structuralKind)) {
         silentSolveFlag = savedSilentSolveFlag = 1;
@@ -117,74 +242,38 @@ void applyProjectSetupChanges() {
         releaseKeptSolution();
     }
     if (!projectSetup.newModelMode) {
-        // 3. Coupling switched on or off.
+        SetupClearing c = planProjectSetupChanges();
         s.coupled = s.structuralKind != kindNone && s.fieldKind != kindNone ? 1 : 0;
-        if (s.coupled != b.coupled) {
-            int16_t staged = s.staged;
-            s.staged = b.staged;
-            if (s.coupled) {
-                bool keepStructural = s.coupledPass == structuralPass && s.structuralKind == b.structuralKind;
-                bool keepField = s.coupledPass == fieldPass && s.fieldKind == b.fieldKind;
-                if (keepStructural || keepField) {
-                    clearSecondFieldProperties();
-                    if (s.coupledPass == structuralPass) resetAllSolutionStates();
-                    else coupledSolutionState = 1;
-                } else {
-                    resetEverything();
-                }
-            } else {
-                bool sameKind = s.structuralKind != kindNone ? s.structuralKind == b.structuralKind
-                                                             : s.fieldKind == b.fieldKind;
-                if (!sameKind) resetEverything();
-                clearWaterTableRecords();
-                clearSecondFieldProperties();
-                if (s.structuralKind == kindNone) clearStructuralAttributeSets();
-                else clearFieldBoundaryConditions();
-            }
-            s.staged = staged;
+        if (c.everything) resetEverything();
+        if (c.takeRemainingPart) {
+            swapCoupledPropertyTables();
+            solutionState = coupledSolutionState;
+            coupledSolutionState = 1;
         }
-        // 4. The structural side.
-        if ((!s.coupled || s.coupledPass == structuralPass) && s.structuralKind != kindNone) {
-            if (s.dynamic != b.dynamic) {
-                clearAllLoadSets();
-                if (!s.dynamic) clearAllDynamicMotionSets();
-            }
-            if (s.structuralKind != b.structuralKind) {
-                clearAllPropertySets();
-                clearLocalAxisSetsAndLinks();
-                clearWaterTableRecords();
-            } else if ((b.materialNonlinear && !s.materialNonlinear) || (b.heatNonlinear && !s.heatNonlinear)) {
-                resetAllMaterialModelsToLinear();
-            }
-            if (b.staged && !s.staged) clearStageTable();
-            bool resultsGo = s.dynamic != b.dynamic || s.geometricNonlinear != b.geometricNonlinear ||
-                             s.geotechnical != b.geotechnical ||
-                             (s.geotechnical && s.geotechnicalMode != b.geotechnicalMode) ||
-                             s.consolidationSettlement != b.consolidationSettlement ||
-                             s.materialNonlinear != b.materialNonlinear || s.viscoPlastic != b.viscoPlastic ||
-                             s.heatNonlinear != b.heatNonlinear || s.staged != b.staged;
-            if (resultsGo) {
-                if (s.fieldKind == kindNone) resetAllSolutionStates();
-                else resetSolutionState(0);
-            }
-        }
-        // 5. The field side.
-        if ((!s.coupled || s.coupledPass == fieldPass) && s.fieldKind != kindNone) {
-            if (s.transient != b.transient || s.destructive != b.destructive || s.fieldKind != b.fieldKind) {
-                resetAllSolutionStates();
-                clearLocalAxisSetsAndLinks();
-                clearAllPropertySets();
-                clearWaterTableRecords();
-            }
-        }
-        // 6.
-        if (s.transient != b.transient || s.destructive != b.destructive) clearFieldBoundaryConditions();
-        // 7. The slope-stability records are the water table and rainfall of the model.
-        if (slopeStabilityModeChanged()) clearWaterTableRecords();
+        if (c.secondField) clearSecondFieldProperties();
+        if (c.allResults) resetAllSolutionStates();
+        if (c.fieldResults) coupledSolutionState = 1;
+        if (c.structuralResults) resetSolutionState(0);
+        if (c.structuralSets) clearStructuralAttributeSets();
+        if (c.fieldConditions) clearFieldBoundaryConditions();
+        if (c.loadSets) clearAllLoadSets();
+        if (c.motionSets) clearAllDynamicMotionSets();
+        if (c.propertySets) clearAllPropertySets();
+        if (c.localAxes) clearLocalAxisSetsAndLinks();
+        if (c.waterTables) clearWaterTableRecords();
+        if (c.linearMaterials) resetAllMaterialModelsToLinear();
+        if (c.stages) clearStageTable();
     }
-    // 9. The pass to run.
-    if (!s.coupled) s.coupledPass = s.fieldKind != kindNone ? fieldPass : structuralPass;
-    else s.coupledPass = fieldPass;
+    // 9. The pass to run. The main property table holds the current pass's sets: a
+    // coupled model entering its field pass takes the field sets in, and the structural
+    // ones wait in the other table with their solution state.
+    if (!s.coupled) {
+        s.coupledPass = s.fieldKind != kindNone ? fieldPass : structuralPass;
+    } else if (s.coupledPass != fieldPass) {
+        swapCoupledPropertyTables();
+        std::swap(solutionState, coupledSolutionState);
+        s.coupledPass = fieldPass;
+    }
     // 10. Stored steps of kinds that no longer apply.
     if (!s.adaptiveAnalysis) emptyStepList(adaptiveStepList);
     if (!s.staged) emptyStepList(stageStepList);

@@ -5,6 +5,9 @@
 
 // Run by the Project Setup dialog when O.K. found a change: clears what no longer fits.
 void applyProjectSetupChanges();
+// Asks before a change that would clear attribute sets the model holds; true to go on
+// (and always for a new model or a change that clears nothing).
+bool confirmProjectSetupChanges();
 // After the dialog returned 1 (a new model: any non-zero result).
 void applyAnalysisSettings();
 // After Cancel or O.K. without change: the settings and units as the dialog opened.

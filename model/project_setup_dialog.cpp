@@ -629,6 +629,8 @@ int32_t showProjectSetupDialog(bool newModel) {
     if (!settingsDiffer(analysisSettings, projectSetup.before) && !projectSetup.unitsChanged &&
         sameUnitSystem(currentUnitSystem, projectSetup.unitsBefore))
         return -1;
+    // No: the change is dropped as with Cancel, and the model keeps everything.
+    if (!confirmProjectSetupChanges()) return 0;
     applyProjectSetupChanges();
     return 1;
 }

@@ -101,6 +101,9 @@ int32_t copyText(const QString& text, char* buffer, int32_t capacity) {
 
 void entryChosen(MenuRef menu, QAction* action) {
     if (!isLiveMenu(menu)) return;
+    // Qt unticks a ticked entry as it is clicked; here only the program's handler sets
+    // the marks, as on the window system the program was made for.
+    if (action->isCheckable()) action->setChecked(true);
     int32_t command = action->data().toInt();
     chosen = ChosenEntry{menu, indexOfEntry(menu, action), command};
     if (WindowRef owner = ownerOf(menu)) postMessage(owner, msgCommand, (uintptr_t)(uint16_t)command, 0);

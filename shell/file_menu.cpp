@@ -6,6 +6,12 @@
 #include "exchange/text_output_items.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/coupled_drivers.h"
+#include "attributes/boundary_conditions.h"
+#include "graphics/model_drawing.h"
+#include "results/result_menus.h"
+#include "shell/analysis_menus.h"
+#include "shell/menu_ids.h"
 #include "exchange/solver_progress.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
@@ -116,6 +122,21 @@ void saveAsByMenu() {
     showModelUnderItsFile();
 }
 
+// Appending solved data is not built; the models it can never take are said so first.
+void appendSolvedDataByMenu() {
+    leaveCurrentCommand(commandAppendSolvedData);
+    const AnalysisSettings& s = analysisSettings;
+    if (s.staged) {
+        showNotice("This version of Quadrivel does not support appending data to multi-stage models.");
+        return;
+    }
+    if (isSolutionAvailable() && (s.dynamic || s.transient)) {
+        showNotice("This version of Quadrivel does not support appending data to solved multi-step models.");
+        return;
+    }
+    reportCommandNotAvailable("Append Solved Data");
+}
+
 void enableItems(MenuRef menu, std::initializer_list<int16_t> positions, bool enable) {
     for (int16_t p : positions) {
         if (enable) enableMenuItemAt(menu, p);
@@ -129,6 +150,7 @@ void handleFileMenu(int16_t position) {
     switch (position) {
     case 1: newModelByMenu(); break;
     case 2: openModelByMenu(); break;
+    case 5: appendSolvedDataByMenu(); break;
     case 7: saveByMenu(); break;
     case 8: saveAsByMenu(); break;
     case 13: projectSetupByMenu(); break;
@@ -154,7 +176,22 @@ void handleSaveAsTextMenu(int16_t position) {
     if (position == 1) saveResultsAsText();
     else reportChosenItemNotAvailable(position);
 }
-void handleSwitchSessionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+// Item 1 is the field session of a coupled model, item 2 the structural one.
+void handleSwitchSessionMenu(int16_t position) {
+    if (position != 1 && position != 2) {
+        reportChosenItemNotAvailable(position);
+        return;
+    }
+    leaveCurrentCommand(0);
+    if (switchSession(position == 1 ? fieldPass : structuralPass)) {
+        installAnalysisMenus();
+        updateResultMenus();
+        if (!isFlowVariant()) relabelAttributeMenuItems();
+        updateWindowTitles();
+        redrawGraphicView(-1, true, true);
+    }
+    updateSwitchSessionItem();
+}
 
 bool openRecentFileByMenu(int16_t position) {
     const char* entry = recentFilePath(position);
@@ -197,8 +234,16 @@ void updateFileMenuState() {
 }
 
 void updateSwitchSessionItem() {
-    // Models of two sessions are not built yet: there is no session to switch to.
-    if (!isGreenhouseVariant()) disableMenuItemAt(menuHandles.file, 14);
+    if (isGreenhouseVariant()) return;
+    const AnalysisSettings& s = analysisSettings;
+    bool twoSessions = currentViewWindow != nullptr && s.coupled && s.structuralKind != kindNone && s.fieldKind != kindNone;
+    if (twoSessions) enableMenuItemAt(menuHandles.file, 14);
+    else disableMenuItemAt(menuHandles.file, 14);
+    MenuRef sessions = getBoundSubmenu(menuSwitchSession);
+    if (!sessions) return;
+    setMenuItemText(sessions, 1, isSeepageFieldKind() ? "Seepage" : "Heat Conduction");
+    checkMenuItemAt(sessions, 1, twoSessions && s.coupledPass == fieldPass);
+    checkMenuItemAt(sessions, 2, twoSessions && s.coupledPass == structuralPass);
 }
 
 void updateGreenhouseFileMenuState() {

@@ -1,12 +1,13 @@
 // Preferences: defaults, and the preference file "QDVL.prf" of the settings folder.
-// LEAST: the grid, tolerance, rendering and view blocks are stored and kept in the file;
-// their pages (and so their live copies beyond the tool-state words) come with the
-// Preferences sheet.
+// LEAST: the tolerance, rendering and view blocks are stored and kept in the file; their
+// pages (and so their live copies beyond the grid, the lights and the tool-state words)
+// come with the Preferences sheet.
 #include "shell/preferences.h"
 
 #include "shell/preference_file.h"
 #include "shell/tool_state.h"
 
+#include "graphics/drawing_grid.h"
 #include "graphics/gl_lights.h"
 #include "geometry/geometry_kernel.h"
 #include "platform/notices.h"
@@ -178,11 +179,18 @@ void codeBlocks(RecordCodec& c, PreferenceBlocks& b) {
         c.word(*w, 0, 1);
 }
 
+// The live grid is the preferences' grid: their defaults, then the stored block.
+void applyGridBlock(const GridPreferences& g) {
+    applyGridSettings(GridSettingsRecord{g.axisColour[0], g.axisColour[1], g.axisColour[2], g.axisShown, g.axisShape,
+                                         g.axisThickness, g.gridPitch, g.markingInterval, g.gridPlane, g.gridScale});
+}
+
 // The live copies other subsystems read.
 void applyLiveCopies() {
     const PreferenceBlocks& b = preferenceBlocks;
     toolState[wordPreviewOption] = b.rendering.previewOption;
     toolState[wordRenderKind] = b.rendering.shadingOverlay;
+    applyGridBlock(b.grid);
     preferredUnitSystem = UnitSystem{b.units.unitsOn, b.units.forceUnit, b.units.lengthUnit, b.units.timeUnit,
                                      b.units.temperatureUnit};
     LightSourceTableRecord& kept = preferenceLightSettings;
@@ -238,6 +246,7 @@ bool applyPreferenceRecord(const std::string& image) {
 
 void initPreferenceDefaults() {
     setDefaultPreferenceBlocks();
+    applyGridBlock(preferenceBlocks.grid);
     windowSizeChoice = 0;
     keepLastFrameSize = 0;
     lastFrameWidth = 0;

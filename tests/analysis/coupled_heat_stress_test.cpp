@@ -8,6 +8,8 @@
 #include "analysis/analysis_control.h"
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_time_stepping.h"
+#include "attributes/coupled_property_tables.h"
+#include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
@@ -90,6 +92,93 @@ TEST_F(CoupledHeatStress, BarHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
     // The run leaves the structural pass and its sets in place.
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
     EXPECT_EQ(g.elements[0]->propertySet->elementType, elementPlaneStress);
+}
+
+// From the heat session, where the main table holds the heat sets, the heat pass still
+// solves with them and the structural pass with the steel; the run ends in the
+// structural session, whose results it stores.
+TEST_F(CoupledHeatStress, HeldBarSolvedFromTheHeatSession) {
+    Grid g = strip(reference + rise);
+    BoundarySet* ends = support(1);
+    for (Node* n : g.side(3)) n->boundarySet = ends;
+    for (Node* n : g.side(1)) n->boundarySet = ends;
+    g.node(0, 0)->boundarySet = support(3);
+    PropertySet* steel = g.elements[0]->propertySet;
+    // The heat session as Project Setup and the property window leave it: the heat sets
+    // in the main table.
+    swapCoupledPropertyTables();
+    analysisSettings.coupledPass = fieldPass;
+    resolveAnalysisKind();
+    ASSERT_EQ(g.elements[0]->propertySet->elementType, elementPlaneHeat);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+    std::vector<double> sx = component(resultStresses, 0);
+    ASSERT_FALSE(sx.empty());
+    for (double s : sx) EXPECT_NEAR(s, -modulus * expansion * rise, 1e-6 * modulus * expansion * rise);
+    EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
+    EXPECT_EQ(g.elements[0]->propertySet, steel);
+}
+
+// Saved in the heat session and opened again, the model comes back in that session with
+// each part's sets in their place, and solves the held bar to the same closed form.
+TEST_F(CoupledHeatStress, ModelSavedInTheHeatSessionReopensInIt) {
+    Grid g = strip(reference + rise);
+    BoundarySet* ends = support(1);
+    for (Node* n : g.side(3)) n->boundarySet = ends;
+    for (Node* n : g.side(1)) n->boundarySet = ends;
+    g.node(0, 0)->boundarySet = support(3);
+    ASSERT_TRUE(switchSession(fieldPass));
+    saveModel();
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    EXPECT_EQ(analysisSettings.coupled, 1);
+    EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneHeat);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    ASSERT_EQ(attributeSetTables.secondFieldPropertySetCount, 1);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0]->elementType, elementPlaneHeat);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetTable[0]->elementType, elementPlaneStress);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetTable[0]->parameters.thermalExpansion[0], expansion);
+    referenceTemperature = reference;
+    coupledRun = 1;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> sx = component(resultStresses, 0);
+    ASSERT_FALSE(sx.empty());
+    for (double s : sx) EXPECT_NEAR(s, -modulus * expansion * rise, 1e-6 * modulus * expansion * rise);
+}
+
+// A session switch exchanges the two parts wholesale: sets, links, kind and states;
+// the current session or a model of one part changes nothing.
+TEST_F(CoupledHeatStress, SwitchSessionExchangesTheTwoParts) {
+    Grid g = strip(reference + rise);
+    Element* e = g.elements[0];
+    PropertySet* steel = e->propertySet;
+    PropertySet* heat = e->secondFieldPropertySet;
+    solutionState = statusSolved;
+    coupledSolutionState = 1;
+    EXPECT_FALSE(switchSession(structuralPass));
+    EXPECT_EQ(e->propertySet, steel);
+
+    ASSERT_TRUE(switchSession(fieldPass));
+    EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneHeat);
+    EXPECT_EQ(e->propertySet, heat);
+    EXPECT_EQ(e->secondFieldPropertySet, steel);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0], heat);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetTable[0], steel);
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+
+    ASSERT_TRUE(switchSession(structuralPass));
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+    EXPECT_EQ(e->propertySet, steel);
+    EXPECT_EQ(solutionState, statusSolved);
+
+    analysisSettings.fieldKind = kindNone;
+    resolveAnalysisKind();
+    EXPECT_FALSE(switchSession(fieldPass));
+    EXPECT_EQ(e->propertySet, steel);
 }
 
 TEST_F(CoupledHeatStress, FailedHeatPassEndsTheRunWithItsStatus) {

@@ -9,6 +9,7 @@
 #include "tests/support/user_input.h"
 
 #include "analysis/solver_status.h"
+#include "model/model_tables.h"
 #include "model/result_groups.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
@@ -20,6 +21,7 @@
 #include "tests/analysis/embedded_frame_models.h"
 #include "tests/support/test_support.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -39,6 +41,52 @@ TEST_F(EmbeddedFrameSolveMenu, ChoosingSolveSolvesACantileverWithAnEmbeddedFrame
     EXPECT_GT(w, expected);
     EXPECT_LT(w, beamTipDeflection(hostBendingStiffness()));
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("embedded-frame-solved-from-menu.png").c_str()));
+}
+
+// Solve > Solve, as the user chooses it; the run's boxes answered O.K.
+void solveByMenu() {
+    AnsweredMessageBoxes boxes(answerOk);
+    solutionState = 1;
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(solutionState, statusSolved);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+}
+
+Node* nodeAt(const double* point) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        if (std::fabs(n->coordinates[0] - point[0]) < 1e-9 && std::fabs(n->coordinates[1] - point[1]) < 1e-9) return n;
+    }
+    return nullptr;
+}
+
+// Closed and opened again from the File menu, the model keeps its embedded frame: it
+// solves to the same tip deflection, still stiffer than the host alone.
+TEST_F(EmbeddedFrameSolveMenu, TheEmbeddedFrameSurvivesCloseAndOpen) {
+    Node* tip = buildCantilever(5, true);
+    const double point[2] = {tip->coordinates[0], tip->coordinates[1]};
+    openSavedModelInView();
+    solveByMenu();
+    double before = nodeValues(resultNodalValues, tip, 2)[1];
+    modelModifiedFlag = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    ASSERT_EQ(currentViewWindow, nullptr);
+    {
+        FileDialogTyping typing(path());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 20000);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    Node* reopened = nodeAt(point);
+    ASSERT_NE(reopened, nullptr);
+    solveByMenu();
+    double after = nodeValues(resultNodalValues, reopened, 2)[1];
+    EXPECT_NEAR(after, before, 1e-9 * std::fabs(before));
+    EXPECT_LT(after, beamTipDeflection(hostBendingStiffness()));
+    saveScreenshot(mainFrameWindow, "embedded-frame-reopened-and-solved");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "analysis/analysis_control.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/dynamic_motion_sets.h"
+#include "attributes/field_conditions.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_set_records.h"
@@ -21,6 +22,8 @@
 #include "results/unit_system.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/program_entry.h"
 #include "shell/units_setting_dialog.h"
 #include "shell/view_windows.h"
@@ -47,6 +50,9 @@ void runScripts(WindowRef dialog, uint16_t number) {
 }
 
 void press(WindowRef dialog, int16_t item) { EXPECT_TRUE(pressDialogItem(dialog, item)) << "item " << item; }
+
+bool isGreyed(int32_t state) { return state >= 0 && (state & menuEntryGrayed); }
+bool isEnabledItem(int32_t state) { return state >= 0 && !(state & menuEntryGrayed); }
 
 bool checked(WindowRef dialog, int16_t item) { return getButtonCheckState(getDialogItem(dialog, item)) == 1; }
 bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
@@ -335,14 +341,23 @@ TEST_F(ProjectSetupChanges, DynamicOnClearsLoadSetsAndOffAlsoTheMotionSets) {
     openStrip();
     ASSERT_NE(appendLoadSet(), nullptr);
     addMotionSet();
-    projectSetup([](WindowRef d) { press(d, setupDynamic); press(d, itemOk); });
+    {
+        MessageBoxClick yes("Yes");
+        projectSetup([](WindowRef d) { press(d, setupDynamic); press(d, itemOk); });
+        EXPECT_TRUE(yes.answered());
+        EXPECT_EQ(yes.text(), "The new analysis settings clear the model's load sets. Go on?");
+    }
     EXPECT_EQ(analysisSettings.dynamic, 1);
     EXPECT_EQ(loadSetCount, 0);
     EXPECT_EQ(dynamicMotionSetCount, 1);
     EXPECT_EQ(modelModifiedFlag, 1);
     ASSERT_NE(appendLoadSet(), nullptr);
     solutionState = 2;
-    projectSetup([](WindowRef d) { press(d, setupDynamic); press(d, itemOk); });
+    {
+        MessageBoxClick yes("Yes");
+        projectSetup([](WindowRef d) { press(d, setupDynamic); press(d, itemOk); });
+        EXPECT_EQ(yes.text(), "The new analysis settings clear the model's load sets and dynamic motion sets. Go on?");
+    }
     EXPECT_EQ(analysisSettings.dynamic, 0);
     EXPECT_EQ(loadSetCount, 0);
     EXPECT_EQ(dynamicMotionSetCount, 0);
@@ -356,7 +371,9 @@ TEST_F(ProjectSetupChanges, AnotherStructuralKindClearsPropertyAndLocalAxisSets)
     ASSERT_NE(allocateLocalAxisSet(), nullptr);
     element->localAxisSet = localAxisSetTable[0];
     int16_t other = analysisSettings.structuralKind == elementPlaneStrain ? elementPlaneStress : elementPlaneStrain;
+    MessageBoxClick yes("Yes");
     projectSetup([other](WindowRef d) { press(d, (int16_t)(3 + other)); press(d, itemOk); });
+    EXPECT_EQ(yes.text(), "The new analysis settings clear the model's property sets and local axis sets. Go on?");
     EXPECT_EQ(analysisSettings.structuralKind, other);
     EXPECT_EQ(attributeSetTables.propertySetCount, 0);
     EXPECT_EQ(localAxisSetCount, 0);
@@ -364,7 +381,32 @@ TEST_F(ProjectSetupChanges, AnotherStructuralKindClearsPropertyAndLocalAxisSets)
     EXPECT_TRUE(element->propertySet == nullptr || element->propertySet == placeholderPropertySet);
 }
 
-TEST_F(ProjectSetupChanges, CouplingOnKeepsThePropertySetsButNotTheSecondField) {
+// The state of the Switch Session item as the user sees it: greyed, ticked.
+int32_t sessionItemState(const char* text) {
+    MenuRef sessions = getBoundSubmenu(menuSwitchSession);
+    return sessions ? getMenuEntryState(sessions, findMenuItem(sessions, text)) : -1;
+}
+
+// File > Switch Session > the item, by clicks; while the submenu is shown, a picture of
+// it and the ticked item's text.
+void chooseSession(const char* item, const char* screenshot, std::string* tickedBefore) {
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
+    ASSERT_TRUE(isEnabledItem(menuItemState(mainFrameWindow, "File", "Switch Session")));
+    MenuRef sessions = getBoundSubmenu(menuSwitchSession);
+    ASSERT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "File"), "Switch Session"));
+    ASSERT_TRUE(waitForShownPopup(sessions));
+    if (screenshot) saveScreenshot(mainFrameWindow, screenshot);
+    tickedBefore->clear();
+    for (const char* text : {"Heat Conduction", "Structure"})
+        if (sessionItemState(text) & menuEntryChecked) *tickedBefore += text;
+    ASSERT_TRUE(clickMenuItem(sessions, item));
+    pumpProgramFor(100);
+}
+
+// Coupling a plane-strain model to heat makes the heat session current: the structural
+// sets wait in the other table, the elements' links to a second field go (after the
+// question), and Switch Session brings the structural part back and forth.
+TEST_F(ProjectSetupChanges, CouplingOnKeepsTheStructuralPartForItsSession) {
     openStrip();
     analysisSettings.structuralKind = elementPlaneStrain;
     resolveAnalysisKind();
@@ -372,17 +414,124 @@ TEST_F(ProjectSetupChanges, CouplingOnKeepsThePropertySetsButNotTheSecondField) 
     PropertySet* some = attributeSetTables.propertySetTable[0];
     Element* element = firstElement();
     ASSERT_NE(element, nullptr);
+    PropertySet* own = element->propertySet;
+    ASSERT_NE(own, nullptr);
     element->secondFieldPropertySet = some;
-    projectSetup([](WindowRef d) {
-        press(d, setupCoupled);
-        press(d, setupPlaneSeepage);
-        press(d, itemOk);
-    });
+    {
+        MessageBoxClick yes("Yes");
+        projectSetup([](WindowRef d) {
+            press(d, setupCoupled);
+            press(d, setupPlaneHeat);
+            press(d, itemOk);
+        });
+        EXPECT_EQ(yes.text(), "The new analysis settings clear the model's second-field property sets. Go on?");
+    }
     EXPECT_EQ(analysisSettings.coupled, 1);
     EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
-    EXPECT_EQ(analysisSettings.fieldKind, elementPlaneSeepage);
+    EXPECT_EQ(analysisSettings.fieldKind, elementPlaneHeat);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneHeat);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetCount, sets);
+    EXPECT_EQ(element->propertySet, nullptr);
+    EXPECT_EQ(element->secondFieldPropertySet, own);
+
+    std::string ticked;
+    chooseSession("Structure", "switch-session-heat-current", &ticked);
+    EXPECT_EQ(ticked, "Heat Conduction");
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
     EXPECT_EQ(attributeSetTables.propertySetCount, sets);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetCount, 0);
+    EXPECT_EQ(element->propertySet, own);
     EXPECT_EQ(element->secondFieldPropertySet, nullptr);
+
+    // The current session chosen again changes nothing and keeps its tick.
+    chooseSession("Structure", nullptr, &ticked);
+    EXPECT_EQ(ticked, "Structure");
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+    EXPECT_EQ(element->propertySet, own);
+    EXPECT_TRUE(sessionItemState("Structure") & menuEntryChecked);
+
+    chooseSession("Heat Conduction", "switch-session-structure-current", &ticked);
+    EXPECT_EQ(ticked, "Structure");
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneHeat);
+    EXPECT_EQ(element->propertySet, nullptr);
+    EXPECT_EQ(element->secondFieldPropertySet, own);
+    closeMenusWithEscape();
+}
+
+// Dropping the heat part while its session is current leaves the structural part in place.
+TEST_F(ProjectSetupChanges, CouplingOffFromTheHeatSessionKeepsTheStructuralSets) {
+    openStrip();
+    analysisSettings.structuralKind = elementPlaneStrain;
+    resolveAnalysisKind();
+    int16_t sets = attributeSetTables.propertySetCount;
+    Element* element = firstElement();
+    ASSERT_NE(element, nullptr);
+    PropertySet* own = element->propertySet;
+    projectSetup([](WindowRef d) {
+        press(d, setupCoupled);
+        press(d, setupPlaneHeat);
+        press(d, itemOk);
+    });
+    ASSERT_EQ(analysisSettings.coupledPass, fieldPass);
+    projectSetup([](WindowRef d) {
+        press(d, setupCoupled);
+        press(d, itemOk);
+    });
+    EXPECT_EQ(analysisSettings.coupled, 0);
+    EXPECT_EQ(analysisSettings.fieldKind, kindNone);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+    EXPECT_EQ(attributeSetTables.propertySetCount, sets);
+    EXPECT_EQ(element->propertySet, own);
+    EXPECT_EQ(element->secondFieldPropertySet, nullptr);
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
+    EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "File", "Switch Session")));
+    closeMenusWithEscape();
+}
+
+// No to the question drops the change as Cancel does: the model keeps every set.
+TEST_F(ProjectSetupChanges, NoToTheQuestionKeepsTheModelAndTheSettings) {
+    openStrip();
+    ASSERT_NE(appendLoadSet(), nullptr);
+    int16_t sets = attributeSetTables.propertySetCount;
+    int16_t loads = loadSetCount;
+    std::string before = settingsText();
+    MessageBoxClick no("No");
+    projectSetup([](WindowRef d) {
+        press(d, setupDynamic);
+        press(d, itemOk);
+    });
+    EXPECT_TRUE(no.answered());
+    EXPECT_EQ(settingsText(), before);
+    EXPECT_EQ(loadSetCount, loads);
+    EXPECT_EQ(attributeSetTables.propertySetCount, sets);
+    EXPECT_EQ(modelModifiedFlag, 0);
+}
+
+// Field conditions cleared by a change leave no node or element linked to a freed set.
+TEST_F(ProjectSetupChanges, ClearedFieldConditionsLeaveNoLinks) {
+    openStrip();
+    projectSetup([](WindowRef d) {
+        press(d, setupCoupled);
+        press(d, setupPlaneHeat);
+        press(d, itemOk);
+    });
+    ASSERT_GT(modelTables.nodeCount, 0);
+    Node* node = modelTables.nodeTable[0];
+    node->fieldSetA = appendFieldConditionSet(0, heatTemperature, 100.0);
+    Element* element = firstElement();
+    ASSERT_NE(element, nullptr);
+    element->fieldSetA = fieldConditionTables[0].sets[0];
+    MessageBoxClick yes("Yes");
+    projectSetup([](WindowRef d) {
+        press(d, setupHeatTransient);
+        press(d, itemOk);
+    });
+    EXPECT_EQ(yes.text(), "The new analysis settings clear the model's field condition sets. Go on?");
+    EXPECT_EQ(analysisSettings.transient, 1);
+    EXPECT_EQ(fieldConditionTables[0].count, 0);
+    EXPECT_EQ(node->fieldSetA, nullptr);
+    EXPECT_EQ(element->fieldSetA, nullptr);
 }
 
 TEST_F(ProjectSetupChanges, TurningAPlaneModelIntoA3dSolidWarnsOnlyWhenSetsGo) {

@@ -191,4 +191,17 @@ TEST_F(Menus, ChosenEntryIsRecordedOnceForItsOwnCommand) {
     EXPECT_FALSE(takeChosenMenuEntry(command, &chosenMenu, &index));
 }
 
+// A click on an entry leaves its mark as it was: only the program's handler ticks or
+// unticks, so a ticked item chosen again keeps its tick.
+TEST_F(Menus, AChosenEntryKeepsItsTick) {
+    appendMenuItem(menu, "Heat Conduction");
+    appendMenuItem(menu, "Structure");
+    checkMenuItemAt(menu, 2, true);
+    ASSERT_TRUE(chooseMenuEntry(menu, 1));
+    EXPECT_TRUE(getMenuEntryState(menu, 1) & menuEntryChecked);
+    ASSERT_TRUE(chooseMenuEntry(menu, 0));
+    EXPECT_FALSE(getMenuEntryState(menu, 0) & menuEntryChecked);
+    EXPECT_TRUE(getMenuEntryState(menu, 1) & menuEntryChecked);
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 // question answered by a click), Open Recent from its submenu, and New.
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_control.h"
 #include "analysis/seepage_slope.h"
+#include "model/analysis_kind.h"
 #include "attributes/loads.h"
 #include "graphics/view_navigation.h"
 #include "model/model_file_commands.h"
@@ -262,6 +264,46 @@ TEST_F(FileMenu, ARecentEntryWhoseFileIsGoneIsOfferedForRemoval) {
     setModalDialogObserver(nullptr);
     EXPECT_EQ(recentFileCount(), 0);
     EXPECT_NE(mainFrameWindow, nullptr);   // the program runs on
+}
+
+}  // namespace
+
+namespace {
+
+// Append Solved Data on the models it can never take says why, and changes nothing;
+// on the others it says plainly that it is not there yet.
+TEST_F(FileMenu, AppendSolvedDataRefusesStagedAndSolvedMultiStepModels) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    struct Case {
+        int16_t staged, dynamic, transient, solved;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, "This version of Quadrivel does not support appending data to multi-stage models."},
+        {0, 1, 0, 2, "This version of Quadrivel does not support appending data to solved multi-step models."},
+        {0, 0, 1, 2, "This version of Quadrivel does not support appending data to solved multi-step models."},
+        {0, 1, 0, 1, "Append Solved Data is not available in this version of the program yet."},
+    };
+    const AnalysisSettings kept = analysisSettings;
+    int16_t keptState = solutionState;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        analysisSettings.staged = c.staged;
+        analysisSettings.dynamic = c.dynamic;
+        analysisSettings.transient = c.transient;
+        solutionState = c.solved;
+        modelModifiedFlag = 0;
+        MessageBoxClick ok("OK");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_EQ(ok.text(), c.notice);
+        EXPECT_EQ(solutionState, c.solved);
+        EXPECT_EQ(modelModifiedFlag, 0);
+    }
+    saveScreenshot(mainFrameWindow, "file-menu-append-solved-data");
+    analysisSettings = kept;
+    solutionState = keptState;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // defaults, and the program's start-up creating it.
 #include <gtest/gtest.h>
 
+#include "graphics/drawing_grid.h"
 #include "graphics/gl_lights.h"
 #include "platform/settings_folder.h"
 #include "results/unit_system.h"
@@ -12,6 +13,7 @@
 #include "shell/program_entry.h"
 #include "shell/tool_state.h"
 #include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +174,31 @@ TEST_F(PreferenceFile, TheProgramCreatesTheFileWhenItStarts) {
     ASSERT_EQ(image.size(), 334u);
     EXPECT_EQ(wordAt(image, 0), 1075);
     EXPECT_EQ(wordAt(image, 2), 1);
+}
+
+// The grid the user stored is the grid of the started program: the defaults set at
+// start-up come before the file, not after it.
+TEST_F(PreferenceFile, TheStoredGridIsTheGridOfTheStartedProgram) {
+    REQUIRE_WINDOW_SYSTEM();
+    std::string image = defaultImage();
+    putWord(image, 4 + 0, 3);        // X axis grey
+    putWord(image, 4 + 12, 24);      // pitch
+    putWord(image, 4 + 14, 5);       // thick line every fifth
+    putReal(image, 4 + 24, 2.5);     // scale
+    writeBytes(image);
+    setenv("QUADRIVEL_VARIANT", "0", 1);
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    GridSettingsRecord grid = GridSettings;
+    saveScreenshot(mainFrameWindow, "preferences-stored-grid-at-start-up");
+    shutDownProgram();
+    unsetenv("QUADRIVEL_VARIANT");
+    setGridSettingDefaults();
+    EXPECT_EQ(grid.xAxisColor, 3);
+    EXPECT_EQ(grid.yAxisColor, 4);
+    EXPECT_EQ(grid.gridPitch, 24);
+    EXPECT_EQ(grid.thickLineInterval, 5);
+    EXPECT_EQ(grid.gridScale, 2.5);
+    EXPECT_EQ(fileBytes(), image);
 }
 
 }  // namespace
