@@ -114,26 +114,8 @@ protected:
     }
     // Chooses a list entry from the keyboard: Home, then Down to it.
     static void chooseEntry(int16_t item, const char* text) {
-        std::vector<std::string> all = entries(item);
-        auto at = std::find(all.begin(), all.end(), text);
-        ASSERT_NE(at, all.end()) << text;
-        activateWindowForInput(loadConditionPanel);
-        focusDialogItem(loadConditionPanel, item);
-        pumpFor(50);
-        simulateKey(vkHome);
-        pumpFor(80);
-        for (long i = 0; i < at - all.begin(); ++i) {
-            simulateKey(vkDown);
-            pumpFor(80);
-        }
-        // Under load the keys may still be on their way: wait for them.
-        std::string selected;
-        entries(item, &selected);
-        for (int waited = 0; selected != text && waited < 3000; waited += 50) {
-            pumpFor(50);
-            entries(item, &selected);
-        }
-        ASSERT_EQ(selected, text);
+        ASSERT_TRUE(offers(item, text)) << text;
+        ASSERT_TRUE(chooseComboEntryByKeys(loadConditionPanel, item, text)) << text;
     }
     static void pressAssign() { press(loadConditionPanel, attributeAssign); }
     static void pressNew() { press(loadConditionPanel, attributeNew); }

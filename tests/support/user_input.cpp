@@ -130,17 +130,29 @@ bool chooseComboEntryByKeys(WindowRef dialog, int16_t item, const char* text) {
         if (std::string(entry) == text) position = i;
     }
     if (position < 0) return false;
-    activateWindowForInput(dialog);
-    focusDialogItem(dialog, item);
-    pumpFor(50);
-    simulateKey(vkHome);
-    pumpFor(80);
-    for (int32_t i = 0; i < position; ++i) {
-        simulateKey(vkDown);
+    // Other tests share the display and can take the activation away between two keys:
+    // each key goes to the list again.
+    auto key = [dialog, item](uint16_t virtualKey) {
+        activateWindowForInput(dialog);
+        focusDialogItem(dialog, item);
+        pumpFor(30);
+        simulateKey(virtualKey);
         pumpFor(80);
+    };
+    key(vkHome);
+    for (int32_t i = 0; i < position; ++i) key(vkDown);
+    // Under load the keys may still be on their way; a key lost on the way is stepped
+    // again from wherever the selection stopped.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int waited = 0; getControlSelection(list) != position && waited < 3000; waited += 50) pumpFor(50);
+        int32_t at = getControlSelection(list);
+        if (at == position) return true;
+        if (at < 0) {
+            key(vkHome);
+            at = 0;
+        }
+        for (int32_t i = at; i != position; i += at < position ? 1 : -1) key(at < position ? vkDown : vkUp);
     }
-    // Under load the keys may still be on their way.
-    for (int waited = 0; getControlSelection(list) != position && waited < 3000; waited += 50) pumpFor(50);
     return getControlSelection(list) == position;
 }
 
