@@ -148,12 +148,7 @@ TEST_F(DynamicSolveMenu, ModesAndATimeHistoryFromTheSolveMenu) {
 
     // The same strip under a tip load applied at once, stepped by Newmark's method
     // with heavy Rayleigh damping: it settles at the static deflection P L^3 / 3 EI.
-    LoadSet* push = load(loadNodalForce, loadDirectionY, 1.0, loadObjectNodes, {tip});
-    push->dynamicState = loadTransient;
-    allocateStepTable(push);
-    push->stepTable->times[0] = 0.0;
-    push->stepTable->rows[0][0] = 1.0;
-    push->timeSeriesScale = 1.0;
+    applyAtOnce(load(loadNodalForce, loadDirectionY, 1.0, loadObjectNodes, {tip}));
     resetDynamicSettings();
     dynamicSettings.solutionMethod = solveByDirectIntegration;
     dynamicSettings.massKind = consistentMass;
@@ -211,12 +206,7 @@ TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {
 
     // The same strip under a tip load applied at once: Newmark steps with heavy
     // Rayleigh damping, every 100th step kept; it settles at P L^3 / 3 EI.
-    LoadSet* push = load(loadNodalForce, loadDirectionY, 1.0, loadObjectNodes, {tip});
-    push->dynamicState = loadTransient;
-    allocateStepTable(push);
-    push->stepTable->times[0] = 0.0;
-    push->stepTable->rows[0][0] = 1.0;
-    push->timeSeriesScale = 1.0;
+    applyAtOnce(load(loadNodalForce, loadDirectionY, 1.0, loadObjectNodes, {tip}));
     modelModifiedFlag = 1;
     saveModel();
     optionsScript = [](WindowRef dialog) {
@@ -289,12 +279,7 @@ TEST_F(DynamicSolveMenu, ABodyForceWeighsANodalMassOnABar) {
     Node* base = nullptr;
     Node* tip = buildMassOnBar(&base);
     base->boundarySet = support(3);
-    LoadSet* weight = load(loadBodyForce, loadDirectionX, 1.0, loadObjectNodes, {tip});
-    weight->dynamicState = loadTransient;
-    allocateStepTable(weight);
-    weight->stepTable->times[0] = 0.0;
-    weight->stepTable->rows[0][0] = 1.0;
-    weight->timeSeriesScale = 1.0;
+    applyAtOnce(load(loadBodyForce, loadDirectionX, 1.0, loadObjectNodes, {tip}));
     resetDynamicSettings();
     storeDynamicSettingsInModel();
     saveModel();

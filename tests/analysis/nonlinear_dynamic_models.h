@@ -62,12 +62,8 @@ protected:
         mass->kind = motionDirectionalMass;
         mass->values[0] = barMass / 2;
         tipNode->dynamicMotionSet = tipNode2->dynamicMotionSet = mass;
-        LoadSet* pull = load(loadNodalForce, loadDirectionX, force / 2, loadObjectNodes, {tipNode, tipNode2});
-        pull->dynamicState = loadTransient;
-        allocateStepTable(pull);
-        pull->stepTable->times[0] = 0.0;
-        pull->stepTable->rows[0][0] = force / 2;   // the table holds the magnitudes
-        pull->timeSeriesScale = 1.0;
+        // The step table holds the magnitudes.
+        applyAtOnce(load(loadNodalForce, loadDirectionX, force / 2, loadObjectNodes, {tipNode, tipNode2}), force / 2);
     }
     // Steps of a two-hundredth of the period to lastStep, every interval-th kept.
     static void setSteps(int16_t integration, int16_t lastStep, int16_t interval) {

@@ -196,6 +196,16 @@ protected:
         return set;
     }
 
+    // A transient load applied at once and held: one step at time 0 holding stepValue.
+    static LoadSet* applyAtOnce(LoadSet* set, double stepValue = 1.0) {
+        set->dynamicState = loadTransient;
+        allocateStepTable(set);
+        set->stepTable->times[0] = 0.0;
+        set->stepTable->rows[0][0] = stepValue;
+        set->timeSeriesScale = 1.0;
+        return set;
+    }
+
     // Saves the model as the user would before solving.
     void saveModel() {
         std::string file = path();

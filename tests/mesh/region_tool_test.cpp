@@ -33,17 +33,23 @@ PixelPoint pixelOf(double x, double y) {
 class RegionTool : public NewModelView {
 protected:
     static ColorRef windowPixel(PixelPoint p) { return windowPicture(currentViewWindow).at(p.x, p.y); }
+    // The plate with a hole framed in the view, and Mesh > "Auto Mesh (Surface)" chosen:
+    // the region tool offers the plate's region and the hole's.
+    static void openRegionToolOnPlateWithHole() {
+        regionmodel::plateWithHole();
+        zoomToFitCommand();
+        redrawGraphicView(0, true, true);
+        pumpFor(100);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+        pumpFor(100);
+        ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
+        ASSERT_EQ(meshRegionList.size(), 2u);
+    }
 };
 
 TEST_F(RegionTool, AClickFillsTheRegionNotItsHoleAndADoubleClickMeshesIt) {
-    regionmodel::plateWithHole();
-    zoomToFitCommand();
-    redrawGraphicView(0, true, true);
-    pumpFor(100);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
-    pumpFor(100);
-    ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
-    ASSERT_EQ(meshRegionList.size(), 2u);
+    openRegionToolOnPlateWithHole();
+    if (HasFatalFailure()) return;
     // The panel's shape choices and its check box show their whole labels.
     WindowRef panel = activeMeshPanel;
     ASSERT_NE(panel, nullptr);
@@ -78,13 +84,8 @@ TEST_F(RegionTool, AClickFillsTheRegionNotItsHoleAndADoubleClickMeshesIt) {
 }
 
 TEST_F(RegionTool, TheHoverFillFollowsThePointerAndADraggedWindowPicks) {
-    regionmodel::plateWithHole();
-    zoomToFitCommand();
-    redrawGraphicView(0, true, true);
-    pumpFor(100);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
-    pumpFor(100);
-    ASSERT_EQ(meshRegionList.size(), 2u);
+    openRegionToolOnPlateWithHole();
+    if (HasFatalFailure()) return;
     static MeshRegion* plateRegion;
     static MeshRegion* holeRegion;
     plateRegion = meshRegionList[0]->innerRegions.empty() ? meshRegionList[1] : meshRegionList[0];
@@ -131,13 +132,8 @@ TEST_F(RegionTool, TheHoverFillFollowsThePointerAndADraggedWindowPicks) {
 // The coordinate bar shows the number of the one region picked, and a number typed in
 // it picks that region; one out of range is refused and leaves none picked.
 TEST_F(RegionTool, TheCoordinateBarShowsAndTakesTheRegionNumber) {
-    regionmodel::plateWithHole();
-    zoomToFitCommand();
-    redrawGraphicView(0, true, true);
-    pumpFor(100);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
-    pumpFor(100);
-    ASSERT_EQ(meshRegionList.size(), 2u);
+    openRegionToolOnPlateWithHole();
+    if (HasFatalFailure()) return;
     PixelPoint hole = pixelOf(5, 3);
     clickInView(hole.x, hole.y);
     int32_t holeNumber = meshRegionList[0]->selected ? 1 : 2;
