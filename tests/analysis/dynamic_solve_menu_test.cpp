@@ -243,12 +243,7 @@ TEST_F(DynamicSolveMenu, AShakenSupportStepsWithTheOptionsChosenInTheDialog) {
     Node* base = nullptr;
     Node* tip = buildMassOnBar(&base);
     base->boundarySet = support(2);
-    DynamicMotionSet* shake = appendDynamicMotionSet();
-    shake->kind = motionDisplacement;
-    shake->timeFunction = motionHarmonic;
-    shake->values[0] = 0.01;
-    shake->harmonicFrequency = 12.0;
-    base->dynamicMotionSet = shake;
+    shakeHarmonically(base, 0.01, 12.0);
     resetDynamicSettings();
     storeDynamicSettingsInModel();
     saveModel();

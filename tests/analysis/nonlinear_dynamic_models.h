@@ -31,6 +31,15 @@ protected:
         clearAllDynamicMotionSets();
         SolvedModel::TearDown();
     }
+    // The node's support moved as amplitude sin(frequency t).
+    static void shakeHarmonically(Node* node, double amplitude, double frequency) {
+        DynamicMotionSet* shake = appendDynamicMotionSet();
+        shake->kind = motionDisplacement;
+        shake->timeFunction = motionHarmonic;
+        shake->values[0] = amplitude;
+        shake->harmonicFrequency = frequency;
+        node->dynamicMotionSet = shake;
+    }
     // The bar yielding at the force yieldForce, pulled by force.
     void buildBar(double yieldForce, double force) {
         useKind(elementPlaneStress);

@@ -203,14 +203,7 @@ TEST_F(NonlinearDynamic, RefusesWhatItCannotStep) {
         dynamicSettings.solutionMethod = c.method;
         storeDynamicSettingsInModel();
         analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
-        if (c.shaken) {
-            DynamicMotionSet* shake = appendDynamicMotionSet();
-            shake->kind = motionDisplacement;
-            shake->timeFunction = motionHarmonic;
-            shake->values[0] = 0.01;
-            shake->harmonicFrequency = 3.0;
-            baseNode->dynamicMotionSet = shake;
-        }
+        if (c.shaken) shakeHarmonically(baseNode, 0.01, 3.0);
         ReportRecorder reports;
         solutionState = 1;
         solve(solverSkyline);
