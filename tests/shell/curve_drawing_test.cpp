@@ -240,7 +240,7 @@ TEST_F(CurveDrawing, TheSpaceBarStartsAtTheLastPointAndReturnEndsASpline) {
     ASSERT_EQ(modelTables.curveCount, 1);
     Curve* first = lastCurve();
     // Space picks (4, 0) again: the next line starts where the last one ended.
-    ASSERT_TRUE(simulateKey(vkSpace));
+    ASSERT_TRUE(simulateKeyIn(mainFrameWindow, vkSpace));
     pumpFor(80);
     clickNear(4, 3);
     ASSERT_EQ(modelTables.curveCount, 2);
@@ -252,14 +252,14 @@ TEST_F(CurveDrawing, TheSpaceBarStartsAtTheLastPointAndReturnEndsASpline) {
     const double picks[3][2] = {{0, 6}, {2, 7}, {5, 5}};
     for (const auto& p : picks) clickNear(p[0], p[1]);
     EXPECT_EQ(modelTables.curveCount, 2);
-    ASSERT_TRUE(simulateKey(vkReturn));
+    ASSERT_TRUE(simulateKeyIn(mainFrameWindow, vkReturn));
     pumpFor(80);
     ASSERT_EQ(modelTables.curveCount, 3);
     Curve* spline = lastCurve();
     ASSERT_EQ(spline->controlPointCount, 3);
     for (int i = 0; i < 3; ++i) expectPoint(spline->controlPoints[i], picks[i][0], picks[i][1]);
     // Space starts the next spline at the last one's end.
-    ASSERT_TRUE(simulateKey(vkSpace));
+    ASSERT_TRUE(simulateKeyIn(mainFrameWindow, vkSpace));
     pumpFor(80);
     clickNear(7, 7);
     clickNear(7, 7);

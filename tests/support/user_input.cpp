@@ -156,6 +156,11 @@ bool chooseComboEntryByKeys(WindowRef dialog, int16_t item, const char* text) {
     return getControlSelection(list) == position;
 }
 
+bool simulateKeyIn(WindowRef window, uint16_t virtualKey) {
+    activateWindowForInput(window);
+    return simulateKey(virtualKey);
+}
+
 bool clickDialogItem(WindowRef dialog, int16_t item) {
     // Dialogs made from templates reach their items through the template's numbering.
     WindowRef control = getDialogItem(dialog, item);

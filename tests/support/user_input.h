@@ -47,12 +47,15 @@ void endStartedProgram();
 
 // Presses the dialog item with a click at its centre.
 bool clickDialogItem(WindowRef dialog, int16_t item);
-// Chooses the entry with the text of a drop-down list from the keyboard, as a user does:
-// Home, then Down to it; false when the list has no such entry or never reached it.
-bool chooseComboEntryByKeys(WindowRef dialog, int16_t item, const char* text);
 // The same, then the program's loop for a moment so that the dialog has taken the command
 // (inside a modal dialog observer, before the dialog's own loop runs).
 bool pressDialogItem(WindowRef dialog, int16_t item);
+// Chooses the entry with the text of a drop-down list from the keyboard, as a user does:
+// Home, then Down to it; false when the list has no such entry or never reached it.
+bool chooseComboEntryByKeys(WindowRef dialog, int16_t item, const char* text);
+// A key to the window: other tests share the display and can take its activation
+// away, so the window is made active first.
+bool simulateKeyIn(WindowRef window, uint16_t virtualKey);
 
 // Answers the next message box of this process by clicking its button with the
 // label (the program's own box, not a stand-in); keeps the box's text.
