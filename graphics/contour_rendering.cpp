@@ -1,17 +1,20 @@
 // The contour view's faces, drawn by the software renderer: every element flagged for
 // the contour is split into triangles about its centre and each pixel takes the band
 // colour of the value interpolated over its triangle.
-// LEAST: the plane-model form only: no OpenGL result frames, no polygon or z-buffer
-// passes, no lighting of the bands, no clipping, cross or parallel planes and no depth
+// The "Polygon" and "Z-Buffer" choices paint the same triangles through those passes.
+// LEAST: the plane-model form only: no OpenGL result frames, no lighting of the bands, no clipping, cross or parallel planes and no depth
 // order between overlapping faces.
 #include "graphics/contour_rendering.h"
 
+#include "graphics/band_polygons.h"
 #include "graphics/colour_maps.h"
 #include "graphics/element_drawing.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/view_projection.h"
 #include "graphics/stock_pens.h"
+#include "graphics/render_faces.h"
+#include "graphics/zbuffer_rendering.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -19,6 +22,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "results/contours_animation.h"
+#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <array>
@@ -92,6 +96,19 @@ void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]) {
     for (int ch = 0; ch < 3; ++ch) rgb[ch] = (uint8_t)((int32_t)s[ch] >> 8);
 }
 
+double valueToColorPosition(double x, const double* B, int16_t n) {
+    if (std::fabs(B[n] - B[0]) < 1e-15) return n / 2 + 0.5;
+    double p = n - 0.0001;
+    for (int16_t i = 0; i < n; ++i)
+        if (x < B[i + 1]) {
+            double width = B[i + 1] - B[i];
+            // Two equal boundaries make an empty band: a value there starts the next one.
+            p = width > 0 ? i + (x - B[i]) / width : i + 1.0;
+            break;
+        }
+    return std::clamp(p, 0.0001, n - 0.0001);
+}
+
 void renderContourView(bool rebuild) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
@@ -105,7 +122,37 @@ void renderContourView(bool rebuild) {
     for (int32_t i = 0, k = 0; i < modelTables.nodeCount; ++i)
         if (modelTables.nodeTable[i]->dofCount > 0) nodeSlot[modelTables.nodeTable[i]] = k++;
     bool atNodes = currentResultLocation == resultAtNodes;
-    int32_t running = 0;
+    int16_t algorithm = toolState[wordPreviewOption];
+    // The polygon and z-buffer passes take the triangles as faces with a colour position
+    // at each corner; the element centres become nodes of their own.
+    int32_t triangles = 0, centreCount = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!e->contourFlag || e->nodeCount < 3) continue;
+        triangles += e->nodeCount == 3 ? 1 : e->nodeCount;
+        centreCount += e->nodeCount == 3 ? 0 : 1;
+    }
+    std::vector<Node> centres((size_t)centreCount);
+    std::vector<RenderFace> records((size_t)triangles);
+    std::vector<RenderFace*> faces;
+    faces.reserve((size_t)triangles);
+    auto addFace = [&](const Node* a, double va, const Node* b, double vb, const Node* c, double vc) {
+        RenderFace& f = records[faces.size()];
+        f = RenderFace{};
+        const Node* corner[3] = {a, b, c};
+        const double value[3] = {va, vb, vc};
+        for (int j = 0; j < 3; ++j) {
+            f.vertices[j] = const_cast<Node*>(corner[j]);
+            f.vertexValues[j] = value[j];
+            f.vertexLevels[j] = valueToColorPosition(value[j], ContourLevels.levels, n);
+        }
+        for (int k = 0; k < 3; ++k) {
+            f.screenMin[k] = std::min({a->screenCoordinates[k], b->screenCoordinates[k], c->screenCoordinates[k]});
+            f.screenMax[k] = std::max({a->screenCoordinates[k], b->screenCoordinates[k], c->screenCoordinates[k]});
+        }
+        faces.push_back(&f);
+    };
+    int32_t running = 0, centreAt = 0;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         const Element* e = modelTables.elementTable[i];
         int32_t first = running;
@@ -122,11 +169,27 @@ void renderContourView(bool rebuild) {
         Corner centre{0, 0, centreValue(ring, e->nodeCount)};
         for (const Corner& c : ring) centre.x += c.x / (double)ring.size(), centre.y += c.y / (double)ring.size();
         if (e->nodeCount == 3) {
-            fillTriangle(ring[0], ring[1], ring[2], ContourLevels.levels, n, colours.data());
+            if (algorithm == 0) fillTriangle(ring[0], ring[1], ring[2], ContourLevels.levels, n, colours.data());
+            else addFace(e->nodes[0], ring[0].value, e->nodes[1], ring[1].value, e->nodes[2], ring[2].value);
             continue;
         }
-        for (size_t k = 0; k < ring.size(); ++k)
-            fillTriangle(centre, ring[k], ring[(k + 1) % ring.size()], ContourLevels.levels, n, colours.data());
+        Node& middle = centres[(size_t)centreAt++];
+        middle.screenCoordinates[0] = centre.x;
+        middle.screenCoordinates[1] = centre.y;
+        for (int32_t k = 0; k < e->nodeCount; ++k) middle.screenCoordinates[2] += e->nodes[k]->screenCoordinates[2] / e->nodeCount;
+        for (size_t k = 0; k < ring.size(); ++k) {
+            size_t next = (k + 1) % ring.size();
+            if (algorithm == 0) fillTriangle(centre, ring[k], ring[next], ContourLevels.levels, n, colours.data());
+            else addFace(&middle, centre.value, e->nodes[k], ring[k].value, e->nodes[next], ring[next].value);
+        }
+    }
+    resultBandCount = n;
+    if (algorithm == 1) {
+        for (RenderFace* f : faces) drawFaceBandPolygons(f, paintResultBands);
+    } else if (algorithm == 2) {
+        const PixelRect& r = ViewState.windowRect;
+        fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces.data(), (int32_t)faces.size(),
+                            paintResultBands);
     }
     endViewDrawing(&ViewCanvas);
 }

@@ -10,3 +10,6 @@ void renderContourView(bool rebuild);
 void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]);
 // The band of a value among levels[0..n]: 0 to n - 1, the ends clamped.
 int16_t contourBandOfValue(double value, const double* levels, int16_t n);
+// The colour position of a value among the band boundaries B[0..n]: the band in its whole
+// part, the place within the band in its fraction, kept within 0.0001 and n - 0.0001.
+double valueToColorPosition(double value, const double* boundaries, int16_t n);

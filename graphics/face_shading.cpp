@@ -190,6 +190,8 @@ double computeLitShadeLevel(const double normal[3]) {
 
 double computePixelShadeLevel(const RenderFace* face) { return levelOf(face->shadingNormal, face->intensity); }
 
+double computeShadeLevelAt(const double interpolant[3]) { return levelOf(interpolant, interpolant[0]); }
+
 double computeVertexShadeLevel(const AuxiliaryVertex* record) { return levelOf(record->viewNormal, record->intensity); }
 
 void interpolatePixelShading(RenderFace* face, const double w[3]) {

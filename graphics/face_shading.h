@@ -38,5 +38,7 @@ double fixedShadeLevel();
 double intensityToShadeLevel(double intensity);
 double computeLitShadeLevel(const double normal[3]);
 double computePixelShadeLevel(const RenderFace* face);
+// The level of an interpolated view normal, or of the intensity in its first entry.
+double computeShadeLevelAt(const double interpolant[3]);
 double computeVertexShadeLevel(const AuxiliaryVertex* record);
 void interpolatePixelShading(RenderFace* face, const double weights[3]);

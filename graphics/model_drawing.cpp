@@ -18,6 +18,7 @@
 #include "graphics/hover_feedback.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/render_switches.h"
+#include "graphics/stereo_pairs.h"
 #include "graphics/scene_rendering.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
@@ -278,10 +279,31 @@ void drawModelViewGdi() {
     redrawSurfacePickMarks();
 }
 
-// The stereo pair needs the second view of the stereo Parts; one picture is drawn meanwhile.
+// The scene drawn twice, from the view and from the view turned by the stereo angle, and
+// composed into one picture. OpenGL frames are drawn once.
 void drawModelViewStereo() {
-    if (glDrawing()) drawModelViewWithOpenGl();
-    else drawModelViewGdi();
+    if (glDrawing()) {
+        drawModelViewWithOpenGl();
+        return;
+    }
+    double saved[9];
+    saveViewMatrix(saved);
+    selectForegroundPen();
+    selectDefaultColorMap();
+    beginViewDrawing(&ViewCanvas, true);
+    drawModelScene();
+    endViewDrawing(&ViewCanvas);
+    captureFirstStereoImage();
+    computeStereoSecondView();
+    beginViewDrawing(&ViewCanvas, true);
+    drawModelScene();
+    endViewDrawing(&ViewCanvas);
+    captureSecondStereoImage();
+    composeStereoPair();
+    restoreViewMatrix(saved);
+    projectAllNodesToScreen();
+    drawActiveToolOverlays();
+    redrawSurfacePickMarks();
 }
 
 void drawModelScene() {

@@ -1,5 +1,5 @@
 // The Render menu and the state it owns.
-// LEAST: the broken-mesh renderer, perspective, stereo pairs, shadows, the member
+// LEAST: the broken-mesh renderer, perspective, shadows, the member
 // rendering dialogs and the light-source windows are not built: their items say so
 // plainly and change nothing, and a new model starts in the wireframe.
 #include "graphics/render_menu.h"
@@ -115,6 +115,11 @@ void handleRenderMenuCommand(int16_t position) {
     case renderTransparencyItem:
         if (translucentImageAvailable()) styleCommand(position);
         break;
+    case renderStereoItem:
+        // The pair is composed in true colour, so the item is always offered.
+        toggle(stereoOn, renderStereoItem);
+        redrawGraphicView(0, false, true);
+        break;
     case renderDepthCuedItem:
         depthCuedOn = !depthCuedOn;
         redrawGraphicView(0, false, true);
@@ -187,7 +192,7 @@ void resetRenderMenuState() {
     check(renderSkipCompatibilityItem, false);
     check(renderUseOpenGlItem, openGlOn != 0);
     check(positionOfStyle(renderStyle), true);
-    grey(renderStereoItem, true);
+    check(renderStereoItem, stereoOn != 0);
     grey(renderDepthCuedItem, openGlOn != 0);
     check(renderShadowItem, shadowShown != 0);
 }
@@ -226,7 +231,6 @@ void switchStereoOff() {
     if (isGreenhouseVariant()) return;
     stereoOn = 0;
     check(renderStereoItem, false);
-    grey(renderStereoItem, true);
 }
 
 void returnToWireframeView() {

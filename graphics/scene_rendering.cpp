@@ -1,9 +1,9 @@
 // The shaded views of the model: the full render, the re-render from the kept faces,
 // each with or without a line overlay, into the view image, in software or OpenGL.
-// LEAST: stereo pairs and the captured line overlay are not built, and the "Polygon"
-// and "Z-Buffer" algorithms paint through the quad tree.
+// LEAST: the captured line overlay is not built.
 #include "graphics/scene_rendering.h"
 
+#include "graphics/band_polygons.h"
 #include "graphics/colour_maps.h"
 #include "graphics/colour_tables.h"
 #include "graphics/curve_drawing.h"
@@ -15,10 +15,12 @@
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
+#include "graphics/stereo_pairs.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "graphics/zbuffer_rendering.h"
 #include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -32,11 +34,33 @@ namespace {
 // The previous-tool word after a full render.
 constexpr int16_t afterFullRender = -144;
 
+void renderOnce(bool full) { full ? renderShadedScene(&ViewCanvas) : rerenderShadedScene(&ViewCanvas); }
+
+// The pair: the current view, then the view turned by the stereo angle, composed.
+void renderStereoPair(bool full) {
+    double saved[9];
+    saveViewMatrix(saved);
+    selectModelColorMap();
+    renderOnce(full);
+    captureFirstStereoImage();
+    computeStereoSecondView();
+    projectAllNodesToScreen();
+    renderOnce(full);
+    captureSecondStereoImage();
+    composeStereoPair();
+    restoreViewMatrix(saved);
+    projectAllNodesToScreen();
+}
+
 void renderInto(int16_t mode, bool full) {
     if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
     DisplayMode = mode;
-    selectModelColorMap();
-    full ? renderShadedScene(&ViewCanvas) : rerenderShadedScene(&ViewCanvas);
+    if (stereoOn) {
+        renderStereoPair(full);
+    } else {
+        selectModelColorMap();
+        renderOnce(full);
+    }
     if (full && DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
@@ -55,12 +79,32 @@ void curvesAndPrimitivesPass(OffscreenImage* canvas) {
     endViewDrawing(canvas);
 }
 
-// Lights the kept faces and paints them by the chosen algorithm.
-void paintFaces(OffscreenImage* canvas, RenderFace** faces, int32_t count) {
-    if (toolState[wordPreviewOption] == 1) shellSortFacesByDepth(faces, count);
+constexpr int16_t algorithmQuadTree = 0, algorithmPolygon = 1;
+
+// Lights the kept faces and paints them by the chosen algorithm ("Quad tree", "Polygon",
+// "Z-Buffer"); the fast redraw always takes the polygons.
+void paintFaces(OffscreenImage* canvas, RenderFace** faces, int32_t count, bool fast) {
+    int16_t algorithm = fast ? algorithmPolygon : toolState[wordPreviewOption];
+    if (algorithm == algorithmPolygon) shellSortFacesByDepth(faces, count);
     transformRenderNormalsToView();
     computeVertexLightIntensities(renderFaceList.auxiliaryVertices, renderFaceList.auxiliaryVertexCount);
-    rasterizeView(canvas, faces, count, 0);
+    if (algorithm == algorithmQuadTree) {
+        rasterizeView(canvas, faces, count, 0);
+        return;
+    }
+    // Faces without smoothed vertices are shaded by their own normal.
+    computeShadingNormals(faces, count);
+    computeFaceShadingIntensities(faces, count);
+    if (algorithm == algorithmPolygon) {
+        computeFaceVertexShadeLevels(faces, count);
+        // A face without smoothed vertices takes its own level at every corner.
+        for (int32_t f = 0; f < count; ++f)
+            for (int j = 0; j < 3; ++j)
+                if (!faces[f]->auxiliaryVertices[j]) faces[f]->vertexLevels[j] = computePixelShadeLevel(faces[f]);
+        drawFacesAsBandPolygons(canvas, faces, count, paintShadedModel);
+    } else {
+        renderFacesWithZBuffer(canvas, faces, count, paintShadedModel);
+    }
 }
 
 }  // namespace
@@ -94,7 +138,7 @@ void rerenderShadedScene(OffscreenImage* canvas) {
     transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
     int32_t count = 0;
     RenderFace** visible = collectRenderableFaces(renderFaceList.faces, renderFaceList.faceCount, &count);
-    paintFaces(canvas, visible, count);
+    paintFaces(canvas, visible, count, DisplayFlags[flagFastRedraw] != 0);
     freeBlock(visible);
     clearFaceListGlobals();
 }
@@ -116,7 +160,7 @@ void buildAndRenderShadedScene(OffscreenImage* canvas) {
     transformFaceNormalsToView(faces, count);
     int32_t visibleCount = 0;
     RenderFace** visible = collectRenderableFaces(faces, count, &visibleCount);
-    paintFaces(canvas, visible, visibleCount);
+    paintFaces(canvas, visible, visibleCount, false);
     if (!isLineElementModel()) curvesAndPrimitivesPass(canvas);
     freeBlock(visible);
     sectionFaceList = renderFaceList;

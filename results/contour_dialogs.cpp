@@ -12,6 +12,7 @@
 #include "platform/notices.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
+#include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ void fillDisplayCombos(WindowRef dialog) {
 void initDisplayDialog(WindowRef dialog) {
     ContourSettingsRecord& s = ContourSettings;
     selectedObjectsOffered = anyObjectSelected();
+    if (toolState[wordPreviewOption] >= 0 && toolState[wordPreviewOption] <= 2) s.contourAlgorithm = toolState[wordPreviewOption];
     if (s.bandCount > 30) s.contourAlgorithm = 0;
     if (s.bandCount == 100) s.withShading = 0;
     if (s.contourObject > 1 || (s.contourObject == 1 && !selectedObjectsOffered)) s.contourObject = 0;
@@ -429,6 +431,8 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
     switch (control) {
     case itemOk:
         s.contourItem = s.currentItem;
+        // The shaded views paint by the same choice.
+        toolState[wordPreviewOption] = s.contourAlgorithm;
         return 1;
     case itemCancel: return -1;
     case 3:

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "geometry/geometry_kernel.h"
+#include "graphics/band_polygons.h"
 #include "graphics/colour_maps.h"
+#include "graphics/contour_rendering.h"
 #include "graphics/face_shading.h"
 #include "graphics/gl_lights.h"
 #include "graphics/hidden_lines.h"
@@ -12,9 +14,11 @@
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "graphics/zbuffer_rendering.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/drawing_targets.h"
 #include "platform/drawing_primitives.h"
 #include "shell/fresh_model.h"
 #include "tests/graphics/model_builders.h"
@@ -330,6 +334,157 @@ TEST_F(HiddenLineTest, ScreenSegmentsCrossOnlyWithinBothSides) {
     EXPECT_NEAR(u, 0.5, 1e-12);
     EXPECT_EQ(intersectScreenSegments(p0, p1, r0, r1, &t, &u), -1) << "on the side's first vertex";
     EXPECT_EQ(intersectScreenSegments(p0, p1, p0, p1, &t, &u), 0) << "parallel";
+}
+
+TEST(ColourPositions, ValuesMapToTheirBandAndPlaceWithinIt) {
+    double even[11], flat[11], uneven[4] = {0, 10, 40, 100};
+    for (int i = 0; i <= 10; ++i) even[i] = 10.0 * i, flat[i] = 7.0;
+    struct Case {
+        const double* levels;
+        int16_t n;
+        double value, position;
+    } cases[] = {
+        {even, 10, 25, 2.5},       {even, 10, 100, 9.9999}, {even, 10, -5, 0.0001}, {even, 10, 0, 0.0001},
+        {even, 10, 1e9, 9.9999},   {flat, 10, 7, 5.5},      {flat, 10, -3, 5.5},    {uneven, 3, 25, 1.5},
+        {uneven, 3, 10, 1.0},      {uneven, 3, 70, 2.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(valueToColorPosition(c.value, c.levels, c.n), c.position, 1e-12) << c.value;
+}
+
+// Ramp positions 0.5, 1.5, 3.2 at (0, 0), (100, 0), (0, 100): the lines of levels 1, 2
+// and 3 cross the long edge at 19, 56 and 93 (t = 0.185, 0.556, 0.926 of 100 steps);
+// level 1 crosses edge 0-1 at its middle, levels 2 and 3 edge 1-2 at 29 and 88 steps of
+// (-1, 1) from (100, 0), each step rounded by trunc(i u + 0.5): x = 100 - 28, 100 - 87.
+TEST(BandStrips, LevelLinesCutTheTriangleWhereTheRampCrossesWholeNumbers) {
+    flatBandTolerance = 1e-5;
+    int32_t points[3][2] = {{100, 0}, {0, 100}, {0, 0}};
+    double values[3] = {1.5, 3.2, 0.5};
+    BandStrip strips[8];
+    ASSERT_EQ(cutTriangleIntoBandStrips(points, values, strips, 8), 3);
+    const BandStrip expected[3] = {{1, 4, {{0, 19}, {50, 0}, {100, 0}, {0, 100}}},
+                                   {2, 3, {{0, 56}, {72, 29}, {0, 100}, {0, 0}}},
+                                   {3, 3, {{0, 93}, {13, 88}, {0, 100}, {0, 0}}}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(strips[i].level, expected[i].level);
+        ASSERT_EQ(strips[i].pointCount, expected[i].pointCount) << i;
+        for (int k = 0; k < strips[i].pointCount; ++k) {
+            EXPECT_EQ(strips[i].points[k][0], expected[i].points[k][0]) << i << "," << k;
+            EXPECT_EQ(strips[i].points[k][1], expected[i].points[k][1]) << i << "," << k;
+        }
+    }
+    // Within one band: one fill, no strips; a flat triangle the same.
+    int32_t again[3][2] = {{0, 0}, {100, 0}, {0, 100}};
+    double low[3] = {0.2, 0.7, 0.9}, same[3] = {2.5, 2.5, 2.5};
+    EXPECT_EQ(cutTriangleIntoBandStrips(again, low, strips, 8), 0);
+    EXPECT_EQ(cutTriangleIntoBandStrips(again, same, strips, 8), 0);
+}
+
+// The polygon and z-buffer passes over faces set by hand in the image.
+class RenderPasses : public HiddenLineTest {
+protected:
+    void TearDown() override {
+        releaseZBuffer();
+        HiddenLineTest::TearDown();
+    }
+    static ColorRef band(int16_t k) {
+        uint8_t rgb[3];
+        resultBandRgb(k, rgb);
+        return rgbColor(rgb[0], rgb[1], rgb[2]);
+    }
+    ColorRef pixel(int x, int y) { return getPixelColor(image.dc, x, y); }
+    void clear() { patBlt(image.dc, 0, 0, size, size, ropWhiteness); }
+    // A square of one band at one depth.
+    void bandSquare(double x0, double y0, double x1, double y1, double depth, double level) {
+        size_t first = records.size();
+        square(x0, y0, x1, y1, depth);
+        for (size_t f = first; f < records.size(); ++f)
+            for (double& l : records[f].vertexLevels) l = level;
+    }
+    void paint(int pass, std::vector<RenderFace*>& faces) {
+        if (pass == 0) {
+            for (RenderFace* f : faces) drawFaceBandPolygons(f, paintResultBands);
+        } else {
+            fillZBufferAndPaint(0, 0, size - 1, size - 1, faces.data(), (int32_t)faces.size(), paintResultBands);
+        }
+    }
+};
+
+// A rectangle from x = 10 to 110 carrying v = 2 + 0.5 x at its corners, in ten bands from
+// 7 to 57: band k runs from the x where v = B[k] to the x where v = B[k + 1]
+// (x = 2 (B - 2) = 10 + 10 k), each in its own colour, in both passes.
+TEST_F(RenderPasses, BandBoundariesLieWhereTheValueCrossesItsLevels) {
+    resultBandCount = 10;
+    flatBandTolerance = 1e-5;
+    double B[11];
+    for (int i = 0; i <= 10; ++i) B[i] = 7 + 5.0 * i;
+    auto v = [](double x) { return 2 + 0.5 * x; };
+    for (int pass = 0; pass < 2; ++pass) {
+        records.clear();
+        clear();
+        square(10, 20, 110, 100, 0);
+        for (RenderFace& f : records)
+            for (int j = 0; j < 3; ++j)
+                f.vertexLevels[j] = valueToColorPosition(v(f.vertices[j]->screenCoordinates[0]), B, 10);
+        auto faces = list();
+        paint(pass, faces);
+        for (int y : {25, 60, 95}) {
+            for (int k = 0; k < 10; ++k) {
+                double from = 2 * (B[k] - 2), to = 2 * (B[k + 1] - 2);
+                for (int x = (int)from + 1; x <= (int)to - 1; ++x)
+                    ASSERT_EQ(pixel(x, y), band((int16_t)k)) << "pass " << pass << " band " << k << " x " << x;
+                if (k > 0) {
+                    EXPECT_TRUE(pixel((int)from - 1, y) == band((int16_t)(k - 1)) ||
+                                pixel((int)from, y) == band((int16_t)(k - 1)))
+                        << "pass " << pass << " boundary " << k;
+                }
+            }
+        }
+    }
+}
+
+// Two squares over each other at depths 10 and 0, painted in either order: the nearer
+// one (the larger depth) owns the overlap; at one depth the face scanned later does.
+TEST_F(RenderPasses, TheZBufferKeepsTheNearerFaceAndGivesTiesToTheLater) {
+    resultBandCount = 10;
+    struct Case {
+        double firstDepth, secondDepth;
+        int16_t owner;   // band of the overlap: 2 the first square, 7 the second
+    } cases[] = {{10, 0, 2}, {0, 10, 7}, {5, 5, 7}};
+    for (const Case& c : cases) {
+        records.clear();
+        clear();
+        bandSquare(20, 20, 80, 80, c.firstDepth, 2.5);
+        bandSquare(50, 50, 110, 110, c.secondDepth, 7.5);
+        auto faces = list();
+        paint(1, faces);
+        EXPECT_EQ(pixel(65, 65), band(c.owner)) << c.firstDepth << " " << c.secondDepth;
+        EXPECT_EQ(pixel(30, 30), band(2));
+        EXPECT_EQ(pixel(100, 100), band(7));
+        // The last row and column of the box are written.
+        EXPECT_EQ(pixel(110, 110), band(7));
+        EXPECT_EQ(pixel(110, 60), band(7));
+    }
+    // A smaller box after the larger keeps the buffer; its extra cells stay empty.
+    int32_t capacity = ZBuffer.capacity;
+    records.clear();
+    clear();
+    bandSquare(30, 30, 40, 40, 0, 4.5);
+    auto small = list();
+    paint(1, small);
+    EXPECT_EQ(ZBuffer.capacity, capacity);
+    EXPECT_EQ(pixel(35, 35), band(4));
+    EXPECT_EQ(pixel(65, 65), rgbColor(255, 255, 255));
+    // A face squeezed into one pixel has a span of no width: it paints that pixel, no more.
+    records.clear();
+    clear();
+    Node* p = at(60, 60, 0);
+    RenderFace* dot = face(p, p, p);
+    for (double& l : dot->vertexLevels) l = 3.5;
+    auto single = list();
+    paint(1, single);
+    EXPECT_EQ(pixel(60, 60), band(3));
+    EXPECT_EQ(pixel(61, 60), rgbColor(255, 255, 255));
 }
 
 // The 32.111 frame of a view-space direction (x, y, z): its third row (x, -y, sqrt(z)).

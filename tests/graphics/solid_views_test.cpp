@@ -13,6 +13,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
+#include "graphics/stereo_pairs.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
@@ -481,6 +482,116 @@ TEST_F(SolidView, SoftwareHiddenLineAndShadedPicturesFromTheRenderMenu) {
     if (bestIntensity > worstIntensity + 0.05) {
         EXPECT_GT(luminance(brightest), luminance(darkest));
     }
+}
+
+
+// The three software passes of the shaded picture ("Quad tree", "Polygon", "Z-Buffer", the
+// choice the contour display dialog and the rendering preference leave in the tool state)
+// cover the same pixels of a turned block, but for a pixel at the edges; the polygon and
+// z-buffer passes light each flat side in the same colour, and the side the lights favour
+// is the brightest in all three.
+TEST_F(SolidView, TheThreeSoftwarePassesPaintTheSameShadedBlock) {
+    openBlocks({{{0, 0, 0}, 4}}, "software-passes.mtr");
+    if (openGlOn) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
+    pumpFor(30);
+    ASSERT_EQ(openGlOn, 0);
+    turnTo(30, 45, 60);
+    ColorRef white = rgbColor(255, 255, 255);
+    const char* names[3] = {"software-shaded-quad-tree.png", "software-shaded-polygon.png",
+                            "software-shaded-z-buffer.png"};
+    std::vector<Picture> pictures;
+    int16_t saved = toolState[wordPreviewOption];
+    for (int16_t algorithm = 0; algorithm < 3; ++algorithm) {
+        toolState[wordPreviewOption] = algorithm;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(50);
+        EXPECT_EQ(DisplayMode, displayShaded);
+        pictures.push_back(capture(names[algorithm]));
+    }
+    toolState[wordPreviewOption] = saved;
+    int32_t covered = pictures[0].width() * pictures[0].height() - pictures[0].countOf(white);
+    ASSERT_GT(covered, 1000);
+    for (int a = 1; a < 3; ++a) {
+        EXPECT_EQ(pictures[a].pixelsFarFrom(pictures[0], white), 0) << names[a];
+        EXPECT_EQ(pictures[0].pixelsFarFrom(pictures[a], white), 0) << names[a];
+        int32_t painted = pictures[a].width() * pictures[a].height() - pictures[a].countOf(white);
+        EXPECT_NEAR(painted, covered, covered / 50) << names[a];
+    }
+    struct Side {
+        double centre[3], normal[3];
+    } sides[] = {{{1.5, 0.5, 1}, {0, 0, 1}}, {{1.5, 0.5, 0}, {0, 0, -1}}, {{1.5, 0, 0.5}, {0, -1, 0}},
+                 {{1.5, 1, 0.5}, {0, 1, 0}}, {{0, 0.5, 0.5}, {-1, 0, 0}}, {{4, 0.5, 0.5}, {1, 0, 0}}};
+    double best = -1, worst = 1e29;
+    int brightest = -1, darkest = -1;
+    for (int i = 0; i < 6; ++i) {
+        double view[3] = {0, 0, 0};
+        rotateToView(sides[i].normal, view, 3);
+        if (view[2] <= 0.2) continue;
+        double I = computeLightIntensityAtPoint(view, LightSourceTable);
+        if (I > best) best = I, brightest = i;
+        if (I < worst) worst = I, darkest = i;
+        double p[3];
+        projectPointToScreen(sides[i].centre, p, 3);
+        ColorRef polygon = pictures[1].at((int32_t)p[0], (int32_t)p[1]);
+        EXPECT_NE(polygon, white) << "side " << i;
+        EXPECT_EQ(pictures[2].at((int32_t)p[0], (int32_t)p[1]), polygon) << "side " << i;
+    }
+    ASSERT_GE(brightest, 0);
+    auto luminance = [&](const Picture& picture, int i) {
+        double p[3];
+        projectPointToScreen(sides[i].centre, p, 3);
+        uint16_t r, g, b;
+        splitColorRef(picture.at((int32_t)p[0], (int32_t)p[1]), &r, &g, &b);
+        return r + g + b;
+    };
+    if (best > worst + 0.05) {
+        for (const Picture& picture : pictures) EXPECT_GT(luminance(picture, brightest), luminance(picture, darkest));
+    }
+}
+
+
+// Graphic > Stereo composes the shaded picture from the view and from the view turned by
+// the stereo angle: the red channel carries the first picture's shade positions, green
+// and blue the second's; switched off, the single picture comes back bit for bit.
+TEST_F(SolidView, StereoFromTheGraphicMenuComposesTheViewAndItsTurnedTwin) {
+    openBlocks({{{0, 0, 0}, 4}}, "stereo.mtr");
+    if (openGlOn) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
+    pumpFor(30);
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    Picture single = capture("software-shaded-single.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Stereo"));
+    pumpFor(50);
+    ASSERT_EQ(stereoOn, 1);
+    EXPECT_EQ(DisplayMode, displayShaded);
+    Picture pair = capture("software-shaded-stereo.png");
+    int32_t firstCovered = 0, secondCovered = 0, apart = 0;
+    for (int32_t y = 0; y < pair.height(); ++y)
+        for (int32_t x = 0; x < pair.width(); ++x) {
+            uint16_t r, g, b, r1, g1, b1;
+            splitColorRef(pair.at(x, y), &r, &g, &b);
+            splitColorRef(single.at(x, y), &r1, &g1, &b1);
+            const uint8_t captured[4] = {(uint8_t)b1, (uint8_t)g1, (uint8_t)r1, 255};
+            uint8_t expected[3];
+            stereoPairColour(stereoRampPosition(captured), 0, expected);
+            ASSERT_EQ(r, expected[0]) << x << "," << y;
+            ASSERT_EQ(g, b) << x << "," << y;
+            bool first = r != 255, second = g != 255;
+            firstCovered += first, secondCovered += second, apart += first != second;
+        }
+    ASSERT_GT(firstCovered, 1000);
+    EXPECT_NEAR(secondCovered, firstCovered, firstCovered / 5);
+    EXPECT_GT(apart, 50) << "the second view is turned";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Stereo"));
+    pumpFor(50);
+    EXPECT_EQ(stereoOn, 0);
+    Picture again = capture("software-shaded-single-again.png");
+    EXPECT_EQ(again.pixels(), single.pixels());
 }
 
 }  // namespace

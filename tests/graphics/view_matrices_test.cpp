@@ -7,6 +7,7 @@
 
 #include "geometry/geometry_kernel.h"
 #include "graphics/render_switches.h"
+#include "graphics/stereo_pairs.h"
 #include "graphics/view_projection.h"
 
 #include <cmath>
@@ -231,6 +232,58 @@ TEST_F(ViewMatrices, TheCameraModelFollowsItsTwoBranchesAndLimits) {
     cameraModel.distance = 0;
     projectPointToView(atD, out);
     EXPECT_TRUE(std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]));
+}
+
+
+// The second view of a stereo pair: the orientation turned by pi / 50 about the vertical,
+// scaled and with its vertical column negated; computed from the orientation, so twice
+// gives the same matrix.
+TEST_F(ViewMatrices, TheStereoSecondViewTurnsThreePointSixDegreesAboutTheVertical) {
+    const double zero[3] = {0, 0, 0};
+    setView(zero, 1.0, zero, 0, 0);
+    ViewState.zoom = 1.0;
+    ViewState.baseScale = 1.0;
+    const double c = std::cos(M_PI / 50), s = std::sin(M_PI / 50);
+    const double expected[3][3] = {{c, 0, s}, {0, -1, 0}, {-s, 0, c}};
+    for (int turn = 0; turn < 2; ++turn) {
+        computeStereoSecondView();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(ViewState.scaledView[i][j], expected[i][j], 1e-15) << i << j;
+    }
+    EXPECT_NEAR(ViewState.scaledView[0][0], 0.998027, 5e-7);
+    EXPECT_NEAR(ViewState.scaledView[0][2], 0.062791, 5e-7);
+    // A turned view at zoom 2 and base scale 3: the scale is their product.
+    const double a[3] = {30, 45, 60};
+    setView(a, 6.0, zero, 0, 0);
+    ViewState.zoom = 2.0;
+    ViewState.baseScale = 3.0;
+    computeStereoSecondView();
+    for (int r = 0; r < 3; ++r) {
+        double m[3];
+        for (int kk = 0; kk < 3; ++kk) {
+            const double R[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
+            m[kk] = 0;
+            for (int h = 0; h < 3; ++h) m[kk] += ViewState.orientation[r][h] * R[h][kk];
+        }
+        EXPECT_NEAR(ViewState.scaledView[r][0], 6 * m[0], 1e-12);
+        EXPECT_NEAR(ViewState.scaledView[r][1], -6 * m[1], 1e-12);
+        EXPECT_NEAR(ViewState.scaledView[r][2], 6 * m[2], 1e-12);
+    }
+}
+
+// The stereo map: red from the first picture's position, green and blue from the
+// second's; position 0 (the background) is full white in its channels.
+TEST(StereoPairs, TheMapEntriesFollowTheirRowAndColumnValues) {
+    struct Case {
+        int16_t a, b;
+        uint8_t rgb[3];
+    } cases[] = {{0, 0, {255, 255, 255}}, {1, 0, {20223 >> 8, 255, 255}}, {0, 1, {255, 22271 >> 8, 22271 >> 8}},
+                 {14, 14, {60159 >> 8, 255, 255}}, {5, 9, {(20223 + 4 * 3072) >> 8, (22271 + 8 * 3328) >> 8, (22271 + 8 * 3328) >> 8}}};
+    for (const Case& c : cases) {
+        uint8_t rgb[3];
+        stereoPairColour(c.a, c.b, rgb);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(rgb[k], c.rgb[k]) << c.a << "," << c.b << " channel " << k;
+    }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
@@ -55,6 +56,7 @@ struct DialogScript {
     int16_t item = 1;              // the contour item, from 1
     int16_t bandsRadio = 16;       // 10 bands
     bool shadingOff = true;
+    int16_t algorithmRadio = 0;    // 21 "Quad tree", 20 "Polygon", 22 "Z-Buffer"; 0 as it is
     std::vector<std::string> itemNames;
     bool cancel = false;
 };
@@ -74,6 +76,7 @@ void answerDialog(WindowRef dialog, uint16_t number) {
         clickDialogButton(getDialogItem(dialog, 6));   // Rainbow
         clickDialogButton(getDialogItem(dialog, script.bandsRadio));
         if (script.shadingOff && isCheckBoxChecked(dialog, 29)) clickDialogButton(getDialogItem(dialog, 29));
+        if (script.algorithmRadio) clickDialogButton(getDialogItem(dialog, script.algorithmRadio));
         clickDialogButton(getDialogItem(dialog, script.cancel ? itemCancel : itemOk));
     } else if (number == 657 || number == 142) {
         clickDialogButton(getDialogItem(dialog, itemOk));
@@ -215,6 +218,44 @@ TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStore
     auto pt = pixelOf(top), pb = pixelOf(bottom);
     EXPECT_EQ(picture.at(pt[0], pt[1] + 1), bandColour(9, 10)) << shot;
     EXPECT_EQ(picture.at(pb[0], pb[1] - 1), bandColour(0, 10)) << shot;
+}
+
+// The contour's algorithm is chosen in its dialog: the polygon and z-buffer passes band
+// the same pixels as the quad tree, each band edge within a pixel of the quad tree's, and
+// the choice stays for the shaded pictures.
+TEST_F(SeeingResults, TheThreeContourAlgorithmsBandTheSamePixels) {
+    solveFromMenu();
+    const int16_t radios[3] = {21, 20, 22};
+    const char* names[3] = {"contour-quad-tree", "contour-polygon", "contour-z-buffer"};
+    std::vector<Picture> pictures;
+    for (int a = 0; a < 3; ++a) {
+        script.algorithmRadio = radios[a];
+        choosePost(0);
+        ASSERT_EQ(DisplayMode, displayContours);
+        EXPECT_EQ(toolState[wordPreviewOption], a == 0 ? 0 : a == 1 ? 1 : 2);
+        saveScreenshot(mainFrameWindow, names[a]);
+        pictures.push_back(Picture::of(ViewCanvas.dc));
+    }
+    // Every band pixel of one picture has its colour within a pixel in the other.
+    auto strays = [](const Picture& a, const Picture& b) {
+        int32_t count = 0, banded = 0;
+        for (int32_t y = 0; y < a.height(); ++y)
+            for (int32_t x = 0; x < a.width(); ++x) {
+                ColorRef c = a.at(x, y);
+                bool band = false;
+                for (int16_t k = 0; k < 10 && !band; ++k) band = c == bandColour(k, 10);
+                if (!band) continue;
+                ++banded;
+                if (!b.near(x, y, 1, c)) ++count;
+            }
+        EXPECT_GT(banded, 2000);
+        return count;
+    };
+    for (int a = 1; a < 3; ++a) {
+        EXPECT_EQ(strays(pictures[a], pictures[0]), 0) << names[a];
+        EXPECT_EQ(strays(pictures[0], pictures[a]), 0) << names[a];
+    }
+    toolState[wordPreviewOption] = 0;
 }
 
 TEST_F(SeeingResults, DeformedShapeMovesTheTipByTheAutomaticScaleAndRestoreGivesTheSameBits) {

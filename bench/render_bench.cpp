@@ -1,0 +1,219 @@
+// The rendered views of a block of 100,000 bricks (50 x 50 x 40) turned (30, 45, 60) in a
+// 1024 x 768 view: the exterior faces, the seconds of the face-list build and of a frame
+// in each path (quad tree, polygon, z-buffer, OpenGL), shaded and contoured, and a bare
+// OpenGL draw of the same triangles as the anchor. OpenGL is Mesa's, whatever the display.
+#include "bench/bench_support.h"
+#include "geometry/geometry_kernel.h"
+#include "graphics/band_polygons.h"
+#include "graphics/face_shading.h"
+#include "graphics/gl_frame.h"
+#include "graphics/gl_model_redraw.h"
+#include "graphics/gl_view.h"
+#include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
+#include "graphics/scene_rendering.h"
+#include "graphics/view_projection.h"
+#include "graphics/zbuffer_rendering.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/drawing_targets.h"
+#include "platform/memory_blocks.h"
+#include "platform/window_system.h"
+#include "shell/fresh_model.h"
+#include "shell/program_hooks.h"
+#include "shell/tool_state.h"
+
+#include <GL/gl.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int nx = 50, ny = 50, nz = 40, width = 1024, height = 768;
+
+// A surface over grid quadrilaterals: its elements, nodes and edges, each listed once.
+SurfaceMesh* surfaceOf(const std::vector<std::array<Node*, 4>>& quads) {
+    SurfaceMesh* surface = createSurfaceMeshRecord();
+    std::map<Node*, int> seen;
+    std::map<std::pair<Node*, Node*>, int> edges;
+    std::vector<Node*> nodes;
+    std::vector<SurfaceEdge*> edgeRecords;
+    surface->elementCount = (int32_t)quads.size();
+    surface->elements = allocateArray<Element*>((int32_t)quads.size());
+    for (size_t q = 0; q < quads.size(); ++q) {
+        Element* e = createElementRecord(4, 2);
+        for (int k = 0; k < 4; ++k) {
+            Node* a = quads[q][k];
+            Node* b = quads[q][(k + 1) % 4];
+            e->nodes[k] = a;
+            if (seen.emplace(a, 1).second) nodes.push_back(a);
+            auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+            if (edges.emplace(key, 1).second) edgeRecords.push_back(createSurfaceEdgeRecord(a, b));
+        }
+        surface->elements[q] = e;
+    }
+    surface->nodeCount = (int32_t)nodes.size();
+    surface->nodes = allocateArray<Node*>((int32_t)nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) surface->nodes[i] = nodes[i];
+    surface->edgeCount = (int32_t)edgeRecords.size();
+    surface->edges = allocateArray<SurfaceEdge*>((int32_t)edgeRecords.size());
+    for (size_t i = 0; i < edgeRecords.size(); ++i) surface->edges[i] = edgeRecords[i];
+    appendSurfaceMesh(surface);
+    return surface;
+}
+
+void buildBlock() {
+    std::vector<Node*> grid((size_t)(nx + 1) * (ny + 1) * (nz + 1));
+    auto at = [&](int i, int j, int k) -> Node*& { return grid[((size_t)k * (ny + 1) + j) * (nx + 1) + i]; };
+    for (int k = 0; k <= nz; ++k)
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i) {
+                double p[3] = {(double)i, (double)j, (double)k};
+                at(i, j, k) = addNodeAt(p);
+            }
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = nx * ny * nz;
+    volume->elements = allocateArray<Element*>(volume->elementCount);
+    int32_t e = 0;
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                Element* brick = createElementRecord(8, 3);
+                Node* corners[8] = {at(i, j, k),         at(i + 1, j, k),         at(i + 1, j + 1, k),
+                                    at(i, j + 1, k),     at(i, j, k + 1),         at(i + 1, j, k + 1),
+                                    at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
+                for (int c = 0; c < 8; ++c) brick->nodes[c] = corners[c];
+                volume->elements[e++] = brick;
+            }
+    // The six sides, each node order turned outward.
+    std::vector<std::array<Node*, 4>> sides[6];
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            sides[0].push_back({at(i, j, 0), at(i, j + 1, 0), at(i + 1, j + 1, 0), at(i + 1, j, 0)});
+            sides[1].push_back({at(i, j, nz), at(i + 1, j, nz), at(i + 1, j + 1, nz), at(i, j + 1, nz)});
+        }
+    for (int k = 0; k < nz; ++k) {
+        for (int i = 0; i < nx; ++i) {
+            sides[2].push_back({at(i, 0, k), at(i + 1, 0, k), at(i + 1, 0, k + 1), at(i, 0, k + 1)});
+            sides[3].push_back({at(i, ny, k), at(i, ny, k + 1), at(i + 1, ny, k + 1), at(i + 1, ny, k)});
+        }
+        for (int j = 0; j < ny; ++j) {
+            sides[4].push_back({at(0, j, k), at(0, j, k + 1), at(0, j + 1, k + 1), at(0, j + 1, k)});
+            sides[5].push_back({at(nx, j, k), at(nx, j + 1, k), at(nx, j + 1, k + 1), at(nx, j, k + 1)});
+        }
+    }
+    volume->surfaceCount = 6;
+    volume->surfaces = allocateArray<SurfaceMesh*>(6);
+    for (int s = 0; s < 6; ++s) volume->surfaces[s] = surfaceOf(sides[s]);
+    volume->nodeCount = (int32_t)grid.size();
+    volume->nodes = allocateArray<Node*>(volume->nodeCount);
+    for (size_t i = 0; i < grid.size(); ++i) volume->nodes[i] = grid[i];
+    appendVolumeMesh(volume);
+}
+
+void setView() {
+    const double angles[3] = {30, 45, 60};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    ViewState.zoom = 1.0;
+    ViewState.baseScale = ViewState.mainScale = 9.0;   // the block's 82-unit diagonal in 740 pixels
+    ViewState.viewOrigin[0] = nx / 2.0, ViewState.viewOrigin[1] = ny / 2.0, ViewState.viewOrigin[2] = nz / 2.0;
+    ViewState.panOffset[0] = width / 2.0, ViewState.panOffset[1] = height / 2.0;
+    ViewState.windowRect = PixelRect{0, 0, width, height};
+    drawingBounds = PixelRect{0, 0, width - 1, height - 1};
+    updateScaledViewMatrix();
+}
+
+// Seconds of one call, the best of three.
+template <class F>
+double timed(F run) {
+    double best = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        double start = benchSeconds();
+        run();
+        best = std::min(best, benchSeconds() - start);
+    }
+    return best;
+}
+
+// The kept faces with a colour position running along x, as a contour would give them.
+void contourLevels(RenderFace** faces, int32_t count) {
+    for (int32_t f = 0; f < count; ++f)
+        for (int j = 0; j < 3; ++j) faces[f]->vertexLevels[j] = faces[f]->vertices[j]->coordinates[0] * 10.0 / nx;
+}
+
+}  // namespace
+
+int main() {
+    installProgramHooks();
+    if (!initWindowSystem()) {
+        std::printf("no window system: run under xvfb-run\n");
+        return 1;
+    }
+    startFreshModel();
+    analysisSettings.modelClass = modelVolume;
+    CoordinateCount = 3;
+    DisplayFlags[flagSkipInvisibleSurfaces] = 1;
+    double start = benchSeconds();
+    buildBlock();
+    std::printf("model: %d bricks, %d nodes, built in %.2f s\n", nx * ny * nz, modelTables.nodeCount,
+                benchSeconds() - start);
+    OutputTarget = outputToWindow;
+    openGlOn = 0;
+    if (!createOffscreenImage(&ViewCanvas, nullptr, 0, 0, width - 1, height - 1)) return 1;
+    setView();
+
+    const char* names[3] = {"quad tree", "polygon", "z-buffer"};
+    std::printf("%-10s %10s %14s %14s\n", "path", "faces", "full render s", "re-render s");
+    for (int16_t algorithm = 0; algorithm < 3; ++algorithm) {
+        toolState[wordPreviewOption] = algorithm;
+        double full = timed([] { renderShadedScene(&ViewCanvas); });
+        double again = timed([] { rerenderShadedScene(&ViewCanvas); });
+        std::printf("%-10s %10d %14.3f %14.3f\n", names[algorithm], sectionFaceList.faceCount, full, again);
+    }
+    // Contoured: the kept faces banded by the polygon and z-buffer passes.
+    renderFaceList = sectionFaceList;
+    int32_t visible = 0;
+    projectAllNodesToScreen();
+    computeFaceScreenBounds(renderFaceList.faces, renderFaceList.faceCount);
+    transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
+    RenderFace** faces = collectRenderableFaces(renderFaceList.faces, renderFaceList.faceCount, &visible);
+    contourLevels(faces, visible);
+    resultBandCount = 10;
+    shellSortFacesByDepth(faces, visible);
+    double polygon = timed([&] { drawFacesAsBandPolygons(&ViewCanvas, faces, visible, paintResultBands); });
+    double zbuffer = timed([&] { renderFacesWithZBuffer(&ViewCanvas, faces, visible, paintResultBands); });
+    std::printf("contoured: %d visible faces, polygon %.3f s, z-buffer %.3f s a frame\n", visible, polygon, zbuffer);
+    freeBlock(faces);
+    clearFaceListGlobals();
+
+    if (!openViewGlContext(width, height)) {
+        std::printf("no OpenGL context\n");
+        return 0;
+    }
+    openGlOn = 1;
+    double glFull = timed([] { renderShadedScene(&ViewCanvas); });
+    double glFrame = timed([] { rerenderShadedScene(&ViewCanvas); });
+    std::printf("OpenGL shaded: first frame %.3f s, frame %.3f s\n", glFull, glFrame);
+    // The anchor: the exterior triangles drawn bare, flat and unlit, read back the same way.
+    RenderFace** all = buildRenderFaceList(1);
+    int32_t count = renderFaceList.faceCount;
+    double bare = timed([&] {
+        beginGlFrame(1, 1);
+        glBegin(GL_TRIANGLES);
+        for (int32_t f = 0; f < count; ++f)
+            for (const Node* v : all[f]->vertices) glVertex3dv(v->coordinates);
+        glEnd();
+        endGlFrame(nullptr, glFrameCopy);
+    });
+    std::printf("OpenGL bare triangles: %d, %.3f s a frame\n", count, bare);
+    std::printf("peak memory %.0f MB\n", peakMegabytes());
+    closeViewGlContext();
+    return 0;
+}

@@ -1,0 +1,168 @@
+// The polygon pass: band strips of each face filled in painter's order, and the same
+// cutting of plain screen triangles for the value maps of other windows.
+#include "graphics/band_polygons.h"
+
+#include "graphics/colour_maps.h"
+#include "graphics/colour_tables.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/depth_cueing.h"
+#include "graphics/face_rasteriser.h"
+#include "graphics/face_shading.h"
+#include "graphics/lit_colours.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
+#include "model/model_records.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+int16_t resultBandCount = 10;
+
+namespace {
+
+// A triangle crosses at most this many band lines; more would be a value far off the scale.
+constexpr int32_t mostBandLines = 50;
+
+struct EdgeStep {
+    double dx, dy, steps;
+};
+
+EdgeStep edgeStep(const int32_t* a, const int32_t* b) {
+    double dx = b[0] - a[0], dy = b[1] - a[1];
+    double steps = std::max(std::fabs(dx), std::fabs(dy));
+    // A zero-length edge steps by one pixel each way; its points are its start point.
+    if (steps == 0) return {1.0, 1.0, 0.0};
+    return {dx / steps, dy / steps, steps};
+}
+
+void pointOnEdge(const int32_t* from, const EdgeStep& e, double t, int32_t out[2]) {
+    double i = std::trunc(e.steps * t + 0.5);
+    out[0] = from[0] + (int32_t)std::trunc(i * e.dx + 0.5);
+    out[1] = from[1] + (int32_t)std::trunc(i * e.dy + 0.5);
+}
+
+void fillPoints(const int32_t (*points)[2], int32_t count) {
+    PixelPoint p[4];
+    for (int32_t k = 0; k < count; ++k) p[k] = PixelPoint{points[k][0], points[k][1]};
+    fillPolygon(p, count);
+}
+
+void useRgb(const uint8_t rgb[3]) {
+    ColorRef c = rgbColor(rgb[0], rgb[1], rgb[2]);
+    setCustomPenAndBrushColor(&c);
+}
+
+}  // namespace
+
+void resultBandRgb(int16_t band, uint8_t rgb[3]) {
+    int16_t n = std::max<int16_t>(1, resultBandCount);
+    contourBandColour(std::clamp<int16_t>(band, 0, (int16_t)(n - 1)), n, rgb);
+}
+
+void sortTriangleVerticesByValue(int32_t points[][2], double* values, int32_t count) {
+    for (int32_t gap = count / 2; gap > 0; gap /= 2)
+        for (int32_t i = gap; i < count; ++i)
+            for (int32_t k = i - gap; k >= 0 && values[k] > values[k + gap]; k -= gap) {
+                std::swap(values[k], values[k + gap]);
+                std::swap(points[k][0], points[k + gap][0]);
+                std::swap(points[k][1], points[k + gap][1]);
+            }
+}
+
+int32_t cutTriangleIntoBandStrips(int32_t P[3][2], double r[3], BandStrip* strips, int32_t maxStrips) {
+    sortTriangleVerticesByValue(P, r, 3);
+    int32_t kLow = (int32_t)std::trunc(r[0]), kHigh = (int32_t)std::trunc(r[2]);
+    double d01 = r[1] - r[0], d02 = r[2] - r[0], d12 = r[2] - r[1];
+    EdgeStep e01 = edgeStep(P[0], P[1]), e02 = edgeStep(P[0], P[2]), e12 = edgeStep(P[1], P[2]);
+    if (std::fabs(d02) < flatBandTolerance) return 0;
+    int32_t made = 0;
+    int32_t lines = std::min(kHigh - kLow, std::min(maxStrips, mostBandLines));
+    for (int32_t q = 1; q <= lines; ++q) {
+        double L = kLow + q;
+        BandStrip& s = strips[made];
+        s.level = kLow + q;
+        pointOnEdge(P[0], e02, (L - r[0]) / d02, s.points[0]);
+        if (r[1] <= L) {
+            if (std::fabs(d12) <= flatBandTolerance) break;
+            pointOnEdge(P[1], e12, (L - r[1]) / d12, s.points[1]);
+            s.points[2][0] = P[2][0], s.points[2][1] = P[2][1];
+            s.pointCount = 3;
+        } else {
+            pointOnEdge(P[0], e01, (L - r[0]) / d01, s.points[1]);
+            s.points[2][0] = P[1][0], s.points[2][1] = P[1][1];
+            s.points[3][0] = P[2][0], s.points[3][1] = P[2][1];
+            s.pointCount = 4;
+        }
+        ++made;
+    }
+    return made;
+}
+
+void selectBandColour(const RenderFace* face, int16_t band, uint8_t rgb[3], int16_t mode) {
+    uint8_t lit[4] = {255, 255, 255, 0};
+    if (mode == paintShadedModel) {
+        modelFaceColour(face, band, lit);
+    } else {
+        resultBandRgb(band, lit);
+    }
+    for (int k = 0; k < 3; ++k) rgb[k] = lit[k];
+    useRgb(rgb);
+}
+
+void drawFaceBandPolygons(const RenderFace* face, int16_t mode) {
+    if (depthCuedOn) {
+        double sum = 0;
+        for (const Node* v : face->vertices) sum = std::trunc(sum + v->screenCoordinates[2]);
+        computeDepthCueFactor(std::trunc(sum * 0.333333333));
+    }
+    // Corners rounded to the nearest pixel: truncated ones, with the edge pen, reach two
+    // pixels past the faces that the quad tree and the z-buffer paint.
+    int32_t P[3][2];
+    double r[3];
+    for (int j = 0; j < 3; ++j) {
+        P[j][0] = (int32_t)std::floor(face->vertices[j]->screenCoordinates[0] + 0.5);
+        P[j][1] = (int32_t)std::floor(face->vertices[j]->screenCoordinates[1] + 0.5);
+        r[j] = face->vertexLevels[j];
+    }
+    sortTriangleVerticesByValue(P, r, 3);
+    uint8_t rgb[3];
+    selectBandColour(face, (int16_t)std::trunc(r[0]), rgb, mode);
+    fillPoints(P, 3);
+    BandStrip strips[mostBandLines];
+    int32_t n = cutTriangleIntoBandStrips(P, r, strips, mostBandLines);
+    for (int32_t i = 0; i < n; ++i) {
+        selectBandColour(face, (int16_t)strips[i].level, rgb, mode);
+        fillPoints(strips[i].points, strips[i].pointCount);
+    }
+}
+
+int16_t drawFacesAsBandPolygons(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode) {
+    beginViewDrawing(canvas, true);
+    for (int32_t f = 0; f < count; ++f) drawFaceBandPolygons(faces[f], mode);
+    endViewDrawing(canvas);
+    return 0;
+}
+
+void fillTriangleInBands(const int32_t points[3][2], const double values[3], int32_t base, int32_t step) {
+    int32_t P[3][2];
+    double r[3];
+    for (int j = 0; j < 3; ++j) P[j][0] = points[j][0], P[j][1] = points[j][1], r[j] = values[j];
+    sortTriangleVerticesByValue(P, r, 3);
+    auto useBand = [](int32_t band) {
+        uint8_t grey[4];
+        greyBytesOfFraction(std::clamp(band, 0, 10) * 0.8 / 10.0 + 0.2, grey);
+        useRgb(grey);
+    };
+    useBand(base + step * (int32_t)std::trunc(r[0]));
+    fillPoints(P, 3);
+    BandStrip strips[mostBandLines];
+    int32_t n = cutTriangleIntoBandStrips(P, r, strips, mostBandLines);
+    for (int32_t i = 0; i < n; ++i) {
+        useBand(base + step * strips[i].level);
+        fillPoints(strips[i].points, strips[i].pointCount);
+    }
+}
