@@ -45,9 +45,12 @@ void pointOnEdge(const int32_t* from, const EdgeStep& e, double t, int32_t out[2
     out[1] = from[1] + (int32_t)std::trunc(i * e.dy + 0.5);
 }
 
+// Filled without an outline: the fills of neighbouring faces and strips tile the view,
+// where an outline would paint a pixel over the neighbour's band along every edge.
 void fillPoints(const int32_t (*points)[2], int32_t count) {
     PixelPoint p[4];
     for (int32_t k = 0; k < count; ++k) p[k] = PixelPoint{points[k][0], points[k][1]};
+    currentEdgePen = (PenRef)getStockObject(stockNullPen);
     fillPolygon(p, count);
 }
 

@@ -44,7 +44,8 @@ void fillTriangle(const Corner& a, const Corner& b, const Corner& c, const doubl
     int32_t y0 = (int32_t)std::floor(std::min({a.y, b.y, c.y})), y1 = (int32_t)std::ceil(std::max({a.y, b.y, c.y}));
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x) {
-            double px = x + 0.5, py = y + 0.5;
+            // Sampled at the pixel's own position, as the quad tree and the z-buffer sample.
+            double px = x, py = y;
             double wb = ((px - a.x) * (c.y - a.y) - (c.x - a.x) * (py - a.y)) / det;
             double wc = ((b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y)) / det;
             double wa = 1 - wb - wc;
