@@ -17,6 +17,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/device_contexts.h"
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
 #include "platform/window_system.h"
@@ -142,6 +143,14 @@ double timed(F run) {
     return best;
 }
 
+// Pixels of the view image not in the white background: the picture is really there.
+int32_t paintedPixels() {
+    int32_t n = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) n += getPixelColor(ViewCanvas.dc, x, y) != rgbColor(255, 255, 255);
+    return n;
+}
+
 // The kept faces with a colour position running along x, as a contour would give them.
 void contourLevels(RenderFace** faces, int32_t count) {
     for (int32_t f = 0; f < count; ++f)
@@ -170,12 +179,13 @@ int main() {
     setView();
 
     const char* names[3] = {"quad tree", "polygon", "z-buffer"};
-    std::printf("%-10s %10s %14s %14s\n", "path", "faces", "full render s", "re-render s");
+    std::printf("%-10s %10s %14s %14s %10s\n", "path", "faces", "full render s", "re-render s", "pixels");
     for (int16_t algorithm = 0; algorithm < 3; ++algorithm) {
         toolState[wordPreviewOption] = algorithm;
         double full = timed([] { renderShadedScene(&ViewCanvas); });
         double again = timed([] { rerenderShadedScene(&ViewCanvas); });
-        std::printf("%-10s %10d %14.3f %14.3f\n", names[algorithm], sectionFaceList.faceCount, full, again);
+        std::printf("%-10s %10d %14.3f %14.3f %10d\n", names[algorithm], sectionFaceList.faceCount, full, again,
+                    paintedPixels());
     }
     // Contoured: the kept faces banded by the polygon and z-buffer passes.
     renderFaceList = sectionFaceList;
@@ -189,7 +199,8 @@ int main() {
     shellSortFacesByDepth(faces, visible);
     double polygon = timed([&] { drawFacesAsBandPolygons(&ViewCanvas, faces, visible, paintResultBands); });
     double zbuffer = timed([&] { renderFacesWithZBuffer(&ViewCanvas, faces, visible, paintResultBands); });
-    std::printf("contoured: %d visible faces, polygon %.3f s, z-buffer %.3f s a frame\n", visible, polygon, zbuffer);
+    std::printf("contoured: %d visible faces, polygon %.3f s, z-buffer %.3f s a frame, %d pixels\n", visible, polygon,
+                zbuffer, paintedPixels());
     freeBlock(faces);
     clearFaceListGlobals();
 
@@ -200,7 +211,7 @@ int main() {
     openGlOn = 1;
     double glFull = timed([] { renderShadedScene(&ViewCanvas); });
     double glFrame = timed([] { rerenderShadedScene(&ViewCanvas); });
-    std::printf("OpenGL shaded: first frame %.3f s, frame %.3f s\n", glFull, glFrame);
+    std::printf("OpenGL shaded: first frame %.3f s, frame %.3f s, %d pixels\n", glFull, glFrame, paintedPixels());
     // The anchor: the exterior triangles drawn bare, flat and unlit, read back the same way.
     RenderFace** all = buildRenderFaceList(1);
     int32_t count = renderFaceList.faceCount;
