@@ -2,6 +2,7 @@
 // the contour is split into triangles about its centre and each pixel takes the band
 // colour of the value interpolated over its triangle.
 // The "Polygon" and "Z-Buffer" choices paint the same triangles through those passes.
+// With OpenGL the faces are banded in an OpenGL frame.
 // LEAST: the plane-model form only: no OpenGL result frames, no lighting of the bands, no clipping, cross or parallel planes and no depth
 // order between overlapping faces.
 #include "graphics/contour_rendering.h"
@@ -9,8 +10,12 @@
 #include "graphics/band_polygons.h"
 #include "graphics/colour_maps.h"
 #include "graphics/element_drawing.h"
+#include "graphics/gl_contour_bands.h"
+#include "graphics/gl_frame.h"
+#include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_line_redraws.h"
+#include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
 #include "graphics/stock_pens.h"
 #include "graphics/render_faces.h"
@@ -97,6 +102,27 @@ void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]) {
     for (int ch = 0; ch < 3; ++ch) rgb[ch] = (uint8_t)((int32_t)s[ch] >> 8);
 }
 
+namespace {
+
+// The frame of the contour faces; the centre nodes take the mean of their element's
+// nodes once the frame has centred the coordinates.
+void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
+                                  int32_t centreCount) {
+    beginGlFrame(1, !overlayPassActive);
+    for (int32_t i = 0; i < centreCount; ++i) {
+        const Element* e = owners[i];
+        for (int k = 0; k < 3; ++k) {
+            centres[i].coordinates[k] = 0;
+            for (int32_t m = 0; m < e->nodeCount; ++m) centres[i].coordinates[k] += e->nodes[m]->coordinates[k] / e->nodeCount;
+        }
+    }
+    drawRenderFacesGl(faces, count);
+    endGlFrame(nullptr, glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+}
+
+}  // namespace
+
 double valueToColorPosition(double x, const double* B, int16_t n) {
     if (std::fabs(B[n] - B[0]) < 1e-15) return n / 2 + 0.5;
     double p = n - 0.0001;
@@ -123,7 +149,9 @@ void renderContourView(bool rebuild) {
     for (int32_t i = 0, k = 0; i < modelTables.nodeCount; ++i)
         if (modelTables.nodeTable[i]->dofCount > 0) nodeSlot[modelTables.nodeTable[i]] = k++;
     bool atNodes = currentResultLocation == resultAtNodes;
-    int16_t algorithm = toolState[wordPreviewOption];
+    bool openGl = isOpenGlDrawing();
+    // OpenGL frames band the faces themselves; the software passes by the chosen algorithm.
+    int16_t algorithm = openGl ? 1 : toolState[wordPreviewOption];
     // The polygon and z-buffer passes take the triangles as faces with a colour position
     // at each corner; the element centres become nodes of their own.
     int32_t triangles = 0, centreCount = 0;
@@ -134,6 +162,7 @@ void renderContourView(bool rebuild) {
         centreCount += e->nodeCount == 3 ? 0 : 1;
     }
     std::vector<Node> centres((size_t)centreCount);
+    std::vector<const Element*> centreOwners((size_t)centreCount);
     std::vector<RenderFace> records((size_t)triangles);
     std::vector<RenderFace*> faces;
     faces.reserve((size_t)triangles);
@@ -174,6 +203,7 @@ void renderContourView(bool rebuild) {
             else addFace(e->nodes[0], ring[0].value, e->nodes[1], ring[1].value, e->nodes[2], ring[2].value);
             continue;
         }
+        centreOwners[(size_t)centreAt] = e;
         Node& middle = centres[(size_t)centreAt++];
         middle.screenCoordinates[0] = centre.x;
         middle.screenCoordinates[1] = centre.y;
@@ -185,6 +215,11 @@ void renderContourView(bool rebuild) {
         }
     }
     resultBandCount = n;
+    if (openGl) {
+        renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
+                                     centreCount);
+        return;
+    }
     if (algorithm == 1) {
         for (RenderFace* f : faces) drawFaceBandPolygons(f, paintResultBands);
     } else if (algorithm == 2) {

@@ -13,6 +13,7 @@
 #include "model/element_type_codes.h"
 #include "shell/command_dispatch.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/gl_view.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -223,7 +224,7 @@ TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStore
 
 // The contour's algorithm is chosen in its dialog, and stays for the shaded pictures: the
 // z-buffer bands the same pixels as the quad tree, each band edge within a pixel of the
-// quad tree's; the polygons nearly so.
+// quad tree's; the polygons and the OpenGL frame nearly so.
 TEST_F(SeeingResults, TheThreeContourAlgorithmsBandTheSamePixels) {
     solveFromMenu();
     const int16_t radios[3] = {21, 20, 22};
@@ -259,6 +260,17 @@ TEST_F(SeeingResults, TheThreeContourAlgorithmsBandTheSamePixels) {
     // level fibres end a few pixels earlier or later, on under one pixel in a thousand.
     for (auto [count, banded] : {strays(pictures[1], pictures[0]), strays(pictures[0], pictures[1])})
         EXPECT_LT(count, banded / 1000) << count;
+    // With Graphic > Use OpenGL the frame bands the faces in model space: the same bands.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    script.algorithmRadio = 21;
+    choosePost(0);
+    saveScreenshot(mainFrameWindow, "contour-opengl");
+    Picture gl = Picture::of(ViewCanvas.dc);
+    for (auto [count, banded] : {strays(gl, pictures[0]), strays(pictures[0], gl)})
+        EXPECT_LT(count, banded / 1000) << count;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     toolState[wordPreviewOption] = 0;
 }
 
