@@ -150,6 +150,7 @@ TEST_F(AnalysisHelp, TimeSteppingHelpOfTheSquareTimeOptionAndTheStagedStepTable)
                 return;
             }
             asking = dialog;
+            saveScreenshot(dialog, ("analysis-help-asked-from-" + std::to_string(number)).c_str());
             click(dialog, c.question);
             backAfterHelp = isWindowVisible(dialog);
             click(dialog, itemCancel);
