@@ -311,7 +311,8 @@ const DialogItemTemplate coupledNonlinearItems[] = {
     {fieldInitialStep, itemEdit, "", 116, 68, 50, 12, 0},                                              \
     {355, itemStaticText, "Time Increment Factor", 12, 84, 100, 10, 0},                                \
     {fieldIncrementFactor, itemEdit, "", 116, 82, 50, 12, 0},                                          \
-    {square, itemCheckBox, "Square time option", 176, 70, 100, 10, 0},                                 \
+    {square, itemCheckBox, "Square time option", 176, 70, 90, 10, 0},                                  \
+    {(int16_t)(square + 1), itemPushButton, "?", 268, 69, 12, 11, 0},                                  \
     {356, itemGroupBox, "Output Data Saving", 6, 106, 284, 24, 0},                                     \
     {fieldSaveEvery, itemCheckBox, "Save one for every", 12, 116, 90, 10, 0},                          \
     {fieldSaveInterval, itemEdit, "", 104, 115, 40, 12, 0},                                            \

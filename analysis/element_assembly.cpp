@@ -11,7 +11,9 @@
 #include "platform/progress_panel.h"
 #include "platform/reporting.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 bool isSolverProgressBarShown() { return progressPanel.window && progressPanel.bar; }
@@ -25,7 +27,7 @@ int16_t assembleElementStiffnesses(uint8_t withPrescribed, ElementRowScatter sca
     }
     diskWriteAllowed = 1;
     beginElementMatrixRecords(elements);
-    std::vector<int32_t> equations, positions;
+    std::vector<int32_t> equations, positions, ascending;
     std::vector<double> stiffness;
     char text[96];
     for (int32_t e = 0; e < elements; ++e) {
@@ -42,9 +44,13 @@ int16_t assembleElementStiffnesses(uint8_t withPrescribed, ElementRowScatter sca
         equationModel.computeElementStiffness(e, withPrescribed, stiffness.data());
         writeElementMatrixRecord(e, 0, nullptr, packed, stiffness.data());
         if (!diskWriteAllowed) return statusDiskFull;
+        ascending.resize(local);
+        std::iota(ascending.begin(), ascending.end(), 0);
+        std::stable_sort(ascending.begin(), ascending.end(),
+                         [&](int32_t x, int32_t y) { return equations[x] < equations[y]; });
         int16_t perNode = getElementDofPerNodeExtra(e);
         for (int32_t a = 0; a < local; ++a) {
-            if (equations[a] >= 0) scatterRow(a, equations.data(), local, stiffness.data());
+            if (equations[a] >= 0) scatterRow(a, equations.data(), ascending.data(), local, stiffness.data());
             if ((a + 1) % perNode == 0 && isStopRequested()) return statusStopped;
         }
     }

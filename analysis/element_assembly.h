@@ -5,8 +5,10 @@
 #include <cstdint>
 
 // Adds row a of the element's packed stiffness into the solver's matrix;
-// equations[b] is the equation of local DOF b, negative when it has none.
-typedef void (*ElementRowScatter)(int32_t a, const int32_t* equations, int32_t localDofCount, const double* stiffness);
+// equations[b] is the equation of local DOF b, negative when it has none, and
+// ascending lists the local DOFs by ascending equation (made once per element).
+typedef void (*ElementRowScatter)(int32_t a, const int32_t* equations, const int32_t* ascending,
+                                  int32_t localDofCount, const double* stiffness);
 
 // Status 3 when every element was added, 6 when the records met a full disk,
 // 4 when the user stopped the run.

@@ -4,6 +4,7 @@
 // opens and put back by Cancel.
 #include "analysis/field_analysis_options.h"
 
+#include "analysis/analysis_help_dialogs.h"
 #include "analysis/analysis_options.h"
 #include "analysis/analysis_control.h"
 #include "analysis/coupled_drivers.h"
@@ -312,6 +313,7 @@ int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notif
     case fieldSeepageIterations: if (edit) editFieldIterations(dialog, item, &seepageIterationLimit); return 0;
     case fieldTolerance: if (edit) editTolerance(dialog, item); return 0;
     case fieldSquareTime: toggleOption(dialog, item, &squareTimeOption); return 0;
+    case fieldSquareTimeHelp: showAnalysisHelpDialog(helpSquareTime, dialog, true); return 0;
     default: break;
     }
     if (isSeepageKind() && handleSeepageItem(dialog, item, edit, transient, fieldSeepageItems)) return 0;
@@ -409,6 +411,7 @@ int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t not
     case coupledEffectiveStress: toggleOption(dialog, item, &s.effectiveStressAnalysis); return 0;
     case coupledFailureFactor: toggleOption(dialog, item, &s.failureFactorAnalysis); return 0;
     case coupledSquareTime: toggleOption(dialog, item, &squareTimeOption); return 0;
+    case coupledSquareTimeHelp: showAnalysisHelpDialog(helpSquareTime, dialog, true); return 0;
     default: break;
     }
     if (isSeepageCoupling() && handleSeepageItem(dialog, item, edit, isSteppedCoupling(), coupledSeepageItems))

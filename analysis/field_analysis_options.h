@@ -16,7 +16,7 @@ enum FieldOptionItem : int16_t {
     fieldSaveEvery = 22, fieldSaveInterval = 23, fieldReferenceLevel = 24, fieldUnitWeight = 25,
     fieldSeepageIterations = 26, fieldTolerance = 27, fieldOpenHeadIncrement = 28, fieldByElevation = 29,
     fieldByPressure = 30, fieldInitializeSteady = 31, fieldVelocityHead = 32, fieldGravity = 33,
-    fieldGravityLabel = 34, fieldSquareTime = 37
+    fieldGravityLabel = 34, fieldSquareTime = 37, fieldSquareTimeHelp = 38
 };
 enum CoupledOptionItem : int16_t {
     coupledTolerance = 19, coupledFieldIterations = 24, coupledIncrements = 31, coupledStructuralIterations = 32,
@@ -24,7 +24,7 @@ enum CoupledOptionItem : int16_t {
     coupledUnitWeight = 37, coupledOpenHeadIncrement = 38, coupledEffectiveStress = 39,
     coupledInitializeSteady = 40, coupledVelocityHead = 41, coupledGravityLabel = 42, coupledGravity = 43,
     coupledByElevation = 44, coupledByPressure = 45, coupledAxisX = 46, coupledAxisY = 47, coupledAxisZ = 48,
-    coupledFailureFactor = 55, coupledSquareTime = 56, coupledFieldIterationsLabel = 380, coupledReferenceLabel = 381
+    coupledFailureFactor = 55, coupledSquareTime = 56, coupledSquareTimeHelp = 57, coupledFieldIterationsLabel = 380, coupledReferenceLabel = 381
 };
 
 // Largest number of time steps a field or coupled run takes from the dialog.

@@ -213,7 +213,8 @@ void assembleSupportsAndSprings(MatrixPositionProc positionOf) {
     for (int32_t node = 0; node < equationModel.nodeCount; ++node) assembleNodeSupport(node, positionOf, matrixEntries);
 }
 
-static void scatterSkylineRow(int32_t a, const int32_t* equations, int32_t local, const double* stiffness) {
+static void scatterSkylineRow(int32_t a, const int32_t* equations, const int32_t*, int32_t local,
+                              const double* stiffness) {
     int32_t row = equations[a];
     for (int32_t b = 0; b < local; ++b) {
         int32_t column = equations[b];

@@ -300,16 +300,20 @@ int64_t findSparseMatrixPosition(int32_t row, int32_t column) {
 
 // ---- assembly ----
 
-static void scatterSparseRow(int32_t a, const int32_t* equations, int32_t local, const double* stiffness) {
+// One pass over the row: its columns ascend, and so do the element's equations taken in
+// ascending order, so each stored column is passed once.
+static void scatterSparseRow(int32_t a, const int32_t* equations, const int32_t* ascending, int32_t local,
+                             const double* stiffness) {
     int32_t r = equations[a];
-    int32_t rowStart = skylineColumnPointers[r], rowEnd = skylineColumnPointers[r + 1];
-    for (int32_t b = 0; b < local; ++b) {
-        int32_t c = equations[b];
-        if (c < r) continue;
-        int32_t k = rowStart;
-        while (k < rowEnd && sparseColumnIndices[k] != c) ++k;
-        QV_CHECK(k < rowEnd);   // the map holds every coupling of an assembled element
-        if (k < rowEnd) matrixEntries[k] += stiffness[packedSymmetricIndex(a, b)];
+    int32_t k = skylineColumnPointers[r], rowEnd = skylineColumnPointers[r + 1];
+    int32_t first = (int32_t)(std::lower_bound(ascending, ascending + local, r,
+                                               [&](int32_t b, int32_t row) { return equations[b] < row; }) -
+                              ascending);
+    for (int32_t i = first; i < local; ++i) {
+        int32_t b = ascending[i], c = equations[b];
+        while (k < rowEnd && sparseColumnIndices[k] < c) ++k;
+        QV_CHECK(k < rowEnd && sparseColumnIndices[k] == c);   // the map holds every coupling of an element
+        if (k < rowEnd && sparseColumnIndices[k] == c) matrixEntries[k] += stiffness[packedSymmetricIndex(a, b)];
     }
 }
 

@@ -3,6 +3,8 @@
 // Steps" dialog (866). Every refused entry is a notice and puts the kept value back.
 #include "analysis/static_analysis_options.h"
 
+#include "analysis/analysis_help_dialogs.h"
+
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
 #include "analysis/solve_command.h"
@@ -352,6 +354,9 @@ int32_t handleStaticOptionsCommand(WindowRef dialog, int16_t item, uint16_t noti
         return 0;
     case 24: toggle(&s.keepIntermediateResults); return 0;
     case 33: toggle(&s.keepIntegrationPointStresses); return 0;
+    case 34: showAnalysisHelpDialog(helpKeepStresses, dialog, true); return 0;
+    case 35: showAnalysisHelpDialog(helpKeepIntermediateResults, dialog, true); return 0;
+    case 47: showAnalysisHelpDialog(helpSafetyFactors, dialog, true); return 0;
     case 25: toggle(&s.adaptiveByCycles); return 0;
     case 27: toggle(&s.adaptiveByError); return 0;
     case 26: {

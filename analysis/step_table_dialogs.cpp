@@ -2,6 +2,7 @@
 // row may pass through any value while it is typed; Cancel leaves the stages alone.
 #include "analysis/step_table_dialogs.h"
 
+#include "analysis/analysis_help_dialogs.h"
 #include "analysis/analysis_options.h"
 #include "model/model_file_layout.h"
 #include "model/stage_table.h"
@@ -60,6 +61,7 @@ const DialogItemTemplate timeStepItems[] = {
     {stepTableSecondCount, itemEdit, "", 322, 38, 50, 12, itemStyleHidden},
     {stepTableStepSize, itemEdit, "", 322, 54, 50, 12, itemStyleHidden},
     {stepTableIncrementFactor, itemEdit, "", 322, 70, 50, 12, itemStyleHidden},
+    {stepTableHelp, itemPushButton, "?", 322, 108, 14, 12, 0},
     {itemCancel, itemPushButton, "Cancel", 322, 126, 50, 14, 0},
     {itemOk, itemDefaultButton, "O.K.", 322, 142, 50, 14, 0},
 };
@@ -201,6 +203,10 @@ void showStepTableRow(WindowRef dialog, int32_t row) {
 int32_t handleStepTableCommand(WindowRef dialog, int16_t item, uint16_t notification) {
     if (item == itemOk) return checkRows() ? 1 : 0;
     if (item == itemCancel) return -1;
+    if (item == stepTableHelp && openTable == &timeStepTable) {
+        showAnalysisHelpDialog(helpStagedTimeSteps, dialog, true);
+        return 0;
+    }
     int32_t column = item - stepTableFirstCount;
     if (column >= 0 && column < valueColumns() && notification == notifyEditChange && selectedRow >= 0) {
         char text[64] = {};

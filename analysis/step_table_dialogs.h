@@ -13,7 +13,7 @@ struct Stage;
 enum StepTableDialog : uint16_t { stageIterationTableDialog = 863, stageTimeStepTableDialog = 867 };
 enum StepTableItem : int16_t {
     stepTableFirstCount = 3, stepTableSecondCount = 4, stepTableStepSize = 5, stepTableIncrementFactor = 6,
-    stepTableRowLabel = 7, stepTableList = 11
+    stepTableRowLabel = 7, stepTableHelp = 8, stepTableList = 11
 };
 
 // One row a stage: two counts, then two reals (the transient table only).

@@ -1,0 +1,185 @@
+// The "?" buttons of the analysis options: each opens its help dialog with its headline
+// and a picture that shows something, hides the dialog it was opened from meanwhile and
+// closes on "Close". From the Solve menu for the nonlinear options; the square time
+// option and the time-step table of staged seepage through the options dialog.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/analysis_help_dialogs.h"
+#include "analysis/analysis_options.h"
+#include "analysis/field_analysis_options.h"
+#include "analysis/solve_menu_commands.h"
+#include "analysis/step_table_dialogs.h"
+#include "model/element_type_codes.h"
+#include "model/stage_table.h"
+#include "platform/dialog_bridge.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "tests/analysis/options_dialog_script.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Dark pixels in the picture item: the sketch was drawn and reached the dialog.
+int32_t darkPixels(WindowRef dialog) {
+    WindowRef picture = getDialogItem(dialog, helpPictureItem);
+    int32_t dark = 0;
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 320; ++x) {
+            uint32_t colour;
+            if (readPicturePixel(picture, x, y, &colour) && (colour & 0xff) < 80 && ((colour >> 8) & 0xff) < 80) ++dark;
+        }
+    return dark;
+}
+
+struct SeenHelp {
+    uint16_t number;
+    std::string headline;
+    int32_t dark;
+    bool ownerVisible;
+};
+
+class AnalysisHelp : public InRunningFrame<SolvedModel> {
+protected:
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        saved = analysisSettings;
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        dialogScript = nullptr;
+        analysisSettings = saved;
+        fieldAnalysis = 0;
+        InRunningFrame<SolvedModel>::TearDown();
+    }
+    // Reads a help dialog as it opens, keeps a picture of it and closes it.
+    void readHelp(WindowRef dialog, uint16_t number, WindowRef owner) {
+        SeenHelp seen{number, "", darkPixels(dialog), owner && isWindowVisible(owner)};
+        if (getDialogItem(dialog, itemHeadline)) seen.headline = textOf(dialog, itemHeadline);
+        EXPECT_EQ(textOf(dialog, itemOk), "Close");
+        saveScreenshot(dialog, ("analysis-help-" + std::to_string(number)).c_str());
+        seenHelp.push_back(seen);
+        click(dialog, itemOk);
+    }
+    static bool isHelp(uint16_t number) { return getAnalysisHelpPicture(number) != 0; }
+    AnalysisSettings saved;
+    std::vector<SeenHelp> seenHelp;
+};
+
+TEST_F(AnalysisHelp, NonlinearOptionsQuestionMarksOpenTheirPicturesFromTheSolveMenu) {
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, 1000.0, 0.25);
+    QuadraticMesh mesh = quadraticMesh(set, 0.0, 1.0, 0.0, 1.0, 1, 1);
+    for (Node* n : mesh.column(0)) n->boundarySet = support(3);
+    std::vector<void*> right;
+    for (Node* n : mesh.column(2)) right.push_back(n);
+    load(loadNodalForce, loadDirectionX, 1.0, loadObjectNodes, right);
+    analysisSettings.materialNonlinear = 1;
+    saveModel();
+    WindowRef options = nullptr;
+    std::vector<bool> backAfterHelp;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (isHelp(number)) return readHelp(dialog, number, options);
+        ASSERT_EQ(number, elastoPlasticOptions);
+        options = dialog;
+        for (int16_t item : {34, 35, 47}) {
+            click(dialog, item);
+            backAfterHelp.push_back(isWindowVisible(dialog));
+        }
+        saveScreenshot(dialog, "analysis-help-options-after");
+        click(dialog, itemCancel);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+    for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{elastoPlasticOptions, helpKeepStresses,
+                                                    helpKeepIntermediateResults, helpSafetyFactors}));
+    ASSERT_EQ(seenHelp.size(), 3u);
+    const char* headlines[] = {"Keeping Stresses at Integration Points", "Keeping Results of Intermediate Steps",
+                               "Safety and Failure Factors"};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(seenHelp[k].number);
+        EXPECT_EQ(seenHelp[k].headline, headlines[k]);
+        EXPECT_GT(seenHelp[k].dark, 50);
+        EXPECT_FALSE(seenHelp[k].ownerVisible);
+    }
+    EXPECT_EQ(backAfterHelp, std::vector<bool>(3, true));
+}
+
+TEST_F(AnalysisHelp, TimeSteppingHelpOfTheSquareTimeOptionAndTheStagedStepTable) {
+    struct Case {
+        const char* name;
+        bool staged;
+        uint16_t options;
+        int16_t question;
+        uint16_t help;
+    } cases[] = {
+        {"transient heat, square time", false, transientHeatOptions, fieldSquareTimeHelp, helpSquareTime},
+        {"staged transient seepage, step table", true, sequentialTransientOptions, stepTableHelp, helpStagedTimeSteps},
+    };
+    for (int k = 0; k < 2; ++k) ASSERT_TRUE(createStage());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        analysisSettings = saved;
+        fieldAnalysis = 1;
+        int16_t kind = c.staged ? elementPlaneSeepage : elementPlaneHeat;
+        analysisSettings.analysisFamily = getAnalysisFamilyOfKind(kind);
+        analysisSettings.activeAnalysisKind = analysisSettings.fieldKind = kind;
+        analysisSettings.transient = 1;
+        analysisSettings.staged = c.staged ? 1 : 0;
+        setVariableStepProcessing(false);
+        openedDialogs.clear();
+        seenHelp.clear();
+        WindowRef asking = nullptr;
+        bool backAfterHelp = false;
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            if (isHelp(number)) return readHelp(dialog, number, asking);
+            if (number == c.options && c.staged) {
+                click(dialog, variableTimeStepItem);
+                click(dialog, itemCancel);
+                return;
+            }
+            asking = dialog;
+            saveScreenshot(dialog, ("analysis-help-asked-from-" + std::to_string(number)).c_str());
+            click(dialog, c.question);
+            backAfterHelp = isWindowVisible(dialog);
+            click(dialog, itemCancel);
+        };
+        EXPECT_FALSE(showAnalysisOptionsDialog());
+        std::vector<uint16_t> expected{c.options};
+        if (c.staged) expected.push_back(stageTimeStepTableDialog);
+        expected.push_back(c.help);
+        EXPECT_EQ(openedDialogs, expected);
+        ASSERT_EQ(seenHelp.size(), 1u);
+        EXPECT_EQ(seenHelp[0].headline, "");
+        EXPECT_GT(seenHelp[0].dark, 50);
+        EXPECT_FALSE(seenHelp[0].ownerVisible);
+        EXPECT_TRUE(backAfterHelp);
+    }
+}
+
+// Every help dialog has its picture, and nothing else draws one.
+TEST(AnalysisHelpPictures, EachHelpDialogHasAPictureOfItsOwn) {
+    for (uint16_t help : {helpStagedTimeSteps, helpCouplingInterval, helpSquareTime, helpKeepStresses,
+                          helpKeepIntermediateResults, helpSafetyFactors}) {
+        SCOPED_TRACE(help);
+        ASSERT_NE(findDialogTemplate(help), nullptr);
+        BitmapRef picture = drawAnalysisHelpPicture(getAnalysisHelpPicture(help));
+        ASSERT_NE(picture, nullptr);
+        deleteGdiObject(picture);
+    }
+    EXPECT_EQ(drawAnalysisHelpPicture(3204), nullptr);
+    EXPECT_EQ(getAnalysisHelpPicture(820), 0);
+}
+
+}  // namespace
