@@ -1,7 +1,7 @@
 // The element teaching record: its dimensions by element type and its arrays.
 // LEAST: only the continuum elements (plane stress, plane strain, axisymmetric and
-// 3-D solids), thick plates without the bubble functions, trusses and frames fill it;
-// thin plates, shells and field elements stay inactive.
+// 3-D solids), thick plates without the bubble functions, trusses, frames and the heat
+// and seepage continua fill it; thin plates and shells stay inactive.
 #include "analysis/element_teaching_record.h"
 
 #include "analysis/integration_points.h"
@@ -96,6 +96,21 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
         r->poissonCount = 1;
         r->showThickness = 1;
         break;
+    case elementPlaneHeat:
+    case elementAxisymmetricHeat:
+    case elementVolumeHeat:
+    case elementPlaneSeepage:
+    case elementAxisymmetricSeepage:
+    case elementVolumeSeepage: {
+        // One value per node; the gradient has a row per axis of the element.
+        int16_t dim = isVolumeElementType(set->elementType) ? 3 : 2;
+        r->active = 1;
+        r->dofPerNode = 1;
+        r->strainCount = 2;
+        r->constitutiveSize = r->jacobianSize = r->naturalCount = dim;
+        r->fieldElement = 1;
+        break;
+    }
     case elementSolid:
         r->active = 1;
         r->dofPerNode = 3;
@@ -106,7 +121,10 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
     default: break;
     }
     r->elementDof = (int16_t)(r->dofPerNode * r->nodeCount);
-    if (!r->lineElement) {
+    if (r->fieldElement) {
+        r->strainRows = r->jacobianSize;
+        r->strainColumns = r->nodeCount;
+    } else if (!r->lineElement) {
         r->strainRows = r->strainCount;
         r->strainColumns = r->elementDof;
     }

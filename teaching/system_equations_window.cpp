@@ -37,7 +37,8 @@ OffscreenImage systemEquationsImage = {nullptr, nullptr, nullptr};
 
 constexpr uint16_t systemEquationsTemplate = 5980;
 constexpr int16_t storageFormBox = 740, numberFormatBox = 741, speedBox = 743;
-constexpr int32_t pictureTop = 50;
+constexpr int16_t verticalScrollBar = 750, horizontalScrollBar = 751;
+constexpr int32_t pictureTop = 50, scrollBarThickness = 16;
 
 // Controls in dialog units (6 x 13 pixels per 4 x 8 units): the boxes and the nine buttons in one strip.
 const DialogItemTemplate stripItems[] = {
@@ -53,6 +54,9 @@ const DialogItemTemplate stripItems[] = {
     {commandBackSubstitute, itemCheckBox, "Sub", 260, 0, 28, 12, 0},
     {numberFormatBox, itemComboBox, "", 290, 0, 50, 120, 0},
     {speedBox, itemComboBox, "", 342, 0, 50, 120, 0},
+    // Placed along the right and bottom edges of the picture whenever the window is sized.
+    {verticalScrollBar, itemScrollBar, "", 0, 30, 10, 40, itemStyleVertical | itemStyleHidden},
+    {horizontalScrollBar, itemScrollBar, "", 0, 80, 40, 10, itemStyleHidden},
 };
 intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 const DialogTemplate systemEquationsTemplates[] = {
@@ -229,8 +233,66 @@ void refreshSystemEquationsWindow() {
     endTeachingPicture(&systemEquationsImage, systemEquationsView, client, pictureTop);
 }
 
+// The right and bottom edges of the picture's content: the panels of the storage form
+// in use and their force column, with a margin of 5.
+PixelPoint pictureContentEnd() {
+    const PixelRect& force = V.storageForm == formSymmetricSkyline ? V.skylineForcePanel : V.forcePanel;
+    return PixelPoint{std::max(V.matrixPanel.right, force.right) + 5, std::max(V.matrixPanel.bottom, force.bottom) + 5};
+}
+
+// A scroll bar along each edge the picture runs past, its range the hidden part; the
+// scroll offset stays within it.
+void setPictureScrollRange() {
+    if (!systemEquationsView) return;
+    PixelRect client;
+    getClientRect(systemEquationsView, &client);
+    PixelPoint end = pictureContentEnd();
+    int32_t width = client.right - client.left, height = client.bottom - client.top;
+    // A bar along one edge narrows the room along the other.
+    bool across = end.x > width, down = end.y > height;
+    across = across || (down && end.x > width - scrollBarThickness);
+    down = down || (across && end.y > height - scrollBarThickness);
+    int32_t visibleWidth = width - (down ? scrollBarThickness : 0);
+    int32_t visibleHeight = height - (across ? scrollBarThickness : 0);
+    // Line steps: the cell width down, 12 pixels across.
+    struct Bar {
+        int16_t item;
+        bool shown;
+        int32_t hidden, line, page, *offset;
+        PixelRect place;
+    } bars[2] = {
+        {verticalScrollBar, down, end.y - visibleHeight, V.cellWidth, visibleHeight - pictureTop, &V.pictureScroll.y,
+         {visibleWidth, pictureTop, width, visibleHeight}},
+        {horizontalScrollBar, across, end.x - visibleWidth, 12, visibleWidth, &V.pictureScroll.x,
+         {0, visibleHeight, visibleWidth, height}},
+    };
+    for (Bar& b : bars) {
+        *b.offset = b.shown ? std::clamp(*b.offset, 0, b.hidden) : 0;
+        WindowRef bar = getDialogItem(systemEquationsView, b.item);
+        if (!bar) continue;
+        if (b.shown) {
+            moveWindow(bar, b.place.left, b.place.top, b.place.right - b.place.left, b.place.bottom - b.place.top, false);
+            setTrackbarRange(bar, 0, b.hidden);
+            setScrollBarSteps(bar, b.line, b.page);
+            setTrackbarPosition(bar, *b.offset);
+        }
+        showWindow(bar, b.shown ? showNormal : showHide);
+    }
+}
+
+// A scroll bar moved: the picture follows its thumb.
+void onPictureScroll(WindowRef bar) {
+    if (!bar) return;
+    int32_t position = getTrackbarPosition(bar);
+    if (bar == getDialogItem(systemEquationsView, verticalScrollBar)) V.pictureScroll.y = position;
+    else if (bar == getDialogItem(systemEquationsView, horizontalScrollBar)) V.pictureScroll.x = position;
+    else return;
+    refreshSystemEquationsWindow();
+}
+
 void refreshAll() {
     updateToolbarButtons();
+    setPictureScrollRange();
     refreshSystemEquationsWindow();
 }
 
@@ -267,7 +329,7 @@ void onBox(int16_t item, uint16_t notification) {
     refreshAll();
 }
 
-intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (messageSuppressionFlag) return 0;
     switch (message) {
     case msgInitDialog: return 1;
@@ -277,8 +339,13 @@ intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word,
     case msgSize:
         if (window == systemEquationsView) {
             discardOffscreenImage(&systemEquationsImage);
+            setPictureScrollRange();
             refreshSystemEquationsWindow();
         }
+        return 0;
+    case msgVerticalScroll:
+    case msgHorizontalScroll:
+        if (window == systemEquationsView) onPictureScroll(reinterpret_cast<WindowRef>(lng));
         return 0;
     case msgClose:
         if (window == systemEquationsView) closeSystemEquationsWindowByUser();
