@@ -296,6 +296,19 @@ void refreshAll() {
     refreshSystemEquationsWindow();
 }
 
+// A window that sticks out right of the model view moves left (same top) to end with it,
+// and comes to the front.
+void keepWindowWithinMainView() {
+    WindowRef main = programMainView();
+    if (!systemEquationsView || !main) return;
+    PixelRect window, view;
+    getWindowRect(systemEquationsView, &window);
+    getWindowRect(main, &view);
+    if (window.right <= view.right) return;
+    setWindowPosition(systemEquationsView, std::max(0, window.left - (window.right - view.right)), window.top);
+    raiseWindow(systemEquationsView);
+}
+
 void fitSystemEquationsWindow() {
     if (!systemEquationsView) return;
     PixelRect want = V.storageForm == formSymmetricSkyline ? V.symmetricSkylineWindowRect : V.squareFormsWindowRect;
@@ -306,6 +319,7 @@ void fitSystemEquationsWindow() {
     height = std::max(height, now.bottom - now.top);
     setWindowSize(systemEquationsView, width, height);
     discardOffscreenImage(&systemEquationsImage);
+    keepWindowWithinMainView();
 }
 
 void onBox(int16_t item, uint16_t notification) {
@@ -438,6 +452,7 @@ void createSystemEquationsWindow() {
     // The strip of boxes and buttons needs the widest window.
     int32_t width = 600, height = std::clamp(r.bottom - r.top, 200, 600);
     moveWindow(systemEquationsView, std::max(0, r.left), r.top, width, height, false);
+    keepWindowWithinMainView();
     fillBox(storageFormBox, storageFormTexts, 5, V.storageForm);
     fillBox(numberFormatBox, numberFormatTexts, 6, V.matrixNumberFormat);
     fillBox(speedBox, speedTexts, 5, V.animationSpeed);

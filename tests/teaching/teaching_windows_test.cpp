@@ -358,6 +358,33 @@ TEST_F(TeachingWindows, SystemEquationsTextScrollsWithItsScrollBars) {
     EXPECT_EQ(systemEquationsView, nullptr);
 }
 
+TEST_F(TeachingWindows, SystemEquationsWindowEndsWithinTheModelViewInEveryStorageForm) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    PixelRect view, window;
+    getWindowRect(programMainView(), &view);
+    getWindowRect(systemEquationsView, &window);
+    EXPECT_LE(window.right, view.right);
+    // "Symmetric + Skyline", the last entry of the storage form box, chosen from the keyboard:
+    // the window is fitted to the wider form and still ends within the view.
+    const int16_t storageFormBox = 740;
+    activateWindowForInput(systemEquationsView);
+    focusDialogItem(systemEquationsView, storageFormBox);
+    pumpFor(50);
+    simulateKey(vkEnd);
+    for (int wait = 0; wait < 40 && systemEquations.storageForm != formSymmetricSkyline; ++wait) pumpFor(50);
+    ASSERT_EQ(systemEquations.storageForm, formSymmetricSkyline);
+    pumpFor(200);
+    getWindowRect(systemEquationsView, &window);
+    EXPECT_LE(window.right, view.right);
+    EXPECT_GE(window.right - window.left, 510);
+    saveScreenshot(systemEquationsView, "system-equations-symmetric-skyline");
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
 TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     twoTriangles();
     toolState[wordCurrentTool] = toolSelectNode;
