@@ -11,6 +11,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -453,6 +454,10 @@ void createSystemEquationsWindow() {
     int32_t width = 600, height = std::clamp(r.bottom - r.top, 200, 600);
     moveWindow(systemEquationsView, std::max(0, r.left), r.top, width, height, false);
     keepWindowWithinMainView();
+    static const char* const tips[] = {"Pause animation", "One step backward", "One step forward",
+                                       "Play animation", "Display text", "Manual assembly mode",
+                                       "Partition matrix", "Decompose stiffness matrix", "Back substitute"};
+    for (int16_t k = 0; k < 9; ++k) setDialogItemTip(systemEquationsView, commandAssembleAll + k, tips[k]);
     fillBox(storageFormBox, storageFormTexts, 5, V.storageForm);
     fillBox(numberFormatBox, numberFormatTexts, 6, V.matrixNumberFormat);
     fillBox(speedBox, speedTexts, 5, V.animationSpeed);

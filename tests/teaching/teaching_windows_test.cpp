@@ -24,6 +24,7 @@
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
 #include "platform/device_contexts.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
@@ -118,8 +119,13 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     pumpFor(300);
     EXPECT_TRUE(systemEquations.stiffnessComplete);
 
+    char tip[64];
+    ASSERT_TRUE(getDialogItemTip(systemEquationsView, commandPartition, tip, sizeof tip));
+    EXPECT_STREQ(tip, "Partition matrix");
     ASSERT_TRUE(clickItem(systemEquationsView, commandPartition));
     pumpFor(200);
+    ASSERT_TRUE(getDialogItemTip(systemEquationsView, commandDecompose, tip, sizeof tip));
+    EXPECT_STREQ(tip, "Decompose stiffness matrix");
     ASSERT_TRUE(clickItem(systemEquationsView, commandDecompose));
     pumpFor(300);
     ASSERT_TRUE(systemEquations.decomposed);
