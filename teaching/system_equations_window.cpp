@@ -8,6 +8,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_model_view.h"
 #include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -22,6 +23,7 @@
 #include "platform/reporting.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
+#include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
@@ -507,6 +509,48 @@ void playElementMatrixFlight(int32_t element) {
     }
 }
 
+// The element's outline in the model view window, its nodes moved by the offset; all
+// its nodes in their order trace the outline of plane elements (corners and midsides alternate).
+void drawFlyingElement(WindowRef view, const std::vector<PixelPoint>& at, double dx, double dy) {
+    presentMainViewImage();
+    if (at.empty()) return;
+    beginWindowDrawing(view, 0);
+    selectRedPenBrushAndText();
+    int32_t ox = (int32_t)dx, oy = (int32_t)dy;
+    moveToPoint(at.back().x + ox, at.back().y + oy);
+    for (const PixelPoint& p : at) lineToPoint(p.x + ox, p.y + oy);
+    endWindowDrawing();
+}
+
+// The element flies across the model view toward the window's top-left corner, a step at
+// each animation tick; the view is shown clean again when it lands.
+void playElementFlightAcrossView(int32_t element) {
+    WindowRef view = programMainView();
+    if (!view || !systemEquationsView || element < 0 || element >= modelTables.elementCount) return;
+    const Element* e = modelTables.elementTable[element];
+    std::vector<PixelPoint> at;
+    PixelPoint centre = {0, 0};
+    for (int32_t a = 0; a < e->nodeCount; ++a) {
+        int32_t p[2];
+        projectPointToWindow(e->nodes[a]->coordinates, p);
+        at.push_back(PixelPoint{p[0], p[1]});
+        centre.x += p[0], centre.y += p[1];
+    }
+    if (at.empty()) return;
+    centre.x /= (int32_t)at.size(), centre.y /= (int32_t)at.size();
+    PixelRect window, client;
+    getWindowRect(systemEquationsView, &window);
+    getClientRectOnScreen(view, &client);
+    ElementFlight flight = planElementFlight(centre, PixelPoint{window.left + 10 - client.left, window.top + 20 - client.top},
+                                             V.flightStepPixels);
+    for (int32_t s = 0; s < flight.steps && systemEquationsView && V.prepared; ++s) {
+        waitAnimationDelay(1);
+        if (!systemEquationsView || !V.prepared) break;
+        drawFlyingElement(view, at, s * flight.stepX, s * flight.stepY);
+    }
+    presentMainViewImage();
+}
+
 }  // namespace
 
 void refreshSystemEquationsView() {
@@ -528,6 +572,8 @@ void runAutomaticAssembly() {
         V.pendingCommand = 0;
         // The values fly over the picture as it stood and land with the element.
         if (V.flightStepPixels > 0 && systemEquationsView) {
+            playElementFlightAcrossView(i);
+            if (!systemEquationsView || !V.prepared) break;   // closed during the flight
             playElementMatrixFlight(i);
             if (!systemEquationsView || !V.prepared) break;   // closed during the flight
         }

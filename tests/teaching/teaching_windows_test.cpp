@@ -14,6 +14,7 @@
 #include "graphics/view_aids.h"
 #include "results/contours_animation.h"
 #include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -151,9 +152,30 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     EXPECT_EQ(dofTable[0], nullptr);
 }
 
-TEST_F(TeachingWindows, AutomaticRunWithValueFlightsAssemblesTheCompleteMatrix) {
+// The model open in its view, drawn by the window system's drawing: the elements of an
+// automatic run fly across it.
+class TeachingWindowsOverTheModel : public TeachingWindows {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        TeachingWindows::SetUp();
+    }
+    void TearDown() override {
+        TeachingWindows::TearDown();
+        openGlOn = 1;
+    }
+    void showModel() {
+        ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+        redrawGraphicView(0, true, true);
+        pumpFor(100);
+    }
+};
+
+TEST_F(TeachingWindowsOverTheModel, AutomaticRunWithValueFlightsAssemblesTheCompleteMatrix) {
     twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
     chooseTeachingItem(2);
+    pumpFor(200);
     ASSERT_NE(systemEquationsView, nullptr);
     const std::vector<double> complete = systemEquations.workMatrix;
     // The speed box: "Fast" is four entries down, chosen from the keyboard.
