@@ -19,6 +19,7 @@
 #include "teaching/element_stiffness_view.h"
 #include "teaching/table_outline.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -194,6 +195,79 @@ TEST_F(ElementStiffnessTables, ThickPlateShowsItsRigiditiesAndTheSumOverItsPoint
     char text[15];
     formatNumberByScale(K[13], text, scale);
     EXPECT_STREQ(stiffness.cells[1][1].numberText, text);
+}
+
+TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEnergyOfPureBending) {
+    useKind(elementPlate);
+    const double D = E * thickness * thickness * thickness / (12 * (1 - nu * nu));
+    // DOFs w, thetaX = w,y, thetaY = -w,x per node; fields with their nodal values.
+    struct Field {
+        const char* name;
+        double (*w)(double, double), (*wx)(double, double), (*wy)(double, double);
+        double energyPerArea;   // kappa^T D kappa with the curvatures of the field
+    };
+    const Field fields[] = {
+        {"w = 1", [](double, double) { return 1.0; }, [](double, double) { return 0.0; },
+         [](double, double) { return 0.0; }, 0.0},
+        {"w = x - 2y", [](double x, double y) { return x - 2 * y; }, [](double, double) { return 1.0; },
+         [](double, double) { return -2.0; }, 0.0},
+        {"w = x^2/2", [](double x, double) { return x * x / 2; }, [](double x, double) { return x; },
+         [](double, double) { return 0.0; }, D},
+        {"w = y^2/2", [](double, double y) { return y * y / 2; }, [](double, double) { return 0.0; },
+         [](double, double y) { return y; }, D},
+        {"w = xy", [](double x, double y) { return x * y; }, [](double, double y) { return y; },
+         [](double x, double) { return x; }, 4 * D * (1 - nu) / 2},
+    };
+    struct Shape {
+        const char* name;
+        std::vector<std::array<double, 2>> corners;
+        double area;
+    } shapes[] = {{"4-node rectangle", {{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 2.0},
+                  {"3-node triangle", {{0, 0}, {2, 0}, {0, 1}}, 1.0}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        freeTeachingRecord();
+        freeTableOutline();
+        PropertySet* set = material(elementPlate, E, nu, thickness);   // thin (Kirchhoff) plate
+        std::vector<Node*> nodes;
+        for (auto& c : shape.corners) nodes.push_back(node(c[0], c[1]));
+        Element* e = elementOf(nodes, set, 2);
+        surfaceOf({e});
+        ASSERT_NO_FATAL_FAILURE(showTables(e));
+        const ElementTeachingRecord& r = *teachingRecord;
+        int n = (int)nodes.size(), d = 3 * n;
+        ASSERT_EQ(r.elementDof, d);
+        ASSERT_EQ(tableSections.size(), 8u);
+        EXPECT_STREQ(tableSections[0].children[1].children[0].title, "Thickness ");
+        // D t^3 / 12(1 - nu^2) [[1, nu, 0], [nu, 1, 0], [0, 0, (1 - nu)/2]]
+        const double bending[3][3] = {{D, nu * D, 0}, {nu * D, D, 0}, {0, 0, (1 - nu) / 2 * D}};
+        ASSERT_EQ(r.constitutiveSize, 3);
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.constitutiveMatrix[i * 3 + k], bending[i][k], 1e-12 * D);
+        ASSERT_EQ(r.strainRows, 3);
+        ASSERT_EQ(tableSections[5].children.size(), (size_t)r.pointCount);
+        for (const Field& f : fields) {
+            SCOPED_TRACE(f.name);
+            std::vector<double> u(d);
+            for (int a = 0; a < n; ++a) {
+                double x = nodes[a]->coordinates[0], y = nodes[a]->coordinates[1];
+                u[3 * a] = f.w(x, y), u[3 * a + 1] = f.wy(x, y), u[3 * a + 2] = -f.wx(x, y);
+            }
+            // A rigid motion bends nothing at any point; the energy u^T K u / 2 of a pure
+            // bending field is A kappa^T D kappa / 2.
+            if (f.energyPerArea == 0.0)
+                for (int p = 0; p < r.pointCount; ++p)
+                    for (int row = 0; row < 3; ++row) {
+                        double kappa = 0.0;
+                        for (int k = 0; k < d; ++k) kappa += r.strainMatrices[((size_t)p * 3 + row) * d + k] * u[k];
+                        EXPECT_NEAR(kappa, 0.0, 1e-9) << "point " << p << " row " << row;
+                    }
+            double energy = 0.0;
+            for (int i = 0; i < d; ++i)
+                for (int k = 0; k < d; ++k) energy += u[i] * r.stiffnessMatrix[(size_t)i * d + k] * u[k];
+            EXPECT_NEAR(energy, shape.area * f.energyPerArea, 1e-6 * D * shape.area);
+        }
+    }
 }
 
 // Every cell of a table shows the wanted value in the format of the table's scale.

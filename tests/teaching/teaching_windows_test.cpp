@@ -413,6 +413,26 @@ TEST_F(TeachingWindows, SystemEquationsWindowEndsWithinTheModelViewInEveryStorag
     EXPECT_EQ(systemEquationsView, nullptr);
 }
 
+TEST_F(TeachingWindows, ElementStiffnessOfAThinPlateShowsItsCurvatureRows) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);   // thin (Kirchhoff) plate
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_NE(teachingRecord, nullptr);
+    ASSERT_EQ(tableSections.size(), 8u);
+    TableNode& curvatures = tableSections[5].children[0].children[0];
+    EXPECT_EQ(curvatures.cells.size(), 3u);       // three curvature rows
+    EXPECT_EQ(curvatures.cells[0].size(), 12u);   // of the 12 DOFs
+    tableSections[5].expanded = tableSections[5].children[0].expanded = 1;
+    showStiffnessTables("element-stiffness-thin-plate");
+    closeFromTitleBar("Element Stiffness");
+    EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
 TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     twoTriangles();
     toolState[wordCurrentTool] = toolSelectNode;
