@@ -1,7 +1,8 @@
 // The element teaching record: its dimensions by element type and its arrays.
 // LEAST: only the continuum elements (plane stress, plane strain, axisymmetric and
-// 3-D solids), thick plates without the bubble functions, trusses and frames fill it;
-// thin plates, shells and field elements stay inactive.
+// 3-D solids), thick plates without the bubble functions, thin plates of 3 and 4 nodes,
+// trusses, frames and the heat and seepage continua fill it; the composite thin plates
+// of 6 and 8 nodes and the shells stay inactive.
 #include "analysis/element_teaching_record.h"
 
 #include "analysis/integration_points.h"
@@ -85,17 +86,35 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
     case elementTruss3d:
     case elementFrame2d:
     case elementFrame3d: sizeLineElement(r, set->elementType); break;
-    case elementPlate:
-        // Thin plates have curvature matrices of their own, and bubble functions add
-        // internal DOFs the tables have no rows for: both stay without tables.
-        if (isThinPlateOrShellProperty(set) || bubbleOption == 1) break;
+    case elementPlate: {
+        // Thin triangles and quadrilaterals show their three curvature rows and the bending
+        // rigidity; the composite thin elements (built of sub-elements) and the bubble
+        // functions' internal DOFs have no rows in the tables.
+        bool thin = isThinPlateOrShellProperty(set);
+        if (thin ? element->nodeCount != 3 && element->nodeCount != 4 : bubbleOption == 1) break;
         r->active = 1;
         r->dofPerNode = 3;
-        r->strainCount = r->constitutiveSize = 5;
+        r->strainCount = r->constitutiveSize = thin ? 3 : 5;
         r->jacobianSize = r->naturalCount = 2;
         r->poissonCount = 1;
         r->showThickness = 1;
         break;
+    }
+    case elementPlaneHeat:
+    case elementAxisymmetricHeat:
+    case elementVolumeHeat:
+    case elementPlaneSeepage:
+    case elementAxisymmetricSeepage:
+    case elementVolumeSeepage: {
+        // One value per node; the gradient has a row per axis of the element.
+        int16_t dim = isVolumeElementType(set->elementType) ? 3 : 2;
+        r->active = 1;
+        r->dofPerNode = 1;
+        r->strainCount = 2;
+        r->constitutiveSize = r->jacobianSize = r->naturalCount = dim;
+        r->fieldElement = 1;
+        break;
+    }
     case elementSolid:
         r->active = 1;
         r->dofPerNode = 3;
@@ -106,7 +125,10 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
     default: break;
     }
     r->elementDof = (int16_t)(r->dofPerNode * r->nodeCount);
-    if (!r->lineElement) {
+    if (r->fieldElement) {
+        r->strainRows = r->jacobianSize;
+        r->strainColumns = r->nodeCount;
+    } else if (!r->lineElement) {
         r->strainRows = r->strainCount;
         r->strainColumns = r->elementDof;
     }

@@ -19,6 +19,9 @@ struct ElementTeachingRecord {
     // Trusses and frames: the order of the local stiffness, the direction cosines of
     // the member axis and the rotation matrix (local rows, global columns).
     uint8_t lineElement;
+    // Heat and seepage continua: one value per node, a gradient matrix of a row per
+    // axis, the conductivities (or permeabilities) on the diagonal of the constitutive matrix.
+    uint8_t fieldElement;
     int16_t localDof, directionCosineCount, rotationRows, rotationColumns;
     uint8_t showThickness, showArea, showTorsion, showIy, showIz, showAngle, showLength, showNodalForces;
     double modulus, poissonRatio, thickness;

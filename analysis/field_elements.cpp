@@ -8,6 +8,7 @@
 #include "analysis/element_matrices.h"
 #include "analysis/element_preparation.h"
 #include "analysis/element_record_buffer.h"
+#include "analysis/element_teaching_record.h"
 #include "analysis/analysis_control.h"
 #include "analysis/field_loads.h"
 #include "analysis/field_time_stepping.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 double seepageInterfaceConductance = 0.0;
@@ -117,6 +119,47 @@ void accumulateCapacity(const LibraryElement* element, double* packed) {
     }
 }
 
+// The teaching record of this element, when a teaching view holds one for it.
+ElementTeachingRecord* fieldTeachingRecord(const LibraryElement* element, int16_t dim, int16_t P) {
+    ElementTeachingRecord* r = teachingRecord;
+    if (!r || !r->active || !r->fieldElement || r->element != element->links || r->nodeCount != element->nodeCount ||
+        r->strainRows != dim || P > r->pointCount)
+        return nullptr;
+    return r;
+}
+
+// The point's shape values, Jacobian and gradient matrix G (dim rows of n).
+void recordFieldPoint(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, const double J[3][3],
+                      const double Jinv[3][3], double det, const double* G, int16_t dim) {
+    int16_t n = element->nodeCount;
+    std::vector<double> cartesian((size_t)n * dim);
+    for (int16_t i = 0; i < n; ++i)
+        for (int16_t d = 0; d < dim; ++d) cartesian[(size_t)i * dim + d] = G[d * n + i];
+    recordTeachingPointShape(r, element, p, J, Jinv, det, integrationPointTable.weights[p], cartesian.data(), dim);
+    std::copy(G, G + dim * n, r->strainMatrices.begin() + (std::ptrdiff_t)p * dim * n);
+}
+
+// The point's integrand dV G^T k G, added into the element's matrix; k on the
+// diagonal of the constitutive matrix (the first point's).
+void recordFieldIntegrand(ElementTeachingRecord* r, int16_t p, const double* G, const double k[3], double dV,
+                          int16_t dim) {
+    int32_t n = r->nodeCount;
+    if (p == 0) {
+        r->modulus = k[0];
+        std::fill(r->constitutiveMatrix.begin(), r->constitutiveMatrix.end(), 0.0);
+        for (int16_t d = 0; d < dim; ++d) r->constitutiveMatrix[(size_t)d * dim + d] = k[d];
+        std::fill(r->stiffnessMatrix.begin(), r->stiffnessMatrix.end(), 0.0);
+    }
+    double* integrand = &r->pointIntegrands[(size_t)p * n * n];
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j) {
+            double sum = 0.0;
+            for (int16_t d = 0; d < dim; ++d) sum += G[d * n + i] * G[d * n + j] * k[d];
+            integrand[i * n + j] = sum * dV;
+            r->stiffnessMatrix[(size_t)i * n + j] += sum * dV;
+        }
+}
+
 int16_t computeFieldMatrix(LibraryElement* element, bool axisymmetric, bool seepage) {
     const PropertySet* set = element->propertySet;
     int16_t n = element->nodeCount, P = integrationPointTable.rulePointCount;
@@ -126,6 +169,7 @@ int16_t computeFieldMatrix(LibraryElement* element, bool axisymmetric, bool seep
     int32_t count = perPoint * P;
     bool compute;
     if (!obtainElementPointData(element, count, &compute)) return 0;
+    ElementTeachingRecord* teaching = compute ? fieldTeachingRecord(element, dim, P) : nullptr;
     for (int16_t p = 0; compute && p < P; ++p) {
         double* G = elementRecordBuffer + p * perPoint;
         double J[3][3], Jinv[3][3];
@@ -149,6 +193,7 @@ int16_t computeFieldMatrix(LibraryElement* element, bool axisymmetric, bool seep
         int16_t at = 2;
         if (seepage) tail[at++] = getRelativePermeability(element, p);
         if (axisymmetric) tail[at] = r;
+        if (teaching) recordFieldPoint(teaching, element, p, J, Jinv, det, G, dim);
     }
     double k[3];
     getFieldConductivities(set, k);
@@ -168,6 +213,7 @@ int16_t computeFieldMatrix(LibraryElement* element, bool axisymmetric, bool seep
                 for (int16_t d = 0; d < dim; ++d) sum += G[d * n + i] * G[d * n + j] * k[d];
                 packedElementMatrix[packedSymmetricIndex(i, j)] += sum * dV;
             }
+        if (teaching) recordFieldIntegrand(teaching, p, G, k, dV, dim);
     }
     if (isTransientFieldAnalysis() && currentTimeIncrement > 0.0) {
         std::vector<double> capacity((size_t)n * (n + 1) / 2, 0.0);

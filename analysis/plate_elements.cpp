@@ -94,6 +94,58 @@ void assembleHermitePoints(const LibraryElement* element, const double* data, in
     }
 }
 
+// ---- teaching records of the thin plates ----
+
+// The record of this thin plate of d DOFs, when a teaching view holds one for it.
+ElementTeachingRecord* thinPlateRecord(const LibraryElement* element, int16_t d, int16_t P) {
+    ElementTeachingRecord* r = teachingRecord;
+    if (!r || !r->active || r->element != element->links || r->elementType != elementPlate ||
+        r->nodeCount != element->nodeCount || r->elementDof != d || r->strainRows != 3 || P > r->pointCount)
+        return nullptr;
+    return r;
+}
+
+// Per point: the shape tables of the corner functions, the curvature rows B (3 by d) and
+// w |J| B^T D B with the point's bending rigidity; `values` values per point, the weight
+// and the area factor last. The element matrix is the sum as assembled.
+void recordThinPlate(ElementTeachingRecord* r, const LibraryElement* element, const double* data, int32_t values,
+                     int16_t P) {
+    int32_t d = r->elementDof, n = r->nodeCount;
+    std::vector<double> cartesian((size_t)n * 2);
+    for (int16_t p = 0; p < P; ++p) {
+        const double* B = data + (size_t)p * values;
+        double J[3][3], Jinv[3][3];
+        double det = evaluateIntegrationPoint(element, p, J, Jinv);
+        const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+        for (int32_t a = 0; a < n; ++a) {
+            double Ns = record.entries[a][1], Nt = record.entries[a][2];
+            cartesian[(size_t)a * 2] = Jinv[0][0] * Ns + Jinv[0][1] * Nt;
+            cartesian[(size_t)a * 2 + 1] = Jinv[1][0] * Ns + Jinv[1][1] * Nt;
+        }
+        recordTeachingPointShape(r, element, p, J, Jinv, det, integrationPointTable.weights[p], cartesian.data(), 2);
+        std::memcpy(&r->strainMatrices[(size_t)p * 3 * d], B, sizeof(double) * 3 * d);
+        updatePointConstitutiveMatrix(element, p);
+        if (p == 0) {
+            const PropertySet* set = element->propertySet;
+            r->modulus = set->parameters.modulusX[0];
+            r->poissonRatio = set->parameters.poissonXY[0];
+            r->thickness = set->parameters.thickness[0];
+            for (int i = 0; i < 3; ++i)
+                for (int k = 0; k < 3; ++k) r->constitutiveMatrix[(size_t)i * 3 + k] = pointTangentMatrix[i][k];
+        }
+        double W = B[values - 2] * B[values - 1];
+        for (int32_t i = 0; i < d; ++i)
+            for (int32_t j = 0; j < d; ++j) {
+                double sum = 0.0;
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b) sum += B[a * d + i] * pointTangentMatrix[a][b] * B[b * d + j];
+                r->pointIntegrands[((size_t)p * d + i) * d + j] = sum * W;
+            }
+    }
+    for (int32_t i = 0; i < d; ++i)
+        for (int32_t j = 0; j < d; ++j) r->stiffnessMatrix[(size_t)i * d + j] = packedElementMatrix[packedSymmetricIndex(i, j)];
+}
+
 // ---- the thick plate ----
 
 // The teaching record of this thick plate, when a teaching view holds one for it.
@@ -347,6 +399,8 @@ int16_t computeThinTriangularPlateStiffness(LibraryElement* element, int16_t) {
     }
     zeroPackedElementMatrix(9);
     assembleDktPoints(element, elementRecordBuffer, P, nullptr, 0);
+    if (ElementTeachingRecord* r = compute ? thinPlateRecord(element, 9, P) : nullptr)
+        recordThinPlate(r, element, elementRecordBuffer, dktPointValues, P);
     finishElementRecord(element, count, 9);
     return 9;
 }
@@ -365,6 +419,8 @@ int16_t computeThinQuadPlateStiffness(LibraryElement* element, int16_t) {
     }
     zeroPackedElementMatrix(12);
     assembleHermitePoints(element, elementRecordBuffer, P, nullptr, 0);
+    if (ElementTeachingRecord* r = compute ? thinPlateRecord(element, 12, P) : nullptr)
+        recordThinPlate(r, element, elementRecordBuffer, hermitePointValues, P);
     finishElementRecord(element, count, 12);
     return 12;
 }

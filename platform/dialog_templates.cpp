@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QTabBar>
@@ -342,16 +343,25 @@ QWidget* makeControl(ItemRecord* item, const DialogItemTemplate& t, QWidget* hos
         });
         return v;
     }
-    case itemTrackbar: {
-        auto* s = new QSlider((t.style & itemStyleVertical) ? Qt::Vertical : Qt::Horizontal, host);
-        s->setRange(0, 100);
-        s->setTickPosition(QSlider::TicksBelow);
+    case itemTrackbar:
+    case itemScrollBar: {
+        Qt::Orientation orientation = (t.style & itemStyleVertical) ? Qt::Vertical : Qt::Horizontal;
+        QAbstractSlider* s;
+        if (t.itemClass == itemScrollBar) {
+            s = new QScrollBar(orientation, host);
+            s->setRange(0, 0);
+        } else {
+            auto* slider = new QSlider(orientation, host);
+            slider->setRange(0, 100);
+            slider->setTickPosition(QSlider::TicksBelow);
+            s = slider;
+        }
         auto post = [item, s](uint16_t code) {
             uint32_t message = s->orientation() == Qt::Vertical ? msgVerticalScroll : msgHorizontalScroll;
             uintptr_t word = (uintptr_t)code | ((uintptr_t)(uint16_t)s->sliderPosition() << 16);
             postMessage(item->dialog, message, word, (intptr_t)item->window);
         };
-        QObject::connect(s, &QSlider::actionTriggered, [post](int action) {
+        QObject::connect(s, &QAbstractSlider::actionTriggered, [post](int action) {
             switch (action) {
             case QAbstractSlider::SliderSingleStepAdd: post(scrollLineDown); break;
             case QAbstractSlider::SliderSingleStepSub: post(scrollLineUp); break;
@@ -363,7 +373,7 @@ QWidget* makeControl(ItemRecord* item, const DialogItemTemplate& t, QWidget* hos
             default: break;
             }
         });
-        QObject::connect(s, &QSlider::sliderReleased, [post] { post(scrollEndTrack); });
+        QObject::connect(s, &QAbstractSlider::sliderReleased, [post] { post(scrollEndTrack); });
         return s;
     }
     case itemSpinControl: {
@@ -887,22 +897,31 @@ void clearListView(WindowRef control) {
 }
 
 void setTrackbarRange(WindowRef control, int32_t minimum, int32_t maximum) {
-    if (ItemRecord* item = findItemOfClass(control, {itemTrackbar})) {
+    if (ItemRecord* item = findItemOfClass(control, {itemTrackbar, itemScrollBar})) {
         ProgramSetting setting;
-        static_cast<QSlider*>(item->control)->setRange(minimum, std::max(minimum, maximum));
+        static_cast<QAbstractSlider*>(item->control)->setRange(minimum, std::max(minimum, maximum));
     }
 }
 
 void setTrackbarPosition(WindowRef control, int32_t position) {
-    if (ItemRecord* item = findItemOfClass(control, {itemTrackbar})) {
+    if (ItemRecord* item = findItemOfClass(control, {itemTrackbar, itemScrollBar})) {
         ProgramSetting setting;
-        static_cast<QSlider*>(item->control)->setValue(position);
+        static_cast<QAbstractSlider*>(item->control)->setValue(position);
     }
 }
 
 int32_t getTrackbarPosition(WindowRef control) {
-    ItemRecord* item = findItemOfClass(control, {itemTrackbar});
-    return item ? static_cast<QSlider*>(item->control)->value() : 0;
+    ItemRecord* item = findItemOfClass(control, {itemTrackbar, itemScrollBar});
+    return item ? static_cast<QAbstractSlider*>(item->control)->value() : 0;
+}
+
+void setScrollBarSteps(WindowRef control, int32_t line, int32_t page) {
+    if (ItemRecord* item = findItemOfClass(control, {itemScrollBar})) {
+        ProgramSetting setting;
+        auto* bar = static_cast<QAbstractSlider*>(item->control);
+        bar->setSingleStep(std::max(1, line));
+        bar->setPageStep(std::max(1, page));
+    }
 }
 
 void setSpinRange(WindowRef control, int32_t minimum, int32_t maximum) {

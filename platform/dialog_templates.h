@@ -23,7 +23,8 @@ enum DialogItemClass : uint8_t {
     itemSpinControl,        // up and down arrows stepping a position
     itemProgressBar,
     itemTabControl,
-    itemCanvas              // a surface the owner draws on
+    itemCanvas,             // a surface the owner draws on
+    itemScrollBar           // scrolls like a trackbar; itemStyleVertical stands it up
 };
 
 enum DialogItemStyle : uint32_t {
@@ -36,7 +37,7 @@ enum DialogItemStyle : uint32_t {
     itemStyleEditable = 0x0040,       // combo box with a field to type in
     itemStyleCentred = 0x0080,        // static text
     itemStyleRightAligned = 0x0100,   // static text and edit
-    itemStyleVertical = 0x0200,       // trackbar
+    itemStyleVertical = 0x0200,       // trackbar, scroll bar
     itemStyleSpinBuddy = 0x0400,      // spin control: the item before it is its buddy and shows the position
     itemStyleIconInformation = 0x1000,   // picture
     itemStyleIconWarning = 0x2000,
@@ -201,10 +202,15 @@ void clearListView(WindowRef control);
 // The row last clicked or edited; -1 when none.
 int32_t getListViewCurrentRow(WindowRef control);
 
-// Trackbars (no notification when the program moves the thumb).
+// Trackbars and scroll bars (no notification when the program moves the thumb). Both
+// send the dialog the scroll message of their orientation: the scroll code in the low
+// word, the new position in the high word, the control in the long.
 void setTrackbarRange(WindowRef control, int32_t minimum, int32_t maximum);
 void setTrackbarPosition(WindowRef control, int32_t position);
 int32_t getTrackbarPosition(WindowRef control);
+// A scroll bar's steps: an arrow moves it a line, a click in its trough a page (the
+// part of the range its thumb covers).
+void setScrollBarSteps(WindowRef control, int32_t line, int32_t page);
 
 // Spin controls. A step (an arrow pressed) asks the dialog first (notifyUpDownDelta),
 // then moves the position within the range, writes it into the buddy and sends

@@ -114,7 +114,9 @@ void buildGeometryAndPropertySections(const ElementTeachingRecord& r) {
     TableNode* property = &tableSections[1];
     int16_t groups = (int16_t)(1 + (r.poissonCount > 0) + (r.constitutiveSize > 0));
     initTableNode(property, "Property", 0, groups, 0, 0, -1, 0, kindProperty);
-    rowTable(&property->children[0], "Elastic modulus", 1, -1, kindProperty, "         E");
+    // Field elements show their conductivity or permeability in the modulus row.
+    const char* modulusTitle = !r.fieldElement ? "Elastic modulus" : isHeatType(r.elementType) ? "Conductivity" : "Permeability";
+    rowTable(&property->children[0], modulusTitle, 1, -1, kindProperty, r.fieldElement ? "         K" : "         E");
     if (r.poissonCount > 0) rowTable(&property->children[1], "Poisson's ratio", 1, -1, kindProperty, "    \u03bd");
     if (r.constitutiveSize > 0) {
         TableNode* group = &property->children[groups - 1];
@@ -234,7 +236,8 @@ void buildContinuumSections(const ElementTeachingRecord& r) {
     initTableNode(jacobian, "Jacobian matrix", 0, P, 0, 0, -1, 0, kindJacobian);
     pointGroups(jacobian, P, 3, kindJacobian);
     TableNode* strain = &tableSections[5];
-    initTableNode(strain, "Strain displacement matrix", 0, P, 0, 0, -1, 0, kindStrainDisplacement);
+    initTableNode(strain, r.fieldElement ? "Gradient matrix" : "Strain displacement matrix", 0, P, 0, 0, -1, 0,
+                  kindStrainDisplacement);
     pointGroups(strain, P, 1, kindStrainDisplacement);
     TableNode* integrand = &tableSections[6];
     initTableNode(integrand, "Stiffness integration", 0, P, 0, 0, -1, 0, kindStiffnessIntegration);
@@ -253,7 +256,7 @@ void buildContinuumSections(const ElementTeachingRecord& r) {
         matrixTable(&J[1], "Jacobian inverse", 2, j, j, p, kindJacobian, "  J'(%d,%d)");
         rowTable(&J[2], "Jacobian determinant", 1, p, kindJacobian, "    |J|");
         matrixTable(&strain->children[p].children[0], "", 2, r.strainRows, r.strainColumns, p, kindStrainDisplacement,
-                    "   B(%d,%d)");
+                    r.fieldElement ? "  g(%d,%d)" : "   B(%d,%d)");
         matrixTable(&integrand->children[p].children[0], "", 2, d, d, p, kindStiffnessIntegration, "  I(%d,%d)");
     }
     TableNode* stiffness = &tableSections[7];

@@ -120,6 +120,11 @@ void showState() {
     bool derivatives = F.nodalDataKind == nodalVertical;
     for (int16_t r = 1; r < 6; ++r)
         if (WindowRef control = item(itemFirstFunction + r)) enableWindow(control, derivatives);
+    // The deformation trackbar shows the scale kept for the function and scale kind in use,
+    // so that moving it starts from that scale.
+    if (WindowRef bar = item(itemDeformationScale))
+        setTrackbarPosition(bar, scaleToTrackbarPosition(
+                                     (F.scaleKind == 1 ? F.modelImageScale : F.functionValueScale)[F.displayedFunction]));
 }
 
 void fillCombos() {

@@ -152,5 +152,13 @@ std::vector<ValueFlight> planElementMatrixFlight(int32_t element);
 PixelRect elementMatrixCellRect(int32_t column, int32_t row, PixelPoint origin);
 // Frame 0 is the source, frame `frames` the target, the frames between run straight.
 PixelRect interpolateFlightRect(const PixelRect& target, const PixelRect& source, int32_t frame, int32_t frames);
+// The flight of an element across the model view in the automatic run: from the mean of
+// its nodes' window positions toward the target, `steps` steps of `step` pixels each
+// (the distance over the step length, truncated; 0 steps: it lands at once).
+struct ElementFlight {
+    int32_t steps;
+    double stepX, stepY;
+};
+ElementFlight planElementFlight(PixelPoint centre, PixelPoint target, int32_t stepPixels);
 // A teaching window of the given content size at the top right of the main view.
 PixelRect placeTeachingWindowRect(int32_t width, int32_t height);

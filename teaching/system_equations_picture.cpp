@@ -219,6 +219,14 @@ PixelRect elementMatrixCellRect(int32_t column, int32_t row, PixelPoint origin) 
     return PixelRect{left, top, left + V.cellWidth, top + V.cellHeight};
 }
 
+ElementFlight planElementFlight(PixelPoint centre, PixelPoint target, int32_t stepPixels) {
+    if (stepPixels <= 0) return ElementFlight{0, 0.0, 0.0};
+    double dx = target.x - centre.x, dy = target.y - centre.y;
+    int32_t steps = (int32_t)(std::sqrt(dx * dx + dy * dy) / stepPixels);
+    if (steps <= 0) return ElementFlight{0, 0.0, 0.0};
+    return ElementFlight{steps, dx / steps, dy / steps};
+}
+
 PixelRect interpolateFlightRect(const PixelRect& target, const PixelRect& source, int32_t frame, int32_t frames) {
     if (frame <= 0 || frames <= 0) return source;
     if (frame >= frames) return target;

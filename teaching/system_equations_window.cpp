@@ -8,9 +8,11 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_model_view.h"
 #include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -21,6 +23,7 @@
 #include "platform/reporting.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
+#include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
@@ -37,7 +40,8 @@ OffscreenImage systemEquationsImage = {nullptr, nullptr, nullptr};
 
 constexpr uint16_t systemEquationsTemplate = 5980;
 constexpr int16_t storageFormBox = 740, numberFormatBox = 741, speedBox = 743;
-constexpr int32_t pictureTop = 50;
+constexpr int16_t verticalScrollBar = 750, horizontalScrollBar = 751;
+constexpr int32_t pictureTop = 50, scrollBarThickness = 16;
 
 // Controls in dialog units (6 x 13 pixels per 4 x 8 units): the boxes and the nine buttons in one strip.
 const DialogItemTemplate stripItems[] = {
@@ -53,6 +57,9 @@ const DialogItemTemplate stripItems[] = {
     {commandBackSubstitute, itemCheckBox, "Sub", 260, 0, 28, 12, 0},
     {numberFormatBox, itemComboBox, "", 290, 0, 50, 120, 0},
     {speedBox, itemComboBox, "", 342, 0, 50, 120, 0},
+    // Placed along the right and bottom edges of the picture whenever the window is sized.
+    {verticalScrollBar, itemScrollBar, "", 0, 30, 10, 40, itemStyleVertical | itemStyleHidden},
+    {horizontalScrollBar, itemScrollBar, "", 0, 80, 40, 10, itemStyleHidden},
 };
 intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 const DialogTemplate systemEquationsTemplates[] = {
@@ -229,9 +236,80 @@ void refreshSystemEquationsWindow() {
     endTeachingPicture(&systemEquationsImage, systemEquationsView, client, pictureTop);
 }
 
+// The right and bottom edges of the picture's content: the panels of the storage form
+// in use and their force column, with a margin of 5.
+PixelPoint pictureContentEnd() {
+    const PixelRect& force = V.storageForm == formSymmetricSkyline ? V.skylineForcePanel : V.forcePanel;
+    return PixelPoint{std::max(V.matrixPanel.right, force.right) + 5, std::max(V.matrixPanel.bottom, force.bottom) + 5};
+}
+
+// A scroll bar along each edge the picture runs past, its range the hidden part; the
+// scroll offset stays within it.
+void setPictureScrollRange() {
+    if (!systemEquationsView) return;
+    PixelRect client;
+    getClientRect(systemEquationsView, &client);
+    PixelPoint end = pictureContentEnd();
+    int32_t width = client.right - client.left, height = client.bottom - client.top;
+    // A bar along one edge narrows the room along the other.
+    bool across = end.x > width, down = end.y > height;
+    across = across || (down && end.x > width - scrollBarThickness);
+    down = down || (across && end.y > height - scrollBarThickness);
+    int32_t visibleWidth = width - (down ? scrollBarThickness : 0);
+    int32_t visibleHeight = height - (across ? scrollBarThickness : 0);
+    // Line steps: the cell width down, 12 pixels across.
+    struct Bar {
+        int16_t item;
+        bool shown;
+        int32_t hidden, line, page, *offset;
+        PixelRect place;
+    } bars[2] = {
+        {verticalScrollBar, down, end.y - visibleHeight, V.cellWidth, visibleHeight - pictureTop, &V.pictureScroll.y,
+         {visibleWidth, pictureTop, width, visibleHeight}},
+        {horizontalScrollBar, across, end.x - visibleWidth, 12, visibleWidth, &V.pictureScroll.x,
+         {0, visibleHeight, visibleWidth, height}},
+    };
+    for (Bar& b : bars) {
+        *b.offset = b.shown ? std::clamp(*b.offset, 0, b.hidden) : 0;
+        WindowRef bar = getDialogItem(systemEquationsView, b.item);
+        if (!bar) continue;
+        if (b.shown) {
+            moveWindow(bar, b.place.left, b.place.top, b.place.right - b.place.left, b.place.bottom - b.place.top, false);
+            setTrackbarRange(bar, 0, b.hidden);
+            setScrollBarSteps(bar, b.line, b.page);
+            setTrackbarPosition(bar, *b.offset);
+        }
+        showWindow(bar, b.shown ? showNormal : showHide);
+    }
+}
+
+// A scroll bar moved: the picture follows its thumb.
+void onPictureScroll(WindowRef bar) {
+    if (!bar) return;
+    int32_t position = getTrackbarPosition(bar);
+    if (bar == getDialogItem(systemEquationsView, verticalScrollBar)) V.pictureScroll.y = position;
+    else if (bar == getDialogItem(systemEquationsView, horizontalScrollBar)) V.pictureScroll.x = position;
+    else return;
+    refreshSystemEquationsWindow();
+}
+
 void refreshAll() {
     updateToolbarButtons();
+    setPictureScrollRange();
     refreshSystemEquationsWindow();
+}
+
+// A window that sticks out right of the model view moves left (same top) to end with it,
+// and comes to the front.
+void keepWindowWithinMainView() {
+    WindowRef main = programMainView();
+    if (!systemEquationsView || !main) return;
+    PixelRect window, view;
+    getWindowRect(systemEquationsView, &window);
+    getWindowRect(main, &view);
+    if (window.right <= view.right) return;
+    setWindowPosition(systemEquationsView, std::max(0, window.left - (window.right - view.right)), window.top);
+    raiseWindow(systemEquationsView);
 }
 
 void fitSystemEquationsWindow() {
@@ -244,6 +322,7 @@ void fitSystemEquationsWindow() {
     height = std::max(height, now.bottom - now.top);
     setWindowSize(systemEquationsView, width, height);
     discardOffscreenImage(&systemEquationsImage);
+    keepWindowWithinMainView();
 }
 
 void onBox(int16_t item, uint16_t notification) {
@@ -267,7 +346,7 @@ void onBox(int16_t item, uint16_t notification) {
     refreshAll();
 }
 
-intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (messageSuppressionFlag) return 0;
     switch (message) {
     case msgInitDialog: return 1;
@@ -277,8 +356,13 @@ intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word,
     case msgSize:
         if (window == systemEquationsView) {
             discardOffscreenImage(&systemEquationsImage);
+            setPictureScrollRange();
             refreshSystemEquationsWindow();
         }
+        return 0;
+    case msgVerticalScroll:
+    case msgHorizontalScroll:
+        if (window == systemEquationsView) onPictureScroll(reinterpret_cast<WindowRef>(lng));
         return 0;
     case msgClose:
         if (window == systemEquationsView) closeSystemEquationsWindowByUser();
@@ -371,6 +455,11 @@ void createSystemEquationsWindow() {
     // The strip of boxes and buttons needs the widest window.
     int32_t width = 600, height = std::clamp(r.bottom - r.top, 200, 600);
     moveWindow(systemEquationsView, std::max(0, r.left), r.top, width, height, false);
+    keepWindowWithinMainView();
+    static const char* const tips[] = {"Pause animation", "One step backward", "One step forward",
+                                       "Play animation", "Display text", "Manual assembly mode",
+                                       "Partition matrix", "Decompose stiffness matrix", "Back substitute"};
+    for (int16_t k = 0; k < 9; ++k) setDialogItemTip(systemEquationsView, commandAssembleAll + k, tips[k]);
     fillBox(storageFormBox, storageFormTexts, 5, V.storageForm);
     fillBox(numberFormatBox, numberFormatTexts, 6, V.matrixNumberFormat);
     fillBox(speedBox, speedTexts, 5, V.animationSpeed);
@@ -420,6 +509,48 @@ void playElementMatrixFlight(int32_t element) {
     }
 }
 
+// The element's outline in the model view window, its nodes moved by the offset; all
+// its nodes in their order trace the outline of plane elements (corners and midsides alternate).
+void drawFlyingElement(WindowRef view, const std::vector<PixelPoint>& at, double dx, double dy) {
+    presentMainViewImage();
+    if (at.empty()) return;
+    beginWindowDrawing(view, 0);
+    selectRedPenBrushAndText();
+    int32_t ox = (int32_t)dx, oy = (int32_t)dy;
+    moveToPoint(at.back().x + ox, at.back().y + oy);
+    for (const PixelPoint& p : at) lineToPoint(p.x + ox, p.y + oy);
+    endWindowDrawing();
+}
+
+// The element flies across the model view toward the window's top-left corner, a step at
+// each animation tick; the view is shown clean again when it lands.
+void playElementFlightAcrossView(int32_t element) {
+    WindowRef view = programMainView();
+    if (!view || !systemEquationsView || element < 0 || element >= modelTables.elementCount) return;
+    const Element* e = modelTables.elementTable[element];
+    std::vector<PixelPoint> at;
+    PixelPoint centre = {0, 0};
+    for (int32_t a = 0; a < e->nodeCount; ++a) {
+        int32_t p[2];
+        projectPointToWindow(e->nodes[a]->coordinates, p);
+        at.push_back(PixelPoint{p[0], p[1]});
+        centre.x += p[0], centre.y += p[1];
+    }
+    if (at.empty()) return;
+    centre.x /= (int32_t)at.size(), centre.y /= (int32_t)at.size();
+    PixelRect window, client;
+    getWindowRect(systemEquationsView, &window);
+    getClientRectOnScreen(view, &client);
+    ElementFlight flight = planElementFlight(centre, PixelPoint{window.left + 10 - client.left, window.top + 20 - client.top},
+                                             V.flightStepPixels);
+    for (int32_t s = 0; s < flight.steps && systemEquationsView && V.prepared; ++s) {
+        waitAnimationDelay(1);
+        if (!systemEquationsView || !V.prepared) break;
+        drawFlyingElement(view, at, s * flight.stepX, s * flight.stepY);
+    }
+    presentMainViewImage();
+}
+
 }  // namespace
 
 void refreshSystemEquationsView() {
@@ -441,6 +572,8 @@ void runAutomaticAssembly() {
         V.pendingCommand = 0;
         // The values fly over the picture as it stood and land with the element.
         if (V.flightStepPixels > 0 && systemEquationsView) {
+            playElementFlightAcrossView(i);
+            if (!systemEquationsView || !V.prepared) break;   // closed during the flight
             playElementMatrixFlight(i);
             if (!systemEquationsView || !V.prepared) break;   // closed during the flight
         }

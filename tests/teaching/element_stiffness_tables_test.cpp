@@ -5,8 +5,11 @@
 // A thick plate: the bending and shear rigidities and the sum of w det J B^T D B.
 // Trusses and plane frames: the textbook member stiffness in local axes, turned by the
 // member's rotation into global axes, and the fixed-end forces of a uniform load.
+// Heat and seepage elements on rectangles and boxes: the conduction matrix as the
+// closed-form product of the one-dimensional matrices of each axis.
 #include <gtest/gtest.h>
 
+#include "tests/analysis/field_models.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 
@@ -16,6 +19,7 @@
 #include "teaching/element_stiffness_view.h"
 #include "teaching/table_outline.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -193,6 +197,79 @@ TEST_F(ElementStiffnessTables, ThickPlateShowsItsRigiditiesAndTheSumOverItsPoint
     EXPECT_STREQ(stiffness.cells[1][1].numberText, text);
 }
 
+TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEnergyOfPureBending) {
+    useKind(elementPlate);
+    const double D = E * thickness * thickness * thickness / (12 * (1 - nu * nu));
+    // DOFs w, thetaX = w,y, thetaY = -w,x per node; fields with their nodal values.
+    struct Field {
+        const char* name;
+        double (*w)(double, double), (*wx)(double, double), (*wy)(double, double);
+        double energyPerArea;   // kappa^T D kappa with the curvatures of the field
+    };
+    const Field fields[] = {
+        {"w = 1", [](double, double) { return 1.0; }, [](double, double) { return 0.0; },
+         [](double, double) { return 0.0; }, 0.0},
+        {"w = x - 2y", [](double x, double y) { return x - 2 * y; }, [](double, double) { return 1.0; },
+         [](double, double) { return -2.0; }, 0.0},
+        {"w = x^2/2", [](double x, double) { return x * x / 2; }, [](double x, double) { return x; },
+         [](double, double) { return 0.0; }, D},
+        {"w = y^2/2", [](double, double y) { return y * y / 2; }, [](double, double) { return 0.0; },
+         [](double, double y) { return y; }, D},
+        {"w = xy", [](double x, double y) { return x * y; }, [](double, double y) { return y; },
+         [](double x, double) { return x; }, 4 * D * (1 - nu) / 2},
+    };
+    struct Shape {
+        const char* name;
+        std::vector<std::array<double, 2>> corners;
+        double area;
+    } shapes[] = {{"4-node rectangle", {{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 2.0},
+                  {"3-node triangle", {{0, 0}, {2, 0}, {0, 1}}, 1.0}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        freeTeachingRecord();
+        freeTableOutline();
+        PropertySet* set = material(elementPlate, E, nu, thickness);   // thin (Kirchhoff) plate
+        std::vector<Node*> nodes;
+        for (auto& c : shape.corners) nodes.push_back(node(c[0], c[1]));
+        Element* e = elementOf(nodes, set, 2);
+        surfaceOf({e});
+        ASSERT_NO_FATAL_FAILURE(showTables(e));
+        const ElementTeachingRecord& r = *teachingRecord;
+        int n = (int)nodes.size(), d = 3 * n;
+        ASSERT_EQ(r.elementDof, d);
+        ASSERT_EQ(tableSections.size(), 8u);
+        EXPECT_STREQ(tableSections[0].children[1].children[0].title, "Thickness ");
+        // D t^3 / 12(1 - nu^2) [[1, nu, 0], [nu, 1, 0], [0, 0, (1 - nu)/2]]
+        const double bending[3][3] = {{D, nu * D, 0}, {nu * D, D, 0}, {0, 0, (1 - nu) / 2 * D}};
+        ASSERT_EQ(r.constitutiveSize, 3);
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.constitutiveMatrix[i * 3 + k], bending[i][k], 1e-12 * D);
+        ASSERT_EQ(r.strainRows, 3);
+        ASSERT_EQ(tableSections[5].children.size(), (size_t)r.pointCount);
+        for (const Field& f : fields) {
+            SCOPED_TRACE(f.name);
+            std::vector<double> u(d);
+            for (int a = 0; a < n; ++a) {
+                double x = nodes[a]->coordinates[0], y = nodes[a]->coordinates[1];
+                u[3 * a] = f.w(x, y), u[3 * a + 1] = f.wy(x, y), u[3 * a + 2] = -f.wx(x, y);
+            }
+            // A rigid motion bends nothing at any point; the energy u^T K u / 2 of a pure
+            // bending field is A kappa^T D kappa / 2.
+            if (f.energyPerArea == 0.0)
+                for (int p = 0; p < r.pointCount; ++p)
+                    for (int row = 0; row < 3; ++row) {
+                        double kappa = 0.0;
+                        for (int k = 0; k < d; ++k) kappa += r.strainMatrices[((size_t)p * 3 + row) * d + k] * u[k];
+                        EXPECT_NEAR(kappa, 0.0, 1e-9) << "point " << p << " row " << row;
+                    }
+            double energy = 0.0;
+            for (int i = 0; i < d; ++i)
+                for (int k = 0; k < d; ++k) energy += u[i] * r.stiffnessMatrix[(size_t)i * d + k] * u[k];
+            EXPECT_NEAR(energy, shape.area * f.energyPerArea, 1e-6 * D * shape.area);
+        }
+    }
+}
+
 // Every cell of a table shows the wanted value in the format of the table's scale.
 void expectCells(const TableNode& table, const std::vector<double>& want, int rows, int columns) {
     double scale = 0.0;
@@ -365,6 +442,120 @@ TEST(TableOutline, ScaleChoosesTheFormatOfItsDecade) {
         char text[15];
         formatNumberByScale(c.value, text, c.scale);
         EXPECT_STREQ(text, c.text) << c.value << " at scale " << c.scale;
+    }
+}
+
+class FieldElementTables : public FieldModel {
+protected:
+    void TearDown() override {
+        freeTeachingRecord();
+        freeTableOutline();
+        FieldModel::TearDown();
+    }
+};
+
+// An axis-aligned rectangle or box of bilinear (trilinear) functions: along each axis the
+// one-dimensional stiffness +-1/L and mass L/6 (2 or 1); with a radial weight (axisymmetric)
+// the stiffness +-(r0 + r1)/2L and the mass (3 ri + rj) L/12 or (r0 + r1) L/12, and 2 pi over all.
+double boxConduction(const double* xi, const double* xj, const double lo[3], const double hi[3], const double k[3],
+                     int dim, bool radial) {
+    double sum = 0.0;
+    for (int d = 0; d < dim; ++d) {
+        double term = k[d];
+        for (int e = 0; e < dim; ++e) {
+            double L = hi[e] - lo[e];
+            bool same = std::fabs(xi[e] - xj[e]) < 1e-12;
+            bool weighted = radial && e == 0;
+            if (e == d) term *= (same ? 1.0 : -1.0) * (weighted ? (lo[e] + hi[e]) / (2 * L) : 1.0 / L);
+            else if (!weighted) term *= L / 6 * (same ? 2.0 : 1.0);
+            else term *= same ? (3 * xi[e] + (xi[e] == lo[e] ? hi[e] : lo[e])) * L / 12 : (lo[e] + hi[e]) * L / 12;
+        }
+        sum += term;
+    }
+    return radial ? 2 * M_PI * sum : sum;
+}
+
+TEST_F(FieldElementTables, ConductionTablesOfHeatAndSeepageElementsMatchTheirClosedForms) {
+    struct Case {
+        const char* name;
+        int16_t type;
+        int dim;
+        double lo[3], hi[3], k[3];
+        const char* modulusTitle;
+    } cases[] = {
+        {"plane heat, orthotropic", elementPlaneHeat, 2, {0, 0, 0}, {2, 1, 0}, {3, 5, 0}, "Conductivity"},
+        {"axisymmetric seepage", elementAxisymmetricSeepage, 2, {1, 0, 0}, {3, 2, 0}, {0.5, 0.5, 0}, "Permeability"},
+        {"volume heat", elementVolumeHeat, 3, {0, 0, 0}, {2, 1, 3}, {4, 4, 4}, "Conductivity"},
+    };
+    // Corners of the bilinear and trilinear elements, counterclockwise from below.
+    const int corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeTeachingRecord();
+        freeTableOutline();
+        useFieldKind(c.type);
+        PropertySet* set = fieldMaterial(c.type, c.k[0]);
+        if (c.k[1] != c.k[0]) {
+            set->choiceFlag = 0;
+            set->parameters.conductivityY[0] = c.k[1];
+        }
+        int n = c.dim == 3 ? 8 : 4;
+        std::vector<Node*> nodes;
+        for (int a = 0; a < n; ++a) {
+            double at[3] = {};
+            for (int d = 0; d < c.dim; ++d) at[d] = corners[a][d] ? c.hi[d] : c.lo[d];
+            nodes.push_back(node(at[0], at[1], at[2]));
+        }
+        Element* e = elementOf(nodes, set, c.dim);
+        if (c.dim == 3) volumeWith({e});
+        else surfaceOf({e});
+        ASSERT_NO_FATAL_FAILURE(showTables(e));
+        const ElementTeachingRecord& r = *teachingRecord;
+
+        ASSERT_EQ(tableSections.size(), 8u);
+        EXPECT_STREQ(tableSections[1].children[0].title, c.modulusTitle);
+        EXPECT_STREQ(tableSections[1].children[0].cells[0][0].labelText, "         K");
+        EXPECT_EQ(tableSections[1].children.size(), 2u);   // no Poisson's ratio
+        EXPECT_STREQ(tableSections[5].title, "Gradient matrix");
+        ASSERT_EQ(r.elementDof, n);
+        ASSERT_EQ(r.jacobianSize, c.dim);
+        std::vector<double> D((size_t)c.dim * c.dim, 0.0);
+        for (int d = 0; d < c.dim; ++d) D[(size_t)d * c.dim + d] = c.k[d];
+        expectCells(tableSections[1].children[1].children[0], D, c.dim, c.dim);
+
+        // Per point the rule's |J| is the volume over 2^dim, and G the closed-form derivatives.
+        double volume = 1.0;
+        for (int d = 0; d < c.dim; ++d) volume *= c.hi[d] - c.lo[d];
+        ASSERT_EQ(r.pointCount, c.dim == 3 ? 8 : 4);
+        ASSERT_EQ(tableSections[5].children.size(), (size_t)r.pointCount);
+        for (int p = 0; p < r.pointCount; ++p) {
+            EXPECT_NEAR(r.jacobianDeterminants[p], volume / (1 << c.dim), 1e-12);
+            std::vector<double> G((size_t)c.dim * n);
+            for (int d = 0; d < c.dim; ++d)
+                for (int a = 0; a < n; ++a) {
+                    double g = (corners[a][d] ? 1.0 : -1.0) / (c.hi[d] - c.lo[d]);
+                    for (int f = 0; f < c.dim; ++f)
+                        if (f != d) g *= (1 + (corners[a][f] ? 1 : -1) * r.naturalCoordinates[(size_t)p * c.dim + f]) / 2;
+                    G[(size_t)d * n + a] = g;
+                }
+            TableNode& gradient = tableSections[5].children[p].children[0];
+            EXPECT_STREQ(gradient.cells[0][0].labelText, "  g(1,1)");
+            ASSERT_EQ((int)gradient.cells.size(), c.dim);
+            ASSERT_EQ((int)gradient.cells[0].size(), n);
+            for (size_t k = 0; k < G.size(); ++k)
+                EXPECT_NEAR(r.strainMatrices[(size_t)p * c.dim * n + k], G[k], 1e-12) << "point " << p << " entry " << k;
+        }
+
+        std::vector<double> K((size_t)n * n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                K[(size_t)i * n + j] = boxConduction(nodes[i]->coordinates, nodes[j]->coordinates, c.lo, c.hi, c.k,
+                                                     c.dim, c.type == elementAxisymmetricSeepage);
+        // The rule's points are stored to seven digits (0.5773502): the sums agree to about 1e-7.
+        for (int i = 0; i < n * n; ++i) EXPECT_NEAR(r.stiffnessMatrix[i], K[i], 1e-6 * std::fabs(K[0])) << i;
+        TableNode& stiffness = tableSections[7].children[0];
+        ASSERT_EQ((int)stiffness.cells.size(), n);
+        EXPECT_STREQ(stiffness.cells[n - 1][n - 1].labelText, ("  K(" + std::to_string(n) + "," + std::to_string(n) + ")").c_str());
     }
 }
 

@@ -373,6 +373,20 @@ TEST(SystemEquationsPicture, FlightRunsStraightFromSourceToTarget) {
     }
 }
 
+TEST(SystemEquationsPicture, ElementFlightTakesWholeStepsOfTheSpeedsLength) {
+    // From (100, 50) to (130, 90): 50 pixels.
+    struct Case {
+        int32_t stepPixels, steps;
+        double stepX, stepY;
+    } cases[] = {{5, 10, 3, 4}, {20, 2, 15, 20}, {40, 1, 30, 40}, {60, 0, 0, 0}, {0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        ElementFlight f = planElementFlight(PixelPoint{100, 50}, PixelPoint{130, 90}, c.stepPixels);
+        EXPECT_EQ(f.steps, c.steps) << c.stepPixels;
+        EXPECT_DOUBLE_EQ(f.stepX, c.stepX) << c.stepPixels;
+        EXPECT_DOUBLE_EQ(f.stepY, c.stepY) << c.stepPixels;
+    }
+}
+
 TEST(SystemEquationsPicture, NumbersShareOnePowerOfTen) {
     struct Case {
         double largest, value;

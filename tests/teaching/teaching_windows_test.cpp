@@ -14,6 +14,7 @@
 #include "graphics/view_aids.h"
 #include "results/contours_animation.h"
 #include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -24,6 +25,7 @@
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
 #include "platform/device_contexts.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
@@ -118,8 +120,13 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     pumpFor(300);
     EXPECT_TRUE(systemEquations.stiffnessComplete);
 
+    char tip[64];
+    ASSERT_TRUE(getDialogItemTip(systemEquationsView, commandPartition, tip, sizeof tip));
+    EXPECT_STREQ(tip, "Partition matrix");
     ASSERT_TRUE(clickItem(systemEquationsView, commandPartition));
     pumpFor(200);
+    ASSERT_TRUE(getDialogItemTip(systemEquationsView, commandDecompose, tip, sizeof tip));
+    EXPECT_STREQ(tip, "Decompose stiffness matrix");
     ASSERT_TRUE(clickItem(systemEquationsView, commandDecompose));
     pumpFor(300);
     ASSERT_TRUE(systemEquations.decomposed);
@@ -145,9 +152,30 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     EXPECT_EQ(dofTable[0], nullptr);
 }
 
-TEST_F(TeachingWindows, AutomaticRunWithValueFlightsAssemblesTheCompleteMatrix) {
+// The model open in its view, drawn by the window system's drawing: the elements of an
+// automatic run fly across it.
+class TeachingWindowsOverTheModel : public TeachingWindows {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        TeachingWindows::SetUp();
+    }
+    void TearDown() override {
+        TeachingWindows::TearDown();
+        openGlOn = 1;
+    }
+    void showModel() {
+        ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+        redrawGraphicView(0, true, true);
+        pumpFor(100);
+    }
+};
+
+TEST_F(TeachingWindowsOverTheModel, AutomaticRunWithValueFlightsAssemblesTheCompleteMatrix) {
     twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
     chooseTeachingItem(2);
+    pumpFor(200);
     ASSERT_NE(systemEquationsView, nullptr);
     const std::vector<double> complete = systemEquations.workMatrix;
     // The speed box: "Fast" is four entries down, chosen from the keyboard.
@@ -252,6 +280,159 @@ TEST_F(TeachingWindows, ElementStiffnessOfAThickPlateShowsItsPointTables) {
     EXPECT_EQ(elementStiffnessView, nullptr);
 }
 
+TEST_F(TeachingWindows, ElementStiffnessOfAHeatElementShowsItsConductivityAndGradients) {
+    analysisSettings.structuralKind = kindNone;
+    analysisSettings.fieldKind = elementPlaneHeat;
+    resolveAnalysisKind();
+    PropertySet* set = material(elementPlaneHeat, 0.0, 0.0);
+    set->parameters.conductivityX[0] = 2.5;
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_NE(teachingRecord, nullptr);
+    ASSERT_EQ(tableSections.size(), 8u);
+    EXPECT_STREQ(tableSections[1].children[0].title, "Conductivity");
+    EXPECT_STREQ(tableSections[5].title, "Gradient matrix");
+    // The diagonal of a 2 x 1 rectangle's conduction matrix: k (b/3a + a/3b) = 2.5 (1/6 + 2/3)
+    // (to the seven digits of the stored Gauss points).
+    EXPECT_NEAR(teachingRecord->stiffnessMatrix[0], 2.5 * (1.0 / 6 + 2.0 / 3), 1e-6);
+    tableSections[1].expanded = tableSections[5].expanded = tableSections[5].children[0].expanded = 1;
+    showStiffnessTables("element-stiffness-heat-element");
+    closeFromTitleBar("Element Stiffness");
+    EXPECT_EQ(elementStiffnessView, nullptr);
+    EXPECT_EQ(teachingRecord, nullptr);
+}
+
+TEST_F(TeachingWindows, SystemEquationsTextScrollsWithItsScrollBars) {
+    // A strip of eleven 4-node elements: 48 equations, whose numbers run past the window.
+    PropertySet* set = material(elementPlaneStress, teaching_models::E, teaching_models::nu, teaching_models::thickness);
+    const int strip = 11;
+    for (int i = 0; i <= strip; ++i) nodes.push_back(node(i, 0)), nodes.push_back(node(i, 1));
+    std::vector<Element*> elements;
+    for (int i = 0; i < strip; ++i)
+        elements.push_back(elementOf({nodes[2 * i], nodes[2 * i + 2], nodes[2 * i + 3], nodes[2 * i + 1]}, set, 2));
+    surfaceOf(elements);
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    ASSERT_EQ(systemEquations.n, 48);
+    const int16_t verticalBar = 750, horizontalBar = 751;
+    WindowRef down = getDialogItem(systemEquationsView, verticalBar);
+    WindowRef across = getDialogItem(systemEquationsView, horizontalBar);
+    ASSERT_NE(down, nullptr);
+    ASSERT_NE(across, nullptr);
+    // The small squares of the picture fit: no bars.
+    EXPECT_FALSE(isWindowVisible(down));
+    EXPECT_FALSE(isWindowVisible(across));
+
+    ASSERT_TRUE(clickItem(systemEquationsView, commandToggleText));
+    pumpFor(300);
+    ASSERT_FALSE(systemEquations.pictureMode);
+    ASSERT_TRUE(isWindowVisible(down));
+    ASSERT_TRUE(isWindowVisible(across));
+    PixelRect client, lastForce;
+    getClientRect(systemEquationsView, &client);
+    ASSERT_TRUE(computeMatrixCellRect(47, -1, &lastForce, formSquare));
+    EXPECT_GT(lastForce.right, client.right);   // out of sight before scrolling
+    EXPECT_GT(lastForce.bottom, client.bottom);
+
+    // Clicks in each bar's trough near its far end, then on its arrow there, until the
+    // picture moves no more, bring the last force cell into sight.
+    auto clickUntilStill = [](WindowRef bar, int32_t x, int32_t y, const int32_t* offset) {
+        int32_t last = -1;
+        for (int click = 0; click < 150 && *offset != last; ++click) {
+            last = *offset;
+            ASSERT_TRUE(simulateClick(bar, x, y));
+            for (int wait = 0; wait < 10 && *offset == last; ++wait) pumpFor(20);
+        }
+    };
+    auto scrollToEnd = [&](WindowRef bar, const int32_t* offset) {
+        PixelRect r;
+        getClientRect(bar, &r);
+        bool vertical = r.bottom - r.top > r.right - r.left;
+        for (int32_t fromEnd : {24, 4})
+            ASSERT_NO_FATAL_FAILURE(clickUntilStill(bar, vertical ? r.right / 2 : r.right - fromEnd,
+                                                    vertical ? r.bottom - fromEnd : r.bottom / 2, offset));
+        EXPECT_GT(*offset, 0);
+        EXPECT_EQ(*offset, getTrackbarPosition(bar));
+    };
+    scrollToEnd(across, &systemEquations.pictureScroll.x);
+    scrollToEnd(down, &systemEquations.pictureScroll.y);
+    PixelRect shown;
+    ASSERT_TRUE(computeMatrixCellRect(47, -1, &shown, formSquare));
+    EXPECT_EQ(shown.left, lastForce.left - systemEquations.pictureScroll.x);
+    PixelRect barRect;
+    getClientRect(down, &barRect);
+    EXPECT_LE(shown.right, client.right - (barRect.right - barRect.left));
+    getClientRect(across, &barRect);
+    EXPECT_LE(shown.bottom, client.bottom - (barRect.bottom - barRect.top));
+    // The frame of the force column (its last column right - 1) is drawn where the scrolled picture puts it.
+    int32_t frameX = systemEquations.forcePanel.right - 1 - systemEquations.pictureScroll.x;
+    int32_t frameY = (shown.top + shown.bottom) / 2;
+    DcRef dc = getWindowDc(systemEquationsView);
+    EXPECT_EQ(getPixelColor(dc, frameX, frameY), stockBrushColor(brushBlack));
+    releaseDc(dc);
+    saveScreenshot(systemEquationsView, "system-equations-text-scrolled");
+
+    // Back to the picture: everything fits again and the offset returns to the origin.
+    ASSERT_TRUE(clickItem(systemEquationsView, commandToggleText));
+    pumpFor(300);
+    EXPECT_FALSE(isWindowVisible(down));
+    EXPECT_EQ(systemEquations.pictureScroll.x, 0);
+    EXPECT_EQ(systemEquations.pictureScroll.y, 0);
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
+TEST_F(TeachingWindows, SystemEquationsWindowEndsWithinTheModelViewInEveryStorageForm) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    PixelRect view, window;
+    getWindowRect(programMainView(), &view);
+    getWindowRect(systemEquationsView, &window);
+    EXPECT_LE(window.right, view.right);
+    // "Symmetric + Skyline", the last entry of the storage form box, chosen from the keyboard:
+    // the window is fitted to the wider form and still ends within the view.
+    const int16_t storageFormBox = 740;
+    activateWindowForInput(systemEquationsView);
+    focusDialogItem(systemEquationsView, storageFormBox);
+    pumpFor(50);
+    simulateKey(vkEnd);
+    for (int wait = 0; wait < 40 && systemEquations.storageForm != formSymmetricSkyline; ++wait) pumpFor(50);
+    ASSERT_EQ(systemEquations.storageForm, formSymmetricSkyline);
+    pumpFor(200);
+    getWindowRect(systemEquationsView, &window);
+    EXPECT_LE(window.right, view.right);
+    EXPECT_GE(window.right - window.left, 510);
+    saveScreenshot(systemEquationsView, "system-equations-symmetric-skyline");
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
+TEST_F(TeachingWindows, ElementStiffnessOfAThinPlateShowsItsCurvatureRows) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);   // thin (Kirchhoff) plate
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_NE(teachingRecord, nullptr);
+    ASSERT_EQ(tableSections.size(), 8u);
+    TableNode& curvatures = tableSections[5].children[0].children[0];
+    EXPECT_EQ(curvatures.cells.size(), 3u);       // three curvature rows
+    EXPECT_EQ(curvatures.cells[0].size(), 12u);   // of the 12 DOFs
+    tableSections[5].expanded = tableSections[5].children[0].expanded = 1;
+    showStiffnessTables("element-stiffness-thin-plate");
+    closeFromTitleBar("Element Stiffness");
+    EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
 TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     twoTriangles();
     toolState[wordCurrentTool] = toolSelectNode;
@@ -266,6 +447,14 @@ TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     ASSERT_TRUE(clickItem(shapeFunctionView, 12));
     pumpFor(200);
     EXPECT_EQ(shapeFunctions.displayedFunction, functionDxDy);
+    // The deformation trackbar shows the kept scale of the function: 0.3 for a second
+    // derivative (1000 log2 0.3 + 6000, cut to 4263), 1 for the model image.
+    const int16_t deformationScale = 3, modelImage = 33;
+    EXPECT_EQ(getTrackbarPosition(getDialogItem(shapeFunctionView, deformationScale)), 4263);
+    ASSERT_TRUE(clickItem(shapeFunctionView, modelImage));
+    pumpFor(200);
+    EXPECT_EQ(shapeFunctions.scaleKind, 1);
+    EXPECT_EQ(getTrackbarPosition(getDialogItem(shapeFunctionView, deformationScale)), 6000);
     ASSERT_TRUE(clickItem(shapeFunctionView, 10));
     pumpFor(200);
     EXPECT_EQ(shapeFunctions.displayedFunction, functionDx2);
