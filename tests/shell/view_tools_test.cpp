@@ -398,6 +398,8 @@ TEST(DialogCatalogue, EveryRowHasItsProcedureOwnerAndHeadline) {
                           Case{614, "Mesh or Outline Overlay", "overlayDialogProc", ownerContourDisplay, "B"},
                           Case{1528, "Section Properties", "sectionPropertiesDialogProc", ownerFrame, "S+H"},
                           Case{853, "Dynamic Mode Selection", "dynamicModeDialogProc", ownerFrame, "V"},
+                          Case{650, "Contour Display", "contourDisplayDialogProc", ownerView, "B+H (cleared)"},
+                          Case{142, "Text Output Items", "continuumOutputItemsDialogProc", ownerView, "B"},
                           Case{167, "Append Solved Data", "appendSolvedDataDialogProc", ownerFrame, "Z"}}) {
         const DialogCatalogueRow* row = findDialogCatalogueRow(c.templateNumber);
         ASSERT_NE(row, nullptr) << c.templateNumber;
