@@ -17,6 +17,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/cursors.h"
 #include "platform/input_simulation.h"
+#include "platform/memory_blocks.h"
 #include "platform/tool_bar_controls.h"
 #include "platform/rubber_bands.h"
 #include "shell/analysis_menus.h"
@@ -121,6 +122,54 @@ TEST_F(ViewTools, ShutInvisibleNodeCancelledStaysOff) {
     setModalDialogObserver(nullptr);
     EXPECT_EQ(DisplayFlags[flagShutInvisibleNodes], 1);
     clearShutInvisibleNodes();
+}
+
+TEST_F(ViewTools, MismatchingVolumeSurfacesAreToldAndOutlined) {
+    ASSERT_GE(modelTables.surfaceMeshCount, 1);
+    SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+    ASSERT_GT(face->nodeCount, 1);
+    // A volume of the first surface, holding that surface's nodes.
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->surfaceCount = 1;
+    volume->surfaces = allocateArray<SurfaceMesh*>(2);
+    volume->surfaces[0] = face;
+    volume->nodeCount = face->nodeCount;
+    volume->nodes = allocateArray<Node*>(face->nodeCount);
+    for (int32_t n = 0; n < face->nodeCount; ++n) volume->nodes[n] = face->nodes[n];
+    volume->visible = volume->shown = 1;
+    appendVolumeMesh(volume);
+    Picture before = windowPicture(currentViewWindow);
+
+    struct Step {
+        const char* name;
+        void (*change)(VolumeMesh* volume);
+        const char* notice;
+        bool outlined;
+    };
+    for (const Step& step : std::vector<Step>{
+             {"matching", [](VolumeMesh*) {}, "Mismatching volume surfaces not found.", false},
+             // The volume's node list lacks the surface's last node.
+             {"node missing", [](VolumeMesh* v) { --v->nodeCount; }, "Mismatching volume surfaces are hilited.", true},
+             {"surface missing",
+              [](VolumeMesh* v) {
+                  v->surfaces[1] = nullptr;
+                  v->surfaceCount = 2;
+              },
+              "Null volume surface exist", false},
+         }) {
+        step.change(volume);
+        redrawGraphicView(0, true, true);
+        pumpFor(40);
+        AnsweredMessageBoxes boxes;
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Mismatching Volume Surface")) << step.name;
+        pumpFor(60);
+        ASSERT_EQ(boxes.boxes().size(), 1u) << step.name;
+        EXPECT_EQ(boxes.boxes()[0].text, step.notice) << step.name;
+        Picture after = windowPicture(currentViewWindow);
+        EXPECT_EQ(after.pixels() != before.pixels(), step.outlined) << step.name;
+        if (step.outlined) saveScreenshot(mainFrameWindow, "mismatching-volume-surface");
+    }
+    volume->surfaceCount = 1;
 }
 
 TEST_F(ViewTools, CursorAidsGoOffAboveOneHundredThousandElementsAndComeBackBelow) {
