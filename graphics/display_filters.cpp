@@ -1,6 +1,6 @@
 // The display filters of the model objects.
-// LEAST: object layers and the hiding menu are not built, so no layer filter applies
-// and nothing is hidden yet.
+// LEAST: object layers are not built, so no layer filter applies; the objects' visible
+// bytes are set by the Hide Objects commands (graphics/object_hiding).
 #include "graphics/display_filters.h"
 
 #include "graphics/render_switches.h"

@@ -1,6 +1,8 @@
 // View menu commands, item states and view toggles.
-// LEAST: the grid, planes, view files, aerial and camera views, the Hide Objects
-// commands and the greenhouse hiding, clipping and ground model are not built yet:
+// LEAST: the grid, planes, view files, aerial and camera views, the kind-wide hiding
+// of primitives and surface elements ("Primitive Surfaces", "Except Line Elements",
+// "All Surface Elements", "Except Surface Elements") and the greenhouse hiding,
+// clipping and ground model are not built yet:
 // their items say so plainly. The cursor aids are switches here; the hover of the
 // view draws what they ask for (shell/pointer_polling).
 #include "shell/view_menu.h"
@@ -8,7 +10,9 @@
 #include "geometry/usage_marks.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
+#include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
+#include "graphics/object_hiding.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
@@ -188,7 +192,31 @@ void handleGreenhouseViewMenu(int16_t position) {
     else reportChosenItemNotAvailable(position);
 }
 
-void handleHideObjectsMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleHideObjectsMenu(int16_t position) {
+    MenuRef menu = getBoundSubmenu(menuHideObjects);
+    switch (position) {
+    case 1:
+        showAllObjects();
+        resetHideObjectsMenu();
+        return;
+    case 2: hideSelectedObjects(); return;
+    case 3: hideUnselectedObjects(); return;
+    case 4: reverseHiddenObjects(); return;
+    case 7:
+        unmeshedCurvesHidden = unmeshedCurvesHidden ? 0 : 1;
+        checkMenuItemAt(menu, 7, unmeshedCurvesHidden != 0);
+        redrawGraphicView(-1, false, true);
+        return;
+    case 8:
+        lineElementsHidden = lineElementsHidden ? 0 : 1;
+        checkMenuItemAt(menu, 8, lineElementsHidden != 0);
+        redrawGraphicView(-1, false, true);
+        return;
+    case 13: setHideableOfSelection(true); return;
+    case 14: setHideableOfSelection(false); return;
+    default: reportChosenItemNotAvailable(position); return;
+    }
+}
 
 void handleShowAssignmentMenu(int16_t position) {
     // Items 1 to 5: property assignment, boundary conditions, loads, connectivity, field boundary.
@@ -295,7 +323,12 @@ void clearShutInvisibleNodes() {
     DisplayFlags[flagShutInvisibleNodes] = 0;
     checkMenuItemAt(menuHandles.view, viewShutInvisibleNodes, false);
 }
-void resetHideObjectsMenu() {}
+void resetHideObjectsMenu() {
+    viewSwitches[11] = viewSwitches[12] = 0;
+    curvesHiddenGlobally = surfacesHiddenGlobally = unmeshedCurvesHidden = lineElementsHidden = 0;
+    if (MenuRef menu = getBoundSubmenu(menuHideObjects))
+        for (int16_t item = 6; item <= 11; ++item) checkMenuItemAt(menu, item, false);
+}
 void relabelFieldBoundaryItem() {
     MenuRef assignment = getBoundSubmenu(menuShowAssignment);
     const char* text = isHeatKind() ? "Show Heat Boundary" : isSeepageKind() ? "Show Seepage Boundary" : "Show Water Table";

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "graphics/hover_feedback.h"
+#include "geometry/usage_marks.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
 #include "graphics/view_projection.h"
+#include "graphics/views.h"
 #include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -18,6 +20,7 @@
 #include "platform/cursors.h"
 #include "platform/input_simulation.h"
 #include "platform/memory_blocks.h"
+#include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "platform/rubber_bands.h"
 #include "shell/analysis_menus.h"
@@ -170,6 +173,73 @@ TEST_F(ViewTools, MismatchingVolumeSurfacesAreToldAndOutlined) {
         if (step.outlined) saveScreenshot(mainFrameWindow, "mismatching-volume-surface");
     }
     volume->surfaceCount = 1;
+}
+
+namespace {
+
+// View > Hide Objects > the item at the position, as the user chooses it.
+void chooseHideObjectsItem(int32_t position) {
+    MenuRef view = menuUnderBarEntry(mainFrameWindow, "View");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, findSubmenuPosition(getWindowMenu(mainFrameWindow), view)));
+    pumpFor(100);
+    MenuRef hide = getBoundSubmenu(menuHideObjects);
+    ASSERT_NE(hide, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(hide, position - 1)) << position;
+    pumpFor(100);
+}
+
+}  // namespace
+
+TEST_F(ViewTools, HideObjectsHidesOnlyWhatHidingWasEnabledForAndNoneShowsAllAgain) {
+    ASSERT_GE(modelTables.curveCount, 3);
+    ASSERT_GE(modelTables.surfaceMeshCount, 1);
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    chooseTool(toolSelectSurfaceMesh);
+    ASSERT_EQ(pickState.highlightKind, highlightSurfaceMeshes);
+    auto visible = [](int32_t c) { return modelTables.curveTable[c]->displayFlags[5]; };
+
+    Picture whole = windowPicture(currentViewWindow);
+    // Without "Enable Hiding" the selected surface stays.
+    surface->selected = 1;
+    chooseHideObjectsItem(2);
+    EXPECT_EQ(surface->visible, 1);
+    chooseHideObjectsItem(13);
+    EXPECT_EQ(surface->hideable, 1);
+    chooseHideObjectsItem(2);
+    EXPECT_EQ(surface->visible, 0);
+    EXPECT_EQ(surface->selected, 0);
+    // Its boundary curves are left for the picture; the picture lost the surface's mesh.
+    EXPECT_NE(windowPicture(currentViewWindow).pixels(), whole.pixels());
+    saveScreenshot(mainFrameWindow, "hide-selected-surface");
+
+    // Reverse shows what is hidden and hides the other hideable ones: the surface comes back.
+    chooseHideObjectsItem(4);
+    EXPECT_EQ(surface->visible, 1);
+
+    // Curves: the unselected hideable one goes, the selected ones stay.
+    chooseTool(toolSelectCurve);
+    int32_t free = -1;
+    markCurvesInUse();
+    for (int32_t c = 0; c < modelTables.curveCount && free < 0; ++c)
+        if (!modelTables.curveTable[c]->inUse) free = c;
+    ASSERT_GE(free, 0) << "the drawing has a curve that bounds no surface";
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 1;
+    chooseHideObjectsItem(13);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = c == free ? 0 : 1;
+    chooseHideObjectsItem(3);
+    EXPECT_EQ(visible(free), 0);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (c != free) {
+            EXPECT_EQ(visible(c), 1) << c;
+        }
+
+    // None shows everything again.
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    chooseHideObjectsItem(1);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(visible(c), 1) << c;
+    EXPECT_EQ(surface->visible, 1);
+    EXPECT_EQ(windowPicture(currentViewWindow).pixels(), whole.pixels());
 }
 
 TEST_F(ViewTools, CursorAidsGoOffAboveOneHundredThousandElementsAndComeBackBelow) {
