@@ -10,6 +10,8 @@ uint8_t curvesHiddenGlobally = 0;
 uint8_t surfacesHiddenGlobally = 0;
 uint8_t unmeshedCurvesHidden = 0;
 uint8_t lineElementsHidden = 0;
+uint8_t primitiveSurfacesHidden = 0;
+uint8_t surfaceElementsHidden = 0;
 
 // The curve's last display flag is its stored visibility; the first is its shown mark.
 bool passesCurveDisplayFilter(const Curve* curve) {
@@ -17,7 +19,7 @@ bool passesCurveDisplayFilter(const Curve* curve) {
 }
 
 bool passesPrimitiveDisplayFilter(const SurfacePrimitive* primitive) {
-    return primitive && primitive->shownFlags[0] && !curvesHiddenGlobally;
+    return primitive && primitive->shownFlags[0] && !curvesHiddenGlobally && !primitiveSurfacesHidden;
 }
 
 bool passesSurfaceDisplayFilter(const SurfaceMesh* surface) {

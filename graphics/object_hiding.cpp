@@ -181,8 +181,9 @@ void reverseHiddenObjects() {
     showSupportsAndRedraw();
 }
 
-void showAllObjects() {
-    curvesHiddenGlobally = surfacesHiddenGlobally = unmeshedCurvesHidden = lineElementsHidden = 0;
+namespace {
+
+void makeAllVisible() {
     for (int32_t c = 0; c < modelTables.curveCount; ++c) curveVisible(modelTables.curveTable[c]) = 1;
     for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; ++p)
         primitiveVisible(modelTables.surfacePrimitiveTable[p]) = 1;
@@ -193,7 +194,55 @@ void showAllObjects() {
         for (int16_t s = 0; s < volume->surfaceCount; ++s)
             if (volume->surfaces[s]) volume->surfaces[s]->visible = 1;
     }
+}
+
+bool curveCarriesAssignedElements(const Curve* curve) {
+    for (const Curve* segment = curve; segment; segment = segment->next)
+        for (int16_t e = 0; e < segment->lineElementCount; ++e)
+            if (getPropertySetOfObject(segment->lineElements[e])) return true;
+    return false;
+}
+
+}  // namespace
+
+void showAllObjects() {
+    curvesHiddenGlobally = surfacesHiddenGlobally = unmeshedCurvesHidden = lineElementsHidden = 0;
+    primitiveSurfacesHidden = surfaceElementsHidden = 0;
+    makeAllVisible();
     redrawGraphicView(-1, true, true);
+}
+
+void showOnlyLineElements(bool on) {
+    makeAllVisible();
+    if (on) {
+        lineElementsHidden = unmeshedCurvesHidden = 0;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->visible = 0;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->visible = 0;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            if (!curveCarriesAssignedElements(modelTables.curveTable[c])) curveVisible(modelTables.curveTable[c]) = 0;
+    }
+    redrawGraphicView(-1, false, true);
+}
+
+void showOnlySurfaceElements(bool on) {
+    makeAllVisible();
+    if (on) {
+        surfaceElementsHidden = 0;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->visible = 0;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) curveVisible(modelTables.curveTable[c]) = 0;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            if (isUnassigned(modelTables.surfaceMeshTable[s])) modelTables.surfaceMeshTable[s]->visible = 0;
+    }
+    redrawGraphicView(-1, false, true);
+}
+
+void hideFreeSurfaceMeshes() {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (!surface->hideable || surface->volumeUseCount > 0) continue;
+        surface->visible = 0;
+        surface->selected = 0;
+    }
 }
 
 void setHideableOfSelection(bool on) {

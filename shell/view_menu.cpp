@@ -1,8 +1,6 @@
 // View menu commands, item states and view toggles.
-// LEAST: the grid, planes, view files, aerial and camera views, the kind-wide hiding
-// of primitives and surface elements ("Primitive Surfaces", "Except Line Elements",
-// "All Surface Elements", "Except Surface Elements") and the greenhouse hiding,
-// clipping and ground model are not built yet:
+// LEAST: the grid, planes, view files, aerial and camera views and the greenhouse
+// hiding, clipping and ground model are not built yet:
 // their items say so plainly. The cursor aids are switches here; the hover of the
 // view draws what they ask for (shell/pointer_polling).
 #include "shell/view_menu.h"
@@ -192,6 +190,16 @@ void handleGreenhouseViewMenu(int16_t position) {
     else reportChosenItemNotAvailable(position);
 }
 
+namespace {
+
+void toggleHideSwitch(MenuRef menu, int16_t item, uint8_t& hidden) {
+    hidden = hidden ? 0 : 1;
+    checkMenuItemAt(menu, item, hidden != 0);
+    redrawGraphicView(-1, false, true);
+}
+
+}  // namespace
+
 void handleHideObjectsMenu(int16_t position) {
     MenuRef menu = getBoundSubmenu(menuHideObjects);
     switch (position) {
@@ -202,15 +210,26 @@ void handleHideObjectsMenu(int16_t position) {
     case 2: hideSelectedObjects(); return;
     case 3: hideUnselectedObjects(); return;
     case 4: reverseHiddenObjects(); return;
-    case 7:
-        unmeshedCurvesHidden = unmeshedCurvesHidden ? 0 : 1;
-        checkMenuItemAt(menu, 7, unmeshedCurvesHidden != 0);
+    case 6: toggleHideSwitch(menu, 6, primitiveSurfacesHidden); return;
+    case 7: toggleHideSwitch(menu, 7, unmeshedCurvesHidden); return;
+    case 8: toggleHideSwitch(menu, 8, lineElementsHidden); return;
+    case 9:
+        viewSwitches[12] = viewSwitches[12] ? 0 : 1;
+        for (int16_t item : {7, 8}) checkMenuItemAt(menu, item, false);
+        checkMenuItemAt(menu, 9, viewSwitches[12] != 0);
+        showOnlyLineElements(viewSwitches[12] != 0);
+        return;
+    case 10:
+        surfaceElementsHidden = surfaceElementsHidden ? 0 : 1;
+        checkMenuItemAt(menu, 10, surfaceElementsHidden != 0);
+        hideFreeSurfaceMeshes();
         redrawGraphicView(-1, false, true);
         return;
-    case 8:
-        lineElementsHidden = lineElementsHidden ? 0 : 1;
-        checkMenuItemAt(menu, 8, lineElementsHidden != 0);
-        redrawGraphicView(-1, false, true);
+    case 11:
+        viewSwitches[11] = viewSwitches[11] ? 0 : 1;
+        checkMenuItemAt(menu, 10, false);
+        checkMenuItemAt(menu, 11, viewSwitches[11] != 0);
+        showOnlySurfaceElements(viewSwitches[11] != 0);
         return;
     case 13: setHideableOfSelection(true); return;
     case 14: setHideableOfSelection(false); return;
@@ -326,6 +345,7 @@ void clearShutInvisibleNodes() {
 void resetHideObjectsMenu() {
     viewSwitches[11] = viewSwitches[12] = 0;
     curvesHiddenGlobally = surfacesHiddenGlobally = unmeshedCurvesHidden = lineElementsHidden = 0;
+    primitiveSurfacesHidden = surfaceElementsHidden = 0;
     if (MenuRef menu = getBoundSubmenu(menuHideObjects))
         for (int16_t item = 6; item <= 11; ++item) checkMenuItemAt(menu, item, false);
 }

@@ -11,6 +11,7 @@
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "graphics/render_switches.h"
+#include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -240,6 +241,37 @@ TEST_F(ViewTools, HideObjectsHidesOnlyWhatHidingWasEnabledForAndNoneShowsAllAgai
     for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(visible(c), 1) << c;
     EXPECT_EQ(surface->visible, 1);
     EXPECT_EQ(windowPicture(currentViewWindow).pixels(), whole.pixels());
+}
+
+TEST_F(ViewTools, TheExceptViewsLeaveOnlyTheAssignedElementsOfTheirKindAndASecondChoiceShowsAll) {
+    ASSERT_GE(modelTables.surfaceMeshCount, 1);
+    auto assignedCurve = [](const Curve* curve) {
+        for (const Curve* s = curve; s; s = s->next)
+            for (int16_t e = 0; e < s->lineElementCount; ++e)
+                if (getPropertySetOfObject(s->lineElements[e])) return true;
+        return false;
+    };
+    auto assignedSurface = [](const SurfaceMesh* surface) {
+        return surface->elementCount > 0 && getPropertySetOfObject(surface->elements[0]) != nullptr;
+    };
+    MenuRef hide = getBoundSubmenu(menuHideObjects);
+    // "Except Line Elements": surfaces go, and the curves without assigned elements.
+    chooseHideObjectsItem(9);
+    EXPECT_NE(getMenuEntryState(hide, 8) & menuEntryChecked, 0);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) EXPECT_EQ(modelTables.surfaceMeshTable[s]->visible, 0);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        EXPECT_EQ(modelTables.curveTable[c]->displayFlags[5], assignedCurve(modelTables.curveTable[c]) ? 1 : 0) << c;
+    saveScreenshot(mainFrameWindow, "except-line-elements");
+    chooseHideObjectsItem(9);
+    EXPECT_EQ(getMenuEntryState(hide, 8) & menuEntryChecked, 0);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(modelTables.curveTable[c]->displayFlags[5], 1) << c;
+    // "Except Surface Elements": every curve goes, and the surfaces without a property set.
+    chooseHideObjectsItem(11);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(modelTables.curveTable[c]->displayFlags[5], 0) << c;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        EXPECT_EQ(modelTables.surfaceMeshTable[s]->visible, assignedSurface(modelTables.surfaceMeshTable[s]) ? 1 : 0);
+    chooseHideObjectsItem(11);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) EXPECT_EQ(modelTables.surfaceMeshTable[s]->visible, 1);
 }
 
 TEST_F(ViewTools, CursorAidsGoOffAboveOneHundredThousandElementsAndComeBackBelow) {
