@@ -1,6 +1,6 @@
 // The display filters of the model objects.
-// LEAST: object layers and the hiding menu are not built, so no layer filter applies
-// and nothing is hidden yet.
+// LEAST: object layers are not built, so no layer filter applies; the objects' visible
+// bytes are set by the Hide Objects commands (graphics/object_hiding).
 #include "graphics/display_filters.h"
 
 #include "graphics/render_switches.h"
@@ -10,6 +10,8 @@ uint8_t curvesHiddenGlobally = 0;
 uint8_t surfacesHiddenGlobally = 0;
 uint8_t unmeshedCurvesHidden = 0;
 uint8_t lineElementsHidden = 0;
+uint8_t primitiveSurfacesHidden = 0;
+uint8_t surfaceElementsHidden = 0;
 
 // The curve's last display flag is its stored visibility; the first is its shown mark.
 bool passesCurveDisplayFilter(const Curve* curve) {
@@ -17,7 +19,7 @@ bool passesCurveDisplayFilter(const Curve* curve) {
 }
 
 bool passesPrimitiveDisplayFilter(const SurfacePrimitive* primitive) {
-    return primitive && primitive->shownFlags[0] && !curvesHiddenGlobally;
+    return primitive && primitive->shownFlags[0] && !curvesHiddenGlobally && !primitiveSurfacesHidden;
 }
 
 bool passesSurfaceDisplayFilter(const SurfaceMesh* surface) {

@@ -14,6 +14,8 @@ extern uint8_t curvesHiddenGlobally;
 extern uint8_t surfacesHiddenGlobally;
 extern uint8_t unmeshedCurvesHidden;   // "Unmeshed Curves"
 extern uint8_t lineElementsHidden;     // "All Line Elements"; also set by result overlays while they draw
+extern uint8_t primitiveSurfacesHidden;   // "Primitive Surfaces"
+extern uint8_t surfaceElementsHidden;     // "All Surface Elements"
 
 // The visible flag and the global switch (and, with layers filtered, the layer) pass it.
 bool passesCurveDisplayFilter(const Curve* curve);

@@ -1,5 +1,256 @@
-// Hover feedback after a redraw.
-// LEAST: no highlight or tip is kept yet, so there is nothing to redraw.
+// Hover feedback of the views: the highlight of the object under the pointer, drawn
+// by XOR over the window and remembered so that only a change of object draws, and
+// the object tip, a yellow box that saves the pixels under it and restores them.
 #include "graphics/hover_feedback.h"
 
-void refreshHoverAfterRedraw() {}
+#include "attributes/assignment_panels.h"
+#include "graphics/curve_drawing.h"
+#include "graphics/element_drawing.h"
+#include "graphics/selection_tools.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "graphics/views.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+
+#include <cstdio>
+#include <cstring>
+
+Node* hoveredNode = nullptr;
+Curve* hoveredCurve = nullptr;
+Element* hoveredElement = nullptr;
+SurfaceMesh* hoveredSurface = nullptr;
+VolumeMesh* hoveredVolume = nullptr;
+uint8_t curveHoverActive = 0;
+PixelRect objectTipRect = {-1000, -1000, -1000, -1000};
+
+namespace {
+
+constexpr PixelRect noTip = {-1000, -1000, -1000, -1000};
+constexpr int32_t saveUnderSide = 250;
+
+// The shown tip's text and anchor, to draw it again after a paint.
+char tipText[2][64];
+int32_t tipLineCount = 0;
+PixelPoint tipAnchor = {0, 0};
+
+template <typename T>
+bool inTable(T* object, T** table, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i] == object) return true;
+    return false;
+}
+
+bool isCurveInModel(const Curve* curve) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            if (segment == curve) return true;
+    return false;
+}
+
+bool hasTip() { return objectTipRect.left > -900; }
+
+void removeObjectTip() {
+    if (hasTip() && currentViewWindow)
+        restoreWindowAreaUnder(currentViewWindow, objectTipRect.left, objectTipRect.top, objectTipRect.right,
+                               objectTipRect.bottom);
+    objectTipRect = noTip;
+}
+
+void drawNodeHover(const void* object) { drawPointHighlightMarker(((const Node*)object)->coordinates); }
+
+void drawCurveHover(const void* object) {
+    curveHoverActive = 1;
+    drawCurveObject((Curve*)object, false);
+    curveHoverActive = 0;
+}
+
+void drawElementHover(const void* object) {
+    auto* element = (Element*)object;
+    for (int16_t n = 0; n < element->nodeCount; ++n)
+        projectPointToScreen(element->nodes[n]->coordinates, element->nodes[n]->screenCoordinates, 3);
+    switch (pickState.highlightKind) {
+    case highlightSolidElements: drawSolidElementEdges(element, true); break;
+    case highlightPlanarElements: drawPlanarElementOutline(element); break;
+    default: drawLineElementHighlight(element); break;
+    }
+}
+
+void drawSurfaceHover(const void* object) { drawSurfaceHighlight((SurfaceMesh*)object); }
+void drawVolumeHover(const void* object) { drawVolumeHighlight((const VolumeMesh*)object); }
+
+// Draws a remembered object once more, by XOR, without changing what is remembered.
+void drawAgain(const void* object, void (*draw)(const void*)) {
+    if (!object) return;
+    beginWindowDrawing(currentViewWindow, 2);
+    selectHoverPen();
+    draw(object);
+    selectForegroundPenAndBrush();
+    endWindowDrawing();
+}
+
+// The steps every kind shares: the old object drawn off, the new one on unless selected.
+template <typename T>
+void updateHover(T*& remembered, T* object, void (*draw)(const void*)) {
+    if (!currentViewWindow) {
+        remembered = nullptr;
+        return;
+    }
+    if (object == remembered) return;
+    removeObjectTip();
+    beginWindowDrawing(currentViewWindow, 2);
+    selectHoverPen();
+    if (remembered) draw(remembered);
+    remembered = object && !object->selected ? object : nullptr;
+    if (remembered) draw(remembered);
+    selectForegroundPenAndBrush();
+    endWindowDrawing();
+}
+
+}  // namespace
+
+void selectHoverPen() {
+    if (elementPropertyWindow) selectGreyPen();
+    else selectThickDarkMagentaPen();
+}
+
+void updateNodeHoverHighlight(Node* node) { updateHover(hoveredNode, node, drawNodeHover); }
+void updateCurveHoverHighlight(Curve* curve) { updateHover(hoveredCurve, curve, drawCurveHover); }
+void updateElementHoverHighlight(Element* element) { updateHover(hoveredElement, element, drawElementHover); }
+void updateSurfaceHoverHighlight(SurfaceMesh* surface) { updateHover(hoveredSurface, surface, drawSurfaceHover); }
+void updateVolumeHoverHighlight(VolumeMesh* volume) { updateHover(hoveredVolume, volume, drawVolumeHover); }
+
+void clearHoverHighlights() {
+    updateNodeHoverHighlight(nullptr);
+    updateCurveHoverHighlight(nullptr);
+    updateElementHoverHighlight(nullptr);
+    updateSurfaceHoverHighlight(nullptr);
+    updateVolumeHoverHighlight(nullptr);
+    removeObjectTip();
+}
+
+HoverState takeHoverState() {
+    HoverState state{hoveredNode, hoveredCurve, hoveredElement, hoveredSurface, hoveredVolume, hasTip()};
+    return state;
+}
+
+void redrawHoverState(const HoverState& state) {
+    if (!currentViewWindow) return;
+    // Only what the model still holds is drawn: a paint may follow an edit.
+    if (state.node && inTable(state.node, modelTables.nodeTable, modelTables.nodeCount)) {
+        hoveredNode = state.node;
+        drawAgain(hoveredNode, drawNodeHover);
+    }
+    if (state.curve && isCurveInModel(state.curve)) {
+        hoveredCurve = state.curve;
+        drawAgain(hoveredCurve, drawCurveHover);
+    }
+    if (state.element && inTable(state.element, modelTables.elementTable, modelTables.elementCount)) {
+        hoveredElement = state.element;
+        drawAgain(hoveredElement, drawElementHover);
+    }
+    if (state.surface && inTable(state.surface, modelTables.surfaceMeshTable, modelTables.surfaceMeshCount)) {
+        hoveredSurface = state.surface;
+        drawAgain(hoveredSurface, drawSurfaceHover);
+    }
+    if (state.volume && inTable(state.volume, modelTables.volumeMeshTable, modelTables.volumeMeshCount)) {
+        hoveredVolume = state.volume;
+        drawAgain(hoveredVolume, drawVolumeHover);
+    }
+    if (state.tipShown && tipLineCount > 0) {
+        const char* lines[2] = {tipText[0], tipText[1]};
+        objectTipRect = drawTipBox(currentViewWindow, tipAnchor, lines, tipLineCount);
+    }
+}
+
+void refreshHoverAfterRedraw() {
+    hoveredNode = nullptr;
+    hoveredCurve = nullptr;
+    hoveredElement = nullptr;
+    hoveredSurface = nullptr;
+    hoveredVolume = nullptr;
+    objectTipRect = noTip;
+}
+
+int32_t objectTipLines(int16_t tool, int32_t index, int32_t number, const char* name, char lines[2][64]) {
+    const int32_t n = index + 1;
+    const char* prefix = nullptr;
+    switch (tool) {
+    case toolSelectNode: snprintf(lines[0], 64, "N %d", n); return 1;
+    case toolSelectSurface: snprintf(lines[0], 64, "P %d", n); return 1;
+    case toolSelectRegionBoundary:
+        snprintf(lines[0], 64, "Right-button click");
+        snprintf(lines[1], 64, "to generate mesh");
+        return 2;
+    case toolSelectCurve: case toolBaseCurvePick: prefix = "C"; break;
+    case toolSelectSurfaceMesh: prefix = "S"; break;
+    case toolSelectVolumeMesh: prefix = "V"; break;
+    case toolSelectLineElement: prefix = "CE"; break;
+    case toolSelectSurfaceElement: prefix = "SE"; break;
+    case toolSelectVolumeElement: prefix = "VE"; break;
+    default: return 0;
+    }
+    if (isElementSelectionTool(tool)) {
+        snprintf(lines[0], 64, "%s %d", prefix, n);
+        if (number < 0) snprintf(lines[1], 64, "Unassigned");
+        else snprintf(lines[1], 64, "(%d)", number + 1);
+        return 2;
+    }
+    // The name follows the colon directly.
+    if (name && *name) snprintf(lines[0], 64, "%s %d:%.40s", prefix, n, name);
+    else snprintf(lines[0], 64, "%s %d", prefix, n);
+    return 1;
+}
+
+void showCursorInfoTip(int32_t x, int32_t y, int32_t index, int32_t number, const char* name) {
+    removeObjectTip();
+    if (x < -900 || index < 0 || !currentViewWindow) return;
+    char text[2][64] = {};
+    int32_t count = objectTipLines(toolState[wordCurrentTool], index, number, name, text);
+    if (count == 0) return;
+    memcpy(tipText, text, sizeof tipText);
+    tipLineCount = count;
+    tipAnchor = PixelPoint{x + 5, y + 10};
+    const char* lines[2] = {tipText[0], tipText[1]};
+    objectTipRect = drawTipBox(currentViewWindow, tipAnchor, lines, count);
+}
+
+PixelRect drawTipBox(WindowRef window, PixelPoint anchor, const char* const* lines, int32_t count) {
+    if (!window || count <= 0) return noTip;
+    if (!isImageAllocated(&saveUnderImage) &&
+        !createOffscreenImage(&saveUnderImage, window, 0, 0, saveUnderSide, saveUnderSide))
+        return noTip;
+    beginWindowDrawing(window, 0);
+    FontRef previous = selectFontArial14();
+    int32_t width = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t w = 0, h = 0;
+        measureTextExtent(lines[i], &w, &h);
+        if (w > width) width = w;
+    }
+    PixelRect box = noTip;
+    if (anchor.x + width >= -10 && anchor.y >= 0) {
+        box = PixelRect{anchor.x, anchor.y, anchor.x + width + 10, anchor.y + count * 12 + 3};
+        // The save-under image holds what fits in it: the box is cut to its size.
+        if (box.right - box.left >= saveUnderSide) box.right = box.left + saveUnderSide - 1;
+        if (box.bottom - box.top >= saveUnderSide) box.bottom = box.top + saveUnderSide - 1;
+        saveWindowAreaUnder(window, box.left, box.top, box.right, box.bottom);
+        BrushRef savedBrush = currentFillBrush;
+        selectLightYellowBrush();
+        fillRectWithCurrentBrush(PixelRect{box.left, box.top, box.right + 1, box.bottom + 1});
+        currentFillBrush = savedBrush;
+        setTextColorBlack();
+        for (int32_t i = 0; i < count; ++i) drawTextAt(box.left + 5, box.top + 10 + 12 * i, lines[i]);
+        selectGreyPen();
+        drawRectangleOutline(box.left, box.top, box.right, box.bottom);
+        selectForegroundPenAndBrush();
+    }
+    if (previous) selectFont(previous);
+    endWindowDrawing();
+    return box;
+}

@@ -1,5 +1,63 @@
-// Hover feedback of the views: the highlight of the object under the pointer and the cursor tip.
+// Hover feedback of the views: the highlight of the object under the pointer and the
+// object tip beside it. Both live on the window only, never in the view's image: the
+// highlight is drawn by XOR (a second draw takes it off) and the tip restores the
+// pixels it saved, so presenting the image again simply forgets them.
 #pragma once
 
-// After a redraw: clears the hover highlight and redraws the tip at the last pointer position.
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct Node;
+struct Curve;
+struct Element;
+struct SurfaceMesh;
+struct VolumeMesh;
+
+// The remembered object of each kind; null when none is highlighted.
+extern Node* hoveredNode;
+extern Curve* hoveredCurve;
+extern Element* hoveredElement;
+extern SurfaceMesh* hoveredSurface;
+extern VolumeMesh* hoveredVolume;
+extern uint8_t curveHoverActive;   // set while the curve hover draws
+// The box of the shown object tip; left below -900 when none.
+extern PixelRect objectTipRect;
+
+// Each takes the object under the pointer (null for none): the old highlight is taken
+// off and the new one drawn, unless the object is selected. The same object draws nothing.
+void updateNodeHoverHighlight(Node* node);
+void updateCurveHoverHighlight(Curve* curve);
+void updateElementHoverHighlight(Element* element);
+void updateSurfaceHoverHighlight(SurfaceMesh* surface);
+void updateVolumeHoverHighlight(VolumeMesh* volume);
+// Takes off the highlight of every kind.
+void clearHoverHighlights();
+// The grey pen while the element property window is open, else the 3-pixel purple.
+void selectHoverPen();
+
+// After a redraw: the window shows the view's image again, so the highlight and the
+// tip are forgotten, not drawn off.
 void refreshHoverAfterRedraw();
+// A paint of the view presents its image again: what was remembered before it is
+// drawn again after it, for the objects the model still holds.
+struct HoverState {
+    Node* node;
+    Curve* curve;
+    Element* element;
+    SurfaceMesh* surface;
+    VolumeMesh* volume;
+    bool tipShown;
+};
+HoverState takeHoverState();
+void redrawHoverState(const HoverState& state);
+
+// The lines of the object tip of a tool for the object of index (from 0); number is an
+// element's property set index (negative: none). The count of lines, 0 for no tip.
+int32_t objectTipLines(int16_t tool, int32_t index, int32_t number, const char* name, char lines[2][64]);
+// Removes the shown object tip, then shows the tip of the object at a view point
+// (client coordinates); x below -900 only removes it.
+void showCursorInfoTip(int32_t x, int32_t y, int32_t index, int32_t number, const char* name);
+// A light-yellow box of text lines anchored at the point, with the window pixels under
+// it saved first; the box, or left -1000 when it does not fit.
+PixelRect drawTipBox(WindowRef window, PixelPoint anchor, const char* const* lines, int32_t count);

@@ -114,6 +114,8 @@ bool showsSoftwareFacePicture() {
     }
 }
 
+}  // namespace
+
 void drawSurfaceHighlight(SurfaceMesh* surface) {
     if (!surface) return;
     projectNodesOf(surface->elements, surface->elementCount);
@@ -129,6 +131,8 @@ void drawVolumeHighlight(const VolumeMesh* volume) {
 void drawLineElementHighlight(const Element* element) {
     for (int n = 1; n < element->nodeCount; ++n) drawNodeToNodeLine(element->nodes[n - 1], element->nodes[n]);
 }
+
+namespace {
 
 bool anySurfaceSelected() {
     int32_t count;

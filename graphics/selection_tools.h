@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
+struct Element;
 struct Node;
 struct SurfaceMesh;
+struct VolumeMesh;
 
 // Routing by tool code for the shell's dispatchers; false when the tool is not a selection tool.
 bool startSelectionTool(int16_t tool);
@@ -47,5 +49,10 @@ void redrawSelectedSurfacesHighlight(uint8_t restore);
 void redrawSelectedVolumesHighlight(uint8_t restore);
 void redrawSelectedElementsHighlight(uint8_t restore);
 void highlightSingleNode(const Node* node, uint8_t restore);
+// One object's highlight in the current pen and mode: a surface's edges (its outline
+// where a software face picture hides the rest), a volume's surfaces, a line element.
+void drawSurfaceHighlight(SurfaceMesh* surface);
+void drawVolumeHighlight(const VolumeMesh* volume);
+void drawLineElementHighlight(const Element* element);
 // The 5 x 5 square around a model point in the current pen.
 void drawPointHighlightMarker(const double point[3]);

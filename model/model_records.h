@@ -229,6 +229,7 @@ struct Curve {
     uint8_t primitiveEdgeMark;          // 255 on the edge curves made for a surface primitive
     int32_t selectionOrder;             // order number of the last selection, -1 none
     uint8_t reserved;                   // kept in the object list's reservation
+    uint8_t hideable;                   // "Enable Hiding" lets the Hide Objects commands hide it
     uint8_t followsParent;              // leaves a stage with the surface meshes it bounds
     uint8_t stageWorkMark;              // scratch mark of the stage lists and view marks
 };
@@ -300,6 +301,7 @@ struct SurfaceMesh {
     int16_t volumeUseCount;             // volume meshes that list the surface, for the filtered picks
     int32_t screenBox[4];               // max x, max y, min x, min y of the projected nodes
     uint8_t reserved;                   // kept in the object list's reservation
+    uint8_t hideable;                   // "Enable Hiding" lets the Hide Objects commands hide it
     SurfaceMesh* twin;                  // an earlier surface with the same nodes, while faces merge
     int16_t commandCode;                // mesh command that generated the surface
     uint8_t isStandalone;               // 0: a face made as part of a volume
@@ -329,6 +331,7 @@ struct VolumeMesh {
     uint8_t previousSelected;
     int32_t screenBox[4];
     uint8_t reserved;                   // kept in the object list's reservation
+    uint8_t hideable;                   // "Enable Hiding" lets the Hide Objects commands hide it
     int16_t commandCode;                // mesh command that generated the volume
     int16_t state;
     double orientation[3][3];
@@ -360,6 +363,7 @@ struct SurfacePrimitive {
     uint8_t deselectionMark;
     uint8_t keptAtUndo;                 // 0: the last Undo or a Shift-click deselected it
     uint8_t pickable;
+    uint8_t hideable;                   // "Enable Hiding" lets the Hide Objects commands hide it
 };
 
 // Shape codes of createElementRecord.

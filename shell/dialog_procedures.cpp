@@ -6,6 +6,7 @@
 
 #include "platform/dialog_items.h"
 #include "platform/font_cache.h"
+#include "platform/cursors.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/tool_bar_controls.h"
 #include "results/result_windows.h"
@@ -17,6 +18,7 @@
 #include "shell/preferences.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
+#include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
 #include <cstdlib>
@@ -156,32 +158,87 @@ void bindWindow(WindowRef window) {
 
 bool has(const ModalProcedureSpec* spec, uint32_t flag) { return (spec->pattern & flag) != 0; }
 
+constexpr int16_t sectionCanvasItem = 19;      // the freeform editor's drawing canvas
+constexpr int16_t contourLevelListItem = 25;   // the contour levels' list window
+constexpr int32_t notifyListViewBeginEdit = -105;
+
 void endWith(WindowRef window, ModalProcedureSpec* spec, intptr_t result) {
+    if (has(spec, patternContourLevels))
+        for (WindowRef* child : spec->childWindows)
+            if (child && *child) {
+                destroyWindow(*child);
+                *child = nullptr;
+            }
     endDialog(window, result);
     if (has(spec, patternOneHandler) && spec->handler) spec->handler(window, -2, 0);
     if (has(spec, patternStoresHandle) && spec->dialogHandle && has(spec, patternClearsHandle))
         *spec->dialogHandle = nullptr;
+    if (has(spec, patternAnimation) && spec->secondHandle) *spec->secondHandle = nullptr;
+    if (spec->afterEnd) spec->afterEnd(result);
+}
+
+void applyHeadline(WindowRef window, const ModalProcedureSpec* spec) {
+    if (!has(spec, patternNoHeadline) && getDialogItem(window, itemHeadline)) setItemHeadlineFont(window, itemHeadline);
 }
 
 intptr_t initialise(WindowRef window, ModalProcedureSpec* spec) {
-    if (has(spec, patternStoresHandle) && spec->dialogHandle) *spec->dialogHandle = window;
-    if (has(spec, patternRaised)) raiseWindow(window);
-    spec->initialising = has(spec, patternGuarded) ? 1 : 0;
     spec->painted = 0;
+    // The value dialogs have no initialiser; the append dialog is raised and filled
+    // before its handle is stored.
+    if (has(spec, patternValue)) {
+        applyHeadline(window, spec);
+        return 1;
+    }
+    if (has(spec, patternAppend)) {
+        raiseWindow(window);
+        if (spec->initialisers[0]) spec->initialisers[0](window);
+        applyHeadline(window, spec);
+        if (spec->dialogHandle) *spec->dialogHandle = window;
+        return 1;
+    }
+    bool guarded = has(spec, patternGuarded) || has(spec, patternSectionEditor) || has(spec, patternAnimation);
+    spec->initialising = guarded ? 1 : 0;
+    if (has(spec, patternStoresHandle) && spec->dialogHandle) *spec->dialogHandle = window;
+    if (has(spec, patternAnimation)) {
+        if (spec->dialogHandle) *spec->dialogHandle = window;
+        if (spec->secondHandle) *spec->secondHandle = window;
+    }
+    if (has(spec, patternRaised)) raiseWindow(window);
     if (has(spec, patternOneHandler)) {
         if (spec->handler) spec->handler(window, -1, 0);
+        applyHeadline(window, spec);
+    } else if (has(spec, patternPointerHover)) {
+        // The pictures are drawn over the dialog once its headline stands.
+        if (spec->initialisers[0]) spec->initialisers[0](window);
+        applyHeadline(window, spec);
+        if (spec->initialisers[1]) spec->initialisers[1](window);
     } else {
         for (auto init : spec->initialisers)
             if (init) init(window);
+        applyHeadline(window, spec);
     }
+    if (has(spec, patternSectionEditor) || has(spec, patternAnimation)) updateWindow(window);
     spec->initialising = 0;
-    if (!has(spec, patternNoHeadline) && getDialogItem(window, itemHeadline)) setItemHeadlineFont(window, itemHeadline);
+    spec->painted = 0;
+    return 1;
+}
+
+intptr_t valueCommand(WindowRef window, ModalProcedureSpec* spec, uintptr_t word) {
+    if (!spec->valueHandler) return 0;
+    int32_t value = 0;
+    int16_t result = spec->valueHandler(window, word, spec->valueCount ? *spec->valueCount : 0, &value);
+    if (result == 0) return 0;
+    endWith(window, spec, result == 1 ? value : 0);
     return 1;
 }
 
 intptr_t command(WindowRef window, ModalProcedureSpec* spec, uintptr_t word, intptr_t lng) {
-    if (has(spec, patternLabelEdit) && labelEditControl && (WindowRef)lng == labelEditControl) return 0;
-    bool answersTrue = has(spec, patternGuarded) || has(spec, patternEveryCommandTrue);
+    if (has(spec, patternValue)) return valueCommand(window, spec, word);
+    if ((has(spec, patternLabelEdit) || has(spec, patternContourLevels)) && labelEditControl &&
+        (WindowRef)lng == labelEditControl)
+        return 0;
+    bool answersTrue = has(spec, patternGuarded) || has(spec, patternEveryCommandTrue) ||
+                       has(spec, patternSectionEditor) || has(spec, patternAnimation) || has(spec, patternAppend);
     if (spec->initialising) return 1;
     int16_t control = lowWordSigned((intptr_t)word);
     int16_t result = spec->handler ? spec->handler(window, control, highWordSigned((intptr_t)word)) : 0;
@@ -196,6 +253,39 @@ intptr_t command(WindowRef window, ModalProcedureSpec* spec, uintptr_t word, int
     }
     if (has(spec, patternCommandFalseUnlessEnded)) return 0;
     return answersTrue ? 1 : 0;
+}
+
+// The section dialog's list (item 5) picks a row outside the freeform editor; the
+// editor's buttons ask for their tips.
+intptr_t sectionNotify(ModalProcedureSpec* spec, const NotifyHeader* header) {
+    bool editor = spec->sectionMode && *spec->sectionMode == 2;
+    if (!editor && header->item == 5) {
+        if (header->code == notifyListViewClick && spec->onSectionRow)
+            spec->onSectionRow(getListViewCurrentRow(header->from), 1);
+        return 1;
+    }
+    if (header->code == notifyToolTipText) {
+        if (spec->sectionToolTip) ((ToolTipRequest*)header)->text = spec->sectionToolTip(header);
+        return 1;
+    }
+    return 0;
+}
+
+// In the freeform editor the pointer over the drawing canvas (item 19) works the
+// current tool; elsewhere in the dialog it is the arrow.
+intptr_t sectionPointer(WindowRef window, const ModalProcedureSpec* spec, intptr_t lng) {
+    if (!spec->sectionMode || *spec->sectionMode != 2) return 0;
+    int16_t x = lowWordSigned(lng), y = highWordSigned(lng);
+    dialogPlacementPoint = DialogPlacementPoint{x, y};
+    PixelRect client, canvas;
+    getClientRectOnScreen(window, &client);
+    getDialogItemScreenRect(window, sectionCanvasItem, &canvas);
+    int32_t sx = client.left + x, sy = client.top + y;
+    bool onCanvas = getDialogItem(window, sectionCanvasItem) && sx >= canvas.left && sx <= canvas.right &&
+                    sy >= canvas.top && sy <= canvas.bottom;
+    if (onCanvas) pressCurrentTool();
+    else showArrowCursor();
+    return 0;
 }
 
 bool withinReal(double v) { return v > -1e29 && v < 1e29; }
@@ -229,13 +319,48 @@ intptr_t patternedDialogProc(WindowRef window, uint32_t message, uintptr_t word,
         return initialise(window, spec);
     case msgCommand: return command(window, spec, word, lng);
     case msgPaint:
-        if (!has(spec, patternPaintsOnce) || spec->painted) return 0;
+        // The animation preview is drawn at every paint; the others paint once.
+        if (has(spec, patternAnimation)) {
+            if (spec->paint) spec->paint(window);
+            return 1;
+        }
+        if (!(has(spec, patternPaintsOnce) || has(spec, patternSectionEditor)) || spec->painted) return 0;
         if (spec->paint) spec->paint(window);
         spec->painted = 1;
         return 1;
+    case msgHorizontalScroll:
+    case msgVerticalScroll:
+        if (!has(spec, patternAnimation)) return 0;
+        if (lowWord(word) == scrollThumbTrack && spec->onTrackbar) spec->onTrackbar(window);
+        return 1;
+    case msgMouseMove:
+        if (has(spec, patternPointerHover)) {
+            if (spec->pointerMoved) spec->pointerMoved(window, lowWordSigned(lng), highWordSigned(lng));
+            return 1;
+        }
+        return has(spec, patternSectionEditor) ? sectionPointer(window, spec, lng) : 0;
+    case msgLeftButtonDown:
+    case msgRightButtonDown:
+        return has(spec, patternSectionEditor) ? sectionPointer(window, spec, lng) : 0;
     case msgNotify: {
         auto* header = (NotifyHeader*)lng;
-        if (!header || !has(spec, patternListView) || header->item != spec->listItem) return 0;
+        if (!header) return 0;
+        if (has(spec, patternSectionEditor)) return sectionNotify(spec, header);
+        if (has(spec, patternContourLevels) && header->item == contourLevelListItem) {
+            // The level list is a window of its own: its edit is remembered while it runs.
+            if (header->code == notifyListViewBeginEdit) {
+                labelEditControl = header->from;
+                return 1;
+            }
+            if (header->code == notifyListViewEndEdit) {
+                auto* edit = (ListViewEditNotify*)lng;
+                if (storeListViewCell(spec->cells, edit->row, spec->cells ? spec->cells->firstColumn : 0, edit->text))
+                    setListViewCell(header->from, edit->row, edit->column, edit->text);
+                labelEditControl = nullptr;
+            }
+            return 1;
+        }
+        if (!has(spec, patternListView) || header->item != spec->listItem) return 0;
         if (header->code == notifyListViewClick) {
             spec->currentRow = getListViewCurrentRow(header->from);
             if (spec->onListClick) spec->onListClick(window, spec->currentRow);

@@ -8,6 +8,8 @@
 
 #include "platform/window_system.h"
 
+struct NotifyHeader;
+
 // The tool-panel anchor: placed by the modeless-dialog position preference.
 extern PixelPoint anchorToolPanel;
 // The first, second and third trackbar of the active panel, then of the secondary panel.
@@ -61,7 +63,12 @@ enum ProcedurePattern : uint32_t {
     patternOkOnEnd = 0x0400,               // P
     patternPaintsOnce = 0x0800,            // P1
     patternInformation = 0x1000,           // I
-    patternValue = 0x2000                  // V
+    patternValue = 0x2000,                 // V: the chosen step or mode ends the dialog
+    patternPointerHover = 0x4000,          // M: A with H, pointer moves go to the owner
+    patternSectionEditor = 0x8000,         // S: the section dialog with its freeform canvas
+    patternAnimation = 0x10000,            // G: repaints its preview, routes thumb tracking
+    patternContourLevels = 0x20000,        // N: the contour level list of its own window
+    patternAppend = 0x40000                // Z: raised, handle stored after the initialiser
 };
 
 // Cells of a list view stored into the owner's table: rows of columnCount values
@@ -89,6 +96,24 @@ struct ModalProcedureSpec {
     int16_t listItem;                            // L: the list view's item
     ListViewCellTable* cells;
     void (*onListClick)(WindowRef dialog, int32_t row);
+    // V: the owner's count (nonlinear steps or modes) and its handler, which writes the
+    // chosen value; a result of 1 ends the dialog with it, any other non-zero with 0.
+    int16_t (*valueHandler)(WindowRef dialog, uintptr_t word, int32_t count, int32_t* value);
+    const int32_t* valueCount;
+    // M: the pointer over the dialog (client coordinates); after the end, its result.
+    void (*pointerMoved)(WindowRef dialog, int16_t x, int16_t y);
+    void (*afterEnd)(intptr_t result);
+    // G: thumb tracking of the dialog's trackbars; the second handle the dialog fills,
+    // cleared after the end.
+    void (*onTrackbar)(WindowRef dialog);
+    WindowRef* secondHandle;
+    // S: the owner's mode word (2 the freeform editor), the row picked in its list
+    // (item 5) and the tips of the editor's buttons.
+    const int16_t* sectionMode;
+    void (*onSectionRow)(int32_t row, int16_t how);
+    const char* (*sectionToolTip)(const NotifyHeader* header);
+    // N: the two windows the initialiser made, destroyed before the end.
+    WindowRef* childWindows[2];
     // State of a run.
     uint8_t initialising, painted;
     int32_t currentRow;

@@ -2,6 +2,7 @@
 #include "shell/pane_repaint.h"
 
 #include "attributes/boundary_window.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
 #include "graphics/views.h"
@@ -38,9 +39,11 @@ void repaintWindowByRole(WindowRef window) {
     // The view shows its canvas and the selection over it; the other windows keep
     // their picture in their back buffer.
     if (window && window == currentViewWindow && OutputTarget == outputToCanvas) {
+        HoverState hover = takeHoverState();
         presentMainViewImage();
         redrawSelectionHighlight();
         if (toolState[wordCurrentTool] == toolSelectRegionBoundary) drawSelectedRegions(false);
+        redrawHoverState(hover);
     }
 }
 

@@ -1,13 +1,21 @@
 // Pointer state, hover feedback and the poll of drag loops. Drags poll through the
 // main loop's pump, so messages keep flowing (and the idle step keeps running)
 // while a button is held; the pointer follows the mouse messages as they are taken.
-// LEAST: the hover picks of the view aids, the result windows' probes and tips
-// and the greenhouse bars are not built: hover feedback is the cursor shape of
-// the view's tools, and the arrow elsewhere.
+// The selection tools pick the object under the pointer as it moves: the finger
+// cursor over it, and the aids of the View menu highlight it, number it and tip it.
+// LEAST: the result windows' probes and tips, the drawing tools' coordinate readout
+// on hover and the greenhouse bars are not built: over them the cursor is the arrow.
 #include "shell/pointer_polling.h"
 
+#include "attributes/property_set_records.h"
+#include "graphics/hover_feedback.h"
+#include "graphics/picking.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "shell/view_windows.h"
 
 PointerState pointerState = {{0, 0}, nullptr, 0};
@@ -32,7 +40,95 @@ bool showsTipMark(int16_t tool) {
            tool == toolPlanePointPick;
 }
 
+// The tools whose objects the hover picks.
+bool picksOnHover(int16_t tool) {
+    return tool == toolSelectNode || isCurveSelectionTool(tool) || tool == toolSelectSurfaceMesh ||
+           tool == toolSelectVolumeMesh || isElementSelectionTool(tool);
+}
+
+int32_t hoveredNumber = 0;       // from 1; 0 none
+int16_t lastHoverCode = 0;       // the pick of the last move, kept while the pointer rests
+
+// The object of the tool under the point: its index from 0 (-1 none), an element's
+// property set index and a named object's name.
+struct HoverPick {
+    void* object = nullptr;
+    int32_t index = -1;
+    int32_t propertyIndex = -1;
+    const char* name = nullptr;
+};
+
+HoverPick pickForTool(int16_t tool, PixelPoint p) {
+    HoverPick pick;
+    if (tool == toolSelectNode) {
+        Node* node = pickNodeAtPoint(p);
+        if (node) pick = HoverPick{node, node->index, -1, nullptr};
+    } else if (isCurveSelectionTool(tool)) {
+        Curve* curve = pickCurveAtPoint(p);
+        if (curve) pick = HoverPick{curve, curve->index, -1, curve->name};
+    } else if (tool == toolSelectSurfaceMesh) {
+        int32_t s = -1, e = -1;
+        if (findSurfaceElementAtPoint(p, &s, &e) && s >= 0 && s < modelTables.surfaceMeshCount) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            pick = HoverPick{surface, s, -1, surface->name};
+        }
+    } else if (tool == toolSelectVolumeMesh) {
+        int32_t v = -1;
+        VolumeMesh* volume = pickVolumeAtPoint(p, &v);
+        if (volume) pick = HoverPick{volume, v, -1, volume->name};
+    } else if (isElementSelectionTool(tool)) {
+        int32_t number = 0;
+        Element* element = pickEntityAtPoint(p, &number);
+        if (element && number > 0) {
+            const PropertySet* set = getPropertySetInCurrentStage(element);
+            pick = HoverPick{element, number - 1, set ? indexOfPropertySet(set) : -1, nullptr};
+        }
+    }
+    return pick;
+}
+
+// The highlight of the tool's kind follows the object (null takes it off).
+void highlightForTool(int16_t tool, void* object) {
+    if (tool == toolSelectNode) updateNodeHoverHighlight((Node*)object);
+    else if (isCurveSelectionTool(tool)) updateCurveHoverHighlight((Curve*)object);
+    else if (tool == toolSelectSurfaceMesh) updateSurfaceHoverHighlight((SurfaceMesh*)object);
+    else if (tool == toolSelectVolumeMesh) updateVolumeHoverHighlight((VolumeMesh*)object);
+    else if (isElementSelectionTool(tool)) updateElementHoverHighlight((Element*)object);
+}
+
+// Off the view or over nothing: the highlight and tip go, and the bar's field shows
+// its own value again.
+void endHover() {
+    clearHoverHighlights();
+    if (hoveredNumber) {
+        hoveredNumber = 0;
+        writeCoordinateValues();
+    }
+}
+
 }  // namespace
+
+int16_t hoverPickInView(PixelPoint screenPoint, bool quiet) {
+    (void)quiet;
+    int16_t tool = toolState[wordCurrentTool];
+    if (!currentViewWindow || !picksOnHover(tool)) return 0;
+    PixelPoint p = toClient(currentViewWindow, screenPoint);
+    HoverPick pick = pickForTool(tool, p);
+    if (!pick.object) {
+        endHover();
+        return 0;
+    }
+    highlightForTool(tool, markObjectUnderCursor ? pick.object : nullptr);
+    if (markObjectUnderCursor) {
+        hoveredNumber = pick.index + 1;
+        showIntegerInField1(hoveredNumber);
+    }
+    if (showObjectTip) showCursorInfoTip(p.x, p.y, pick.index, pick.propertyIndex, pick.name);
+    else showCursorInfoTip(-1000, -1000, -1, 0, nullptr);
+    return 1;
+}
+
+int32_t currentToolHoverNumber() { return hoveredNumber; }
 
 void setCursorForViewContent(int32_t x, int32_t y) {
     int16_t tool = toolState[wordCurrentTool];
@@ -57,11 +153,20 @@ void trackPointerHover(PixelPoint screenPoint) {
             else if (tool == toolMoveGridPlane) showPullHandCursor();
             else if (tool == toolResizeGridPlane) showFourArrowCursor();
             tipMark = showsTipMark(tool);
+            if (picksOnHover(tool)) {
+                if (p.x != lastHoverPoint.x || p.y != lastHoverPoint.y) lastHoverCode = hoverPickInView(screenPoint, false);
+                if (lastHoverCode > 0) showFingerCursor();
+            }
             lastHoverPoint = p;
         }
     }
-    if (tipMark) hoverTipShown = 1;
-    else hoverTipShown = 0;
+    if (tipMark) {
+        hoverTipShown = 1;
+    } else if (hoverTipShown) {
+        hoverTipShown = 0;
+        lastHoverCode = 0;
+        endHover();
+    }
     hoverActive = 0;
 }
 

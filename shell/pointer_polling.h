@@ -35,5 +35,12 @@ PixelPoint pollPointerInWindow(WindowRef window);
 PixelPoint getPointerInViewWindow();
 // The cursor of the view's content for the current tool.
 void setCursorForViewContent(int32_t x, int32_t y);
+// The object under a view point (screen coordinates) for the current tool: 0 none,
+// 1 an object. With "Mark Object Under Cursor" on, the object is highlighted and its
+// number shown in the coordinate bar; with "Show Object Tip" on, its tip is drawn.
+// quiet leaves the result windows' own hovers out.
+int16_t hoverPickInView(PixelPoint screenPoint, bool quiet);
+// The number (from 1) of the object under the pointer; 0 when none.
+int32_t currentToolHoverNumber();
 // A mouse button is still held, as of the last mouse message taken.
 bool isPointerButtonDown();

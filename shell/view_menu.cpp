@@ -1,14 +1,23 @@
 // View menu commands, item states and view toggles.
-// LEAST: the grid, planes, view files, aerial and camera views and
-// the greenhouse hiding, clipping and ground model are not built yet: their items
-// say so plainly. The cursor aids keep their switches and marks; their drawing
-// arrives with the view aids.
+// LEAST: the grid, planes, view files, aerial and camera views and the greenhouse
+// hiding, clipping and ground model are not built yet:
+// their items say so plainly. The cursor aids are switches here; the hover of the
+// view draws what they ask for (shell/pointer_polling).
 #include "shell/view_menu.h"
 
 #include "geometry/usage_marks.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
+#include "graphics/display_filters.h"
+#include "graphics/element_drawing.h"
+#include "graphics/object_hiding.h"
 #include "graphics/render_switches.h"
+#include "graphics/selection_tools.h"
+#include "graphics/stock_pens.h"
+#include "platform/drawing_targets.h"
+#include "platform/notices.h"
+#include "shell/main_view_image.h"
+#include "shell/view_windows.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -27,6 +36,8 @@
 #include "shell/menu_states.h"
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 uint8_t showControlPoints = 0, showMeshedCurves = 0, showNodesOnCurves = 0, curveHiddenRemoval = 1;
 uint8_t trackballWindowSwitch = 0;
@@ -108,9 +119,61 @@ void warnIfObjectsHidden() {
     if (anyObjectHidden()) showInformationNotice("There are hidden objects!");
 }
 
+namespace {
+
+// A volume's surface matches when the volume's node list holds every node of it.
+bool isSurfaceInVolumeNodes(const SurfaceMesh* surface, const std::unordered_set<const Node*>& volumeNodes) {
+    for (int32_t n = 0; n < surface->nodeCount; ++n)
+        if (!volumeNodes.count(surface->nodes[n])) return false;
+    return true;
+}
+
+}  // namespace
+
+void checkMismatchingVolumeSurfaces() {
+    std::vector<SurfaceMesh*> flagged;
+    bool withoutNodes = false, withoutElements = false;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        std::unordered_set<const Node*> volumeNodes(volume->nodes, volume->nodes + volume->nodeCount);
+        for (int16_t k = 0; k < volume->surfaceCount; ++k) {
+            SurfaceMesh* surface = volume->surfaces[k];
+            if (!surface) {
+                showNotice("Null volume surface exist");
+                return;
+            }
+            if (surface->nodeCount > 0 && surface->nodes) {
+                if (!isSurfaceInVolumeNodes(surface, volumeNodes)) flagged.push_back(surface);
+                continue;
+            }
+            flagged.push_back(surface);
+            withoutNodes = true;
+            if (surface->elementCount == 0) withoutElements = true;
+        }
+    }
+    if (flagged.empty()) {
+        showNotice("Mismatching volume surfaces not found.");
+        return;
+    }
+    projectVisibleNodesToScreen();
+    if (withoutElements) showNotice("Null surface detected. Mismatching volume surfaces are hilited.");
+    else if (withoutNodes) showNotice("Null volume detected. Mismatching volume surfaces are hilited.");
+    else showNotice("Mismatching volume surfaces are hilited.");
+    if (!currentViewWindow || !isImageAllocated(&ViewCanvas)) return;
+    // Drawn into the view's image, the outlines stay through repaints until the next redraw.
+    CurrentDrawingTarget saved = currentDrawingDc;
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    selectHighlightPen();
+    for (SurfaceMesh* surface : flagged) drawSurfaceHighlight(surface);
+    selectForegroundPenAndBrush();
+    currentDrawingDc = saved;
+    presentMainViewImage();
+}
+
 void handleViewMenu(int16_t position) {
     switch (position) {
     case viewGridSetting: openGridSettingDialog(); return;
+    case viewCheckVolumeSurfaces: checkMismatchingVolumeSurfaces(); return;
     case viewShowNumbers: toggleNumberDisplay(); return;
     case viewShutInvisibleNodes: toggleShutInvisibleNodes(); return;
     case viewMarkObject: toggleMarkObjectUnderCursor(); return;
@@ -127,7 +190,52 @@ void handleGreenhouseViewMenu(int16_t position) {
     else reportChosenItemNotAvailable(position);
 }
 
-void handleHideObjectsMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+namespace {
+
+void toggleHideSwitch(MenuRef menu, int16_t item, uint8_t& hidden) {
+    hidden = hidden ? 0 : 1;
+    checkMenuItemAt(menu, item, hidden != 0);
+    redrawGraphicView(-1, false, true);
+}
+
+}  // namespace
+
+void handleHideObjectsMenu(int16_t position) {
+    MenuRef menu = getBoundSubmenu(menuHideObjects);
+    switch (position) {
+    case 1:
+        showAllObjects();
+        resetHideObjectsMenu();
+        return;
+    case 2: hideSelectedObjects(); return;
+    case 3: hideUnselectedObjects(); return;
+    case 4: reverseHiddenObjects(); return;
+    case 6: toggleHideSwitch(menu, 6, primitiveSurfacesHidden); return;
+    case 7: toggleHideSwitch(menu, 7, unmeshedCurvesHidden); return;
+    case 8: toggleHideSwitch(menu, 8, lineElementsHidden); return;
+    case 9:
+        viewSwitches[12] = viewSwitches[12] ? 0 : 1;
+        for (int16_t item : {7, 8}) checkMenuItemAt(menu, item, false);
+        checkMenuItemAt(menu, 9, viewSwitches[12] != 0);
+        showOnlyLineElements(viewSwitches[12] != 0);
+        return;
+    case 10:
+        surfaceElementsHidden = surfaceElementsHidden ? 0 : 1;
+        checkMenuItemAt(menu, 10, surfaceElementsHidden != 0);
+        hideFreeSurfaceMeshes();
+        redrawGraphicView(-1, false, true);
+        return;
+    case 11:
+        viewSwitches[11] = viewSwitches[11] ? 0 : 1;
+        checkMenuItemAt(menu, 10, false);
+        checkMenuItemAt(menu, 11, viewSwitches[11] != 0);
+        showOnlySurfaceElements(viewSwitches[11] != 0);
+        return;
+    case 13: setHideableOfSelection(true); return;
+    case 14: setHideableOfSelection(false); return;
+    default: reportChosenItemNotAvailable(position); return;
+    }
+}
 
 void handleShowAssignmentMenu(int16_t position) {
     // Items 1 to 5: property assignment, boundary conditions, loads, connectivity, field boundary.
@@ -234,7 +342,13 @@ void clearShutInvisibleNodes() {
     DisplayFlags[flagShutInvisibleNodes] = 0;
     checkMenuItemAt(menuHandles.view, viewShutInvisibleNodes, false);
 }
-void resetHideObjectsMenu() {}
+void resetHideObjectsMenu() {
+    viewSwitches[11] = viewSwitches[12] = 0;
+    curvesHiddenGlobally = surfacesHiddenGlobally = unmeshedCurvesHidden = lineElementsHidden = 0;
+    primitiveSurfacesHidden = surfaceElementsHidden = 0;
+    if (MenuRef menu = getBoundSubmenu(menuHideObjects))
+        for (int16_t item = 6; item <= 11; ++item) checkMenuItemAt(menu, item, false);
+}
 void relabelFieldBoundaryItem() {
     MenuRef assignment = getBoundSubmenu(menuShowAssignment);
     const char* text = isHeatKind() ? "Show Heat Boundary" : isSeepageKind() ? "Show Seepage Boundary" : "Show Water Table";

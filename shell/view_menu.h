@@ -32,6 +32,9 @@ extern uint8_t markAidSuspended, tipAidSuspended;
 // Bytes 6 to 10 of the view switches: the assignment symbols shown.
 extern uint8_t viewSwitches[26];
 void toggleShutInvisibleNodes();
+// "Show Mismatching Volume Surface": the surfaces of volume meshes that the volume's
+// node list does not hold whole (or that have no nodes) are told and outlined.
+void checkMismatchingVolumeSurfaces();
 void toggleMarkObjectUnderCursor();
 void toggleObjectTip();
 // On: both aids off above 100000 surface and volume elements; off: back on at 99999 or fewer.

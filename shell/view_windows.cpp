@@ -13,9 +13,12 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
+#include "results/member_diagrams.h"
+#include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
 #include "shell/frame_window.h"
+#include "shell/menu_ids.h"
 #include "shell/object_numbers.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
@@ -37,6 +40,7 @@ TitleWindowState titleWindowState = {0, 0, 0, 0};
 namespace {
 
 constexpr int32_t titleLifetimeMilliseconds = 10000;
+constexpr int16_t editClearPosition = 7;   // "&Clear" of the Edit menu
 constexpr uint32_t titleTimerId = 1;
 
 int32_t millisecondsSince(int32_t ticks) {
@@ -227,6 +231,15 @@ bool isTypingCoordinates() {
     return focused >= firstValueField && focused < firstValueField + coordinateBar.coordinateFieldCount;
 }
 
+// Shift, Caps Lock and Num Lock show and hide the values beside the member diagrams.
+uint8_t valuesBeforeShift = 0;
+bool setDiagramValues(uint8_t on) {
+    if (!anyDiagramShown()) return false;
+    diagramDisplayOptions.showDiagramValues = on;
+    redrawGraphicView(-1, true, true);
+    return true;
+}
+
 }  // namespace
 
 intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
@@ -236,6 +249,22 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
     else if (key >= vkF2 && key <= vkF12) functionKeySwitch = 1;
     int16_t tool = toolState[wordCurrentTool];
     switch (key) {
+    case vkBackspace:
+    case vkDelete:
+        // In the view the keys clear the selection as Edit > Clear does.
+        if (!currentViewWindow || getFocusWindow() != currentViewWindow) return 0;
+        dispatchMenuCommand(menuEdit, editClearPosition, 0);
+        return 1;
+    case vkShift:
+        valuesBeforeShift = diagramDisplayOptions.showDiagramValues;
+        setDiagramValues(valuesBeforeShift ? 0 : 1);
+        return 0;
+    case vkCapsLock:
+        setDiagramValues(1);
+        return 0;
+    case vkNumLock:
+        setDiagramValues(diagramDisplayOptions.showDiagramValues ? 0 : 1);
+        return 0;
     case vkTab:
         if (coordinateInputBox || activePanel) return 1;
         focusNextCoordinateField();

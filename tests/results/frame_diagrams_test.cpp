@@ -18,9 +18,11 @@
 #include "attributes/boundary_sets.h"
 #include "attributes/connectivity_sets.h"
 #include "attributes/loads.h"
+#include "graphics/model_drawing.h"
 #include "graphics/stock_pens.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
+#include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "results/diagram_menus.h"
 #include "results/contours_animation.h"
@@ -928,6 +930,32 @@ TEST_F(FrameDiagramView, TheDisplayOptionsDialogSwitchesToTheAreaFilledStyleAndC
     EXPECT_EQ(diagramDisplayOptions.areaFilled, 1);
     setModalDialogObserver(nullptr);
     diagramDisplayOptions = before;
+}
+
+TEST_F(FrameDiagramView, ShiftNumLockAndCapsLockShowAndHideTheDiagramValues) {
+    chooseDiagram(2, false);
+    ASSERT_TRUE(anyDiagramShown());
+    diagramDisplayOptions.showDiagramValues = 1;
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    Picture withValues = capture("portal-moment-values.png");
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    struct Step {
+        uint16_t key;
+        uint8_t shown;
+    };
+    // Shift and Num Lock turn the values over, Caps Lock turns them on.
+    for (const Step& step : {Step{vkShift, 0}, Step{vkShift, 1}, Step{vkNumLock, 0}, Step{vkCapsLock, 1},
+                             Step{vkCapsLock, 1}, Step{vkNumLock, 0}}) {
+        simulateKey(step.key);
+        pumpFor(60);
+        EXPECT_EQ(diagramDisplayOptions.showDiagramValues, step.shown) << step.key;
+    }
+    // Without their values the diagrams are drawn as before, less the labels.
+    Picture without = capture("portal-moment-no-values.png");
+    EXPECT_GT(withValues.pixelsFarFrom(without, rgbColor(255, 255, 255)), 0);
+    EXPECT_EQ(without.pixelsFarFrom(withValues, rgbColor(255, 255, 255)), 0);
 }
 
 TEST_F(FrameDiagramView, OnlyTheSelectedMemberShowsItsDiagramAndMayFixTheScale) {

@@ -4,17 +4,28 @@
 // lists, and the dialogs whose owners are not there yet.
 #include <gtest/gtest.h>
 
+#include "graphics/hover_feedback.h"
+#include "geometry/usage_marks.h"
 #include "graphics/model_drawing.h"
+#include "graphics/picking.h"
+#include "graphics/view_projection.h"
+#include "graphics/views.h"
 #include "graphics/render_switches.h"
+#include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/object_list_panel.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/cursors.h"
 #include "platform/input_simulation.h"
+#include "platform/memory_blocks.h"
+#include "platform/menus.h"
+#include "platform/tool_bar_controls.h"
 #include "platform/rubber_bands.h"
 #include "shell/analysis_menus.h"
+#include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/dialog_catalogue.h"
 #include "shell/menu_ids.h"
@@ -22,6 +33,7 @@
 #include "shell/menu_table.h"
 #include "shell/object_list_window.h"
 #include "shell/object_numbers.h"
+#include "shell/pointer_polling.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
@@ -31,7 +43,10 @@
 #include "tests/support/user_input.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -113,6 +128,152 @@ TEST_F(ViewTools, ShutInvisibleNodeCancelledStaysOff) {
     clearShutInvisibleNodes();
 }
 
+TEST_F(ViewTools, MismatchingVolumeSurfacesAreToldAndOutlined) {
+    ASSERT_GE(modelTables.surfaceMeshCount, 1);
+    SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+    ASSERT_GT(face->nodeCount, 1);
+    // A volume of the first surface, holding that surface's nodes.
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->surfaceCount = 1;
+    volume->surfaces = allocateArray<SurfaceMesh*>(2);
+    volume->surfaces[0] = face;
+    volume->nodeCount = face->nodeCount;
+    volume->nodes = allocateArray<Node*>(face->nodeCount);
+    for (int32_t n = 0; n < face->nodeCount; ++n) volume->nodes[n] = face->nodes[n];
+    volume->visible = volume->shown = 1;
+    appendVolumeMesh(volume);
+    Picture before = windowPicture(currentViewWindow);
+
+    struct Step {
+        const char* name;
+        void (*change)(VolumeMesh* volume);
+        const char* notice;
+        bool outlined;
+    };
+    for (const Step& step : std::vector<Step>{
+             {"matching", [](VolumeMesh*) {}, "Mismatching volume surfaces not found.", false},
+             // The volume's node list lacks the surface's last node.
+             {"node missing", [](VolumeMesh* v) { --v->nodeCount; }, "Mismatching volume surfaces are hilited.", true},
+             {"surface missing",
+              [](VolumeMesh* v) {
+                  v->surfaces[1] = nullptr;
+                  v->surfaceCount = 2;
+              },
+              "Null volume surface exist", false},
+         }) {
+        step.change(volume);
+        redrawGraphicView(0, true, true);
+        pumpFor(40);
+        AnsweredMessageBoxes boxes;
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Mismatching Volume Surface")) << step.name;
+        pumpFor(60);
+        ASSERT_EQ(boxes.boxes().size(), 1u) << step.name;
+        EXPECT_EQ(boxes.boxes()[0].text, step.notice) << step.name;
+        Picture after = windowPicture(currentViewWindow);
+        EXPECT_EQ(after.pixels() != before.pixels(), step.outlined) << step.name;
+        if (step.outlined) saveScreenshot(mainFrameWindow, "mismatching-volume-surface");
+    }
+    volume->surfaceCount = 1;
+}
+
+namespace {
+
+// View > Hide Objects > the item at the position, as the user chooses it.
+void chooseHideObjectsItem(int32_t position) {
+    MenuRef view = menuUnderBarEntry(mainFrameWindow, "View");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, findSubmenuPosition(getWindowMenu(mainFrameWindow), view)));
+    pumpFor(100);
+    MenuRef hide = getBoundSubmenu(menuHideObjects);
+    ASSERT_NE(hide, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(hide, position - 1)) << position;
+    pumpFor(100);
+}
+
+}  // namespace
+
+TEST_F(ViewTools, HideObjectsHidesOnlyWhatHidingWasEnabledForAndNoneShowsAllAgain) {
+    ASSERT_GE(modelTables.curveCount, 3);
+    ASSERT_GE(modelTables.surfaceMeshCount, 1);
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    chooseTool(toolSelectSurfaceMesh);
+    ASSERT_EQ(pickState.highlightKind, highlightSurfaceMeshes);
+    auto visible = [](int32_t c) { return modelTables.curveTable[c]->displayFlags[5]; };
+
+    Picture whole = windowPicture(currentViewWindow);
+    // Without "Enable Hiding" the selected surface stays.
+    surface->selected = 1;
+    chooseHideObjectsItem(2);
+    EXPECT_EQ(surface->visible, 1);
+    chooseHideObjectsItem(13);
+    EXPECT_EQ(surface->hideable, 1);
+    chooseHideObjectsItem(2);
+    EXPECT_EQ(surface->visible, 0);
+    EXPECT_EQ(surface->selected, 0);
+    // Its boundary curves are left for the picture; the picture lost the surface's mesh.
+    EXPECT_NE(windowPicture(currentViewWindow).pixels(), whole.pixels());
+    saveScreenshot(mainFrameWindow, "hide-selected-surface");
+
+    // Reverse shows what is hidden and hides the other hideable ones: the surface comes back.
+    chooseHideObjectsItem(4);
+    EXPECT_EQ(surface->visible, 1);
+
+    // Curves: the unselected hideable one goes, the selected ones stay.
+    chooseTool(toolSelectCurve);
+    int32_t free = -1;
+    markCurvesInUse();
+    for (int32_t c = 0; c < modelTables.curveCount && free < 0; ++c)
+        if (!modelTables.curveTable[c]->inUse) free = c;
+    ASSERT_GE(free, 0) << "the drawing has a curve that bounds no surface";
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 1;
+    chooseHideObjectsItem(13);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = c == free ? 0 : 1;
+    chooseHideObjectsItem(3);
+    EXPECT_EQ(visible(free), 0);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (c != free) {
+            EXPECT_EQ(visible(c), 1) << c;
+        }
+
+    // None shows everything again.
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    chooseHideObjectsItem(1);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(visible(c), 1) << c;
+    EXPECT_EQ(surface->visible, 1);
+    EXPECT_EQ(windowPicture(currentViewWindow).pixels(), whole.pixels());
+}
+
+TEST_F(ViewTools, TheExceptViewsLeaveOnlyTheAssignedElementsOfTheirKindAndASecondChoiceShowsAll) {
+    ASSERT_GE(modelTables.surfaceMeshCount, 1);
+    auto assignedCurve = [](const Curve* curve) {
+        for (const Curve* s = curve; s; s = s->next)
+            for (int16_t e = 0; e < s->lineElementCount; ++e)
+                if (getPropertySetOfObject(s->lineElements[e])) return true;
+        return false;
+    };
+    auto assignedSurface = [](const SurfaceMesh* surface) {
+        return surface->elementCount > 0 && getPropertySetOfObject(surface->elements[0]) != nullptr;
+    };
+    MenuRef hide = getBoundSubmenu(menuHideObjects);
+    // "Except Line Elements": surfaces go, and the curves without assigned elements.
+    chooseHideObjectsItem(9);
+    EXPECT_NE(getMenuEntryState(hide, 8) & menuEntryChecked, 0);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) EXPECT_EQ(modelTables.surfaceMeshTable[s]->visible, 0);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        EXPECT_EQ(modelTables.curveTable[c]->displayFlags[5], assignedCurve(modelTables.curveTable[c]) ? 1 : 0) << c;
+    saveScreenshot(mainFrameWindow, "except-line-elements");
+    chooseHideObjectsItem(9);
+    EXPECT_EQ(getMenuEntryState(hide, 8) & menuEntryChecked, 0);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(modelTables.curveTable[c]->displayFlags[5], 1) << c;
+    // "Except Surface Elements": every curve goes, and the surfaces without a property set.
+    chooseHideObjectsItem(11);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(modelTables.curveTable[c]->displayFlags[5], 0) << c;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        EXPECT_EQ(modelTables.surfaceMeshTable[s]->visible, assignedSurface(modelTables.surfaceMeshTable[s]) ? 1 : 0);
+    chooseHideObjectsItem(11);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) EXPECT_EQ(modelTables.surfaceMeshTable[s]->visible, 1);
+}
+
 TEST_F(ViewTools, CursorAidsGoOffAboveOneHundredThousandElementsAndComeBackBelow) {
     ASSERT_GT(modelTables.surfaceMeshCount, 0);
     SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
@@ -140,6 +301,157 @@ TEST_F(ViewTools, CursorAidsGoOffAboveOneHundredThousandElementsAndComeBackBelow
     }
     mesh->elementCount = elements;
     EXPECT_NE(menuItemState(mainFrameWindow, "View", "Mark Object Under Cursor") & menuEntryChecked, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Hover feedback
+
+namespace {
+
+PixelPoint pixelOfNode(const Node* node) {
+    int32_t w[2];
+    projectPointToWindow(node->coordinates, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+// A node well inside the view that the node pick finds, with no other node within 15 pixels.
+Node* loneNodeInView() {
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        PixelPoint p = pixelOfNode(modelTables.nodeTable[i]);
+        if (p.x < 30 || p.y < 30 || p.x > client.right - 120 || p.y > client.bottom - 60) continue;
+        bool alone = true;
+        for (int32_t j = 0; j < modelTables.nodeCount && alone; ++j) {
+            PixelPoint q = pixelOfNode(modelTables.nodeTable[j]);
+            alone = j == i || std::abs(q.x - p.x) + std::abs(q.y - p.y) > 15;
+        }
+        if (alone && pickNodeAtPoint(p) == modelTables.nodeTable[i]) return modelTables.nodeTable[i];
+    }
+    return nullptr;
+}
+
+std::string valueFieldText() {
+    char text[32] = "";
+    getBarItemText(coordinateBarWindow(), firstValueField, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+TEST(ObjectTips, NameTheObjectByToolFromOneWithTheElementsPropertySet) {
+    struct Case {
+        int16_t tool;
+        int32_t index, number;
+        const char* name;
+        const char* first;
+        const char* second;
+    };
+    for (const Case& c : {Case{toolSelectNode, 0, -1, nullptr, "N 1", nullptr},
+                          Case{toolSelectCurve, 4, -1, "Arc", "C 5:Arc", nullptr},
+                          Case{toolBaseCurvePick, 4, -1, "", "C 5", nullptr},
+                          Case{toolSelectSurface, 2, -1, nullptr, "P 3", nullptr},
+                          Case{toolSelectRegionBoundary, 0, -1, nullptr, "Right-button click", "to generate mesh"},
+                          Case{toolSelectSurfaceMesh, 1, -1, "Slab", "S 2:Slab", nullptr},
+                          Case{toolSelectVolumeMesh, 6, -1, nullptr, "V 7", nullptr},
+                          Case{toolSelectLineElement, 0, -1, nullptr, "CE 1", "Unassigned"},
+                          Case{toolSelectSurfaceElement, 9, 2, nullptr, "SE 10", "(3)"},
+                          Case{toolSelectVolumeElement, 0, 0, nullptr, "VE 1", "(1)"}}) {
+        char lines[2][64] = {};
+        int32_t count = objectTipLines(c.tool, c.index, c.number, c.name, lines);
+        ASSERT_EQ(count, c.second ? 2 : 1) << c.tool;
+        EXPECT_STREQ(lines[0], c.first) << c.tool;
+        if (c.second) {
+            EXPECT_STREQ(lines[1], c.second) << c.tool;
+        }
+    }
+    char lines[2][64] = {};
+    EXPECT_EQ(objectTipLines(toolZoomIn, 0, 0, nullptr, lines), 0);
+}
+
+TEST_F(ViewTools, HoverOverANodeMarksNumbersAndTipsItAndLeavesNothingBehind) {
+    chooseTool(toolSelectNode);
+    Node* node = loneNodeInView();
+    ASSERT_NE(node, nullptr);
+    static Node* target;
+    target = node;
+    const PixelPoint at = pixelOfNode(node), empty{4, 4};
+    const ColorRef hoverPen = rgbColor(159, 0, 159);
+    loadCursors();
+
+    // With the aids off the pointer turns to the finger over the node and nothing is drawn.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+    pumpFor(40);
+    Picture before = windowPicture(currentViewWindow);
+    std::string field = valueFieldText();
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    EXPECT_TRUE(pumpProgramUntil([] { return getShownCursor() == CursorSet[cursorFinger]; }, 3000));
+    EXPECT_EQ(hoveredNode, nullptr);
+    EXPECT_EQ(windowPicture(currentViewWindow).pixels(), before.pixels());
+
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+    pumpFor(60);
+    before = windowPicture(currentViewWindow);
+
+    // The marker is drawn by XOR in the purple hover pen, the number (from 1) stands in
+    // the coordinate bar and the tip on its yellow box says "N" and the number.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return hoveredNode == target; }, 3000));
+    Picture marked = windowPicture(currentViewWindow);
+    EXPECT_EQ(marked.at(at.x - 2, at.y), before.at(at.x - 2, at.y) ^ hoverPen);
+    EXPECT_EQ(valueFieldText(), std::to_string(node->index + 1));
+    EXPECT_EQ(currentToolHoverNumber(), node->index + 1);
+    ASSERT_GT(objectTipRect.left, -900);
+    EXPECT_EQ(objectTipRect.left, at.x + 5);
+    EXPECT_EQ(objectTipRect.top, at.y + 10);
+    EXPECT_EQ(marked.at(objectTipRect.right - 2, objectTipRect.bottom - 2), rgbColor(255, 255, 191));
+    saveScreenshot(mainFrameWindow, "hover-node-tip");
+
+    // A move within the node draws nothing more; off every object all of it goes.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x + 1, at.y));
+    pumpFor(40);
+    EXPECT_EQ(hoveredNode, node);
+    EXPECT_EQ(windowPicture(currentViewWindow).at(at.x - 2, at.y), marked.at(at.x - 2, at.y));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return hoveredNode == nullptr; }, 3000));
+    EXPECT_EQ(windowPicture(currentViewWindow).pixels(), before.pixels());
+    EXPECT_LT(objectTipRect.left, -900);
+    EXPECT_EQ(valueFieldText(), field);
+
+    // A selected node is not marked.
+    node->selected = 1;
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    pumpFor(60);
+    EXPECT_EQ(hoveredNode, nullptr);
+    node->selected = 0;
+}
+
+TEST_F(ViewTools, DeleteAndBackspaceInTheViewClearTheSelectionAsEditClearDoes) {
+    chooseTool(toolSelectSurfaceMesh);
+    AnsweredMessageBoxes boxes;
+    static std::vector<std::pair<int16_t, int16_t>> dispatched;
+    dispatched.clear();
+    menuDispatchObserver = [](int16_t menu, int16_t position) { dispatched.emplace_back(menu, position); };
+    activateWindowForInput(currentViewWindow);
+    // Typed into a field of the coordinate bar the keys edit the field only.
+    focusBarItem(coordinateBarWindow(), firstValueField);
+    pumpFor(40);
+    simulateKey(vkDelete);
+    pumpFor(60);
+    EXPECT_TRUE(dispatched.empty());
+    for (uint16_t key : {vkDelete, vkBackspace}) {
+        setFocusWindow(currentViewWindow);
+        pumpFor(40);
+        dispatched.clear();
+        simulateKey(key);
+        pumpFor(60);
+        ASSERT_EQ(dispatched.size(), 1u) << key;
+        EXPECT_EQ(dispatched[0].first, menuEdit);
+        EXPECT_EQ(dispatched[0].second, 7);
+    }
+    menuDispatchObserver = nullptr;
 }
 
 TEST_F(ViewTools, NumbersNeedASelectionToolAndTheArrowKeysStepRound) {
@@ -201,8 +513,9 @@ TEST_F(ViewTools, TheAnalysisKindPutsItsPostProcessingOrDiagramMenuIntoTheBar) {
         int16_t shown = c.postMenu ? c.postMenu : c.diagramMenu;
         EXPECT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), getMenuById(shown)), 0) << c.kind;
         for (int16_t other : {610, 611, 612, 613, 614, 615})
-            if (other != shown)
+            if (other != shown) {
                 EXPECT_LT(findSubmenuPosition(getWindowMenu(mainFrameWindow), getMenuById(other)), 0) << c.kind;
+            }
     }
 }
 
@@ -236,6 +549,8 @@ TEST(DialogCatalogue, EveryRowHasItsProcedureOwnerAndHeadline) {
                           Case{614, "Mesh or Outline Overlay", "overlayDialogProc", ownerContourDisplay, "B"},
                           Case{1528, "Section Properties", "sectionPropertiesDialogProc", ownerFrame, "S+H"},
                           Case{853, "Dynamic Mode Selection", "dynamicModeDialogProc", ownerFrame, "V"},
+                          Case{650, "Contour Display", "contourDisplayDialogProc", ownerView, "B+H (cleared)"},
+                          Case{142, "Text Output Items", "continuumOutputItemsDialogProc", ownerView, "B"},
                           Case{167, "Append Solved Data", "appendSolvedDataDialogProc", ownerFrame, "Z"}}) {
         const DialogCatalogueRow* row = findDialogCatalogueRow(c.templateNumber);
         ASSERT_NE(row, nullptr) << c.templateNumber;
