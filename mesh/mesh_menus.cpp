@@ -516,6 +516,7 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
         analysisSettings.inSituStressApplied = 0;
         toolState[wordLastCommand] = panel ? panel->code : 0;
         redrawModel();
+        updateEditMenuState();   // the generation can be undone even when no pick enabled Undo
     } else {
         discardMeshWorkLists();
         removeEmptySurfaceMeshes();
