@@ -127,6 +127,7 @@ TEST_F(MappedVolumes, VolumesHaveTheirCountsOneJacobianSignAndFillTheirRegion) {
         {"tetra 2 Tetr 4", 1, 2, 2, shapeTetra4, 10, 8, 8.0 / 6},
         {"tetra 3 Tetr 4", 1, 3, 3, shapeTetra4, 20, 27, 8.0 / 6},
         {"tetra 2 Tetr 10", 1, 2, 2, shapeTetra10, 10, 1, 8.0 / 6},
+        {"tetra 4 Tetr 10", 1, 4, 4, shapeTetra10, 35, 8, 8.0 / 6},
         // Four corner blocks: 4 corners, 6 edge middles, 4 face centres and the body centre.
         {"tetra 2 Hexa 8", 1, 2, 2, shapeHexa8, 15, 4, 8.0 / 6},
         // Two intervals a block edge: one more node on each of the 28 block edges, on each
@@ -177,6 +178,12 @@ TEST_F(MappedVolumes, VolumesHaveTheirCountsOneJacobianSignAndFillTheirRegion) {
             }
         }
         EXPECT_NEAR(total, c.volume, 1e-12) << c.name;
+        // The volume lists exactly the nodes of its elements: none left in no element.
+        std::set<Node*> used, listed(v->nodes, v->nodes + v->nodeCount);
+        for (int e = 0; e < v->elementCount; ++e)
+            used.insert(v->elements[e]->nodes, v->elements[e]->nodes + v->elements[e]->nodeCount);
+        EXPECT_EQ(used, listed) << c.name;
+        EXPECT_EQ(modelTables.nodeCount, v->nodeCount) << c.name << ": model nodes outside the volume";
         // Every face is shared by two elements or lies on one of the bounding surfaces.
         std::set<Node*> onSurfaces;
         for (int s = 0; s < v->surfaceCount; ++s)
