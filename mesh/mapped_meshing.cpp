@@ -2062,3 +2062,21 @@ bool generatePrismEdgeVolume() {
     destroyChains(chains);
     return true;
 }
+
+namespace {
+
+template <int Slots>
+bool picksFormRegion(bool (*arrange)(std::vector<CurveNodeChain*>&, CurveNodeChain**)) {
+    FacetOrderScope order;
+    std::vector<CurveNodeChain*> chains;
+    CurveNodeChain* slots[Slots] = {};
+    bool ok = arrange(chains, slots);
+    destroyChains(chains);
+    return ok;
+}
+
+}  // namespace
+
+bool boxEdgesFormRegion() { return picksFormRegion<12>(arrangeBoxEdgeChains); }
+bool tetraEdgesFormRegion() { return picksFormRegion<6>(arrangeTetraEdgeChains); }
+bool prismEdgesFormRegion() { return picksFormRegion<9>(identifyPrismEdges); }

@@ -238,6 +238,25 @@ TEST_F(MappedVolumes, DivisionsThatDoNotSuitTheShapeAreRefused) {
     EXPECT_FALSE(run(generateBoxVolume, shapeHexa8));
 }
 
+TEST_F(MappedVolumes, PicksFormARegionOnlyWhenTheirEdgesJoinCornerToCorner) {
+    struct Pick {
+        const char* name;
+        int region;
+        int drop;   // the edge replaced by a wrong one, -1 none
+        bool forms;
+    } cases[] = {{"box", 0, -1, true}, {"box with a diagonal", 0, 3, false}, {"tetra", 1, -1, true},
+                 {"tetra with a loose edge", 1, 2, false}, {"prism", 2, -1, true}, {"prism with a loose edge", 2, 8, false}};
+    for (const Pick& c : cases) {
+        startFreshModel();
+        std::vector<Curve*> curves = c.region == 0 ? box(2) : c.region == 1 ? tetra(2) : prism(2, 2);
+        if (c.drop >= 0) curves[(size_t)c.drop] = divided(line({0, 0, 0}, {1, 1, 1}), 2);
+        pick(curves);
+        bool (*forms)() = c.region == 0 ? boxEdgesFormRegion : c.region == 1 ? tetraEdgesFormRegion : prismEdgesFormRegion;
+        EXPECT_EQ(forms(), c.forms) << c.name;
+        EXPECT_EQ(modelTables.volumeMeshCount, 0) << c.name;
+    }
+}
+
 TEST_F(MappedVolumes, SaveAndReopenKeepEveryMeshAndTheFacesOfAVolume) {
     pick(box(2));
     ASSERT_TRUE(run(generateBoxVolume, shapeHexa8));

@@ -181,7 +181,7 @@ TEST_F(MeshPanels, TwoEdgeQuad8CantileverIsUndoneRegeneratedAndSolvedAsABeamWith
     saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-solved");
 }
 
-TEST_F(MeshPanels, BoxEdgesKeepsGenerateGreyUntilTwelveCurvesArePicked) {
+TEST_F(MeshPanels, BoxEdgesKeepsGenerateGreyUntilTheTwelveEdgesOfABoxArePicked) {
     ASSERT_NE(openPanel("2 Edges"), nullptr);
     // Choosing it again raises the open panel; another command closes it.
     WindowRef first = activeMeshPanel;
@@ -205,6 +205,13 @@ TEST_F(MeshPanels, BoxEdgesKeepsGenerateGreyUntilTwelveCurvesArePicked) {
     }
     routePickToMeshCommand();
     EXPECT_FALSE(isItemEnabled(panel, 1));
+    // Twelve curves, the last a diagonal of the top face: the count is there, the box is not.
+    Curve* diagonal = mapped_test::divided(mapped_test::line({0, 0, 1}, {1, 1, 1}), 2);
+    diagonal->selected = 1;
+    diagonal->selectionOrder = 11;
+    routePickToMeshCommand();
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+    diagonal->selected = 0;
     edges[11]->selected = 1;
     edges[11]->selectionOrder = 11;
     routePickToMeshCommand();
