@@ -4,9 +4,10 @@
 // of the boundary division alone shapes the interior.
 // Hexahedra in tetra and prism edges come from box-shaped blocks cut along the faces'
 // trimmap lines.
-// LEAST: line members of line-element models are not made from the grids; the trimmap
-// keeps one facet point per patch where two patches meet; face surfaces of volumes get
-// no boundary curves.
+// In line-element models the grids give line members on the interior cell sides.
+// LEAST: the trimmap keeps one facet point per patch where two patches meet, and in
+// line-element models its inner lines give no members; face surfaces of volumes get no
+// boundary curves.
 #include "mesh/mapped_meshing.h"
 
 #include "geometry/curve_lifecycle.h"
@@ -207,10 +208,45 @@ Element* makeElement(int16_t shape, int32_t i, int32_t j, std::initializer_list<
 
 void edge(int32_t i, int32_t j, LatticePoint a, LatticePoint b) { appendEdge(at(i + a.di, j + a.dj), at(i + b.di, j + b.dj)); }
 
+// A line member from lattice point (i, j) over span steps of (di, dj): straight, or
+// through the middle node for the quadratic shapes. Members whose ends coincide or that
+// repeat a member made before are dropped.
+void addGridMember(int32_t i, int32_t j, int32_t di, int32_t dj, int32_t span, std::vector<Curve*>& made) {
+    Node* a = at(i, j);
+    Node* b = at(i + span * di, j + span * dj);
+    if (!a || !b || a == b) return;
+    for (const Curve* c : made)
+        if ((c->nodes[0] == a && c->nodes[c->nodeCount - 1] == b) || (c->nodes[0] == b && c->nodes[c->nodeCount - 1] == a))
+            return;
+    Curve* curve = span == 1 ? createLineCurveBetween(a, b) : createQuadraticCurveThrough(a, at(i + di, j + dj), b);
+    appendCurve(curve);
+    made.push_back(curve);
+}
+
+// Line-element models: the interior cell sides (and, for triangles, the cell diagonals)
+// become line members; the boundary sides are the picked curves themselves.
+void buildGridLineMembers() {
+    int16_t shape = meshWorkLists.elementShapeCode;
+    int32_t A = mappedGrid.nodesAlongU, B = mappedGrid.nodesAlongV, span = isQuadratic(shape) ? 2 : 1;
+    bool triangles = shape == shapeTriangle3 || shape == shapeTriangle6;
+    std::vector<Curve*> made;
+    for (int32_t j = 0, cj = 0; j + span <= B - 1; j += span, cj++)
+        for (int32_t i = 0, ci = 0; i + span <= A - 1; i += span, ci++) {
+            if (j > 0) addGridMember(i, j, 1, 0, span, made);
+            if (i > 0) addGridMember(i, j, 0, 1, span, made);
+            if (!triangles) continue;
+            if (rightDiagonal(ci, cj, i, j, span)) addGridMember(i, j, 1, 1, span, made);
+            else addGridMember(i + span, j, -1, 1, span, made);
+        }
+}
+
 }  // namespace
 
 void buildStructuredGridElements() {
-    if (isLineElementModel()) return;
+    if (isLineElementModel()) {
+        buildGridLineMembers();
+        return;
+    }
     MeshWorkLists& l = meshWorkLists;
     int16_t shape = l.elementShapeCode;
     int32_t A = mappedGrid.nodesAlongU, B = mappedGrid.nodesAlongV;

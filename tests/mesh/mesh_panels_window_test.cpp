@@ -6,6 +6,7 @@
 #include "analysis/solver_status.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "platform/dialog_templates.h"
 #include "graphics/view_navigation.h"
@@ -231,6 +232,30 @@ std::vector<Curve*> pickEdges(const std::vector<std::array<double, 3>>& corners,
     }
     routePickToMeshCommand();
     return edges;
+}
+
+TEST_F(MeshPanels, FourEdgesInAFrameModelMakesLineMembersThatUndoTakesBack) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    useKind(elementFrame2d);
+    analysisSettings.modelClass = modelLineElements;
+    WindowRef panel = openPanel("4 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    pumpFor(30);
+    int32_t before = modelTables.curveCount;
+    pickEdges({{0, 3, 0}, {4, 3, 0}, {4, 5, 0}, {0, 5, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 2);
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    // The two interior grid lines of a 3 x 3 grid, two members each; no surface mesh.
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    ASSERT_EQ(modelTables.curveCount, before + 4 + 4);
+    for (int32_t k = before + 4; k < modelTables.curveCount; ++k) EXPECT_EQ(modelTables.curveTable[k]->nodeCount, 2);
+    saveScreenshot(mainFrameWindow, "mesh-panels-frame-members");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.curveCount, before + 4);
 }
 
 TEST_F(MeshPanels, TetraEdgesMakeHexahedraAndPrismEdgesFifteenNodePrismsWithUndo) {
