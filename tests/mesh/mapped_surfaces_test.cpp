@@ -102,6 +102,8 @@ TEST_F(MappedSurfaces, StructuredGridsHaveTheirClosedFormCounts) {
         {"three-edge Tria 3", true, shapeTriangle3, {4, 4, 4}, 15, 16, 30},
         {"three-edge Tria 6", true, shapeTriangle6, {4, 4, 4}, 15, 4, 18},
         {"three-edge Quad 4 (trimmap)", true, shapeQuad4, {4, 4, 4}, 19, 12, -1},
+        // Three 5 x 5 patches less their four block centres, sharing three lines of 5 and the centre.
+        {"three-edge Quad 8 (trimmap)", true, shapeQuad8, {8, 8, 8}, 3 * 21 - 3 * 5 + 1, 12, -1},
     };
     for (const CountCase& c : cases) {
         startFreshModel();
