@@ -8,8 +8,12 @@
 
 struct Curve;
 
-// Seed intervals per division: 1 linear, 2 quadratic element edges.
+// Seed (facet) intervals per division, kept in the model file; 0 in older files counts as 1.
 extern int16_t ElementOrder;
+// The largest order a model file may give: an element side of a quadratic shape holds
+// 2 x order + 1 points of a 256-point row, and a quadrilateral's 2 (2 x order)^2 facet
+// triangles must fit a 16-bit count.
+constexpr int16_t largestElementOrder = 63;
 // Entries of the division position table: N may be at most one less.
 constexpr int32_t divisionTableSize = 4001;
 // The division positions of the last division, scaled by the chain length.

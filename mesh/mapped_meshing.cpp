@@ -2,10 +2,12 @@
 // four-edge (Coons), three-edge (triangle blend and trimmap) and two-edge (lofted)
 // surfaces. Interpolation is uniform in the index of the boundary points: the spacing
 // of the boundary division alone shapes the interior.
-// LEAST: line members of line-element models are not made from the grids; the trimmap
-// keeps one facet point per patch where two patches meet; 15-node prisms, 10-node
-// tetrahedra of prism edges and the hexahedra of tetra and prism edges are refused; face
-// surfaces of volumes get no boundary curves.
+// Hexahedra in tetra and prism edges come from box-shaped blocks cut along the faces'
+// trimmap lines.
+// In line-element models the grids give line members on the interior cell sides.
+// LEAST: the trimmap keeps one facet point per patch where two patches meet, and in
+// line-element models its inner lines give no members; face surfaces of volumes get no
+// boundary curves.
 #include "mesh/mapped_meshing.h"
 
 #include "geometry/curve_lifecycle.h"
@@ -28,9 +30,11 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 MappedNodeList* mappedNodeLists = nullptr;
@@ -109,6 +113,10 @@ void reserveWorkLists(int32_t nodes, int32_t elements, int32_t edges, int32_t fa
     if (!l.facetPoints) facetPointCapacity = 0;
     reserve(l.facetPoints, l.facetPointCount, facetPointCapacity, facets);
 }
+
+// While a volume is cut into hexahedral blocks, the trimmap hands over its inner lines
+// (side middle to centre, nodes only), so the blocks meet the face meshes exactly.
+std::vector<std::vector<Node*>>* trimmapLineRecord = nullptr;
 
 void addFacetPointToLists(SeedPoint* p) {
     MeshWorkLists& l = meshWorkLists;
@@ -200,10 +208,45 @@ Element* makeElement(int16_t shape, int32_t i, int32_t j, std::initializer_list<
 
 void edge(int32_t i, int32_t j, LatticePoint a, LatticePoint b) { appendEdge(at(i + a.di, j + a.dj), at(i + b.di, j + b.dj)); }
 
+// A line member from lattice point (i, j) over span steps of (di, dj): straight, or
+// through the middle node for the quadratic shapes. Members whose ends coincide or that
+// repeat a member made before are dropped.
+void addGridMember(int32_t i, int32_t j, int32_t di, int32_t dj, int32_t span, std::vector<Curve*>& made) {
+    Node* a = at(i, j);
+    Node* b = at(i + span * di, j + span * dj);
+    if (!a || !b || a == b) return;
+    for (const Curve* c : made)
+        if ((c->nodes[0] == a && c->nodes[c->nodeCount - 1] == b) || (c->nodes[0] == b && c->nodes[c->nodeCount - 1] == a))
+            return;
+    Curve* curve = span == 1 ? createLineCurveBetween(a, b) : createQuadraticCurveThrough(a, at(i + di, j + dj), b);
+    appendCurve(curve);
+    made.push_back(curve);
+}
+
+// Line-element models: the interior cell sides (and, for triangles, the cell diagonals)
+// become line members; the boundary sides are the picked curves themselves.
+void buildGridLineMembers() {
+    int16_t shape = meshWorkLists.elementShapeCode;
+    int32_t A = mappedGrid.nodesAlongU, B = mappedGrid.nodesAlongV, span = isQuadratic(shape) ? 2 : 1;
+    bool triangles = shape == shapeTriangle3 || shape == shapeTriangle6;
+    std::vector<Curve*> made;
+    for (int32_t j = 0, cj = 0; j + span <= B - 1; j += span, cj++)
+        for (int32_t i = 0, ci = 0; i + span <= A - 1; i += span, ci++) {
+            if (j > 0) addGridMember(i, j, 1, 0, span, made);
+            if (i > 0) addGridMember(i, j, 0, 1, span, made);
+            if (!triangles) continue;
+            if (rightDiagonal(ci, cj, i, j, span)) addGridMember(i, j, 1, 1, span, made);
+            else addGridMember(i + span, j, -1, 1, span, made);
+        }
+}
+
 }  // namespace
 
 void buildStructuredGridElements() {
-    if (isLineElementModel()) return;
+    if (isLineElementModel()) {
+        buildGridLineMembers();
+        return;
+    }
     MeshWorkLists& l = meshWorkLists;
     int16_t shape = l.elementShapeCode;
     int32_t A = mappedGrid.nodesAlongU, B = mappedGrid.nodesAlongV;
@@ -808,6 +851,8 @@ void buildThreeEdgeMappedMesh() {
             }
         }
     }
+    if (trimmapLineRecord)
+        for (int k = 0; k < 3; k++) trimmapLineRecord->emplace_back(lines[k]->nodes, lines[k]->nodes + h);
     // (corner, slot 0, slot 1, slot 2 reversed, slot 3) for the quadrilaterals at A, B, C.
     struct Quad {
         CurveNodeChain *s0, *s1, *s2, *s3;
@@ -1345,44 +1390,12 @@ bool omittedBoxPoint(int16_t shape, int32_t l, int32_t k, int32_t j) {
     return false;
 }
 
-}  // namespace
-
-bool generateBoxVolume() {
-    FacetOrderScope order;
-    int16_t shape = meshWorkLists.elementShapeCode;
-    std::vector<CurveNodeChain*> chains;
-    CurveNodeChain* E[12] = {};
-    if (!arrangeBoxEdgeChains(chains, E)) {
-        destroyChains(chains);
-        return false;
-    }
-    int32_t kind = classifyDivisions({{E[0], E[1], E[2], E[3]}, {E[4], E[5], E[6], E[7]}, {E[8], E[9], E[10], E[11]}});
-    bool refused = kind == 0 || (kind == 2 && shape != shapeHexa8) || (kind == 4 && shape == shapeTetra10);
-    if (refused) {
-        destroyChains(chains);
-        return false;
-    }
-    meshGeneratorCode = 8;
-    int32_t A = E[0]->nodeCount, B = E[4]->nodeCount, C = E[8]->nodeCount, cells = (A - 1) * (B - 1) * (C - 1);
-    mappedGrid.nodesAlongU = (int16_t)A;
-    mappedGrid.nodesAlongV = (int16_t)B;
-    mappedGrid.nodesAlongW = (int16_t)C;
-    int32_t nodes = A * B * C, elements = cells, perElement = 8;
-    if (shape == shapeTetra4) elements = 5 * cells, perElement = 4;
-    if (shape == shapeTetra10) nodes -= cells / 8, elements = 5 * (cells / 8), perElement = 10;
-    if (shape == shapeHexa20)
-        nodes -= cells / 8 + ((A - 1) * (B + 1) * (C - 1) + (A - 1) * (B - 1) * (C + 1) + (A + 1) * (B - 1) * (C - 1)) / 8,
-            elements = cells / 8, perElement = 20;
-    VolumeMesh* volume = startVolume(nodes, elements, perElement, 6);
-    const int faceSlots[6][4] = {{4, 11, 5, 8}, {7, 10, 6, 9}, {0, 9, 3, 8}, {1, 10, 2, 11}, {0, 7, 1, 4}, {3, 6, 2, 5}};
-    std::vector<SurfaceMesh*> faces;
-    for (const auto& f : faceSlots) {
-        for (int s = 0; s < 4; s++) chainSlots[s] = E[f[s]];
-        faces.push_back(buildFaceSurface(false, faceShapeFor(shape, false)));
-    }
-    for (int s = 0; s < 4; s++) chainSlots[s] = nullptr;
-    GridNodeFinder finder;
-    std::vector<Node*> lattice3((size_t)nodes == 0 ? 0 : (size_t)A * B * C, nullptr);
+// The box lattice of twelve chains (slots 0-3 along u, 4-7 along v, 8-11 along w): nodes
+// strictly inside are new, the others come through the finder; elements of the shape
+// from the element cursor on. With a set, a node already in the volume list is not added again.
+void fillBoxLattice(CurveNodeChain* const E[12], int16_t shape, GridNodeFinder& finder, std::unordered_set<Node*>* added) {
+    int32_t A = E[0]->nodeCount, B = E[4]->nodeCount, C = E[8]->nodeCount;
+    std::vector<Node*> lattice3((size_t)A * B * C, nullptr);
     auto at3 = [&](int32_t l, int32_t k, int32_t j) -> Node*& { return lattice3[((size_t)j * B + k) * A + l]; };
     for (int32_t j = 0; j < C; j++)
         for (int32_t k = 0; k < B; k++)
@@ -1393,9 +1406,8 @@ bool generateBoxVolume() {
                 bool inside = l > 0 && l < A - 1 && k > 0 && k < B - 1 && j > 0 && j < C - 1;
                 Node* node = inside ? addNodeAt(p) : finder.take(p);
                 at3(l, k, j) = node;
-                addVolumeNode(node);
+                if (!added || added->insert(node).second) addVolumeNode(node);
             }
-    elementCursor = 0;
     if (shape == shapeHexa8 || shape == shapeTetra4) {
         for (int32_t j = 0; j + 1 < C; j++)
             for (int32_t k = 0; k + 1 < B; k++)
@@ -1441,6 +1453,86 @@ bool generateBoxVolume() {
                     }
                 }
     }
+}
+
+// Lines of nodes by code, for volumes cut into box-shaped blocks.
+using BlockLines = std::map<int, std::vector<Node*>>;
+
+// Meshes one block of a cut volume: slot s takes line |codes[s]|, read backwards when negative.
+void fillSplitBlock(const BlockLines& lines, const int codes[12], int16_t shape, GridNodeFinder& finder,
+                    std::unordered_set<Node*>& added) {
+    CurveNodeChain* E[12];
+    for (int s = 0; s < 12; s++) {
+        const std::vector<Node*>& line = lines.at(std::abs(codes[s]));
+        size_t n = line.size();
+        E[s] = allocateCurveNodeChain((int32_t)n);
+        for (size_t i = 0; i < n; i++) E[s]->nodes[i] = codes[s] < 0 ? line[n - 1 - i] : line[i];
+    }
+    fillBoxLattice(E, shape, finder, &added);
+    for (CurveNodeChain* c : E) destroyCurveNodeChain(c);
+}
+
+// The two halves of a chain of odd node count, sharing its middle node.
+void addHalfLines(BlockLines& lines, int firstCode, const CurveNodeChain* chain) {
+    int32_t h = (chain->nodeCount + 1) / 2;
+    lines[firstCode].assign(chain->nodes, chain->nodes + h);
+    lines[firstCode + 1].assign(chain->nodes + h - 1, chain->nodes + chain->nodeCount);
+}
+
+// A straight line of count nodes from one node to another, its inner nodes new; the
+// finder knows them, so the blocks that reach them share them.
+std::vector<Node*> straightNodeLine(Node* from, Node* to, int32_t count, GridNodeFinder& finder) {
+    std::vector<Node*> line{from};
+    for (int32_t m = 1; m + 1 < count; m++) {
+        double t = (double)m / (count - 1), p[3];
+        for (int q = 0; q < 3; q++) p[q] = (1 - t) * from->coordinates[q] + t * to->coordinates[q];
+        Node* node = addNodeAt(p);
+        finder.add(node);
+        line.push_back(node);
+    }
+    line.push_back(to);
+    return line;
+}
+
+}  // namespace
+
+bool generateBoxVolume() {
+    FacetOrderScope order;
+    int16_t shape = meshWorkLists.elementShapeCode;
+    std::vector<CurveNodeChain*> chains;
+    CurveNodeChain* E[12] = {};
+    if (!arrangeBoxEdgeChains(chains, E)) {
+        destroyChains(chains);
+        return false;
+    }
+    int32_t kind = classifyDivisions({{E[0], E[1], E[2], E[3]}, {E[4], E[5], E[6], E[7]}, {E[8], E[9], E[10], E[11]}});
+    bool refused = kind == 0 || (kind == 2 && shape != shapeHexa8) || (kind == 4 && shape == shapeTetra10);
+    if (refused) {
+        destroyChains(chains);
+        return false;
+    }
+    meshGeneratorCode = 8;
+    int32_t A = E[0]->nodeCount, B = E[4]->nodeCount, C = E[8]->nodeCount, cells = (A - 1) * (B - 1) * (C - 1);
+    mappedGrid.nodesAlongU = (int16_t)A;
+    mappedGrid.nodesAlongV = (int16_t)B;
+    mappedGrid.nodesAlongW = (int16_t)C;
+    int32_t nodes = A * B * C, elements = cells, perElement = 8;
+    if (shape == shapeTetra4) elements = 5 * cells, perElement = 4;
+    if (shape == shapeTetra10) nodes -= cells / 8, elements = 5 * (cells / 8), perElement = 10;
+    if (shape == shapeHexa20)
+        nodes -= cells / 8 + ((A - 1) * (B + 1) * (C - 1) + (A - 1) * (B - 1) * (C + 1) + (A + 1) * (B - 1) * (C - 1)) / 8,
+            elements = cells / 8, perElement = 20;
+    VolumeMesh* volume = startVolume(nodes, elements, perElement, 6);
+    const int faceSlots[6][4] = {{4, 11, 5, 8}, {7, 10, 6, 9}, {0, 9, 3, 8}, {1, 10, 2, 11}, {0, 7, 1, 4}, {3, 6, 2, 5}};
+    std::vector<SurfaceMesh*> faces;
+    for (const auto& f : faceSlots) {
+        for (int s = 0; s < 4; s++) chainSlots[s] = E[f[s]];
+        faces.push_back(buildFaceSurface(false, faceShapeFor(shape, false)));
+    }
+    for (int s = 0; s < 4; s++) chainSlots[s] = nullptr;
+    GridNodeFinder finder;
+    elementCursor = 0;
+    fillBoxLattice(E, shape, finder, nullptr);
     finishVolume(volume, faces);
     destroyChains(chains);
     return true;
@@ -1542,6 +1634,71 @@ void tetraLatticePoint(CurveNodeChain* const E[6], int32_t n, int32_t j, int32_t
     blendTriangle(side, (double)(j - k) / j, (double)(k - l) / j, out);
 }
 
+// The four faces B-A-C, A-B-D, B-C-D, C-A-D from the edges, some read backwards. With a
+// record, each face's trimmap inner lines are appended to it (three per face).
+std::vector<SurfaceMesh*> buildTetraFaceSurfaces(CurveNodeChain* const E[6], int16_t faceShape,
+                                                 std::vector<std::vector<Node*>>* innerLines) {
+    const struct {
+        int edge;
+        bool reversed;
+    } faceEdges[4][3] = {{{0, true}, {2, true}, {1, true}},
+                         {{0, false}, {4, true}, {3, false}},
+                         {{1, false}, {5, true}, {4, false}},
+                         {{2, false}, {3, true}, {5, false}}};
+    std::vector<SurfaceMesh*> faces;
+    trimmapLineRecord = innerLines;
+    for (const auto& f : faceEdges) {
+        for (int s = 0; s < 3; s++) {
+            if (f[s].reversed) reverseCurveNodeChain(E[f[s].edge]);
+            chainSlots[s] = E[f[s].edge];
+        }
+        faces.push_back(buildFaceSurface(true, faceShape));
+        for (int s = 0; s < 3; s++)
+            if (f[s].reversed) reverseCurveNodeChain(E[f[s].edge]);
+    }
+    trimmapLineRecord = nullptr;
+    for (int s = 0; s < 3; s++) chainSlots[s] = nullptr;
+    return faces;
+}
+
+// Hexahedra in a tetrahedron: four blocks, one per corner, bounded by the halves of the
+// edges, the faces' trimmap lines and the lines from the body centre to the face centres.
+void splitTetraIntoHexBlocks(CurveNodeChain* const E[6], int16_t shape) {
+    int32_t N = E[0]->nodeCount, h = (N + 1) / 2, cells = (h - 1) * (h - 1) * (h - 1);
+    int32_t blockElements = shape == shapeHexa8 ? cells : cells / 8;
+    VolumeMesh* volume = startVolume(4 * h * h * h, 4 * blockElements, shape == shapeHexa8 ? 8 : 20, 4);
+    std::vector<std::vector<Node*>> recorded;
+    std::vector<SurfaceMesh*> faces = buildTetraFaceSurfaces(E, faceShapeFor(shape, true), &recorded);
+    GridNodeFinder finder;
+    BlockLines lines;
+    for (int e = 0; e < 6; e++) addHalfLines(lines, 2 * e, E[e]);
+    // Face f's line k starts at the middle of edge faceSlots[f][(k + 1) % 3].
+    const int faceSlots[4][3] = {{0, 1, 2}, {0, 4, 3}, {1, 5, 4}, {2, 3, 5}};
+    Node* faceCentre[4] = {};
+    for (int f = 0; f < 4; f++)
+        for (int k = 0; k < 3; k++) {
+            Node* middle = E[faceSlots[f][(k + 1) % 3]]->nodes[h - 1];
+            for (size_t r = 3 * (size_t)f; r < 3 * (size_t)f + 3 && r < recorded.size(); r++)
+                if (recorded[r].front() == middle) lines[20 + 3 * f + k] = recorded[r];
+            faceCentre[f] = lines[20 + 3 * f + k].back();
+        }
+    double centre[3] = {0, 0, 0};
+    for (Node* c : faceCentre)
+        for (int q = 0; q < 3; q++) centre[q] += 0.25 * c->coordinates[q];
+    Node* body = addNodeAt(centre);
+    finder.add(body);
+    for (int f = 0; f < 4; f++) lines[40 + f] = straightNodeLine(body, faceCentre[f], h, finder);
+    const int blocks[4][12] = {{21, -43, 24, 0, 31, -7, 25, -40, 5, -22, 41, -29},
+                               {-20, 42, -23, 1, -40, 25, -9, 28, -22, -2, -27, 41},
+                               {-4, -30, 42, -20, 31, -40, 28, -11, 21, -3, 26, -43},
+                               {-30, -6, -23, 42, -29, 41, -27, -10, -43, 26, 8, 24}};
+    mappedGrid.nodesAlongU = mappedGrid.nodesAlongV = mappedGrid.nodesAlongW = (int16_t)h;
+    std::unordered_set<Node*> added;
+    elementCursor = 0;
+    for (const auto& codes : blocks) fillSplitBlock(lines, codes, shape, finder, added);
+    finishVolume(volume, faces);
+}
+
 }  // namespace
 
 bool generateTetraVolume() {
@@ -1554,8 +1711,7 @@ bool generateTetraVolume() {
         return false;
     }
     int32_t kind = classifyDivisions({{E[0], E[1], E[2], E[3], E[4], E[5]}});
-    // The hexahedral split of the tetrahedron is not built: hexahedra are refused.
-    bool refused = kind == 0 || (kind == 2 && shape != shapeTetra4) || shape == shapeHexa8 || shape == shapeHexa20;
+    bool refused = kind == 0 || (kind == 2 && shape != shapeTetra4) || (kind == 4 && shape == shapeHexa20);
     if (refused) {
         destroyChains(chains);
         return false;
@@ -1563,27 +1719,14 @@ bool generateTetraVolume() {
     meshGeneratorCode = 9;
     int32_t N = E[0]->nodeCount, n = N - 1;
     mappedGrid.nodesAlongU = (int16_t)N;
+    if (shape == shapeHexa8 || shape == shapeHexa20) {
+        splitTetraIntoHexBlocks(E, shape);
+        destroyChains(chains);
+        return true;
+    }
     int32_t elements = shape == shapeTetra4 ? n * n * n : (n / 2) * (n / 2) * (n / 2);
     VolumeMesh* volume = startVolume(N * (N + 1) * (N + 2) / 6, elements, shape == shapeTetra4 ? 4 : 10, 4);
-    // Faces B-A-C, A-B-D, B-C-D, C-A-D from the edges, some read backwards.
-    const struct {
-        int edge;
-        bool reversed;
-    } faceEdges[4][3] = {{{0, true}, {2, true}, {1, true}},
-                         {{0, false}, {4, true}, {3, false}},
-                         {{1, false}, {5, true}, {4, false}},
-                         {{2, false}, {3, true}, {5, false}}};
-    std::vector<SurfaceMesh*> faces;
-    for (const auto& f : faceEdges) {
-        for (int s = 0; s < 3; s++) {
-            if (f[s].reversed) reverseCurveNodeChain(E[f[s].edge]);
-            chainSlots[s] = E[f[s].edge];
-        }
-        faces.push_back(buildFaceSurface(true, faceShapeFor(shape, true)));
-        for (int s = 0; s < 3; s++)
-            if (f[s].reversed) reverseCurveNodeChain(E[f[s].edge]);
-    }
-    for (int s = 0; s < 3; s++) chainSlots[s] = nullptr;
+    std::vector<SurfaceMesh*> faces = buildTetraFaceSurfaces(E, faceShapeFor(shape, true), nullptr);
     GridNodeFinder finder;
     std::vector<Node*> lattice3;
     auto index = [](int32_t j, int32_t k, int32_t l) { return j * (j + 1) * (j + 2) / 6 + k * (k + 1) / 2 + l; };
@@ -1706,12 +1849,127 @@ double prismSideFace(CurveNodeChain* const E[9], int A, int B, int bottom, int t
 const int prismTetra[6][3][4] = {{{1, 2, 3, 4}, {2, 3, 4, 5}, {0, 1, 2, 3}}, {{0, 1, 5, 3}, {1, 5, 3, 4}, {2, 0, 1, 5}},
                                  {{2, 0, 4, 5}, {0, 4, 5, 3}, {1, 2, 0, 4}}, {{0, 1, 2, 4}, {2, 3, 4, 5}, {0, 2, 3, 4}},
                                  {{2, 0, 1, 3}, {1, 5, 3, 4}, {2, 1, 5, 3}}, {{1, 2, 0, 5}, {0, 4, 5, 3}, {1, 0, 4, 5}}};
+// The same cuts into 10-node tetrahedra: local 0-5 the 6-node triangle on the lower level,
+// 6-11 on the middle level, 12-17 on the upper level.
+const int prismTetra10[6][3][10] = {
+    {{2, 3, 4, 11, 12, 7, 8, 9, 13, 14}, {4, 11, 12, 13, 14, 9, 10, 17, 15, 16}, {0, 1, 2, 3, 4, 5, 6, 7, 11, 12}},
+    {{0, 1, 2, 9, 16, 11, 6, 7, 17, 12}, {2, 9, 16, 17, 12, 7, 8, 15, 13, 14}, {4, 5, 0, 1, 2, 3, 10, 11, 9, 16}},
+    {{4, 5, 0, 7, 14, 9, 10, 11, 15, 16}, {0, 7, 14, 15, 16, 11, 6, 13, 17, 12}, {2, 3, 4, 5, 0, 1, 8, 9, 7, 14}},
+    {{0, 1, 2, 3, 4, 5, 7, 8, 9, 14}, {4, 11, 12, 13, 14, 9, 10, 17, 15, 16}, {0, 5, 4, 11, 12, 6, 7, 9, 13, 14}},
+    {{4, 5, 0, 1, 2, 3, 11, 6, 7, 12}, {2, 9, 16, 17, 12, 7, 8, 15, 13, 14}, {4, 3, 2, 9, 16, 10, 11, 7, 17, 12}},
+    {{2, 3, 4, 5, 0, 1, 9, 10, 11, 16}, {0, 7, 14, 15, 16, 11, 6, 13, 17, 12}, {2, 1, 0, 7, 14, 8, 9, 11, 15, 16}}};
 
 int sideBitPattern(int b0, int b1, int b2) {
     const int table[6][3] = {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
     for (int p = 0; p < 6; p++)
         if (table[p][0] == b0 && table[p][1] == b1 && table[p][2] == b2) return p;
     return -1;
+}
+
+// The five faces: three four-edge sides, then the bottom and top triangles. With a
+// record, the triangles' trimmap inner lines are appended to it.
+std::vector<SurfaceMesh*> buildPrismFaceSurfaces(CurveNodeChain* const E[9], int16_t shape,
+                                                 std::vector<std::vector<Node*>>* innerLines) {
+    const int quadFaces[3][4] = {{0, 6, 1, 3}, {1, 7, 2, 4}, {2, 8, 0, 5}};
+    const int triFaces[2][3] = {{3, 4, 5}, {6, 7, 8}};
+    std::vector<SurfaceMesh*> faces;
+    for (const auto& f : quadFaces) {
+        for (int s = 0; s < 4; s++) chainSlots[s] = E[f[s]];
+        faces.push_back(buildFaceSurface(false, faceShapeFor(shape, false)));
+    }
+    trimmapLineRecord = innerLines;
+    for (const auto& f : triFaces) {
+        for (int s = 0; s < 3; s++) chainSlots[s] = E[f[s]];
+        faces.push_back(buildFaceSurface(true, faceShapeFor(shape, true)));
+    }
+    trimmapLineRecord = nullptr;
+    for (int s = 0; s < 4; s++) chainSlots[s] = nullptr;
+    return faces;
+}
+
+// Hexahedra in a prism: three blocks standing on the verticals, cut along the lines from
+// the middles of the triangle edges to the centroids.
+void generatePrismEdgeHexVolume(CurveNodeChain* const E[9], int16_t shape) {
+    int32_t N = E[0]->nodeCount, M = E[3]->nodeCount, h = (M + 1) / 2;
+    int32_t cells = (N - 1) * (h - 1) * (h - 1), blockElements = shape == shapeHexa8 ? cells : cells / 8;
+    VolumeMesh* volume = startVolume(3 * N * h * h, 3 * blockElements, shape == shapeHexa8 ? 8 : 20, 5);
+    std::vector<std::vector<Node*>> recorded;
+    std::vector<SurfaceMesh*> faces = buildPrismFaceSurfaces(E, shape, &recorded);
+    GridNodeFinder finder;
+    BlockLines lines;
+    for (int v = 0; v < 3; v++) lines[v].assign(E[v]->nodes, E[v]->nodes + N);
+    for (int e = 0; e < 6; e++) addHalfLines(lines, 3 + 2 * e, E[3 + e]);
+    // The middle line of each side face, bottom to top, from the face's own nodes.
+    const int sideFaces[3][4] = {{0, 1, 3, 6}, {1, 2, 4, 7}, {2, 0, 5, 8}};
+    for (int f = 0; f < 3; f++)
+        for (int32_t i = 0; i < N; i++) {
+            double p[3];
+            for (int q = 0; q < 3; q++)
+                p[q] = prismSideFace(E, sideFaces[f][0], sideFaces[f][1], sideFaces[f][2], sideFaces[f][3], i, h - 1, q);
+            lines[20 + f].push_back(finder.take(p));
+        }
+    // The trimmap's lines of the bottom (23-25) and top (26-28) run from the middles of
+    // edges 1-2, 2-0 and 0-1 to the centroid.
+    for (size_t r = 0; r < recorded.size() && r < 6; r++) lines[23 + (int)r] = recorded[r];
+    Node* bottom = lines[23].back();
+    Node* top = lines[26].back();
+    std::vector<Node*>& axis = lines[29];
+    axis.push_back(bottom);
+    for (int32_t i = 1; i + 1 < N; i++) {
+        double p[3];
+        for (int q = 0; q < 3; q++)
+            p[q] = (E[0]->nodes[i]->coordinates[q] + E[1]->nodes[i]->coordinates[q] + E[2]->nodes[i]->coordinates[q]) / 3;
+        Node* node = addNodeAt(p);
+        finder.add(node);
+        axis.push_back(node);
+    }
+    axis.push_back(top);
+    const int blocks[3][12] = {{0, 20, 29, 22, 3, 24, 27, 9, -8, -14, 28, 25},
+                               {1, 21, 29, 20, 5, 25, 28, 11, -4, -10, 26, 23},
+                               {2, 22, 29, 21, 7, 23, 26, 13, -6, -12, 27, 24}};
+    int16_t keptM = mappedGrid.nodesAlongV;
+    mappedGrid.nodesAlongV = mappedGrid.nodesAlongW = (int16_t)h;
+    std::unordered_set<Node*> added;
+    elementCursor = 0;
+    for (const auto& codes : blocks) fillSplitBlock(lines, codes, shape, finder, added);
+    mappedGrid.nodesAlongV = keptM;
+    finishVolume(volume, faces);
+}
+
+// The lattice triangle f of row j: corners as (row, column) pairs.
+void prismLatticeTriangle(int32_t j, int32_t f, int32_t t[3][2]) {
+    int32_t c = f / 2;
+    if (f % 2 == 0) {
+        int32_t r[3][2] = {{j, c}, {j + 1, c + 1}, {j + 1, c}};
+        std::copy(&r[0][0], &r[0][0] + 6, &t[0][0]);
+    } else {
+        int32_t r[3][2] = {{j, c}, {j, c + 1}, {j + 1, c + 1}};
+        std::copy(&r[0][0], &r[0][0] + 6, &t[0][0]);
+    }
+}
+
+// Which way each side's face diagonal runs, so that neighbouring prisms cut shared faces
+// alike and the side faces alternate as their Union Jack meshes do. lastRow is the row
+// count less one; layer the element layer.
+int prismCutPattern(const int32_t t[3][2], int32_t j, int32_t f, int32_t layer, int32_t lastRow) {
+    bool flag = (j + layer) % 2 == 1;
+    int bits[3];
+    for (int s = 0; s < 3; s++) {
+        const int32_t* from = t[s];
+        const int32_t* to = t[(s + 1) % 3];
+        bool crosses = from[0] != to[0];
+        bool forward = to[0] > from[0] || (to[0] == from[0] && to[1] > from[1]);
+        bits[s] = crosses && flag ? (forward ? 1 : 0) : (forward ? 0 : 1);
+    }
+    if (f == 2 * j) bits[0] = flag ? 1 : 0;
+    if (j == lastRow && f % 2 == 0) bits[1] = (f / 2 + layer) % 2 == 0 ? 1 : 0;
+    if (f == 0) bits[2] = flag ? 0 : 1;
+    int pattern = sideBitPattern(bits[0], bits[1], bits[2]);
+    if (pattern < 0) {
+        reportNotice("Wrong Formation of edges ????");
+        pattern = 0;
+    }
+    return pattern;
 }
 
 }  // namespace
@@ -1726,8 +1984,8 @@ bool generatePrismEdgeVolume() {
         return false;
     }
     int32_t kind = classifyDivisions({{E[0], E[1], E[2]}, {E[3], E[4], E[5], E[6], E[7], E[8]}});
-    // 15-node prisms, 10-node tetrahedra and the hexahedral form are not built yet.
-    bool refused = kind == 0 || (kind == 2 && shape != shapeWedge6) || (shape != shapeWedge6 && shape != shapeTetra4);
+    bool quarters = shape == shapeTetra10 || shape == shapeHexa20;
+    bool refused = kind == 0 || (kind == 2 && shape != shapeWedge6) || (kind == 4 && quarters);
     if (refused) {
         destroyChains(chains);
         return false;
@@ -1736,26 +1994,26 @@ bool generatePrismEdgeVolume() {
     int32_t N = E[0]->nodeCount, M = E[3]->nodeCount, T = M * (M + 1) / 2;
     mappedGrid.nodesAlongU = (int16_t)N;
     mappedGrid.nodesAlongV = (int16_t)M;
-    int32_t cells = (M - 1) * (M - 1) * (N - 1);
-    VolumeMesh* volume =
-        startVolume(N * T, shape == shapeTetra4 ? 3 * cells : cells, shape == shapeTetra4 ? 4 : 6, 5);
-    const int quadFaces[3][4] = {{0, 6, 1, 3}, {1, 7, 2, 4}, {2, 8, 0, 5}};
-    const int triFaces[2][3] = {{3, 4, 5}, {6, 7, 8}};
-    std::vector<SurfaceMesh*> faces;
-    for (const auto& f : quadFaces) {
-        for (int s = 0; s < 4; s++) chainSlots[s] = E[f[s]];
-        faces.push_back(buildFaceSurface(false, faceShapeFor(shape, false)));
+    if (shape == shapeHexa8 || shape == shapeHexa20) {
+        generatePrismEdgeHexVolume(E, shape);
+        destroyChains(chains);
+        return true;
     }
-    for (const auto& f : triFaces) {
-        for (int s = 0; s < 3; s++) chainSlots[s] = E[f[s]];
-        faces.push_back(buildFaceSurface(true, faceShapeFor(shape, true)));
-    }
-    for (int s = 0; s < 4; s++) chainSlots[s] = nullptr;
+    int32_t cells = (M - 1) * (M - 1) * (N - 1), nodeTotal = N * T, elements = cells, perElement = 6;
+    if (shape == shapeTetra4) elements = 3 * cells, perElement = 4;
+    if (shape == shapeTetra10) elements = 3 * cells / 8, perElement = 10;
+    if (shape == shapeWedge15) nodeTotal -= 3 * (M + 1) * (N - 1) * (M - 1) / 16, elements = cells / 8, perElement = 15;
+    VolumeMesh* volume = startVolume(nodeTotal, elements, perElement, 5);
+    std::vector<SurfaceMesh*> faces = buildPrismFaceSurfaces(E, shape, nullptr);
     GridNodeFinder finder;
-    std::vector<Node*> nodes;
+    // Lattice point (level i, row j, column k); 15-node prisms skip the odd levels' points
+    // that are no element corner.
+    std::vector<Node*> lattice((size_t)N * T, nullptr);
+    auto at = [&](int32_t i, int32_t j, int32_t k) -> Node*& { return lattice[(size_t)i * T + j * (j + 1) / 2 + k]; };
     for (int32_t i = 0; i < N; i++)
         for (int32_t j = 0; j < M; j++)
             for (int32_t k = 0; k <= j; k++) {
+                if (shape == shapeWedge15 && i % 2 == 1 && (j % 2 == 1 || k % 2 == 1)) continue;
                 int32_t a = M - 1 - j, b = j - k, c = M - 1 - a - b;
                 Node* node;
                 if (a == M - 1) node = E[0]->nodes[i];
@@ -1778,48 +2036,83 @@ bool generatePrismEdgeVolume() {
                     }
                     node = finder.take(p);
                 }
-                nodes.push_back(node);
+                at(i, j, k) = node;
                 addVolumeNode(node);
             }
     elementCursor = 0;
-    for (int32_t layer = 0; layer + 1 < N; layer++)
-        for (int32_t j = 0; j + 1 < M; j++)
-            for (int32_t f = 0; f <= 2 * j; f++) {
-                int32_t g = j * (j + 1) / 2 + f / 2, h = (j + 1) * (j + 2) / 2 + f / 2;
-                int32_t t[3] = {g, h + 1, h};
-                if (f % 2 == 1) t[0] = g, t[1] = g + 1, t[2] = h + 1;
-                int32_t base = layer * T;
-                Node* local[6];
-                for (int c = 0; c < 3; c++) {
-                    local[c] = nodes[(size_t)(base + t[c])];
-                    local[c + 3] = nodes[(size_t)(base + T + t[c])];
+    if (shape == shapeWedge6 || shape == shapeTetra4) {
+        for (int32_t layer = 0; layer + 1 < N; layer++)
+            for (int32_t j = 0; j + 1 < M; j++)
+                for (int32_t f = 0; f <= 2 * j; f++) {
+                    int32_t t[3][2];
+                    prismLatticeTriangle(j, f, t);
+                    Node* local[6];
+                    for (int c = 0; c < 3; c++) {
+                        local[c] = at(layer, t[c][0], t[c][1]);
+                        local[c + 3] = at(layer + 1, t[c][0], t[c][1]);
+                    }
+                    if (shape == shapeWedge6) {
+                        Element* e = nextVolumeElement(shape);
+                        for (int c = 0; c < 6; c++) e->nodes[c] = local[c];
+                        continue;
+                    }
+                    int pattern = prismCutPattern(t, j, f, layer, M - 2);
+                    for (int q = 0; q < 3; q++) {
+                        Element* e = nextVolumeElement(shape);
+                        for (int c = 0; c < 4; c++) e->nodes[c] = local[prismTetra[pattern][q][c]];
+                    }
                 }
-                if (shape == shapeWedge6) {
-                    Element* e = nextVolumeElement(shape);
-                    for (int c = 0; c < 6; c++) e->nodes[c] = local[c];
-                    continue;
+    } else {
+        // Quadratic shapes: element triangles of the every-second lattice, their six-node
+        // rings read from the full one.
+        int32_t rows = (M - 1) / 2;
+        for (int32_t layer = 0; 2 * layer + 2 < N; layer++)
+            for (int32_t j = 0; j < rows; j++)
+                for (int32_t f = 0; f <= 2 * j; f++) {
+                    int32_t t[3][2];
+                    prismLatticeTriangle(j, f, t);
+                    int32_t ring[6][2];
+                    for (int c = 0; c < 3; c++) {
+                        const int32_t* p = t[c];
+                        const int32_t* q = t[(c + 1) % 3];
+                        ring[2 * c][0] = 2 * p[0], ring[2 * c][1] = 2 * p[1];
+                        ring[2 * c + 1][0] = p[0] + q[0], ring[2 * c + 1][1] = p[1] + q[1];
+                    }
+                    Node* local[18];
+                    for (int level = 0; level < 3; level++)
+                        for (int c = 0; c < 6; c++) local[6 * level + c] = at(2 * layer + level, ring[c][0], ring[c][1]);
+                    if (shape == shapeWedge15) {
+                        Element* e = nextVolumeElement(shape);
+                        const int order[15] = {0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 13, 14, 15, 16, 17};
+                        for (int c = 0; c < 15; c++) e->nodes[c] = local[order[c]];
+                        continue;
+                    }
+                    int pattern = prismCutPattern(t, j, f, layer, rows - 1);
+                    for (int q = 0; q < 3; q++) {
+                        Element* e = nextVolumeElement(shape);
+                        for (int c = 0; c < 10; c++) e->nodes[c] = local[prismTetra10[pattern][q][c]];
+                    }
                 }
-                bool flag = (j + layer) % 2 == 1;
-                int bits[3];
-                for (int s = 0; s < 3; s++) {
-                    int32_t from = t[s], to = t[(s + 1) % 3];
-                    bool crosses = std::abs(to - from) > 1;
-                    bits[s] = crosses && flag ? (to >= from ? 1 : 0) : (to < from ? 1 : 0);
-                }
-                if (f == 2 * j) bits[0] = flag ? 1 : 0;
-                if (j == M - 2 && f % 2 == 0) bits[1] = (f / 2 + layer) % 2 == 0 ? 1 : 0;
-                if (f == 0) bits[2] = flag ? 0 : 1;
-                int pattern = sideBitPattern(bits[0], bits[1], bits[2]);
-                if (pattern < 0) {
-                    reportNotice("Wrong Formation of edges ????");
-                    pattern = 0;
-                }
-                for (int q = 0; q < 3; q++) {
-                    Element* e = nextVolumeElement(shape);
-                    for (int c = 0; c < 4; c++) e->nodes[c] = local[prismTetra[pattern][q][c]];
-                }
-            }
+    }
     finishVolume(volume, faces);
     destroyChains(chains);
     return true;
 }
+
+namespace {
+
+template <int Slots>
+bool picksFormRegion(bool (*arrange)(std::vector<CurveNodeChain*>&, CurveNodeChain**)) {
+    FacetOrderScope order;
+    std::vector<CurveNodeChain*> chains;
+    CurveNodeChain* slots[Slots] = {};
+    bool ok = arrange(chains, slots);
+    destroyChains(chains);
+    return ok;
+}
+
+}  // namespace
+
+bool boxEdgesFormRegion() { return picksFormRegion<12>(arrangeBoxEdgeChains); }
+bool tetraEdgesFormRegion() { return picksFormRegion<6>(arrangeTetraEdgeChains); }
+bool prismEdgesFormRegion() { return picksFormRegion<9>(identifyPrismEdges); }

@@ -48,6 +48,11 @@ bool generateTwoEdgeSurface();
 bool generateBoxVolume();
 bool generateTetraVolume();
 bool generatePrismEdgeVolume();
+// True when the picked curves join into the edges of a box, tetrahedron or prism, each
+// corner to corner: the volume panels enable Generate then.
+bool boxEdgesFormRegion();
+bool tetraEdgesFormRegion();
+bool prismEdgesFormRegion();
 
 // True when the curves, taken in order and each either way round, join end to end
 // into at most 1 + extraChains chains.

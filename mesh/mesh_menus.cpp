@@ -327,13 +327,13 @@ void handleThreeEdgeSurfaceControl(WindowRef panel, int16_t item, int16_t n) {
 
 // ---- Volume panels ----------------------------------------------------------------------
 
-void afterVolumePick(WindowRef panel, int32_t minimum) {
-    bool ok = pickedCurvesAreDivided() && pickedCurveCount >= minimum;
+void afterVolumePick(WindowRef panel, int32_t minimum, bool (*formsRegion)()) {
+    bool ok = pickedCurvesAreDivided() && pickedCurveCount >= minimum && formsRegion();
     setGenerateEnabled(panel, ok);
 }
-void afterBoxPick(WindowRef panel) { afterVolumePick(panel, 12); }
-void afterPrismPick(WindowRef panel) { afterVolumePick(panel, 9); }
-void afterTetraPick(WindowRef panel) { afterVolumePick(panel, 6); }
+void afterBoxPick(WindowRef panel) { afterVolumePick(panel, 12, boxEdgesFormRegion); }
+void afterPrismPick(WindowRef panel) { afterVolumePick(panel, 9, prismEdgesFormRegion); }
+void afterTetraPick(WindowRef panel) { afterVolumePick(panel, 6, tetraEdgesFormRegion); }
 
 void initVolumePanel(WindowRef panel, int16_t code) {
     int16_t shape = *solidShapeOf(code);
@@ -516,6 +516,7 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
         analysisSettings.inSituStressApplied = 0;
         toolState[wordLastCommand] = panel ? panel->code : 0;
         redrawModel();
+        updateEditMenuState();   // the generation can be undone even when no pick enabled Undo
     } else {
         discardMeshWorkLists();
         removeEmptySurfaceMeshes();

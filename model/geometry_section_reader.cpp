@@ -26,6 +26,7 @@
 #include "platform/notices.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 Element** readElementList = nullptr;
@@ -553,7 +554,7 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     int64_t bytes = 8LL * edges + 4LL * ((int64_t)curves + elements + nodes) +
                     (int64_t)(realBytes() * CoordinateCount + 4) * facets + (facets ? 2LL * elements : 0);
     if (!fitsInModelData(1, bytes)) return false;
-    surface->visible = head[0] ? 1 : 0;
+    surface->isStandalone = head[0] ? 1 : 0;
     surface->styleWord = (int16_t)head[1];
     surface->splitCode = (int16_t)head[5];
     surface->boundarySet = boundarySetAt(head[6]);
@@ -666,4 +667,14 @@ bool readVolumeMeshSection(int32_t count) {
         if (!readVolumeMesh(volume, marks)) return false;
     }
     return true;
+}
+
+void settleReadFaceMarks() {
+    // A face that no volume lists is a surface of its own: only a volume's faces go with it.
+    std::unordered_set<const SurfaceMesh*> faces;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; v++)
+        for (int16_t i = 0; i < modelTables.volumeMeshTable[v]->surfaceCount; i++)
+            faces.insert(modelTables.volumeMeshTable[v]->surfaces[i]);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; s++)
+        if (!faces.count(modelTables.surfaceMeshTable[s])) modelTables.surfaceMeshTable[s]->isStandalone = 1;
 }

@@ -41,6 +41,8 @@ bool readCurveSection();
 bool readSurfacePrimitiveSection(int32_t count);
 bool readSurfaceMeshSection();
 bool readVolumeMeshSection(int32_t count);
+// After the volumes: a surface read as a face that no volume lists becomes standalone.
+void settleReadFaceMarks();
 bool readAnchorLinks();
 // After every section: unclaimed mesh elements are freed and the element table keeps
 // the analysis elements; false, with nothing freed, when an analysis element has no mesh

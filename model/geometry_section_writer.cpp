@@ -261,8 +261,9 @@ static bool writeElementTriangles(const Element* element, const std::unordered_m
 
 static bool writeSurfaceMesh(const SurfaceMesh* surface) {
     int32_t name = nameLength(surface->name, objectNameLength);
+    // Word 0 is the flag the surface was made with: 0 for a face made as part of a volume.
     int32_t head[surfaceMeshRecordWords] = {
-        surface->visible ? 1 : 0,
+        surface->isStandalone ? 1 : 0,
         surface->styleWord,
         surface->elementCount,
         surface->edgeCount,

@@ -73,7 +73,7 @@ extern bool writeOtherByteOrder;
 
 // Summary words of the model that no other record keeps.
 struct ModelSummarySettings {
-    int16_t elementOrder;               // meshing option
+    int16_t elementOrder;               // the file's ElementOrder until its read succeeds
     int16_t stepDataKind;
     int16_t coupledStructuralOption;
     uint8_t resultsAsDoubles;           // result values are stored as doubles

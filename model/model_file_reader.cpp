@@ -12,6 +12,7 @@
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/light_sources.h"
+#include "mesh/curve_division.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
 #include "model/property_set_sections.h"
@@ -195,6 +196,7 @@ bool readModelHeader() {
     a.geotechnical = w[26] != 0;
     a.staged = isDistributorVariant() ? 0 : w[27] != 0;
     ModelSummarySettings& m = modelFileState.modelSummarySettings;
+    if (w[30] < 0 || w[30] > largestElementOrder) return false;
     m.elementOrder = (int16_t)w[30];
     resultArea.resultBlockHeaderWordCount = (int16_t)w[31];
     switch (productVariant) {
@@ -526,6 +528,7 @@ bool readModelSections() {
     if (w[16] > 0 && (!position(slotSurfacePrimitives) || !readSurfacePrimitiveSection(w[16]))) return false;
     if (w[17] > 0 && (!position(slotSurfaceMeshes) || !readSurfaceMeshSection())) return false;
     if (w[18] > 0 && (!position(slotVolumeMeshes) || !readVolumeMeshSection(w[18]))) return false;
+    settleReadFaceMarks();
     if (base && (w[7] > 0 || w[13] > 0) && (!position(slotLoadSets) || !readLoadSection(w[7], w[13])))
         return false;
     if (base && w[10] + w[29] + w[70] > 0 && (!position(slotFieldConditionSets) || !readFieldConditionSetSection()))
@@ -635,6 +638,8 @@ bool readModelFile() {
         return false;
     }
     releaseSetAsideModel();
+    int16_t order = modelFileState.modelSummarySettings.elementOrder;
+    ElementOrder = order > 0 ? order : 1;
     reportInvalidObjects();
     return true;
 }

@@ -15,6 +15,7 @@
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_set_records.h"
 #include "graphics/light_sources.h"
+#include "mesh/curve_division.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
 #include "model/buffered_file_stream.h"
@@ -222,7 +223,7 @@ static void composeModelSummary(int32_t* w) {
     w[27] = a.staged != 0;
     w[28] = a.coupled ? attributeSetTables.secondFieldPropertySetCount : 0;
     w[29] = writtenFieldConditionCount(1);
-    w[30] = m.elementOrder;
+    w[30] = ElementOrder;
     w[31] = resultBlockHeaderWords;
     switch (productVariant) {
     case variantStandard:

@@ -11,6 +11,7 @@
 #include "attributes/local_axis_sets.h"
 #include "geometry/geometry_kernel.h"
 #include "greenhouse/greenhouse_model.h"
+#include "mesh/curve_division.h"
 #include "graphics/render_faces.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
@@ -33,6 +34,7 @@ void startFreshModel() {
     setDefaultIntegrationScheme();
     resetAnalysisOptions();
     CoordinateCount = 3;
+    ElementOrder = 1;
     maxNodeDofCount = fluidPressureDofMode = 0;
     anchorsPresent = loadCombinationsOn = inSituStressDefined = 0;
 }

@@ -327,7 +327,7 @@ void enableGreenhouseMenusForModel(bool modelPresent) {
 void updateEditMenuState() {
     if (!currentViewWindow) return;
     MenuRef edit = menuHandles.edit;
-    if (isUndoAvailable() || undoAvailable)
+    if (isUndoAvailable() || undoAvailable || meshUndoStep != MeshUndoStep::none)
         enableMenuItemAt(edit, 1);
     else
         disableMenuItemAt(edit, 1);

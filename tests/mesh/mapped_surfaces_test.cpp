@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "mesh/curve_node_chains.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/project_setup.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/support/report_recorder.h"
 
@@ -99,6 +102,8 @@ TEST_F(MappedSurfaces, StructuredGridsHaveTheirClosedFormCounts) {
         {"three-edge Tria 3", true, shapeTriangle3, {4, 4, 4}, 15, 16, 30},
         {"three-edge Tria 6", true, shapeTriangle6, {4, 4, 4}, 15, 4, 18},
         {"three-edge Quad 4 (trimmap)", true, shapeQuad4, {4, 4, 4}, 19, 12, -1},
+        // Three 5 x 5 patches less their four block centres, sharing three lines of 5 and the centre.
+        {"three-edge Quad 8 (trimmap)", true, shapeQuad8, {8, 8, 8}, 3 * 21 - 3 * 5 + 1, 12, -1},
     };
     for (const CountCase& c : cases) {
         startFreshModel();
@@ -125,6 +130,42 @@ TEST_F(MappedSurfaces, StructuredGridsHaveTheirClosedFormCounts) {
                 own.insert(s->elements[e]->nodes[k]);
             }
             EXPECT_EQ((int)own.size(), s->elements[e]->nodeCount) << c.name;
+        }
+    }
+}
+
+TEST_F(MappedSurfaces, LineElementModelsGetMembersOnTheInteriorCellSides) {
+    struct MemberCase {
+        const char* name;
+        int16_t shape;
+        int nu, nv;
+        int members, nodesPerMember;
+    } cases[] = {
+        {"3 x 3 Quad 4: two interior grid lines of two segments", shapeQuad4, 2, 2, 4, 2},
+        {"3 x 3 Tria 3: the same and a diagonal in each cell", shapeTriangle3, 2, 2, 8, 2},
+        {"Quad 8, A = 5, B = 3: the middle column through its mid node", shapeQuad8, 4, 2, 1, 3},
+    };
+    for (const MemberCase& c : cases) {
+        startFreshModel();
+        analysisSettings.structuralKind = elementFrame2d;
+        resolveAnalysisKind();
+        analysisSettings.modelClass = modelLineElements;
+        pick(rectangle(4, 2, c.nu, c.nv));
+        generate(mapFourEdgeRegion, c.shape);
+        EXPECT_EQ(modelTables.surfaceMeshCount, 0) << c.name;
+        ASSERT_EQ(modelTables.curveCount, 4 + c.members) << c.name;
+        std::set<std::pair<Node*, Node*>> ends;
+        for (int32_t k = 4; k < modelTables.curveCount; ++k) {
+            const Curve* member = modelTables.curveTable[k];
+            ASSERT_EQ(member->nodeCount, c.nodesPerMember) << c.name;
+            Node *a = member->nodes[0], *b = member->nodes[member->nodeCount - 1];
+            EXPECT_NE(a, b) << c.name;
+            EXPECT_TRUE(ends.insert({std::min(a, b), std::max(a, b)}).second) << c.name << ": a member twice";
+            // Interior sides only: a member never runs along the rectangle's boundary.
+            bool alongX = std::fabs(a->coordinates[1] - b->coordinates[1]) < 1e-12;
+            bool alongY = std::fabs(a->coordinates[0] - b->coordinates[0]) < 1e-12;
+            if (alongX) EXPECT_TRUE(a->coordinates[1] > 1e-9 && a->coordinates[1] < 2 - 1e-9) << c.name;
+            if (alongY) EXPECT_TRUE(a->coordinates[0] > 1e-9 && a->coordinates[0] < 4 - 1e-9) << c.name;
         }
     }
 }

@@ -104,6 +104,7 @@ std::vector<std::vector<int>> cornerFaces(int nodeCount) {
     case 10: return {{0, 2, 4}, {0, 2, 9}, {2, 4, 9}, {0, 4, 9}};
     case 6: return {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
     case 8: return {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    case 15: return {{0, 2, 4}, {9, 11, 13}, {0, 2, 11, 9}, {2, 4, 13, 11}, {4, 0, 9, 13}};
     default: return {{0, 2, 4, 6}, {12, 14, 16, 18}, {0, 2, 14, 12}, {2, 4, 16, 14}, {4, 6, 18, 16}, {6, 0, 12, 18}};
     }
 }
@@ -126,9 +127,25 @@ TEST_F(MappedVolumes, VolumesHaveTheirCountsOneJacobianSignAndFillTheirRegion) {
         {"tetra 2 Tetr 4", 1, 2, 2, shapeTetra4, 10, 8, 8.0 / 6},
         {"tetra 3 Tetr 4", 1, 3, 3, shapeTetra4, 20, 27, 8.0 / 6},
         {"tetra 2 Tetr 10", 1, 2, 2, shapeTetra10, 10, 1, 8.0 / 6},
+        {"tetra 4 Tetr 10", 1, 4, 4, shapeTetra10, 35, 8, 8.0 / 6},
+        // Four corner blocks: 4 corners, 6 edge middles, 4 face centres and the body centre.
+        {"tetra 2 Hexa 8", 1, 2, 2, shapeHexa8, 15, 4, 8.0 / 6},
+        // Two intervals a block edge: one more node on each of the 28 block edges, on each
+        // of the 18 block faces and inside each block.
+        {"tetra 4 Hexa 8", 1, 4, 4, shapeHexa8, 15 + 28 + 18 + 4, 32, 8.0 / 6},
+        // The 28 block edges (12 edge halves, 12 face lines, 4 axes) add their middle node.
+        {"tetra 4 Hexa 20", 1, 4, 4, shapeHexa20, 15 + 28, 4, 8.0 / 6},
         {"prism Pris 6", 2, 2, 3, shapeWedge6, 6 * 4, 4 * 3, 12},
         {"prism Tetr 4", 2, 2, 2, shapeTetra4, 6 * 3, 3 * 4 * 2, 12},
         {"prism 4 x 2 Tetr 4", 2, 4, 2, shapeTetra4, 15 * 3, 3 * 16 * 2, 12},
+        {"prism 4 x 4 Tetr 10", 2, 4, 4, shapeTetra10, 15 * 5, 3 * 16 * 4 / 8, 12},
+        // Odd levels keep the element corners only: N T - 3 (M + 1)(N - 1)(M - 1) / 16.
+        {"prism Pris 15", 2, 2, 2, shapeWedge15, 6 * 3 - 3, 1, 12},
+        {"prism 4 x 4 Pris 15", 2, 4, 4, shapeWedge15, 15 * 5 - 3 * 6 * 4 * 4 / 16, 16 * 4 / 8, 12},
+        // Three blocks on the verticals: a level holds 3 corners, 3 edge middles and the centroid.
+        {"prism Hexa 8", 2, 2, 2, shapeHexa8, 7 * 3, 3 * 2, 12},
+        // Corner levels 3 x 8 - 9 + 1 nodes, middle levels 3 x 4 - 6 + 1.
+        {"prism Hexa 20", 2, 4, 4, shapeHexa20, 3 * 16 + 2 * 7, 3 * 2, 12},
     };
     for (const VolumeCase& c : cases) {
         startFreshModel();
@@ -161,6 +178,12 @@ TEST_F(MappedVolumes, VolumesHaveTheirCountsOneJacobianSignAndFillTheirRegion) {
             }
         }
         EXPECT_NEAR(total, c.volume, 1e-12) << c.name;
+        // The volume lists exactly the nodes of its elements: none left in no element.
+        std::set<Node*> used, listed(v->nodes, v->nodes + v->nodeCount);
+        for (int e = 0; e < v->elementCount; ++e)
+            used.insert(v->elements[e]->nodes, v->elements[e]->nodes + v->elements[e]->nodeCount);
+        EXPECT_EQ(used, listed) << c.name;
+        EXPECT_EQ(modelTables.nodeCount, v->nodeCount) << c.name << ": model nodes outside the volume";
         // Every face is shared by two elements or lies on one of the bounding surfaces.
         std::set<Node*> onSurfaces;
         for (int s = 0; s < v->surfaceCount; ++s)
@@ -196,7 +219,9 @@ TEST_F(MappedVolumes, DivisionsThatDoNotSuitTheShapeAreRefused) {
     struct Refusal {
         int region, divisions;
         int16_t shape;
-    } cases[] = {{0, 3, shapeTetra4}, {0, 2, shapeTetra10}, {1, 3, shapeTetra10}, {2, 3, shapeTetra4}};
+    } cases[] = {{0, 3, shapeTetra4},   {0, 2, shapeTetra10}, {1, 3, shapeTetra10}, {1, 3, shapeHexa8},
+                 {1, 2, shapeHexa20},  {2, 3, shapeTetra4},  {2, 3, shapeWedge15}, {2, 2, shapeTetra10},
+                 {2, 2, shapeHexa20}};
     for (const Refusal& r : cases) {
         startFreshModel();
         pick(r.region == 0 ? box(r.divisions) : r.region == 1 ? tetra(r.divisions) : prism(r.divisions, 2));
@@ -213,6 +238,25 @@ TEST_F(MappedVolumes, DivisionsThatDoNotSuitTheShapeAreRefused) {
     EXPECT_FALSE(run(generateBoxVolume, shapeHexa8));
 }
 
+TEST_F(MappedVolumes, PicksFormARegionOnlyWhenTheirEdgesJoinCornerToCorner) {
+    struct Pick {
+        const char* name;
+        int region;
+        int drop;   // the edge replaced by a wrong one, -1 none
+        bool forms;
+    } cases[] = {{"box", 0, -1, true}, {"box with a diagonal", 0, 3, false}, {"tetra", 1, -1, true},
+                 {"tetra with a loose edge", 1, 2, false}, {"prism", 2, -1, true}, {"prism with a loose edge", 2, 8, false}};
+    for (const Pick& c : cases) {
+        startFreshModel();
+        std::vector<Curve*> curves = c.region == 0 ? box(2) : c.region == 1 ? tetra(2) : prism(2, 2);
+        if (c.drop >= 0) curves[(size_t)c.drop] = divided(line({0, 0, 0}, {1, 1, 1}), 2);
+        pick(curves);
+        bool (*forms)() = c.region == 0 ? boxEdgesFormRegion : c.region == 1 ? tetraEdgesFormRegion : prismEdgesFormRegion;
+        EXPECT_EQ(forms(), c.forms) << c.name;
+        EXPECT_EQ(modelTables.volumeMeshCount, 0) << c.name;
+    }
+}
+
 TEST_F(MappedVolumes, SaveAndReopenKeepEveryMeshAndTheFacesOfAVolume) {
     pick(box(2));
     ASSERT_TRUE(run(generateBoxVolume, shapeHexa8));
@@ -223,8 +267,11 @@ TEST_F(MappedVolumes, SaveAndReopenKeepEveryMeshAndTheFacesOfAVolume) {
     ASSERT_EQ(modelTables.surfaceMeshCount, 7);
     ASSERT_EQ(modelTables.volumeMeshCount, 1);
     std::string file = testSettingsFolder() + "/mapped-box.mtr";
+    ElementOrder = 3;
     ASSERT_TRUE(saveModelToPath(file.c_str()));
+    ElementOrder = 1;
     ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_EQ(ElementOrder, 3);
     ASSERT_EQ(modelTables.surfaceMeshCount, 7);
     ASSERT_EQ(modelTables.volumeMeshCount, 1);
     VolumeMesh* v = modelTables.volumeMeshTable[0];
@@ -234,9 +281,15 @@ TEST_F(MappedVolumes, SaveAndReopenKeepEveryMeshAndTheFacesOfAVolume) {
     for (int s = 0; s < 6; ++s) {
         EXPECT_EQ(v->surfaces[s], modelTables.surfaceMeshTable[s]) << s;
         EXPECT_EQ(v->surfaces[s]->elementCount, 4) << s;
+        EXPECT_EQ(v->surfaces[s]->isStandalone, 0) << s;
     }
+    EXPECT_EQ(modelTables.surfaceMeshTable[6]->isStandalone, 1);
     EXPECT_EQ(modelTables.surfaceMeshTable[6]->elementCount, 4);
     EXPECT_EQ(modelTables.surfaceMeshTable[6]->edgeCount, 12);
+    // The faces go with the reopened volume; the surface of its own stays.
+    v->selected = 1;
+    ASSERT_TRUE(deleteVolumeMeshesCommand());
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "analysis/solver_status.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "platform/dialog_templates.h"
 #include "graphics/view_navigation.h"
@@ -25,7 +26,9 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -179,7 +182,7 @@ TEST_F(MeshPanels, TwoEdgeQuad8CantileverIsUndoneRegeneratedAndSolvedAsABeamWith
     saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-solved");
 }
 
-TEST_F(MeshPanels, BoxEdgesKeepsGenerateGreyUntilTwelveCurvesArePicked) {
+TEST_F(MeshPanels, BoxEdgesKeepsGenerateGreyUntilTheTwelveEdgesOfABoxArePicked) {
     ASSERT_NE(openPanel("2 Edges"), nullptr);
     // Choosing it again raises the open panel; another command closes it.
     WindowRef first = activeMeshPanel;
@@ -203,10 +206,99 @@ TEST_F(MeshPanels, BoxEdgesKeepsGenerateGreyUntilTwelveCurvesArePicked) {
     }
     routePickToMeshCommand();
     EXPECT_FALSE(isItemEnabled(panel, 1));
+    // Twelve curves, the last a diagonal of the top face: the count is there, the box is not.
+    Curve* diagonal = mapped_test::divided(mapped_test::line({0, 0, 1}, {1, 1, 1}), 2);
+    diagonal->selected = 1;
+    diagonal->selectionOrder = 11;
+    routePickToMeshCommand();
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+    diagonal->selected = 0;
     edges[11]->selected = 1;
     edges[11]->selectionOrder = 11;
     routePickToMeshCommand();
     EXPECT_TRUE(isItemEnabled(panel, 1));
+}
+
+// Divided straight curves between the corners, selected in the order given as a pick does.
+std::vector<Curve*> pickEdges(const std::vector<std::array<double, 3>>& corners,
+                              const std::vector<std::pair<int, int>>& pairs, int divisions) {
+    std::vector<Curve*> edges;
+    for (auto [a, b] : pairs) {
+        const auto &p = corners[(size_t)a], &q = corners[(size_t)b];
+        Curve* c = mapped_test::divided(mapped_test::line({p[0], p[1], p[2]}, {q[0], q[1], q[2]}), divisions);
+        c->selected = 1;
+        c->selectionOrder = (int32_t)edges.size();
+        edges.push_back(c);
+    }
+    routePickToMeshCommand();
+    return edges;
+}
+
+TEST_F(MeshPanels, FourEdgesInAFrameModelMakesLineMembersThatUndoTakesBack) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    useKind(elementFrame2d);
+    analysisSettings.modelClass = modelLineElements;
+    WindowRef panel = openPanel("4 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    pumpFor(30);
+    int32_t before = modelTables.curveCount;
+    pickEdges({{0, 3, 0}, {4, 3, 0}, {4, 5, 0}, {0, 5, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 2);
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    // The two interior grid lines of a 3 x 3 grid, two members each; no surface mesh.
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    ASSERT_EQ(modelTables.curveCount, before + 4 + 4);
+    for (int32_t k = before + 4; k < modelTables.curveCount; ++k) EXPECT_EQ(modelTables.curveTable[k]->nodeCount, 2);
+    saveScreenshot(mainFrameWindow, "mesh-panels-frame-members");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.curveCount, before + 4);
+}
+
+TEST_F(MeshPanels, TetraEdgesMakeHexahedraAndPrismEdgesFifteenNodePrismsWithUndo) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    AnsweredMessageBoxes boxes(answerOk);   // the plane model turns solid with the first volume
+    WindowRef panel = openPanel("Tetra Edges (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 6));   // Hexa 8
+    pumpFor(30);
+    EXPECT_EQ(meshPanelSettings.tetraShape, shapeHexa8);
+    pickEdges({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 4}}, {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {1, 3}, {3, 2}}, 2);
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    VolumeMesh* tetra = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(tetra->elementCount, 4);   // one hexahedron at each corner
+    for (int e = 0; e < 4; ++e) EXPECT_EQ(tetra->elements[e]->nodeCount, 8);
+    EXPECT_EQ(tetra->nodeCount, 15);
+    EXPECT_EQ(tetra->surfaceCount, 4);
+    saveScreenshot(mainFrameWindow, "mesh-panels-tetra-hexa8");
+    EXPECT_EQ(meshUndoStep, MeshUndoStep::volumeGeneration);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+
+    panel = openPanel("Prism Edges (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 5));   // Pris 15
+    pumpFor(30);
+    EXPECT_EQ(meshPanelSettings.prismShape, shapeWedge15);
+    pickEdges({{20, 0, 0}, {23, 0, 0}, {20, 2, 0}, {20, 0, 4}, {23, 0, 4}, {20, 2, 4}},
+              {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}}, 2);
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    VolumeMesh* prism = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(prism->elementCount, 1);
+    EXPECT_EQ(prism->elements[0]->nodeCount, 15);
+    EXPECT_EQ(prism->surfaceCount, 5);
+    saveScreenshot(mainFrameWindow, "mesh-panels-prism-pris15");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "model/model_file_writer.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
+#include "mesh/curve_division.h"
 #include "model/work_lists.h"
 #include "platform/notices.h"
 
@@ -149,7 +150,7 @@ protected:
         Element* wedge = element({g[2], g[5], g[8]}, solid);
         SurfaceMesh* flap = surfaceWith({wedge});
         std::snprintf(flap->name, sizeof flap->name, "Flap");
-        flap->visible = 0;
+        flap->isStandalone = 0;
         flap->pairedSurface = sheet;
         flap->propertySets[0] = solid;
         flap->propertySets[1] = frame;
@@ -246,7 +247,7 @@ protected:
         for (int i = 0; i < 4; i++) s.dynamicTable[i] = i * 0.1;
         for (int i = 0; i < 20; i++) s.loadSymbolSettings[i] = i + 0.25;
         for (int i = 0; i < 23; i++) modelFileState.analysisOptionFlags[i] = i != 15 && i % 3 != 1;
-        modelFileState.modelSummarySettings.elementOrder = 2;
+        ElementOrder = 2;
         modelFileState.modelSummarySettings.stepDataKind = 1;
         modelFileState.modelSummarySettings.resultsAsDoubles = 1;
         modelFileState.modelSummarySettings.destructiveCriterion = 3;
@@ -440,7 +441,7 @@ inline std::string dumpModel() {
     }
     for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
         const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
-        out << "surface '" << s->name << "' v" << (int)s->visible << " " << s->styleWord << " " << s->splitCode << " b"
+        out << "surface '" << s->name << "' s" << (int)s->isStandalone << " " << s->styleWord << " " << s->splitCode << " b"
             << number(s->boundarySet) << " pair" << number(s->pairedSurface) << " p" << number(s->propertySets[0])
             << number(s->propertySets[1]) << (int)s->propertyFlags[0] << (int)s->propertyFlags[1];
         for (int i = 0; i < s->edgeCount; i++) out << " edge" << number(s->edges[i]->nodes[0]) << "-" << number(s->edges[i]->nodes[1]);
@@ -480,7 +481,7 @@ inline std::string dumpModel() {
         << a.materialNonlinear << a.geometricNonlinear << a.dynamic << a.staged << a.transient << a.geotechnical
         << " " << (int)a.viscoPlastic << " dofs " << maxNodeDofCount << "\n";
     const ModelSummarySettings& m = modelFileState.modelSummarySettings;
-    out << "summary " << m.elementOrder << " " << m.stepDataKind << " " << (int)m.resultsAsDoubles << " "
+    out << "summary " << ElementOrder << " " << m.stepDataKind << " " << (int)m.resultsAsDoubles << " "
         << m.destructiveCriterion << m.destructiveMode << m.destructiveChoice << m.destructiveThirdOption
         << m.destructiveStepOption << "\n";
     out << "header '" << modelFileState.modelTitle << "' " << modelFileState.modelCreationTime << " "

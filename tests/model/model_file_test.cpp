@@ -152,6 +152,9 @@ TEST_F(ModelFile, DamagedFilesAreRefusedAndTheOpenModelStays) {
         {"directory of 101 entries", [](std::string& b) { setWord(b, 44, 101); }, damaged},
         {"node count beyond the data", [](std::string& b) { setWord(b, 920 + 8, 50000000); }, damaged},
         {"negative curve count", [](std::string& b) { setWord(b, 920 + 60, -1); }, damaged},
+        // Facet intervals per element side: a quadratic side must fit a row of 256 points.
+        {"facet order of 64", [](std::string& b) { setWord(b, 920 + 4 * 30, 64); }, damaged},
+        {"negative facet order", [](std::string& b) { setWord(b, 920 + 4 * 30, -1); }, damaged},
         {"element node count above its field",
          [](std::string& b) { b[(size_t)slotOf(b, 2) + 4] = (char)200; }, damaged},
         {"curve name longer than its field", [](std::string& b) { setWord(b, (size_t)slotOf(b, 12) + 64, 500); }, damaged},
