@@ -1,13 +1,15 @@
 // The deformed shape display and its "Deformed Shape Animation" dialog.
 // LEAST: the animation, the dialog's preview, the mixed and combined underlays, the
-// renderings other than the wire frame, the rigid-body exclusion of displayed parts and
-// the line-model scale are still to come: the deformed mesh is drawn alone as a wire
-// frame in the chosen colour.
+// rigid-body exclusion of displayed parts and the line-model scale are still to come:
+// the deformed mesh is drawn alone, the wire frame in the chosen colour.
 #include "results/deformed_shape.h"
 
 #include "analysis/analysis_control.h"
 #include "attributes/load_combinations.h"
 #include "graphics/element_drawing.h"
+#include "graphics/gl_model_redraw.h"
+#include "graphics/model_line_redraws.h"
+#include "graphics/scene_rendering.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -200,6 +202,29 @@ void displaceNodesToDeformedShape() {
     modelDeformed = 1;
 }
 
+namespace {
+
+// The moved model in a rendering other than the wire frame; false for the wire frame and
+// unknown codes, which the element edges draw.
+bool renderDeformedModel(int16_t rendering) {
+    switch (rendering) {
+    case 2: renderShadedView(); return true;
+    case 3: {
+        uint8_t kept = translucentOn;
+        translucentOn = 1;
+        renderShadedView();
+        translucentOn = kept;
+        return true;
+    }
+    case 6: openGlOn ? renderModelWithOpenGl(1, 1) : redrawModelHiddenLine(true); return true;
+    case 11: openGlOn ? renderModelWithOpenGl(4, 1) : redrawModelFacePass(true); return true;
+    case 16: renderShadedViewWithLineOverlay(); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 void drawDeformedShapeView() {
     double f = getDistortionFactor();
     std::snprintf(deformedShapeCaption, sizeof deformedShapeCaption, "(Max.=%-10.3e, R=%-8.1f)  ", deformationMagnitude, f);
@@ -207,18 +232,22 @@ void drawDeformedShapeView() {
     deformedOverlayOn = 1;
     displaceNodesToDeformedShape();
     DisplayMode = displayDeformedShape;
+    bool rendered = renderDeformedModel(DeformedShapeSettings.deformedRendering);
+    DisplayMode = displayDeformedShape;   // the renderers set their own mode
     selectForegroundPen();
-    beginViewDrawing(&ViewCanvas, true);
-    drawModelScene();
-    // The element edges of the moved mesh, whatever the meshes' display switches.
-    projectAllNodesToScreen();
-    selectDeformedShapePen(DeformedShapeSettings.deformedColor);
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-        Element* e = modelTables.elementTable[i];
-        if (e->nodeCount < 3) continue;
-        int16_t kind = analysisSettings.activeAnalysisKind;
-        if (kind == elementSolid) drawSolidElementEdges(e, false);
-        else drawPlanarElementOutline(e);
+    beginViewDrawing(&ViewCanvas, !rendered);
+    if (!rendered) {
+        drawModelScene();
+        // The element edges of the moved mesh, whatever the meshes' display switches.
+        projectAllNodesToScreen();
+        selectDeformedShapePen(DeformedShapeSettings.deformedColor);
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            Element* e = modelTables.elementTable[i];
+            if (e->nodeCount < 3) continue;
+            int16_t kind = analysisSettings.activeAnalysisKind;
+            if (kind == elementSolid) drawSolidElementEdges(e, false);
+            else drawPlanarElementOutline(e);
+        }
     }
     char line[160];
     std::snprintf(line, sizeof line, "%s%s", DeformedShapeSettings.showIncrement ? "Displacement Increment: " : "Displacement: ",

@@ -365,6 +365,44 @@ TEST_F(SeeingResults, DeformedShapeDialogSetsFactorAndColourAndCancelPutsThemBac
     DeformedShapeSettings.deformedColor = 1;
 }
 
+TEST_F(SeeingResults, ShadedDeformedShapeFillsTheMovedElementsOnly) {
+    solveFromMenu();
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    // The element at the loaded tip, its centre before the display.
+    Element* end = nullptr;
+    for (Element* e : beam.elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            if (e->nodes[k] == beam.at(40, 4)) end = e;
+    ASSERT_NE(end, nullptr);
+    auto centre = [end] {
+        std::array<double, 3> c{0, 0, 0};
+        for (int32_t k = 0; k < end->nodeCount; ++k)
+            for (int j = 0; j < 3; ++j) c[(size_t)j] += end->nodes[k]->coordinates[j] / end->nodeCount;
+        return c;
+    };
+    std::array<double, 3> before = centre();
+    script.deformed = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 9));   // Shading
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    EXPECT_EQ(DeformedShapeSettings.deformedRendering, 2);
+    std::array<double, 3> after = centre();
+    std::string shot = saveScreenshot(mainFrameWindow, "deformed-cantilever-shaded");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);
+    auto moved = pixelOf(after.data()), kept = pixelOf(before.data());
+    EXPECT_NE(picture.at(moved[0], moved[1]), background) << shot;
+    EXPECT_EQ(picture.at(kept[0], kept[1]), background) << "the undeformed place stays empty; " << shot;
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+    pumpFor(30);
+    DeformedShapeSettings.deformedRendering = 1;
+}
+
 TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {
     solveFromMenu();
     std::string target = testSettingsFolder() + "/report.txt";
