@@ -17,8 +17,14 @@ void initSolveSettings();
 void resetAnalysisElementList();
 void resetDestructiveModelling();
 void resetStageTable();
-// Numbers the trusses and frames and their nodes (line_elements.cpp).
+// Numbers the trusses and frames and their nodes (line_elements.cpp), and sets
+// lineMemberType.
 void numberLineElementsAndNodes();
+// The line members of a continuum model: the largest truss or frame type code among
+// them, elementAxisymmetricShell when an axisymmetric run holds such shells, 0 in
+// line-element models and when there are none. The nodal tables choose their columns by it.
+extern int16_t lineMemberType;
+void detectLineMemberType();
 void detectShellsInSolidModel();
 bool isSolutionAvailable();
 bool isCoupledFieldSolved();

@@ -126,7 +126,26 @@ void getMemberDofLayout(int16_t type, int16_t* local, int16_t* global, int16_t* 
     }
 }
 
+int16_t lineMemberType = 0;
+
+void detectLineMemberType() {
+    lineMemberType = 0;
+    if (analysisSettings.modelClass == modelLineElements) return;
+    bool axisymmetric = analysisSettings.activeAnalysisKind == elementAxisymmetric;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (element->destroyed) continue;
+        int16_t type = memberTypeOf(element);
+        if (axisymmetric && type == elementAxisymmetricShell) {
+            lineMemberType = elementAxisymmetricShell;
+            return;
+        }
+        if (isTrussOrFrameType(type) && type > lineMemberType) lineMemberType = type;
+    }
+}
+
 void numberLineElementsAndNodes() {
+    detectLineMemberType();
     numberedLineElements = static_cast<Element**>(releaseBlock(numberedLineElements));
     numberedNodes = static_cast<Node**>(releaseBlock(numberedNodes));
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->numberedNodeIndex = -1;

@@ -15,7 +15,8 @@ void setShadedRendering(bool on);
 void zoomViewByWheel(int16_t distance);
 
 // What a pick highlights.
-constexpr int16_t highlightCurves = 1, highlightSurfaceMeshes = 2, highlightVolumeMeshes = 3, highlightNodes = 5,
+constexpr int16_t highlightCurves = 1, highlightSurfaceMeshes = 2, highlightVolumeMeshes = 3, highlightElements = 4,
+    highlightNodes = 5,
     highlightSurfacePrimitives = 7, highlightRegions = 8, highlightLineElements = 11, highlightPlanarElements = 12,
     highlightSolidElements = 13;
 

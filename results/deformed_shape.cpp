@@ -1,12 +1,15 @@
-// The deformed shape display.
-// LEAST: the animation, the mixed and combined underlays, the rigid-body exclusion of
-// displayed parts and the line-model scale are still to come: the deformed mesh is
-// drawn alone as a wire frame.
+// The deformed shape display and its "Deformed Shape Animation" dialog.
+// LEAST: the animation, the dialog's preview, the mixed and combined underlays, the
+// rigid-body exclusion of displayed parts and the line-model scale are still to come:
+// the deformed mesh is drawn alone, the wire frame in the chosen colour.
 #include "results/deformed_shape.h"
 
 #include "analysis/analysis_control.h"
 #include "attributes/load_combinations.h"
 #include "graphics/element_drawing.h"
+#include "graphics/gl_model_redraw.h"
+#include "graphics/model_line_redraws.h"
+#include "graphics/scene_rendering.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -24,6 +27,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/notices.h"
 #include "results/diagram_scale.h"
 #include "results/result_windows.h"
 #include "results/sections_isosurfaces.h"
@@ -198,6 +202,29 @@ void displaceNodesToDeformedShape() {
     modelDeformed = 1;
 }
 
+namespace {
+
+// The moved model in a rendering other than the wire frame; false for the wire frame and
+// unknown codes, which the element edges draw.
+bool renderDeformedModel(int16_t rendering) {
+    switch (rendering) {
+    case 2: renderShadedView(); return true;
+    case 3: {
+        uint8_t kept = translucentOn;
+        translucentOn = 1;
+        renderShadedView();
+        translucentOn = kept;
+        return true;
+    }
+    case 6: openGlOn ? renderModelWithOpenGl(1, 1) : redrawModelHiddenLine(true); return true;
+    case 11: openGlOn ? renderModelWithOpenGl(4, 1) : redrawModelFacePass(true); return true;
+    case 16: renderShadedViewWithLineOverlay(); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 void drawDeformedShapeView() {
     double f = getDistortionFactor();
     std::snprintf(deformedShapeCaption, sizeof deformedShapeCaption, "(Max.=%-10.3e, R=%-8.1f)  ", deformationMagnitude, f);
@@ -205,18 +232,22 @@ void drawDeformedShapeView() {
     deformedOverlayOn = 1;
     displaceNodesToDeformedShape();
     DisplayMode = displayDeformedShape;
+    bool rendered = renderDeformedModel(DeformedShapeSettings.deformedRendering);
+    DisplayMode = displayDeformedShape;   // the renderers set their own mode
     selectForegroundPen();
-    beginViewDrawing(&ViewCanvas, true);
-    drawModelScene();
-    // The element edges of the moved mesh, whatever the meshes' display switches.
-    projectAllNodesToScreen();
-    selectForegroundPen();
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-        Element* e = modelTables.elementTable[i];
-        if (e->nodeCount < 3) continue;
-        int16_t kind = analysisSettings.activeAnalysisKind;
-        if (kind == elementSolid) drawSolidElementEdges(e, false);
-        else drawPlanarElementOutline(e);
+    beginViewDrawing(&ViewCanvas, !rendered);
+    if (!rendered) {
+        drawModelScene();
+        // The element edges of the moved mesh, whatever the meshes' display switches.
+        projectAllNodesToScreen();
+        selectDeformedShapePen(DeformedShapeSettings.deformedColor);
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            Element* e = modelTables.elementTable[i];
+            if (e->nodeCount < 3) continue;
+            int16_t kind = analysisSettings.activeAnalysisKind;
+            if (kind == elementSolid) drawSolidElementEdges(e, false);
+            else drawPlanarElementOutline(e);
+        }
     }
     char line[160];
     std::snprintf(line, sizeof line, "%s%s", DeformedShapeSettings.showIncrement ? "Displacement Increment: " : "Displacement: ",
@@ -239,68 +270,305 @@ void leaveDeformedShapeDisplay() {
     deformedShapeShown = 0;
 }
 
+void selectDeformedShapePen(int16_t colour) {
+    switch (colour) {
+    case 1: selectBlackPen(); break;
+    case 2: selectBluePen(); break;
+    case 3: selectRedPen(); break;
+    case 4: selectSilverPen(); break;
+    default: break;
+    }
+}
+
 namespace {
 
 constexpr uint16_t deformedShapeDialog = 657;
+// Controls of the dialog.
+constexpr int16_t factorTrackbar = 3, stepCombo = 5, firstDeformedRadio = 7, lastDeformedRadio = 12,
+                  firstUndeformedRadio = 13, noUndeformedRadio = 19, rigidBodyBox = 20, frameCountEdit = 21,
+                  firstDeformedColour = 22, firstUndeformedColour = 26, factorLabel = 30, stageLabel = 31,
+                  stageCombo = 32, factorEdit = 33, frameCountLabel = 35, keepOldImageBox = 36, mixedImageBox = 37,
+                  displacementRadio = 38, incrementRadio = 39;
+// The rendering codes in the order of the radios of both shapes; the undeformed shape adds "None".
+constexpr int16_t renderingOfRadio[7] = {1, 6, 2, 16, 3, 11, 100};
+// The colour codes in the order of the radios: Black, Gray, Blue, Red.
+constexpr int16_t colourOfRadio[4] = {1, 4, 2, 3};
+constexpr double smallestDistortionFactor = 1e-6;
 
 const DialogItemTemplate deformedItems[] = {
-    {itemHeadline, itemStaticText, "Deformed Shape", 6, 4, 200, 12, 0},
-    {30, itemStaticText, "Distortion Factor", 6, 22, 70, 10, 0},
-    {33, itemEdit, "", 80, 20, 70, 12, 0},
-    {20, itemCheckBox, "Exclude Rigid Body Displacement", 6, 38, 150, 10, 0},
-    {itemOk, itemDefaultButton, "O.K.", 46, 56, 50, 14, 0},
-    {itemCancel, itemPushButton, "Cancel", 106, 56, 50, 14, 0},
+    {itemHeadline, itemStaticText, "Deformed Shape Animation", 6, 4, 300, 12, 0},
+    {40, itemGroupBox, "Data Item", 6, 20, 96, 36, 0},
+    {displacementRadio, itemRadioButton, "Displacement", 12, 30, 84, 10, itemStyleGroup},
+    {incrementRadio, itemRadioButton, "Increment", 12, 42, 84, 10, 0},
+    {41, itemGroupBox, "Deformed Shape", 6, 60, 96, 88, 0},
+    {7, itemRadioButton, "Wireframe", 12, 70, 84, 10, itemStyleGroup},
+    {8, itemRadioButton, "Hidden line removed", 12, 82, 84, 10, 0},
+    {9, itemRadioButton, "Shading", 12, 94, 84, 10, 0},
+    {10, itemRadioButton, "Shading with mesh", 12, 106, 84, 10, 0},
+    {11, itemRadioButton, "Transparent shading", 12, 118, 84, 10, 0},
+    {12, itemRadioButton, "Outline", 12, 130, 84, 10, 0},
+    {42, itemGroupBox, "Undeformed Shape", 108, 60, 96, 100, 0},
+    {13, itemRadioButton, "Wireframe", 114, 70, 84, 10, itemStyleGroup},
+    {14, itemRadioButton, "Hidden line removed", 114, 82, 84, 10, 0},
+    {15, itemRadioButton, "Shading", 114, 94, 84, 10, 0},
+    {16, itemRadioButton, "Shading with mesh", 114, 106, 84, 10, 0},
+    {17, itemRadioButton, "Transparent shading", 114, 118, 84, 10, 0},
+    {18, itemRadioButton, "Outline", 114, 130, 84, 10, 0},
+    {19, itemRadioButton, "None", 114, 142, 84, 10, 0},
+    {43, itemGroupBox, "Color", 6, 152, 96, 60, 0},
+    {22, itemRadioButton, "Black", 12, 162, 84, 10, itemStyleGroup},
+    {23, itemRadioButton, "Gray", 12, 174, 84, 10, 0},
+    {24, itemRadioButton, "Blue", 12, 186, 84, 10, 0},
+    {25, itemRadioButton, "Red", 12, 198, 84, 10, 0},
+    {44, itemGroupBox, "Color", 108, 164, 96, 60, 0},
+    {26, itemRadioButton, "Black", 114, 174, 84, 10, itemStyleGroup},
+    {27, itemRadioButton, "Gray", 114, 186, 84, 10, 0},
+    {28, itemRadioButton, "Blue", 114, 198, 84, 10, 0},
+    {29, itemRadioButton, "Red", 114, 210, 84, 10, 0},
+    {rigidBodyBox, itemCheckBox, "Exclude Rigid Body Displacement", 210, 20, 150, 10, 0},
+    {keepOldImageBox, itemCheckBox, "Keep old image", 210, 34, 150, 10, 0},
+    {mixedImageBox, itemCheckBox, "Mixed image mode", 210, 48, 150, 10, 0},
+    {factorLabel, itemStaticText, "Distortion Factor", 210, 66, 70, 10, 0},
+    {factorEdit, itemEdit, "", 284, 64, 70, 12, 0},
+    {factorTrackbar, itemTrackbar, "", 210, 82, 100, 14, 0},
+    {stepCombo, itemComboBox, "", 314, 82, 44, 80, 0},
+    {frameCountLabel, itemStaticText, "Number of Animation Frames", 210, 104, 100, 10, 0},
+    {frameCountEdit, itemEdit, "", 314, 102, 40, 12, 0},
+    {stageLabel, itemStaticText, "Stage", 210, 122, 40, 10, 0},
+    {stageCombo, itemComboBox, "", 254, 120, 40, 80, 0},
+    {itemOk, itemDefaultButton, "O.K.", 230, 206, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 290, 206, 50, 14, 0},
 };
+
+// The settings and the fine factor as the dialog opened, for Cancel.
+struct DeformedShapeSnapshot {
+    DeformedShapeSettingsRecord settings;
+    double fineFactor;
+};
+DeformedShapeSnapshot deformedSnapshot{};
+// While set, the dialog's own writes into its controls are not taken as the user's.
+bool deformedDialogSettling = false;
+
+int16_t radioOfCode(const int16_t* codes, int16_t count, int16_t code) {
+    for (int16_t k = 0; k < count; ++k)
+        if (codes[k] == code) return k;
+    return 0;
+}
+
+int16_t stepIndexOf(double step) {
+    int16_t best = 0;
+    for (int16_t k = 1; k < scaleStepCount; ++k)
+        if (std::fabs(std::log2(scaleStepTable[k] / step)) < std::fabs(std::log2(scaleStepTable[best] / step))) best = k;
+    return best;
+}
+
+void writeFactor(WindowRef dialog, double factor) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", factor);
+    bool kept = deformedDialogSettling;
+    deformedDialogSettling = true;
+    setDialogItemText(dialog, factorEdit, text);
+    deformedDialogSettling = kept;
+}
+
+void setFactorTrackbar(WindowRef dialog) {
+    setTrackbarPosition(getDialogItem(dialog, factorTrackbar),
+                        trackbarPositionOfFactor(DisplayScaleFactors.deformedFineFactor));
+}
 
 void showDistortionFactor(WindowRef dialog) {
     displacementsStale = 1;
     prepareDeformedShape(6000);
     double f = getDistortionFactor();
     DeformedShapeSettings.shownDistortionFactor = f;
-    if (std::fabs(DisplayScaleFactors.automaticDeformationScale) < 1e-6) {
-        setDialogItemText(dialog, 30, "(No deformation.)");
-        hideDialogItem(dialog, 33);
+    if (std::fabs(DisplayScaleFactors.automaticDeformationScale) < smallestDistortionFactor) {
+        setDialogItemText(dialog, factorLabel, "(No deformation.)");
+        hideDialogItem(dialog, factorEdit);
         return;
     }
-    setDialogItemText(dialog, 30, "Distortion Factor");
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", f);
-    setDialogItemText(dialog, 33, text);
+    setDialogItemText(dialog, factorLabel, "Distortion Factor");
+    showDialogItem(dialog, factorEdit);
+    writeFactor(dialog, f);
+}
+
+void checkDeformedColourRadio(WindowRef dialog) {
+    checkRadioButton(dialog, firstDeformedColour, firstDeformedColour + 3,
+                     firstDeformedColour + radioOfCode(colourOfRadio, 4, DeformedShapeSettings.deformedColor));
+}
+
+void checkUndeformedColourRadio(WindowRef dialog) {
+    checkRadioButton(dialog, firstUndeformedColour, firstUndeformedColour + 3,
+                     firstUndeformedColour + radioOfCode(colourOfRadio, 4, DeformedShapeSettings.undeformedColor));
+}
+
+void restoreDeformedShapeSettings() {
+    int16_t frames = DeformedShapeSettings.animationFrameCount;
+    DeformedShapeSettings = deformedSnapshot.settings;
+    DeformedShapeSettings.animationFrameCount = frames;
+    DisplayScaleFactors.deformedFineFactor = deformedSnapshot.fineFactor;
+}
+
+void initDeformedShapeDialog(WindowRef dialog) {
+    DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    restoreNodeCoordinates();
+    saveNodeCoordinates();
+    deformedSnapshot = {s, DisplayScaleFactors.deformedFineFactor};
+    // Increments exist only in stepped nonlinear runs.
+    if (!isMaterialNonlinearStatic() && !isGeometricNonlinear()) {
+        s.showIncrement = 0;
+        disableDialogItem(dialog, displacementRadio);
+        disableDialogItem(dialog, incrementRadio);
+    }
+    checkRadioButton(dialog, displacementRadio, incrementRadio, s.showIncrement ? incrementRadio : displacementRadio);
+    checkRadioButton(dialog, firstDeformedRadio, lastDeformedRadio,
+                     firstDeformedRadio + radioOfCode(renderingOfRadio, 6, s.deformedRendering));
+    checkRadioButton(dialog, firstUndeformedRadio, noUndeformedRadio,
+                     firstUndeformedRadio + radioOfCode(renderingOfRadio, 7, s.undeformedRendering));
+    setCheckBox(dialog, rigidBodyBox, s.excludeRigidBody);
+    setDialogItemInt(dialog, frameCountEdit, s.animationFrameCount);
+    // The display command: no frame count and no old image to keep.
+    hideDialogItem(dialog, frameCountLabel);
+    hideDialogItem(dialog, frameCountEdit);
+    s.keepOldImage = 0;
+    setCheckBox(dialog, keepOldImageBox, 0);
+    setCheckBox(dialog, mixedImageBox, s.mixedImageMode);
+    if (s.undeformedRendering == 100) disableDialogItem(dialog, mixedImageBox);
+    WindowRef trackbar = getDialogItem(dialog, factorTrackbar);
+    setTrackbarRange(trackbar, 0, 12000);
+    setFactorTrackbar(dialog);
+    WindowRef combo = fillScaleStepCombo(dialog, stepCombo);
+    if (combo) setControlSelection(combo, stepIndexOf(DisplayScaleFactors.deformedStepFactor));
+    checkDeformedColourRadio(dialog);
+    checkUndeformedColourRadio(dialog);
+    // Staged runs are not stored yet: the stage choice stays hidden.
+    hideDialogItem(dialog, stageLabel);
+    hideDialogItem(dialog, stageCombo);
+    showDistortionFactor(dialog);
+}
+
+void onDistortionTrackbar(WindowRef dialog) {
+    DisplayScaleFactors.deformedFineFactor = trackbarScaleFactor(getTrackbarPosition(getDialogItem(dialog, factorTrackbar)));
+    DeformedShapeSettings.shownDistortionFactor = getDistortionFactor();
+    writeFactor(dialog, DeformedShapeSettings.shownDistortionFactor);
+}
+
+void onDistortionStepChange(WindowRef dialog, int16_t notification) {
+    if (notification != notifySelectionChange) return;
+    int32_t n = getControlSelection(getDialogItem(dialog, stepCombo));
+    if (n < 0 || n >= scaleStepCount) return;
+    DisplayScaleFactors.deformedStepFactor = scaleStepTable[n];
+    DeformedShapeSettings.shownDistortionFactor = getDistortionFactor();
+    writeFactor(dialog, DeformedShapeSettings.shownDistortionFactor);
+}
+
+// A typed factor becomes the fine factor over the automatic and step factors; false
+// when the text is no number or the factor is too small to show.
+bool takeTypedFactor(WindowRef dialog) {
+    double v;
+    if (!getDialogItemReal(dialog, factorEdit, &v) || v < smallestDistortionFactor) return false;
+    double base = DisplayScaleFactors.automaticDeformationScale * DisplayScaleFactors.deformedStepFactor;
+    if (std::fabs(base) < 1e-300) return false;
+    DeformedShapeSettings.shownDistortionFactor = v;
+    DisplayScaleFactors.deformedFineFactor = v / base;
+    setFactorTrackbar(dialog);
+    return true;
+}
+
+// Only a text the user changed moves the fine factor: the shown one is rounded.
+bool isFactorRetyped(WindowRef dialog) {
+    char typed[dialogTextCapacity] = "", shown[64];
+    std::snprintf(shown, sizeof shown, "%g", DeformedShapeSettings.shownDistortionFactor);
+    return getDialogItemText(dialog, factorEdit, typed) && std::strcmp(typed, shown) != 0;
+}
+
+int16_t onDeformedShapeCommand(WindowRef dialog, int16_t control, int16_t notification) {
+    DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    if (control >= firstDeformedRadio && control <= lastDeformedRadio) {
+        s.deformedRendering = renderingOfRadio[control - firstDeformedRadio];
+        checkRadioButton(dialog, firstDeformedRadio, lastDeformedRadio, control);
+        checkDeformedColourRadio(dialog);
+    } else if (control >= firstUndeformedRadio && control <= noUndeformedRadio) {
+        s.undeformedRendering = renderingOfRadio[control - firstUndeformedRadio];
+        checkRadioButton(dialog, firstUndeformedRadio, noUndeformedRadio, control);
+        if (control == noUndeformedRadio) disableDialogItem(dialog, mixedImageBox);
+        else enableDialogItem(dialog, mixedImageBox);
+    } else if (control >= firstDeformedColour && control < firstDeformedColour + 4) {
+        s.deformedColor = colourOfRadio[control - firstDeformedColour];
+        checkDeformedColourRadio(dialog);
+    } else if (control >= firstUndeformedColour && control < firstUndeformedColour + 4) {
+        s.undeformedColor = colourOfRadio[control - firstUndeformedColour];
+        checkUndeformedColourRadio(dialog);
+    }
+    switch (control) {
+    case itemOk: {
+        // A factor typed too small is refused; the dialog stays open.
+        double v;
+        bool shown = std::fabs(DisplayScaleFactors.automaticDeformationScale) >= smallestDistortionFactor;
+        if (shown && getDialogItemReal(dialog, factorEdit, &v)) {
+            if (v < smallestDistortionFactor) {
+                showNotice("Invalid value for the distortion factor");
+                setFactorTrackbar(dialog);
+                return 0;
+            }
+            if (isFactorRetyped(dialog)) takeTypedFactor(dialog);
+        }
+        return 1;
+    }
+    case itemCancel: return 2;
+    case factorTrackbar: onDistortionTrackbar(dialog); break;
+    case stepCombo: onDistortionStepChange(dialog, notification); break;
+    case rigidBodyBox:
+        s.excludeRigidBody = !s.excludeRigidBody;
+        showDistortionFactor(dialog);
+        break;
+    case frameCountEdit: {
+        int32_t frames;
+        if (getDialogItemInt(dialog, frameCountEdit, &frames)) s.animationFrameCount = (int16_t)frames;
+        break;
+    }
+    case factorEdit:
+        if (!deformedDialogSettling && isFactorRetyped(dialog)) takeTypedFactor(dialog);
+        break;
+    case keepOldImageBox:
+        s.keepOldImage = !s.keepOldImage;
+        if (s.keepOldImage) s.mixedImageMode = 0, setCheckBox(dialog, mixedImageBox, 0);
+        break;
+    case mixedImageBox:
+        s.mixedImageMode = !s.mixedImageMode;
+        if (s.mixedImageMode) s.keepOldImage = 0, setCheckBox(dialog, keepOldImageBox, 0);
+        break;
+    case displacementRadio: case incrementRadio:
+        s.showIncrement = control == incrementRadio;
+        checkRadioButton(dialog, displacementRadio, incrementRadio, control);
+        showDistortionFactor(dialog);
+        break;
+    default: break;
+    }
+    return 0;
 }
 
 intptr_t deformedProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (message == msgInitDialog) {
-        restoreNodeCoordinates();
-        saveNodeCoordinates();
-        setCheckBox(dialog, 20, DeformedShapeSettings.excludeRigidBody);
-        showDistortionFactor(dialog);
+        deformedDialogSettling = true;
+        initDeformedShapeDialog(dialog);
+        deformedDialogSettling = false;
         setItemHeadlineFont(dialog, itemHeadline);
         return 1;
     }
-    if (message != msgCommand) return 0;
-    int16_t control = (int16_t)(word & 0xffff);
-    if (control == 20) {
-        DeformedShapeSettings.excludeRigidBody = !DeformedShapeSettings.excludeRigidBody;
-        showDistortionFactor(dialog);
-    } else if (control == itemOk) {
-        double v;
-        char typed[64] = "", shown[64];
-        std::snprintf(shown, sizeof shown, "%g", DeformedShapeSettings.shownDistortionFactor);
-        // A factor the user typed over the shown one becomes the fine factor over the automatic one.
-        if (getDialogItemText(dialog, 33, typed) && std::strcmp(typed, shown) != 0 && getDialogItemReal(dialog, 33, &v) &&
-            v > 0 && std::fabs(DisplayScaleFactors.automaticDeformationScale) > 1e-6)
-            DisplayScaleFactors.deformedFineFactor =
-                v / (DisplayScaleFactors.automaticDeformationScale * DisplayScaleFactors.deformedStepFactor);
-        endDialog(dialog, 1);
-    } else if (control == itemCancel) {
-        endDialog(dialog, 2);
+    if (deformedDialogSettling) return 0;
+    if (message == msgHorizontalScroll) {
+        onDistortionTrackbar(dialog);
+        return 1;
     }
+    if (message != msgCommand) return 0;
+    int16_t result = onDeformedShapeCommand(dialog, (int16_t)(word & 0xffff), (int16_t)((word >> 16) & 0xffff));
+    if (result) endDialog(dialog, result);
     return 1;
 }
 
 const DialogTemplate deformedTemplate[] = {
-    {deformedShapeDialog, "Deformed Shape", 210, 76, deformedItems, (int32_t)(sizeof deformedItems / sizeof deformedItems[0]),
-     deformedProc}};
+    {deformedShapeDialog, "Deformed Shape Animation", 362, 228, deformedItems,
+     (int32_t)(sizeof deformedItems / sizeof deformedItems[0]), deformedProc}};
 DialogTemplateTable deformedTemplates(deformedTemplate, 1);
 
 }  // namespace
@@ -309,7 +577,10 @@ void runDeformedShapeCommand(int16_t position) {
     switch (position) {
     case 1:
         if (!isSolutionAvailable()) return;
-        if (runModalDialog(deformedShapeDialog, currentViewWindow, deformedProc) != 1) return;
+        if (runModalDialog(deformedShapeDialog, currentViewWindow, deformedProc) != 1) {
+            restoreDeformedShapeSettings();
+            return;
+        }
         if (DisplayMode != displayDeformedShape) savedDisplayMode = DisplayMode;
         deformedShapeShown = deformedShapeOpened = 1;
         drawDeformedShapeView();

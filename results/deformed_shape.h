@@ -25,6 +25,8 @@ extern double rigidBodyDisplacement[3];
 extern char deformedShapeCaption[64];
 
 void resetDeformedShapeSettings();
+// The pen of a colour code of the shapes: 1 black, 2 blue, 3 red, 4 silver; other codes select nothing.
+void selectDeformedShapePen(int16_t colour);
 // Automatic scale x fine factor x step factor.
 double getDistortionFactor();
 // The undeformed coordinates are kept in memory while the nodes may move.

@@ -1,13 +1,14 @@
 // The results text report.
-// LEAST: the input-data sections, the selected-objects marks, staged and nonlinear
-// load-combination step blocks, member and embedded-bar tables, the structural pore
-// pressure and the pre/post variant rows are still to come.
+// LEAST: the input-data sections, staged and nonlinear load-combination step blocks,
+// member and embedded-bar tables, the structural pore pressure and the pre/post variant
+// rows are still to come.
 #include "results/result_reports.h"
 
 #include "analysis/analysis_control.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -15,6 +16,7 @@
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/work_lists.h"
+#include "graphics/views.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "results/result_windows.h"
@@ -93,22 +95,82 @@ int32_t elementNodeSlotCount() {
     return n;
 }
 
-bool isNodeReported(const Node* node) { return !ReportOptions.reportSelectedObjectsOnly || node->selected; }
-bool isElementReported(const Element* e) { return !ReportOptions.reportSelectedObjectsOnly || e->selected; }
+// "Selected objects only": marks by table position, set from the selection for the one
+// report, so the user's own selection flags stay as they are.
+std::vector<uint8_t> reportedNodeMarks, reportedElementMarks;
 
-void unitLine(int16_t blanks, std::initializer_list<int16_t> records) {
-    if (!currentUnitSystem.unitsOn || ReportOptions.reportNoHeading) return;
-    writeReportBlanks(blanks);
-    for (int16_t r : records) writeReportUnitColumn(reportStream, resultUnitTable[r], 14);
-    writeReportText("\n");
+bool isMarked(const std::vector<uint8_t>& marks, int32_t position) {
+    return position >= 0 && (size_t)position < marks.size() && marks[(size_t)position];
+}
+bool isNodeReported(const Node* node) {
+    return !ReportOptions.reportSelectedObjectsOnly || isMarked(reportedNodeMarks, node->index);
+}
+bool isElementReported(const Element* e) {
+    return !ReportOptions.reportSelectedObjectsOnly || isMarked(reportedElementMarks, e->index);
+}
+
+void markReportedNode(const Node* node) {
+    if (node && node->index >= 0 && (size_t)node->index < reportedNodeMarks.size()) reportedNodeMarks[(size_t)node->index] = 1;
+}
+
+void markReportedElement(const Element* e) {
+    if (!e || e->index < 0 || e->index >= modelTables.elementCount || modelTables.elementTable[e->index] != e) return;
+    reportedElementMarks[(size_t)e->index] = 1;
+    for (int32_t k = 0; k < e->nodeCount; ++k) markReportedNode(e->nodes[k]);
+}
+
+void markMeshElements(Element* const* elements, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) markReportedElement(elements[i]);
+}
+
+// What the highlight shows decides what is selected: curves give their nodes and line
+// elements, meshes their elements and nodes, elements their nodes, nodes the elements
+// that touch them.
+void markReportedObjects() {
+    reportedNodeMarks.assign((size_t)modelTables.nodeCount, 0);
+    reportedElementMarks.assign((size_t)modelTables.elementCount, 0);
+    switch (pickState.highlightKind) {
+    case highlightCurves:
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            if (!modelTables.curveTable[c]->selected) continue;
+            for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+                for (int16_t k = 0; k < segment->nodeCount; ++k) markReportedNode(segment->nodes[k]);
+                for (int16_t k = 0; k < segment->lineElementCount; ++k) markReportedElement(segment->lineElements[k]);
+            }
+        }
+        break;
+    case highlightSurfaceMeshes:
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+            if (mesh->selected) markMeshElements(mesh->elements, mesh->elementCount);
+        }
+        break;
+    case highlightVolumeMeshes:
+        for (int32_t m = 0; m < modelTables.volumeMeshCount; ++m) {
+            const VolumeMesh* mesh = modelTables.volumeMeshTable[m];
+            if (mesh->selected) markMeshElements(mesh->elements, mesh->elementCount);
+        }
+        break;
+    case highlightElements: case highlightLineElements: case highlightPlanarElements: case highlightSolidElements:
+        for (int32_t i = 0; i < modelTables.elementCount; ++i)
+            if (modelTables.elementTable[i]->selected) markReportedElement(modelTables.elementTable[i]);
+        break;
+    case highlightNodes:
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) reportedNodeMarks[(size_t)i] = modelTables.nodeTable[i]->selected;
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            const Element* e = modelTables.elementTable[i];
+            for (int32_t k = 0; k < e->nodeCount; ++k)
+                if (isMarked(reportedNodeMarks, e->nodes[k]->index)) reportedElementMarks[(size_t)i] = 1;
+        }
+        break;
+    default: break;
+    }
 }
 
 bool loadItem(int16_t item, int32_t count) {
     int32_t n = 0;
     return loadResultComponent(item, 0, count, evaluateStoredComponent, &n);
 }
-
-int16_t stepStart = 0;
 
 void stepBanner(int32_t n, bool combination) {
     const char* rule = combination ? "==========================\n" : "================\n";
@@ -278,6 +340,15 @@ void writePrincipalDirectionTable(const char* title, int16_t directionCount) {
         writeReportText("           \t\t\t *-Principal 1-*   *-Principal 2-*\n");
         writeReportText(" Elem No.   Node No.      Ux      Uy        Ux      Uy\n");
         writeReportText(" --------   --------    ------  ------    ------  ------\n");
+    } else if (kind == 4 || (kind == 5 && shellsInSolidModel)) {
+        writeReportText(kind == 4 ? "             \t\t\t  *---- Membrane 1 ----*    *---- Membrane 2 ----*    *---- Membrane 3 ----*"
+                                    "    *---- Bending  1 ----*    *---- Bending  2 ----*\n"
+                                  : "           \t\t\t  *--- Principal  1 ---*    *--- Principal  2 ---*    *--- Principal  3 ---*"
+                                    "    *---- Bending  1 ----*    *---- Bending  2 ----*\n");
+        writeReportText(" Elem No.   Node No.      Ux      Uy      Uz        Ux      Uy      Uz        Ux      Uy      Uz"
+                        "        Ux      Uy      Uz        Ux      Uy      Uz\n");
+        writeReportText(" --------   --------    ------  ------  ------    ------  ------  ------    ------  ------  ------"
+                        "    ------  ------  ------    ------  ------  ------\n");
     } else if (kind == 5) {
         writeReportText("          \t\t\t *--- Principal  1 ---*    *--- Principal  2 ---*    *--- Principal  3 ---*\n");
         writeReportText(" Elem No.   Node No.      Ux      Uy      Uz        Ux      Uy      Uz        Ux      Uy      Uz\n");
@@ -313,27 +384,48 @@ struct NodalColumns {
     const char *reactions, *displacements, *velocities, *accelerations;
 };
 
+// Plane and axisymmetric models with frame members or axisymmetric shells, and solids
+// with 3-D frames or shells, list rotations beside the translations.
 NodalColumns nodalColumns() {
-    switch (analysisSettings.activeAnalysisKind) {
-    case 0: case 1: case 2: case 6:
+    static const NodalColumns planeRotating = {2, 1, "        Rx            Ry            RM\n",
+                                               "        U             V           theta \n",
+                                               "        Vx            Vy           Vr \n", "        ax            ay           ar \n"};
+    static const char* spaceReactions = "        Rx            Ry            Rz           RMx           RMy           RMz\n";
+    static const char* solidRotatingDisplacements =
+        "        U             V             W          theta x       theta y        theta z\n";
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    switch (kind) {
+    case 0: case 1: case 2:
+        if (lineMemberType == (kind == 2 ? elementAxisymmetricShell : elementFrame2d)) return planeRotating;
+        [[fallthrough]];
+    case 6:
         return {2, 0, "        Rx            Ry\n", "        U             V\n", "        Vx            Vy\n", "        ax            ay\n"};
     case 3:
         return {1, 2, "        Rz           RMx           RMy\n", "        W          theta x       theta y\n",
                 "        Vz            Vrx           Vry \n", "        az            arx           ary \n"};
     case 4:
-        return {3, 3, "        Rx            Ry            Rz           RMx           RMy           RMz\n",
+        return {3, 3, spaceReactions,
                 "        U             V             W          theta x       theta y        theta z \n",
                 "        Vx            Vy            Vz            Vrx           Vry  \n",
                 "        ax            ay            az            arx           ary  \n"};
-    case 5: case 7:
+    case 5:
+        if (lineMemberType == elementFrame3d)
+            return {3, 3, spaceReactions, solidRotatingDisplacements,
+                    "        Vx            Vy            Vz            Vrx          Vry            Vrz \n",
+                    "        ax            ay            az            arx          ary            arz \n"};
+        if (shellsInSolidModel)
+            return {3, 3, spaceReactions, solidRotatingDisplacements,
+                    "        Vx            Vy            Vz            Vrx          Vry  \n",
+                    "        ax            ay            az            arx          ary  \n"};
+        [[fallthrough]];
+    case 7:
         return {3, 0, "        Rx            Ry            Rz\n", "        U             V             W\n",
                 "        Vx            Vy            Vz\n", "        ax            ay            az\n"};
     case 8: case 22:
         return {2, 1, "        Rx            Ry            RM\n", "        U             V           theta \n",
                 "        Vx            Vy             Vr \n", "        ax            ay             ar \n"};
     case 9:
-        return {3, 3, "        Rx            Ry            Rz           RMx           RMy           RMz\n",
-                "        U             V             W          theta x       theta y        theta z\n",
+        return {3, 3, spaceReactions, solidRotatingDisplacements,
                 "        Vx            Vy            Vz            Vrx           Vry            Vrz \n",
                 "        ax            ay            az            arx           ary            arz \n"};
     default: return {0, 0, nullptr, nullptr, nullptr, nullptr};
@@ -369,7 +461,7 @@ void nodalRows(bool tenthLineIsData) {
     int32_t listed = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* node = modelTables.nodeTable[i];
-        if (!isNodeReported(node) || node->dofCount <= 0) continue;
+        if (!isNodeReported(node)) continue;
         if (listed % 10 == 0) tenthLineIsData ? dataText("\n") : writeReportText("\n");
         ++listed;
         nodeRow(i, node);
@@ -578,10 +670,16 @@ void writeStepResultSections(int32_t) {
                             {o.reportPrincipalStresses, 4, principalCount, 1}, {o.reportPrincipalStrains, 5, principalCount, 1},
                             {o.reportEquivalentStresses, 8, 1, 2},        {o.reportYieldFactors, 9, 1, 2},
                             {o.reportEffectivePlasticStrains, 10, 1, 2}};
+    // A solid model's shells get tables of their own after the solids'.
+    bool shellPass = analysisSettings.structuralKind == elementSolid && shellsInSolidModel;
     for (const Table& t : tables) {
         if (!t.on || !loadItem(t.item, t.count)) continue;
         writeElementResultHeading(t.item, kind);
         writeElementNodeRows(t.mode, kind);
+        if (shellPass && t.item <= 5) {
+            writeElementResultHeading(t.item, elementShell);
+            writeElementNodeRows(t.mode, elementShell);
+        }
     }
     if (o.reportPrincipalStressDirections && loadItem(6, principalCount))
         writePrincipalDirectionTable(" PRINCIPAL STRESS DIRECTION:", principalCount);
@@ -617,8 +715,13 @@ bool writeResultsTextReport(const char* path) {
         return false;
     }
     writeReportTitleBlock();
-    // Record numbers: nodes are printed as their table position plus one.
+    // The column sets of the nodal tables follow the line members and shells of the model.
+    detectLineMemberType();
+    detectShellsInSolidModel();
+    // Record numbers: nodes and elements are printed as their table position plus one.
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
+    if (ReportOptions.reportSelectedObjectsOnly) markReportedObjects();
     int16_t list = -1;
     bool combination = false;
     if (isDynamicStructural() || isFluidAnalysis()) list = dynamicStepList;
@@ -636,6 +739,8 @@ bool writeResultsTextReport(const char* path) {
         }
         if (kept >= 0 && kept < catalogue.count) loadResultStep(list, kept);
     }
+    reportedNodeMarks.clear();
+    reportedElementMarks.clear();
     bool sound = std::ferror(reportStream) == 0;
     sound = std::fclose(reportStream) == 0 && sound;
     reportStream = nullptr;

@@ -15,6 +15,7 @@
 #include "graphics/contour_rendering.h"
 #include "graphics/gl_view.h"
 #include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "model/result_groups.h"
@@ -44,6 +45,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -61,6 +63,7 @@ struct DialogScript {
     int16_t algorithmRadio = 0;    // 21 "Quad tree", 20 "Polygon", 22 "Z-Buffer"; 0 as it is
     std::vector<std::string> itemNames;
     bool cancel = false;
+    std::function<void(WindowRef)> deformed;   // answers "Deformed Shape Animation" when set
 };
 DialogScript script;
 
@@ -80,6 +83,8 @@ void answerDialog(WindowRef dialog, uint16_t number) {
         if (script.shadingOff && isCheckBoxChecked(dialog, 29)) clickDialogButton(getDialogItem(dialog, 29));
         if (script.algorithmRadio) clickDialogButton(getDialogItem(dialog, script.algorithmRadio));
         clickDialogButton(getDialogItem(dialog, script.cancel ? itemCancel : itemOk));
+    } else if (number == 657 && script.deformed) {
+        script.deformed(dialog);
     } else if (number == 657 || number == 142) {
         clickDialogButton(getDialogItem(dialog, itemOk));
     } else if (number >= 800 && number <= 900) {
@@ -332,6 +337,127 @@ TEST_F(SeeingResults, DeformedShapeMovesTheTipByTheAutomaticScaleAndRestoreGives
     pumpFor(30);
     for (int32_t i = 0, j = 0; i < modelTables.nodeCount; ++i)
         for (int k = 0; k < 3; ++k, ++j) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[k], kept[(size_t)j]);
+}
+
+TEST_F(SeeingResults, DeformedShapeDialogSetsFactorAndColourAndCancelPutsThemBack) {
+    solveFromMenu();
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    DeformedShapeSettings.deformedColor = 1;
+    double automatic = 0.0;
+    // A click reaches the dialog through its queue.
+    auto click = [](WindowRef dialog, int16_t item) {
+        clickDialogButton(getDialogItem(dialog, item));
+        pumpFor(20);
+    };
+    // First opening: the trackbar one notch of 1000 up doubles the factor, the step
+    // combo's "1 / 4" quarters it; colours and renderings change; then Cancel.
+    script.deformed = [&, click](WindowRef dialog) {
+        automatic = DisplayScaleFactors.automaticDeformationScale;
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 38)) << "Displacement";
+        EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, 39))) << "no increments in a linear run";
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 7)) << "Wireframe";
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 22)) << "Black";
+        WindowRef trackbar = getDialogItem(dialog, 3);
+        EXPECT_EQ(getTrackbarPosition(trackbar), 6000);
+        setTrackbarPosition(trackbar, 7000);
+        sendMessage(dialog, msgHorizontalScroll, scrollThumbTrack, (intptr_t)trackbar);
+        double shown = 0.0;
+        EXPECT_TRUE(getDialogItemReal(dialog, 33, &shown));
+        EXPECT_NEAR(shown, 2 * automatic, 1e-5 * automatic);
+        WindowRef combo = getDialogItem(dialog, 5);
+        setControlSelection(combo, 5);   // "1 / 4"
+        sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)combo);
+        EXPECT_TRUE(getDialogItemReal(dialog, 33, &shown));
+        EXPECT_NEAR(shown, 0.5 * automatic, 1e-5 * automatic);
+        click(dialog, 25);   // Red
+        click(dialog, 19);   // no undeformed shape
+        EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, 37))) << "nothing to mix";
+        click(dialog, 15);   // shaded undeformed shape
+        EXPECT_TRUE(isWindowEnabled(getDialogItem(dialog, 37)));
+        saveScreenshot(dialog, "deformed-shape-dialog");
+        click(dialog, itemCancel);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));
+    pumpFor(30);
+    EXPECT_NE(DisplayMode, displayDeformedShape);
+    EXPECT_EQ(DeformedShapeSettings.deformedColor, 1);
+    EXPECT_EQ(DeformedShapeSettings.undeformedRendering, 100);
+    EXPECT_EQ(DisplayScaleFactors.deformedFineFactor, 1.0);
+    EXPECT_EQ(DisplayScaleFactors.deformedStepFactor, 0.25) << "the step stays as chosen";
+    ASSERT_GT(automatic, 0.0);
+
+    // Second opening: a factor below 1e-6 is refused at O.K. with a notice; a typed
+    // half of the automatic scale over the step 1/4 is a fine factor of 2 (trackbar 7000).
+    int32_t trackbarAfterTyping = -1;
+    script.deformed = [&, click](WindowRef dialog) {
+        setDialogItemText(dialog, 33, "0");
+        click(dialog, itemOk);
+        char half[64];
+        std::snprintf(half, sizeof half, "%.12g", automatic / 2);
+        setDialogItemText(dialog, 33, half);
+        trackbarAfterTyping = getTrackbarPosition(getDialogItem(dialog, 3));
+        click(dialog, 25);   // Red
+        click(dialog, itemOk);
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));
+    pumpFor(30);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Invalid value for the distortion factor");
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    EXPECT_NEAR(DisplayScaleFactors.deformedFineFactor, 2.0, 1e-9);
+    EXPECT_EQ(trackbarAfterTyping, 7000);
+    EXPECT_NEAR(getDistortionFactor(), automatic / 2, 1e-9 * automatic);
+
+    // The deformed mesh is drawn in red: the moved tip's pixel or a neighbour has the red pen.
+    std::string shot = saveScreenshot(mainFrameWindow, "deformed-cantilever-red");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    auto at = pixelOf(beam.at(40, 4)->coordinates);
+    bool red = false;
+    for (int32_t dy = -2; dy <= 2; ++dy)
+        for (int32_t dx = -2; dx <= 2; ++dx) red = red || picture.at(at[0] + dx, at[1] + dy) == stockPenColor(penRed1);
+    EXPECT_TRUE(red) << shot;
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+    pumpFor(30);
+    DeformedShapeSettings.deformedColor = 1;
+}
+
+TEST_F(SeeingResults, ShadedDeformedShapeFillsTheMovedElementsOnly) {
+    solveFromMenu();
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    // The element at the loaded tip, its centre before the display.
+    Element* end = nullptr;
+    for (Element* e : beam.elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            if (e->nodes[k] == beam.at(40, 4)) end = e;
+    ASSERT_NE(end, nullptr);
+    auto centre = [end] {
+        std::array<double, 3> c{0, 0, 0};
+        for (int32_t k = 0; k < end->nodeCount; ++k)
+            for (int j = 0; j < 3; ++j) c[(size_t)j] += end->nodes[k]->coordinates[j] / end->nodeCount;
+        return c;
+    };
+    std::array<double, 3> before = centre();
+    script.deformed = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 9));   // Shading
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    EXPECT_EQ(DeformedShapeSettings.deformedRendering, 2);
+    std::array<double, 3> after = centre();
+    std::string shot = saveScreenshot(mainFrameWindow, "deformed-cantilever-shaded");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);
+    auto moved = pixelOf(after.data()), kept = pixelOf(before.data());
+    EXPECT_NE(picture.at(moved[0], moved[1]), background) << shot;
+    EXPECT_EQ(picture.at(kept[0], kept[1]), background) << "the undeformed place stays empty; " << shot;
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+    pumpFor(30);
+    DeformedShapeSettings.deformedRendering = 1;
 }
 
 TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {

@@ -1,0 +1,348 @@
+// The nodal tables of the results text report name the rotations a model's nodes carry:
+// frame members in a plane model, axisymmetric shells, 3-D frames and shells in a
+// solid. Reached as the user reaches it: a plane stress model holding a frame
+// cantilever, solved from the Solve menu and saved from Save As Text; the rows are read
+// against the cantilever's closed form (reaction P and P L, tip deflection
+// P L^3 / 3EI and rotation P L^2 / 2EI).
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/solver_status.h"
+#include "model/element_type_codes.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "results/result_reports.h"
+#include "results/unit_system.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "tests/analysis/frame_models.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+#include "graphics/view_projection.h"
+#include "shell/frame_window.h"
+#include "shell/tool_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double E = 2.0e5, A = 0.01, I = 1.0e-4, L = 4.0, P = 3.0;
+
+std::string padded(const std::string& unit) { return unit + std::string(14 - unit.size(), ' '); }
+
+// The rows of numbers of a section, from its title to the next title.
+std::vector<std::vector<double>> rowsOf(const std::string& text, const std::string& title) {
+    std::vector<std::vector<double>> rows;
+    size_t at = text.find(title);
+    if (at == std::string::npos) return rows;
+    std::istringstream lines(text.substr(at + title.size()));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(':') != std::string::npos) break;
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if (!numbers.empty() && words.eof()) rows.push_back(numbers);
+    }
+    return rows;
+}
+
+// The values of the row that starts with the node number.
+std::vector<double> rowOf(const std::string& text, const std::string& title, int node) {
+    for (const std::vector<double>& row : rowsOf(text, title))
+        if (row[0] == node) return {row.begin() + 1, row.end()};
+    return {};
+}
+
+void acceptItems(WindowRef dialog, uint16_t number) {
+    if (number == 142) clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+class PlaneModelWithFrame : public InRunningFrame<FrameModel> {
+protected:
+    void SetUp() override {
+        InRunningFrame<FrameModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        kept = currentUnitSystem;
+        currentUnitSystem = {1, 1, 0, 0, 0};   // kN, m
+        initResultUnits(false);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        currentUnitSystem = kept;
+        initResultUnits(false);
+        InRunningFrame<FrameModel>::TearDown();
+    }
+    // A plane stress block held on its left side, and apart from it a frame cantilever
+    // from (10, 0) to (10 + L, 0) in two members, loaded by P downward at its tip.
+    void solveFromMenu() {
+        useKind(elementPlaneStress);
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+        block = quadraticMesh(material(elementPlaneStress, E, 0.3, 1.0), 0.0, 2.0, 0.0, 1.0, 2, 1);
+        BoundarySet* held = support(3);
+        for (Node* n : block.column(0)) n->boundarySet = held;
+        base = node(10, 0);
+        Node* middle = node(10 + L / 2, 0);
+        tip = node(10 + L, 0);
+        members({base, middle, tip}, section(E, A, I));
+        base->boundarySet = support(7);
+        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {tip});
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    // Switches keep their state while the program runs: the dialog shows them ticked.
+    std::string saveAsText(const char* name, bool selectedOnly = false) {
+        ReportOptions = ReportOptionsRecord{};
+        ReportOptions.reportReactions = ReportOptions.reportDisplacements = 1;
+        ReportOptions.reportNormalStresses = 1;
+        ReportOptions.reportSelectedObjectsOnly = selectedOnly ? 1 : 0;
+        ReportOptions.reportStepSelection.interval = 1;
+        std::string target = testSettingsFolder() + "/" + name;
+        setModalDialogObserver(acceptItems);
+        AnsweredMessageBoxes boxes(answerOk);
+        {
+            FileDialogTyping typing(target);
+            EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuSaveAsText), 0));
+            pumpFor(50);
+            EXPECT_TRUE(typing.typed());
+        }
+        acceptRunOptionsAsTheyOpen(true);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        return readWholeFile(target);
+    }
+    static int numberOf(const Node* n) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == n) return i + 1;
+        return 0;
+    }
+    QuadraticMesh block{};
+    Node *base = nullptr, *tip = nullptr;
+    UnitSystem kept{};
+};
+
+TEST_F(PlaneModelWithFrame, ReportListsRotationsWithTheirUnitsAndTheCantileverValues) {
+    REQUIRE_WINDOW_SYSTEM();
+    solveFromMenu();
+    if (HasFatalFailure()) return;
+    std::string text = saveAsText("frame-in-plane.txt");
+    ASSERT_FALSE(text.empty());
+    saveScreenshot(mainFrameWindow, "plane-model-frame-report");
+
+    const std::string units = std::string(17, ' ') + padded("(kN)") + padded("(kN)") + padded("(kN-m)") + "\n";
+    const std::string dashes = " --------     ---------     ---------     ---------";
+    EXPECT_NE(text.find(" NODAL REACTIONS:\n\n Node No.        Rx            Ry            RM\n" + units + dashes + "\n"),
+              std::string::npos);
+    const std::string lengths = std::string(17, ' ') + padded("(m)") + padded("(m)") + padded("(radian)") + "\n";
+    EXPECT_NE(text.find(" NODAL DISPLACEMENTS:\n\n Node No.        U             V           theta \n" + lengths + dashes),
+              std::string::npos);
+
+    // Reactions at the frame's base: no horizontal force, P up and the moment P L.
+    std::vector<double> r = rowOf(text, " NODAL REACTIONS:", numberOf(base));
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_NEAR(r[0], 0.0, 1e-9);
+    EXPECT_NEAR(r[1], P, 5e-4 * P);
+    EXPECT_NEAR(r[2], P * L, 5e-4 * P * L);
+
+    // The tip: v = -P L^3 / 3EI, theta = -P L^2 / 2EI; the block's nodes carry two values.
+    std::vector<double> u = rowOf(text, " NODAL DISPLACEMENTS:", numberOf(tip));
+    ASSERT_EQ(u.size(), 3u);
+    const double v = P * L * L * L / (3 * E * I), theta = P * L * L / (2 * E * I);
+    EXPECT_NEAR(u[0], 0.0, 1e-9);
+    EXPECT_NEAR(u[1], -v, 5e-4 * v);
+    EXPECT_NEAR(u[2], -theta, 5e-4 * theta);
+    EXPECT_EQ(rowOf(text, " NODAL DISPLACEMENTS:", 1).size(), 2u);
+}
+
+TEST_F(PlaneModelWithFrame, SelectedObjectsOnlyListsThePickedElementAndItsNodes) {
+    REQUIRE_WINDOW_SYSTEM();
+    solveFromMenu();
+    if (HasFatalFailure()) return;
+    // The element tool, one click inside the block's second element.
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectSurfaceElement, 0);
+    pumpFor(30);
+    double inside[3] = {1.5, 0.5, 0.0};
+    int32_t w[2];
+    projectPointToWindow(inside, w);
+    clickInView(w[0], w[1]);
+    const Element* picked = block.elements[1];
+    ASSERT_EQ(picked->selected, 1);
+    ASSERT_EQ(block.elements[0]->selected, 0);
+    saveScreenshot(mainFrameWindow, "report-selected-element");
+
+    std::string text = saveAsText("selected-element.txt", true);
+    ASSERT_FALSE(text.empty());
+    std::vector<int> own;
+    for (int32_t k = 0; k < picked->nodeCount; ++k) own.push_back(numberOf(picked->nodes[k]));
+    std::sort(own.begin(), own.end());
+
+    std::vector<int> listed;
+    for (const std::vector<double>& row : rowsOf(text, " NODAL DISPLACEMENTS:")) listed.push_back((int)row[0]);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, own);
+    EXPECT_TRUE(rowsOf(text, " NODAL REACTIONS:").empty()) << "the picked element is not held";
+
+    // The stress table: one element opening with its number, then its eight nodes.
+    int elementNumber = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i)
+        if (modelTables.elementTable[i] == picked) elementNumber = i + 1;
+    std::vector<int> stressNodes;
+    int openings = 0;
+    for (const std::vector<double>& row : rowsOf(text, " NORMAL & SHEAR STRESS:")) {
+        if (row.size() == 5) {
+            ++openings;
+            EXPECT_EQ((int)row[0], elementNumber);
+        }
+        stressNodes.push_back((int)row[row.size() - 4]);
+    }
+    EXPECT_EQ(openings, 1);
+    std::sort(stressNodes.begin(), stressNodes.end());
+    EXPECT_EQ(stressNodes, own);
+    EXPECT_EQ(picked->selected, 1) << "the user's selection stays";
+
+    // Without the switch every node is listed again.
+    text = saveAsText("all-objects.txt");
+    EXPECT_EQ((int)rowsOf(text, " NODAL DISPLACEMENTS:").size(), modelTables.nodeCount);
+}
+
+// The heading of each nodal table by analysis kind, line members and shells.
+class NodalHeadings : public EmptyModel {
+protected:
+    void SetUp() override {
+        EmptyModel::SetUp();
+        kept = analysisSettings;
+        keptUnits = currentUnitSystem;
+        keptMembers = lineMemberType;
+        keptShells = shellsInSolidModel;
+        keptDofs = maxNodeDofCount;
+        currentUnitSystem = {1, 1, 0, 0, 0};
+        initResultUnits(false);
+        ReportOptions = ReportOptionsRecord{};
+    }
+    void TearDown() override {
+        analysisSettings = kept;
+        currentUnitSystem = keptUnits;
+        initResultUnits(false);
+        lineMemberType = keptMembers;
+        shellsInSolidModel = keptShells;
+        maxNodeDofCount = keptDofs;
+        ReportOptions = ReportOptionsRecord{};
+        EmptyModel::TearDown();
+    }
+    static std::string written(void (*table)()) {
+        std::string path = testSettingsFolder() + "/nodal-heading.txt";
+        reportStream = std::fopen(path.c_str(), "w");
+        table();
+        std::fclose(reportStream);
+        reportStream = nullptr;
+        return readWholeFile(path);
+    }
+    AnalysisSettings kept{};
+    UnitSystem keptUnits{};
+    int16_t keptMembers = 0, keptShells = 0, keptDofs = 0;
+};
+
+TEST_F(NodalHeadings, ColumnsAndUnitsFollowTheRotationsOfTheModel) {
+    struct Case {
+        int16_t kind, members, shells;
+        void (*table)();
+        const char* columns;
+        const char* units;   // the unit columns, in order
+    };
+    const Case cases[] = {
+        {elementPlaneStrain, 0, 0, writeNodalReactionTable, "        Rx            Ry\n", "(kN)|(kN)"},
+        {elementPlaneStrain, elementFrame2d, 0, writeNodalReactionTable, "        Rx            Ry            RM\n",
+         "(kN)|(kN)|(kN-m)"},
+        {elementPlaneStress, elementTruss2d, 0, writeNodalReactionTable, "        Rx            Ry\n", "(kN)|(kN)"},
+        {elementPlaneStress, elementFrame2d, 0, writeNodalVelocityTable, "        Vx            Vy           Vr \n",
+         "(m/sec)|(m/sec)|(radian/sec)"},
+        {elementAxisymmetric, elementAxisymmetricShell, 0, writeNodalAccelerationTable,
+         "        ax            ay           ar \n", "(m/sec2)|(m/sec2)|(radian/sec2)"},
+        {elementAxisymmetric, 0, 0, writeNodalDisplacementTable, "        U             V\n", "(m)|(m)"},
+        {elementSolid, 0, 0, writeNodalDisplacementTable, "        U             V             W\n", "(m)|(m)|(m)"},
+        {elementSolid, elementFrame3d, 0, writeNodalVelocityTable,
+         "        Vx            Vy            Vz            Vrx          Vry            Vrz \n",
+         "(m/sec)|(m/sec)|(m/sec)|(radian/sec)|(radian/sec)|(radian/sec)"},
+        // Five labels over six unit columns, as the table has always been written.
+        {elementSolid, 0, 1, writeNodalVelocityTable, "        Vx            Vy            Vz            Vrx          Vry  \n",
+         "(m/sec)|(m/sec)|(m/sec)|(radian/sec)|(radian/sec)|(radian/sec)"},
+        {elementSolid, 0, 1, writeNodalReactionTable,
+         "        Rx            Ry            Rz           RMx           RMy           RMz\n",
+         "(kN)|(kN)|(kN)|(kN-m)|(kN-m)|(kN-m)"},
+        {elementSolid, 0, 1, writeNodalDisplacementTable,
+         "        U             V             W          theta x       theta y        theta z\n",
+         "(m)|(m)|(m)|(radian)|(radian)|(radian)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.columns));
+        analysisSettings.activeAnalysisKind = c.kind;
+        lineMemberType = c.members;
+        shellsInSolidModel = c.shells;
+        std::string units = std::string(17, ' ');
+        std::istringstream parts(c.units);
+        for (std::string part; std::getline(parts, part, '|');) units += padded(part);
+        std::string text = written(c.table);
+        size_t at = text.find(" Node No.");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(text.substr(at, std::string(" Node No.").size() + std::strlen(c.columns) + units.size() + 1),
+                  " Node No." + std::string(c.columns) + units + "\n");
+    }
+}
+
+TEST_F(NodalHeadings, PrincipalDirectionsOfShellsNameMembraneAndBendingDirections) {
+    struct Case {
+        int16_t kind, shells;
+        const char* first;   // the first heading line, empty for none
+    };
+    const Case cases[] = {
+        {elementShell, 0, "             \t\t\t  *---- Membrane 1 ----*    *---- Membrane 2 ----*    *---- Membrane 3 ----*    "
+                          "*---- Bending  1 ----*    *---- Bending  2 ----*\n"},
+        {elementSolid, 1, "           \t\t\t  *--- Principal  1 ---*    *--- Principal  2 ---*    *--- Principal  3 ---*    "
+                          "*---- Bending  1 ----*    *---- Bending  2 ----*\n"},
+        {elementSolid, 0, "          \t\t\t *--- Principal  1 ---*    *--- Principal  2 ---*    *--- Principal  3 ---*\n"},
+        {elementTruss3d, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        analysisSettings.activeAnalysisKind = c.kind;
+        shellsInSolidModel = c.shells;
+        std::string text = written([] { writePrincipalDirectionTable(" PRINCIPAL STRESS DIRECTION:", 3); });
+        std::string title = "\n\n\n\n\n PRINCIPAL STRESS DIRECTION:\n\n";
+        ASSERT_EQ(text.substr(0, title.size()), title);
+        std::string rest = text.substr(title.size());
+        if (!*c.first) {
+            EXPECT_EQ(rest, "");
+            continue;
+        }
+        EXPECT_EQ(rest.substr(0, std::strlen(c.first)), c.first);
+        bool bending = std::string(c.first).find("Bending") != std::string::npos;
+        EXPECT_EQ(rest.find(" Elem No.   Node No.      Ux      Uy      Uz        Ux      Uy      Uz        Ux      Uy      Uz" +
+                            std::string(bending ? "        Ux      Uy      Uz        Ux      Uy      Uz\n" : "\n")),
+                  std::strlen(c.first));
+    }
+}
+
+TEST_F(NodalHeadings, ANodeWithoutDegreesOfFreedomGetsItsNumberAlone) {
+    analysisSettings.activeAnalysisKind = elementPlaneStress;
+    lineMemberType = 0;
+    node(1.0, 2.0)->dofCount = 0;
+    ReportOptions.reportNoHeading = 1;
+    EXPECT_EQ(written(writeNodalDisplacementTable), "\n      1  \n");
+}
+
+}  // namespace
