@@ -60,6 +60,7 @@
 #include <vector>
 
 uint8_t propertyColourSwitch = 0;
+uint8_t propertySetListShown = 0;
 
 namespace {
 
@@ -69,11 +70,13 @@ namespace {
 enum PropertyControl : int16_t {
     colourBox = 8, swatch = 9, paletteButton = 10, familyList = 11, materialList = 12, isotropicRadio = 13,
     orthotropicRadio = 14, editButtonA = 15, editButtonB = 16, optionA = 17, optionB = 18, currentOnlyBox = 24,
-    intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
+    setListToggle = 23, intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
     setList = 91, bucketBox = 106, firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111,
     firstHelpButton = 211
 };
 constexpr int16_t rowCount = 20;
+// The width the set list adds to the window: the list and a margin.
+constexpr int32_t setListColumnUnits = 100;
 constexpr int16_t solidTemplate = 524, planeTemplate = 525;
 
 #define ROW(r)                                                                                   \
@@ -85,6 +88,7 @@ constexpr int16_t solidTemplate = 524, planeTemplate = 525;
              ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19)
 #define HEAD                                                                                       \
     ATTRIBUTE_WINDOW_HEAD(128),                                        \
+    {setListToggle, itemPushButton, ">>", 170, 4, 24, 14, 0},                                      \
     {colourBox, itemCheckBox, "Property color", 4, 38, 70, 10, 0},                                 \
     {swatch, itemCanvas, "", 78, 38, 14, 10, 0},                                                   \
     {paletteButton, itemPushButton, "Palette", 96, 36, 40, 13, itemStyleHidden},                   \
@@ -222,6 +226,37 @@ void showColourSwatch() {
     if (WindowRef item = getDialogItem(window(), swatch)) invalidateWindow(item, false);
 }
 
+// The set list (list box 91): "%2d : %s" a set, four blanks before it while sets are
+// drawn in their colours; the current set's line selected.
+void fillPropertySetList() {
+    WindowRef list = getDialogItem(window(), setList);
+    if (!list || !propertySetListShown) return;
+    FillingControls filling;
+    clearControlStrings(list);
+    char line[propertySetNameLength + 16];
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) {
+        snprintf(line, sizeof line, propertyColourSwitch ? "    %2d : %s" : "%2d : %s", i + 1,
+                 attributeSetTables.propertySetTable[i]->name);
+        addControlString(list, line);
+    }
+    setControlSelection(list, indexOfPropertySet(currentPropertySet));
+}
+
+// The window narrow, or widened by the set list's column with the list shown.
+void layOutForSetList(bool wasShown) {
+    WindowRef w = window();
+    bool shown = propertySetListShown != 0;
+    setDialogItemText(w, setListToggle, shown ? "<<" : ">>");
+    showItem(setList, shown);
+    if (shown != wasShown) {
+        PixelRect outer;
+        getWindowRect(w, &outer);
+        int32_t column = dialogUnitsToPixelsX(setListColumnUnits);
+        setWindowSize(w, outer.right - outer.left + (shown ? column : -column), outer.bottom - outer.top);
+    }
+    fillPropertySetList();
+}
+
 // "Palette": the colour dialog starts on the set's colour with the 16 palette colours
 // as its custom colours; the chosen colour becomes the set's, the palette stays.
 void choosePropertySetColour() {
@@ -344,6 +379,7 @@ void refreshPropertyPage() {
     setCheck(colourBox, propertyColourSwitch);
     showItem(paletteButton, propertyColourSwitch);
     showColourSwatch();
+    fillPropertySetList();
     setCheck(bucketBox, bucketMode);
     setCheck(currentOnlyBox, DisplayFlags[flagCurrentSetOnlyShown]);
 }
@@ -800,6 +836,8 @@ void openPropertyWindow() {
                                         "-", "Bucket Mode", "Reverse Prop. Layer Direct."};
     appendAttributeMenuItems(items, 6);
     enableAttributeMenuForOpenWindow();
+    if (propertySetListShown) layOutForSetList(false);
+    else showItem(setList, false);
     refreshPropertyPage();
     selectToolForCurrentSetType();
     redrawAssignments();
@@ -866,7 +904,7 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         return;
     }
     if (notification != notifyClicked && control != attributeSetNumber && control != attributeName &&
-        control != familyList && control != materialList)
+        control != familyList && control != materialList && control != setList)
         return;
     switch (control) {
     case attributeNew: newPropertySet(); break;
@@ -890,8 +928,24 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         break;
     }
     case attributeName:
-        if (notification == notifyEditChange && currentPropertySet)
+        if (notification == notifyEditChange && currentPropertySet) {
             readSetNameField(elementPropertyWindow, currentPropertySet->name, propertySetNameLength);
+            fillPropertySetList();
+        }
+        break;
+    case setListToggle: {
+        bool wasShown = propertySetListShown != 0;
+        propertySetListShown = wasShown ? 0 : 1;
+        layOutForSetList(wasShown);
+        break;
+    }
+    case setList:
+        if (notification == notifySelectionChange) {
+            int32_t line = getControlSelection(getDialogItem(window(), setList));
+            if (line < 0 || line >= attributeSetTables.propertySetCount) break;
+            checkAttributeMenuForActiveWindow(false);
+            selectPropertySet(line);
+        }
         break;
     case attributePrevious: case attributeNext: {
         int32_t at = indexOfPropertySet(currentPropertySet) + (control == attributeNext ? 1 : -1);
@@ -905,6 +959,7 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         setCheck(colourBox, propertyColourSwitch);
         showItem(paletteButton, propertyColourSwitch);
         showColourSwatch();
+        fillPropertySetList();
         redrawAssignments();
         break;
     case paletteButton:

@@ -442,6 +442,48 @@ TEST_F(AttributeWindows, PaletteGivesTheCurrentSetTheColourChosenInTheColourDial
     leaveCurrentCommand(commandNone);
 }
 
+// The set list beside the page: shown and hidden by its button, a line a set, the
+// current set's line selected; a line chosen makes its set current.
+TEST_F(AttributeWindows, TheSetListShowsEverySetAndMakesTheChosenOneCurrent) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    WindowRef list = getDialogItem(window, 91);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(isWindowVisible(list));
+    PixelRect narrow;
+    getWindowRect(window, &narrow);
+
+    press(window, 23);
+    EXPECT_TRUE(isWindowVisible(list));
+    PixelRect wide;
+    getWindowRect(window, &wide);
+    EXPECT_GT(wide.right - wide.left, narrow.right - narrow.left);
+    std::vector<std::string> lines;
+    EXPECT_EQ(comboEntries(window, 91, &lines), " 2 : P2");
+    EXPECT_EQ(lines, (std::vector<std::string>{" 1 : P1", " 2 : P2"}));
+
+    chooseListEntry(window, 91, " 1 : P1");
+    EXPECT_EQ(currentPropertySet, propertySet(0));
+    // A new name shows in its line; with sets in their colours the lines move right.
+    typeInto(window, attributeName, "Steel");
+    lines.clear();
+    EXPECT_EQ(comboEntries(window, 91, &lines), " 1 : Steel");
+    press(window, 8);
+    lines.clear();
+    comboEntries(window, 91, &lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"     1 : Steel", "     2 : P2"}));
+    press(window, 8);
+
+    press(window, 23);
+    EXPECT_FALSE(isWindowVisible(list));
+    getWindowRect(window, &wide);
+    EXPECT_EQ(wide.right - wide.left, narrow.right - narrow.left);
+    leaveCurrentCommand(commandNone);
+}
+
 // Opening the window makes the selection tool of the current set's objects current.
 TEST_F(AttributeWindows, OpeningPicksTheSelectionToolOfTheSetType) {
     struct Case {
