@@ -233,6 +233,13 @@ void appendAttributeMenuItems(const char* const* texts, int32_t count) {
     }
 }
 
+void enableAttributeMenuItem(int16_t position, bool enabled) {
+    MenuRef menu = assignMenu();
+    if (!menu) return;
+    if (enabled) enableMenuItemAt(menu, position);
+    else disableMenuItemAt(menu, position);
+}
+
 void toggleShowCurrentSetOnly() {
     uint8_t& on = DisplayFlags[flagCurrentSetOnlyShown];
     on = on ? 0 : 1;

@@ -24,6 +24,7 @@
 #include "attributes/property_window_rows.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/element_types.h"
+#include "attributes/embedded_bars.h"
 #include "graphics/colour_tables.h"
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
@@ -213,7 +214,25 @@ void showItem(int16_t item, bool shown) {
     else hideDialogItem(window(), item);
 }
 
+bool modelHasEmbeddedElements() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+                const PropertySet* set = segment->lineElements[e]->propertySet;
+                if (set && isEmbeddedType(set->elementType)) return true;
+            }
+    return false;
+}
+
+// "Rebuild Embedded Bars" is offered while the model has embedded members.
+void updatePropertyMenuItems() {
+    if (activeAttributeWindow && activeAttributeWindow == window())
+        enableAttributeMenuItem(propertyRebuildEmbeddedItem, modelHasEmbeddedElements());
+}
+
+// Every change of assignments comes here: the view and the items that depend on them.
 void redrawAssignments() {
+    updatePropertyMenuItems();
     if (!currentViewWindow) return;
     redrawModelView();
 }
@@ -893,8 +912,15 @@ void selectPropertySet(int32_t position) {
 }
 
 void handlePropertyMenuItem(int16_t position) {
-    if (position == propertyBucketItem) checkAttributeMenuForActiveWindow(!bucketMode);
-    else if (position >= 18) notBuilt("This command");
+    if (position == propertyBucketItem) {
+        checkAttributeMenuForActiveWindow(!bucketMode);
+    } else if (position == propertyRebuildEmbeddedItem) {
+        if (!modelHasEmbeddedElements()) return;
+        rebuildAllEmbeddedBars();
+        redrawAssignments();
+    } else if (position >= 18) {
+        notBuilt("This command");
+    }
 }
 
 void handlePropertyWindowCommand(int16_t control, uint16_t notification) {

@@ -16,6 +16,7 @@
 #include "attributes/property_variation_dialog.h"
 #include "attributes/property_window_rows.h"
 #include "attributes/element_types.h"
+#include "attributes/embedded_bars.h"
 
 #include "graphics/selection.h"
 #include "graphics/views.h"
@@ -481,6 +482,32 @@ TEST_F(AttributeWindows, TheSetListShowsEverySetAndMakesTheChosenOneCurrent) {
     EXPECT_FALSE(isWindowVisible(list));
     getWindowRect(window, &wide);
     EXPECT_EQ(wide.right - wide.left, narrow.right - narrow.left);
+    leaveCurrentCommand(commandNone);
+}
+
+// "Rebuild Embedded Bars" is offered once a curve carries embedded bars, and builds them.
+TEST_F(AttributeWindows, RebuildEmbeddedBarsIsOfferedForEmbeddedMembersAndBuildsThem) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Assign", "Rebuild Embedded Bars") & menuEntryGrayed);
+    chooseListEntry(window, 11, "Embedded Bar");
+    ASSERT_EQ(currentPropertySet->elementType, elementEmbeddedBar);
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    clickAt(0.0, 0.5);
+    press(window, attributeAssign);
+    Curve* left = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->lineElements[0]->propertySet == currentPropertySet) left = modelTables.curveTable[c];
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(menuItemState(mainFrameWindow, "Assign", "Rebuild Embedded Bars") & menuEntryGrayed);
+
+    discardAllEmbeddedBars();
+    choose("Assign", "Rebuild Embedded Bars");
+    EXPECT_EQ(embeddedBarsStale, 0);
+    ASSERT_EQ(embeddedBarCount, left->lineElementCount);
+    for (int32_t k = 0; k < embeddedBarCount; ++k) EXPECT_EQ(embeddedBars[k]->curve, left);
     leaveCurrentCommand(commandNone);
 }
 
