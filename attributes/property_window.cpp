@@ -3,7 +3,7 @@
 // LEAST: the seepage, flow and geotechnical templates, the property text file and
 // library, the row help editor, sections, tapering and the generators of special
 // elements (interfaces, joints, slip bars, anchors, springs, layers) are not built:
-// their buttons and assignments say so plainly.
+// their buttons and assignments say so plainly. The set list has no colour swatches.
 #include "attributes/property_window.h"
 
 #include "analysis/analysis_control.h"
