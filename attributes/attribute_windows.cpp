@@ -89,6 +89,10 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
         handleLoadConditionCommand(loadArrowSlider, (uint16_t)(word & 0xffff));
         return 1;
     }
+    if (message == msgPaint && window == elementPropertyWindow) {
+        drawPropertyColourSwatch((WindowRef)lng, (int16_t)(word & 0xffff));
+        return 0;
+    }
     if (message != msgCommand) return 0;
     closePassingNotice();
     int16_t control = (int16_t)(word & 0xffff);
@@ -227,6 +231,13 @@ void appendAttributeMenuItems(const char* const* texts, int32_t count) {
         if (texts[i][0] == '-') appendMenuSeparator(menu);
         else appendMenuItem(menu, texts[i]);
     }
+}
+
+void enableAttributeMenuItem(int16_t position, bool enabled) {
+    MenuRef menu = assignMenu();
+    if (!menu) return;
+    if (enabled) enableMenuItemAt(menu, position);
+    else disableMenuItemAt(menu, position);
 }
 
 void toggleShowCurrentSetOnly() {

@@ -78,6 +78,8 @@ void resetAttributeMenuToggle();
 void trimAttributeMenu();
 // A separator and the items, from position 17 on.
 void appendAttributeMenuItems(const char* const* texts, int32_t count);
+// Enables or greys the Assign item at the position.
+void enableAttributeMenuItem(int16_t position, bool enabled);
 void toggleShowCurrentSetOnly();
 void toggleItemTips();
 // Bucket mode on or off, with the check mark of the active window's item.

@@ -1,9 +1,9 @@
 // The property tool window: opening and closing, its controls, the parameter page,
 // assignment to the selection, Check, Clear, deletion and condensing with Undo.
 // LEAST: the seepage, flow and geotechnical templates, the property text file and
-// library, the palette editor, the row help editor, sections, tapering
-// and the generators of special elements (interfaces, joints, slip bars, anchors,
-// springs, layers) are not built: their buttons and assignments say so plainly.
+// library, the row help editor, sections, tapering and the generators of special
+// elements (interfaces, joints, slip bars, anchors, springs, layers) are not built:
+// their buttons and assignments say so plainly. The set list has no colour swatches.
 #include "attributes/property_window.h"
 
 #include "analysis/analysis_control.h"
@@ -24,6 +24,7 @@
 #include "attributes/property_window_rows.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/element_types.h"
+#include "attributes/embedded_bars.h"
 #include "graphics/colour_tables.h"
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
@@ -35,6 +36,7 @@
 #include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/stage_table.h"
+#include "platform/colour_dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -48,6 +50,7 @@
 #include "shell/document_commands.h"
 #include "shell/main_view_image.h"
 #include "shell/view_windows.h"
+#include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 
 #include <cmath>
@@ -58,6 +61,7 @@
 #include <vector>
 
 uint8_t propertyColourSwitch = 0;
+uint8_t propertySetListShown = 0;
 
 namespace {
 
@@ -67,11 +71,13 @@ namespace {
 enum PropertyControl : int16_t {
     colourBox = 8, swatch = 9, paletteButton = 10, familyList = 11, materialList = 12, isotropicRadio = 13,
     orthotropicRadio = 14, editButtonA = 15, editButtonB = 16, optionA = 17, optionB = 18, currentOnlyBox = 24,
-    intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
+    setListToggle = 23, intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
     setList = 91, bucketBox = 106, firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111,
     firstHelpButton = 211
 };
 constexpr int16_t rowCount = 20;
+// The width the set list adds to the window: the list and a margin.
+constexpr int32_t setListColumnUnits = 100;
 constexpr int16_t solidTemplate = 524, planeTemplate = 525;
 
 #define ROW(r)                                                                                   \
@@ -83,6 +89,7 @@ constexpr int16_t solidTemplate = 524, planeTemplate = 525;
              ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19)
 #define HEAD                                                                                       \
     ATTRIBUTE_WINDOW_HEAD(128),                                        \
+    {setListToggle, itemPushButton, ">>", 170, 4, 24, 14, 0},                                      \
     {colourBox, itemCheckBox, "Property color", 4, 38, 70, 10, 0},                                 \
     {swatch, itemCanvas, "", 78, 38, 14, 10, 0},                                                   \
     {paletteButton, itemPushButton, "Palette", 96, 36, 40, 13, itemStyleHidden},                   \
@@ -207,9 +214,83 @@ void showItem(int16_t item, bool shown) {
     else hideDialogItem(window(), item);
 }
 
+bool modelHasEmbeddedElements() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+                const PropertySet* set = segment->lineElements[e]->propertySet;
+                if (set && isEmbeddedType(set->elementType)) return true;
+            }
+    return false;
+}
+
+// "Rebuild Embedded Bars" is offered while the model has embedded members.
+void updatePropertyMenuItems() {
+    if (activeAttributeWindow && activeAttributeWindow == window())
+        enableAttributeMenuItem(propertyRebuildEmbeddedItem, modelHasEmbeddedElements());
+}
+
+// Every change of assignments comes here: the view and the items that depend on them.
 void redrawAssignments() {
+    updatePropertyMenuItems();
     if (!currentViewWindow) return;
     redrawModelView();
+}
+
+ColorRef colourOfSet(const PropertySet* set) { return rgbColor(set->colour[0], set->colour[1], set->colour[2]); }
+
+// The swatch (item 9) shows the current set's colour while sets are drawn in their colours.
+void showColourSwatch() {
+    showItem(swatch, propertyColourSwitch);
+    if (WindowRef item = getDialogItem(window(), swatch)) invalidateWindow(item, false);
+}
+
+// The set list (list box 91): "%2d : %s" a set, four blanks before it while sets are
+// drawn in their colours; the current set's line selected.
+void fillPropertySetList() {
+    WindowRef list = getDialogItem(window(), setList);
+    if (!list || !propertySetListShown) return;
+    FillingControls filling;
+    clearControlStrings(list);
+    char line[propertySetNameLength + 16];
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) {
+        snprintf(line, sizeof line, propertyColourSwitch ? "    %2d : %s" : "%2d : %s", i + 1,
+                 attributeSetTables.propertySetTable[i]->name);
+        addControlString(list, line);
+    }
+    setControlSelection(list, indexOfPropertySet(currentPropertySet));
+}
+
+// The window narrow, or widened by the set list's column with the list shown.
+void layOutForSetList(bool wasShown) {
+    WindowRef w = window();
+    bool shown = propertySetListShown != 0;
+    setDialogItemText(w, setListToggle, shown ? "<<" : ">>");
+    showItem(setList, shown);
+    if (shown != wasShown) {
+        PixelRect outer;
+        getWindowRect(w, &outer);
+        int32_t column = dialogUnitsToPixelsX(setListColumnUnits);
+        setWindowSize(w, outer.right - outer.left + (shown ? column : -column), outer.bottom - outer.top);
+    }
+    fillPropertySetList();
+}
+
+// "Palette": the colour dialog starts on the set's colour with the 16 palette colours
+// as its custom colours; the chosen colour becomes the set's, the palette stays.
+void choosePropertySetColour() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return;
+    ColorRef custom[customColourCount];
+    for (int32_t i = 0; i < customColourCount; ++i)
+        custom[i] = rgbColor(propertySetPalette[i][0] & 0xFF, propertySetPalette[i][1] & 0xFF,
+                             propertySetPalette[i][2] & 0xFF);
+    ColorRef chosen = 0;
+    if (!chooseColourWithDialog(window(), colourOfSet(set), custom, &chosen)) return;
+    set->colour[0] = (uint8_t)(chosen & 255);
+    set->colour[1] = (uint8_t)((chosen >> 8) & 255);
+    set->colour[2] = (uint8_t)((chosen >> 16) & 255);
+    modelModifiedFlag = 1;
 }
 
 void fillComboList(int16_t item, const ListEntry* entries, int32_t count, int16_t selectedCode) {
@@ -316,6 +397,8 @@ void refreshPropertyPage() {
     }
     setCheck(colourBox, propertyColourSwitch);
     showItem(paletteButton, propertyColourSwitch);
+    showColourSwatch();
+    fillPropertySetList();
     setCheck(bucketBox, bucketMode);
     setCheck(currentOnlyBox, DisplayFlags[flagCurrentSetOnlyShown]);
 }
@@ -568,6 +651,20 @@ bool isSpecialGeneratedType(int16_t type) {
     }
 }
 
+// The question before a set of generated elements goes with them; null when none is asked.
+const char* generatedSetQuestion(int16_t type) {
+    switch (type) {
+    case 16: case 23: case 25: case 26: case 35: case 36:
+        return "All the interface elements with the same property will be deleted.  This action cannot be undone.";
+    case 17: return "All the slip bars with the same property will be deleted.  This action cannot be undone.";
+    case 24: case 28: return "All the cutoff with the same property will be deleted.  This action cannot be undone.";
+    case 27: return "All the spring elements with the same property will be deleted.  This action cannot be undone.";
+    case 34: return "All the slip frames with the same property will be deleted.  This action cannot be undone.";
+    case 37: return "All the Hertz spring elements with the same property will be deleted.  This action cannot be undone.";
+    default: return nullptr;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Assignment by selection kind
 
@@ -703,6 +800,24 @@ void makeSetCurrentAt(int32_t position) {
 
 }  // namespace
 
+// The selection tool of the objects the current set's type is given to; 0 when the
+// type names none.
+int16_t selectionToolForSetType(int16_t type, int16_t dimension) {
+    switch (type) {
+    case 0: case 1: case 2: case 3: case 4: case 10: case 11: case 13: case 14: case 30: case 31:
+    case 23: case 26: case 28: case 51:
+        return toolSelectSurfaceMesh;
+    case 6: case 7: case 8: case 9: case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 24:
+    case 25: case 34: case 35: case 36:
+        return toolSelectCurve;
+    case 27: case 37: return dimension == 2 ? toolSelectCurve : toolSelectSurfaceMesh;
+    case 29: return dimension == 2 ? toolSelectSurfaceMesh : toolSelectVolumeMesh;
+    case 5: case 12: case 15: case 32: case 33: case 52: return toolSelectVolumeMesh;
+    case 80: return dimension == 2 ? toolSelectCurve : toolSelectSurfaceMesh;
+    default: return 0;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Opening and closing
 
@@ -740,14 +855,18 @@ void openPropertyWindow() {
                                         "-", "Bucket Mode", "Reverse Prop. Layer Direct."};
     appendAttributeMenuItems(items, 6);
     enableAttributeMenuForOpenWindow();
+    if (propertySetListShown) layOutForSetList(false);
+    else showItem(setList, false);
     refreshPropertyPage();
-    // The pick tool that suits the set's type.
-    int16_t type = effectiveType(currentPropertySet);
-    int16_t tool = (type >= 6 && type <= 9) || type == 22 ? toolSelectCurve
-                   : type == 5                              ? toolSelectVolumeMesh
-                                                            : toolSelectSurfaceMesh;
-    selectTool(tool);
+    selectToolForCurrentSetType();
     redrawAssignments();
+}
+
+void selectToolForCurrentSetType() {
+    if (!currentPropertySet) return;
+    int16_t tool = selectionToolForSetType(currentPropertySet->elementType, getModelDimension());
+    if (tool && toolState[wordCurrentTool] != tool) selectTool(tool);
+    updateToolButtonStates();
 }
 
 void closePropertySetWindow(int16_t newCode) {
@@ -755,6 +874,24 @@ void closePropertySetWindow(int16_t newCode) {
         if (code == newCode) return;
     savedLinks.clear();
     closeAttributeWindow(elementPropertyWindow, commandPropertyWindow);
+}
+
+bool drawPropertyColourSwatch(WindowRef item, int16_t number) {
+    if (number != swatch || !item || !window() || indexOfPropertySet(currentPropertySet) < 0) return false;
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    if (!acquireWindowDc(item)) return false;
+    PixelRect r;
+    getClientRect(item, &r);
+    BrushRef brush = createSolidBrush(colourOfSet(currentPropertySet));
+    BrushRef kept = currentFillBrush;
+    currentFillBrush = brush;
+    fillRectWithCurrentBrush(r);
+    currentFillBrush = kept;
+    releaseWindowDc();
+    deleteGdiObject(brush);
+    setCurrentDrawingDc(previous);
+    return true;
 }
 
 void syncPropertyWindowCurrentOnlyBox() {
@@ -775,8 +912,15 @@ void selectPropertySet(int32_t position) {
 }
 
 void handlePropertyMenuItem(int16_t position) {
-    if (position == propertyBucketItem) checkAttributeMenuForActiveWindow(!bucketMode);
-    else if (position >= 18) notBuilt("This command");
+    if (position == propertyBucketItem) {
+        checkAttributeMenuForActiveWindow(!bucketMode);
+    } else if (position == propertyRebuildEmbeddedItem) {
+        if (!modelHasEmbeddedElements()) return;
+        rebuildAllEmbeddedBars();
+        redrawAssignments();
+    } else if (position >= 18) {
+        notBuilt("This command");
+    }
 }
 
 void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
@@ -786,7 +930,7 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         return;
     }
     if (notification != notifyClicked && control != attributeSetNumber && control != attributeName &&
-        control != familyList && control != materialList)
+        control != familyList && control != materialList && control != setList)
         return;
     switch (control) {
     case attributeNew: newPropertySet(); break;
@@ -810,8 +954,24 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         break;
     }
     case attributeName:
-        if (notification == notifyEditChange && currentPropertySet)
+        if (notification == notifyEditChange && currentPropertySet) {
             readSetNameField(elementPropertyWindow, currentPropertySet->name, propertySetNameLength);
+            fillPropertySetList();
+        }
+        break;
+    case setListToggle: {
+        bool wasShown = propertySetListShown != 0;
+        propertySetListShown = wasShown ? 0 : 1;
+        layOutForSetList(wasShown);
+        break;
+    }
+    case setList:
+        if (notification == notifySelectionChange) {
+            int32_t line = getControlSelection(getDialogItem(window(), setList));
+            if (line < 0 || line >= attributeSetTables.propertySetCount) break;
+            checkAttributeMenuForActiveWindow(false);
+            selectPropertySet(line);
+        }
         break;
     case attributePrevious: case attributeNext: {
         int32_t at = indexOfPropertySet(currentPropertySet) + (control == attributeNext ? 1 : -1);
@@ -824,9 +984,15 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         propertyColourSwitch = propertyColourSwitch ? 0 : 1;
         setCheck(colourBox, propertyColourSwitch);
         showItem(paletteButton, propertyColourSwitch);
+        showColourSwatch();
+        fillPropertySetList();
         redrawAssignments();
         break;
-    case paletteButton: notBuilt("The palette editor"); break;
+    case paletteButton:
+        choosePropertySetColour();
+        showColourSwatch();
+        redrawAssignments();
+        break;
     case familyList:
         if (notification == notifySelectionChange) changeFamily(chosenListCode(familyList, true));
         break;
@@ -1006,23 +1172,34 @@ void removePropertiesFromSelection() {
 void deleteCurrentPropertySet() {
     PropertySet* set = currentPropertySet;
     if (!set) return;
+    // A slip set takes its annexed line-element set along.
+    PropertySet* annexed = isSlipType(set->elementType) ? set->annexedSet : nullptr;
     if (isSpecialGeneratedType(set->elementType)) {
+        // The elements of these sets go with them, and do not come back.
         undoAvailable = 0;
-        notBuilt("The removal of generated elements");
-        return;
+        const char* question = generatedSetQuestion(set->elementType);
+        if (question && !askYesNo(question)) return;
+        // Every stage lets go of the set and its annexed set, so that no link names a
+        // parked record.
+        forEachAttributeElement([set, annexed](Element* e) {
+            clearElementProperty(e, set, true);
+            if (annexed) clearElementProperty(e, annexed, true);
+        });
+    } else {
+        if (set->annexedSet) {
+            showNotice("This property set is annexed to slip bar, and cannot be deleted!");
+            return;
+        }
+        saveLinks();
+        undoAvailable = 1;
+        // Every stage lets go of the set, so that no slot names a parked record.
+        forEachAttributeElement([set](Element* e) { clearElementProperty(e, set, true); });
     }
-    if (set->annexedSet) {
-        showNotice("This property set is annexed to slip bar, and cannot be deleted!");
-        return;
-    }
-    saveLinks();
-    undoAvailable = 1;
-    // Every stage lets go of the set, so that no slot names a parked record.
-    forEachAttributeElement([set](Element* e) { clearElementProperty(e, set, true); });
     int16_t position = indexOfPropertySet(set);
-    if (attributeSetTables.propertySetCount > 1) {
+    if (attributeSetTables.propertySetCount > (annexed ? 2 : 1)) {
         for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) attributeSetTables.propertySetTable[i]->keepFlag = 1;
         set->keepFlag = 0;
+        if (annexed) annexed->keepFlag = 0;
         condensePropertySetTable();
         makeSetCurrentAt(position);
     }

@@ -3,19 +3,25 @@
 // the overlay that shows which objects carry which set.
 #pragma once
 
+#include "platform/window_system.h"
+
 #include <cstdint>
 
 struct Element;
 
 // Positions of the items the window appends to the Assign menu.
-constexpr int16_t propertyBucketItem = 22;
+constexpr int16_t propertyRebuildEmbeddedItem = 19, propertyBucketItem = 22;
 
 void openPropertyWindow();
+// Makes the selection tool of the objects that the current set's type goes to current.
+void selectToolForCurrentSetType();
 void handlePropertyWindowCommand(int16_t control, uint16_t notification);
 // The appended Assign items while the window is active.
 void handlePropertyMenuItem(int16_t position);
 // Check boxes 24 and 106 follow the switches.
 void syncPropertyWindowCurrentOnlyBox();
+// The paint of the colour swatch (item 9): filled with the current set's colour.
+bool drawPropertyColourSwatch(WindowRef item, int16_t number);
 void syncPropertyWindowBucketBox();
 
 // Makes the set at the table position current and shows it.

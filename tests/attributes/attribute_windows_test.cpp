@@ -16,10 +16,12 @@
 #include "attributes/property_variation_dialog.h"
 #include "attributes/property_window_rows.h"
 #include "attributes/element_types.h"
+#include "attributes/embedded_bars.h"
 
 #include "graphics/selection.h"
 #include "graphics/views.h"
 #include "model/stage_table.h"
+#include "platform/colour_dialog.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
@@ -308,6 +310,227 @@ TEST_F(AttributeWindows, SlipBarSetsCarryTheirAnnexedLineSet) {
     EXPECT_EQ(attributeSetTables.propertySetCount, 3);
     EXPECT_LT(indexOfPropertySet(truss), 0);
     leaveCurrentCommand(commandNone);
+}
+
+// The slip set goes with its annexed truss set and their links; the last pair stays.
+TEST_F(AttributeWindows, DeletingASlipBarSetTakesItsAnnexedSetAlong) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    chooseListEntry(window, 11, "Slip Bar");
+    PropertySet* slip = currentPropertySet;
+    PropertySet* truss = slip->annexedSet;
+    ASSERT_NE(truss, nullptr);
+    const std::string question =
+        "All the slip bars with the same property will be deleted.  This action cannot be undone.";
+
+    // The only pair is asked about and kept, whatever the answer.
+    for (int32_t answer : {answerNo, answerYes}) {
+        AnsweredMessageBoxes boxes(answer);
+        ASSERT_TRUE(clickDialogItem(window, attributeDelete));
+        pumpFor(150);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, question);
+        EXPECT_EQ(attributeSetTables.propertySetCount, 2);
+        EXPECT_EQ(currentPropertySet, slip);
+    }
+
+    // A second pair, its line elements carried by the slip set as a stored model's are.
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 4);
+    PropertySet* secondSlip = currentPropertySet;
+    PropertySet* secondTruss = secondSlip->annexedSet;
+    ASSERT_NE(secondTruss, nullptr);
+    Curve* left = modelTables.curveTable[0];
+    ASSERT_GT(left->lineElementCount, 0);
+    for (int16_t e = 0; e < left->lineElementCount; ++e) left->lineElements[e]->propertySet = secondSlip;
+
+    // No keeps everything.
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(clickDialogItem(window, attributeDelete));
+        pumpFor(150);
+        EXPECT_EQ(attributeSetTables.propertySetCount, 4);
+        EXPECT_EQ(left->lineElements[0]->propertySet, secondSlip);
+    }
+    // Yes removes the pair and every link to it; there is no Undo of it.
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(clickDialogItem(window, attributeDelete));
+        pumpFor(150);
+    }
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    EXPECT_LT(indexOfPropertySet(secondSlip), 0);
+    EXPECT_LT(indexOfPropertySet(secondTruss), 0);
+    EXPECT_GE(indexOfPropertySet(slip), 0);
+    EXPECT_GE(indexOfPropertySet(truss), 0);
+    EXPECT_GE(indexOfPropertySet(currentPropertySet), 0);
+    for (int16_t e = 0; e < left->lineElementCount; ++e) EXPECT_EQ(left->lineElements[e]->propertySet, nullptr);
+    EXPECT_EQ(undoAvailable, 0);
+    leaveCurrentCommand(commandNone);
+}
+
+// Colour answers of the dialog and what it showed when it came up.
+ColourDialogAnswer nextColourAnswer{false, 0};
+ColorRef shownColour = 0;
+std::vector<ColorRef> shownCustomColours;
+void answerColourDialog(ColorRef shown, const ColorRef custom[customColourCount], ColourDialogAnswer* answer) {
+    shownColour = shown;
+    shownCustomColours.assign(custom, custom + customColourCount);
+    *answer = nextColourAnswer;
+}
+
+TEST_F(AttributeWindows, PaletteGivesTheCurrentSetTheColourChosenInTheColourDialog) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    clickAt(0.5, 0.5);
+    ASSERT_TRUE(clickDialogItem(window, attributeAssign));
+    pumpFor(150);
+
+    // Neither the palette button nor the swatch shows while sets are not drawn in colour.
+    WindowRef swatch = getDialogItem(window, 9), palette = getDialogItem(window, 10);
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_FALSE(isWindowVisible(swatch));
+    EXPECT_FALSE(isWindowVisible(palette));
+    ASSERT_TRUE(clickDialogItem(window, 8));
+    pumpFor(150);
+    EXPECT_TRUE(isWindowVisible(swatch));
+    EXPECT_TRUE(isWindowVisible(palette));
+    const ColorRef first = rgbColor(set->colour[0], set->colour[1], set->colour[2]);
+    ASSERT_TRUE(pumpProgramUntil([] {
+        Picture p = windowPicture(getDialogItem(elementPropertyWindow, 9));
+        return p.width() > 4 && p.at(p.width() / 2, p.height() / 2) ==
+                                    rgbColor(currentPropertySet->colour[0], currentPropertySet->colour[1],
+                                             currentPropertySet->colour[2]);
+    }, 3000));
+
+    setColourDialogResponder(answerColourDialog);
+    // Cancel leaves the colour; the dialog starts on the set's colour with the palette as
+    // its custom colours (entries 0, 2 and 4 of the start-up palette).
+    nextColourAnswer = ColourDialogAnswer{false, rgbColor(20, 140, 60)};
+    ASSERT_TRUE(clickDialogItem(window, 10));
+    pumpFor(150);
+    EXPECT_EQ(rgbColor(set->colour[0], set->colour[1], set->colour[2]), first);
+    EXPECT_EQ(shownColour, first);
+    ASSERT_EQ(shownCustomColours.size(), 16u);
+    EXPECT_EQ(shownCustomColours[0], rgbColor(63, 191, 255));
+    EXPECT_EQ(shownCustomColours[2], rgbColor(255, 0, 255));
+    EXPECT_EQ(shownCustomColours[4], rgbColor(0, 63, 255));
+
+    // O.K. takes the colour: the set, its swatch and its elements in the view; the palette stays.
+    nextColourAnswer = ColourDialogAnswer{true, rgbColor(20, 140, 60)};
+    ASSERT_TRUE(clickDialogItem(window, 10));
+    pumpFor(150);
+    setColourDialogResponder(nullptr);
+    EXPECT_EQ(rgbColor(set->colour[0], set->colour[1], set->colour[2]), rgbColor(20, 140, 60));
+    EXPECT_EQ(propertySetPalette[0][0] & 0xFF, 63);
+    EXPECT_EQ(propertySetPalette[0][1] & 0xFF, 191);
+    EXPECT_TRUE(pumpProgramUntil([] {
+        Picture p = windowPicture(getDialogItem(elementPropertyWindow, 9));
+        return p.at(p.width() / 2, p.height() / 2) == rgbColor(20, 140, 60);
+    }, 3000));
+    redraw();
+    PixelPoint bottom = pixelOf(0.5, 0.0);
+    Picture p = capture("property-colour-chosen.png");
+    EXPECT_GT(rowsOfColour(p, bottom.x, bottom.y, rgbColor(20, 140, 60)), 0);
+    EXPECT_EQ(rowsOfColour(p, bottom.x, bottom.y, first), 0);
+    // The switch outlives the window: off again for the tests that follow.
+    ASSERT_TRUE(clickDialogItem(window, 8));
+    pumpFor(100);
+    leaveCurrentCommand(commandNone);
+}
+
+// The set list beside the page: shown and hidden by its button, a line a set, the
+// current set's line selected; a line chosen makes its set current.
+TEST_F(AttributeWindows, TheSetListShowsEverySetAndMakesTheChosenOneCurrent) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    WindowRef list = getDialogItem(window, 91);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(isWindowVisible(list));
+    PixelRect narrow;
+    getWindowRect(window, &narrow);
+
+    press(window, 23);
+    EXPECT_TRUE(isWindowVisible(list));
+    PixelRect wide;
+    getWindowRect(window, &wide);
+    EXPECT_GT(wide.right - wide.left, narrow.right - narrow.left);
+    std::vector<std::string> lines;
+    EXPECT_EQ(comboEntries(window, 91, &lines), " 2 : P2");
+    EXPECT_EQ(lines, (std::vector<std::string>{" 1 : P1", " 2 : P2"}));
+
+    chooseListEntry(window, 91, " 1 : P1");
+    EXPECT_EQ(currentPropertySet, propertySet(0));
+    // A new name shows in its line; with sets in their colours the lines move right.
+    typeInto(window, attributeName, "Steel");
+    lines.clear();
+    EXPECT_EQ(comboEntries(window, 91, &lines), " 1 : Steel");
+    press(window, 8);
+    lines.clear();
+    comboEntries(window, 91, &lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"     1 : Steel", "     2 : P2"}));
+    press(window, 8);
+
+    press(window, 23);
+    EXPECT_FALSE(isWindowVisible(list));
+    getWindowRect(window, &wide);
+    EXPECT_EQ(wide.right - wide.left, narrow.right - narrow.left);
+    leaveCurrentCommand(commandNone);
+}
+
+// "Rebuild Embedded Bars" is offered once a curve carries embedded bars, and builds them.
+TEST_F(AttributeWindows, RebuildEmbeddedBarsIsOfferedForEmbeddedMembersAndBuildsThem) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Assign", "Rebuild Embedded Bars") & menuEntryGrayed);
+    chooseListEntry(window, 11, "Embedded Bar");
+    ASSERT_EQ(currentPropertySet->elementType, elementEmbeddedBar);
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    clickAt(0.0, 0.5);
+    press(window, attributeAssign);
+    Curve* left = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->lineElements[0]->propertySet == currentPropertySet) left = modelTables.curveTable[c];
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(menuItemState(mainFrameWindow, "Assign", "Rebuild Embedded Bars") & menuEntryGrayed);
+
+    discardAllEmbeddedBars();
+    choose("Assign", "Rebuild Embedded Bars");
+    EXPECT_EQ(embeddedBarsStale, 0);
+    ASSERT_EQ(embeddedBarCount, left->lineElementCount);
+    for (int32_t k = 0; k < embeddedBarCount; ++k) EXPECT_EQ(embeddedBars[k]->curve, left);
+    leaveCurrentCommand(commandNone);
+}
+
+// Opening the window makes the selection tool of the current set's objects current.
+TEST_F(AttributeWindows, OpeningPicksTheSelectionToolOfTheSetType) {
+    struct Case {
+        const char* family;
+        int16_t tool;
+    } cases[] = {{"Truss", toolSelectCurve}, {"Plane / Surface", toolSelectSurfaceMesh}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        choose("Assign", "Element Property (Structure)");
+        ASSERT_NE(elementPropertyWindow, nullptr);
+        chooseListEntry(elementPropertyWindow, 11, c.family);
+        leaveCurrentCommand(commandNone);
+        pumpFor(100);
+        selectTool(toolSelectNode);
+        choose("Assign", "Element Property (Structure)");
+        ASSERT_NE(elementPropertyWindow, nullptr);
+        EXPECT_EQ(toolState[wordCurrentTool], c.tool);
+        leaveCurrentCommand(commandNone);
+        pumpFor(100);
+    }
 }
 
 TEST_F(AttributeWindows, RemovalDeletionCondenseAndCheckWithUndo) {
