@@ -149,6 +149,8 @@ bool startCurveDrawingTool(int16_t tool) {
     if (!isDrawingToolCode(tool)) return false;
     int16_t kind = kindOfTool(tool);
     startDrawingTool(kind, picksOfKind(kind));
+    // Beside the grid box the picks stay in the XY plane.
+    defaultGridFace = 2;
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) enterCircleMode(kind);
     return true;
