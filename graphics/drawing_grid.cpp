@@ -1,8 +1,8 @@
 // The drawing grid: the grid box cut into twelve quadrant faces by the three planes
 // through the grid origin, drawn with their lines and axes, and the snapping of a cursor
 // pixel to the face under it.
-// LEAST: rulers, point guides, the OpenGL grid, the construction plane and the grid
-// editing tools are still to come.
+// LEAST: the ruler marks of the cursor, point guides, the OpenGL grid, the construction
+// plane and the grid editing tools are still to come.
 #include "graphics/drawing_grid.h"
 
 #include "geometry/point_in_shape.h"
@@ -30,6 +30,7 @@ uint8_t subdivisionOn = 0;
 int16_t subdivisionCount = 1;
 uint8_t stickToGrid = 0, stickToCurveEnd = 0, stickToNode = 0, stickToControlPoint = 0;
 int16_t defaultGridFace = -1;
+uint8_t rulersEnabled = 1, rulersShown = 0;
 
 namespace {
 
@@ -547,9 +548,72 @@ void drawFaceAxisLabels(int16_t face, const double corners[4][3], FontRef font) 
     }
 }
 
+// Ticks across one strip at every cell (10 pixels) and subdivision (4 pixels) of the grid
+// along the window's x (horizontal strip) or y.
+void drawRulerTicks(const PixelRect& strip, bool horizontal, double originPixel, double cellPixels) {
+    double from = horizontal ? strip.left : strip.top, to = horizontal ? strip.right : strip.bottom;
+    if (!(std::fabs(cellPixels) > 0.5)) return;
+    long a = (long)std::trunc((from - originPixel) / cellPixels) - 1;
+    long b = (long)std::trunc((to - originPixel) / cellPixels + 1.0) + 1;
+    if (a > b) std::swap(a, b);
+    if (b - a > 4000) return;
+    for (long cell = a; cell <= b; ++cell)
+        for (int16_t part = 0; part < subdivisionCount; ++part) {
+            int32_t at = (int32_t)std::lround(originPixel + (cell + (double)part / subdivisionCount) * cellPixels);
+            if (at < from || at >= to) continue;
+            int32_t length = part == 0 ? 10 : 4;
+            if (horizontal) {
+                moveToPoint(at, strip.top);
+                lineToPoint(at, strip.top + length);
+            } else {
+                moveToPoint(strip.left, at);
+                lineToPoint(strip.left + length, at);
+            }
+        }
+}
+
+// Rulers along the top and left edges of a plan view, ticked at the grid's cells and
+// subdivisions.
+void drawGridRulers() {
+    rulersShown = 0;
+    if (!rulersEnabled || !subdivided()) return;
+    for (double angle : ViewState.viewAngles)
+        if (std::fabs(angle) > 1e-5) return;
+    rulersShown = 1;
+    double o[3] = {0, 0, 0}, ex[3] = {GridSettings.gridScale, 0, 0}, ey[3] = {0, GridSettings.gridScale, 0};
+    double so[3], sx[3], sy[3];
+    projectPointToScreen(o, so, 2);
+    projectPointToScreen(ex, sx, 2);
+    projectPointToScreen(ey, sy, 2);
+    const PixelRect& w = ViewState.windowRect;
+    const PixelRect top = {w.left + rulerWidth, w.top, w.right, w.top + rulerWidth};
+    const PixelRect left = {w.left, w.top + rulerWidth, w.left + rulerWidth, w.bottom};
+    BrushRef brush = createSolidBrush(isLightBackground() ? rgbColor(232, 232, 232) : rgbColor(64, 64, 64));
+    BrushRef keptBrush = currentFillBrush;
+    currentFillBrush = brush;
+    fillRectWithCurrentBrush(top);
+    fillRectWithCurrentBrush(left);
+    currentFillBrush = keptBrush;
+    deleteGdiObject(brush);
+    selectForegroundPen();
+    RegionRef kept = saveClipRegion();
+    setClipRect(top);
+    drawRulerTicks(top, true, so[0], sx[0] - so[0]);
+    setClipRect(left);
+    drawRulerTicks(left, false, so[1], sy[1] - so[1]);
+    restoreClipRegion(kept);
+    moveToPoint(top.left, top.top);
+    lineToPoint(top.left, top.bottom);
+    lineToPoint(top.right, top.bottom);
+    moveToPoint(left.left, left.bottom);
+    lineToPoint(left.right, left.bottom);
+    lineToPoint(left.right, left.top);
+}
+
 }  // namespace
 
 void drawDrawingGrid() {
+    rulersShown = 0;
     if (!gridPlanes.gridShown || !(GridSettings.gridScale > 0)) return;
     setGridBoxColors();
     int16_t order[12];
@@ -582,6 +646,7 @@ void drawDrawingGrid() {
         }
     }
     if (labelFont) deleteGdiObject(labelFont);
+    drawGridRulers();
 }
 
 namespace {

@@ -61,8 +61,13 @@ bool snapPixelToGrid(int32_t x, int32_t y, double point[3]);
 
 // Draws the visible faces, farthest first: filled, ruled at whole multiples of the scale
 // from the model origin (every thickLineInterval-th line in the thick pen), with the axes
-// through the grid origin and their labels when shown.
+// through the grid origin and their labels when shown; then the rulers.
 void drawDrawingGrid();
+
+// Rulers along the top and left edges of a plan view while the cells are subdivided: a
+// display option, and whether the last redraw drew them.
+extern uint8_t rulersEnabled, rulersShown;
+constexpr int32_t rulerWidth = 10;
 
 // The "Grid Setting" dialog (501) of the View menu, modal over the frame.
 constexpr uint16_t gridSettingDialog = 501;

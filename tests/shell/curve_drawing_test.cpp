@@ -647,4 +647,44 @@ TEST_F(CurveDrawing, WithOnlyTheYzPlaneShownPicksLandOnItInAViewAlongX) {
     EXPECT_EQ(b[2], 1);
 }
 
+TEST_F(CurveDrawing, SubdividedCellsPutRulersAlongThePlanViewOnly) {
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    EXPECT_EQ(rulersShown, 0);
+    editorSteps = [](WindowRef dialog) {
+        typeInto(dialog, 30, "4");
+        clickItem(dialog, 1);
+    };
+    setModalDialogObserver(runEditorSteps);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
+    pumpFor(80);
+    editorSteps = nullptr;
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(subdivisionCount, 4);
+    ASSERT_EQ(subdivisionOn, 1);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    EXPECT_EQ(rulersShown, 1);
+    Picture picture = capture("drawing-grid-rulers");
+    // In the top strip a whole cell's tick runs 10 pixels down, a quarter's 4; in the left
+    // strip likewise across.
+    const ColorRef black = rgbColor(0, 0, 0);
+    const int32_t top = ViewState.windowRect.top, left = ViewState.windowRect.left;
+    int32_t whole = pixelOf(10, 0).x, quarter = pixelOf(10.25, 0).x;
+    EXPECT_TRUE(picture.near(whole, top + 8, 1, black));
+    EXPECT_TRUE(picture.near(quarter, top + 2, 1, black));
+    EXPECT_FALSE(picture.near(quarter, top + 7, 1, black));
+    int32_t wholeY = pixelOf(0, 10).y, quarterY = pixelOf(0, 10.25).y;
+    EXPECT_TRUE(picture.near(left + 8, wholeY, 1, black));
+    EXPECT_FALSE(picture.near(left + 7, quarterY, 1, black));
+
+    // A turned view has none.
+    ViewState.viewAngles[0] = 30;
+    makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation);
+    updateScaledViewMatrix();
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    EXPECT_EQ(rulersShown, 0);
+}
+
 }  // namespace
