@@ -34,6 +34,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -91,6 +92,11 @@ protected:
         for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0, gridBox[2][k] = 0;
         setGridSettingDefaults();
         NewModelView::TearDown();
+    }
+    // A second click on the current tool's button opens its options: a tool kept from an
+    // earlier test in the same process is left as it is.
+    static void useTool(int16_t button) {
+        if (toolState[wordCurrentTool] != button) clickButton(button);
     }
     // Picks the entry of the drawing tool's options popup (a second click on its button).
     static void chooseToolOption(int16_t button, const char* option) {
@@ -603,7 +609,7 @@ TEST_F(CurveDrawing, ATypedGridOriginWidensTheRangeAndCarriesTheAxesAndTheDrawin
     EXPECT_EQ(bars.at(onAxis.x, onAxis.y + 8), picture.at(onAxis.x, onAxis.y + 8));
 
     // A line drawn now lies in the XY plane through the origin.
-    clickButton(toolStraightLine);
+    useTool(toolStraightLine);
     clickNear(6, 6);
     clickNear(8, 7);
     ASSERT_EQ(modelTables.curveCount, 1);
@@ -634,7 +640,7 @@ TEST_F(CurveDrawing, WithOnlyTheYzPlaneShownPicksLandOnItInAViewAlongX) {
     EXPECT_EQ(picture.at(pixelOfYz(4.5, 0).x, pixelOfYz(4.5, 0).y), rgbColor(0, 160, 0));
     EXPECT_EQ(picture.at(pixelOfYz(0, 4.5).x, pixelOfYz(0, 4.5).y), rgbColor(0, 0, 255));
 
-    clickButton(toolStraightLine);
+    useTool(toolStraightLine);
     for (PixelPoint p : {pixelOfYz(2, 3), pixelOfYz(6, 1)}) clickInView(p.x + 2, p.y - 1);
     ASSERT_EQ(modelTables.curveCount, 1);
     const double* a = lastCurve()->endPoints[0]->coordinates;
@@ -685,6 +691,56 @@ TEST_F(CurveDrawing, SubdividedCellsPutRulersAlongThePlanViewOnly) {
     redrawGraphicView(0, false, true);
     pumpFor(50);
     EXPECT_EQ(rulersShown, 0);
+}
+
+// The highest display point of the last curve.
+double highestDisplayPoint() {
+    tessellateCurve(lastCurve());
+    double top = -1e300;
+    for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) top = std::max(top, CurvePointBuffer.points[i][1]);
+    return top;
+}
+
+TEST_F(CurveDrawing, TheBSplineWindowsDegreeShapesTheSplinesDrawnNext) {
+    // Control points (0,0), (2,4), (6,4), (8,0). Cubic: one Bezier span, highest at
+    // u = 1/2, (P0 + 3 P1 + 3 P2 + P3) / 8 = (4, 3). Quadratic on the clamped uniform
+    // knots 0 0 0 1 2 2 2: at the inner knot (P1 + P2) / 2 = (4, 4), the highest point.
+    const double picks[4][2] = {{0, 0}, {2, 4}, {6, 4}, {8, 0}};
+    auto drawSpline = [&] {
+        for (const auto& p : picks) clickNear(p[0], p[1]);
+        clickNear(8, 0);
+    };
+    chooseToolOption(toolCurve, "B-Spline");
+    ASSERT_NE(bSplineWindow, nullptr);
+    char title[64] = "";
+    getWindowTitle(bSplineWindow, title, sizeof title);
+    EXPECT_STREQ(title, "B-Spline Curve");
+    char entry[32] = "";
+    WindowRef combo = getDialogItem(bSplineWindow, splineDegreeItem);
+    getControlString(combo, getControlSelection(combo), entry, sizeof entry);
+    EXPECT_STREQ(entry, "3rd (Cubic)");
+    drawSpline();
+    ASSERT_EQ(modelTables.curveCount, 1);
+    EXPECT_EQ(lastCurve()->kind, curveBSpline);
+    EXPECT_EQ(lastCurve()->degree, 3);
+    EXPECT_NEAR(highestDisplayPoint(), 3, 1e-3);
+
+    ASSERT_TRUE(chooseComboEntryByKeys(bSplineWindow, splineDegreeItem, "2nd (Quadratic)"));
+    pumpFor(50);
+    drawSpline();
+    ASSERT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(lastCurve()->degree, 2);
+    EXPECT_NEAR(highestDisplayPoint(), 4, 1e-3);
+
+    // The NURBS kind has its own window; another kind closes it.
+    chooseToolOption(toolCurve, "NURBS");
+    EXPECT_EQ(bSplineWindow, nullptr);
+    ASSERT_NE(nurbsWindow, nullptr);
+    combo = getDialogItem(nurbsWindow, splineDegreeItem);
+    getControlString(combo, getControlSelection(combo), entry, sizeof entry);
+    EXPECT_STREQ(entry, "2nd (Quadratic)");
+    chooseToolOption(toolCurve, "Cubic Spline");
+    EXPECT_EQ(nurbsWindow, nullptr);
 }
 
 }  // namespace
