@@ -4,6 +4,7 @@
 
 #include "geometry/curve_construction.h"
 #include "geometry/curve_drawing_feedback.h"
+#include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
@@ -308,7 +309,7 @@ void setSplineControlPointsFromPicks(Curve* curve, int32_t n) {
         break;
     default: break;
     }
-    curve->degree = 3;
+    curve->degree = currentCurveDegree;
 }
 
 void computeClosedSplineEndTangent(Curve* curve) {

@@ -1,6 +1,6 @@
 // The curve drawing tools.
-// LEAST: the elliptic arcs by direction, the B-spline and NURBS windows and the
-// construction plane are still to come: those tools say plainly what is not built.
+// LEAST: the elliptic arcs by direction, NURBS curves and the construction plane are still
+// to come: those tools say plainly what is not built.
 #include "geometry/curve_drawing_tools.h"
 
 #include "geometry/curve_construction.h"
@@ -149,8 +149,11 @@ bool startCurveDrawingTool(int16_t tool) {
     if (!isDrawingToolCode(tool)) return false;
     int16_t kind = kindOfTool(tool);
     startDrawingTool(kind, picksOfKind(kind));
+    // Beside the grid box the picks stay in the XY plane.
+    defaultGridFace = 2;
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) enterCircleMode(kind);
+    if (tool == toolCurve) enterCurveKind(kind);
     return true;
 }
 
@@ -159,6 +162,7 @@ bool leaveCurveDrawingTool(int16_t tool) {
     resetScratchCurve();
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) leaveCircleMode(circleMode);
+    if (tool == toolCurve) leaveCurveKind(curveKind);
     return true;
 }
 

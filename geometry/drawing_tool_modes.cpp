@@ -1,6 +1,6 @@
 // Sub-mode words of the drawing tools.
-// LEAST: the panels of the line constraints, the spline kinds, the flat plane and the
-// sphere are not built yet: asking for one says so.
+// LEAST: the panels of the line constraints, the flat plane and the sphere are not built
+// yet: asking for one says so.
 #include "geometry/drawing_tool_modes.h"
 
 #include "geometry/curve_drawing_feedback.h"
@@ -34,8 +34,14 @@ void leaveCircleMode(int16_t mode) {
     if (mode == curveCentreAngleArc) closeArcAngleWindow();
     else if (mode == curveCentreRadiusCircle) closeCircleRadiusWindow();
 }
-void enterCurveKind(int16_t) { reportCommandNotAvailable("The panel of this curve kind"); }
-void leaveCurveKind(int16_t) {}
+void enterCurveKind(int16_t kind) {
+    if (kind == curveBSpline) openBSplineWindow();
+    else if (kind == curveNurbs) openNurbsWindow();
+}
+void leaveCurveKind(int16_t kind) {
+    if (kind == curveBSpline) closeBSplineWindow();
+    else if (kind == curveNurbs) closeNurbsWindow();
+}
 void createFlatPlanePanel() {}
 void destroyFlatPlanePanel() {}
 void openSphereRadiusPanel() { reportCommandNotAvailable("The sphere radius panel"); }

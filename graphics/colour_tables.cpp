@@ -261,6 +261,7 @@ void setGridBoxColors() {
         setColorTableEntry(236, contrast | ((uint32_t)contrast << 16), contrast);
     }
     gridColorsSet = 1;
+    markGridShadesStale();
 }
 
 void selectGridFaceShade(int16_t k) { selectGridPen(gridFaces, k); }

@@ -46,7 +46,7 @@ constexpr int planeAxis[3] = {2, 0, 1};
 
 bool isOnGridPlane(const double p[3], int plane) {
     return gridPlanes.planeShown[plane] &&
-           std::fabs(p[planeAxis[plane]] - gridPlanes.planeCoordinate[plane]) < 1e-6;
+           std::fabs(p[planeAxis[plane]] - gridBox[2][planeAxis[plane]]) < 1e-6;
 }
 
 PixelPoint truncated(const double screen[3]) { return PixelPoint{(int32_t)screen[0], (int32_t)screen[1]}; }

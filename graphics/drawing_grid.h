@@ -1,5 +1,6 @@
-// The drawing grid: its settings, the stick-to switches, the lattice lines of the XY
-// plane drawn under the model, and the snapping of a cursor pixel to a grid point.
+// The drawing grid: its settings, the stick-to switches, the quadrant faces of its three
+// planes drawn under the model with their lines and axes, and the snapping of a cursor
+// pixel to a grid point of the face under it.
 #pragma once
 
 #include <cstdint>
@@ -30,19 +31,43 @@ void computeGridCells(int32_t width, int32_t height, int32_t cells[3]);
 // A grid plane's tool button: the grid becomes shown, the plane's switch is inverted.
 void toggleGridPlane(int16_t plane);
 
+// The twelve faces: face f lies in plane f / 4 (0 XY, 1 YZ, 2 ZX) and is the quadrant
+// f % 4 around the grid origin (0 lower u and v, 1 upper u, 2 upper both, 3 upper v).
+struct GridFaceAxes {
+    int16_t u, v, w;                // the first and second in-plane axes and the normal
+};
+GridFaceAxes getGridFaceAxes(int16_t face);
+// The face's extent along u ([0]) and v ([1]) within the grid box.
+void gridFaceBounds(int16_t face, double lo[2], double hi[2]);
+// The faces of the shown planes with some extent, farthest first; their count.
+int16_t orderVisibleGridFaces(int16_t order[12]);
+// The face drawn on top under the pixel; -1 when none.
+int16_t findGridFaceUnderCursor(int32_t x, int32_t y);
+// The point of the face's plane under the pixel: 0 none, 1 outside the grid range in u
+// or v, 2 inside.
+int16_t intersectCursorWithGridFace(int32_t x, int32_t y, int16_t face, double point[3]);
+// The face whose plane takes the picks beside the grid box; -1 none.
+extern int16_t defaultGridFace;
+
 // One in-plane coordinate snapped with "Stick To Grid" on: whole cells, or with
 // subdivisions whole cells and then subdivision steps; halves away from zero.
 double stickCoordinateToGrid(double c);
 // The nice step count for a cell that spans the pixels: the first of 1, 2, 5, 10, 20,
 // 25, 50, 100, 200, 250, 500, 1000 above it, 1000 when none is.
 int32_t niceStepCount(double pixels);
-// The grid point of the shown XY plane under the window pixel; false when the XY plane
-// is not shown or the pixel finds no point of it.
+// The grid point under the window pixel, on the face under it or else on the default
+// face's plane; false when neither finds a point.
 bool snapPixelToGrid(int32_t x, int32_t y, double point[3]);
 
-// Draws the lattice of the XY plane over the grid box: every thickLineInterval-th line
-// (counted from the model origin) in the thick pen.
+// Draws the visible faces, farthest first: filled, ruled at whole multiples of the scale
+// from the model origin (every thickLineInterval-th line in the thick pen), with the axes
+// through the grid origin and their labels when shown; then the rulers.
 void drawDrawingGrid();
+
+// Rulers along the top and left edges of a plan view while the cells are subdivided: a
+// display option, and whether the last redraw drew them.
+extern uint8_t rulersEnabled, rulersShown;
+constexpr int32_t rulerWidth = 10;
 
 // The "Grid Setting" dialog (501) of the View menu, modal over the frame.
 constexpr uint16_t gridSettingDialog = 501;

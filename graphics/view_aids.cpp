@@ -1,8 +1,9 @@
 // View aids: grid, images, coordinate readout, labels and layers. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself. The grid layout fits its
-// box to the model extents (the drawing grid itself is not built and never shown).
+// LEAST: the state they set arrives with the subsystem itself. The grid layout of a model
+// with objects fits its box to the model extents, with the grid origin at the model origin.
 #include "graphics/view_aids.h"
 
+#include "graphics/colour_tables.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/view_projection.h"
 #include "model/model_tables.h"
@@ -15,7 +16,7 @@ uint8_t secondGridLayout = 0;
 ObjectLayer** objectLayerTable = nullptr;
 int16_t objectLayerCount = 0;
 uint8_t layerSwitchOn = 0;
-GridPlaneState gridPlanes = {0, {0, 0, 0}, {0, 0, 0}};
+GridPlaneState gridPlanes = {0, {0, 0, 0}};
 
 ObjectLayer* layerForNewObject() {
     if (!objectLayerTable || objectLayerCount < 1) return nullptr;
@@ -36,13 +37,15 @@ static void layoutEmptyModelGrid(const PixelRect& content) {
     int32_t cells[3];
     computeGridCells(content.right - content.left, content.bottom - content.top, cells);
     for (int k = 0; k < 3; ++k) {
-        gridBox[0][k] = 0;
+        gridBox[0][k] = gridBox[2][k] = 0;
         gridBox[1][k] = cells[k] * GridSettings.gridScale;
     }
     if (GridSettings.gridScale > 0) ViewState.baseScale = GridSettings.gridPitch / GridSettings.gridScale;
 }
 
 void layoutGridForWindow() {
+    markGridShadesStale();
+    for (int k = 0; k < 3; ++k) gridBox[2][k] = 0;
     if (modelTables.nodeCount == 0 && modelTables.pointCount == 0) {
         PixelRect content = {0, 0, 0, 0};
         if (currentViewWindow) getWindowContentRect(&content, currentViewWindow);
@@ -68,5 +71,5 @@ void layoutGridForWindow() {
 }
 void resetLayers() {}
 void resetLayerPalette() {}
-void resetGridDisplay() {}
+void resetGridDisplay() { defaultGridFace = -1; }
 void updateCoordinateReadout() {}

@@ -5,12 +5,11 @@
 
 extern uint8_t secondGridLayout;        // the grid layout of the pre- and post-processing variant
 
-// The drawing grid: shown or not, and its three planes (XY, YZ, ZX), each shown or not
-// at a coordinate along its normal axis (z for XY, x for YZ, y for ZX).
+// The drawing grid: shown or not, and its three planes (XY, YZ, ZX), each shown or not;
+// the planes pass through the grid origin (gridBox[2]).
 struct GridPlaneState {
     uint8_t gridShown;
     uint8_t planeShown[3];
-    double planeCoordinate[3];
 };
 extern GridPlaneState gridPlanes;
 

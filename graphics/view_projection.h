@@ -30,8 +30,9 @@ extern uint8_t viewBannerOption;     // draw the view banner at the top of the c
 extern uint8_t coordinatesCentred;   // stored coordinates are relative to viewOrigin (inside an OpenGL frame)
 extern uint8_t cameraOn;             // the Camera View projection is in force
 
-// Boxes: min in [0], max in [1].
-extern double gridBox[2][3];
+// Boxes: min in [0], max in [1]; the grid box also holds the grid origin in [2], through
+// which its three planes pass.
+extern double gridBox[3][3];
 extern double modelExtents[2][3];
 extern double glModelExtents[2][3];
 // The rectangle of every position projected since the last reset.

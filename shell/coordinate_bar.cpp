@@ -214,7 +214,7 @@ void showToolInCoordinateBar(int16_t code) {
             caption = captionGridOrigin;
             fields = dims;
             label = geometryLabel();
-            values = gridPlanes.planeCoordinate;
+            values = gridBox[2];
             break;
         case toolTrackball: caption = captionRotationAngle; fields = dims; label = labelAngles; values = ViewState.viewAngles; break;
         case toolZoomDial: caption = captionZoomFactor; fields = 1; label = labelF; values = &ViewState.zoom; break;

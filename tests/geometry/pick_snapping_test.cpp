@@ -25,13 +25,19 @@ protected:
         pickState.pickTolerance = 5;
         coarseSnapOn = 0;
         startDrawingTool(curveStraightLine, 2);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) keptBox_[r][k] = gridBox[r][k];
     }
     void TearDown() override {
         pickState.pickTolerance = keptTolerance_;
         coarseSnapOn = 0;
         stickToGrid = 0;
         gridPlanes.gridShown = 0;
-        gridPlanes.planeShown[0] = 0;
+        for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0;
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) gridBox[r][k] = keptBox_[r][k];
+        defaultGridFace = -1;
+        ViewState.perspectiveOn = 0;
         setGridSettingDefaults();
         EmptyModel::TearDown();
     }
@@ -39,6 +45,7 @@ protected:
     static int32_t px(double x) { return (int32_t)std::lround(200 + 10 * x); }
     static int32_t py(double y) { return (int32_t)std::lround(200 - 10 * y); }
     int16_t keptTolerance_ = 5;
+    double keptBox_[3][3] = {};
 };
 
 TEST_F(PickSnapping, StickToGridRoundsToCellsAndSubdivisionsHalvesAwayFromZero) {
@@ -121,6 +128,64 @@ TEST_F(PickSnapping, NearTargetsWinInOrderPointControlPointNodeWithinTheToleranc
     ASSERT_NE(tie, nullptr);
     EXPECT_EQ(tie->coordinates[0], 3);
 
+}
+
+TEST_F(PickSnapping, TheOriginOfTheGridAttractsAndTheDefaultFaceTakesPicksBesideTheBox) {
+    // A 37-pixel cell: free rounding goes to fiftieths.
+    ViewState.baseScale = ViewState.mainScale = 37;
+    updateScaledViewMatrix();
+    gridPlanes.gridShown = 1;
+    gridPlanes.planeShown[0] = 1;
+    gridBox[0][0] = gridBox[0][1] = -10;
+    double p[3];
+    // Pixel (211, 207) is (11/37, -7/37): fiftieths give 0.3 and -0.18; an origin nearer
+    // than those takes their place.
+    ASSERT_TRUE(snapPixelToGrid(211, 207, p));
+    EXPECT_DOUBLE_EQ(p[0], 0.3);
+    EXPECT_DOUBLE_EQ(p[1], -0.18);
+    gridBox[2][0] = 0.298, gridBox[2][1] = -0.19;
+    ASSERT_TRUE(snapPixelToGrid(211, 207, p));
+    EXPECT_DOUBLE_EQ(p[0], 0.298);
+    EXPECT_DOUBLE_EQ(p[1], -0.19);
+    // Beyond the box, (14.19, 3.11): nothing without a default face, the XY plane with one.
+    EXPECT_FALSE(snapPixelToGrid(725, 85, p));
+    defaultGridFace = 2;
+    stickToGrid = 1;
+    ASSERT_TRUE(snapPixelToGrid(725, 85, p));
+    EXPECT_EQ(p[0], 14);
+    EXPECT_EQ(p[1], 3);
+    EXPECT_EQ(p[2], 0);
+}
+
+TEST_F(PickSnapping, TheFaceUnderACursorOfATurnedViewHoldsThePointThatProjectsOntoIt) {
+    // All three planes of a 10-unit box around the origin, seen obliquely.
+    gridPlanes.gridShown = 1;
+    for (int k = 0; k < 3; ++k) {
+        gridPlanes.planeShown[k] = 1;
+        gridBox[0][k] = -10, gridBox[1][k] = 10, gridBox[2][k] = 0;
+    }
+    const double angles[3] = {-60, 10, -35};
+    makeRotationFromAngles(angles, ViewState.orientation);
+    for (uint8_t perspective : {0, 1}) {
+        ViewState.perspectiveOn = perspective;
+        updateScaledViewMatrix();
+        int planesHit[3] = {0, 0, 0};
+        for (int32_t x = 60; x <= 340; x += 14)
+            for (int32_t y = 60; y <= 340; y += 14) {
+                int16_t face = findGridFaceUnderCursor(x, y);
+                if (face < 0) continue;
+                double point[3], screen[3];
+                ASSERT_EQ(intersectCursorWithGridFace(x, y, face, point), 2) << x << "," << y << " face " << face << " at " << point[0] << "," << point[1] << "," << point[2];
+                GridFaceAxes a = getGridFaceAxes(face);
+                EXPECT_EQ(point[a.w], 0);
+                projectPointToScreen(point, screen, 2);
+                double allowed = perspective ? 1.0 : 1e-6;
+                EXPECT_NEAR(screen[0], x, allowed) << face;
+                EXPECT_NEAR(screen[1], y, allowed) << face;
+                ++planesHit[face / 4];
+            }
+        for (int k = 0; k < 3; ++k) EXPECT_GT(planesHit[k], 0) << "plane " << k << " perspective " << int(perspective);
+    }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ protected:
     }
     void TearDown() override {
         deleteOffscreenImage(&image);
-        gridPlanes = GridPlaneState{0, {0, 0, 0}, {0, 0, 0}};
+        gridPlanes = GridPlaneState{0, {0, 0, 0}};
         EmptyModel::TearDown();
     }
     bool drawn(int x, int y) { return getPixelColor(image.dc, x, y) != white; }

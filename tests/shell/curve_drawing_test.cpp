@@ -22,6 +22,7 @@
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
@@ -33,6 +34,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -87,9 +89,14 @@ protected:
     void TearDown() override {
         stickToGrid = 0;
         gridPlanes.gridShown = 0;
-        gridPlanes.planeShown[0] = 0;
+        for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0, gridBox[2][k] = 0;
         setGridSettingDefaults();
         NewModelView::TearDown();
+    }
+    // A second click on the current tool's button opens its options: a tool kept from an
+    // earlier test in the same process is left as it is.
+    static void useTool(int16_t button) {
+        if (toolState[wordCurrentTool] != button) clickButton(button);
     }
     // Picks the entry of the drawing tool's options popup (a second click on its button).
     static void chooseToolOption(int16_t button, const char* option) {
@@ -524,6 +531,216 @@ TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadScaleAndKeepsTheOriginAtAWid
     EXPECT_EQ(after.x, origin.x);
     EXPECT_EQ(after.y, origin.y);
     EXPECT_EQ(pixelOf(1, 0).x - after.x, 32);
+}
+
+// The window pixel of a point of the plane x = 0.
+PixelPoint pixelOfYz(double y, double z) {
+    double p[3] = {0, y, z};
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+TEST_F(CurveDrawing, ATypedGridOriginWidensTheRangeAndCarriesTheAxesAndTheDrawingPlane) {
+    AnsweredMessageBoxes boxes;
+    // Axis settings changed and then cancelled are put back.
+    editorSteps = [](WindowRef dialog) {
+        clickItem(dialog, 16);     // X axis "Gray"
+        clickItem(dialog, 13);     // "Show Coordinate Axis" off
+        clickItem(dialog, 2);
+    };
+    setModalDialogObserver(runEditorSteps);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
+    pumpFor(80);
+    EXPECT_EQ(GridSettings.xAxisColor, 2);
+    EXPECT_EQ(GridSettings.showAxes, 1);
+
+    // The origin moved to (5, 5, -2): Z's minimum of 0 is lowered to it, with one notice.
+    editorSteps = [](WindowRef dialog) {
+        typeInto(dialog, 32, "5");
+        typeInto(dialog, 35, "5");
+        typeInto(dialog, 38, "-2");
+        clickItem(dialog, 19);     // X axis "Blue"
+        clickItem(dialog, 1);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
+    pumpFor(80);
+    editorSteps = nullptr;
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Grid origin is out of min-max range.  The range is adjusted.");
+    EXPECT_EQ(gridBox[2][0], 5);
+    EXPECT_EQ(gridBox[2][1], 5);
+    EXPECT_EQ(gridBox[2][2], -2);
+    EXPECT_EQ(gridBox[0][2], -2);
+    EXPECT_EQ(gridBox[0][0], 0);
+    EXPECT_EQ(GridSettings.xAxisColor, 1);
+
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture picture = capture("drawing-grid-origin-axes");
+    // Both halves of each axis through the origin: X blue, Y green; lines still counted
+    // from the model origin, so x = 10 stays thick.
+    const ColorRef blue = rgbColor(0, 0, 255), green = rgbColor(0, 160, 0);
+    for (double x : {2.5, 7.5}) EXPECT_EQ(picture.at(pixelOf(x, 5).x, pixelOf(x, 5).y), blue) << x;
+    for (double y : {2.5, 7.5}) EXPECT_EQ(picture.at(pixelOf(5, y).x, pixelOf(5, y).y), green) << y;
+    EXPECT_NE(picture.at(pixelOf(10, 0.5).x, pixelOf(10, 0.5).y), picture.at(pixelOf(3, 0.5).x, pixelOf(3, 0.5).y));
+
+    // As shaded bars the axes are ten pixels thick: blue three pixels off the X axis, the
+    // grid's own colours eight pixels off.
+    editorSteps = [](WindowRef dialog) {
+        clickItem(dialog, 15);
+        clickItem(dialog, 1);
+    };
+    setModalDialogObserver(runEditorSteps);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
+    pumpFor(80);
+    editorSteps = nullptr;
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(GridSettings.axisShape, 1);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture bars = capture("drawing-grid-axis-bars");
+    PixelPoint onAxis = pixelOf(7.5, 5);
+    uint16_t redLevel, greenLevel, blueLevel;
+    splitColorRef(bars.at(onAxis.x, onAxis.y + 3), &redLevel, &greenLevel, &blueLevel);
+    EXPECT_GT(blueLevel, redLevel);
+    EXPECT_GT(blueLevel, greenLevel);
+    EXPECT_EQ(bars.at(onAxis.x, onAxis.y + 8), picture.at(onAxis.x, onAxis.y + 8));
+
+    // A line drawn now lies in the XY plane through the origin.
+    useTool(toolStraightLine);
+    clickNear(6, 6);
+    clickNear(8, 7);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    const double* a = lastCurve()->endPoints[0]->coordinates;
+    const double* b = lastCurve()->endPoints[1]->coordinates;
+    EXPECT_EQ(a[0], 6);
+    EXPECT_EQ(a[1], 6);
+    EXPECT_EQ(a[2], -2);
+    EXPECT_EQ(b[0], 8);
+    EXPECT_EQ(b[1], 7);
+    EXPECT_EQ(b[2], -2);
+}
+
+TEST_F(CurveDrawing, WithOnlyTheYzPlaneShownPicksLandOnItInAViewAlongX) {
+    clickButton(31);
+    clickButton(32);
+    ASSERT_EQ(gridPlanes.planeShown[0], 0);
+    ASSERT_EQ(gridPlanes.planeShown[1], 1);
+    // Looking along -X: Y to the right, Z up.
+    const double alongX[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) ViewState.orientation[i][j] = alongX[i][j];
+    updateScaledViewMatrix();
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture picture = capture("drawing-grid-yz");
+    // The Y axis (green) and the Z axis (blue) along the edges of the plane's face.
+    EXPECT_EQ(picture.at(pixelOfYz(4.5, 0).x, pixelOfYz(4.5, 0).y), rgbColor(0, 160, 0));
+    EXPECT_EQ(picture.at(pixelOfYz(0, 4.5).x, pixelOfYz(0, 4.5).y), rgbColor(0, 0, 255));
+
+    useTool(toolStraightLine);
+    for (PixelPoint p : {pixelOfYz(2, 3), pixelOfYz(6, 1)}) clickInView(p.x + 2, p.y - 1);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    const double* a = lastCurve()->endPoints[0]->coordinates;
+    const double* b = lastCurve()->endPoints[1]->coordinates;
+    EXPECT_EQ(a[0], 0);
+    EXPECT_EQ(a[1], 2);
+    EXPECT_EQ(a[2], 3);
+    EXPECT_EQ(b[0], 0);
+    EXPECT_EQ(b[1], 6);
+    EXPECT_EQ(b[2], 1);
+}
+
+TEST_F(CurveDrawing, SubdividedCellsPutRulersAlongThePlanViewOnly) {
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    EXPECT_EQ(rulersShown, 0);
+    editorSteps = [](WindowRef dialog) {
+        typeInto(dialog, 30, "4");
+        clickItem(dialog, 1);
+    };
+    setModalDialogObserver(runEditorSteps);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
+    pumpFor(80);
+    editorSteps = nullptr;
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(subdivisionCount, 4);
+    ASSERT_EQ(subdivisionOn, 1);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    EXPECT_EQ(rulersShown, 1);
+    Picture picture = capture("drawing-grid-rulers");
+    // In the top strip a whole cell's tick runs 10 pixels down, a quarter's 4; in the left
+    // strip likewise across.
+    const ColorRef black = rgbColor(0, 0, 0);
+    const int32_t top = ViewState.windowRect.top, left = ViewState.windowRect.left;
+    int32_t whole = pixelOf(10, 0).x, quarter = pixelOf(10.25, 0).x;
+    EXPECT_TRUE(picture.near(whole, top + 8, 1, black));
+    EXPECT_TRUE(picture.near(quarter, top + 2, 1, black));
+    EXPECT_FALSE(picture.near(quarter, top + 7, 1, black));
+    int32_t wholeY = pixelOf(0, 10).y, quarterY = pixelOf(0, 10.25).y;
+    EXPECT_TRUE(picture.near(left + 8, wholeY, 1, black));
+    EXPECT_FALSE(picture.near(left + 7, quarterY, 1, black));
+
+    // A turned view has none.
+    ViewState.viewAngles[0] = 30;
+    makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation);
+    updateScaledViewMatrix();
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    EXPECT_EQ(rulersShown, 0);
+}
+
+// The highest display point of the last curve.
+double highestDisplayPoint() {
+    tessellateCurve(lastCurve());
+    double top = -1e300;
+    for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) top = std::max(top, CurvePointBuffer.points[i][1]);
+    return top;
+}
+
+TEST_F(CurveDrawing, TheBSplineWindowsDegreeShapesTheSplinesDrawnNext) {
+    // Control points (0,0), (2,4), (6,4), (8,0). Cubic: one Bezier span, highest at
+    // u = 1/2, (P0 + 3 P1 + 3 P2 + P3) / 8 = (4, 3). Quadratic on the clamped uniform
+    // knots 0 0 0 1 2 2 2: at the inner knot (P1 + P2) / 2 = (4, 4), the highest point.
+    const double picks[4][2] = {{0, 0}, {2, 4}, {6, 4}, {8, 0}};
+    auto drawSpline = [&] {
+        for (const auto& p : picks) clickNear(p[0], p[1]);
+        clickNear(8, 0);
+    };
+    chooseToolOption(toolCurve, "B-Spline");
+    ASSERT_NE(bSplineWindow, nullptr);
+    char title[64] = "";
+    getWindowTitle(bSplineWindow, title, sizeof title);
+    EXPECT_STREQ(title, "B-Spline Curve");
+    char entry[32] = "";
+    WindowRef combo = getDialogItem(bSplineWindow, splineDegreeItem);
+    getControlString(combo, getControlSelection(combo), entry, sizeof entry);
+    EXPECT_STREQ(entry, "3rd (Cubic)");
+    drawSpline();
+    ASSERT_EQ(modelTables.curveCount, 1);
+    EXPECT_EQ(lastCurve()->kind, curveBSpline);
+    EXPECT_EQ(lastCurve()->degree, 3);
+    EXPECT_NEAR(highestDisplayPoint(), 3, 1e-3);
+
+    ASSERT_TRUE(chooseComboEntryByKeys(bSplineWindow, splineDegreeItem, "2nd (Quadratic)"));
+    pumpFor(50);
+    drawSpline();
+    ASSERT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(lastCurve()->degree, 2);
+    EXPECT_NEAR(highestDisplayPoint(), 4, 1e-3);
+
+    // The NURBS kind has its own window; another kind closes it.
+    chooseToolOption(toolCurve, "NURBS");
+    EXPECT_EQ(bSplineWindow, nullptr);
+    ASSERT_NE(nurbsWindow, nullptr);
+    combo = getDialogItem(nurbsWindow, splineDegreeItem);
+    getControlString(combo, getControlSelection(combo), entry, sizeof entry);
+    EXPECT_STREQ(entry, "2nd (Quadratic)");
+    chooseToolOption(toolCurve, "Cubic Spline");
+    EXPECT_EQ(nurbsWindow, nullptr);
 }
 
 }  // namespace
