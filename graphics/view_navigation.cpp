@@ -13,6 +13,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
+#include "platform/keys_and_time.h"
 #include "platform/rubber_bands.h"
 #include "results/member_diagrams.h"
 #include "shell/main_view_image.h"
@@ -199,4 +200,10 @@ bool dragPanInView() {
     updateScaledViewMatrix();
     redrawGraphicView(-1, true, false);
     return true;
+}
+
+void applyPerspectiveChange() {
+    if (isKeyDown(keyControl)) animateProjectionChange();
+    loadGlViewMatrices();
+    redrawGraphicView(-1, true, true);
 }

@@ -29,3 +29,6 @@ void zoomToRubberBandWindow();
 void zoomWithWheel(int16_t delta);
 // Right button in the main view: the picture follows the pointer until every button is up.
 bool dragPanInView();
+// After the perspective switch changed: with Ctrl held the picture first morphs
+// between the two projections; then the matrices are reloaded and the view redrawn.
+void applyPerspectiveChange();
