@@ -207,3 +207,20 @@ void applyPerspectiveChange() {
     loadGlViewMatrices();
     redrawGraphicView(-1, true, true);
 }
+
+int16_t savedToolBeforeNavigation = 0;
+
+void pressZoomToolButton() {
+    int16_t current = toolState[wordCurrentTool];
+    // The zoom ruler inside the button is not built: a plain press starts the tool too.
+    if (!isKeyDown(keyAlt)) {
+        selectTool(toolZoomDial);
+        return;
+    }
+    if (current != toolZoomDial) {
+        savedToolBeforeNavigation = current;
+        selectTool(toolZoomDial);
+    } else {
+        selectTool(savedToolBeforeNavigation);
+    }
+}

@@ -32,3 +32,8 @@ bool dragPanInView();
 // After the perspective switch changed: with Ctrl held the picture first morphs
 // between the two projections; then the matrices are reloaded and the view redrawn.
 void applyPerspectiveChange();
+// Tool to return to when the zoom tool is switched off again by the key that started it.
+extern int16_t savedToolBeforeNavigation;
+// A press on the zoom button: with Alt it switches the zoom-window tool on, or back to
+// the tool that was current before.
+void pressZoomToolButton();
