@@ -2,8 +2,8 @@
 // the program's scaled view matrix (vertical column turned back) translated by the
 // pan, so that with the parallel projection OpenGL window coordinates equal the
 // program's screen coordinates counted from the bottom.
-// LEAST: the projection change animation morphs nodes, model points and the view
-// centre; the greenhouse floor and backdrop points wait for the greenhouse views.
+// LEAST: the projection change animation morphs nodes and model points; the greenhouse
+// floor and backdrop points wait for the greenhouse views.
 #include "graphics/gl_view.h"
 
 #include "geometry/geometry_kernel.h"
