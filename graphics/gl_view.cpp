@@ -2,12 +2,13 @@
 // the program's scaled view matrix (vertical column turned back) translated by the
 // pan, so that with the parallel projection OpenGL window coordinates equal the
 // program's screen coordinates counted from the bottom.
-// LEAST: perspective and camera projections are computed but no command turns them on
-// yet, so the projection change animation waits for the views.
+// LEAST: the projection change animation morphs nodes and model points; the greenhouse
+// floor and backdrop points wait for the greenhouse views.
 #include "graphics/gl_view.h"
 
 #include "geometry/geometry_kernel.h"
 #include "graphics/gl_pen_colours.h"
+#include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
@@ -31,6 +32,7 @@ GlViewMatrices glView = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
                          0};
 PerspectiveParameters perspective = {54, 0, 1, 0, 0, 0, {0, 0, 0}, {0, 0, 0}, 0};
 GlViewCache glViewCache = {};
+uint8_t projectionMorphRunning = 0;
 
 namespace {
 
@@ -233,4 +235,63 @@ uint8_t refreshGlViewCache() {
     glViewCache.width = glView.viewportWidth;
     glViewCache.height = glView.viewportHeight;
     return 0;
+}
+
+namespace {
+
+constexpr int projectionMorphFrames = 20;
+
+// The screen positions of the morphed points under the current projection.
+void projectMorphPoints(const std::vector<double*>& points, std::vector<std::array<double, 3>>& out) {
+    out.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i) projectPointToScreen(points[i], out[i].data(), 3);
+}
+
+void setPerspectiveAndReload(uint8_t on) {
+    ViewState.perspectiveOn = on;
+    loadGlViewMatrices();
+}
+
+}  // namespace
+
+void animateProjectionChange() {
+    uint8_t target = ViewState.perspectiveOn;
+    // The view centre stays put: every point is unprojected about it, so moving it as
+    // well would shift the picture twice.
+    std::vector<double*> points;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) points.push_back(modelTables.nodeTable[i]->coordinates);
+    for (int32_t i = 0; i < modelTables.pointCount; ++i) points.push_back(modelTables.pointTable[i]->coordinates);
+    std::vector<std::array<double, 3>> saved(points.size());
+    for (size_t i = 0; i < points.size(); ++i) std::copy(points[i], points[i] + 3, saved[i].begin());
+    std::array<double, 3> centre = {ViewState.viewOrigin[0], ViewState.viewOrigin[1], ViewState.viewOrigin[2]};
+
+    std::vector<std::array<double, 3>> parallel, perspectiveShot;
+    setPerspectiveAndReload(0);
+    projectMorphPoints(points, parallel);
+    setPerspectiveAndReload(1);
+    projectMorphPoints(points, perspectiveShot);
+    setPerspectiveAndReload(0);
+
+    projectionMorphRunning = 1;
+    for (int k = 0; k < projectionMorphFrames; ++k) {
+        double t = (double)k / projectionMorphFrames;
+        if (!target) t = 1 - t;
+        for (size_t i = 0; i < points.size(); ++i) {
+            // The two depths are in different units (pixels against the depth buffer's
+            // range), so the parallel depth is kept; only the picture's x and y morph.
+            double screen[3] = {t * perspectiveShot[i][0] + (1 - t) * parallel[i][0],
+                                t * perspectiveShot[i][1] + (1 - t) * parallel[i][1], parallel[i][2]};
+            double back[3];
+            unprojectScreenPoint(screen, back);
+            // back is absolute while the coordinates are centred, else relative to the centre.
+            for (int a = 0; a < 3; ++a) points[i][a] = back[a] + (coordinatesCentred ? -centre[a] : centre[a]);
+        }
+        redrawGraphicView(-1, true, true);
+    }
+    projectionMorphRunning = 0;
+
+    setPerspectiveAndReload(target);
+    for (size_t i = 0; i < points.size(); ++i) std::copy(saved[i].begin(), saved[i].end(), points[i]);
+    for (int a = 0; a < 3; ++a) ViewState.viewOrigin[a] = centre[a];
+    redrawGraphicView(-1, false, false);
 }

@@ -52,3 +52,7 @@ double* projectPointToWindowGl(const double point[3], double out[3]);
 // exactly as it was.
 void setCentredCoordinates(uint8_t on);
 uint8_t refreshGlViewCache();
+// The perspective switch already holds its new value: the picture passes in twenty
+// frames from the old projection to the new one, then every coordinate is put back.
+extern uint8_t projectionMorphRunning;
+void animateProjectionChange();

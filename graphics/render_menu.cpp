@@ -1,5 +1,5 @@
 // The Render menu and the state it owns.
-// LEAST: the broken-mesh renderer, perspective, shadows, the member
+// LEAST: the broken-mesh renderer, shadows, the member
 // rendering dialogs and the light-source windows are not built: their items say so
 // plainly and change nothing, and a new model starts in the wireframe.
 #include "graphics/render_menu.h"
@@ -9,6 +9,7 @@
 #include "graphics/scene_rendering.h"
 #include "graphics/shading_options.h"
 #include "graphics/gl_view.h"
+#include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "platform/menu_primitives.h"
 #include "platform/product_variants.h"
@@ -115,6 +116,11 @@ void handleRenderMenuCommand(int16_t position) {
     case renderTransparencyItem:
         if (translucentImageAvailable()) styleCommand(position);
         break;
+    case renderPerspectiveItem:
+        toggle(ViewState.perspectiveOn, renderPerspectiveItem);
+        if (shadowShown) shadowOutdated = 1;
+        applyPerspectiveChange();
+        break;
     case renderStereoItem:
         // The pair is composed in true colour, so the item is always offered.
         toggle(stereoOn, renderStereoItem);
@@ -148,7 +154,7 @@ void handleRenderMenuCommand(int16_t position) {
         redrawGraphicView(-1, false, true);
         break;
     default:
-        // Broken mesh, perspective, stereo, shadow and the member dialogs.
+        // Broken mesh, shadow and the member dialogs.
         reportChosenItemNotAvailable(position);
         break;
     }

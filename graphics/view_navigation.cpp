@@ -13,6 +13,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
+#include "platform/keys_and_time.h"
 #include "platform/rubber_bands.h"
 #include "results/member_diagrams.h"
 #include "shell/main_view_image.h"
@@ -199,4 +200,27 @@ bool dragPanInView() {
     updateScaledViewMatrix();
     redrawGraphicView(-1, true, false);
     return true;
+}
+
+void applyPerspectiveChange() {
+    if (isKeyDown(keyControl)) animateProjectionChange();
+    loadGlViewMatrices();
+    redrawGraphicView(-1, true, true);
+}
+
+int16_t savedToolBeforeNavigation = 0;
+
+void pressZoomToolButton() {
+    int16_t current = toolState[wordCurrentTool];
+    // The zoom ruler inside the button is not built: a plain press starts the tool too.
+    if (!isKeyDown(keyAlt)) {
+        selectTool(toolZoomDial);
+        return;
+    }
+    if (current != toolZoomDial) {
+        savedToolBeforeNavigation = current;
+        selectTool(toolZoomDial);
+    } else {
+        selectTool(savedToolBeforeNavigation);
+    }
 }

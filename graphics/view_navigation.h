@@ -29,3 +29,11 @@ void zoomToRubberBandWindow();
 void zoomWithWheel(int16_t delta);
 // Right button in the main view: the picture follows the pointer until every button is up.
 bool dragPanInView();
+// After the perspective switch changed: with Ctrl held the picture first morphs
+// between the two projections; then the matrices are reloaded and the view redrawn.
+void applyPerspectiveChange();
+// Tool to return to when the zoom tool is switched off again by the key that started it.
+extern int16_t savedToolBeforeNavigation;
+// A press on the zoom button: with Alt it switches the zoom-window tool on, or back to
+// the tool that was current before.
+void pressZoomToolButton();

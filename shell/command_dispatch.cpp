@@ -599,8 +599,8 @@ void dispatchToolbarCommand(int32_t command, uint16_t notification) {
     case toolZoomIn: holdThen(c, zoomInOneStep); break;
     case toolZoomToFit: holdThen(c, zoomToFitCommand); break;
     case toolCentreModel: holdThen(c, centreModelInView); break;
-    case toolTrackball:
-    case toolZoomDial: selectTool(c); break;
+    case toolTrackball: selectTool(c); break;
+    case toolZoomDial: pressZoomToolButton(); break;
     case 57:
         leaveCurrentCommand(-101);
         dispatchMenuCommand(menuFile, 1, 1);

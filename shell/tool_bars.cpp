@@ -3,10 +3,12 @@
 // post-processing variant has three bars and a floating palette with the pads;
 // the greenhouse variant shows only the palette.
 // LEAST: the layer panel and the property-list scroll hook arrive with the view
-// aids; the pads show their pictures, and a press on them makes the trackball or
-// zoom dial tool current (the view navigation's own pad handling is not built).
+// aids; the pads show their pictures; a press on the trackball pad makes its tool
+// current, one on the zoom pad goes to the zoom button's handler (the cube and the
+// zoom ruler inside the pads are not built).
 #include "shell/tool_bars.h"
 
+#include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -126,7 +128,7 @@ void drawPadPicture(WindowRef pad) {
 
 // Pads of the view navigation.
 void useTrackballPad() { selectTool(toolTrackball); }
-void useZoomDial() { selectTool(toolZoomDial); }
+void useZoomDial() { pressZoomToolButton(); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "geometry/drawing_tool_modes.h"
 #include "graphics/model_drawing.h"
 #include "graphics/gl_lights.h"
+#include "graphics/gl_view.h"
 #include "graphics/picking.h"
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
@@ -22,6 +23,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
+#include "platform/menus.h"
 #include "shell/fresh_model.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/model_builders.h"
@@ -592,6 +594,105 @@ TEST_F(SolidView, StereoFromTheGraphicMenuComposesTheViewAndItsTurnedTwin) {
     EXPECT_EQ(stereoOn, 0);
     Picture again = capture("software-shaded-single-again.png");
     EXPECT_EQ(again.pixels(), single.pixels());
+}
+
+// "Perspective" of the Render menu, on a unit brick seen along z through OpenGL. A model
+// without curves takes the viewport as its extents: the eye stands
+// eye = (height / 2) / tan 27 degrees before the depth of the viewport's width, and a
+// point of view depth z is drawn toward the viewport centre by eye / (eye + width - z).
+// The far side is drawn smaller than the near one; choosing the item again puts the
+// parallel picture back.
+TEST_F(SolidView, PerspectiveFromTheMenuDrawsTheFarSideSmallerAndSwitchesBack) {
+    openBlocks({{{0, 0, 0}, 1}}, "perspective-brick.mtr");
+    ASSERT_EQ(modelTables.curveCount, 0);
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    const ColorRef white = rgbColor(255, 255, 255);
+    auto perspectiveState = [] { return menuItemState(mainFrameWindow, "Graphic", "Perspective"); };
+    ASSERT_GE(perspectiveState(), 0);
+    EXPECT_FALSE(perspectiveState() & menuEntryChecked);
+
+    // Midpoints of an edge of the near side (z = 1) and of the far side (z = 0).
+    const double nearMid[3] = {0.5, 0, 1}, farMid[3] = {0.5, 0, 0};
+    double nearParallel[3], farParallel[3];
+    projectPointToScreen(nearMid, nearParallel, 3);
+    projectPointToScreen(farMid, farParallel, 3);
+    const double width = glView.viewportWidth, height = glView.viewportHeight;
+    const double eye = (height / 2) / std::tan(54.0 * M_PI / 360);
+    const double cx = width / 2, cy = height / 2;
+    auto perspectivePixel = [&](const double parallel[3], double out[2]) {
+        double ratio = eye / (eye + width - parallel[2]);
+        out[0] = cx + (parallel[0] - cx) * ratio;
+        out[1] = cy + (parallel[1] - cy) * ratio;
+    };
+    double nearSeen[2], farSeen[2];
+    perspectivePixel(nearParallel, nearSeen);
+    perspectivePixel(farParallel, farSeen);
+    const double farX = farSeen[0], farY = farSeen[1];
+    ASSERT_GT(std::hypot(farX - nearSeen[0], farY - nearSeen[1]), 5.0) << "the brick is too small to tell";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Perspective"));
+    pumpFor(50);
+    EXPECT_EQ(ViewState.perspectiveOn, 1);
+    EXPECT_TRUE(perspectiveState() & menuEntryChecked);
+    double q[3];
+    projectPointToScreen(farMid, q, 3);
+    EXPECT_NEAR(q[0], farX, 1.0);
+    EXPECT_NEAR(q[1], farY, 1.0);
+    projectPointToScreen(nearMid, q, 3);
+    EXPECT_NEAR(q[0], nearSeen[0], 1.0);
+    EXPECT_NEAR(q[1], nearSeen[1], 1.0);
+    auto drawnNear = [&](const Picture& picture, double x, double y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.at((int32_t)x + dx, (int32_t)y + dy) != white) return true;
+        return false;
+    };
+    Picture seen = capture("perspective-brick.png");
+    EXPECT_TRUE(drawnNear(seen, farX, farY)) << "the far edge is drawn where the perspective puts it";
+    EXPECT_TRUE(drawnNear(seen, nearSeen[0], nearSeen[1]));
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Perspective"));
+    pumpFor(50);
+    EXPECT_EQ(ViewState.perspectiveOn, 0);
+    EXPECT_FALSE(perspectiveState() & menuEntryChecked);
+    projectPointToScreen(farMid, q, 3);
+    EXPECT_NEAR(q[0], farParallel[0], 1e-9);
+    EXPECT_NEAR(q[1], farParallel[1], 1e-9);
+    Picture back = capture("perspective-brick-off.png");
+    EXPECT_FALSE(drawnNear(back, farX, farY)) << "the parallel picture has no edge inside the near side";
+    EXPECT_TRUE(drawnNear(back, nearParallel[0], nearParallel[1]));
+}
+
+// With Ctrl held the item first morphs the picture between the two projections by moving
+// the coordinates frame by frame (the tests cannot hold Ctrl over a menu command, so the
+// morph runs by code): afterwards every coordinate is bit for bit what it was, and the
+// new projection is in force.
+TEST_F(SolidView, TheProjectionMorphPutsEveryCoordinateBack) {
+    openBlocks({{{0, 0, 0}, 2}}, "perspective-morph.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(20, 30, 0);
+    std::vector<std::array<double, 3>> before;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* c = modelTables.nodeTable[i]->coordinates;
+        before.push_back({c[0], c[1], c[2]});
+    }
+    const double origin[3] = {ViewState.viewOrigin[0], ViewState.viewOrigin[1], ViewState.viewOrigin[2]};
+    for (uint8_t target : {1, 0}) {
+        SCOPED_TRACE(target);
+        ViewState.perspectiveOn = target;
+        animateProjectionChange();
+        EXPECT_EQ(ViewState.perspectiveOn, target);
+        EXPECT_EQ(projectionMorphRunning, 0);
+        EXPECT_EQ(isOpenGlProjectionActive(), target == 1);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            for (int k = 0; k < 3; ++k) ASSERT_EQ(modelTables.nodeTable[i]->coordinates[k], before[i][k]);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(ViewState.viewOrigin[k], origin[k]);
+    }
 }
 
 }  // namespace

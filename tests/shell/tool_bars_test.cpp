@@ -235,6 +235,29 @@ TEST_F(ToolButtonsInView, AClickMakesTheToolCurrentPressedAndShownInTheCoordinat
     saveScreenshot(mainFrameWindow, "tool-bar-parallel-planes");
 }
 
+// Alt-clicks on the zoom pad switch the zoom-window tool on and back to the tool that
+// was current before it; a plain click starts it as well.
+TEST_F(ToolButtonsInView, AltClicksOnTheZoomPadSwitchTheZoomToolOnAndBack) {
+    auto clickPad = [](uint32_t modifiers) {
+        PixelRect pad;
+        getClientRect(zoomDialPad, &pad);
+        simulateClick(zoomDialPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, modifiers);
+        pumpFor(80);
+    };
+    clickButton(10);
+    ASSERT_EQ(toolState[wordCurrentTool], 10);
+    clickPad(simulatedAlt);
+    EXPECT_EQ(toolState[wordCurrentTool], toolZoomDial);
+    EXPECT_EQ(pictureText(captionControl), "Zoom Factor");
+    clickPad(simulatedAlt);
+    EXPECT_EQ(toolState[wordCurrentTool], 10);
+    EXPECT_EQ(pictureText(captionControl), "Node No.");
+    clickPad(0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolZoomDial);
+    clickPad(0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolZoomDial) << "a plain click never switches back";
+}
+
 TEST_F(ToolButtonsInView, ASecondClickOpensTheToolOptionsWithTheirCommandNumbers) {
     clickButton(2);
     ASSERT_EQ(toolState[wordCurrentTool], toolCircle);
