@@ -24,7 +24,6 @@
 #include <utility>
 
 int16_t faceClipKind = 0;
-int16_t modelGreyIndex = 12;
 double clipLimits[3] = {0, 0, 0};
 
 namespace {
@@ -161,8 +160,10 @@ void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4]) {
     if (colour < 20000 && objectColorCount > 0) colour = (int16_t)(colour % objectColorCount);
     rgb[0] = rgb[1] = rgb[2] = 255;
     rgb[3] = 0;
-    // Colour 0 is the model's own grey.
-    shadeColorIndex(colour == 0 ? modelGreyIndex : colour, lightFactorOfShade(level), 0.0, 0, 0, rgb);
+    // Colour 0 (no surface, or a surface without a style) is entry 0 of the map, the white
+    // that every true-colour map writes there, lit to a grey. Entries past the map's own
+    // colours hold black.
+    shadeColorIndex(colour, lightFactorOfShade(level), 0.0, 0, 0, rgb);
 }
 
 void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode) {

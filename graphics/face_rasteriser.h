@@ -12,8 +12,6 @@ struct Element;
 // 0 no section; 1 the clipping plane keeps the side of ToolState word 11 up to clipLimits[0].
 extern int16_t faceClipKind;
 extern double clipLimits[3];
-// The colour-table entry of faces without a colour of their own.
-extern int16_t modelGreyIndex;
 
 int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode);
 void rasterizeFacesBySubdivision(int16_t x0, int16_t y0, int16_t x1, int16_t y1, RenderFace** faces, int32_t count,

@@ -14,6 +14,7 @@
 #include "shell/command_dispatch.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/gl_view.h"
+#include "graphics/lit_colours.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
@@ -22,6 +23,7 @@
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/menus.h"
 #include "results/contours_animation.h"
@@ -422,6 +424,20 @@ TEST_F(SeeingResults, DeformedShapeDialogSetsFactorAndColourAndCancelPutsThemBac
     DeformedShapeSettings.deformedColor = 1;
 }
 
+namespace {
+
+// A grey lit by the shading's light factor: at least the factor of the darkest shade, below
+// the white of the background.
+void expectLitGrey(ColorRef colour, const std::string& shot) {
+    uint16_t r, g, b;
+    splitColorRef(colour, &r, &g, &b);
+    EXPECT_TRUE(r == g && g == b) << r << " " << g << " " << b << "; " << shot;
+    EXPECT_GE(r, (uint16_t)((1 - shadingContrast * 0.01) * 255)) << "black or too dark; " << shot;
+    EXPECT_LT(r, 255) << shot;
+}
+
+}  // namespace
+
 TEST_F(SeeingResults, ShadedDeformedShapeFillsTheMovedElementsOnly) {
     solveFromMenu();
     DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
@@ -455,9 +471,27 @@ TEST_F(SeeingResults, ShadedDeformedShapeFillsTheMovedElementsOnly) {
     auto moved = pixelOf(after.data()), kept = pixelOf(before.data());
     EXPECT_NE(picture.at(moved[0], moved[1]), background) << shot;
     EXPECT_EQ(picture.at(kept[0], kept[1]), background) << "the undeformed place stays empty; " << shot;
+    // The elements have no surface of their own: they are lit in the model's grey, one shade
+    // for the whole flat beam (every face looks at the viewer), never black.
+    ColorRef tip = picture.at(moved[0], moved[1]);
+    expectLitGrey(tip, shot);
+    double inside[3];
+    for (int k = 0; k < 3; ++k) inside[k] = (beam.at(0, 1)->coordinates[k] + beam.at(2, 1)->coordinates[k]) / 2;
+    auto root = pixelOf(inside);
+    EXPECT_EQ(picture.at(root[0], root[1]), tip) << shot;
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
     pumpFor(30);
     DeformedShapeSettings.deformedRendering = 1;
+
+    // The undeformed beam in Graphic > Shaded Image takes the same lit grey.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    shot = saveScreenshot(mainFrameWindow, "cantilever-shaded");
+    Picture plain = Picture::of(ViewCanvas.dc);
+    kept = pixelOf(before.data());
+    expectLitGrey(plain.at(kept[0], kept[1]), shot);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Wireframe"));
+    pumpFor(30);
 }
 
 TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {
