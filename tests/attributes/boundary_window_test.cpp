@@ -443,6 +443,13 @@ TEST_F(BoundaryWindow, TheObjectUnderThePointerPreviewsTheAssignment) {
         EXPECT_EQ(shown.at(n.x + 2, n.y + 4) == purple && shown.at(n.x - 2, n.y + 4) == purple, c.pin);
         EXPECT_FALSE(Picture::of(ViewCanvas.dc).near(n.x + 2, n.y + 4, 0, purple));
     }
+    // A paint of the view draws the preview again over the image it presents.
+    invalidateWindow(currentViewWindow, true);
+    updateWindow(currentViewWindow);
+    pumpFor(60);
+    shown = windowPicture(currentViewWindow);
+    EXPECT_TRUE(shown.at(n.x + 2, n.y + 4) == purple && shown.at(n.x - 2, n.y + 4) == purple);
+    EXPECT_EQ(boundaryPreviewObject(), nodeAt(2.0, 0.0));
     saveScreenshot(mainFrameWindow, "boundary-preview-add-pin");
     EXPECT_NE(nodeAt(2.0, 0.0)->boundarySet, currentBoundarySet);
 }
