@@ -17,6 +17,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "graphics/views.h"
 #include "model/analysis_kind.h"
 #include "model/project_queries.h"
 #include "model/project_setup.h"
@@ -30,6 +31,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/pointer_polling.h"
+#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -550,6 +552,9 @@ void drawConstrainedDofMarks(const Node* node, const BoundarySet* set) {
 }
 
 void drawBoundarySetNumber(const Node* node, const BoundarySet* set) {
+    int16_t index = indexOfBoundarySet(set);
+    // A temporary set stands for the set whose number it carries.
+    if (index < 0) index = set->number;
     auto found = symbolStates.find(node);
     int16_t c = 0;
     if (found != symbolStates.end()) {
@@ -562,7 +567,7 @@ void drawBoundarySetNumber(const Node* node, const BoundarySet* set) {
     }
     static const int8_t offsets[4][2] = {{-6, 3}, {3, 3}, {-3, -3}, {-9, 3}};
     char text[16];
-    snprintf(text, sizeof text, "%d", indexOfBoundarySet(set) + 1);
+    snprintf(text, sizeof text, "%d", index + 1);
     drawTextAt(sx(node) + offsets[c][0], sy(node) + offsets[c][1], text);
 }
 
@@ -644,6 +649,73 @@ void handleMarkingCommand(int16_t position) {
     updateMarkingMenuItems();
     if (position) redrawModelView();
 }
+
+// ---------------------------------------------------------------------------
+// The preview of an assignment under the pointer
+
+void drawBoundaryPreviewSymbol(Node* node, SurfaceMesh* surface, Curve* curve) {
+    const BoundarySet* current = currentBoundarySet;
+    if (!node || !current || !node->shown) return;
+    BoundarySet preview = *current;
+    preview.number = indexOfBoundarySet(current);
+    const BoundarySet* own = addModeSwitch ? getNodeBoundarySet(node) : nullptr;
+    if (own)
+        for (int16_t dof = 0; dof < nodalDofCount && dof < boundaryDofLimit; ++dof) {
+            preview.dofFree[dof] = own->dofFree[dof] && current->dofFree[dof];
+            preview.dofValue[dof] = own->dofValue[dof] + current->dofValue[dof];
+        }
+    preview.tangentSurface = surface;
+    preview.tangentCurve = curve;
+    preview.localDirections = 0;
+    projectPointToScreen(node->coordinates, node->screenCoordinates, 3);
+    drawNodeMark(node, &preview);
+}
+
+namespace {
+
+void* previewObject = nullptr;
+int16_t previewTool = 0;
+
+void drawPreviewOfObject(int16_t tool, void* object) {
+    if (tool == toolSelectNode) {
+        drawBoundaryPreviewSymbol((Node*)object, nullptr, nullptr);
+    } else if (isCurveSelectionTool(tool)) {
+        auto* chain = (Curve*)object;
+        for (Curve* segment = chain; segment; segment = segment->next)
+            for (int16_t i = 0; i < segment->nodeCount; ++i) drawBoundaryPreviewSymbol(segment->nodes[i], nullptr, chain);
+    } else if (tool == toolSelectSurfaceMesh) {
+        auto* surface = (SurfaceMesh*)object;
+        for (int32_t i = 0; i < surface->nodeCount; ++i) drawBoundaryPreviewSymbol(surface->nodes[i], surface, nullptr);
+    } else if (isElementSelectionTool(tool)) {
+        auto* element = (Element*)object;
+        for (int16_t i = 0; i < element->nodeCount; ++i) drawBoundaryPreviewSymbol(element->nodes[i], nullptr, nullptr);
+    }
+}
+
+}  // namespace
+
+void updateBoundaryPreview(int16_t tool, void* object) {
+    if (activeAttributeWindow != boundaryConditionPanel || !currentBoundarySet || !currentViewWindow) object = nullptr;
+    if (object == previewObject && tool == previewTool) return;
+    // The view's image holds no preview: presenting it takes the old one off, and the
+    // selection highlight, which lives on the window too, goes over it again.
+    if (previewObject) {
+        presentMainViewImage();
+        redrawSelectionHighlight();
+    }
+    previewObject = object;
+    previewTool = tool;
+    if (!object) return;
+    beginWindowDrawing(currentViewWindow, 0);
+    selectPurplePenAndBrush();
+    drawPreviewOfObject(tool, object);
+    selectForegroundPenAndBrush();
+    endWindowDrawing();
+}
+
+void* boundaryPreviewObject() { return previewObject; }
+int16_t boundaryPreviewTool() { return previewTool; }
+void forgetBoundaryPreview() { previewObject = nullptr; }
 
 // ---------------------------------------------------------------------------
 // The overlay pass of the open window

@@ -57,3 +57,17 @@ void reverseNodeSymbolDirection(Node* node);
 int16_t getSymbolOrientation(const Node* node, int16_t kind);
 void computeSymbolOrientation();
 void resetBoundarySymbolSettings();
+
+// The preview of an assignment: the marks the current set would give the node, drawn
+// from a temporary set (Add mode merges it with the node's own set). surface and curve
+// are the object the node belongs to under the pointer, or null.
+void drawBoundaryPreviewSymbol(Node* node, SurfaceMesh* surface, Curve* curve);
+// The object of the tool under the pointer (null for none) while the window is active:
+// every node of it shows the preview on the window, never in the view's image. A change
+// of object presents the image again first, which takes the old preview off.
+void updateBoundaryPreview(int16_t tool, void* object);
+// The object whose preview is shown, or null; its tool.
+void* boundaryPreviewObject();
+int16_t boundaryPreviewTool();
+// The image was presented again: the preview is gone from the window.
+void forgetBoundaryPreview();

@@ -4,6 +4,7 @@
 #include "graphics/hover_feedback.h"
 
 #include "attributes/assignment_panels.h"
+#include "attributes/boundary_window.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/element_drawing.h"
 #include "graphics/selection_tools.h"
@@ -50,6 +51,16 @@ bool isCurveInModel(const Curve* curve) {
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             if (segment == curve) return true;
+    return false;
+}
+
+bool previewObjectInModel(int16_t tool, void* object) {
+    if (tool == toolSelectNode) return inTable((Node*)object, modelTables.nodeTable, modelTables.nodeCount);
+    if (isCurveSelectionTool(tool)) return isCurveInModel((Curve*)object);
+    if (tool == toolSelectSurfaceMesh)
+        return inTable((SurfaceMesh*)object, modelTables.surfaceMeshTable, modelTables.surfaceMeshCount);
+    if (isElementSelectionTool(tool))
+        return inTable((Element*)object, modelTables.elementTable, modelTables.elementCount);
     return false;
 }
 
@@ -135,13 +146,16 @@ void clearHoverHighlights() {
 }
 
 HoverState takeHoverState() {
-    HoverState state{hoveredNode, hoveredCurve, hoveredElement, hoveredSurface, hoveredVolume, hasTip()};
+    HoverState state{hoveredNode,   hoveredCurve, hoveredElement,         hoveredSurface,
+                     hoveredVolume, hasTip(),     boundaryPreviewObject(), boundaryPreviewTool()};
     return state;
 }
 
 void redrawHoverState(const HoverState& state) {
     if (!currentViewWindow) return;
     // Only what the model still holds is drawn: a paint may follow an edit.
+    if (state.boundaryPreview && previewObjectInModel(state.boundaryPreviewTool, state.boundaryPreview))
+        updateBoundaryPreview(state.boundaryPreviewTool, state.boundaryPreview);
     if (state.node && inTable(state.node, modelTables.nodeTable, modelTables.nodeCount)) {
         hoveredNode = state.node;
         drawAgain(hoveredNode, drawNodeHover);
@@ -169,6 +183,7 @@ void redrawHoverState(const HoverState& state) {
 }
 
 void refreshHoverAfterRedraw() {
+    forgetBoundaryPreview();
     hoveredNode = nullptr;
     hoveredCurve = nullptr;
     hoveredElement = nullptr;

@@ -48,6 +48,8 @@ struct HoverState {
     SurfaceMesh* surface;
     VolumeMesh* volume;
     bool tipShown;
+    void* boundaryPreview;  // the object whose boundary preview is shown, with its tool
+    int16_t boundaryPreviewTool;
 };
 HoverState takeHoverState();
 void redrawHoverState(const HoverState& state);

@@ -7,6 +7,7 @@
 // on hover and the greenhouse bars are not built: over them the cursor is the arrow.
 #include "shell/pointer_polling.h"
 
+#include "attributes/boundary_window.h"
 #include "attributes/property_set_records.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/picking.h"
@@ -99,6 +100,7 @@ void highlightForTool(int16_t tool, void* object) {
 // Off the view or over nothing: the highlight and tip go, and the bar's field shows
 // its own value again.
 void endHover() {
+    updateBoundaryPreview(0, nullptr);
     clearHoverHighlights();
     if (hoveredNumber) {
         hoveredNumber = 0;
@@ -118,6 +120,8 @@ int16_t hoverPickInView(PixelPoint screenPoint, bool quiet) {
         endHover();
         return 0;
     }
+    // The preview may present the view's image again, so it comes before the highlight.
+    updateBoundaryPreview(tool, pick.object);
     highlightForTool(tool, markObjectUnderCursor ? pick.object : nullptr);
     if (markObjectUnderCursor) {
         hoveredNumber = pick.index + 1;

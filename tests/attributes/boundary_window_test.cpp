@@ -381,4 +381,77 @@ TEST_F(BoundaryWindow, UnassignedElementsAreOutlinedBeforeSolve) {
     EXPECT_FALSE(p.near(left.x, left.y, 1, pink));
 }
 
+
+// The pointer over an object shows, on the window only, the marks the current set would
+// give its nodes; Add mode merges them with a node's own set; off the object they go.
+TEST_F(BoundaryWindow, TheObjectUnderThePointerPreviewsTheAssignment) {
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(markingMode, 3);
+    restrainOnly(2);
+    useTool(toolSelectCurve);
+    const PixelPoint empty{4, 4};
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+    pumpFor(60);
+    const Picture image = Picture::of(ViewCanvas.dc);
+
+    // Over the bottom edge: a roller under each of its nodes, on the window, not in the image.
+    PixelPoint edge = pixelOf(2.5, 0.0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, edge.x, edge.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return boundaryPreviewObject() != nullptr; }, 3000));
+    Picture shown = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "boundary-preview-rollers");
+    for (double x : {0.0, 1.0, 2.0, 3.0, 4.0}) {
+        SCOPED_TRACE(x);
+        PixelPoint n = pixelOf(x, 0.0);
+        EXPECT_TRUE(shown.near(n.x + 4, n.y + 4, 1, purple));
+        EXPECT_TRUE(shown.near(n.x, n.y + 8, 0, purple));
+        EXPECT_FALSE(image.near(n.x, n.y + 8, 1, purple));
+    }
+    EXPECT_EQ(nodeAt(1.0, 0.0)->boundarySet, nullptr);
+    // Off every object the window shows the image again.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return boundaryPreviewObject() == nullptr; }, 3000));
+    PixelPoint n = pixelOf(2.0, 0.0);
+    EXPECT_FALSE(windowPicture(currentViewWindow).near(n.x, n.y + 8, 1, purple));
+
+    // The edge carries the roller set; a new set holds x only. Over a bottom node in Replace
+    // mode the preview is the new set's alone; in Add mode the node's y joins it: a pin,
+    // whose two sides pass 2 pixels left and right of the node 4 below it, where a roller
+    // to one side reaches one of them at most and one below neither.
+    clickAt(2.5, 0.0);
+    pressAssign();
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    restrainOnly(1);
+    useTool(toolSelectNode);
+    struct Case {
+        int16_t modeButton;
+        bool pin;
+    };
+    for (const Case& c : {Case{8, false}, Case{9, true}}) {
+        SCOPED_TRACE(c.modeButton);
+        press(window, c.modeButton);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+        ASSERT_TRUE(pumpProgramUntil([] { return boundaryPreviewObject() == nullptr; }, 3000));
+        n = pixelOf(2.0, 0.0);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, n.x, n.y));
+        ASSERT_TRUE(pumpProgramUntil([] { return boundaryPreviewObject() != nullptr; }, 3000));
+        EXPECT_EQ(boundaryPreviewObject(), nodeAt(2.0, 0.0));
+        shown = windowPicture(currentViewWindow);
+        EXPECT_EQ(shown.at(n.x + 2, n.y + 4) == purple && shown.at(n.x - 2, n.y + 4) == purple, c.pin);
+        EXPECT_FALSE(Picture::of(ViewCanvas.dc).near(n.x + 2, n.y + 4, 0, purple));
+    }
+    // A paint of the view draws the preview again over the image it presents.
+    invalidateWindow(currentViewWindow, true);
+    updateWindow(currentViewWindow);
+    pumpFor(60);
+    shown = windowPicture(currentViewWindow);
+    EXPECT_TRUE(shown.at(n.x + 2, n.y + 4) == purple && shown.at(n.x - 2, n.y + 4) == purple);
+    EXPECT_EQ(boundaryPreviewObject(), nodeAt(2.0, 0.0));
+    saveScreenshot(mainFrameWindow, "boundary-preview-add-pin");
+    EXPECT_NE(nodeAt(2.0, 0.0)->boundarySet, currentBoundarySet);
+}
+
 }  // namespace
