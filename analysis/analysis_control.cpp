@@ -67,6 +67,7 @@ void resetStageTable() {}
 
 bool isSolutionAvailable() { return solutionState == 2 || solutionState == 3; }
 bool isCoupledFieldSolved() { return coupledSolutionState == 2 || coupledSolutionState == 3; }
+bool hasStoredSolution() { return isSolutionAvailable() || (analysisSettings.coupled && isCoupledFieldSolved()); }
 
 void logMemoryStatus(const char* tag) {
     if (!memoryLoggingOn || !logFile) return;

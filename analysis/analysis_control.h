@@ -28,6 +28,8 @@ void detectLineMemberType();
 void detectShellsInSolidModel();
 bool isSolutionAvailable();
 bool isCoupledFieldSolved();
+// Results are stored for the current session or, in a coupled model, for the other one.
+bool hasStoredSolution();
 // Appends "%s: heap %6d, page %6d, virtual %6d (MB)" to the log when memory logging is on.
 void logMemoryStatus(const char* tag);
 void recordAvailableMemory(int32_t slot);

@@ -8,8 +8,7 @@
 // switched here too.
 // LEAST: linear structural steps only; the seepage couplings, coupled consolidation and
 // nonlinear structural steps are not built; the heat pass's own results are not stored
-// with the structural ones, so a session switch reads no results of the session it
-// enters.
+// with the structural ones, so after a joint run the heat session has none to show.
 #include "analysis/coupled_drivers.h"
 
 #include "analysis/analysis_control.h"
@@ -23,6 +22,7 @@
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
 #include "model/model_file_layout.h"
+#include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "platform/reporting.h"
 #include "attributes/coupled_property_tables.h"
@@ -96,6 +96,18 @@ bool switchSession(int16_t session) {
     if (session == fieldPass ? s.fieldKind == kindNone : s.structuralKind == kindNone) return false;
     switchAnalysisPass(session == fieldPass);
     std::swap(solutionState, coupledSolutionState);
+    // One result area serves both parts. A session whose results are not the stored ones
+    // (the heat pass of a joint run stores none) has no results to show: it says so
+    // rather than showing the other part's values as its own.
+    int16_t side = isSolutionAvailable() ? storedResultsSide() : -1;
+    if (side >= 0 && (side == 1) != (session == fieldPass)) {
+        solutionState = 1;
+        if (session == fieldPass)
+            reportNotice(isHeatFieldKind() ? "No heat conduction results are stored with this model."
+                                           : "No seepage results are stored with this model.");
+        else
+            reportNotice("No structural results are stored with this model.");
+    }
     computeMaxDofCounts();
     return true;
 }

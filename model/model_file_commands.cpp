@@ -5,6 +5,7 @@
 #include "model/model_file_commands.h"
 
 #include "analysis/analysis_control.h"
+#include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -149,7 +150,7 @@ void openModelCommand() {
 // Results stored behind the sections of the old file follow when the sections end
 // where they ended before.
 static bool carryStoredResults(const char* oldPath, FILE* target, int32_t oldEnd) {
-    if (!isSolutionAvailable() || oldEnd <= 0 || modelFileState.modelSectionDirectory[slotResultArea] != oldEnd)
+    if (!hasStoredSolution() || oldEnd <= 0 || modelFileState.modelSectionDirectory[slotResultArea] != oldEnd)
         return true;
     FILE* old = openFileStream(oldPath, "rb");
     if (!old) return true;
@@ -175,12 +176,14 @@ bool saveModelToPath(const char* path) {
         return false;
     }
     int16_t keptModified = modelModifiedFlag;
-    int16_t keptState = solutionState;
+    int16_t keptState = solutionState, keptOtherState = coupledSolutionState;
     if (modelModifiedFlag) {
         modelModifiedFlag = 0;
         solutionState = 1;
+        if (analysisSettings.coupled) coupledSolutionState = 1;
     }
-    if (!isSolutionAvailable()) setAsideResultDirectory();
+    // The results stored may be the other session's: a save in either session keeps them.
+    if (!hasStoredSolution()) setAsideResultDirectory();
     int32_t oldEnd = modelFileState.modelSectionDirectory[slotResultArea];
     // Stored results are carried over as they lie in the old file: the sections before
     // them are written in that file's byte order, so that they stay readable. Whether
@@ -203,6 +206,7 @@ bool saveModelToPath(const char* path) {
     if (!sound) {
         modelModifiedFlag = keptModified;
         solutionState = keptState;
+        coupledSolutionState = keptOtherState;
         showNotice("File error in saving the data!");
         return false;
     }

@@ -259,6 +259,14 @@ void settleAnalysisPasses() {
             solutionState = state;
             coupledSolutionState = 1;
             a.coupledPass = fieldFamily ? 1 : 0;
+            // The stored results are the other part's when a joint run stored its
+            // structural pass and the file was saved in the field session: they belong
+            // to that session, not to the one the file opens in.
+            int16_t side = state == 2 ? storedResultsSide() : -1;
+            if (side >= 0 && (side == 1) != fieldFamily) {
+                solutionState = 1;
+                coupledSolutionState = state;
+            }
         }
         a.structuralKind = fieldFamily ? second : first;
         a.fieldKind = fieldFamily ? first : second;

@@ -592,7 +592,7 @@ bool writeModelFile(bool collectElements) {
     // Results stored behind a file without the light record are carried over only while
     // the sections end where they ended: such a file keeps doing without the record.
     const int32_t* old = modelFileState.modelSectionDirectory;
-    int32_t oldEnd = isSolutionAvailable() && old[slotLightSources] == 0 ? old[slotResultArea] : 0;
+    int32_t oldEnd = hasStoredSolution() && old[slotLightSources] == 0 ? old[slotResultArea] : 0;
     initSectionDirectory();
     std::memset(modelFileState.modelSectionDirectory, 0, sizeof modelFileState.modelSectionDirectory);
 

@@ -243,6 +243,14 @@ int16_t checkStoredResults(int16_t) {
     return 1;
 }
 
+int16_t storedResultsSide() {
+    if (resultArea.resultDirectorySize == 0) return -1;
+    if (resultArea.resultDirectory[resultFieldValues] != 0) return 1;
+    for (int32_t i = 0; i < resultDirectoryCapacity; i++)
+        if (i != resultEigenValues && i != resultEigenVectors && resultArea.resultDirectory[i] != 0) return 0;
+    return -1;
+}
+
 // ---- Blocks ------------------------------------------------------------------------
 
 int32_t readResultBlockHeader(FILE* file, int32_t offset, int32_t* header) {

@@ -34,6 +34,10 @@ bool loadResultComponent(int32_t item, int32_t firstComponent, int32_t component
                          int32_t* outCount);
 // 1 no results, 2 results present.
 int16_t checkStoredResults(int16_t family);
+// Of the step directory last read or written: -1 when it holds no results, 1 when they
+// are a field run's (temperatures or heads), 0 when they are structural. The two parts of
+// a coupled model share one result area, so this tells whose results it holds.
+int16_t storedResultsSide();
 int32_t findStageOfStep(int32_t step);
 bool openModelFileForStep(int32_t step, FILE** outHandle);
 void resultLocationOfItem(int32_t item);

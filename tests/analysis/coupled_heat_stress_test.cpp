@@ -11,10 +11,14 @@
 #include "attributes/coupled_property_tables.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "model/result_groups.h"
+#include "shell/menu_ids.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
+#include "tests/support/running_frame.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <string>
 
@@ -59,6 +63,20 @@ protected:
         referenceTemperature = reference;
         coupledRun = 1;
         return g;
+    }
+    // The strip held along its length at both ends: it carries -E a dT.
+    Grid heldBar() {
+        Grid g = strip(reference + rise);
+        BoundarySet* ends = support(1);
+        for (Node* n : g.side(3)) n->boundarySet = ends;
+        for (Node* n : g.side(1)) n->boundarySet = ends;
+        g.node(0, 0)->boundarySet = support(3);
+        return g;
+    }
+    static void expectHeldBarStress() {
+        std::vector<double> sx = component(resultStresses, 0);
+        ASSERT_FALSE(sx.empty());
+        for (double s : sx) EXPECT_NEAR(s, -modulus * expansion * rise, 1e-6 * modulus * expansion * rise);
     }
 };
 
@@ -181,6 +199,34 @@ TEST_F(CoupledHeatStress, SwitchSessionExchangesTheTwoParts) {
     EXPECT_EQ(e->propertySet, steel);
 }
 
+// A joint run stores the structural pass only: the heat session it leaves behind has no
+// results of its own and says so, and a file saved there opens with the results in the
+// structural session, where they belong.
+TEST_F(CoupledHeatStress, JointRunResultsStayWithTheStructuralSession) {
+    heldBar();
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    {
+        ReportRecorder recorder;
+        ASSERT_TRUE(switchSession(fieldPass));
+        EXPECT_EQ(solutionState, 1);
+        EXPECT_EQ(recorder.notices(), std::vector<std::string>{"No heat conduction results are stored with this model."});
+    }
+    ASSERT_TRUE(switchSession(structuralPass));
+    EXPECT_EQ(solutionState, statusSolved);
+    expectHeldBarStress();
+
+    ASSERT_TRUE(switchSession(fieldPass));
+    saveModel();
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_TRUE(isCoupledFieldSolved());
+    ASSERT_TRUE(switchSession(structuralPass));
+    EXPECT_TRUE(isSolutionAvailable());
+    expectHeldBarStress();
+}
+
 TEST_F(CoupledHeatStress, FailedHeatPassEndsTheRunWithItsStatus) {
     Grid g = strip(reference + rise);
     g.node(0, 0)->boundarySet = support(3);
@@ -290,6 +336,74 @@ TEST_F(CoupledHeatStress, FailedHeatStepEndsTheTransientRunWithItsStatus) {
     EXPECT_EQ(solutionState, coupledSolutionState);
     EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+}
+
+class CoupledSessionsInFrame : public InRunningFrame<CoupledHeatStress> {
+protected:
+    // File > Switch Session > the item, by clicks; the boxes it shows answered O.K.
+    static std::vector<std::string> chooseSession(const char* item) {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
+        MenuRef sessions = getBoundSubmenu(menuSwitchSession);
+        EXPECT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "File"), "Switch Session"));
+        EXPECT_TRUE(waitForShownPopup(sessions));
+        EXPECT_TRUE(clickMenuItem(sessions, item));
+        pumpProgramFor(100);
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        return texts;
+    }
+};
+
+// Solved by Coupled Solve, the held bar's results are the structural session's: the heat
+// session says it has none, Structure shows them again, and after a save in the heat
+// session, Close and Open, Structure still has them.
+TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsOrSaysItHasNone) {
+    heldBar();
+    openSavedModelInView();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Coupled Solve"));
+        pumpProgramUntil([] { return solutionState == statusSolved; }, 20000);
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    expectHeldBarStress();
+
+    EXPECT_EQ(chooseSession("Heat Conduction"),
+              std::vector<std::string>{"No heat conduction results are stored with this model."});
+    EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
+    EXPECT_FALSE(isSolutionAvailable());
+    saveScreenshot(mainFrameWindow, "switch-session-heat-without-results");
+    EXPECT_TRUE(chooseSession("Structure").empty());
+    EXPECT_EQ(solutionState, statusSolved);
+    expectHeldBarStress();
+
+    chooseSession("Heat Conduction");
+    static std::string saved;
+    saved = folder + "/heat-session.mtr";
+    {
+        FileDialogTyping typing(saved);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        pumpProgramUntil([] { return std::filesystem::exists(saved); }, 20000);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    ASSERT_EQ(currentViewWindow, nullptr);
+    {
+        FileDialogTyping typing(saved);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 20000);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
+    EXPECT_FALSE(isSolutionAvailable());
+    EXPECT_TRUE(chooseSession("Structure").empty());
+    EXPECT_TRUE(isSolutionAvailable());
+    expectHeldBarStress();
+    saveScreenshot(mainFrameWindow, "switch-session-structure-results-after-reopen");
 }
 
 }  // namespace
