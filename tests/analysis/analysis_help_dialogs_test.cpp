@@ -78,13 +78,7 @@ protected:
 };
 
 TEST_F(AnalysisHelp, NonlinearOptionsQuestionMarksOpenTheirPicturesFromTheSolveMenu) {
-    useKind(elementPlaneStress);
-    PropertySet* set = material(elementPlaneStress, 1000.0, 0.25);
-    QuadraticMesh mesh = quadraticMesh(set, 0.0, 1.0, 0.0, 1.0, 1, 1);
-    for (Node* n : mesh.column(0)) n->boundarySet = support(3);
-    std::vector<void*> right;
-    for (Node* n : mesh.column(2)) right.push_back(n);
-    load(loadNodalForce, loadDirectionX, 1.0, loadObjectNodes, right);
+    buildPulledSquare();
     analysisSettings.materialNonlinear = 1;
     saveModel();
     WindowRef options = nullptr;

@@ -68,16 +68,6 @@ protected:
         sequentialProcessing = SequentialProcessing{};
         InRunningFrame<SolvedModel>::TearDown();
     }
-    // A plane-stress square of one element, held at its left side and pulled at its right.
-    void buildSquare() {
-        useKind(elementPlaneStress);
-        PropertySet* set = material(elementPlaneStress, 1000.0, 0.25);
-        QuadraticMesh mesh = quadraticMesh(set, 0.0, 1.0, 0.0, 1.0, 1, 1);
-        for (Node* n : mesh.column(0)) n->boundarySet = support(3);
-        std::vector<void*> right;
-        for (Node* n : mesh.column(2)) right.push_back(n);
-        load(loadNodalForce, loadDirectionX, 1.0, loadObjectNodes, right);
-    }
     AnalysisSettings saved;
 };
 
@@ -87,7 +77,7 @@ protected:
 // the last combination switches to multiple sessions; Cancel puts every setting back;
 // O.K. commits the range and the increments typed.
 TEST_F(SequentialOptions, ACombinationRunsRangeIsCheckedAndCancelPutsItBack) {
-    buildSquare();
+    buildPulledSquare();
     analysisSettings.materialNonlinear = 1;
     analysisSettings.iterationsPerStep = 12;
     analysisSettings.loadIncrementCount = 4;

@@ -21,6 +21,7 @@
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "model/buffered_file_stream.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -194,6 +195,18 @@ protected:
         set->projectedArea = 0;
         for (void* object : objects) appendLoadSetObject(set, object);
         return set;
+    }
+
+    // A plane-stress square of one eight-node element, held at its left side and
+    // pulled by a unit force at its right.
+    void buildPulledSquare() {
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, 1000.0, 0.25);
+        QuadraticMesh mesh = quadraticMesh(set, 0.0, 1.0, 0.0, 1.0, 1, 1);
+        for (Node* n : mesh.column(0)) n->boundarySet = support(3);
+        std::vector<void*> right;
+        for (Node* n : mesh.column(2)) right.push_back(n);
+        load(loadNodalForce, loadDirectionX, 1.0, loadObjectNodes, right);
     }
 
     // A transient load applied at once and held: one step at time 0 holding stepValue.

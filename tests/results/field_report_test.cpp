@@ -128,17 +128,10 @@ protected:
         ReportOptions.reportNoHeading = noHeading ? 1 : 0;
         ReportOptions.reportStepSelection.interval = 1;
         std::string target = testSettingsFolder() + "/" + name;
-        setModalDialogObserver(tickItems);
-        AnsweredMessageBoxes boxes(answerOk);
-        {
-            FileDialogTyping typing(target);
-            EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuSaveAsText), 0));
-            pumpFor(50);
-            EXPECT_TRUE(typing.typed());
-        }
-        acceptRunOptionsAsTheyOpen(true);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        return readWholeFile(target);
+        std::vector<std::string> shown;
+        std::string text = saveAsTextFromMenu(target, tickItems, &shown);
+        for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
+        return text;
     }
     const Node* nodeNumbered(int number) const { return modelTables.nodeTable[number - 1]; }
     Grid layer{};

@@ -114,17 +114,10 @@ protected:
         ReportOptions.reportSelectedObjectsOnly = selectedOnly ? 1 : 0;
         ReportOptions.reportStepSelection.interval = 1;
         std::string target = testSettingsFolder() + "/" + name;
-        setModalDialogObserver(acceptItems);
-        AnsweredMessageBoxes boxes(answerOk);
-        {
-            FileDialogTyping typing(target);
-            EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuSaveAsText), 0));
-            pumpFor(50);
-            EXPECT_TRUE(typing.typed());
-        }
-        acceptRunOptionsAsTheyOpen(true);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        return readWholeFile(target);
+        std::vector<std::string> shown;
+        std::string text = saveAsTextFromMenu(target, acceptItems, &shown);
+        for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
+        return text;
     }
     static int numberOf(const Node* n) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)

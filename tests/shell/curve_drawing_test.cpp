@@ -378,6 +378,17 @@ void clickItem(WindowRef dialog, int16_t item) {
     pumpFor(30);
 }
 
+// View > Grid Setting... with the steps taken in the dialog; false when the menu did not open.
+bool editGridSettings(void (*steps)(WindowRef dialog)) {
+    editorSteps = steps;
+    setModalDialogObserver(runEditorSteps);
+    bool chosen = chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting...");
+    pumpFor(80);
+    editorSteps = nullptr;
+    setModalDialogObserver(nullptr);
+    return chosen;
+}
+
 std::vector<int16_t> divisionPresets() {
     return std::vector<int16_t>(curveDivision.divisionItems, curveDivision.divisionItems + curveDivision.divisionItemCount);
 }
@@ -501,15 +512,12 @@ TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadScaleAndKeepsTheOriginAtAWid
     EXPECT_EQ(cells[1], 37);
 
     // A scale of 0 keeps the dialog open with its notice; Cancel leaves the grid as it was.
-    editorSteps = [](WindowRef dialog) {
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
         typeInto(dialog, 7, "0");
         clickItem(dialog, 1);
         ASSERT_TRUE(isWindowVisible(dialog));
         clickItem(dialog, 2);
-    };
-    setModalDialogObserver(runEditorSteps);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
-    pumpFor(80);
+    }));
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Invalid grid scale.");
     EXPECT_EQ(GridSettings.gridScale, 1);
@@ -517,14 +525,10 @@ TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadScaleAndKeepsTheOriginAtAWid
     // A pitch of 32 halves the cells of the range and keeps the origin where it was.
     PixelPoint origin = pixelOf(0, 0);
     double maximum = gridBox[1][0];
-    editorSteps = [](WindowRef dialog) {
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
         typeInto(dialog, 8, "32");
         clickItem(dialog, 1);
-    };
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
-    pumpFor(80);
-    editorSteps = nullptr;
-    setModalDialogObserver(nullptr);
+    }));
     EXPECT_EQ(GridSettings.gridPitch, 32);
     EXPECT_EQ(gridBox[1][0], std::trunc(maximum / 2));
     PixelPoint after = pixelOf(0, 0);
@@ -544,29 +548,22 @@ PixelPoint pixelOfYz(double y, double z) {
 TEST_F(CurveDrawing, ATypedGridOriginWidensTheRangeAndCarriesTheAxesAndTheDrawingPlane) {
     AnsweredMessageBoxes boxes;
     // Axis settings changed and then cancelled are put back.
-    editorSteps = [](WindowRef dialog) {
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
         clickItem(dialog, 16);     // X axis "Gray"
         clickItem(dialog, 13);     // "Show Coordinate Axis" off
         clickItem(dialog, 2);
-    };
-    setModalDialogObserver(runEditorSteps);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
-    pumpFor(80);
+    }));
     EXPECT_EQ(GridSettings.xAxisColor, 2);
     EXPECT_EQ(GridSettings.showAxes, 1);
 
     // The origin moved to (5, 5, -2): Z's minimum of 0 is lowered to it, with one notice.
-    editorSteps = [](WindowRef dialog) {
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
         typeInto(dialog, 32, "5");
         typeInto(dialog, 35, "5");
         typeInto(dialog, 38, "-2");
         clickItem(dialog, 19);     // X axis "Blue"
         clickItem(dialog, 1);
-    };
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
-    pumpFor(80);
-    editorSteps = nullptr;
-    setModalDialogObserver(nullptr);
+    }));
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Grid origin is out of min-max range.  The range is adjusted.");
     EXPECT_EQ(gridBox[2][0], 5);
@@ -588,15 +585,10 @@ TEST_F(CurveDrawing, ATypedGridOriginWidensTheRangeAndCarriesTheAxesAndTheDrawin
 
     // As shaded bars the axes are ten pixels thick: blue three pixels off the X axis, the
     // grid's own colours eight pixels off.
-    editorSteps = [](WindowRef dialog) {
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
         clickItem(dialog, 15);
         clickItem(dialog, 1);
-    };
-    setModalDialogObserver(runEditorSteps);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
-    pumpFor(80);
-    editorSteps = nullptr;
-    setModalDialogObserver(nullptr);
+    }));
     EXPECT_EQ(GridSettings.axisShape, 1);
     redrawGraphicView(0, false, true);
     pumpFor(50);
@@ -657,15 +649,10 @@ TEST_F(CurveDrawing, SubdividedCellsPutRulersAlongThePlanViewOnly) {
     redrawGraphicView(0, false, true);
     pumpFor(50);
     EXPECT_EQ(rulersShown, 0);
-    editorSteps = [](WindowRef dialog) {
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
         typeInto(dialog, 30, "4");
         clickItem(dialog, 1);
-    };
-    setModalDialogObserver(runEditorSteps);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Grid Setting..."));
-    pumpFor(80);
-    editorSteps = nullptr;
-    setModalDialogObserver(nullptr);
+    }));
     ASSERT_EQ(subdivisionCount, 4);
     ASSERT_EQ(subdivisionOn, 1);
     redrawGraphicView(0, false, true);

@@ -8,6 +8,8 @@
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "tests/support/test_support.h"
 
@@ -241,6 +243,22 @@ void acceptRunOptions(WindowRef dialog, uint16_t number) {
 }  // namespace
 
 void acceptRunOptionsAsTheyOpen(bool on) { setModalDialogObserver(on ? acceptRunOptions : nullptr); }
+
+std::string saveAsTextFromMenu(const std::string& path, ModalDialogObserver observer,
+                               std::vector<std::string>* shownBoxes) {
+    setModalDialogObserver(observer);
+    AnsweredMessageBoxes boxes(answerOk);
+    bool asked = false;
+    {
+        FileDialogTyping typing(path);
+        if (chooseMenuEntry(menuHandleById(menuSaveAsText), 0)) pumpFor(50);
+        asked = typing.typed();
+    }
+    acceptRunOptionsAsTheyOpen(true);
+    if (shownBoxes)
+        for (const RecordedBox& box : boxes.boxes()) shownBoxes->push_back(box.text);
+    return asked ? readWholeFile(path) : std::string();
+}
 
 void acceptProjectSetup(WindowRef dialog, uint16_t number) {
     if (number == 160 || number == 176 || number == 245) clickDialogButton(getDialogItem(dialog, itemOk));

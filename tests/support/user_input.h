@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/dialog_templates.h"
 #include "platform/file_references.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
@@ -97,5 +99,11 @@ std::string saveScreenshot(WindowRef window, const char* name);
 // Runs chosen from the Solve menu show their options dialog first: while on, every
 // analysis options dialog is answered O.K. as it opens.
 void acceptRunOptionsAsTheyOpen(bool on);
+// File > Save As Text > Input & Output into the path, modal dialogs answered by the
+// observer ("Text Output Items" first, then the run options with O.K.) and message
+// boxes with O.K.; their texts go to shownBoxes. Returns what was written ("" when
+// the file dialog never asked).
+std::string saveAsTextFromMenu(const std::string& path, ModalDialogObserver observer,
+                               std::vector<std::string>* shownBoxes);
 // A modal dialog observer that answers Project Setup (File > New opens it) with O.K.
 void acceptProjectSetup(WindowRef dialog, uint16_t number);
