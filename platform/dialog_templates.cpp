@@ -4,6 +4,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/list_view_rows.h"
 #include "platform/dialog_bridge.h"
+#include "platform/dialog_default_button.h"
 #include "platform/dialog_items.h"
 #include "platform/font_cache.h"
 #include "platform/qt_bridge.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -242,6 +244,18 @@ void checkRadioInGroup(ItemRecord* chosen) {
         if ((*i)->itemClass != itemRadioButton) continue;
         static_cast<QRadioButton*>((*i)->control)->setChecked(*i == chosen);
     }
+}
+
+// Items are painted on the grey dialog face, where the toolkit's disabled text
+// grey (190) next to the face's 192 leaves a disabled caption unreadable: disabled
+// captions take the darker grey text of the window system instead.
+constexpr QRgb disabledCaptionGrey = qRgb(128, 128, 128);
+
+void giveDisabledCaptionsGreyText(QWidget* surface) {
+    QPalette palette = surface->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, QColor(disabledCaptionGrey));
+    surface->setPalette(palette);
 }
 
 QWidget* makeControl(ItemRecord* item, const DialogItemTemplate& t, QWidget* host) {
@@ -468,6 +482,12 @@ intptr_t dialogClassProc(WindowRef window, uint32_t message, uintptr_t word, int
         delete d;
         return answer;
     }
+    if (message == msgGetDefaultButton && answer == 0) {
+        for (ItemRecord* item : d->items)
+            if (item->itemClass == itemDefaultButton)
+                return (intptr_t)(((uintptr_t)defaultButtonTag << 16) | (uint16_t)item->number);
+        return 0;
+    }
     // The close box asks as Escape does, when the procedure leaves it alone.
     if (message == msgClose && answer == 0 && !messageSuppressionFlag)
         sendMessage(window, msgCommand, commandWord(itemCancel, notifyClicked), 0);
@@ -506,6 +526,7 @@ void buildItem(DialogRecord* d, const DialogItemTemplate& t, const DialogKeyFilt
     surface->setFocusPolicy(Qt::NoFocus);
     surface->installEventFilter(filters.itemWindows);
     if (isTransparentToMouse(t.itemClass)) surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+    giveDisabledCaptionsGreyText(surface);
     QWidget* control = makeControl(item, t, surface);
     item->control = control;
     if (control) {

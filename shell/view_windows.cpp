@@ -7,6 +7,8 @@
 #include "graphics/model_drawing.h"
 #include "graphics/views.h"
 #include "platform/drawing_primitives.h"
+#include "platform/dialog_default_button.h"
+#include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
 #include "platform/keys_and_time.h"
@@ -240,6 +242,17 @@ bool setDiagramValues(uint8_t on) {
     return true;
 }
 
+// Return outside the open panel presses the panel's default button when it may be pressed.
+// Within the panel the dialog's own keys have done so already.
+void pressPanelDefaultButton(WindowRef panel) {
+    WindowRef focus = getFocusWindow();
+    if (focus && (focus == panel || getItemDialog(focus) == panel)) return;
+    uintptr_t answer = (uintptr_t)sendMessage(panel, msgGetDefaultButton, 0, 0);
+    if (highWord(answer) != defaultButtonTag) return;
+    WindowRef button = getDialogItem(panel, lowWord(answer));
+    if (button && isWindowEnabled(button)) clickDialogButton(button);
+}
+
 }  // namespace
 
 intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
@@ -271,6 +284,10 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
         return 1;
     case vkReturn:
         if (isTypingCoordinates()) return 0;
+        if (activePanel) {
+            pressPanelDefaultButton(activePanel);
+            return 1;
+        }
         return finishPickOnReturn(tool) ? 1 : 0;
     case vkSpace:
         if (isTypingCoordinates()) return 0;

@@ -23,7 +23,9 @@
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,19 @@ TEST_F(AnalysisHelp, TimeSteppingHelpOfTheSquareTimeOptionAndTheStagedStepTable)
             }
             asking = dialog;
             saveScreenshot(dialog, ("analysis-help-asked-from-" + std::to_string(number)).c_str());
+            if (!c.staged) {
+                // The disabled "multiple sessions" choice still shows its caption in grey text:
+                // right of the round indicator, darker than the grey face, lighter than black.
+                int32_t width = 0;
+                std::vector<uint8_t> levels =
+                    dialogItemGreyLevels(dialog, fieldMultipleSessions, "disabled-multiple-sessions", &width);
+                EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, fieldMultipleSessions)));
+                int darkest = 255;
+                for (size_t i = 0; i < levels.size(); ++i)
+                    if ((int32_t)(i % (size_t)width) >= 20) darkest = std::min(darkest, (int)levels[i]);
+                EXPECT_LE(darkest, 144);
+                EXPECT_GE(darkest, 96);
+            }
             click(dialog, c.question);
             backAfterHelp = isWindowVisible(dialog);
             click(dialog, itemCancel);

@@ -35,6 +35,7 @@
 #include "model/stage_table.h"
 #include "model/stage_window.h"
 #include "platform/dialog_item_tips.h"
+#include "platform/dialog_default_button.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -727,6 +728,37 @@ TEST_F(LoadWindow, MomentArcsAndBodyForceSymbols) {
 }
 
 }  // namespace
+
+// Return with the focus in the view presses the open load-point panel's default
+// button, O.K., once a point makes it pressable; before, the key does nothing.
+TEST_F(LoadWindow, ReturnInTheViewPressesTheLoadPointPanelsOkOnceItIsEnabled) {
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    chooseEntry(loadKindList, "Bilinearly Distributed");
+    LoadSet* set = currentLoadSet;
+    press(window, loadFirstCorner);
+    ASSERT_NE(cornerDialog, nullptr);
+    EXPECT_EQ(activePanel, cornerDialog);
+    EXPECT_EQ(sendMessage(cornerDialog, msgGetDefaultButton, 0, 0), (intptr_t)defaultButtonTag << 16 | itemOk);
+    auto returnInView = [] {
+        activateWindowForInput(currentViewWindow);
+        setFocusWindow(currentViewWindow);
+        pumpFor(40);
+        simulateKey(vkReturn);
+        pumpFor(80);
+    };
+    returnInView();
+    ASSERT_NE(cornerDialog, nullptr);
+    EXPECT_TRUE(isWindowVisible(cornerDialog));
+    clickAt(0, 0);
+    ASSERT_TRUE(isWindowEnabled(getDialogItem(cornerDialog, itemOk)));
+    saveScreenshot(cornerDialog, "load-point-before-return");
+    returnInView();
+    EXPECT_EQ(cornerDialog, nullptr);
+    ASSERT_NE(set->cornerPoints, nullptr);
+    EXPECT_EQ(set->cornerPoints->defined[0], 1);
+    EXPECT_TRUE(isWindowVisible(window));
+}
 
 // Corners of a bilinear load from clicked and typed points; q = x over the 4 x 2 model
 // (corners (0,0), (4,0), (4,2) with 0, 4, 4) has the resultant 16.

@@ -9,6 +9,7 @@
 #include "platform/device_contexts.h"
 #include "tests/platform/simulated_input.h"
 #include "tests/support/test_support.h"
+#include "tests/support/view_input.h"
 
 #include <QImage>
 
@@ -465,6 +466,37 @@ TEST_F(DialogItems, ItemsEnableShowMoveAndResize) {
     getDialogItemScreenRect(dialog, valueField, &onScreen);
     getClientRectOnScreen(dialog, &client);
     EXPECT_EQ(onScreen.left - client.left, sized.left);
+}
+
+// A disabled caption is drawn greyed where the enabled one stands in black: clearly
+// darker than the grey face around it, yet lighter than black.
+TEST_F(DialogItems, DisabledCaptionsStayReadableOnTheDialogFace) {
+    struct Case {
+        const char* name;
+        int16_t item;
+    } cases[] = {{"check-box", plainBox}, {"radio-button", radioB}, {"group-box", group},
+                 {"text", headline}, {"push-button", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = std::string("disabled-caption-") + c.name;
+        std::vector<uint8_t> enabled = dialogItemGreyLevels(dialog, c.item, (name + "-enabled").c_str());
+        disableDialogItem(dialog, c.item);
+        pumpFor(30);
+        std::vector<uint8_t> disabled = dialogItemGreyLevels(dialog, c.item, name.c_str());
+        ASSERT_FALSE(enabled.empty());
+        ASSERT_EQ(enabled.size(), disabled.size());
+        size_t ink = 0;
+        int darkest = 255;
+        for (size_t i = 0; i < enabled.size(); ++i) {
+            if (enabled[i] >= 48) continue;   // the enabled caption's black ink
+            ++ink;
+            darkest = std::min(darkest, (int)disabled[i]);
+        }
+        EXPECT_GT(ink, 8u);
+        EXPECT_LE(darkest, 144);   // the face is 192
+        EXPECT_GE(darkest, 96);
+    }
+    EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("dialog-disabled-captions.png").c_str()));
 }
 
 TEST_F(DialogItems, ValuesSetByTheProgramDoNotReenterTheHandler) {

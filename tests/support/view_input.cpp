@@ -3,11 +3,16 @@
 #include "tests/support/view_input.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "platform/dialog_templates.h"
 #include "tests/platform/simulated_input.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -99,4 +104,21 @@ bool controlHoldsItsLabel(WindowRef control) {
     getWindowRect(control, &r);
     QWidget* widget = widgetAtScreenPoint(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     return widget && widget->width() >= widget->sizeHint().width();
+}
+
+std::vector<uint8_t> dialogItemGreyLevels(WindowRef dialog, int16_t item, const char* name, int32_t* width) {
+    WindowRef control = getDialogItem(dialog, item);
+    std::string path = testArtifactPath((std::string(name) + ".png").c_str());
+    if (!control || !saveWindowImage(control, path.c_str())) return {};
+    QImage image(QString::fromLocal8Bit(path.c_str()));
+    if (image.isNull()) return {};
+    std::vector<uint8_t> levels;
+    levels.reserve((size_t)image.width() * (size_t)image.height());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            QRgb p = image.pixel(x, y);
+            levels.push_back((uint8_t)std::min({qRed(p), qGreen(p), qBlue(p)}));
+        }
+    if (width) *width = image.width();
+    return levels;
 }

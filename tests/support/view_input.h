@@ -25,3 +25,8 @@ bool typeTextInField(const PixelRect& r, const char* text);
 
 // Whether the control (a button, check box or radio button) is wide enough for its whole label.
 bool controlHoldsItsLabel(WindowRef control);
+
+// Grey levels (the darkest of red, green and blue) of a dialog item as its window shows
+// it, the face it stands on included, row by row; the picture is also saved as
+// build/test-artifacts/<name>.png. Empty when the item is missing.
+std::vector<uint8_t> dialogItemGreyLevels(WindowRef dialog, int16_t item, const char* name, int32_t* width = nullptr);
