@@ -138,7 +138,7 @@ TEST(ModalPatterns, TheHandleIsStoredAndClearedAndPaintingHappensOnce) {
 
 namespace {
 
-// Runs the dialog with the spec; once shown, the step sends the dialog what it needs,
+// Runs the dialog from its procedure record; once shown, the step sends the dialog what it needs,
 // then O.K. is pressed.
 void (*duringDialog)(WindowRef dialog) = nullptr;
 intptr_t runWith(ModalProcedureSpec* spec, void (*step)(WindowRef dialog)) {
