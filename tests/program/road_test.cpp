@@ -209,14 +209,17 @@ size_t redPixels(const std::vector<uint8_t>& rgb, int width, int left, int top, 
     return count;
 }
 
-// The program's share of a core while it waits: the quietest of five two-second spans,
-// as a loaded machine may put a late paint into one.
+// The program's share of a core while it waits: the quietest of up to five two-second
+// spans, as a loaded machine may put a late paint into one.
+constexpr double idleLimit = 0.02;
+
 double idleShare(long pid) {
     double share = 1.0;
     for (int span = 0; span < 5; ++span) {
         double before = processCpuSeconds(pid);
         settle(2000);
         share = std::min(share, (processCpuSeconds(pid) - before) / 2);
+        if (share < idleLimit) break;   // one quiet span shows it idle
     }
     return share;
 }
@@ -261,7 +264,7 @@ void walkRoad(Road& road, RoadResult* result) {
     settle();
     ASSERT_NE(road.window("Quadrivel :  untitled").id, 0u) << describeTopWindows();
     road.shot("new-model");
-    EXPECT_LT(idleShare(road.program.pid), 0.02) << "idle with a new model";
+    EXPECT_LT(idleShare(road.program.pid), idleLimit) << "idle with a new model";
 
     // 2. The outline by typed points: four lines and the quarter of the hole.
     road.tool(lineTool);
@@ -339,7 +342,7 @@ void walkRoad(Road& road, RoadResult* result) {
     clickInWindow(mesher.id, 216, 73);   // Generate
     settle(2000);
     road.shot("meshed");
-    EXPECT_LT(idleShare(road.program.pid), 0.02) << "idle with the mesher's panel open";
+    EXPECT_LT(idleShare(road.program.pid), idleLimit) << "idle with the mesher's panel open";
     ASSERT_TRUE(requestWindowClose(mesher.id));
     settle();
 
@@ -408,11 +411,16 @@ void walkRoad(Road& road, RoadResult* result) {
     X11TopWindow status = road.window("Solution Status", 60000);
     ASSERT_NE(status.id, 0u) << describeTopWindows();
     road.shot("solution-status");
-    for (int i = 0; i < 600; ++i) {
+    // The run has ended when its notice joins the progress window, or when the program has
+    // gone quiet with a status window up (a short run's progress may never be seen).
+    for (int i = 0, quiet = 0; i < 600 && quiet < 3; ++i) {
         int open = 0;
         for (const X11TopWindow& w : findTopWindowsOfProcess(road.program.pid)) open += w.title == "Solution Status";
         if (open >= 2) break;
+        double before = processCpuSeconds(road.program.pid);
         settle(100);
+        bool idle = processCpuSeconds(road.program.pid) - before < 0.005;
+        quiet = open == 1 && idle ? quiet + 1 : 0;
     }
     road.shot("solved");
     pressKeys("Return");
@@ -428,7 +436,7 @@ void walkRoad(Road& road, RoadResult* result) {
     pressKeys("Return");
     settle(1000);
     road.shot("contour");
-    EXPECT_LT(idleShare(road.program.pid), 0.02) << "idle showing the contour";
+    EXPECT_LT(idleShare(road.program.pid), idleLimit) << "idle showing the contour";
     int width = 0, height = 0;
     result->contour = readWindowImage(road.frame.id, &width, &height);
     // The legend stands at the top left of the view, its highest band red.
