@@ -19,6 +19,9 @@ bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent);
 bool makeCompatibleDivisionOfCurves(Curve* const* curves, int32_t count);
 // Generate of the "Auto Mesh(Surface)" panel: meshes the selected regions; true when one was meshed.
 bool runAutoMeshGenerate();
+// Checks the selected regions for the automatic mesher and enables the panel's Generate
+// while a usable one stays selected; false when none does or the panel is not the current command.
+bool checkSelectedRegionsForCommand();
 // Set when the "Automatic curve division" check box of the Auto Mesh panel is off.
 extern uint8_t autoCurveDivisionOff;
 // The surface mesh the last successful run made.

@@ -2,7 +2,8 @@
 // hole; a click fills the region under the pointer by XOR (not its hole), a click in the
 // hole picks the hole's own region, a double click meshes the plate; the hover fill
 // follows the pointer, a dragged window picks the regions inside or touching it, and a
-// number typed in the coordinate bar picks that region.
+// number typed in the coordinate bar picks that region. A region a mesh fills already is
+// refused, and Delete takes the mesh of the picked region away.
 #include <gtest/gtest.h>
 
 #include "graphics/model_drawing.h"
@@ -165,6 +166,90 @@ TEST_F(RegionTool, TheCoordinateBarShowsAndTakesTheRegionNumber) {
         ASSERT_EQ(boxes.boxes().size(), c.notice[0] ? 1u : 0u);
         if (c.notice[0]) EXPECT_EQ(boxes.boxes()[0].text, c.notice);
     }
+}
+
+// Generate is offered only while a region is picked; an undone generation can be meshed
+// again; a region a mesh fills already is refused with its notice and the model kept;
+// Delete takes the mesh of the picked region away, with the curves nothing else uses,
+// and Undo brings both back.
+TEST_F(RegionTool, AMeshedRegionIsRefusedAndDeleteTakesItsMeshAway) {
+    openRegionToolOnPlateWithHole();
+    if (HasFatalFailure()) return;
+    WindowRef generate = getDialogItem(activeMeshPanel, 1);
+    EXPECT_FALSE(isWindowEnabled(generate));
+    PixelPoint plate = pixelOf(2, 1.5);
+    clickInView(plate.x, plate.y);
+    EXPECT_TRUE(isWindowEnabled(generate));
+
+    static int32_t (*surfaces)() = [] { return modelTables.surfaceMeshCount; };
+    auto meshByDoubleClick = [&] {
+        AnsweredMessageBoxes boxes;
+        EXPECT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+        pumpFor(300);
+        std::vector<std::string> texts;
+        for (const auto& box : boxes.boxes()) texts.push_back(box.text);
+        return texts;
+    };
+    EXPECT_TRUE(meshByDoubleClick().empty());
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaces() == 1; }, 5000));
+    int32_t elements = modelTables.surfaceMeshTable[0]->elementCount;
+    EXPECT_FALSE(isWindowEnabled(generate));   // the meshed region is no longer picked
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaces() == 0; }, 3000));
+    EXPECT_EQ(meshRegionList.size(), 2u);
+    EXPECT_TRUE(meshByDoubleClick().empty());
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaces() == 1; }, 5000));
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->elementCount, elements);
+
+    // Again on the meshed plate: refused, the model as it was.
+    int32_t nodes = modelTables.nodeCount, allElements = modelTables.elementCount;
+    EXPECT_EQ(meshByDoubleClick(), std::vector<std::string>{"The region is already meshed."});
+    EXPECT_EQ(surfaces(), 1);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.elementCount, allElements);
+
+    // Delete with the plate picked takes its mesh; Undo brings it back.
+    clickInView(plate.x, plate.y);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+    EXPECT_TRUE(pumpProgramUntil([] { return surfaces() == 0; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
+    EXPECT_TRUE(meshRegionList.empty());
+    saveScreenshot(mainFrameWindow, "region-tool-mesh-deleted");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    EXPECT_TRUE(pumpProgramUntil([] { return surfaces() == 1; }, 3000));
+    EXPECT_EQ(meshRegionList.size(), 2u);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->elementCount, elements);
+    EXPECT_EQ(meshByDoubleClick(), std::vector<std::string>{"The region is already meshed."});
+    EXPECT_EQ(surfaces(), 1);
+}
+
+// Generate with both regions picked by a window dragged up round the hole, while the
+// hole's region is meshed already: told once, the plate meshed, both regions let go.
+TEST_F(RegionTool, GenerateOverSeveralRegionsMeshesTheFreeOnesAndTellsOnceOfTheOthers) {
+    openRegionToolOnPlateWithHole();
+    if (HasFatalFailure()) return;
+    PixelPoint hole = pixelOf(5, 3);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, hole.x, hole.y));
+        bool meshed = pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000);
+        for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+        ASSERT_TRUE(meshed);
+    }
+    PixelPoint topLeft = pixelOf(3.5, 4.5), bottomRight = pixelOf(6.5, 1.5);
+    dragInView({bottomRight, PixelPoint{(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2}, topLeft});
+    for (MeshRegion* r : meshRegionList) EXPECT_TRUE(r->selected);
+    ASSERT_TRUE(isWindowEnabled(getDialogItem(activeMeshPanel, 1)));
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(clickDialogItem(activeMeshPanel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(100);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "One or more regions are already meshed.");
+    EXPECT_EQ(modelTables.surfaceMeshTable[1]->curveCount, 5);
+    for (MeshRegion* r : meshRegionList) EXPECT_FALSE(r->selected);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(activeMeshPanel, 1)));
 }
 
 }  // namespace
