@@ -12,7 +12,11 @@ void resetMappedRegions();
 // Meshes the region of the picked curves and commits it; silent: no cursor, notice or
 // redraw. True when a mesh was made.
 bool autoMeshSelectedRegion(bool silent);
-// The same for a given list of boundary curves.
+// Divides the curves that have no nodes so that the region can be meshed; false when a
+// curve cannot be divided.
+bool prepareRegionCurveDivision(Curve* const* curves, int32_t count);
+// The same for a given list of boundary curves; undivided curves are divided first
+// unless "Automatic curve division" is off.
 bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent);
 // Re-divides the curves so that the next run can fit its elements; false, with the error
 // code set, when no curve may change.

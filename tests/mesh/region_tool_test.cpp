@@ -13,7 +13,9 @@
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
 #include "platform/window_system.h"
+#include "mesh/curve_division.h"
 #include "mesh/mesh_menus.h"
+#include "platform/dialog_items.h"
 #include "shell/coordinate_bar.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
@@ -21,6 +23,8 @@
 #include "tests/mesh/region_model_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+
+#include <cmath>
 
 namespace {
 
@@ -36,15 +40,16 @@ protected:
     static ColorRef windowPixel(PixelPoint p) { return windowPicture(currentViewWindow).at(p.x, p.y); }
     // The plate with a hole framed in the view, and Mesh > "Auto Mesh (Surface)" chosen:
     // the region tool offers the plate's region and the hole's.
-    static void openRegionToolOnPlateWithHole() {
-        regionmodel::plateWithHole();
+    static void openRegionToolOnPlateWithHole() { openRegionToolOn([] { regionmodel::plateWithHole(); }, 2); }
+    static void openRegionToolOn(void (*build)(), size_t regions) {
+        build();
         zoomToFitCommand();
         redrawGraphicView(0, true, true);
         pumpFor(100);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
         pumpFor(100);
         ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
-        ASSERT_EQ(meshRegionList.size(), 2u);
+        ASSERT_EQ(meshRegionList.size(), regions);
     }
 };
 
@@ -250,6 +255,100 @@ TEST_F(RegionTool, GenerateOverSeveralRegionsMeshesTheFreeOnesAndTellsOnceOfTheO
     EXPECT_EQ(modelTables.surfaceMeshTable[1]->curveCount, 5);
     for (MeshRegion* r : meshRegionList) EXPECT_FALSE(r->selected);
     EXPECT_FALSE(isWindowEnabled(getDialogItem(activeMeshPanel, 1)));
+}
+
+// Two plates with a round hole each, 12 apart, none of their curves divided.
+void twoUndividedPlates() {
+    for (double x : {0.0, 12.0}) {
+        regionmodel::line(x, 0, x + 10, 0, 0), regionmodel::line(x + 10, 0, x + 10, 6, 0);
+        regionmodel::line(x + 10, 6, x, 6, 0), regionmodel::line(x, 6, x, 0, 0);
+        regionmodel::circle(x + 5, 3, 1, 0);
+    }
+}
+
+// Area of the surface mesh by the shoelace formula of each element's corners.
+double meshArea(const SurfaceMesh* surface) {
+    double area = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        double twice = 0;
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            const double* a = element->nodes[k]->coordinates;
+            const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            twice += a[0] * b[1] - b[0] * a[1];
+        }
+        EXPECT_GT(twice, 0) << "element " << e << " inverted";
+        area += twice / 2;
+    }
+    return area;
+}
+
+// With "Automatic curve division" off, a region of undivided curves is refused and the
+// model kept; on, its curves are divided and it is meshed in the shape chosen.
+TEST_F(RegionTool, UndividedCurvesAreDividedWhenAutomaticDivisionIsOn) {
+    openRegionToolOn(twoUndividedPlates, 4);
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    ASSERT_TRUE(isCheckBoxChecked(panel, 8));
+    int32_t nodes = modelTables.nodeCount;
+    {
+        ASSERT_TRUE(clickDialogItem(panel, 8));
+        pumpFor(50);
+        ASSERT_FALSE(isCheckBoxChecked(panel, 8));
+        AnsweredMessageBoxes boxes;
+        PixelPoint plate = pixelOf(2, 1.5);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+        pumpFor(300);
+        ASSERT_FALSE(boxes.boxes().empty());
+        for (const auto& box : boxes.boxes()) EXPECT_EQ(box.text, "This region boundary consists of undivided curve(s).");
+        EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        ASSERT_TRUE(clickDialogItem(panel, 8));
+        pumpFor(50);
+        ASSERT_TRUE(isCheckBoxChecked(panel, 8));
+    }
+    struct Case {
+        const char* shape;
+        int16_t item;
+        double x;
+        int32_t corners;   // 0: any
+    } cases[] = {{"Tria 3", 2, 0, 3}, {"Quad 4", 3, 12, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        ASSERT_TRUE(clickDialogItem(panel, c.item));
+        pumpFor(50);
+        int32_t before = modelTables.surfaceMeshCount;
+        AnsweredMessageBoxes boxes;
+        PixelPoint plate = pixelOf(c.x + 2, 1.5);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+        static int32_t wanted;
+        wanted = before + 1;
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == wanted; }, 5000));
+        for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[before];
+        ASSERT_EQ(surface->curveCount, 5);
+        Curve* hole = nullptr;
+        int32_t intervals = 0;
+        for (int16_t k = 0; k < surface->curveCount; ++k) {
+            Curve* curve = surface->curves[k];
+            ASSERT_GT(curve->nodeCount, 1);
+            if (curve->kind == curveCentreRadiusCircle) hole = curve;
+            intervals += countCurveChainNodes(curve) - (curve->kind == curveCentreRadiusCircle ? 0 : 1);
+        }
+        ASSERT_NE(hole, nullptr);
+        int32_t n = countCurveChainNodes(hole);
+        EXPECT_GE(n, 8);
+        if (c.item == 3) EXPECT_EQ(intervals % 2, 0);
+        bool quads = false;
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            if (c.corners) EXPECT_EQ(surface->elements[e]->nodeCount, c.corners);
+            quads = quads || surface->elements[e]->nodeCount == 4;
+        }
+        if (c.item == 3) EXPECT_TRUE(quads);
+        // The plate less the regular polygon of the hole's nodes on the unit circle.
+        EXPECT_NEAR(meshArea(surface), 60 - 0.5 * n * std::sin(2 * piValue / n), 1e-9 * 60);
+    }
+    saveScreenshot(mainFrameWindow, "region-tool-automatic-division");
 }
 
 }  // namespace
