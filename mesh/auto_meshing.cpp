@@ -3,6 +3,8 @@
 // The model is touched only after the mesher succeeded, so a refusal changes nothing.
 #include "mesh/auto_meshing.h"
 
+#include "geometry/curve_lifecycle.h"
+#include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
 #include "mesh/mesh_regions.h"
@@ -154,6 +156,22 @@ bool prepareRegionCurveDivision(Curve* const* curves, int32_t count) {
     if (autoMeshElementShape == autoShapeQuadrilaterals && sum % 2 == 1 && longestMade)
         return divideCurveChain(longestMade, chainDivisions(longestMade) + 1, 1);
     return true;
+}
+
+bool explodeUndividedRectangles() {
+    bool exploded = false;
+    for (int32_t i = modelTables.curveCount - 1; i >= 0; --i) {
+        Curve* curve = modelTables.curveTable[i];
+        if (curve->kind != curveRectangle || curve->inUse || curve->nodeCount > 0) continue;
+        int32_t before = modelTables.curveCount;
+        explodeRectangleCurve(curve);
+        if (modelTables.curveCount == before) continue;
+        // The sides come at the end of the table; the tool picks regions, not curves.
+        for (int32_t c = modelTables.curveCount - 4; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+        exploded = true;
+    }
+    if (exploded) modelModifiedFlag = 1;
+    return exploded;
 }
 
 bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent) {

@@ -12,6 +12,10 @@ void resetMappedRegions();
 // Meshes the region of the picked curves and commits it; silent: no cursor, notice or
 // redraw. True when a mesh was made.
 bool autoMeshSelectedRegion(bool silent);
+// Replaces every undivided rectangle curve that bounds no mesh by its four sides, so
+// that its corners are region corners and its sides can bound neighbouring regions;
+// true when one was.
+bool explodeUndividedRectangles();
 // Divides the curves that have no nodes so that the region can be meshed; false when a
 // curve cannot be divided.
 bool prepareRegionCurveDivision(Curve* const* curves, int32_t count);

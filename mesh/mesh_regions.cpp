@@ -298,6 +298,7 @@ MeshRegion* findRegionAtModelPoint(const double* point) {
 }
 
 void startRegionTool() {
+    explodeUndividedRectangles();
     buildMeshRegions(false);
     redrawGraphicView(0, false, true);
 }

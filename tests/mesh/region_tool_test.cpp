@@ -17,6 +17,7 @@
 #include "mesh/mesh_menus.h"
 #include "platform/dialog_items.h"
 #include "shell/coordinate_bar.h"
+#include "shell/document_commands.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
@@ -349,6 +350,43 @@ TEST_F(RegionTool, UndividedCurvesAreDividedWhenAutomaticDivisionIsOn) {
         EXPECT_NEAR(meshArea(surface), 60 - 0.5 * n * std::sin(2 * piValue / n), 1e-9 * 60);
     }
     saveScreenshot(mainFrameWindow, "region-tool-automatic-division");
+}
+
+// A 10 x 6 rectangle curve with an undivided round hole of radius 1 at its middle.
+void rectangleWithHole() {
+    double a[3] = {0, 0, 0}, corners[5][3] = {{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}, {0, 0, 0}};
+    Curve* c = createCurveRecord();
+    c->kind = curveRectangle;
+    c->endPoints[0] = c->endPoints[1] = findOrAddPoint(a);
+    resizeCurveControlPoints(c, 5);
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 3; ++k) c->controlPoints[i][k] = corners[i][k];
+    c->weights[0] = c->weights[1] = 1;
+    appendCurve(c);
+    regionmodel::circle(5, 3, 1, 0);
+}
+
+// The region tool takes a drawn rectangle as its four sides, so that its corners are
+// corners of the mesh: the mesh fills the rectangle less the hole's polygon exactly.
+TEST_F(RegionTool, ARectangleBecomesItsFourSidesAndIsMeshedToItsCorners) {
+    modelModifiedFlag = 0;
+    openRegionToolOn(rectangleWithHole, 2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.curveCount, 5);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_NE(modelTables.curveTable[c]->kind, curveRectangle);
+    EXPECT_EQ(modelModifiedFlag, 1);
+    AnsweredMessageBoxes boxes;
+    PixelPoint plate = pixelOf(2, 1.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(surface->curveCount, 5);
+    int32_t n = 0;
+    for (int16_t k = 0; k < surface->curveCount; ++k)
+        if (surface->curves[k]->kind == curveCentreRadiusCircle) n = countCurveChainNodes(surface->curves[k]);
+    ASSERT_GE(n, 8);
+    EXPECT_NEAR(meshArea(surface), 60 - 0.5 * n * std::sin(2 * piValue / n), 1e-9 * 60);
 }
 
 }  // namespace
