@@ -71,7 +71,10 @@ bool generateSelectedRegions() {
         return false;
     }
     autoMeshErrorCode = 0;
-    if (meshSelectedRegions() == 1) return true;
+    int16_t result = meshSelectedRegions();
+    if (result == 1) return true;
+    // Already meshed or not usable: told already, nothing to re-divide.
+    if (result == -1) return false;
     switch (autoMeshErrorCode) {
     case 3: reportNotice("Selected curves are not compatible for automatic generation of quadratic elements!"); return false;
     case 4: reportNotice("Automatic mesh generation failed due to mismatching nodes!"); return false;
@@ -91,7 +94,9 @@ bool generateSelectedRegions() {
         }
         if (!divided) break;
         for (MeshRegion* region : chosen) region->selected = 1;
-        if (meshSelectedRegions() == 1) return true;
+        int16_t again = meshSelectedRegions();
+        if (again == 1) return true;
+        if (again == -1) return false;
     }
     reportNotice(autoMeshErrorCode == 0 ? "Automatic triangulation was canceled!"
                                         : "Modification of curve division failed.  Automatic triangulation failed!");
@@ -112,13 +117,32 @@ void handleAutoSurfaceControl(WindowRef panel, int16_t item, int16_t notificatio
     }
 }
 
+void afterRegionPick(WindowRef) { checkSelectedRegionsForCommand(); }
+
 MeshCommandPanel autoSurfacePanel = {meshAutoSurface, autoSurfaceTemplate, "Auto Mesh(Surface)", toolSelectRegionBoundary,
-                                     false, false, initialiseAutoSurfacePanel, handleAutoSurfaceControl, nullptr, nullptr};
+                                     false, false, initialiseAutoSurfacePanel, handleAutoSurfaceControl, afterRegionPick, nullptr};
 
 struct RegisterAutoSurfacePanel {
     RegisterAutoSurfacePanel() { registerMeshCommandPanel(&autoSurfacePanel); }
 } registerAutoSurfacePanel;
 
 }  // namespace
+
+bool checkSelectedRegionsForCommand() {
+    if (toolState[wordCurrentCommand] != meshAutoSurface) return false;
+    std::vector<MeshRegion*> chosen;
+    for (MeshRegion* r : meshRegionList)
+        if (r->selected) chosen.push_back(r);
+    // One region stays selected whatever its check says; Generate then tells why.
+    if (chosen.size() == 1) checkRegionForCommand(chosen[0]);
+    else if (chosen.size() > 1) checkSeveralRegionsForCommand();
+    bool usable = false;
+    for (MeshRegion* r : meshRegionList) usable = usable || r->selected;
+    if (WindowRef panel = autoSurfacePanel.window) {
+        if (usable) enableDefaultButton(panel);
+        else disableDefaultButton(panel);
+    }
+    return usable;
+}
 
 bool runAutoMeshGenerate() { return runMeshGeneration(&autoSurfacePanel, generateSelectedRegions, nullptr); }

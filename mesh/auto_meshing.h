@@ -12,13 +12,24 @@ void resetMappedRegions();
 // Meshes the region of the picked curves and commits it; silent: no cursor, notice or
 // redraw. True when a mesh was made.
 bool autoMeshSelectedRegion(bool silent);
-// The same for a given list of boundary curves.
+// Replaces every undivided rectangle curve that bounds no mesh by its four sides, so
+// that its corners are region corners and its sides can bound neighbouring regions;
+// true when one was.
+bool explodeUndividedRectangles();
+// Divides the curves that have no nodes so that the region can be meshed; false when a
+// curve cannot be divided.
+bool prepareRegionCurveDivision(Curve* const* curves, int32_t count);
+// The same for a given list of boundary curves; undivided curves are divided first
+// unless "Automatic curve division" is off.
 bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent);
 // Re-divides the curves so that the next run can fit its elements; false, with the error
 // code set, when no curve may change.
 bool makeCompatibleDivisionOfCurves(Curve* const* curves, int32_t count);
 // Generate of the "Auto Mesh(Surface)" panel: meshes the selected regions; true when one was meshed.
 bool runAutoMeshGenerate();
+// Checks the selected regions for the automatic mesher and enables the panel's Generate
+// while a usable one stays selected; false when none does or the panel is not the current command.
+bool checkSelectedRegionsForCommand();
 // Set when the "Automatic curve division" check box of the Auto Mesh panel is off.
 extern uint8_t autoCurveDivisionOff;
 // The surface mesh the last successful run made.

@@ -12,7 +12,9 @@
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
 #include "mesh/curve_division.h"
+#include "mesh/auto_meshing.h"
 #include "mesh/mapped_meshing.h"
+#include "mesh/mesh_regions.h"
 #include "mesh/surface_meshing.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
@@ -539,11 +541,41 @@ bool undoLastMeshStep() {
     default: return false;
     }
     meshUndoStep = MeshUndoStep::none;
+    rebuildRegionsOfTool();
     return true;
+}
+
+// Delete while the region tool picks for the automatic mesher: the surface meshes that
+// fill the selected regions. Their unused boundary curves go with them, so the regions
+// are found again.
+namespace {
+bool deleteMeshesOfSelectedRegions() {
+    if (toolState[wordCurrentCommand] != meshAutoSurface) return false;
+    if (!confirmDiscardResults(1, "Deleting a model object", 0)) return false;
+    if (!selectSurfaceMeshesOfSelectedRegions()) return false;
+    purgeDiscardedSurfaceMeshes();
+    bool deleted = deleteSelectedSurfaceMeshes();
+    rebuildRegionsOfTool();
+    return deleted;
+}
+}  // namespace
+
+void rebuildRegionsOfTool() {
+    if (toolState[wordCurrentTool] != toolSelectRegionBoundary) return;
+    buildMeshRegions(false);
+    checkSelectedRegionsForCommand();
+    redrawGraphicView(0, false, true);
+    updateSelectedRegionNumber();
 }
 
 bool deleteSelectedMeshObjects() {
     int16_t tool = toolState[wordCurrentTool];
+    if (tool == toolSelectRegionBoundary) {
+        if (!deleteMeshesOfSelectedRegions()) return false;
+        meshUndoStep = MeshUndoStep::surfaceDeletion;
+        modelModifiedFlag = 1;
+        return true;
+    }
     if (tool == toolSelectSurfaceMesh) {
         if (!deleteSurfaceMeshesCommand()) return false;
         meshUndoStep = MeshUndoStep::surfaceDeletion;

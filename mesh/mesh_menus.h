@@ -77,8 +77,11 @@ void routePickToMeshCommand();
 bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char* failure);
 // Edit > Undo of the last mesh generation or deletion; false when there is none.
 bool undoLastMeshStep();
-// Delete of the selected surface or volume meshes from the Edit menu.
+// Delete of the selected surface or volume meshes from the Edit menu; with the region
+// tool, of the meshes filling the selected regions.
 bool deleteSelectedMeshObjects();
+// The region tool finds its regions again after the model's curves or meshes changed.
+void rebuildRegionsOfTool();
 
 // Shared helpers of the panels.
 void saveMeshPanelDivision();

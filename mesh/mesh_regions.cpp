@@ -2,7 +2,7 @@
 // joined at their end points, traced with the interior on the left; a closed curve is a
 // region of its own. A region nested in another is a hole of it.
 // LEAST: regions are found in the model's XY plane; the Auto Mesh panel's size controls
-// and the check for regions meshed already are still to come.
+// are still to come.
 #include "mesh/mesh_regions.h"
 
 #include "geometry/curve_display_points.h"
@@ -10,6 +10,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/view_projection.h"
 #include "mesh/auto_meshing.h"
+#include "mesh/region_mesh_records.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -297,6 +298,7 @@ MeshRegion* findRegionAtModelPoint(const double* point) {
 }
 
 void startRegionTool() {
+    explodeUndividedRectangles();
     buildMeshRegions(false);
     redrawGraphicView(0, false, true);
 }
@@ -377,6 +379,7 @@ void clickRegionTool() {
     } else if (MeshRegion* region = pickRegionAtPointer()) {
         toggleRegionSelection(region);
     }
+    checkSelectedRegionsForCommand();
     drawSelectedRegions(true);
     updateSelectedRegionNumber();
     if (takeDoubleClickFlag()) meshRegionAtPointer();
@@ -384,6 +387,7 @@ void clickRegionTool() {
 
 void selectAllRegions() {
     for (MeshRegion* region : meshRegionList) region->selected = 1;
+    checkSelectedRegionsForCommand();
     drawSelectedRegions(true);
     updateSelectedRegionNumber();
 }
@@ -392,6 +396,7 @@ void selectRegionByNumber(int32_t number) {
     if (!isKeyDown(keyShift)) clearRegionSelection();
     if (number < 1 || number > static_cast<int32_t>(meshRegionList.size())) reportNotice("Invalid curve boundary number!");
     else toggleRegionSelection(meshRegionList[number - 1]);
+    checkSelectedRegionsForCommand();
     drawSelectedRegions(true);
     updateSelectedRegionNumber();
 }
@@ -403,21 +408,107 @@ bool meshRegionAtPointer() {
     return runAutoMeshGenerate();
 }
 
-int16_t meshSelectedRegions() {
+namespace {
+
+bool isChainDivided(const Curve* curve) {
+    for (const Curve* s = curve; s; s = s->next)
+        if (s->nodeCount == 0) return false;
+    return true;
+}
+
+bool isRegionDivided(const MeshRegion* region) {
+    for (const Curve* c : regionMeshCurves(region))
+        if (!isChainDivided(c)) return false;
+    return true;
+}
+
+// The surface mesh whose boundary curves are exactly the region's, or none.
+SurfaceMesh* surfaceMeshFillingRegion(const MeshRegion* region) {
+    std::vector<Curve*> curves = regionMeshCurves(region);
+    std::sort(curves.begin(), curves.end());
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (!surface || surface->curveCount != static_cast<int32_t>(curves.size())) continue;
+        std::vector<Curve*> bounds(surface->curves, surface->curves + surface->curveCount);
+        std::sort(bounds.begin(), bounds.end());
+        if (bounds == curves) return surface;
+    }
+    return nullptr;
+}
+
+std::vector<MeshRegion*> selectedRegions() {
     std::vector<MeshRegion*> chosen;
     for (MeshRegion* r : meshRegionList)
         if (r->selected) chosen.push_back(r);
-    if (chosen.empty()) {
-        reportNotice("No region selected!");
-        return -1;
-    }
-    bool several = chosen.size() > 1, meshed = false;
+    return chosen;
+}
+
+bool meshRegionCurves(const MeshRegion* region, bool silent) {
+    std::vector<Curve*> curves = regionMeshCurves(region);
+    return autoMeshCurves(curves.data(), static_cast<int32_t>(curves.size()), silent);
+}
+
+int16_t meshOneRegion(MeshRegion* region) {
+    int16_t usable = checkRegionForCommand(region);
+    if (usable == -1) reportNotice("The region is already meshed.");
+    if (usable <= 0) return -1;
+    if (!meshRegionCurves(region, false)) return 0;
+    region->selected = 0;
+    redrawGraphicView(0, false, true);
+    return 1;
+}
+
+int16_t meshSeveralRegions(const std::vector<MeshRegion*>& chosen) {
+    bool meshed = false, toldMeshed = false;
+    int16_t last = 0;
     for (MeshRegion* region : chosen) {
-        std::vector<Curve*> curves = regionMeshCurves(region);
-        meshed = autoMeshCurves(curves.data(), static_cast<int32_t>(curves.size()), several) || meshed;
+        last = checkRegionForCommand(region);
+        if (last == -1 && !toldMeshed) {
+            reportNotice("One or more regions are already meshed.");
+            toldMeshed = true;
+        }
+        if (last > 0) meshed = meshRegionCurves(region, true) || meshed;
         region->selected = 0;
     }
+    if (!meshed) return last == -1 ? -1 : 0;
     clearRegionSelection();
     redrawGraphicView(0, false, true);
-    return meshed ? 1 : 0;
+    return 1;
+}
+
+}  // namespace
+
+int16_t checkRegionForCommand(const MeshRegion* region) {
+    if (surfaceMeshFillingRegion(region)) return -1;
+    if (autoCurveDivisionOff && !isRegionDivided(region)) {
+        reportNotice("This region boundary consists of undivided curve(s).");
+        return 0;
+    }
+    return 1;
+}
+
+bool checkSeveralRegionsForCommand() {
+    int32_t dropped = 0;
+    for (MeshRegion* region : selectedRegions())
+        if (autoCurveDivisionOff && !isRegionDivided(region)) region->selected = 0, ++dropped;
+    if (dropped == 1) reportNotice("One of the selected region bounds consists of undivided curve(s).");
+    else if (dropped > 1) reportNotice("Some of the selected region bounds consist of undivided curve(s).");
+    return true;
+}
+
+int16_t meshSelectedRegions() {
+    std::vector<MeshRegion*> chosen = selectedRegions();
+    if (chosen.empty()) {
+        autoMeshErrorCode = 6;
+        return 0;
+    }
+    return chosen.size() == 1 ? meshOneRegion(chosen[0]) : meshSeveralRegions(chosen);
+}
+
+bool selectSurfaceMeshesOfSelectedRegions() {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->selected = 0;
+    bool any = false;
+    for (MeshRegion* region : selectedRegions())
+        if (SurfaceMesh* surface = surfaceMeshFillingRegion(region)) surface->selected = 1, any = true;
+    return any;
 }

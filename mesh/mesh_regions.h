@@ -46,5 +46,13 @@ MeshRegion* regionUnderHover();
 // The hover fill follows the pointer; the idle step of the region tool calls it.
 void trackRegionHover();
 bool meshRegionAtPointer();
-// Meshes every selected region with the automatic mesher: 1 meshed, 0 none, -1 none selected.
+// Whether the automatic mesher may take the region: -1 a surface mesh already fills it,
+// 0 not usable (an undivided curve while automatic division is off), 1 usable.
+int16_t checkRegionForCommand(const MeshRegion* region);
+// Deselects the selected regions that are not usable; always true.
+bool checkSeveralRegionsForCommand();
+// Meshes every selected region with the automatic mesher: 1 meshed, 0 failed or none
+// selected (error code 6), -1 already meshed or not usable.
 int16_t meshSelectedRegions();
+// Selects the surface meshes that fill the selected regions; true when one was.
+bool selectSurfaceMeshesOfSelectedRegions();

@@ -157,6 +157,11 @@ void handleEditMenuOfTools(int16_t position) {
         deleteSelectedMeshObjects();
         attributeStep = true;
     }
+    // The region tool stays with its mesh command: Delete takes the meshes of its regions.
+    if (!attributeStep && position == editClearPosition && tool == toolSelectRegionBoundary) {
+        deleteSelectedMeshObjects();
+        attributeStep = true;
+    }
     if (attributeStep) {
         updateEditMenuState();
         return;

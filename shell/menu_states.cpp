@@ -20,6 +20,7 @@
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/mesh_regions.h"
 #include "model/project_setup.h"
 #include "platform/interface_language.h"
 #include "platform/menu_primitives.h"
@@ -110,6 +111,9 @@ int32_t countSelectedObjectsOfTool(int16_t tool) {
     case toolSelectSurface: countSelectedPrimitives(&count); return count;
     case toolSelectSurfaceMesh: countSelectedSurfaces(&count); return count;
     case toolSelectVolumeMesh: countSelectedVolumes(&count); return count;
+    case toolSelectRegionBoundary:
+        for (const MeshRegion* region : meshRegionList) count += region->selected;
+        return count;
     default: return isElementSelectionTool(tool) ? countSelectedElements() : 0;
     }
 }

@@ -2,7 +2,8 @@
 // hole; a click fills the region under the pointer by XOR (not its hole), a click in the
 // hole picks the hole's own region, a double click meshes the plate; the hover fill
 // follows the pointer, a dragged window picks the regions inside or touching it, and a
-// number typed in the coordinate bar picks that region.
+// number typed in the coordinate bar picks that region. A region a mesh fills already is
+// refused, and Delete takes the mesh of the picked region away.
 #include <gtest/gtest.h>
 
 #include "graphics/model_drawing.h"
@@ -12,14 +13,19 @@
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
 #include "platform/window_system.h"
+#include "mesh/curve_division.h"
 #include "mesh/mesh_menus.h"
+#include "platform/dialog_items.h"
 #include "shell/coordinate_bar.h"
+#include "shell/document_commands.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_model_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+
+#include <cmath>
 
 namespace {
 
@@ -35,15 +41,16 @@ protected:
     static ColorRef windowPixel(PixelPoint p) { return windowPicture(currentViewWindow).at(p.x, p.y); }
     // The plate with a hole framed in the view, and Mesh > "Auto Mesh (Surface)" chosen:
     // the region tool offers the plate's region and the hole's.
-    static void openRegionToolOnPlateWithHole() {
-        regionmodel::plateWithHole();
+    static void openRegionToolOnPlateWithHole() { openRegionToolOn([] { regionmodel::plateWithHole(); }, 2); }
+    static void openRegionToolOn(void (*build)(), size_t regions) {
+        build();
         zoomToFitCommand();
         redrawGraphicView(0, true, true);
         pumpFor(100);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
         pumpFor(100);
         ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
-        ASSERT_EQ(meshRegionList.size(), 2u);
+        ASSERT_EQ(meshRegionList.size(), regions);
     }
 };
 
@@ -165,6 +172,221 @@ TEST_F(RegionTool, TheCoordinateBarShowsAndTakesTheRegionNumber) {
         ASSERT_EQ(boxes.boxes().size(), c.notice[0] ? 1u : 0u);
         if (c.notice[0]) EXPECT_EQ(boxes.boxes()[0].text, c.notice);
     }
+}
+
+// Generate is offered only while a region is picked; an undone generation can be meshed
+// again; a region a mesh fills already is refused with its notice and the model kept;
+// Delete takes the mesh of the picked region away, with the curves nothing else uses,
+// and Undo brings both back.
+TEST_F(RegionTool, AMeshedRegionIsRefusedAndDeleteTakesItsMeshAway) {
+    openRegionToolOnPlateWithHole();
+    if (HasFatalFailure()) return;
+    WindowRef generate = getDialogItem(activeMeshPanel, 1);
+    EXPECT_FALSE(isWindowEnabled(generate));
+    PixelPoint plate = pixelOf(2, 1.5);
+    clickInView(plate.x, plate.y);
+    EXPECT_TRUE(isWindowEnabled(generate));
+
+    static int32_t (*surfaces)() = [] { return modelTables.surfaceMeshCount; };
+    auto meshByDoubleClick = [&] {
+        AnsweredMessageBoxes boxes;
+        EXPECT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+        pumpFor(300);
+        std::vector<std::string> texts;
+        for (const auto& box : boxes.boxes()) texts.push_back(box.text);
+        return texts;
+    };
+    EXPECT_TRUE(meshByDoubleClick().empty());
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaces() == 1; }, 5000));
+    int32_t elements = modelTables.surfaceMeshTable[0]->elementCount;
+    EXPECT_FALSE(isWindowEnabled(generate));   // the meshed region is no longer picked
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaces() == 0; }, 3000));
+    EXPECT_EQ(meshRegionList.size(), 2u);
+    EXPECT_TRUE(meshByDoubleClick().empty());
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaces() == 1; }, 5000));
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->elementCount, elements);
+
+    // Again on the meshed plate: refused, the model as it was.
+    int32_t nodes = modelTables.nodeCount, allElements = modelTables.elementCount;
+    EXPECT_EQ(meshByDoubleClick(), std::vector<std::string>{"The region is already meshed."});
+    EXPECT_EQ(surfaces(), 1);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.elementCount, allElements);
+
+    // Delete with the plate picked takes its mesh; Undo brings it back.
+    clickInView(plate.x, plate.y);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+    EXPECT_TRUE(pumpProgramUntil([] { return surfaces() == 0; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
+    EXPECT_TRUE(meshRegionList.empty());
+    saveScreenshot(mainFrameWindow, "region-tool-mesh-deleted");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    EXPECT_TRUE(pumpProgramUntil([] { return surfaces() == 1; }, 3000));
+    EXPECT_EQ(meshRegionList.size(), 2u);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->elementCount, elements);
+    EXPECT_EQ(meshByDoubleClick(), std::vector<std::string>{"The region is already meshed."});
+    EXPECT_EQ(surfaces(), 1);
+}
+
+// Generate with both regions picked by a window dragged up round the hole, while the
+// hole's region is meshed already: told once, the plate meshed, both regions let go.
+TEST_F(RegionTool, GenerateOverSeveralRegionsMeshesTheFreeOnesAndTellsOnceOfTheOthers) {
+    openRegionToolOnPlateWithHole();
+    if (HasFatalFailure()) return;
+    PixelPoint hole = pixelOf(5, 3);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, hole.x, hole.y));
+        bool meshed = pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000);
+        for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+        ASSERT_TRUE(meshed);
+    }
+    PixelPoint topLeft = pixelOf(3.5, 4.5), bottomRight = pixelOf(6.5, 1.5);
+    dragInView({bottomRight, PixelPoint{(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2}, topLeft});
+    for (MeshRegion* r : meshRegionList) EXPECT_TRUE(r->selected);
+    ASSERT_TRUE(isWindowEnabled(getDialogItem(activeMeshPanel, 1)));
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(clickDialogItem(activeMeshPanel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(100);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "One or more regions are already meshed.");
+    EXPECT_EQ(modelTables.surfaceMeshTable[1]->curveCount, 5);
+    for (MeshRegion* r : meshRegionList) EXPECT_FALSE(r->selected);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(activeMeshPanel, 1)));
+}
+
+// Two plates with a round hole each, 12 apart, none of their curves divided.
+void twoUndividedPlates() {
+    for (double x : {0.0, 12.0}) {
+        regionmodel::line(x, 0, x + 10, 0, 0), regionmodel::line(x + 10, 0, x + 10, 6, 0);
+        regionmodel::line(x + 10, 6, x, 6, 0), regionmodel::line(x, 6, x, 0, 0);
+        regionmodel::circle(x + 5, 3, 1, 0);
+    }
+}
+
+// Area of the surface mesh by the shoelace formula of each element's corners.
+double meshArea(const SurfaceMesh* surface) {
+    double area = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        double twice = 0;
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            const double* a = element->nodes[k]->coordinates;
+            const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            twice += a[0] * b[1] - b[0] * a[1];
+        }
+        EXPECT_GT(twice, 0) << "element " << e << " inverted";
+        area += twice / 2;
+    }
+    return area;
+}
+
+// With "Automatic curve division" off, a region of undivided curves is refused and the
+// model kept; on, its curves are divided and it is meshed in the shape chosen.
+TEST_F(RegionTool, UndividedCurvesAreDividedWhenAutomaticDivisionIsOn) {
+    openRegionToolOn(twoUndividedPlates, 4);
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    ASSERT_TRUE(isCheckBoxChecked(panel, 8));
+    int32_t nodes = modelTables.nodeCount;
+    {
+        ASSERT_TRUE(clickDialogItem(panel, 8));
+        pumpFor(50);
+        ASSERT_FALSE(isCheckBoxChecked(panel, 8));
+        AnsweredMessageBoxes boxes;
+        PixelPoint plate = pixelOf(2, 1.5);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+        pumpFor(300);
+        ASSERT_FALSE(boxes.boxes().empty());
+        for (const auto& box : boxes.boxes()) EXPECT_EQ(box.text, "This region boundary consists of undivided curve(s).");
+        EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        ASSERT_TRUE(clickDialogItem(panel, 8));
+        pumpFor(50);
+        ASSERT_TRUE(isCheckBoxChecked(panel, 8));
+    }
+    struct Case {
+        const char* shape;
+        int16_t item;
+        double x;
+        int32_t corners;   // 0: any
+    } cases[] = {{"Tria 3", 2, 0, 3}, {"Quad 4", 3, 12, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        ASSERT_TRUE(clickDialogItem(panel, c.item));
+        pumpFor(50);
+        int32_t before = modelTables.surfaceMeshCount;
+        AnsweredMessageBoxes boxes;
+        PixelPoint plate = pixelOf(c.x + 2, 1.5);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+        static int32_t wanted;
+        wanted = before + 1;
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == wanted; }, 5000));
+        for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[before];
+        ASSERT_EQ(surface->curveCount, 5);
+        Curve* hole = nullptr;
+        int32_t intervals = 0;
+        for (int16_t k = 0; k < surface->curveCount; ++k) {
+            Curve* curve = surface->curves[k];
+            ASSERT_GT(curve->nodeCount, 1);
+            if (curve->kind == curveCentreRadiusCircle) hole = curve;
+            intervals += countCurveChainNodes(curve) - (curve->kind == curveCentreRadiusCircle ? 0 : 1);
+        }
+        ASSERT_NE(hole, nullptr);
+        int32_t n = countCurveChainNodes(hole);
+        EXPECT_GE(n, 8);
+        if (c.item == 3) EXPECT_EQ(intervals % 2, 0);
+        bool quads = false;
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            if (c.corners) EXPECT_EQ(surface->elements[e]->nodeCount, c.corners);
+            quads = quads || surface->elements[e]->nodeCount == 4;
+        }
+        if (c.item == 3) EXPECT_TRUE(quads);
+        // The plate less the regular polygon of the hole's nodes on the unit circle.
+        EXPECT_NEAR(meshArea(surface), 60 - 0.5 * n * std::sin(2 * piValue / n), 1e-9 * 60);
+    }
+    saveScreenshot(mainFrameWindow, "region-tool-automatic-division");
+}
+
+// A 10 x 6 rectangle curve with an undivided round hole of radius 1 at its middle.
+void rectangleWithHole() {
+    double a[3] = {0, 0, 0}, corners[5][3] = {{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}, {0, 0, 0}};
+    Curve* c = createCurveRecord();
+    c->kind = curveRectangle;
+    c->endPoints[0] = c->endPoints[1] = findOrAddPoint(a);
+    resizeCurveControlPoints(c, 5);
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 3; ++k) c->controlPoints[i][k] = corners[i][k];
+    c->weights[0] = c->weights[1] = 1;
+    appendCurve(c);
+    regionmodel::circle(5, 3, 1, 0);
+}
+
+// The region tool takes a drawn rectangle as its four sides, so that its corners are
+// corners of the mesh: the mesh fills the rectangle less the hole's polygon exactly.
+TEST_F(RegionTool, ARectangleBecomesItsFourSidesAndIsMeshedToItsCorners) {
+    modelModifiedFlag = 0;
+    openRegionToolOn(rectangleWithHole, 2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.curveCount, 5);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_NE(modelTables.curveTable[c]->kind, curveRectangle);
+    EXPECT_EQ(modelModifiedFlag, 1);
+    AnsweredMessageBoxes boxes;
+    PixelPoint plate = pixelOf(2, 1.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(surface->curveCount, 5);
+    int32_t n = 0;
+    for (int16_t k = 0; k < surface->curveCount; ++k)
+        if (surface->curves[k]->kind == curveCentreRadiusCircle) n = countCurveChainNodes(surface->curves[k]);
+    ASSERT_GE(n, 8);
+    EXPECT_NEAR(meshArea(surface), 60 - 0.5 * n * std::sin(2 * piValue / n), 1e-9 * 60);
 }
 
 }  // namespace
