@@ -1,7 +1,7 @@
 // The load-condition window: templates, opening and closing, the offered load kinds
 // and directions, the change of kind and direction, the value fields and the edits
 // of the current set (values, sign, ends, location mode, dynamic state).
-// LEAST: the help pictures of the kinds and the time series dialog say they come later.
+// LEAST: the help pictures of the kinds say they come later.
 #include "attributes/load_window.h"
 
 #include "analysis/analysis_control.h"
@@ -13,6 +13,7 @@
 #include "attributes/load_display_selection.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
+#include "attributes/series_dialogs.h"
 #include "greenhouse/greenhouse_model.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
@@ -32,6 +33,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "platform/window_wrappers.h"
 #include "results/unit_system.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
@@ -372,10 +374,7 @@ void composeValueTip(const LoadSet* set, int16_t field, char* text, size_t capac
     else snprintf(text, capacity, "%s", label);
 }
 
-int16_t valueIndexOfField(int16_t kind, int16_t field) {
-    if (kind == loadUniformPart && (field == 1 || field == 2)) return (int16_t)(field + 1);
-    return field;
-}
+int16_t valueIndexOfField(int16_t kind, int16_t field) { return valueIndexOfLoadField(kind, field); }
 
 void layoutValueFields() {
     LoadSet* set = currentLoadSet;
@@ -549,6 +548,28 @@ void typeStep(int16_t item) {
     noteLoadEdit();
 }
 
+// The window steps aside while the series dialog edits the step table.
+void editTransientSteps() {
+    LoadSet* set = currentLoadSet;
+    if (!set || set->dynamicState != loadTransient) return;
+    warnResultsDiscarded("Editing a dynamic load set", 0);
+    double scale = set->timeSeriesScale;
+    seriesValueCount = valueFieldCount;
+    hideWindow(window());
+    bool stored = editLoadSeries(set);
+    showWindow(window(), showNormal);
+    // The scale factor is taken at once, so a changed one counts after Cancel too.
+    if (stored || set->timeSeriesScale != scale) {
+        discardPendingResults(0);
+        noteLoadEdit();
+    } else {
+        resultsDiscardPending = 0;
+    }
+    if (!stored) return;
+    refreshLoadConditionWindow();
+    redrawLoads();
+}
+
 void changeDynamicState(int16_t state) {
     LoadSet* set = currentLoadSet;
     if (!set || set->dynamicState == state) return;
@@ -603,6 +624,12 @@ void reportLater(const char* what) {
 
 // ---------------------------------------------------------------------------
 // State
+
+int16_t valueIndexOfLoadField(int16_t kind, int16_t field) {
+    // A part load shows its intensity and then the ends of its part.
+    if (kind == loadUniformPart && (field == 1 || field == 2)) return (int16_t)(field + 1);
+    return field;
+}
 
 void redrawLoadSymbols() {
     if (currentViewWindow) redrawModelView();
@@ -838,10 +865,7 @@ void handleLoadConditionCommand(int16_t control, uint16_t notification) {
         break;
     case loadResetFactor: resetArrowGroupFactor(); break;
     case loadStaticRadio: case loadHarmonicRadio: case loadTransientRadio: changeDynamicState((int16_t)(control - loadStaticRadio)); break;
-    case loadEditSteps:
-        warnResultsDiscarded("Editing a dynamic load set", 0);
-        reportLater("The load time series dialog");
-        break;
+    case loadEditSteps: editTransientSteps(); break;
     case loadStepNumber: case loadStepTime:
         if (notification == notifyEditChange) typeStep(control);
         break;

@@ -55,6 +55,9 @@ bool isProjectedAreaAllowed(int16_t kind, int16_t direction);
 int16_t loadKindListPosition(int16_t kind);
 int16_t loadKindAtListPosition(int16_t position);
 
+// The value a value field (0 to 3) of the kind shows.
+int16_t valueIndexOfLoadField(int16_t kind, int16_t field);
+
 // Editing.
 void newLoadSetFromCurrent();
 void selectLoadSetByIndex(int32_t index);

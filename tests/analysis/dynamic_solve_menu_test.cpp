@@ -1,8 +1,9 @@
 // The user's road to the dynamic analyses: in the running frame, a slender strip
 // saved with the dynamic option is solved by choosing Solve from the Solve menu,
 // once for its natural modes and once stepped in time by direct integration; a mass
-// on a bar whose support is shaken, stepped with the options chosen in the dialog; and
-// a bar that yields under a sudden pull, stepped by the nonlinear options of the dialog.
+// on a bar whose support is shaken, stepped with the options chosen in the dialog;
+// a bar that yields under a sudden pull, stepped by the nonlinear options of the dialog;
+// and the mass driven by a ramp force whose series is typed in the load window.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
@@ -15,10 +16,18 @@
 #include "platform/dialog_templates.h"
 #include "analysis/eigen_result_blocks.h"
 #include "analysis/solver_status.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "attributes/dynamic_motion_sets.h"
+#include "attributes/load_window.h"
+#include "attributes/loads.h"
+#include "attributes/series_dialogs.h"
+#include "platform/dialog_items.h"
+#include "graphics/model_drawing.h"
 #include "model/element_type_codes.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
+#include "platform/window_wrappers.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
@@ -26,6 +35,7 @@
 #include "shell/program_entry.h"
 #include "tests/analysis/nonlinear_dynamic_models.h"
 #include "tests/support/test_support.h"
+#include "tests/support/view_input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +46,11 @@ namespace {
 
 // What the user does in the options dialog of the next run.
 std::function<void(WindowRef)> optionsScript;
+// ... and in the load condition window's time series dialog.
+std::function<void(WindowRef)> seriesScript;
 void answerOptions(WindowRef dialog, uint16_t number) {
     if (number == dynamicOptions && optionsScript) optionsScript(dialog);
+    if (number == loadTimeSeriesDialog && seriesScript) seriesScript(dialog);
 }
 void click(WindowRef dialog, int16_t item) {
     clickDialogButton(getDialogItem(dialog, item));
@@ -49,6 +62,7 @@ class DynamicSolveMenu : public InRunningFrame<YieldingBarModel> {
 protected:
     void TearDown() override {
         optionsScript = nullptr;
+        seriesScript = nullptr;
         InRunningFrame<YieldingBarModel>::TearDown();
     }
     // A cantilever strip 10 long and 0.2 deep of 20 eight-node elements; its tip node.
@@ -292,6 +306,83 @@ TEST_F(DynamicSolveMenu, ABodyForceWeighsANodalMassOnABar) {
         EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], statics * (1 - std::cos(20.0 * t)), 0.01 * statics) << t;
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("nodal-mass-weight-solved-from-menu.png").c_str()));
+}
+
+TEST_F(DynamicSolveMenu, ARampLoadTypedInTheLoadTimeSeriesDialogDrivesTheMass) {
+    // The mass of 2 on its bar of stiffness 800 (omega = 20), the base held. The load window
+    // defines a force along the bar whose series ramps from 0 to 4 over tr = 0.5 and then
+    // stays, scaled by 0.25: F = 1. Undamped from rest,
+    // u = (F/k) (t/tr - sin(w t) / (w tr)) up to tr, (F/k) (1 + (sin(w (t - tr)) - sin(w t)) / (w tr)) after.
+    Node* base = nullptr;
+    buildMassOnBar(&base);
+    base->boundarySet = support(3);
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    openSavedModelInView();
+    Node* tip = nullptr;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (std::fabs(modelTables.nodeTable[i]->coordinates[0] - 1.0) < 1e-12) tip = modelTables.nodeTable[i];
+    ASSERT_NE(tip, nullptr);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Load Condition"));
+    pumpFor(200);
+    WindowRef window = loadConditionPanel;
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(currentLoadSet->dynamicState, loadTransient);
+    setModalDialogObserver(answerOptions);
+    seriesScript = [](WindowRef dialog) {
+        type(dialog, seriesFirstField + 1, "0");
+        click(dialog, seriesAdd);
+        type(dialog, seriesFirstField, "0.5");
+        type(dialog, seriesFirstField + 1, "4");
+        click(dialog, seriesAdd);
+        type(dialog, seriesFirstField, "10");
+        type(dialog, seriesScaleFactor, "0.25");
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(clickDialogItem(window, loadEditSteps));
+    pumpFor(200);
+    ASSERT_NE(currentLoadSet->stepTable, nullptr);
+    ASSERT_EQ(currentLoadSet->stepTable->stepCount, 3);
+
+    // The view zoomed out until the tip stands clear of the window at its right.
+    PixelRect panel;
+    getWindowRect(window, &panel);
+    PixelPoint at{};
+    for (int turn = 0; turn < 20; ++turn) {
+        redrawModelView();
+        at = {(int32_t)std::lround(tip->screenCoordinates[0]), (int32_t)std::lround(tip->screenCoordinates[1])};
+        PixelPoint onScreen = at;
+        clientToScreenPoint(currentViewWindow, &onScreen);
+        if (onScreen.x < panel.left - 20) break;
+        turnWheelInView(150, 500, -120);
+    }
+    clickInView(at.x, at.y);
+    ASSERT_EQ(tip->selected, 1);
+    ASSERT_TRUE(clickDialogItem(window, attributeAssign));
+    pumpFor(200);
+    ASSERT_EQ(currentLoadSet->objectCount, 1);
+    ASSERT_EQ(currentLoadSet->objects[0], tip);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("ramp-load-defined-in-the-window.png").c_str()));
+
+    stepThreePeriodsOfTheMassOnBar(nullptr);
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 7);
+    const double F = 1.0, k = 800.0, w = 20.0, tr = 0.5;
+    auto exact = [&](double t) {
+        if (t <= tr) return F / k * (t / tr - std::sin(w * t) / (w * tr));
+        return F / k * (1 + (std::sin(w * (t - tr)) - std::sin(w * t)) / (w * tr));
+    };
+    const double scale = 2 * F / k;
+    for (int32_t s = 1; s < steps.count; ++s) {
+        double t = steps.stepValues[s];
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[s]));
+        fclose(file);
+        EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], exact(t), 0.01 * scale) << t;
+    }
 }
 
 TEST_F(DynamicSolveMenu, AYieldingBarStepsWithTheNonlinearOptionsChosenInTheDialog) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "attributes/load_condition_queries.h"
+#include "attributes/series_dialogs.h"
 #include "tests/attributes/attribute_model.h"
+#include "tests/support/test_support.h"
 
 #include <cmath>
 #include <set>
@@ -229,6 +231,20 @@ TEST_F(LoadSets, DynamicSetsAreTestedThroughTheirState) {
     EXPECT_EQ(transient->values[0], 0.0);           // the values are the current row again
     table->rows[1][0] = 0.0;
     EXPECT_TRUE(isLoadSetValueZero(transient));
+}
+
+// The step count is 16 bits: the series table stops at 32000 rows with its message.
+TEST_F(LoadSets, TheSeriesTableStopsAt32000Rows) {
+    AnsweredMessageBoxes boxes;
+    seriesEditState = {0, -1, 2};
+    for (int32_t r = 0; r < seriesRowLimit; ++r) insertSeriesRow();
+    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_EQ(seriesEditState.rowCount, seriesRowLimit);
+    EXPECT_GE(seriesRowCapacity, seriesRowLimit + 2);
+    insertSeriesRow();
+    EXPECT_EQ(seriesEditState.rowCount, seriesRowLimit);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The number of dynamic load steps cannot exceed 32000.");
 }
 
 TEST_F(LoadSets, DirectionAtANodeOfAFlatQuadrilateral) {

@@ -3,7 +3,8 @@
 // consistent nodal forces, a strip pulled through the window and solved from the Solve
 // menu, the refusals and questions of the window, removal, deletion, condensation and
 // Check with Undo, the load arrows and moment arcs read back from the view, the loads
-// each stage of a staged model shows, and the generated sets of the greenhouse edition.
+// each stage of a staged model shows, the generated sets of the greenhouse edition, and
+// the step table of a transient set edited in the "Load Time Series" dialog.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -20,6 +21,7 @@
 #include "attributes/nodal_loads.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
+#include "attributes/series_dialogs.h"
 #include "graphics/model_drawing.h"
 #include "graphics/stock_pens.h"
 #include "graphics/views.h"
@@ -39,6 +41,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/list_view_rows.h"
 #include "platform/interface_language.h"
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
@@ -58,6 +61,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -450,6 +454,168 @@ TEST_F(LoadWindow, RefusalsQuestionsAndValueEdits) {
     modalButton = 1;
     typeInto(window, loadFirstValue, "9");
     EXPECT_EQ(edge->values[0], 9.0);
+}
+
+// What the user does in the next "Load Time Series" dialog; other modal dialogs get
+// the fixture's button.
+std::function<void(WindowRef)> seriesScript;
+void answerSeriesDialog(WindowRef dialog, uint16_t number) {
+    if (number == loadTimeSeriesDialog && seriesScript) {
+        modalTemplate = number;
+        pumpFor(20);
+        seriesScript(dialog);
+        return;
+    }
+    pressModalButton(dialog, number);
+}
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+std::string cellText(WindowRef dialog, int32_t row, int32_t column) {
+    char text[64] = {};
+    getListViewCell(getDialogItem(dialog, seriesList), row, column, text, sizeof text);
+    return text;
+}
+// A row of the table clicked as a person does; the row's fields then show it.
+void clickSeriesRow(WindowRef dialog, int32_t row) {
+    WindowRef list = getDialogItem(dialog, seriesList);
+    PixelRect r;
+    ASSERT_TRUE(getListViewRowRect(list, row, &r));
+    ASSERT_TRUE(simulateClick(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    std::string wanted = std::to_string(row + 1);
+    for (int waited = 0; waited < 3000 && itemText(dialog, seriesRowLabel) != wanted; waited += 50) pumpFor(50);
+    ASSERT_EQ(itemText(dialog, seriesRowLabel), wanted);
+}
+
+TEST_F(LoadWindow, TransientStepsAreEditedInTheLoadTimeSeriesDialog) {
+    // A dynamic structural analysis: the window with the dynamic controls, new sets transient.
+    analysisSettings.dynamic = 1;
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(getDialogTemplateNumber(window), 532);
+    AnsweredMessageBoxes boxes(answerOk);
+    setModalDialogObserver(answerSeriesDialog);
+    LoadSet* set = currentLoadSet;
+    ASSERT_EQ(set->dynamicState, loadTransient);
+    ASSERT_TRUE(isWindowVisible(getDialogItem(window, loadEditSteps)));
+    chooseEntry(loadKindList, "Linearly Distributed");
+    typeInto(window, loadFirstValue, "2");
+    typeInto(window, (int16_t)(loadFirstValue + 1), "3");
+
+    // Rows added as copies of the current one, one typed out of order and refused at
+    // O.K., put right, the middle row clicked and deleted, the scale factor typed.
+    seriesScript = [&boxes](WindowRef dialog) {
+        EXPECT_EQ(itemText(dialog, itemHeadline), "Load Time Series");
+        EXPECT_EQ(cellText(dialog, 0, 0), "1");
+        EXPECT_EQ(cellText(dialog, 0, 1), "0");
+        EXPECT_EQ(cellText(dialog, 0, 2), "2");
+        EXPECT_EQ(cellText(dialog, 0, 3), "3");
+        EXPECT_TRUE(isWindowVisible(getDialogItem(dialog, seriesFirstField + 2)));
+        EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, seriesFirstField + 3)));
+        pressDialogItem(dialog, seriesAdd);
+        EXPECT_EQ(itemText(dialog, seriesRowLabel), "2");
+        EXPECT_EQ(cellText(dialog, 1, 2), "2");
+        typeInto(dialog, seriesFirstField, "2");
+        pressDialogItem(dialog, seriesAdd);
+        typeInto(dialog, seriesFirstField, "1");
+        typeInto(dialog, seriesFirstField + 1, "-5");
+        EXPECT_EQ(cellText(dialog, 2, 1), "1.000000");
+        size_t before = boxes.boxes().size();
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(50);
+        ASSERT_EQ(boxes.boxes().size(), before + 1);
+        EXPECT_EQ(boxes.boxes().back().text, "Improperly ordered data.");
+        ASSERT_EQ(seriesDialog, dialog);
+        typeInto(dialog, seriesFirstField, "4");
+        clickSeriesRow(dialog, 1);
+        EXPECT_EQ(itemText(dialog, seriesFirstField), "2");
+        pressDialogItem(dialog, seriesDelete);
+        EXPECT_EQ(itemText(dialog, seriesRowLabel), "2");
+        EXPECT_EQ(itemText(dialog, seriesFirstField), "4");
+        EXPECT_EQ(cellText(dialog, 1, 2), "-5");
+        typeInto(dialog, seriesScaleFactor, "0.5");
+        saveScreenshot(dialog, "load-time-series-dialog");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    press(window, loadEditSteps);
+    ASSERT_EQ(modalTemplate, loadTimeSeriesDialog);
+    ASSERT_NE(set->stepTable, nullptr);
+    ASSERT_EQ(set->stepTable->stepCount, 2);
+    EXPECT_EQ(set->stepTable->times[0], 0.0);
+    EXPECT_EQ(set->stepTable->times[1], 4.0);
+    EXPECT_EQ(set->stepTable->rows[0][0], 2.0);
+    EXPECT_EQ(set->stepTable->rows[0][1], 3.0);
+    EXPECT_EQ(set->stepTable->rows[1][0], -5.0);
+    EXPECT_EQ(set->stepTable->rows[1][1], 3.0);
+    EXPECT_EQ(set->timeSeriesScale, 0.5);
+    // The window shows the current row again.
+    EXPECT_TRUE(isWindowVisible(window));
+    EXPECT_EQ(itemText(window, loadStepNumber), "2");
+    EXPECT_EQ(itemText(window, loadFirstValue), "-5");
+
+    // "+/-" negates both intensities of every row, never the times.
+    press(window, loadNegate);
+    EXPECT_EQ(set->stepTable->rows[0][0], -2.0);
+    EXPECT_EQ(set->stepTable->rows[0][1], -3.0);
+    EXPECT_EQ(set->stepTable->rows[1][0], 5.0);
+    EXPECT_EQ(set->stepTable->rows[1][1], -3.0);
+    EXPECT_EQ(set->stepTable->times[1], 4.0);
+
+    // Clear All keeps the first time and zeroes the values; Cancel then keeps the table.
+    seriesScript = [](WindowRef dialog) {
+        clickSeriesRow(dialog, 0);
+        typeInto(dialog, seriesFirstField, "0.5");
+        pressDialogItem(dialog, seriesClearAll);
+        EXPECT_EQ(getListViewRowCount(getDialogItem(dialog, seriesList)), 1);
+        EXPECT_EQ(cellText(dialog, 0, 1), "0.5");
+        EXPECT_EQ(cellText(dialog, 0, 2), "0");
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    press(window, loadEditSteps);
+    ASSERT_EQ(set->stepTable->stepCount, 2);
+    EXPECT_EQ(set->stepTable->times[0], 0.0);
+    EXPECT_EQ(set->stepTable->rows[1][0], 5.0);
+
+    // Every row deleted hides the fields; Add on the empty table starts a zero row, and
+    // an emptied table keeps one zero step.
+    seriesScript = [](WindowRef dialog) {
+        pressDialogItem(dialog, seriesDelete);
+        pressDialogItem(dialog, seriesDelete);
+        EXPECT_EQ(getListViewRowCount(getDialogItem(dialog, seriesList)), 0);
+        EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, seriesFirstField)));
+        pressDialogItem(dialog, seriesAdd);
+        EXPECT_TRUE(isWindowVisible(getDialogItem(dialog, seriesFirstField)));
+        EXPECT_EQ(cellText(dialog, 0, 2), "0");
+        pressDialogItem(dialog, seriesDelete);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    press(window, loadEditSteps);
+    ASSERT_EQ(set->stepTable->stepCount, 1);
+    EXPECT_EQ(set->stepTable->times[0], 0.0);
+    EXPECT_EQ(set->stepTable->rows[0][0], 0.0);
+    EXPECT_EQ(set->stepTable->rows[0][1], 0.0);
+    seriesScript = nullptr;
+
+    // An assigned set keeps its dynamic state: No leaves it, Yes makes a harmonic copy.
+    clickAt(4.0, 0.5);
+    pressAssign();
+    ASSERT_EQ(set->objectCount, 1);
+    modalButton = 2;
+    press(window, loadHarmonicRadio);
+    EXPECT_EQ(modalTemplate, 392);
+    EXPECT_EQ(currentLoadSet, set);
+    EXPECT_EQ(set->dynamicState, loadTransient);
+    modalButton = 1;
+    press(window, loadHarmonicRadio);
+    EXPECT_EQ(set->dynamicState, loadTransient);
+    ASSERT_NE(currentLoadSet, set);
+    EXPECT_EQ(currentLoadSet->dynamicState, loadHarmonic);
+    EXPECT_EQ(currentLoadSet->objectCount, 0);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(window, loadEditSteps)));
+    analysisSettings.dynamic = 0;
 }
 
 TEST_F(LoadWindow, PointForcesOnCurvesOfAFrameSetAndTheirPosition) {

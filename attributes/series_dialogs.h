@@ -1,0 +1,49 @@
+// Time series edited as tables in a modal dialog: one edit buffer of rows (a time and
+// up to six values), the rows added, deleted and cleared, the current row's fields,
+// and the opener of the load condition window's step table.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct LoadSet;
+
+constexpr uint16_t loadTimeSeriesDialog = 535;
+constexpr int32_t seriesRowLimit = 32000;
+constexpr int32_t seriesRowStep = 500;
+
+enum SeriesDialogControl : int16_t {
+    seriesAdd = 3, seriesDelete = 4, seriesExport = 5, seriesImport = 6, seriesList = 11, seriesRowLabel = 12,
+    seriesFirstField = 13, seriesScaleFactor = 20, seriesClearAll = 181, seriesResponseSpectrum = 182,
+    seriesShowGraph = 183, seriesFormatHelp = 184
+};
+
+struct SeriesEditState {
+    int16_t rowCount;
+    int16_t currentRow;     // -1 when there is none
+    int16_t columnCount;    // the time and the value columns
+};
+
+// The buffer: rows of seven doubles, the time in column 0; capacity in rows.
+extern double (*seriesRows)[7];
+extern int32_t seriesRowCapacity;
+extern SeriesEditState seriesEditState;
+extern int16_t seriesValueCount;
+extern int16_t seriesLoadKind;
+extern const char* seriesColumnTitles[6];
+extern WindowRef seriesDialog;
+
+// Room for rows plus two; false (with the message) beyond the limit.
+bool ensureDynamicLoadStepCapacity(int32_t rows);
+void initSeriesDialog();
+// Non-zero ends the dialog with that result: 1 O.K., -1 Cancel.
+int16_t handleSeriesCommand(int16_t control, uint16_t notification);
+void showCurrentSeriesRow();
+void insertSeriesRow();
+void deleteSeriesRow();
+void clearSeriesRows();
+void setLoadSeriesColumnTitles(bool relative);
+// Runs the "Load Time Series" dialog on the step table of the set; true on O.K.,
+// when the table holds the edited rows (at least one).
+bool editLoadSeries(LoadSet* set);
