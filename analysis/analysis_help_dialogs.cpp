@@ -218,27 +218,7 @@ BitmapRef drawAnalysisHelpPicture(uint16_t picture) {
     case pictureKeepStresses: draw = drawKeepStresses; break;
     default: return nullptr;
     }
-    int32_t w = dialogUnitsToPixelsX(pictureWidth), h = dialogUnitsToPixelsY(pictureHeight);
-    BitmapRef bitmap = createCompatibleBitmap(nullptr, w, h);
-    DcRef dc = createCompatibleDc(nullptr);
-    if (!bitmap || !dc) {
-        if (dc) deleteDc(dc);
-        if (bitmap) deleteGdiObject(bitmap);
-        return nullptr;
-    }
-    selectBitmap(dc, bitmap);
-    DcRef previous = currentDrawingDc.dc;
-    currentDrawingDc.dc = dc;
-    selectPenInto(dc, (PenRef)getStockObject(stockBlackPen));
-    FontRef font = createFontObject("Sans", 12, 400, false);
-    selectFontInto(dc, font ? font : (FontRef)getStockObject(stockSystemFont));
-    setTextColor(rgbColor(0, 0, 0));
-    draw(w, h);
-    currentDrawingDc.dc = previous;
-    selectBitmap(dc, nullptr);
-    deleteDc(dc);
-    if (font) deleteGdiObject(font);
-    return bitmap;
+    return drawSketchBitmap(dialogUnitsToPixelsX(pictureWidth), dialogUnitsToPixelsY(pictureHeight), draw);
 }
 
 namespace {

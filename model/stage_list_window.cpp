@@ -1,6 +1,5 @@
 // The "Stage List" window. The markers and the scroll buttons are buttons with their
-// pictures; the help is text.
-// LEAST: the help picture (3080) is not drawn.
+// pictures; the help is a picture.
 #include "model/stage_list_window.h"
 
 #include "analysis/results_discard.h"
@@ -25,6 +24,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
+#include "platform/program_hooks.h"
 #include "shell/document_commands.h"
 #include "shell/tool_state.h"
 
@@ -41,7 +41,6 @@ int16_t stagePropertyBefore[stageSlotCount], stagePropertyEdit[stageSlotCount];
 namespace {
 
 constexpr int16_t rowTop = 30, rowPitch = 11, windowWidth = 178;
-constexpr uint16_t stageListHelpTemplate = 201;
 // A number typed into a stage's field that names no suitable set.
 bool typedNumberRefused[stageSlotCount];
 // The window's pictures while it is open: the current and other row markers, the
@@ -67,17 +66,14 @@ const DialogItemTemplate stageListItems[] = {
     ROWS5(0), ROWS5(5), ROWS5(10), ROWS5(15), ROWS5(20), ROWS5(25),
 };
 const DialogItemTemplate stageListHelpItems[] = {
-    {2, itemStaticText,
-     "Tick a stage to keep the selected objects in it; type the number of the property set\n"
-     "their elements carry in that stage. Apply writes every stage at once, Reset takes the\n"
-     "edits back. A click on the marker of a row visits that stage.",
-     8, 8, 220, 40, 0},
-    {itemOk, itemDefaultButton, "O.K.", 94, 52, 50, 14, 0},
+    {stageListHelpPicture, itemPicture, "", 6, 6, stageHelpPictureWidth, stageHelpPictureHeight, 0},
+    {itemOk, itemDefaultButton, "O.K.", 91, stageHelpPictureHeight + 12, 50, 14, 0},
 };
 const DialogTemplate stageListTemplates[] = {
     {stageListTemplate, "Stage List", windowWidth, rowTop + stageListRowLimit * rowPitch + 4,
      DIALOG_ITEMS(stageListItems), nullptr},
-    {stageListHelpTemplate, "Stage List", 236, 72, DIALOG_ITEMS(stageListHelpItems), nullptr},
+    {stageListHelpTemplate, "Stage List", stageHelpPictureWidth + 12, stageHelpPictureHeight + 32,
+     DIALOG_ITEMS(stageListHelpItems), nullptr},
 };
 DialogTemplateTable stageListTemplateTable(stageListTemplates, 2);
 
@@ -180,7 +176,9 @@ void fitWindowHeight() {
 
 void showStageListHelp() {
     withdrawWindow(stageListWindow);
-    runModalDialogOverView(stageListHelpTemplate);
+    WindowRef view = programMainView();
+    runStageHelpDialog(stageListHelpTemplate, stageListHelpPicture, pictureStageListHelp, view);
+    if (view) invalidateWindow(view, false);
     if (stageListWindow) showWindow(stageListWindow, showNoActivate);
 }
 

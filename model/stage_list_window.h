@@ -12,6 +12,9 @@ struct Element;
 struct PropertySet;
 
 constexpr uint16_t stageListTemplate = 371;
+// The help dialog of "?" and its picture item.
+constexpr uint16_t stageListHelpTemplate = 201;
+constexpr int16_t stageListHelpPicture = 2;
 constexpr int16_t stageListRowLimit = 30;
 // Inclusion states: all selected objects in the stage, none, some; nothing selected.
 constexpr int16_t stageInclusionAll = 1, stageInclusionNone = 0, stageInclusionSome = -10, stageNoAnswer = -1;

@@ -1,5 +1,12 @@
-// The stage windows' pictures, each a rule over its pixels: which are black.
+// The stage windows' pictures. The small ones are each a rule over its pixels (which are
+// black); the help pictures are sketches with the drawing layer.
 #include "model/stage_pictures.h"
+
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/dialog_items.h"
+#include "platform/modeless_dialogs.h"
 
 #include <cstdlib>
 #include <vector>
@@ -54,9 +61,87 @@ bool pictureSize(int16_t picture, int32_t* width, int32_t* height) {
     }
 }
 
+void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    moveToPoint(x0, y0);
+    lineToPoint(x1, y1);
+}
+
+void arrowRight(int32_t x0, int32_t x1, int32_t y) {
+    line(x0, y, x1, y);
+    line(x1, y, x1 - 5, y - 3);
+    line(x1, y, x1 - 5, y + 3);
+}
+
+// A pointer from a label down to the part it names.
+void arrowDown(int32_t x, int32_t y0, int32_t y1) {
+    line(x, y0, x, y1);
+    line(x, y1, x - 3, y1 - 5);
+    line(x, y1, x + 3, y1 - 5);
+}
+
+void box(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    line(left, top, right, top);
+    line(right, top, right, bottom);
+    line(right, bottom, left, bottom);
+    line(left, bottom, left, top);
+}
+
+// Three stages along the time axis, each starting at its own time; the steps of a stage
+// run until the next one starts.
+void drawStartingTime(int32_t w, int32_t h) {
+    int32_t x = 12, y = h / 2, width = w - 28;
+    arrowRight(x, x + width, y);
+    drawTextAt(x + width - 44, y + 18, "t (days)");
+    const int32_t starts[] = {x, x + width * 3 / 10, x + width * 6 / 10};
+    const char* stages[] = {"Stage 1", "Stage 2", "Stage 3"};
+    const char* times[] = {"start 1", "start 2", "start 3"};
+    for (int32_t k = 0; k < 3; ++k) {
+        line(starts[k], y - 10, starts[k], y + 10);
+        drawTextAt(starts[k] + 4, y - 14, stages[k]);
+        drawTextAt(starts[k] + 2, y + 24, times[k]);
+        // The stage's own time steps up to the next start.
+        int32_t end = k < 2 ? starts[k + 1] : x + width - 10;
+        for (int32_t step = 1; step < 4; ++step) {
+            int32_t tx = starts[k] + (end - starts[k]) * step / 4;
+            line(tx, y - 3, tx, y + 4);
+        }
+    }
+    drawTextAt(x, 16, "Starting time: when the stage begins.");
+    drawTextAt(x, h - 8, "Its steps run until the next stage starts.");
+}
+
+// One row of the Stage List, with what its marker, box and field do.
+void drawStageListRow(int32_t w, int32_t h) {
+    int32_t y = h / 2, x = 16;
+    // The current stage's marker: a filled triangle pointing right.
+    for (int32_t d = 0; d <= 5; ++d) line(x + d, y - 5 + d, x + d, y + 6 - d);
+    int32_t boxLeft = x + 22;
+    box(boxLeft, y - 5, boxLeft + 10, y + 5);
+    line(boxLeft + 2, y, boxLeft + 4, y + 3);
+    line(boxLeft + 4, y + 3, boxLeft + 9, y - 3);
+    drawTextAt(boxLeft + 16, y + 5, " 2.Sq2");
+    int32_t field = w / 2 + 6;
+    box(field, y - 8, field + 30, y + 8);
+    drawTextAt(field + 6, y + 5, "3");
+    drawTextAt(field + 38, y + 5, "Concrete");
+    drawTextAt(4, 14, "visit the stage");
+    arrowDown(x + 3, 18, y - 8);
+    drawTextAt(boxLeft, 32, "in the stage (grey: some)");
+    arrowDown(boxLeft + 5, 36, y - 7);
+    drawTextAt(field - 10, h - 34, "property set in the stage");
+    line(field + 15, y + 10, field + 15, h - 46);
+    line(field + 15, y + 10, field + 12, y + 15);
+    line(field + 15, y + 10, field + 18, y + 15);
+    drawTextAt(4, h - 8, "Apply writes every stage; Reset takes edits back.");
+}
+
 }  // namespace
 
 BitmapRef drawStagePicture(int16_t picture) {
+    if (picture == pictureStartingTimeHelp || picture == pictureStageListHelp)
+        return drawSketchBitmap(dialogUnitsToPixelsX(stageHelpPictureWidth),
+                                dialogUnitsToPixelsY(stageHelpPictureHeight),
+                                picture == pictureStartingTimeHelp ? drawStartingTime : drawStageListRow);
     int32_t width = 0, height = 0;
     if (!pictureSize(picture, &width, &height)) return nullptr;
     BitmapRef bitmap = createCompatibleBitmap(nullptr, width, height);
@@ -69,4 +154,26 @@ BitmapRef drawStagePicture(int16_t picture) {
                 for (int32_t c = 0; c < 3; ++c) pixels[(size_t)y * stride + x * 4 + c] = 0;
     writeBitmapPixels(bitmap, pixels.data(), (int32_t)pixels.size());
     return bitmap;
+}
+
+namespace {
+
+BitmapRef helpPicture = nullptr;
+int16_t helpPictureItem = 0;
+
+intptr_t stageHelpDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (message == msgInitDialog && helpPicture) setDialogItemBitmap(dialog, helpPictureItem, helpPicture);
+    return sharedTextDialogProc(dialog, message, word, lng);
+}
+
+}  // namespace
+
+intptr_t runStageHelpDialog(uint16_t templateNumber, int16_t pictureItem, int16_t picture, WindowRef owner) {
+    helpPicture = drawStagePicture(picture);
+    helpPictureItem = pictureItem;
+    intptr_t result = runModalDialog(templateNumber, owner, stageHelpDialogProc);
+    // The item keeps its own copy of the image.
+    if (helpPicture) deleteGdiObject(helpPicture);
+    helpPicture = nullptr;
+    return result;
 }

@@ -1,8 +1,7 @@
 // The "Sequential Stage" window: a modeless panel over the stage table. Its procedure
 // turns control notifications into handleStageWindowCommand; every stage switch
 // stores the live attributes into the old stage's slots and loads the new stage's.
-// LEAST: the in-situ stress dialog behind "Edit" is not built; the starting-time help
-// is a short text instead of a picture.
+// LEAST: the in-situ stress dialog behind "Edit" is not built.
 #include "model/stage_window.h"
 
 #include "analysis/analysis_control.h"
@@ -151,12 +150,8 @@ const DialogItemTemplate incrementRatioItems[] = {
 #undef RATIO_ROW
 
 const DialogItemTemplate startingTimeHelpItems[] = {
-    {-1, itemPicture, "", 6, 6, 200, 60, 0},
-    {-1, itemStaticText,
-     "The starting time of a stage is the time, in days, at which the stage begins; the transient "
-     "analysis of the stage runs from it.",
-     6, 70, 200, 30, 0},
-    {itemOk, itemDefaultButton, "Close", 80, 104, 50, 14, 0},
+    {startingTimeHelpPicture, itemPicture, "", 6, 6, stageHelpPictureWidth, stageHelpPictureHeight, 0},
+    {itemOk, itemDefaultButton, "Close", 91, stageHelpPictureHeight + 12, 50, 14, 0},
 };
 
 #define COUNT_OF(items) (int32_t)(sizeof items / sizeof items[0])
@@ -166,8 +161,8 @@ const DialogTemplate stageTemplates[] = {
      COUNT_OF(geotechnicalStageItems), nullptr},
     {incrementRatioTemplate, "Increment Ratio", 160, 6 + 14 * ratioRowLimit + 4, incrementRatioItems,
      COUNT_OF(incrementRatioItems), nullptr},
-    {startingTimeHelpTemplate, "Starting Time", 212, 124, startingTimeHelpItems, COUNT_OF(startingTimeHelpItems),
-     nullptr},
+    {startingTimeHelpTemplate, "Starting Time", stageHelpPictureWidth + 12, stageHelpPictureHeight + 32,
+     startingTimeHelpItems, COUNT_OF(startingTimeHelpItems), nullptr},
 };
 DialogTemplateTable stageTemplateTable(stageTemplates, COUNT_OF(stageTemplates));
 #undef COUNT_OF
@@ -465,7 +460,7 @@ bool showIncrementRatioDialog() {
 
 void showStartingTimeHelp() {
     if (stageWindow) withdrawWindow(stageWindow);
-    runModalDialog(startingTimeHelpTemplate, mainFrameWindow, sharedTextDialogProc);
+    runStageHelpDialog(startingTimeHelpTemplate, startingTimeHelpPicture, pictureStartingTimeHelp, mainFrameWindow);
     if (stageWindow) showWindow(stageWindow, showNoActivate);
 }
 

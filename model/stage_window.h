@@ -10,6 +10,7 @@ struct Stage;
 
 constexpr uint16_t stageWindowTemplate = 545, geotechnicalStageWindowTemplate = 1201;
 constexpr uint16_t incrementRatioTemplate = 1204, startingTimeHelpTemplate = 204;
+constexpr int16_t startingTimeHelpPicture = 10;  // the picture item of the starting-time help
 
 extern WindowRef stageWindow;           // null while closed
 extern uint8_t stageListPanelShown;     // the object list panel on the right

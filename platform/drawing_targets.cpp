@@ -294,3 +294,26 @@ void ensureSecondSaveUnderImage() {
 void getBitmapRect(PixelRect* rect, BitmapRef bitmap) {
     *rect = PixelRect{0, 0, getBitmapWidth(bitmap), getBitmapHeight(bitmap)};
 }
+
+BitmapRef drawSketchBitmap(int32_t width, int32_t height, void (*draw)(int32_t, int32_t)) {
+    BitmapRef bitmap = createCompatibleBitmap(nullptr, width, height);
+    DcRef dc = createCompatibleDc(nullptr);
+    if (!bitmap || !dc) {
+        if (dc) deleteDc(dc);
+        if (bitmap) deleteGdiObject(bitmap);
+        return nullptr;
+    }
+    selectBitmap(dc, bitmap);
+    DcRef previous = currentDrawingDc.dc;
+    currentDrawingDc.dc = dc;
+    selectPenInto(dc, (PenRef)getStockObject(stockBlackPen));
+    FontRef font = createFontObject("Sans", 12, 400, false);
+    selectFontInto(dc, font ? font : (FontRef)getStockObject(stockSystemFont));
+    setTextColor(rgbColor(0, 0, 0));
+    draw(width, height);
+    currentDrawingDc.dc = previous;
+    selectBitmap(dc, nullptr);
+    deleteDc(dc);
+    if (font) deleteGdiObject(font);
+    return bitmap;
+}

@@ -80,3 +80,9 @@ void saveWindowAreaUnderSecond(WindowRef window, int32_t left, int32_t top, int3
 void restoreWindowAreaUnderSecond(WindowRef window, int32_t left, int32_t top, int32_t right, int32_t bottom);
 void ensureSecondSaveUnderImage();
 void getBitmapRect(PixelRect* rect, BitmapRef bitmap);
+
+// A new white bitmap of the given size with a sketch drawn on it: the bitmap is the current
+// target while `draw` runs, with the black pen and a plain 12-pixel font selected; the
+// previous target is current again afterwards. Null when the bitmap cannot be made. The
+// caller deletes it.
+BitmapRef drawSketchBitmap(int32_t width, int32_t height, void (*draw)(int32_t width, int32_t height));

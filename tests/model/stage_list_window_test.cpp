@@ -252,4 +252,32 @@ TEST_F(StageList, FortyFiveStagesScrollInThirtyRows) {
     EXPECT_EQ(text(stageListFirstBox).substr(0, 3), "15.");
 }
 
+// "?" shows the help picture over the view while the Stage List stands aside; O.K.
+// brings the list back.
+TEST_F(StageList, TheHelpShowsItsPictureWhileTheListStandsAside) {
+    openStagesInWindow(2);
+    choose("View", "Stage List View");
+    ASSERT_NE(stageListWindow, nullptr);
+    static bool shown, listHidden, pictureShown;
+    static int32_t darkPixels;
+    shown = listHidden = pictureShown = false;
+    darkPixels = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != stageListHelpTemplate) return;
+        shown = true;
+        listHidden = !isWindowVisible(stageListWindow);
+        pictureShown = showsStagePicture(dialog, stageListHelpPicture, pictureStageListHelp);
+        darkPixels = darkPicturePixels(dialog, stageListHelpPicture);
+        saveScreenshot(dialog, "stage-list-help");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    press(stageListWindow, stageListHelp);
+    setModalDialogObserver(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(listHidden);
+    EXPECT_TRUE(pictureShown);
+    EXPECT_GT(darkPixels, 300) << "the row, its pointers and the words";
+    EXPECT_TRUE(isWindowVisible(stageListWindow));
+}
+
 }  // namespace

@@ -518,25 +518,32 @@ TEST_F(StageWindow, TheGeotechnicalWindowSetsIncrementsAndGravityPerStage) {
     saveScreenshot(stageWindow, "stage-window-geotechnical");
 }
 
-// The "?" of the starting time shows its help over the main window while the stage
-// window stands aside.
+// The "?" of the starting time shows its help picture over the main window while the
+// stage window stands aside.
 TEST_F(StageWindow, TheStartingTimeHelpHidesTheWindowWhileItShows) {
     analysisSettings.coupled = 1;
     choose("Assign", "Sequential Stage");
     ASSERT_NE(stageWindow, nullptr);
     ASSERT_TRUE(isWindowVisible(getDialogItem(stageWindow, 53)));
-    static bool shown, windowHidden;
-    shown = windowHidden = false;
+    static bool shown, windowHidden, pictureShown;
+    static int32_t darkPixels;
+    shown = windowHidden = pictureShown = false;
+    darkPixels = 0;
     setModalDialogObserver([](WindowRef dialog, uint16_t number) {
         if (number != startingTimeHelpTemplate) return;
         shown = true;
         windowHidden = !isWindowVisible(stageWindow);
+        pictureShown = showsStagePicture(dialog, startingTimeHelpPicture, pictureStartingTimeHelp);
+        darkPixels = darkPicturePixels(dialog, startingTimeHelpPicture);
+        saveScreenshot(dialog, "stage-starting-time-help");
         clickDialogButton(getDialogItem(dialog, itemOk));
     });
     press(stageWindow, 53);
     setModalDialogObserver(nullptr);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(windowHidden);
+    EXPECT_TRUE(pictureShown);
+    EXPECT_GT(darkPixels, 300) << "the time axis, its ticks and the words";
     EXPECT_TRUE(isWindowVisible(stageWindow));
     analysisSettings.coupled = 0;
 }
