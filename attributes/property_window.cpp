@@ -1,8 +1,9 @@
 // The property tool window: opening and closing, its controls, the parameter page,
 // assignment to the selection, Check, Clear, deletion and condensing with Undo.
 // LEAST: the seepage, flow and geotechnical templates, the property text file and
-// library, the row help editor, sections, tapering and the generators of special
-// elements (interfaces, joints, slip bars, anchors, springs, layers) are not built:
+// library, the row help editor, the relation editor, sections, tapering and the
+// generators of special elements (interfaces, joints, slip bars, anchors, layers) are
+// not built (springs are, in spring_generation):
 // their buttons and assignments say so plainly. The set list has no colour swatches.
 #include "attributes/property_window.h"
 

@@ -1,7 +1,7 @@
 // Springs made from the property window of the running program on two-surfaces.mtr
 // (plane stress, 4 by 2, curves along the left, bottom and right edges): a spring set
 // assigned to the left edge with its constant per length, solved from the Solve menu
-// against the closed form of a strip on an elastic bed.
+// against the closed form of a strip on an elastic bed, after the springs were turned.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -108,6 +108,14 @@ TEST_F(SpringWindow, SpringsAlongAnEdgeWithAConstantPerLengthBedTheStrip) {
     redrawModelView();
     pumpFor(100);
     capture("springs-along-left-edge.png");
+    // "X" turns the springs: their far nodes now lie along +X, and they act along X,
+    // as they did along the normal -X, so the solution below is the same.
+    press(property, 103);
+    for (int32_t c = curvesBefore; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        EXPECT_NEAR(curve->lineElements[0]->nodes[1]->coordinates[0], springLength, 1e-12);
+        EXPECT_DOUBLE_EQ(curve->geometry[0][0], 1.0);
+    }
 
     choose("Assign", "Boundary Condition (Structure)");
     ASSERT_NE(boundaryConditionPanel, nullptr);
