@@ -1100,7 +1100,8 @@ void assignPropertyToSelection() {
     default: break;
     }
     if (!done) return;
-    undoAvailable = 1;
+    // Made springs, like the other generated elements, do not come back out by Undo.
+    undoAvailable = isSpringType(type) ? 0 : 1;
     clearAllSelectionFlags();
     noteAttributeChange();
     redrawAssignments();
@@ -1225,6 +1226,11 @@ void deleteCurrentPropertySet() {
         undoAvailable = 0;
         const char* question = generatedSetQuestion(set->elementType);
         if (question && !askYesNo(question)) return;
+        if (isSpringType(set->elementType)) {
+            // The saved links may name the spring elements that go now.
+            savedLinks.clear();
+            deleteSpringsOfSet(set);
+        }
         // Every stage lets go of the set and its annexed set, so that no link names a
         // parked record.
         forEachAttributeElement([set, annexed](Element* e) {

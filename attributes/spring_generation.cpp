@@ -12,12 +12,15 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/vector_math.h"
 #include "model/element_type_codes.h"
+#include "geometry/usage_marks.h"
+#include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_queries.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -146,6 +149,54 @@ void setUnitAxis(int16_t kind, double d[3]) {
 }
 
 }  // namespace
+
+int32_t deleteSpringsOfSet(const PropertySet* set) {
+    if (!set || !isSpringType(set->elementType)) return 0;
+    std::vector<Node*> farNodes;
+    std::vector<ModelPoint*> springPoints;
+    int32_t removed = 0;
+    for (int32_t c = modelTables.curveCount - 1; c >= 0; --c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (curve->lineElementCount <= 0 || !curve->lineElements || !curve->lineElements[0]) continue;
+        Element* element = curve->lineElements[0];
+        if (element->propertySet != set && getPropertySetOfObject(element) != set) continue;
+        if (element->nodeCount > 1) farNodes.push_back(element->nodes[1]);
+        for (ModelPoint* point : curve->endPoints)
+            if (point) springPoints.push_back(point);
+        for (int32_t k = c; k < modelTables.curveCount - 1; ++k) modelTables.curveTable[k] = modelTables.curveTable[k + 1];
+        modelTables.curveTable[--modelTables.curveCount] = nullptr;
+        destroyCurve(curve);
+        ++removed;
+    }
+    if (removed == 0) return 0;
+    // A far node or point that something else took up stays.
+    countNodeUsers();
+    for (Node* node : farNodes) {
+        if (node->useCount > 0) continue;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            if (modelTables.nodeTable[i] != node) continue;
+            removeNodeFromLoadSets(node);
+            for (int32_t k = i; k < modelTables.nodeCount - 1; ++k) {
+                modelTables.nodeTable[k] = modelTables.nodeTable[k + 1];
+                modelTables.nodeTable[k]->index = k;
+            }
+            modelTables.nodeTable[--modelTables.nodeCount] = nullptr;
+            freeNodeRecord(node);
+            break;
+        }
+    }
+    // The points the springs' curves were given, unless a curve left uses them.
+    std::sort(springPoints.begin(), springPoints.end());
+    springPoints.erase(std::unique(springPoints.begin(), springPoints.end()), springPoints.end());
+    markUsedModelPoints();
+    for (ModelPoint* point : springPoints)
+        for (int32_t i = modelTables.pointCount - 1; i >= 0; --i)
+            if (modelTables.pointTable[i] == point && point->inUse == 0) {
+                deletePointAt(i);
+                break;
+            }
+    return removed;
+}
 
 double getSpringTributaryMeasure(const Curve* curve) { return curve ? curve->geometryValues[tributarySlot] : 0.0; }
 

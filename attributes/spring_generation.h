@@ -8,6 +8,7 @@
 
 struct Curve;
 struct Element;
+struct PropertySet;
 
 // Springs at the selected nodes, at every node of the selected curves, at every node
 // of the selected surface meshes; an existing spring that fits is given the current
@@ -20,5 +21,8 @@ bool createSpringsOnSelectedSurfaces();
 Element** collectSpringElements(int32_t* count);
 // Moves the far nodes of the current set's springs after its direction or length changed.
 void reorientSpringsOfCurrentSet();
+// Removes the springs that carry the set: their curves, and their far nodes and end
+// points where nothing else uses them. Returns how many went.
+int32_t deleteSpringsOfSet(const PropertySet* set);
 // The length or area a spring curve stands for (0 for a spring at a single node).
 double getSpringTributaryMeasure(const Curve* curve);

@@ -199,6 +199,30 @@ TEST_F(SpringGeneration, ReorientationMovesTheFarNodesAndTheDirectionTogether) {
     }
 }
 
+// Deleting a set's springs takes their curves, far nodes and far points, and leaves the
+// springs of another set and the mesh as they were.
+TEST_F(SpringGeneration, DeletingASetsSpringsLeavesTheRestOfTheModel) {
+    Curve* bottom = bottomOfTwoQuads();
+    int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount, points = modelTables.pointCount;
+    PropertySet* first = springSet(100.0, 0.5, alongY);
+    ASSERT_TRUE(createSpringsAlongSelectedCurves());
+    bottom->selected = 0;
+    PropertySet* second = springSet(50.0, 0.5, alongX);
+    Node* top = modelTables.nodeTable[3];
+    top->selected = 1;
+    ASSERT_TRUE(createSpringsAtSelectedNodes());
+    ASSERT_EQ(modelTables.curveCount, curves + 4);
+    EXPECT_EQ(deleteSpringsOfSet(first), 3);
+    ASSERT_EQ(modelTables.curveCount, curves + 1);
+    EXPECT_EQ(modelTables.nodeCount, nodes + 1);
+    EXPECT_EQ(modelTables.curveTable[curves]->lineElements[0]->propertySet, second);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->index, i);
+    EXPECT_EQ(deleteSpringsOfSet(second), 1);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.pointCount, points);
+}
+
 TEST_F(SpringGeneration, AConstantPerAreaIsTimesTheAreaTheSpringStandsFor) {
     Curve* bottom = bottomOfTwoQuads();
     PropertySet* set = springSet(100.0, 0.5, alongY);

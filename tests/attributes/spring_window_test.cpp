@@ -1,7 +1,8 @@
 // Springs made from the property window of the running program on two-surfaces.mtr
 // (plane stress, 4 by 2, curves along the left, bottom and right edges): a spring set
 // assigned to the left edge with its constant per length, solved from the Solve menu
-// against the closed form of a strip on an elastic bed, after the springs were turned.
+// against the closed form of a strip on an elastic bed, after the springs were turned;
+// deleting the set takes its springs along.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -33,6 +34,10 @@
 
 namespace {
 
+void pressOk(WindowRef dialog, uint16_t) {
+    if (WindowRef button = getDialogItem(dialog, 1)) clickDialogButton(button);
+}
+
 class SpringWindow : public TwoSurfacesInFrame {
 protected:
     void SetUp() override {
@@ -42,6 +47,7 @@ protected:
         solverPreferences.noticeOfCompletion = 0;
     }
     void TearDown() override {
+        setModalDialogObserver(nullptr);
         acceptRunOptionsAsTheyOpen(false);
         TwoSurfacesInFrame::TearDown();
     }
@@ -170,6 +176,27 @@ TEST_F(SpringWindow, SpringsAlongAnEdgeWithAConstantPerLengthBedTheStrip) {
             EXPECT_NEAR(displacements[n->firstDof], expected, 1e-9 * expected) << x << ", " << y;
         }
     }
+
+    // Delete takes the set's springs along, far nodes and all, once the user says yes.
+    int32_t nodesWithSprings = modelTables.nodeCount;
+    choose("Assign", "Element Property (Structure)");
+    property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    ASSERT_EQ(currentPropertySet, spring);
+    {
+        // The question about the results the change discards is answered O.K.
+        setModalDialogObserver(pressOk);
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        setModalDialogObserver(nullptr);
+        bool asked = false;
+        for (const RecordedBox& box : boxes.boxes())
+            asked = asked || box.text == "All the spring elements with the same property will be deleted.  This action cannot be undone.";
+        EXPECT_TRUE(asked);
+    }
+    EXPECT_EQ(modelTables.curveCount, curvesBefore);
+    EXPECT_EQ(modelTables.nodeCount, nodesWithSprings - 3);
+    EXPECT_NE(currentPropertySet, spring);
 }
 
 }  // namespace
