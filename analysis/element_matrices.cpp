@@ -3,6 +3,7 @@
 // matrix again.
 #include "analysis/element_matrices.h"
 
+#include "analysis/constitutive_elastic.h"
 #include "analysis/continuum_elements.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/element_preparation.h"
@@ -76,6 +77,11 @@ int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {
         recomputeElementData = 1;
         lastElementPropertySet = set;
     }
+    // A structural set that follows the temperature of a coupled run scales its matrix
+    // for this element only.
+    const SetElasticMatrices* shared = element->elasticMatrices;
+    SetElasticMatrices scaled;
+    bool scaling = scaleFieldConductivityMatrix(element, set, &scaled) != 1.0;
     prepareElementConstitutiveData(element, mode, 1);
     int16_t n = 0;
     switch (set->elementType) {
@@ -102,6 +108,10 @@ int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {
         n = computeBeamElementMatrices(element);
         break;
     default: break;   // embedded members enter through their hosts, springs through their nodes
+    }
+    if (scaling) {
+        element->elasticMatrices = shared;
+        clearConstitutiveCache();
     }
     packedElementMatrixDofCount = n;
     return n;

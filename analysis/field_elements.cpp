@@ -10,6 +10,7 @@
 #include "analysis/element_record_buffer.h"
 #include "analysis/element_teaching_record.h"
 #include "analysis/analysis_control.h"
+#include "analysis/constitutive_elastic.h"
 #include "analysis/field_loads.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/integration_points.h"
@@ -249,6 +250,30 @@ double getTemperatureFactor(const PropertySet* set, int16_t layer, double x) {
     if (!set || x <= 0.0 || !set->drainageFlag) return 1.0;
     if (isTemperatureFreeType(set->elementType, analysisSettings.analysisDimension == 3)) return 1.0;
     return lookupRelationFactor(set, layer, x);
+}
+
+bool structuralSetFollowsTemperature(const PropertySet* set) {
+    return set && set->drainageFlag && isContinuumType(set->elementType) && isCoupledHeatStructuralPass() &&
+           analysisSettings.heatNonlinear;
+}
+
+double getElementMeanTemperature(const Element* element) {
+    if (!element || element->nodeCount <= 0) return 0.0;
+    double sum = 0.0;
+    for (int32_t k = 0; k < element->nodeCount; ++k) sum += element->nodes[k]->fieldValueSum;
+    return sum / element->nodeCount;
+}
+
+double scaleFieldConductivityMatrix(LibraryElement* element, const PropertySet* set, SetElasticMatrices* scaled) {
+    if (!element->elasticMatrices || !element->links || !structuralSetFollowsTemperature(set)) return 1.0;
+    double f = getTemperatureFactor(set, 0, getElementMeanTemperature(element->links));
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) scaled->valueSet[s][i][j] = f * element->elasticMatrices->valueSet[s][i][j];
+    element->elasticMatrices = scaled;
+    // The one-entry matrix cache belongs to the set's own values.
+    clearConstitutiveCache();
+    return f;
 }
 
 void getTemperatureConductivities(const PropertySet* set, double T, double k[3]) {

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
+struct Element;
 struct LibraryElement;
 struct PropertySet;
+struct SetElasticMatrices;
 
 // Each returns the element's DOF count (its node count), or 0 when none was formed.
 int16_t computeHeatConductionMatrix(LibraryElement* element);
@@ -28,6 +30,17 @@ void getFieldConductivities(const PropertySet* set, double k[3]);
 double getTemperatureFactor(const PropertySet* set, int16_t layer, double x);
 // The set's conductivities (as getFieldConductivities) times the layer-0 factor at T.
 void getTemperatureConductivities(const PropertySet* set, double T, double k[3]);
+// The structural pass of a coupled heat-stress run whose heat part is nonlinear: a
+// structural set with its "Thermal nonlinearity" box (option flag B) checked takes its
+// modulus by relation layer 0 and its thermal expansion by layer 1 at the temperature
+// rise over the reference (the nodes' fieldValueSum).
+bool structuralSetFollowsTemperature(const PropertySet* set);
+// The mean temperature rise of the element's nodes.
+double getElementMeanTemperature(const Element* element);
+// For such a set, the element's material matrices times the layer-0 factor at its mean
+// rise, copied into scaled, which the element then uses; returns the factor (1, with
+// nothing changed, otherwise). The caller puts the shared matrices back afterwards.
+double scaleFieldConductivityMatrix(LibraryElement* element, const PropertySet* set, SetElasticMatrices* scaled);
 // Convection over a boundary chain of the element (positions in its node list) with
 // coefficient h, added to the packed matrix: segments of plane and axisymmetric
 // elements, the face of a volume element.

@@ -8,6 +8,7 @@
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/element_record_buffer.h"
+#include "analysis/field_elements.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/node_vectors.h"
@@ -113,6 +114,7 @@ void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double*
     const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[point];
     for (int16_t a = 0; a < nodes; ++a) change += record.entries[a][0] * element->links->nodes[a]->fieldValueSum;
     double expansion = change * set->parameters.thermalExpansion[column == 1 ? 1 : 0];
+    if (structuralSetFollowsTemperature(set)) expansion *= getTemperatureFactor(set, 1, change);
     if (expansion == 0.0) return;
     // Free expansion on every normal component, the one out of the plane included.
     switch (set->elementType) {
@@ -132,9 +134,13 @@ void computeElasticPointStress(LibraryElement* element, int16_t column, const do
     const double* D = getElementElasticMatrix(element, column == 1 ? 1 : 0);
     if (!D) return;
     int16_t count = getPointVectorComponentCount(element);
+    // The modulus the element's stiffness took in a run that follows the temperature.
+    double f = structuralSetFollowsTemperature(set) && element->links
+                   ? getTemperatureFactor(set, 0, getElementMeanTemperature(element->links))
+                   : 1.0;
     for (int16_t i = 0; i < count && i < 6; ++i) {
         double sum = 0.0;
         for (int16_t j = 0; j < count && j < 6; ++j) sum += D[i * 6 + j] * strain[j];
-        stress[i] = sum;
+        stress[i] = f * sum;
     }
 }

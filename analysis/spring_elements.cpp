@@ -7,6 +7,7 @@
 #include "analysis/solution_storage.h"
 
 #include "attributes/property_set_records.h"
+#include "attributes/spring_generation.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -96,6 +97,8 @@ bool computeSpringCurveStiffness(Curve* curve, double S[3][3], bool assembly, co
         return false;
     }
     double k = set->parameters.modulusX[0];
+    // "Spring const. per area": the constant times the length or area the spring stands for.
+    if (set->elementType == elementSpring && set->drainageFlag) k *= getSpringTributaryMeasure(curve);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) S[i][j] = i < dimension && j < dimension ? k * d[i] * d[j] : 0.0;
     return true;

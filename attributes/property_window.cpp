@@ -1,8 +1,9 @@
 // The property tool window: opening and closing, its controls, the parameter page,
 // assignment to the selection, Check, Clear, deletion and condensing with Undo.
 // LEAST: the seepage, flow and geotechnical templates, the property text file and
-// library, the row help editor, sections, tapering and the generators of special
-// elements (interfaces, joints, slip bars, anchors, springs, layers) are not built:
+// library, the row help editor, the relation editor, sections, tapering and the
+// generators of special elements (interfaces, joints, slip bars, anchors, layers) are
+// not built (springs are, in spring_generation):
 // their buttons and assignments say so plainly. The set list has no colour swatches.
 #include "attributes/property_window.h"
 
@@ -25,6 +26,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
+#include "attributes/spring_generation.h"
 #include "graphics/colour_tables.h"
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
@@ -72,7 +74,7 @@ enum PropertyControl : int16_t {
     colourBox = 8, swatch = 9, paletteButton = 10, familyList = 11, materialList = 12, isotropicRadio = 13,
     orthotropicRadio = 14, editButtonA = 15, editButtonB = 16, optionA = 17, optionB = 18, currentOnlyBox = 24,
     setListToggle = 23, intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
-    setList = 91, bucketBox = 106, firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111,
+    setList = 91, bucketBox = 106, firstDirectionRadio = 101, lastDirectionRadio = 105, firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111,
     firstHelpButton = 211
 };
 constexpr int16_t rowCount = 20;
@@ -98,7 +100,12 @@ constexpr int16_t solidTemplate = 524, planeTemplate = 525;
     {isotropicRadio, itemRadioButton, "Isotropic", 4, 72, 60, 10, itemStyleGroup},                 \
     {orthotropicRadio, itemRadioButton, "Orthotropic", 66, 72, 60, 10, 0},                         \
     {editButtonA, itemPushButton, "Edit", 130, 70, 30, 13, itemStyleHidden},                       \
-    {editButtonB, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden}
+    {editButtonB, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden},                      \
+    {firstDirectionRadio, itemRadioButton, "Normal", 4, 72, 40, 10, itemStyleGroup | itemStyleHidden}, \
+    {102, itemRadioButton, "Tangent", 46, 72, 42, 10, itemStyleHidden},                            \
+    {103, itemRadioButton, "X", 92, 72, 28, 10, itemStyleHidden},                                  \
+    {104, itemRadioButton, "Y", 122, 72, 28, 10, itemStyleHidden},                                 \
+    {lastDirectionRadio, itemRadioButton, "Z", 152, 72, 28, 10, itemStyleHidden}
 #define TAIL                                                                                       \
     {bucketBox, itemCheckBox, "Bucket mode", 4, 98, 70, 10, 0},                                    \
     {currentOnlyBox, itemCheckBox, "Show current set only", 78, 98, 100, 10, 0},                   \
@@ -364,12 +371,33 @@ void refreshPropertyPage() {
     if (isHeatKind()) {
         setDialogItemText(window(), optionB, "Nonlinearity");
         optionBOn = set->materialModel == materialNonlinearConductivity;
+    } else if (analysisSettings.coupled && isHeatFieldKind() && analysisSettings.heatNonlinear &&
+               (type <= 2 || type == 5)) {
+        // The structural sets of a coupled run over a nonlinear heat part: the modulus
+        // and expansion follow the temperature by the set's relations.
+        setDialogItemText(window(), optionB, "Thermal nonlinearity");
+        optionBOn = true;
     } else {
         setDialogItemText(window(), optionB, plateOptions ? "No membrane stiffness" : "Undrained");
+    }
+    // Springs: box 18 spreads the constant over the length or area each spring stands
+    // for, which a spring at a single node lacks; the radios give the direction.
+    bool spring = type == elementSpring;
+    if (spring) {
+        setDialogItemText(window(), optionB, "Spring const. per area");
+        optionBOn = pickState.highlightKind != highlightNodes;
     }
     setCheck(optionB, optionBOn && set->drainageFlag);
     if (optionBOn) enableDialogItem(window(), optionB);
     else disableDialogItem(window(), optionB);
+    showItem(isotropicRadio, !spring);
+    showItem(orthotropicRadio, !spring);
+    for (int16_t id = firstDirectionRadio; id <= lastDirectionRadio; ++id) showItem(id, spring);
+    if (spring) {
+        FillingControls filling;
+        checkRadioButton(window(), firstDirectionRadio, lastDirectionRadio,
+                         (int16_t)(firstDirectionRadio + std::min<uint16_t>(set->directionCode, 4)));
+    }
 
     ListEntry entries[40];
     int32_t count = buildElementFamilyList(analysisSettings.activeAnalysisKind, entries, 40);
@@ -440,6 +468,11 @@ void editRow(int16_t row) {
     storePropertyValues(set, values, 0, currentPropertyDataVersion);
     syncAnnexedSet(set);
     noteAttributeChange();
+    // A spring's far node lies at its length from its node.
+    if (row == 1 && set->elementType == elementSpring) {
+        reorientSpringsOfCurrentSet();
+        redrawAssignments();
+    }
     undoAvailable = 0;
 }
 
@@ -713,6 +746,7 @@ bool assignToCurves(int16_t type) {
         }
         return true;
     }
+    if (isSpringType(type)) return createSpringsAlongSelectedCurves();
     if (isSpecialGeneratedType(type)) {
         notBuilt("The generation of these elements on curves");
         return false;
@@ -723,6 +757,7 @@ bool assignToCurves(int16_t type) {
 
 bool assignToSurfaces(int16_t type) {
     bool plane = type <= 4 || type == 10 || type == 11 || type == 13 || type == 14 || type == 29 || type == 51;
+    if (!plane && isSpringType(type)) return createSpringsOnSelectedSurfaces();
     if (!plane) {
         if (isSpecialGeneratedType(type)) notBuilt("The generation of these elements on surface meshes");
         else showNotice("This type of element property cannot be assigned to surface meshes.");
@@ -1002,6 +1037,14 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
     case isotropicRadio: changeChoice(true); break;
     case orthotropicRadio: changeChoice(false); break;
     case optionA: case optionB: toggleOption(control); break;
+    case firstDirectionRadio: case 102: case 103: case 104: case lastDirectionRadio:
+        if (!currentPropertySet) break;
+        currentPropertySet->directionCode = (uint16_t)(control - firstDirectionRadio);
+        checkRadioButton(window(), firstDirectionRadio, lastDirectionRadio, control);
+        reorientSpringsOfCurrentSet();
+        noteAttributeChange();
+        redrawAssignments();
+        break;
     case editButtonA: case editButtonB: notBuilt("This editor"); break;
     case currentOnlyBox: toggleShowCurrentSetOnly(); break;
     case intraSurfacesBox: break;
@@ -1047,14 +1090,18 @@ void assignPropertyToSelection() {
     case highlightCurves: done = assignToCurves(type); break;
     case highlightSurfaceMeshes: done = assignToSurfaces(type); break;
     case highlightVolumeMeshes: done = assignToVolumes(type); break;
-    case highlightNodes: notBuilt("The generation of springs and point elements"); break;
+    case highlightNodes:
+        if (isSpringType(type)) done = createSpringsAtSelectedNodes();
+        else notBuilt("The generation of point elements");
+        break;
     case highlightLineElements: case highlightPlanarElements: case highlightSolidElements:
         done = assignToSelectedElements(type);
         break;
     default: break;
     }
     if (!done) return;
-    undoAvailable = 1;
+    // Made springs, like the other generated elements, do not come back out by Undo.
+    undoAvailable = isSpringType(type) ? 0 : 1;
     clearAllSelectionFlags();
     noteAttributeChange();
     redrawAssignments();
@@ -1179,6 +1226,11 @@ void deleteCurrentPropertySet() {
         undoAvailable = 0;
         const char* question = generatedSetQuestion(set->elementType);
         if (question && !askYesNo(question)) return;
+        if (isSpringType(set->elementType)) {
+            // The saved links may name the spring elements that go now.
+            savedLinks.clear();
+            deleteSpringsOfSet(set);
+        }
         // Every stage lets go of the set and its annexed set, so that no link names a
         // parked record.
         forEachAttributeElement([set, annexed](Element* e) {

@@ -1,7 +1,8 @@
 // Thermal element loads of the continuum elements: f = sum over the points of
 // B' D e0 dV with the free expansion e0 = a T on every normal component, the
 // out-of-plane one of plane strain and the hoop one of axisymmetric rings included,
-// with D in model axes; shells expand in their plane, plates take no force.
+// with D in model axes; shells expand in their plane, plates take no force. A set that
+// follows the temperature of a coupled run takes its modulus and expansion at the rise.
 #include "attributes/thermal_loads.h"
 
 #include "analysis/analysis_control.h"
@@ -11,6 +12,7 @@
 #include "analysis/element_matrices.h"
 #include "analysis/element_preparation.h"
 #include "analysis/element_record_buffer.h"
+#include "analysis/field_elements.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/point_jacobians.h"
@@ -54,6 +56,8 @@ void shellThermalLoads(Element* element, LibraryElement* view, const PropertySet
         for (int32_t k = 0; k < element->nodeCount; ++k) temperature += record.entries[k][0] * element->nodes[k]->fieldValueSum;
         // The determinant holds half the thickness: twice it integrates through the thickness.
         double K = det * integrationPointTable.weights[p] * Sd * alpha * 2.0;
+        if (structuralSetFollowsTemperature(set))
+            K *= getTemperatureFactor(set, 0, temperature) * getTemperatureFactor(set, 1, temperature);
         for (int32_t k = 0; k < element->nodeCount; ++k) {
             double h[2];
             for (int i = 0; i < 2; ++i) {
@@ -113,6 +117,7 @@ void computeElementThermalLoads(Element* element) {
     // must its free expansion, or a thickness other than 1 scales the thermal strain.
     double thickness = type == elementPlaneStress || type == elementPlaneStrain ? set->parameters.thickness[0] : 1.0;
     double alpha = set->parameters.thermalExpansion[0];
+    bool followsTemperature = structuralSetFollowsTemperature(set);
     for (int16_t p = 0; p < integrationPointTable.rulePointCount; ++p) {
         const double* data = elementRecordBuffer + (int32_t)p * perPoint;
         double weight = data[rows * columns], det = data[rows * columns + 1];
@@ -121,16 +126,22 @@ void computeElementThermalLoads(Element* element) {
         double temperature = 0.0;
         const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
         for (int32_t k = 0; k < element->nodeCount; ++k) temperature += record.entries[k][0] * element->nodes[k]->fieldValueSum;
+        // A set that follows the temperature: its modulus and expansion at the point's rise.
+        double modulusFactor = 1.0, free = alpha * temperature;
+        if (followsTemperature) {
+            modulusFactor = getTemperatureFactor(set, 0, temperature);
+            free *= getTemperatureFactor(set, 1, temperature);
+        }
         double expansion[6] = {0, 0, 0, 0, 0, 0};
-        if (type == elementSolid) expansion[0] = expansion[1] = expansion[2] = alpha * temperature;
-        else if (type == elementPlaneStress) expansion[0] = expansion[1] = alpha * temperature;
-        else expansion[0] = expansion[1] = expansion[3] = alpha * temperature;
+        if (type == elementSolid) expansion[0] = expansion[1] = expansion[2] = free;
+        else if (type == elementPlaneStress) expansion[0] = expansion[1] = free;
+        else expansion[0] = expansion[1] = expansion[3] = free;
         // The point's matrix in model axes (an orthotropic material turned from its own axes).
         updatePointConstitutiveMatrix(&view, p);
         int16_t size = type == elementPlaneStrain ? 4 : rows;
         double stress[6] = {};
         for (int16_t i = 0; i < size; ++i)
-            for (int16_t j = 0; j < size; ++j) stress[i] += pointTangentMatrix[i][j] * expansion[j];
+            for (int16_t j = 0; j < size; ++j) stress[i] += modulusFactor * pointTangentMatrix[i][j] * expansion[j];
         for (int32_t k = 0; k < element->nodeCount; ++k)
             for (int16_t c = 0; c < dimension; ++c) {
                 double sum = 0.0;

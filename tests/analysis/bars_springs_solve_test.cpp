@@ -1,7 +1,7 @@
 // Springs, anchors and embedded bars solved by the solve command against hand
 // results: a node held by a spring and an anchor, two springs on one node, a truss of
-// two anchors, and a block reinforced by a bar along its axis whose forces are read
-// back after the model is reopened.
+// two anchors, a block reinforced by a bar along its axis whose forces are read back
+// after the model is reopened, and a block on springs generated per length.
 #include <gtest/gtest.h>
 
 #include "model/element_type_codes.h"
@@ -15,6 +15,9 @@
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/property_kinds.h"
+#include "attributes/spring_generation.h"
+#include "analysis/spring_elements.h"
+#include "model/model_file_commands.h"
 #include "model/analysis_kind.h"
 
 #include <cmath>
@@ -130,6 +133,47 @@ TEST_F(BarsAndSprings, AnEmbeddedBarStiffensItsBlockAndItsForceIsReadBackAfterRe
     EXPECT_FALSE(readEmbeddedBarResults());
     EXPECT_FALSE(readEmbeddedBarResults());
     EXPECT_EQ(recorder.notices().size(), 1u);
+}
+
+// A block (4 x 1, E, t = 1) pressed by q on its top rests on springs generated along its
+// bottom edge, k per length: the uniform state is exact for the mesh, the springs'
+// lengths being the lumped edge load, so the bottom sinks by q / k and the top by
+// q / k + q h / E. The model read back from its file gives the same.
+TEST_F(BarsAndSprings, SpringsGeneratedPerLengthBedABlockAlsoAfterReopening) {
+    useKind(elementPlaneStress);
+    const double E = 1000.0, h = 1.0, L = 4.0, q = 6.0, k = 300.0;
+    PropertySet* block = material(elementPlaneStress, E, 0.25, 1.0);
+    const int cells = 4;
+    std::vector<Node*> bottom, top;
+    for (int i = 0; i <= cells; ++i) bottom.push_back(node(L * i / cells, 0)), top.push_back(node(L * i / cells, h));
+    std::vector<Element*> quads;
+    for (int i = 0; i < cells; ++i) quads.push_back(elementOf({bottom[i], bottom[i + 1], top[i + 1], top[i]}, block, 2));
+    surfaceOf(quads);
+    bottom[0]->boundarySet = support(1);
+    load(loadUniform, loadDirectionY, -q, loadObjectCurves, {edge(top)});
+    PropertySet* bed = spring(k);
+    bed->parameters.sectionArea[0] = -0.5;   // far nodes below the block
+    bed->directionCode = 3;                  // along Y
+    bed->drainageFlag = 1;                   // constant per length
+    currentPropertySet = bed;
+    edge(bottom)->selected = 1;
+    ASSERT_TRUE(createSpringsAlongSelectedCurves());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "as built" : "read back");
+        if (run == 1) {
+            clearModelTables();
+            ASSERT_TRUE(readModelFile(path().c_str()));
+            resetSpringStates();
+        }
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* n = modelTables.nodeTable[i];
+            if (n->coordinates[1] < 0.0) continue;   // the springs' far nodes
+            double expected = -q / k - (n->coordinates[1] > 0.5 ? q * h / E : 0.0);
+            EXPECT_NEAR(nodeValues(resultNodalValues, n, 2)[1], expected, 1e-9 * q / k) << n->coordinates[0];
+        }
+    }
 }
 
 // Springs in elasto-plastic runs, beside a plane stress strip (E, area A, length L,

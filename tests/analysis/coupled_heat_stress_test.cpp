@@ -9,9 +9,12 @@
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_time_stepping.h"
 #include "attributes/coupled_property_tables.h"
+#include "attributes/property_set_records.h"
+#include "attributes/assignment_panels.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/result_groups.h"
+#include "platform/dialog_items.h"
 #include "shell/menu_ids.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
@@ -73,6 +76,19 @@ protected:
         g.node(0, 0)->boundarySet = support(3);
         return g;
     }
+    // Relations of the steel: modulus factor 1 at 0 to 0.5 at a rise of 100 (0.8 at the
+    // rise of 40), expansion factor 1 to 2 (1.4 at 40).
+    static constexpr double modulusFactor = 0.8, expansionFactor = 1.4;
+    static void giveRelations(PropertySet* steel) {
+        steel->relationKind = 1;
+        steel->relationCount = 2;
+        for (int layer = 0; layer < 2; ++layer) {
+            PropertyRelation& r = steel->relationCurves[layer];
+            r.pointCount = 2;
+            r.points[0][0] = 0.0, r.points[0][1] = 1.0;
+            r.points[1][0] = 100.0, r.points[1][1] = layer == 0 ? 0.5 : 2.0;
+        }
+    }
     static void expectHeldBarStress() {
         std::vector<double> sx = component(resultStresses, 0);
         ASSERT_FALSE(sx.empty());
@@ -110,6 +126,66 @@ TEST_F(CoupledHeatStress, BarHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
     // The run leaves the structural pass and its sets in place.
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
     EXPECT_EQ(g.elements[0]->propertySet->elementType, elementPlaneStress);
+}
+
+// A steel set whose "Thermal nonlinearity" is on, in a run whose heat part is nonlinear,
+// takes its modulus and expansion by its relations at the rise: the free strip expands
+// by a(40) alpha dT x without stress, the held bar carries -E f(40) alpha a(40) dT, and
+// the strip held at x = 0 and pulled by p per length (stress p / t, t = 0.5) at x = L
+// stretches by p L / (t E f) + alpha a dT L.
+// With either switch off both factors are 1.
+TEST_F(CoupledHeatStress, ASetFollowingTheTemperatureTakesItsModulusAndExpansionAtTheRise) {
+    struct Case {
+        const char* name;
+        uint8_t setSwitch, heatNonlinear;
+        double f, a;
+    } cases[] = {
+        {"both on", 1, 1, modulusFactor, expansionFactor},
+        {"set switch off", 0, 1, 1.0, 1.0},
+        {"linear heat part", 1, 0, 1.0, 1.0},
+    };
+    enum Layout { freeStrip, heldStrip, pulledStrip };
+    const double p = 50.0, length = 2.0, thickness = 0.5, sigma = p / thickness;
+    for (const Case& c : cases) {
+        for (Layout layout : {freeStrip, heldStrip, pulledStrip}) {
+            SCOPED_TRACE(std::string(c.name) + ", layout " + std::to_string((int)layout));
+            TearDown();
+            SetUp();
+            Grid g = layout == heldStrip ? heldBar() : strip(reference + rise);
+            if (layout == freeStrip) {
+                g.node(0, 0)->boundarySet = support(3);
+                g.node(0, 2)->boundarySet = support(1);
+            } else if (layout == pulledStrip) {
+                for (Node* n : g.side(3)) n->boundarySet = support(1);
+                g.node(0, 0)->boundarySet = support(3);
+                load(loadUniform, loadDirectionX, p, loadObjectCurves, {edge(g.side(1))});
+            }
+            PropertySet* steel = g.elements[0]->propertySet;
+            giveRelations(steel);
+            steel->drainageFlag = c.setSwitch;
+            analysisSettings.heatNonlinear = c.heatNonlinear;
+            solve();
+            analysisSettings.heatNonlinear = 0;
+            ASSERT_EQ(solutionState, statusSolved);
+            const double free = expansion * c.a * rise;
+            if (layout == heldStrip) {
+                for (double sx : component(resultStresses, 0))
+                    EXPECT_NEAR(sx, -modulus * c.f * free, 1e-6 * modulus * free);
+            } else if (layout == pulledStrip) {
+                const double stretch = sigma * length / (modulus * c.f) + free * length;
+                for (Node* n : g.side(1)) EXPECT_NEAR(nodeValues(resultNodalValues, n, 2)[0], stretch, 1e-9 * stretch);
+                for (double sx : component(resultStresses, 0)) EXPECT_NEAR(sx, sigma, 1e-6 * sigma);
+            } else {
+                for (Node* n : g.at) {
+                    if (!n) continue;
+                    std::vector<double> u = nodeValues(resultNodalValues, n, 2);
+                    for (int d = 0; d < 2; ++d) EXPECT_NEAR(u[d], free * n->coordinates[d], 1e-9 * free);
+                }
+                for (int k = 0; k < 3; ++k)
+                    for (double s : component(resultStresses, k)) EXPECT_NEAR(s, 0.0, 1e-6 * modulus * free);
+            }
+        }
+    }
 }
 
 // From the heat session, where the main table holds the heat sets, the heat pass still
@@ -404,6 +480,41 @@ TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsOrSaysItHasNone) {
     EXPECT_TRUE(isSolutionAvailable());
     expectHeldBarStress();
     saveScreenshot(mainFrameWindow, "switch-session-structure-results-after-reopen");
+}
+
+// The user checks "Thermal nonlinearity" of the steel in the property window of a
+// coupled model whose heat part is nonlinear, and solves by Coupled Solve: the held bar
+// carries -E f alpha a dT with the factors of the steel's relations at the rise.
+TEST_F(CoupledSessionsInFrame, ACheckedThermalNonlinearityMakesTheSteelFollowTheTemperature) {
+    Grid g = heldBar();
+    PropertySet* steel = g.elements[0]->propertySet;
+    giveRelations(steel);
+    analysisSettings.heatNonlinear = 1;
+    openSavedModelInView();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    steel = currentPropertySet;
+    ASSERT_NE(steel, nullptr);
+    ASSERT_EQ(steel->elementType, elementPlaneStress);
+    char caption[64] = {};
+    ASSERT_TRUE(getDialogItemText(elementPropertyWindow, 18, caption));
+    EXPECT_STREQ(caption, "Thermal nonlinearity");
+    EXPECT_EQ(steel->drainageFlag, 0);
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, 18));
+    pumpFor(150);
+    EXPECT_EQ(steel->drainageFlag, 1);
+    saveScreenshot(mainFrameWindow, "property-window-thermal-nonlinearity");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Coupled Solve"));
+        pumpProgramUntil([] { return solutionState == statusSolved; }, 20000);
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    const double stress = -modulus * modulusFactor * expansion * expansionFactor * rise;
+    std::vector<double> sx = component(resultStresses, 0);
+    ASSERT_FALSE(sx.empty());
+    for (double s : sx) EXPECT_NEAR(s, stress, 1e-6 * std::fabs(stress));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "attributes/assignment_panels.h"
 #include "graphics/model_drawing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -69,6 +70,15 @@ protected:
     // Chooses an entry of a drop-down list from the keyboard: Home, then Down to it.
     static void chooseListEntry(WindowRef dialog, int16_t item, const char* text) {
         ASSERT_TRUE(chooseComboEntryByKeys(dialog, item, text)) << text;
+    }
+    static bool checked(int16_t item) { return getButtonCheckState(getDialogItem(boundaryConditionPanel, item)) == 1; }
+    // Restrains exactly the DOFs of the mask in the current boundary set, through its boxes.
+    static void restrainOnly(int mask) {
+        for (int16_t i = 0; i < 2; ++i)
+            if (checked((int16_t)(13 + i)) != (((mask >> i) & 1) != 0)) {
+                press(boundaryConditionPanel, (int16_t)(13 + i));
+                pumpFor(450);
+            }
     }
     // Types the text into a field as a user does: click, select all, type.
     static void typeInto(WindowRef dialog, int16_t item, const char* text) {

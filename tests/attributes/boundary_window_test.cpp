@@ -65,16 +65,7 @@ protected:
         TwoSurfacesInFrame::TearDown();
     }
 
-    static bool checked(int16_t item) { return getButtonCheckState(getDialogItem(boundaryConditionPanel, item)) == 1; }
     static bool shown(int16_t item) { return isWindowVisible(getDialogItem(boundaryConditionPanel, item)); }
-    // Restrains exactly the DOFs of the mask in the current set, through its boxes.
-    static void restrainOnly(int mask) {
-        for (int16_t i = 0; i < 2; ++i)
-            if (checked((int16_t)(13 + i)) != (((mask >> i) & 1) != 0)) {
-                press(boundaryConditionPanel, (int16_t)(13 + i));
-                pumpFor(450);
-            }
-    }
     static void pressAssign() { press(boundaryConditionPanel, attributeAssign); }
     static void useTool(int16_t tool) {
         selectTool(tool);

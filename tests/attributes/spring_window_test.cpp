@@ -1,0 +1,202 @@
+// Springs made from the property window of the running program on two-surfaces.mtr
+// (plane stress, 4 by 2, curves along the left, bottom and right edges): a spring set
+// assigned to the left edge with its constant per length, solved from the Solve menu
+// against the closed form of a strip on an elastic bed, after the springs were turned;
+// deleting the set takes its springs along.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solver_status.h"
+#include "analysis/spring_elements.h"
+#include "attributes/attribute_windows.h"
+#include "attributes/boundary_window.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "attributes/spring_generation.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
+#include "shell/main_loop.h"
+#include "shell/preferences.h"
+#include "shell/tool_state.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/user_input.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+void pressOk(WindowRef dialog, uint16_t) {
+    if (WindowRef button = getDialogItem(dialog, 1)) clickDialogButton(button);
+}
+
+class SpringWindow : public TwoSurfacesInFrame {
+protected:
+    void SetUp() override {
+        TwoSurfacesInFrame::SetUp();
+        if (HasFatalFailure()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        acceptRunOptionsAsTheyOpen(false);
+        TwoSurfacesInFrame::TearDown();
+    }
+    static void useTool(int16_t tool) {
+        selectTool(tool);
+        pumpFor(50);
+    }
+    static bool checkedIn(WindowRef dialog, int16_t item) {
+        return getButtonCheckState(getDialogItem(dialog, item)) == 1;
+    }
+};
+
+// Traction p pulls the right edge; the left edge rests on springs of k per length
+// along its outward normal. The uniform state is exact for the bilinear mesh, the
+// springs' tributary lengths being the lumped edge traction: the left edge moves p / k,
+// the right edge p / k + p L / E. Without "per area" each spring would carry k alone.
+TEST_F(SpringWindow, SpringsAlongAnEdgeWithAConstantPerLengthBedTheStrip) {
+    const double p = 10.0, length = 4.0, modulus = 1000.0, k = 200.0, springLength = 0.5;
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    typeInto(property, 31, "1000");
+    typeInto(property, 32, "0.25");
+    clickAt(0.5, 0.5);
+    clickAt(3.5, 0.5, simulatedShift);
+    press(property, attributeAssign);
+    PropertySet* plane = currentPropertySet;
+
+    useTool(toolSelectCurve);
+    press(property, attributeNew);
+    chooseListEntry(property, 11, "Spring");
+    pumpFor(150);
+    PropertySet* spring = currentPropertySet;
+    ASSERT_NE(spring, plane);
+    ASSERT_EQ(spring->elementType, elementSpring);
+    // The direction radios stand where the isotropic pair stands for other sets.
+    EXPECT_TRUE(isWindowVisible(getDialogItem(property, 101)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(property, 13)));
+    char caption[64] = {};
+    ASSERT_TRUE(getDialogItemText(property, 18, caption));
+    EXPECT_STREQ(caption, "Spring const. per area");
+    typeInto(property, 31, "200");
+    typeInto(property, 32, "0.5");
+    press(property, 103);   // X first: the Normal radio is then a real choice
+    press(property, 101);
+    EXPECT_EQ(spring->directionCode, 0);
+    press(property, 18);
+    EXPECT_TRUE(checkedIn(property, 18));
+    EXPECT_EQ(spring->drainageFlag, 1);
+    int32_t curvesBefore = modelTables.curveCount;
+    clickAt(0.0, 0.5);
+    press(property, attributeAssign);
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 3);
+    for (int32_t c = curvesBefore; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        const Element* e = curve->lineElements[0];
+        EXPECT_EQ(e->propertySet, spring);
+        const double y = e->nodes[0]->coordinates[1];
+        EXPECT_DOUBLE_EQ(e->nodes[0]->coordinates[0], 0.0);
+        EXPECT_NEAR(e->nodes[1]->coordinates[0], -springLength, 1e-12) << y;
+        EXPECT_NEAR(e->nodes[1]->coordinates[1], y, 1e-12);
+        EXPECT_NEAR(getSpringTributaryMeasure(curve), y == 1.0 ? 1.0 : 0.5, 1e-12) << y;
+    }
+    redrawModelView();
+    pumpFor(100);
+    capture("springs-along-left-edge.png");
+    // "X" turns the springs: their far nodes now lie along +X, and they act along X,
+    // as they did along the normal -X, so the solution below is the same.
+    press(property, 103);
+    for (int32_t c = curvesBefore; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        EXPECT_NEAR(curve->lineElements[0]->nodes[1]->coordinates[0], springLength, 1e-12);
+        EXPECT_DOUBLE_EQ(curve->geometry[0][0], 1.0);
+    }
+
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    restrainOnly(2);
+    useTool(toolSelectNode);
+    ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, 9));
+    pumpFor(150);
+    clickAt(0.0, 0.0);
+    press(boundaryConditionPanel, attributeAssign);
+    ASSERT_NE(nodeAt(0, 0)->boundarySet, nullptr);
+    leaveCurrentCommand(commandNone);
+
+    // The traction is built in the tables.
+    Curve* right = nullptr;
+    for (int32_t c = 0; c < curvesBefore; ++c)
+        if (modelTables.curveTable[c]->nodes[0] == nodeAt(4, 0)) right = modelTables.curveTable[c];
+    ASSERT_NE(right, nullptr);
+    LoadSet* traction = appendLoadSet();
+    traction->loadKind = loadUniform;
+    traction->direction = loadDirectionX;
+    for (double& v : traction->values) v = 0.0;
+    traction->values[0] = p;
+    traction->objectKind = loadObjectCurves;
+    traction->dynamicState = loadStatic;
+    appendLoadSetObject(traction, right);
+
+    std::string folder = testArtifactPath("strip-on-springs");
+    std::filesystem::create_directories(folder);
+    std::string path = folder + "/strip-on-springs.mtr";
+    snprintf(modelFileName, sizeof modelFileName, "%s", "strip-on-springs.mtr");
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(1, 0, 1, evaluateStoredComponent, &count));
+    std::vector<double> displacements;
+    for (int32_t i = 0; i < count; ++i) displacements.push_back(getResultValue(i));
+    const double bed = p / k, stretched = p / k + p * length / modulus;
+    for (double y : {0.0, 1.0, 2.0}) {
+        for (double x : {0.0, 4.0}) {
+            Node* n = nodeAt(x, y);
+            ASSERT_NE(n, nullptr);
+            ASSERT_LT((size_t)n->firstDof, displacements.size());
+            double expected = x == 0.0 ? bed : stretched;
+            EXPECT_NEAR(displacements[n->firstDof], expected, 1e-9 * expected) << x << ", " << y;
+        }
+    }
+
+    // Delete takes the set's springs along, far nodes and all, once the user says yes.
+    int32_t nodesWithSprings = modelTables.nodeCount;
+    choose("Assign", "Element Property (Structure)");
+    property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    ASSERT_EQ(currentPropertySet, spring);
+    {
+        // The question about the results the change discards is answered O.K.
+        setModalDialogObserver(pressOk);
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        setModalDialogObserver(nullptr);
+        bool asked = false;
+        for (const RecordedBox& box : boxes.boxes())
+            asked = asked || box.text == "All the spring elements with the same property will be deleted.  This action cannot be undone.";
+        EXPECT_TRUE(asked);
+    }
+    EXPECT_EQ(modelTables.curveCount, curvesBefore);
+    EXPECT_EQ(modelTables.nodeCount, nodesWithSprings - 3);
+    EXPECT_NE(currentPropertySet, spring);
+}
+
+}  // namespace
