@@ -1,12 +1,13 @@
-// The heat-stress coupled runs. The heat pass solves the temperatures with the field
-// property sets; the structural pass loads every element by its nodes' rise over the
-// reference temperature. The steady run makes one structural pass; the transient run
+// The coupled runs. The heat pass solves the temperatures with the field property
+// sets; the structural pass loads every element by its nodes' rise over the reference
+// temperature. A steady seepage pass hands its pore pressures to the elements, and the
+// structural pass loads the skeleton by their seepage forces. The steady run makes one structural pass; the transient run
 // one at every output step of the heat steps, each stored as that step's results. A
 // heat pass that fails ends the run with its own status: a structural pass on
 // temperatures that were never solved would report results of nothing. Both runs end
 // in the structural pass, whose results they store. A coupled model's two sessions are
 // switched here too.
-// LEAST: linear structural steps only; the seepage couplings, coupled consolidation and
+// LEAST: linear structural steps only; transient seepage coupling, coupled consolidation and
 // nonlinear structural steps are not built; the heat pass's own results are not stored
 // with the structural ones, so after a joint run the heat session has none to show.
 #include "analysis/coupled_drivers.h"
@@ -17,6 +18,8 @@
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
+#include "analysis/pore_pressures.h"
+#include "analysis/seepage_driver.h"
 #include "analysis/solve_command.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
@@ -116,12 +119,13 @@ void runCoupledSteadyAnalysis() {
     uint8_t savedOutput = resultOutputEnabled;
     switchAnalysisPass(true);
     fieldAnalysis = 1;
+    bool heat = isHeatFieldKind();
     // The structural results are the run's results.
     resultOutputEnabled = 0;
     beginFieldRun();
     allocateNodeHistoryRecords();
-    int16_t status = solveSteadyHeat();
-    std::vector<double> temperatures = collectNodeTemperatures();
+    int16_t status = heat ? solveSteadyHeat() : solveSteadySeepage();
+    std::vector<double> temperatures = heat ? collectNodeTemperatures() : std::vector<double>();
     freeNodeHistoryRecords();
     endFieldRun();
     fieldAnalysis = 0;
@@ -130,12 +134,20 @@ void runCoupledSteadyAnalysis() {
     // The run ends in the structural pass, whose results it stores.
     switchAnalysisPass(false);
     if (status == statusSolved) {
-        coupledNodeTemperatures = temperatures.data();
-        coupledTemperatureCount = (int32_t)temperatures.size();
-        coupledReferenceTemperature = referenceTemperature;
+        if (heat) {
+            coupledNodeTemperatures = temperatures.data();
+            coupledTemperatureCount = (int32_t)temperatures.size();
+            coupledReferenceTemperature = referenceTemperature;
+        } else {
+            takeSeepagePorePressuresIntoElements();
+            coupledSeepageForcesOn = 1;
+        }
         runLinearStaticAnalysis();
         coupledNodeTemperatures = nullptr;
         coupledTemperatureCount = 0;
+        coupledSeepageForcesOn = 0;
+        // Pore pressures left in the elements would pass for imported ones in later runs.
+        if (!heat) releaseElementPorePressures();
         status = solutionState;
     }
     solutionState = status;
