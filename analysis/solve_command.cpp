@@ -113,7 +113,7 @@ bool hasOnlyContinua() {
 }
 
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
-// heat, seepage, linear consolidation, steady and transient heat-stress and steady
+// heat, seepage, linear consolidation and steady and transient heat-stress and
 // seepage-stress drivers; the staged, fluid and other coupled ones are not part of this
 // program yet.
 bool hasDriverForAnalysis() {
@@ -123,8 +123,7 @@ bool hasDriverForAnalysis() {
         return !s.materialNonlinear ||
                (canRunNonlinearDynamic() && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel());
     if (coupledRun) {
-        bool field = isHeatFieldKind() ? isTransientFieldAnalysis() || !isGeotechnicalConsolidation()
-                                       : !isTransientFieldAnalysis() && !isGeotechnicalConsolidation();
+        bool field = isTransientFieldAnalysis() || !isGeotechnicalConsolidation();
         return field && !isMaterialNonlinearStatic() && !isGeometricNonlinear();
     }
     if (isFieldFamily()) return true;

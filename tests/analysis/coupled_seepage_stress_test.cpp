@@ -30,9 +30,9 @@ protected:
         unitWeightOfFluid = 9.8;
         FieldModel::TearDown();
     }
-    // The layer of 8-node cells on a fixed base, both property sets, its ends held at the
-    // two heads.
-    Grid layer() {
+    // The layer (8 x 3 cells of 8 nodes unless told) on a fixed base, both property sets,
+    // its ends held at the two heads.
+    Grid layer(int nx = 8, int ny = 3, double length = L, double height = H, int nodes = 8, double storage = 0.0) {
         analysisSettings.structuralKind = elementPlaneStrain;
         analysisSettings.fieldKind = elementPlaneSeepage;
         analysisSettings.coupledPass = structuralPass;
@@ -47,8 +47,9 @@ protected:
         for (int v = 0; v < 2; ++v) {
             flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = permeability;
             flow->parameters.thickness[v] = 1.0;
+            flow->parameters.specificStorage[v] = storage;
         }
-        Grid g = grid(soil, 8, 3, 0.0, L, 0.0, H, 8);
+        Grid g = grid(soil, nx, ny, 0.0, length, 0.0, height, nodes);
         for (Element* e : g.elements) e->secondFieldPropertySet = flow;
         edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, h1));
         edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, h2));
@@ -111,6 +112,51 @@ TEST_F(CoupledSeepageStress, FailedSeepagePassEndsTheRunWithItsStatus) {
     EXPECT_NE(coupledSolutionState, statusSolved);
     EXPECT_EQ(solutionState, coupledSolutionState);
     EXPECT_TRUE(component(resultReactions, 0).empty()) << "no structural pass on heads never found";
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+}
+
+// The layer at h2 throughout (its initial state) whose upstream end is raised to h1 at
+// time 0, c = k / Ss = 1: h = h2 + dh (1 - x / L) - dh sum 2 / (n pi) sin(n pi x / L)
+// exp(-n^2 pi^2 c t / L^2). The pore pressures stored with each structural step follow it
+// within 2 % of dh; the seepage forces total gamma_w dh H at every time, since the
+// gradient integrates to the difference of the end heads.
+TEST_F(CoupledSeepageStress, TransientRunStoresTheSkeletonStateAtEveryOutputStep) {
+    const double dh = h1 - h2, dt = 0.1;
+    Grid g = layer(16, 2, L, 1.0, 4, permeability);
+    g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, h2);
+    analysisSettings.transient = 1;
+    timeStepCount = 30;
+    initialTimeStep = dt;
+    timeIncrementFactor = 1.0;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 30);
+    auto series = [&](double x, double t) {
+        double sum = 0.0;
+        for (int n = 1; n < 400; ++n)
+            sum += 2.0 / (n * M_PI) * std::sin(n * M_PI * x / L) * std::exp(-n * n * M_PI * M_PI * t / (L * L));
+        return h2 + dh * (1.0 - x / L) - dh * sum;
+    };
+    for (int32_t k : {9, 19, 29}) {
+        double t = list.stepValues[k];
+        SCOPED_TRACE(testing::Message() << "t = " << t);
+        EXPECT_NEAR(t, (k + 1) * dt, 1e-12);
+        ASSERT_TRUE(selectTransientStep(k));
+        std::vector<double> total = component(resultPorePressures, 0);
+        ASSERT_FALSE(total.empty());
+        int32_t slot = 0;
+        for (Element* e : g.elements)
+            for (int j = 0; j < e->nodeCount; ++j, ++slot) {
+                const double* p = e->nodes[j]->coordinates;
+                EXPECT_NEAR(total[(size_t)slot], gammaW * (series(p[0], t) - p[1]), 0.02 * gammaW * dh) << "x = " << p[0];
+            }
+        // Bilinear cells put half the bottom row's load, a quarter of the push, on the base nodes.
+        std::vector<double> reactions = baseReactions(g);
+        EXPECT_NEAR(reactions[0], -0.75 * gammaW * dh * 1.0, 1e-6 * gammaW * dh);
+        EXPECT_NEAR(reactions[1], 0.0, 1e-6 * gammaW * dh);
+    }
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
 }
 
