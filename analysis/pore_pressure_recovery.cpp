@@ -131,9 +131,13 @@ void appendElementTotals(Element* element, void* context) {
 }  // namespace
 
 void computeNodalHydrostaticPressures(const Element* element, double* out) {
+    // The seepage pass of a coupled run, not the water level, gives its pore pressures.
+    bool seepagePass = isCoupledSeepageStructuralPass();
     for (int32_t k = 0; k < element->nodeCount; ++k) {
         out[k] = 0.0;
-        if (waterLevel.defined) {
+        if (seepagePass) {
+            out[k] = element->nodalPorePressures ? element->nodalPorePressures[k] : 0.0;
+        } else if (waterLevel.defined) {
             double height = computeWaterLevelHeight(element->nodes[k]->coordinates);
             // Outside every level surface there is no water above the point.
             out[k] = height > -1e28 ? unitWeightOfFluid * height : 0.0;

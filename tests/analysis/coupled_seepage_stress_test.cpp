@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/field_time_stepping.h"
+#include "analysis/seepage_slope.h"
 #include "attributes/coupled_property_tables.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
@@ -25,6 +26,7 @@ class CoupledSeepageStress : public FieldModel {
 protected:
     void TearDown() override {
         coupledRun = 0;
+        waterLevel = WaterLevel{};
         verticalAxis = 1;
         zeroHeadReferenceLevel = 0.0;
         unitWeightOfFluid = 9.8;
@@ -69,6 +71,12 @@ protected:
 
 TEST_F(CoupledSeepageStress, UniformGradientPushesTheSkeletonByUnitWeightTimesGradientTimesVolume) {
     Grid g = layer();
+    // A water level drawn for the structural loads does not replace the seepage pass's
+    // pore pressures.
+    analysisSettings.gravityDirection = 1;
+    waterLevel.defined = 1;
+    waterLevel.kind = waterLevelConstant;
+    waterLevel.level = 100.0;
     solve();
     ASSERT_EQ(solutionState, statusSolved);
     EXPECT_EQ(coupledSolutionState, statusSolved);
