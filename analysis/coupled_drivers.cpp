@@ -1,14 +1,15 @@
-// The heat-stress coupled runs. The heat pass solves the temperatures with the field
-// property sets; the structural pass loads every element by its nodes' rise over the
-// reference temperature. The steady run makes one structural pass; the transient run
-// one at every output step of the heat steps, each stored as that step's results. A
-// heat pass that fails ends the run with its own status: a structural pass on
-// temperatures that were never solved would report results of nothing. Both runs end
-// in the structural pass, whose results they store. A coupled model's two sessions are
-// switched here too.
-// LEAST: linear structural steps only; the seepage couplings, coupled consolidation and
-// nonlinear structural steps are not built; the heat pass's own results are not stored
-// with the structural ones, so after a joint run the heat session has none to show.
+// The coupled runs. The heat pass solves the temperatures with the field property
+// sets; the structural pass loads every element by its nodes' rise over the reference
+// temperature. A seepage pass hands its pore pressures to the elements, and the
+// structural pass loads the skeleton by their seepage forces. The steady run makes one
+// structural pass; the transient run one at every output step of the field steps, each
+// stored as that step's results. A field pass that fails ends the run with its own
+// status: a structural pass on values that were never solved would report results of
+// nothing. Both runs end in the structural pass, whose results they store. A coupled
+// model's two sessions are switched here too.
+// LEAST: linear structural steps only; coupled consolidation and nonlinear structural
+// steps are not built; the field pass's own results are not stored with the structural
+// ones, so after a joint run the field session has none to show.
 #include "analysis/coupled_drivers.h"
 
 #include "analysis/analysis_control.h"
@@ -17,6 +18,9 @@
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
+#include "analysis/open_head_boundary.h"
+#include "analysis/pore_pressures.h"
+#include "analysis/seepage_driver.h"
 #include "analysis/solve_command.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
@@ -49,17 +53,23 @@ std::vector<double> collectNodeTemperatures() {
 }
 
 // The structural pass of one output step of a transient run: the node's own supports
-// back, the structural sets and elements, the step's temperatures as thermal loads; the
-// results are entered in the step list under the step and its time. The field pass is
-// entered again afterwards.
+// back, the structural sets and elements, the step's temperatures as thermal loads or its
+// pore pressures with their seepage forces; the results are entered in the step list
+// under the step and its time. The field pass is entered again afterwards.
 int16_t solveCoupledStructuralStep(int32_t step, double time) {
-    std::vector<double> temperatures = collectNodeTemperatures();
+    bool heat = isHeatFieldKind();
+    std::vector<double> temperatures = heat ? collectNodeTemperatures() : std::vector<double>();
     saveOrRestoreNodeBoundaryLinks(false);
     switchAnalysisPass(false);
     fieldAnalysis = 0;
-    coupledNodeTemperatures = temperatures.data();
-    coupledTemperatureCount = (int32_t)temperatures.size();
-    coupledReferenceTemperature = referenceTemperature;
+    if (heat) {
+        coupledNodeTemperatures = temperatures.data();
+        coupledTemperatureCount = (int32_t)temperatures.size();
+        coupledReferenceTemperature = referenceTemperature;
+    } else {
+        takeSeepagePorePressuresIntoElements();
+        coupledSeepageForcesOn = 1;
+    }
     uint8_t savedOutput = resultOutputEnabled;
     resultOutputEnabled = 1;
     int16_t status = solveStructuralStepLinear();
@@ -70,9 +80,28 @@ int16_t solveCoupledStructuralStep(int32_t step, double time) {
     resultOutputEnabled = savedOutput;
     coupledNodeTemperatures = nullptr;
     coupledTemperatureCount = 0;
+    coupledSeepageForcesOn = 0;
+    if (!heat) releaseElementPorePressures();
     switchAnalysisPass(true);
     fieldAnalysis = 1;
     saveOrRestoreNodeBoundaryLinks(true);
+    return status;
+}
+
+// One seepage step of a transient run, ending at *stepEnd: step 0 without initial
+// conditions is the steady state of the boundary heads. An output step keeps the
+// nodes' pore pressures for the structural pass.
+int16_t solveCoupledSeepageStep(int32_t step, bool initial, bool output, double* stepEnd) {
+    timeStepInProgress = 1;
+    fieldIterateAvailable = 0;
+    analysisSettings.transient = step == 0 && !initial ? 0 : 1;
+    *stepEnd = elapsedTime + (analysisSettings.transient ? currentTimeIncrement : 0.0);
+    applyFieldConditionSeries(*stepEnd);
+    int16_t status = solveSeepageIterations();
+    analysisSettings.transient = 1;
+    if (status == statusSolved && output) computeNodePorePressures();
+    endFieldPass();
+    timeStepInProgress = 0;
     return status;
 }
 
@@ -116,12 +145,13 @@ void runCoupledSteadyAnalysis() {
     uint8_t savedOutput = resultOutputEnabled;
     switchAnalysisPass(true);
     fieldAnalysis = 1;
+    bool heat = isHeatFieldKind();
     // The structural results are the run's results.
     resultOutputEnabled = 0;
     beginFieldRun();
     allocateNodeHistoryRecords();
-    int16_t status = solveSteadyHeat();
-    std::vector<double> temperatures = collectNodeTemperatures();
+    int16_t status = heat ? solveSteadyHeat() : solveSteadySeepage();
+    std::vector<double> temperatures = heat ? collectNodeTemperatures() : std::vector<double>();
     freeNodeHistoryRecords();
     endFieldRun();
     fieldAnalysis = 0;
@@ -130,12 +160,20 @@ void runCoupledSteadyAnalysis() {
     // The run ends in the structural pass, whose results it stores.
     switchAnalysisPass(false);
     if (status == statusSolved) {
-        coupledNodeTemperatures = temperatures.data();
-        coupledTemperatureCount = (int32_t)temperatures.size();
-        coupledReferenceTemperature = referenceTemperature;
+        if (heat) {
+            coupledNodeTemperatures = temperatures.data();
+            coupledTemperatureCount = (int32_t)temperatures.size();
+            coupledReferenceTemperature = referenceTemperature;
+        } else {
+            takeSeepagePorePressuresIntoElements();
+            coupledSeepageForcesOn = 1;
+        }
         runLinearStaticAnalysis();
         coupledNodeTemperatures = nullptr;
         coupledTemperatureCount = 0;
+        coupledSeepageForcesOn = 0;
+        // Pore pressures left in the elements would pass for imported ones in later runs.
+        if (!heat) releaseElementPorePressures();
         status = solutionState;
     }
     solutionState = status;
@@ -161,10 +199,14 @@ void runCoupledTransientAnalysis() {
     int16_t fieldStatus = statusSolved, status = statusSolved;
     // A step 0 that is no output step tells its status only when it fails.
     solutionState = statusSolved;
-    if (!prepareTransientHeatStart(runRangeFirst, initial)) {
+    bool heat = isHeatFieldKind();
+    if (!heat) detectOpenHeadBoundaries();
+    bool started = heat ? prepareTransientHeatStart(runRangeFirst, initial)
+                        : prepareTransientSeepageStart((int16_t)runRangeFirst, &initial);
+    if (!started) {
         fieldStatus = status = statusRunRefused;
     } else {
-        fieldStatus = solutionState;
+        fieldStatus = heat ? solutionState : (int16_t)statusSolved;
         nextOutputIndex = 0;
         elapsedTime = timeReachedBefore(runRangeFirst);
         for (int32_t k = runRangeFirst; k <= runRangeLast && fieldStatus == statusSolved; ++k) {
@@ -172,9 +214,23 @@ void runCoupledTransientAnalysis() {
             bool output = isOutputStep(k);
             showStepProgress(k + 1);
             reportProgressPosition(k);
+            currentStepIndex = (int16_t)k;
+            if (!heat) {
+                double stepEnd = elapsedTime;
+                fieldStatus = solveCoupledSeepageStep(k, initial, output, &stepEnd);
+                freeSparseSolverIndexArrays();
+                if (fieldStatus != statusSolved) break;
+                if (output) {
+                    status = solveCoupledStructuralStep(k, stepEnd);
+                    freeSparseSolverIndexArrays();
+                    if (status != statusSolved) break;
+                }
+                advanceNodeFieldHistory();
+                elapsedTime = stepEnd;
+                continue;
+            }
             // Step 0 is the initial state, solved already.
             if (k > 0) {
-                currentStepIndex = (int16_t)k;
                 timeStepInProgress = 1;
                 advanceNodeFieldHistory();
                 elapsedTime += currentTimeIncrement;
@@ -188,6 +244,10 @@ void runCoupledTransientAnalysis() {
             freeSparseSolverIndexArrays();
             if (status != statusSolved) break;
         }
+    }
+    if (!heat) {
+        resetFieldConditionSeries();
+        detachSolveDefaultsFromNodes();
     }
     freeNodeHistoryRecords();
     endFieldRun();

@@ -1,15 +1,17 @@
-// Coupled runs: a heat pass on the mesh, then the structural pass that takes its
-// temperatures as thermal loads (once, or at every output step of a transient run).
+// Coupled runs: a heat or seepage pass on the mesh, then the structural pass that takes
+// its temperatures as thermal loads or its pore pressures and seepage forces (once, or
+// at every output step of a transient run).
 #pragma once
 
 #include <cstdint>
 
 extern double referenceTemperature;   // "Reference temperature" of heat-stress coupling
 
-// Steady heat, then linear statics; a failed heat pass ends the run with its status.
+// Steady heat or seepage, then linear statics under its temperatures or seepage forces;
+// a failed field pass ends the run with its status.
 void runCoupledSteadyAnalysis();
-// Transient heat, with a linear structural pass at every output step stored as that
-// step's results; a failed heat step ends the run with its status.
+// Transient heat or seepage, with a linear structural pass at every output step stored
+// as that step's results; a failed field step ends the run with its status.
 void runCoupledTransientAnalysis();
 // Enters the field pass (true) or the structural pass (false): kind, family and tables.
 void switchAnalysisPass(bool field);

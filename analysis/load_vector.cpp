@@ -8,6 +8,7 @@
 #include "analysis/equation_model.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
+#include "analysis/pore_pressures.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
 #include "attributes/load_combinations.h"
@@ -38,6 +39,7 @@ void convertLoadSetsOrCombination() {
     clearNodalLoads();
     if (hasLoadCombinations()) computeCombinationNodalLoads(loadCombinations[0]);
     else computeNodalLoads(0);
+    if (coupledSeepageForcesOn) addCoupledSeepageForces();
 }
 
 bool isBeamInterface(const Element* element) {

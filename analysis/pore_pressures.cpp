@@ -1,6 +1,7 @@
 // Pore pressures of seepage results and imported states, and seepage forces.
-// LEAST: the water-table and depth sources of the structural load vector, and the
-// coupled field blocks (77 and 80), are not read by the structural load vector yet.
+// A coupled seepage-structural run hands the seepage pass's pore pressures to the
+// elements and loads the skeleton by each element's mean gradient of total head.
+// LEAST: the water-table and depth sources of the structural load vector are not built.
 #include "analysis/pore_pressures.h"
 
 #include "analysis/field_time_stepping.h"
@@ -8,6 +9,7 @@
 #include "analysis/library_element.h"
 #include "analysis/point_jacobians.h"
 #include "analysis/element_preparation.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -54,6 +56,10 @@ double computePorePressureFromHead(const Node* node, double head) {
     return (head - node->coordinates[verticalAxis] + zeroHeadReferenceLevel) * fluidUnitWeight;
 }
 
+void visitMeshElements(void (*visit)(Element*, void*), void* context) {
+    forEachMeshElement([&](Element* element) { visit(element, context); });
+}
+
 int32_t countElementNodeEntries() {
     int32_t count = 0;
     forEachMeshElement([&](const Element* element) { count += element ? element->nodeCount : 0; });
@@ -78,20 +84,84 @@ bool distributeImportedPorePressures() {
     return true;
 }
 
-void addElementSeepageForces(Element* element, const double* gradient) {
+namespace {
+
+// The element's library view over its own nodes, ready for its integration points;
+// false for an element without a set or with more nodes than a library element.
+bool prepareSeepageView(Element* element, LibraryElement& view, LibraryNode* nodes) {
     const PropertySet* set = getPropertySetInCurrentStage(element);
-    if (!set) return;
-    LibraryElement view{};
-    LibraryNode nodes[27] = {};
     int16_t n = element->nodeCount;
-    if (n > 27) return;
+    if (!set || n > 27) return false;
     for (int16_t k = 0; k < n; ++k) std::copy(element->nodes[k]->coordinates, element->nodes[k]->coordinates + 3, nodes[k].coordinates);
     view.nodeCount = n;
     view.nodes = nodes;
     view.links = element;
     resolveLibraryElement(&view);
     prepareElementConstitutiveData(&view, 0, 1);
-    int16_t dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    return true;
+}
+
+int16_t spatialDimension() { return analysisSettings.analysisDimension == 3 ? 3 : 2; }
+
+// Mean over the element's points of the gradient of total head, h = p / gamma_w + elevation.
+bool meanHeadGradient(Element* element, double* gradient) {
+    LibraryElement view{};
+    LibraryNode nodes[27] = {};
+    if (!element->nodalPorePressures || fluidUnitWeight == 0.0 || !prepareSeepageView(element, view, nodes)) return false;
+    int16_t dimension = spatialDimension(), points = integrationPointTable.rulePointCount;
+    for (int16_t d = 0; d < dimension; ++d) gradient[d] = 0.0;
+    for (int16_t p = 0; p < points; ++p) {
+        double J[3][3], Jinv[3][3];
+        evaluateIntegrationPoint(&view, p, J, Jinv);
+        const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+        for (int16_t k = 0; k < element->nodeCount; ++k)
+            for (int16_t d = 0; d < dimension; ++d) {
+                double derivative = 0.0;
+                for (int16_t e = 0; e < dimension; ++e) derivative += Jinv[d][e] * record.entries[k][1 + e];
+                gradient[d] += derivative * element->nodalPorePressures[k] / fluidUnitWeight / points;
+            }
+    }
+    clearConstitutiveCache();
+    if (verticalAxis >= 0 && verticalAxis < dimension) gradient[verticalAxis] += 1.0;
+    return points > 0;
+}
+
+}  // namespace
+
+uint8_t coupledSeepageForcesOn = 0;
+
+void takeSeepagePorePressuresIntoElements() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!element || element->nodeCount <= 0) continue;
+        if (!element->nodalPorePressures) element->nodalPorePressures = allocateArray<double>(element->nodeCount);
+        for (int32_t k = 0; k < element->nodeCount; ++k) element->nodalPorePressures[k] = element->nodes[k]->seepageValue;
+    }
+}
+
+void releaseElementPorePressures() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        freeBlock(element->nodalPorePressures);
+        element->nodalPorePressures = nullptr;
+    }
+}
+
+void addCoupledSeepageForces() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        double gradient[3];
+        if (element && !isUnassignedProperty(element, 1) && meanHeadGradient(element, gradient))
+            addElementSeepageForces(element, gradient);
+    }
+}
+
+void addElementSeepageForces(Element* element, const double* gradient) {
+    LibraryElement view{};
+    LibraryNode nodes[27] = {};
+    if (!prepareSeepageView(element, view, nodes)) return;
+    int16_t n = element->nodeCount, dimension = spatialDimension();
     for (int16_t p = 0; p < integrationPointTable.rulePointCount; ++p) {
         double J[3][3], Jinv[3][3];
         double d = evaluateIntegrationPoint(&view, p, J, Jinv) * integrationPointTable.weights[p];

@@ -15,12 +15,23 @@ void setImportedPorePressures(const double* values, int32_t count);
 
 // (head - elevation + reference level) times the fluid unit weight.
 double computePorePressureFromHead(const Node* node, double head);
+// Calls visit for every element of the surface meshes (2-D) or volume meshes (3-D), in
+// mesh order.
+void visitMeshElements(void (*visit)(Element*, void*), void* context);
 // Element-node slots of the surface meshes (2-D) or volume meshes (3-D).
 int32_t countElementNodeEntries();
 // Checks the imported values against the mesh and copies them into the elements' nodal
 // pore pressures; false, with the program's notice, when they are missing or of the
 // wrong count ("Miss matching imported porepressure data").
 bool distributeImportedPorePressures();
+// While on, the structural load vector takes the seepage forces of the elements' nodal
+// pore pressures (the structural pass of a coupled seepage run).
+extern uint8_t coupledSeepageForcesOn;
+// Every element's nodal pore pressures from its nodes' solved seepage pore pressures.
+void takeSeepagePorePressuresIntoElements();
+void releaseElementPorePressures();
+// The seepage forces of every element's mean gradient of total head.
+void addCoupledSeepageForces();
 // Subtracts from the nodes' force slots the integral of gamma_w N g over the element
 // (g the gradient of total head): the seepage force of a uniform gradient.
 void addElementSeepageForces(Element* element, const double* gradient);

@@ -113,17 +113,19 @@ bool hasOnlyContinua() {
 }
 
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
-// heat, seepage, linear consolidation and steady and transient heat-stress drivers; the
-// staged, fluid and other coupled ones are not part of this program yet.
+// heat, seepage, linear consolidation and steady and transient heat-stress and
+// seepage-stress drivers; the staged, fluid and other coupled ones are not part of this
+// program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis()) return false;
     if (isDynamicStructural())
         return !s.materialNonlinear ||
                (canRunNonlinearDynamic() && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel());
-    if (coupledRun)
-        return isHeatFieldKind() && (isTransientFieldAnalysis() || !isGeotechnicalConsolidation()) &&
-               !isMaterialNonlinearStatic() && !isGeometricNonlinear();
+    if (coupledRun) {
+        bool field = isTransientFieldAnalysis() || !isGeotechnicalConsolidation();
+        return field && !isMaterialNonlinearStatic() && !isGeometricNonlinear();
+    }
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;
     // The elasto-plastic road, by plastic return or by the visco-plastic method; the

@@ -13,6 +13,7 @@
 #include "analysis/nodal_extrapolation.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/point_recovery.h"
+#include "analysis/pore_pressure_recovery.h"
 #include "analysis/post_solution.h"
 #include "analysis/principal_values.h"
 #include "analysis/solution_status_window.h"
@@ -218,7 +219,7 @@ void recoverAndSmoothStresses() {
     smoothNodalValuesByGroup(&t.principalStress, t.P);
     reportProgressPosition((int32_t)(1.10 * modelTables.elementCount));
 
-    if (!writeStructuralResultBlocks(t)) stressRecoveryStoppedForDisk = true;
+    if (!writeStructuralResultBlocks(t) || !recoverPorePressures()) stressRecoveryStoppedForDisk = true;
     reportProgressPosition(total);
     freeTables(t);
     freeElementNodeSlots();

@@ -86,6 +86,21 @@ TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
                 double p = nodeValues(resultNodalValues, n, 3)[2];
                 EXPECT_NEAR(std::fabs(p) / surfaceLoad, excessPressureRatio(z, Tv), 0.03) << "z = " << z;
             }
+            // The pore-pressure block: without a water level the total is the excess,
+            // positive under the load, at every element node.
+            std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
+            size_t slots = 0;
+            for (Element* e : g.elements) slots += (size_t)e->nodeCount;
+            ASSERT_EQ(excess.size(), slots);
+            int32_t slot = 0;
+            for (Element* e : g.elements)
+                for (int k = 0; k < e->nodeCount; ++k, ++slot) {
+                    double z = -e->nodes[k]->coordinates[1];
+                    EXPECT_NEAR(excess[slot] / surfaceLoad, excessPressureRatio(z, Tv), 0.03) << "z = " << z;
+                    EXPECT_EQ(total[slot], excess[slot]);
+                }
+            std::vector<double> meshTotals = component(resultMeshPorePressures, 0);
+            EXPECT_EQ(meshTotals, total) << "one mesh: mesh order is element order";
         }
     }
     EXPECT_TRUE(sawTv02);

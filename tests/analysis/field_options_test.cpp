@@ -206,6 +206,31 @@ protected:
         unitWeightOfFluid = 9.8;
         InRunningFrame<FieldModel>::TearDown();
     }
+    // A coupled seepage-stress layer 4 x 1.5 of 8 x 3 bilinear cells on a fixed base, its
+    // ends held at the two heads (permeability 1e-3).
+    Grid seepageStressLayer(double h1, double h2) {
+        analysisSettings.structuralKind = elementPlaneStrain;
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.coupledPass = structuralPass;
+        resolveAnalysisKind();
+        verticalAxis = 1;
+        PropertySet* soil = material(elementPlaneStrain, 1.0e4, 0.3);
+        PropertySet* flow = createSecondFieldPropertySet(elementPlaneSeepage, 1);
+        flow->choiceFlag = 1;
+        flow->materialModel = 1;
+        for (int v = 0; v < 2; ++v) {
+            flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = 1e-3;
+            flow->parameters.thickness[v] = 1.0;
+        }
+        Grid g = grid(soil, 8, 3, 0.0, 4.0, 0.0, 1.5);
+        for (Element* e : g.elements) e->secondFieldPropertySet = flow;
+        edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, h1));
+        edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, h2));
+        BoundarySet* fixed = support(3);
+        for (Node* n : g.side(0)) n->boundarySet = fixed;
+        unitWeightOfFluid = fluidUnitWeight = 9.8;
+        return g;
+    }
     // Saves the model, answers the options dialog with the script and chooses Solve (or
     // the entry given).
     void solveWith(const std::function<void(WindowRef, uint16_t)>& script, int entry = solveSolve) {
@@ -351,6 +376,78 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientHeatStressSteps
     // The run comes back to the pass it started in.
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
     saveScreenshot(mainFrameWindow, "heat-stress-transient-from-the-solve-menu");
+}
+
+// A layer between two heads (h1 = 12 left, h2 = 9 right, 4 x 1.5) with both property sets,
+// Coupled Solve chosen from the Solve menu, the unit weight of fluid typed in
+// "Seepage-Stress Coupled Analysis Options": the seepage forces of the uniform gradient
+// push the skeleton downstream by gamma_w (h1 - h2) / L times the volume, which the fixed
+// base takes back (but for the loads on its own nodes).
+TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheSteadySeepageStressModelWithTheUnitWeightTyped) {
+    const double L = 4.0, H = 1.5, h1 = 12.0, h2 = 9.0;
+    Grid g = seepageStressLayer(h1, h2);
+    uint16_t opened = 0;
+    solveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            opened = number;
+            type(dialog, coupledUnitWeight, "10");
+            EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("seepage-stress-steady-options.png").c_str()));
+            click(dialog, itemOk);
+        },
+        solveAutoSolve);
+    EXPECT_EQ(opened, seepageStressOptions);
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> reactions = component(resultReactions, 0);
+    ASSERT_FALSE(reactions.empty());
+    double sum[2] = {0.0, 0.0};
+    for (const Node* n : g.side(0))
+        for (int d = 0; d < 2; ++d) sum[d] += reactions[(size_t)n->firstDof + d];
+    // Less what the bilinear cells' consistent loads (a quarter to each node) put on the
+    // supported nodes themselves: half the bottom row's, a sixth of the push.
+    const double push = 10.0 * (h1 - h2) / L * L * H;
+    EXPECT_NEAR(sum[0], -push * (1.0 - 1.0 / 6.0), 1e-6 * push);   // stored in single precision
+    EXPECT_NEAR(sum[1], 0.0, 1e-6 * push);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+    saveScreenshot(mainFrameWindow, "seepage-stress-steady-from-the-solve-menu");
+}
+
+// The same layer, at h2 throughout at first, its upstream end raised to h1 at time 0,
+// Transient on, with the steps typed in the dialog: 3 steps from 0.5 growing by 2 (times
+// 0.5, 1.5, 3.5). The seepage forces of every stored step total gamma_w (h1 - h2) H
+// (the gradient integrates to the difference of the end heads), less the base nodes' share.
+TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientSeepageStressStepsTypedInTheDialog) {
+    const double h1 = 12.0, h2 = 9.0, H = 1.5;
+    Grid g = seepageStressLayer(h1, h2);
+    g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, h2);
+    for (int v = 0; v < 2; ++v) g.elements[0]->secondFieldPropertySet->parameters.specificStorage[v] = 1e-3;
+    analysisSettings.transient = 1;
+    uint16_t opened = 0;
+    solveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            opened = number;
+            type(dialog, coupledUnitWeight, "10");
+            type(dialog, fieldEndStep, "3");
+            type(dialog, fieldInitialStep, "0.5");
+            type(dialog, fieldIncrementFactor, "2");
+            EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("seepage-stress-transient-options.png").c_str()));
+            click(dialog, itemOk);
+        },
+        solveAutoSolve);
+    EXPECT_EQ(opened, seepageStressOptions);
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 3);
+    const double times[3] = {0.5, 1.5, 3.5}, push = 10.0 * (h1 - h2) * H;
+    for (int32_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(list.stepValues[k], times[k], 1e-12);
+        ASSERT_TRUE(selectTransientStep(k));
+        std::vector<double> reactions = component(resultReactions, 0);
+        ASSERT_FALSE(reactions.empty());
+        double sum = 0.0;
+        for (const Node* n : g.side(0)) sum += reactions[(size_t)n->firstDof];
+        EXPECT_NEAR(sum, -push * (1.0 - 1.0 / 6.0), 1e-6 * push) << "t = " << times[k];
+    }
+    saveScreenshot(mainFrameWindow, "seepage-stress-transient-from-the-solve-menu");
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+// The steady seepage-stress coupled run: the seepage pass solves the heads with the
+// field property sets, the structural pass takes the pore pressures and loads the soil
+// skeleton by the seepage forces. A layer between two heads has the uniform gradient
+// i = (h1 - h2) / L: its skeleton is pushed downstream by gamma_w i V in all, its pore
+// pressure is gamma_w (h - y) at every element node; a failed seepage pass ends the run.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/seepage_slope.h"
+#include "attributes/coupled_property_tables.h"
+#include "model/result_groups.h"
+#include "tests/analysis/field_models.h"
+#include "tests/support/report_recorder.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double L = 4.0, H = 1.5, h1 = 12.0, h2 = 9.0, permeability = 1e-3, gammaW = 10.0;
+
+double head(double x) { return h1 + (h2 - h1) * x / L; }
+
+class CoupledSeepageStress : public FieldModel {
+protected:
+    void TearDown() override {
+        coupledRun = 0;
+        waterLevel = WaterLevel{};
+        verticalAxis = 1;
+        zeroHeadReferenceLevel = 0.0;
+        unitWeightOfFluid = 9.8;
+        FieldModel::TearDown();
+    }
+    // The layer (8 x 3 cells of 8 nodes unless told) on a fixed base, both property sets,
+    // its ends held at the two heads.
+    Grid layer(int nx = 8, int ny = 3, double length = L, double height = H, int nodes = 8, double storage = 0.0) {
+        analysisSettings.structuralKind = elementPlaneStrain;
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.coupledPass = structuralPass;
+        resolveAnalysisKind();
+        verticalAxis = 1;
+        zeroHeadReferenceLevel = 0.0;
+        unitWeightOfFluid = fluidUnitWeight = gammaW;
+        PropertySet* soil = material(elementPlaneStrain, 1.0e4, 0.3);
+        PropertySet* flow = createSecondFieldPropertySet(elementPlaneSeepage, 1);
+        flow->choiceFlag = 1;
+        flow->materialModel = 1;
+        for (int v = 0; v < 2; ++v) {
+            flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = permeability;
+            flow->parameters.thickness[v] = 1.0;
+            flow->parameters.specificStorage[v] = storage;
+        }
+        Grid g = grid(soil, nx, ny, 0.0, length, 0.0, height, nodes);
+        for (Element* e : g.elements) e->secondFieldPropertySet = flow;
+        edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, h1));
+        edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, h2));
+        BoundarySet* fixed = support(3);
+        for (Node* n : g.side(0)) n->boundarySet = fixed;
+        coupledRun = 1;
+        return g;
+    }
+    // Sum of the base reactions, per direction.
+    static std::vector<double> baseReactions(const Grid& g) {
+        std::vector<double> all = component(resultReactions, 0), total(2, 0.0);
+        for (const Node* n : g.side(0))
+            for (int d = 0; d < 2; ++d) total[d] += all[(size_t)n->firstDof + d];
+        return total;
+    }
+};
+
+TEST_F(CoupledSeepageStress, UniformGradientPushesTheSkeletonByUnitWeightTimesGradientTimesVolume) {
+    Grid g = layer();
+    // A water level drawn for the structural loads does not replace the seepage pass's
+    // pore pressures.
+    analysisSettings.gravityDirection = 1;
+    waterLevel.defined = 1;
+    waterLevel.kind = waterLevelConstant;
+    waterLevel.level = 100.0;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+    // The run ends in the structural pass, whose results it stores.
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+    std::vector<double> reactions = baseReactions(g);
+    ASSERT_EQ(reactions.size(), 2u);
+    // The base takes back the push less what the consistent loads put on its own nodes:
+    // a uniform body force gives the 8-node cell's corners -1/12 and its mid-sides 1/3,
+    // so a side holds 1/6 of its cell's load; the base row carries 1/3 of the push.
+    const double push = gammaW * (h1 - h2) / L * L * H;
+    // Reactions are stored in single precision.
+    EXPECT_NEAR(reactions[0], -push * (1.0 - 1.0 / 3.0 / 6.0), 1e-6 * push);
+    EXPECT_NEAR(reactions[1], 0.0, 1e-6 * push);
+    // The top moves downstream; nothing is loaded across the flow.
+    std::vector<double> u = nodeValues(resultNodalValues, g.node(8, 6), 2);
+    EXPECT_GT(u[0], 0.0);
+    // The pore pressures of the seepage pass at every element node, no excess.
+    std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
+    ASSERT_FALSE(total.empty());
+    int32_t slot = 0;
+    for (Element* e : g.elements)
+        for (int k = 0; k < e->nodeCount; ++k, ++slot) {
+            const double* p = e->nodes[k]->coordinates;
+            EXPECT_NEAR(total[(size_t)slot], gammaW * (head(p[0]) - p[1]), 1e-9 * gammaW * h1) << p[0] << ", " << p[1];
+            EXPECT_EQ(excess[(size_t)slot], 0.0);
+        }
+    // The elements keep no pore pressures for later runs.
+    for (Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
+}
+
+TEST_F(CoupledSeepageStress, FailedSeepagePassEndsTheRunWithItsStatus) {
+    layer();
+    // Without permeability the seepage matrix is singular.
+    for (int v = 0; v < 2; ++v) {
+        attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityX[v] = 0.0;
+        attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityY[v] = 0.0;
+    }
+    AnsweredMessageBoxes boxes(answerOk);
+    solve();
+    EXPECT_NE(coupledSolutionState, statusSolved);
+    EXPECT_EQ(solutionState, coupledSolutionState);
+    EXPECT_TRUE(component(resultReactions, 0).empty()) << "no structural pass on heads never found";
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+}
+
+// The layer at h2 throughout (its initial state) whose upstream end is raised to h1 at
+// time 0, c = k / Ss = 1: h = h2 + dh (1 - x / L) - dh sum 2 / (n pi) sin(n pi x / L)
+// exp(-n^2 pi^2 c t / L^2). The pore pressures stored with each structural step follow it
+// within 2 % of dh; the seepage forces total gamma_w dh H at every time, since the
+// gradient integrates to the difference of the end heads.
+TEST_F(CoupledSeepageStress, TransientRunStoresTheSkeletonStateAtEveryOutputStep) {
+    const double dh = h1 - h2, dt = 0.1;
+    Grid g = layer(16, 2, L, 1.0, 4, permeability);
+    g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, h2);
+    analysisSettings.transient = 1;
+    timeStepCount = 30;
+    initialTimeStep = dt;
+    timeIncrementFactor = 1.0;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 30);
+    auto series = [&](double x, double t) {
+        double sum = 0.0;
+        for (int n = 1; n < 400; ++n)
+            sum += 2.0 / (n * M_PI) * std::sin(n * M_PI * x / L) * std::exp(-n * n * M_PI * M_PI * t / (L * L));
+        return h2 + dh * (1.0 - x / L) - dh * sum;
+    };
+    for (int32_t k : {9, 19, 29}) {
+        double t = list.stepValues[k];
+        SCOPED_TRACE(testing::Message() << "t = " << t);
+        EXPECT_NEAR(t, (k + 1) * dt, 1e-12);
+        ASSERT_TRUE(selectTransientStep(k));
+        std::vector<double> total = component(resultPorePressures, 0);
+        ASSERT_FALSE(total.empty());
+        int32_t slot = 0;
+        for (Element* e : g.elements)
+            for (int j = 0; j < e->nodeCount; ++j, ++slot) {
+                const double* p = e->nodes[j]->coordinates;
+                EXPECT_NEAR(total[(size_t)slot], gammaW * (series(p[0], t) - p[1]), 0.02 * gammaW * dh) << "x = " << p[0];
+            }
+        // Bilinear cells put half the bottom row's load, a quarter of the push, on the base nodes.
+        std::vector<double> reactions = baseReactions(g);
+        EXPECT_NEAR(reactions[0], -0.75 * gammaW * dh * 1.0, 1e-6 * gammaW * dh);
+        EXPECT_NEAR(reactions[1], 0.0, 1e-6 * gammaW * dh);
+    }
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The excess pore pressures of a consolidating column, seen as the user sees them: the
+// Terzaghi column (drained top, impervious base, sudden load q) solved from the Solve
+// menu, then Post-processing > Contour... with "Excess Pore Press" chosen in the dialog.
+// The levels span the stored excess pressures of the step shown: 0 at the drained top,
+// q times the series sum_m 2/M sin(M) exp(-M^2 Tv), M = (2m + 1) pi / 2, at the base.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/solve_menu_commands.h"
+#include "model/result_groups.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "results/contours_animation.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "analysis/field_analysis_options.h"
+#include "tests/analysis/field_models.h"
+#include "tests/analysis/options_dialog_script.h"
+#include "tests/support/user_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double modulus = 1000.0, permeability = 0.01, fluidWeight = 10.0, q = 10.0, height = 1.0;
+constexpr uint16_t contourDialog = 650;
+constexpr int16_t contourItemList = 4;
+
+std::vector<std::string> offeredItems;
+
+// Reads the items the contour dialog offers and chooses the named one (Cancel when it
+// is not offered).
+void chooseContourItem(WindowRef dialog, const std::string& name) {
+    WindowRef items = getDialogItem(dialog, contourItemList);
+    offeredItems.clear();
+    char text[128];
+    int32_t wanted = -1;
+    for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+        getControlString(items, i, text, sizeof text);
+        offeredItems.push_back(text);
+        if (name == text) wanted = i;
+    }
+    if (wanted >= 0) {
+        setControlSelection(items, wanted);
+        sendMessage(dialog, msgCommand, (uintptr_t)contourItemList | ((uintptr_t)notifySelectionChange << 16),
+                    (intptr_t)items);
+    }
+    saveScreenshot(dialog, "excess-pore-pressure-contour-dialog");
+    click(dialog, wanted >= 0 ? itemOk : itemCancel);
+}
+
+// Excess pore pressure over the load at the impervious base.
+double baseExcessRatio(double Tv) {
+    double sum = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        double M = (2 * m + 1) * M_PI / 2;
+        sum += 2.0 / M * std::sin(M) * std::exp(-M * M * Tv);
+    }
+    return sum;
+}
+
+class ConsolidationContour : public InRunningFrame<FieldModel> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        dialogScript = nullptr;
+        analysisSettings.geotechnical = 0;
+        analysisSettings.geotechnicalMode = geotechnicalNormal;
+        unitWeightOfFluid = 9.8;
+        InRunningFrame<FieldModel>::TearDown();
+    }
+};
+
+TEST_F(ConsolidationContour, ExcessPorePressureContourSpansTheSeriesValuesOfTheStepShown) {
+    consolidationColumn(20, 0.1, height, modulus, permeability, fluidWeight, q);
+    initialTimeStep = 0.001;
+    timeIncrementFactor = 1.5;
+    timeStepCount = 12;
+    openSavedModelInView();
+    acceptRunOptionsAsTheyOpen(false);
+    setModalDialogObserver(answerDialog);
+    // The steps typed in "Seepage-Stress Coupled Analysis Options": 12 from 0.001,
+    // growing by 1.5.
+    dialogScript = [](WindowRef dialog, uint16_t) {
+        type(dialog, fieldEndStep, "12");
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.5");
+        click(dialog, itemOk);
+    };
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 12);
+    // cv = k E / gamma_w = 1 and H = 1: Tv is the time. The displays open on the first
+    // stored step.
+    double Tv = list.stepValues[0];
+    EXPECT_NEAR(Tv, 0.001, 1e-12);
+
+    dialogScript = [](WindowRef dialog, uint16_t number) {
+        if (number == contourDialog) chooseContourItem(dialog, "Excess Pore Press");
+        else click(dialog, itemOk);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+    pumpFor(30);
+    ASSERT_NE(std::find(offeredItems.begin(), offeredItems.end(), "Excess Pore Press"), offeredItems.end());
+    EXPECT_NE(std::find(offeredItems.begin(), offeredItems.end(), "Pore Pressure"), offeredItems.end());
+    saveScreenshot(mainFrameWindow, "excess-pore-pressure-contour");
+    EXPECT_NEAR(ContourLevels.valueMin, 0.0, 1e-9 * q) << "the drained top";
+    EXPECT_NEAR(ContourLevels.valueMax / q, baseExcessRatio(Tv), 0.03) << "the impervious base, Tv = " << Tv;
+    // The levels are those of the stored block of that step.
+    ASSERT_TRUE(selectTransientStep(0));
+    std::vector<double> excess = component(resultPorePressures, 1);
+    ASSERT_FALSE(excess.empty());
+    EXPECT_NEAR(ContourLevels.valueMax, *std::max_element(excess.begin(), excess.end()), 1e-6 * q);
+}
+
+}  // namespace
