@@ -4,6 +4,7 @@
 // the points; Newton-Raphson iterates on K + a0 M + a1 C. The converged U gives the
 // velocity and acceleration by the method's own update, whatever the mass storage.
 // Static sets are loads like the others, balanced by a linear preload at the start.
+// Moving supports strain the elements through the points, not as loads.
 #include "analysis/nonlinear_dynamic_driver.h"
 
 #include "analysis/analysis_control.h"
