@@ -335,7 +335,7 @@ cleanup:
     timingMarks[2] = timingMarks[3] = getTicks();
     endDynamicRun();
     if (status != statusSolved) finishSolutionStep(status);
-    else solutionState = solutionState == statusSolved || solutionState == 2 ? solutionState : statusSolved;
+    else if (solutionState != statusSolved && solutionState != 2) solutionState = statusSolved;
     dynamicCatalogueCursor = 0;
 }
 

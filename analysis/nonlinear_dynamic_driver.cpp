@@ -4,6 +4,7 @@
 // the points; Newton-Raphson iterates on K + a0 M + a1 C. The converged U gives the
 // velocity and acceleration by the method's own update, whatever the mass storage.
 // Static sets are loads like the others, balanced by a linear preload at the start.
+// Moving supports strain the elements through the points, not as loads.
 #include "analysis/nonlinear_dynamic_driver.h"
 
 #include "analysis/analysis_control.h"
@@ -11,7 +12,9 @@
 #include "analysis/dynamic_loads.h"
 #include "analysis/dynamic_settings.h"
 #include "analysis/element_damping.h"
+#include "analysis/equation_model.h"
 #include "analysis/linear_static_driver.h"
+#include "analysis/load_vector.h"
 #include "analysis/mass_damping_assembly.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/plastic_points.h"
@@ -20,6 +23,7 @@
 #include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "analysis/time_integration.h"
+#include "attributes/dynamic_motion_sets.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_writer.h"
@@ -40,6 +44,7 @@ constexpr int16_t stepElastic = 0, stepYielded = 1, stepFailed = 2;
 
 struct StepState {
     std::vector<double> internal;   // F of the displacement reached, per DOF position
+    std::vector<int32_t> moved;     // DOF positions of the supports that move
     bool factorized = false;
     bool failed = false;            // the current step did not reach balance
 };
@@ -106,6 +111,50 @@ void showCapacityNoticeOnce() {
     capacityNoticeShown = 1;
 }
 
+// The loads of the time t. Moving supports take their place at t but give no load: the
+// points follow them, so that their coupling with the free equations is the points' own.
+void buildNonlinearStepLoads(double t) {
+    applyLoadTimeFunctions(t);
+    applyPrescribedMotions(t);
+    buildLoadVector(loadModeTimeHistory, t);
+}
+
+void collectMovedPositions() {
+    state.moved.clear();
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node)
+        for (int16_t d = 0; d < motionDirectionCount && d < getNodeDofCount(node); ++d)
+            if (hasDofPrescribedMotion(node, d)) state.moved.push_back(nodeFirstDofPositions[node] + d);
+}
+
+std::vector<double> movedValues() {
+    std::vector<double> values;
+    for (int32_t p : state.moved) values.push_back(responseDisplacement[p]);
+    return values;
+}
+
+// The supports' change of the step, from the values from to the share of the way to
+// where they stand now, per DOF position; empty when no support moves.
+std::vector<double> supportChange(const std::vector<double>& from, double share) {
+    std::vector<double> change;
+    if (state.moved.empty()) return change;
+    change.assign(systemVectorLength, 0.0);
+    for (size_t k = 0; k < state.moved.size(); ++k)
+        change[state.moved[k]] = share * (responseDisplacement[state.moved[k]] - from[k]);
+    return change;
+}
+
+// With moving supports the points go back to the step's start and follow the whole
+// change of the step (free equations U - start, supports support) as one increment:
+// the supports' change is large beside an iteration's, and a return taken in parts
+// would yield where the whole does not.
+bool followFromStepStart(const std::vector<double>& start, const std::vector<double>& U,
+                         const std::vector<double>& support) {
+    restorePointStatesOfStep();
+    std::copy(support.begin(), support.end(), loadVector);
+    for (int32_t e = 0; e < equationCount; ++e) loadVector[equationToDofMap[e]] = U[e] - start[e];
+    return followWholeDisplacementChange(true, state.internal.data());
+}
+
 // The load change of the step, as the effective load holds it, over equations: the
 // increments of a step take it in equal parts.
 std::vector<double> stepLoadChange(double t) {
@@ -121,8 +170,11 @@ std::vector<double> stepLoadChange(double t) {
 
 // Newton-Raphson from U to balance with the effective load; false when it did not
 // converge within the iterations or a point failed. 3 or the solver's status in status.
+// support: the step's change of the moving supports (empty without them), followed
+// from the step's start, where U stood at start.
 bool iterateToBalance(const std::vector<double>& effective, double referenceNorm, int32_t step, int32_t firstStep,
-                      std::vector<double>& U, int16_t* status) {
+                      const std::vector<double>& start, const std::vector<double>& support, std::vector<double>& U,
+                      int16_t* status) {
     const AnalysisSettings& a = analysisSettings;
     int16_t limit = a.iterationsPerStep > 0 ? a.iterationsPerStep : 1;
     int16_t update = a.stiffnessUpdate;
@@ -130,7 +182,12 @@ bool iterateToBalance(const std::vector<double>& effective, double referenceNorm
     std::vector<double> r;
     *status = statusSolved;
     for (int16_t i = 0; i <= limit; ++i) {
+        if (i == 0 && !support.empty() && !followFromStepStart(start, U, support)) return false;
         double residualNorm = computeResidual(effective, U, r);
+        // The effective load of a structure carried along by its supports is mostly the
+        // inertia of that motion: the balance is measured against the step's first
+        // out-of-balance instead.
+        if (i == 0 && !support.empty()) referenceNorm = residualNorm;
         int16_t result = checkIterationConvergence(&convergence, i, limit, a.convergenceTolerance, referenceNorm,
                                                    residualNorm, referenceNorm, true);
         if (result == 1) return true;
@@ -144,7 +201,9 @@ bool iterateToBalance(const std::vector<double>& effective, double referenceNorm
         scatter(r);
         solveEffectiveSystem();
         for (int32_t e = 0; e < equationCount; ++e) U[e] += loadVector[equationToDofMap[e]];
-        if (!followDisplacementChange(i == 0, state.internal.data())) return false;
+        bool followed = support.empty() ? followDisplacementChange(i == 0, state.internal.data())
+                                        : followFromStepStart(start, U, support);
+        if (!followed) return false;
         if (isStopRequested()) {
             *status = statusStopped;
             return false;
@@ -160,10 +219,13 @@ int16_t runNonlinearTimeStep(int32_t step, int32_t firstStep, double t) {
     keepPointStatesOfStep();
     std::vector<double> start, change;
     gather(responseDisplacement, start);
+    std::vector<double> supportsBefore = movedValues();
     if (increments > 1) change = stepLoadChange(t);
     buildEffectiveLoadVector(t);
     std::vector<double> effective, U = start;
     gather(loadVector, effective);
+    // The supports move at once, to where the balance is sought.
+    std::vector<double> support = supportChange(supportsBefore, wilson ? wilsonTheta : 1.0);
     double effectiveNorm = 0.0;
     for (double v : effective) effectiveNorm += v * v;
     state.failed = false;
@@ -172,7 +234,7 @@ int16_t runNonlinearTimeStep(int32_t step, int32_t firstStep, double t) {
         if (k < increments)
             for (int32_t e = 0; e < equationCount; ++e) target[e] -= (1.0 - (double)k / increments) * change[e];
         int16_t status;
-        state.failed = !iterateToBalance(target, effectiveNorm, step, firstStep, U, &status);
+        state.failed = !iterateToBalance(target, effectiveNorm, step, firstStep, start, support, U, &status);
         if (status != statusSolved) return status;
     }
     if (state.failed) showCapacityNoticeOnce();
@@ -187,7 +249,9 @@ int16_t runNonlinearTimeStep(int32_t step, int32_t firstStep, double t) {
         restorePointStatesOfStep();
         for (int32_t e = 0; e < equationCount; ++e) end[e] -= start[e];
         scatter(end);
-        followDisplacementChange(true, state.internal.data());
+        for (size_t k = 0; k < state.moved.size(); ++k)
+            loadVector[state.moved[k]] = responseDisplacement[state.moved[k]] - supportsBefore[k];
+        followWholeDisplacementChange(true, state.internal.data());
         for (int32_t e = 0; e < equationCount; ++e) end[e] += start[e];
         scatter(end);
     }
@@ -231,14 +295,17 @@ void runNonlinearDynamic() {
     if (status != statusSolved) goto cleanup;
     computeIntegrationConstants();
     assembleSkylineDampingMatrix();
+    // At the start the points are elastic: the supports' stiffness coupling is exact.
     stepLoadBuilder = buildTimeHistoryLoads;
     if (s.firstStep == 0) computeInitialAcceleration(0.0);
+    stepLoadBuilder = buildNonlinearStepLoads;
+    collectMovedPositions();
     beginNonlinearPointStates();
     pointsLive = true;
     state.internal.assign(systemVectorLength, 0.0);
-    // The points take up the start displacement (preload and initial values).
+    // The points take up the start displacement (preload, initial values, supports).
     std::copy(responseDisplacement, responseDisplacement + systemVectorLength, loadVector);
-    followDisplacementChange(true, state.internal.data());
+    followWholeDisplacementChange(true, state.internal.data());
     commitPointStatesOfStep();
     timingMarks[1] = getTicks();
     {
@@ -267,6 +334,7 @@ cleanup:
     if (state.factorized) releaseEffectiveFactor();
     if (pointsLive) endNonlinearPointStates();
     state = StepState{};
+    stepLoadBuilder = buildTimeHistoryLoads;
     timingMarks[2] = timingMarks[3] = getTicks();
     endDynamicRun();
     if (status != statusSolved) finishSolutionStep(status);
@@ -281,7 +349,7 @@ bool canRunNonlinearDynamic() {
     const AnalysisSettings& a = analysisSettings;
     const DynamicAnalysisSettings& s = dynamicSettings;
     return s.solutionMethod == solveByDirectIntegration && s.integrationMethod != integrateCentralDifference &&
-           !a.viscoPlastic && !a.geometricNonlinear && !hasTimeDependentMotions();
+           !a.viscoPlastic && !a.geometricNonlinear;
 }
 
 void runNonlinearDynamicSkyline() { runNonlinearDynamic(); }

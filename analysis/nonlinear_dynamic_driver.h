@@ -8,7 +8,7 @@
 void runNonlinearDynamicSkyline();
 void runNonlinearDynamicSparse();
 // What a nonlinear dynamic run cannot take: stepping other than direct integration by an
-// implicit method, moving supports, the visco-plastic method, large displacements.
+// implicit method, the visco-plastic method, large displacements.
 bool canRunNonlinearDynamic();
 
 // Iterations and re-formed effective stiffnesses of the latest run.

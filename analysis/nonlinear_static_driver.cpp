@@ -1111,6 +1111,13 @@ bool followDisplacementChange(bool firstIteration, double* internal) {
     return ok;
 }
 
+bool followWholeDisplacementChange(bool firstIteration, double* internal) {
+    for (size_t k = 0; k < run.total.size() && k < (size_t)systemVectorLength; ++k) run.total[k] += loadVector[k];
+    bool ok = recoverElementForces(firstIteration);
+    std::copy(run.internal.begin(), run.internal.end(), internal);
+    return ok;
+}
+
 void keepPointStatesOfStep() { saveStates(&stepStart); }
 void restorePointStatesOfStep() { restoreStates(stepStart); }
 

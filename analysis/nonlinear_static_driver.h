@@ -37,6 +37,9 @@ void beginNonlinearPointStates();
 // internal (one value per DOF position) receives the internal forces of the displacement
 // reached. False when a point could not be brought back to its yield surface.
 bool followDisplacementChange(bool firstIteration, double* internal);
+// As followDisplacementChange, with the change of restrained positions taken as well:
+// supports moved during a dynamic run strain the elements they hold.
+bool followWholeDisplacementChange(bool firstIteration, double* internal);
 // The states where a time step began, kept and put back; a finished step makes its own
 // states the start of the next.
 void keepPointStatesOfStep();

@@ -425,4 +425,40 @@ TEST_F(DynamicSolveMenu, AYieldingBarStepsWithTheNonlinearOptionsChosenInTheDial
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("yielding-bar-solved-from-menu.png").c_str()));
 }
 
+TEST_F(DynamicSolveMenu, AnAcceleratedHeldEndYieldsTheBarWithTheOptionsChosenInTheDialog) {
+    // The held end accelerated at a from rest strains the bar as a force m a at its free
+    // end would: with m a = 0.75 Ry the stretch overshoots to Ry^2 / (2 k (Ry - m a)).
+    const double Ry = 1.0, F = 0.75 * Ry, a = -F / barMass;
+    const double top = Ry * Ry / (2 * barStiffness * (Ry - F)), bottom = top - 2 * (Ry - F) / barStiffness;
+    buildBar(Ry, 0.0);
+    moveHeldEnd(constantAcceleration(a), baseNode, baseNode2);
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    saveModel();
+    setModalDialogObserver(answerOptions);
+    optionsScript = [](WindowRef dialog) {
+        click(dialog, dynamicWilson);
+        click(dialog, dynamicLumped);
+        char step[32];
+        snprintf(step, sizeof step, "%.15g", barPeriod / 200);
+        type(dialog, dynamicTimeStep, step);
+        type(dialog, dynamicEndStep, "300");
+        type(dialog, dynamicModes, "1");
+        type(dialog, dynamicIterations, "60");
+        saveScreenshot(dialog, "dynamic-options-accelerated-end");
+        click(dialog, itemOk);
+    };
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[dynamicStepList].count, 300);
+    std::vector<double> times, u, base, stretch;
+    readHistory(&times, &u, &base);
+    for (size_t k = 0; k < u.size(); ++k) stretch.push_back(u[k] - base[k]);
+    size_t highest = std::max_element(stretch.begin(), stretch.end()) - stretch.begin();
+    EXPECT_NEAR(stretch[highest], top, 0.01 * top);
+    EXPECT_NEAR(*std::min_element(stretch.begin() + highest, stretch.end()), bottom, 0.01 * top);
+    EXPECT_NEAR(base.back(), 0.5 * a * times.back() * times.back(), 1e-6);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("accelerated-end-solved-from-menu.png").c_str()));
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ protected:
         baseNode = node(0, 0);
         tipNode = node(1, 0);
         tipNode2 = node(1, 1);
-        Node* top = node(0, 1);
+        Node* top = baseNode2 = node(0, 1);
         surfaceOf({elementOf({baseNode, tipNode, tipNode2, top}, set, 2)});
         baseNode->boundarySet = support(3);
         top->boundarySet = support(1);
@@ -86,19 +86,34 @@ protected:
         dynamicSettings.saveInterval = interval;
         storeDynamicSettingsInModel();
     }
-    // The free end's x displacement at every stored step, with the steps' times.
-    void readHistory(std::vector<double>* times, std::vector<double>* u) {
+    // Both nodes of the held end moved along the bar by one motion.
+    static void moveHeldEnd(DynamicMotionSet* motion, Node* a, Node* b) { a->dynamicMotionSet = b->dynamicMotionSet = motion; }
+    // The held end accelerated along the bar at a from rest.
+    static DynamicMotionSet* constantAcceleration(double a) {
+        DynamicMotionSet* motion = appendDynamicMotionSet();
+        motion->kind = motionAcceleration;
+        motion->timeFunction = motionTable;
+        allocateMotionHistory(motion, 2);
+        motion->times[0] = 0.0, motion->times[1] = 100.0;
+        motion->rows[0] = motion->rows[motionDirectionCount] = a;
+        return motion;
+    }
+    // The free end's x displacement at every stored step, with the steps' times, and the
+    // held end's when asked.
+    void readHistory(std::vector<double>* times, std::vector<double>* u, std::vector<double>* base = nullptr) {
         const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
         times->clear();
         u->clear();
+        if (base) base->clear();
         for (int32_t k = 0; k < list.count; ++k) {
             FILE* file = fopen(path().c_str(), "rb");
             ASSERT_TRUE(file && readResultDirectory(file, list.offsets[k]));
             fclose(file);
             times->push_back(list.stepValues[k]);
             u->push_back(nodeValues(resultNodalValues, tipNode, 2)[0]);
+            if (base) base->push_back(nodeValues(resultNodalValues, baseNode, 2)[0]);
         }
     }
-    Node *baseNode = nullptr, *tipNode = nullptr, *tipNode2 = nullptr;
+    Node *baseNode = nullptr, *baseNode2 = nullptr, *tipNode = nullptr, *tipNode2 = nullptr;
     PropertySet* barSet = nullptr;
 };

@@ -163,6 +163,79 @@ TEST_F(NonlinearDynamic, AStepOutOfBalanceIsToldOnceMarkedAndTheRunGoesOn) {
     EXPECT_NE(std::find(list.stepFlags, list.stepFlags + list.count, 2), list.stepFlags + list.count);
 }
 
+// A held end that moves strains the bar through the points themselves. Shaken as
+// A sin(W t), the elastic bar's free end follows m u'' + k (u - A sin W t) = 0 from rest,
+// u = A w^2 / (w^2 - W^2) (sin W t - (W / w) sin w t), as the linear run does.
+TEST_F(NonlinearDynamic, AShakenHeldEndSwingsTheElasticBarAsTheClosedFormAndAsTheLinearRun) {
+    const double A = 0.01, W = 6.0, w2 = barOmega * barOmega;
+    for (const SteppingCase& c : steppingCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> times, nonlinear, linear, base;
+        for (int pass = 0; pass < 2; ++pass) {
+            clearModelTables();
+            clearAllDynamicMotionSets();
+            buildBar(1e20, 0.0);
+            shakeHarmonically(baseNode, A, W);
+            baseNode2->dynamicMotionSet = baseNode->dynamicMotionSet;
+            setSteps(c.integration, 599, 5);
+            analysisSettings.materialNonlinear = pass == 0 ? 1 : 0;
+            analysisSettings.stiffnessUpdate = c.stiffnessUpdate;
+            ReportRecorder reports;
+            solve(c.solver);
+            for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+            ASSERT_EQ(solutionState, statusSolved);
+            readHistory(&times, pass == 0 ? &nonlinear : &linear, pass == 0 ? &base : nullptr);
+        }
+        ASSERT_EQ(nonlinear.size(), 121u);
+        ASSERT_EQ(linear.size(), nonlinear.size());
+        const double peak = A * w2 / (w2 - W * W) * (1 + W / barOmega);
+        for (size_t k = 0; k < times.size(); ++k) {
+            double t = times[k];
+            double exact = A * w2 / (w2 - W * W) * (std::sin(W * t) - W / barOmega * std::sin(barOmega * t));
+            EXPECT_NEAR(nonlinear[k], exact, 0.01 * peak) << "t = " << t;
+            EXPECT_NEAR(nonlinear[k], linear[k], 1e-8 * peak) << "t = " << t;
+            EXPECT_NEAR(base[k], A * std::sin(W * t), 1e-6 * A) << "t = " << t;
+        }
+    }
+}
+
+// A held end accelerated at a loads the bar as a force m a applied at once would, by
+// the stretch s = u - u_g: yielding at Ry with m a = 0.75 Ry, s overshoots to
+// Ry^2 / (2 k (Ry - m a)) and swings back by 2 (Ry - m a) / k.
+TEST_F(NonlinearDynamic, AnAcceleratedHeldEndYieldsTheBarAsTheEnergyBalanceSays) {
+    const double Ry = 1.0, F = 0.75 * Ry, a = -F / barMass;
+    const double top = Ry * Ry / (2 * barStiffness * (Ry - F)), bottom = top - 2 * (Ry - F) / barStiffness;
+    for (const SteppingCase& c : steppingCases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        clearAllDynamicMotionSets();
+        buildBar(Ry, 0.0);
+        moveHeldEnd(constantAcceleration(a), baseNode, baseNode2);
+        setSteps(c.integration, 599, 1);
+        analysisSettings.stiffnessUpdate = c.stiffnessUpdate;
+        ReportRecorder reports;
+        solve(c.solver);
+        for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<double> times, u, base, stretch;
+        readHistory(&times, &u, &base);
+        ASSERT_EQ(u.size(), 600u);
+        for (size_t k = 0; k < u.size(); ++k) {
+            EXPECT_NEAR(base[k], 0.5 * a * times[k] * times[k], 1e-6) << "t = " << times[k];
+            stretch.push_back(u[k] - base[k]);
+        }
+        size_t highest = 0;
+        for (size_t k = 0; k < stretch.size() && times[k] < barPeriod; ++k)
+            if (stretch[k] > stretch[highest]) highest = k;
+        EXPECT_NEAR(stretch[highest], top, 0.01 * top);
+        EXPECT_NEAR(*std::max_element(stretch.begin(), stretch.end()), top, 0.01 * top);
+        EXPECT_NEAR(*std::min_element(stretch.begin() + highest, stretch.end()), bottom, 0.01 * top);
+        const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+        EXPECT_EQ(list.stepFlags[0], 0);
+        EXPECT_EQ(list.stepFlags[list.count - 1], 1);
+    }
+}
+
 // The static sets stand from the start: a bar that carries a static force and a
 // transient one swings about the static deflection by the transient one alone.
 TEST_F(NonlinearDynamic, StaticLoadsStandBalancedFromTheStart) {
@@ -187,12 +260,11 @@ TEST_F(NonlinearDynamic, RefusesWhatItCannotStep) {
     struct Case {
         const char* name;
         int16_t method, integration;
-        bool viscoplastic, shaken;
+        bool viscoplastic;
     } cases[] = {
-        {"central difference", solveByDirectIntegration, integrateCentralDifference, false, false},
-        {"mode superposition", solveByModeSuperposition, integrateNewmark, false, false},
-        {"visco-plastic method", solveByDirectIntegration, integrateNewmark, true, false},
-        {"shaken support", solveByDirectIntegration, integrateNewmark, false, true},
+        {"central difference", solveByDirectIntegration, integrateCentralDifference, false},
+        {"mode superposition", solveByModeSuperposition, integrateNewmark, false},
+        {"visco-plastic method", solveByDirectIntegration, integrateNewmark, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +275,6 @@ TEST_F(NonlinearDynamic, RefusesWhatItCannotStep) {
         dynamicSettings.solutionMethod = c.method;
         storeDynamicSettingsInModel();
         analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
-        if (c.shaken) shakeHarmonically(baseNode, 0.01, 3.0);
         ReportRecorder reports;
         solutionState = 1;
         solve(solverSkyline);
