@@ -103,10 +103,10 @@ bool needsLineElementSolve();
 // Written into the step's directory by the Solve command's post-solution step.
 bool writeLineElementResults();
 // Fills the arrays from the block of the result step in the directory, with the member
-// loads converted again and the displacements from the step's nodal block. False when
-// the step has no block or it does not fit the model (the arrays stay, unless they no
-// longer fit the numbering: then they are freed); multi-case blocks are left to the
-// quick run.
+// loads converted again and the displacements from the step's nodal block (in a
+// multi-case run, every case's from its combination step, and the single arrays hold
+// the shown step's case). False when the step has no block or it does not fit the
+// model (the arrays stay, unless they no longer fit the numbering: then they are freed).
 bool readLineElementResults();
 // The offset of the block in the current step's directory, 0 for none.
 int32_t storedLineElementBlockOffset();
