@@ -6,6 +6,7 @@
 #include "analysis/line_elements.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
 #include "analysis/element_axes.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_teaching_record.h"
@@ -34,6 +35,7 @@
 #include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
+#include "platform/reporting.h"
 
 #include <cmath>
 #include <cstdio>
@@ -614,6 +616,12 @@ bool needsLineElementSolve() {
 }
 
 void solveLineElementModel() {
+    // Members without a property give this notice alone; nothing of the run is made.
+    collectAnalysisElements();
+    if (modelTables.elementCount == 0) {
+        reportNotice("There are no elements assigned with material properties!");
+        return;
+    }
     uint8_t silent = silentSolveFlag;
     silentSolveFlag = 1;
     reuseDecomposedMatrix = 0;

@@ -92,7 +92,8 @@ void getMemberDofLayout(int16_t elementType, int16_t* local, int16_t* global, in
 // currentCombinationIndex, kept in its case arrays.
 void computeLineElementResults();
 // The quick in-memory linear run: nothing written to the model's result file; the
-// member results stay in lineElementResults.
+// member results stay in lineElementResults. A model whose elements carry no property
+// gets a notice and no run.
 void solveLineElementModel();
 // A result display asks for results: the model has line elements and no solution.
 bool needsLineElementSolve();

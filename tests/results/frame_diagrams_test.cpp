@@ -1241,4 +1241,31 @@ TEST_F(UnsupportedFrameView, TheMomentDiagramOfAFrameThatSwaysOnRollersIsRefused
     EXPECT_LT(diagramDisplayOrder.order[2], 0);
 }
 
+// The members carry no property: the quick run says so and changes nothing, and the
+// diagram item is then refused.
+class UnassignedFrameView : public FrameDiagramView {
+protected:
+    void addLoads() override {
+        FrameDiagramView::addLoads();
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (int16_t k = 0; k < modelTables.curveTable[c]->lineElementCount; ++k)
+                modelTables.curveTable[c]->lineElements[k]->propertySet = nullptr;
+    }
+};
+
+TEST_F(UnassignedFrameView, TheQuickRunOfMembersWithoutPropertiesSaysSoAndTheDiagramIsRefused) {
+    int16_t state = solutionState;
+    MessageBoxClick first("OK", 8000), second("OK", 8000);
+    static const MessageBoxClick* last;
+    last = &second;
+    chooseDiagram(2, false);
+    pumpProgramUntil([] { return last->answered(); }, 3000);
+    EXPECT_EQ(first.text(), "There are no elements assigned with material properties!");
+    EXPECT_NE(second.text().find("Unstable structure! Check connectivities and attributes."), std::string::npos)
+        << second.text();
+    EXPECT_EQ(solutionState, state);
+    EXPECT_FALSE(lineElementResults.allocated);
+    EXPECT_FALSE(isChecked(2));
+}
+
 }  // namespace
