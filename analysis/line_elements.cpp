@@ -6,10 +6,12 @@
 #include "analysis/line_elements.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
 #include "analysis/element_axes.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_teaching_record.h"
 #include "analysis/library_element.h"
+#include "analysis/load_vector.h"
 #include "analysis/member_loads.h"
 #include "analysis/post_solution.h"
 #include "analysis/skew_supports.h"
@@ -28,11 +30,15 @@
 #include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_table.h"
+#include "model/work_lists.h"
 #include "platform/memory_blocks.h"
+#include "platform/reporting.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -473,11 +479,61 @@ void appendStepValues(const double* reactions, const double* ends, int16_t K) {
             for (int16_t k = 0; k < K; ++k) storedBlock.push_back(ends ? ends[e * 12 + end * 6 + k] : 0.0);
 }
 
-// The member loads of the run again, for the values along the members.
+// The member loads of the run again, for the values along the members: each case's
+// tagged with its case in multi-case runs.
 void convertMemberLoadsAgain() {
     clearNodalLoads();
-    if (hasLoadCombinations()) computeCombinationNodalLoads(loadCombinations[0]);
-    else computeNodalLoads(0);
+    if (lineElementResults.caseCount > 0) {
+        for (int16_t c = 0; c < lineElementResults.caseCount && c < loadCombinationCount; ++c)
+            convertLoadCombinationCase(c);
+    } else if (hasLoadCombinations()) {
+        computeCombinationNodalLoads(loadCombinations[0]);
+    } else {
+        computeNodalLoads(0);
+    }
+}
+
+// Block values of one step (reactions, then end forces) into arrays zeroed first.
+void takeStepValues(const std::vector<double>& values, size_t* next, double* reactions, double* ends, int16_t K) {
+    if (reactions) std::memset(reactions, 0, sizeof(double) * 6 * numberedNodeCount);
+    if (ends) std::memset(ends, 0, sizeof(double) * 12 * lineElementCount);
+    for (int32_t n = 0; n < numberedNodeCount; ++n)
+        for (int16_t k = 0; k < K; ++k, ++*next)
+            if (reactions) reactions[n * 6 + k] = values[*next];
+    for (int32_t e = 0; e < lineElementCount; ++e)
+        for (int end = 0; end < 2; ++end)
+            for (int16_t k = 0; k < K; ++k, ++*next)
+                if (ends) ends[e * 12 + end * 6 + k] = values[*next];
+}
+
+// The displacements of the numbered nodes from the nodal block of the directory in force.
+void readStepDisplacements(double* into) {
+    int32_t stored = 0;
+    if (!into || resultNodalValues >= resultArea.resultDirectorySize || resultArea.resultDirectory[resultNodalValues] <= 0 ||
+        !loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &stored))
+        return;
+    for (int32_t n = 0; n < numberedNodeCount; ++n) {
+        const Node* node = numberedNodes[n];
+        for (int16_t k = 0; k < node->dofCount && k < 6; ++k)
+            if (node->firstDof >= 0 && node->firstDof + k < stored) into[n * 6 + k] = getResultValue(node->firstDof + k);
+    }
+}
+
+// Each combination step's nodal block holds its own case's displacements; the
+// directory in force is put back after.
+void readCaseDisplacements() {
+    const LineElementResults& r = lineElementResults;
+    const ResultStepList& steps = resultArea.resultStepCatalogue[combinationStepList];
+    int32_t kept[resultDirectoryCapacity];
+    std::memcpy(kept, resultArea.resultDirectory, sizeof kept);
+    for (int16_t c = 0; c < r.caseCount && c < steps.count && steps.offsets; ++c) {
+        FILE* file = nullptr;
+        if (steps.offsets[c] <= 0 || !openModelFileForStep(c, &file) || !file) continue;
+        bool read = readResultDirectory(file, steps.offsets[c]);
+        std::fclose(file);
+        if (read) readStepDisplacements(r.caseNodalDisplacements[c]);
+    }
+    std::memcpy(resultArea.resultDirectory, kept, sizeof kept);
 }
 
 }  // namespace
@@ -508,12 +564,14 @@ bool writeLineElementResults() {
 
 bool readLineElementResults() {
     int32_t at = storedLineElementBlockOffset();
-    if (at <= 0 || isMultiLoadMode()) return false;
+    if (at <= 0) return false;
     numberLineElementsAndNodes();
     if (lineElementCount == 0) return false;
     int16_t K = storedComponentCount(), locations = 0;
+    int16_t cases = isMultiLoadMode() ? loadCombinationCount : (int16_t)0;
     for (int16_t s = 0; s < loadSetCount; ++s) locations = (int16_t)(locations + (isPointLoadSet(loadSetTable[s]) ? 1 : 0));
-    int64_t expected = ((int64_t)numberedNodeCount + 2 * (int64_t)lineElementCount) * K + (int64_t)locations * locationCount();
+    int64_t perCase = ((int64_t)numberedNodeCount + 2 * (int64_t)lineElementCount) * K;
+    int64_t expected = perCase * (cases > 0 ? cases : 1) + (int64_t)locations * locationCount();
     int32_t count = 0;
     if (!loadResultComponent(resultLineElements, 0, 1, evaluateStoredComponent, &count) || count != expected) {
         // Arrays of another numbering must not be read with this one.
@@ -528,23 +586,27 @@ bool readLineElementResults() {
     clearLineElementResultArrays();
     LineElementResults& r = lineElementResults;
     size_t next = 0;
-    for (int32_t n = 0; n < numberedNodeCount; ++n)
-        for (int16_t k = 0; k < K; ++k) nodalReactionsOf(n)[k] = values[next++];
-    for (int32_t e = 0; e < lineElementCount; ++e)
-        for (int end = 0; end < 2; ++end)
-            for (int16_t k = 0; k < K; ++k) memberEndForcesOf(e)[end * 6 + k] = values[next++];
+    if (cases > 0) {
+        for (int16_t c = 0; c < cases; ++c) takeStepValues(values, &next, r.caseNodalReactions[c], r.caseMemberEndForces[c], K);
+    } else {
+        takeStepValues(values, &next, r.nodalReactions, r.memberEndForces, K);
+    }
     for (int16_t s = 0; s < loadSetCount; ++s)
         if (isPointLoadSet(loadSetTable[s]))
             for (int16_t k = 0; k < locationCount(); ++k) loadSetTable[s]->values[1 + k] = values[next++];
     convertMemberLoadsAgain();
-    int32_t stored = 0;
-    if (resultNodalValues < resultArea.resultDirectorySize && resultArea.resultDirectory[resultNodalValues] > 0 &&
-        loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &stored))
-        for (int32_t n = 0; n < numberedNodeCount && r.nodalDisplacements; ++n) {
-            const Node* node = numberedNodes[n];
-            for (int16_t k = 0; k < node->dofCount && k < 6; ++k)
-                if (node->firstDof >= 0 && node->firstDof + k < stored) nodalDisplacementsOf(n)[k] = getResultValue(node->firstDof + k);
-        }
+    if (cases > 0) {
+        readCaseDisplacements();
+        // The single arrays stand for the case of the shown step until the diagrams
+        // combine the cases they show.
+        int16_t c = currentResultStep >= 0 && currentResultStep < cases ? (int16_t)currentResultStep : (int16_t)0;
+        std::memcpy(r.memberEndForces, r.caseMemberEndForces[c], sizeof(double) * 12 * r.elementCount);
+        if (r.nodalReactions) std::memcpy(r.nodalReactions, r.caseNodalReactions[c], sizeof(double) * 6 * r.nodeCount);
+        if (r.nodalDisplacements && r.caseNodalDisplacements[c])
+            std::memcpy(r.nodalDisplacements, r.caseNodalDisplacements[c], sizeof(double) * 6 * r.nodeCount);
+    } else {
+        readStepDisplacements(r.nodalDisplacements);
+    }
     lineElementResultsOffset = at;
     return true;
 }
@@ -554,6 +616,12 @@ bool needsLineElementSolve() {
 }
 
 void solveLineElementModel() {
+    // Members without a property give this notice alone; nothing of the run is made.
+    collectAnalysisElements();
+    if (modelTables.elementCount == 0) {
+        reportNotice("There are no elements assigned with material properties!");
+        return;
+    }
     uint8_t silent = silentSolveFlag;
     silentSolveFlag = 1;
     reuseDecomposedMatrix = 0;

@@ -92,7 +92,8 @@ void getMemberDofLayout(int16_t elementType, int16_t* local, int16_t* global, in
 // currentCombinationIndex, kept in its case arrays.
 void computeLineElementResults();
 // The quick in-memory linear run: nothing written to the model's result file; the
-// member results stay in lineElementResults.
+// member results stay in lineElementResults. A model whose elements carry no property
+// gets a notice and no run.
 void solveLineElementModel();
 // A result display asks for results: the model has line elements and no solution.
 bool needsLineElementSolve();
@@ -103,10 +104,10 @@ bool needsLineElementSolve();
 // Written into the step's directory by the Solve command's post-solution step.
 bool writeLineElementResults();
 // Fills the arrays from the block of the result step in the directory, with the member
-// loads converted again and the displacements from the step's nodal block. False when
-// the step has no block or it does not fit the model (the arrays stay, unless they no
-// longer fit the numbering: then they are freed); multi-case blocks are left to the
-// quick run.
+// loads converted again and the displacements from the step's nodal block (in a
+// multi-case run, every case's from its combination step, and the single arrays hold
+// the shown step's case). False when the step has no block or it does not fit the
+// model (the arrays stay, unless they no longer fit the numbering: then they are freed).
 bool readLineElementResults();
 // The offset of the block in the current step's directory, 0 for none.
 int32_t storedLineElementBlockOffset();

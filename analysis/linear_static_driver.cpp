@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/frontal_solver.h"
+#include "analysis/line_elements.h"
 #include "analysis/load_vector.h"
 #include "analysis/nodal_reactions.h"
 #include "analysis/post_solution.h"
@@ -151,6 +152,22 @@ int16_t solveStructuralStepLinear() {
     return status == statusSolved ? solutionState : status;
 }
 
+namespace {
+
+// Every combination step's line-element block holds all the cases: their member
+// results are made final before the first step writes its block.
+void computeEveryCaseMemberResults(int32_t cases) {
+    if (lineElementCount <= 0 || !loadCaseVectors || !loadVector) return;
+    for (int32_t c = 0; c < cases; ++c) {
+        if (!loadCaseVectors[c]) continue;
+        currentCombinationIndex = (int16_t)c;
+        std::copy(loadCaseVectors[c], loadCaseVectors[c] + systemVectorLength, loadVector);
+        computeLineElementResults();
+    }
+}
+
+}  // namespace
+
 void runLinearLoadCombinationAnalysis() {
     timingMarks[3] = 0;
     int32_t cases = loadCombinationCount;
@@ -158,6 +175,7 @@ void runLinearLoadCombinationAnalysis() {
     buildLoadVector(loadModeLoadCases, 0.0);
     beginSolution();
     int16_t status = runEquationSolver(1);
+    if (status == statusSolved) computeEveryCaseMemberResults(cases);
     ResultStepList* catalogue = &resultArea.resultStepCatalogue[combinationStepList];
     for (int32_t c = 0; c < cases; ++c) {
         currentCombinationIndex = (int16_t)c;

@@ -72,6 +72,15 @@ void addNodalLoadsToLoadVector() {
     }
 }
 
+void convertLoadCombinationCase(int16_t c) {
+    clearNodeLoadSlots();
+    clearFixedEndForces();
+    memberLoadCase = c;
+    computeCombinationNodalLoads(loadCombinations[c]);
+    keepCaseFixedEndForces(c);
+    memberLoadCase = -1;
+}
+
 void assembleNodalLoadVector() {
     if (!loadVector) return;
     std::fill(loadVector, loadVector + systemVectorLength, 0.0);
@@ -94,12 +103,7 @@ void buildLoadVector(int16_t mode, double) {
         prepareLineElementResults();
         clearMemberLoadPieces();
         for (int32_t c = 0; c < multiLoadCaseCount && c < loadCombinationCount; ++c) {
-            clearNodeLoadSlots();
-            clearFixedEndForces();
-            memberLoadCase = (int16_t)c;
-            computeCombinationNodalLoads(loadCombinations[c]);
-            keepCaseFixedEndForces((int16_t)c);
-            memberLoadCase = -1;
+            convertLoadCombinationCase((int16_t)c);
             assembleNodalLoadVector();
             if (loadCaseVectors && loadCaseVectors[c])
                 std::copy(loadVector, loadVector + systemVectorLength, loadCaseVectors[c]);

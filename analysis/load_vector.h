@@ -26,6 +26,9 @@ extern int16_t currentLoadMode;
 // Overwrites the load vector (or, in mode 6, every load-case vector) with the loads
 // of the mode; time is read by mode 13 only. Heat and seepage models go elsewhere.
 void buildLoadVector(int16_t mode, double time);
+// The nodal loads and fixed-end forces of load combination c alone, kept as case c's,
+// its member loads tagged with the case for the diagrams.
+void convertLoadCombinationCase(int16_t c);
 // Zeroes the load vector and adds every node's load slots at its DOF positions.
 void assembleNodalLoadVector();
 // The same without zeroing first.

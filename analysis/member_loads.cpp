@@ -65,7 +65,7 @@ void addBeamPiece(Element* member, double x0, double x1, double q0, double qm, d
     }
     applyMemberFixedEndForces(member, T, R[0], R[1]);
     if (!isNumberedLineElement(member)) return;
-    MemberLoadPiece piece{member->lineElementNumber, memberLoadDistributed, x0, x1, {}};
+    MemberLoadPiece piece{member->lineElementNumber, memberLoadDistributed, x0, x1, {}, memberLoadCase};
     const double values[3] = {q0, qm, q1};
     for (int c = 0; c < 3; ++c)
         for (int k = 0; k < 3; ++k)
@@ -277,7 +277,8 @@ void computePointLoadFixedEndForces(const LoadSet* set, Element* member, double 
     }
     applyMemberFixedEndForces(member, R, F[0], F[1]);
     if (!isNumberedLineElement(member)) return;
-    MemberLoadPiece piece{member->lineElementNumber, moment ? memberLoadMoment : memberLoadPoint, ratio * L, ratio * L, {}};
+    MemberLoadPiece piece{member->lineElementNumber, moment ? memberLoadMoment : memberLoadPoint, ratio * L, ratio * L,
+                          {}, memberLoadCase};
     for (int c = 0; c < 3; ++c) piece.q[c][0] = currentLoadFactor * local[c];
     recordPiece(piece);
 }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
+#include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_sets.h"
@@ -24,6 +26,7 @@
 #include "platform/menus.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
+#include "shell/document_commands.h"
 #include "shell/fresh_model.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
@@ -269,6 +272,34 @@ TEST_F(MemberModelView, TheMomentDiagramOfALoadCombinationModelShowsItsCases) {
     chooseDiagram(614, 2);
     capture("two-cases-combined-moment.png");
     EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
+    loadCombinationsOn = 0;
+}
+
+// With Auto Solve off, the Solve command stores both cases in each combination step:
+// the model opened again draws the first case's moment wL^2/8 from its file, and the
+// marked cases combined by their factors, without a run.
+TEST_F(MemberModelView, AStoredLoadCombinationRunIsDrawnFromItsFileWhenOpenedAgain) {
+    const double w = 4.0;
+    openBeamWithTwoLoadCases(w, P);
+    modelModifiedFlag = 0;
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    ASSERT_EQ(silentSolveFlag, 0);
+    ASSERT_TRUE(openModelFile(path.c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(isSolutionAvailable());
+    ASSERT_TRUE(isLinearLoadCombinationMode());
+    ASSERT_FALSE(lineElementResults.allocated);
+    ReportRecorder recorder;
+    chooseDiagram(614, 2);
+    ASSERT_TRUE(lineElementResults.allocated);
+    capture("two-cases-stored-first-moment.png");
+    EXPECT_TRUE(labelsHold(w * L * L / 8));
+    EXPECT_FALSE(labelsHold(w * L * L / 8 + P * L / 4));
+    for (int c = 0; c < 2; ++c) loadCombinations[c]->shownInView = 1, loadCombinations[c]->viewFactor = c + 1.0;
+    chooseDiagram(614, 2);
+    capture("two-cases-stored-combined-moment.png");
+    EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
+    EXPECT_TRUE(recorder.texts(RecordedReport::progressText).empty()) << "a run was made";
     loadCombinationsOn = 0;
 }
 

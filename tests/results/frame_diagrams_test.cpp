@@ -15,13 +15,16 @@
 #include "tests/support/test_support.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
+#include "attributes/boundary_conditions.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/connectivity_sets.h"
+#include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "graphics/model_drawing.h"
 #include "graphics/stock_pens.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
+#include "model/result_area_writer.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "results/diagram_menus.h"
@@ -33,6 +36,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "results/member_diagrams.h"
+#include "results/result_windows.h"
 #include "shell/fresh_model.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
@@ -183,6 +187,67 @@ TEST_F(DiagramValues, TheStoredStepGivesBackTheMemberResultsOfTheProppedCantilev
     double jump = computeMemberDiagramValue(0, 1, L / 2, false) - computeMemberDiagramValue(0, 1, L / 2, true);
     EXPECT_NEAR(jump, P, 1e-10 * P);
     EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), RB * L / 2 - w * L * L / 8, 1e-10 * P * L);
+}
+
+// A run of two load combinations, a uniform w and a mid-span P on a simply supported
+// beam, stores every case, final, in each combination step's block: opened again, the
+// model gets each case back from whichever step is shown, bit for bit, with its member
+// loads and displacements, and the single arrays hold the shown step's case.
+TEST_F(DiagramValues, EachCombinationStepGivesBackEveryCaseOfTheStoredRun) {
+    const double L = 6.0, w = 4.0, P = 12.0, EI = E * I;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(3);
+    b->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    pointLoad(-P, 0.5, loadObjectCurves, beam);
+    loadCombinationsOn = 1;
+    for (int c = 0; c < 2; ++c) {
+        LoadCombination* combination = addLoadCombination();
+        ASSERT_NE(combination, nullptr);
+        for (int s = 0; s < 2; ++s) combination->loadSetUsed[s] = s == c, combination->loadSetFactors[s] = 1.0;
+    }
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(lineElementResults.caseCount, 2);
+    auto caseTables = [] {
+        const LineElementResults& r = lineElementResults;
+        return std::array<double* const*, 3>{r.caseMemberEndForces, r.caseNodalReactions, r.caseNodalDisplacements};
+    };
+    std::vector<std::vector<double>> run;
+    for (int c = 0; c < 2; ++c)
+        for (double* const* table : caseTables()) run.emplace_back(table[c], table[c] + 12);
+
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    ASSERT_FALSE(lineElementResults.allocated);
+    ASSERT_TRUE(isLinearLoadCombinationMode());
+    const double reactionB[2] = {w * L / 2, P / 2}, moment[2] = {w * L * L / 8, P * L / 4},
+                 sag[2] = {5 * w * L * L * L * L / (384 * EI), P * L * L * L / (48 * EI)};
+    for (int32_t step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(loadResultStep(combinationStepList, step));
+        ASSERT_TRUE(readLineElementResults());
+        ASSERT_EQ(lineElementResults.caseCount, 2);
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < 12; ++i)
+                    EXPECT_EQ(caseTables()[k][c][i], run[(size_t)(c * 3 + k)][(size_t)i]) << c << " " << k << " " << i;
+        const Element* member = numberedLineElements[0];
+        int32_t nb = member->nodes[member->nodes[1]->coordinates[0] == L ? 1 : 0]->numberedNodeIndex;
+        EXPECT_NEAR(nodalReactionsOf(nb)[1], reactionB[step], 1e-10 * reactionB[step]) << "the shown step's case";
+        for (int16_t c = 0; c < 2; ++c) {
+            currentLoadCombinationIndex = c;
+            loadMemberForcesForStep();
+            EXPECT_NEAR(lineElementResults.caseNodalReactions[c][nb * 6 + 1], reactionB[c], 1e-10 * reactionB[c]);
+            EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), moment[c], 1e-10 * moment[c]) << c;
+            double v[3];
+            ASSERT_TRUE(computeMemberDeflection(0, L / 2, v, nullptr));
+            EXPECT_NEAR(v[1], -sag[c], 1e-10 * sag[c]) << c;
+        }
+        double jump = computeMemberDiagramValue(0, 1, L / 2, false) - computeMemberDiagramValue(0, 1, L / 2, true);
+        EXPECT_NEAR(jump, P, 1e-10 * P) << "the point load belongs to the case shown";
+    }
+    loadCombinationsOn = 0;
 }
 
 // The automatic scale searches along every member up to 199 members and takes the end
@@ -760,17 +825,8 @@ TEST_F(FrameDiagramView, AStoredRunShowsItsMomentDiagramWhenTheModelIsOpenedAgai
     ASSERT_TRUE(saveModelToPath(path.c_str()));
     modelModifiedFlag = 0;
     ASSERT_EQ(silentSolveFlag, 1) << "a linear line model solves itself in memory";
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 13 - 1));   // "Auto Solve" off
-    pumpFor(50);
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
     ASSERT_EQ(silentSolveFlag, 0);
-    acceptRunOptionsAsTheyOpen(true);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-    }
-    acceptRunOptionsAsTheyOpen(false);
-    ASSERT_EQ(solutionState, statusSolved);
     ASSERT_GT(storedLineElementBlockOffset(), 0);
 
     ASSERT_TRUE(openModelFile(path.c_str()));
@@ -1183,6 +1239,33 @@ TEST_F(UnsupportedFrameView, TheMomentDiagramOfAFrameThatSwaysOnRollersIsRefused
         << singular.text() << " / " << refused.text();
     EXPECT_FALSE(isChecked(2));
     EXPECT_LT(diagramDisplayOrder.order[2], 0);
+}
+
+// The members carry no property: the quick run says so and changes nothing, and the
+// diagram item is then refused.
+class UnassignedFrameView : public FrameDiagramView {
+protected:
+    void addLoads() override {
+        FrameDiagramView::addLoads();
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (int16_t k = 0; k < modelTables.curveTable[c]->lineElementCount; ++k)
+                modelTables.curveTable[c]->lineElements[k]->propertySet = nullptr;
+    }
+};
+
+TEST_F(UnassignedFrameView, TheQuickRunOfMembersWithoutPropertiesSaysSoAndTheDiagramIsRefused) {
+    int16_t state = solutionState;
+    MessageBoxClick first("OK", 8000), second("OK", 8000);
+    static const MessageBoxClick* last;
+    last = &second;
+    chooseDiagram(2, false);
+    pumpProgramUntil([] { return last->answered(); }, 3000);
+    EXPECT_EQ(first.text(), "There are no elements assigned with material properties!");
+    EXPECT_NE(second.text().find("Unstable structure! Check connectivities and attributes."), std::string::npos)
+        << second.text();
+    EXPECT_EQ(solutionState, state);
+    EXPECT_FALSE(lineElementResults.allocated);
+    EXPECT_FALSE(isChecked(2));
 }
 
 }  // namespace

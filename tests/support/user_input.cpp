@@ -1,7 +1,10 @@
 // Menus, dialog items, message boxes and file dialogs driven with simulated input.
 #include "tests/support/user_input.h"
 
+#include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solver_status.h"
 #include "platform/dialog_templates.h"
 
 #include "platform/window_wrappers.h"
@@ -243,6 +246,20 @@ void acceptRunOptions(WindowRef dialog, uint16_t number) {
 }  // namespace
 
 void acceptRunOptionsAsTheyOpen(bool on) { setModalDialogObserver(on ? acceptRunOptions : nullptr); }
+
+int16_t solveFromMenuStoringResults() {
+    constexpr int32_t autoSolveEntry = 12, solveEntry = 13;   // 0-based in the Solve menu
+    if (silentSolveFlag && chooseMenuEntry(menuHandleById(menuSolve), autoSolveEntry)) pumpFor(50);
+    if (silentSolveFlag) return solutionState;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        if (chooseMenuEntry(menuHandleById(menuSolve), solveEntry))
+            for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    acceptRunOptionsAsTheyOpen(false);
+    return solutionState;
+}
 
 std::string saveAsTextFromMenu(const std::string& path, ModalDialogObserver observer,
                                std::vector<std::string>* shownBoxes) {

@@ -99,6 +99,10 @@ std::string saveScreenshot(WindowRef window, const char* name);
 // Runs chosen from the Solve menu show their options dialog first: while on, every
 // analysis options dialog is answered O.K. as it opens.
 void acceptRunOptionsAsTheyOpen(bool on);
+// Solve > "Auto Solve" off (when on), then Solve > Solve with its options dialog and
+// message boxes answered O.K.: the run stores its results with the model. Returns the
+// solution state at the end.
+int16_t solveFromMenuStoringResults();
 // File > Save As Text > Input & Output into the path, modal dialogs answered by the
 // observer ("Text Output Items" first, then the run options with O.K.) and message
 // boxes with O.K.; their texts go to shownBoxes. Returns what was written ("" when
