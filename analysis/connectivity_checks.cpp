@@ -3,13 +3,13 @@
 #include "analysis/connectivity_checks.h"
 
 #include "analysis/analysis_element_list.h"
+#include "analysis/analysis_progress.h"
 #include "attributes/property_window.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/notices.h"
 #include "platform/progress_panel.h"
-#include "shell/preferences.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -82,7 +82,7 @@ std::vector<int32_t> groupConnectedElements() {
         return it == position.end() ? -1 : it->second;
     };
 
-    bool progress = n > 1000 && solverPreferences.progressMessages;
+    bool progress = n > 1000 && progressDisplayOption;
     if (progress) openProgressPanelWithTotal(n, "Checking element connectivity...");
     int32_t groups = 0, grouped = 0, step = std::max<int32_t>(1, n / 100);
     std::vector<int32_t> pending;
