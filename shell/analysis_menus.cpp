@@ -5,6 +5,7 @@
 // and diagram menus keep the items of the start-up bar.
 #include "shell/analysis_menus.h"
 
+#include "analysis/connectivity_checks.h"
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/results_discard.h"
@@ -330,7 +331,13 @@ void handleGeotechnicalSolveMenu(int16_t position) {
     reportChosenItemNotAvailable(position);
 }
 void handleFemSimulationMenu(int16_t position) { handleTeachingMenu(position); }
-void handleCheckConnectivityMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleCheckConnectivityMenu(int16_t position) {
+    if (position == 2) {
+        checkElementConnectivity();
+        return;
+    }
+    reportChosenItemNotAvailable(position);
+}
 void handleBubbleMenu(int16_t position) {
     if (position != 1 && position != 2) return;
     chooseBubbleFunctions(position);

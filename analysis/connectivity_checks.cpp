@@ -1,0 +1,153 @@
+// Element groups are found over a node-to-element map rather than by marking nodes
+// pass after pass: the groups are the same, the cost stays linear in the elements.
+#include "analysis/connectivity_checks.h"
+
+#include "analysis/analysis_element_list.h"
+#include "analysis/analysis_progress.h"
+#include "attributes/property_window.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/notices.h"
+#include "platform/progress_panel.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
+
+int16_t getSharedNodeThreshold(const Element* element) {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    int32_t n = element->nodeCount;
+    if ((kind >= 0 && kind <= 4) || kind == 10 || kind == 11 || kind == 13 || kind == 14) {
+        if (n == 3 || n == 4) return 2;
+        if (n == 6 || n == 8) return 3;
+    } else if (kind == 5 || kind == 12 || kind == 15) {
+        switch (n) {
+        case 4: return 2;
+        case 6: return 3;
+        case 8: return 4;
+        case 10: case 15: return 6;
+        case 20: return 8;
+        default: break;
+        }
+    } else if (kind == 23 || kind == 26) {
+        switch (n) {
+        case 6: return 3;
+        case 8: return 4;
+        case 12: return 6;
+        case 16: return 8;
+        default: break;
+        }
+    }
+    return 1;
+}
+
+namespace {
+
+struct ElementLists {
+    Element** elements;
+    int32_t count;
+};
+
+// Meshes and curve chains in the order their first element is looked for.
+std::vector<ElementLists> meshObjects() {
+    std::vector<ElementLists> objects;
+    const ModelTables& t = modelTables;
+    for (int32_t v = 0; v < t.volumeMeshCount; ++v)
+        if (t.volumeMeshTable[v]) objects.push_back({t.volumeMeshTable[v]->elements, t.volumeMeshTable[v]->elementCount});
+    for (int32_t s = 0; s < t.surfaceMeshCount; ++s)
+        if (t.surfaceMeshTable[s])
+            objects.push_back({t.surfaceMeshTable[s]->elements, t.surfaceMeshTable[s]->elementCount});
+    for (int32_t c = 0; c < t.curveCount; ++c)
+        for (Curve* seg = t.curveTable[c]; seg; seg = seg->next)
+            objects.push_back({seg->lineElements, seg->lineElementCount});
+    return objects;
+}
+
+}  // namespace
+
+std::vector<int32_t> groupConnectedElements() {
+    const int32_t n = modelTables.elementCount;
+    Element** table = modelTables.elementTable;
+    std::vector<int32_t> group(n, -1);
+    std::unordered_map<const Element*, int32_t> position;
+    std::unordered_map<const Node*, std::vector<int32_t>> elementsOfNode;
+    for (int32_t e = 0; e < n; ++e) {
+        position[table[e]] = e;
+        for (int32_t k = 0; k < table[e]->nodeCount; ++k) elementsOfNode[table[e]->nodes[k]].push_back(e);
+    }
+    std::vector<ElementLists> objects = meshObjects();
+    auto indexOf = [&](const Element* element) {
+        auto it = position.find(element);
+        return it == position.end() ? -1 : it->second;
+    };
+
+    bool progress = n > 1000 && progressDisplayOption;
+    if (progress) openProgressPanelWithTotal(n, "Checking element connectivity...");
+    int32_t groups = 0, grouped = 0, step = std::max<int32_t>(1, n / 100);
+    std::vector<int32_t> pending;
+    std::unordered_map<int32_t, int32_t> shared;
+    auto join = [&](int32_t e, int32_t g) {
+        group[e] = g;
+        pending.push_back(e);
+        if (progress && ++grouped % step == 0) setProgressPosition(grouped);
+    };
+    for (int32_t start = 0; start < n; ++start) {
+        if (group[start] != -1) continue;
+        int32_t g = ++groups;
+        join(start, g);
+        // The first mesh or chain that starts with this element, or holds it while its
+        // own first element is still without a group, joins whole.
+        for (const ElementLists& object : objects) {
+            if (object.count <= 0 || !object.elements) continue;
+            int32_t first = indexOf(object.elements[0]);
+            bool seeds = first == start;
+            if (!seeds && first >= 0 && group[first] == -1)
+                for (int32_t k = 0; k < object.count && !seeds; ++k) seeds = object.elements[k] == table[start];
+            if (!seeds) continue;
+            for (int32_t k = 0; k < object.count; ++k) {
+                int32_t e = indexOf(object.elements[k]);
+                if (e >= 0 && group[e] == -1) join(e, g);
+            }
+            break;
+        }
+        while (!pending.empty()) {
+            int32_t a = pending.back();
+            pending.pop_back();
+            shared.clear();
+            for (int32_t k = 0; k < table[a]->nodeCount; ++k) {
+                auto it = elementsOfNode.find(table[a]->nodes[k]);
+                if (it == elementsOfNode.end()) continue;
+                for (int32_t b : it->second)
+                    if (group[b] == -1) ++shared[b];
+            }
+            int16_t threshold = getSharedNodeThreshold(table[a]);
+            for (const auto& [b, count] : shared)
+                if (group[b] == -1 && count >= threshold) join(b, g);
+        }
+    }
+    if (progress) closeProgressPanel();
+    return group;
+}
+
+void checkElementConnectivity() {
+    collectAnalysisElements();
+    std::vector<int32_t> group = groupConnectedElements();
+    int32_t groups = 0;
+    for (int32_t g : group) groups = std::max(groups, g);
+    if (groups <= 1) {
+        showNotice("There is no incompatible element.");
+        return;
+    }
+    if (groups == 2) showNotice("There is an incompatible element group.");
+    else showNoticeFormat("There are %d incompatible element groups.", groups - 1);
+    std::vector<int32_t> size(groups + 1, 0);
+    for (int32_t g : group) ++size[g];
+    int32_t largest = 1;
+    for (int32_t g = 2; g <= groups; ++g)
+        if (size[g] > size[largest]) largest = g;
+    std::vector<Element*> apart;
+    for (size_t e = 0; e < group.size(); ++e)
+        if (group[e] != largest) apart.push_back(modelTables.elementTable[e]);
+    highlightUnassignedElements(apart.data(), (int32_t)apart.size());
+}
