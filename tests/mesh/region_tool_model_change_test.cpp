@@ -1,3 +1,4 @@
+// File > New, Open and Close while the region tool picks regions for the mesher.
 #include <gtest/gtest.h>
 
 #include "platform/input_simulation.h"
@@ -5,6 +6,7 @@
 #include "tests/mesh/region_tool_fixture.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,6 +61,37 @@ TEST_F(RegionTool, NewOrCloseWhileTheToolPicksDropsTheRegionsOfTheOldModel) {
         EXPECT_NEAR(meshArea(surface), 60 - 0.5 * 24 * std::sin(2 * piValue / 24), 1e-9 * 60);
         capture("region-tool-after-new-model.png");
     }
+}
+
+// File > Open likewise: the regions of the model that was open go before the file is
+// read, and the tool chosen again finds regions of the opened model's curves only.
+TEST_F(RegionTool, OpenWhileTheToolPicksDropsTheRegionsOfTheOldModel) {
+    openRegionToolOnPlateWithHole();
+    if (HasFatalFailure()) return;
+    const std::string path = modelPath("strip.mtr");
+    modelModifiedFlag = 1;
+    {
+        MessageBoxClick discard("No");
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == "strip.mtr"; }, 5000));
+        EXPECT_TRUE(discard.answered());
+        EXPECT_TRUE(typing.typed());
+    }
+    EXPECT_TRUE(meshRegionList.empty());
+    EXPECT_EQ(activeMeshPanel, nullptr);
+    EXPECT_NE(toolState[wordCurrentTool], toolSelectRegionBoundary);
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+    pumpFor(100);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
+    // The strip's two closed curves.
+    EXPECT_EQ(meshRegionList.size(), 2u);
+    const Curve* const* curves = modelTables.curveTable;
+    for (const MeshRegion* region : meshRegionList)
+        for (const Curve* c : region->boundaryCurves)
+            EXPECT_NE(std::find(curves, curves + modelTables.curveCount, c), curves + modelTables.curveCount);
+    saveScreenshot(mainFrameWindow, "region-tool-after-open");
 }
 
 }  // namespace
