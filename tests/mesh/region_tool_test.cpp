@@ -21,38 +21,13 @@
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
-#include "tests/mesh/region_model_fixture.h"
+#include "tests/mesh/region_tool_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
 #include <cmath>
 
 namespace {
-
-PixelPoint pixelOf(double x, double y) {
-    double p[3] = {x, y, 0};
-    int32_t w[2];
-    projectPointToWindow(p, w);
-    return PixelPoint{w[0], w[1]};
-}
-
-class RegionTool : public NewModelView {
-protected:
-    static ColorRef windowPixel(PixelPoint p) { return windowPicture(currentViewWindow).at(p.x, p.y); }
-    // The plate with a hole framed in the view, and Mesh > "Auto Mesh (Surface)" chosen:
-    // the region tool offers the plate's region and the hole's.
-    static void openRegionToolOnPlateWithHole() { openRegionToolOn([] { regionmodel::plateWithHole(); }, 2); }
-    static void openRegionToolOn(void (*build)(), size_t regions) {
-        build();
-        zoomToFitCommand();
-        redrawGraphicView(0, true, true);
-        pumpFor(100);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
-        pumpFor(100);
-        ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
-        ASSERT_EQ(meshRegionList.size(), regions);
-    }
-};
 
 TEST_F(RegionTool, AClickFillsTheRegionNotItsHoleAndADoubleClickMeshesIt) {
     openRegionToolOnPlateWithHole();
@@ -265,23 +240,6 @@ void twoUndividedPlates() {
         regionmodel::line(x + 10, 6, x, 6, 0), regionmodel::line(x, 6, x, 0, 0);
         regionmodel::circle(x + 5, 3, 1, 0);
     }
-}
-
-// Area of the surface mesh by the shoelace formula of each element's corners.
-double meshArea(const SurfaceMesh* surface) {
-    double area = 0;
-    for (int32_t e = 0; e < surface->elementCount; ++e) {
-        const Element* element = surface->elements[e];
-        double twice = 0;
-        for (int32_t k = 0; k < element->nodeCount; ++k) {
-            const double* a = element->nodes[k]->coordinates;
-            const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
-            twice += a[0] * b[1] - b[0] * a[1];
-        }
-        EXPECT_GT(twice, 0) << "element " << e << " inverted";
-        area += twice / 2;
-    }
-    return area;
 }
 
 // With "Automatic curve division" off, a region of undivided curves is refused and the

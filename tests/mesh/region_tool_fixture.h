@@ -1,0 +1,67 @@
+// The region tool's fixture for window tests: a new model in the running program, a
+// model of curves built, framed in the view, and Mesh > "Auto Mesh (Surface)" chosen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "graphics/model_drawing.h"
+#include "graphics/view_navigation.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/mesh_regions.h"
+#include "model/model_tables.h"
+#include "platform/window_system.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/mesh/region_model_fixture.h"
+#include "tests/support/user_input.h"
+
+inline PixelPoint pixelOf(double x, double y) {
+    double p[3] = {x, y, 0};
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+class RegionTool : public NewModelView {
+protected:
+    // Quitting leaves the current command first, as the frame's close does: the panel
+    // closes and the region tool frees the regions, which point into this model's curves.
+    // Otherwise the next test in this process finds the tool still current and its stale
+    // regions never rebuilt.
+    void TearDown() override {
+        if (mainFrameWindow) leaveCurrentCommand(commandQuit);
+        NewModelView::TearDown();
+    }
+    static ColorRef windowPixel(PixelPoint p) { return windowPicture(currentViewWindow).at(p.x, p.y); }
+    // The plate with a hole framed in the view, and Mesh > "Auto Mesh (Surface)" chosen:
+    // the region tool offers the plate's region and the hole's.
+    static void openRegionToolOnPlateWithHole() { openRegionToolOn([] { regionmodel::plateWithHole(); }, 2); }
+    static void openRegionToolOn(void (*build)(), size_t regions) {
+        build();
+        zoomToFitCommand();
+        redrawGraphicView(0, true, true);
+        pumpFor(100);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+        pumpFor(100);
+        ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
+        ASSERT_EQ(meshRegionList.size(), regions);
+    }
+};
+
+// Area of the surface mesh by the shoelace formula of each element's corners.
+inline double meshArea(const SurfaceMesh* surface) {
+    double area = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        double twice = 0;
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            const double* a = element->nodes[k]->coordinates;
+            const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            twice += a[0] * b[1] - b[0] * a[1];
+        }
+        EXPECT_GT(twice, 0) << "element " << e << " inverted";
+        area += twice / 2;
+    }
+    return area;
+}
