@@ -22,7 +22,9 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 int32_t subspaceSize = 0;
@@ -282,6 +284,41 @@ void runSturmSequenceCheck(const double* lambda, const double* bound, int32_t q,
     }
 }
 
+namespace {
+
+// The modes kept after the pass limit are still the best estimates the run has, so
+// they stand; the user is told which of them are short of the tolerance and by how
+// much they still moved in the last pass. False when none is.
+bool tellUnconvergedModes(const double* bound, int32_t p) {
+    constexpr int32_t listedInNotice = 8;
+    std::string notice, log;
+    int32_t count = 0;
+    for (int32_t i = 0; i < p; ++i) {
+        if (!(bound[i] > subspaceTolerance)) continue;
+        char line[80];
+        snprintf(line, sizeof line, "Mode %d: last relative change %.2e\n", (int)(i + 1), bound[i]);
+        if (count < listedInNotice) notice += line;
+        log += line;
+        ++count;
+    }
+    if (count == 0) return false;
+    char head[120];
+    snprintf(head, sizeof head, "The eigenvalues did not converge within %d iterations (tolerance %.0e).\n",
+             (int)subspaceIterationLimit, subspaceTolerance);
+    if (count > listedInNotice) {
+        char more[64];
+        snprintf(more, sizeof more, "and %d more.\n", (int)(count - listedInNotice));
+        notice += more;
+    }
+    reportLog("%s%s", head, log.c_str());
+    notice = head + notice;
+    notice.pop_back();
+    reportNotice(notice.c_str());
+    return true;
+}
+
+}  // namespace
+
 bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p) {
     eigenWarningShown = 0;
     subspacePassCount = 0;
@@ -387,6 +424,7 @@ bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p) {
         else if (subspacePassCount >= subspaceIterationLimit) state = 2;
     }
     subspaceConverged = state == 1 ? 1 : 0;
+    if (sound && state == 2) subspaceConverged = tellUnconvergedModes(bound.data(), std::min(p, q)) ? 0 : 1;
     releaseFactor();
     for (int32_t k = 0; k < q && k < modeVectorCount; ++k) {
         modeValues[k] = lambda[k];
