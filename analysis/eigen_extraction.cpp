@@ -291,28 +291,25 @@ namespace {
 // much they still moved in the last pass. False when none is.
 bool tellUnconvergedModes(const double* bound, int32_t p) {
     constexpr int32_t listedInNotice = 8;
-    std::string notice, log;
-    int32_t count = 0;
-    for (int32_t i = 0; i < p; ++i) {
-        if (!(bound[i] > subspaceTolerance)) continue;
-        char line[80];
-        snprintf(line, sizeof line, "Mode %d: last relative change %.2e\n", (int)(i + 1), bound[i]);
-        if (count < listedInNotice) notice += line;
-        log += line;
-        ++count;
-    }
-    if (count == 0) return false;
-    char head[120];
-    snprintf(head, sizeof head, "The eigenvalues did not converge within %d iterations (tolerance %.0e).\n",
+    std::vector<int32_t> modes;
+    for (int32_t i = 0; i < p; ++i)
+        if (!(bound[i] <= subspaceTolerance)) modes.push_back(i);
+    if (modes.empty()) return false;
+    char line[120];
+    snprintf(line, sizeof line, "The eigenvalues did not converge within %d iterations (tolerance %.0e).",
              (int)subspaceIterationLimit, subspaceTolerance);
-    if (count > listedInNotice) {
-        char more[64];
-        snprintf(more, sizeof more, "and %d more.\n", (int)(count - listedInNotice));
-        notice += more;
+    std::string notice = line;
+    reportLog("%s\n", line);
+    // The log takes every mode, a line at a time; the notice the first few.
+    for (size_t k = 0; k < modes.size(); ++k) {
+        snprintf(line, sizeof line, "Mode %d: last relative change %.2e", (int)(modes[k] + 1), bound[modes[k]]);
+        reportLog("%s\n", line);
+        if (k < (size_t)listedInNotice) notice += std::string("\n") + line;
     }
-    reportLog("%s%s", head, log.c_str());
-    notice = head + notice;
-    notice.pop_back();
+    if (modes.size() > (size_t)listedInNotice) {
+        snprintf(line, sizeof line, "\nand %d more.", (int)(modes.size() - listedInNotice));
+        notice += line;
+    }
     reportNotice(notice.c_str());
     return true;
 }
