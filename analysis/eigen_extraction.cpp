@@ -22,7 +22,9 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 int32_t subspaceSize = 0;
@@ -282,6 +284,38 @@ void runSturmSequenceCheck(const double* lambda, const double* bound, int32_t q,
     }
 }
 
+namespace {
+
+// The modes kept after the pass limit are still the best estimates the run has, so
+// they stand; the user is told which of them are short of the tolerance and by how
+// much they still moved in the last pass. False when none is.
+bool tellUnconvergedModes(const double* bound, int32_t p) {
+    constexpr int32_t listedInNotice = 8;
+    std::vector<int32_t> modes;
+    for (int32_t i = 0; i < p; ++i)
+        if (!(bound[i] <= subspaceTolerance)) modes.push_back(i);
+    if (modes.empty()) return false;
+    char line[120];
+    snprintf(line, sizeof line, "The eigenvalues did not converge within %d iterations (tolerance %.0e).",
+             (int)subspaceIterationLimit, subspaceTolerance);
+    std::string notice = line;
+    reportLog("%s\n", line);
+    // The log takes every mode, a line at a time; the notice the first few.
+    for (size_t k = 0; k < modes.size(); ++k) {
+        snprintf(line, sizeof line, "Mode %d: last relative change %.2e", (int)(modes[k] + 1), bound[modes[k]]);
+        reportLog("%s\n", line);
+        if (k < (size_t)listedInNotice) notice += std::string("\n") + line;
+    }
+    if (modes.size() > (size_t)listedInNotice) {
+        snprintf(line, sizeof line, "\nand %d more.", (int)(modes.size() - listedInNotice));
+        notice += line;
+    }
+    reportNotice(notice.c_str());
+    return true;
+}
+
+}  // namespace
+
 bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p) {
     eigenWarningShown = 0;
     subspacePassCount = 0;
@@ -387,6 +421,7 @@ bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p) {
         else if (subspacePassCount >= subspaceIterationLimit) state = 2;
     }
     subspaceConverged = state == 1 ? 1 : 0;
+    if (sound && state == 2) subspaceConverged = tellUnconvergedModes(bound.data(), std::min(p, q)) ? 0 : 1;
     releaseFactor();
     for (int32_t k = 0; k < q && k < modeVectorCount; ++k) {
         modeValues[k] = lambda[k];

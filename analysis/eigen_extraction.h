@@ -11,7 +11,8 @@ constexpr int16_t jacobiSweepLimit = 12;
 extern int32_t subspaceSize;
 extern uint8_t eigenWarningShown;
 extern uint8_t bucklingAnalysisActive;
-// The passes of the last extraction and whether it converged.
+// The passes of the last extraction and whether it converged. An extraction that
+// stops at the pass limit keeps its modes and tells which of them fell short.
 extern int16_t subspacePassCount;
 extern uint8_t subspaceConverged;
 // The negative pivots the last Sturm check counted and the count it expected.

@@ -26,6 +26,7 @@
 #include "graphics/model_drawing.h"
 #include "model/element_type_codes.h"
 #include "platform/menus.h"
+#include "platform/settings_folder.h"
 #include "shell/frame_window.h"
 #include "platform/window_wrappers.h"
 #include "shell/main_loop.h"
@@ -41,6 +42,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -125,8 +128,9 @@ protected:
             click(dialog, itemOk);
         };
     }
-    // Chooses Solve; a model without loads asks first, and the user goes on.
-    void chooseSolve(bool withoutLoads = false) {
+    // Chooses Solve; a model without loads asks first, and the user goes on. Any other
+    // box is a fault, unless the caller collects the notices.
+    void chooseSolve(bool withoutLoads = false, std::vector<std::string>* notices = nullptr) {
         AnsweredMessageBoxes boxes(answerYes);
         solutionState = 1;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
@@ -137,7 +141,10 @@ protected:
             EXPECT_EQ(boxes.boxes()[0].text, "Load conditions are not assigned!");
             first = 1;
         }
-        for (size_t k = first; k < boxes.boxes().size(); ++k) ADD_FAILURE() << "unexpected box: " << boxes.boxes()[k].text;
+        for (size_t k = first; k < boxes.boxes().size(); ++k) {
+            if (notices) notices->push_back(boxes.boxes()[k].text);
+            else ADD_FAILURE() << "unexpected box: " << boxes.boxes()[k].text;
+        }
     }
 };
 
@@ -462,3 +469,88 @@ TEST_F(DynamicSolveMenu, AnAcceleratedHeldEndYieldsTheBarWithTheOptionsChosenInT
 }
 
 }  // namespace
+
+// A chain of forty masses along X, each held to the ground by a slanted bar and to its
+// neighbour by a weaker one: lambda_k = (kg + 4 c sin^2(k pi / 80)) / m, k = 0 ... 39,
+// crowded at the bottom. Ten modes from a subspace of eighteen cannot settle in the
+// iteration's pass limit; thirty-six fill the whole space and settle at once.
+TEST_F(DynamicSolveMenu, ModesThatDoNotSettleInThePassLimitAreNamedAndKept) {
+    useKind(elementTruss2d);
+    analysisSettings.dynamic = 1;
+    DynamicMotionSet* mass = appendDynamicMotionSet();
+    mass->kind = motionNodalMass;
+    mass->values[0] = 2.0;
+    BoundarySet* fixed = support(3);
+    BoundarySet* across = support(2);
+    constexpr int masses = 40;
+    constexpr double ground = 800.0, coupling = 80.0;
+    // A slanted bar of length sqrt 2 at 45 degrees gives EA / (2 sqrt 2) along X.
+    PropertySet* slanted = material(elementTruss2d, ground * 2.0 * std::sqrt(2.0), 0.3);
+    PropertySet* link = material(elementTruss2d, coupling * 2.0, 0.3);
+    for (PropertySet* set : {slanted, link})
+        for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0;
+    auto bar = [&](Node* a, Node* b, PropertySet* set) {
+        Curve* curve = edge({a, b});
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+    };
+    Node* previous = nullptr;
+    for (int j = 0; j < masses; ++j) {
+        Node* chain = node(2.0 * j, 0);
+        Node* anchor = node(2.0 * j - 1.0, 1.0);
+        anchor->boundarySet = fixed;
+        chain->boundarySet = across;
+        chain->dynamicMotionSet = mass;
+        bar(chain, anchor, slanted);
+        if (previous) bar(previous, chain, link);
+        previous = chain;
+    }
+    auto lambda = [&](int k) {
+        double s = std::sin(k * M_PI / (2.0 * masses));
+        return (ground + 4.0 * coupling * s * s) / 2.0;
+    };
+    struct Case {
+        int modes;
+        bool settles;
+    };
+    for (Case c : {Case{10, false}, Case{36, true}}) {
+        SCOPED_TRACE(c.modes);
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveModalAnalysis;
+        dynamicSettings.modeCount = (int16_t)c.modes;
+        dynamicSettings.massKind = lumpedMass;
+        storeDynamicSettingsInModel();
+        modelModifiedFlag = 1;
+        saveModel();
+        std::vector<std::string> notices;
+        chooseSolve(false, &notices);
+        // The modes found stand either way.
+        ASSERT_EQ(solutionState, statusSolved);
+        double values[64];
+        int32_t count = 0;
+        ASSERT_TRUE(readEigenValues(path().c_str(), values, 64, &count));
+        ASSERT_EQ(count, c.modes);
+        if (c.settles) {
+            EXPECT_TRUE(notices.empty()) << notices[0];
+            for (int k = 0; k < c.modes; ++k) EXPECT_NEAR(values[k], lambda(k), 1e-8 * lambda(k)) << k;
+            continue;
+        }
+        // The unsettled modes are still upper bounds near the true ones.
+        for (int k = 0; k < c.modes; ++k) {
+            EXPECT_GE(values[k], lambda(k) * (1 - 1e-12)) << k;
+            EXPECT_NEAR(values[k], lambda(k), 0.01 * lambda(k)) << k;
+        }
+        ASSERT_EQ(notices.size(), 1u);
+        const std::string& text = notices[0];
+        EXPECT_EQ(text.rfind("The eigenvalues did not converge within 16 iterations (tolerance 1e-06).\n", 0), 0u) << text;
+        // The box lists the first eight; each line gives a change above the tolerance.
+        EXPECT_NE(text.find("Mode 9: last relative change "), std::string::npos) << text;
+        EXPECT_NE(text.find("\nand 1 more."), std::string::npos) << text;
+        for (size_t at = text.find("change "); at != std::string::npos; at = text.find("change ", at + 1))
+            EXPECT_GT(std::atof(text.c_str() + at + 7), 1e-6) << text;
+        // The log file names every one, the last mode asked for, the slowest to settle, too.
+        std::string log = readWholeFile(settingsFilePath("LogFile.txt"));
+        EXPECT_NE(log.find("The eigenvalues did not converge within 16 iterations"), std::string::npos) << log;
+        EXPECT_NE(log.find("Mode 10: last relative change "), std::string::npos) << log;
+        EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("modes-unsettled-in-pass-limit.png").c_str()));
+    }
+}
