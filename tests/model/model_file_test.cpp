@@ -568,6 +568,33 @@ TEST_F(StoredViewFile, TheViewAndTheHiddenObjectsComeBackInEitherByteOrder) {
     }
 }
 
+// A stored model whose view section was laid out by hand, byte by byte: the reader takes
+// the view, the display bytes and the hide switches from where the layout puts them.
+TEST_F(StoredViewFile, AStoredModelOpensWithTheViewItWasSavedIn) {
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(QUADRIVEL_TEST_DATA "/model-files/strip-with-view.mtr"));
+    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_TRUE(modelViewPending);
+    const StoredView& v = pendingModelView;
+    EXPECT_EQ(v.gridPitch, 20);
+    EXPECT_EQ(v.zoom, 1.75);
+    EXPECT_EQ(v.angles[0], 30);
+    EXPECT_NEAR(v.orientation[1][2], -0.5, 1e-15);
+    EXPECT_NEAR(v.orientation[2][1], 0.5, 1e-15);
+    EXPECT_EQ(v.pans[0], 210);
+    EXPECT_EQ(v.pans[1], 480);
+    EXPECT_EQ(v.window[0], 900);
+    EXPECT_EQ(v.window[1], 700);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveTable[0]->hideable, 1);
+    EXPECT_EQ(modelTables.curveTable[1]->hideable, 0);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->visible, 0);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->hideable, 1);
+    EXPECT_EQ(pendingHideSwitches[0], 1);
+    EXPECT_EQ(pendingHideSwitches[3], 0);
+}
+
 // A view with a zoom that is no number, or an orientation that is no rotation, opens the
 // model all the same and leaves the view as it is.
 TEST_F(StoredViewFile, AnUnsoundStoredViewLeavesTheViewAsItIs) {
