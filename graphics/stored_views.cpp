@@ -16,6 +16,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/file_primitives.h"
+#include "shell/view_windows.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -132,6 +133,8 @@ void composeTogglesAndLayers(ByteSink& sink) {
 }
 
 bool isSoundView(const StoredView& v) {
+    // A view taken without a view window (a model written by a tool or a test) shows nothing.
+    if (v.window[0] <= 0 || v.window[1] <= 0) return false;
     if (!(std::isfinite(v.zoom) && v.zoom > 1e-12 && v.zoom < 1e12)) return false;
     for (int i = 0; i < 3; i++) {
         if (!std::isfinite(v.angles[i])) return false;
@@ -198,8 +201,10 @@ StoredView takeCurrentView() {
     std::memcpy(v.angles, ViewState.viewAngles, sizeof v.angles);
     v.pans[0] = ViewState.panOffset[0];
     v.pans[1] = ViewState.panOffset[1];
-    v.window[0] = (int16_t)(ViewState.windowRect.right - ViewState.windowRect.left);
-    v.window[1] = (int16_t)(ViewState.windowRect.bottom - ViewState.windowRect.top);
+    if (currentViewWindow) {
+        v.window[0] = (int16_t)(ViewState.windowRect.right - ViewState.windowRect.left);
+        v.window[1] = (int16_t)(ViewState.windowRect.bottom - ViewState.windowRect.top);
+    }
     return v;
 }
 

@@ -32,9 +32,11 @@ bool writeViewSection();
 bool readViewSection();
 // The current view made ready to store: the model centre kept where it is on screen.
 StoredView takeCurrentView();
-// Puts the view into the view transform (unsound values leave the view as it is).
+// Puts the view into the view transform; a view with unsound values, or taken without a
+// view window, leaves the view as it is (false).
 bool applyStoredView(const StoredView& view);
-// After the shell showed the model: its stored view and hide switches, if it had them.
+// After the shell showed the model: its hide switches and its stored view, if it had them;
+// true when the view was applied.
 bool applyPendingModelView();
 
 // The view state as bytes in machine order, or in the other order when swapped; with

@@ -82,7 +82,8 @@ void prepareShellForOpenedModel(const char* path, const char* name) {
     layoutGridForWindow();
     resetView();
     // A model saved with its view shows as it was saved, its hidden objects hidden.
-    if (applyPendingModelView()) checkHideObjectsMenuItems();
+    applyPendingModelView();
+    checkHideObjectsMenuItems();
     redrawGraphicView(-1, true, true);
     warnIfObjectsHidden();
     toolState[wordLastCommand] = commandOpenModel;

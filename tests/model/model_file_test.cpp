@@ -555,6 +555,10 @@ TEST_F(StoredViewFile, TheViewAndTheHiddenObjectsComeBackInEitherByteOrder) {
         EXPECT_EQ(ViewState.zoom, 1.0);
         EXPECT_EQ(primitiveSurfacesHidden, 0);
 
+        // Written here without a view window, the view describes no picture; one saved from
+        // the running program carries its window's size.
+        EXPECT_EQ(pendingModelView.window[0], 0);
+        pendingModelView.window[0] = 800, pendingModelView.window[1] = 600;
         ASSERT_TRUE(applyPendingModelView());
         EXPECT_FALSE(modelViewPending);
         EXPECT_EQ(ViewState.zoom, 2.5);
@@ -595,18 +599,26 @@ TEST_F(StoredViewFile, AStoredModelOpensWithTheViewItWasSavedIn) {
     EXPECT_EQ(pendingHideSwitches[3], 0);
 }
 
-// A view with a zoom that is no number, or an orientation that is no rotation, opens the
-// model all the same and leaves the view as it is.
+// A view with a zoom, orientation or pan that is no number, or taken without a window,
+// opens the model all the same and leaves the view as it is.
 TEST_F(StoredViewFile, AnUnsoundStoredViewLeavesTheViewAsItIs) {
     buildModel();
     std::string file = path("unsound.mtr");
     ASSERT_TRUE(writeTo(file));
-    const std::string good = bytesOf(file);
-    const std::pair<const char*, size_t> damages[] = {{"zoom", 82}, {"orientation", 10}, {"pan", 114}};
+    std::string good = bytesOf(file);
+    // The view of a window of 800 by 600 pixels.
+    setValueAt<int16_t>(good, (size_t)slotOf(good, slotViewState) + 130, 800);
+    setValueAt<int16_t>(good, (size_t)slotOf(good, slotViewState) + 132, 600);
+    putBytes(file, good);
+    resetView();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_TRUE(applyPendingModelView());
+    const std::pair<const char*, size_t> damages[] = {{"zoom", 82}, {"orientation", 10}, {"pan", 114}, {"window", 130}};
     for (const auto& [what, offset] : damages) {
         SCOPED_TRACE(what);
         std::string bytes = good;
-        setValueAt<double>(bytes, (size_t)slotOf(bytes, slotViewState) + offset, std::nan(""));
+        if (offset == 130) setValueAt<int16_t>(bytes, (size_t)slotOf(bytes, slotViewState) + offset, 0);
+        else setValueAt<double>(bytes, (size_t)slotOf(bytes, slotViewState) + offset, std::nan(""));
         putBytes(file, bytes);
         resetView();
         ASSERT_TRUE(readModelFile(file.c_str()));
