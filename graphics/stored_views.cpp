@@ -265,12 +265,12 @@ bool applyStoredView(const StoredView& v) {
     return true;
 }
 
-bool applyPendingModelView() {
+bool applyPendingModelView(bool withView) {
     if (!modelViewPending) return false;
     modelViewPending = false;
     primitiveSurfacesHidden = pendingHideSwitches[0];
     unmeshedCurvesHidden = pendingHideSwitches[1];
     lineElementsHidden = pendingHideSwitches[2];
     surfaceElementsHidden = pendingHideSwitches[3];
-    return applyStoredView(pendingModelView);
+    return withView && applyStoredView(pendingModelView);
 }

@@ -37,7 +37,7 @@ StoredView takeCurrentView();
 bool applyStoredView(const StoredView& view);
 // After the shell showed the model: its hide switches and its stored view, if it had them;
 // true when the view was applied.
-bool applyPendingModelView();
+bool applyPendingModelView(bool withView = true);
 
 // The view state as bytes in machine order, or in the other order when swapped; with
 // the display bytes of the current model.

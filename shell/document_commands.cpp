@@ -81,8 +81,9 @@ void prepareShellForOpenedModel(const char* path, const char* name) {
     // However it was opened, the model read shows in its view, framed.
     layoutGridForWindow();
     resetView();
-    // A model saved with its view shows as it was saved, its hidden objects hidden.
-    applyPendingModelView();
+    // The model opens framed, its hidden objects hidden; the view it was saved in is one
+    // command away (Get Custom View > Last Saved).
+    applyPendingModelView(false);
     checkHideObjectsMenuItems();
     redrawGraphicView(-1, true, true);
     warnIfObjectsHidden();

@@ -275,8 +275,8 @@ bool sameOrientation(const double a[3][3], const double b[3][3]) {
     return true;
 }
 
-// A model saved in a zoomed view with a hidden surface opens in that view with the
-// surface hidden, and says so; Export View and Import View carry the view through a view
+// A model saved in a zoomed view with a hidden surface opens framed with the surface
+// hidden, says so, and Last Saved shows the view it was saved in; Export View and Import View carry the view through a view
 // file or a model file, and Save Updated View writes it into the saved model.
 TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
     chooseWithTypedPath("Open...", model, "Open");
@@ -308,6 +308,9 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, "There are hidden objects!");
     }
+    // Opened framed; Get Custom View > Last Saved shows the view it was saved in.
+    EXPECT_EQ(ViewState.zoom, framedZoom);
+    chooseViewSubmenuItem("Get Custom View", menuHandleById(menuGetCustomView), "Last Saved");
     EXPECT_TRUE(sameOrientation(ViewState.orientation, turned));
     EXPECT_EQ(ViewState.zoom, zoom);
     EXPECT_EQ(ViewState.panOffset[0], pans[0]);
@@ -359,6 +362,7 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
         chooseWithTypedPath("Open...", saved, "Open");
     }
     ASSERT_NE(currentViewWindow, nullptr);
+    chooseViewSubmenuItem("Get Custom View", menuHandleById(menuGetCustomView), "Last Saved");
     EXPECT_EQ(ViewState.zoom, updatedZoom);
 }
 
