@@ -192,7 +192,7 @@ bool parseState(ByteSource& source, StoredView* view, bool* matched) {
 }  // namespace
 
 StoredView takeCurrentView() {
-    keepModelCentreFixedOnScreen();
+    // Taken as it stands: a save must not move the picture the user sees.
     StoredView v = {};
     v.gridPitch = GridSettings.gridPitch;
     v.gridScale = GridSettings.gridScale;

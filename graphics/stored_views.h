@@ -30,7 +30,7 @@ constexpr int32_t viewFileMark = 56789012;
 bool writeViewSection();
 // The view section of a read, through the model reader; false only when the file ends short.
 bool readViewSection();
-// The current view made ready to store: the model centre kept where it is on screen.
+// The current view as it stands.
 StoredView takeCurrentView();
 // Puts the view into the view transform; a view with unsound values, or taken without a
 // view window, leaves the view as it is (false).
