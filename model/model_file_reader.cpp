@@ -12,6 +12,7 @@
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/light_sources.h"
+#include "graphics/stored_views.h"
 #include "mesh/curve_division.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
@@ -549,6 +550,9 @@ bool readModelSections() {
         (!position(slotAnchorLinks) || !readAnchorLinks()))
         return false;
     if (base && !readStagesStepsAndWaterTables()) return false;
+    if (base && modelFileState.modelSectionDirectory[slotViewState] != 0 &&
+        (!position(slotViewState) || !readViewSection()))
+        return false;
     if (modelFileState.modelSectionDirectory[slotLoadSymbols] != 0 &&
         (!position(slotLoadSymbols) || !readLoadSymbolScales()))
         return false;
@@ -621,6 +625,7 @@ bool readModelFile() {
     recordAvailableMemory(1);
     if (!modelFileHandle || getFileSize(modelFileHandle, &modelFileSize)) return false;
     setAsideOpenModel();
+    modelViewPending = false;
     modelFileState.adaptiveCycleIndex = 0;
     int32_t header = detectAndReadHeader();
     if (header == 0) {
@@ -642,6 +647,7 @@ bool readModelFile() {
         notice(damagedHeaderMessage);
     }
     if (!sound) {
+        modelViewPending = false;
         restoreSetAsideModel();
         return false;
     }

@@ -15,6 +15,7 @@
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_set_records.h"
 #include "graphics/light_sources.h"
+#include "graphics/stored_views.h"
 #include "mesh/curve_division.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
@@ -593,6 +594,7 @@ bool writeModelFile(bool collectElements) {
     // the sections end where they ended: such a file keeps doing without the record.
     const int32_t* old = modelFileState.modelSectionDirectory;
     int32_t oldEnd = hasStoredSolution() && old[slotLightSources] == 0 ? old[slotResultArea] : 0;
+    int32_t viewlessEnd = hasStoredSolution() && old[slotViewState] == 0 ? old[slotResultArea] : 0;
     initSectionDirectory();
     std::memset(modelFileState.modelSectionDirectory, 0, sizeof modelFileState.modelSectionDirectory);
 
@@ -605,6 +607,13 @@ bool writeModelFile(bool collectElements) {
         modelFileState.modelSectionDirectory[slotLightSources] = 0;
     else
         sound = sound && writeLightSettings();
+    // The view goes last, so that results stored behind a file saved without it are carried
+    // over in the same way as for the light record.
+    recordSectionOffset(slotViewState);
+    if (viewlessEnd > 0 && modelFileState.modelSectionDirectory[slotViewState] == viewlessEnd)
+        modelFileState.modelSectionDirectory[slotViewState] = 0;
+    else
+        sound = sound && writeViewSection();
     recordSectionOffset(slotResultArea);
     resultArea.resultAreaStart = modelFileState.modelSectionDirectory[slotResultArea];
     sound = flushWriteWindow(modelFileHandle, bufferedStream.windowOffset) && sound;

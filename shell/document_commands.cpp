@@ -5,6 +5,7 @@
 #include "analysis/line_elements.h"
 #include "geometry/divide_menu.h"
 #include "graphics/model_drawing.h"
+#include "graphics/stored_views.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "greenhouse/greenhouse_views.h"
@@ -21,6 +22,7 @@
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "shell/view_windows.h"
 
 #include <cstdio>
@@ -79,7 +81,12 @@ void prepareShellForOpenedModel(const char* path, const char* name) {
     // However it was opened, the model read shows in its view, framed.
     layoutGridForWindow();
     resetView();
+    // The model opens framed, its hidden objects hidden; the view it was saved in is one
+    // command away (Get Custom View > Last Saved).
+    applyPendingModelView(false);
+    checkHideObjectsMenuItems();
     redrawGraphicView(-1, true, true);
+    warnIfObjectsHidden();
     toolState[wordLastCommand] = commandOpenModel;
     // The model's folder becomes the current folder, as for every later file of the model.
     std::string folder = path ? path : "";

@@ -17,6 +17,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/notices.h"
 #include "shell/main_view_image.h"
+#include "shell/view_file_commands.h"
 #include "shell/view_windows.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -50,7 +51,7 @@ uint8_t viewSwitches[26] = {};
 namespace {
 
 enum ViewMenuPosition : int16_t {
-    viewGridSetting = 1, viewShowNumbers = 12, viewCheckVolumeSurfaces = 16, viewShutInvisibleNodes = 17, viewMarkObject = 19,
+    viewGridSetting = 1, viewSaveUpdatedView = 8, viewImportView = 9, viewExportView = 10, viewShowNumbers = 12, viewCheckVolumeSurfaces = 16, viewShutInvisibleNodes = 17, viewMarkObject = 19,
     viewObjectTip = 20, viewObjectList = 24, viewStageList = 25
 };
 
@@ -173,6 +174,9 @@ void checkMismatchingVolumeSurfaces() {
 void handleViewMenu(int16_t position) {
     switch (position) {
     case viewGridSetting: openGridSettingDialog(); return;
+    case viewSaveUpdatedView: saveUpdatedView(); return;
+    case viewImportView: importViewFile(); return;
+    case viewExportView: exportViewFile(); return;
     case viewCheckVolumeSurfaces: checkMismatchingVolumeSurfaces(); return;
     case viewShowNumbers: toggleNumberDisplay(); return;
     case viewShutInvisibleNodes: toggleShutInvisibleNodes(); return;
@@ -185,7 +189,10 @@ void handleViewMenu(int16_t position) {
 }
 
 void handleGreenhouseViewMenu(int16_t position) {
-    if (position == 8) toggleMarkObjectUnderCursor();
+    if (position == 4) saveUpdatedView();
+    else if (position == 5) importViewFile();
+    else if (position == 6) exportViewFile();
+    else if (position == 8) toggleMarkObjectUnderCursor();
     else if (position == 9) toggleObjectTip();
     else reportChosenItemNotAvailable(position);
 }
@@ -342,6 +349,15 @@ void clearShutInvisibleNodes() {
     DisplayFlags[flagShutInvisibleNodes] = 0;
     checkMenuItemAt(menuHandles.view, viewShutInvisibleNodes, false);
 }
+void checkHideObjectsMenuItems() {
+    MenuRef menu = getBoundSubmenu(menuHideObjects);
+    if (!menu) return;
+    checkMenuItemAt(menu, 6, primitiveSurfacesHidden != 0);
+    checkMenuItemAt(menu, 7, unmeshedCurvesHidden != 0);
+    checkMenuItemAt(menu, 8, lineElementsHidden != 0);
+    checkMenuItemAt(menu, 10, surfaceElementsHidden != 0);
+}
+
 void resetHideObjectsMenu() {
     viewSwitches[11] = viewSwitches[12] = 0;
     curvesHiddenGlobally = surfacesHiddenGlobally = unmeshedCurvesHidden = lineElementsHidden = 0;

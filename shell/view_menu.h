@@ -46,5 +46,7 @@ void resetCustomViewsAndNumbers();
 void setMarkObjectUnderCursorFromOptions();
 void clearShutInvisibleNodes();
 void resetHideObjectsMenu();
+// The check marks of the hide switches, after the switches were set from a model file.
+void checkHideObjectsMenuItems();
 // Item 5 of Show Assignment names the field boundary of the analysis family.
 void relabelFieldBoundaryItem();

@@ -3,8 +3,16 @@
 #include "tests/support/test_support.h"
 
 #include "graphics/light_sources.h"
+#include "graphics/stored_views.h"
+#include "graphics/display_filters.h"
+#include "graphics/drawing_grid.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "shell/view_file_commands.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,8 +59,8 @@ TEST_F(ModelFile, HeaderDirectoryAndSummaryFollowTheLayout) {
     auto slot = [&](int i) { return valueAt<int64_t>(bytes, 120 + 8 * i); };
     EXPECT_EQ(slot(0), 920);
     EXPECT_EQ(slot(99), (int64_t)bytes.size());
-    for (int i : {1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 20, 21, 22, 27, 32}) EXPECT_GT(slot(i), 920) << "slot " << i;
-    for (int i : {5, 18, 19, 24, 28, 29, 30, 33, 98}) EXPECT_EQ(slot(i), 0) << "slot " << i;
+    for (int i : {1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 18, 20, 21, 22, 27, 32}) EXPECT_GT(slot(i), 920) << "slot " << i;
+    for (int i : {5, 19, 24, 28, 29, 30, 33, 98}) EXPECT_EQ(slot(i), 0) << "slot " << i;
     auto summary = [&](int w) { return valueAt<int32_t>(bytes, 920 + 4 * w); };
     const int32_t words[][2] = {{0, 1},  {1, -1}, {2, 13}, {3, 5},   {4, 5},  {5, 1},  {6, 3},  {11, 0}, {14, 3},
                                 {15, 2}, {16, 2}, {17, 2}, {18, 1},  {19, 2}, {22, 1}, {24, 1}, {31, 10}, {50, 1},
@@ -106,6 +114,10 @@ int64_t slotOf(const std::string& bytes, int i) {
     return v;
 }
 void setSlot(std::string& bytes, int i, int64_t v) { std::memcpy(&bytes[120 + 8 * i], &v, 8); }
+// The view section of the built model: the fixed head of 134 bytes, 30 count words, two
+// display bytes for each of its two curves, two surface meshes and one volume mesh, the
+// toggle block of 10 words and 80 reals, then the layer head.
+constexpr size_t viewCountsAt = 134, viewDisplayBytesAt = 254, viewTogglesAt = 264, viewLayerHead = 924;
 void setWord(std::string& bytes, size_t at, int32_t v) { std::memcpy(&bytes[at], &v, 4); }
 int32_t wordAt(const std::string& bytes, size_t at) {
     int32_t v;
@@ -191,6 +203,22 @@ TEST_F(ModelFile, DamagedFilesAreRefusedAndTheOpenModelStays) {
         {"directory offset beyond 32 bits", [](std::string& b) { setSlot(b, 27, 0x10B300000000LL); }, damaged},
         {"load symbols past the end of the model data",
          [](std::string& b) { setSlot(b, 20, slotOf(b, 99) - 100); }, damaged},
+        {"cut in the view section", [](std::string& b) { b.resize((size_t)slotOf(b, 18) + 200); }, damaged},
+        // 32767 layers of 32767 words each: far more than the file holds.
+        {"object layers beyond the data",
+         [](std::string& b) {
+             size_t layers = (size_t)slotOf(b, 18) + viewLayerHead;
+             int16_t huge = INT16_MAX;
+             std::memcpy(&b[layers], &huge, 2);
+             std::memcpy(&b[layers + 2], &huge, 2);
+         },
+         damaged},
+        {"negative layer count",
+         [](std::string& b) {
+             int16_t negative = -1;
+             std::memcpy(&b[(size_t)slotOf(b, 18) + viewLayerHead + 2], &negative, 2);
+         },
+         damaged},
         {"version 232", [](std::string& b) { setWord(b, 4, 232); },
          "This data was created by a higher version, and not supported by this version."},
         {"version 10000", [](std::string& b) { setWord(b, 4, 10000); }, damaged},
@@ -388,8 +416,9 @@ TEST_F(ModelFile, WriterReportsAFileThatCannotTakeTheData) {
     modelFileHandle = nullptr;
 }
 
-// The lights' 86-byte record: after the load-symbol settings, read back whole; files of
-// the older formats carry other words there and take the preferences' lights.
+// The lights' 86-byte record: after the load-symbol settings and before the view, read
+// back whole; files of the older formats carry other words there and take the
+// preferences' lights.
 TEST_F(ModelFile, TheLightRecordRoundTripsAndOlderFormatsTakeThePreferenceLights) {
     struct Restore {
         ~Restore() { setLightSourceDefaults(); }
@@ -403,7 +432,7 @@ TEST_F(ModelFile, TheLightRecordRoundTripsAndOlderFormatsTakeThePreferenceLights
     std::string bytes = bytesOf(file);
     int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotLightSources);
     ASSERT_GT(at, 920);
-    EXPECT_EQ(valueAt<int64_t>(bytes, 120 + 8 * slotResultArea) - at, 86);
+    EXPECT_EQ(valueAt<int64_t>(bytes, 120 + 8 * slotViewState) - at, 86);
     const int16_t words[] = {0, 1, 1, 3, 7, 9};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(valueAt<int16_t>(bytes, (size_t)at + 2 * i), words[i]) << i;
     EXPECT_EQ(valueAt<double>(bytes, (size_t)at + 12 + 8 * 3), 0.6);
@@ -437,6 +466,229 @@ TEST_F(ModelFile, TheLightRecordRoundTripsAndOlderFormatsTakeThePreferenceLights
         EXPECT_TRUE(sameLights(LightSourceTable, preferenceLightSettings)) << version;
     }
     modelFileState.modelFileVersion = currentModelFileVersion;
+}
+
+// ---- The view section ----------------------------------------------------------------
+
+class StoredViewFile : public ModelFileTest {
+protected:
+    void TearDown() override {
+        primitiveSurfacesHidden = unmeshedCurvesHidden = lineElementsHidden = surfaceElementsHidden = 0;
+        modelViewPending = false;
+        resetView();
+        ModelFileTest::TearDown();
+    }
+    // A turned, zoomed and panned view over the built model, with hidden objects.
+    static void turnZoomAndHide() {
+        const double angles[3] = {30, 45, 0};
+        std::memcpy(ViewState.viewAngles, angles, sizeof angles);
+        makeRotationFromAngles(angles, ViewState.orientation);
+        ViewState.zoom = 2.5;
+        applyZoomFactor();
+        updateScaledViewMatrix();
+        ViewState.panOffset[0] = 123;
+        ViewState.panOffset[1] = -45;
+        modelTables.curveTable[0]->hideable = 1;
+        modelTables.curveTable[1]->displayFlags[5] = 0;
+        modelTables.surfaceMeshTable[0]->visible = 0;
+        modelTables.surfaceMeshTable[0]->hideable = 1;
+        modelTables.volumeMeshTable[0]->visible = 0;
+        modelTables.volumeMeshTable[0]->hideable = 1;
+        primitiveSurfacesHidden = surfaceElementsHidden = 1;
+    }
+    // Visible and hide-enabled bytes of the two curves, two surface meshes and the volume mesh.
+    static std::vector<int> displayBytes() {
+        std::vector<int> b;
+        for (int i = 0; i < 2; i++) b.push_back(modelTables.curveTable[i]->displayFlags[5]), b.push_back(modelTables.curveTable[i]->hideable);
+        for (int i = 0; i < 2; i++) b.push_back(modelTables.surfaceMeshTable[i]->visible), b.push_back(modelTables.surfaceMeshTable[i]->hideable);
+        b.push_back(modelTables.volumeMeshTable[0]->visible), b.push_back(modelTables.volumeMeshTable[0]->hideable);
+        return b;
+    }
+    static void expectSameView(const StoredView& a, const StoredView& b) {
+        EXPECT_EQ(a.gridPitch, b.gridPitch);
+        EXPECT_EQ(a.gridScale, b.gridScale);
+        EXPECT_EQ(std::memcmp(a.orientation, b.orientation, sizeof a.orientation), 0);
+        EXPECT_EQ(a.zoom, b.zoom);
+        EXPECT_EQ(std::memcmp(a.angles, b.angles, sizeof a.angles), 0);
+        EXPECT_EQ(a.pans[0], b.pans[0]);
+        EXPECT_EQ(a.pans[1], b.pans[1]);
+    }
+};
+
+// Saved in either byte order and opened again, the model comes back with the view it was
+// saved in, its hidden objects hidden and the hide switches on; the view is shown only
+// once the model is.
+TEST_F(StoredViewFile, TheViewAndTheHiddenObjectsComeBackInEitherByteOrder) {
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "other byte order" : "this byte order");
+        clearModelTables();
+        resetModelFileState();
+        buildModel();
+        turnZoomAndHide();
+        const std::vector<int> hidden = {1, 1, 0, 0, 0, 1, 1, 0, 0, 1};
+        ASSERT_EQ(displayBytes(), hidden);
+        const StoredView saved = takeCurrentView();
+        std::string file = path("view.mtr");
+        writeOtherByteOrder = swapped;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        std::string bytes = bytesOf(file);
+        int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotViewState);
+        int64_t end = valueAt<int64_t>(bytes, 120 + 8 * slotResultArea);
+        if (swapped) at = (int64_t)__builtin_bswap64((uint64_t)at), end = (int64_t)__builtin_bswap64((uint64_t)end);
+        ASSERT_GT(at, 920);
+        // Head, counts, ten display bytes, the toggle block, the layer head of no layers.
+        EXPECT_EQ(end - at, (int64_t)viewLayerHead + 4);
+        uint16_t pitch = valueAt<uint16_t>(bytes, (size_t)at);
+        EXPECT_EQ(swapped ? __builtin_bswap16(pitch) : pitch, (uint16_t)GridSettings.gridPitch);
+
+        clearModelTables();
+        resetModelFileState();
+        resetView();
+        primitiveSurfacesHidden = surfaceElementsHidden = 0;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(displayBytes(), hidden);
+        ASSERT_TRUE(modelViewPending);
+        expectSameView(pendingModelView, saved);
+        EXPECT_EQ(ViewState.zoom, 1.0);
+        EXPECT_EQ(primitiveSurfacesHidden, 0);
+
+        // Written here without a view window, the view describes no picture; one saved from
+        // the running program carries its window's size.
+        EXPECT_EQ(pendingModelView.window[0], 0);
+        pendingModelView.window[0] = 800, pendingModelView.window[1] = 600;
+        ASSERT_TRUE(applyPendingModelView());
+        EXPECT_FALSE(modelViewPending);
+        EXPECT_EQ(ViewState.zoom, 2.5);
+        EXPECT_EQ(std::memcmp(ViewState.orientation, saved.orientation, sizeof saved.orientation), 0);
+        EXPECT_EQ(ViewState.panOffset[0], saved.pans[0]);
+        EXPECT_EQ(ViewState.panOffset[1], saved.pans[1]);
+        EXPECT_EQ(primitiveSurfacesHidden, 1);
+        EXPECT_EQ(unmeshedCurvesHidden, 0);
+        EXPECT_EQ(lineElementsHidden, 0);
+        EXPECT_EQ(surfaceElementsHidden, 1);
+    }
+}
+
+// A stored model whose view section was laid out by hand, byte by byte: the reader takes
+// the view, the display bytes and the hide switches from where the layout puts them.
+TEST_F(StoredViewFile, AStoredModelOpensWithTheViewItWasSavedIn) {
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(QUADRIVEL_TEST_DATA "/model-files/strip-with-view.mtr"));
+    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_TRUE(modelViewPending);
+    const StoredView& v = pendingModelView;
+    EXPECT_EQ(v.gridPitch, 20);
+    EXPECT_EQ(v.zoom, 1.75);
+    EXPECT_EQ(v.angles[0], 30);
+    EXPECT_NEAR(v.orientation[1][2], -0.5, 1e-15);
+    EXPECT_NEAR(v.orientation[2][1], 0.5, 1e-15);
+    EXPECT_EQ(v.pans[0], 210);
+    EXPECT_EQ(v.pans[1], 480);
+    EXPECT_EQ(v.window[0], 900);
+    EXPECT_EQ(v.window[1], 700);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveTable[0]->hideable, 1);
+    EXPECT_EQ(modelTables.curveTable[1]->hideable, 0);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->visible, 0);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->hideable, 1);
+    EXPECT_EQ(pendingHideSwitches[0], 1);
+    EXPECT_EQ(pendingHideSwitches[3], 0);
+}
+
+// A view with a zoom, orientation or pan that is no number, or taken without a window,
+// opens the model all the same and leaves the view as it is.
+TEST_F(StoredViewFile, AnUnsoundStoredViewLeavesTheViewAsItIs) {
+    buildModel();
+    std::string file = path("unsound.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string good = bytesOf(file);
+    // The view of a window of 800 by 600 pixels.
+    setValueAt<int16_t>(good, (size_t)slotOf(good, slotViewState) + 130, 800);
+    setValueAt<int16_t>(good, (size_t)slotOf(good, slotViewState) + 132, 600);
+    putBytes(file, good);
+    resetView();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_TRUE(applyPendingModelView());
+    const std::pair<const char*, size_t> damages[] = {{"zoom", 82}, {"orientation", 10}, {"pan", 114}, {"window", 130}};
+    for (const auto& [what, offset] : damages) {
+        SCOPED_TRACE(what);
+        std::string bytes = good;
+        if (offset == 130) setValueAt<int16_t>(bytes, (size_t)slotOf(bytes, slotViewState) + offset, 0);
+        else setValueAt<double>(bytes, (size_t)slotOf(bytes, slotViewState) + offset, std::nan(""));
+        putBytes(file, bytes);
+        resetView();
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_FALSE(applyPendingModelView());
+        EXPECT_EQ(ViewState.zoom, 1.0);
+        EXPECT_TRUE(std::isfinite(ViewState.panOffset[0]));
+    }
+}
+
+// Save Updated View writes the view into the saved file in place. When the model has
+// other objects than the file, only the view's fixed head is written: display bytes of
+// another length would run over the sections behind them.
+TEST_F(StoredViewFile, SaveUpdatedViewRewritesTheViewInPlaceAndNothingBehindIt) {
+    buildModel();
+    std::string file = path("updated.mtr");
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    const std::string saved = bytesOf(file);
+    const size_t at = (size_t)slotOf(saved, slotViewState);
+    auto changedRange = [&](const std::string& now) {
+        EXPECT_EQ(now.size(), saved.size());
+        size_t first = 0, last = 0;
+        for (size_t i = 0; i < now.size() && i < saved.size(); i++)
+            if (now[i] != saved[i]) last = i + 1, first = first ? first : i + 1;
+        return std::make_pair(first ? first - 1 : 0, last);
+    };
+
+    turnZoomAndHide();
+    saveUpdatedView();
+    std::string updated = bytesOf(file);
+    auto [first, last] = changedRange(updated);
+    EXPECT_GE(first, at);
+    EXPECT_LE(last, at + viewTogglesAt);
+    EXPECT_EQ(valueAt<double>(updated, at + 82), 2.5);
+    EXPECT_EQ(updated[at + viewDisplayBytesAt + 4], 0);   // the first surface mesh hidden
+
+    point(9, 9, 9);
+    modelTables.surfaceMeshTable[0]->visible = 1;
+    ViewState.zoom = 6;
+    saveUpdatedView();
+    std::string again = bytesOf(file);
+    EXPECT_EQ(again.size(), saved.size());
+    EXPECT_EQ(valueAt<double>(again, at + 82), 6.0);
+    EXPECT_EQ(again.substr(at + viewCountsAt), updated.substr(at + viewCountsAt));
+}
+
+// A view read from a file of another model takes the view, not the display bytes, which
+// name other objects.
+TEST_F(StoredViewFile, AViewOfOtherObjectsKeepsTheDisplayBytesOfTheOpenModel) {
+    buildModel();
+    turnZoomAndHide();
+    uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    const StoredView saved = takeCurrentView();
+    composeViewState(saved, false, &bytes, &length);
+    ASSERT_NE(bytes, nullptr);
+    std::string file = path("other.vie");
+    putBytes(file, std::string(reinterpret_cast<char*>(bytes), (size_t)length));
+    std::free(bytes);
+    for (bool extraPoint : {false, true}) {
+        SCOPED_TRACE(extraPoint ? "one point more" : "the same objects");
+        for (int i = 0; i < 2; i++) modelTables.surfaceMeshTable[i]->visible = 1;
+        if (extraPoint) point(9, 9, 9);
+        FILE* in = fopen(file.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        StoredView read;
+        EXPECT_TRUE(readViewStateFrom(in, false, &read));
+        fclose(in);
+        expectSameView(read, saved);
+        EXPECT_EQ(displayBytes()[4], extraPoint ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include "analysis/seepage_slope.h"
 #include "model/analysis_kind.h"
 #include "attributes/loads.h"
+#include "graphics/display_filters.h"
 #include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_reader.h"
+#include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "platform/dialog_templates.h"
@@ -24,10 +27,12 @@
 #include "shell/view_windows.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -244,6 +249,121 @@ TEST_F(FileMenu, AModelOpenedFromTheMenuOrTheRecentListIsFramedInItsView) {
     EXPECT_NEAR(reopened.share, opened.share, 1e-9);
     EXPECT_NEAR(reopened.offCentre, opened.offCentre, 1e-9);
     saveScreenshot(mainFrameWindow, "file-menu-reopened-framed");
+}
+
+// View > the submenu > the item, by clicks.
+void chooseViewSubmenuItem(const char* submenu, MenuRef popup, const char* item) {
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "View"), nullptr);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "View"), submenu));
+    ASSERT_TRUE(waitForShownPopup(popup));
+    ASSERT_TRUE(clickMenuItem(popup, item));
+    pumpProgramFor(100);
+}
+
+void chooseViewItemWithTypedPath(const char* item, const std::string& path) {
+    FileDialogTyping typing(path);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", item));
+    pumpProgramUntil([] { return false; }, 300);
+    EXPECT_TRUE(typing.typed());
+}
+
+bool sameOrientation(const double a[3][3], const double b[3][3]) {
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            if (std::fabs(a[i][j] - b[i][j]) > 1e-12) return false;
+    return true;
+}
+
+// A model saved in a zoomed view with a hidden surface opens framed with the surface
+// hidden, says so, and Last Saved shows the view it was saved in; Export View and Import View carry the view through a view
+// file or a model file, and Save Updated View writes it into the saved model.
+TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_GE(modelTables.surfaceMeshCount, 1);
+    const double framedZoom = ViewState.zoom;
+    for (int turn = 0; turn < 2; ++turn) turnWheelInView(200, 150, 120);
+    ASSERT_GT(ViewState.zoom, framedZoom);
+    chooseViewSubmenuItem("Hide Objects", getBoundSubmenu(menuHideObjects), "Primitive Surfaces");
+    ASSERT_EQ(primitiveSurfacesHidden, 1);
+    // The hidden surface: as the Hide Objects commands leave it.
+    modelTables.surfaceMeshTable[0]->hideable = 1;
+    modelTables.surfaceMeshTable[0]->visible = 0;
+    double turned[3][3];
+    std::memcpy(turned, ViewState.orientation, sizeof turned);
+    const double zoom = ViewState.zoom, pans[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+
+    static std::string saved;
+    saved = folder + "/turned.mtr";
+    chooseWithTypedPath("Save As...", saved, "Save As");
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    ASSERT_EQ(currentViewWindow, nullptr);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        chooseWithTypedPath("Open...", saved, "Open");
+        ASSERT_NE(currentViewWindow, nullptr);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "There are hidden objects!");
+    }
+    // Opened framed; Get Custom View > Last Saved shows the view it was saved in.
+    EXPECT_EQ(ViewState.zoom, framedZoom);
+    chooseViewSubmenuItem("Get Custom View", menuHandleById(menuGetCustomView), "Last Saved");
+    EXPECT_TRUE(sameOrientation(ViewState.orientation, turned));
+    EXPECT_EQ(ViewState.zoom, zoom);
+    EXPECT_EQ(ViewState.panOffset[0], pans[0]);
+    EXPECT_EQ(ViewState.panOffset[1], pans[1]);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->visible, 0);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->hideable, 1);
+    EXPECT_EQ(primitiveSurfacesHidden, 1);
+    EXPECT_TRUE(getMenuEntryState(getBoundSubmenu(menuHideObjects), 5) & menuEntryChecked);
+    saveScreenshot(mainFrameWindow, "view-kept-with-the-model");
+
+    const std::string viewFile = folder + "/turned.vie";
+    chooseViewItemWithTypedPath("Export View...", viewFile);
+    std::string bytes = bytesOf(viewFile);
+    ASSERT_GE(bytes.size(), 4u);
+    int32_t mark;
+    std::memcpy(&mark, bytes.data(), 4);
+    EXPECT_EQ(mark, 56789012);
+
+    for (const std::string& source : {viewFile, saved}) {
+        SCOPED_TRACE(source);
+        for (int turn = 0; turn < 3; ++turn) turnWheelInView(300, 250, -120);
+        ASSERT_NE(ViewState.zoom, zoom);
+        chooseViewItemWithTypedPath("Import View...", source);
+        EXPECT_TRUE(sameOrientation(ViewState.orientation, turned));
+        EXPECT_EQ(ViewState.zoom, zoom);
+        EXPECT_EQ(ViewState.panOffset[0], pans[0]);
+        EXPECT_EQ(ViewState.panOffset[1], pans[1]);
+    }
+    saveScreenshot(mainFrameWindow, "view-imported");
+
+    turnWheelInView(300, 250, -120);
+    const double updatedZoom = ViewState.zoom;
+    ASSERT_NE(updatedZoom, zoom);
+    const std::string before = bytesOf(saved);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Save Updated View"));
+    pumpProgramFor(100);
+    EXPECT_EQ(bytesOf(saved).size(), before.size());
+    // Get Custom View > Last Saved brings back the view just written.
+    turnWheelInView(300, 250, 120);
+    ASSERT_NE(ViewState.zoom, updatedZoom);
+    chooseViewSubmenuItem("Get Custom View", menuHandleById(menuGetCustomView), "Last Saved");
+    EXPECT_EQ(ViewState.zoom, updatedZoom);
+    turnWheelInView(300, 250, 120);
+    modelModifiedFlag = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        chooseWithTypedPath("Open...", saved, "Open");
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    chooseViewSubmenuItem("Get Custom View", menuHandleById(menuGetCustomView), "Last Saved");
+    EXPECT_EQ(ViewState.zoom, updatedZoom);
 }
 
 TEST_F(FileMenu, ARecentEntryWhoseFileIsGoneIsOfferedForRemoval) {

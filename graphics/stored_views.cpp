@@ -1,0 +1,276 @@
+// The stored view: its layout in the model file (the view section) and in view files,
+// read and written through one composer and one parser, so that the two files and the
+// byte orders cannot drift apart.
+#include "graphics/stored_views.h"
+
+#include "graphics/display_filters.h"
+#include "graphics/drawing_grid.h"
+#include "graphics/gl_view.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "model/buffered_file_stream.h"
+#include "model/geometry_section_reader.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_writer.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/file_primitives.h"
+#include "shell/view_windows.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+StoredView pendingModelView = {};
+bool modelViewPending = false;
+uint8_t pendingHideSwitches[4] = {};
+
+namespace {
+
+constexpr int32_t countWords = 30;
+constexpr int32_t diagramKinds = 20;
+// The view-toggle block: five switch words, five spare words, then 80 spare reals.
+constexpr int32_t toggleWords = 5, toggleSpareWords = 5, toggleReals = 80;
+// The stored matrices and vectors have three components whatever the model's dimension,
+// as the reader counts three coordinates for every file it reads.
+constexpr int32_t storedAxes = 3;
+
+int32_t liveSurfaceMeshCount() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++) n += modelTables.surfaceMeshTable[i] != nullptr;
+    return n;
+}
+
+int32_t liveVolumeMeshCount() {
+    int32_t n = 0;
+    while (n < modelTables.volumeMeshCount && modelTables.volumeMeshTable[n]) n++;
+    return n;
+}
+
+void objectCounts(int32_t c[countWords]) {
+    std::memset(c, 0, countWords * sizeof(int32_t));
+    c[0] = modelTables.nodeCount;
+    c[1] = modelTables.curveCount;
+    c[2] = liveSurfaceMeshCount();
+    c[3] = liveVolumeMeshCount();
+    c[4] = modelTables.surfacePrimitiveCount;
+    c[5] = modelTables.pointCount;
+}
+
+struct ByteSink {
+    std::vector<uint8_t> bytes;
+    bool swapped;
+    void put(const void* values, int32_t n, int32_t width) {
+        size_t at = bytes.size();
+        bytes.resize(at + (size_t)n * width);
+        std::memcpy(bytes.data() + at, values, (size_t)n * width);
+        if (swapped && width > 1) reverseValueBytes(bytes.data() + at, n, width);
+    }
+    void putShort(int16_t v) { put(&v, 1, 2); }
+};
+
+// Values from the model reader's stream (converted by it) or from an open file.
+struct ByteSource {
+    FILE* file;        // null: the model reader's stream
+    bool swapped;
+    bool get(void* out, int32_t n, int32_t width) {
+        if (n <= 0) return true;
+        if (!file) {
+            switch (width) {
+            case 1: return readRawBytes(out, n);
+            case 2: return readShorts(static_cast<int16_t*>(out), n);
+            case 4: return readLongs(static_cast<int32_t*>(out), n);
+            default: return readReals(static_cast<double*>(out), n);
+            }
+        }
+        if (readBytesIfAny(file, out, n * width) != 0) return false;
+        if (swapped && width > 1) reverseValueBytes(out, n, width);
+        return true;
+    }
+};
+
+void composeState(ByteSink& sink, const StoredView& view) {
+    sink.putShort(view.gridPitch);
+    sink.put(&view.gridScale, 1, 8);
+    sink.put(view.orientation, storedAxes * storedAxes, 8);
+    sink.put(&view.zoom, 1, 8);
+    sink.put(view.angles, 3, 8);
+    sink.put(view.pans, 2, 8);
+    sink.put(view.window, 2, 2);
+    int32_t c[countWords];
+    objectCounts(c);
+    sink.put(c, countWords, 4);
+    // Two display bytes per object: visible, and hiding enabled.
+    for (int32_t i = 0; i < modelTables.curveCount; i++) {
+        const Curve* curve = modelTables.curveTable[i];
+        uint8_t b[2] = {curve->displayFlags[5], curve->hideable};
+        sink.put(b, 2, 1);
+    }
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
+        if (const SurfaceMesh* surface = modelTables.surfaceMeshTable[i]) {
+            uint8_t b[2] = {surface->visible, surface->hideable};
+            sink.put(b, 2, 1);
+        }
+    for (int32_t i = 0; i < liveVolumeMeshCount(); i++) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[i];
+        uint8_t b[2] = {volume->visible, volume->hideable};
+        sink.put(b, 2, 1);
+    }
+}
+
+void composeTogglesAndLayers(ByteSink& sink) {
+    int16_t words[toggleWords + toggleSpareWords] = {primitiveSurfacesHidden, unmeshedCurvesHidden,
+                                                     lineElementsHidden, surfaceElementsHidden};
+    sink.put(words, toggleWords + toggleSpareWords, 2);
+    double reals[toggleReals] = {};
+    sink.put(reals, toggleReals, 8);
+    // One word per layer: the layer records keep no switch of their own yet.
+    sink.putShort(1);
+    sink.putShort(objectLayerCount);
+    for (int16_t i = 0; i < objectLayerCount; i++) sink.putShort(1);
+}
+
+bool isSoundView(const StoredView& v) {
+    // A view taken without a view window (a model written by a tool or a test) shows nothing.
+    if (v.window[0] <= 0 || v.window[1] <= 0) return false;
+    if (!(std::isfinite(v.zoom) && v.zoom > 1e-12 && v.zoom < 1e12)) return false;
+    for (int i = 0; i < 3; i++) {
+        if (!std::isfinite(v.angles[i])) return false;
+        for (int j = 0; j < 3; j++)
+            if (!std::isfinite(v.orientation[i][j]) || std::fabs(v.orientation[i][j]) > 1.000001) return false;
+    }
+    for (double pan : v.pans)
+        if (!std::isfinite(pan) || std::fabs(pan) > 1e9) return false;
+    return true;
+}
+
+// The view state; the display bytes go onto the model's objects when the counts are the
+// open model's. With those bytes known to belong, *matched is set.
+bool parseState(ByteSource& source, StoredView* view, bool* matched) {
+    *matched = false;
+    StoredView v = {};
+    int32_t c[countWords];
+    if (!source.get(&v.gridPitch, 1, 2) || !source.get(&v.gridScale, 1, 8) ||
+        !source.get(v.orientation, storedAxes * storedAxes, 8) || !source.get(&v.zoom, 1, 8) ||
+        !source.get(v.angles, 3, 8) || !source.get(v.pans, 2, 8) || !source.get(v.window, 2, 2) ||
+        !source.get(c, countWords, 4))
+        return false;
+    *view = v;
+    int32_t live[countWords];
+    objectCounts(live);
+    for (int k = 0; k < 6; k++)
+        if (c[k] != live[k]) return true;
+    std::vector<uint8_t> b((size_t)2 * ((size_t)live[1] + live[2] + live[3]));
+    if (!source.get(b.data(), (int32_t)b.size(), 1)) return false;
+    const uint8_t* at = b.data();
+    for (int32_t i = 0; i < modelTables.curveCount; i++, at += 2) {
+        Curve* curve = modelTables.curveTable[i];
+        curve->displayFlags[5] = at[0] ? 1 : 0;
+        curve->hideable = at[1] ? 1 : 0;
+    }
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
+        if (SurfaceMesh* surface = modelTables.surfaceMeshTable[i]) {
+            surface->visible = at[0] ? 1 : 0;
+            surface->hideable = at[1] ? 1 : 0;
+            at += 2;
+        }
+    for (int32_t i = 0; i < live[3]; i++, at += 2) {
+        modelTables.volumeMeshTable[i]->visible = at[0] ? 1 : 0;
+        modelTables.volumeMeshTable[i]->hideable = at[1] ? 1 : 0;
+    }
+    // Moved member diagrams: this program keeps no offsets of its own, so they are passed over.
+    if (c[10] != 0) {
+        double offsets[diagramKinds * storedAxes];
+        if (!source.get(offsets, diagramKinds * storedAxes, 8)) return false;
+    }
+    *matched = true;
+    return true;
+}
+
+}  // namespace
+
+StoredView takeCurrentView() {
+    // Taken as it stands: a save must not move the picture the user sees.
+    StoredView v = {};
+    v.gridPitch = GridSettings.gridPitch;
+    v.gridScale = GridSettings.gridScale;
+    std::memcpy(v.orientation, ViewState.orientation, sizeof v.orientation);
+    v.zoom = ViewState.zoom;
+    std::memcpy(v.angles, ViewState.viewAngles, sizeof v.angles);
+    v.pans[0] = ViewState.panOffset[0];
+    v.pans[1] = ViewState.panOffset[1];
+    if (currentViewWindow) {
+        v.window[0] = (int16_t)(ViewState.windowRect.right - ViewState.windowRect.left);
+        v.window[1] = (int16_t)(ViewState.windowRect.bottom - ViewState.windowRect.top);
+    }
+    return v;
+}
+
+void composeViewState(const StoredView& view, bool swapped, uint8_t** bytes, int32_t* length) {
+    ByteSink sink{{}, swapped};
+    composeState(sink, view);
+    *length = (int32_t)sink.bytes.size();
+    *bytes = static_cast<uint8_t*>(std::malloc(sink.bytes.size()));
+    if (*bytes) std::memcpy(*bytes, sink.bytes.data(), sink.bytes.size());
+}
+
+bool writeViewSection() {
+    ByteSink sink{{}, writeOtherByteOrder};
+    composeState(sink, takeCurrentView());
+    composeTogglesAndLayers(sink);
+    return writeBytes(sink.bytes.data(), (int32_t)sink.bytes.size());
+}
+
+bool readViewSection() {
+    ByteSource source{nullptr, false};
+    StoredView view;
+    bool matched = false;
+    if (!parseState(source, &view, &matched)) return false;
+    pendingModelView = view;
+    modelViewPending = true;
+    std::memset(pendingHideSwitches, 0, sizeof pendingHideSwitches);
+    // A section written for other counts ends after them.
+    if (!matched) return true;
+    int16_t words[toggleWords + toggleSpareWords];
+    double reals[toggleReals];
+    if (!source.get(words, toggleWords + toggleSpareWords, 2) || !source.get(reals, toggleReals, 8)) return false;
+    for (int k = 0; k < 4; k++) pendingHideSwitches[k] = words[k] ? 1 : 0;
+    int16_t layerHead[2];
+    if (!source.get(layerHead, 2, 2)) return false;
+    if (layerHead[0] < 0 || layerHead[1] < 0) return false;
+    if (!fitsInModelData((int64_t)layerHead[0] * layerHead[1], 2)) return false;
+    std::vector<int16_t> layerWords((size_t)layerHead[0] * layerHead[1]);
+    return source.get(layerWords.data(), (int32_t)layerWords.size(), 2);
+}
+
+bool readViewStateFrom(FILE* file, bool swapped, StoredView* view) {
+    ByteSource source{file, swapped};
+    bool matched = false;
+    return parseState(source, view, &matched);
+}
+
+bool applyStoredView(const StoredView& v) {
+    if (!isSoundView(v)) return false;
+    std::memcpy(ViewState.orientation, v.orientation, sizeof ViewState.orientation);
+    std::memcpy(ViewState.viewAngles, v.angles, sizeof ViewState.viewAngles);
+    ViewState.zoom = v.zoom;
+    applyZoomFactor();
+    updateScaledViewMatrix();
+    keepModelCentreFixedOnScreen();
+    ViewState.panOffset[0] = v.pans[0];
+    ViewState.panOffset[1] = v.pans[1];
+    setPixelOrthoProjection();
+    return true;
+}
+
+bool applyPendingModelView(bool withView) {
+    if (!modelViewPending) return false;
+    modelViewPending = false;
+    primitiveSurfacesHidden = pendingHideSwitches[0];
+    unmeshedCurvesHidden = pendingHideSwitches[1];
+    lineElementsHidden = pendingHideSwitches[2];
+    surfaceElementsHidden = pendingHideSwitches[3];
+    return withView && applyStoredView(pendingModelView);
+}

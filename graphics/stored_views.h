@@ -1,0 +1,47 @@
+// The view as the model file and view files keep it: grid, orientation, zoom, angles, pans
+// and window size, the display bytes of curves, surface and volume meshes, the hide
+// switches and the object layers. A view read with a model waits until the model is shown.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct StoredView {
+    int16_t gridPitch;
+    double gridScale;
+    double orientation[3][3];
+    double zoom;
+    double angles[3];
+    double pans[2];
+    int16_t window[2];
+};
+
+// The view read with the last model file read, until the shell applies it.
+extern StoredView pendingModelView;
+extern bool modelViewPending;
+// The hide switches read with it (primitive surfaces, unmeshed curves, line elements,
+// surface elements).
+extern uint8_t pendingHideSwitches[4];
+
+// The view-file mark that a view file begins with (a model file begins otherwise).
+constexpr int32_t viewFileMark = 56789012;
+
+// The view section of a save: view state, display bytes, hide switches, object layers.
+bool writeViewSection();
+// The view section of a read, through the model reader; false only when the file ends short.
+bool readViewSection();
+// The current view as it stands.
+StoredView takeCurrentView();
+// Puts the view into the view transform; a view with unsound values, or taken without a
+// view window, leaves the view as it is (false).
+bool applyStoredView(const StoredView& view);
+// After the shell showed the model: its hide switches and its stored view, if it had them;
+// true when the view was applied.
+bool applyPendingModelView(bool withView = true);
+
+// The view state as bytes in machine order, or in the other order when swapped; with
+// the display bytes of the current model.
+void composeViewState(const StoredView& view, bool swapped, uint8_t** bytes, int32_t* length);
+// Reads a view state from an open file at its position (values reversed when swapped);
+// display bytes are taken only when the counts match the open model. False when short.
+bool readViewStateFrom(FILE* file, bool swapped, StoredView* view);

@@ -1,0 +1,143 @@
+// Save Updated View, Import View and Export View: the stored view written into the saved
+// model file in place, read from a view file or another model file, and written to a
+// view file of its own.
+#include "shell/view_file_commands.h"
+
+#include "graphics/model_drawing.h"
+#include "graphics/stored_views.h"
+#include "model/buffered_file_stream.h"
+#include "model/companion_files.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "platform/file_primitives.h"
+#include "platform/file_references.h"
+#include "platform/notices.h"
+#include "shell/file_types.h"
+#include "shell/tool_state.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int16_t viewFileType = 6;
+// Grid, orientation, zoom, angles, pans and window: the part of the view state whose
+// length never changes.
+constexpr int32_t fixedViewBytes = 2 + 8 + 9 * 8 + 8 + 3 * 8 + 2 * 8 + 2 * 2;
+constexpr int32_t viewCountWords = 30;
+constexpr int16_t commandReloadView = -167, commandLoadViewFile = -168, commandSaveViewFile = -169;
+const char* const noViewMessage = "The file holds no view that can be read.";
+
+// The offset of a model file's view section, with its byte order; 0 when it has none.
+int32_t viewOffsetOfModelFile(FILE* file, bool* swapped) {
+    int32_t header[fileHeaderWords];
+    seekFileFromStart(file, 0);
+    if (readBytesIfAny(file, header, sizeof header) != 0) return 0;
+    if ((uint32_t)header[0] == modelFileMagic) {
+        *swapped = false;
+    } else {
+        reverseValueBytes(header, fileHeaderWords, 4);
+        if ((uint32_t)header[0] != modelFileMagic) return 0;
+        *swapped = true;
+    }
+    int32_t slots = header[11];
+    if (header[1] != currentModelFileVersion || slots <= slotViewState || slots > 1000) return 0;
+    int64_t entries[slotViewState + 1];
+    if (readBytesIfAny(file, entries, sizeof entries) != 0) return 0;
+    if (*swapped) reverseValueBytes(entries, slotViewState + 1, 8);
+    int64_t offset = entries[slotViewState];
+    return offset > 0 && offset < INT32_MAX ? (int32_t)offset : 0;
+}
+
+}  // namespace
+
+void saveUpdatedView() {
+    int32_t offset = modelFileState.modelSectionDirectory[slotViewState];
+    if (offset < 1 || !modelFilePath[0]) return;
+    FILE* file = openFileStream(modelFilePath, "r+b");
+    if (!file) {
+        showNotice("File opening error. File not found!");
+        return;
+    }
+    bool swapped = modelFileState.modelFileByteSwap;
+    uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    composeViewState(takeCurrentView(), swapped, &bytes, &length);
+    // The display bytes go back only where the stored ones stand for the same objects;
+    // otherwise their count differs and the sections behind them would be overwritten.
+    // Both in the file's byte order: compared as they lie.
+    int32_t stored[viewCountWords];
+    seekFileFromStart(file, offset + fixedViewBytes);
+    bool sameObjects = bytes && readBytesIfAny(file, stored, sizeof stored) == 0 &&
+                       std::memcmp(stored, bytes + fixedViewBytes, 6 * 4) == 0 && stored[10] == 0;
+    seekFileFromStart(file, offset);
+    bool sound = bytes && writeFileBytes(file, bytes, sameObjects ? length : fixedViewBytes);
+    sound = fclose(file) == 0 && sound;
+    std::free(bytes);
+    if (!sound) showNotice("File error in saving the data!");
+}
+
+void reloadViewFromModelFile() {
+    int32_t offset = modelFileState.modelSectionDirectory[slotViewState];
+    if (offset < 1 || !modelFilePath[0]) return;
+    FILE* file = openFileStream(modelFilePath, "rb");
+    if (!file) {
+        showNotice("File opening error. File not found!");
+        return;
+    }
+    seekFileFromStart(file, offset);
+    StoredView view;
+    bool found = readViewStateFrom(file, modelFileState.modelFileByteSwap, &view);
+    fclose(file);
+    if (!found || !applyStoredView(view)) {
+        showNotice(noViewMessage);
+        return;
+    }
+    toolState[wordLastCommand] = commandReloadView;
+    redrawGraphicView(-1, true, true);
+}
+
+void importViewFile() {
+    std::string path = chooseDataFile(viewFileType);
+    if (path.empty()) return;
+    FILE* file = openFileStream(path.c_str(), "rb");
+    if (!file) {
+        showNotice("File opening error. File not found!");
+        return;
+    }
+    int32_t mark = 0;
+    bool found = readBytesIfAny(file, &mark, 4) == 0;
+    bool swapped = false;
+    if (found && mark != viewFileMark) {
+        int32_t offset = viewOffsetOfModelFile(file, &swapped);
+        found = offset > 0;
+        if (found) seekFileFromStart(file, offset);
+    }
+    StoredView view;
+    found = found && readViewStateFrom(file, swapped, &view);
+    fclose(file);
+    if (!found || !applyStoredView(view)) {
+        showNotice(noViewMessage);
+        return;
+    }
+    toolState[wordLastCommand] = commandLoadViewFile;
+    redrawGraphicView(-1, true, true);
+}
+
+void exportViewFile() {
+    FileSpec chosen;
+    if (!chooseSaveFileByType(viewFileType, "untitled.vie", &chosen)) return;
+    std::string path = chosen.path;
+    releaseFileSpecBuffers(&chosen);
+    uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    composeViewState(takeCurrentView(), false, &bytes, &length);
+    FILE* file = openFileStream(path.c_str(), "wb");
+    int32_t mark = viewFileMark;
+    bool sound = file && bytes && writeFileBytes(file, &mark, 4) && writeFileBytes(file, bytes, length);
+    if (file) sound = fclose(file) == 0 && sound;
+    std::free(bytes);
+    if (!sound) showNotice("File error in saving the data!");
+    toolState[wordLastCommand] = commandSaveViewFile;
+}
