@@ -6,20 +6,31 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_control.h"
+#include "analysis/solver_status.h"
 #include "attributes/assignment_panels.h"
 #include "graphics/model_drawing.h"
+#include "model/model_file_commands.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "shell/document_commands.h"
+#include "shell/main_loop.h"
 #include "shell/preferences.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 const ColorRef attributePurple = rgbColor(191, 0, 191);
 
@@ -35,6 +46,31 @@ protected:
         turnWheelInView(150, 500, -120);
         redrawModelView();
         pumpFor(100);
+    }
+
+    // Saves the model as <name>/<name>.mtr among the test artifacts (a run needs a named
+    // model), runs Solve > Solve with its options accepted as they open, and gives the
+    // stored x displacements, one per node; any message box of the run is a failure.
+    static std::vector<double> solveSavedModelFromMenu(const std::string& name) {
+        std::string folder = testArtifactPath(name.c_str());
+        std::filesystem::create_directories(folder);
+        std::string file = name + ".mtr";
+        snprintf(modelFileName, sizeof modelFileName, "%s", file.c_str());
+        std::vector<double> displacements;
+        EXPECT_TRUE(saveModelToPath((folder + "/" + file).c_str()));
+        modelModifiedFlag = 0;
+        acceptRunOptionsAsTheyOpen(true);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            choose("Solve", "Solve");
+            for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        int32_t count = 0;
+        if (solutionState != statusSolved || !loadResultComponent(1, 0, 1, evaluateStoredComponent, &count))
+            return displacements;
+        for (int32_t i = 0; i < count; ++i) displacements.push_back(getResultValue(i));
+        return displacements;
     }
 
     static void choose(const char* menu, const char* item) {

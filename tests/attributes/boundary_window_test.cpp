@@ -304,24 +304,9 @@ TEST_F(BoundaryWindow, AStripDefinedThroughTheWindowsSolves) {
     traction->dynamicState = loadStatic;
     appendLoadSetObject(traction, right);
 
-    std::string folder = testArtifactPath("strip-through-windows");
-    std::filesystem::create_directories(folder);
-    std::string path = folder + "/strip.mtr";
-    snprintf(modelFileName, sizeof modelFileName, "%s", "strip.mtr");
-    ASSERT_TRUE(saveModelToPath(path.c_str()));
-    modelModifiedFlag = 0;
-    acceptRunOptionsAsTheyOpen(true);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    std::vector<double> displacements = solveSavedModelFromMenu("strip-through-windows");
     ASSERT_EQ(solutionState, statusSolved);
     int32_t count = 0;
-    ASSERT_TRUE(loadResultComponent(1, 0, 1, evaluateStoredComponent, &count));
-    std::vector<double> displacements;
-    for (int32_t i = 0; i < count; ++i) displacements.push_back(getResultValue(i));
     for (double y : {0.0, 1.0, 2.0}) {
         Node* end = nodeAt(4, y);
         ASSERT_LT((size_t)end->firstDof, displacements.size());

@@ -344,27 +344,13 @@ TEST_F(LoadWindow, AStripPulledThroughTheWindowSolvesToPLOverE) {
     ASSERT_EQ(currentLoadSet->objectCount, 1);
     leaveCurrentCommand(commandNone);
 
-    std::string folder = testArtifactPath("strip-through-load-window");
-    std::filesystem::create_directories(folder);
-    std::string path = folder + "/strip.mtr";
-    snprintf(modelFileName, sizeof modelFileName, "%s", "strip.mtr");
-    ASSERT_TRUE(saveModelToPath(path.c_str()));
-    modelModifiedFlag = 0;
-    acceptRunOptionsAsTheyOpen(true);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    std::vector<double> displacements = solveSavedModelFromMenu("strip-through-load-window");
     ASSERT_EQ(solutionState, statusSolved);
-    int32_t count = 0;
-    ASSERT_TRUE(loadResultComponent(1, 0, 1, evaluateStoredComponent, &count));
     const double p = 10.0, length = 4.0, modulus = 1000.0;
     for (double y : {0.0, 1.0, 2.0}) {
         Node* end = nodeAt(4, y);
-        ASSERT_LT(end->firstDof, count);
-        EXPECT_NEAR(getResultValue(end->firstDof), p * length / modulus, 1e-10 * p * length / modulus) << y;
+        ASSERT_LT((size_t)end->firstDof, displacements.size());
+        EXPECT_NEAR(displacements[end->firstDof], p * length / modulus, 1e-10 * p * length / modulus) << y;
     }
 }
 

@@ -148,24 +148,8 @@ TEST_F(SpringWindow, SpringsAlongAnEdgeWithAConstantPerLengthBedTheStrip) {
     traction->dynamicState = loadStatic;
     appendLoadSetObject(traction, right);
 
-    std::string folder = testArtifactPath("strip-on-springs");
-    std::filesystem::create_directories(folder);
-    std::string path = folder + "/strip-on-springs.mtr";
-    snprintf(modelFileName, sizeof modelFileName, "%s", "strip-on-springs.mtr");
-    ASSERT_TRUE(saveModelToPath(path.c_str()));
-    modelModifiedFlag = 0;
-    acceptRunOptionsAsTheyOpen(true);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    std::vector<double> displacements = solveSavedModelFromMenu("strip-on-springs");
     ASSERT_EQ(solutionState, statusSolved);
-    int32_t count = 0;
-    ASSERT_TRUE(loadResultComponent(1, 0, 1, evaluateStoredComponent, &count));
-    std::vector<double> displacements;
-    for (int32_t i = 0; i < count; ++i) displacements.push_back(getResultValue(i));
     const double bed = p / k, stretched = p / k + p * length / modulus;
     for (double y : {0.0, 1.0, 2.0}) {
         for (double x : {0.0, 4.0}) {
