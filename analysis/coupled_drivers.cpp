@@ -52,6 +52,19 @@ std::vector<double> collectNodeTemperatures() {
     return temperatures;
 }
 
+// What the structural pass takes from the field pass: the temperatures as thermal loads,
+// or the pore pressures with their seepage forces. The temperatures must outlive the pass.
+void handFieldToStructuralPass(bool heat, const std::vector<double>& temperatures) {
+    if (heat) {
+        coupledNodeTemperatures = temperatures.data();
+        coupledTemperatureCount = (int32_t)temperatures.size();
+        coupledReferenceTemperature = referenceTemperature;
+    } else {
+        takeSeepagePorePressuresIntoElements();
+        coupledSeepageForcesOn = 1;
+    }
+}
+
 // The structural pass of one output step of a transient run: the node's own supports
 // back, the structural sets and elements, the step's temperatures as thermal loads or its
 // pore pressures with their seepage forces; the results are entered in the step list
@@ -62,14 +75,7 @@ int16_t solveCoupledStructuralStep(int32_t step, double time) {
     saveOrRestoreNodeBoundaryLinks(false);
     switchAnalysisPass(false);
     fieldAnalysis = 0;
-    if (heat) {
-        coupledNodeTemperatures = temperatures.data();
-        coupledTemperatureCount = (int32_t)temperatures.size();
-        coupledReferenceTemperature = referenceTemperature;
-    } else {
-        takeSeepagePorePressuresIntoElements();
-        coupledSeepageForcesOn = 1;
-    }
+    handFieldToStructuralPass(heat, temperatures);
     uint8_t savedOutput = resultOutputEnabled;
     resultOutputEnabled = 1;
     int16_t status = solveStructuralStepLinear();
@@ -160,14 +166,7 @@ void runCoupledSteadyAnalysis() {
     // The run ends in the structural pass, whose results it stores.
     switchAnalysisPass(false);
     if (status == statusSolved) {
-        if (heat) {
-            coupledNodeTemperatures = temperatures.data();
-            coupledTemperatureCount = (int32_t)temperatures.size();
-            coupledReferenceTemperature = referenceTemperature;
-        } else {
-            takeSeepagePorePressuresIntoElements();
-            coupledSeepageForcesOn = 1;
-        }
+        handFieldToStructuralPass(heat, temperatures);
         runLinearStaticAnalysis();
         coupledNodeTemperatures = nullptr;
         coupledTemperatureCount = 0;
