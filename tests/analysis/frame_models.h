@@ -5,6 +5,7 @@
 #include "tests/analysis/solved_model_fixture.h"
 
 #include "analysis/line_elements.h"
+#include "attributes/load_combinations.h"
 #include "attributes/property_kinds.h"
 #include "model/element_type_codes.h"
 
@@ -36,5 +37,25 @@ protected:
         set->values[1] = ratio;
         set->locationMode = 1;
         return set;
+    }
+    // A simply supported beam of span L (pin at a, roller at b) with two load sets, w
+    // spread down the span and P down at mid-span, each alone in a load combination of
+    // its own, then solved.
+    void solveBeamOfTwoCombinations(double E, double A, double I, double L, double w, double P, Node** a, Node** b,
+                                    Curve** beam) {
+        *a = node(0, 0);
+        *b = node(L, 0);
+        *beam = members({*a, *b}, section(E, A, I));
+        (*a)->boundarySet = support(3);
+        (*b)->boundarySet = support(2);
+        load(loadUniform, loadDirectionY, -w, loadObjectCurves, {*beam});
+        pointLoad(-P, 0.5, loadObjectCurves, *beam);
+        loadCombinationsOn = 1;
+        for (int c = 0; c < 2; ++c) {
+            LoadCombination* combination = addLoadCombination();
+            ASSERT_NE(combination, nullptr);
+            for (int s = 0; s < 2; ++s) combination->loadSetUsed[s] = s == c, combination->loadSetFactors[s] = 1.0;
+        }
+        solve();
     }
 };

@@ -140,19 +140,9 @@ TEST_F(MemberDeflection, ASpaceFrameCantileverTwistsByTLOverGJAndBendsAboutY) {
 // run keeps each case's member results; the diagrams show the combination of the cases
 // marked shown, each times its factor, or else the current case alone.
 TEST_F(MemberDeflection, LoadCasesAreKeptApartAndCombinedByTheirFactors) {
-    Node *a = node(0, 0), *b = node(L, 0);
-    Curve* beam = members({a, b}, section(E, A, I));
-    a->boundarySet = support(3);
-    b->boundarySet = support(2);
-    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
-    pointLoad(-P, 0.5, loadObjectCurves, beam);
-    loadCombinationsOn = 1;
-    for (int c = 0; c < 2; ++c) {
-        LoadCombination* combination = addLoadCombination();
-        ASSERT_NE(combination, nullptr);
-        for (int s = 0; s < 2; ++s) combination->loadSetUsed[s] = s == c, combination->loadSetFactors[s] = 1.0;
-    }
-    solve();
+    Node *a = nullptr, *b = nullptr;
+    Curve* beam = nullptr;
+    ASSERT_NO_FATAL_FAILURE(solveBeamOfTwoCombinations(E, A, I, L, w, P, &a, &b, &beam));
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_EQ(lineElementResults.caseCount, 2);
     int32_t nb = b->numberedNodeIndex;

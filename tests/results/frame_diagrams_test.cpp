@@ -195,19 +195,9 @@ TEST_F(DiagramValues, TheStoredStepGivesBackTheMemberResultsOfTheProppedCantilev
 // loads and displacements, and the single arrays hold the shown step's case.
 TEST_F(DiagramValues, EachCombinationStepGivesBackEveryCaseOfTheStoredRun) {
     const double L = 6.0, w = 4.0, P = 12.0, EI = E * I;
-    Node *a = node(0, 0), *b = node(L, 0);
-    Curve* beam = members({a, b}, section(E, A, I));
-    a->boundarySet = support(3);
-    b->boundarySet = support(2);
-    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
-    pointLoad(-P, 0.5, loadObjectCurves, beam);
-    loadCombinationsOn = 1;
-    for (int c = 0; c < 2; ++c) {
-        LoadCombination* combination = addLoadCombination();
-        ASSERT_NE(combination, nullptr);
-        for (int s = 0; s < 2; ++s) combination->loadSetUsed[s] = s == c, combination->loadSetFactors[s] = 1.0;
-    }
-    solve();
+    Node *a = nullptr, *b = nullptr;
+    Curve* beam = nullptr;
+    ASSERT_NO_FATAL_FAILURE(solveBeamOfTwoCombinations(E, A, I, L, w, P, &a, &b, &beam));
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_EQ(lineElementResults.caseCount, 2);
     auto caseTables = [] {
