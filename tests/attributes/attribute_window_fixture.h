@@ -9,6 +9,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/solver_status.h"
 #include "attributes/assignment_panels.h"
+#include "attributes/loads.h"
 #include "graphics/model_drawing.h"
 #include "model/model_file_commands.h"
 #include "model/model_records.h"
@@ -46,6 +47,23 @@ protected:
         turnWheelInView(150, 500, -120);
         redrawModelView();
         pumpFor(100);
+    }
+
+    // A uniform traction p along x on the right edge (x = 4), built in the tables; only
+    // the first curveLimit curves are searched, so curves made later are passed over.
+    static void pullRightEdge(double p, int32_t curveLimit) {
+        Curve* right = nullptr;
+        for (int32_t c = 0; c < curveLimit; ++c)
+            if (modelTables.curveTable[c]->nodes[0] == nodeAt(4, 0)) right = modelTables.curveTable[c];
+        ASSERT_NE(right, nullptr);
+        LoadSet* traction = appendLoadSet();
+        traction->loadKind = loadUniform;
+        traction->direction = loadDirectionX;
+        for (double& v : traction->values) v = 0.0;
+        traction->values[0] = p;
+        traction->objectKind = loadObjectCurves;
+        traction->dynamicState = loadStatic;
+        appendLoadSetObject(traction, right);
     }
 
     // Saves the model as <name>/<name>.mtr among the test artifacts (a run needs a named

@@ -291,18 +291,7 @@ TEST_F(BoundaryWindow, AStripDefinedThroughTheWindowsSolves) {
 
     // The traction is built in the tables.
     const double p = 10.0, length = 4.0, modulus = 1000.0;
-    Curve* right = nullptr;
-    for (int32_t c = 0; c < modelTables.curveCount; ++c)
-        if (modelTables.curveTable[c]->nodes[0] == nodeAt(4, 0)) right = modelTables.curveTable[c];
-    ASSERT_NE(right, nullptr);
-    LoadSet* traction = appendLoadSet();
-    traction->loadKind = loadUniform;
-    traction->direction = loadDirectionX;
-    for (double& v : traction->values) v = 0.0;
-    traction->values[0] = p;
-    traction->objectKind = loadObjectCurves;
-    traction->dynamicState = loadStatic;
-    appendLoadSetObject(traction, right);
+    ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, modelTables.curveCount));
 
     std::vector<double> displacements = solveSavedModelFromMenu("strip-through-windows");
     ASSERT_EQ(solutionState, statusSolved);

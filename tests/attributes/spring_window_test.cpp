@@ -135,18 +135,7 @@ TEST_F(SpringWindow, SpringsAlongAnEdgeWithAConstantPerLengthBedTheStrip) {
     leaveCurrentCommand(commandNone);
 
     // The traction is built in the tables.
-    Curve* right = nullptr;
-    for (int32_t c = 0; c < curvesBefore; ++c)
-        if (modelTables.curveTable[c]->nodes[0] == nodeAt(4, 0)) right = modelTables.curveTable[c];
-    ASSERT_NE(right, nullptr);
-    LoadSet* traction = appendLoadSet();
-    traction->loadKind = loadUniform;
-    traction->direction = loadDirectionX;
-    for (double& v : traction->values) v = 0.0;
-    traction->values[0] = p;
-    traction->objectKind = loadObjectCurves;
-    traction->dynamicState = loadStatic;
-    appendLoadSetObject(traction, right);
+    ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, curvesBefore));
 
     std::vector<double> displacements = solveSavedModelFromMenu("strip-on-springs");
     ASSERT_EQ(solutionState, statusSolved);
