@@ -297,6 +297,51 @@ TEST_F(LoadWindow, LoadsAssignedInTheWindowGiveTheirConsistentNodalForces) {
     EXPECT_EQ(body->direction, analysisSettings.gravityDirection);
     EXPECT_DOUBLE_EQ(body->values[0], -modelFileState.gravityAcceleration);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+
+    // Assigned to the clicked surface mesh of unit weight 2 and thickness 0.5, it weighs
+    // unit weight x value x thickness x area, in Y only, as the same set built in the tables.
+    PropertySet* plate = createPropertySet(elementPlaneStress, 0);
+    ASSERT_NE(plate, nullptr);
+    plate->parameters.unitWeight[0] = 2.0;
+    plate->parameters.thickness[0] = 0.5;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e)
+            modelTables.surfaceMeshTable[m]->elements[e]->propertySet = plate;
+    currentLoadSet = body;
+    clickAt(1.0, 1.0);
+    pressAssign();
+    ASSERT_EQ(body->objectCount, 1);
+    ASSERT_EQ(body->objectKind, loadObjectSurfaces);
+    ASSERT_EQ(body->direction, loadDirectionY);
+    SurfaceMesh* mesh = static_cast<SurfaceMesh*>(body->objects[0]);
+    double low[2] = {1e30, 1e30}, high[2] = {-1e30, -1e30};
+    for (int32_t e = 0; e < mesh->elementCount; ++e)
+        for (int16_t n = 0; n < mesh->elements[e]->nodeCount; ++n)
+            for (int k = 0; k < 2; ++k) {
+                low[k] = std::min(low[k], mesh->elements[e]->nodes[n]->coordinates[k]);
+                high[k] = std::max(high[k], mesh->elements[e]->nodes[n]->coordinates[k]);
+            }
+    double area = (high[0] - low[0]) * (high[1] - low[1]);
+    EXPECT_GT(area, 1.0);
+    force->objectCount = 0;
+    edge->objectCount = 0;
+    computeLoads();
+    double weightX = 0.0, weightY = 0.0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        weightX += modelTables.nodeTable[i]->loadSlots[0], weightY += modelTables.nodeTable[i]->loadSlots[1];
+    EXPECT_NEAR(weightX, 0.0, 1e-12);
+    EXPECT_NEAR(weightY, -modelFileState.gravityAcceleration * 2.0 * 0.5 * area, 1e-9);
+    std::vector<double> bodyFromWindow;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) bodyFromWindow.push_back(modelTables.nodeTable[i]->loadSlots[1]);
+    LoadSet* bodyBuilt = appendLoadSet();
+    bodyBuilt->loadKind = loadBodyForce, bodyBuilt->direction = body->direction;
+    bodyBuilt->values[0] = -modelFileState.gravityAcceleration;
+    bodyBuilt->objectKind = loadObjectSurfaces;
+    appendLoadSetObject(bodyBuilt, mesh);
+    body->objectCount = 0;
+    computeLoads();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        EXPECT_NEAR(modelTables.nodeTable[i]->loadSlots[1], bodyFromWindow[(size_t)i], 1e-12) << i;
 }
 
 // A 4 x 2 strip, E 1000, nu 0.25, thickness 1, pulled by the traction p = 10 on its
