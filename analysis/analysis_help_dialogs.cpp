@@ -9,6 +9,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
+#include "platform/sketch_strokes.h"
 
 #include <cmath>
 #include <cstring>
@@ -64,31 +65,10 @@ const HelpEntry* findEntry(uint16_t dialog) {
 
 // ---- the sketches ----
 
-void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    moveToPoint(x0, y0);
-    lineToPoint(x1, y1);
-}
-
-void dot(int32_t x, int32_t y) {
-    for (int32_t d = -2; d <= 2; ++d) line(x - 2, y + d, x + 3, y + d);
-}
-
-void arrowRight(int32_t x0, int32_t x1, int32_t y) {
-    line(x0, y, x1, y);
-    line(x1, y, x1 - 5, y - 3);
-    line(x1, y, x1 - 5, y + 3);
-}
-
-void arrowUp(int32_t x, int32_t y0, int32_t y1) {
-    line(x, y0, x, y1);
-    line(x, y1, x - 3, y1 + 5);
-    line(x, y1, x + 3, y1 + 5);
-}
-
 // Axes from the origin, with their names at the ends.
 void axes(int32_t x, int32_t y, int32_t width, int32_t height, const char* across, const char* up) {
-    arrowRight(x, x + width, y);
-    arrowUp(x, y, y - height);
+    sketchArrow(x, y, x + width, y);
+    sketchArrow(x, y, x, y - height);
     drawTextAt(x + width - 6 - 6 * (int32_t)strlen(across), y - 3, across);
     drawTextAt(x + 4, y - height + 10, up);
 }
@@ -97,21 +77,21 @@ void axes(int32_t x, int32_t y, int32_t width, int32_t height, const char* acros
 void timeTicks(int32_t x, int32_t y, const double* times, int32_t count, double scale) {
     for (int32_t k = 0; k < count; ++k) {
         int32_t tx = x + (int32_t)std::lround(times[k] * scale);
-        line(tx, y - 4, tx, y + 4);
+        sketchLine(tx, y - 4, tx, y + 4);
     }
 }
 
 void drawKeepStresses(int32_t w, int32_t h) {
     // One quadrilateral element with its 2 x 2 integration points.
     int32_t left = 20, top = 30, right = w / 2 - 10, bottom = h - 30;
-    line(left, top, right, top + 8);
-    line(right, top + 8, right - 6, bottom);
-    line(right - 6, bottom, left + 6, bottom - 6);
-    line(left + 6, bottom - 6, left, top);
+    sketchLine(left, top, right, top + 8);
+    sketchLine(right, top + 8, right - 6, bottom);
+    sketchLine(right - 6, bottom, left + 6, bottom - 6);
+    sketchLine(left + 6, bottom - 6, left, top);
     int32_t cx = (left + right) / 2, cy = (top + bottom) / 2, dx = (right - left) / 5, dy = (bottom - top) / 5;
     for (int32_t sx : {-1, 1})
-        for (int32_t sy : {-1, 1}) dot(cx + sx * dx, cy + sy * dy);
-    arrowRight(cx + dx + 8, w / 2 + 8, cy - dy);
+        for (int32_t sy : {-1, 1}) sketchDot(cx + sx * dx, cy + sy * dy);
+    sketchArrow(cx + dx + 8, cy - dy, w / 2 + 8, cy - dy);
     drawTextAt(w / 2 + 12, cy - dy - 4, "stresses kept at");
     drawTextAt(w / 2 + 12, cy - dy + 10, "each integration point");
     drawTextAt(w / 2 + 12, cy + dy, "the next run starts");
@@ -125,8 +105,8 @@ void drawLoadPath(int32_t x, int32_t y, int32_t width, int32_t height, int32_t s
         double u = (double)k / steps;
         int32_t qx = x + (int32_t)std::lround(u * width);
         int32_t qy = y - (int32_t)std::lround(height * (1.0 - std::exp(-3.0 * u)) / (1.0 - std::exp(-3.0)));
-        line(px, py, qx, qy);
-        if (markEvery || k == steps) dot(qx, qy);
+        sketchLine(px, py, qx, qy);
+        if (markEvery || k == steps) sketchDot(qx, qy);
         px = qx, py = qy;
     }
 }
@@ -146,19 +126,19 @@ void drawSafetyFactors(int32_t w, int32_t h) {
     // Failure factor: the loads multiplied until the path levels off.
     axes(14, h - 24, half - 30, h - 44, "u", "F");
     drawLoadPath(14, h - 24, half - 40, h - 60, 12, false);
-    line(14, h - 24 - (h - 60), half - 26, h - 24 - (h - 60));
+    sketchLine(14, h - 24 - (h - 60), half - 26, h - 24 - (h - 60));
     drawTextAt(20, h - 4, "failure: load x F");
     // Safety factor: the strengths reduced until the same.
     axes(half + 10, h - 24, half - 30, h - 44, "u", "SRF");
     drawLoadPath(half + 10, h - 24, half - 40, h - 60, 12, false);
-    line(half + 10, h - 24 - (h - 60), w - 16, h - 24 - (h - 60));
+    sketchLine(half + 10, h - 24 - (h - 60), w - 16, h - 24 - (h - 60));
     drawTextAt(half + 16, h - 4, "safety: c, tan(phi) / F");
 }
 
 void drawSquareTime(int32_t w, int32_t h) {
     // Steps even in the square root of time: t = (k dt)^2.
     int32_t x = 14, y = h / 2, width = w - 30;
-    arrowRight(x, x + width, y);
+    sketchArrow(x, y, x + width, y);
     drawTextAt(x + width - 6, y + 16, "t");
     double times[8];
     for (int32_t k = 0; k < 8; ++k) times[k] = (double)(k * k);
@@ -170,10 +150,10 @@ void drawSquareTime(int32_t w, int32_t h) {
 void drawStagedTimeSteps(int32_t w, int32_t h) {
     // Two stages, each with its own number of steps, first size and growth.
     int32_t x = 14, y = h / 2, width = w - 30;
-    arrowRight(x, x + width, y);
+    sketchArrow(x, y, x + width, y);
     drawTextAt(x + width - 6, y + 16, "t");
     int32_t stageEnd = x + width / 2;
-    line(stageEnd, y - 16, stageEnd, y + 16);
+    sketchLine(stageEnd, y - 16, stageEnd, y + 16);
     double first[5], second[4], t = 0.0, dt = 1.0;
     for (double& v : first) v = (t += dt), dt *= 1.5;
     t = 0.0, dt = 2.0;
@@ -189,12 +169,12 @@ void drawStagedTimeSteps(int32_t w, int32_t h) {
 void drawCouplingInterval(int32_t w, int32_t h) {
     // Seepage steps along time; the stresses are solved at every n-th of them.
     int32_t x = 14, y = h / 2, width = w - 30;
-    arrowRight(x, x + width, y);
+    sketchArrow(x, y, x + width, y);
     drawTextAt(x + width - 6, y + 16, "t");
     for (int32_t k = 1; k <= 12; ++k) {
         int32_t tx = x + k * (width - 10) / 12;
-        line(tx, y - 4, tx, y + 4);
-        if (k % 3 == 0) dot(tx, y - 12);
+        sketchLine(tx, y - 4, tx, y + 4);
+        if (k % 3 == 0) sketchDot(tx, y - 12);
     }
     drawTextAt(x, y - 22, "stress and output every 3 steps");
     drawTextAt(x, y + 30, "seepage solved at every step");

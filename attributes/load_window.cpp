@@ -1,7 +1,6 @@
 // The load-condition window: templates, opening and closing, the offered load kinds
 // and directions, the change of kind and direction, the value fields and the edits
 // of the current set (values, sign, ends, location mode, dynamic state).
-// LEAST: the help pictures of the kinds say they come later.
 #include "attributes/load_window.h"
 
 #include "analysis/analysis_control.h"
@@ -11,6 +10,7 @@
 #include "attributes/attribute_set_tables.h"
 #include "attributes/load_corner_points.h"
 #include "attributes/load_display_selection.h"
+#include "attributes/load_help_dialogs.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "attributes/series_dialogs.h"
@@ -68,7 +68,6 @@ WindowRef window() { return loadConditionPanel; }
     {loadKindList, itemComboBox, "", 4, 38, 130, 120, 0},                                             \
     {loadKindHelp, itemPushButton, "?", 138, 38, 14, 12, 0},                                          \
     {loadDirectionList, itemComboBox, "", 4, 54, 130, 120, 0},                                        \
-    {loadOptionHelp, itemPushButton, "?", 138, 54, 14, 12, 0},                                        \
     {110, itemPushButton, "", 4, 70, 90, 12, 0},                                                      \
     {10, itemEdit, "", 96, 70, 52, 12, 0},                                                            \
     {18, itemCheckBox, "", 150, 71, 10, 10, itemStyleHidden},                                         \
@@ -83,10 +82,11 @@ WindowRef window() { return loadConditionPanel; }
     {21, itemCheckBox, "", 150, 113, 10, 10, itemStyleHidden},                                        \
     {loadNegate, itemPushButton, "+/-", 4, 128, 30, 12, 0},                                           \
     {loadSwap, itemPushButton, "<-->", 38, 128, 30, 12, 0},                                           \
-    {loadRatioHelp, itemPushButton, "?", 72, 128, 14, 12, 0},                                         \
     {loadKindPicture, itemPicture, "", 120, 126, 32, 16, 0},                                          \
     {loadProjectedArea, itemCheckBox, "Apply projected area", 4, 144, 130, 10, 0},                    \
+    {loadProjectedAreaHelp, itemPushButton, "?", 138, 143, 14, 12, 0},                                \
     {loadArrowToward, itemCheckBox, "Draw arrow toward object", 4, 156, 130, 10, 0},                  \
+    {loadArrowDirectionHelp, itemPushButton, "?", 138, 155, 14, 12, 0},                               \
     {97, itemStaticText, "", 4, 170, 1, 14, 0},                                                       \
     {loadArrowSlider, itemTrackbar, "", 6, 170, 110, 14, 0},                                          \
     {loadResetFactor, itemPushButton, "1", 120, 170, 14, 12, 0},                                      \
@@ -445,7 +445,7 @@ void fillLoadKindList() {
     for (int16_t position = 1; position <= 22; ++position)
         if (loadKindAvailable[position]) {
             int16_t kind = kindAtPosition[position];
-            addControlString(list, greenhouseKoreanTexts ? koreanKindNames[kind] : kindNames[kind]);
+            addControlString(list, loadKindDisplayName(kind));
         }
 }
 
@@ -614,12 +614,6 @@ void onDirectionList(uint16_t notification) {
     if (!position || !changeDirection(directionAtPosition(position))) selectKindAndDirection();
 }
 
-void reportLater(const char* what) {
-    char text[160];
-    snprintf(text, sizeof text, "%s is not available in this version of the program yet.", what);
-    showNotice(text);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -662,6 +656,11 @@ int16_t loadKindAtListPosition(int16_t position) {
     return position >= 1 && position <= 22 ? kindAtPosition[position] : -1;
 }
 
+const char* loadKindDisplayName(int16_t kind) {
+    if (kind < 0 || kind >= loadKindCount) return "";
+    return greenhouseKoreanTexts ? koreanKindNames[kind] : kindNames[kind];
+}
+
 // ---------------------------------------------------------------------------
 // Opening and closing
 
@@ -696,7 +695,7 @@ void openLoadConditionWindow() {
         FillingControls filling;
         WindowRef slider = getDialogItem(dialog, loadArrowSlider);
         setTrackbarRange(slider, 0, 12000);
-        if (isFlowVariant()) disableDialogItem(dialog, loadOptionHelp);
+        if (isFlowVariant()) disableDialogItem(dialog, loadProjectedAreaHelp);
         if (korean) {
             setDialogItemText(dialog, attributeNew, "새로 만들기");
             setDialogItemText(dialog, attributeDelete, "삭제");
@@ -836,7 +835,9 @@ void handleLoadConditionCommand(int16_t control, uint16_t notification) {
     case loadArrowSlider: setArrowSliderPosition(getTrackbarPosition(getDialogItem(window(), loadArrowSlider))); break;
     case loadKindList: onKindList(notification); break;
     case loadDirectionList: onDirectionList(notification); break;
-    case loadKindHelp: case loadOptionHelp: case loadRatioHelp: reportLater("The pictures of the load kinds"); break;
+    case loadKindHelp: showLoadKindPictures(); break;
+    case loadProjectedAreaHelp: showProjectedAreaHelp(); break;
+    case loadArrowDirectionHelp: showArrowDirectionHelp(); break;
     case loadNegate:
         negateAssignedLoads();
         refreshLoadConditionWindow();

@@ -13,7 +13,7 @@ constexpr int16_t commandLoadWindow = -253;
 enum LoadWindowControl : int16_t {
     loadArrowSlider = 8, loadKindPicture = 17, loadFirstValue = 10, loadKindList = 15, loadDirectionList = 16,
     loadFirstCorner = 18, loadKindHelp = 22, loadNegate = 23, loadSwap = 24, loadProjectedArea = 25,
-    loadOptionHelp = 26, loadArrowToward = 27, loadRatioHelp = 28, loadResetFactor = 29, loadStaticRadio = 30,
+    loadProjectedAreaHelp = 26, loadArrowToward = 27, loadArrowDirectionHelp = 28, loadResetFactor = 29, loadStaticRadio = 30,
     loadHarmonicRadio = 31, loadTransientRadio = 32, loadEditSteps = 33, loadStepNumber = 36, loadStepTime = 37,
     loadFirstHarmonic = 40, loadFirstValueLabel = 110
 };
@@ -54,6 +54,8 @@ bool isProjectedAreaAllowed(int16_t kind, int16_t direction);
 // The list position of a kind, 0 for none; and back.
 int16_t loadKindListPosition(int16_t kind);
 int16_t loadKindAtListPosition(int16_t position);
+// The kind's name as the lists show it, in the interface language.
+const char* loadKindDisplayName(int16_t kind);
 
 // The value a value field (0 to 3) of the kind shows.
 int16_t valueIndexOfLoadField(int16_t kind, int16_t field);

@@ -4,6 +4,7 @@
 
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
+#include "platform/sketch_strokes.h"
 #include "platform/drawing_targets.h"
 #include "platform/dialog_items.h"
 #include "platform/modeless_dialogs.h"
@@ -61,49 +62,24 @@ bool pictureSize(int16_t picture, int32_t* width, int32_t* height) {
     }
 }
 
-void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    moveToPoint(x0, y0);
-    lineToPoint(x1, y1);
-}
-
-void arrowRight(int32_t x0, int32_t x1, int32_t y) {
-    line(x0, y, x1, y);
-    line(x1, y, x1 - 5, y - 3);
-    line(x1, y, x1 - 5, y + 3);
-}
-
-// A pointer from a label down to the part it names.
-void arrowDown(int32_t x, int32_t y0, int32_t y1) {
-    line(x, y0, x, y1);
-    line(x, y1, x - 3, y1 - 5);
-    line(x, y1, x + 3, y1 - 5);
-}
-
-void box(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    line(left, top, right, top);
-    line(right, top, right, bottom);
-    line(right, bottom, left, bottom);
-    line(left, bottom, left, top);
-}
-
 // Three stages along the time axis, each starting at its own time; the steps of a stage
 // run until the next one starts.
 void drawStartingTime(int32_t w, int32_t h) {
     int32_t x = 12, y = h / 2, width = w - 28;
-    arrowRight(x, x + width, y);
+    sketchArrow(x, y, x + width, y);
     drawTextAt(x + width - 44, y + 18, "t (days)");
     const int32_t starts[] = {x, x + width * 3 / 10, x + width * 6 / 10};
     const char* stages[] = {"Stage 1", "Stage 2", "Stage 3"};
     const char* times[] = {"start 1", "start 2", "start 3"};
     for (int32_t k = 0; k < 3; ++k) {
-        line(starts[k], y - 10, starts[k], y + 10);
+        sketchLine(starts[k], y - 10, starts[k], y + 10);
         drawTextAt(starts[k] + 4, y - 14, stages[k]);
         drawTextAt(starts[k] + 2, y + 24, times[k]);
         // The stage's own time steps up to the next start.
         int32_t end = k < 2 ? starts[k + 1] : x + width - 10;
         for (int32_t step = 1; step < 4; ++step) {
             int32_t tx = starts[k] + (end - starts[k]) * step / 4;
-            line(tx, y - 3, tx, y + 4);
+            sketchLine(tx, y - 3, tx, y + 4);
         }
     }
     drawTextAt(x, 16, "Starting time: when the stage begins.");
@@ -114,24 +90,24 @@ void drawStartingTime(int32_t w, int32_t h) {
 void drawStageListRow(int32_t w, int32_t h) {
     int32_t y = h / 2, x = 16;
     // The current stage's marker: a filled triangle pointing right.
-    for (int32_t d = 0; d <= 5; ++d) line(x + d, y - 5 + d, x + d, y + 6 - d);
+    for (int32_t d = 0; d <= 5; ++d) sketchLine(x + d, y - 5 + d, x + d, y + 6 - d);
     int32_t boxLeft = x + 22;
-    box(boxLeft, y - 5, boxLeft + 10, y + 5);
-    line(boxLeft + 2, y, boxLeft + 4, y + 3);
-    line(boxLeft + 4, y + 3, boxLeft + 9, y - 3);
+    sketchBox(boxLeft, y - 5, boxLeft + 10, y + 5);
+    sketchLine(boxLeft + 2, y, boxLeft + 4, y + 3);
+    sketchLine(boxLeft + 4, y + 3, boxLeft + 9, y - 3);
     drawTextAt(boxLeft + 16, y + 5, " 2.Sq2");
     int32_t field = w / 2 + 6;
-    box(field, y - 8, field + 30, y + 8);
+    sketchBox(field, y - 8, field + 30, y + 8);
     drawTextAt(field + 6, y + 5, "3");
     drawTextAt(field + 38, y + 5, "Concrete");
     drawTextAt(4, 14, "visit the stage");
-    arrowDown(x + 3, 18, y - 8);
+    sketchArrow(x + 3, 18, x + 3, y - 8);
     drawTextAt(boxLeft, 32, "in the stage (grey: some)");
-    arrowDown(boxLeft + 5, 36, y - 7);
+    sketchArrow(boxLeft + 5, 36, boxLeft + 5, y - 7);
     drawTextAt(field - 10, h - 34, "property set in the stage");
-    line(field + 15, y + 10, field + 15, h - 46);
-    line(field + 15, y + 10, field + 12, y + 15);
-    line(field + 15, y + 10, field + 18, y + 15);
+    sketchLine(field + 15, y + 10, field + 15, h - 46);
+    sketchLine(field + 15, y + 10, field + 12, y + 15);
+    sketchLine(field + 15, y + 10, field + 18, y + 15);
     drawTextAt(4, h - 8, "Apply writes every stage; Reset takes edits back.");
 }
 

@@ -16,6 +16,7 @@
 #include "attributes/load_combinations.h"
 #include "attributes/load_corner_points.h"
 #include "attributes/load_display_selection.h"
+#include "attributes/load_help_dialogs.h"
 #include "attributes/load_window.h"
 #include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
@@ -53,6 +54,7 @@
 #include "shell/preferences.h"
 #include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "tests/support/x11_windows.h"
@@ -204,6 +206,109 @@ TEST_F(LoadWindow, OpensWithAFirstSetAndOffersKindsByTheElements) {
     leaveCurrentCommand(commandNone);
     EXPECT_EQ(loadConditionPanel, nullptr);
     EXPECT_EQ(toolState[wordLastAction], commandLoadWindow);
+}
+
+// The three "?" buttons: the pictures of all the load kinds, whatever the window offers,
+// opening on the current set's kind and following the list; the projected-area and
+// arrow-direction pictures under their headlines. The window stands aside meanwhile.
+TEST_F(LoadWindow, QuestionMarksShowTheKindPicturesAndTheOptionHelpWhileTheWindowStandsAside) {
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    struct Seen {
+        uint16_t number = 0;
+        bool windowHidden = false, firstPicture = false, chosenPicture = false;
+        int32_t entries = 0, selected = -1, dark = 0;
+        std::string headline, firstEntry, pointForce;
+    };
+    static Seen seen;
+    static const char* choose;
+    static uint16_t chosenPicture;
+    auto ask = [](int16_t button, const char* chooseEntry = nullptr, uint16_t picture = 0) {
+        seen = Seen();
+        choose = chooseEntry;
+        chosenPicture = picture;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            seen.number = number;
+            seen.windowHidden = !isWindowVisible(loadConditionPanel);
+            seen.dark = darkPicturePixels(dialog, loadHelpPicture);
+            char text[128] = "";
+            if (number == loadKindPicturesDialog) {
+                WindowRef list = getDialogItem(dialog, loadHelpKindList);
+                seen.entries = getControlStringCount(list);
+                seen.selected = getControlSelection(list);
+                getControlString(list, 0, text, sizeof text);
+                seen.firstEntry = text;
+                getControlString(list, 1, text, sizeof text);
+                seen.pointForce = text;
+                int16_t kind = loadKindOfPictureEntry((int16_t)(seen.selected + 1));
+                seen.firstPicture = showsPicture(dialog, loadHelpPicture, drawLoadHelpPicture(loadKindPictureNumber(kind)));
+                if (choose && chooseComboEntryByKeys(dialog, loadHelpKindList, choose))
+                    seen.chosenPicture = showsPicture(dialog, loadHelpPicture, drawLoadHelpPicture(chosenPicture));
+            } else {
+                getItemWindowText(getDialogItem(dialog, itemHeadline), text, sizeof text);
+                seen.headline = text;
+                seen.firstPicture = showsPicture(dialog, loadHelpPicture, drawLoadHelpPicture(chosenPicture));
+            }
+            saveScreenshot(dialog, number == loadKindPicturesDialog ? "load-kind-pictures" : "load-option-help");
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        });
+        press(loadConditionPanel, button);
+        setModalDialogObserver(pressModalButton);
+    };
+
+    // A nodal force current on a plane model: the list still offers point forces.
+    ask(loadKindHelp, "Bilinearly Distributed", 3006);
+    EXPECT_EQ(seen.number, loadKindPicturesDialog);
+    EXPECT_TRUE(seen.windowHidden);
+    EXPECT_EQ(seen.entries, 18);
+    EXPECT_EQ(seen.selected, 0);
+    EXPECT_EQ(seen.firstEntry, "Nodal Force");
+    EXPECT_EQ(seen.pointForce, "Point Force");
+    EXPECT_FALSE(offers(loadKindList, "Point Force"));
+    EXPECT_TRUE(seen.firstPicture);
+    EXPECT_TRUE(seen.chosenPicture) << "the body-force picture after the list's choice";
+    EXPECT_GT(seen.dark, 200);
+    EXPECT_TRUE(isWindowVisible(window));
+    EXPECT_EQ(currentLoadSet->loadKind, loadNodalForce) << "the list only chooses the picture";
+
+    // A part load opens on entry 4 and its own picture.
+    addFrameSet();
+    reopen();
+    chooseEntry(loadKindList, "Uniformly Distributed (part)");
+    ASSERT_EQ(currentLoadSet->loadKind, loadUniformPart);
+    ask(loadKindHelp);
+    EXPECT_EQ(seen.selected, 3);
+    EXPECT_EQ(loadKindPictureNumber(loadUniformPart), 3022);
+    EXPECT_TRUE(seen.firstPicture);
+
+    ask(loadProjectedAreaHelp, nullptr, projectedAreaPicture);
+    EXPECT_EQ(seen.number, projectedAreaHelpDialog);
+    EXPECT_TRUE(seen.windowHidden);
+    EXPECT_EQ(seen.headline, "Concept of Applying Projected Area to Load");
+    EXPECT_TRUE(seen.firstPicture);
+    EXPECT_GT(seen.dark, 200);
+    ask(loadArrowDirectionHelp, nullptr, arrowDirectionPicture);
+    EXPECT_EQ(seen.number, arrowDirectionHelpDialog);
+    EXPECT_EQ(seen.headline, "Load Arrow Direction");
+    EXPECT_TRUE(seen.firstPicture);
+    EXPECT_TRUE(isWindowVisible(loadConditionPanel));
+}
+
+// Every entry of the kind list has a picture of its own.
+TEST(LoadHelpPictures, EveryKindHasADrawnPictureOfItsOwn) {
+    std::vector<uint16_t> numbers;
+    for (int16_t entry = 1; entry <= loadHelpEntryCount; ++entry) {
+        int16_t kind = loadKindOfPictureEntry(entry);
+        ASSERT_GE(kind, 0) << entry;
+        EXPECT_EQ(pictureEntryOfLoadKind(kind), entry);
+        numbers.push_back(loadKindPictureNumber(kind));
+    }
+    numbers.push_back(projectedAreaPicture);
+    numbers.push_back(arrowDirectionPicture);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    EXPECT_EQ(loadKindOfPictureEntry(0), -1);
+    EXPECT_EQ(loadKindOfPictureEntry(19), -1);
 }
 
 // Right edge x = 4 from y 0 to 2: the consistent forces of a uniform traction q over

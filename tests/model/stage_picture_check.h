@@ -1,45 +1,9 @@
-// Whether a button or picture item of the stage windows shows a given stage picture:
-// every pixel that is dark in a freshly drawn copy is dark in the item, and every pixel
-// that is white in the copy is not (the item tints white to its face; the grey edges of
-// drawn text are not compared).
+// Whether a button or picture item of the stage windows shows a given stage picture.
 #pragma once
 
 #include "model/stage_pictures.h"
-#include "platform/device_contexts.h"
-#include "platform/dialog_templates.h"
-
-#include <vector>
-
-inline bool isDarkColour(uint32_t rgb) {
-    return (rgb & 0xFF) < 64 && ((rgb >> 8) & 0xFF) < 64 && ((rgb >> 16) & 0xFF) < 64;
-}
+#include "tests/support/picture_check.h"
 
 inline bool showsStagePicture(WindowRef dialog, int16_t item, int16_t picture) {
-    BitmapRef fresh = drawStagePicture(picture);
-    if (!fresh) return false;
-    int32_t width = getBitmapWidth(fresh), height = getBitmapHeight(fresh), stride = getBitmapStride(fresh);
-    std::vector<uint8_t> pixels((size_t)stride * height);
-    readBitmapPixels(fresh, pixels.data(), (int32_t)pixels.size());
-    deleteGdiObject(fresh);
-    WindowRef control = getDialogItem(dialog, item);
-    uint32_t colour = 0;
-    if (readPicturePixel(control, width, 0, &colour)) return false;   // a larger picture
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const uint8_t* p = &pixels[(size_t)y * stride + x * 4];
-            bool dark = p[0] < 64 && p[1] < 64 && p[2] < 64, white = p[0] == 255 && p[1] == 255 && p[2] == 255;
-            if (!readPicturePixel(control, x, y, &colour)) return false;
-            if ((dark && !isDarkColour(colour)) || (white && isDarkColour(colour))) return false;
-        }
-    return true;
-}
-
-// How many pixels of the item's picture are dark: a sketch, not an empty frame.
-inline int32_t darkPicturePixels(WindowRef dialog, int16_t item) {
-    WindowRef control = getDialogItem(dialog, item);
-    int32_t count = 0;
-    uint32_t colour = 0;
-    for (int32_t y = 0; readPicturePixel(control, 0, y, &colour); ++y)
-        for (int32_t x = 0; readPicturePixel(control, x, y, &colour); ++x) count += isDarkColour(colour);
-    return count;
+    return showsPicture(dialog, item, drawStagePicture(picture));
 }
