@@ -8,12 +8,29 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "analysis/results_discard.h"
+#include "attributes/property_kinds.h"
+#include "geometry/curve_lifecycle.h"
+#include "graphics/model_drawing.h"
+#include "graphics/selection_tools.h"
+#include "graphics/stock_pens.h"
+#include "mesh/surface_meshing.h"
+#include "model/model_purge.h"
+#include "model/stage_object_lists.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_targets.h"
 #include "platform/notices.h"
+#include "platform/program_hooks.h"
 #include "platform/progress_panel.h"
+#include "shell/document_commands.h"
+#include "shell/main_view_image.h"
+#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <unordered_map>
+#include <unordered_set>
+#include <cstdio>
 
 int16_t getSharedNodeThreshold(const Element* element) {
     int16_t kind = analysisSettings.activeAnalysisKind;
@@ -150,4 +167,138 @@ void checkElementConnectivity() {
     for (size_t e = 0; e < group.size(); ++e)
         if (group[e] != largest) apart.push_back(modelTables.elementTable[e]);
     highlightUnassignedElements(apart.data(), (int32_t)apart.size());
+}
+
+// ---- Nodes no element uses ----
+
+namespace {
+
+std::vector<Node*> incompatibleNodes;
+const char* nodeMessage = "";
+
+enum : uint16_t { nodeConnectivityDialog = 415 };
+enum : int16_t { nodeMessageText = 3, nodeQuestionText = 4, nodeDeleteButton = 6 };
+
+intptr_t nodeConnectivityProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        setItemWindowText(getDialogItem(dialog, nodeMessageText), nodeMessage);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t control = (int16_t)(word & 0xffff);
+    // The close box and Escape send 2: they delete nothing.
+    if (control == itemOk || control == itemCancel || control == nodeDeleteButton) endDialog(dialog, control);
+    return 1;
+}
+
+const DialogItemTemplate nodeConnectivityItems[] = {
+    {10, itemPicture, "", 8, 8, 21, 20, itemStyleIconWarning},
+    {nodeMessageText, itemStaticText, "", 36, 8, 188, 16, 0},
+    {nodeQuestionText, itemStaticText, "Delete or show the incompatible node(s)", 36, 26, 188, 16, 0},
+    {nodeDeleteButton, itemPushButton, "Delete", 116, 50, 52, 14, 0},
+    {itemOk, itemDefaultButton, "Show", 172, 50, 52, 14, 0},
+};
+const DialogTemplate nodeConnectivityTemplates[] = {
+    {nodeConnectivityDialog, "Node Connectivity", 232, 72, nodeConnectivityItems, 5, nodeConnectivityProc},
+};
+DialogTemplateTable nodeConnectivityTemplateTable(nodeConnectivityTemplates, 1);
+
+bool anyMarked(const std::unordered_set<const Node*>& marked, Node* const* nodes, int32_t count) {
+    for (int32_t k = 0; k < count; ++k)
+        if (nodes && marked.count(nodes[k])) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<Node*> findIncompatibleNodes() {
+    collectAnalysisElements();
+    std::unordered_set<const Node*> used;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k) used.insert(element->nodes[k]);
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* seg = modelTables.curveTable[c]; seg; seg = seg->next) {
+            bool withoutStiffness = false;
+            for (int32_t e = 0; e < seg->lineElementCount && !withoutStiffness; ++e)
+                withoutStiffness = seg->lineElements && isExcludedFromAnalysisProperty(seg->lineElements[e], 0);
+            if (withoutStiffness)
+                for (int32_t k = 0; k < seg->nodeCount; ++k) used.insert(seg->nodes[k]);
+        }
+    std::vector<Node*> apart;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        if (!used.count(modelTables.nodeTable[n])) apart.push_back(modelTables.nodeTable[n]);
+    return apart;
+}
+
+bool askShowOrDeleteNodes(const char* message) {
+    hideToolTipsForModal();
+    nodeMessage = message;
+    intptr_t answer = runModalDialog(nodeConnectivityDialog, programFrameWindow(), nodeConnectivityProc);
+    restoreToolTipState();
+    return answer != nodeDeleteButton;
+}
+
+void drawIncompatibleNodes() {
+    if (!currentViewWindow || incompatibleNodes.empty()) return;
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    selectPinkPenAndBrush();
+    for (const Node* node : incompatibleNodes) drawPointHighlightMarker(node->coordinates);
+    selectForegroundPen();
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}
+
+void deleteObjectsWithIncompatibleNodes() {
+    std::unordered_set<const Node*> marked(incompatibleNodes.begin(), incompatibleNodes.end());
+    incompatibleNodes.clear();
+    if (marked.empty() || !confirmDiscardResults(1, "Deleting incompatible nodes", 0)) return;
+    // Records parked earlier for Undo go first, so that only this deletion is parked.
+    purgeDiscardedVolumeMeshes();
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
+    ModelTables& t = modelTables;
+    bool deleted = false;
+    for (int32_t v = t.volumeMeshCount - 1; v >= 0; --v) {
+        const VolumeMesh* mesh = t.volumeMeshTable[v];
+        bool all = mesh->nodeCount > 0;
+        for (int32_t k = 0; k < mesh->nodeCount && all; ++k) all = marked.count(mesh->nodes[k]) > 0;
+        if (all) parkVolumeMeshAt(v), deleted = true;
+    }
+    if (deleted) parkOrphanFaceSurfaces();
+    for (int32_t s = t.surfaceMeshCount - 1; s >= 0; --s) {
+        const SurfaceMesh* mesh = t.surfaceMeshTable[s];
+        if (anyMarked(marked, mesh->nodes, mesh->nodeCount)) parkSurfaceMeshAt(s), deleted = true;
+    }
+    for (int32_t c = t.curveCount - 1; c >= 0; --c) {
+        bool hit = false;
+        for (const Curve* seg = t.curveTable[c]; seg && !hit; seg = seg->next)
+            hit = anyMarked(marked, seg->nodes, seg->nodeCount);
+        if (hit) parkCurveAt(c), deleted = true;
+    }
+    if (!deleted) return;
+    purgeDeletedCurvesFromStages();
+    purgeDeletedSurfaceMeshesFromStages();
+    purgeDeletedVolumeMeshesFromStages();
+    purgeDiscardedVolumeMeshes();
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
+    compactNodeTable();
+    modelModifiedFlag = 1;
+    redrawGraphicView(-1, true, true);
+}
+
+void checkIncompatibleNodes() {
+    incompatibleNodes = findIncompatibleNodes();
+    int32_t count = (int32_t)incompatibleNodes.size();
+    if (count == 0) {
+        showNotice("There is no incompatible node.");
+        return;
+    }
+    char message[96];
+    if (count == 1) snprintf(message, sizeof message, "There is an incompatible node.");
+    else snprintf(message, sizeof message, "There are %d incompatible nodes.", count);
+    if (askShowOrDeleteNodes(message)) drawIncompatibleNodes();
+    else deleteObjectsWithIncompatibleNodes();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 struct Element;
+struct Node;
 
 // How many nodes an element must share with another for both to count as one piece,
 // by the active analysis kind and the element's node count.
@@ -18,3 +19,15 @@ std::vector<int32_t> groupConnectedElements();
 // Tells how many element groups lie apart from the first and highlights every element
 // outside the largest group.
 void checkElementConnectivity();
+
+// Nodes that no analysis element uses; nodes of curve segments that carry elements
+// without stiffness (embedded members, springs) are not counted.
+std::vector<Node*> findIncompatibleNodes();
+// Tells how many there are and asks whether to show them or delete what holds them.
+void checkIncompatibleNodes();
+// Dialog "Node Connectivity" with the message: true for "Show" (and when it is closed).
+bool askShowOrDeleteNodes(const char* message);
+void drawIncompatibleNodes();
+// Volume meshes of incompatible nodes only, surface meshes and curves with any: gone
+// for good, with every link to them.
+void deleteObjectsWithIncompatibleNodes();

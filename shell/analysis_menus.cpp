@@ -332,6 +332,10 @@ void handleGeotechnicalSolveMenu(int16_t position) {
 }
 void handleFemSimulationMenu(int16_t position) { handleTeachingMenu(position); }
 void handleCheckConnectivityMenu(int16_t position) {
+    if (position == 1) {
+        checkIncompatibleNodes();
+        return;
+    }
     if (position == 2) {
         checkElementConnectivity();
         return;

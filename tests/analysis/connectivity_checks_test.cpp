@@ -7,12 +7,18 @@
 
 #include "analysis/analysis_element_list.h"
 #include "analysis/connectivity_checks.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
+#include "shell/document_commands.h"
 #include "model/element_type_codes.h"
 #include "platform/menus.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -113,6 +119,37 @@ TEST_F(ElementConnectivity, BarChainsJoinThroughOneNode) {
     EXPECT_EQ(groupOf(group, apart->lineElements[0]), 2);
 }
 
+// Nodes no analysis element uses: those of a mesh or a curve without a property, not
+// those of a curve whose members carry no stiffness of their own.
+TEST_F(ElementConnectivity, IncompatibleNodesAreThoseNoElementUses) {
+    struct Case {
+        const char* name;
+        int extra;   // 0 none, 1 a mesh without a property, 2 an embedded bar, 3 a bare curve
+        size_t found;
+    };
+    const Case cases[] = {
+        {"one mesh", 0, 0},
+        {"a mesh without a property", 1, 4},
+        {"a curve of embedded bars", 2, 0},
+        {"a curve without a property", 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        useKind(elementPlaneStress);
+        quadraticMesh(material(elementPlaneStress, 1000, 0.3), 0, 3, 0, 1, 3, 1);
+        if (c.extra == 1) surfaceOf({elementOf({node(5, 0), node(6, 0), node(6, 1), node(5, 1)}, nullptr, 2)});
+        if (c.extra >= 2) {
+            Curve* bar = edge({node(5, 0), node(6, 0)});
+            if (c.extra == 2) bar->lineElements[0]->propertySet = material(elementEmbeddedBar, 1000, 0.0);
+            else bar->lineElements[0]->propertySet = nullptr;
+        }
+        std::vector<Node*> found = findIncompatibleNodes();
+        EXPECT_EQ(found.size(), c.found);
+        for (const Node* n : found) EXPECT_GE(n->coordinates[0], 5.0);
+    }
+}
+
 class ElementConnectivityMenu : public InRunningFrame<ElementConnectivity> {
 protected:
     // Solve > Check Connectivity > Element by clicks; the notice's text.
@@ -150,6 +187,69 @@ TEST_F(ElementConnectivityMenu, TheSolveMenuTellsOfElementsApart) {
         openSavedModelInView();
         EXPECT_EQ(checkByClicks(c.screenshot), c.notice);
     }
+}
+
+// Solve > Check Connectivity > Node: "Show" marks the nodes no element uses in pink;
+// "Delete" takes the mesh and the curve they belong to; then none is left.
+TEST_F(ElementConnectivityMenu, TheNodeCheckShowsOrDeletesWhatNoElementUses) {
+    useKind(elementPlaneStress);
+    quadraticMesh(material(elementPlaneStress, 1000, 0.3), 0, 3, 0, 1, 3, 1);
+    surfaceOf({elementOf({node(4, 0), node(5, 0), node(5, 1), node(4, 1)}, nullptr, 2)});
+    edge({node(4, 2), node(5, 2)})->lineElements[0]->propertySet = nullptr;
+    openSavedModelInView();
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    ASSERT_EQ(modelTables.curveCount, 1);
+
+    static std::string message;
+    static int16_t answer;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 415) return;
+        char text[128] = "";
+        getItemWindowText(getDialogItem(dialog, 3), text, sizeof text);
+        message = text;
+        saveScreenshot(dialog, "node-connectivity-question");
+        clickDialogButton(getDialogItem(dialog, answer));
+    });
+    auto checkNodes = [] {
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        MenuRef checks = getBoundSubmenu(menuCheckConnectivity);
+        ASSERT_TRUE(clickMenuItem(solve, "Check Connectivity"));
+        ASSERT_TRUE(waitForShownPopup(checks));
+        ASSERT_TRUE(clickMenuItem(checks, "Node"));
+        pumpProgramUntil([] { return false; }, 300);
+    };
+
+    answer = 1;   // Show
+    message.clear();
+    checkNodes();
+    EXPECT_EQ(message, "There are 6 incompatible nodes.");
+    saveScreenshot(mainFrameWindow, "node-connectivity-shown");
+    Picture shown = Picture::of(ViewCanvas.dc);
+    ColorRef pink = stockPenColor(penPink1);
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+        const Node* node = modelTables.nodeTable[n];
+        bool apart = node->coordinates[0] >= 4.0;
+        // The marker is a square outline 2 to 3 pixels around the node.
+        int32_t at[2];
+        projectPointToWindow(node->coordinates, at);
+        EXPECT_EQ(shown.near(at[0] - 2, at[1] - 2, 0, pink), apart)
+            << node->coordinates[0] << ", " << node->coordinates[1];
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 2) << "showing deletes nothing";
+
+    answer = 6;   // Delete
+    checkNodes();
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveCount, 0);
+    EXPECT_EQ(modelTables.nodeCount, 18);
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) EXPECT_LE(modelTables.nodeTable[n]->coordinates[0], 3.0);
+    EXPECT_EQ(modelModifiedFlag, 1);
+    setModalDialogObserver(nullptr);
+
+    MessageBoxClick ok("OK");
+    checkNodes();
+    EXPECT_EQ(ok.text(), "There is no incompatible node.");
 }
 
 }  // namespace
