@@ -15,6 +15,9 @@
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
 #include "mesh/surface_meshing.h"
+#include "mesh/volume_quality.h"
+#include "model/element_type_codes.h"
+#include "attributes/property_set_records.h"
 #include "model/model_purge.h"
 #include "model/stage_object_lists.h"
 #include "platform/dialog_templates.h"
@@ -301,4 +304,50 @@ void checkIncompatibleNodes() {
     else snprintf(message, sizeof message, "There are %d incompatible nodes.", count);
     if (askShowOrDeleteNodes(message)) drawIncompatibleNodes();
     else deleteObjectsWithIncompatibleNodes();
+}
+
+// ---- Degenerate solids ----
+
+std::vector<Element*> findBadSolidElements() {
+    collectAnalysisElements();
+    const int32_t n = modelTables.elementCount;
+    bool progress = n > 10000 && progressDisplayOption;
+    if (progress) openProgressPanelWithTotal(n, "Checking element quality...");
+    int32_t step = std::max<int32_t>(1, n / 100);
+    std::vector<Element*> bad;
+    for (int32_t e = 0; e < n; ++e) {
+        Element* element = modelTables.elementTable[e];
+        const PropertySet* set = getPropertySetOfObject(element);
+        if (set && isVolumeElementType(set->elementType) && computeElementShapeRatio(element) < 1e-5)
+            bad.push_back(element);
+        if (progress && (e + 1) % step == 0) setProgressPosition(e + 1);
+    }
+    if (progress) closeProgressPanel();
+    return bad;
+}
+
+void checkElementQuality() {
+    std::vector<Element*> bad = findBadSolidElements();
+    if (bad.empty()) {
+        showNotice("There is no bad element.");
+        return;
+    }
+    if (bad.size() == 1) showNotice("There is an bad element.");
+    else showNoticeFormat("There are %d bad elements.", (int32_t)bad.size());
+    std::unordered_set<const Element*> isBad(bad.begin(), bad.end());
+    if (FILE* file = fopen("Invalid.txt", "w")) {
+        // Nothing reads the list back; the header number is the element count plus one.
+        int32_t header = modelTables.elementCount + 1;
+        fprintf(file, "\n\nBad element list (assigned element number) %d \n", header);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            if (isBad.count(modelTables.elementTable[e])) fprintf(file, "%d \n", e + 1);
+        fprintf(file, "\n\nBad element list (volume and element number) %d \n", header);
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+            for (int32_t e = 0; mesh && e < mesh->elementCount; ++e)
+                if (isBad.count(mesh->elements[e])) fprintf(file, "Volume %d, Elem No. %d\n", v + 1, e + 1);
+        }
+        fclose(file);
+    }
+    highlightUnassignedElements(bad.data(), (int32_t)bad.size());
 }

@@ -28,6 +28,11 @@ void checkIncompatibleNodes();
 // Dialog "Node Connectivity" with the message: true for "Show" (and when it is closed).
 bool askShowOrDeleteNodes(const char* message);
 void drawIncompatibleNodes();
+// Solid, volume heat and volume seepage elements whose shape ratio is below 1e-5: told,
+// listed in "Invalid.txt" of the current folder and highlighted.
+std::vector<Element*> findBadSolidElements();
+void checkElementQuality();
+
 // Volume meshes of incompatible nodes only, surface meshes and curves with any: gone
 // for good, with every link to them.
 void deleteObjectsWithIncompatibleNodes();

@@ -340,6 +340,10 @@ void handleCheckConnectivityMenu(int16_t position) {
         checkElementConnectivity();
         return;
     }
+    if (position == 3) {
+        checkElementQuality();
+        return;
+    }
     reportChosenItemNotAvailable(position);
 }
 void handleBubbleMenu(int16_t position) {

@@ -22,7 +22,11 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,6 +154,37 @@ TEST_F(ElementConnectivity, IncompatibleNodesAreThoseNoElementUses) {
     }
 }
 
+// Solid elements whose shape ratio is all but zero are bad; others are not looked at.
+TEST_F(ElementConnectivity, BadSolidsAreTheFlatOnes) {
+    struct Case {
+        const char* name;
+        int16_t type;
+        double topHeight;   // 0: the top face lies on the bottom one
+        bool bad;
+    };
+    const Case cases[] = {
+        {"a unit cube", elementSolid, 1.0, false},
+        {"a flat solid brick", elementSolid, 0.0, true},
+        {"a brick of height 1e-6", elementSolid, 1e-6, true},
+        {"a brick of height 0.01", elementSolid, 0.01, false},
+        {"a flat volume heat brick", elementVolumeHeat, 0.0, true},
+        {"a flat volume seepage brick", elementVolumeSeepage, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        useKind(c.type);
+        PropertySet* set = material(c.type, 1000, 0.3);
+        std::vector<Node*> corners;
+        for (double z : {0.0, c.topHeight})
+            for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) corners.push_back(node(x, y, z));
+        Element* brick = elementOf(corners, set, 3);
+        volumeWith({brick});
+        std::vector<Element*> bad = findBadSolidElements();
+        EXPECT_EQ(bad.size(), c.bad ? 1u : 0u);
+    }
+}
+
 class ElementConnectivityMenu : public InRunningFrame<ElementConnectivity> {
 protected:
     // Solve > Check Connectivity > Element by clicks; the notice's text.
@@ -250,6 +285,39 @@ TEST_F(ElementConnectivityMenu, TheNodeCheckShowsOrDeletesWhatNoElementUses) {
     MessageBoxClick ok("OK");
     checkNodes();
     EXPECT_EQ(ok.text(), "There is no incompatible node.");
+}
+
+// Solve > Check Connectivity > Invalid Element: the flat brick of the second volume is
+// told and listed in "Invalid.txt" by its place in the element list and in its volume.
+TEST_F(ElementConnectivityMenu, InvalidElementListsTheFlatBrick) {
+    useKind(elementSolid);
+    PropertySet* set = material(elementSolid, 1000, 0.3);
+    auto brick = [&](double x0, double height) {
+        std::vector<Node*> corners;
+        for (double z : {0.0, height})
+            for (auto [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) corners.push_back(node(x0 + x, y, z));
+        return elementOf(corners, set, 3);
+    };
+    volumeWith({brick(0, 1)});
+    volumeWith({brick(2, 1), brick(4, 0)});
+    openSavedModelInView();
+    std::filesystem::remove("Invalid.txt");
+
+    MessageBoxClick ok("OK");
+    MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+    ASSERT_NE(solve, nullptr);
+    MenuRef checks = getBoundSubmenu(menuCheckConnectivity);
+    ASSERT_TRUE(clickMenuItem(solve, "Check Connectivity"));
+    ASSERT_TRUE(waitForShownPopup(checks));
+    ASSERT_TRUE(clickMenuItem(checks, "Invalid Element"));
+    pumpProgramUntil([] { return false; }, 300);
+    saveScreenshot(mainFrameWindow, "invalid-element");
+    EXPECT_EQ(ok.text(), "There is an bad element.");
+    std::ifstream list("Invalid.txt");
+    ASSERT_TRUE(list.good()) << std::filesystem::current_path();
+    std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "\n\nBad element list (assigned element number) 4 \n3 \n"
+                    "\n\nBad element list (volume and element number) 4 \nVolume 2, Elem No. 2\n");
 }
 
 }  // namespace
