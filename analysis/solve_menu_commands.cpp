@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
+#include "analysis/connectivity_checks.h"
 #include "analysis/dynamic_loads.h"
 #include "analysis/shape_functions.h"
 #include "analysis/output_items_dialog.h"
@@ -195,6 +196,7 @@ void solveFromSolveMenu() {
 bool runGeotechnicalSolveMenuPosition(int16_t position) {
     switch (position) {
     case geotechnicalOutputItems: showAnalysisOutputItemsDialog(); return true;
+    case geotechnicalCheckConnectivity: checkIncompatibleNodes(); return true;
     case geotechnicalAnalysisInfo: showSolutionStateMessage(solutionState); return true;
     case geotechnicalSolve:
         // LEAST: the geotechnical sibling solver is not built; its runs take the solve command.
