@@ -97,23 +97,24 @@ struct Nearest {
 
 // The constrained line takes its end point from the construction: at once from the start
 // point, or from the second pick when the length is set by it. A failed construction
-// refuses the pick.
+// refuses the pick. A base mode without its base curve draws free lines.
 void pressConstrainedLine(ModelPoint* point) {
     DrawingToolState& state = DrawingTool;
-    bool bySecond = relativeLine.lengthMethod == lengthBySecondPoint;
-    if (state.pickCount == 0 && bySecond) {
-        addDrawingPick(point);
+    bool single = isRelativeLineSinglePick();
+    if (!single && !(isRelativeLineSecondPick() && state.pickCount == 1)) {
+        if (addDrawingPick(point)) redrawGraphicView(0, false, true);
         return;
     }
-    bool made = state.pickCount == 0 ? computeRelativeLineFromStart(point->coordinates)
-                                     : computeRelativeLineToSecondPoint(state.pickedPoints[0]->coordinates, point->coordinates);
+    bool made = single ? computeRelativeLineFromStart(point->coordinates)
+                       : computeRelativeLineToSecondPoint(state.pickedPoints[0]->coordinates, point->coordinates);
     if (!made) {
-        resetScratchCurve();
+        if (single) resetScratchCurve();
         return;
     }
-    if (state.pickCount == 0) addDrawingPick(point);
+    if (single) addDrawingPick(point);
     double end[3] = {relativeLine.candidateA[0], relativeLine.candidateA[1], relativeLine.candidateA[2]};
     if (addDrawingPick(findOrAddPoint(end))) redrawGraphicView(0, false, true);
+    updateRelativeLineFlipButton();
 }
 
 }  // namespace
@@ -154,6 +155,7 @@ bool startCurveDrawingTool(int16_t tool) {
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) enterCircleMode(kind);
     if (tool == toolCurve) enterCurveKind(kind);
+    if (tool == toolStraightLine && relativeLine.mode != relativeNone) openRelativeLineDialog();
     return true;
 }
 
@@ -163,6 +165,7 @@ bool leaveCurveDrawingTool(int16_t tool) {
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) leaveCircleMode(circleMode);
     if (tool == toolCurve) leaveCurveKind(curveKind);
+    if (tool == toolStraightLine) closeRelativeLineDialog();
     return true;
 }
 

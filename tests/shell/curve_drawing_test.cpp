@@ -12,6 +12,7 @@
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/relative_lines.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
@@ -487,17 +488,99 @@ TEST_F(CurveDrawing, ToolWindowsAndPresetEditorsRefuseWhatTheyCannotTake) {
 
 namespace {
 
-TEST_F(CurveDrawing, ALineAtAnglesToTheAxesEndsOneLengthFromItsStart) {
-    AnsweredMessageBoxes boxes;   // the constraint's own panel is not there yet, and says so
+bool itemEnabled(int16_t item) { return isWindowEnabled(getDialogItem(relativeLineDialog, item)); }
+
+double itemValue(int16_t item) {
+    double value = -1;
+    EXPECT_TRUE(getDialogItemReal(relativeLineDialog, item, &value)) << item;
+    return value;
+}
+
+TEST_F(CurveDrawing, TheAxisAnglePanelCouplesItsAnglesAndFlipsTheLineToItsOtherEnd) {
+    AnsweredMessageBoxes boxes;
     chooseToolOption(toolStraightLine, "Angle to Coordinate Axis");
     ASSERT_EQ(lineConstraintKind, 1);
+    ASSERT_NE(relativeLineDialog, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);   // no base curve is needed
+    EXPECT_FALSE(itemEnabled(2));
+
+    // 60 degrees with X and 90 with Z leave 30 with Y; the length is typed.
+    typeInto(relativeLineDialog, 7, "60");
+    EXPECT_NEAR(itemValue(8), 30, 1e-6);
+    typeInto(relativeLineDialog, 6, "2");
     clickNear(2, 2);
     ASSERT_EQ(modelTables.curveCount, 1);
     Curve* line = lastCurve();
-    expectPoint(line->endPoints[0]->coordinates, 2, 2);
-    expectPoint(line->endPoints[1]->coordinates, 2 + std::sqrt(0.5), 2 + std::sqrt(0.5), 1e-7);
+    expectPoint(line->endPoints[0]->coordinates, 2, 2, 1e-9);
+    expectPoint(line->endPoints[1]->coordinates, 3, 2 + std::sqrt(3.0), 1e-6);
+
+    // The flip puts the end at the other candidate, and back.
+    ASSERT_TRUE(itemEnabled(2));
+    clickItem(relativeLineDialog, 2);
+    expectPoint(line->endPoints[1]->coordinates, 1, 2 - std::sqrt(3.0), 1e-6);
+    EXPECT_NEAR(line->controlPoints[1][1], 2 - std::sqrt(3.0), 1e-6);
+    clickItem(relativeLineDialog, 2);
+    expectPoint(line->endPoints[1]->coordinates, 3, 2 + std::sqrt(3.0), 1e-6);
+    EXPECT_EQ(modelTables.pointCount, 2);   // the end left behind is purged
+
+    // 30 with Y and with Z are more than a direction can have: X becomes 90.
+    typeInto(relativeLineDialog, 9, "30");
+    EXPECT_NEAR(itemValue(7), 90, 1e-9);
+    EXPECT_TRUE(boxes.boxes().empty());
+
     chooseToolOption(toolStraightLine, "No Contraint");
     EXPECT_EQ(lineConstraintKind, 0);
+    EXPECT_EQ(relativeLineDialog, nullptr);
+}
+
+TEST_F(CurveDrawing, AParallelLineTakesTheBaseCurvePickedInItsPanel) {
+    AnsweredMessageBoxes boxes;
+    useTool(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* base = lastCurve();
+
+    chooseToolOption(toolStraightLine, "Parallel to Base Line");
+    ASSERT_NE(relativeLineDialog, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolBaseCurvePick);
+    EXPECT_FALSE(itemEnabled(4));   // a parallel line never meets its base
+    EXPECT_FALSE(itemEnabled(1));
+    PixelPoint onBase = pixelOf(2, 0);
+    clickInView(onBase.x, onBase.y);
+    ASSERT_TRUE(itemEnabled(1));
+    clickItem(relativeLineDialog, 1);
+    EXPECT_EQ(relativeLine.baseCurve, base);
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
+
+    typeInto(relativeLineDialog, 6, "3");
+    clickNear(1, 3);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* line = lastCurve();
+    expectPoint(line->endPoints[0]->coordinates, 1, 3, 1e-9);
+    expectPoint(line->endPoints[1]->coordinates, 4, 3, 1e-9);
+    clickItem(relativeLineDialog, 2);
+    expectPoint(line->endPoints[1]->coordinates, -2, 3, 1e-9);
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    // "Cancel Base Curve" waits for another; a tangent cannot run along a straight line.
+    clickItem(relativeLineDialog, 1);
+    EXPECT_EQ(relativeLine.baseCurve, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolBaseCurvePick);
+    chooseToolOption(toolStraightLine, "Tanget to Base Curve");
+    ASSERT_EQ(lineConstraintKind, 4);
+    ASSERT_NE(relativeLineDialog, nullptr);
+    EXPECT_FALSE(itemEnabled(5));
+    clickInView(onBase.x, onBase.y);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "A straight line cannot be set as the tangent base curve.");
+    EXPECT_FALSE(itemEnabled(1));
+
+    // Leaving the Line tool closes the panel and ends the constraint.
+    clickButton(toolSelectCurve);
+    EXPECT_EQ(relativeLineDialog, nullptr);
+    EXPECT_EQ(lineConstraintKind, 0);
+    EXPECT_EQ(modelTables.curveCount, 2);
 }
 
 }  // namespace
