@@ -211,6 +211,7 @@ void handleRelativeLineDialogItem(int16_t item) {
     double value = 0;
     switch (item) {
     case baseCurveItem:
+        currentBaseCurve();
         if (s.baseCurve) {
             if (toolState[wordCurrentTool] == toolBaseCurvePick) return;
             clearCurveMarks();
@@ -330,7 +331,7 @@ bool isRelativeLineSinglePick() {
     if (DrawingTool.toolKind != curveStraightLine || s.mode == relativeNone) return false;
     if (relativeLineDialog) disableDialogItem(relativeLineDialog, flipItem);
     if (s.lengthMethod == lengthBySecondPoint) return false;
-    return (s.mode == relativeAxisAngles && s.lengthMethod == lengthGiven) || s.baseCurve;
+    return (s.mode == relativeAxisAngles && s.lengthMethod == lengthGiven) || currentBaseCurve();
 }
 
 bool isRelativeLineSecondPick() {
@@ -338,7 +339,7 @@ bool isRelativeLineSecondPick() {
     if (DrawingTool.toolKind != curveStraightLine || s.mode == relativeNone || s.lengthMethod != lengthBySecondPoint)
         return false;
     // Without its base a base mode draws free lines.
-    return s.mode == relativeAxisAngles || s.baseCurve;
+    return s.mode == relativeAxisAngles || currentBaseCurve();
 }
 
 void flipRelativeLineEnd() {

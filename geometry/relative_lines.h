@@ -31,6 +31,8 @@ struct RelativeLineState {
 extern RelativeLineState relativeLine;
 
 void resetRelativeLineSettings();
+// The base curve in force; one no longer in the curve table is dropped first.
+Curve* currentBaseCurve();
 // The end point from the start point p; false, after its notice, when the construction fails.
 bool computeRelativeLineFromStart(const double* p);
 // The end point from the start point p and the second pick q (modes 1 to 3).

@@ -17,6 +17,7 @@
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
@@ -527,6 +528,7 @@ TEST_F(CurveDrawing, TheAxisAnglePanelCouplesItsAnglesAndFlipsTheLineToItsOtherE
     typeInto(relativeLineDialog, 9, "30");
     EXPECT_NEAR(itemValue(7), 90, 1e-9);
     EXPECT_TRUE(boxes.boxes().empty());
+    saveScreenshot(relativeLineDialog, "relative-line-axis-angle-panel");
 
     chooseToolOption(toolStraightLine, "No Contraint");
     EXPECT_EQ(lineConstraintKind, 0);
@@ -552,6 +554,11 @@ TEST_F(CurveDrawing, AParallelLineTakesTheBaseCurvePickedInItsPanel) {
     clickItem(relativeLineDialog, 1);
     EXPECT_EQ(relativeLine.baseCurve, base);
     EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    // The base curve is drawn in pink while the Line tool draws with it.
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "relative-line-base-curve");
+    PixelPoint onBaseEnd = pixelOf(3, 0);
+    EXPECT_TRUE(windowPicture(currentViewWindow).near(onBaseEnd.x, onBaseEnd.y, 1, stockPenColor(penPink1)));
 
     typeInto(relativeLineDialog, 6, "3");
     clickNear(1, 3);
