@@ -21,6 +21,9 @@
 #include "model/model_tables.h"
 #include "platform/reporting.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
@@ -155,7 +158,16 @@ bool startCurveDrawingTool(int16_t tool) {
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) enterCircleMode(kind);
     if (tool == toolCurve) enterCurveKind(kind);
-    if (tool == toolStraightLine && relativeLine.mode != relativeNone) openRelativeLineDialog();
+    if (tool == toolStraightLine) {
+        // The Line menu of the constraints stands in the bar while the tool is current.
+        if (MenuRef line = getBoundSubmenu(menuLineConstraint)) {
+            removeMenuFromMenuBar(menuLineConstraint);
+            insertMenuBarPopup(line);
+            checkLineConstraintMenu(line);
+            redrawMenuBar();
+        }
+        if (relativeLine.mode != relativeNone) openRelativeLineDialog();
+    }
     return true;
 }
 
@@ -165,7 +177,11 @@ bool leaveCurveDrawingTool(int16_t tool) {
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) leaveCircleMode(circleMode);
     if (tool == toolCurve) leaveCurveKind(curveKind);
-    if (tool == toolStraightLine) closeRelativeLineDialog();
+    if (tool == toolStraightLine) {
+        closeRelativeLineDialog();
+        removeMenuFromMenuBar(menuLineConstraint);
+        redrawMenuBar();
+    }
     return true;
 }
 

@@ -16,7 +16,10 @@
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
+#include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 
@@ -202,6 +205,7 @@ void closeRelativeLineDialog() {
     relativeLine.baseCurve = relativeLine.pendingBaseCurve = nullptr;
     relativeLine.mode = relativeNone;
     relativeLine.twoCandidates = 0;
+    if (MenuRef line = getBoundSubmenu(menuLineConstraint)) checkLineConstraintMenu(line);
     if (DrawingTool.toolKind == curveStraightLine) DrawingTool.pointsToComplete = 2;
 }
 

@@ -530,7 +530,9 @@ TEST_F(CurveDrawing, TheAxisAnglePanelCouplesItsAnglesAndFlipsTheLineToItsOtherE
     EXPECT_TRUE(boxes.boxes().empty());
     saveScreenshot(relativeLineDialog, "relative-line-axis-angle-panel");
 
-    chooseToolOption(toolStraightLine, "No Contraint");
+    // The Line menu stands in the bar while the tool is current.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Line", "No Contraint"));
+    pumpFor(50);
     EXPECT_EQ(lineConstraintKind, 0);
     EXPECT_EQ(relativeLineDialog, nullptr);
 }
@@ -587,6 +589,7 @@ TEST_F(CurveDrawing, AParallelLineTakesTheBaseCurvePickedInItsPanel) {
     clickButton(toolSelectCurve);
     EXPECT_EQ(relativeLineDialog, nullptr);
     EXPECT_EQ(lineConstraintKind, 0);
+    EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Line"), 0);
     EXPECT_EQ(modelTables.curveCount, 2);
 }
 
