@@ -43,8 +43,8 @@ bool isStillAPoint(const ModelPoint* point) {
     return false;
 }
 
-// Splines take picks until their last pick is clicked again.
-constexpr int16_t openEndedPickCount = 32000;
+// Splines take picks until their last pick is clicked again, or up to the most a curve takes.
+constexpr int16_t openEndedPickCount = maximumCurvePicks;
 
 bool isDrawingToolCode(int16_t tool) { return tool >= toolStraightLine && tool <= toolRectangle; }
 

@@ -6,6 +6,7 @@
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_drawing_tools.h"
 #include "graphics/picking.h"
 #include "geometry/curve_tool_windows.h"
 #include "geometry/divide_menu.h"
@@ -280,6 +281,40 @@ TEST_F(CurveDrawing, TheSpaceBarStartsAtTheLastPointAndReturnEndsASpline) {
     clickNear(7, 7);
     ASSERT_EQ(modelTables.curveCount, 4);
     expectPoint(lastCurve()->controlPoints[0], 5, 5);
+}
+
+TEST_F(CurveDrawing, TheFirstPointPickedAgainMakesAPointCurveAndASplineStopsAtAThousandPoints) {
+    AnsweredMessageBoxes boxes;
+    // In the line, rectangle and curve tools alike.
+    const struct {
+        int16_t tool;
+        double x, y;
+    } cases[] = {{toolStraightLine, 3, 3}, {toolRectangle, 5, 2}, {toolCurve, 1, 6}};
+    for (const auto& c : cases) {
+        useTool(c.tool);
+        int32_t before = modelTables.curveCount;
+        clickNear(c.x, c.y);
+        clickNear(c.x, c.y);
+        ASSERT_EQ(modelTables.curveCount, before + 1) << c.tool;
+        Curve* point = lastCurve();
+        EXPECT_EQ(point->kind, curvePoint) << c.tool;
+        EXPECT_EQ(point->endPoints[0], point->endPoints[1]);
+        ASSERT_EQ(point->controlPointCount, 1);
+        expectPoint(point->controlPoints[0], c.x, c.y);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    // Typed points: the thousandth completes the spline with a notice.
+    int32_t before = modelTables.curveCount;
+    for (int i = 0; i < 1000; ++i) {
+        double p[3] = {0.01 * i, (i % 2) ? 1.0 : 0.0, 0};
+        pressCurveDrawingToolAt(toolCurve, p);
+    }
+    ASSERT_EQ(modelTables.curveCount, before + 1);
+    EXPECT_EQ(lastCurve()->controlPointCount, 1000);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "No more control points are acceptable.");
+    EXPECT_EQ(DrawingTool.pickCount, 0);
 }
 
 // Centre (10, 5), start (12, 5), third pick (10, 8): the plane's normal is +Z, which the plan
