@@ -1,6 +1,5 @@
 // Geometry of the constrained line modes.
-// LEAST: the constraint dialogs of the Line tool and the choice of the base curve are
-// still to come; a start point on the base is not moved onto the foot.
+// LEAST: a start point on the base is not moved onto the foot.
 #include "geometry/relative_lines.h"
 
 #include "geometry/curve_display_points.h"

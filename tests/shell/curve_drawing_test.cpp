@@ -628,6 +628,49 @@ TEST_F(CurveDrawing, AParallelLineTakesTheBaseCurvePickedInItsPanel) {
     EXPECT_EQ(modelTables.curveCount, 2);
 }
 
+TEST_F(CurveDrawing, ATangentFromAPointTouchesTheBaseArcAndTwoCurvesAreNoBase) {
+    AnsweredMessageBoxes boxes;
+    // The arc through (0, 0), (1, 3) and (4, 0): centre (2, 1), radius sqrt 5.
+    chooseToolOption(toolCircle, "Three Point Arc");
+    clickNear(0, 0);
+    clickNear(1, 3);
+    clickNear(4, 0);
+    useTool(toolStraightLine);
+    clickNear(8, 6);
+    clickNear(10, 6);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* arc = modelTables.curveTable[0];
+
+    chooseToolOption(toolStraightLine, "Tanget to Base Curve");
+    ASSERT_EQ(toolState[wordCurrentTool], toolBaseCurvePick);
+    // Two curves picked at once are no base.
+    PixelPoint onArc = pixelOf(2, 1 + std::sqrt(5.0)), onLine = pixelOf(9, 6);
+    clickInView(onArc.x, onArc.y);
+    ASSERT_TRUE(itemEnabled(1));
+    clickInView(onLine.x, onLine.y, simulatedShift);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Select only one curve.");
+    EXPECT_FALSE(itemEnabled(1));
+    clickInView(onArc.x, onArc.y);
+    ASSERT_TRUE(itemEnabled(1));
+    clickItem(relativeLineDialog, 1);
+    ASSERT_EQ(relativeLine.baseCurve, arc);
+
+    // From (8, 1), 6 from the centre, the tangent is sqrt(36 - 5) long and square to the radius.
+    clickNear(8, 1);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    const double* start = lastCurve()->endPoints[0]->coordinates;
+    const double* foot = lastCurve()->endPoints[1]->coordinates;
+    expectPoint(start, 8, 1, 1e-9);
+    double toCentre[3] = {foot[0] - 2, foot[1] - 1, foot[2]}, along[3] = {foot[0] - 8, foot[1] - 1, foot[2]};
+    EXPECT_NEAR(std::hypot(toCentre[0], toCentre[1]), std::sqrt(5.0), 1e-9);
+    EXPECT_NEAR(std::hypot(along[0], along[1]), std::sqrt(31.0), 1e-9);
+    EXPECT_NEAR(toCentre[0] * along[0] + toCentre[1] * along[1], 0, 1e-9);
+    EXPECT_NEAR(foot[2], 0, 1e-12);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    chooseToolOption(toolStraightLine, "No Contraint");
+}
+
 }  // namespace
 
 namespace {
