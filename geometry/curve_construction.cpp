@@ -21,6 +21,7 @@
 #include "model/model_tables.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
+#include "platform/reporting.h"
 
 #include <cmath>
 #include <cstring>
@@ -428,6 +429,8 @@ bool arePicksComplete() {
     DrawingToolState& tool = DrawingTool;
     int16_t n = tool.pickCount;
     if (n >= 2 && tool.pickedPoints[n - 1] == tool.pickedPoints[n - 2]) {
+        // The first point picked again makes a point curve.
+        if (n == 2 && isPointCurvePick()) return true;
         tool.pickCount--;
         beepWarning();
         return false;
@@ -435,7 +438,16 @@ bool arePicksComplete() {
     if (isControlNetKind(tool.toolKind)) return n >= 3;
     if (tool.toolKind == primitiveSphere) return n >= (sphereMode == sphereByRadius ? 1 : 2);
     if (tool.toolKind == primitiveCylinder || tool.toolKind == primitiveTorus) return n >= 2;
+    if (n >= maximumCurvePicks) {
+        reportNotice("No more control points are acceptable.");
+        return true;
+    }
     return n >= tool.pointsToComplete;
+}
+
+bool isPointCurvePick() {
+    const DrawingToolState& tool = DrawingTool;
+    return tool.toolKind < primitiveNurbsPatch && tool.pickCount == 2 && tool.pickedPoints[0] == tool.pickedPoints[1];
 }
 
 void resetScratchCurve() {
@@ -451,7 +463,7 @@ void resetScratchCurve() {
 Curve* completeDrawnCurve() {
     DrawingToolState& tool = DrawingTool;
     Curve* curve = createCurveRecord();
-    curve->kind = tool.toolKind;
+    curve->kind = isPointCurvePick() ? curvePoint : tool.toolKind;
     finalBuild = true;
     evaluateCurveByKind(curve, tool.pickCount);
     finalBuild = false;

@@ -30,8 +30,13 @@ extern double centreRadiusCircleRadius;
 bool findCircumcentre(const double* a, const double* b, const double* c, double* centre, double* normal);
 // Builds the curve from the first n picks of the drawing tool by its kind.
 void evaluateCurveByKind(Curve* curve, int32_t n);
-// Picks complete the current shape; a repeated last pick is dropped with a beep.
+// A curve takes at most this many picks: the last one completes it with a notice.
+constexpr int16_t maximumCurvePicks = 1000;
+// Picks complete the current shape; a repeated last pick is dropped with a beep, except
+// the first point picked again, which makes a point curve.
 bool arePicksComplete();
+// The two picks of a curve tool are one point: the curve made is a point curve.
+bool isPointCurvePick();
 // Adds a pick; completes the shape when the picks are complete. True when it did.
 bool addDrawingPick(ModelPoint* point);
 // Creates the curve drawn, resets the scratch curve and sets the first-new-curve mark.

@@ -21,6 +21,9 @@
 #include "model/model_tables.h"
 #include "platform/reporting.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
@@ -40,8 +43,8 @@ bool isStillAPoint(const ModelPoint* point) {
     return false;
 }
 
-// Splines take picks until their last pick is clicked again.
-constexpr int16_t openEndedPickCount = 32000;
+// Splines take picks until their last pick is clicked again, or up to the most a curve takes.
+constexpr int16_t openEndedPickCount = maximumCurvePicks;
 
 bool isDrawingToolCode(int16_t tool) { return tool >= toolStraightLine && tool <= toolRectangle; }
 
@@ -97,23 +100,24 @@ struct Nearest {
 
 // The constrained line takes its end point from the construction: at once from the start
 // point, or from the second pick when the length is set by it. A failed construction
-// refuses the pick.
+// refuses the pick. A base mode without its base curve draws free lines.
 void pressConstrainedLine(ModelPoint* point) {
     DrawingToolState& state = DrawingTool;
-    bool bySecond = relativeLine.lengthMethod == lengthBySecondPoint;
-    if (state.pickCount == 0 && bySecond) {
-        addDrawingPick(point);
+    bool single = isRelativeLineSinglePick();
+    if (!single && !(isRelativeLineSecondPick() && state.pickCount == 1)) {
+        if (addDrawingPick(point)) redrawGraphicView(0, false, true);
         return;
     }
-    bool made = state.pickCount == 0 ? computeRelativeLineFromStart(point->coordinates)
-                                     : computeRelativeLineToSecondPoint(state.pickedPoints[0]->coordinates, point->coordinates);
+    bool made = single ? computeRelativeLineFromStart(point->coordinates)
+                       : computeRelativeLineToSecondPoint(state.pickedPoints[0]->coordinates, point->coordinates);
     if (!made) {
-        resetScratchCurve();
+        if (single) resetScratchCurve();
         return;
     }
-    if (state.pickCount == 0) addDrawingPick(point);
+    if (single) addDrawingPick(point);
     double end[3] = {relativeLine.candidateA[0], relativeLine.candidateA[1], relativeLine.candidateA[2]};
     if (addDrawingPick(findOrAddPoint(end))) redrawGraphicView(0, false, true);
+    updateRelativeLineFlipButton();
 }
 
 }  // namespace
@@ -154,6 +158,16 @@ bool startCurveDrawingTool(int16_t tool) {
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) enterCircleMode(kind);
     if (tool == toolCurve) enterCurveKind(kind);
+    if (tool == toolStraightLine) {
+        // The Line menu of the constraints stands in the bar while the tool is current.
+        if (MenuRef line = getBoundSubmenu(menuLineConstraint)) {
+            removeMenuFromMenuBar(menuLineConstraint);
+            insertMenuBarPopup(line);
+            checkLineConstraintMenu(line);
+            redrawMenuBar();
+        }
+        if (relativeLine.mode != relativeNone) openRelativeLineDialog();
+    }
     return true;
 }
 
@@ -163,6 +177,11 @@ bool leaveCurveDrawingTool(int16_t tool) {
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) leaveCircleMode(circleMode);
     if (tool == toolCurve) leaveCurveKind(curveKind);
+    if (tool == toolStraightLine) {
+        closeRelativeLineDialog();
+        removeMenuFromMenuBar(menuLineConstraint);
+        redrawMenuBar();
+    }
     return true;
 }
 

@@ -1,6 +1,6 @@
 // Sub-mode words of the drawing tools.
-// LEAST: the panels of the line constraints, the flat plane and the sphere are not built
-// yet: asking for one says so.
+// LEAST: the panels of the flat plane and the sphere are not built yet: asking for one
+// says so.
 #include "geometry/drawing_tool_modes.h"
 
 #include "geometry/curve_drawing_feedback.h"
@@ -24,8 +24,8 @@ int16_t& drawingToolPointCount = DrawingTool.neededCount;
 uint8_t surfaceBeingDrawn = 0;
 WindowRef surfaceToolPanel = nullptr;
 
-void openLineConstraintPanel(int16_t) { reportCommandNotAvailable("The construction constraint panel"); }
-void closeLineConstraintPanel(int16_t) {}
+void openLineConstraintPanel(int16_t) { openRelativeLineDialog(); }
+void closeLineConstraintPanel(int16_t) { closeRelativeLineDialog(); }
 void enterCircleMode(int16_t mode) {
     if (mode == curveCentreAngleArc) openArcAngleWindow();
     else if (mode == curveCentreRadiusCircle) openCircleRadiusWindow();

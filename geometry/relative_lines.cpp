@@ -1,6 +1,5 @@
 // Geometry of the constrained line modes.
-// LEAST: the constraint dialogs of the Line tool and the choice of the base curve are
-// still to come; a start point on the base is not moved onto the foot.
+// LEAST: a start point on the base is not moved onto the foot.
 #include "geometry/relative_lines.h"
 
 #include "geometry/curve_display_points.h"
@@ -9,9 +8,11 @@
 #include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/reporting.h"
 
 #include <cmath>
+#include <initializer_list>
 
 RelativeLineState relativeLine;
 
@@ -63,7 +64,7 @@ bool oneFinite(V a) {
     return one(a);
 }
 
-const Curve* base() { return relativeLine.baseCurve; }
+const Curve* base() { return currentBaseCurve(); }
 V baseStart() { return vec(base()->endPoints[0]->coordinates); }
 V baseEnd() { return vec(base()->endPoints[1]->coordinates); }
 V baseDirection() { return unit(sub(baseEnd(), baseStart())); }
@@ -235,6 +236,18 @@ bool baseAngledLine(V p) {
 }  // namespace
 
 void resetRelativeLineSettings() { relativeLine = RelativeLineState{}; }
+
+Curve* currentBaseCurve() {
+    RelativeLineState& s = relativeLine;
+    // A base curve taken away (undone, deleted, a new model) is no base any more.
+    for (Curve** slot : {&s.baseCurve, &s.pendingBaseCurve}) {
+        if (!*slot) continue;
+        bool found = false;
+        for (int32_t i = 0; i < modelTables.curveCount && !found; ++i) found = modelTables.curveTable[i] == *slot;
+        if (!found) *slot = nullptr;
+    }
+    return s.baseCurve;
+}
 
 double completeDirectionAngle(double first, double second) {
     double c1 = std::cos(first * degree), c2 = std::cos(second * degree), rest = 1 - c1 * c1 - c2 * c2;

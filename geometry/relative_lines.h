@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
+
 struct Curve;
 
 enum RelativeLineMode : int16_t {
@@ -29,6 +31,8 @@ struct RelativeLineState {
 extern RelativeLineState relativeLine;
 
 void resetRelativeLineSettings();
+// The base curve in force; one no longer in the curve table is dropped first.
+Curve* currentBaseCurve();
 // The end point from the start point p; false, after its notice, when the construction fails.
 bool computeRelativeLineFromStart(const double* p);
 // The end point from the start point p and the second pick q (modes 1 to 3).
@@ -36,3 +40,20 @@ bool computeRelativeLineToSecondPoint(const double* p, const double* q);
 // The direction cosine of the third axis from the other two angles (degrees); 90 when
 // the two leave no room for it.
 double completeDirectionAngle(double first, double second);
+
+// The panel of the current mode (1 to 5); null when closed.
+extern WindowRef relativeLineDialog;
+// Opens the panel of the current mode; the modes with a base curve wait for one.
+void openRelativeLineDialog();
+// Closes the panel: the mode goes back to none and the Line tool takes points again.
+void closeRelativeLineDialog();
+void handleRelativeLineDialogItem(int16_t item);
+// After the selection changed while the panel waits: one accepted curve may be set as the base.
+void checkBaseCurveSelection();
+void updateRelativeLineFlipButton();
+// The start point alone makes the line.
+bool isRelativeLineSinglePick();
+// The second pick sets the length.
+bool isRelativeLineSecondPick();
+// The newest line ends at the other candidate.
+void flipRelativeLineEnd();

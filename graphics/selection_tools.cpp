@@ -15,6 +15,7 @@
 #include "attributes/load_window.h"
 
 #include "geometry/drawing_tool_modes.h"
+#include "geometry/relative_lines.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -479,6 +480,7 @@ bool pressSelectionToolOnce(int16_t tool) {
     case toolSelectNode: handleNodeSelectionClick(); return true;
     case toolSelectCurve: case toolBaseCurvePick:
         handleCurveSelectionClick();
+        if (tool == toolBaseCurvePick) checkBaseCurveSelection();
         updateIncludeExcludeButtons();
         refreshStageList();
         return true;

@@ -5,12 +5,21 @@
 #include "graphics/tool_overlays.h"
 
 #include "attributes/attribute_windows.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/relative_lines.h"
+#include "graphics/curve_drawing.h"
 #include "graphics/element_drawing.h"
 #include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
 #include "graphics/views.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "results/member_diagrams.h"
+#include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
+#include "shell/view_windows.h"
 
 int32_t cursorTipSerial = 100000;
 
@@ -31,10 +40,23 @@ void drawActiveToolOverlays() {
     case toolGreenhouseGeometry:
         redrawSelectionHighlight();
         break;
+    case toolStraightLine: drawBaseCurveHighlight(); break;
     default:
         break;
     }
     if (showNodesOnCurves) drawCurveNodeMarkersToBuffer();
+}
+
+void drawBaseCurveHighlight() {
+    Curve* base = currentBaseCurve();
+    if (!base || DrawingTool.toolKind != curveStraightLine || !currentViewWindow) return;
+    // Into the view's image, so that the window's repaint keeps it.
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    selectPinkPen();
+    setCopyPenMode();
+    drawCurveObject(base, false);
+    selectForegroundPenAndBrush();
+    copyDcToMainViewWindow(ViewCanvas.dc);
 }
 
 void drawMemberDiagramOverlay() {}

@@ -10,6 +10,8 @@ extern int32_t cursorTipSerial;
 int32_t nextCursorTipSerial();
 
 void drawActiveToolOverlays();
+// The base curve of the constrained Line tool, in the pink pen over the view.
+void drawBaseCurveHighlight();
 void drawMemberDiagramOverlay();
 void drawMemberDiagramsInScene();
 void drawShownAttributeOverlays();

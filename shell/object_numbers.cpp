@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_element_list.h"
 #include "geometry/primitive_maps.h"
+#include "geometry/relative_lines.h"
 #include "graphics/display_filters.h"
 #include "graphics/marker_drawing.h"
 #include "graphics/model_drawing.h"
@@ -389,8 +390,11 @@ int32_t countSelectionToolObjects() {
 void selectObjectByNumber(int32_t n) {
     switch (toolState[wordCurrentTool]) {
     case toolSelectNode: selectNodeByNumber(n); break;
-    case toolSelectCurve:
-    case toolBaseCurvePick: selectCurveByNumber(n); break;
+    case toolSelectCurve: selectCurveByNumber(n); break;
+    case toolBaseCurvePick:
+        selectCurveByNumber(n);
+        checkBaseCurveSelection();
+        break;
     case toolSelectSurface: selectSurfacePrimitiveByNumber(n); break;
     case toolSelectSurfaceMesh: selectSurfaceMeshByNumber(n); break;
     case toolSelectVolumeMesh: selectVolumeMeshByNumber(n); break;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/drawing_tool_modes.h"
+#include "geometry/relative_lines.h"
 #include "geometry/geometry_kinds.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
@@ -250,9 +251,14 @@ TEST_F(CommandRouting, LineConstraintsAndTheirCheckMarks) {
     toolState[wordCurrentTool] = toolSelectSurface;
     click(menuLineConstraint, 3);
     EXPECT_EQ(lineConstraintKind, 2);
-    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
-    EXPECT_EQ(boxes.boxes().size(), 1u);         // its constraint panel is not there yet
+    // Its panel waits for the base line under the curve selection.
+    EXPECT_NE(relativeLineDialog, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolBaseCurvePick);
+    EXPECT_TRUE(boxes.boxes().empty());
     for (int32_t i = 0; i < 6; ++i) EXPECT_EQ((getMenuEntryState(line, i) & menuEntryChecked) != 0, i == 2) << i;
+    click(menuLineConstraint, 1);
+    EXPECT_EQ(relativeLineDialog, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
 }
 
 TEST_F(CommandRouting, TheFlatPlaneCannotBeLeftWhileASurfaceIsDrawn) {

@@ -6,16 +6,19 @@
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_drawing_tools.h"
 #include "graphics/picking.h"
 #include "geometry/curve_tool_windows.h"
 #include "geometry/divide_menu.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/relative_lines.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
@@ -280,6 +283,40 @@ TEST_F(CurveDrawing, TheSpaceBarStartsAtTheLastPointAndReturnEndsASpline) {
     expectPoint(lastCurve()->controlPoints[0], 5, 5);
 }
 
+TEST_F(CurveDrawing, TheFirstPointPickedAgainMakesAPointCurveAndASplineStopsAtAThousandPoints) {
+    AnsweredMessageBoxes boxes;
+    // In the line, rectangle and curve tools alike.
+    const struct {
+        int16_t tool;
+        double x, y;
+    } cases[] = {{toolStraightLine, 3, 3}, {toolRectangle, 5, 2}, {toolCurve, 1, 6}};
+    for (const auto& c : cases) {
+        useTool(c.tool);
+        int32_t before = modelTables.curveCount;
+        clickNear(c.x, c.y);
+        clickNear(c.x, c.y);
+        ASSERT_EQ(modelTables.curveCount, before + 1) << c.tool;
+        Curve* point = lastCurve();
+        EXPECT_EQ(point->kind, curvePoint) << c.tool;
+        EXPECT_EQ(point->endPoints[0], point->endPoints[1]);
+        ASSERT_EQ(point->controlPointCount, 1);
+        expectPoint(point->controlPoints[0], c.x, c.y);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    // Typed points: the thousandth completes the spline with a notice.
+    int32_t before = modelTables.curveCount;
+    for (int i = 0; i < 1000; ++i) {
+        double p[3] = {0.01 * i, (i % 2) ? 1.0 : 0.0, 0};
+        pressCurveDrawingToolAt(toolCurve, p);
+    }
+    ASSERT_EQ(modelTables.curveCount, before + 1);
+    EXPECT_EQ(lastCurve()->controlPointCount, 1000);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "No more control points are acceptable.");
+    EXPECT_EQ(DrawingTool.pickCount, 0);
+}
+
 // Centre (10, 5), start (12, 5), third pick (10, 8): the plane's normal is +Z, which the plan
 // view shows pointing at the viewer; the arc kinds differ in the sense they take.
 TEST_F(CurveDrawing, ArcsByTheirCentreAndEllipsesTakeTheSweepOfTheirKind) {
@@ -487,17 +524,151 @@ TEST_F(CurveDrawing, ToolWindowsAndPresetEditorsRefuseWhatTheyCannotTake) {
 
 namespace {
 
-TEST_F(CurveDrawing, ALineAtAnglesToTheAxesEndsOneLengthFromItsStart) {
-    AnsweredMessageBoxes boxes;   // the constraint's own panel is not there yet, and says so
+bool itemEnabled(int16_t item) { return isWindowEnabled(getDialogItem(relativeLineDialog, item)); }
+
+double itemValue(int16_t item) {
+    double value = -1;
+    EXPECT_TRUE(getDialogItemReal(relativeLineDialog, item, &value)) << item;
+    return value;
+}
+
+TEST_F(CurveDrawing, TheAxisAnglePanelCouplesItsAnglesAndFlipsTheLineToItsOtherEnd) {
+    AnsweredMessageBoxes boxes;
     chooseToolOption(toolStraightLine, "Angle to Coordinate Axis");
     ASSERT_EQ(lineConstraintKind, 1);
+    ASSERT_NE(relativeLineDialog, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);   // no base curve is needed
+    EXPECT_FALSE(itemEnabled(2));
+
+    // 60 degrees with X and 90 with Z leave 30 with Y; the length is typed.
+    typeInto(relativeLineDialog, 7, "60");
+    EXPECT_NEAR(itemValue(8), 30, 1e-6);
+    typeInto(relativeLineDialog, 6, "2");
     clickNear(2, 2);
     ASSERT_EQ(modelTables.curveCount, 1);
     Curve* line = lastCurve();
-    expectPoint(line->endPoints[0]->coordinates, 2, 2);
-    expectPoint(line->endPoints[1]->coordinates, 2 + std::sqrt(0.5), 2 + std::sqrt(0.5), 1e-7);
-    chooseToolOption(toolStraightLine, "No Contraint");
+    expectPoint(line->endPoints[0]->coordinates, 2, 2, 1e-9);
+    expectPoint(line->endPoints[1]->coordinates, 3, 2 + std::sqrt(3.0), 1e-6);
+
+    // The flip puts the end at the other candidate, and back.
+    ASSERT_TRUE(itemEnabled(2));
+    clickItem(relativeLineDialog, 2);
+    expectPoint(line->endPoints[1]->coordinates, 1, 2 - std::sqrt(3.0), 1e-6);
+    EXPECT_NEAR(line->controlPoints[1][1], 2 - std::sqrt(3.0), 1e-6);
+    clickItem(relativeLineDialog, 2);
+    expectPoint(line->endPoints[1]->coordinates, 3, 2 + std::sqrt(3.0), 1e-6);
+    EXPECT_EQ(modelTables.pointCount, 2);   // the end left behind is purged
+
+    // 30 with Y and with Z are more than a direction can have: X becomes 90.
+    typeInto(relativeLineDialog, 9, "30");
+    EXPECT_NEAR(itemValue(7), 90, 1e-9);
+    EXPECT_TRUE(boxes.boxes().empty());
+    saveScreenshot(relativeLineDialog, "relative-line-axis-angle-panel");
+
+    // The Line menu stands in the bar while the tool is current.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Line", "No Contraint"));
+    pumpFor(50);
     EXPECT_EQ(lineConstraintKind, 0);
+    EXPECT_EQ(relativeLineDialog, nullptr);
+}
+
+TEST_F(CurveDrawing, AParallelLineTakesTheBaseCurvePickedInItsPanel) {
+    AnsweredMessageBoxes boxes;
+    useTool(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* base = lastCurve();
+
+    chooseToolOption(toolStraightLine, "Parallel to Base Line");
+    ASSERT_NE(relativeLineDialog, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolBaseCurvePick);
+    EXPECT_FALSE(itemEnabled(4));   // a parallel line never meets its base
+    EXPECT_FALSE(itemEnabled(1));
+    PixelPoint onBase = pixelOf(2, 0);
+    clickInView(onBase.x, onBase.y);
+    ASSERT_TRUE(itemEnabled(1));
+    clickItem(relativeLineDialog, 1);
+    EXPECT_EQ(relativeLine.baseCurve, base);
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    // The base curve is drawn in pink while the Line tool draws with it.
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "relative-line-base-curve");
+    PixelPoint onBaseEnd = pixelOf(3, 0);
+    EXPECT_TRUE(windowPicture(currentViewWindow).near(onBaseEnd.x, onBaseEnd.y, 1, stockPenColor(penPink1)));
+
+    typeInto(relativeLineDialog, 6, "3");
+    clickNear(1, 3);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* line = lastCurve();
+    expectPoint(line->endPoints[0]->coordinates, 1, 3, 1e-9);
+    expectPoint(line->endPoints[1]->coordinates, 4, 3, 1e-9);
+    clickItem(relativeLineDialog, 2);
+    expectPoint(line->endPoints[1]->coordinates, -2, 3, 1e-9);
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    // "Cancel Base Curve" waits for another; a tangent cannot run along a straight line.
+    clickItem(relativeLineDialog, 1);
+    EXPECT_EQ(relativeLine.baseCurve, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolBaseCurvePick);
+    chooseToolOption(toolStraightLine, "Tanget to Base Curve");
+    ASSERT_EQ(lineConstraintKind, 4);
+    ASSERT_NE(relativeLineDialog, nullptr);
+    EXPECT_FALSE(itemEnabled(5));
+    clickInView(onBase.x, onBase.y);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "A straight line cannot be set as the tangent base curve.");
+    EXPECT_FALSE(itemEnabled(1));
+
+    // Leaving the Line tool closes the panel and ends the constraint.
+    clickButton(toolSelectCurve);
+    EXPECT_EQ(relativeLineDialog, nullptr);
+    EXPECT_EQ(lineConstraintKind, 0);
+    EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Line"), 0);
+    EXPECT_EQ(modelTables.curveCount, 2);
+}
+
+TEST_F(CurveDrawing, ATangentFromAPointTouchesTheBaseArcAndTwoCurvesAreNoBase) {
+    AnsweredMessageBoxes boxes;
+    // The arc through (0, 0), (1, 3) and (4, 0): centre (2, 1), radius sqrt 5.
+    chooseToolOption(toolCircle, "Three Point Arc");
+    clickNear(0, 0);
+    clickNear(1, 3);
+    clickNear(4, 0);
+    useTool(toolStraightLine);
+    clickNear(8, 6);
+    clickNear(10, 6);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* arc = modelTables.curveTable[0];
+
+    chooseToolOption(toolStraightLine, "Tanget to Base Curve");
+    ASSERT_EQ(toolState[wordCurrentTool], toolBaseCurvePick);
+    // Two curves picked at once are no base.
+    PixelPoint onArc = pixelOf(2, 1 + std::sqrt(5.0)), onLine = pixelOf(9, 6);
+    clickInView(onArc.x, onArc.y);
+    ASSERT_TRUE(itemEnabled(1));
+    clickInView(onLine.x, onLine.y, simulatedShift);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Select only one curve.");
+    EXPECT_FALSE(itemEnabled(1));
+    clickInView(onArc.x, onArc.y);
+    ASSERT_TRUE(itemEnabled(1));
+    clickItem(relativeLineDialog, 1);
+    ASSERT_EQ(relativeLine.baseCurve, arc);
+
+    // From (8, 1), 6 from the centre, the tangent is sqrt(36 - 5) long and square to the radius.
+    clickNear(8, 1);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    const double* start = lastCurve()->endPoints[0]->coordinates;
+    const double* foot = lastCurve()->endPoints[1]->coordinates;
+    expectPoint(start, 8, 1, 1e-9);
+    double toCentre[3] = {foot[0] - 2, foot[1] - 1, foot[2]}, along[3] = {foot[0] - 8, foot[1] - 1, foot[2]};
+    EXPECT_NEAR(std::hypot(toCentre[0], toCentre[1]), std::sqrt(5.0), 1e-9);
+    EXPECT_NEAR(std::hypot(along[0], along[1]), std::sqrt(31.0), 1e-9);
+    EXPECT_NEAR(toCentre[0] * along[0] + toCentre[1] * along[1], 0, 1e-9);
+    EXPECT_NEAR(foot[2], 0, 1e-12);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    chooseToolOption(toolStraightLine, "No Contraint");
 }
 
 }  // namespace
