@@ -385,17 +385,23 @@ TEST_F(SolidView, ANumberTypedInTheBarSelectsThatSurfaceOrVolume) {
     PixelPoint top = pixelOf(0.5, 0.5, 1);
     clickInView(top.x, top.y);
     ASSERT_EQ(selectedSurfaces().size(), 1u);
+    // With Shift the number's surface flips; the bar shows a number only for one surface.
     struct Case {
         const char* typed;
+        uint32_t modifiers;
         std::vector<int32_t> selected;
         const char* notice;
-    } cases[] = {{"3", {3}, ""}, {"4", {4}, ""}, {"99", {}, "Invalid surface number!"}};
+    } cases[] = {{"3", 0, {3}, ""},
+                 {"99", 0, {}, "Invalid surface number!"},
+                 {"4", 0, {4}, ""},
+                 {"3", simulatedShift, {3, 4}, ""},
+                 {"4", simulatedShift, {3}, ""}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(testing::Message() << c.typed << (c.modifiers ? " with Shift" : ""));
         AnsweredMessageBoxes boxes;
-        ASSERT_TRUE(enterInCoordinateBarField(firstValueField, c.typed));
+        ASSERT_TRUE(enterInCoordinateBarField(firstValueField, c.typed, c.modifiers));
         EXPECT_EQ(selectedSurfaces(), c.selected);
-        EXPECT_EQ(coordinateBar.coordinateSingleValue[0], c.selected.empty() ? 0 : c.selected[0]);
+        EXPECT_EQ(coordinateBar.coordinateSingleValue[0], c.selected.size() == 1 ? c.selected[0] : 0);
         ASSERT_EQ(boxes.boxes().size(), c.notice[0] ? 1u : 0u);
         if (c.notice[0]) {
             EXPECT_EQ(boxes.boxes()[0].text, c.notice);

@@ -101,7 +101,7 @@ bool pressKeyInField(const PixelRect& r, uint16_t virtualKey) {
 
 bool typeTextInField(const PixelRect& r, const char* text) { return typeTextAt(r, text); }
 
-bool enterInCoordinateBarField(int16_t field, const char* text) {
+bool enterInCoordinateBarField(int16_t field, const char* text, uint32_t modifiers) {
     activateWindowForInput(mainFrameWindow);
     PixelRect r;
     if (!getBarItemRect(toolBarWindow, field, &r)) return false;
@@ -110,7 +110,7 @@ bool enterInCoordinateBarField(int16_t field, const char* text) {
     simulateKey(vkEnd);
     for (int k = 0; k < 8; ++k) simulateKey(vkBackspace);
     simulateTypedText(text);
-    simulateKey(vkReturn);
+    simulateKey(vkReturn, modifiers);
     pumpFor(80);
     return true;
 }
