@@ -342,6 +342,7 @@ TEST_F(SolidView, TheElementToolsSelectMenuChangesThePickKindAndLeavesWithTheToo
     // The kind already chosen changes nothing, not even the selection.
     clickInView(p.x, p.y);
     ASSERT_EQ(brick->selected, 1);
+    saveScreenshot(mainFrameWindow, "element-tool-select-menu");
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Select Volume Elem."));
     pumpFor(50);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeElement);
