@@ -6,7 +6,10 @@
 
 // Each selects the object alone (with Shift held, in addition to the selection)
 // and redraws the highlight; a number outside the table shows the notice of its
-// kind ("Invalid node number!" and the like) and changes nothing.
+// kind ("Invalid node number!" and the like) and changes nothing. Surfaces and
+// volumes differ: without Shift the shown selection is cleared even for a refused
+// number, with Shift the object's selection flips, and the bar and the object tip
+// follow the number.
 bool selectNodeByNumber(int32_t n);
 bool selectCurveByNumber(int32_t n);
 bool selectSurfacePrimitiveByNumber(int32_t n);

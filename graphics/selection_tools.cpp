@@ -78,6 +78,12 @@ void endHighlight() {
     endWindowDrawing();
 }
 
+// Shown numbers stand over the highlight: every paint of the view draws it again.
+void endSelectionHighlight() {
+    endHighlight();
+    if (numbersShown) drawSelectionToolNumbers(false);
+}
+
 // OpenGL pictures of the rendered modes hold the model only: the view is drawn again
 // and the highlight goes over it.
 void redrawAfterPick(void (*highlight)(uint8_t)) {
@@ -243,6 +249,12 @@ void startElementSelectionTool(int16_t tool) {
     clearAllSelectionFlags();
     numberElements();
     projectAllNodes();
+    // The pick-kind menu stands in the bar while an element tool is current; a change of
+    // kind between the element tools leaves the one and starts the other, so it is never twice.
+    if (MenuRef kindMenu = getBoundSubmenu(menuElementSelect)) {
+        insertMenuBarPopup(kindMenu);
+        redrawMenuBar();
+    }
 }
 
 // --- Select All, Undo, Redo of the node, curve and primitive tools ---
@@ -440,9 +452,12 @@ bool leaveSelectionTool(int16_t tool) {
         hideNumberDisplay();
         return true;
     case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement:
-        toolState[wordCurrentTool] = toolNone;
+        leaveToolFields();
         saveAndClearElementSelection();
         restoreViewImage();
+        removeMenuFromMenuBar(menuElementSelect);
+        redrawMenuBar();
+        hideNumberDisplay();
         return true;
     case toolMarkContour: leaveCommandTool(); return true;
     default: return false;
@@ -717,7 +732,7 @@ void redrawSelectedNodesHighlight(uint8_t restore) {
     if (!isTool(toolSelectNode) || !beginHighlight(restore)) return;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         if (modelTables.nodeTable[i]->selected) drawPointHighlightMarker(modelTables.nodeTable[i]->coordinates);
-    endHighlight();
+    endSelectionHighlight();
 }
 
 void highlightSingleNode(const Node* node, uint8_t) {
@@ -736,7 +751,7 @@ void redrawSelectedCurvesHighlight(uint8_t restore) {
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         if (modelTables.curveTable[c]->selected) drawCurveObject(modelTables.curveTable[c], false);
     DisplayFlags[flagFrameMembersShaded] = shaded;
-    endHighlight();
+    endSelectionHighlight();
 }
 
 void redrawSelectedSurfacesHighlight(uint8_t restore) {
@@ -745,7 +760,7 @@ void redrawSelectedSurfacesHighlight(uint8_t restore) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         if (surface->selected && isSurfaceMeshDisplayed(surface)) drawSurfaceHighlight(surface);
     }
-    endHighlight();
+    endSelectionHighlight();
 }
 
 void redrawSelectedVolumesHighlight(uint8_t restore) {
@@ -754,7 +769,7 @@ void redrawSelectedVolumesHighlight(uint8_t restore) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
         if (volume->selected && isVolumeMeshDisplayed(volume)) drawVolumeHighlight(volume);
     }
-    endHighlight();
+    endSelectionHighlight();
 }
 
 void redrawSelectedElementsHighlight(uint8_t restore) {
@@ -794,7 +809,7 @@ void redrawSelectedElementsHighlight(uint8_t restore) {
     case highlightSolidElements: solids(); planars(true); lines(true); break;
     default: solids(); planars(false); lines(false); break;
     }
-    endHighlight();
+    endSelectionHighlight();
 }
 
 // ---------------------------------------------------------------------------

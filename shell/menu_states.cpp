@@ -65,7 +65,7 @@ const int16_t standardSubmenuIds[] = {
     menuFrameDiagramReverse, menuSpaceFrameDiagramReverse, menuBondedTrussDiagramReverse,
     menuBondedFrameDiagramReverse, menuBondedSpaceFrameDiagramReverse, menuShellDiagramReverse,
     menuConvertCoordinate, menuLineConstraint, menuCircleMode, menuEllipseMode, menuCurveKind, menuSurfaceKind,
-    menuSphereMode, menuCurveReshape, menuPrimitiveReshape, menuSurfacePick, menuClipping, menuCrossPlane,
+    menuSphereMode, menuCurveReshape, menuPrimitiveReshape, menuSurfacePick, menuElementSelect, menuClipping, menuCrossPlane,
     menuCurvePlot, menuParallelPlane, menuInterpolation, menuRecovery, menuSpareCheckConnectivity,
     menuGeotechnicalCheckConnectivity};
 const int16_t greenhouseSubmenuIds[] = {

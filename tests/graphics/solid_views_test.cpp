@@ -9,6 +9,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/gl_lights.h"
 #include "graphics/gl_view.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/picking.h"
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
@@ -24,8 +25,10 @@
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 #include "platform/menus.h"
+#include "shell/coordinate_bar.h"
 #include "shell/fresh_model.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
@@ -218,7 +221,9 @@ TEST_F(SolidView, InOpenGlPicturesThePickRedrawsTheViewWithTheHighlight) {
 // where its sides show: its nearest edge in the highlight pen, the edge behind it not.
 TEST_F(SolidView, InTheSoftwareHiddenLinePictureTheHighlightLeavesHiddenEdgesOut) {
     openBlocks({{{0, 0, 0}, 2}}, "two-bricks-software-pick.mtr");
-    if (openGlOn) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    if (openGlOn) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
     pumpFor(30);
     ASSERT_EQ(openGlOn, 0);
     turnTo(30, 40, 0);
@@ -301,6 +306,133 @@ TEST_F(SolidView, TheSurfaceToolsSelectMenuPicksTheSideBetweenTwoVolumes) {
     // Leaving the tool takes its menu out of the bar.
     chooseTool(toolSelectNode);
     EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
+}
+
+// While an element tool is current its Select menu stands in the bar, once: it changes
+// the pick kind by changing the element tool, shows the selected elements' numbers,
+// and leaves the bar with the tool.
+TEST_F(SolidView, TheElementToolsSelectMenuChangesThePickKindAndLeavesWithTheTool) {
+    openBlocks({{{0, 0, 0}, 1}}, "brick-element-kinds.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    VolumeMesh* block = modelTables.volumeMeshTable[0];
+    Element* topSide = block->surfaces[1]->elements[0];
+    Element* brick = block->elements[0];
+    PixelPoint p = pixelOf(0.3, 0.6, 0);
+    MenuRef bar = getWindowMenu(mainFrameWindow);
+    int32_t entries = getMenuEntryCount(bar);
+
+    EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
+    chooseTool(toolSelectSurfaceElement);
+    ASSERT_GE(findMenuBarEntry(mainFrameWindow, "Select"), 0);
+    EXPECT_EQ(getMenuEntryCount(bar), entries + 1);
+    clickInView(p.x, p.y);
+    ASSERT_EQ(topSide->selected, 1);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Select Volume Elem."));
+    pumpFor(50);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeElement);
+    EXPECT_EQ(pickState.pickKind, modelVolume);
+    EXPECT_EQ(pickState.highlightKind, highlightSolidElements);
+    EXPECT_EQ(topSide->selected, 0);
+    EXPECT_EQ(getMenuEntryCount(bar), entries + 1);
+
+    // The kind already chosen changes nothing, not even the selection.
+    clickInView(p.x, p.y);
+    ASSERT_EQ(brick->selected, 1);
+    saveScreenshot(mainFrameWindow, "element-tool-select-menu");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Select Volume Elem."));
+    pumpFor(50);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeElement);
+    EXPECT_EQ(brick->selected, 1);
+
+    // The numbers go over the view once; the selection is then cleared.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Show element number"));
+    pumpFor(50);
+    EXPECT_EQ(brick->selected, 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeElement);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Select Line Elem."));
+    pumpFor(50);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectLineElement);
+    EXPECT_EQ(pickState.highlightKind, highlightLineElements);
+
+    chooseTool(toolSelectNode);
+    EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
+    EXPECT_EQ(getMenuEntryCount(bar), entries);
+}
+
+// A number typed into the bar selects that surface or volume: without Shift alone, even
+// when the number is refused; the bar shows the number, the tip stands at the centre of
+// the object's nodes, and the volume is outlined where its edges lie.
+TEST_F(SolidView, ANumberTypedInTheBarSelectsThatSurfaceOrVolume) {
+    openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}}, "typed-number-bricks.mtr");
+    openGlOn = 0;
+    turnTo(20, 50, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    uint8_t tipWas = showObjectTip;
+    showObjectTip = 1;
+    auto selectedSurfaces = [] {
+        std::vector<int32_t> numbers;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            if (modelTables.surfaceMeshTable[s]->selected) numbers.push_back(s + 1);
+        return numbers;
+    };
+
+    chooseTool(toolSelectSurfaceMesh);
+    PixelPoint top = pixelOf(0.5, 0.5, 1);
+    clickInView(top.x, top.y);
+    ASSERT_EQ(selectedSurfaces().size(), 1u);
+    // With Shift the number's surface flips; the bar shows a number only for one surface.
+    struct Case {
+        const char* typed;
+        uint32_t modifiers;
+        std::vector<int32_t> selected;
+        const char* notice;
+    } cases[] = {{"3", 0, {3}, ""},
+                 {"99", 0, {}, "Invalid surface number!"},
+                 {"4", 0, {4}, ""},
+                 {"3", simulatedShift, {3, 4}, ""},
+                 {"4", simulatedShift, {3}, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << (c.modifiers ? " with Shift" : ""));
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(enterInCoordinateBarField(firstValueField, c.typed, c.modifiers));
+        EXPECT_EQ(selectedSurfaces(), c.selected);
+        EXPECT_EQ(coordinateBar.coordinateSingleValue[0], c.selected.size() == 1 ? c.selected[0] : 0);
+        ASSERT_EQ(boxes.boxes().size(), c.notice[0] ? 1u : 0u);
+        if (c.notice[0]) {
+            EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+        }
+    }
+
+    // The second brick, x from 1 to 2: its nodes' centre (1.5, 0.5, 0.5) carries the tip.
+    chooseTool(toolSelectVolumeMesh);
+    PixelPoint nearEdge = pixelOf(2, 0.5, 0), farEdge = pixelOf(0, 0.5, 0);
+    ASSERT_TRUE(enterInCoordinateBarField(firstValueField, "2"));
+    EXPECT_EQ(modelTables.volumeMeshTable[0]->selected, 0);
+    EXPECT_EQ(modelTables.volumeMeshTable[1]->selected, 1);
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[0], 2);
+    PixelPoint centre = pixelOf(1.5, 0.5, 0.5);
+    EXPECT_EQ(objectTipRect.left, centre.x);
+    EXPECT_EQ(objectTipRect.top, centre.y);
+    Picture picture = windowPicture(currentViewWindow);
+    saveWindowImage(currentViewWindow, testArtifactPath("typed-volume-number.png").c_str());
+    auto blueNear = [&](PixelPoint q) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                uint16_t r, g, b;
+                splitColorRef(picture.at(q.x + dx, q.y + dy), &r, &g, &b);
+                if (b > 180 && r + 60 < b && g + 60 < b) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(blueNear(nearEdge)) << "an edge of the second brick";
+    EXPECT_FALSE(blueNear(farEdge)) << "an edge of the first brick only";
+    showObjectTip = tipWas;
 }
 
 // Hidden surfaces keep their selection through the clear of what the user sees.

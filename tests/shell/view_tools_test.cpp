@@ -465,11 +465,27 @@ TEST_F(ViewTools, NumbersNeedASelectionToolAndTheArrowKeysStepRound) {
     EXPECT_EQ(numbersShown, 0);
 
     chooseTool(toolSelectNode);
+    // Node numbers are blue; nothing else in the picture is.
+    auto blueLabelPixels = [](const Picture& picture) {
+        int32_t n = 0;
+        for (ColorRef c : picture.pixels()) {
+            uint16_t r, g, b;
+            splitColorRef(c, &r, &g, &b);
+            n += b > 150 && r + 60 < b && g + 60 < b;
+        }
+        return n;
+    };
+    int32_t blueBefore = blueLabelPixels(windowPicture(currentViewWindow));
     EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", numbersItemText().c_str()));
     pumpFor(50);
     EXPECT_EQ(numbersShown, 1);
     EXPECT_EQ(numbersItemText(), "Hide Number");
     saveScreenshot(mainFrameWindow, "node-numbers");
+    // The numbers stay through the paint after the menu closes and through a redraw.
+    EXPECT_GT(blueLabelPixels(windowPicture(currentViewWindow)), blueBefore);
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_GT(blueLabelPixels(windowPicture(currentViewWindow)), blueBefore);
 
     int32_t last = modelTables.nodeCount;
     ASSERT_GT(last, 2);

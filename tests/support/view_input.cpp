@@ -9,6 +9,9 @@
 #include <QWidget>
 
 #include "platform/dialog_templates.h"
+#include "platform/tool_bar_controls.h"
+#include "shell/frame_window.h"
+#include "shell/tool_bars.h"
 #include "tests/platform/simulated_input.h"
 
 #include <algorithm>
@@ -97,6 +100,20 @@ bool pressKeyInField(const PixelRect& r, uint16_t virtualKey) {
 }
 
 bool typeTextInField(const PixelRect& r, const char* text) { return typeTextAt(r, text); }
+
+bool enterInCoordinateBarField(int16_t field, const char* text, uint32_t modifiers) {
+    activateWindowForInput(mainFrameWindow);
+    PixelRect r;
+    if (!getBarItemRect(toolBarWindow, field, &r)) return false;
+    simulateClick(toolBarWindow, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    pumpFor(30);
+    simulateKey(vkEnd);
+    for (int k = 0; k < 8; ++k) simulateKey(vkBackspace);
+    simulateTypedText(text);
+    simulateKey(vkReturn, modifiers);
+    pumpFor(80);
+    return true;
+}
 
 bool controlHoldsItsLabel(WindowRef control) {
     if (!control) return false;
