@@ -4,7 +4,7 @@
 // The "Polygon" and "Z-Buffer" choices paint the same triangles through those passes.
 // With OpenGL the faces are banded in an OpenGL frame.
 // The mesh, outline and band-border overlays are drawn over the software passes.
-// LEAST: the plane-model form only: no overlays over OpenGL frames, no OpenGL result frames, no lighting of the bands, no clipping, cross or parallel planes and no depth
+// LEAST: the plane-model form only: no OpenGL result frames, no lighting of the bands, no clipping, cross or parallel planes and no depth
 // order between overlapping faces.
 #include "graphics/contour_rendering.h"
 
@@ -318,11 +318,13 @@ void renderContourView(bool rebuild) {
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
                                      centreCount);
-        return;
+        if (bandTriangles.empty() && segments.empty()) return;
+        // The frame is in the view image now: the overlays go over it as over the software bands.
+        beginViewDrawing(&ViewCanvas, false);
     }
-    if (algorithm == 1) {
+    if (algorithm == 1 && !openGl) {
         for (RenderFace* f : faces) drawFaceBandPolygons(f, paintResultBands);
-    } else if (algorithm == 2) {
+    } else if (algorithm == 2 && !openGl) {
         const PixelRect& r = ViewState.windowRect;
         fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces.data(), (int32_t)faces.size(),
                             paintResultBands);

@@ -363,6 +363,21 @@ TEST_F(SeeingResults, MeshOutlineAndBorderOverlaysAreDrawnOverTheBands) {
     double between[3] = {x, -(ContourLevels.levels[5] + ContourLevels.levels[6]) / 2 * perLevel, 0};
     auto q = pixelOf(between);
     EXPECT_FALSE(picture.near(q[0], q[1], 1, black)) << shot;
+
+    // Over an OpenGL frame the mesh is drawn the same way.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    script.meshOverlayRadio = 4;
+    script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshBlack); };
+    choosePost(0);
+    shot = saveScreenshot(mainFrameWindow, "contour-mesh-overlay-opengl");
+    Picture gl = Picture::of(ViewCanvas.dc);
+    auto edge = screenMid(beam.at(20, 2), beam.at(20, 3));
+    EXPECT_EQ(gl.at(edge[0], edge[1]), black) << shot;
+    auto in = pixelOf(inside);
+    EXPECT_NE(gl.at(in[0], in[1]), black) << shot;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
 // The white middle band set in the scale dialog goes when a one-hue scheme is chosen and
