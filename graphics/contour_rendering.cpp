@@ -3,6 +3,7 @@
 // colour of the value interpolated over its triangle.
 // The "Polygon" and "Z-Buffer" choices paint the same triangles through those passes.
 // With OpenGL the faces are banded in an OpenGL frame.
+// The mesh, outline and band-border overlays are drawn over the software passes.
 // LEAST: the plane-model form only: no OpenGL result frames, no lighting of the bands, no clipping, cross or parallel planes and no depth
 // order between overlapping faces.
 #include "graphics/contour_rendering.h"
@@ -72,6 +73,91 @@ double centreValue(const std::vector<Corner>& ring, int8_t nodeCount) {
     }
     for (const Corner& c : ring) corners += c.value;
     return corners / (double)ring.size();
+}
+
+// ---- Overlays: element edges, the outline and band borders over the bands --------
+
+struct Segment {
+    const Node* nodes[2];
+    Corner ends[2];
+};
+
+void overlayColour(int16_t code, const std::array<uint8_t, 3>& band, uint8_t rgb[3]) {
+    for (int ch = 0; ch < 3; ++ch) {
+        uint8_t c = band[(size_t)ch];
+        switch (code) {
+        case 1: rgb[ch] = 0; break;
+        case 2: rgb[ch] = 255; break;
+        case 3: rgb[ch] = (uint8_t)(c + (255 - c) / 2); break;
+        default: rgb[ch] = (uint8_t)(c / 2); break;
+        }
+    }
+}
+
+// A line whose colour follows the band of the value interpolated along it.
+void drawOverlaySegment(const Corner& a, const Corner& b, int16_t code, const double* levels, int16_t n,
+                        const std::array<uint8_t, 3>* colours) {
+    double dx = b.x - a.x, dy = b.y - a.y;
+    int32_t steps = std::max(1, (int32_t)std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+    for (int32_t i = 0; i <= steps; ++i) {
+        double t = (double)i / steps;
+        uint8_t rgb[3];
+        overlayColour(code, colours[contourBandOfValue(a.value + t * (b.value - a.value), levels, n)], rgb);
+        setPixelRgb((int32_t)std::lround(a.x + t * dx), (int32_t)std::lround(a.y + t * dy), rgb[0], rgb[1], rgb[2]);
+    }
+}
+
+// Mesh codes 1-4 draw every element edge, outline codes 5-8 only the edges of one element.
+void drawMeshOverlay(const std::vector<Segment>& segments, int16_t code, const double* levels, int16_t n,
+                     const std::array<uint8_t, 3>* colours) {
+    bool outline = code >= contourOutlineBlack;
+    std::unordered_map<const Node*, std::unordered_map<const Node*, int32_t>> uses;
+    if (outline)
+        for (const Segment& g : segments) ++uses[std::min(g.nodes[0], g.nodes[1])][std::max(g.nodes[0], g.nodes[1])];
+    int16_t colourCode = (int16_t)(outline ? code - 4 : code);
+    for (const Segment& g : segments) {
+        if (outline && uses[std::min(g.nodes[0], g.nodes[1])][std::max(g.nodes[0], g.nodes[1])] > 1) continue;
+        drawOverlaySegment(g.ends[0], g.ends[1], colourCode, levels, n, colours);
+    }
+}
+
+// The band of every pixel the triangles cover, sampled as the quad tree samples; a pixel
+// whose right or lower neighbour lies in another band is a border pixel.
+void drawBorderOverlay(const std::vector<std::array<Corner, 3>>& triangles, int16_t code, const double* levels,
+                       int16_t n, const std::array<uint8_t, 3>* colours) {
+    const PixelRect& r = ViewState.windowRect;
+    int32_t width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return;
+    std::vector<int16_t> band((size_t)width * (size_t)height, -1);
+    for (const std::array<Corner, 3>& t : triangles) {
+        const Corner &a = t[0], &b = t[1], &c = t[2];
+        double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        if (std::fabs(det) < 1e-12) continue;
+        int32_t x0 = std::max(r.left, (int32_t)std::floor(std::min({a.x, b.x, c.x})));
+        int32_t x1 = std::min(r.right - 1, (int32_t)std::ceil(std::max({a.x, b.x, c.x})));
+        int32_t y0 = std::max(r.top, (int32_t)std::floor(std::min({a.y, b.y, c.y})));
+        int32_t y1 = std::min(r.bottom - 1, (int32_t)std::ceil(std::max({a.y, b.y, c.y})));
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                double wb = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / det;
+                double wc = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / det;
+                double wa = 1 - wb - wc;
+                if (wa < -1e-9 || wb < -1e-9 || wc < -1e-9) continue;
+                band[(size_t)(y - r.top) * (size_t)width + (size_t)(x - r.left)] =
+                    contourBandOfValue(wa * a.value + wb * b.value + wc * c.value, levels, n);
+            }
+    }
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            int16_t k = band[(size_t)y * (size_t)width + (size_t)x];
+            if (k < 0) continue;
+            int16_t right = x + 1 < width ? band[(size_t)y * (size_t)width + (size_t)x + 1] : -1;
+            int16_t below = y + 1 < height ? band[(size_t)(y + 1) * (size_t)width + (size_t)x] : -1;
+            if ((right < 0 || right == k) && (below < 0 || below == k)) continue;
+            uint8_t rgb[3];
+            overlayColour(code, colours[k], rgb);
+            setPixelRgb(x + r.left, y + r.top, rgb[0], rgb[1], rgb[2]);
+        }
 }
 
 }  // namespace
@@ -151,7 +237,11 @@ void renderContourView(bool rebuild) {
     bool atNodes = currentResultLocation == resultAtNodes;
     bool openGl = isOpenGlDrawing();
     // OpenGL frames band the faces themselves; the software passes by the chosen algorithm.
-    int16_t algorithm = openGl ? 1 : toolState[wordPreviewOption];
+    // More than 30 bands are always painted pixel by pixel; the stored choice stays.
+    int16_t algorithm = openGl ? 1 : n > 30 ? 0 : toolState[wordPreviewOption];
+    int16_t meshOverlay = ContourSettings.meshOverlay, borderOverlay = ContourSettings.borderOverlay;
+    std::vector<Segment> segments;
+    std::vector<std::array<Corner, 3>> bandTriangles;
     // The polygon and z-buffer passes take the triangles as faces with a colour position
     // at each corner; the element centres become nodes of their own.
     int32_t triangles = 0, centreCount = 0;
@@ -198,6 +288,16 @@ void renderContourView(bool rebuild) {
         }
         Corner centre{0, 0, centreValue(ring, e->nodeCount)};
         for (const Corner& c : ring) centre.x += c.x / (double)ring.size(), centre.y += c.y / (double)ring.size();
+        if (meshOverlay > 0 && meshOverlay <= contourOutlineDarker)
+            for (size_t k = 0; k < ring.size(); ++k) {
+                size_t next = (k + 1) % ring.size();
+                segments.push_back({{e->nodes[k], e->nodes[next]}, {ring[k], ring[next]}});
+            }
+        if (borderOverlay > 0 && borderOverlay <= contourBorderDarker) {
+            if (e->nodeCount == 3) bandTriangles.push_back({ring[0], ring[1], ring[2]});
+            else
+                for (size_t k = 0; k < ring.size(); ++k) bandTriangles.push_back({centre, ring[k], ring[(k + 1) % ring.size()]});
+        }
         if (e->nodeCount == 3) {
             if (algorithm == 0) fillTriangle(ring[0], ring[1], ring[2], ContourLevels.levels, n, colours.data());
             else addFace(e->nodes[0], ring[0].value, e->nodes[1], ring[1].value, e->nodes[2], ring[2].value);
@@ -218,14 +318,18 @@ void renderContourView(bool rebuild) {
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
                                      centreCount);
-        return;
+        if (bandTriangles.empty() && segments.empty()) return;
+        // The frame is in the view image now: the overlays go over it as over the software bands.
+        beginViewDrawing(&ViewCanvas, false);
     }
-    if (algorithm == 1) {
+    if (algorithm == 1 && !openGl) {
         for (RenderFace* f : faces) drawFaceBandPolygons(f, paintResultBands);
-    } else if (algorithm == 2) {
+    } else if (algorithm == 2 && !openGl) {
         const PixelRect& r = ViewState.windowRect;
         fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces.data(), (int32_t)faces.size(),
                             paintResultBands);
     }
+    if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
+    if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());
     endViewDrawing(&ViewCanvas);
 }

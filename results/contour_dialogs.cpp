@@ -1,7 +1,7 @@
 // The contour display and contour scale dialogs.
 // LEAST: of the display dialog the item, object, scheme, band, algorithm, shading,
-// visible-range, reverse and last-scale controls are built; the overlay, plastic zone,
-// water level and plate or shell controls are still to come.
+// visible-range, reverse, last-scale and overlay controls are built; the plastic zone,
+// water level, boundary rendering and plate or shell controls are still to come.
 #include "results/contour_dialogs.h"
 
 #include "model/model_records.h"
@@ -30,7 +30,8 @@ namespace {
 
 #define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
 
-constexpr uint16_t contourDisplayDialog = 650, contourScaleDialog = 660;
+constexpr uint16_t contourDisplayDialog = 650, contourScaleDialog = 660, meshOverlayDialog = 613,
+                   borderOverlayDialog = 614;
 
 const DialogItemTemplate displayItems[] = {
     {itemHeadline, itemStaticText, "Contour Display", 6, 4, 250, 12, 0},
@@ -63,9 +64,37 @@ const DialogItemTemplate displayItems[] = {
     {37, itemCheckBox, "Reverse Sign", 6, 148, 120, 10, 0},
     {38, itemCheckBox, "Reverse Scale Band", 132, 148, 120, 10, 0},
     {39, itemCheckBox, "Use the Last Contour Scale", 6, 160, 160, 10, 0},
-    {3, itemPushButton, "Set Contour Scale", 6, 178, 80, 14, 0},
-    {itemOk, itemDefaultButton, "O.K.", 146, 178, 50, 14, 0},
-    {itemCancel, itemPushButton, "Cancel", 206, 178, 50, 14, 0},
+    {30, itemCheckBox, "Mesh or Outline Overlay", 6, 172, 120, 10, 0},
+    {31, itemCheckBox, "Contour Border Overlay", 132, 172, 120, 10, 0},
+    {3, itemPushButton, "Set Contour Scale", 6, 190, 80, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 146, 190, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 206, 190, 50, 14, 0},
+};
+
+const DialogItemTemplate meshOverlayItems[] = {
+    {itemHeadline, itemStaticText, "Mesh or Outline Overlay", 6, 4, 150, 12, 0},
+    {3, itemRadioButton, "None", 12, 20, 100, 10, itemStyleGroup},
+    {4, itemRadioButton, "Mesh in black", 12, 32, 100, 10, 0},
+    {5, itemRadioButton, "Mesh in white", 12, 44, 100, 10, 0},
+    {6, itemRadioButton, "Darker mesh", 12, 56, 100, 10, 0},
+    {7, itemRadioButton, "Brighter mesh", 12, 68, 100, 10, 0},
+    {8, itemRadioButton, "Outline in black", 12, 80, 100, 10, 0},
+    {9, itemRadioButton, "Outline in white", 12, 92, 100, 10, 0},
+    {10, itemRadioButton, "Darker outline", 12, 104, 100, 10, 0},
+    {11, itemRadioButton, "Brighter outline", 12, 116, 100, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 12, 134, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 70, 134, 50, 14, 0},
+};
+
+const DialogItemTemplate borderOverlayItems[] = {
+    {itemHeadline, itemStaticText, "Contour Border Overlay", 6, 4, 150, 12, 0},
+    {3, itemRadioButton, "None", 12, 20, 100, 10, itemStyleGroup},
+    {4, itemRadioButton, "Black", 12, 32, 100, 10, 0},
+    {5, itemRadioButton, "White", 12, 44, 100, 10, 0},
+    {6, itemRadioButton, "Darker", 12, 56, 100, 10, 0},
+    {7, itemRadioButton, "Brighter", 12, 68, 100, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 12, 86, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 70, 86, 50, 14, 0},
 };
 
 const DialogItemTemplate scaleItems[] = {
@@ -99,12 +128,16 @@ const DialogItemTemplate scaleItems[] = {
 
 intptr_t displayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 intptr_t scaleProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
+intptr_t overlayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 
 const DialogTemplate templates[] = {
-    {contourDisplayDialog, "Contour Display", 262, 198, displayItems, COUNT(displayItems), displayProc},
+    {contourDisplayDialog, "Contour Display", 262, 210, displayItems, COUNT(displayItems), displayProc},
     {contourScaleDialog, "Contour Scale", 236, 224, scaleItems, COUNT(scaleItems), scaleProc},
+    {meshOverlayDialog, "Mesh or Outline Overlay", 130, 154, meshOverlayItems, COUNT(meshOverlayItems), overlayProc},
+    {borderOverlayDialog, "Contour Border Overlay", 130, 106, borderOverlayItems, COUNT(borderOverlayItems),
+     overlayProc},
 };
-DialogTemplateTable contourTemplateTable(templates, 2);
+DialogTemplateTable contourTemplateTable(templates, COUNT(templates));
 
 WindowRef displayDialog = nullptr;
 ContourSettingsRecord keptSettings;
@@ -164,6 +197,7 @@ void initDisplayDialog(WindowRef dialog) {
     if (s.bandCount > 30) s.contourAlgorithm = 0;
     if (s.bandCount == 100) s.withShading = 0;
     if (s.contourObject > 1 || (s.contourObject == 1 && !selectedObjectsOffered)) s.contourObject = 0;
+    s.whiteBandPreference = s.whiteMiddle;
     keptSettings = s;
     checkRadioButton(dialog, 6, 14, 6 + s.colorScheme);
     checkRadioButton(dialog, 15, 19, bandRadio(s.bandCount));
@@ -174,7 +208,49 @@ void initDisplayDialog(WindowRef dialog) {
     setCheckBox(dialog, 38, s.reverseScaleBand != 0);
     setCheckBox(dialog, 39, s.useLastScale != 0);
     if (!s.useLastScale) disableDialogItem(dialog, 39);
+    setCheckBox(dialog, 30, s.meshOverlay != 0);
+    setCheckBox(dialog, 31, s.borderOverlay != 0);
     fillDisplayCombos(dialog);
+}
+
+// Overlay dialogs: radios from 3 in the order of their rows, each with its code.
+constexpr int16_t overlayCodeOfRadio[] = {contourMeshOverlayNone, contourMeshBlack,    contourMeshWhite,
+                                          contourMeshDarker,      contourMeshBrighter, contourOutlineBlack,
+                                          contourOutlineWhite,    contourOutlineDarker, contourOutlineBrighter};
+int16_t overlayLastRadio = 11;
+
+intptr_t overlayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        int16_t checked = 3;
+        for (int16_t radio = 3; radio <= overlayLastRadio; ++radio)
+            if (overlayCodeOfRadio[radio - 3] == ContourSettings.overlayChoice) checked = radio;
+        checkRadioButton(dialog, 3, overlayLastRadio, checked);
+        setItemHeadlineFont(dialog, itemHeadline);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t control = (int16_t)(word & 0xffff);
+    if (control >= 3 && control <= overlayLastRadio) ContourSettings.overlayChoice = overlayCodeOfRadio[control - 3];
+    if (control == itemOk || control == itemCancel) endDialog(dialog, control);
+    return 1;
+}
+
+// Runs the mesh overlay dialog for check 30, the border overlay dialog for any other.
+intptr_t showOverlayColorDialog(int16_t control) {
+    ContourSettingsRecord& s = ContourSettings;
+    int16_t& code = control == 30 ? s.meshOverlay : s.borderOverlay;
+    overlayLastRadio = control == 30 ? 11 : 7;
+    s.overlayChoice = code;
+    intptr_t result = runModalDialog(control == 30 ? meshOverlayDialog : borderOverlayDialog, displayDialog, overlayProc);
+    if (result == itemOk) code = s.overlayChoice;
+    return result;
+}
+
+void toggleOverlay(int16_t control) {
+    int16_t& code = control == 30 ? ContourSettings.meshOverlay : ContourSettings.borderOverlay;
+    if (code != 0) code = 0;
+    else showOverlayColorDialog(control);
+    setCheckBox(displayDialog, control, code != 0);
 }
 
 void setBands(int16_t bands) {
@@ -439,6 +515,8 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
         if (prepareContourValues() && editContourScale()) {
             keptSettings.useLastScale = s.useLastScale;
         }
+        // The scale dialog may have changed the white band of a colourful scheme.
+        if (s.colorScheme <= 3) s.whiteBandPreference = s.whiteMiddle;
         valuesPrepared = 1;
         if (!s.useLastScale) {
             setCheckBox(displayDialog, 39, false);
@@ -460,6 +538,11 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
         return 0;
     case 6: case 7: case 8: case 9:
         s.colorScheme = (int16_t)(control - 6);
+        // A colourful scheme takes back the white band a one-hue scheme turned off.
+        if (s.whiteMiddle != s.whiteBandPreference) {
+            s.whiteMiddle = s.whiteBandPreference;
+            applyWhiteBandParity();
+        }
         return 0;
     case 10: case 11: case 12: case 13: case 14:
         s.colorScheme = (int16_t)(control - 6);
@@ -493,6 +576,7 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
     case 37: s.reverseSign = !s.reverseSign, lockLastScale(); return 0;
     case 38: s.reverseScaleBand = !s.reverseScaleBand; return 0;
     case 39: s.useLastScale = !s.useLastScale; return 0;
+    case 30: case 31: toggleOverlay(control); return 0;
     default: return 0;
     }
 }

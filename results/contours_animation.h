@@ -15,6 +15,7 @@ struct ContourSettingsRecord {
     int16_t colorScheme;        // 0 "Rainbow", 1 "Soft", 2 "Hard", 3 "Strong", 4 "Gray", 5 "Blue", 6 "Red",
                                 // 7 "Blue-green", 8 "Red-yellow"
     uint8_t whiteMiddle;        // the middle band is white
+    uint8_t whiteBandPreference;  // the white-middle choice kept while a one-hue scheme (4-8) is shown
     uint8_t reverseScaleBand;   // "Reverse Scale Band"
     int16_t vectorColorOption;  // colours of the vector display, 0 to 6
     // Items numbered from 1 in the result item catalogue.
@@ -26,6 +27,9 @@ struct ContourSettingsRecord {
     int16_t contourAlgorithm;   // 0 quad tree, 1 polygon, 2 z-buffer
     int16_t elementTypeFilter;  // 100 all elements
     uint8_t rangeOnVisibleParts;
+    int16_t meshOverlay;        // contourMeshOverlay... codes, drawn over the bands
+    int16_t borderOverlay;      // contourBorder... codes, drawn on the band borders
+    int16_t overlayChoice;      // the code edited while an overlay dialog is open
     // Scale options.
     int16_t numberFormat;
     uint8_t alignmentOn, truncationOn, weightedSpacingOn, symmetryOn, whiteScaleBackground;
@@ -38,6 +42,14 @@ struct ContourSettingsRecord {
     double lastScaleLevels[contourLevelRoom];
 };
 extern ContourSettingsRecord ContourSettings;
+
+// Lines over the contour bands: the element edges (mesh) or the model's outline, and
+// the borders between bands; brighter and darker take the band colour under the line.
+constexpr int16_t contourMeshOverlayNone = 0, contourMeshBlack = 1, contourMeshWhite = 2, contourMeshBrighter = 3,
+                  contourMeshDarker = 4, contourOutlineBlack = 5, contourOutlineWhite = 6, contourOutlineBrighter = 7,
+                  contourOutlineDarker = 8;
+constexpr int16_t contourBorderNone = 0, contourBorderBlack = 1, contourBorderWhite = 2, contourBorderBrighter = 3,
+                  contourBorderDarker = 4;
 // The number format code of contour and diagram values (the settings' numberFormat):
 // 1-5 fixed with 1 to 5 decimals, 6-9 exponent with 1 to 4 decimals, 10 "%11.4E", 11 "%g".
 extern int16_t& contourNumberFormat;

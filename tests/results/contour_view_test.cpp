@@ -66,11 +66,21 @@ struct DialogScript {
     std::vector<std::string> itemNames;
     bool cancel = false;
     std::function<void(WindowRef)> deformed;   // answers "Deformed Shape Animation" when set
+    std::function<void(WindowRef)> display;    // answers "Contour Display" in place of the above when set
+    std::function<void(WindowRef)> scale;      // answers "Contour Scale" when set
+    int16_t meshOverlayRadio = 0, borderOverlayRadio = 0;   // checks 30 and 31 with these radios
 };
 DialogScript script;
 
 void answerDialog(WindowRef dialog, uint16_t number) {
-    if (number == 650) {
+    if (number == 650 && script.display) {
+        script.display(dialog);
+    } else if (number == 660 && script.scale) {
+        script.scale(dialog);
+    } else if (number == 613 || number == 614) {
+        clickDialogButton(getDialogItem(dialog, number == 613 ? script.meshOverlayRadio : script.borderOverlayRadio));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    } else if (number == 650) {
         WindowRef items = getDialogItem(dialog, 4);
         script.itemNames.clear();
         char text[128];
@@ -279,6 +289,131 @@ TEST_F(SeeingResults, TheThreeContourAlgorithmsBandTheSamePixels) {
         EXPECT_LT(count, banded / 1000) << count;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     toolState[wordPreviewOption] = 0;
+}
+
+// The display dialog's clicks arrive through its queue: each is followed by a wait for
+// the settings it should change.
+int16_t wantedOverlay = 0;
+void clickOverlayCheck(WindowRef dialog, int16_t check, int16_t wanted) {
+    wantedOverlay = wanted;
+    clickDialogButton(getDialogItem(dialog, check));
+    if (check == 30) EXPECT_TRUE(pumpUntil([] { return ContourSettings.meshOverlay == wantedOverlay; }, 5000));
+    else EXPECT_TRUE(pumpUntil([] { return ContourSettings.borderOverlay == wantedOverlay; }, 5000));
+    EXPECT_EQ(isCheckBoxChecked(dialog, check), wanted != 0);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// Overlays chosen in their dialogs: the element edges or only the outline in black over
+// the bands, and black band borders where the bending stress crosses a level.
+TEST_F(SeeingResults, MeshOutlineAndBorderOverlaysAreDrawnOverTheBands) {
+    solveFromMenu();
+    // A vertical element edge at x = 5 inside the beam, the bottom fibre there, and a
+    // point inside an element, away from its edges.
+    auto screenMid = [](const Node* a, const Node* b) {
+        return std::array<int32_t, 2>{(int32_t)std::lround((a->screenCoordinates[0] + b->screenCoordinates[0]) / 2),
+                                      (int32_t)std::lround((a->screenCoordinates[1] + b->screenCoordinates[1]) / 2)};
+    };
+    double inside[3] = {5.25, -0.32, 0};
+    const ColorRef black = 0;
+    struct Case {
+        int16_t meshRadio, code;
+        bool edgeBlack;
+        const char* shot;
+    } cases[] = {{4, contourMeshBlack, true, "contour-mesh-overlay"},
+                 {8, contourOutlineBlack, false, "contour-outline-overlay"}};
+    for (const Case& c : cases) {
+        script.meshOverlayRadio = c.meshRadio;
+        static int16_t code;
+        code = c.code;
+        script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, code); };
+        choosePost(0);
+        ASSERT_EQ(DisplayMode, displayContours);
+        EXPECT_EQ(ContourSettings.meshOverlay, c.code);
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        auto edge = screenMid(beam.at(20, 2), beam.at(20, 3));
+        auto fibre = screenMid(beam.at(20, 0), beam.at(21, 0));
+        EXPECT_EQ(picture.at(edge[0], edge[1]) == black, c.edgeBlack) << shot;
+        EXPECT_EQ(picture.at(fibre[0], fibre[1]), black) << shot;
+        auto in = pixelOf(inside);
+        EXPECT_NE(picture.at(in[0], in[1]), black) << shot;
+        // A second click on the check takes the overlay off without a dialog.
+        script.meshOverlayRadio = 0;
+        script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshOverlayNone); };
+        choosePost(0);
+        EXPECT_EQ(ContourSettings.meshOverlay, contourMeshOverlayNone);
+        EXPECT_NE(Picture::of(ViewCanvas.dc).at(fibre[0], fibre[1]), black);
+    }
+
+    // Borders: at x = 2.6 the stress runs -12 P (L - x) y / h^3 over the height, so the
+    // border of level k lies at y = -level h^3 / (12 P (L - x)).
+    script.borderOverlayRadio = 4;
+    script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 31, contourBorderBlack); };
+    choosePost(0);
+    ASSERT_EQ(ContourSettings.borderOverlay, contourBorderBlack);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-border-overlay");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    const double x = 2.6, perLevel = h * h * h / (12 * P * (L - x));
+    for (int k = 3; k <= 7; ++k) {
+        double at[3] = {x, -ContourLevels.levels[k] * perLevel, 0};
+        auto p = pixelOf(at);
+        EXPECT_TRUE(picture.near(p[0], p[1], 2, black)) << "level " << k << " at y " << at[1] << " " << shot;
+    }
+    // Between two borders the pixels keep their band colour.
+    double between[3] = {x, -(ContourLevels.levels[5] + ContourLevels.levels[6]) / 2 * perLevel, 0};
+    auto q = pixelOf(between);
+    EXPECT_FALSE(picture.near(q[0], q[1], 1, black)) << shot;
+
+    // Over an OpenGL frame the mesh is drawn the same way.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    script.meshOverlayRadio = 4;
+    script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshBlack); };
+    choosePost(0);
+    shot = saveScreenshot(mainFrameWindow, "contour-mesh-overlay-opengl");
+    Picture gl = Picture::of(ViewCanvas.dc);
+    auto edge = screenMid(beam.at(20, 2), beam.at(20, 3));
+    EXPECT_EQ(gl.at(edge[0], edge[1]), black) << shot;
+    auto in = pixelOf(inside);
+    EXPECT_NE(gl.at(in[0], in[1]), black) << shot;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
+// The white middle band set in the scale dialog goes when a one-hue scheme is chosen and
+// comes back with a colourful one; Cancel puts everything back.
+int16_t wantedBands = 0;
+uint8_t wantedWhite = 0;
+std::vector<std::pair<int16_t, uint8_t>> seenBands;
+void clickAndSeeBands(WindowRef dialog, int16_t item, int16_t bands, uint8_t white) {
+    wantedBands = bands, wantedWhite = white;
+    clickDialogButton(getDialogItem(dialog, item));
+    pumpUntil([] { return ContourSettings.bandCount == wantedBands && ContourSettings.whiteMiddle == wantedWhite; }, 5000);
+    seenBands.push_back({ContourSettings.bandCount, ContourSettings.whiteMiddle});
+}
+
+TEST_F(SeeingResults, WhiteMiddleBandFollowsTheColourSchemeAndCancelRestoresIt) {
+    solveFromMenu();
+    seenBands.clear();
+    script.scale = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 46));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    // 10 bands, Set Contour Scale (white band on), Gray, Rainbow, 5, 30, Red, Soft.
+    script.display = [](WindowRef dialog) {
+        const int16_t clicks[][3] = {{16, 10, 0}, {3, 11, 1},  {10, 10, 0}, {6, 11, 1},
+                                     {15, 5, 1},  {18, 31, 1}, {12, 30, 0}, {7, 31, 1}};
+        for (const auto& c : clicks) clickAndSeeBands(dialog, c[0], c[1], (uint8_t)c[2]);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    ContourSettings.bandCount = 10;
+    ContourSettings.whiteMiddle = 0;
+    choosePost(0);
+    const std::vector<std::pair<int16_t, uint8_t>> expected = {{10, 0}, {11, 1}, {10, 0}, {11, 1},
+                                                               {5, 1},  {31, 1}, {30, 0}, {31, 1}};
+    EXPECT_EQ(seenBands, expected);
+    EXPECT_EQ(ContourSettings.bandCount, 10);
+    EXPECT_EQ(ContourSettings.whiteMiddle, 0);
 }
 
 TEST_F(SeeingResults, DeformedShapeMovesTheTipByTheAutomaticScaleAndRestoreGivesTheSameBits) {
