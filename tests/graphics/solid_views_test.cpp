@@ -4,6 +4,8 @@
 // with Alt), and the hidden-line pictures of the Render menu are drawn through OpenGL.
 #include <gtest/gtest.h>
 
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "attributes/property_set_records.h"
 #include "geometry/drawing_tool_modes.h"
 #include "graphics/model_drawing.h"
@@ -22,8 +24,11 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_items.h"
 #include "platform/memory_blocks.h"
 #include "platform/menus.h"
+#include "platform/window_system.h"
+#include "shell/command_dispatch.h"
 #include "shell/fresh_model.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/model_builders.h"
@@ -68,6 +73,17 @@ protected:
         prepareShellForModel();
         pumpFor(50);
         ASSERT_EQ(modelTables.volumeMeshCount, (int32_t)blocks.size());
+    }
+
+    // Two unit bricks side by side, both taking the side x = 1 between them; gives that side.
+    SurfaceMesh* openBricksSharingASide() {
+        openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}}, "side-by-side-bricks.mtr");
+        if (HasFatalFailure()) return nullptr;
+        VolumeMesh* right = modelTables.volumeMeshTable[1];
+        SurfaceMesh* between = modelTables.volumeMeshTable[0]->surfaces[5];
+        right->surfaces = reallocateArray(right->surfaces, right->surfaceCount + 1);
+        right->surfaces[right->surfaceCount++] = between;
+        return between;
     }
 
     static void turnTo(double a, double b, double c) {
@@ -266,11 +282,8 @@ TEST_F(SolidView, InTheSoftwareHiddenLinePictureTheHighlightLeavesHiddenEdgesOut
 // current its Select menu stands in the bar: "Intra Surface Only" picks the shared side
 // behind the outer ones, "Any Surface" the outer side in front of it.
 TEST_F(SolidView, TheSurfaceToolsSelectMenuPicksTheSideBetweenTwoVolumes) {
-    openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}}, "side-by-side-bricks.mtr");
-    VolumeMesh* right = modelTables.volumeMeshTable[1];
-    SurfaceMesh* between = modelTables.volumeMeshTable[0]->surfaces[5];   // x = 1
-    right->surfaces = reallocateArray(right->surfaces, right->surfaceCount + 1);
-    right->surfaces[right->surfaceCount++] = between;
+    SurfaceMesh* between = openBricksSharingASide();
+    ASSERT_NE(between, nullptr);
     openGlOn = 0;
     turnTo(20, 50, 0);
     redrawGraphicView(0, true, true);
@@ -301,6 +314,105 @@ TEST_F(SolidView, TheSurfaceToolsSelectMenuPicksTheSideBetweenTwoVolumes) {
     // Leaving the tool takes its menu out of the bar.
     chooseTool(toolSelectNode);
     EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
+}
+
+// A shell set in the solid model is given to the side between two bricks: the property
+// window's "Select intra surfaces" box (or its Assign item) makes the surface tool take
+// that side behind the outer ones. Interface sets switch it on themselves; it is offered
+// for shells and interfaces only and goes off with the window.
+TEST_F(SolidView, ThePropertyWindowGivesAShellSetToTheSideBetweenTwoVolumes) {
+    SurfaceMesh* between = openBricksSharingASide();
+    ASSERT_NE(between, nullptr);
+    openGlOn = 0;
+    turnTo(20, 50, 0);
+    // Drawn smaller, clear of the tool window at the right of the view.
+    turnWheelInView(150, 400, -120);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    auto menuState = [] { return menuItemState(mainFrameWindow, "Assign", "Select intra surfaces"); };
+    auto boxEnabled = [](WindowRef w) { return isWindowEnabled(getDialogItem(w, 25)); };
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(150);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    // A solid set: the box is there but not offered.
+    ASSERT_EQ(currentPropertySet->elementType, elementSolid);
+    EXPECT_FALSE(boxEnabled(window));
+    EXPECT_FALSE(isCheckBoxChecked(window, 25));
+    EXPECT_TRUE(menuState() & menuEntryGrayed);
+
+    // A new set made a shell ("Plane / Surface" in a solid model).
+    ASSERT_TRUE(clickDialogItem(window, 1));
+    pumpFor(150);
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 11, "Plane / Surface"));
+    pumpFor(150);
+    PropertySet* shell = currentPropertySet;
+    ASSERT_EQ(shell->elementType, elementShell);
+    EXPECT_TRUE(boxEnabled(window));
+    EXPECT_FALSE(isCheckBoxChecked(window, 25));
+    EXPECT_FALSE(menuState() & (menuEntryGrayed | menuEntryChecked));
+    EXPECT_EQ(intraSurfacesOnly, 0);
+
+    ASSERT_TRUE(clickDialogItem(window, 25));
+    pumpFor(150);
+    EXPECT_TRUE(isCheckBoxChecked(window, 25));
+    EXPECT_EQ(intraSurfacesOnly, 1);
+    EXPECT_TRUE(menuState() & menuEntryChecked);
+    chooseTool(toolSelectSurfaceMesh);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Select", "Intra Surface Only") & menuEntryChecked);
+    PixelPoint p = pixelOf(1, 0.4, 0.6);
+    clickInView(p.x, p.y);
+    int32_t count = 0;
+    countSelectedSurfaces(&count);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(between->selected, 1);
+    ASSERT_TRUE(clickDialogItem(window, attributeAssign));
+    pumpFor(150);
+    saveWindowImage(currentViewWindow, testArtifactPath("shell-on-inner-side.png").c_str());
+    // The current set's side is outlined in purple; the far outer edge is not.
+    auto purpleNear = [](const Picture& picture, PixelPoint q) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.at(q.x + dx, q.y + dy) == rgbColor(191, 0, 191)) return true;
+        return false;
+    };
+    Picture drawn = windowPicture(currentViewWindow);
+    EXPECT_TRUE(purpleNear(drawn, pixelOf(1, 0.5, 1)));
+    EXPECT_FALSE(purpleNear(drawn, pixelOf(2, 0.5, 1)));
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < surface->elementCount; ++e)
+            EXPECT_EQ(surface->elements[e]->propertySet == shell, surface == between) << "surface " << s;
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        EXPECT_EQ(modelTables.volumeMeshTable[v]->elements[0]->propertySet->elementType, elementSolid);
+
+    // The Assign item takes the switch off again, and the box follows.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Select intra surfaces"));
+    pumpFor(150);
+    EXPECT_EQ(intraSurfacesOnly, 0);
+    EXPECT_FALSE(isCheckBoxChecked(window, 25));
+    EXPECT_FALSE(menuState() & menuEntryChecked);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Select", "Any Surface") & menuEntryChecked);
+
+    // An interface between volumes is only given to inner sides: its set switches it on.
+    ASSERT_TRUE(clickDialogItem(window, 1));
+    pumpFor(150);
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 11, "Volume Interface"));
+    pumpFor(150);
+    ASSERT_EQ(currentPropertySet->elementType, elementVolumeInterface);
+    EXPECT_EQ(intraSurfacesOnly, 1);
+    EXPECT_TRUE(isCheckBoxChecked(window, 25));
+    EXPECT_TRUE(menuState() & menuEntryChecked);
+
+    // Another command closes the window and the surface tool takes any surface again.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Boundary Condition (Structure)"));
+    pumpFor(150);
+    EXPECT_EQ(elementPropertyWindow, nullptr);
+    EXPECT_EQ(intraSurfacesOnly, 0);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
 }
 
 // Hidden surfaces keep their selection through the clear of what the user sees.
