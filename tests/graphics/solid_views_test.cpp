@@ -53,15 +53,17 @@ protected:
         ViewFixture::TearDown();
     }
 
-    // Builds the blocks, writes the model, and opens it in the view.
-    void openBlocks(const std::vector<std::pair<std::array<double, 3>, int>>& blocks, const char* name) {
+    // Builds the blocks, writes the model, and opens it in the view. `joined` blocks share
+    // the nodes where they touch and their bricks carry no property set.
+    void openBlocks(const std::vector<std::pair<std::array<double, 3>, int>>& blocks, const char* name,
+                    bool joined = false) {
         startFreshModel();
         analysisSettings.structuralKind = elementSolid;
         analysisSettings.fieldKind = kindNone;
         resolveAnalysisKind();
         PropertySet* solid = createPropertySet(elementSolid, 1);
         PropertySet* face = createPropertySet(elementSolid, 1);
-        for (auto& [corner, count] : blocks) brickBlock(corner.data(), count, solid, face);
+        for (auto& [corner, count] : blocks) brickBlock(corner.data(), count, joined ? nullptr : solid, face, joined);
         std::string path = testSettingsFolder() + "/" + name;
         ASSERT_TRUE(saveModelToPath(path.c_str()));
         ASSERT_TRUE(readModelFile(path.c_str())) << path;
@@ -411,6 +413,51 @@ TEST_F(SolidView, ThePropertyWindowGivesAShellSetToTheSideBetweenTwoVolumes) {
     pumpFor(150);
     EXPECT_EQ(elementPropertyWindow, nullptr);
     EXPECT_EQ(intraSurfacesOnly, 0);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+}
+
+// Bucket mode with a solid set: a click on a volume pours the set over it and over the
+// unassigned volumes that share an element face with it, not over one apart; the current
+// set's volumes are outlined in purple.
+TEST_F(SolidView, TheBucketPoursASolidSetOverVolumesJoinedByAFace) {
+    openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}, {{2.5, 0, 0}, 1}}, "joined-bricks.mtr", true);
+    openGlOn = 0;
+    turnTo(20, 50, 0);
+    turnWheelInView(150, 400, -120);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(150);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    // A new set, so that the outer sides' set is drawn pink.
+    ASSERT_TRUE(clickDialogItem(window, 1));
+    pumpFor(150);
+    PropertySet* set = currentPropertySet;
+    ASSERT_EQ(set->elementType, elementSolid);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    ASSERT_TRUE(clickDialogItem(window, 106));
+    pumpFor(100);
+    ASSERT_EQ(bucketMode, 1);
+
+    PixelPoint p = pixelOf(0.5, 0.5, 1);
+    clickInView(p.x, p.y);
+    pumpFor(100);
+    const VolumeMesh* const* volumes = modelTables.volumeMeshTable;
+    EXPECT_EQ(volumes[0]->elements[0]->propertySet, set);
+    EXPECT_EQ(volumes[1]->elements[0]->propertySet, set);
+    EXPECT_EQ(volumes[2]->elements[0]->propertySet, nullptr);
+    saveWindowImage(currentViewWindow, testArtifactPath("bucket-over-joined-volumes.png").c_str());
+    auto purpleNear = [](const Picture& picture, PixelPoint q) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.at(q.x + dx, q.y + dy) == rgbColor(191, 0, 191)) return true;
+        return false;
+    };
+    Picture drawn = windowPicture(currentViewWindow);
+    EXPECT_TRUE(purpleNear(drawn, pixelOf(1.5, 0, 1))) << "the filled neighbour's top front edge";
+    EXPECT_FALSE(purpleNear(drawn, pixelOf(3, 0, 1))) << "the brick apart";
     leaveCurrentCommand(commandNone);
     pumpFor(100);
 }
