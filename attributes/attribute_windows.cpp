@@ -240,6 +240,10 @@ void enableAttributeMenuItem(int16_t position, bool enabled) {
     else disableMenuItemAt(menu, position);
 }
 
+void checkAttributeMenuItem(int16_t position, bool checked) {
+    if (MenuRef menu = assignMenu()) checkMenuItemAt(menu, position, checked);
+}
+
 void toggleShowCurrentSetOnly() {
     uint8_t& on = DisplayFlags[flagCurrentSetOnlyShown];
     on = on ? 0 : 1;

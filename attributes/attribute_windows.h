@@ -80,6 +80,8 @@ void trimAttributeMenu();
 void appendAttributeMenuItems(const char* const* texts, int32_t count);
 // Enables or greys the Assign item at the position.
 void enableAttributeMenuItem(int16_t position, bool enabled);
+// Checks or unchecks the Assign item at the position.
+void checkAttributeMenuItem(int16_t position, bool checked);
 void toggleShowCurrentSetOnly();
 void toggleItemTips();
 // Bucket mode on or off, with the check mark of the active window's item.

@@ -27,6 +27,7 @@
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/spring_generation.h"
+#include "geometry/drawing_tool_modes.h"
 #include "graphics/colour_tables.h"
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
@@ -83,10 +84,10 @@ constexpr int32_t setListColumnUnits = 100;
 constexpr int16_t solidTemplate = 524, planeTemplate = 525;
 
 #define ROW(r)                                                                                   \
-    {(int16_t)(firstRowLabel + (r)), itemStaticText, "", 4, (int16_t)(132 + 14 * (r)), 94, 10, 0},  \
-    {(int16_t)(firstRowEdit + (r)), itemEdit, "", 100, (int16_t)(130 + 14 * (r)), 70, 12, 0},      \
-    {(int16_t)(firstFunctionButton + (r)), itemPushButton, "f", 172, (int16_t)(130 + 14 * (r)), 10, 12, itemStyleHidden}, \
-    {(int16_t)(firstHelpButton + (r)), itemPushButton, "?", 184, (int16_t)(130 + 14 * (r)), 10, 12, itemStyleHidden}
+    {(int16_t)(firstRowLabel + (r)), itemStaticText, "", 4, (int16_t)(144 + 14 * (r)), 94, 10, 0},  \
+    {(int16_t)(firstRowEdit + (r)), itemEdit, "", 100, (int16_t)(142 + 14 * (r)), 70, 12, 0},      \
+    {(int16_t)(firstFunctionButton + (r)), itemPushButton, "f", 172, (int16_t)(142 + 14 * (r)), 10, 12, itemStyleHidden}, \
+    {(int16_t)(firstHelpButton + (r)), itemPushButton, "?", 184, (int16_t)(142 + 14 * (r)), 10, 12, itemStyleHidden}
 #define ROWS ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7), ROW(8), ROW(9), ROW(10), ROW(11), \
              ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19)
 #define HEAD                                                                                       \
@@ -119,18 +120,18 @@ const DialogItemTemplate solidItems[] = {
     HEAD,
     {optionA, itemCheckBox, "No bending stiffness", 4, 86, 90, 10, 0},
     {optionB, itemCheckBox, "No membrane stiffness", 98, 86, 96, 10, 0},
-    {intraSurfacesBox, itemCheckBox, "Select intra surfaces", 100, 4, 0, 0, itemStyleHidden},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces", 4, 128, 120, 10, 0},
     TAIL, ROWS};
 const DialogItemTemplate planeItems[] = {
     HEAD,
     {optionB, itemCheckBox, "Undrained", 4, 86, 90, 10, 0},
-    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 100, 4, 0, 0, itemStyleHidden},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
     TAIL, ROWS};
 
 #define COUNT_OF(items) (int32_t)(sizeof(items) / sizeof(items[0]))
 const DialogTemplate propertyTemplates[] = {
-    {solidTemplate, "", 200, 414, solidItems, COUNT_OF(solidItems), attributeWindowProc},
-    {planeTemplate, "", 200, 414, planeItems, COUNT_OF(planeItems), attributeWindowProc},
+    {solidTemplate, "", 200, 426, solidItems, COUNT_OF(solidItems), attributeWindowProc},
+    {planeTemplate, "", 200, 426, planeItems, COUNT_OF(planeItems), attributeWindowProc},
 };
 DialogTemplateTable propertyTemplateTable(propertyTemplates, COUNT_OF(propertyTemplates));
 
@@ -235,6 +236,33 @@ bool modelHasEmbeddedElements() {
 void updatePropertyMenuItems() {
     if (activeAttributeWindow && activeAttributeWindow == window())
         enableAttributeMenuItem(propertyRebuildEmbeddedItem, modelHasEmbeddedElements());
+}
+
+// Shells and interfaces inside a solid model lie on the surfaces between volumes.
+bool isIntraSurfaceSelectionAvailable() {
+    const PropertySet* set = currentPropertySet;
+    if (!set) return false;
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    int16_t type = effectiveType(set);
+    return (kind == elementSolid || kind == elementVolumeHeat || kind == elementVolumeSeepage) &&
+           (type == elementShell || isFacedInterfaceType(type) || type == elementCutoff3d);
+}
+
+// The surface tool's filter: on, a click takes only a surface that two volumes share.
+void setIntraSurfaceSelection(bool on) {
+    intraSurfacesOnly = on ? 1 : 0;
+    if (on) outerSurfacesOnly = 0;
+    refreshSurfacePickMenu();
+    if (!window()) return;
+    setCheck(intraSurfacesBox, on);
+    checkAttributeMenuItem(propertyIntraSurfacesItem, on);
+}
+
+void offerIntraSurfaceSelection() {
+    bool available = isIntraSurfaceSelectionAvailable();
+    if (available) enableDialogItem(window(), intraSurfacesBox);
+    else disableDialogItem(window(), intraSurfacesBox);
+    enableAttributeMenuItem(propertyIntraSurfacesItem, available);
 }
 
 // Every change of assignments comes here: the view and the items that depend on them.
@@ -429,6 +457,9 @@ void refreshPropertyPage() {
     fillPropertySetList();
     setCheck(bucketBox, bucketMode);
     setCheck(currentOnlyBox, DisplayFlags[flagCurrentSetOnlyShown]);
+    // Interfaces and cutoffs between volumes are only ever given to inner surfaces.
+    setIntraSurfaceSelection(isFacedInterfaceType(type) || type == elementCutoff3d);
+    offerIntraSurfaceSelection();
 }
 
 // Asks before the values of a set that objects carry change; "New" moves the edit to a copy.
@@ -899,7 +930,9 @@ void openPropertyWindow() {
 
 void selectToolForCurrentSetType() {
     if (!currentPropertySet) return;
-    int16_t tool = selectionToolForSetType(currentPropertySet->elementType, getModelDimension());
+    int16_t type = currentPropertySet->elementType;
+    setIntraSurfaceSelection(isFacedInterfaceType(type) || type == elementCutoff3d);
+    int16_t tool = selectionToolForSetType(type, getModelDimension());
     if (tool && toolState[wordCurrentTool] != tool) selectTool(tool);
     updateToolButtonStates();
 }
@@ -909,6 +942,7 @@ void closePropertySetWindow(int16_t newCode) {
         if (code == newCode) return;
     savedLinks.clear();
     closeAttributeWindow(elementPropertyWindow, commandPropertyWindow);
+    setIntraSurfaceSelection(false);
 }
 
 bool drawPropertyColourSwatch(WindowRef item, int16_t number) {
@@ -953,6 +987,8 @@ void handlePropertyMenuItem(int16_t position) {
         if (!modelHasEmbeddedElements()) return;
         rebuildAllEmbeddedBars();
         redrawAssignments();
+    } else if (position == propertyIntraSurfacesItem) {
+        if (isIntraSurfaceSelectionAvailable()) setIntraSurfaceSelection(!intraSurfacesOnly);
     } else if (position >= 18) {
         notBuilt("This command");
     }
@@ -1047,7 +1083,9 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         break;
     case editButtonA: case editButtonB: notBuilt("This editor"); break;
     case currentOnlyBox: toggleShowCurrentSetOnly(); break;
-    case intraSurfacesBox: break;
+    case intraSurfacesBox:
+        if (isIntraSurfaceSelectionAvailable()) setIntraSurfaceSelection(!intraSurfacesOnly);
+        break;
     case checkButton:
         if (toolState[wordLastAction] != actionAttributeChecked) checkMarking = 1;
         pickUpPropertyOfSelection();

@@ -690,11 +690,17 @@ void handleVolumeSelectionClick() {
             if (passes) toggleVolumeSelection(volume);
         }
     });
-    if (!window)
-        if (VolumeMesh* picked = pickVolumeAtCursor()) {
+    if (!window) {
+        VolumeMesh* picked = pickVolumeAtCursor();
+        if (bucketMode) {
+            if (picked && assignActiveSetToVolume(picked)) return;
+            if (!picked) checkAttributeMenuForActiveWindow(false);
+        }
+        if (picked) {
             toggleVolumeSelection(picked);
             pickState.clickPoint = pickState.lastCursorPoint;
         }
+    }
     redrawAfterPick(redrawSelectedVolumesHighlight);
     afterVolumeChange();
 }

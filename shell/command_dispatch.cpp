@@ -784,6 +784,10 @@ void checkSurfacePickMenu(MenuRef menu) {
     checkOneOf(menu, 1, 3, (int16_t)(outerSurfacesOnly ? 2 : intraSurfacesOnly ? 3 : 1));
 }
 
+void refreshSurfacePickMenu() {
+    if (MenuRef menu = getBoundSubmenu(menuSurfacePick)) checkSurfacePickMenu(menu);
+}
+
 // ---------------------------------------------------------------------------
 // Nodal values
 

@@ -78,6 +78,8 @@ void selectPrimitiveReshapeMode(int16_t position);
 void checkPrimitiveReshapeMenu(MenuRef menu);
 void selectSurfacePickMode(int16_t position);
 void checkSurfacePickMenu(MenuRef menu);
+// The Select menu of the surface tool, when it stands in the bar, checks the filter in force.
+void refreshSurfacePickMenu();
 
 // The nodal-values menus: 1 node values, 2 nodal reactions, 3 and 4 mark the
 // extreme values on the plotted surfaces and on the volume nodes.

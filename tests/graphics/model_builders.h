@@ -52,15 +52,17 @@ inline SurfaceMesh* surfaceOver(const std::vector<Element*>& elements) {
 }
 
 // A volume mesh of `count` unit bricks along x from the corner, with its six outer sides
-// as surface meshes of quadrilaterals turned outward.
-inline VolumeMesh* brickBlock(const double corner[3], int count, PropertySet* solid, PropertySet* face) {
+// as surface meshes of quadrilaterals turned outward; `joined`, it takes over the nodes
+// already at its corners, so that blocks side by side share their element faces.
+inline VolumeMesh* brickBlock(const double corner[3], int count, PropertySet* solid, PropertySet* face,
+                              bool joined = false) {
     std::vector<std::array<Node*, 4>> layers;   // per x station: (y0z0, y1z0, y1z1, y0z1)
     for (int i = 0; i <= count; ++i) {
         std::array<Node*, 4> layer;
         const double yz[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k = 0; k < 4; ++k) {
             double p[3] = {corner[0] + i, corner[1] + yz[k][0], corner[2] + yz[k][1]};
-            layer[k] = addNodeAt(p);
+            layer[k] = joined ? addNodeMergedAt(p) : addNodeAt(p);
         }
         layers.push_back(layer);
     }

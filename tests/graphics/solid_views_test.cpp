@@ -4,6 +4,8 @@
 // with Alt), and the hidden-line pictures of the Render menu are drawn through OpenGL.
 #include <gtest/gtest.h>
 
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "attributes/property_set_records.h"
 #include "geometry/drawing_tool_modes.h"
 #include "graphics/model_drawing.h"
@@ -23,8 +25,11 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_items.h"
 #include "platform/memory_blocks.h"
 #include "platform/menus.h"
+#include "platform/window_system.h"
+#include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/fresh_model.h"
 #include "shell/tool_state.h"
@@ -51,15 +56,17 @@ protected:
         ViewFixture::TearDown();
     }
 
-    // Builds the blocks, writes the model, and opens it in the view.
-    void openBlocks(const std::vector<std::pair<std::array<double, 3>, int>>& blocks, const char* name) {
+    // Builds the blocks, writes the model, and opens it in the view. `joined` blocks share
+    // the nodes where they touch and their bricks carry no property set.
+    void openBlocks(const std::vector<std::pair<std::array<double, 3>, int>>& blocks, const char* name,
+                    bool joined = false) {
         startFreshModel();
         analysisSettings.structuralKind = elementSolid;
         analysisSettings.fieldKind = kindNone;
         resolveAnalysisKind();
         PropertySet* solid = createPropertySet(elementSolid, 1);
         PropertySet* face = createPropertySet(elementSolid, 1);
-        for (auto& [corner, count] : blocks) brickBlock(corner.data(), count, solid, face);
+        for (auto& [corner, count] : blocks) brickBlock(corner.data(), count, joined ? nullptr : solid, face, joined);
         std::string path = testSettingsFolder() + "/" + name;
         ASSERT_TRUE(saveModelToPath(path.c_str()));
         ASSERT_TRUE(readModelFile(path.c_str())) << path;
@@ -71,6 +78,17 @@ protected:
         prepareShellForModel();
         pumpFor(50);
         ASSERT_EQ(modelTables.volumeMeshCount, (int32_t)blocks.size());
+    }
+
+    // Two unit bricks side by side, both taking the side x = 1 between them; gives that side.
+    SurfaceMesh* openBricksSharingASide() {
+        openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}}, "side-by-side-bricks.mtr");
+        if (HasFatalFailure()) return nullptr;
+        VolumeMesh* right = modelTables.volumeMeshTable[1];
+        SurfaceMesh* between = modelTables.volumeMeshTable[0]->surfaces[5];
+        right->surfaces = reallocateArray(right->surfaces, right->surfaceCount + 1);
+        right->surfaces[right->surfaceCount++] = between;
+        return between;
     }
 
     static void turnTo(double a, double b, double c) {
@@ -271,11 +289,8 @@ TEST_F(SolidView, InTheSoftwareHiddenLinePictureTheHighlightLeavesHiddenEdgesOut
 // current its Select menu stands in the bar: "Intra Surface Only" picks the shared side
 // behind the outer ones, "Any Surface" the outer side in front of it.
 TEST_F(SolidView, TheSurfaceToolsSelectMenuPicksTheSideBetweenTwoVolumes) {
-    openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}}, "side-by-side-bricks.mtr");
-    VolumeMesh* right = modelTables.volumeMeshTable[1];
-    SurfaceMesh* between = modelTables.volumeMeshTable[0]->surfaces[5];   // x = 1
-    right->surfaces = reallocateArray(right->surfaces, right->surfaceCount + 1);
-    right->surfaces[right->surfaceCount++] = between;
+    SurfaceMesh* between = openBricksSharingASide();
+    ASSERT_NE(between, nullptr);
     openGlOn = 0;
     turnTo(20, 50, 0);
     redrawGraphicView(0, true, true);
@@ -433,6 +448,150 @@ TEST_F(SolidView, ANumberTypedInTheBarSelectsThatSurfaceOrVolume) {
     EXPECT_TRUE(blueNear(nearEdge)) << "an edge of the second brick";
     EXPECT_FALSE(blueNear(farEdge)) << "an edge of the first brick only";
     showObjectTip = tipWas;
+}
+
+// A shell set in the solid model is given to the side between two bricks: the property
+// window's "Select intra surfaces" box (or its Assign item) makes the surface tool take
+// that side behind the outer ones. Interface sets switch it on themselves; it is offered
+// for shells and interfaces only and goes off with the window.
+TEST_F(SolidView, ThePropertyWindowGivesAShellSetToTheSideBetweenTwoVolumes) {
+    SurfaceMesh* between = openBricksSharingASide();
+    ASSERT_NE(between, nullptr);
+    openGlOn = 0;
+    turnTo(20, 50, 0);
+    // Drawn smaller, clear of the tool window at the right of the view.
+    turnWheelInView(150, 400, -120);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    auto menuState = [] { return menuItemState(mainFrameWindow, "Assign", "Select intra surfaces"); };
+    auto boxEnabled = [](WindowRef w) { return isWindowEnabled(getDialogItem(w, 25)); };
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(150);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    // A solid set: the box is there but not offered.
+    ASSERT_EQ(currentPropertySet->elementType, elementSolid);
+    EXPECT_FALSE(boxEnabled(window));
+    EXPECT_FALSE(isCheckBoxChecked(window, 25));
+    EXPECT_TRUE(menuState() & menuEntryGrayed);
+
+    // A new set made a shell ("Plane / Surface" in a solid model).
+    ASSERT_TRUE(clickDialogItem(window, 1));
+    pumpFor(150);
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 11, "Plane / Surface"));
+    pumpFor(150);
+    PropertySet* shell = currentPropertySet;
+    ASSERT_EQ(shell->elementType, elementShell);
+    EXPECT_TRUE(boxEnabled(window));
+    EXPECT_FALSE(isCheckBoxChecked(window, 25));
+    EXPECT_FALSE(menuState() & (menuEntryGrayed | menuEntryChecked));
+    EXPECT_EQ(intraSurfacesOnly, 0);
+
+    ASSERT_TRUE(clickDialogItem(window, 25));
+    pumpFor(150);
+    EXPECT_TRUE(isCheckBoxChecked(window, 25));
+    EXPECT_EQ(intraSurfacesOnly, 1);
+    EXPECT_TRUE(menuState() & menuEntryChecked);
+    chooseTool(toolSelectSurfaceMesh);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Select", "Intra Surface Only") & menuEntryChecked);
+    PixelPoint p = pixelOf(1, 0.4, 0.6);
+    clickInView(p.x, p.y);
+    int32_t count = 0;
+    countSelectedSurfaces(&count);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(between->selected, 1);
+    ASSERT_TRUE(clickDialogItem(window, attributeAssign));
+    pumpFor(150);
+    saveWindowImage(currentViewWindow, testArtifactPath("shell-on-inner-side.png").c_str());
+    // The current set's side is outlined in purple; the far outer edge is not.
+    auto purpleNear = [](const Picture& picture, PixelPoint q) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.at(q.x + dx, q.y + dy) == rgbColor(191, 0, 191)) return true;
+        return false;
+    };
+    Picture drawn = windowPicture(currentViewWindow);
+    EXPECT_TRUE(purpleNear(drawn, pixelOf(1, 0.5, 1)));
+    EXPECT_FALSE(purpleNear(drawn, pixelOf(2, 0.5, 1)));
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < surface->elementCount; ++e)
+            EXPECT_EQ(surface->elements[e]->propertySet == shell, surface == between) << "surface " << s;
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        EXPECT_EQ(modelTables.volumeMeshTable[v]->elements[0]->propertySet->elementType, elementSolid);
+
+    // The Assign item takes the switch off again, and the box follows.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Select intra surfaces"));
+    pumpFor(150);
+    EXPECT_EQ(intraSurfacesOnly, 0);
+    EXPECT_FALSE(isCheckBoxChecked(window, 25));
+    EXPECT_FALSE(menuState() & menuEntryChecked);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Select", "Any Surface") & menuEntryChecked);
+
+    // An interface between volumes is only given to inner sides: its set switches it on.
+    ASSERT_TRUE(clickDialogItem(window, 1));
+    pumpFor(150);
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 11, "Volume Interface"));
+    pumpFor(150);
+    ASSERT_EQ(currentPropertySet->elementType, elementVolumeInterface);
+    EXPECT_EQ(intraSurfacesOnly, 1);
+    EXPECT_TRUE(isCheckBoxChecked(window, 25));
+    EXPECT_TRUE(menuState() & menuEntryChecked);
+
+    // Another command closes the window and the surface tool takes any surface again.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Boundary Condition (Structure)"));
+    pumpFor(150);
+    EXPECT_EQ(elementPropertyWindow, nullptr);
+    EXPECT_EQ(intraSurfacesOnly, 0);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+}
+
+// Bucket mode with a solid set: a click on a volume pours the set over it and over the
+// unassigned volumes that share an element face with it, not over one apart; the current
+// set's volumes are outlined in purple.
+TEST_F(SolidView, TheBucketPoursASolidSetOverVolumesJoinedByAFace) {
+    openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}, {{2.5, 0, 0}, 1}}, "joined-bricks.mtr", true);
+    openGlOn = 0;
+    turnTo(20, 50, 0);
+    turnWheelInView(150, 400, -120);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(150);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    // A new set, so that the outer sides' set is drawn pink.
+    ASSERT_TRUE(clickDialogItem(window, 1));
+    pumpFor(150);
+    PropertySet* set = currentPropertySet;
+    ASSERT_EQ(set->elementType, elementSolid);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    ASSERT_TRUE(clickDialogItem(window, 106));
+    pumpFor(100);
+    ASSERT_EQ(bucketMode, 1);
+
+    PixelPoint p = pixelOf(0.5, 0.5, 1);
+    clickInView(p.x, p.y);
+    pumpFor(100);
+    const VolumeMesh* const* volumes = modelTables.volumeMeshTable;
+    EXPECT_EQ(volumes[0]->elements[0]->propertySet, set);
+    EXPECT_EQ(volumes[1]->elements[0]->propertySet, set);
+    EXPECT_EQ(volumes[2]->elements[0]->propertySet, nullptr);
+    saveWindowImage(currentViewWindow, testArtifactPath("bucket-over-joined-volumes.png").c_str());
+    auto purpleNear = [](const Picture& picture, PixelPoint q) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.at(q.x + dx, q.y + dy) == rgbColor(191, 0, 191)) return true;
+        return false;
+    };
+    Picture drawn = windowPicture(currentViewWindow);
+    EXPECT_TRUE(purpleNear(drawn, pixelOf(1.5, 0, 1))) << "the filled neighbour's top front edge";
+    EXPECT_FALSE(purpleNear(drawn, pixelOf(3, 0, 1))) << "the brick apart";
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
 }
 
 // Hidden surfaces keep their selection through the clear of what the user sees.
