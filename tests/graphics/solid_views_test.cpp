@@ -337,6 +337,8 @@ TEST_F(SolidView, TheElementToolsSelectMenuChangesThePickKindAndLeavesWithTheToo
     Element* brick = block->elements[0];
     PixelPoint p = pixelOf(0.3, 0.6, 0);
     MenuRef bar = getWindowMenu(mainFrameWindow);
+    // The node tool brings no menu of its own (the drawing tools' Line menu goes with it).
+    chooseTool(toolSelectNode);
     int32_t entries = getMenuEntryCount(bar);
 
     EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
