@@ -187,17 +187,21 @@ TEST_F(ElementConnectivity, BadSolidsAreTheFlatOnes) {
 
 class ElementConnectivityMenu : public InRunningFrame<ElementConnectivity> {
 protected:
-    // Solve > Check Connectivity > Element by clicks; the notice's text.
+    // Solve > Check Connectivity > the item, by clicks; the program's answers are left
+    // to the caller.
+    static void chooseCheck(const char* item) {
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        MenuRef checks = getBoundSubmenu(menuCheckConnectivity);
+        ASSERT_TRUE(clickMenuItem(solve, "Check Connectivity"));
+        ASSERT_TRUE(waitForShownPopup(checks));
+        ASSERT_TRUE(clickMenuItem(checks, item));
+        pumpProgramUntil([] { return false; }, 300);
+    }
+    // The notice of Element.
     std::string checkByClicks(const char* screenshot) {
         MessageBoxClick ok("OK");
-        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
-        EXPECT_NE(solve, nullptr);
-        if (!solve) return "";
-        MenuRef checks = getBoundSubmenu(menuCheckConnectivity);
-        EXPECT_TRUE(clickMenuItem(solve, "Check Connectivity"));
-        EXPECT_TRUE(waitForShownPopup(checks));
-        EXPECT_TRUE(clickMenuItem(checks, "Element"));
-        pumpProgramUntil([] { return false; }, 300);
+        chooseCheck("Element");
         saveScreenshot(mainFrameWindow, screenshot);
         return ok.text();
     }
@@ -245,19 +249,10 @@ TEST_F(ElementConnectivityMenu, TheNodeCheckShowsOrDeletesWhatNoElementUses) {
         saveScreenshot(dialog, "node-connectivity-question");
         clickDialogButton(getDialogItem(dialog, answer));
     });
-    auto checkNodes = [] {
-        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
-        ASSERT_NE(solve, nullptr);
-        MenuRef checks = getBoundSubmenu(menuCheckConnectivity);
-        ASSERT_TRUE(clickMenuItem(solve, "Check Connectivity"));
-        ASSERT_TRUE(waitForShownPopup(checks));
-        ASSERT_TRUE(clickMenuItem(checks, "Node"));
-        pumpProgramUntil([] { return false; }, 300);
-    };
 
     answer = 1;   // Show
     message.clear();
-    checkNodes();
+    chooseCheck("Node");
     EXPECT_EQ(message, "There are 6 incompatible nodes.");
     saveScreenshot(mainFrameWindow, "node-connectivity-shown");
     Picture shown = Picture::of(ViewCanvas.dc);
@@ -274,7 +269,7 @@ TEST_F(ElementConnectivityMenu, TheNodeCheckShowsOrDeletesWhatNoElementUses) {
     EXPECT_EQ(modelTables.surfaceMeshCount, 2) << "showing deletes nothing";
 
     answer = 6;   // Delete
-    checkNodes();
+    chooseCheck("Node");
     EXPECT_EQ(modelTables.surfaceMeshCount, 1);
     EXPECT_EQ(modelTables.curveCount, 0);
     EXPECT_EQ(modelTables.nodeCount, 18);
@@ -283,7 +278,7 @@ TEST_F(ElementConnectivityMenu, TheNodeCheckShowsOrDeletesWhatNoElementUses) {
     setModalDialogObserver(nullptr);
 
     MessageBoxClick ok("OK");
-    checkNodes();
+    chooseCheck("Node");
     EXPECT_EQ(ok.text(), "There is no incompatible node.");
 }
 
@@ -304,13 +299,7 @@ TEST_F(ElementConnectivityMenu, InvalidElementListsTheFlatBrick) {
     std::filesystem::remove("Invalid.txt");
 
     MessageBoxClick ok("OK");
-    MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
-    ASSERT_NE(solve, nullptr);
-    MenuRef checks = getBoundSubmenu(menuCheckConnectivity);
-    ASSERT_TRUE(clickMenuItem(solve, "Check Connectivity"));
-    ASSERT_TRUE(waitForShownPopup(checks));
-    ASSERT_TRUE(clickMenuItem(checks, "Invalid Element"));
-    pumpProgramUntil([] { return false; }, 300);
+    chooseCheck("Invalid Element");
     saveScreenshot(mainFrameWindow, "invalid-element");
     EXPECT_EQ(ok.text(), "There is an bad element.");
     std::ifstream list("Invalid.txt");
