@@ -57,11 +57,12 @@ void renderInSoftware(OffscreenImage* canvas) {
     for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i)
         if (Node* centre = renderFaceList.centreNodes[i]) centre->workValue = clipPlaneDistance(centre->coordinates);
     transformFaceNormalsToView(cut, cutCount);
-    computeShadingNormals(cut, cutCount);
-    computeFaceShadingIntensities(cut, cutCount);
     auto** all = allocateArray<RenderFace*>(kept + cutCount + 1);
     for (int32_t f = 0; f < kept; ++f) all[f] = visible[f];
     for (int32_t f = 0; f < cutCount; ++f) all[kept + f] = cut[f];
+    // Faces without smoothed corners are lit by their own normal.
+    computeShadingNormals(all, kept + cutCount);
+    computeFaceShadingIntensities(all, kept + cutCount);
     transformRenderNormalsToView();
     computeVertexLightIntensities(renderFaceList.auxiliaryVertices, renderFaceList.auxiliaryVertexCount);
     faceClipKind = 1;

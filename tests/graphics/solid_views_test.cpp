@@ -617,6 +617,8 @@ Outline outlineOfBox(double x0, double x1) {
 // the near half's place in the background, in software and in OpenGL with each of the
 // three section displays; leaving the tool gives the whole block back.
 TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
+    // A dark background: lit faces may be painted white.
+    setBackground(false);
     openBlocks({{{0, 0, 0}, 4}}, "clipped-block.mtr");
     if (openGlOn) {
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
@@ -657,7 +659,8 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
         quad.push_back({s[0], s[1]});
     }
     Outline cut(quad);
-    ColorRef white = rgbColor(255, 255, 255);
+    Picture software = capture("clipping-plane-software.png");
+    ColorRef white = software.at(2, software.height() / 2);   // the background
     struct Counts {
         int32_t cutPixels = 0, cutOff = 0, keptPixels = 0, keptBare = 0, removedPixels = 0, removedPainted = 0;
         std::vector<ColorRef> cutColours;
@@ -684,7 +687,6 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
             }
         return c;
     };
-    Picture software = capture("clipping-plane-software.png");
     Counts s = measure(software, true);
     EXPECT_GT(s.cutPixels, 200);
     EXPECT_GT(s.removedPixels, 1000);
@@ -706,7 +708,8 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
         Picture gl = capture(name);
         Counts g = measure(gl, mode == 0);
         EXPECT_EQ(g.cutOff, 0) << name;
-        EXPECT_EQ(g.keptBare, 0) << name;
+        // The kept half is covered but for the one-pixel lines OpenGL leaves along its edges.
+        EXPECT_LT(g.keptBare, g.keptPixels / 200) << name;
         EXPECT_EQ(g.removedPainted, 0) << name;
         if (mode == 0) {
             EXPECT_LE(g.cutColours.size(), 2u) << name;
