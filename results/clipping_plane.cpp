@@ -7,6 +7,7 @@
 #include "graphics/view_projection.h"
 #include "model/element_shapes.h"
 #include "model/model_records.h"
+#include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/tool_state.h"
 
@@ -100,6 +101,11 @@ void exitClipPlaneTool() {
 }
 
 void handleClipPlaneMenu(int16_t position) {
+    // The contour display's boundary styles arrive with the section displays of results.
+    if (DisplayMode == displayContours && position >= 10) {
+        reportChosenItemNotAvailable(position);
+        return;
+    }
     switch (position) {
     case 4: case 5: case 6: {
         auto axis = (int16_t)(position - 4);
@@ -117,6 +123,7 @@ void handleClipPlaneMenu(int16_t position) {
         break;
     }
     case 10: case 11: case 12: clipDisplayMode = (int16_t)(position - 10); break;
+    case 1: case 3: case 7: reportChosenItemNotAvailable(position); return;
     default: return;
     }
     redrawCut();

@@ -646,19 +646,24 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
     pumpFor(50);
 
     // The half whose side of the plane faces the viewer is taken away.
-    double view[3];
-    const double xAxis[3] = {1, 0, 0};
-    rotateToView(xAxis, view, 3);
-    bool keepLow = view[2] > 0;
-    Outline kept = keepLow ? outlineOfBox(0, 1.5) : outlineOfBox(1.5, 4);
-    Outline removed = keepLow ? outlineOfBox(1.5, 4) : outlineOfBox(0, 1.5);
-    std::vector<std::array<double, 2>> quad;
-    for (auto [y, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) {
-        double p[3] = {1.5, y, z}, s[3];
-        projectPointToScreen(p, s, 3);
-        quad.push_back({s[0], s[1]});
-    }
-    Outline cut(quad);
+    bool keepLow = false;
+    Outline kept({{0, 0}}), removed({{0, 0}}), cut({{0, 0}});
+    auto expectNow = [&] {
+        double view[3];
+        const double xAxis[3] = {1, 0, 0};
+        rotateToView(xAxis, view, 3);
+        keepLow = view[2] > 0;
+        kept = keepLow ? outlineOfBox(0, 1.5) : outlineOfBox(1.5, 4);
+        removed = keepLow ? outlineOfBox(1.5, 4) : outlineOfBox(0, 1.5);
+        std::vector<std::array<double, 2>> quad;
+        for (auto [y, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) {
+            double p[3] = {1.5, y, z}, screen[3];
+            projectPointToScreen(p, screen, 3);
+            quad.push_back({screen[0], screen[1]});
+        }
+        cut = Outline(quad);
+    };
+    expectNow();
     Picture software = capture("clipping-plane-software.png");
     ColorRef white = software.at(2, software.height() / 2);   // the background
     struct Counts {
@@ -719,6 +724,24 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
+
+    // Turned so that the plane's normal points away from the viewer: the other half stays.
+    bool keptLowBefore = keepLow;
+    for (auto angles : {std::array<double, 3>{210, 45, 60}, {30, 225, 60}, {30, 45, 240}}) {
+        turnTo(angles[0], angles[1], angles[2]);
+        expectNow();
+        if (keepLow != keptLowBefore) break;
+    }
+    ASSERT_NE(keepLow, keptLowBefore);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    Picture turned = capture("clipping-plane-software-turned.png");
+    Counts t = measure(turned, true);
+    EXPECT_GT(t.removedPixels, 1000);
+    EXPECT_EQ(t.cutOff, 0);
+    EXPECT_EQ(t.cutColours.size(), 1u);
+    EXPECT_EQ(t.keptBare, 0);
+    EXPECT_EQ(t.removedPainted, 0);
 
     // Another tool ends the cut: the near half is drawn again.
     chooseTool(toolSelectVolumeMesh);
