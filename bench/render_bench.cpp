@@ -189,11 +189,11 @@ int main() {
         std::printf("%-10s %10d %14.3f %14.3f %10d\n", names[algorithm], sectionFaceList.faceCount, full, again,
                     paintedPixels());
     }
-    // The block cut by the plane x = nx / 2: the far half with the filled cut, by the quad tree.
-    setClipPlaneNormalToAxis(0, nx / 2.0);
+    // The block cut by the plane x = nx / 2 + 0.5: the far half with the filled cut, by the quad tree.
+    setClipPlaneNormalToAxis(0, nx / 2.0 + 0.5);
     DisplayMode = displayShaded;
     double clipped = timed([] { renderClippingPlaneView(true); });
-    std::printf("clipped at x = %d: %.3f s a frame, %d pixels\n", nx / 2, clipped, paintedPixels());
+    std::printf("clipped at x = %.1f: %.3f s a frame, %d pixels\n", nx / 2.0 + 0.5, clipped, paintedPixels());
     // Contoured: the kept faces banded by the polygon and z-buffer passes.
     renderFaceList = sectionFaceList;
     int32_t visible = 0;
