@@ -145,6 +145,13 @@ double timed(F run) {
     return best;
 }
 
+// Without a view window the drawing passes do not clear the image: the clipped frames, which
+// leave part of the earlier picture uncovered, start from a white one.
+void clearCanvas() {
+    PixelRect r{0, 0, width - 1, height - 1};
+    beginOffscreenDrawing(&ViewCanvas, nullptr, &r, true);
+}
+
 // Pixels of the view image not in the white background: the picture is really there.
 int32_t paintedPixels() {
     int32_t n = 0;
@@ -192,7 +199,10 @@ int main() {
     // The block cut by the plane x = nx / 2 + 0.5: the far half with the filled cut, by the quad tree.
     setClipPlaneNormalToAxis(0, nx / 2.0 + 0.5);
     DisplayMode = displayShaded;
-    double clipped = timed([] { renderClippingPlaneView(true); });
+    double clipped = timed([] {
+        clearCanvas();
+        renderClippingPlaneView(true);
+    });
     std::printf("clipped at x = %.1f: %.3f s a frame, %d pixels\n", nx / 2.0 + 0.5, clipped, paintedPixels());
     // Contoured: the kept faces banded by the polygon and z-buffer passes.
     renderFaceList = sectionFaceList;
@@ -221,7 +231,10 @@ int main() {
     std::printf("OpenGL shaded: first frame %.3f s, frame %.3f s, %d pixels\n", glFull, glFrame, paintedPixels());
     for (int16_t mode = 0; mode < 3; ++mode) {
         clipDisplayMode = mode;
-        double frame = timed([] { renderClippingPlaneView(true); });
+        double frame = timed([] {
+            clearCanvas();
+            renderClippingPlaneView(true);
+        });
         std::printf("OpenGL clipped, section display %d: %.3f s a frame, %d pixels\n", mode, frame, paintedPixels());
     }
     // The anchor: the exterior triangles drawn bare, flat and unlit, read back the same way.
