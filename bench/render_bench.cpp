@@ -5,6 +5,7 @@
 #include "bench/bench_support.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/band_polygons.h"
+#include "graphics/clipped_views.h"
 #include "graphics/face_shading.h"
 #include "graphics/gl_frame.h"
 #include "graphics/gl_model_redraw.h"
@@ -21,6 +22,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
 #include "platform/window_system.h"
+#include "results/clipping_plane.h"
 #include "shell/fresh_model.h"
 #include "shell/program_hooks.h"
 #include "shell/tool_state.h"
@@ -143,6 +145,13 @@ double timed(F run) {
     return best;
 }
 
+// Without a view window the drawing passes do not clear the image: the clipped frames, which
+// leave part of the earlier picture uncovered, start from a white one.
+void clearCanvas() {
+    PixelRect r{0, 0, width - 1, height - 1};
+    beginOffscreenDrawing(&ViewCanvas, nullptr, &r, true);
+}
+
 // Pixels of the view image not in the white background: the picture is really there.
 int32_t paintedPixels() {
     int32_t n = 0;
@@ -187,6 +196,14 @@ int main() {
         std::printf("%-10s %10d %14.3f %14.3f %10d\n", names[algorithm], sectionFaceList.faceCount, full, again,
                     paintedPixels());
     }
+    // The block cut by the plane x = nx / 2 + 0.5: the far half with the filled cut, by the quad tree.
+    setClipPlaneNormalToAxis(0, nx / 2.0 + 0.5);
+    DisplayMode = displayShaded;
+    double clipped = timed([] {
+        clearCanvas();
+        renderClippingPlaneView(true);
+    });
+    std::printf("clipped at x = %.1f: %.3f s a frame, %d pixels\n", nx / 2.0 + 0.5, clipped, paintedPixels());
     // Contoured: the kept faces banded by the polygon and z-buffer passes.
     renderFaceList = sectionFaceList;
     int32_t visible = 0;
@@ -212,6 +229,14 @@ int main() {
     double glFull = timed([] { renderShadedScene(&ViewCanvas); });
     double glFrame = timed([] { rerenderShadedScene(&ViewCanvas); });
     std::printf("OpenGL shaded: first frame %.3f s, frame %.3f s, %d pixels\n", glFull, glFrame, paintedPixels());
+    for (int16_t mode = 0; mode < 3; ++mode) {
+        clipDisplayMode = mode;
+        double frame = timed([] {
+            clearCanvas();
+            renderClippingPlaneView(true);
+        });
+        std::printf("OpenGL clipped, section display %d: %.3f s a frame, %d pixels\n", mode, frame, paintedPixels());
+    }
     // The anchor: the exterior triangles drawn bare, flat and unlit, read back the same way.
     RenderFace** all = buildRenderFaceList(1);
     int32_t count = renderFaceList.faceCount;

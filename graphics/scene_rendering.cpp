@@ -4,6 +4,7 @@
 #include "graphics/scene_rendering.h"
 
 #include "graphics/band_polygons.h"
+#include "graphics/clipped_views.h"
 #include "graphics/colour_maps.h"
 #include "graphics/colour_tables.h"
 #include "graphics/curve_drawing.h"
@@ -55,6 +56,11 @@ void renderStereoPair(bool full) {
 void renderInto(int16_t mode, bool full) {
     if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
     DisplayMode = mode;
+    if (displayedObjectScope == 2 && mode == displayShaded) {
+        renderClippingPlaneView(full);
+        if (full) toolState[wordLastCommand] = afterFullRender;
+        return;
+    }
     if (stereoOn) {
         renderStereoPair(full);
     } else {

@@ -6,6 +6,7 @@
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/project_queries.h"
+#include "results/clipping_plane.h"
 #include "platform/dialog_items.h"
 #include "platform/tool_bar_controls.h"
 #include "shell/command_dispatch.h"
@@ -247,6 +248,14 @@ void refreshCoordinateValuesAndPads() {
 // plainly that typed values are not taken yet.
 void applyTypedCoordinate() {
     int16_t tool = toolState[wordCurrentTool];
+    if (tool == toolClippingPlane) {
+        char text[64];
+        double value;
+        WindowRef bar = coordinateBarWindow();
+        if (bar && getBarItemText(bar, firstValueField, text, sizeof text) >= 0 && parseRealField(text, &value))
+            applyClipPlaneOffset(value);
+        return;
+    }
     bool selection = (tool >= toolSelectNode && tool <= toolSelectVolumeElement) || tool == toolBaseCurvePick;
     if (!selection) {
         reportCommandNotAvailable("A typed value for this tool");

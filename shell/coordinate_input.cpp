@@ -9,6 +9,7 @@
 #include "geometry/curve_drawing_tools.h"
 #include "graphics/render_switches.h"
 #include "model/project_queries.h"
+#include "results/clipping_plane.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
@@ -291,6 +292,7 @@ void handleToolOptionsCommand(int32_t command) {
     case toolSphere: selectSphereMode(position); return;
     case toolReshapeCurve: selectCurveReshapeMode(position); return;
     case toolReshapeSurface: selectPrimitiveReshapeMode(position); return;
+    case toolClippingPlane: handleClipPlaneMenu(position); return;
     default: reportCommandNotAvailable("This option"); return;
     }
 }

@@ -13,6 +13,7 @@
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_regions.h"
+#include "results/clipping_plane.h"
 #include "results/result_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -55,6 +56,7 @@ void startTool(int16_t code) {
     if (code >= toolSelectLineElement && code <= toolSelectVolumeElement)
         elementSelectKind = (int16_t)(code - toolSelectLineElement + 1);
     if (code == toolSelectRegionBoundary) startRegionTool();
+    else if (code == toolClippingPlane) startClipPlaneTool();
     else if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
 
@@ -70,6 +72,9 @@ void leaveCurrentTool() {
     int16_t tool = toolState[wordCurrentTool];
     if (tool == toolSelectRegionBoundary) {
         leaveRegionTool();
+    } else if (tool == toolClippingPlane) {
+        toolState[wordCurrentTool] = toolNone;
+        exitClipPlaneTool();
     } else if (leaveCurveDrawingTool(tool)) {
     } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
         leaveSelectionTool(tool);

@@ -28,9 +28,13 @@
 #include "platform/dialog_items.h"
 #include "platform/memory_blocks.h"
 #include "platform/menus.h"
+#include "platform/input_simulation.h"
+#include "platform/tool_bar_controls.h"
 #include "platform/window_system.h"
+#include "results/clipping_plane.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
+#include "shell/tool_bars.h"
 #include "shell/fresh_model.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
@@ -39,6 +43,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -51,6 +56,8 @@ class SolidView : public ViewFixture {
 protected:
     void TearDown() override {
         ViewState.perspectiveOn = 0;
+        displayedObjectScope = 0;
+        clipDisplayMode = 0;
         DisplayMode = displayWireframe;
         renderStyle = styleWireframe;
         ViewFixture::TearDown();
@@ -846,6 +853,194 @@ TEST_F(SolidView, TheThreeSoftwarePassesPaintTheSameShadedBlock) {
     }
 }
 
+
+
+// The convex outline of projected points, and whether a pixel lies inside it with a margin
+// (a negative margin: outside it by that much).
+struct Outline {
+    std::vector<std::array<double, 2>> corners;   // counter-clockwise on the screen
+    explicit Outline(std::vector<std::array<double, 2>> points) {
+        std::sort(points.begin(), points.end());
+        auto cross = [](const std::array<double, 2>& o, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+            return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+        };
+        std::vector<std::array<double, 2>> hull(2 * points.size());
+        size_t k = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+            hull[k++] = points[i];
+        }
+        for (size_t i = points.size() - 1, t = k + 1; i-- > 0;) {
+            while (k >= t && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+            hull[k++] = points[i];
+        }
+        hull.resize(k - 1);
+        corners = hull;
+    }
+    // The least distance inside from the edges (negative outside).
+    double depthOf(double x, double y) const {
+        double least = 1e30;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const auto& a = corners[i];
+            const auto& b = corners[(i + 1) % corners.size()];
+            double ex = b[0] - a[0], ey = b[1] - a[1];
+            least = std::min(least, (ex * (y - a[1]) - ey * (x - a[0])) / std::hypot(ex, ey));
+        }
+        return least;
+    }
+};
+
+Outline outlineOfBox(double x0, double x1) {
+    std::vector<std::array<double, 2>> points;
+    for (double x : {x0, x1})
+        for (double y : {0.0, 1.0})
+            for (double z : {0.0, 1.0}) {
+                double p[3] = {x, y, z}, s[3];
+                projectPointToScreen(p, s, 3);
+                points.push_back({s[0], s[1]});
+            }
+    return Outline(points);
+}
+
+// The clipping plane x = 1.5 through a block of four bricks turned (30, 45, 60): the
+// "Clipping plane" tool, "Normal to X" and the typed coordinate place it; the shaded
+// picture keeps the far half, fills the cut's quadrilateral (corners by hand) and leaves
+// the near half's place in the background, in software and in OpenGL with each of the
+// three section displays; leaving the tool gives the whole block back.
+TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
+    // A dark background: lit faces may be painted white.
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-block.mtr");
+    if (openGlOn) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
+    pumpFor(30);
+    ASSERT_EQ(openGlOn, 0);
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
+    EXPECT_EQ(ClippingPlane.normal[0], 1.0);
+    EXPECT_EQ(ClippingPlane.point[0], 2.0);
+    activateWindowForInput(mainFrameWindow);
+    PixelRect field;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
+    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    pumpFor(30);
+    simulateKey(vkEnd);
+    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
+    simulateTypedText("1.5");
+    simulateKey(vkReturn);
+    pumpUntil([] { return ClippingPlane.point[0] == 1.5; }, 3000);
+    ASSERT_EQ(ClippingPlane.point[0], 1.5);
+    pumpFor(50);
+
+    // The half whose side of the plane faces the viewer is taken away.
+    bool keepLow = false;
+    Outline kept({{0, 0}}), removed({{0, 0}}), cut({{0, 0}});
+    auto expectNow = [&] {
+        double view[3];
+        const double xAxis[3] = {1, 0, 0};
+        rotateToView(xAxis, view, 3);
+        keepLow = view[2] > 0;
+        kept = keepLow ? outlineOfBox(0, 1.5) : outlineOfBox(1.5, 4);
+        removed = keepLow ? outlineOfBox(1.5, 4) : outlineOfBox(0, 1.5);
+        std::vector<std::array<double, 2>> quad;
+        for (auto [y, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) {
+            double p[3] = {1.5, y, z}, screen[3];
+            projectPointToScreen(p, screen, 3);
+            quad.push_back({screen[0], screen[1]});
+        }
+        cut = Outline(quad);
+    };
+    expectNow();
+    Picture software = capture("clipping-plane-software.png");
+    ColorRef white = software.at(2, software.height() / 2);   // the background
+    struct Counts {
+        int32_t cutPixels = 0, cutOff = 0, keptPixels = 0, keptBare = 0, removedPixels = 0, removedPainted = 0;
+        std::vector<ColorRef> cutColours;
+    };
+    auto measure = [&](const Picture& picture, bool flatCut) {
+        Counts c;
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                ColorRef colour = picture.at(x, y);
+                if (cut.depthOf(x, y) >= 1.5) {
+                    ++c.cutPixels;
+                    if (colour == white) ++c.cutOff;
+                    if (flatCut && std::find(c.cutColours.begin(), c.cutColours.end(), colour) == c.cutColours.end())
+                        c.cutColours.push_back(colour);
+                }
+                if (kept.depthOf(x, y) >= 1.5) {
+                    ++c.keptPixels;
+                    if (colour == white) ++c.keptBare;
+                }
+                if (removed.depthOf(x, y) >= 1.5 && kept.depthOf(x, y) <= -1.5) {
+                    ++c.removedPixels;
+                    if (colour != white) ++c.removedPainted;
+                }
+            }
+        return c;
+    };
+    Counts s = measure(software, true);
+    EXPECT_GT(s.cutPixels, 200);
+    EXPECT_GT(s.removedPixels, 1000);
+    EXPECT_EQ(s.cutOff, 0);
+    EXPECT_EQ(s.cutColours.size(), 1u) << "the flat cut is one lit colour";
+    EXPECT_EQ(s.keptBare, 0);
+    EXPECT_EQ(s.removedPainted, 0);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) GTEST_SKIP() << "no OpenGL context";
+    const char* items[3] = {"Clipping: Element sections", "Clipping: Element shape",
+                            "Clipping: Element shape(shading)"};
+    for (int16_t mode = 0; mode < 3; ++mode) {
+        ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, items[mode])) << items[mode];
+        pumpFor(50);
+        EXPECT_EQ(clipDisplayMode, mode);
+        std::string name = "clipping-plane-opengl-" + std::to_string(mode) + ".png";
+        Picture gl = capture(name);
+        Counts g = measure(gl, mode == 0);
+        EXPECT_EQ(g.cutOff, 0) << name;
+        // The kept half is covered but for the one-pixel lines OpenGL leaves along its edges.
+        EXPECT_LT(g.keptBare, g.keptPixels / 200) << name;
+        EXPECT_EQ(g.removedPainted, 0) << name;
+        if (mode == 0) {
+            EXPECT_LE(g.cutColours.size(), 2u) << name;
+        }
+        EXPECT_EQ(gl.pixelsFarFrom(software, white), 0) << name;
+        EXPECT_EQ(software.pixelsFarFrom(gl, white), 0) << name;
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+
+    // Turned so that the plane's normal points away from the viewer: the other half stays.
+    bool keptLowBefore = keepLow;
+    for (auto angles : {std::array<double, 3>{210, 45, 60}, {30, 225, 60}, {30, 45, 240}}) {
+        turnTo(angles[0], angles[1], angles[2]);
+        expectNow();
+        if (keepLow != keptLowBefore) break;
+    }
+    ASSERT_NE(keepLow, keptLowBefore);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    Picture turned = capture("clipping-plane-software-turned.png");
+    Counts t = measure(turned, true);
+    EXPECT_GT(t.removedPixels, 1000);
+    EXPECT_EQ(t.cutOff, 0);
+    EXPECT_EQ(t.cutColours.size(), 1u);
+    EXPECT_EQ(t.keptBare, 0);
+    EXPECT_EQ(t.removedPainted, 0);
+
+    // Another tool ends the cut: the near half is drawn again.
+    chooseTool(toolSelectVolumeMesh);
+    pumpFor(50);
+    EXPECT_EQ(displayedObjectScope, 0);
+    Counts whole = measure(capture("clipping-plane-left.png"), false);
+    EXPECT_GT(whole.removedPainted, whole.removedPixels * 9 / 10);
+}
 
 // Graphic > Stereo composes the shaded picture from the view and from the view turned by
 // the stereo angle: the red channel carries the first picture's shade positions, green

@@ -14,6 +14,9 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
+#include "shell/tool_state.h"
 #include "tests/support/test_support.h"
 
 #include <chrono>
@@ -289,4 +292,24 @@ void endStartedProgram() {
         shutDownProgram();
     }
     unsetenv("QUADRIVEL_VARIANT");
+}
+
+bool chooseToolOptionByClicks(int16_t button, const char* option) {
+    auto clickButton = [](int16_t b) {
+        PixelRect r = toolButtonRect(b);
+        simulateClick(toolBarWindowOfButton(b), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        pumpFor(80);
+    };
+    pumpFor(200);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (toolState[wordCurrentTool] != button) clickButton(button);
+        clickButton(button);
+        pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000);
+        if (MenuRef menu = getShownPopupMenu()) {
+            bool clicked = clickMenuItem(menu, option);
+            pumpFor(50);
+            return clicked;
+        }
+    }
+    return false;
 }

@@ -41,6 +41,10 @@ bool waitForShownPopup(MenuRef menu, int32_t milliseconds = 3000);
 bool clickMenuItem(MenuRef popup, const char* itemText);
 // Opens the menu and clicks the item, as a person does with the pointer.
 bool chooseMenuItemByClicks(WindowRef frame, const char* menuTitle, const char* itemText);
+// Clicks the tool's button (twice when it is not yet the current tool: the second click
+// opens its options popup) and the option in that popup; on a display shared with other
+// tests a popup that closes at once is asked for again. False when it never opened.
+bool chooseToolOptionByClicks(int16_t button, const char* option);
 // Closes every open menu with Escape presses.
 void closeMenusWithEscape();
 // Ends a program a test started: menus closed, the model closed unsaved, the

@@ -1,0 +1,347 @@
+// Cuts of volume elements by a plane at a level of the nodes' distances: crossing points,
+// tetrahedron slices, the closed cut polygon of an element, and the pictures made of them.
+// LEAST: no values are carried to the cut (caps are plain), construction stages do not
+// narrow the meshes, and only tetrahedra, six-node wedges and eight-node bricks are cut.
+#include "graphics/section_caps.h"
+
+#include "geometry/vector_math.h"
+#include "graphics/gl_lights.h"
+#include "graphics/gl_pen_colours.h"
+#include "graphics/gl_shaded_faces.h"
+#include "graphics/render_faces.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/drawing_primitives.h"
+#include "platform/memory_blocks.h"
+#include "results/clipping_plane.h"
+#include "shell/tool_state.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int16_t interfaceVolumeKind = 902;
+
+// The cut faces of the last software view and the vertices they own.
+RenderFace* cutFaceRecords = nullptr;
+RenderFace** cutFaces = nullptr;
+Node* cutFaceNodes = nullptr;
+
+SectionPoint pointOfNode(const Node* n) {
+    SectionPoint p{};
+    for (int j = 0; j < 3; ++j) p.coordinates[j] = n->coordinates[j];
+    p.distance = n->workValue;
+    return p;
+}
+
+bool anyVolumeShown() {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (modelTables.volumeMeshTable[v]->shown) return true;
+    return false;
+}
+
+// Calls the action for every element of the volume meshes a cut takes.
+template <typename Action>
+void forEachTakenElement(Action action) {
+    bool shownOnly = anyVolumeShown();
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (volume->kindCode == interfaceVolumeKind || (shownOnly && !volume->shown)) continue;
+        for (int32_t e = 0; e < volume->elementCount; ++e) action(volume->elements[e]);
+    }
+}
+
+// The plane's point in the coordinates the nodes hold now (centred inside OpenGL frames).
+void planePointInUse(double p[3]) {
+    for (int j = 0; j < 3; ++j) p[j] = ClippingPlane.point[j] - (coordinatesCentred ? ViewState.viewOrigin[j] : 0.0);
+}
+
+// The plane's normal turned toward the viewer.
+void normalTowardViewer(double n[3]) {
+    double view[3];
+    rotateToView(ClippingPlane.normal, view, 3);
+    double sign = view[2] < 0 ? -1.0 : 1.0;
+    for (int j = 0; j < 3; ++j) n[j] = sign * ClippingPlane.normal[j];
+}
+
+}  // namespace
+
+void interpolateEdgeAtLevel(const SectionPoint& p, const SectionPoint& q, SectionPoint* r, double x) {
+    double delta = q.distance - p.distance;
+    double t = std::fabs(delta) >= 1e-6 ? (x - p.distance) / delta : 0.5;
+    for (int j = 0; j < 3; ++j) r->coordinates[j] = (1 - t) * p.coordinates[j] + t * q.coordinates[j];
+    r->value = (1 - t) * p.value + t * q.value;
+    r->distance = x;
+}
+
+int16_t sliceTetrahedronAtLevel(const SectionPoint tetrahedron[4], double level, SectionPoint out[2][3]) {
+    const SectionPoint* T[4];
+    int front = 0, back = 3;
+    for (int k = 0; k < 4; ++k) {
+        if (tetrahedron[k].distance > level) T[front++] = &tetrahedron[k];
+        else T[back--] = &tetrahedron[k];
+    }
+    auto cross = [&](int a, int b, SectionPoint* r) { interpolateEdgeAtLevel(*T[a], *T[b], r, level); };
+    switch (front) {
+    case 1:
+        cross(0, 1, &out[0][0]), cross(0, 2, &out[0][1]), cross(0, 3, &out[0][2]);
+        return 1;
+    case 2:
+        cross(0, 2, &out[0][0]), cross(0, 3, &out[0][1]), cross(1, 2, &out[0][2]);
+        cross(1, 3, &out[1][0]), cross(0, 3, &out[1][1]), cross(1, 2, &out[1][2]);
+        return 2;
+    case 3:
+        cross(0, 3, &out[0][0]), cross(1, 3, &out[0][1]), cross(2, 3, &out[0][2]);
+        return 1;
+    default: return 0;
+    }
+}
+
+bool isNonDegenerateTriangle(const SectionPoint t[3]) {
+    return !isSamePoint(t[0].coordinates, t[1].coordinates, 1e-6) &&
+           !isSamePoint(t[1].coordinates, t[2].coordinates, 1e-6) &&
+           !isSamePoint(t[0].coordinates, t[2].coordinates, 1e-6);
+}
+
+bool isElementCutAtLevel(const Element* element, double level) {
+    int above = 0;
+    for (int i = 0; i < element->nodeCount; ++i) above += element->nodes[i]->workValue > level ? 1 : 0;
+    return above != 0 && above != element->nodeCount;
+}
+
+int16_t buildElementCutPolygon(const Element* element, double level, SectionPoint polygon[sectionCutLimit]) {
+    Node* triangles[12][3];
+    int16_t triangleCount = getElementFaceTriangles(element, triangles);
+    // Crossing points by their edge (the node above first), and one segment per crossed face.
+    const Node* edgeAbove[sectionCutLimit];
+    const Node* edgeBelow[sectionCutLimit];
+    SectionPoint crossings[sectionCutLimit];
+    int16_t crossingCount = 0;
+    int16_t segments[sectionCutLimit][2];
+    int16_t segmentCount = 0;
+    auto crossing = [&](const Node* a, const Node* b) -> int16_t {
+        for (int16_t i = 0; i < crossingCount; ++i)
+            if (edgeAbove[i] == a && edgeBelow[i] == b) return i;
+        if (crossingCount == sectionCutLimit) return -1;
+        edgeAbove[crossingCount] = a;
+        edgeBelow[crossingCount] = b;
+        interpolateEdgeAtLevel(pointOfNode(a), pointOfNode(b), &crossings[crossingCount], level);
+        return crossingCount++;
+    };
+    for (int16_t f = 0; f < triangleCount; ++f) {
+        const Node* above[3];
+        const Node* below[3];
+        int na = 0, nb = 0;
+        for (const Node* n : triangles[f]) (n->workValue > level ? above[na++] : below[nb++]) = n;
+        int16_t s0, s1;
+        if (na == 1) s0 = crossing(above[0], below[0]), s1 = crossing(above[0], below[1]);
+        else if (na == 2) s0 = crossing(above[0], below[0]), s1 = crossing(above[1], below[0]);
+        else continue;
+        if (s0 < 0 || s1 < 0 || segmentCount == sectionCutLimit) return 0;
+        segments[segmentCount][0] = s0;
+        segments[segmentCount][1] = s1;
+        ++segmentCount;
+    }
+    if (segmentCount < 3) return 0;
+    // Chain the segments from segment 0; a pass that adds nothing ends an open chain.
+    bool taken[sectionCutLimit] = {true};
+    int16_t order[sectionCutLimit] = {segments[0][0], segments[0][1]};
+    int16_t count = 2, end = segments[0][1];
+    while (count < segmentCount) {
+        bool grew = false;
+        for (int16_t s = 1; s < segmentCount && count < segmentCount; ++s) {
+            if (taken[s] || (segments[s][0] != end && segments[s][1] != end)) continue;
+            end = segments[s][0] == end ? segments[s][1] : segments[s][0];
+            order[count++] = end;
+            taken[s] = true;
+            grew = true;
+        }
+        if (!grew) return 0;
+    }
+    // One segment is left, and it must lead from the end back to the first point.
+    bool closes = false;
+    for (int16_t s = 1; s < segmentCount; ++s)
+        closes = closes || (!taken[s] && ((segments[s][0] == end && segments[s][1] == order[0]) ||
+                                          (segments[s][1] == end && segments[s][0] == order[0])));
+    if (!closes) return 0;
+    for (int16_t i = 0; i < count; ++i) polygon[i] = crossings[order[i]];
+    return count;
+}
+
+void measureNodeDistancesFromClipPlane() {
+    double p[3];
+    planePointInUse(p);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        n->workValue = 0;
+        for (int j = 0; j < 3; ++j) n->workValue += ClippingPlane.normal[j] * (n->coordinates[j] - p[j]);
+    }
+}
+
+void releaseClipCutFaces() {
+    cutFaceRecords = static_cast<RenderFace*>(releaseBlock(cutFaceRecords));
+    cutFaces = static_cast<RenderFace**>(releaseBlock(cutFaces));
+    cutFaceNodes = static_cast<Node*>(releaseBlock(cutFaceNodes));
+}
+
+RenderFace** buildClipCutFaces(int32_t* count) {
+    releaseClipCutFaces();
+    measureNodeDistancesFromClipPlane();
+    // First the polygons, then one block of vertices and faces for all of them.
+    int32_t polygonCount = 0, pointCount = 0;
+    forEachTakenElement([&](Element* e) {
+        if (isElementCutAtLevel(e, 0.0)) ++polygonCount;
+    });
+    auto* polygons = allocateArray<SectionPoint>(polygonCount * sectionCutLimit + 1);
+    auto* sizes = allocateArray<int16_t>(polygonCount + 1);
+    int32_t made = 0;
+    forEachTakenElement([&](Element* e) {
+        if (made == polygonCount || !isElementCutAtLevel(e, 0.0)) return;
+        sizes[made] = buildElementCutPolygon(e, 0.0, polygons + made * sectionCutLimit);
+        pointCount += sizes[made++];
+    });
+    cutFaceNodes = allocateArray<Node>(pointCount + 1);
+    cutFaceRecords = allocateArray<RenderFace>(pointCount + 1);
+    cutFaces = allocateArray<RenderFace*>(pointCount + 1);
+    double normal[3];
+    normalTowardViewer(normal);
+    int32_t nodeAt = 0, faceCount = 0;
+    for (int32_t p = 0; p < made; ++p) {
+        Node* first = cutFaceNodes + nodeAt;
+        for (int16_t i = 0; i < sizes[p]; ++i) {
+            Node* n = cutFaceNodes + nodeAt++;
+            for (int j = 0; j < 3; ++j) n->coordinates[j] = polygons[p * sectionCutLimit + i].coordinates[j];
+            n->workValue = 0;
+            projectPointToScreen(n->coordinates, n->screenCoordinates, 3);
+        }
+        for (int16_t i = 1; i + 1 < sizes[p]; ++i) {
+            RenderFace* face = cutFaceRecords + faceCount;
+            face->vertices[0] = first;
+            face->vertices[1] = first + i;
+            face->vertices[2] = first + i + 1;
+            double u[3], v[3], w[3];
+            for (int j = 0; j < 3; ++j) {
+                u[j] = first[i].coordinates[j] - first[0].coordinates[j];
+                v[j] = first[i + 1].coordinates[j] - first[0].coordinates[j];
+            }
+            computeCrossProduct(u, v, w);
+            if (std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]) < 1e-12) continue;
+            for (int j = 0; j < 3; ++j) face->normal[j] = normal[j];
+            face->splitCode = 30000;
+            face->cullable = 0;
+            cutFaces[faceCount++] = face;
+        }
+    }
+    freeBlock(polygons);
+    freeBlock(sizes);
+    computeFaceScreenBounds(cutFaces, faceCount);
+    *count = faceCount;
+    return cutFaces;
+}
+
+void setGlClipPlanesEnabled(int16_t on) {
+    if (!on) {
+        glDisable(GL_CLIP_PLANE0);
+        return;
+    }
+    // Kept: side * distance <= 0, i.e. -side * (n . x - n . p) >= 0.
+    double side = toolState[wordClipSide] < 0 ? -1.0 : 1.0, d = 0, p[3];
+    planePointInUse(p);
+    GLdouble equation[4];
+    for (int j = 0; j < 3; ++j) {
+        equation[j] = -side * ClippingPlane.normal[j];
+        d += ClippingPlane.normal[j] * p[j];
+    }
+    equation[3] = side * d;
+    glClipPlane(GL_CLIP_PLANE0, equation);
+    glEnable(GL_CLIP_PLANE0);
+}
+
+void drawStencilCaps() {
+    measureNodeDistancesFromClipPlane();
+    double normal[3];
+    normalTowardViewer(normal);
+    // Each pixel of the cut is written once: the stencil keeps the first polygon that covers it.
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask((GLuint)stencilFullMask);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilFunc(GL_EQUAL, 0, (GLuint)stencilFullMask);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    selectFaceFillColor();
+    currentPenColor = fillColorIndex;
+    applyPenColorToGl();
+    SectionPoint polygon[sectionCutLimit];
+    forEachTakenElement([&](Element* e) {
+        if (!isElementCutAtLevel(e, 0.0)) return;
+        int16_t n = buildElementCutPolygon(e, 0.0, polygon);
+        if (n < 3) return;
+        glBegin(GL_POLYGON);
+        for (int16_t i = 0; i < n; ++i) {
+            glNormal3dv(normal);
+            glVertex3dv(polygon[i].coordinates);
+        }
+        glEnd();
+    });
+    glDisable(GL_STENCIL_TEST);
+}
+
+void drawClippedVolume() {
+    measureNodeDistancesFromClipPlane();
+    if (clipDisplayMode == 2) {
+        setUpGlLights();
+        glEnable(GL_LIGHTING);
+    } else {
+        glDisable(GL_LIGHTING);
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask((GLuint)stencilFullMask);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilFunc(GL_ALWAYS, 0, (GLuint)stencilFullMask);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    selectFaceFillColor();
+    currentPenColor = fillColorIndex;
+    applyPenColorToGl();
+    Node* triangles[12][3];
+    forEachTakenElement([&](Element* e) {
+        if (!isElementCutAtLevel(e, 0.0)) return;
+        int16_t n = getElementFaceTriangles(e, triangles);
+        for (int16_t f = 0; f < n; ++f) {
+            double u[3], v[3], w[3];
+            for (int j = 0; j < 3; ++j) {
+                u[j] = triangles[f][1]->coordinates[j] - triangles[f][0]->coordinates[j];
+                v[j] = triangles[f][2]->coordinates[j] - triangles[f][0]->coordinates[j];
+            }
+            computeCrossProduct(u, v, w);
+            normalizeVector3(w);
+            double view[3];
+            rotateToView(w, view, 3);
+            if (view[2] < 0)
+                for (double& c : w) c = -c;
+            glBegin(GL_TRIANGLES);
+            for (Node* node : triangles[f]) {
+                glNormal3dv(w);
+                glVertex3dv(node->coordinates);
+            }
+            glEnd();
+        }
+    });
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_LIGHTING);
+}
+
+void drawClippingPlaneSection() {
+    switch (clipDisplayMode) {
+    case 0: drawStencilCaps(); break;
+    case 1: case 2:
+        setGlClipPlanesEnabled(1);
+        drawClippedVolume();
+        setGlClipPlanesEnabled(0);
+        break;
+    default: break;
+    }
+}

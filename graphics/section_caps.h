@@ -1,0 +1,46 @@
+// What lies on a cutting plane of a volume model: the crossing points of element edges,
+// the slices of tetrahedra, each cut element's closed cut polygon, the cut faces of the
+// software views and, in OpenGL frames, the caps filled through the stencil buffer and
+// the cut elements' faces.
+#pragma once
+
+#include <cstdint>
+
+struct Element;
+struct Node;
+struct RenderFace;
+
+// A point of a cut: coordinates, the displayed value and the signed distance from the plane.
+struct SectionPoint {
+    double coordinates[3];
+    double value;
+    double distance;
+};
+
+constexpr int sectionCutLimit = 12;   // face triangles, crossing points and polygon corners of one element
+
+// The point of the edge p-q at distance x; an edge whose ends lie within 1e-6 is cut at its middle.
+void interpolateEdgeAtLevel(const SectionPoint& p, const SectionPoint& q, SectionPoint* r, double x);
+// The 1 or 2 triangles where the level cuts a tetrahedron (a corner at the level counts as below).
+int16_t sliceTetrahedronAtLevel(const SectionPoint tetrahedron[4], double level, SectionPoint out[2][3]);
+bool isNonDegenerateTriangle(const SectionPoint triangle[3]);
+// The closed polygon where the level cuts an element, its nodes' distances in their
+// workValue; 0 when the element is not cut or its crossings do not close into one loop.
+int16_t buildElementCutPolygon(const Element* element, double level, SectionPoint polygon[sectionCutLimit]);
+
+// Every node's workValue := its distance from the clipping plane.
+void measureNodeDistancesFromClipPlane();
+// The kept volume meshes' elements the level cuts, as in the views: shown meshes when any
+// is shown, never interface volumes.
+bool isElementCutAtLevel(const Element* element, double level);
+
+// The cut faces of the software views: fan triangles of every cut polygon, facing the
+// viewer, distance 0; freed by releaseClipCutFaces.
+RenderFace** buildClipCutFaces(int32_t* count);
+void releaseClipCutFaces();
+
+// OpenGL (inside a frame): clip plane 0 keeps the side of ToolState word 11.
+void setGlClipPlanesEnabled(int16_t on);
+void drawClippingPlaneSection();
+void drawStencilCaps();
+void drawClippedVolume();

@@ -1,0 +1,137 @@
+// The clipping plane and the least form of its tool: placed normal to an axis, moved by a
+// typed coordinate, and the choice of how OpenGL shows the cut.
+#include "results/clipping_plane.h"
+
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
+#include "model/element_shapes.h"
+#include "model/model_records.h"
+#include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
+#include "shell/tool_state.h"
+
+ClippingPlaneRecord ClippingPlane = {{1, 0, 0}, {0, 0, 0}};
+int16_t clipDisplayMode = 0;
+
+namespace {
+
+int16_t scopeBeforeTool = 0;
+
+void redrawCut() { redrawGraphicView(-1, false, true); }
+
+void placeNormalToLongestAxis() {
+    computeNodeExtents();
+    int16_t longest = 0;
+    for (int16_t k = 1; k < 3; ++k)
+        if (modelExtents[1][k] - modelExtents[0][k] > modelExtents[1][longest] - modelExtents[0][longest]) longest = k;
+    setClipPlaneNormalToAxis(longest, 0.5 * (modelExtents[0][longest] + modelExtents[1][longest]));
+}
+
+void placeNormalToAxis(int16_t axis) {
+    computeNodeExtents();
+    setClipPlaneNormalToAxis(axis, 0.5 * (modelExtents[0][axis] + modelExtents[1][axis]));
+}
+
+}  // namespace
+
+double clipPlaneDistance(const double p[3]) {
+    double s = 0;
+    for (int j = 0; j < 3; ++j) s += ClippingPlane.normal[j] * (p[j] - ClippingPlane.point[j]);
+    return s;
+}
+
+void setClipPlaneNormalToAxis(int16_t axis, double value) {
+    for (int j = 0; j < 3; ++j) {
+        ClippingPlane.normal[j] = j == axis ? 1.0 : 0.0;
+        ClippingPlane.point[j] = j == axis ? value : 0.0;
+    }
+    clipPlanePosition = value;
+}
+
+int16_t splitElementIntoTetrahedra(const Element* e, Node* t[6][4]) {
+    Node* const* n = e->nodes;
+    auto put = [&](int16_t k, int a, int b, int c, int d) {
+        t[k][0] = n[a], t[k][1] = n[b], t[k][2] = n[c], t[k][3] = n[d];
+    };
+    switch (e->shapeCode) {
+    case shapeTetra4: put(0, 0, 1, 2, 3); return 1;
+    case shapeWedge6:
+        put(0, 0, 1, 2, 3), put(1, 1, 2, 3, 4), put(2, 2, 3, 4, 5);
+        return 3;
+    case shapeHexa8:
+        // Six tetrahedra around the diagonal 0-6; neighbours split their shared sides alike.
+        put(0, 0, 1, 2, 6), put(1, 0, 2, 3, 6), put(2, 0, 3, 7, 6), put(3, 0, 7, 4, 6), put(4, 0, 4, 5, 6),
+            put(5, 0, 5, 1, 6);
+        return 6;
+    default: return 0;
+    }
+}
+
+int16_t getElementFaceTriangles(const Element* e, Node* out[12][3]) {
+    static const int8_t tetra[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
+    static const int8_t wedge[8][3] = {{0, 2, 1}, {3, 4, 5}, {0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {2, 0, 3}, {2, 3, 5}};
+    static const int8_t hexa[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                                       {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    const int8_t(*table)[3] = nullptr;
+    int16_t count = 0;
+    switch (e->shapeCode) {
+    case shapeTetra4: table = tetra, count = 4; break;
+    case shapeWedge6: table = wedge, count = 8; break;
+    case shapeHexa8: table = hexa, count = 12; break;
+    default: return 0;
+    }
+    for (int16_t f = 0; f < count; ++f)
+        for (int k = 0; k < 3; ++k) out[f][k] = e->nodes[table[f][k]];
+    return count;
+}
+
+void startClipPlaneTool() {
+    placeNormalToLongestAxis();
+    toolState[wordClipPlaneValueShown] = 0;
+    scopeBeforeTool = displayedObjectScope == 2 ? 0 : displayedObjectScope;
+    displayedObjectScope = 2;
+}
+
+void exitClipPlaneTool() {
+    if (displayedObjectScope != 2) return;
+    displayedObjectScope = scopeBeforeTool;
+    toolState[wordClipPlaneValueShown] = 0;
+    redrawCut();
+}
+
+void handleClipPlaneMenu(int16_t position) {
+    // The contour display's boundary styles arrive with the section displays of results.
+    if (DisplayMode == displayContours && position >= 10) {
+        reportChosenItemNotAvailable(position);
+        return;
+    }
+    switch (position) {
+    case 4: case 5: case 6: {
+        auto axis = (int16_t)(position - 4);
+        toolState[wordClipPlaneValueShown] = (int16_t)(axis + 1);
+        toolState[wordClipPlaneAxis] = axis;
+        placeNormalToAxis(axis);
+        showToolInCoordinateBar(toolClippingPlane);
+        break;
+    }
+    case 8: {
+        int16_t mode = toolState[wordClipPlaneValueShown];
+        if (mode >= 1 && mode <= 3) placeNormalToAxis((int16_t)(mode - 1));
+        else placeNormalToLongestAxis();
+        showToolInCoordinateBar(toolClippingPlane);
+        break;
+    }
+    case 10: case 11: case 12: clipDisplayMode = (int16_t)(position - 10); break;
+    case 1: case 3: case 7: reportChosenItemNotAvailable(position); return;
+    default: return;
+    }
+    redrawCut();
+}
+
+void applyClipPlaneOffset(double value) {
+    int16_t mode = toolState[wordClipPlaneValueShown];
+    if (mode < 1 || mode > 3) return;
+    setClipPlaneNormalToAxis((int16_t)(mode - 1), value);
+    redrawCut();
+}

@@ -1,0 +1,41 @@
+// The clipping plane through a volume model: where it lies, which side the views keep,
+// how its cut is shown in OpenGL, and the "Clipping plane" tool that places it normal
+// to an axis.
+// LEAST: free and custom planes, dragging, the outline and box on the window, the
+// section diagram and "Clip Object" are not built.
+#pragma once
+
+#include <cstdint>
+
+struct Element;
+struct Node;
+
+struct ClippingPlaneRecord {
+    double normal[3];   // unit
+    double point[3];    // a point of the plane
+};
+extern ClippingPlaneRecord ClippingPlane;
+// How the OpenGL views show the cut: 0 stencil caps, 1 unlit cut faces, 2 lit cut faces.
+extern int16_t clipDisplayMode;
+
+constexpr int wordClipPlaneAxis = 5, wordClipSide = 11;
+
+// Signed distance of a point from the plane along its normal.
+double clipPlaneDistance(const double p[3]);
+void setClipPlaneNormalToAxis(int16_t axis, double value);
+
+// The tetrahedra of a volume element (corner nodes only): 1 of a tetrahedron, 3 of a
+// wedge, 6 of a hexahedron around its diagonal from corner 0; 0 for other shapes.
+int16_t splitElementIntoTetrahedra(const Element* element, Node* tetrahedra[6][4]);
+// The triangles of a volume element's sides (corner nodes only), at most 12.
+int16_t getElementFaceTriangles(const Element* element, Node* triangles[12][3]);
+
+// The tool: its start puts the plane normal to the model's longest axis through the
+// middle and shows the model cut by it; its end shows the whole model again.
+void startClipPlaneTool();
+void exitClipPlaneTool();
+// Items of the tool's options: 4-6 "Normal to X/Y/Z", 8 "Reset Plane", 10-12 the cut shown
+// as element sections, element shape, element shape shaded.
+void handleClipPlaneMenu(int16_t position);
+// The typed coordinate of a plane normal to an axis.
+void applyClipPlaneOffset(double value);
