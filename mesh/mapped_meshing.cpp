@@ -1328,7 +1328,10 @@ SurfaceMesh* buildFaceSurface(bool threeEdge, int16_t shape) {
     pickedCurveCount = keptPicked;
     meshWorkLists.elementShapeCode = keptShape;
     meshPanelSettings.triangleArrangement = keptArrangement;
-    return modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    // The edges bounding the face stay in use while the volume stands.
+    SurfaceMesh* face = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    assignBoundaryCurvesFromPicked(face);
+    return face;
 }
 
 // Opens the volume record with its element records once the counts are known.

@@ -22,6 +22,8 @@
 #include "platform/reporting.h"
 #include "shell/tool_state.h"
 
+#include <vector>
+
 int32_t firstNewSurfaceIndex = 0, firstNewVolumeIndex = 0;
 
 void clearSurfaceMeshSlots() {
@@ -118,6 +120,29 @@ SurfaceMesh* startSurfaceMeshForPickedCurves() {
     s->index = (int16_t)index;
     meshWorkLists.currentSurfaceIndex = index;
     return s;
+}
+
+void assignBoundaryCurvesFromPicked(SurfaceMesh* surface) {
+    for (int32_t i = 0; i < surface->elementCount; i++)
+        for (int32_t k = 0; k < surface->elements[i]->nodeCount; k++) surface->elements[i]->nodes[k]->meshMark = 0;
+    for (int32_t i = 0; i < pickedCurveCount; i++)
+        for (const Curve* c = pickedCurveList[i]; c; c = c->next)
+            for (int32_t k = 0; k < c->nodeCount; k++) c->nodes[k]->meshMark = 0;
+    for (int32_t i = 0; i < surface->elementCount; i++)
+        for (int32_t k = 0; k < surface->elements[i]->nodeCount; k++) surface->elements[i]->nodes[k]->meshMark = 1;
+    std::vector<Curve*> bounding;
+    for (int32_t i = 0; i < pickedCurveCount; i++) {
+        bool on = true;
+        for (const Curve* c = pickedCurveList[i]; c && on; c = c->next)
+            for (int32_t k = 0; k < c->nodeCount && on; k++) on = c->nodes[k]->meshMark == 1;
+        if (on) bounding.push_back(pickedCurveList[i]);
+    }
+    for (int32_t i = 0; i < surface->elementCount; i++)
+        for (int32_t k = 0; k < surface->elements[i]->nodeCount; k++) surface->elements[i]->nodes[k]->meshMark = 0;
+    surface->curves = static_cast<Curve**>(releaseBlock(surface->curves));
+    surface->curveCount = (int16_t)bounding.size();
+    surface->curves = allocateArray<Curve*>(surface->curveCount);
+    for (size_t i = 0; i < bounding.size(); i++) surface->curves[i] = bounding[i];
 }
 
 void initSurfaceMeshFlags(SurfaceMesh* surface, uint8_t standalone) {
@@ -280,6 +305,9 @@ bool deleteSurfaceMeshesCommand() {
 
 bool deleteSelectedVolumeMeshes() {
     purgeDiscardedVolumeMeshes();
+    // Surfaces and curves parked by an earlier command would come back with this deletion's Undo.
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
     int32_t before = modelTables.volumeMeshCount;
     for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; v--)
         if (volumeSlot(v)->selected) {

@@ -216,7 +216,25 @@ TEST_F(MeshPanels, BoxEdgesKeepsGenerateGreyUntilTheTwelveEdgesOfABoxArePicked) 
     edges[11]->selected = 1;
     edges[11]->selectionOrder = 11;
     routePickToMeshCommand();
-    EXPECT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+
+    // The box's edges bound its faces: Edit > Clear refuses one of them and keeps its nodes.
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    AnsweredMessageBoxes boxes(answerOk);   // the plane model turns solid with the first volume
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    int32_t curves = modelTables.curveCount;
+    Node* middle = edges[0]->nodes[1];
+    selectTool(toolSelectCurve);
+    edges[0]->selected = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(edges[0]->nodes[1], middle);
+    ASSERT_FALSE(reports.notices().empty());
+    EXPECT_EQ(reports.notices().back(), "Meshed curve(s) could not be deleted.");
 }
 
 // Divided straight curves between the corners, selected in the order given as a pick does.
