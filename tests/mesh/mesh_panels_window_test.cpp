@@ -252,7 +252,7 @@ std::vector<Curve*> pickEdges(const std::vector<std::array<double, 3>>& corners,
     return edges;
 }
 
-TEST_F(MeshPanels, FourEdgesInAFrameModelMakesLineMembersThatUndoTakesBack) {
+TEST_F(MeshPanels, FourAndThreeEdgesInAFrameModelMakeLineMembersThatUndoTakesBack) {
     ReportRecorder reports;
     reports.answerQuestions(true);
     useKind(elementFrame2d);
@@ -274,6 +274,24 @@ TEST_F(MeshPanels, FourEdgesInAFrameModelMakesLineMembersThatUndoTakesBack) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     pumpFor(50);
     EXPECT_EQ(modelTables.curveCount, before + 4);
+
+    // A triangle of three sides of 4 by "3 Edges", Quad 4: three patches of 2 x 2 cells
+    // joined by the inner lines, 30 edges less the 12 of the boundary.
+    panel = openPanel("3 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    pumpFor(30);
+    before = modelTables.curveCount;
+    pickEdges({{6, 0, 0}, {10, 0, 0}, {6, 4, 0}}, {{0, 1}, {1, 2}, {2, 0}}, 4);
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.curveCount, before + 3 + 18);
+    saveScreenshot(mainFrameWindow, "mesh-panels-frame-trimmap-members");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.curveCount, before + 3);
 }
 
 TEST_F(MeshPanels, TetraEdgesMakeHexahedraAndPrismEdgesFifteenNodePrismsWithUndo) {
