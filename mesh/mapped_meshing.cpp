@@ -4,10 +4,10 @@
 // of the boundary division alone shapes the interior.
 // Hexahedra in tetra and prism edges come from box-shaped blocks cut along the faces'
 // trimmap lines.
-// In line-element models the grids give line members on the interior cell sides.
-// LEAST: the trimmap keeps one facet point per patch where two patches meet, and in
-// line-element models its inner lines give no members; face surfaces of volumes get no
-// boundary curves.
+// In line-element models the grids give line members on the interior cell sides, and
+// the trimmap on its inner lines. The faces of a volume are bounded by the picked edges
+// they lie on.
+// LEAST: the trimmap keeps one facet point per patch where two patches meet.
 #include "mesh/mapped_meshing.h"
 
 #include "geometry/curve_lifecycle.h"
