@@ -1,9 +1,10 @@
 // Surface and volume meshes as model objects, and the commit of generated meshes.
-// LEAST: the embedded-element links, the interface-element releases of the deletions and the intersection's cut lists are not
+// LEAST: the interface-element releases of the deletions and the intersection's cut lists are not
 // built; the facet points of the automatic meshers are not collected again after the commit.
 #include "mesh/surface_meshing.h"
 
 #include "analysis/seepage_slope.h"
+#include "attributes/embedded_bars.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "geometry/curve_lifecycle.h"
@@ -292,6 +293,7 @@ bool deleteSelectedSurfaceMeshes() {
     if (modelTables.surfaceMeshCount == before) return false;
     parkUnusedCurves();
     purgeDeletedSurfaceMeshesFromStages();
+    rebuildEmbeddedBarsOfChangedMeshes();
     return true;
 }
 
@@ -318,6 +320,7 @@ bool deleteSelectedVolumeMeshes() {
     // Faces that no remaining volume lists go with it, parked beside it for Undo.
     parkOrphanFaceSurfaces();
     purgeDeletedVolumeMeshesFromStages();
+    rebuildEmbeddedBarsOfChangedMeshes();
     return true;
 }
 
@@ -343,6 +346,7 @@ void undoSurfaceGeneration() {
         }
         purgeDeletedSurfaceMeshesFromStages();
     }
+    rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
 }
 
@@ -351,6 +355,7 @@ void undoVolumeGeneration() {
     if (modelTables.volumeMeshCount > firstNewVolumeIndex) modelTables.volumeMeshCount = firstNewVolumeIndex;
     parkOrphanFaceSurfaces();
     swapStageListBackups();
+    rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
 }
 
@@ -358,12 +363,14 @@ void undoSurfaceDeletion() {
     if (isLineElementModel()) restoreParkedCurves();
     else restoreParkedSurfaceMeshes();
     swapStageListBackups();
+    rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
 }
 
 void undoVolumeDeletion() {
     restoreParkedVolumeMeshes();
     swapStageListBackups();
+    rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
 }
 
@@ -532,6 +539,7 @@ bool commitGeneratedSurfaceMesh(uint8_t standalone) {
     l.edges = nullptr;
     l.facetPoints = nullptr;
     pickedCurveCount = 0;
+    rebuildEmbeddedBarsOfChangedMeshes();
     return true;
 }
 
@@ -566,6 +574,7 @@ bool commitGeneratedVolumeMesh() {
         analysisSettings.structuralKind = elementSolid;
         resolveAnalysisKind();
     }
+    rebuildEmbeddedBarsOfChangedMeshes();
     return true;
 }
 

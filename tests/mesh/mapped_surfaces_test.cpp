@@ -2,6 +2,9 @@
 // the closed-form counts of the structured grids, the two-edge loft and the refusals.
 #include <gtest/gtest.h>
 
+#include "attributes/embedded_bars.h"
+#include "attributes/property_set_records.h"
+#include "geometry/curve_lifecycle.h"
 #include "mesh/curve_node_chains.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -187,6 +190,31 @@ TEST_F(MappedSurfaces, LineElementModelsGetMembersOnTheInteriorCellSides) {
             }
         }
     }
+}
+
+// An embedded frame drawn before the mesh: the generation gives it its hosts, one piece
+// per element column it crosses, and the Undo of the generation takes them away again.
+TEST_F(MappedSurfaces, AnEmbeddedMemberTakesTheElementsOfANewMeshAsItsHosts) {
+    analysisSettings.structuralKind = elementPlaneStress;
+    resolveAnalysisKind();
+    Curve* bar = divided(line({0.5, 1}, {3.5, 1}), 1);
+    ASSERT_GT(bar->lineElementCount, 0);
+    bar->lineElements[0]->propertySet = createPropertySet(elementEmbeddedFrame, 1);
+    buildAllEmbeddedBars();
+    EXPECT_EQ(embeddedBarCount, 0);
+
+    // Columns of 1 from x = 0 and rows of 2/3: the bar at y = 1 crosses four elements.
+    pick(rectangle(4, 2, 4, 3));
+    firstNewCurveIndex = modelTables.curveCount;
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    ASSERT_EQ(embeddedBarCount, 1);
+    const EmbeddedBarRecord* record = embeddedBars[0];
+    ASSERT_EQ(record->pieceCount, 4);
+    std::set<Element*> mesh(lastSurface()->elements, lastSurface()->elements + lastSurface()->elementCount);
+    for (int p = 0; p < record->pieceCount; ++p) EXPECT_TRUE(mesh.count(record->hosts[p])) << p;
+
+    undoSurfaceGeneration();
+    EXPECT_EQ(embeddedBarCount, 0);
 }
 
 TEST_F(MappedSurfaces, AFlatTriangleGivesTheBarycentricLattice) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/solver_status.h"
+#include "attributes/embedded_bars.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
@@ -26,6 +27,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -180,6 +182,41 @@ TEST_F(MeshPanels, TwoEdgeQuad8CantileverIsUndoneRegeneratedAndSolvedAsABeamWith
     double deflection = -nodeValues(1, tipCentre, 2)[1];
     EXPECT_NEAR(deflection, expected, 0.01 * expected);
     saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-solved");
+}
+
+// An embedded frame drawn inside the beam before it is meshed: "2 Edges" gives it a host
+// in each of the 10 element columns it crosses (Quad 8 over two of the 20 divisions),
+// and Edit > Undo takes them away.
+TEST_F(MeshPanels, AnEmbeddedFrameDrawnFirstTakesItsHostsFromTheTwoEdgeMesh) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    Curve* bar = mapped_test::divided(mapped_test::line({0.25, 0.1}, {L - 0.25, 0.1}), 1);
+    ASSERT_GT(bar->lineElementCount, 0);
+    bar->lineElements[0]->propertySet = material(elementEmbeddedFrame, E, nu);
+    buildAllEmbeddedBars();
+    ASSERT_EQ(embeddedBarCount, 0);
+    WindowRef panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    clickCurve(lower, false);
+    clickCurve(upper, true);
+    ASSERT_TRUE(clickDialogItem(panel, 5));   // Quad 8
+    pumpFor(30);
+    typeInto(panel, 10, "4");
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    const SurfaceMesh* beam = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(embeddedBarCount, 1);
+    ASSERT_EQ(embeddedBars[0]->pieceCount, 10);
+    for (int p = 0; p < 10; ++p)
+        EXPECT_NE(std::find(beam->elements, beam->elements + beam->elementCount, embeddedBars[0]->hosts[p]),
+                  beam->elements + beam->elementCount) << p;
+    saveScreenshot(mainFrameWindow, "mesh-panels-embedded-frame-hosts");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(embeddedBarCount, 0);
 }
 
 TEST_F(MeshPanels, BoxEdgesKeepsGenerateGreyUntilTheTwelveEdgesOfABoxArePicked) {
