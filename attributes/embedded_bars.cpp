@@ -387,6 +387,12 @@ void rebuildAllEmbeddedBars() {
     buildAllEmbeddedBars();
 }
 
+void rebuildEmbeddedBarsOfChangedMeshes() {
+    bool any = false;
+    forEachEmbeddedElement([&any](Curve*, Element*) { any = true; });
+    if (any) rebuildAllEmbeddedBars();
+}
+
 void discardEmbeddedBarsTouchingElement(const Element* element) {
     for (int32_t k = 0; k < embeddedBarCount; ++k) {
         const EmbeddedBarRecord* r = embeddedBars[k];

@@ -35,6 +35,9 @@ extern uint8_t embeddedBarsStale;
 void buildAllEmbeddedBars();
 void rebuildAllEmbeddedBars();
 void discardAllEmbeddedBars();
+// After meshes were made, deleted or restored: the records are built again over the live
+// hosts when any curve carries embedded elements (else they would keep the old hosts).
+void rebuildEmbeddedBarsOfChangedMeshes();
 // Discards every record when the element is a bar element or a host of one.
 void discardEmbeddedBarsTouchingElement(const Element* element);
 // Builds and appends the record of one embedded element of a curve (none when no host is found).

@@ -47,3 +47,26 @@ inline int runInChild(int (*run)(int), int n) {
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
+
+// Seconds that measure() reports, run in a child process forked now: a comparison run
+// starts from the same heap as the run it is compared with, not from memory the other
+// run has freed, which is far quicker to hand out again.
+template <typename Measure>
+inline double secondsInChild(Measure measure) {
+    int channel[2];
+    if (pipe(channel) != 0) return -1.0;
+    fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        double seconds = measure();
+        ssize_t written = write(channel[1], &seconds, sizeof seconds);
+        _exit(written == (ssize_t)sizeof seconds ? 0 : 1);
+    }
+    close(channel[1]);
+    double seconds = -1.0;
+    if (child < 0 || read(channel[0], &seconds, sizeof seconds) != (ssize_t)sizeof seconds) seconds = -1.0;
+    close(channel[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return seconds;
+}

@@ -1,8 +1,9 @@
 // Benchmark of the mapped meshers: a four-edge square of n x n Quad 4 (n = 100, 500) and
 // a box of 50 x 50 x 50 Hexa 8, each generated from its divided edges in a child process
 // of its own (so that its peak memory is its own). The anchor, in the same run: the same
-// nodes, elements and facet points made directly by the record constructors.
-//   mapped_mesh_bench
+// nodes, elements and facet points made directly by the record constructors, in a child
+// forked just before the generation, so that both start from the same heap.
+//   mapped_mesh_bench [square | box]
 #include "bench/bench_support.h"
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"
@@ -17,6 +18,7 @@
 #include "shell/fresh_model.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,6 +76,7 @@ void report(const char* what, int32_t elements, double seconds, double anchor) {
 
 int runSquare(int n) {
     freshModel();
+    double anchor = secondsInChild([&] { return anchorSeconds((n + 1) * (n + 1), n * n, 4, 2, (n + 1) * (n + 1)); });
     const double c[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     for (int s = 0; s < 4; ++s) dividedLine(c[s], c[(s + 1) % 4], n);
     pickAll();
@@ -83,8 +86,6 @@ int runSquare(int n) {
     double seconds = benchSeconds() - start;
     if (!ok || modelTables.surfaceMeshCount != 1) return 1;
     int32_t elements = modelTables.surfaceMeshTable[0]->elementCount;
-    freshModel();
-    double anchor = anchorSeconds((n + 1) * (n + 1), n * n, 4, 2, (n + 1) * (n + 1));
     char what[64];
     snprintf(what, sizeof what, "square %d x %d Quad 4", n, n);
     report(what, elements, seconds, anchor);
@@ -93,6 +94,11 @@ int runSquare(int n) {
 
 int runBox(int n) {
     freshModel();
+    int32_t side = (n + 1) * (n + 1);
+    // The volume's nodes and bricks, and the faces' quadrilaterals and facet points.
+    double anchor = secondsInChild([&] {
+        return anchorSeconds((n + 1) * side, n * n * n, 8, 3, 6 * side) + anchorSeconds(4, 6 * n * n, 4, 2, 0);
+    });
     const double c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     const int pairs[12][2] = {{0, 1}, {3, 2}, {7, 6}, {4, 5}, {0, 3}, {4, 7}, {5, 6}, {1, 2}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     for (const auto& p : pairs) dividedLine(c[p[0]], c[p[1]], n);
@@ -103,10 +109,6 @@ int runBox(int n) {
     double seconds = benchSeconds() - start;
     if (!ok || modelTables.volumeMeshCount != 1) return 1;
     int32_t elements = modelTables.volumeMeshTable[0]->elementCount;
-    freshModel();
-    int32_t side = (n + 1) * (n + 1);
-    // The volume's nodes and bricks, and the faces' quadrilaterals and facet points.
-    double anchor = anchorSeconds((n + 1) * side, n * n * n, 8, 3, 6 * side) + anchorSeconds(4, 6 * n * n, 4, 2, 0);
     char what[64];
     snprintf(what, sizeof what, "box %d^3 Hexa 8", n);
     report(what, elements, seconds, anchor);
@@ -115,9 +117,11 @@ int runBox(int n) {
 
 }  // namespace
 
-int main() {
-    int result = runInChild(runSquare, 100);
-    result |= runInChild(runSquare, 500);
-    result |= runInChild(runBox, 50);
+int main(int argc, char** argv) {
+    // "box" or "square" runs that case alone (for a profiler).
+    std::string only = argc > 1 ? argv[1] : "";
+    int result = 0;
+    if (only.empty() || only == "square") result |= runInChild(runSquare, 100) | runInChild(runSquare, 500);
+    if (only.empty() || only == "box") result |= runInChild(runBox, 50);
     return result;
 }

@@ -4,10 +4,10 @@
 // of the boundary division alone shapes the interior.
 // Hexahedra in tetra and prism edges come from box-shaped blocks cut along the faces'
 // trimmap lines.
-// In line-element models the grids give line members on the interior cell sides.
-// LEAST: the trimmap keeps one facet point per patch where two patches meet, and in
-// line-element models its inner lines give no members; face surfaces of volumes get no
-// boundary curves.
+// In line-element models the grids give line members on the interior cell sides, and
+// the trimmap on its inner lines. The faces of a volume are bounded by the picked edges
+// they lie on.
+// LEAST: the trimmap keeps one facet point per patch where two patches meet.
 #include "mesh/mapped_meshing.h"
 
 #include "geometry/curve_lifecycle.h"
@@ -722,6 +722,28 @@ void trianglePatchPoint(double a, double b, double* out) {
     }
 }
 
+// A line member between two nodes, through the middle node when there is one.
+void addNodeMember(Node* a, Node* middle, Node* b) {
+    appendCurve(middle ? createQuadraticCurveThrough(a, middle, b) : createLineCurveBetween(a, b));
+}
+
+// Line-element models: every interior edge of the node lattice (row R holding R + 1 nodes)
+// becomes a member over span rows: the sides of each strip but the outer two, and the
+// rows but the last.
+template <typename NodeAt>
+void buildTriangleLatticeMembers(NodeAt node, int32_t N, int32_t span) {
+    auto member = [&](int32_t r0, int32_t k0, int32_t r1, int32_t k1) {
+        Node* middle = span == 2 ? node((r0 + r1) / 2, (k0 + k1) / 2) : nullptr;
+        addNodeMember(node(r0, k0), middle, node(r1, k1));
+    };
+    for (int32_t r = 0; r + span <= N - 1; r += span)
+        for (int32_t p = 0; p <= r; p += span) {
+            if (p > 0) member(r, p, r + span, p);
+            if (p < r) member(r, p, r + span, p + span);
+            if (r + span < N - 1) member(r + span, p, r + span, p + span);
+        }
+}
+
 // Triangular lattice: P rows from the apex A, row r holding r + 1 points.
 void buildTriangleLattice() {
     MeshWorkLists& l = meshWorkLists;
@@ -754,8 +776,11 @@ void buildTriangleLattice() {
             nodes[(size_t)index(R, K)] = grid[(size_t)f]->node;
             appendNode(grid[(size_t)f]->node, base + f);
         }
-    if (isLineElementModel()) return;
     auto node = [&](int32_t R, int32_t K) { return nodes[(size_t)index(R, K)]; };
+    if (isLineElementModel()) {
+        buildTriangleLatticeMembers(node, N, isQuadratic(shape) ? 2 : 1);
+        return;
+    }
     // An upward element has its apex first; a downward one its top-left corner.
     auto make = [&](std::initializer_list<std::pair<int32_t, int32_t>> points, bool upward) {
         ensureMesherElementListCapacity();
@@ -871,6 +896,14 @@ void buildThreeEdgeMappedMesh() {
         reverseCurveNodeChain(q.s2);
     }
     for (int d = 0; d < 4; d++) chainSlots[d] = kept[d];
+    // The inner lines join the three patches: without members there the frame would hang
+    // together only at its boundary.
+    if (isLineElementModel()) {
+        int32_t span = isQuadratic(shape) ? 2 : 1;
+        for (CurveNodeChain* line : lines)
+            for (int32_t m = 0; m + span < h; m += span)
+                addNodeMember(line->nodes[m], span == 2 ? line->nodes[m + 1] : nullptr, line->nodes[m + span]);
+    }
     for (auto& pair : halves)
         for (CurveNodeChain* c : pair) destroyCurveNodeChain(c);
     // The centre point record is shared by the three lines and freed once.
@@ -1328,7 +1361,10 @@ SurfaceMesh* buildFaceSurface(bool threeEdge, int16_t shape) {
     pickedCurveCount = keptPicked;
     meshWorkLists.elementShapeCode = keptShape;
     meshPanelSettings.triangleArrangement = keptArrangement;
-    return modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    // The edges bounding the face stay in use while the volume stands.
+    SurfaceMesh* face = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    assignBoundaryCurvesFromPicked(face);
+    return face;
 }
 
 // Opens the volume record with its element records once the counts are known.

@@ -1,9 +1,10 @@
 // Surface and volume meshes as model objects, and the commit of generated meshes.
-// LEAST: the embedded-element links, the interface-element releases of the deletions and the intersection's cut lists are not
+// LEAST: the interface-element releases of the deletions and the intersection's cut lists are not
 // built; the facet points of the automatic meshers are not collected again after the commit.
 #include "mesh/surface_meshing.h"
 
 #include "analysis/seepage_slope.h"
+#include "attributes/embedded_bars.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "geometry/curve_lifecycle.h"
@@ -21,6 +22,8 @@
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "shell/tool_state.h"
+
+#include <vector>
 
 int32_t firstNewSurfaceIndex = 0, firstNewVolumeIndex = 0;
 
@@ -118,6 +121,29 @@ SurfaceMesh* startSurfaceMeshForPickedCurves() {
     s->index = (int16_t)index;
     meshWorkLists.currentSurfaceIndex = index;
     return s;
+}
+
+void assignBoundaryCurvesFromPicked(SurfaceMesh* surface) {
+    for (int32_t i = 0; i < surface->elementCount; i++)
+        for (int32_t k = 0; k < surface->elements[i]->nodeCount; k++) surface->elements[i]->nodes[k]->meshMark = 0;
+    for (int32_t i = 0; i < pickedCurveCount; i++)
+        for (const Curve* c = pickedCurveList[i]; c; c = c->next)
+            for (int32_t k = 0; k < c->nodeCount; k++) c->nodes[k]->meshMark = 0;
+    for (int32_t i = 0; i < surface->elementCount; i++)
+        for (int32_t k = 0; k < surface->elements[i]->nodeCount; k++) surface->elements[i]->nodes[k]->meshMark = 1;
+    std::vector<Curve*> bounding;
+    for (int32_t i = 0; i < pickedCurveCount; i++) {
+        bool on = true;
+        for (const Curve* c = pickedCurveList[i]; c && on; c = c->next)
+            for (int32_t k = 0; k < c->nodeCount && on; k++) on = c->nodes[k]->meshMark == 1;
+        if (on) bounding.push_back(pickedCurveList[i]);
+    }
+    for (int32_t i = 0; i < surface->elementCount; i++)
+        for (int32_t k = 0; k < surface->elements[i]->nodeCount; k++) surface->elements[i]->nodes[k]->meshMark = 0;
+    surface->curves = static_cast<Curve**>(releaseBlock(surface->curves));
+    surface->curveCount = (int16_t)bounding.size();
+    surface->curves = allocateArray<Curve*>(surface->curveCount);
+    for (size_t i = 0; i < bounding.size(); i++) surface->curves[i] = bounding[i];
 }
 
 void initSurfaceMeshFlags(SurfaceMesh* surface, uint8_t standalone) {
@@ -267,6 +293,7 @@ bool deleteSelectedSurfaceMeshes() {
     if (modelTables.surfaceMeshCount == before) return false;
     parkUnusedCurves();
     purgeDeletedSurfaceMeshesFromStages();
+    rebuildEmbeddedBarsOfChangedMeshes();
     return true;
 }
 
@@ -280,6 +307,9 @@ bool deleteSurfaceMeshesCommand() {
 
 bool deleteSelectedVolumeMeshes() {
     purgeDiscardedVolumeMeshes();
+    // Surfaces and curves parked by an earlier command would come back with this deletion's Undo.
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
     int32_t before = modelTables.volumeMeshCount;
     for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; v--)
         if (volumeSlot(v)->selected) {
@@ -290,6 +320,7 @@ bool deleteSelectedVolumeMeshes() {
     // Faces that no remaining volume lists go with it, parked beside it for Undo.
     parkOrphanFaceSurfaces();
     purgeDeletedVolumeMeshesFromStages();
+    rebuildEmbeddedBarsOfChangedMeshes();
     return true;
 }
 
@@ -315,6 +346,7 @@ void undoSurfaceGeneration() {
         }
         purgeDeletedSurfaceMeshesFromStages();
     }
+    rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
 }
 
@@ -323,6 +355,7 @@ void undoVolumeGeneration() {
     if (modelTables.volumeMeshCount > firstNewVolumeIndex) modelTables.volumeMeshCount = firstNewVolumeIndex;
     parkOrphanFaceSurfaces();
     swapStageListBackups();
+    rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
 }
 
@@ -330,12 +363,14 @@ void undoSurfaceDeletion() {
     if (isLineElementModel()) restoreParkedCurves();
     else restoreParkedSurfaceMeshes();
     swapStageListBackups();
+    rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
 }
 
 void undoVolumeDeletion() {
     restoreParkedVolumeMeshes();
     swapStageListBackups();
+    rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
 }
 
@@ -504,6 +539,7 @@ bool commitGeneratedSurfaceMesh(uint8_t standalone) {
     l.edges = nullptr;
     l.facetPoints = nullptr;
     pickedCurveCount = 0;
+    rebuildEmbeddedBarsOfChangedMeshes();
     return true;
 }
 
@@ -538,6 +574,7 @@ bool commitGeneratedVolumeMesh() {
         analysisSettings.structuralKind = elementSolid;
         resolveAnalysisKind();
     }
+    rebuildEmbeddedBarsOfChangedMeshes();
     return true;
 }
 

@@ -22,6 +22,8 @@ SurfaceMesh* createSurfaceMesh(int32_t boundaryCurveCount, int32_t elementCount,
 // A new record at the live count, bounded by the picked curves in pick order; it becomes
 // the current surface of the work lists.
 SurfaceMesh* startSurfaceMeshForPickedCurves();
+// The picked curves all of whose nodes lie on the surface's elements become its boundary.
+void assignBoundaryCurvesFromPicked(SurfaceMesh* surface);
 void initSurfaceMeshFlags(SurfaceMesh* surface, uint8_t standalone);
 void initVolumeMeshFlags(VolumeMesh* volume);
 

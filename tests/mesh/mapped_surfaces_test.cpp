@@ -2,6 +2,9 @@
 // the closed-form counts of the structured grids, the two-edge loft and the refusals.
 #include <gtest/gtest.h>
 
+#include "attributes/embedded_bars.h"
+#include "attributes/property_set_records.h"
+#include "geometry/curve_lifecycle.h"
 #include "mesh/curve_node_chains.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -9,6 +12,7 @@
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/support/report_recorder.h"
 
+#include <array>
 #include <set>
 
 namespace {
@@ -134,40 +138,83 @@ TEST_F(MappedSurfaces, StructuredGridsHaveTheirClosedFormCounts) {
     }
 }
 
+// Members on every interior edge of the mesh the region would get: by Euler's formula a
+// plane mesh of V nodes and F elements has V + F - 1 edges, of which the boundary's are not members.
 TEST_F(MappedSurfaces, LineElementModelsGetMembersOnTheInteriorCellSides) {
     struct MemberCase {
         const char* name;
+        int sides;
         int16_t shape;
         int nu, nv;
         int members, nodesPerMember;
     } cases[] = {
-        {"3 x 3 Quad 4: two interior grid lines of two segments", shapeQuad4, 2, 2, 4, 2},
-        {"3 x 3 Tria 3: the same and a diagonal in each cell", shapeTriangle3, 2, 2, 8, 2},
-        {"Quad 8, A = 5, B = 3: the middle column through its mid node", shapeQuad8, 4, 2, 1, 3},
+        {"3 x 3 Quad 4: two interior grid lines of two segments", 4, shapeQuad4, 2, 2, 4, 2},
+        {"3 x 3 Tria 3: the same and a diagonal in each cell", 4, shapeTriangle3, 2, 2, 8, 2},
+        {"Quad 8, A = 5, B = 3: the middle column through its mid node", 4, shapeQuad8, 4, 2, 1, 3},
+        {"three-edge Tria 3, 4 intervals: 3n(n - 1)/2", 3, shapeTriangle3, 4, 4, 18, 2},
+        {"three-edge Tria 6, 4 intervals: the lattice of 2 through the mid nodes", 3, shapeTriangle6, 4, 4, 3, 3},
+        {"trimmap Quad 4, 4 intervals: 19 nodes, 12 elements, 30 edges, 12 on the boundary", 3, shapeQuad4, 4, 4, 18, 2},
+        {"trimmap Quad 8, 8 intervals: the same through the mid nodes", 3, shapeQuad8, 8, 8, 18, 3},
     };
     for (const MemberCase& c : cases) {
         startFreshModel();
         analysisSettings.structuralKind = elementFrame2d;
         resolveAnalysisKind();
         analysisSettings.modelClass = modelLineElements;
-        pick(rectangle(4, 2, c.nu, c.nv));
-        generate(mapFourEdgeRegion, c.shape);
+        // Boundary sides as a x + b y = d.
+        std::vector<std::array<double, 3>> boundary;
+        if (c.sides == 4) {
+            pick(rectangle(4, 2, c.nu, c.nv));
+            boundary = {{0, 1, 0}, {1, 0, 4}, {0, 1, 2}, {1, 0, 0}};
+            generate(mapFourEdgeRegion, c.shape);
+        } else {
+            pick({divided(line({0, 0}, {4, 0}), c.nu), divided(line({4, 0}, {0, 4}), c.nu), divided(line({0, 4}, {0, 0}), c.nu)});
+            boundary = {{0, 1, 0}, {1, 1, 4}, {1, 0, 0}};
+            generate(mapThreeEdgeRegion, c.shape);
+        }
         EXPECT_EQ(modelTables.surfaceMeshCount, 0) << c.name;
-        ASSERT_EQ(modelTables.curveCount, 4 + c.members) << c.name;
+        ASSERT_EQ(modelTables.curveCount, c.sides + c.members) << c.name;
         std::set<std::pair<Node*, Node*>> ends;
-        for (int32_t k = 4; k < modelTables.curveCount; ++k) {
+        for (int32_t k = c.sides; k < modelTables.curveCount; ++k) {
             const Curve* member = modelTables.curveTable[k];
             ASSERT_EQ(member->nodeCount, c.nodesPerMember) << c.name;
             Node *a = member->nodes[0], *b = member->nodes[member->nodeCount - 1];
             EXPECT_NE(a, b) << c.name;
             EXPECT_TRUE(ends.insert({std::min(a, b), std::max(a, b)}).second) << c.name << ": a member twice";
-            // Interior sides only: a member never runs along the rectangle's boundary.
-            bool alongX = std::fabs(a->coordinates[1] - b->coordinates[1]) < 1e-12;
-            bool alongY = std::fabs(a->coordinates[0] - b->coordinates[0]) < 1e-12;
-            if (alongX) EXPECT_TRUE(a->coordinates[1] > 1e-9 && a->coordinates[1] < 2 - 1e-9) << c.name;
-            if (alongY) EXPECT_TRUE(a->coordinates[0] > 1e-9 && a->coordinates[0] < 4 - 1e-9) << c.name;
+            // Interior edges only: a member never runs along a side of the region.
+            for (const auto& side : boundary) {
+                auto on = [&](const Node* n) {
+                    return std::fabs(side[0] * n->coordinates[0] + side[1] * n->coordinates[1] - side[2]) < 1e-9;
+                };
+                EXPECT_FALSE(on(a) && on(b)) << c.name;
+            }
         }
     }
+}
+
+// An embedded frame drawn before the mesh: the generation gives it its hosts, one piece
+// per element column it crosses, and the Undo of the generation takes them away again.
+TEST_F(MappedSurfaces, AnEmbeddedMemberTakesTheElementsOfANewMeshAsItsHosts) {
+    analysisSettings.structuralKind = elementPlaneStress;
+    resolveAnalysisKind();
+    Curve* bar = divided(line({0.5, 1}, {3.5, 1}), 1);
+    ASSERT_GT(bar->lineElementCount, 0);
+    bar->lineElements[0]->propertySet = createPropertySet(elementEmbeddedFrame, 1);
+    buildAllEmbeddedBars();
+    EXPECT_EQ(embeddedBarCount, 0);
+
+    // Columns of 1 from x = 0 and rows of 2/3: the bar at y = 1 crosses four elements.
+    pick(rectangle(4, 2, 4, 3));
+    firstNewCurveIndex = modelTables.curveCount;
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    ASSERT_EQ(embeddedBarCount, 1);
+    const EmbeddedBarRecord* record = embeddedBars[0];
+    ASSERT_EQ(record->pieceCount, 4);
+    std::set<Element*> mesh(lastSurface()->elements, lastSurface()->elements + lastSurface()->elementCount);
+    for (int p = 0; p < record->pieceCount; ++p) EXPECT_TRUE(mesh.count(record->hosts[p])) << p;
+
+    undoSurfaceGeneration();
+    EXPECT_EQ(embeddedBarCount, 0);
 }
 
 TEST_F(MappedSurfaces, AFlatTriangleGivesTheBarycentricLattice) {

@@ -5,6 +5,9 @@
 
 #include "analysis/shape_functions.h"
 #include "model/model_file_commands.h"
+#include "geometry/curve_lifecycle.h"
+#include "mesh/curve_division.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 #include "model/element_type_codes.h"
 #include "tests/mesh/mapped_fixture.h"
@@ -257,6 +260,81 @@ TEST_F(MappedVolumes, PicksFormARegionOnlyWhenTheirEdgesJoinCornerToCorner) {
     }
 }
 
+// The picked edges bound the faces they lie on, so they stay with the volume: another
+// surface's deletion does not take them, and they are neither deleted nor redivided
+// under the volume.
+TEST_F(MappedVolumes, TheEdgesOfAVolumeBoundItsFacesAndStayWithIt) {
+    struct Region {
+        const char* name;
+        int region;
+        bool (*generator)();
+        int16_t shape;
+        std::vector<int> curvesPerFace;
+    } cases[] = {{"box", 0, generateBoxVolume, shapeHexa8, {4, 4, 4, 4, 4, 4}},
+                 {"tetra", 1, generateTetraVolume, shapeTetra4, {3, 3, 3, 3}},
+                 {"tetra hexahedra", 1, generateTetraVolume, shapeHexa8, {3, 3, 3, 3}},
+                 {"prism", 2, generatePrismEdgeVolume, shapeWedge6, {4, 4, 4, 3, 3}}};
+    for (const Region& r : cases) {
+        SCOPED_TRACE(r.name);
+        startFreshModel();
+        std::vector<Curve*> curves = r.region == 0 ? box(2) : r.region == 1 ? tetra(2) : prism(2, 2);
+        pick(curves);
+        ASSERT_TRUE(run(r.generator, r.shape));
+        VolumeMesh* v = lastVolume();
+        int32_t faceCount = (int32_t)r.curvesPerFace.size();
+        ASSERT_EQ(v->surfaceCount, faceCount);
+        std::map<Curve*, int> faces;
+        for (int f = 0; f < v->surfaceCount; ++f) {
+            SurfaceMesh* face = v->surfaces[f];
+            ASSERT_EQ(face->curveCount, r.curvesPerFace[(size_t)f]) << f;
+            std::set<Node*> onFace(face->nodes, face->nodes + face->nodeCount);
+            for (int c = 0; c < face->curveCount; ++c) {
+                ++faces[face->curves[c]];
+                for (int k = 0; k < face->curves[c]->nodeCount; ++k) EXPECT_TRUE(onFace.count(face->curves[c]->nodes[k]));
+            }
+        }
+        // Each edge of a closed region bounds two faces.
+        for (Curve* c : curves) EXPECT_EQ(faces[c], 2);
+
+        ReportRecorder reports;
+        Node* middle = curves[0]->nodes[1];
+        curves[0]->selected = 1;
+        curveDivision.divisionCount = 4;
+        divideSelectedCurves();
+        EXPECT_EQ(curves[0]->nodeCount, 3);
+        EXPECT_EQ(curves[0]->nodes[1], middle);
+        EXPECT_FALSE(deleteSelectedCurves());
+        EXPECT_EQ(modelTables.curveCount, (int32_t)curves.size());
+        EXPECT_EQ(reports.notices(),
+                  (std::vector<std::string>{"Meshed curve(s) could not be redivided.", "Meshed curve(s) could not be deleted."}));
+        curves[0]->selected = 0;
+
+        // A surface elsewhere is deleted: its own boundary goes, the volume's edges stay.
+        pick({divided(line({5, 0}, {7, 0}), 2), divided(line({7, 0}, {7, 2}), 2), divided(line({7, 2}, {5, 2}), 2),
+              divided(line({5, 2}, {5, 0}), 2)});
+        meshWorkLists.elementShapeCode = shapeQuad4;
+        ASSERT_TRUE(mapFourEdgeRegion(true));
+        pickedCurveCount = 0;
+        lastSurface()->selected = 1;
+        ASSERT_TRUE(deleteSurfaceMeshesCommand());
+        ASSERT_EQ(modelTables.curveCount, (int32_t)curves.size());
+        for (size_t c = 0; c < curves.size(); ++c) EXPECT_EQ(modelTables.curveTable[c], curves[c]);
+
+        // A loose curve is deleted too. The volume's deletion takes its faces and leaves the
+        // edges; its Undo brings the faces back, and neither that surface nor the curve.
+        line({9, 9}, {9, 10})->selected = 1;
+        ASSERT_TRUE(deleteSelectedCurves());
+        v->selected = 1;
+        ASSERT_TRUE(deleteVolumeMeshesCommand());
+        EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+        EXPECT_EQ(modelTables.curveCount, (int32_t)curves.size());
+        undoVolumeDeletion();
+        EXPECT_EQ(modelTables.volumeMeshCount, 1);
+        EXPECT_EQ(modelTables.surfaceMeshCount, faceCount);
+        EXPECT_EQ(modelTables.curveCount, (int32_t)curves.size());
+    }
+}
+
 TEST_F(MappedVolumes, SaveAndReopenKeepEveryMeshAndTheFacesOfAVolume) {
     pick(box(2));
     ASSERT_TRUE(run(generateBoxVolume, shapeHexa8));
@@ -282,6 +360,7 @@ TEST_F(MappedVolumes, SaveAndReopenKeepEveryMeshAndTheFacesOfAVolume) {
         EXPECT_EQ(v->surfaces[s], modelTables.surfaceMeshTable[s]) << s;
         EXPECT_EQ(v->surfaces[s]->elementCount, 4) << s;
         EXPECT_EQ(v->surfaces[s]->isStandalone, 0) << s;
+        EXPECT_EQ(v->surfaces[s]->curveCount, 4) << s;
     }
     EXPECT_EQ(modelTables.surfaceMeshTable[6]->isStandalone, 1);
     EXPECT_EQ(modelTables.surfaceMeshTable[6]->elementCount, 4);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/solver_status.h"
+#include "attributes/embedded_bars.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
@@ -26,6 +27,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -182,6 +184,41 @@ TEST_F(MeshPanels, TwoEdgeQuad8CantileverIsUndoneRegeneratedAndSolvedAsABeamWith
     saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-solved");
 }
 
+// An embedded frame drawn inside the beam before it is meshed: "2 Edges" gives it a host
+// in each of the 10 element columns it crosses (Quad 8 over two of the 20 divisions),
+// and Edit > Undo takes them away.
+TEST_F(MeshPanels, AnEmbeddedFrameDrawnFirstTakesItsHostsFromTheTwoEdgeMesh) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    Curve* bar = mapped_test::divided(mapped_test::line({0.25, 0.1}, {L - 0.25, 0.1}), 1);
+    ASSERT_GT(bar->lineElementCount, 0);
+    bar->lineElements[0]->propertySet = material(elementEmbeddedFrame, E, nu);
+    buildAllEmbeddedBars();
+    ASSERT_EQ(embeddedBarCount, 0);
+    WindowRef panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    clickCurve(lower, false);
+    clickCurve(upper, true);
+    ASSERT_TRUE(clickDialogItem(panel, 5));   // Quad 8
+    pumpFor(30);
+    typeInto(panel, 10, "4");
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    const SurfaceMesh* beam = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(embeddedBarCount, 1);
+    ASSERT_EQ(embeddedBars[0]->pieceCount, 10);
+    for (int p = 0; p < 10; ++p)
+        EXPECT_NE(std::find(beam->elements, beam->elements + beam->elementCount, embeddedBars[0]->hosts[p]),
+                  beam->elements + beam->elementCount) << p;
+    saveScreenshot(mainFrameWindow, "mesh-panels-embedded-frame-hosts");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(embeddedBarCount, 0);
+}
+
 TEST_F(MeshPanels, BoxEdgesKeepsGenerateGreyUntilTheTwelveEdgesOfABoxArePicked) {
     ASSERT_NE(openPanel("2 Edges"), nullptr);
     // Choosing it again raises the open panel; another command closes it.
@@ -216,7 +253,25 @@ TEST_F(MeshPanels, BoxEdgesKeepsGenerateGreyUntilTheTwelveEdgesOfABoxArePicked) 
     edges[11]->selected = 1;
     edges[11]->selectionOrder = 11;
     routePickToMeshCommand();
-    EXPECT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+
+    // The box's edges bound its faces: Edit > Clear refuses one of them and keeps its nodes.
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    AnsweredMessageBoxes boxes(answerOk);   // the plane model turns solid with the first volume
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    int32_t curves = modelTables.curveCount;
+    Node* middle = edges[0]->nodes[1];
+    selectTool(toolSelectCurve);
+    edges[0]->selected = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(edges[0]->nodes[1], middle);
+    ASSERT_FALSE(reports.notices().empty());
+    EXPECT_EQ(reports.notices().back(), "Meshed curve(s) could not be deleted.");
 }
 
 // Divided straight curves between the corners, selected in the order given as a pick does.
@@ -234,7 +289,7 @@ std::vector<Curve*> pickEdges(const std::vector<std::array<double, 3>>& corners,
     return edges;
 }
 
-TEST_F(MeshPanels, FourEdgesInAFrameModelMakesLineMembersThatUndoTakesBack) {
+TEST_F(MeshPanels, FourAndThreeEdgesInAFrameModelMakeLineMembersThatUndoTakesBack) {
     ReportRecorder reports;
     reports.answerQuestions(true);
     useKind(elementFrame2d);
@@ -256,6 +311,24 @@ TEST_F(MeshPanels, FourEdgesInAFrameModelMakesLineMembersThatUndoTakesBack) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     pumpFor(50);
     EXPECT_EQ(modelTables.curveCount, before + 4);
+
+    // A triangle of three sides of 4 by "3 Edges", Quad 4: three patches of 2 x 2 cells
+    // joined by the inner lines, 30 edges less the 12 of the boundary.
+    panel = openPanel("3 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    pumpFor(30);
+    before = modelTables.curveCount;
+    pickEdges({{6, 0, 0}, {10, 0, 0}, {6, 4, 0}}, {{0, 1}, {1, 2}, {2, 0}}, 4);
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.curveCount, before + 3 + 18);
+    saveScreenshot(mainFrameWindow, "mesh-panels-frame-trimmap-members");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.curveCount, before + 3);
 }
 
 TEST_F(MeshPanels, TetraEdgesMakeHexahedraAndPrismEdgesFifteenNodePrismsWithUndo) {
