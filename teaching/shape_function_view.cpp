@@ -534,10 +534,15 @@ bool computeAllGridHeights() {
     return sound;
 }
 
-void redrawShapeFunctionView() {
-    if (!shapeFunctionView) return;
-    // The contour style draws in 21 bands; the close puts the user's count back.
-    if (F.renderStyle == shapeContour) ContourSettings.bandCount = 21;
+namespace {
+
+// Every redraw of the model view while the view is open: the model without its surface
+// meshes, then the surfaces and the meshes' edges over it.
+void redrawModelWithSurfaces(int16_t kind, bool updateScrollRange, bool rebuild) {
+    if (!shapeFunctionView) {
+        redrawGraphicView(kind, updateScrollRange, rebuild);
+        return;
+    }
     bool sound = computeAllGridHeights();
     if (!sound && !F.degenerateShown)
         reportNotice("An element with a Jacobian determinant that is not positive cannot show its functions.");
@@ -547,12 +552,21 @@ void redrawShapeFunctionView() {
     // outlasts the window's repaints.
     uint8_t keptHidden = surfacesHiddenGlobally;
     surfacesHiddenGlobally = 1;
-    redrawGraphicView(-1, false, false);
+    redrawGraphicView(kind, updateScrollRange, rebuild);
     surfacesHiddenGlobally = keptHidden;
     if (!programMainView() || !isImageAllocated(&ViewCanvas) || skipsGdiCopies()) return;
     beginViewDrawing(&ViewCanvas, false);
     drawShapeFunctionSurfaces();
     endViewDrawing(&ViewCanvas);
+}
+
+}  // namespace
+
+void redrawShapeFunctionView() {
+    if (!shapeFunctionView) return;
+    // The contour style draws in 21 bands; the close puts the user's count back.
+    if (F.renderStyle == shapeContour) ContourSettings.bandCount = 21;
+    redrawGraphicView(-1, false, false);
 }
 
 void setNodalDataKind(int16_t kind) {
@@ -616,6 +630,8 @@ void openShapeFunctionView() {
     F.savedGridSwitch = gridPlanes.gridShown;
     gridPlanes.gridShown = 0;
     shapeFunctionView = createPlacedDialog(shapeFunctionTemplate, "Shape Function", &anchorFrameTopRight, shapePanelProc);
+    // Zooms, turns and repaints of the model view keep the surfaces.
+    redrawWrapper = redrawModelWithSurfaces;
     fillCombos();
     showState();
     toolState[wordCurrentTool] = toolSelectSurfaceElement;
@@ -633,6 +649,7 @@ void closeShapeFunctionView(int16_t) {
         modelTables.elementCount = std::min(modelTables.elementCount, F.savedElementCount);
         WindowRef panel = shapeFunctionView;
         shapeFunctionView = nullptr;
+        if (redrawWrapper == redrawModelWithSurfaces) redrawWrapper = nullptr;
         closeWindowQuietly(panel);
     }
     updateTeachingMenus();

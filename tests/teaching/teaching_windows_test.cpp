@@ -566,6 +566,25 @@ TEST_F(TeachingWindowsOverTheModel, BasePlaneEdgesCheckBoxShowsAndHidesTheEdgesU
     EXPECT_EQ(shapeFunctions.showBasePlaneEdges, 0);
     EXPECT_EQ(pixelAt(1, 1), pixelAt(1.7, 0.3));
     saveScreenshot(currentViewWindow, "shape-function-without-base-plane-edges");
+    // Zoomed out with the wheel, the model view keeps the surfaces: the moved right side
+    // of the first triangle is drawn, its middle is not.
+    const double keptScale = ViewState.mainScale;
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    ASSERT_TRUE(simulateWheel(currentViewWindow, client.right / 2, client.bottom / 2, -120));
+    for (int wait = 0; wait < 40 && ViewState.mainScale == keptScale; ++wait) pumpFor(50);
+    ASSERT_NE(ViewState.mainScale, keptScale);
+    pumpFor(400);
+    const ElementSurfaceGrid* grid = shapeFunctions.grids[0];
+    const double* corner1 = grid->points[grid->nodePoints[1]].surface;
+    const double* corner2 = grid->points[grid->nodePoints[2]].surface;
+    double inside[3] = {}, side[3];
+    for (int d = 0; d < 3; ++d) {
+        side[d] = (corner1[d] + corner2[d]) / 2;
+        for (int k = 0; k < 3; ++k) inside[d] += grid->points[grid->nodePoints[k]].surface[d] / 3;
+    }
+    EXPECT_NE(pixelAt(side[0], side[1]), pixelAt(inside[0], inside[1]));
+    saveScreenshot(currentViewWindow, "shape-function-zoomed-out");
     closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctionView, nullptr);
 }
