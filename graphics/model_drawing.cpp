@@ -38,6 +38,7 @@
 #include <GL/gl.h>
 
 void (*redrawRouteObserver)(const char* renderer) = nullptr;
+void (*redrawWrapper)(int16_t kind, bool updateScrollRange, bool rebuild) = nullptr;
 
 namespace {
 
@@ -226,6 +227,13 @@ bool isSectionEditorViewCurrent() { return false; }
 
 int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild) {
     if (!currentViewWindow) return 0;
+    static bool wrapped = false;
+    if (redrawWrapper && !wrapped) {
+        wrapped = true;
+        redrawWrapper(kind, updateScrollRange, rebuild);
+        wrapped = false;
+        return 0;
+    }
     if (volumeMeshPreviewOn) {
         redrawVolumeMeshPreview();
         return 0;

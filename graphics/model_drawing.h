@@ -15,6 +15,9 @@ struct OffscreenImage;
 int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild);
 // Tests follow the redraw through this: the name of each renderer it chooses.
 extern void (*redrawRouteObserver)(const char* renderer);
+// A view that draws the model its own way (a teaching view) takes every redraw while it is
+// set; the redraws it makes inside go through as usual.
+extern void (*redrawWrapper)(int16_t kind, bool updateScrollRange, bool rebuild);
 void redrawPlainModel();
 void redrawModelView();
 void drawModelViewGdi();

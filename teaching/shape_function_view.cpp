@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "graphics/display_filters.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
 #include "attributes/property_set_records.h"
@@ -36,8 +37,10 @@
 #include "teaching/teaching_menus.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cmath>
+#include <map>
 
 ShapeFunctionViewState shapeFunctions = {};
 
@@ -52,18 +55,19 @@ enum : int16_t {
     itemRotate = 21, itemMove = 22, itemClear = 23, itemDragText = 25, itemFunctionScale = 32, itemModelScale = 33,
     itemFromMinusOne = 34, itemFromZero = 35
 };
-// Radio 7 to 12 in order give these codes: value, d/dx, d/dy, d2/dx2, d2/dy2, d2/dxdy.
+// The formulas of the radios are written in Greek and mathematical characters of the
+// interface font. Radio 7 to 12 in order give these codes: value, d/dx, d/dy, d2/dx2, d2/dy2, d2/dxdy.
 constexpr int16_t functionOfRadio[6] = {functionValue, functionDx, functionDy, functionDx2, functionDy2, functionDxDy};
 
 intptr_t shapePanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 const DialogItemTemplate shapeItems[] = {
     {0, itemStaticText, "Displayed function", 4, 2, 112, 9, 0},
-    {itemFirstFunction, itemRadioButton, "Value of the function", 10, 12, 100, 10, itemStyleGroup},
-    {itemFirstFunction + 1, itemRadioButton, "d/dx", 10, 25, 100, 10, 0},
-    {itemFirstFunction + 2, itemRadioButton, "d/dy", 10, 38, 100, 10, 0},
-    {itemFirstFunction + 3, itemRadioButton, "d2/dx2", 10, 51, 100, 10, 0},
-    {itemFirstFunction + 4, itemRadioButton, "d2/dy2", 10, 64, 100, 10, 0},
-    {itemFirstFunction + 5, itemRadioButton, "d2/dxdy", 10, 77, 100, 10, 0},
+    {itemFirstFunction, itemRadioButton, "\u03c6  (Value of the function)", 10, 12, 104, 10, itemStyleGroup},
+    {itemFirstFunction + 1, itemRadioButton, "\u2202\u03c6/\u2202x", 10, 25, 100, 10, 0},
+    {itemFirstFunction + 2, itemRadioButton, "\u2202\u03c6/\u2202y", 10, 38, 100, 10, 0},
+    {itemFirstFunction + 3, itemRadioButton, "\u2202\u00b2\u03c6/\u2202x\u00b2", 10, 51, 100, 10, 0},
+    {itemFirstFunction + 4, itemRadioButton, "\u2202\u00b2\u03c6/\u2202y\u00b2", 10, 64, 100, 10, 0},
+    {itemFirstFunction + 5, itemRadioButton, "\u2202\u00b2\u03c6/\u2202x\u2202y", 10, 77, 100, 10, 0},
     {0, itemStaticText, "Display", 122, 2, 96, 9, 0},
     {itemFirstStyle, itemRadioButton, "Wireframe", 128, 12, 80, 10, itemStyleGroup},
     {itemFirstStyle + 1, itemRadioButton, "Outline", 128, 25, 80, 10, 0},
@@ -206,6 +210,13 @@ void refreshShapeFunctionSelection() {
 
 namespace {
 
+bool isPlateAnalysis() { return analysisSettings.activeAnalysisKind == elementPlate; }
+
+// Solved plates show their deflection as the height of the surface, as a vertical value does.
+bool isVerticalData() {
+    return F.nodalDataKind == nodalVertical || (F.nodalDataKind == nodalSolved && isPlateAnalysis());
+}
+
 void assignSolvedDisplacements() {
     int32_t count = 0;
     if (!loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count)) return;
@@ -219,7 +230,9 @@ void assignSolvedDisplacements() {
         if (node->dofCount <= 0 || node->firstDof < 0 || node->firstDof + 1 >= count) continue;
         F.nodalData[0][i] = getResultValue(node->firstDof);
         F.nodalData[1][i] = getResultValue(node->firstDof + 1);
-        largest = std::max(largest, std::hypot(F.nodalData[0][i], F.nodalData[1][i]));
+        // A plate's first value is its deflection; the second is a slope, no length.
+        double size = isPlateAnalysis() ? std::fabs(F.nodalData[0][i]) : std::hypot(F.nodalData[0][i], F.nodalData[1][i]);
+        largest = std::max(largest, size);
     }
     double extent = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
     // A model that does not move gets flat surfaces, not a division by zero.
@@ -232,18 +245,42 @@ void clearNodalData() {
 
 // The grid triangles as faces of their own for the hidden-line test and the fill order:
 // every grid point stands as a node carrying its projected surface position (depth
-// grows toward the viewer), every leg's foot as one more node.
+// grows toward the viewer), every leg's foot as one more node. Points of several grids at
+// one place (along a common element side) stand as one node, so that the line of one
+// grid there counts as an edge of the other's faces and is not hidden by them.
 struct GridFaces {
     std::vector<std::vector<Node>> surface, base;   // per grid, per point
+    std::vector<std::vector<Node*>> at;             // per grid, per point: the node of its place
+    std::map<std::array<long long, 3>, Node*> byPlace;
+    double quantum = 1.0;                           // places nearer than this are one
     std::vector<RenderFace> records;
     std::vector<RenderFace*> faces;                 // far to near
 };
+
+Node* nodeOfPlace(GridFaces& g, const double point[3], Node* candidate) {
+    std::array<long long, 3> key;
+    for (int d = 0; d < 3; ++d) key[d] = std::llround(point[d] / g.quantum);
+    return g.byPlace.emplace(key, candidate).first->second;
+}
+
+Node* findNodeOfPlace(const GridFaces& g, const double point[3]) {
+    std::array<long long, 3> key;
+    for (int d = 0; d < 3; ++d) key[d] = std::llround(point[d] / g.quantum);
+    auto found = g.byPlace.find(key);
+    return found == g.byPlace.end() ? nullptr : found->second;
+}
 
 void buildGridFaces(GridFaces& g) {
     size_t total = 0;
     for (ElementSurfaceGrid* grid : F.grids) total += grid->triangles.size();
     g.surface.assign(F.grids.size(), {});
     g.base.assign(F.grids.size(), {});
+    g.at.assign(F.grids.size(), {});
+    double extent = 0.0;
+    for (ElementSurfaceGrid* grid : F.grids)
+        for (const GridPoint& p : grid->points)
+            for (int d = 0; d < 3; ++d) extent = std::max(extent, std::fabs(p.base[d]));
+    g.quantum = extent > 0.0 ? extent * 1e-9 : 1e-9;
     g.records.assign(total, RenderFace{});
     g.faces.clear();
     size_t next = 0;
@@ -251,15 +288,17 @@ void buildGridFaces(GridFaces& g) {
         const ElementSurfaceGrid* grid = F.grids[i];
         g.surface[i].assign(grid->points.size(), Node{});
         g.base[i].assign(grid->points.size(), Node{});
+        g.at[i].assign(grid->points.size(), nullptr);
         for (size_t k = 0; k < grid->points.size(); ++k) {
             projectPointToScreen(grid->points[k].surface, g.surface[i][k].screenCoordinates, 3);
             projectPointToScreen(grid->points[k].base, g.base[i][k].screenCoordinates, 3);
+            g.at[i][k] = nodeOfPlace(g, grid->points[k].surface, &g.surface[i][k]);
         }
         for (const GridTriangle& t : grid->triangles) {
             RenderFace& face = g.records[next++];
             face.pixelDepth = 0.0;
             for (int c = 0; c < 3; ++c) {
-                face.vertices[c] = &g.surface[i][t.v[c]];
+                face.vertices[c] = g.at[i][t.v[c]];
                 face.vertexValues[c] = grid->points[t.v[c]].values[0];
                 face.screenMin[c] = 1e300, face.screenMax[c] = -1e300;
             }
@@ -275,6 +314,60 @@ void buildGridFaces(GridFaces& g) {
     }
     std::stable_sort(g.faces.begin(), g.faces.end(),
                      [](const RenderFace* a, const RenderFace* b) { return a->pixelDepth < b->pixelDepth; });
+}
+
+// The edges of the displayed surface meshes in two groups: those with both end nodes on
+// elements without a grid are the rest of the model's mesh; the others lie under the
+// surfaces, on the base plane.
+struct MeshEdges {
+    std::vector<const SurfaceEdge*> base, rest;
+};
+
+MeshEdges splitMeshEdges() {
+    MeshEdges split;
+    std::vector<const Node*> plainNodes;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        if (!isSurfaceMeshDisplayed(mesh)) continue;
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            if (!hasGridFor(mesh->elements[e]))
+                for (int32_t i = 0; i < mesh->elements[e]->nodeCount; ++i) plainNodes.push_back(mesh->elements[e]->nodes[i]);
+    }
+    std::sort(plainNodes.begin(), plainNodes.end());
+    auto plain = [&](const Node* node) { return std::binary_search(plainNodes.begin(), plainNodes.end(), node); };
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        if (!isSurfaceMeshDisplayed(mesh) || !mesh->edges) continue;
+        for (int32_t k = 0; k < mesh->edgeCount; ++k) {
+            const SurfaceEdge* edge = mesh->edges[k];
+            if (!edge) continue;
+            (plain(edge->nodes[0]) && plain(edge->nodes[1]) ? split.rest : split.base).push_back(edge);
+        }
+    }
+    return split;
+}
+
+// The base-plane edges, hidden where the surfaces lie in front of them; an end where a
+// surface touches the plane is that surface's point.
+void drawBasePlaneEdges(const GridFaces& g, const MeshEdges& edges, RenderFace** faces, int32_t count) {
+    if (!F.showBasePlaneEdges) return;
+    selectBlackPen();
+    for (const SurfaceEdge* edge : edges.base) {
+        Node ends[2] = {};
+        Node* line[2];
+        for (int k = 0; k < 2; ++k) {
+            line[k] = findNodeOfPlace(g, edge->nodes[k]->coordinates);
+            if (line[k]) continue;
+            projectPointToScreen(edge->nodes[k]->coordinates, ends[k].screenCoordinates, 3);
+            line[k] = &ends[k];
+        }
+        drawEdgeHiddenLine(faces, EdgeToDraw{{line[0], line[1]}, 0}, count, hiddenKindPlain);
+    }
+}
+
+void drawScreenSegment(const double a[3], const double b[3]) {
+    moveToPoint((int32_t)a[0], (int32_t)a[1]);
+    lineToPoint((int32_t)b[0], (int32_t)b[1]);
 }
 
 }  // namespace
@@ -303,6 +396,8 @@ void drawShapeFunctionSurfaces() {
             if (F.renderStyle == shapeContour) f = std::min(20.0, std::floor(f * 21)) / 20;
             fillTriangleInColour(points, blueToRedShade(f));
         }
+    const MeshEdges meshEdges = splitMeshEdges();
+    drawBasePlaneEdges(g, meshEdges, faces, count);
     for (size_t i = 0; i < F.grids.size(); ++i) {
         const ElementSurfaceGrid* grid = F.grids[i];
         // In the contour style the bands are the picture: the lines are drawn whole.
@@ -312,20 +407,22 @@ void drawShapeFunctionSurfaces() {
             if (inner && (F.renderStyle != shapeWireframe || !F.showElementEdges)) continue;
             if (inner) selectGreyPen();
             else selectBlackPen();
-            EdgeToDraw line = {{&g.surface[i][edge.a], &g.surface[i][edge.b]}, 0};
-            if (hidden) {
-                drawEdgeHiddenLine(faces, line, count, hiddenKindPlain);
-            } else {
-                const double *a = line.ends[0]->screenCoordinates, *b = line.ends[1]->screenCoordinates;
-                moveToPoint((int32_t)a[0], (int32_t)a[1]);
-                lineToPoint((int32_t)b[0], (int32_t)b[1]);
-            }
+            EdgeToDraw line = {{g.at[i][edge.a], g.at[i][edge.b]}, 0};
+            if (hidden) drawEdgeHiddenLine(faces, line, count, hiddenKindPlain);
+            else drawScreenSegment(line.ends[0]->screenCoordinates, line.ends[1]->screenCoordinates);
         }
         if (F.showNodeLegs && F.renderStyle != shapeContour) {
             selectLightGreyPen();
             for (int32_t k : grid->nodePoints)
-                if (k >= 0) drawEdgeHiddenLine(faces, EdgeToDraw{{&g.surface[i][k], &g.base[i][k]}, 0}, count, hiddenKindPlain);
+                if (k >= 0) drawEdgeHiddenLine(faces, EdgeToDraw{{g.at[i][k], &g.base[i][k]}, 0}, count, hiddenKindPlain);
         }
+    }
+    selectForegroundPen();
+    for (const SurfaceEdge* edge : meshEdges.rest) {
+        double a[3], b[3];
+        projectPointToScreen(edge->nodes[0]->coordinates, a, 3);
+        projectPointToScreen(edge->nodes[1]->coordinates, b, 3);
+        drawScreenSegment(a, b);
     }
 }
 
@@ -417,7 +514,7 @@ bool computeAllGridHeights() {
             double s = p.natural[0], t = p.natural[1];
             p.values[0] = p.values[1] = 0.0;
             bool ok = evaluateDisplayedFunction(element, values[0], F.displayedFunction, s, t, &p.values[0]);
-            if (ok && F.nodalDataKind != nodalVertical)
+            if (ok && !isVerticalData())
                 ok = evaluateDisplayedFunction(element, values[1], functionValue, s, t, &p.values[1]);
             for (int d = 0; d < 3; ++d) p.surface[d] = p.base[d];
             if (!ok) {
@@ -426,7 +523,7 @@ bool computeAllGridHeights() {
                 continue;
             }
             if (F.renderStyle == shapeContour) continue;
-            if (F.nodalDataKind == nodalVertical) {
+            if (isVerticalData()) {
                 p.surface[2] += scale * p.values[0];
             } else {
                 p.surface[0] += scale * p.values[0];
@@ -437,20 +534,39 @@ bool computeAllGridHeights() {
     return sound;
 }
 
-void redrawShapeFunctionView() {
-    if (!shapeFunctionView) return;
-    // The contour style draws in 21 bands; the close puts the user's count back.
-    if (F.renderStyle == shapeContour) ContourSettings.bandCount = 21;
+namespace {
+
+// Every redraw of the model view while the view is open: the model without its surface
+// meshes, then the surfaces and the meshes' edges over it.
+void redrawModelWithSurfaces(int16_t kind, bool updateScrollRange, bool rebuild) {
+    if (!shapeFunctionView) {
+        redrawGraphicView(kind, updateScrollRange, rebuild);
+        return;
+    }
     bool sound = computeAllGridHeights();
     if (!sound && !F.degenerateShown)
         reportNotice("An element with a Jacobian determinant that is not positive cannot show its functions.");
     F.degenerateShown = sound ? 0 : 1;
-    redrawGraphicView(-1, false, false);
-    WindowRef view = programMainView();
-    if (!view) return;
-    beginWindowDrawing(view, 0);
+    // The surface meshes are drawn with the surfaces, so that their edges under the
+    // surfaces follow "Base plane edges"; the picture goes into the view's image and so
+    // outlasts the window's repaints.
+    uint8_t keptHidden = surfacesHiddenGlobally;
+    surfacesHiddenGlobally = 1;
+    redrawGraphicView(kind, updateScrollRange, rebuild);
+    surfacesHiddenGlobally = keptHidden;
+    if (!programMainView() || !isImageAllocated(&ViewCanvas) || skipsGdiCopies()) return;
+    beginViewDrawing(&ViewCanvas, false);
     drawShapeFunctionSurfaces();
-    endWindowDrawing();
+    endViewDrawing(&ViewCanvas);
+}
+
+}  // namespace
+
+void redrawShapeFunctionView() {
+    if (!shapeFunctionView) return;
+    // The contour style draws in 21 bands; the close puts the user's count back.
+    if (F.renderStyle == shapeContour) ContourSettings.bandCount = 21;
+    redrawGraphicView(-1, false, false);
 }
 
 void setNodalDataKind(int16_t kind) {
@@ -514,6 +630,8 @@ void openShapeFunctionView() {
     F.savedGridSwitch = gridPlanes.gridShown;
     gridPlanes.gridShown = 0;
     shapeFunctionView = createPlacedDialog(shapeFunctionTemplate, "Shape Function", &anchorFrameTopRight, shapePanelProc);
+    // Zooms, turns and repaints of the model view keep the surfaces.
+    redrawWrapper = redrawModelWithSurfaces;
     fillCombos();
     showState();
     toolState[wordCurrentTool] = toolSelectSurfaceElement;
@@ -531,6 +649,7 @@ void closeShapeFunctionView(int16_t) {
         modelTables.elementCount = std::min(modelTables.elementCount, F.savedElementCount);
         WindowRef panel = shapeFunctionView;
         shapeFunctionView = nullptr;
+        if (redrawWrapper == redrawModelWithSurfaces) redrawWrapper = nullptr;
         closeWindowQuietly(panel);
     }
     updateTeachingMenus();

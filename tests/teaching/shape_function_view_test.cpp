@@ -10,10 +10,16 @@
 
 #include "geometry/geometry_kernel.h"
 #include "graphics/stock_pens.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/analysis_kind.h"
 #include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/memory_blocks.h"
 #include "teaching/shape_function_view.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -58,6 +64,45 @@ TEST_F(ShapeFunctionSurfaces, UnitValueAtANodeRaisesItsShapeFunctionOverTheEleme
     }
 }
 
+// Solved data on one 2 x 1 element: a plane model's surface moves in its plane by the
+// displacements; a plate's rises by its deflection (its second value is a slope).
+TEST_F(ShapeFunctionSurfaces, SolvedDataMoveThePlaneSurfaceAndRaiseThePlateSurface) {
+    initShapeFunctionViewDefaults();
+    Element* e = loose(createElementRecord(4, 2));
+    const double corners[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) e->nodes[i] = node(corners[i][0], corners[i][1]);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    const int16_t keptKind = analysisSettings.activeAnalysisKind;
+    // First values 0.1 x + 0.2 y, second values 0.3 at every node; scale 2.
+    const struct {
+        int16_t kind;
+        double shift[3][3];   // per unit of (first value, second value, 1): x, y, z movement
+    } cases[] = {{elementPlaneStress, {{2, 0, 0}, {0, 2, 0}, {0, 0, 0}}},
+                 {elementPlate, {{0, 0, 2}, {0, 0, 0}, {0, 0, 0}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        analysisSettings.activeAnalysisKind = c.kind;
+        shapeFunctions.nodalDataKind = nodalSolved;
+        shapeFunctions.displayedFunction = functionValue;
+        shapeFunctions.renderStyle = shapeWireframe;
+        shapeFunctions.solvedDataScale = 2.0;
+        for (auto& data : shapeFunctions.nodalData) data.assign(modelTables.nodeCount, 0.0);
+        for (int i = 0; i < 4; ++i) {
+            shapeFunctions.nodalData[0][e->nodes[i]->index] = 0.1 * corners[i][0] + 0.2 * corners[i][1];
+            shapeFunctions.nodalData[1][e->nodes[i]->index] = 0.3;
+        }
+        for (ElementSurfaceGrid* grid : shapeFunctions.grids) freeElementGrid(grid);
+        shapeFunctions.grids = {createElementGrid(e, 4)};
+        ASSERT_TRUE(computeAllGridHeights());
+        for (const GridPoint& p : shapeFunctions.grids[0]->points) {
+            const double first = 0.1 * p.base[0] + 0.2 * p.base[1], second = 0.3;
+            for (int d = 0; d < 3; ++d)
+                EXPECT_NEAR(p.surface[d] - p.base[d], c.shift[0][d] * first + c.shift[1][d] * second, 1e-14) << d;
+        }
+    }
+    analysisSettings.activeAnalysisKind = keptKind;
+}
+
 // Surfaces drawn into an image, seen from straight above: x right, y up, z toward the viewer.
 class ShapeFunctionDrawing : public ShapeFunctionSurfaces {
 protected:
@@ -85,6 +130,26 @@ protected:
         CoordinateCount = keptCount;
         deleteOffscreenImage(&image);
         ShapeFunctionSurfaces::TearDown();
+    }
+    // Two unit squares side by side, (0, 0) to (2, 1), in one mesh with its edge records;
+    // no nodal data yet, no grid.
+    std::pair<Element*, Element*> twoSquaresWithEdges(int16_t kind) {
+        initShapeFunctionViewDefaults();
+        Node* n[6] = {node(0, 0), node(1, 0), node(2, 0), node(0, 1), node(1, 1), node(2, 1)};
+        Element* left = element({n[0], n[1], n[4], n[3]}, nullptr);
+        Element* right = element({n[1], n[2], n[5], n[4]}, nullptr);
+        SurfaceMesh* mesh = surfaceWith({left, right});
+        const int pairs[7][2] = {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}};
+        mesh->edgeCount = 7;
+        mesh->edges = allocateArray<SurfaceEdge*>(7);
+        for (int k = 0; k < 7; ++k) mesh->edges[k] = createSurfaceEdgeRecord(n[pairs[k][0]], n[pairs[k][1]]);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+        shapeFunctions.nodalDataKind = kind;
+        shapeFunctions.displayedFunction = functionValue;
+        shapeFunctions.renderStyle = shapeWireframe;
+        shapeFunctions.showNodeLegs = 0;
+        for (auto& data : shapeFunctions.nodalData) data.assign(modelTables.nodeCount, 0.0);
+        return {left, right};
     }
     Element* square(double x0, double y0, double x1, double y1, double z) {
         Element* e = loose(createElementRecord(4, 2));
@@ -131,6 +196,42 @@ TEST_F(ShapeFunctionDrawing, UpperSurfaceHidesTheLinesBelowAndKeepsItsOwn) {
                                                << middle[1];
         }
         EXPECT_GT(checked, 10);
+    }
+}
+
+// The common side of two flat surfaces is an edge of both: neither hides it.
+TEST_F(ShapeFunctionDrawing, CommonSideOfTwoFlatSurfacesStaysDrawn) {
+    auto [left, right] = twoSquaresWithEdges(nodalVertical);
+    shapeFunctions.showElementEdges = 0;
+    shapeFunctions.showBasePlaneEdges = 0;
+    shapeFunctions.grids = {createElementGrid(left, 4), createElementGrid(right, 4)};
+    ASSERT_TRUE(computeAllGridHeights());
+    drawShapeFunctionSurfaces();
+    for (double y : {0.3, 0.5, 0.7}) {
+        const double side[3] = {1, y, 0};
+        EXPECT_TRUE(drawnAt(side)) << y;
+    }
+}
+
+// Two unit squares in one mesh with its edge records; the left one carries a grid whose
+// planar data move it half a unit up, off its own edges.
+TEST_F(ShapeFunctionDrawing, BasePlaneEdgesFollowTheirSwitchAndTheRestOfTheMeshStays) {
+    auto [left, right] = twoSquaresWithEdges(nodalPlanar);
+    for (int i = 0; i < 4; ++i) shapeFunctions.nodalData[1][left->nodes[i]->index] = 0.5;
+    shapeFunctions.grids = {createElementGrid(left, 4)};
+    ASSERT_TRUE(computeAllGridHeights());
+    // Under the left square: its bottom and left edges; the right square's edges and the
+    // shared one (both ends on the plain element) are the rest of the mesh.
+    const double leftBottom[3] = {0.5, 0, 0}, leftSide[3] = {0, 0.25, 0}, rightBottom[3] = {1.5, 0, 0},
+                 rightTop[3] = {1.5, 1, 0}, shared[3] = {1, 0.25, 0};
+    for (uint8_t on : {1, 0}) {
+        SCOPED_TRACE(on ? "base plane edges on" : "base plane edges off");
+        shapeFunctions.showBasePlaneEdges = on;
+        eraseRectToWhite(0, 0, size, size);
+        drawShapeFunctionSurfaces();
+        EXPECT_EQ(drawnAt(leftBottom), on == 1);
+        EXPECT_EQ(drawnAt(leftSide), on == 1);
+        for (const double* p : {rightBottom, rightTop, shared}) EXPECT_TRUE(drawnAt(p)) << p[0] << "," << p[1];
     }
 }
 

@@ -348,7 +348,9 @@ TEST_F(SystemEquations, ValuesOfAnElementFlyFromThePanelToTheCellsTheFormShows) 
         ASSERT_EQ(plan.size(), c.flights);
         for (const ValueFlight& f : plan) {
             int i = f.sourceColumn, j = f.sourceRow;
-            if (c.form != formSquare) EXPECT_GE(i, j);
+            if (c.form != formSquare) {
+                EXPECT_GE(i, j);
+            }
             EXPECT_NEAR(f.value, k[i * 6 + j], 1e-10 * E);
             // It lands on the cell of the pair, either way round.
             int32_t a = systemEquations.positionOf[equation[i]], b = systemEquations.positionOf[equation[j]];

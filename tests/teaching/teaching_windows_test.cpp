@@ -25,6 +25,8 @@
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
 #include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
+#include "platform/memory_blocks.h"
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -514,6 +516,77 @@ TEST_F(TeachingWindows, ShapeFunctionsShowOnAMeshWithoutPropertySets) {
     EXPECT_EQ(shapeFunctionView, nullptr);
     // The stand-in set leaves with the view.
     for (int32_t e = 0; e < mesh->elementCount; ++e) EXPECT_EQ(mesh->elements[e]->propertySet, nullptr);
+}
+
+// The solved rectangle's surfaces moved by its displacements: the element edges under
+// them follow "Base plane edges", read in the view's image.
+TEST_F(TeachingWindowsOverTheModel, BasePlaneEdgesCheckBoxShowsAndHidesTheEdgesUnderTheSurfaces) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    if (mesh->edgeCount == 0) {   // the mesher's edge records, which the fixture's mesh lacks
+        const int pairs[5][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}};
+        mesh->edgeCount = 5;
+        mesh->edges = allocateArray<SurfaceEdge*>(5);
+        for (int k = 0; k < 5; ++k)
+            mesh->edges[k] = createSurfaceEdgeRecord(modelTables.nodeTable[pairs[k][0]], modelTables.nodeTable[pairs[k][1]]);
+    }
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    // "Displacements from analysis": two entries down in "Data assigned to nodes".
+    activateWindowForInput(shapeFunctionView);
+    focusDialogItem(shapeFunctionView, 5);
+    pumpFor(50);
+    simulateKey(vkHome);
+    pumpFor(80);
+    for (int i = 0; i < 2; ++i) {
+        simulateKey(vkDown);
+        pumpFor(80);
+    }
+    for (int wait = 0; wait < 40 && shapeFunctions.nodalDataKind != nodalSolved; ++wait) pumpFor(50);
+    ASSERT_EQ(shapeFunctions.nodalDataKind, nodalSolved);
+    ASSERT_EQ(shapeFunctions.grids.size(), 2u);
+    const int16_t basePlaneEdges = 17, elementEdges = 18;
+    ASSERT_TRUE(clickItem(shapeFunctionView, elementEdges));   // outlines only
+    pumpFor(300);
+    ASSERT_EQ(shapeFunctions.showElementEdges, 0);
+    // The top edge y = 1 lies clear of the moved surfaces; inside them nothing is drawn.
+    auto pixelAt = [](double x, double y) {
+        const double p[3] = {x, y, 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return getPixelColor(ViewCanvas.dc, w[0], w[1]);
+    };
+    EXPECT_NE(pixelAt(1, 1), pixelAt(1.7, 0.3));
+    saveScreenshot(currentViewWindow, "shape-function-base-plane-edges");
+    ASSERT_TRUE(clickItem(shapeFunctionView, basePlaneEdges));
+    pumpFor(300);
+    EXPECT_EQ(shapeFunctions.showBasePlaneEdges, 0);
+    EXPECT_EQ(pixelAt(1, 1), pixelAt(1.7, 0.3));
+    saveScreenshot(currentViewWindow, "shape-function-without-base-plane-edges");
+    // Zoomed out with the wheel, the model view keeps the surfaces: the moved right side
+    // of the first triangle is drawn, its middle is not.
+    const double keptScale = ViewState.mainScale;
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    ASSERT_TRUE(simulateWheel(currentViewWindow, client.right / 2, client.bottom / 2, -120));
+    for (int wait = 0; wait < 40 && ViewState.mainScale == keptScale; ++wait) pumpFor(50);
+    ASSERT_NE(ViewState.mainScale, keptScale);
+    pumpFor(400);
+    const ElementSurfaceGrid* grid = shapeFunctions.grids[0];
+    const double* corner1 = grid->points[grid->nodePoints[1]].surface;
+    const double* corner2 = grid->points[grid->nodePoints[2]].surface;
+    double inside[3] = {}, side[3];
+    for (int d = 0; d < 3; ++d) {
+        side[d] = (corner1[d] + corner2[d]) / 2;
+        for (int k = 0; k < 3; ++k) inside[d] += grid->points[grid->nodePoints[k]].surface[d] / 3;
+    }
+    EXPECT_NE(pixelAt(side[0], side[1]), pixelAt(inside[0], inside[1]));
+    saveScreenshot(currentViewWindow, "shape-function-zoomed-out");
+    closeFromTitleBar("Shape Function");
+    EXPECT_EQ(shapeFunctionView, nullptr);
 }
 
 TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
