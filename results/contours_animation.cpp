@@ -242,6 +242,8 @@ void resetContourSettings() {
     s.useLastScale = 0;
     s.fixedMinOn = s.fixedMaxOn = 0;
     s.reverseSign = s.reverseScaleBand = 0;
+    // A scale dragged aside goes back to its corner.
+    resetContourScaleFrame();
 }
 
 void resetResultItemSelection() {

@@ -53,6 +53,22 @@ void resetContourScaleFrame() {
     f.scaleBottom = (int16_t)(f.scaleTop + 400);
 }
 
+void moveContourScale(int16_t left, int16_t top) {
+    if (!contourScaleShown) return;
+    ContourScaleFrameRecord& f = ContourScaleFrame;
+    f.barLeft = left, f.barRight = (int16_t)(left + 29), f.textLeft = (int16_t)(left + 74);
+    f.scaleTop = top, f.scaleBottom = (int16_t)(top + 400);
+    // The scale is drawn into the view image: the picture under its old place comes back first.
+    if (DisplayMode == displayContours) drawContourView(true);
+    else drawContourScaleOverlay(1);
+}
+
+bool isOnContourScale(int32_t x, int32_t y) {
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    return contourScaleShown && DisplayMode == displayContours && x >= f.barLeft && x < f.barRight &&
+           y >= f.scaleTop && y < f.scaleBottom;
+}
+
 void buildResultCaptionLine(char* text, size_t capacity) {
     char prefix[32] = "";
     if (analysisSettings.staged)
@@ -140,7 +156,7 @@ void drawContourScale() {
 bool getContourScaleValueAt(int32_t x, int32_t y, double* value) {
     const ContourScaleFrameRecord& f = ContourScaleFrame;
     int16_t n = ContourSettings.bandCount;
-    if (x < 1 || x > 30 || y < f.scaleTop || y > f.scaleBottom || n < 1 || n >= contourLevelRoom) return false;
+    if (x < f.barLeft || x > f.barRight - 1 || y < f.scaleTop || y > f.scaleBottom || n < 1 || n >= contourLevelRoom) return false;
     int16_t i = 0;
     while (i < n - 1 && scaleBandRects[i].bottom < y) ++i;
     int16_t j = (int16_t)(n - i - 1);

@@ -40,6 +40,11 @@ struct ContourScaleFrameRecord {
 };
 extern ContourScaleFrameRecord ContourScaleFrame;
 void resetContourScaleFrame();
+// Puts the scale column's top left corner at (left, top) and draws the scale there; only
+// while the scale is shown. The dragging of the scale uses it.
+void moveContourScale(int16_t left, int16_t top);
+// Whether a view pixel lies on the shown scale's colour bar.
+bool isOnContourScale(int32_t x, int32_t y);
 // Per band (0 the top one) its top and bottom rows, as last drawn.
 struct ScaleBandRect {
     int16_t top, bottom;

@@ -272,6 +272,7 @@ void prepareShellForModel() {
 
     RUN(resetLayerPalette());
     RUN(resetResultItemSelection());
+    RUN(resetContourSettings());
     RUN(resetMeshedCurveDisplay());
     RUN(freeSectionMeshTables());
     RUN(freeAuxiliaryMeshTables());

@@ -14,6 +14,8 @@
 #include "shell/object_list_window.h"
 #include "shell/tool_button_states.h"
 #include "platform/modeless_dialogs.h"
+#include "results/result_windows.h"
+#include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
@@ -22,8 +24,29 @@ namespace {
 // A press while a drag of the view runs is not taken: the drag polls through the pump.
 bool viewDragRunning = false;
 
+// A right press on the contour scale drags the scale and takes the press, moved or not.
+bool dragContourScaleInView() {
+    PixelPoint start = pointerState.position;
+    getQueuePointer(&start);
+    if (!isOnContourScale(start.x, start.y)) return false;
+    const ContourScaleFrameRecord base = ContourScaleFrame;
+    PixelPoint last = start;
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        moveContourScale((int16_t)(base.barLeft + p.x - start.x), (int16_t)(base.scaleTop + p.y - start.y));
+        last = p;
+    }
+    // The release may come with the last move.
+    PixelPoint p = pointerState.position;
+    if (p.x != last.x || p.y != last.y)
+        moveContourScale((int16_t)(base.barLeft + p.x - start.x), (int16_t)(base.scaleTop + p.y - start.y));
+    return true;
+}
+
 void pressInView(uint32_t message) {
     if (message == msgRightButtonDown) {
+        if (dragContourScaleInView()) return;
         // A right press that ends where it began opens the tool's Input box.
         // On a supported node in symbol mode it turns the node's symbol instead.
         if (!dragPanInView() && !showSymbolDirectionMenu()) openToolInputOnRightClick();

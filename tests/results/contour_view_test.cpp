@@ -42,6 +42,7 @@
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <algorithm>
 #include <array>
@@ -237,6 +238,50 @@ TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStore
     auto pt = pixelOf(top), pb = pixelOf(bottom);
     EXPECT_EQ(picture.at(pt[0], pt[1] + 1), bandColour(9, 10)) << shot;
     EXPECT_EQ(picture.at(pb[0], pb[1] - 1), bandColour(0, 10)) << shot;
+}
+
+// A right drag on the legend's colour bar moves the legend by the drag and leaves the
+// picture where it was; the bands are drawn at the new place and the old place is cleared.
+// Opening the model again puts the legend back in its corner.
+TEST_F(SeeingResults, RightDragMovesTheLegendAndOpeningTheModelPutsItBack) {
+    solveFromMenu();
+    choosePost(0);   // Contour...
+    ASSERT_EQ(DisplayMode, displayContours);
+    const ContourScaleFrameRecord before = ContourScaleFrame;
+    const double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+    const int32_t x0 = before.barLeft + 10, y0 = before.scaleTop + 10;
+    dragInView({{x0, y0}, {x0 + 20, y0 + 10}, {x0 + 50, y0 + 20}, {x0 + 70, y0 + 25}}, simulatedRight);
+
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    EXPECT_EQ(f.barLeft, before.barLeft + 70);
+    EXPECT_EQ(f.barRight, f.barLeft + 29);
+    EXPECT_EQ(f.textLeft, f.barLeft + 74);
+    EXPECT_EQ(f.scaleTop, before.scaleTop + 25);
+    EXPECT_EQ(f.scaleBottom, f.scaleTop + 400);
+    EXPECT_EQ(ViewState.panOffset[0], pan[0]) << "the drag moved the picture";
+    EXPECT_EQ(ViewState.panOffset[1], pan[1]) << "the drag moved the picture";
+
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-legend-moved");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    EXPECT_EQ(scaleBandRects[0].top, f.scaleTop);
+    EXPECT_EQ(picture.at(f.barLeft + 5, scaleBandRects[0].top + 5), bandColour(9, 10)) << shot;
+    EXPECT_EQ(picture.at(f.barLeft + 5, scaleBandRects[9].top + 5), bandColour(0, 10)) << shot;
+    // The old top and bottom bands are gone.
+    for (int32_t y : {before.scaleTop + 5, before.scaleBottom - 10})
+        for (int16_t band = 0; band < 10; ++band)
+            EXPECT_NE(picture.at(before.barLeft + 5, y), bandColour(band, 10)) << y << " " << band << " " << shot;
+    // The legend's values are read at its new place.
+    double value = 0;
+    ASSERT_TRUE(getContourScaleValueAt(f.barLeft + 5, scaleBandRects[0].top + 20, &value));
+    EXPECT_GE(value, ContourLevels.levels[9]);
+    EXPECT_LE(value, ContourLevels.levels[10]);
+    EXPECT_FALSE(getContourScaleValueAt(before.barLeft + 5, before.scaleTop + 20, &value));
+
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
+    EXPECT_EQ(ContourScaleFrame.barLeft, 1);
+    EXPECT_EQ(ContourScaleFrame.barRight, 30);
+    EXPECT_EQ(ContourScaleFrame.textLeft, 75);
+    EXPECT_EQ(ContourScaleFrame.scaleTop, before.scaleTop);
 }
 
 // The contour's algorithm is chosen in its dialog, and stays for the shaded pictures: the
