@@ -115,6 +115,14 @@ void refreshCoordinateBar() {
     refreshCoordinateInputBox();
 }
 
+bool isTypingCoordinates() {
+    if (coordinateInputBox) return true;
+    WindowRef bar = coordinateBarWindow();
+    if (!bar) return false;
+    int16_t focused = focusedBarItem(bar);
+    return focused >= firstValueField && focused < firstValueField + coordinateBar.coordinateFieldCount;
+}
+
 void refreshCoordinateValues() {
     writeCoordinateValues();
     refreshCoordinateInputValues();
