@@ -7,6 +7,7 @@
 #include "graphics/view_projection.h"
 #include "model/project_queries.h"
 #include "platform/dialog_items.h"
+#include "platform/keys_and_time.h"
 #include "platform/tool_bar_controls.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_input.h"
@@ -250,11 +251,35 @@ void refreshCoordinateValuesAndPads() {
     redrawNavigationPads();
 }
 
-// LEAST: the value entry of the view aids takes typed values for the selection
-// tools only (the typed number selects the object); for the other tools it says
-// plainly that typed values are not taken yet.
+namespace {
+
+// Every shown field read as the drawing tool's next point; an empty field beeps and
+// picks nothing.
+void applyTypedPoint() {
+    WindowRef bar = coordinateBarWindow();
+    double typed[3] = {0, 0, 0};
+    char text[64];
+    for (int16_t i = 0; i < coordinateBar.coordinateFieldCount && i < 3; ++i)
+        if (!bar || getBarItemText(bar, (int16_t)(firstValueField + i), text, sizeof text) < 0 ||
+            !parseRealField(text, &typed[i])) {
+            beepWarning();
+            return;
+        }
+    pickTypedPoint(typed);
+    refreshCoordinateValues();
+}
+
+}  // namespace
+
+// LEAST: the value entry of the view aids takes typed values for the selection tools
+// (the typed number selects the object) and the curve drawing tools (the typed point is
+// picked); for the other tools it says plainly that typed values are not taken yet.
 void applyTypedCoordinate() {
     int16_t tool = toolState[wordCurrentTool];
+    if (tool >= toolStraightLine && tool <= toolRectangle && coordinateBar.coordinateCaption == captionCoordinates) {
+        applyTypedPoint();
+        return;
+    }
     bool selection = (tool >= toolSelectNode && tool <= toolSelectVolumeElement) || tool == toolBaseCurvePick;
     if (!selection) {
         reportCommandNotAvailable("A typed value for this tool");

@@ -837,3 +837,56 @@ TEST_F(CurveDrawing, TheCoordinateBarReadsOutThePointerAndRelativeValuesCountFro
     pumpFor(150);
     EXPECT_EQ(barField(0), "7");
 }
+
+namespace {
+
+// Replaces the text of one of the bar's value fields as a person types it.
+void typeIntoBarField(int16_t index, const char* text) {
+    PixelRect field;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), (int16_t)(firstValueField + index), &field));
+    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    pumpFor(30);
+    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace), simulateKey(vkDelete);
+    simulateTypedText(text);
+    pumpFor(30);
+}
+
+// The point typed into the bar's first two fields, then Return in the second.
+void typePointIntoBar(const char* x, const char* y) {
+    typeIntoBarField(0, x);
+    typeIntoBarField(1, y);
+    simulateKey(vkReturn);
+    pumpFor(80);
+}
+
+}  // namespace
+
+TEST_F(CurveDrawing, APointTypedIntoTheCoordinateBarIsPickedOnReturn) {
+    clickButton(toolStraightLine);
+    ASSERT_EQ(coordinateBar.coordinateModeRelative, 0);
+    typePointIntoBar("1", "2");
+    typePointIntoBar("5.5", "2");
+    ASSERT_EQ(modelTables.curveCount, 1);
+    expectPoint(lastCurve()->endPoints[0]->coordinates, 1, 2);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 5.5, 2);
+
+    // In relative mode each point is an offset from the one picked before it.
+    PixelRect label;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), labelControl, &label));
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    pumpFor(80);
+    ASSERT_EQ(coordinateBar.coordinateModeRelative, 1);
+    typePointIntoBar("0", "3");
+    typePointIntoBar("-2", "0.5");
+    ASSERT_EQ(modelTables.curveCount, 2);
+    expectPoint(lastCurve()->endPoints[0]->coordinates, 5.5, 5);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 3.5, 5.5);
+    saveScreenshot(mainFrameWindow, "typed-points-in-the-coordinate-bar");
+
+    // An empty field picks nothing: the next point alone starts a line.
+    typePointIntoBar("", "1");
+    typePointIntoBar("1", "1");
+    EXPECT_EQ(modelTables.curveCount, 2);
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    pumpFor(80);
+}
