@@ -43,6 +43,9 @@ bool isStillAPoint(const ModelPoint* point) {
     return false;
 }
 
+// The face of the XY plane that takes the picks beside the grid box.
+constexpr int16_t xyDrawingFace = 2;
+
 // Splines take picks until their last pick is clicked again, or up to the most a curve takes.
 constexpr int16_t openEndedPickCount = maximumCurvePicks;
 
@@ -122,7 +125,10 @@ void pressConstrainedLine(ModelPoint* point) {
 
 }  // namespace
 
-ModelPoint* snapPickPoint(int32_t x, int32_t y) {
+namespace {
+
+// The nearest pick target of the pixel, as snapPickPoint describes it.
+Nearest nearestPickTarget(int32_t x, int32_t y, double grid[3]) {
     PixelPoint cursor{x, y};
     Nearest nearest{coarseSnapOn ? coarseSnapTolerance : pickState.pickTolerance};
     for (int32_t i = 0; i < modelTables.pointCount; ++i)
@@ -141,12 +147,41 @@ ModelPoint* snapPickPoint(int32_t x, int32_t y) {
     if (isOpenEndedKind(tool.toolKind) && tool.pickCount > 0)
         nearest.offerModel(cursor, tool.pickedPoints[tool.pickCount - 1]->coordinates,
                            tool.pickedPoints[tool.pickCount - 1]);
-    double grid[3];
     if (snapPixelToGrid(x, y, grid)) nearest.offerModel(cursor, grid, nullptr);
+    return nearest;
+}
+
+}  // namespace
+
+ModelPoint* snapPickPoint(int32_t x, int32_t y) {
+    double grid[3];
+    Nearest nearest = nearestPickTarget(x, y, grid);
     if (nearest.point) return nearest.point;
     if (!nearest.coordinates) return nullptr;
     double c[3] = {nearest.coordinates[0], nearest.coordinates[1], nearest.coordinates[2]};
     return findOrAddPoint(c);
+}
+
+bool snapCursorToPoint(int32_t x, int32_t y) {
+    DrawingToolState& tool = DrawingTool;
+    double grid[3], plane[3];
+    Nearest nearest = nearestPickTarget(x, y, grid);
+    // Only a target that exists already counts as snapped: a grid point is where the
+    // pointer is, not an object under it.
+    tool.cursorSnapped = nearest.coordinates && nearest.coordinates != grid ? 1 : 0;
+    const double* at = nearest.coordinates;
+    if (!at) {
+        int16_t face = findGridFaceUnderCursor(x, y);
+        if (face < 0) face = defaultGridFace >= 0 ? defaultGridFace : xyDrawingFace;
+        if (intersectCursorWithGridFace(x, y, face, plane) == 0) return false;
+        at = plane;
+    }
+    for (int k = 0; k < 3; ++k) tool.cursorCoordinates[k] = at[k];
+    if (tool.cursorSnapped)
+        for (int k = 0; k < 3; ++k) tool.snappedCoordinates[k] = at[k];
+    // A flat model has no third coordinate.
+    if (CoordinateCount < 3) tool.cursorCoordinates[2] = 0;
+    return true;
 }
 
 bool startCurveDrawingTool(int16_t tool) {
@@ -154,7 +189,7 @@ bool startCurveDrawingTool(int16_t tool) {
     int16_t kind = kindOfTool(tool);
     startDrawingTool(kind, picksOfKind(kind));
     // Beside the grid box the picks stay in the XY plane.
-    defaultGridFace = 2;
+    defaultGridFace = xyDrawingFace;
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) enterCircleMode(kind);
     if (tool == toolCurve) enterCurveKind(kind);
@@ -198,6 +233,9 @@ bool pressCurveDrawingTool(int16_t tool) {
     ModelPoint* point = snapPickPoint(cursor.x, cursor.y);
     if (!point) return true;
     placeCurveDrawingPick(kind, point);
+    // Relative values, read out or typed, count from the point clicked last.
+    for (int k = 0; k < 3; ++k) state.cursorCoordinates[k] = point->coordinates[k];
+    storeCursorCoordinates();
     return true;
 }
 

@@ -34,3 +34,8 @@ bool repeatLastPickedPoint(int16_t tool);
 // |dy|) and strictly within the tolerance; of equally near ones the earlier in that
 // order. Null when there is none: the click adds no point.
 ModelPoint* snapPickPoint(int32_t x, int32_t y);
+// The drawing tools' cursor coordinates follow the pixel: the pick target there (an
+// existing point, control point or node sets the snapped flag and coordinates), else the
+// grid point, else the point of the drawing plane under it. False when the pixel's ray
+// misses that plane; nothing changes then. Adds no point.
+bool snapCursorToPoint(int32_t x, int32_t y);

@@ -8,6 +8,7 @@
 #include "model/project_queries.h"
 #include "results/clipping_plane.h"
 #include "platform/dialog_items.h"
+#include "platform/keys_and_time.h"
 #include "platform/tool_bar_controls.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_input.h"
@@ -114,6 +115,14 @@ void refreshCoordinateBar() {
     }
     writeCoordinateValues();
     refreshCoordinateInputBox();
+}
+
+bool isTypingCoordinates() {
+    if (coordinateInputBox) return true;
+    WindowRef bar = coordinateBarWindow();
+    if (!bar) return false;
+    int16_t focused = focusedBarItem(bar);
+    return focused >= firstValueField && focused < firstValueField + coordinateBar.coordinateFieldCount;
 }
 
 void refreshCoordinateValues() {
@@ -243,9 +252,29 @@ void refreshCoordinateValuesAndPads() {
     redrawNavigationPads();
 }
 
-// LEAST: the value entry of the view aids takes typed values for the selection
-// tools only (the typed number selects the object); for the other tools it says
-// plainly that typed values are not taken yet.
+namespace {
+
+// Every shown field read as the drawing tool's next point; an empty field beeps and
+// picks nothing.
+void applyTypedPoint() {
+    WindowRef bar = coordinateBarWindow();
+    double typed[3] = {0, 0, 0};
+    char text[64];
+    for (int16_t i = 0; i < coordinateBar.coordinateFieldCount && i < 3; ++i)
+        if (!bar || getBarItemText(bar, (int16_t)(firstValueField + i), text, sizeof text) < 0 ||
+            !parseRealField(text, &typed[i])) {
+            beepWarning();
+            return;
+        }
+    pickTypedPoint(typed);
+    refreshCoordinateValues();
+}
+
+}  // namespace
+
+// LEAST: the value entry of the view aids takes typed values for the selection tools
+// (the typed number selects the object) and the curve drawing tools (the typed point is
+// picked); for the other tools it says plainly that typed values are not taken yet.
 void applyTypedCoordinate() {
     int16_t tool = toolState[wordCurrentTool];
     if (tool == toolClippingPlane) {
@@ -254,6 +283,10 @@ void applyTypedCoordinate() {
         WindowRef bar = coordinateBarWindow();
         if (bar && getBarItemText(bar, firstValueField, text, sizeof text) >= 0 && parseRealField(text, &value))
             applyClipPlaneOffset(value);
+        return;
+    }
+    if (tool >= toolStraightLine && tool <= toolRectangle && coordinateBar.coordinateCaption == captionCoordinates) {
+        applyTypedPoint();
         return;
     }
     bool selection = (tool >= toolSelectNode && tool <= toolSelectVolumeElement) || tool == toolBaseCurvePick;

@@ -45,6 +45,9 @@ const char* coordinateBarPictureText(int16_t bitmap);
 void loadCoordinateBarBitmaps();
 
 void refreshCoordinateBar();
+// The Input box is open or the focus is in one of the bar's shown value fields: keys
+// and values are the typing's.
+bool isTypingCoordinates();
 void refreshCoordinateValues();
 void writeCoordinateValues();
 void showPointInCoordinateBar(const double* point);

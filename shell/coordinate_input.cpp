@@ -142,6 +142,17 @@ void handleCoordinateInputCommand(int16_t item) {
     }
 }
 
+bool pickTypedPoint(const double typed[3]) {
+    int16_t tool = toolState[wordCurrentTool];
+    if (tool < toolStraightLine || tool > toolRectangle) return false;
+    DrawingToolState& drawing = DrawingTool;
+    for (int k = 0; k < 3; ++k)
+        drawing.cursorCoordinates[k] = coordinateBar.coordinateModeRelative ? drawing.storedCursor[k] + typed[k] : typed[k];
+    storeCursorCoordinates();
+    pressCurveDrawingToolAt(tool, drawing.cursorCoordinates);
+    return true;
+}
+
 void applyCoordinateInput() {
     int16_t tool = toolState[wordCurrentTool];
     if (!coordinateInputBox || tool < toolStraightLine || tool > toolRectangle) {
@@ -156,11 +167,7 @@ void applyCoordinateInput() {
             beepWarning();
             return;
         }
-    DrawingToolState& drawing = DrawingTool;
-    for (int k = 0; k < 3; ++k)
-        drawing.cursorCoordinates[k] = coordinateBar.coordinateModeRelative ? drawing.storedCursor[k] + typed[k] : typed[k];
-    storeCursorCoordinates();
-    pressCurveDrawingToolAt(tool, drawing.cursorCoordinates);
+    pickTypedPoint(typed);
 }
 
 void closeCoordinateInputBox() {

@@ -24,6 +24,9 @@ void openCoordinateInputBox();
 WindowRef createInputDialog(uint16_t templateNumber, const char* title);
 void handleCoordinateInputCommand(int16_t item);
 void applyCoordinateInput();
+// The drawing tool's next point from typed values (offsets from the point stored last in
+// relative mode). False when the current tool draws no curves.
+bool pickTypedPoint(const double typed[3]);
 void closeCoordinateInputBox();
 void refreshCoordinateInputBox();
 void refreshCoordinateInputValues();

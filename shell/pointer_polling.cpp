@@ -3,11 +3,14 @@
 // while a button is held; the pointer follows the mouse messages as they are taken.
 // The selection tools pick the object under the pointer as it moves: the finger
 // cursor over it, and the aids of the View menu highlight it, number it and tip it.
-// LEAST: the result windows' probes and tips, the drawing tools' coordinate readout
-// on hover and the greenhouse bars are not built: over them the cursor is the arrow.
+// The drawing tools read the pointer's model coordinates out into the coordinate bar.
+// LEAST: the result windows' probes and tips and the greenhouse bars are not built:
+// over them the cursor is the arrow.
 #include "shell/pointer_polling.h"
 
 #include "attributes/boundary_window.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_drawing_tools.h"
 #include "attributes/property_set_records.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/picking.h"
@@ -45,6 +48,23 @@ bool showsTipMark(int16_t tool) {
 bool picksOnHover(int16_t tool) {
     return tool == toolSelectNode || isCurveSelectionTool(tool) || tool == toolSelectSurfaceMesh ||
            tool == toolSelectVolumeMesh || isElementSelectionTool(tool);
+}
+
+// The tools whose coordinate bar reads out the pointer's model coordinates.
+bool readsOutCoordinates(int16_t tool) {
+    return (tool >= toolStraightLine && tool <= toolTorus) || tool == toolPlanePointPick;
+}
+
+// The bar shows the drawing tools' cursor coordinates, or in relative mode their offset
+// from the last stored point: the values that, typed, would pick the point under the
+// pointer. Typed values are left alone.
+void readOutCursorCoordinates(PixelPoint client) {
+    if (isTypingCoordinates() || coordinateBar.coordinateCaption != captionCoordinates) return;
+    DrawingToolState& tool = DrawingTool;
+    if (!snapCursorToPoint(client.x, client.y)) return;
+    if (coordinateBar.coordinateModeRelative)
+        for (int k = 0; k < 3; ++k) tool.storedDifference[k] = tool.cursorCoordinates[k] - tool.storedCursor[k];
+    writeCoordinateValues();
 }
 
 int32_t hoveredNumber = 0;       // from 1; 0 none
@@ -113,8 +133,13 @@ void endHover() {
 int16_t hoverPickInView(PixelPoint screenPoint, bool quiet) {
     (void)quiet;
     int16_t tool = toolState[wordCurrentTool];
-    if (!currentViewWindow || !picksOnHover(tool)) return 0;
+    if (!currentViewWindow) return 0;
     PixelPoint p = toClient(currentViewWindow, screenPoint);
+    if (readsOutCoordinates(tool)) {
+        readOutCursorCoordinates(p);
+        return 0;
+    }
+    if (!picksOnHover(tool)) return 0;
     HoverPick pick = pickForTool(tool, p);
     if (!pick.object) {
         endHover();
@@ -157,6 +182,8 @@ void trackPointerHover(PixelPoint screenPoint) {
             else if (tool == toolMoveGridPlane) showPullHandCursor();
             else if (tool == toolResizeGridPlane) showFourArrowCursor();
             tipMark = showsTipMark(tool);
+            if (readsOutCoordinates(tool) && (p.x != lastHoverPoint.x || p.y != lastHoverPoint.y))
+                hoverPickInView(screenPoint, false);
             if (picksOnHover(tool)) {
                 if (p.x != lastHoverPoint.x || p.y != lastHoverPoint.y) lastHoverCode = hoverPickInView(screenPoint, false);
                 if (lastHoverCode > 0) showFingerCursor();

@@ -108,7 +108,11 @@ void pressCurrentTool() {
         clickRegionTool();
         return;
     }
-    if (pressCurveDrawingTool(tool) || pressSelectionTool(tool)) return;
+    if (pressCurveDrawingTool(tool)) {
+        refreshCoordinateValues();
+        return;
+    }
+    if (pressSelectionTool(tool)) return;
     if (tool == toolZoomDial) {
         zoomToRubberBandWindow();
         return;

@@ -224,15 +224,6 @@ void focusNextCoordinateField() {
     focusBarItem(bar, next);
 }
 
-// The focus is in one of the coordinate bar's value fields: keys are the typing's.
-bool isTypingCoordinates() {
-    WindowRef bar = coordinateBarWindow();
-    if (coordinateInputBox) return true;
-    if (!bar) return false;
-    int16_t focused = focusedBarItem(bar);
-    return focused >= firstValueField && focused < firstValueField + coordinateBar.coordinateFieldCount;
-}
-
 // Shift, Caps Lock and Num Lock show and hide the values beside the member diagrams.
 uint8_t valuesBeforeShift = 0;
 bool setDiagramValues(uint8_t on) {

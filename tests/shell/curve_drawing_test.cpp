@@ -1,6 +1,6 @@
 // What the user draws in the view of a new model: curves picked on the XY grid with the
 // tool bar's drawing tools, their division from the Curve Division window and the Divide
-// menu, and the grid drawn under them.
+// menu, the grid drawn under them and the pointer's coordinates read out in the bar.
 #include <gtest/gtest.h>
 
 #include "geometry/curve_construction.h"
@@ -28,6 +28,8 @@
 #include "platform/drawing_primitives.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/tool_bar_controls.h"
+#include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
@@ -908,3 +910,154 @@ TEST_F(CurveDrawing, TheBSplineWindowsDegreeShapesTheSplinesDrawnNext) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string barField(int16_t index) {
+    char text[64] = "";
+    getBarItemText(coordinateBarWindow(), (int16_t)(firstValueField + index), text, sizeof text);
+    return text;
+}
+
+// The pointer moved over the view until the bar's first field reads the text.
+std::string awaitedFirstField;
+bool moveUntilFirstFieldReads(int32_t x, int32_t y, const char* text) {
+    awaitedFirstField = text;
+    if (!simulateMouseMove(currentViewWindow, x, y)) return false;
+    return pumpUntil([] { return barField(0) == awaitedFirstField; }, 3000);
+}
+
+}  // namespace
+
+TEST_F(CurveDrawing, TheCoordinateBarReadsOutThePointerAndRelativeValuesCountFromTheLastPick) {
+    clickButton(toolStraightLine);
+    ASSERT_EQ(coordinateBar.coordinateCaption, captionCoordinates);
+    ASSERT_EQ(coordinateBar.coordinateModeRelative, 0);
+    const int16_t dims = coordinateBar.coordinateFieldCount;
+    ASSERT_GE(dims, 2);
+    auto expectFields = [dims](const char* x, const char* y) {
+        EXPECT_EQ(barField(0), x);
+        EXPECT_EQ(barField(1), y);
+        if (dims == 3) {
+            EXPECT_EQ(barField(2), "0");
+        }
+    };
+
+    // Sticking to the grid, the bar reads the grid point a click there would take.
+    PixelPoint p = pixelOf(2, 1);
+    ASSERT_TRUE(moveUntilFirstFieldReads(p.x + 2, p.y - 1, "2"));
+    expectFields("2", "1");
+    EXPECT_EQ(DrawingTool.cursorSnapped, 0);
+    saveScreenshot(mainFrameWindow, "coordinate-readout-on-hover");
+
+    // Over an existing point the bar reads that point, snapped.
+    clickNear(0, 0);
+    clickNear(4, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    // The click put (4, 0) in the bar already: the move is awaited by the snapped flag.
+    p = pixelOf(4, 0);
+    ASSERT_EQ(DrawingTool.cursorSnapped, 0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x + 1, p.y + 1));
+    ASSERT_TRUE(pumpUntil([] { return DrawingTool.cursorSnapped == 1; }, 3000));
+    expectFields("4", "0");
+
+    // In relative mode (a click on the bar's labels) the values count from the last pick, (4, 0).
+    PixelRect label;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), labelControl, &label));
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    pumpFor(80);
+    ASSERT_EQ(coordinateBar.coordinateModeRelative, 1);
+    p = pixelOf(6, 3);
+    ASSERT_TRUE(moveUntilFirstFieldReads(p.x - 1, p.y + 2, "2"));
+    expectFields("2", "3");
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    pumpFor(80);
+    ASSERT_EQ(coordinateBar.coordinateModeRelative, 0);
+
+    // Without sticking, the point of the XY plane under the pixel: the plane's map to the
+    // window is affine in a plan view, so three projected points give it back.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
+    ASSERT_TRUE(pumpUntil([] { return stickToGrid == 0; }, 3000));
+    double origin[3] = {0, 0, 0}, unitX[3] = {1, 0, 0}, unitY[3] = {0, 1, 0}, o[3], ax[3], ay[3];
+    projectPointToScreen(origin, o, 2);
+    projectPointToScreen(unitX, ax, 2);
+    projectPointToScreen(unitY, ay, 2);
+    const double a[2] = {ax[0] - o[0], ax[1] - o[1]}, b[2] = {ay[0] - o[0], ay[1] - o[1]};
+    const PixelPoint q{pixelOf(2.5, 1.5).x + 3, pixelOf(2.5, 1.5).y + 2};
+    const double det = a[0] * b[1] - a[1] * b[0], dx = q.x - o[0], dy = q.y - o[1];
+    const double x = (dx * b[1] - dy * b[0]) / det, y = (a[0] * dy - a[1] * dx) / det;
+    const double pixel = 1 / std::hypot(a[0], a[1]);
+    static std::string before;
+    before = barField(0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, q.x, q.y));
+    ASSERT_TRUE(pumpUntil([] { return barField(0) != before; }, 3000));
+    EXPECT_NEAR(std::stod(barField(0)), x, pixel);
+    EXPECT_NEAR(std::stod(barField(1)), y, pixel);
+
+    // A value being typed in the bar is left alone by the pointer.
+    PixelRect field;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
+    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    pumpFor(30);
+    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace), simulateKey(vkDelete);
+    simulateTypedText("7");
+    pumpFor(50);
+    ASSERT_EQ(barField(0), "7");
+    p = pixelOf(1, 1);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x + 1, p.y + 1));
+    pumpFor(150);
+    EXPECT_EQ(barField(0), "7");
+}
+
+namespace {
+
+// Replaces the text of one of the bar's value fields as a person types it.
+void typeIntoBarField(int16_t index, const char* text) {
+    PixelRect field;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), (int16_t)(firstValueField + index), &field));
+    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    pumpFor(30);
+    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace), simulateKey(vkDelete);
+    simulateTypedText(text);
+    pumpFor(30);
+}
+
+// The point typed into the bar's first two fields, then Return in the second.
+void typePointIntoBar(const char* x, const char* y) {
+    typeIntoBarField(0, x);
+    typeIntoBarField(1, y);
+    simulateKey(vkReturn);
+    pumpFor(80);
+}
+
+}  // namespace
+
+TEST_F(CurveDrawing, APointTypedIntoTheCoordinateBarIsPickedOnReturn) {
+    clickButton(toolStraightLine);
+    ASSERT_EQ(coordinateBar.coordinateModeRelative, 0);
+    typePointIntoBar("1", "2");
+    typePointIntoBar("5.5", "2");
+    ASSERT_EQ(modelTables.curveCount, 1);
+    expectPoint(lastCurve()->endPoints[0]->coordinates, 1, 2);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 5.5, 2);
+
+    // In relative mode each point is an offset from the one picked before it.
+    PixelRect label;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), labelControl, &label));
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    pumpFor(80);
+    ASSERT_EQ(coordinateBar.coordinateModeRelative, 1);
+    typePointIntoBar("0", "3");
+    typePointIntoBar("-2", "0.5");
+    ASSERT_EQ(modelTables.curveCount, 2);
+    expectPoint(lastCurve()->endPoints[0]->coordinates, 5.5, 5);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 3.5, 5.5);
+    saveScreenshot(mainFrameWindow, "typed-points-in-the-coordinate-bar");
+
+    // An empty field picks nothing: the next point alone starts a line.
+    typePointIntoBar("", "1");
+    typePointIntoBar("1", "1");
+    EXPECT_EQ(modelTables.curveCount, 2);
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    pumpFor(80);
+}
