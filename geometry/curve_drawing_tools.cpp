@@ -190,6 +190,8 @@ bool startCurveDrawingTool(int16_t tool) {
     startDrawingTool(kind, picksOfKind(kind));
     // Beside the grid box the picks stay in the XY plane.
     defaultGridFace = xyDrawingFace;
+    // Every drawing tool picks on the grid: a command that hid it gives it back.
+    setGridHiddenAndRedraw(0);
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) enterCircleMode(kind);
     if (tool == toolCurve) enterCurveKind(kind);

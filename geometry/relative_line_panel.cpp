@@ -6,6 +6,7 @@
 #include "geometry/curve_construction.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
@@ -228,6 +229,7 @@ void handleRelativeLineDialogItem(int16_t item) {
             s.baseCurve = s.pendingBaseCurve;
             takePointsAgain();
             updateToolButtonStates();
+            setGridHiddenAndRedraw(0);
             showBaseButtonText(cancelBaseText);
             redrawGraphicView(0, false, true);
         }

@@ -192,6 +192,17 @@ void computeGridCells(int32_t width, int32_t height, int32_t cells[3]) {
     cells[1] = cells[2] = height / pitch;
 }
 
+uint8_t gridAvailable = 1;
+
+bool setGridHiddenAndRedraw(int16_t hidden) {
+    if (!gridAvailable) return false;
+    uint8_t shown = hidden == 1 ? 0 : 1;
+    if (gridPlanes.gridShown == shown) return false;
+    gridPlanes.gridShown = shown;
+    redrawGraphicView(-1, false, false);
+    return true;
+}
+
 void toggleGridPlane(int16_t plane) {
     if (plane < 0 || plane > 2) return;
     gridPlanes.gridShown = 1;

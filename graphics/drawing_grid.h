@@ -28,6 +28,11 @@ void setGridSnappingDefaults();
 void applyGridSettings(const GridSettingsRecord& settings);
 // Cells of the standard layout in a client area: width and height over the pitch.
 void computeGridCells(int32_t width, int32_t height, int32_t cells[3]);
+// While 0 the grid is neither shown nor hidden by the commands that switch it.
+extern uint8_t gridAvailable;
+// Hides the grid (1) or shows it (any other value) and redraws the view when that changed
+// it; true when it did. Nothing while the grid is not available.
+bool setGridHiddenAndRedraw(int16_t hidden);
 // A grid plane's tool button: the grid becomes shown, the plane's switch is inverted.
 void toggleGridPlane(int16_t plane);
 

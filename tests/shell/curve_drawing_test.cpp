@@ -21,8 +21,10 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_window.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -394,6 +396,43 @@ TEST_F(CurveDrawing, ANewModelClosesTheCurveDivisionWindow) {
     ASSERT_NE(currentViewWindow, nullptr);
 }
 
+// The stage window takes the grid away; the next drawing tool gives it back, with its
+// snapping, unless the grid is held unavailable.
+TEST_F(CurveDrawing, ADrawingToolShowsTheGridTheStageWindowHid) {
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Sequential Stage"));
+    pumpFor(80);
+    ASSERT_NE(stageWindow, nullptr);
+    ASSERT_EQ(gridPlanes.gridShown, 0);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    PixelPoint thick = pixelOf(10, 0.5);
+    ColorRef withoutGrid = capture("stage-window-grid-hidden").at(thick.x, thick.y);
+
+    clickButton(toolStraightLine);
+    ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    EXPECT_EQ(gridPlanes.gridShown, 1);
+    pumpFor(50);
+    EXPECT_NE(capture("drawing-tool-grid-shown").at(thick.x, thick.y), withoutGrid);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    expectPoint(lastCurve()->endPoints[0]->coordinates, 0, 0);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 4, 0);
+
+    gridAvailable = 0;
+    EXPECT_FALSE(setGridHiddenAndRedraw(1));
+    EXPECT_EQ(gridPlanes.gridShown, 1);
+    gridAvailable = 1;
+    EXPECT_TRUE(setGridHiddenAndRedraw(1));
+    EXPECT_EQ(gridPlanes.gridShown, 0);
+    clickButton(toolCurve);
+    EXPECT_EQ(gridPlanes.gridShown, 1);
+
+    if (stageWindow) closeStageWindowUnlessKept(0);
+    analysisSettings.staged = 0;
+}
+
 TEST_F(CurveDrawing, TheXyGridDrawsEveryTenthLineThick) {
     redrawGraphicView(0, false, true);
     pumpFor(50);
@@ -590,9 +629,12 @@ TEST_F(CurveDrawing, AParallelLineTakesTheBaseCurvePickedInItsPanel) {
     PixelPoint onBase = pixelOf(2, 0);
     clickInView(onBase.x, onBase.y);
     ASSERT_TRUE(itemEnabled(1));
+    // The lines against the base are picked on the grid again.
+    setGridHiddenAndRedraw(1);
     clickItem(relativeLineDialog, 1);
     EXPECT_EQ(relativeLine.baseCurve, base);
     EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    EXPECT_EQ(gridPlanes.gridShown, 1);
     // The base curve is drawn in pink while the Line tool draws with it.
     pumpFor(50);
     saveScreenshot(mainFrameWindow, "relative-line-base-curve");
