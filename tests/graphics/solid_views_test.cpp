@@ -404,6 +404,7 @@ TEST_F(SolidView, ANumberTypedInTheBarSelectsThatSurfaceOrVolume) {
     clickInView(top.x, top.y);
     ASSERT_EQ(selectedSurfaces().size(), 1u);
     // With Shift the number's surface flips; the bar shows a number only for one surface.
+    // A plain Return after a Shift one is read without Shift.
     struct Case {
         const char* typed;
         uint32_t modifiers;
@@ -413,7 +414,8 @@ TEST_F(SolidView, ANumberTypedInTheBarSelectsThatSurfaceOrVolume) {
                  {"99", 0, {}, "Invalid surface number!"},
                  {"4", 0, {4}, ""},
                  {"3", simulatedShift, {3, 4}, ""},
-                 {"4", simulatedShift, {3}, ""}};
+                 {"4", simulatedShift, {3}, ""},
+                 {"4", 0, {4}, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.typed << (c.modifiers ? " with Shift" : ""));
         AnsweredMessageBoxes boxes;
