@@ -24,9 +24,8 @@ void handleLightSourceMenu(int16_t position) {
     openLightSourceWindow();
 }
 void handleElementSelectMenu(int16_t position) {
-    if (position == 5) drawElementNumbers();
-    else if (position == 6) drawNodeNumbers();
     setElementPickKind(position);
+    if (position == 5 || position == 6) showElementToolNumbers(position == 6);
 }
 void handleParallelPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleCaptureImageMenu(int16_t position) { reportChosenItemNotAvailable(position); }

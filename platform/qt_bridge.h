@@ -23,6 +23,9 @@ void presentWindow(WindowRef window);
 bool isWindowBeingPainted(WindowRef window);
 QColor windowBackgroundColor(WindowRef window);
 WindowRef windowFromWidget(QWidget* widget);
+// Posts a message that carries the keys and buttons held now, as an input message does:
+// the program's Shift and Control then read as they were when the user acted.
+bool postMessageWithInputState(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 
 // The widget of a menu handle (a QMenu or a QMenuBar); null for a dead handle.
 QWidget* menuHandleWidget(MenuRef menu);

@@ -306,9 +306,11 @@ void createBarField(WindowRef bar, int16_t id, int32_t x, int32_t y, int32_t wid
             postMessage(target, msgCommand, (uintptr_t)(uint16_t)id | ((uintptr_t)notifyEditChange << 16),
                         (intptr_t)bar);
     });
+    // The field keeps its keys from the program's queue, so the Return carries the
+    // modifiers itself: Shift released in the field would otherwise still read as held.
     QObject::connect(field, &QLineEdit::returnPressed, [bar, id]() {
         if (WindowRef target = commandTarget(bar))
-            postMessage(target, msgCommand, (uintptr_t)(uint16_t)id | ((uintptr_t)notifyEditReturn << 16),
+            postMessageWithInputState(target, msgCommand, (uintptr_t)(uint16_t)id | ((uintptr_t)notifyEditReturn << 16),
                         (intptr_t)bar);
     });
     field->show();

@@ -463,6 +463,12 @@ WindowRef windowFromWidget(QWidget* widget) {
     return nullptr;
 }
 
+bool postMessageWithInputState(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (window && !isLive(window)) return false;
+    enqueue(window, message, word, lng, true, QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons());
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 
 // A top-level window whose X window another client destroyed is closed as a click on

@@ -32,6 +32,7 @@
 
 uint8_t& numbersShown = DisplayFlags[flagNumbersShown];
 uint8_t sequentialElementNumbers = 0;
+uint8_t elementToolNodeNumbers = 0;
 int16_t lastStepDirection = 1;
 uint8_t memberStepMode = 0;
 uint8_t fileDialogOpen = 0;
@@ -307,15 +308,18 @@ bool drawSelectionToolNumbers(bool report) {
     case toolSelectSurfaceMesh: drawSurfaceMeshNumbers(); return true;
     case toolSelectVolumeMesh: drawVolumeMeshNumbers(); return true;
     case toolSelectLineElement:
-        if (sequentialElementNumbers) drawCurveElementSequenceNumbers();
+        if (elementToolNodeNumbers) drawNodeNumbers();
+        else if (sequentialElementNumbers) drawCurveElementSequenceNumbers();
         else drawElementNumbers();
         return true;
     case toolSelectSurfaceElement:
-        if (sequentialElementNumbers) drawSurfaceElementSequenceNumbers();
+        if (elementToolNodeNumbers) drawNodeNumbers();
+        else if (sequentialElementNumbers) drawSurfaceElementSequenceNumbers();
         else drawElementNumbers();
         return true;
     case toolSelectVolumeElement:
-        if (sequentialElementNumbers) drawVolumeElementSequenceNumbers();
+        if (elementToolNodeNumbers) drawNodeNumbers();
+        else if (sequentialElementNumbers) drawVolumeElementSequenceNumbers();
         else drawElementNumbers();
         return true;
     default:
@@ -342,6 +346,19 @@ void toggleNumberDisplay() {
     showNumbers();
 }
 
+// The element tools' own menu puts up element or node numbers; they stay like the
+// View menu's numbers, so the paint after the menu closes keeps them.
+void showElementToolNumbers(bool nodes) {
+    sequentialElementNumbers = 0;
+    elementToolNodeNumbers = nodes ? 1 : 0;
+    if (numbersShown) {
+        // The other kind's numbers come off with the redraw.
+        redrawGraphicView(-1, true, false);
+        return;
+    }
+    showNumbers();
+}
+
 void toggleSequentialNumberDisplay() {
     sequentialElementNumbers = 1;
     if (numbersShown) {
@@ -354,6 +371,7 @@ void toggleSequentialNumberDisplay() {
 void hideNumberDisplay() {
     if (isGreenhouseVariant() || !numbersShown) return;
     numbersShown = 0;
+    elementToolNodeNumbers = 0;
     setNumbersItemText("Show Number", "显示编号");
     redrawGraphicView(-1, true, false);
 }

@@ -9,6 +9,7 @@ struct SurfacePrimitive;
 
 extern uint8_t& numbersShown;          // the display flag of the numbers
 extern uint8_t sequentialElementNumbers;
+extern uint8_t elementToolNodeNumbers;  // the element tools show node numbers instead
 extern int16_t lastStepDirection;      // +1 after a forward step, -1 after a backward one
 extern uint8_t memberStepMode;
 extern uint8_t fileDialogOpen;
@@ -16,6 +17,8 @@ extern uint8_t fileDialogOpen;
 void toggleNumberDisplay();
 void toggleSequentialNumberDisplay();
 void hideNumberDisplay();
+// Element numbers, or node numbers with nodes set, shown while an element tool is current.
+void showElementToolNumbers(bool nodes);
 // False (after "Press one of the selection tools first!" when report is set) for a
 // tool that numbers nothing.
 bool drawSelectionToolNumbers(bool report);

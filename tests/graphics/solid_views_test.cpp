@@ -36,6 +36,7 @@
 #include "shell/coordinate_bar.h"
 #include "shell/tool_bars.h"
 #include "shell/fresh_model.h"
+#include "shell/object_numbers.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "tests/graphics/model_builders.h"
@@ -331,7 +332,7 @@ TEST_F(SolidView, TheSurfaceToolsSelectMenuPicksTheSideBetweenTwoVolumes) {
 }
 
 // While an element tool is current its Select menu stands in the bar, once: it changes
-// the pick kind by changing the element tool, shows the selected elements' numbers,
+// the pick kind by changing the element tool, shows element or node numbers that stay
 // and leaves the bar with the tool.
 TEST_F(SolidView, TheElementToolsSelectMenuChangesThePickKindAndLeavesWithTheTool) {
     openBlocks({{{0, 0, 0}, 1}}, "brick-element-kinds.mtr");
@@ -352,6 +353,8 @@ TEST_F(SolidView, TheElementToolsSelectMenuChangesThePickKindAndLeavesWithTheToo
     chooseTool(toolSelectSurfaceElement);
     ASSERT_GE(findMenuBarEntry(mainFrameWindow, "Select"), 0);
     EXPECT_EQ(getMenuEntryCount(bar), entries + 1);
+    pumpFor(30);
+    const Picture plain = windowPicture(currentViewWindow);
     clickInView(p.x, p.y);
     ASSERT_EQ(topSide->selected, 1);
 
@@ -372,16 +375,30 @@ TEST_F(SolidView, TheElementToolsSelectMenuChangesThePickKindAndLeavesWithTheToo
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeElement);
     EXPECT_EQ(brick->selected, 1);
 
-    // The numbers go over the view once; the selection is then cleared.
+    // The selection is cleared and the numbers stay through the paint after the menu
+    // closes and through a redraw: element numbers red, node numbers blue.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Show element number"));
     pumpFor(50);
     EXPECT_EQ(brick->selected, 0);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeElement);
+    EXPECT_EQ(numbersShown, 1);
+    EXPECT_GT(windowPicture(currentViewWindow).countOfHue(0), plain.countOfHue(0));
+    saveScreenshot(mainFrameWindow, "element-tool-element-numbers");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Show node number"));
+    pumpFor(50);
+    Picture nodeNumbers = windowPicture(currentViewWindow);
+    EXPECT_EQ(nodeNumbers.countOfHue(0), plain.countOfHue(0));
+    EXPECT_GT(nodeNumbers.countOfHue(2), plain.countOfHue(2));
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_GT(windowPicture(currentViewWindow).countOfHue(2), plain.countOfHue(2));
+    saveScreenshot(mainFrameWindow, "element-tool-node-numbers");
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Select Line Elem."));
     pumpFor(50);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectLineElement);
     EXPECT_EQ(pickState.highlightKind, highlightLineElements);
+    EXPECT_EQ(numbersShown, 0);
 
     chooseTool(toolSelectNode);
     EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
@@ -411,6 +428,7 @@ TEST_F(SolidView, ANumberTypedInTheBarSelectsThatSurfaceOrVolume) {
     clickInView(top.x, top.y);
     ASSERT_EQ(selectedSurfaces().size(), 1u);
     // With Shift the number's surface flips; the bar shows a number only for one surface.
+    // A plain Return after a Shift one is read without Shift.
     struct Case {
         const char* typed;
         uint32_t modifiers;
@@ -420,7 +438,8 @@ TEST_F(SolidView, ANumberTypedInTheBarSelectsThatSurfaceOrVolume) {
                  {"99", 0, {}, "Invalid surface number!"},
                  {"4", 0, {4}, ""},
                  {"3", simulatedShift, {3, 4}, ""},
-                 {"4", simulatedShift, {3}, ""}};
+                 {"4", simulatedShift, {3}, ""},
+                 {"4", 0, {4}, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.typed << (c.modifiers ? " with Shift" : ""));
         AnsweredMessageBoxes boxes;

@@ -12,6 +12,7 @@
 #include "model/model_file_commands.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
@@ -67,6 +68,17 @@ public:
     int32_t countOf(ColorRef color) const {
         int32_t n = 0;
         for (ColorRef c : pixels_) n += c == color;
+        return n;
+    }
+    // Pixels of a clear red (channel 0), green (1) or blue (2), as number labels are drawn.
+    int32_t countOfHue(int channel) const {
+        int32_t n = 0;
+        for (ColorRef c : pixels_) {
+            uint16_t rgb[3];
+            splitColorRef(c, &rgb[0], &rgb[1], &rgb[2]);
+            int32_t own = rgb[channel], a = rgb[(channel + 1) % 3], b = rgb[(channel + 2) % 3];
+            n += own > 150 && a + 60 < own && b + 60 < own;
+        }
         return n;
     }
     const std::vector<ColorRef>& pixels() const { return pixels_; }

@@ -466,15 +466,7 @@ TEST_F(ViewTools, NumbersNeedASelectionToolAndTheArrowKeysStepRound) {
 
     chooseTool(toolSelectNode);
     // Node numbers are blue; nothing else in the picture is.
-    auto blueLabelPixels = [](const Picture& picture) {
-        int32_t n = 0;
-        for (ColorRef c : picture.pixels()) {
-            uint16_t r, g, b;
-            splitColorRef(c, &r, &g, &b);
-            n += b > 150 && r + 60 < b && g + 60 < b;
-        }
-        return n;
-    };
+    auto blueLabelPixels = [](const Picture& picture) { return picture.countOfHue(2); };
     int32_t blueBefore = blueLabelPixels(windowPicture(currentViewWindow));
     EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", numbersItemText().c_str()));
     pumpFor(50);
