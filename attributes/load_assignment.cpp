@@ -184,7 +184,9 @@ bool kindIn(int16_t kind, std::initializer_list<int16_t> kinds) {
 
 void showIncompatibleLoadNotice() { showNotice("Incompatible load assignment!"); }
 
-int32_t countAssignableObjects() {
+// Whether the current set's kind can go on objects of the selection kind; a refusal shows
+// its notice. Bilinear loads on surfaces also need their corner points.
+bool isLoadKindAllowedForSelection() {
     const LoadSet* set = currentLoadSet;
     int16_t selection = pickState.highlightKind;
     int16_t kind = set->loadKind;
@@ -210,20 +212,23 @@ int32_t countAssignableObjects() {
             else if (kind == loadUniformPart) showNotice("Uniform force (part) can be assigned only to frame elements.");
             else if (kind == loadLinearPart) showNotice("Linear force (part) can be assigned only to frame elements.");
             else showIncompatibleLoadNotice();
-            return 0;
+            return false;
         }
         break;
-    default: return 0;
+    default: return false;
     }
     if (!accepted) {
         showIncompatibleLoadNotice();
-        return 0;
+        return false;
     }
-    if (kind == loadBilinear && (selection == loadObjectSurfaces || selection == loadObjectSurfaceElements) &&
-        !areCornersSufficient(set))
-        return 0;
+    return !(kind == loadBilinear && (selection == loadObjectSurfaces || selection == loadObjectSurfaceElements) &&
+             !areCornersSufficient(set));
+}
+
+int32_t countAssignableObjects() {
+    if (!isLoadKindAllowedForSelection()) return 0;
     int32_t count = 0;
-    forEachSelectedObject(selection, [&count](void*) { ++count; });
+    forEachSelectedObject(pickState.highlightKind, [&count](void*) { ++count; });
     return count;
 }
 
@@ -422,7 +427,9 @@ bool assignLoadSetToObject(void* object, int16_t objectKind) {
     int16_t kind = pickState.highlightKind;
     pickState.highlightKind = objectKind;
     bool taken = false;
-    if (isDirectionAllowedForSelection()) {
+    // A click takes only what the Assign button would: a kind the object cannot carry
+    // would sit on it and never reach the nodes.
+    if (isDirectionAllowedForSelection() && isLoadKindAllowedForSelection()) {
         if (isIdenticalLoadOn([object](void* carried) { return carried == object; })) {
             showNotice("The identical load set has already been assigned to the selected object(s).");
         } else {

@@ -595,7 +595,8 @@ void changeFamily(int16_t family) {
     PropertySet* set = currentPropertySet;
     if (!set || family <= 0) return;
     int16_t type = elementTypeForFamily(analysisSettings.activeAnalysisKind, family);
-    if (type != set->elementType) {
+    bool changed = type != set->elementType;
+    if (changed) {
         bool annexedMade = false;
         if (isCurrentPropertySetAssigned()) {
             if (askGenerateNewSet("The element type of an assigned set cannot be altered!", "A new property set is created.", 0)) {
@@ -625,6 +626,8 @@ void changeFamily(int16_t family) {
             showHintUnderWindow("1. Select the first curve (beam) with a joint node.", "2. Click \"Assign\" button.");
     }
     refreshPropertyPage();
+    // A new family picks other objects: its tool is ready for the next click.
+    if (changed) selectToolForCurrentSetType();
     redrawAssignments();
 }
 

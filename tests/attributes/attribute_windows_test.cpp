@@ -512,7 +512,7 @@ TEST_F(AttributeWindows, RebuildEmbeddedBarsIsOfferedForEmbeddedMembersAndBuilds
 }
 
 // Opening the window makes the selection tool of the current set's objects current.
-TEST_F(AttributeWindows, OpeningPicksTheSelectionToolOfTheSetType) {
+TEST_F(AttributeWindows, OpeningOrAFamilyChangePicksTheSelectionToolOfTheSetType) {
     struct Case {
         const char* family;
         int16_t tool;
@@ -522,6 +522,7 @@ TEST_F(AttributeWindows, OpeningPicksTheSelectionToolOfTheSetType) {
         choose("Assign", "Element Property (Structure)");
         ASSERT_NE(elementPropertyWindow, nullptr);
         chooseListEntry(elementPropertyWindow, 11, c.family);
+        EXPECT_EQ(toolState[wordCurrentTool], c.tool) << "after the family change";
         leaveCurrentCommand(commandNone);
         pumpFor(100);
         selectTool(toolSelectNode);

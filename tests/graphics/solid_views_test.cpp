@@ -6,6 +6,9 @@
 
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/load_window.h"
+#include "attributes/loads.h"
+#include "attributes/nodal_loads.h"
 #include "attributes/property_set_records.h"
 #include "geometry/drawing_tool_modes.h"
 #include "graphics/model_drawing.h"
@@ -23,6 +26,7 @@
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -41,6 +45,7 @@
 #include "shell/view_menu.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -618,6 +623,88 @@ TEST_F(SolidView, TheBucketPoursASolidSetOverVolumesJoinedByAFace) {
     Picture drawn = windowPicture(currentViewWindow);
     EXPECT_TRUE(purpleNear(drawn, pixelOf(1.5, 0, 1))) << "the filled neighbour's top front edge";
     EXPECT_FALSE(purpleNear(drawn, pixelOf(3, 0, 1))) << "the brick apart";
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+}
+
+// Bucket mode in the load window: a click on a volume loads that volume only (loads do
+// not pour over neighbours), a kind a volume cannot carry is refused as the Assign button
+// refuses it, and the body force reaches the nodes as an eighth of its total at each
+// corner of the unit brick (no property set: unit weight 1).
+TEST_F(SolidView, TheLoadWindowsBucketLoadsTheClickedVolumeOnly) {
+    openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}, {{2.5, 0, 0}, 1}}, "joined-bricks-loaded.mtr", true);
+    openGlOn = 0;
+    turnTo(20, 50, 0);
+    turnWheelInView(150, 400, -120);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    AnsweredMessageBoxes boxes(answerOk);
+    auto lastBox = [&boxes]() { return boxes.boxes().empty() ? std::string() : boxes.boxes().back().text; };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Load Condition"));
+    pumpFor(150);
+    WindowRef window = loadConditionPanel;
+    ASSERT_NE(window, nullptr);
+    LoadSet* set = currentLoadSet;
+    ASSERT_EQ(set->loadKind, loadNodalForce);
+    selectTool(toolSelectVolumeMesh);
+    pumpFor(50);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Bucket Mode"));
+    pumpFor(100);
+    ASSERT_EQ(bucketMode, 1);
+    const VolumeMesh* const* volumes = modelTables.volumeMeshTable;
+    PixelPoint first = pixelOf(0.5, 0.5, 1), second = pixelOf(1.5, 0.5, 1);
+
+    // A nodal force on a volume: refused, nothing stored.
+    clickInView(first.x, first.y);
+    pumpFor(100);
+    EXPECT_EQ(lastBox(), "Incompatible load assignment!");
+    EXPECT_EQ(set->objectCount, 0);
+
+    ASSERT_TRUE(chooseComboEntryByKeys(window, loadKindList, "Body Force"));
+    pumpFor(100);
+    ASSERT_EQ(set->loadKind, loadBodyForce);
+    const double b = set->values[0];
+    EXPECT_DOUBLE_EQ(b, -modelFileState.gravityAcceleration);
+    const int axis = analysisSettings.gravityDirection;
+    selectTool(toolSelectVolumeMesh);
+    pumpFor(50);
+    if (!bucketMode) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Bucket Mode"));
+    }
+    pumpFor(50);
+    clickInView(first.x, first.y);
+    pumpFor(100);
+    ASSERT_EQ(set->objectCount, 1);
+    EXPECT_EQ(set->objectKind, loadObjectVolumes);
+    EXPECT_EQ(set->objects[0], volumes[0]);
+    for (int v = 0; v < 3; ++v) EXPECT_FALSE(volumes[v]->selected) << v;
+
+    auto forceOn = [axis](const Node* node) { return node->loadSlots[axis]; };
+    auto checkForces = [&](int loaded) {
+        clearNodalLoads();
+        computeNodalLoads(0);
+        double total = 0.0;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* node = modelTables.nodeTable[i];
+            double x = node->coordinates[0];
+            // Brick k spans x from k to k + 1; the shared face at x = 1 takes from both.
+            int carriers = 0;
+            for (int k = 0; k < loaded; ++k) carriers += x > k - 1e-9 && x < k + 1 + 1e-9;
+            EXPECT_NEAR(forceOn(node), carriers * b / 8, 1e-12) << "node at x " << x;
+            total += forceOn(node);
+        }
+        EXPECT_NEAR(total, loaded * b, 1e-12);
+    };
+    checkForces(1);
+
+    // A second click adds the neighbour to the same set.
+    clickInView(second.x, second.y);
+    pumpFor(100);
+    ASSERT_EQ(set->objectCount, 2);
+    EXPECT_EQ(set->objects[1], volumes[1]);
+    EXPECT_EQ(loadSetCount, 1);
+    checkForces(2);
+    saveWindowImage(currentViewWindow, testArtifactPath("bucket-body-force-on-volumes.png").c_str());
     leaveCurrentCommand(commandNone);
     pumpFor(100);
 }
