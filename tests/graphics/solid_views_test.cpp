@@ -538,12 +538,7 @@ TEST_F(SolidView, ThePropertyWindowGivesAShellSetToTheSideBetweenTwoVolumes) {
     pumpFor(150);
     saveWindowImage(currentViewWindow, testArtifactPath("shell-on-inner-side.png").c_str());
     // The current set's side is outlined in purple; the far outer edge is not.
-    auto purpleNear = [](const Picture& picture, PixelPoint q) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (picture.at(q.x + dx, q.y + dy) == rgbColor(191, 0, 191)) return true;
-        return false;
-    };
+    auto purpleNear = [](const Picture& picture, PixelPoint q) { return picture.near(q.x, q.y, 1, rgbColor(191, 0, 191)); };
     Picture drawn = windowPicture(currentViewWindow);
     EXPECT_TRUE(purpleNear(drawn, pixelOf(1, 0.5, 1)));
     EXPECT_FALSE(purpleNear(drawn, pixelOf(2, 0.5, 1)));
@@ -614,12 +609,7 @@ TEST_F(SolidView, TheBucketPoursASolidSetOverVolumesJoinedByAFace) {
     EXPECT_EQ(volumes[1]->elements[0]->propertySet, set);
     EXPECT_EQ(volumes[2]->elements[0]->propertySet, nullptr);
     saveWindowImage(currentViewWindow, testArtifactPath("bucket-over-joined-volumes.png").c_str());
-    auto purpleNear = [](const Picture& picture, PixelPoint q) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (picture.at(q.x + dx, q.y + dy) == rgbColor(191, 0, 191)) return true;
-        return false;
-    };
+    auto purpleNear = [](const Picture& picture, PixelPoint q) { return picture.near(q.x, q.y, 1, rgbColor(191, 0, 191)); };
     Picture drawn = windowPicture(currentViewWindow);
     EXPECT_TRUE(purpleNear(drawn, pixelOf(1.5, 0, 1))) << "the filled neighbour's top front edge";
     EXPECT_FALSE(purpleNear(drawn, pixelOf(3, 0, 1))) << "the brick apart";
