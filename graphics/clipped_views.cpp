@@ -29,19 +29,8 @@
 
 namespace {
 
-// The kept list of the last render goes before a new build replaces the current one.
-void releaseKeptFaces() {
-    if (sectionFaceList.faces && sectionFaceList.faces != renderFaceList.faces) {
-        RenderFaceListRecord current = renderFaceList;
-        renderFaceList = sectionFaceList;
-        releaseFaceList(&renderFaceList);
-        renderFaceList = current;
-    }
-    sectionFaceList = RenderFaceListRecord{};
-}
-
 void renderInSoftware(OffscreenImage* canvas) {
-    releaseKeptFaces();
+    releaseSectionFaceList();
     markExteriorVolumeSurfaces();
     projectAllNodesToScreen();
     RenderFace** faces = buildRenderFaceList(1);

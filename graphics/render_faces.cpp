@@ -313,6 +313,16 @@ void releaseFaceList(RenderFaceListRecord* list) {
     *list = RenderFaceListRecord{};
 }
 
+void releaseSectionFaceList() {
+    if (sectionFaceList.faces && sectionFaceList.faces != renderFaceList.faces) {
+        RenderFaceListRecord current = renderFaceList;
+        renderFaceList = sectionFaceList;
+        releaseFaceList(&renderFaceList);
+        renderFaceList = current;
+    }
+    sectionFaceList = RenderFaceListRecord{};
+}
+
 void releaseRenderFaceList() {
     // Every distinct face block and vertex list once: lists share their vertex records
     // when a bare build kept the current ones.

@@ -105,6 +105,9 @@ void reserveAuxiliaryVertexList(int32_t n);
 void freeRenderFacesAndCentres();
 void releaseRenderFaceList();
 void releaseFaceList(RenderFaceListRecord* list);
+// The list kept from the last render, before a new build replaces the current one; a
+// list that is also the current one is left to it.
+void releaseSectionFaceList();
 void clearFaceListGlobals();
 
 int32_t computeFaceAndVertexNormals(RenderFace** faces, int32_t count, uint8_t averageVertices,

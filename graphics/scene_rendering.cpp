@@ -152,14 +152,7 @@ void rerenderShadedScene(OffscreenImage* canvas) {
 void buildAndRenderShadedScene(OffscreenImage* canvas) {
     markExteriorVolumeSurfaces();
     projectAllNodesToScreen();
-    // The kept list of the last render goes before the new build replaces the current one.
-    if (sectionFaceList.faces && sectionFaceList.faces != renderFaceList.faces) {
-        RenderFaceListRecord current = renderFaceList;
-        renderFaceList = sectionFaceList;
-        releaseFaceList(&renderFaceList);
-        renderFaceList = current;
-    }
-    sectionFaceList = RenderFaceListRecord{};
+    releaseSectionFaceList();
     RenderFace** faces = buildRenderFaceList(0);
     int32_t count = renderFaceList.faceCount;
     assignSurfaceShadingCodes(transparentRenderOn ? 32761 : 32760, 1);

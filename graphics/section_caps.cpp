@@ -260,20 +260,30 @@ void setGlClipPlanesEnabled(int16_t on) {
     glEnable(GL_CLIP_PLANE0);
 }
 
+namespace {
+
+// A cleared stencil that counts the polygons drawn over each pixel (those the test
+// passes), and the face fill colour.
+void beginCountingStencilPass(GLenum test) {
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask((GLuint)stencilFullMask);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilFunc(test, 0, (GLuint)stencilFullMask);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    selectFaceFillColor();
+    currentPenColor = fillColorIndex;
+    applyPenColorToGl();
+}
+
+}  // namespace
+
 void drawStencilCaps() {
     measureNodeDistancesFromClipPlane();
     double normal[3];
     normalTowardViewer(normal);
     // Each pixel of the cut is written once: the stencil keeps the first polygon that covers it.
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask((GLuint)stencilFullMask);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glStencilFunc(GL_EQUAL, 0, (GLuint)stencilFullMask);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    selectFaceFillColor();
-    currentPenColor = fillColorIndex;
-    applyPenColorToGl();
+    beginCountingStencilPass(GL_EQUAL);
     SectionPoint polygon[sectionCutLimit];
     forEachTakenElement([&](Element* e) {
         if (!isElementCutAtLevel(e, 0.0)) return;
@@ -297,15 +307,7 @@ void drawClippedVolume() {
     } else {
         glDisable(GL_LIGHTING);
     }
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask((GLuint)stencilFullMask);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glStencilFunc(GL_ALWAYS, 0, (GLuint)stencilFullMask);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    selectFaceFillColor();
-    currentPenColor = fillColorIndex;
-    applyPenColorToGl();
+    beginCountingStencilPass(GL_ALWAYS);
     Node* triangles[12][3];
     forEachTakenElement([&](Element* e) {
         if (!isElementCutAtLevel(e, 0.0)) return;

@@ -93,6 +93,17 @@ protected:
         ASSERT_EQ(modelTables.volumeMeshCount, (int32_t)blocks.size());
     }
 
+    // Two bricks joined by a face and a third apart, without property sets, turned so that
+    // all three show their top and front, drawn without OpenGL.
+    void openJoinedBricks(const char* name) {
+        openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}, {{2.5, 0, 0}, 1}}, name, true);
+        openGlOn = 0;
+        turnTo(20, 50, 0);
+        turnWheelInView(150, 400, -120);
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+
     // Two unit bricks side by side, both taking the side x = 1 between them; gives that side.
     SurfaceMesh* openBricksSharingASide() {
         openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}}, "side-by-side-bricks.mtr");
@@ -581,12 +592,7 @@ TEST_F(SolidView, ThePropertyWindowGivesAShellSetToTheSideBetweenTwoVolumes) {
 // unassigned volumes that share an element face with it, not over one apart; the current
 // set's volumes are outlined in purple.
 TEST_F(SolidView, TheBucketPoursASolidSetOverVolumesJoinedByAFace) {
-    openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}, {{2.5, 0, 0}, 1}}, "joined-bricks.mtr", true);
-    openGlOn = 0;
-    turnTo(20, 50, 0);
-    turnWheelInView(150, 400, -120);
-    redrawGraphicView(0, true, true);
-    pumpFor(50);
+    openJoinedBricks("joined-bricks.mtr");
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
     pumpFor(150);
     WindowRef window = elementPropertyWindow;
@@ -622,12 +628,7 @@ TEST_F(SolidView, TheBucketPoursASolidSetOverVolumesJoinedByAFace) {
 // refuses it, and the body force reaches the nodes as an eighth of its total at each
 // corner of the unit brick (no property set: unit weight 1).
 TEST_F(SolidView, TheLoadWindowsBucketLoadsTheClickedVolumeOnly) {
-    openBlocks({{{0, 0, 0}, 1}, {{1, 0, 0}, 1}, {{2.5, 0, 0}, 1}}, "joined-bricks-loaded.mtr", true);
-    openGlOn = 0;
-    turnTo(20, 50, 0);
-    turnWheelInView(150, 400, -120);
-    redrawGraphicView(0, true, true);
-    pumpFor(50);
+    openJoinedBricks("joined-bricks-loaded.mtr");
     AnsweredMessageBoxes boxes(answerOk);
     auto lastBox = [&boxes]() { return boxes.boxes().empty() ? std::string() : boxes.boxes().back().text; };
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Load Condition"));

@@ -107,21 +107,8 @@ protected:
     }
     // Picks the entry of the drawing tool's options popup (a second click on its button).
     static void chooseToolOption(int16_t button, const char* option) {
-        // Earlier picks and notices are handled first: a loaded machine handles them late.
-        pumpFor(200);
-        // On a display shared with other tests the popup may close at once when another
-        // client holds the pointer: the button is clicked again.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (toolState[wordCurrentTool] != button) clickButton(button);
-            clickButton(button);
-            pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000);
-            if (MenuRef menu = getShownPopupMenu()) {
-                ASSERT_TRUE(clickMenuItem(menu, option)) << option;
-                pumpFor(50);
-                return;
-            }
-        }
-        FAIL() << "the options of tool " << button << " did not open for " << option;
+        ASSERT_TRUE(chooseToolOptionByClicks(button, option))
+            << "the options of tool " << button << " did not open for " << option;
     }
     static void expectPoint(const double* p, double x, double y, double tolerance = 0) {
         EXPECT_NEAR(p[0], x, tolerance);
