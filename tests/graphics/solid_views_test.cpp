@@ -93,6 +93,13 @@ protected:
         ASSERT_EQ(modelTables.volumeMeshCount, (int32_t)blocks.size());
     }
 
+    // Graphic > Use OpenGL clicked when it is on: the software pictures follow.
+    static void turnOpenGlOffByMenu() {
+        if (openGlOn) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(30);
+        ASSERT_EQ(openGlOn, 0);
+    }
+
     // Two bricks joined by a face and a third apart, without property sets, turned so that
     // all three show their top and front, drawn without OpenGL.
     void openJoinedBricks(const char* name) {
@@ -263,11 +270,7 @@ TEST_F(SolidView, InOpenGlPicturesThePickRedrawsTheViewWithTheHighlight) {
 // where its sides show: its nearest edge in the highlight pen, the edge behind it not.
 TEST_F(SolidView, InTheSoftwareHiddenLinePictureTheHighlightLeavesHiddenEdgesOut) {
     openBlocks({{{0, 0, 0}, 2}}, "two-bricks-software-pick.mtr");
-    if (openGlOn) {
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
-    }
-    pumpFor(30);
-    ASSERT_EQ(openGlOn, 0);
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
     turnTo(30, 40, 0);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
     pumpFor(50);
@@ -814,11 +817,7 @@ TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
 // the brightest.
 TEST_F(SolidView, SoftwareHiddenLineAndShadedPicturesFromTheRenderMenu) {
     openBlocks({{{0, 0, 0}, 2}}, "software-render.mtr");
-    if (openGlOn) {
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
-    }
-    pumpFor(30);
-    ASSERT_EQ(openGlOn, 0);
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
     turnTo(30, 40, 0);
     ColorRef white = rgbColor(255, 255, 255);
     const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
@@ -891,11 +890,7 @@ TEST_F(SolidView, SoftwareHiddenLineAndShadedPicturesFromTheRenderMenu) {
 // is the brightest in all three.
 TEST_F(SolidView, TheThreeSoftwarePassesPaintTheSameShadedBlock) {
     openBlocks({{{0, 0, 0}, 4}}, "software-passes.mtr");
-    if (openGlOn) {
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
-    }
-    pumpFor(30);
-    ASSERT_EQ(openGlOn, 0);
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
     turnTo(30, 45, 60);
     ColorRef white = rgbColor(255, 255, 255);
     const char* names[3] = {"software-shaded-quad-tree.png", "software-shaded-polygon.png",
@@ -1008,11 +1003,7 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
     // A dark background: lit faces may be painted white.
     setBackground(false);
     openBlocks({{{0, 0, 0}, 4}}, "clipped-block.mtr");
-    if (openGlOn) {
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
-    }
-    pumpFor(30);
-    ASSERT_EQ(openGlOn, 0);
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
     turnTo(30, 45, 60);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
     pumpFor(50);
@@ -1144,10 +1135,7 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
 // and blue the second's; switched off, the single picture comes back bit for bit.
 TEST_F(SolidView, StereoFromTheGraphicMenuComposesTheViewAndItsTurnedTwin) {
     openBlocks({{{0, 0, 0}, 4}}, "stereo.mtr");
-    if (openGlOn) {
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
-    }
-    pumpFor(30);
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
     turnTo(30, 45, 60);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
     pumpFor(50);
