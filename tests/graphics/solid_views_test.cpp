@@ -58,6 +58,18 @@
 
 namespace {
 
+// Within a pixel of the point, the highlight pen's blue (or, with the wide option, light
+// blue); the model's edges are grey.
+bool blueNear(const Picture& picture, PixelPoint q) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            uint16_t r, g, b;
+            splitColorRef(picture.at(q.x + dx, q.y + dy), &r, &g, &b);
+            if (b > 180 && r + 60 < b && g + 60 < b) return true;
+        }
+    return false;
+}
+
 class SolidView : public ViewFixture {
 protected:
     void TearDown() override {
@@ -95,7 +107,9 @@ protected:
 
     // Graphic > Use OpenGL clicked when it is on: the software pictures follow.
     static void turnOpenGlOffByMenu() {
-        if (openGlOn) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        if (openGlOn) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        }
         pumpFor(30);
         ASSERT_EQ(openGlOn, 0);
     }
@@ -239,18 +253,6 @@ TEST_F(SolidView, InOpenGlPicturesThePickRedrawsTheViewWithTheHighlight) {
     const Side& side = sides[best];
     PixelPoint centre = pixelOf(side.centre[0], side.centre[1], side.centre[2]);
     PixelPoint inner = pixelOf(side.inner[0], side.inner[1], side.inner[2]);
-    // The highlight pen is blue or, with the wide option, light blue; the model's edges are grey.
-    auto isHighlightBlue = [](ColorRef c) {
-        uint16_t r, g, b;
-        splitColorRef(c, &r, &g, &b);
-        return b > 180 && r + 60 < b && g + 60 < b;
-    };
-    auto blueNear = [&](const Picture& picture, PixelPoint q) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (isHighlightBlue(picture.at(q.x + dx, q.y + dy))) return true;
-        return false;
-    };
 
     chooseTool(toolSelectSurfaceMesh);
     EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), centre));
@@ -289,15 +291,6 @@ TEST_F(SolidView, InTheSoftwareHiddenLinePictureTheHighlightLeavesHiddenEdgesOut
         const double* a = corners[from];
         double q[3] = {a[0] == 0 ? 0.5 : 1.5, a[1], a[2]};
         return pixelOf(q[0], q[1], q[2]);
-    };
-    auto blueNear = [](const Picture& picture, PixelPoint q) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                uint16_t r, g, b;
-                splitColorRef(picture.at(q.x + dx, q.y + dy), &r, &g, &b);
-                if (b > 180 && r + 60 < b && g + 60 < b) return true;
-            }
-        return false;
     };
     PixelPoint front = quarterAlong(nearest), back = quarterAlong(far);
     // Inside the picture: between the two corners' pixels.
@@ -483,17 +476,8 @@ TEST_F(SolidView, ANumberTypedInTheBarSelectsThatSurfaceOrVolume) {
     EXPECT_EQ(objectTipRect.top, centre.y);
     Picture picture = windowPicture(currentViewWindow);
     saveWindowImage(currentViewWindow, testArtifactPath("typed-volume-number.png").c_str());
-    auto blueNear = [&](PixelPoint q) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                uint16_t r, g, b;
-                splitColorRef(picture.at(q.x + dx, q.y + dy), &r, &g, &b);
-                if (b > 180 && r + 60 < b && g + 60 < b) return true;
-            }
-        return false;
-    };
-    EXPECT_TRUE(blueNear(nearEdge)) << "an edge of the second brick";
-    EXPECT_FALSE(blueNear(farEdge)) << "an edge of the first brick only";
+    EXPECT_TRUE(blueNear(picture, nearEdge)) << "an edge of the second brick";
+    EXPECT_FALSE(blueNear(picture, farEdge)) << "an edge of the first brick only";
     showObjectTip = tipWas;
 }
 

@@ -145,7 +145,9 @@ TEST_F(RegionTool, TheCoordinateBarShowsAndTakesTheRegionNumber) {
             EXPECT_EQ(meshRegionList[r]->selected, static_cast<int32_t>(r + 1) == c.selected) << r;
         EXPECT_EQ(coordinateBar.coordinateSingleValue[0], c.selected);
         ASSERT_EQ(boxes.boxes().size(), c.notice[0] ? 1u : 0u);
-        if (c.notice[0]) EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+        if (c.notice[0]) {
+            EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+        }
     }
 }
 
@@ -297,13 +299,19 @@ TEST_F(RegionTool, UndividedCurvesAreDividedWhenAutomaticDivisionIsOn) {
         ASSERT_NE(hole, nullptr);
         int32_t n = countCurveChainNodes(hole);
         EXPECT_GE(n, 8);
-        if (c.item == 3) EXPECT_EQ(intervals % 2, 0);
+        if (c.item == 3) {
+            EXPECT_EQ(intervals % 2, 0);
+        }
         bool quads = false;
         for (int32_t e = 0; e < surface->elementCount; ++e) {
-            if (c.corners) EXPECT_EQ(surface->elements[e]->nodeCount, c.corners);
+            if (c.corners) {
+                EXPECT_EQ(surface->elements[e]->nodeCount, c.corners);
+            }
             quads = quads || surface->elements[e]->nodeCount == 4;
         }
-        if (c.item == 3) EXPECT_TRUE(quads);
+        if (c.item == 3) {
+            EXPECT_TRUE(quads);
+        }
         // The plate less the regular polygon of the hole's nodes on the unit circle.
         EXPECT_NEAR(meshArea(surface), 60 - 0.5 * n * std::sin(2 * piValue / n), 1e-9 * 60);
     }
