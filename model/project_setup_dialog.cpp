@@ -119,9 +119,6 @@ void enableItems(WindowRef dialog, std::initializer_list<int16_t> items, bool on
 
 bool isHeatFieldCode(int16_t kind) { return kind >= elementPlaneHeat && kind <= elementVolumeHeat; }
 bool isSeepageFieldCode(int16_t kind) { return kind >= elementPlaneSeepage && kind <= elementVolumeSeepage; }
-bool isLineStructuralCode(int16_t kind) {
-    return (kind >= elementTruss2d && kind <= elementFrame3d) || kind == elementAxisymmetricShell;
-}
 
 void setGeotechnicalOff(WindowRef dialog) {
     settings().geotechnical = 0;

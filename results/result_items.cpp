@@ -38,7 +38,6 @@ void add(const char* name, int16_t group, int16_t component, int16_t code = eval
 
 bool has(int16_t group) { return isResultGroupAvailable(group, builderSource); }
 void boundary() { countResultGroupBoundary(resultItemCatalogue.resultItemCount); }
-int16_t count() { return resultItemCatalogue.resultItemCount; }
 
 void plasticGroups() {
     bool eq = has(resultEquivalentStress), yf = has(resultYieldFactor), ep = has(resultEffectivePlasticStrain);

@@ -195,7 +195,7 @@ void showToolInCoordinateBar(int16_t code) {
         case toolParallelPlanes:
             caption = captionParaPlane;
             fields = 1;
-            label = planesSetByCoordinates ? (int16_t)(labelX + parallelPlaneAxis) : labelR;
+            label = planesSetByCoordinates ? (int16_t)(labelX + parallelPlaneAxis) : (int16_t)labelR;
             values = &sectionPlaneValue;
             break;
         case toolOrthogonalPlanes:

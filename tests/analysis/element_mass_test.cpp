@@ -97,10 +97,10 @@ TEST_F(ElementMass, RigidTranslationsCarryTheMassOfEveryFamily) {
             for (int16_t i = 0; i < c.translations; ++i) {
                 EXPECT_NEAR(translationProduct(kind, n, d, i, i), c.totalMass, 1e-6 * c.totalMass) << label << " " << i;
                 for (int16_t j = 0; j < c.translations; ++j)
-                    if (j != i) EXPECT_NEAR(translationProduct(kind, n, d, i, j), 0.0, 1e-6 * c.totalMass) << label;
+                    if (j != i) { EXPECT_NEAR(translationProduct(kind, n, d, i, j), 0.0, 1e-6 * c.totalMass) << label; }
             }
             if (kind == 0)
-                for (int16_t a = 0; a < n; ++a) EXPECT_GE(elementMassScratch[a], 0.0) << label;
+                for (int16_t a = 0; a < n; ++a) { EXPECT_GE(elementMassScratch[a], 0.0) << label; }
         }
     }
 }

@@ -38,7 +38,7 @@ protected:
         EmptyModel::SetUp();
         OutputTarget = outputToCanvas;
         paletteColorMode = 0;
-        ContourSettings = ContourSettingsRecord{0, 0, 0, 0};
+        ContourSettings = ContourSettingsRecord{};
         createColorTables();
         // The contour selector builds only for a view window; any live handle stands for it.
         currentViewWindow = fakeView();
@@ -46,7 +46,7 @@ protected:
     void TearDown() override {
         OutputTarget = outputToWindow;
         paletteColorMode = 0;
-        ContourSettings = ContourSettingsRecord{0, 0, 0, 0};
+        ContourSettings = ContourSettingsRecord{};
         currentViewWindow = nullptr;
         shadingContrast = 60;
         shadingBrightness = 100;

@@ -86,7 +86,7 @@ TEST_F(ClosedSurface, ChecksFindWhatKeepsFacesFromClosingOneVolume) {
         if (c.turnOneFace) flipFace(closedSurfaceModel.faces[3]);
         EXPECT_EQ(checkEdgeFaceCounts(), c.edges);
         EXPECT_EQ(checkFaceConnectivity(), c.connected);
-        if (c.directions >= 0) EXPECT_EQ(checkFaceDirections(), c.directions == 1);
+        if (c.directions >= 0) { EXPECT_EQ(checkFaceDirections(), c.directions == 1); }
         EXPECT_EQ(recorder.notices(), c.notices);
     }
 }

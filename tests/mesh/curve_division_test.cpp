@@ -171,7 +171,7 @@ TEST(GradedPositions, RunFromZeroToOneWithTheRatioOfLastToFirst) {
         EXPECT_EQ(p[0], 0);
         EXPECT_EQ(p[c.n], 1);
         for (int k = 1; k <= c.n; ++k) EXPECT_GT(p[k], p[k - 1]);
-        if (c.n >= 2) EXPECT_NEAR((p[c.n] - p[c.n - 1]) / (p[1] - p[0]), c.ratio, 1e-12) << c.n;
+        if (c.n >= 2) { EXPECT_NEAR((p[c.n] - p[c.n - 1]) / (p[1] - p[0]), c.ratio, 1e-12) << c.n; }
     }
 }
 

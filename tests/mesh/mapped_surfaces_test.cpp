@@ -124,7 +124,7 @@ TEST_F(MappedSurfaces, StructuredGridsHaveTheirClosedFormCounts) {
         SurfaceMesh* s = lastSurface();
         EXPECT_EQ(s->nodeCount, c.nodes) << c.name;
         EXPECT_EQ(s->elementCount, c.elements) << c.name;
-        if (c.edges >= 0) EXPECT_EQ(s->edgeCount, c.edges) << c.name;
+        if (c.edges >= 0) { EXPECT_EQ(s->edgeCount, c.edges) << c.name; }
         // Every element node is a node of the surface, and no element repeats a node.
         std::set<Node*> nodes(s->nodes, s->nodes + s->nodeCount);
         for (int e = 0; e < s->elementCount; ++e) {

@@ -175,8 +175,8 @@ TEST_F(MeshRecords, RecordsMadeInOneBlockGoOneByOneInAnyOrder) {
         EXPECT_EQ(records[i]->shapeCode, shapeTetra4);
         EXPECT_EQ(records[i]->auxiliaryIndex, -1);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(records[i]->nodes[k], nullptr);
-        if (i > 0) EXPECT_GE(records[i]->nodes, records[i - 1]->nodes + 4);
-        if (i > 0) EXPECT_GE(records[i]->nodeValues, records[i - 1]->nodeValues + 4);
+        if (i > 0) { EXPECT_GE(records[i]->nodes, records[i - 1]->nodes + 4); }
+        if (i > 0) { EXPECT_GE(records[i]->nodeValues, records[i - 1]->nodeValues + 4); }
     }
     Node* a = node(0, 0, 0);
     Node* b = node(1, 0, 0);

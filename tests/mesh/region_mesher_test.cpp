@@ -169,7 +169,7 @@ protected:
         int holes = static_cast<int>(outline.loops.size()) - 1;
         for (auto& [s, count] : uses) {
             EXPECT_LE(count, 2) << label;
-            if (count == 1) EXPECT_TRUE(curveSides.count(s)) << label << ": a free side off the boundary";
+            if (count == 1) { EXPECT_TRUE(curveSides.count(s)) << label << ": a free side off the boundary"; }
         }
         for (RegionNode* n : vertices)
             if (!curveNodes.count(n)) {
@@ -202,9 +202,9 @@ TEST_F(RegionMesher, EveryRegionMeshesInEveryShapeWithoutGapsOrFolds) {
             EXPECT_TRUE(recorder.notices().empty()) << label;
             size_t quads = 0, triangles = 0;
             for (const RegionElement* e : regionMeshLists.elements) (e->nodeCount == 4 ? quads : triangles)++;
-            if (shape == autoShapeTriangles) EXPECT_EQ(quads, 0u) << label;
-            if (shape == autoShapeQuadrilaterals) EXPECT_EQ(triangles, 0u) << label;
-            if (shape == autoShapeMixed) EXPECT_GT(quads, 0u) << label;
+            if (shape == autoShapeTriangles) { EXPECT_EQ(quads, 0u) << label; }
+            if (shape == autoShapeQuadrilaterals) { EXPECT_EQ(triangles, 0u) << label; }
+            if (shape == autoShapeMixed) { EXPECT_GT(quads, 0u) << label; }
             EXPECT_GT(expectClosedMesh(outline, label), 0u);
         }
 }

@@ -149,12 +149,12 @@ TEST_F(VolumeMeshing, FillsClosedSurfacesWithTetrahedraThatMatchThem) {
                 EXPECT_EQ(faceUse[key], 1);
             }
         for (const auto& [key, uses] : faceUse)
-            if (!boundary.count(key)) EXPECT_EQ(uses, 2);
+            if (!boundary.count(key)) { EXPECT_EQ(uses, 2); }
 
         std::vector<double> ratios;
         for (int32_t e = 0; e < volume->elementCount; ++e) ratios.push_back(radiusEdgeRatio(volume->elements[e]));
         std::sort(ratios.begin(), ratios.end());
-        if (c.qualityBounded) EXPECT_LT(ratios[ratios.size() / 2], 1.1);
+        if (c.qualityBounded) { EXPECT_LT(ratios[ratios.size() / 2], 1.1); }
 
         std::string log = recorder.logText();
         EXPECT_NE(log.find("mesh time="), std::string::npos);

@@ -118,7 +118,7 @@ TEST_F(VolumeQuality, TheReportStatesTheMeshAndFailsOnSliversAndInvertedElements
         ASSERT_GE(log.size(), std::string(tail).size());
         EXPECT_EQ(log.substr(log.size() - std::string(tail).size()), tail);
         EXPECT_EQ(log.find("element=") != std::string::npos, !c.answer);
-        if (c.sliverHeight < 1) EXPECT_NE(log.find("element=2\n"), std::string::npos);
+        if (c.sliverHeight < 1) { EXPECT_NE(log.find("element=2\n"), std::string::npos); }
     }
 }
 

@@ -336,7 +336,7 @@ TEST_F(ToolButtonsInView, ButtonStatesFollowTheViewTheModelAndTheOpenWindows) {
         for (int16_t b : c.enabled) EXPECT_EQ(toolButtonBarState(b), barEnabled) << c.name << ", button " << b;
         for (int16_t b : c.disabled) {
             EXPECT_EQ(toolButtonBarState(b), barDisabled) << c.name << ", button " << b;
-            if (toolBarWindowOfButton(b)) EXPECT_FALSE(isToolBarButtonEnabled(toolBarWindow, b)) << c.name << b;
+            if (toolBarWindowOfButton(b)) { EXPECT_FALSE(isToolBarButtonEnabled(toolBarWindow, b)) << c.name << b; }
         }
         currentViewWindow = view;
         analysisSettings = settings;
