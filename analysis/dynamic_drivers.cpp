@@ -167,6 +167,7 @@ bool beginDynamicRun() {
 }
 
 void endDynamicRun() {
+    releaseMovingSupportCoupling();
     releasePrescribedMotions();
     freeGlobalMatrix();
     freeMassMatrix();
@@ -323,6 +324,7 @@ void runLinearDynamic() {
     if (status != statusSolved) goto cleanup;
     computeIntegrationConstants();
     assembleSkylineDampingMatrix();
+    prepareMovingSupportCoupling();
     stepLoadBuilder = buildTimeHistoryLoads;
     if (s.firstStep == 0) computeInitialAcceleration(0.0);
     if (s.integrationMethod == integrateCentralDifference) formEffectiveMassMatrix();

@@ -2,6 +2,7 @@
 // of DOFs lands once, at the position of its equations in either order.
 #include "analysis/mass_damping_assembly.h"
 
+#include "analysis/dynamic_loads.h"
 #include "analysis/dynamic_settings.h"
 #include "analysis/element_damping.h"
 #include "analysis/element_mass.h"
@@ -11,6 +12,7 @@
 #include "analysis/library_element.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_model_view.h"
+#include "analysis/solver_scratch_files.h"
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
 #include "attributes/dynamic_motion_sets.h"
@@ -151,7 +153,78 @@ void assembleDamping() {
     }
 }
 
+// One free DOF's coupling with one moved DOF (both DOF positions): the load of the
+// free one loses mass * acceleration + damping * velocity of the moved one.
+struct SupportCoupling {
+    int32_t row, column;
+    double mass, damping;
+};
+std::vector<SupportCoupling> supportCouplings;
+
+// The element's local DOFs that a motion moves.
+std::vector<int16_t> movedLocalDofs(int32_t e, const std::vector<int32_t>& equations,
+                                    const std::vector<int32_t>& positions) {
+    std::vector<int16_t> moved;
+    const int32_t* nodes = equationModel.elementNodes + equationModel.elementNodeStart[e];
+    int16_t perNode = getElementDofPerNodeExtra(e);
+    if (perNode <= 0) return moved;
+    for (int16_t a = 0; a < (int16_t)equations.size(); ++a) {
+        if (equations[a] >= 0) continue;
+        int32_t node = nodes[a / perNode];
+        if (hasDofPrescribedMotion(node, (int16_t)(positions[a] - nodeFirstDofPositions[node]))) moved.push_back(a);
+    }
+    return moved;
+}
+
 }  // namespace
+
+void prepareMovingSupportCoupling() {
+    supportCouplings.clear();
+    const DynamicAnalysisSettings& s = dynamicSettings;
+    bool consistent = s.massKind == consistentMass;
+    // The damping of the run as assembleDamping and assembleMass give it.
+    bool damping = massDampingInEffect();
+    double alpha = damping && s.dampingOption != dampingNone ? s.massDamping : 0.0;
+    double beta = damping && s.dampingOption != dampingNone ? s.stiffnessDamping : 0.0;
+    bool openedHere = false;
+    clearConstitutiveCache();
+    std::vector<int32_t> equations, positions;
+    std::vector<double> stiffness;
+    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
+        if (!gatherAssembledElementDofs(e, &equations, &positions)) continue;
+        std::vector<int16_t> moved = movedLocalDofs(e, equations, positions);
+        if (moved.empty()) continue;
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !view->propertySet) continue;
+        int32_t local = (int32_t)equations.size();
+        double massFactor = alpha + (damping ? view->propertySet->parameters.massDamping[0] : 0.0);
+        double stiffnessFactor = beta + (damping ? view->propertySet->parameters.stiffnessDamping[0] : 0.0);
+        // A lumped mass has no terms between DOFs.
+        bool mass = consistent && computeElementMassMatrix(view, consistentMass) == local;
+        if (stiffnessFactor != 0.0) {
+            if (!elementMatrixFile && !openedHere) openedHere = openElementMatrixFile();
+            stiffness.assign((size_t)local * (local + 1) / 2, 0.0);
+            loadElementStiffness(e, stiffness.data());
+        }
+        for (int16_t a = 0; a < local; ++a) {
+            if (equations[a] < 0) continue;
+            for (int16_t b : moved) {
+                double m = mass ? elementMassScratch[packedAt(a, b)] : 0.0;
+                double c = massFactor * m;
+                if (stiffnessFactor != 0.0) c += stiffnessFactor * stiffness[packedSymmetricIndex(a, b)];
+                if (m != 0.0 || c != 0.0) supportCouplings.push_back({positions[a], positions[b], m, c});
+            }
+        }
+    }
+    if (openedHere) closeElementMatrixFile();
+}
+
+void applyMovingSupportCoupling(double* load, const double* velocity, const double* acceleration) {
+    for (const SupportCoupling& k : supportCouplings)
+        load[k.row] -= k.mass * acceleration[k.column] + k.damping * velocity[k.column];
+}
+
+void releaseMovingSupportCoupling() { supportCouplings = {}; }
 
 int64_t findMatrixEntryPosition(int32_t i, int32_t j) {
     int32_t lo = std::min(i, j), hi = std::max(i, j);

@@ -26,6 +26,14 @@ void allocateDampingMatrix();
 void freeDampingMatrix();
 void clearDampingMatrix();
 
+// Supports moved by a motion: the free equations' share of the supports' inertia and
+// damping (M_fp and C_fp of the elements at a moved DOF), gathered once the run's mass
+// and damping are assembled and taken off the load of every step with the supports'
+// acceleration and velocity at that time.
+void prepareMovingSupportCoupling();
+void applyMovingSupportCoupling(double* load, const double* velocity, const double* acceleration);
+void releaseMovingSupportCoupling();
+
 // y = A x over equations, A symmetric in the stiffness layout.
 void multiplyStoredSymmetric(const double* entries, const double* x, double* y);
 // y = M x with the run's mass (lumped or consistent).

@@ -111,12 +111,14 @@ void showCapacityNoticeOnce() {
     capacityNoticeShown = 1;
 }
 
-// The loads of the time t. Moving supports take their place at t but give no load: the
-// points follow them, so that their coupling with the free equations is the points' own.
+// The loads of the time t. Moving supports take their place at t; the points follow
+// them, so that their stiffness coupling with the free equations is the points' own,
+// while their inertia and damping reach the free equations as loads.
 void buildNonlinearStepLoads(double t) {
     applyLoadTimeFunctions(t);
     applyPrescribedMotions(t);
     buildLoadVector(loadModeTimeHistory, t);
+    applyMovingSupportCoupling(loadVector, responseVelocity, responseAcceleration);
 }
 
 void collectMovedPositions() {
@@ -295,6 +297,7 @@ void runNonlinearDynamic() {
     if (status != statusSolved) goto cleanup;
     computeIntegrationConstants();
     assembleSkylineDampingMatrix();
+    prepareMovingSupportCoupling();
     // At the start the points are elastic: the supports' stiffness coupling is exact.
     stepLoadBuilder = buildTimeHistoryLoads;
     if (s.firstStep == 0) computeInitialAcceleration(0.0);

@@ -82,8 +82,11 @@ void buildTimeHistoryLoads(double t) {
     applyLoadTimeFunctions(t);
     bool moving = applyPrescribedMotions(t);
     buildLoadVector(loadModeTimeHistory, t);
-    // The moving supports drive the free equations through their stiffness.
-    if (moving) applyPrescribedDisplacementLoads();
+    // The moving supports drive the free equations through their stiffness, mass and damping.
+    if (moving) {
+        applyPrescribedDisplacementLoads();
+        applyMovingSupportCoupling(loadVector, responseVelocity, responseAcceleration);
+    }
 }
 
 void formEffectiveStiffnessMatrix() {

@@ -9,6 +9,7 @@
 #include "analysis/post_solution.h"
 #include "analysis/solver_status.h"
 #include "attributes/dynamic_motion_sets.h"
+#include "tests/analysis/base_motion_closed_form.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/support/report_recorder.h"
 
@@ -55,7 +56,8 @@ protected:
         analysisSettings.dynamic = 1;
         base = node(0, 0);
         tip = node(1, 0);
-        members({base, tip}, section(barStiffness, 1.0, 0.0, elementTruss2d));
+        bar = section(barStiffness, 1.0, 0.0, elementTruss2d);
+        members({base, tip}, bar);
         base->boundarySet = tip->boundarySet = support(2);
         DynamicMotionSet* mass = appendDynamicMotionSet();
         mass->kind = motionNodalMass;
@@ -75,12 +77,12 @@ protected:
         }
         base->dynamicMotionSet = motion;
     }
-    void stepThreePeriods(int16_t integration) {
+    void stepThreePeriods(int16_t integration, double dt = period / 200) {
         resetDynamicSettings();
         dynamicSettings.solutionMethod = solveByDirectIntegration;
         dynamicSettings.integrationMethod = integration;
         dynamicSettings.massKind = lumpedMass;
-        dynamicSettings.timeStep = period / 200;
+        dynamicSettings.timeStep = dt;
         dynamicSettings.lastStep = 599;
         dynamicSettings.saveEvery = 1;
         dynamicSettings.saveInterval = 5;
@@ -95,6 +97,23 @@ protected:
         return nodeValues(resultNodalValues, n, 2)[0];
     }
     Node *base = nullptr, *tip = nullptr;
+    PropertySet* bar = nullptr;
+};
+
+// A bar with mass of its own under the tip's mass, damped by Rayleigh's C = alpha M + beta K.
+struct AcceleratedBaseCase {
+    const char* name;
+    int16_t integration, massKind;
+    int32_t solver;
+    double density, alpha, beta;
+
+    // The tip's mass M_ff, and with the bar's coupling M_fp of its ends.
+    double tipMass() const { return nodalMass + density * (massKind == consistentMass ? 1.0 / 3 : 0.5); }
+    double loadedMass() const { return tipMass() + (massKind == consistentMass ? density / 6 : 0.0); }
+    double omega() const { return std::sqrt(barStiffness / tipMass()); }
+    double stretch(double t) const {
+        return acceleratedBaseStretch(tipMass(), loadedMass(), barStiffness, alpha, beta, baseAcceleration, t);
+    }
 };
 
 TEST_F(MovingSupport, TheMassFollowsTheBaseExcitedOscillator) {
@@ -128,6 +147,49 @@ TEST_F(MovingSupport, TheMassFollowsTheBaseExcitedOscillator) {
             double u = storedX(k, base), w = storedX(k, tip);
             EXPECT_NEAR(u, c.base(t), 1e-9 * (1 + std::fabs(c.base(t)))) << "base at t = " << t;
             EXPECT_NEAR(w - u, c.mass(t) - c.base(t), 0.01 * peak) << "stretch at t = " << t;
+        }
+    }
+}
+
+// The base's inertia and damping reach the free tip through the bar's consistent mass
+// and through stiffness- and mass-proportional damping, not only through its stiffness.
+TEST_F(MovingSupport, TheBarsOwnMassAndDampingCarryTheBaseMotionToTheTip) {
+    const AcceleratedBaseCase cases[] = {
+        {"consistent, Newmark", integrateNewmark, consistentMass, solverSkyline, 1.2, 0.0, 0.0},
+        {"consistent, central difference", integrateCentralDifference, consistentMass, solverSkyline, 1.2, 0.0, 0.0},
+        {"lumped, stiffness damping, Newmark, sparse", integrateNewmark, lumpedMass, solverSparse, 0.0, 0.0, 0.005},
+        {"consistent, stiffness damping, Wilson theta", integrateWilsonTheta, consistentMass, solverSkyline, 1.2, 0.0,
+         0.005},
+        {"consistent, Rayleigh, Newmark, sparse", integrateNewmark, consistentMass, solverSparse, 1.2, 0.5, 0.002},
+    };
+    for (const AcceleratedBaseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearAllDynamicMotionSets();
+        clearModelTables();
+        build(motionAcceleration);
+        bar->parameters.unitWeight[0] = c.density;
+        stepThreePeriods(c.integration, 2 * M_PI / c.omega() / 200);
+        dynamicSettings.massKind = c.massKind;
+        if (c.alpha != 0.0 || c.beta != 0.0) {
+            dynamicSettings.dampingOption = dynamicSettings.keptDampingOption = dampingRayleigh;
+            dynamicSettings.massDamping = c.alpha;
+            dynamicSettings.stiffnessDamping = c.beta;
+        }
+        storeDynamicSettingsInModel();
+        ReportRecorder reports;
+        solve(c.solver);
+        for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+        ASSERT_EQ(list.count, 121);
+        double peak = 0.0;
+        for (int32_t k = 0; k < list.count; ++k) peak = std::fmax(peak, std::fabs(c.stretch(list.stepValues[k])));
+        ASSERT_GT(peak, 0.0);
+        for (int32_t k = 0; k < list.count; ++k) {
+            double t = list.stepValues[k];
+            double u = storedX(k, base), w = storedX(k, tip);
+            EXPECT_NEAR(u, acceleratedBase(t), 1e-9 * (1 + acceleratedBase(t))) << "base at t = " << t;
+            EXPECT_NEAR(w - u, c.stretch(t), 0.01 * peak) << "stretch at t = " << t;
         }
     }
 }

@@ -34,6 +34,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
+#include "tests/analysis/base_motion_closed_form.h"
 #include "tests/analysis/nonlinear_dynamic_models.h"
 #include "tests/support/test_support.h"
 #include "tests/support/view_input.h"
@@ -93,12 +94,14 @@ protected:
         return at(columns - 1, 1);
     }
     // A bar of stiffness 800 along X from base to tip, the tip a mass of 2 (omega = 20)
-    // held across the bar; the base's support is left to the caller.
-    Node* buildMassOnBar(Node** base) {
+    // held across the bar; the base's support is left to the caller. The bar's own mass
+    // per length is density.
+    Node* buildMassOnBar(Node** base, double density = 0.0) {
         useKind(elementTruss2d);
         analysisSettings.dynamic = 1;
         PropertySet* set = material(elementTruss2d, 800.0, 0.3);
         for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0;
+        set->parameters.unitWeight[0] = density;
         *base = node(0, 0);
         Node* tip = node(1, 0);
         Curve* bar = edge({*base, tip});
@@ -286,6 +289,57 @@ TEST_F(DynamicSolveMenu, AShakenSupportStepsWithTheOptionsChosenInTheDialog) {
         EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], exact(t), 0.01 * peak) << t;
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("shaken-support-solved-from-menu.png").c_str()));
+}
+
+TEST_F(DynamicSolveMenu, AnAcceleratedBaseMovesABarWithItsOwnMassAndRayleighDampingChosenInTheDialog) {
+    // The bar of stiffness 800 under the tip's mass of 2 weighs 1.2 itself; its base,
+    // held across it, accelerates along it at 0.5 from rest. Consistent mass: the tip
+    // carries 2 + 1.2 / 3 and the base's motion drives 2 + 1.2 / 3 + 1.2 / 6 of it.
+    const double k = 800.0, density = 1.2, a = 0.5, alpha = 0.5, beta = 0.002;
+    const double m = 2.0 + density / 3, mLoaded = m + density / 6;
+    Node* base = nullptr;
+    Node* tip = buildMassOnBar(&base, density);
+    base->boundarySet = support(2);
+    base->dynamicMotionSet = constantAcceleration(a);
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    saveModel();
+    setModalDialogObserver(answerOptions);
+    static char step[32];
+    snprintf(step, sizeof step, "%.15g", 2 * M_PI / std::sqrt(k / m) / 200);
+    optionsScript = [](WindowRef dialog) {
+        click(dialog, dynamicDirect);
+        click(dialog, dynamicNewmark);
+        click(dialog, dynamicConsistent);
+        type(dialog, dynamicTimeStep, step);
+        type(dialog, dynamicEndStep, "600");
+        click(dialog, dynamicSaveEvery);
+        type(dialog, dynamicSaveInterval, "20");
+        click(dialog, dynamicRayleigh);
+        type(dialog, dynamicStiffnessRatio, "0.002");
+        type(dialog, dynamicMassRatio, "0.5");
+        saveScreenshot(dialog, "dynamic-options-base-under-bar-with-mass");
+        click(dialog, itemOk);
+    };
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(dynamicSettings.massKind, consistentMass);
+    EXPECT_EQ(dynamicSettings.dampingOption, dampingRayleigh);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 31);
+    auto exact = [&](double t) { return acceleratedBaseStretch(m, mLoaded, k, alpha, beta, a, t); };
+    double peak = 0.0;
+    for (int32_t n = 0; n < steps.count; ++n) peak = std::fmax(peak, std::fabs(exact(steps.stepValues[n])));
+    for (int32_t n = 0; n < steps.count; ++n) {
+        double t = steps.stepValues[n];
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[n]));
+        fclose(file);
+        double u = nodeValues(resultNodalValues, base, 2)[0], w = nodeValues(resultNodalValues, tip, 2)[0];
+        EXPECT_NEAR(u, 0.5 * a * t * t, 1e-9) << t;
+        EXPECT_NEAR(w - u, exact(t), 0.01 * peak) << t;
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("base-under-bar-with-mass-solved-from-menu.png").c_str()));
 }
 
 TEST_F(DynamicSolveMenu, ABodyForceWeighsANodalMassOnABar) {

@@ -16,6 +16,7 @@
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "tests/analysis/base_motion_closed_form.h"
 #include "tests/analysis/nonlinear_dynamic_models.h"
 #include "tests/support/report_recorder.h"
 
@@ -195,6 +196,48 @@ TEST_F(NonlinearDynamic, AShakenHeldEndSwingsTheElasticBarAsTheClosedFormAndAsTh
             EXPECT_NEAR(nonlinear[k], exact, 0.01 * peak) << "t = " << t;
             EXPECT_NEAR(nonlinear[k], linear[k], 1e-8 * peak) << "t = " << t;
             EXPECT_NEAR(base[k], A * std::sin(W * t), 1e-6 * A) << "t = " << t;
+        }
+    }
+}
+
+// An elastic bar weighing 6 itself under the tip's 10, consistent mass and Rayleigh
+// damping: the held end's inertia and damping reach the tip through the bar, in the
+// nonlinear run as in the linear one. The tip carries 10 + 6 / 3, the held end's motion
+// drives 10 + 6 / 3 + 6 / 6 of it.
+TEST_F(NonlinearDynamic, AnAcceleratedHeldEndDrivesABarWithItsOwnMassAndDampingAsTheLinearRun) {
+    const double density = 6.0, a = 0.075, alpha = 0.5, beta = 0.002;
+    const double m = barMass + density / 3, mLoaded = m + density / 6;
+    for (const SteppingCase& c : steppingCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> times, nonlinear, linear, base;
+        for (int pass = 0; pass < 2; ++pass) {
+            clearModelTables();
+            clearAllDynamicMotionSets();
+            buildBar(1e20, 0.0);
+            barSet->parameters.unitWeight[0] = density;
+            moveHeldEnd(constantAcceleration(a), baseNode, baseNode2);
+            setSteps(c.integration, 599, 5);
+            dynamicSettings.massKind = consistentMass;
+            dynamicSettings.dampingOption = dynamicSettings.keptDampingOption = dampingRayleigh;
+            dynamicSettings.massDamping = alpha;
+            dynamicSettings.stiffnessDamping = beta;
+            storeDynamicSettingsInModel();
+            analysisSettings.materialNonlinear = pass == 0 ? 1 : 0;
+            analysisSettings.stiffnessUpdate = c.stiffnessUpdate;
+            ReportRecorder reports;
+            solve(c.solver);
+            for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+            ASSERT_EQ(solutionState, statusSolved);
+            readHistory(&times, pass == 0 ? &nonlinear : &linear, pass == 0 ? &base : nullptr);
+        }
+        ASSERT_EQ(nonlinear.size(), 121u);
+        ASSERT_EQ(linear.size(), nonlinear.size());
+        double peak = 0.0;
+        for (double t : times) peak = std::fmax(peak, std::fabs(acceleratedBaseStretch(m, mLoaded, barStiffness, alpha, beta, a, t)));
+        for (size_t k = 0; k < times.size(); ++k) {
+            double t = times[k], exact = acceleratedBaseStretch(m, mLoaded, barStiffness, alpha, beta, a, t);
+            EXPECT_NEAR(nonlinear[k] - base[k], exact, 0.01 * peak) << "t = " << t;
+            EXPECT_NEAR(nonlinear[k], linear[k], 1e-8 * peak) << "t = " << t;
         }
     }
 }
