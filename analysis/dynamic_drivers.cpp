@@ -11,6 +11,7 @@
 #include "analysis/dynamic_settings.h"
 #include "analysis/eigen_extraction.h"
 #include "analysis/eigen_result_blocks.h"
+#include "analysis/interface_elements.h"
 #include "analysis/element_damping.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
@@ -301,6 +302,10 @@ int16_t openDirectIntegrationRun() {
 
 namespace {
 
+// The steps solve for the whole displacement, so the assembly again with the interface's
+// new stiffness is all an opening needs: no released forces are added.
+bool interfacesOpenedOrClosed(const double* displacement) { return updateInterfaceOpenings(displacement, nullptr); }
+
 void runLinearDynamic() {
     const DynamicAnalysisSettings& s = dynamicSettings;
     if (s.lastStep + 1 < 1) return;
@@ -328,7 +333,13 @@ void runLinearDynamic() {
     if (s.integrationMethod == integrateCentralDifference) formEffectiveMassMatrix();
     else formEffectiveStiffnessMatrix();
     timingMarks[1] = getTicks();
+    if (hasNoTensionSlipInterfaces()) {
+        stepStiffnessChange = interfacesOpenedOrClosed;
+        stepStiffnessAssembly = assembleDynamicStiffness;
+    }
     status = integrateSteps(s.firstStep, s.lastStep, dynamicStartTime(s.firstStep), storeDynamicStepIfListed);
+    stepStiffnessChange = nullptr;
+    stepStiffnessAssembly = nullptr;
     if (status == statusIllConditioned && dynamicStorageSparse) reportNotice("Effective stiffness matrix is ill-conditioned.");
 cleanup:
     if (aside) restoreStaticLoads();
