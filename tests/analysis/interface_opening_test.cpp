@@ -109,6 +109,7 @@ TEST_F(InterfaceOpening, ABlockPulledOffANoTensionInterfaceLeavesItAndAPushedOne
         int16_t integration;
         int32_t solver;
         int32_t stepsPerPeriod;   // the explicit steps stay below the stiff block's limit
+        bool nonlinearRun = false;
     };
     const Case cases[] = {
         {"pushed", -1.0, 2, 0.0, integrateNewmark, solverSkyline, 200},
@@ -118,6 +119,8 @@ TEST_F(InterfaceOpening, ABlockPulledOffANoTensionInterfaceLeavesItAndAPushedOne
         {"the same, sparse storage", 1.0, 2, 0.99, integrateNewmark, solverSparse, 200},
         {"the same, Wilson theta", 1.0, 2, 0.99, integrateWilsonTheta, solverSkyline, 200},
         {"the same, central difference", 1.0, 2, 0.99, integrateCentralDifference, solverSkyline, 4000},
+        {"the same, material-nonlinear run", 1.0, 2, 0.99, integrateNewmark, solverSkyline, 200, true},
+        {"pushed, material-nonlinear run", -1.0, 2, 0.0, integrateNewmark, solverSkyline, 200, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +133,16 @@ TEST_F(InterfaceOpening, ABlockPulledOffANoTensionInterfaceLeavesItAndAPushedOne
         dynamicSettings.lastStep = 2 * c.stepsPerPeriod - 1;
         dynamicSettings.saveInterval = (int16_t)(c.stepsPerPeriod / 8);
         storeDynamicSettingsInModel();
+        if (c.nonlinearRun) {
+            analysisSettings.materialNonlinear = 1;
+            initAnalysisOptionDefaults();
+            analysisSettings.loadIncrementCount = 1;
+            setUniformLoadSteps(1);
+            analysisSettings.iterationsPerStep = 60;
+            analysisSettings.convergenceTolerance = 1e-6;
+            analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+            analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        }
         ReportRecorder reports;
         solve(c.solver);
         for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
