@@ -307,7 +307,6 @@ bool hasInterfaceOpeningChanged(LibraryElement* element, const double* displacem
     if (!isNoTensionSlipInterface(element)) return false;
     bool open = computeInterfaceNormalStress(element, displacement, solveElement) >
                 element->propertySet->parameters.tensileStrength[0];
-
     return open != (element->interfaceOpen != 0);
 }
 
