@@ -12,6 +12,7 @@
 #include "analysis/eigen_extraction.h"
 #include "analysis/eigen_result_blocks.h"
 #include "analysis/element_damping.h"
+#include "analysis/interface_elements.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
 #include "analysis/mass_damping_assembly.h"
@@ -302,6 +303,10 @@ int16_t openDirectIntegrationRun() {
 
 namespace {
 
+// The steps solve for the whole displacement, so the assembly again with the interface's
+// new stiffness is all an opening needs: no released forces are added.
+bool interfacesOpenedOrClosed(const double* displacement) { return updateInterfaceOpenings(displacement, nullptr); }
+
 void runLinearDynamic() {
     const DynamicAnalysisSettings& s = dynamicSettings;
     if (s.lastStep + 1 < 1) return;
@@ -330,7 +335,13 @@ void runLinearDynamic() {
     if (s.integrationMethod == integrateCentralDifference) formEffectiveMassMatrix();
     else formEffectiveStiffnessMatrix();
     timingMarks[1] = getTicks();
+    if (hasNoTensionSlipInterfaces()) {
+        stepStiffnessChange = interfacesOpenedOrClosed;
+        stepStiffnessAssembly = assembleDynamicStiffness;
+    }
     status = integrateSteps(s.firstStep, s.lastStep, dynamicStartTime(s.firstStep), storeDynamicStepIfListed);
+    stepStiffnessChange = nullptr;
+    stepStiffnessAssembly = nullptr;
     if (status == statusIllConditioned && dynamicStorageSparse) reportNotice("Effective stiffness matrix is ill-conditioned.");
 cleanup:
     if (aside) restoreStaticLoads();

@@ -8,8 +8,10 @@
 #include "analysis/element_kernels.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_record_buffer.h"
+#include "analysis/equation_model.h"
 #include "analysis/library_element.h"
 #include "analysis/skew_supports.h"
+#include "analysis/solve_model_view.h"
 #include "attributes/property_set_records.h"
 #include "geometry/frames_and_projections.h"
 #include "geometry/vector_math.h"
@@ -18,6 +20,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -27,7 +30,9 @@ namespace {
 // Layer thickness of a gap narrower than this, and of "No compression slip"
 // interfaces: a thousandth of the interface's length.
 constexpr double narrowestGap = 1e-6, gapOfLength = 0.001;
-constexpr int16_t noCompressionSlip = 3;
+constexpr int16_t noTensionSlip = 2, noCompressionSlip = 3;
+// An open interface keeps this share of its stiffness; the rest of its forces are released.
+constexpr double releasedShare = 0.9995;
 
 double length3(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
@@ -87,6 +92,9 @@ double layerThickness(const PropertySet* set, double length) {
 // The stiffness f B' D B of the stored rows, with D the point's interface matrix.
 void formInterfaceStiffness(const LibraryElement* element, int16_t rows, int32_t N) {
     updatePointConstitutiveMatrix(element, 0);
+    if (element->interfaceOpen)
+        for (auto& row : pointTangentMatrix)
+            for (double& d : row) d *= 1.0 - releasedShare;
     zeroPackedElementMatrix((int16_t)N);
     addCongruenceProduct(elementRecordBuffer, rows, N, &pointTangentMatrix[0][0], elementRecordBuffer[rows * N], nullptr);
 }
@@ -268,4 +276,68 @@ int16_t computeSolidInterfaceStiffness(LibraryElement* element) {
     applyNodeSkewAxesToElement(element);
     finishElementRecord(element, count, (int16_t)N);
     return (int16_t)N;
+}
+
+bool isNoTensionSlipInterface(const LibraryElement* element) {
+    const PropertySet* set = element ? element->propertySet : nullptr;
+    return set && set->materialModel == noTensionSlip && isContinuumInterfaceType(set->elementType);
+}
+
+bool hasNoTensionSlipInterfaces() {
+    for (int32_t e = 0; e < getSolveElementViewCount(); ++e)
+        if (isNoTensionSlipInterface(getSolveElementView(e))) return true;
+    return false;
+}
+
+double computeInterfaceNormalStress(LibraryElement* element, const double* displacement, int32_t solveElement) {
+    uint8_t open = element->interfaceOpen;
+    element->interfaceOpen = 0;
+    int16_t N = computeElementMatricesWithoutRecord(element);
+    element->interfaceOpen = open;
+    if (N <= 0 || N != getElementLocalDofCount(solveElement)) return 0.0;
+    std::vector<int32_t> equations(N), positions(N);
+    gatherElementDofs(solveElement, equations.data(), positions.data());
+    // Row 0 of B is the normal strain; D's first entry turns it into the stress.
+    double strain = 0.0;
+    for (int16_t j = 0; j < N; ++j) strain += elementRecordBuffer[j] * displacement[positions[j]];
+    return pointTangentMatrix[0][0] * strain;
+}
+
+bool hasInterfaceOpeningChanged(LibraryElement* element, const double* displacement, int32_t solveElement) {
+    if (!isNoTensionSlipInterface(element)) return false;
+    bool open = computeInterfaceNormalStress(element, displacement, solveElement) >
+                element->propertySet->parameters.tensileStrength[0];
+    return open != (element->interfaceOpen != 0);
+}
+
+bool updateInterfaceOpenings(const double* displacement, double* releaseForces) {
+    if (releaseForces) std::fill(releaseForces, releaseForces + systemVectorLength, 0.0);
+    bool changed = false;
+    for (int32_t e = 0; e < getSolveElementViewCount(); ++e) {
+        LibraryElement* element = getSolveElementView(e);
+        if (!element || !hasInterfaceOpeningChanged(element, displacement, e)) continue;
+        changed = true;
+        element->interfaceOpen = !element->interfaceOpen;
+        // Its stored matrix is that of the other state: the next assembly computes it.
+        element->matrixPosition = 0;
+        if (!element->interfaceOpen || !releaseForces) continue;
+        // The forces the closed interface carried, K u, leave it as it opens.
+        uint8_t open = element->interfaceOpen;
+        element->interfaceOpen = 0;
+        int16_t N = computeElementMatricesWithoutRecord(element);
+        element->interfaceOpen = open;
+        if (N <= 0 || N != getElementLocalDofCount(e)) continue;
+        std::vector<int32_t> equations(N), positions(N);
+        gatherElementDofs(e, equations.data(), positions.data());
+        int16_t perNode = element->dofPerNode, dimension = equationModel.spatialDimension;
+        for (int16_t j = 0; j < N; ++j) {
+            if (equations[j] < 0 || j % perNode >= dimension) continue;
+            for (int16_t m = 0; m < N; ++m) {
+                if (equations[m] < 0 || m % perNode >= dimension) continue;
+                releaseForces[positions[j]] +=
+                    packedElementMatrix[packedSymmetricIndex(j, m)] * displacement[positions[m]] * releasedShare;
+            }
+        }
+    }
+    return changed;
 }

@@ -22,3 +22,16 @@ bool findLineInterfaceNeighbours(const Element* interface, Element* const* table
 bool findInterfaceNeighbours(const Element* interface, Element* pair[2], double frame[3][3]);
 // Area of face 1 of a 3-D interface (6, 8, 12 or 16 nodes).
 double computeInterfaceFaceArea(const LibraryElement* element);
+
+// Opening of "No tension slip" interfaces in dynamic runs. An interface is open while the
+// normal stress of its closed stiffness under the displacement (DOF positions) exceeds its
+// "Maximum tensile strength"; an open one keeps a two-thousandth of its stiffness.
+bool isNoTensionSlipInterface(const LibraryElement* element);
+// Over the elements of the solve model view.
+bool hasNoTensionSlipInterfaces();
+// The normal stress of view element e (solve element index) of its closed stiffness.
+double computeInterfaceNormalStress(LibraryElement* element, const double* displacement, int32_t solveElement);
+bool hasInterfaceOpeningChanged(LibraryElement* element, const double* displacement, int32_t solveElement);
+// Flips every interface whose state changed; true when some did. releaseForces (DOF
+// positions, zeroed first; may be null) gets 0.9995 K u of each interface that opened.
+bool updateInterfaceOpenings(const double* displacement, double* releaseForces);

@@ -30,6 +30,7 @@ struct LibraryElement {
     int8_t axisTurns;              // quarter turns of a surface element's in-plane axes
     uint8_t embedded;              // the element's embedded flag (option byte)
     uint8_t hasPorePressures;      // the nodes carry pore pressures
+    uint8_t interfaceOpen;         // a "No tension slip" interface open in a dynamic run
     const float* stageRatios;      // unloading ratio per integration point; null when none
     int64_t pointDataPosition;     // positions of the element's record in the ".mtx" file; 0 until written
     int64_t matrixPosition;

@@ -13,6 +13,7 @@
 #include "analysis/dynamic_settings.h"
 #include "analysis/element_damping.h"
 #include "analysis/equation_model.h"
+#include "analysis/interface_elements.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
 #include "analysis/mass_damping_assembly.h"
@@ -313,6 +314,7 @@ void runNonlinearDynamic() {
     timingMarks[1] = getTicks();
     {
         double t = dynamicStartTime(s.firstStep);
+        bool interfaces = hasNoTensionSlipInterfaces();
         if (isProgressShown()) reportProgressRange(s.lastStep - s.firstStep + 1);
         char text[64];
         for (int32_t n = s.firstStep; n <= s.lastStep; ++n) {
@@ -325,6 +327,12 @@ void runNonlinearDynamic() {
             t += computeDynamicStepIncrement(s.timeStep, n);
             status = runNonlinearTimeStep(n, s.firstStep, t);
             if (status != statusSolved) break;
+            // An interface that opened or closed changes the stiffness: the next step forms
+            // it again, and its iterations take the interface's new forces.
+            if (interfaces && updateInterfaceOpenings(loadVector, nullptr) && state.factorized) {
+                releaseEffectiveFactor();
+                state.factorized = false;
+            }
             if (!storeStep(n, t)) break;
             if (isStopRequested()) {
                 status = statusStopped;

@@ -32,6 +32,8 @@ double* responseAcceleration = nullptr;
 double* staticPreloadDisplacement = nullptr;
 double* effectiveMassEntries = nullptr;
 StepLoadBuilder stepLoadBuilder = buildTimeHistoryLoads;
+bool (*stepStiffnessChange)(const double* displacement) = nullptr;
+int16_t (*stepStiffnessAssembly)() = nullptr;
 
 namespace {
 
@@ -288,6 +290,28 @@ void computeInitialAcceleration(double t0) {
     }
 }
 
+namespace {
+
+// K assembled again for the steps after t; the step's displacement in loadVector is kept.
+int16_t refreshStiffness(double t) {
+    std::vector<double> kept(loadVector, loadVector + systemVectorLength);
+    bool implicit = !explicitMethod();
+    // The explicit step only multiplies by K; its effective mass stays factorized.
+    if (implicit) releaseEffectiveFactor();
+    int16_t status = stepStiffnessAssembly();
+    if (status == statusSolved && implicit) {
+        // The internal force jumps with the stiffness: the implicit methods carry the
+        // acceleration into the next step, so it is balanced again at t.
+        computeInitialAcceleration(t);
+        formEffectiveStiffnessMatrix();
+        status = factorizeEffectiveMatrix();
+    }
+    std::copy(kept.begin(), kept.end(), loadVector);
+    return status;
+}
+
+}  // namespace
+
 int16_t integrateSteps(int32_t first, int32_t last, double t, StepObserver observer) {
     int16_t status = factorizeEffectiveMatrix();
     if (status != statusSolved) {
@@ -308,6 +332,10 @@ int16_t integrateSteps(int32_t first, int32_t last, double t, StepObserver obser
         updateDynamicState();
         // The supports' state at the step's end (the explicit step loaded them at its start).
         applyPrescribedMotions(t);
+        if (stepStiffnessChange && stepStiffnessAssembly && stepStiffnessChange(loadVector)) {
+            status = refreshStiffness(t);
+            if (status != statusSolved) break;
+        }
         if (observer && !observer(n, t)) break;
         if (isStopRequested()) {
             status = statusStopped;

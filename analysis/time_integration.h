@@ -46,5 +46,11 @@ void computeInitialAcceleration(double t0);
 // Called after each step with the step number and its time; loadVector then holds the
 // step's displacement (with the static preload). False stops the loop.
 typedef bool (*StepObserver)(int32_t step, double time);
+// Element states that change the stiffness during the steps: stepStiffnessChange, given
+// the step's displacement (DOF positions), tells whether some changed; then
+// stepStiffnessAssembly assembles K again (3 done) and the effective matrix is formed and
+// factorized again. Null: the stiffness stays as assembled.
+extern bool (*stepStiffnessChange)(const double* displacement);
+extern int16_t (*stepStiffnessAssembly)();
 // Factorizes, then steps first..last from time t0. 3 done, else the failing status.
 int16_t integrateSteps(int32_t first, int32_t last, double t0, StepObserver observer);
