@@ -18,6 +18,7 @@
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/program_entry.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -372,6 +374,100 @@ TEST_F(MeshPanels, TetraEdgesMakeHexahedraAndPrismEdgesFifteenNodePrismsWithUndo
     EXPECT_EQ(prism->elements[0]->nodeCount, 15);
     EXPECT_EQ(prism->surfaceCount, 5);
     saveScreenshot(mainFrameWindow, "mesh-panels-prism-pris15");
+}
+
+// Delete as a user reaches it: the surface tool's Edit > Clear refuses a face of the box,
+// the volume tool's takes the volume with its faces, and Edit > Undo brings both back.
+TEST_F(MeshPanels, AVolumeKeepsItsFacesFromDeleteAndUndoBringsBothBack) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    AnsweredMessageBoxes boxes(answerOk);   // the plane model turns solid with the first volume
+    WindowRef panel = openPanel("Box Edges (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 6));   // Hexa 8
+    pumpFor(30);
+    pickEdges({{3, -0.5, 0}, {5, -0.5, 0}, {5, 0.5, 0}, {3, 0.5, 0}, {3, -0.5, 1}, {5, -0.5, 1}, {5, 0.5, 1}, {3, 0.5, 1}},
+              {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}, 2);
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    VolumeMesh* box = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(box->surfaceCount, 6);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 6);
+    const int32_t curves = modelTables.curveCount, elements = modelTables.elementCount;
+    const std::vector<SurfaceMesh*> faces(box->surfaces, box->surfaces + 6);
+    auto clickAt = [](double x, double y, double z) {
+        double p[3] = {x, y, z};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        clickInView(w[0], w[1]);
+        pumpFor(60);
+    };
+
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    clickAt(4, 0, 1);
+    int32_t picked = 0;
+    for (SurfaceMesh* face : faces) picked += face->selected;
+    ASSERT_EQ(picked, 1);
+    saveScreenshot(mainFrameWindow, "mesh-panels-box-face-picked");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+    pumpFor(50);
+    ASSERT_FALSE(reports.notices().empty());
+    EXPECT_EQ(reports.notices().back(), "Surface(s) in volume could not be deleted.");
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+    EXPECT_EQ(modelTables.volumeMeshCount, 1);
+
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    clickAt(4, 0, 0.5);
+    ASSERT_EQ(box->selected, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);   // the faces go with the volume
+    EXPECT_EQ(modelTables.curveCount, curves);    // the drawn edges stay
+    saveScreenshot(mainFrameWindow, "mesh-panels-box-deleted");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], box);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 6);
+    for (SurfaceMesh* face : faces)
+        EXPECT_NE(std::find(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + 6, face),
+                  modelTables.surfaceMeshTable + 6);
+    EXPECT_EQ(box->elementCount, 8);
+    EXPECT_EQ(modelTables.elementCount, elements);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    saveScreenshot(mainFrameWindow, "mesh-panels-box-restored");
+
+    // Saved and opened again from the File menu, the volume still lists its six faces.
+    const std::string file = folder + "/box.mtr";
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelModifiedFlag == 0 && std::string(currentModelName) == "box.mtr"; },
+                                     5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    static VolumeMesh* before;
+    before = box;
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil(
+            [] { return modelTables.volumeMeshCount == 1 && modelTables.volumeMeshTable[0] != before; }, 5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    const VolumeMesh* reopened = modelTables.volumeMeshTable[0];
+    EXPECT_EQ(reopened->elementCount, 8);
+    ASSERT_EQ(reopened->surfaceCount, 6);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_EQ(reopened->surfaces[s]->isStandalone, 0) << s;
+        EXPECT_EQ(reopened->surfaces[s]->elementCount, 4) << s;
+    }
+    EXPECT_EQ(modelTables.curveCount, curves);
 }
 
 }  // namespace
