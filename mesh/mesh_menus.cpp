@@ -259,7 +259,7 @@ void removeLastTwoEdgeResult() {
         }
         return;
     }
-    for (int32_t s = modelTables.surfaceMeshCount - 1; s >= firstNewSurfaceIndex; s--) deleteSurfaceMeshAt(s);
+    removeLastSurfaceGeneration();
 }
 
 void handleSurfaceControl(WindowRef panel, int16_t code, int16_t item, int16_t notification) {
@@ -528,7 +528,19 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
     }
     meshWorkLists.firstNewNodeIndex = 0;
     meshCommandFirstNode = 0;
-    if (window && panel->afterPick) panel->afterPick(window);
+    if (window && panel->afterPick) {
+        // A generator that clears the selection leaves the pick handler nothing to collect, but
+        // the two-edge shift buttons generate again from the curves this run was given.
+        std::vector<Curve*> given(pickedCurveList, pickedCurveList + pickedCurveCount);
+        int32_t givenCount = pickedCurveSavedCount;
+        panel->afterPick(window);
+        if (ok && pickedCurveCount == 0 && !given.empty()) {
+            ensurePickedCurveListCapacity((int32_t)given.size());
+            for (size_t i = 0; i < given.size(); i++) pickedCurveList[i] = given[i];
+            pickedCurveCount = (int16_t)given.size();
+            pickedCurveSavedCount = givenCount;
+        }
+    }
     return ok;
 }
 

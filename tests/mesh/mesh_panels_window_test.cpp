@@ -470,4 +470,71 @@ TEST_F(MeshPanels, AVolumeKeepsItsFacesFromDeleteAndUndoBringsBothBack) {
     EXPECT_EQ(modelTables.curveCount, curves);
 }
 
+// The total length of the element sides that join the inner ring (within 1 of the centre
+// in x and y) to the outer ring, each side once.
+double radialSideLength(const SurfaceMesh* band, double cx, double cy) {
+    auto inner = [&](const Node* n) {
+        return std::fabs(n->coordinates[0] - cx) < 1 + 1e-9 && std::fabs(n->coordinates[1] - cy) < 1 + 1e-9;
+    };
+    std::vector<std::pair<const Node*, const Node*>> sides;
+    for (int32_t e = 0; e < band->elementCount; ++e) {
+        const Element* el = band->elements[e];
+        for (int32_t k = 0; k < el->nodeCount; ++k) {
+            const Node *a = el->nodes[k], *b = el->nodes[(k + 1) % el->nodeCount];
+            if (inner(a) == inner(b)) continue;
+            if (!inner(a)) std::swap(a, b);
+            if (std::find(sides.begin(), sides.end(), std::make_pair(a, b)) == sides.end()) sides.emplace_back(a, b);
+        }
+    }
+    double total = 0;
+    for (auto [a, b] : sides) total += std::hypot(a->coordinates[0] - b->coordinates[0], a->coordinates[1] - b->coordinates[1]);
+    return total;
+}
+
+// Two closed square rings meshed from "2 Edges" give a band; ">>" moves the seam of the
+// first ring one node on, "<<" brings it back. Corners paired with corners and midpoints
+// with midpoints: 4√2 + 4; one node on, each corner meets a midpoint: 4√2 + 4√5.
+TEST_F(MeshPanels, TheShiftButtonsMoveTheSeamOfAClosedBandOneNodeAndBack) {
+    ReportRecorder reports;
+    WindowRef panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    pumpFor(30);
+    typeInto(panel, 10, "1");
+    const double cx = 5, cy = 0;
+    pickEdges({{cx - 1, cy - 1, 0}, {cx + 1, cy - 1, 0}, {cx + 1, cy + 1, 0}, {cx - 1, cy + 1, 0},
+               {cx - 2, cy - 2, 0}, {cx + 2, cy - 2, 0}, {cx + 2, cy + 2, 0}, {cx - 2, cy + 2, 0}},
+              {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}}, 2);
+    EXPECT_FALSE(isItemEnabled(panel, 14));
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    const int32_t curves = modelTables.curveCount;
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveCount, curves);   // a closed band gets no side curves
+    ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 8);
+    const double aligned = 4 * std::sqrt(2.0) + 4, shifted = 4 * std::sqrt(2.0) + 4 * std::sqrt(5.0);
+    EXPECT_NEAR(radialSideLength(modelTables.surfaceMeshTable[0], cx, cy), aligned, 1e-12);
+    ASSERT_TRUE(isItemEnabled(panel, 14));
+    ASSERT_TRUE(isItemEnabled(panel, 13));
+
+    ASSERT_TRUE(clickDialogItem(panel, 14));   // >>
+    pumpFor(80);
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 8);
+    EXPECT_NEAR(radialSideLength(modelTables.surfaceMeshTable[0], cx, cy), shifted, 1e-12);
+    saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-band-shifted");
+
+    ASSERT_TRUE(clickDialogItem(panel, 13));   // <<
+    pumpFor(80);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_NEAR(radialSideLength(modelTables.surfaceMeshTable[0], cx, cy), aligned, 1e-12);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.curveCount, curves);
+}
+
 }  // namespace
