@@ -537,4 +537,27 @@ TEST_F(MeshPanels, TheShiftButtonsMoveTheSeamOfAClosedBandOneNodeAndBack) {
     EXPECT_EQ(modelTables.curveCount, curves);
 }
 
+// The two-edge panel keeps a division of its own: the division of the Divide tool comes
+// back when another command closes the panel, and the panel's comes back when it reopens.
+TEST_F(MeshPanels, TheTwoEdgePanelKeepsItsDivisionApartFromTheDivideTool) {
+    curveDivision.divisionCount = 7;
+    WindowRef panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    int32_t shown = 0;
+    ASSERT_TRUE(getDialogItemInt(panel, 10, &shown));
+    EXPECT_EQ(shown, 7);   // first opening: the panel starts from the tool's division
+    typeInto(panel, 10, "4");
+    EXPECT_EQ(curveDivision.divisionCount, 4);
+    ASSERT_NE(openPanel("4 Edges"), nullptr);
+    EXPECT_EQ(findMeshCommandPanel(meshTwoEdgeSurface)->window, nullptr);
+    EXPECT_EQ(curveDivision.divisionCount, 7);
+    panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(getDialogItemInt(panel, 10, &shown));
+    EXPECT_EQ(shown, 4);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "4 Edges"));
+    pumpFor(80);
+    EXPECT_EQ(curveDivision.divisionCount, 7);
+}
+
 }  // namespace
