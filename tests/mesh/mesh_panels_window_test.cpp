@@ -560,4 +560,13 @@ TEST_F(MeshPanels, TheTwoEdgePanelKeepsItsDivisionApartFromTheDivideTool) {
     EXPECT_EQ(curveDivision.divisionCount, 7);
 }
 
+TEST_F(MeshPanels, IdentifyExistingNodesTogglesWithItsCheckMark) {
+    for (uint8_t expected : {1, 0}) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Identify Existing Nodes"));
+        pumpFor(40);
+        EXPECT_EQ(identifyExistingNodes, expected);
+        EXPECT_EQ((menuItemState(mainFrameWindow, "Mesh", "Identify Existing Nodes") & menuEntryChecked) != 0, expected == 1);
+    }
+}
+
 }  // namespace
