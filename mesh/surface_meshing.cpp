@@ -362,6 +362,9 @@ void removeLastSurfaceGeneration() {
         Curve* curve = modelTables.curveTable[c];
         if (!curve->inUse && !curve->standalone) destroyCurveInTable(curve);
     }
+    // The commit put them in the stage lists, which must not keep them once destroyed.
+    purgeDeletedSurfaceMeshesFromStages();
+    purgeDeletedCurvesFromStages();
     compactNodeTable();
     purgeUnusedPoints();
 }
