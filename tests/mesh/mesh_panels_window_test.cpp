@@ -569,4 +569,52 @@ TEST_F(MeshPanels, IdentifyExistingNodesTogglesWithItsCheckMark) {
     }
 }
 
+// A square of eight one-interval curves picked from the middle of a side: "4 Edges" puts the
+// corners at right angles (2 × 2 elements) unless "Observe the 1st curve selection" is
+// checked; then the first pick starts side 0 and the first split that fits is taken:
+// sides of 1, 3, 1 and 3 intervals, 1 × 3 elements.
+TEST_F(MeshPanels, ObservingTheFirstPickStartsTheFourSidesThere) {
+    ReportRecorder reports;
+    WindowRef panel = openPanel("4 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    pumpFor(30);
+    const std::vector<std::array<double, 3>> ring = {{5, -1, 0}, {6, -1, 0}, {6, 0, 0}, {6, 1, 0},
+                                                     {5, 1, 0},  {4, 1, 0},  {4, 0, 0}, {4, -1, 0}};
+    const std::vector<std::pair<int, int>> pairs = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 0}};
+    std::vector<Curve*> edges = pickEdges(ring, pairs, 1);
+    for (bool observe : {true, false}) {
+        SCOPED_TRACE(observe);
+        ASSERT_TRUE(clickDialogItem(panel, 10));
+        pumpFor(30);
+        ASSERT_EQ(observeFirstCurveSelection, observe ? 1 : 0);
+        for (size_t i = 0; i < edges.size(); ++i) {
+            edges[i]->selected = 1;
+            edges[i]->selectionOrder = (int32_t)i;
+        }
+        routePickToMeshCommand();
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        pumpFor(80);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* square = modelTables.surfaceMeshTable[0];
+        EXPECT_EQ(square->elementCount, observe ? 3 : 4);
+        EXPECT_EQ(square->nodeCount, observe ? 8 : 9);
+        double area = 0;
+        for (int32_t e = 0; e < square->elementCount; ++e) {
+            Node** n = square->elements[e]->nodes;
+            for (int k = 0; k < 4; ++k) {
+                const double *a = n[k]->coordinates, *b = n[(k + 1) % 4]->coordinates;
+                area += (a[0] * b[1] - b[0] * a[1]) / 2;
+            }
+        }
+        EXPECT_NEAR(std::fabs(area), 4.0, 1e-12);
+        if (observe) saveScreenshot(mainFrameWindow, "mesh-panels-four-edge-observed");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+        pumpFor(50);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 0);
+    }
+    EXPECT_TRUE(reports.notices().empty());
+}
+
 }  // namespace
