@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -615,6 +616,59 @@ TEST_F(MeshPanels, ObservingTheFirstPickStartsTheFourSidesThere) {
         ASSERT_EQ(modelTables.surfaceMeshCount, 0);
     }
     EXPECT_TRUE(reports.notices().empty());
+}
+
+// The triangle arrangement of "4 Edges" on a parallelogram of 2 × 2 cells, each cell with a
+// long diagonal (1.25, 1) and a short one (0.75, -1): Optimal takes the short one in every
+// cell, Left and Right one kind each (the other's), Union Jack alternates, two of each.
+TEST_F(MeshPanels, TheTriangleArrangementsChooseTheDiagonalsOfTheCells) {
+    WindowRef panel = openPanel("4 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 2));   // Tria 3
+    pumpFor(30);
+    std::vector<Curve*> edges = pickEdges({{4, -1, 0}, {6, -1, 0}, {6.5, 1, 0}, {4.5, 1, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 2);
+    const double longDiagonal = std::sqrt(2.5625), shortDiagonal = 1.25;
+    int longOf[4] = {};
+    for (int16_t item = 6; item <= 9; ++item) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(clickDialogItem(panel, item));
+        pumpFor(30);
+        ASSERT_EQ(meshPanelSettings.triangleArrangement, item - 6);
+        for (size_t i = 0; i < edges.size(); ++i) {
+            edges[i]->selected = 1;
+            edges[i]->selectionOrder = (int32_t)i;
+        }
+        routePickToMeshCommand();
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        pumpFor(80);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+        ASSERT_EQ(mesh->elementCount, 8);
+        std::set<std::pair<const Node*, const Node*>> diagonals;
+        int longCount = 0, shortCount = 0, throughCentre = 0;
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            Node** n = mesh->elements[e]->nodes;
+            for (int k = 0; k < 3; ++k) {
+                const Node *a = n[k], *b = n[(k + 1) % 3];
+                double d = std::hypot(a->coordinates[0] - b->coordinates[0], a->coordinates[1] - b->coordinates[1]);
+                bool isLong = std::fabs(d - longDiagonal) < 1e-12, isShort = std::fabs(d - shortDiagonal) < 1e-12;
+                if (!(isLong || isShort) || !diagonals.insert({std::min(a, b), std::max(a, b)}).second) continue;
+                (isLong ? longCount : shortCount)++;
+                auto centre = [](const Node* x) { return std::hypot(x->coordinates[0] - 5.25, x->coordinates[1]) < 1e-12; };
+                throughCentre += centre(a) || centre(b);
+            }
+        }
+        EXPECT_EQ(longCount + shortCount, 4);
+        if (item == 7) EXPECT_EQ(throughCentre, 4);   // the Union Jack: every diagonal meets the centre
+        longOf[item - 6] = longCount;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+        pumpFor(50);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 0);
+    }
+    EXPECT_EQ(longOf[0], 0);                 // Optimal
+    EXPECT_EQ(longOf[1], 2);                 // Union Jack
+    EXPECT_EQ(longOf[2] + longOf[3], 4);     // Left and Right
+    EXPECT_TRUE(longOf[2] == 0 || longOf[2] == 4);
 }
 
 }  // namespace
