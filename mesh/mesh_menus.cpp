@@ -445,7 +445,9 @@ void closePanel(MeshCommandPanel* panel, int16_t nextCode) {
     destroyWindowIfAny(window);
     meshUndoStep = MeshUndoStep::none;
     if (panel->keepsDivision) restoreMeshPanelDivision();
-    if (toolState[wordCurrentTool] != savedToolMode) selectTool(savedToolMode);
+    // A deletion works on the selection of the current tool: putting back the tool the panel
+    // was opened from would end that tool and drop the selection to be deleted.
+    if (nextCode != commandDeleteObjects && toolState[wordCurrentTool] != savedToolMode) selectTool(savedToolMode);
     removeEmptySurfaceMeshes();
     if (panel->volume) removeEmptyVolumeMeshes();
 }
@@ -481,8 +483,9 @@ void openMeshCommandPanel(int16_t code) {
         raiseWindow(panel->window);
         return;
     }
-    savedToolMode = toolState[wordCurrentTool];
+    // Leaving another panel first puts its saved tool back, so that one stays the tool to return to.
     leaveCurrentCommand(code);
+    savedToolMode = toolState[wordCurrentTool];
     if (panel->keepsDivision) saveMeshPanelDivision();
     toolState[wordCurrentCommand] = code;
     meshUndoStep = MeshUndoStep::none;

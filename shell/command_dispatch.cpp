@@ -153,10 +153,7 @@ void handleEditMenuOfTools(int16_t position) {
     if (!attributeStep && position == editUndoPosition && undoLastMeshStep()) attributeStep = true;
     if (!attributeStep && position == editClearPosition &&
         (tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh)) {
-        // Closing a mesh panel puts back the tool it was opened from, which would end this
-        // tool and drop the very selection that is to be deleted.
-        savedToolMode = tool;
-        leaveCurrentCommand(0);
+        leaveCurrentCommand(commandDeleteObjects);
         deleteSelectedMeshObjects();
         attributeStep = true;
     }

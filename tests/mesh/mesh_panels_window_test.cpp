@@ -27,12 +27,14 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -538,12 +540,14 @@ TEST_F(MeshPanels, TheShiftButtonsMoveTheSeamOfAClosedBandOneNodeAndBack) {
     EXPECT_EQ(modelTables.curveCount, curves);
 }
 
-// The two-edge panel keeps a division of its own: the division of the Divide tool comes
-// back when another command closes the panel, and the panel's comes back when it reopens.
-TEST_F(MeshPanels, TheTwoEdgePanelKeepsItsDivisionApartFromTheDivideTool) {
+// Another command closes the two-edge panel: the Divide tool's division and the tool chosen
+// before the panels come back; the panel's own division comes back when it reopens.
+TEST_F(MeshPanels, ClosingTheTwoEdgePanelForAnotherCommandRestoresTheDivisionAndTheTool) {
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     curveDivision.divisionCount = 7;
     WindowRef panel = openPanel("2 Edges");
     ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     int32_t shown = 0;
     ASSERT_TRUE(getDialogItemInt(panel, 10, &shown));
     EXPECT_EQ(shown, 7);   // first opening: the panel starts from the tool's division
@@ -556,9 +560,14 @@ TEST_F(MeshPanels, TheTwoEdgePanelKeepsItsDivisionApartFromTheDivideTool) {
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(getDialogItemInt(panel, 10, &shown));
     EXPECT_EQ(shown, 4);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "4 Edges"));
-    pumpFor(80);
+    ASSERT_NE(openPanel("4 Edges"), nullptr);
     EXPECT_EQ(curveDivision.divisionCount, 7);
+    // The panel closed from its title bar: the node tool of the start is current again.
+    X11TopWindow top = findTopWindowByTitle("4 Edge Surf", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpUntil([] { return activeMeshPanel == nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
 }
 
 TEST_F(MeshPanels, IdentifyExistingNodesTogglesWithItsCheckMark) {
