@@ -392,6 +392,16 @@ TEST_F(MeshPanels, AVolumeKeepsItsFacesFromDeleteAndUndoBringsBothBack) {
     pickEdges({{3, -0.5, 0}, {5, -0.5, 0}, {5, 0.5, 0}, {3, 0.5, 0}, {3, -0.5, 1}, {5, -0.5, 1}, {5, 0.5, 1}, {3, 0.5, 1}},
               {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}, 2);
     ASSERT_TRUE(isItemEnabled(panel, 1));
+    // The first volume turns the plane model solid and clears its attributes: asked first, No keeps it plane.
+    reports.answerQuestions(false);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    const std::vector<std::string> questions = reports.texts(RecordedReport::question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "Model is to be transformed to 3D solid.  All attribute assignments will be cleared!!");
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(analysisSettings.modelClass, modelPlane);
+    reports.answerQuestions(true);
     ASSERT_TRUE(clickDialogItem(panel, 1));
     pumpFor(80);
     ASSERT_EQ(modelTables.volumeMeshCount, 1);
