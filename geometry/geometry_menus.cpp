@@ -26,7 +26,7 @@ namespace {
 constexpr int16_t editUndo = 1, editRedo = 2, editClear = 7, editCheckLineCompatibility = 20;
 constexpr int16_t editStickToGrid = 24, editStickToControlPoint = 27;
 // Command word of a deletion (Cut, Clear), kept as the last command for Undo and Redo.
-constexpr int16_t deletionCommand = -203;
+constexpr int16_t deletionCommand = commandDeleteObjects;
 
 // What Undo and Redo would act on.
 enum class EditStep { none, curvesDeleted, curvesRestored, primitivesDeleted, primitivesRestored };

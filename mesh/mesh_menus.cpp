@@ -259,7 +259,7 @@ void removeLastTwoEdgeResult() {
         }
         return;
     }
-    for (int32_t s = modelTables.surfaceMeshCount - 1; s >= firstNewSurfaceIndex; s--) deleteSurfaceMeshAt(s);
+    removeLastSurfaceGeneration();
 }
 
 void handleSurfaceControl(WindowRef panel, int16_t code, int16_t item, int16_t notification) {
@@ -445,7 +445,9 @@ void closePanel(MeshCommandPanel* panel, int16_t nextCode) {
     destroyWindowIfAny(window);
     meshUndoStep = MeshUndoStep::none;
     if (panel->keepsDivision) restoreMeshPanelDivision();
-    if (toolState[wordCurrentTool] != savedToolMode) selectTool(savedToolMode);
+    // A deletion works on the selection of the current tool: putting back the tool the panel
+    // was opened from would end that tool and drop the selection to be deleted.
+    if (nextCode != commandDeleteObjects && toolState[wordCurrentTool] != savedToolMode) selectTool(savedToolMode);
     removeEmptySurfaceMeshes();
     if (panel->volume) removeEmptyVolumeMeshes();
 }
@@ -481,8 +483,9 @@ void openMeshCommandPanel(int16_t code) {
         raiseWindow(panel->window);
         return;
     }
-    savedToolMode = toolState[wordCurrentTool];
+    // Leaving another panel first puts its saved tool back, so that one stays the tool to return to.
     leaveCurrentCommand(code);
+    savedToolMode = toolState[wordCurrentTool];
     if (panel->keepsDivision) saveMeshPanelDivision();
     toolState[wordCurrentCommand] = code;
     meshUndoStep = MeshUndoStep::none;
@@ -528,7 +531,19 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
     }
     meshWorkLists.firstNewNodeIndex = 0;
     meshCommandFirstNode = 0;
-    if (window && panel->afterPick) panel->afterPick(window);
+    if (window && panel->afterPick) {
+        // A generator that clears the selection leaves the pick handler nothing to collect, but
+        // the two-edge shift buttons generate again from the curves this run was given.
+        std::vector<Curve*> given(pickedCurveList, pickedCurveList + pickedCurveCount);
+        int32_t givenCount = pickedCurveSavedCount;
+        panel->afterPick(window);
+        if (ok && pickedCurveCount == 0 && !given.empty()) {
+            ensurePickedCurveListCapacity((int32_t)given.size());
+            for (size_t i = 0; i < given.size(); i++) pickedCurveList[i] = given[i];
+            pickedCurveCount = (int16_t)given.size();
+            pickedCurveSavedCount = givenCount;
+        }
+    }
     return ok;
 }
 

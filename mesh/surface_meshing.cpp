@@ -350,6 +350,25 @@ void undoSurfaceGeneration() {
     redrawModel();
 }
 
+void removeLastSurfaceGeneration() {
+    for (int32_t s = modelTables.surfaceMeshCount - 1; s >= firstNewSurfaceIndex && s >= 0; s--) {
+        SurfaceMesh* surface = surfaceSlot(s);
+        closeGap(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, s);
+        destroySurfaceMesh(surface);
+    }
+    // Only curves the generation made go: the picked edges are meshed again at once.
+    markCurvesInUse();
+    for (int32_t c = modelTables.curveCount - 1; c >= firstNewCurveIndex && c >= 0; c--) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!curve->inUse && !curve->standalone) destroyCurveInTable(curve);
+    }
+    // The commit put them in the stage lists, which must not keep them once destroyed.
+    purgeDeletedSurfaceMeshesFromStages();
+    purgeDeletedCurvesFromStages();
+    compactNodeTable();
+    purgeUnusedPoints();
+}
+
 void undoVolumeGeneration() {
     purgeDiscardedVolumeMeshes();
     if (modelTables.volumeMeshCount > firstNewVolumeIndex) modelTables.volumeMeshCount = firstNewVolumeIndex;

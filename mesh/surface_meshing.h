@@ -63,6 +63,9 @@ void undoSurfaceGeneration();
 void undoVolumeGeneration();
 void undoSurfaceDeletion();
 void undoVolumeDeletion();
+// Destroys what the last surface generation made (its surfaces and the curves it added),
+// keeping the curves it was given, for a second try at once.
+void removeLastSurfaceGeneration();
 
 // Queries.
 bool surfacesHaveSameNodes(SurfaceMesh* a, SurfaceMesh* b);

@@ -153,7 +153,7 @@ void handleEditMenuOfTools(int16_t position) {
     if (!attributeStep && position == editUndoPosition && undoLastMeshStep()) attributeStep = true;
     if (!attributeStep && position == editClearPosition &&
         (tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh)) {
-        leaveCurrentCommand(0);
+        leaveCurrentCommand(commandDeleteObjects);
         deleteSelectedMeshObjects();
         attributeStep = true;
     }

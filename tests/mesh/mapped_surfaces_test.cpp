@@ -9,6 +9,8 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/support/report_recorder.h"
 
@@ -258,6 +260,37 @@ TEST_F(MappedSurfaces, TwoEdgeLoftPairsTheEdgesAndAddsDividedSides) {
         for (int i = 0; i < side->nodeCount; ++i) EXPECT_TRUE(nodes.count(side->nodes[i]));
     }
     EXPECT_EQ(modelTables.nodeCount, s->nodeCount);
+}
+
+// The two-edge shift removes the last surface for a second try: its side curves go, the
+// picked edges stay, and no stage list keeps the removed surface or curves.
+TEST_F(MappedSurfaces, RemovingTheLastTwoEdgeSurfaceKeepsThePickedEdgesAndLeavesNoStageEntry) {
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    curveDivision.divisionCount = 2;
+    setDivisionWeights(1, 1);
+    Curve* lower = divided(line({0, 0}, {4, 0}), 4);
+    Curve* upper = divided(line({0, 1}, {4, 1}), 4);
+    pick({lower, upper});
+    meshWorkLists.elementShapeCode = shapeQuad4;
+    firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+    firstNewCurveIndex = modelTables.curveCount;
+    ASSERT_TRUE(generateTwoEdgeSurface());
+    ASSERT_EQ(modelTables.curveCount, 4);
+    Stage* stage = stageTable[0];
+    ASSERT_TRUE(stageHoldsSurfaceMesh(stage, lastSurface()));
+    ASSERT_TRUE(stageHoldsCurve(stage, modelTables.curveTable[3]));
+
+    removeLastSurfaceGeneration();
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(modelTables.curveTable[0], lower);
+    EXPECT_EQ(modelTables.curveTable[1], upper);
+    EXPECT_EQ(lower->nodeCount, 5);
+    EXPECT_EQ(stage->surfaceMeshCount, 0);
+    for (int32_t i = 0; i < stage->curveCount; ++i)
+        EXPECT_TRUE(stage->curves[i] == lower || stage->curves[i] == upper) << i;
+    analysisSettings.staged = 0;
 }
 
 TEST_F(MappedSurfaces, TwoEdgeRefusals) {

@@ -18,6 +18,7 @@
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/program_entry.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -26,10 +27,14 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -372,6 +377,317 @@ TEST_F(MeshPanels, TetraEdgesMakeHexahedraAndPrismEdgesFifteenNodePrismsWithUndo
     EXPECT_EQ(prism->elements[0]->nodeCount, 15);
     EXPECT_EQ(prism->surfaceCount, 5);
     saveScreenshot(mainFrameWindow, "mesh-panels-prism-pris15");
+}
+
+// Delete as a user reaches it: the surface tool's Edit > Clear refuses a face of the box,
+// the volume tool's takes the volume with its faces, and Edit > Undo brings both back.
+TEST_F(MeshPanels, AVolumeKeepsItsFacesFromDeleteAndUndoBringsBothBack) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    AnsweredMessageBoxes boxes(answerOk);   // the plane model turns solid with the first volume
+    WindowRef panel = openPanel("Box Edges (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 6));   // Hexa 8
+    pumpFor(30);
+    pickEdges({{3, -0.5, 0}, {5, -0.5, 0}, {5, 0.5, 0}, {3, 0.5, 0}, {3, -0.5, 1}, {5, -0.5, 1}, {5, 0.5, 1}, {3, 0.5, 1}},
+              {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}, 2);
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    // The first volume turns the plane model solid and clears its attributes: asked first, No keeps it plane.
+    reports.answerQuestions(false);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    const std::vector<std::string> questions = reports.texts(RecordedReport::question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "Model is to be transformed to 3D solid.  All attribute assignments will be cleared!!");
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(analysisSettings.modelClass, modelPlane);
+    reports.answerQuestions(true);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    VolumeMesh* box = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(box->surfaceCount, 6);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 6);
+    const int32_t curves = modelTables.curveCount, elements = modelTables.elementCount;
+    const std::vector<SurfaceMesh*> faces(box->surfaces, box->surfaces + 6);
+    auto clickAt = [](double x, double y, double z) {
+        double p[3] = {x, y, z};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        clickInView(w[0], w[1]);
+        pumpFor(60);
+    };
+
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    clickAt(4, 0, 1);
+    int32_t picked = 0;
+    for (SurfaceMesh* face : faces) picked += face->selected;
+    ASSERT_EQ(picked, 1);
+    saveScreenshot(mainFrameWindow, "mesh-panels-box-face-picked");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+    pumpFor(50);
+    ASSERT_FALSE(reports.notices().empty());
+    EXPECT_EQ(reports.notices().back(), "Surface(s) in volume could not be deleted.");
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+    EXPECT_EQ(modelTables.volumeMeshCount, 1);
+
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    clickAt(4, 0, 0.5);
+    ASSERT_EQ(box->selected, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);   // the faces go with the volume
+    EXPECT_EQ(modelTables.curveCount, curves);    // the drawn edges stay
+    saveScreenshot(mainFrameWindow, "mesh-panels-box-deleted");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], box);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 6);
+    for (SurfaceMesh* face : faces)
+        EXPECT_NE(std::find(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + 6, face),
+                  modelTables.surfaceMeshTable + 6);
+    EXPECT_EQ(box->elementCount, 8);
+    EXPECT_EQ(modelTables.elementCount, elements);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    saveScreenshot(mainFrameWindow, "mesh-panels-box-restored");
+
+    // Saved and opened again from the File menu, the volume still lists its six faces.
+    const std::string file = folder + "/box.mtr";
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelModifiedFlag == 0 && std::string(currentModelName) == "box.mtr"; },
+                                     5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    static VolumeMesh* before;
+    before = box;
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil(
+            [] { return modelTables.volumeMeshCount == 1 && modelTables.volumeMeshTable[0] != before; }, 5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    const VolumeMesh* reopened = modelTables.volumeMeshTable[0];
+    EXPECT_EQ(reopened->elementCount, 8);
+    ASSERT_EQ(reopened->surfaceCount, 6);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_EQ(reopened->surfaces[s]->isStandalone, 0) << s;
+        EXPECT_EQ(reopened->surfaces[s]->elementCount, 4) << s;
+    }
+    EXPECT_EQ(modelTables.curveCount, curves);
+}
+
+// The total length of the element sides that join the inner ring (within 1 of the centre
+// in x and y) to the outer ring, each side once.
+double radialSideLength(const SurfaceMesh* band, double cx, double cy) {
+    auto inner = [&](const Node* n) {
+        return std::fabs(n->coordinates[0] - cx) < 1 + 1e-9 && std::fabs(n->coordinates[1] - cy) < 1 + 1e-9;
+    };
+    std::vector<std::pair<const Node*, const Node*>> sides;
+    for (int32_t e = 0; e < band->elementCount; ++e) {
+        const Element* el = band->elements[e];
+        for (int32_t k = 0; k < el->nodeCount; ++k) {
+            const Node *a = el->nodes[k], *b = el->nodes[(k + 1) % el->nodeCount];
+            if (inner(a) == inner(b)) continue;
+            if (!inner(a)) std::swap(a, b);
+            if (std::find(sides.begin(), sides.end(), std::make_pair(a, b)) == sides.end()) sides.emplace_back(a, b);
+        }
+    }
+    double total = 0;
+    for (auto [a, b] : sides) total += std::hypot(a->coordinates[0] - b->coordinates[0], a->coordinates[1] - b->coordinates[1]);
+    return total;
+}
+
+// Two closed square rings meshed from "2 Edges" give a band; ">>" moves the seam of the
+// first ring one node on, "<<" brings it back. Corners paired with corners and midpoints
+// with midpoints: 4√2 + 4; one node on, each corner meets a midpoint: 4√2 + 4√5.
+TEST_F(MeshPanels, TheShiftButtonsMoveTheSeamOfAClosedBandOneNodeAndBack) {
+    ReportRecorder reports;
+    WindowRef panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    pumpFor(30);
+    typeInto(panel, 10, "1");
+    const double cx = 5, cy = 0;
+    pickEdges({{cx - 1, cy - 1, 0}, {cx + 1, cy - 1, 0}, {cx + 1, cy + 1, 0}, {cx - 1, cy + 1, 0},
+               {cx - 2, cy - 2, 0}, {cx + 2, cy - 2, 0}, {cx + 2, cy + 2, 0}, {cx - 2, cy + 2, 0}},
+              {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}}, 2);
+    EXPECT_FALSE(isItemEnabled(panel, 14));
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    const int32_t curves = modelTables.curveCount;
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveCount, curves);   // a closed band gets no side curves
+    ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 8);
+    const double aligned = 4 * std::sqrt(2.0) + 4, shifted = 4 * std::sqrt(2.0) + 4 * std::sqrt(5.0);
+    EXPECT_NEAR(radialSideLength(modelTables.surfaceMeshTable[0], cx, cy), aligned, 1e-12);
+    ASSERT_TRUE(isItemEnabled(panel, 14));
+    ASSERT_TRUE(isItemEnabled(panel, 13));
+
+    ASSERT_TRUE(clickDialogItem(panel, 14));   // >>
+    pumpFor(80);
+    EXPECT_TRUE(reports.notices().empty()) << reports.notices().front();
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 8);
+    EXPECT_NEAR(radialSideLength(modelTables.surfaceMeshTable[0], cx, cy), shifted, 1e-12);
+    saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-band-shifted");
+
+    ASSERT_TRUE(clickDialogItem(panel, 13));   // <<
+    pumpFor(80);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_NEAR(radialSideLength(modelTables.surfaceMeshTable[0], cx, cy), aligned, 1e-12);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.curveCount, curves);
+}
+
+// Another command closes the two-edge panel: the Divide tool's division and the tool chosen
+// before the panels come back; the panel's own division comes back when it reopens.
+TEST_F(MeshPanels, ClosingTheTwoEdgePanelForAnotherCommandRestoresTheDivisionAndTheTool) {
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    curveDivision.divisionCount = 7;
+    WindowRef panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    int32_t shown = 0;
+    ASSERT_TRUE(getDialogItemInt(panel, 10, &shown));
+    EXPECT_EQ(shown, 7);   // first opening: the panel starts from the tool's division
+    typeInto(panel, 10, "4");
+    EXPECT_EQ(curveDivision.divisionCount, 4);
+    ASSERT_NE(openPanel("4 Edges"), nullptr);
+    EXPECT_EQ(findMeshCommandPanel(meshTwoEdgeSurface)->window, nullptr);
+    EXPECT_EQ(curveDivision.divisionCount, 7);
+    panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(getDialogItemInt(panel, 10, &shown));
+    EXPECT_EQ(shown, 4);
+    ASSERT_NE(openPanel("4 Edges"), nullptr);
+    EXPECT_EQ(curveDivision.divisionCount, 7);
+    // The panel closed from its title bar: the node tool of the start is current again.
+    X11TopWindow top = findTopWindowByTitle("4 Edge Surf", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpUntil([] { return activeMeshPanel == nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+}
+
+TEST_F(MeshPanels, IdentifyExistingNodesTogglesWithItsCheckMark) {
+    for (uint8_t expected : {1, 0}) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Identify Existing Nodes"));
+        pumpFor(40);
+        EXPECT_EQ(identifyExistingNodes, expected);
+        EXPECT_EQ((menuItemState(mainFrameWindow, "Mesh", "Identify Existing Nodes") & menuEntryChecked) != 0, expected == 1);
+    }
+}
+
+// A square of eight one-interval curves picked from the middle of a side: "4 Edges" puts the
+// corners at right angles (2 × 2 elements) unless "Observe the 1st curve selection" is
+// checked; then the first pick starts side 0 and the first split that fits is taken:
+// sides of 1, 3, 1 and 3 intervals, 1 × 3 elements.
+TEST_F(MeshPanels, ObservingTheFirstPickStartsTheFourSidesThere) {
+    ReportRecorder reports;
+    WindowRef panel = openPanel("4 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    pumpFor(30);
+    const std::vector<std::array<double, 3>> ring = {{5, -1, 0}, {6, -1, 0}, {6, 0, 0}, {6, 1, 0},
+                                                     {5, 1, 0},  {4, 1, 0},  {4, 0, 0}, {4, -1, 0}};
+    const std::vector<std::pair<int, int>> pairs = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 0}};
+    std::vector<Curve*> edges = pickEdges(ring, pairs, 1);
+    for (bool observe : {true, false}) {
+        SCOPED_TRACE(observe);
+        ASSERT_TRUE(clickDialogItem(panel, 10));
+        pumpFor(30);
+        ASSERT_EQ(observeFirstCurveSelection, observe ? 1 : 0);
+        for (size_t i = 0; i < edges.size(); ++i) {
+            edges[i]->selected = 1;
+            edges[i]->selectionOrder = (int32_t)i;
+        }
+        routePickToMeshCommand();
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        pumpFor(80);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* square = modelTables.surfaceMeshTable[0];
+        EXPECT_EQ(square->elementCount, observe ? 3 : 4);
+        EXPECT_EQ(square->nodeCount, observe ? 8 : 9);
+        double area = 0;
+        for (int32_t e = 0; e < square->elementCount; ++e) {
+            Node** n = square->elements[e]->nodes;
+            for (int k = 0; k < 4; ++k) {
+                const double *a = n[k]->coordinates, *b = n[(k + 1) % 4]->coordinates;
+                area += (a[0] * b[1] - b[0] * a[1]) / 2;
+            }
+        }
+        EXPECT_NEAR(std::fabs(area), 4.0, 1e-12);
+        if (observe) saveScreenshot(mainFrameWindow, "mesh-panels-four-edge-observed");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+        pumpFor(50);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 0);
+    }
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// The triangle arrangement of "4 Edges" on a parallelogram of 2 × 2 cells, each cell with a
+// long diagonal (1.25, 1) and a short one (0.75, -1): Optimal takes the short one in every
+// cell, Left and Right one kind each (the other's), Union Jack alternates, two of each.
+TEST_F(MeshPanels, TheTriangleArrangementsChooseTheDiagonalsOfTheCells) {
+    WindowRef panel = openPanel("4 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 2));   // Tria 3
+    pumpFor(30);
+    std::vector<Curve*> edges = pickEdges({{4, -1, 0}, {6, -1, 0}, {6.5, 1, 0}, {4.5, 1, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 2);
+    const double longDiagonal = std::sqrt(2.5625), shortDiagonal = 1.25;
+    int longOf[4] = {};
+    for (int16_t item = 6; item <= 9; ++item) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(clickDialogItem(panel, item));
+        pumpFor(30);
+        ASSERT_EQ(meshPanelSettings.triangleArrangement, item - 6);
+        for (size_t i = 0; i < edges.size(); ++i) {
+            edges[i]->selected = 1;
+            edges[i]->selectionOrder = (int32_t)i;
+        }
+        routePickToMeshCommand();
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        pumpFor(80);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+        ASSERT_EQ(mesh->elementCount, 8);
+        std::set<std::pair<const Node*, const Node*>> diagonals;
+        int longCount = 0, shortCount = 0, throughCentre = 0;
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            Node** n = mesh->elements[e]->nodes;
+            for (int k = 0; k < 3; ++k) {
+                const Node *a = n[k], *b = n[(k + 1) % 3];
+                double d = std::hypot(a->coordinates[0] - b->coordinates[0], a->coordinates[1] - b->coordinates[1]);
+                bool isLong = std::fabs(d - longDiagonal) < 1e-12, isShort = std::fabs(d - shortDiagonal) < 1e-12;
+                if (!(isLong || isShort) || !diagonals.insert({std::min(a, b), std::max(a, b)}).second) continue;
+                (isLong ? longCount : shortCount)++;
+                auto centre = [](const Node* x) { return std::hypot(x->coordinates[0] - 5.25, x->coordinates[1]) < 1e-12; };
+                throughCentre += centre(a) || centre(b);
+            }
+        }
+        EXPECT_EQ(longCount + shortCount, 4);
+        if (item == 7) EXPECT_EQ(throughCentre, 4);   // the Union Jack: every diagonal meets the centre
+        longOf[item - 6] = longCount;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+        pumpFor(50);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 0);
+    }
+    EXPECT_EQ(longOf[0], 0);                 // Optimal
+    EXPECT_EQ(longOf[1], 2);                 // Union Jack
+    EXPECT_EQ(longOf[2] + longOf[3], 4);     // Left and Right
+    EXPECT_TRUE(longOf[2] == 0 || longOf[2] == 4);
 }
 
 }  // namespace

@@ -294,12 +294,19 @@ void endStartedProgram() {
     unsetenv("QUADRIVEL_VARIANT");
 }
 
+static void clickToolButton(int16_t button) {
+    PixelRect r = toolButtonRect(button);
+    simulateClick(toolBarWindowOfButton(button), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    pumpFor(80);
+}
+
+bool chooseToolByClick(int16_t button) {
+    if (toolState[wordCurrentTool] != button) clickToolButton(button);
+    return toolState[wordCurrentTool] == button;
+}
+
 bool chooseToolOptionByClicks(int16_t button, const char* option) {
-    auto clickButton = [](int16_t b) {
-        PixelRect r = toolButtonRect(b);
-        simulateClick(toolBarWindowOfButton(b), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        pumpFor(80);
-    };
+    auto clickButton = clickToolButton;
     pumpFor(200);
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (toolState[wordCurrentTool] != button) clickButton(button);

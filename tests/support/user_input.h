@@ -41,6 +41,8 @@ bool waitForShownPopup(MenuRef menu, int32_t milliseconds = 3000);
 bool clickMenuItem(MenuRef popup, const char* itemText);
 // Opens the menu and clicks the item, as a person does with the pointer.
 bool chooseMenuItemByClicks(WindowRef frame, const char* menuTitle, const char* itemText);
+// Clicks the tool's button unless it is the current tool; false when the tool did not become current.
+bool chooseToolByClick(int16_t button);
 // Clicks the tool's button (twice when it is not yet the current tool: the second click
 // opens its options popup) and the option in that popup; on a display shared with other
 // tests a popup that closes at once is asked for again. False when it never opened.
