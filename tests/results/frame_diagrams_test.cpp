@@ -1231,6 +1231,60 @@ TEST_F(UnsupportedFrameView, TheMomentDiagramOfAFrameThatSwaysOnRollersIsRefused
     EXPECT_LT(diagramDisplayOrder.order[2], 0);
 }
 
+// Red text pixels in the view window's top left, where the note of a refused diagram
+// stands.
+int32_t redPixelsAtTopLeft(const Picture& picture) {
+    int32_t count = 0;
+    for (int32_t y = 0; y < 45 && y < picture.height(); ++y)
+        for (int32_t x = 0; x < 320 && x < picture.width(); ++x) {
+            ColorRef c = picture.at(x, y);
+            if (c == invalidColor) continue;
+            int r = (int)(c & 255), g = (int)((c >> 8) & 255), b = (int)((c >> 16) & 255);
+            if (r > 160 && g < 100 && b < 100) ++count;
+        }
+    return count;
+}
+
+// With "Instant update" chosen in the options dialog no notice box interrupts: the view
+// itself says in red that the structure is unstable, and the diagram stays unchecked.
+TEST_F(UnsupportedFrameView, UnderInstantUpdateTheViewSaysInRedThatTheStructureIsUnstable) {
+    ReportRecorder recorder;
+    MessageBoxClick first("OK", 3000), second("OK", 3000);
+    if (!autoSolveSwitch) {
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 12));   // Solve > "Auto Solve"
+        pumpFor(50);
+    }
+    ASSERT_EQ(autoSolveSwitch, 1);
+    DiagramDisplayOptions options = diagramDisplayOptions;
+    setModalDialogObserver(answerDisplayOptions);
+    optionsAnswer = OptionsAnswer{{3, itemOk}};   // "Instant update", O.K.
+    chooseDiagram(24, false);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(optionsAnswer.shown, 316);
+    ASSERT_EQ(diagramDisplayOptions.instantUpdate, 1);
+    EXPECT_EQ(redPixelsAtTopLeft(windowPicture(currentViewWindow)), 0);
+
+    size_t before = recorder.notices().size();
+    chooseDiagram(2, false);
+    std::vector<std::string> shown = recorder.notices();
+    shown.erase(shown.begin(), shown.begin() + (std::ptrdiff_t)before);
+    shown.push_back(first.text()), shown.push_back(second.text());
+    for (const std::string& notice : shown)
+        EXPECT_EQ(notice.find("Unstable structure! Check connectivities"), std::string::npos) << notice;
+    capture("portal-on-rollers-instant-update.png");
+    EXPECT_GT(redPixelsAtTopLeft(windowPicture(currentViewWindow)), 20);
+    EXPECT_FALSE(isChecked(2));
+    EXPECT_LT(diagramDisplayOrder.order[2], 0);
+
+    // "Update after new solution" brings the notice box back.
+    diagramDisplayOptions.instantUpdate = 0;
+    chooseDiagram(2, false);
+    std::vector<std::string> notices = recorder.notices();
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "Unstable structure! Check connectivities and attributes."),
+              notices.end());
+    diagramDisplayOptions = options;
+}
+
 // The members carry no property: the quick run says so and changes nothing, and the
 // diagram item is then refused.
 class UnassignedFrameView : public FrameDiagramView {
