@@ -337,7 +337,9 @@ TEST_F(MemberModelView, TheMultiLoadViewShowsOneCaseAloneOrTheMarkedCasesByTheir
     ASSERT_TRUE(chooseComboEntryByKeys(view, 65, "Combined Load Case"));
     pumpFor(100);
     for (int16_t row = 0; row < 2; ++row) {
-        if (!getButtonCheckState(getDialogItem(view, 41 + row))) ASSERT_TRUE(clickDialogItem(view, 41 + row));
+        if (!getButtonCheckState(getDialogItem(view, 41 + row))) {
+            ASSERT_TRUE(clickDialogItem(view, 41 + row));
+        }
     }
     pumpFor(100);
     PixelRect field;

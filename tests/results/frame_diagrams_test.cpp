@@ -97,6 +97,35 @@ TEST_F(DiagramValues, PointLoadMakesAShearJumpAndTheQuarterSpanMoment) {
     EXPECT_NEAR(jump, P, 1e-10 * P);
 }
 
+// More concentrated loads on one member than a fixed list of 30 would hold: every one
+// still counts, with a sample of its own. Forty equal loads P at (k + 1/2) L / 40: each
+// support carries 20 P, and statics gives the moment at any x.
+TEST_F(DiagramValues, FortyPointLoadsOnOneMemberAllCount) {
+    const double L = 8.0, P = 1.5;
+    const int count = 40;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(3);
+    b->boundarySet = support(2);
+    for (int k = 0; k < count; ++k) pointLoad(-P, (k + 0.5) / count, loadObjectLineElements, memberOf(beam));
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    auto statics = [&](double x) {
+        double m = count * P / 2 * x;
+        for (int k = 0; k < count; ++k) m -= std::max(0.0, x - (k + 0.5) * L / count) * P;
+        return m;
+    };
+    for (double x : {L / 4, L / 2, 0.9 * L})
+        EXPECT_NEAR(computeMemberDiagramValue(0, 2, x), statics(x), 1e-10 * P * L * count) << x;
+    EXPECT_NEAR(computeMemberDiagramValue(0, 1, L, false), -count * P / 2, 1e-10 * P * count);
+    double xs[4200];
+    int32_t n = sampleMemberPositions(0, L, xs, 4200);
+    for (int k = 0; k < count; ++k) {
+        double at = (k + 0.5) * L / count;
+        EXPECT_TRUE(std::find_if(xs, xs + n, [&](double x) { return std::fabs(x - at) < 1e-9; }) != xs + n) << k;
+    }
+}
+
 TEST_F(DiagramValues, ProppedCantileverSpanMomentPeaksAtFiveEighths) {
     const double L = 8.0, w = 3.0;
     Node *a = node(0, 0), *b = node(L, 0);
