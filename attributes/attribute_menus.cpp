@@ -76,5 +76,4 @@ void closeFieldConditionWindow(int16_t) { finishCommandExit(); }
 void closeMemberJointWindow(int16_t) { finishCommandExit(); }
 void closeDynamicMotionWindow(int16_t) { finishCommandExit(); }
 void closeLoadCombinationWindow(int16_t) { finishCommandExit(); }
-void closeMultiLoadView(int16_t) { finishCommandExit(); }
 void closeLocalAxisWindow(int16_t) { finishCommandExit(); }

@@ -19,5 +19,4 @@ void closeFieldConditionWindow(int16_t newCode);
 void closeMemberJointWindow(int16_t newCode);
 void closeDynamicMotionWindow(int16_t newCode);
 void closeLoadCombinationWindow(int16_t newCode);
-void closeMultiLoadView(int16_t newCode);
 void closeLocalAxisWindow(int16_t newCode);

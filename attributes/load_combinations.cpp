@@ -3,6 +3,7 @@
 
 #include "attributes/boundary_conditions.h"
 #include "attributes/loads.h"
+#include "attributes/multi_load_view.h"
 #include "model/analysis_kind.h"
 #include "attributes/set_names.h"
 #include "platform/memory_blocks.h"
@@ -97,6 +98,8 @@ void freeParkedLoadCombinations() {
 }
 
 void clearLoadCombinations() {
+    // The view of the cases does not outlive them.
+    if (multiLoadViewWindow) closeMultiLoadView(0);
     for (LoadCombination*& combination : loadCombinations) {
         freeCombination(combination);
         combination = nullptr;

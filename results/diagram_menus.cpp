@@ -2,10 +2,10 @@
 // menus solve the model when needed and show, add or replace a diagram kind; the
 // scale panel, the Reverse and Diagram Text Format submenus and the greenhouse frame
 // model display.
-// LEAST: the result windows these menus open (nodal values, multi-step, dynamic
-// response, mode shapes, influence lines, contours, the frame diagram window, separated
-// diagrams, value search, data range, extra options) and the greenhouse menu say
-// plainly that they are not there yet; the bond-stress and shell diagrams of the
+// LEAST: the result windows these menus open (nodal values, multi-step views other
+// than the load cases' one, dynamic response, mode shapes, influence lines, contours,
+// the frame diagram window, separated diagrams, value search, data range, extra
+// options) and the greenhouse menu say plainly that they are not there yet; the bond-stress and shell diagrams of the
 // bonded and shell menus draw nothing until slip-bar and shell runs store their
 // results; "Plastic Hinge" keeps its switch for the hinge marks of nonlinear member
 // runs, which are not built.
@@ -16,11 +16,17 @@
 #include "analysis/solution_storage.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/multi_load_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "model/project_setup.h"
 #include "platform/keys_and_time.h"
+#include "graphics/stock_pens.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
 #include "platform/menus.h"
+#include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "results/contours_animation.h"
 #include "results/diagram_options.h"
@@ -41,14 +47,14 @@ constexpr int16_t diagramScaleCommand = -327;
 // Item positions of one result menu; 0 where the menu has no such item.
 struct FrameResultMenu {
     int16_t id, diagramItems;
-    int16_t plasticHinge, clearDiagram, redrawDiagram, adjustScale, displayOptions;
+    int16_t plasticHinge, multiStepView, clearDiagram, redrawDiagram, adjustScale, displayOptions;
     bool bondStress;   // the menu has a bond-stress diagram
 };
 constexpr FrameResultMenu resultMenus[] = {
-    {613, 4, 0, 11, 12, 16, 22, false},  {616, 5, 0, 12, 13, 17, 23, true},
-    {614, 5, 7, 14, 15, 19, 25, false},  {617, 6, 8, 14, 15, 19, 25, true},
-    {615, 8, 10, 16, 17, 21, 27, false}, {618, 9, 11, 17, 18, 22, 28, true},
-    {619, 5, 0, 12, 13, 17, 23, false},
+    {613, 4, 0, 6, 11, 12, 16, 22, false},   {616, 5, 0, 7, 12, 13, 17, 23, true},
+    {614, 5, 7, 8, 14, 15, 19, 25, false},   {617, 6, 8, 9, 14, 15, 19, 25, true},
+    {615, 8, 10, 11, 16, 17, 21, 27, false}, {618, 9, 11, 12, 17, 18, 22, 28, true},
+    {619, 5, 0, 7, 12, 13, 17, 23, false},
 };
 const FrameResultMenu& resultMenu(int16_t id) {
     for (const FrameResultMenu& m : resultMenus)
@@ -99,28 +105,57 @@ void setLatestCategory(int16_t menu) {
     diagramDisplayOrder.latestCategory = latest < 0 ? (int16_t)diagramNone : describeDiagramKind(menu, latest).category;
 }
 
+// Under instant update no notice box interrupts: the view's top left says in red that
+// there is no solution. Written into the view's image too, so that a repaint keeps it
+// until the view is drawn anew.
+void drawUnstableStructureNote() {
+    WindowRef view = programMainView();
+    if (!view || !ViewCanvas.dc) return;
+    DcRef saved = nullptr;
+    getCurrentDrawingDc(&saved);
+    setCurrentDrawingDc(ViewCanvas.dc);
+    selectRedPenBrushAndText();
+    FontRef font = selectFontBySizeClass(12, false, false);
+    setTransparentBackground(true);
+    drawTextAt(10, 15, "Unstable structure!");
+    drawTextAt(10, 30, "Check connectivity and property assignment.");
+    if (font) selectFont(font);
+    selectForegroundPenAndBrush();
+    setCurrentDrawingDc(saved);
+    copyDcToWindow(ViewCanvas.dc, view);
+}
+
 // Results for the diagrams: a stored run's block, else a quick run when the model has
-// none. Without a solution the user is told (the view says it under instant update).
+// none. False without a solution.
 bool solveForDiagrams() {
     reuseDecomposedMatrix = 0;
     if (isSolutionAvailable() && !lineElementResults.allocated) readLineElementResults();
     if (needsLineElementSolve()) solveLineElementModel();
-    if (isSolutionAvailable()) return true;
-    if (!diagramDisplayOptions.instantUpdate) reportNotice("Unstable structure! Check connectivities and attributes.");
-    return false;
+    return isSolutionAvailable();
 }
 
-// "Redraw Diagram" after the model changed solves it again first.
+// "Redraw Diagram" after the model changed solves it again first; under instant update
+// a redraw without a solution stays silent.
 void refreshFrameResultView() {
-    if (!solveForDiagrams()) return;
+    if (!solveForDiagrams()) {
+        if (!diagramDisplayOptions.instantUpdate) reportNotice("Unstable structure! Check connectivities and attributes.");
+        return;
+    }
     frameWorkMode = 3;
     refreshDiagramView();
 }
 
 void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
     // Without a solution the order and the check marks keep what they had.
-    if (!solveForDiagrams()) return;
+    if (!solveForDiagrams()) {
+        if (diagramDisplayOptions.instantUpdate) drawUnstableStructureNote();
+        else reportNotice("Unstable structure! Check connectivities and attributes.");
+        return;
+    }
     frameWorkMode = 3;
+    // With load combinations the user picks the case, or the weighted cases, shown. Only
+    // now: a solve leaves every open command, this view's too.
+    openLoadCaseViewer();
     updateDisplayOrder((int16_t)(position - 1), count, isKeyDown(keyShift));
     setLatestCategory(menu);
     syncDiagramMenuChecks(menu, count);
@@ -158,6 +193,8 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         setLatestCategory(m.id);
         syncDiagramMenuChecks(m.id, m.diagramItems);
         refreshFrameResultView();
+    } else if (position == m.multiStepView && isLinearLoadCombinationMode()) {
+        openMultiLoadView();
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
     } else if (position == m.displayOptions) {

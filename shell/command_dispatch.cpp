@@ -14,6 +14,7 @@
 
 #include "analysis/seepage_slope.h"
 #include "attributes/attribute_menus.h"
+#include "attributes/multi_load_view.h"
 #include "attributes/attribute_windows.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_menus.h"

@@ -278,6 +278,48 @@ TEST_F(FrameSolve, AReusedFactorisationGivesIdenticalEndForces) {
     for (int k = 0; k < 24; ++k) EXPECT_EQ(memberEndForcesOf(0)[k], first[k]) << k;
 }
 
+// A clamped-clamped member: its support reactions are the fixed-end forces of the load.
+// Partial loads given over the whole member take the same path as over a part of it,
+// and must give the full-length forms; the middle third is checked against the
+// integral of the end-moment influence line, x (L - x)^2 / L^2.
+TEST_F(FrameSolve, PartialLoadsOnAClampedMemberGiveTheFixedEndForces) {
+    const double L = 6.0, w = 3.0;
+    struct Row {
+        const char* name;
+        int16_t kind;
+        double values[4];   // intensity at the start, at the end, start and end distance
+        int16_t locationMode;
+        double RA, MA, RB, MB;   // reactions for a downward load
+    } rows[] = {
+        {"uniform", loadUniform, {w, 0, 0, 0}, 0, w * L / 2, w * L * L / 12, w * L / 2, -w * L * L / 12},
+        {"partial uniform over the whole length", loadUniformPart, {w, 0, 0, 0}, 0, w * L / 2, w * L * L / 12,
+         w * L / 2, -w * L * L / 12},
+        {"partial linear rising over the whole length", loadLinearPart, {0, w, 0, 0}, 1, 3 * w * L / 20,
+         w * L * L / 30, 7 * w * L / 20, -w * L * L / 20},
+        {"partial uniform over the middle third", loadUniformPart, {w, 0, 1.0 / 3, 1.0 / 3}, 1, w * L / 6,
+         13 * w * L * L / 324, w * L / 6, -13 * w * L * L / 324},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        clearModelTables();
+        useKind(elementFrame2d);
+        Node *a = node(0, 0), *b = node(L, 0);
+        Curve* beam = members({a, b}, section(E, A, I));
+        a->boundarySet = b->boundarySet = support(7);
+        LoadSet* set = load(r.kind, loadDirectionY, -r.values[0], loadObjectLineElements, {memberOf(beam)});
+        set->values[1] = -r.values[1], set->values[2] = r.values[2], set->values[3] = r.values[3];
+        set->locationMode = r.locationMode;
+        solveLineElementModel();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_NEAR(reaction(a)[1], r.RA, near(w * L));
+        EXPECT_NEAR(reaction(a)[2], r.MA, near(w * L * L));
+        EXPECT_NEAR(reaction(b)[1], r.RB, near(w * L));
+        EXPECT_NEAR(reaction(b)[2], r.MB, near(w * L * L));
+        // The equivalent nodal loads carry the whole load.
+        EXPECT_NEAR(fixedEndForcesOf(0)[1] + fixedEndForcesOf(0)[7], r.RA + r.RB, near(w * L));
+    }
+}
+
 TEST_F(FrameSolve, AModelWithoutSupportsIsNotSolved) {
     Node *a = node(0, 0), *b = node(3, 0);
     Curve* beam = members({a, b}, section(E, A, I));

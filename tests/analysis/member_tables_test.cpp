@@ -124,7 +124,6 @@ TEST(MemberFixedEndForces, TableOfLoads) {
         {"uniform", fixedEnd(L, 0, L, w, w), {-w * L / 2, -w * L * L / 12, -w * L / 2, w * L * L / 12}},
         {"triangle rising", fixedEnd(L, 0, L, 0, w), {-3 * w * L / 20, -w * L * L / 30, -7 * w * L / 20, w * L * L / 20}},
         {"triangle falling", fixedEnd(L, 0, L, w, 0), {-7 * w * L / 20, -w * L * L / 20, -3 * w * L / 20, w * L * L / 30}},
-        {"partial over the length", fixedEnd(L, 0, L, w, w), fixedEnd(L, 0, L, w, w)},
         {"released start", fixedEnd(L, 0, L, w, w, 1), {-3 * w * L / 8, 0.0, -5 * w * L / 8, w * L * L / 8}},
     };
     for (const Row& r : rows) {

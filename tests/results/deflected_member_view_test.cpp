@@ -7,6 +7,7 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
@@ -16,6 +17,7 @@
 #include "attributes/boundary_sets.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
+#include "attributes/multi_load_view.h"
 #include "attributes/property_set_records.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
@@ -23,6 +25,8 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
@@ -300,6 +304,60 @@ TEST_F(MemberModelView, AStoredLoadCombinationRunIsDrawnFromItsFileWhenOpenedAga
     capture("two-cases-stored-combined-moment.png");
     EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
     EXPECT_TRUE(recorder.texts(RecordedReport::progressText).empty()) << "a run was made";
+    loadCombinationsOn = 0;
+}
+
+// A diagram of a combination model opens the "Multi-Load View": the first case alone
+// (wL^2/8), the second chosen alone from its list (PL/4), then the combined cases with
+// the second weighted 2 (wL^2/8 + 2 PL/4). "Multi-step View" opens it again. The load
+// w keeps the two mid-span moments apart.
+TEST_F(MemberModelView, TheMultiLoadViewShowsOneCaseAloneOrTheMarkedCasesByTheirWeights) {
+    const double w = 3.0;
+    openBeamWithTwoLoadCases(w, P);
+    chooseDiagram(614, 2);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_NE(multiLoadViewWindow, nullptr);
+    WindowRef view = multiLoadViewWindow;
+    auto update = [view] {
+        if (!multiLoadView.instantUpdate) clickDialogItem(view, 63);
+        pumpFor(200);
+    };
+    EXPECT_TRUE(labelsHold(w * L * L / 8));
+    EXPECT_FALSE(labelsHold(P * L / 4));
+
+    char second[96];
+    snprintf(second, sizeof second, "%3d. %s", 2, loadCombinations[1]->name);
+    ASSERT_TRUE(chooseComboEntryByKeys(view, 65, second));
+    update();
+    capture("multi-load-second-case.png");
+    EXPECT_EQ(multiLoadView.entry, 3);
+    EXPECT_TRUE(labelsHold(P * L / 4));
+    EXPECT_FALSE(labelsHold(w * L * L / 8));
+
+    ASSERT_TRUE(chooseComboEntryByKeys(view, 65, "Combined Load Case"));
+    pumpFor(100);
+    for (int16_t row = 0; row < 2; ++row) {
+        if (!getButtonCheckState(getDialogItem(view, 41 + row))) {
+            ASSERT_TRUE(clickDialogItem(view, 41 + row));
+        }
+    }
+    pumpFor(100);
+    PixelRect field;
+    getDialogItemScreenRect(view, 2, &field);   // the second case's weight, shown once marked
+    pressKeyInField(field, vkEnd);
+    for (int i = 0; i < 16; ++i) pressKeyInField(field, vkBackspace);
+    typeTextInField(field, "2");
+    update();
+    capture("multi-load-combined.png");
+    EXPECT_EQ(loadCombinations[1]->viewFactor, 2.0);
+    EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
+
+    sendMessage(view, msgCommand, itemCancel, 0);
+    pumpFor(50);
+    EXPECT_EQ(multiLoadViewWindow, nullptr);
+    chooseDiagram(614, 7);   // "Multi-step View"
+    EXPECT_NE(multiLoadViewWindow, nullptr);
+    if (multiLoadViewWindow) sendMessage(multiLoadViewWindow, msgCommand, itemCancel, 0);
     loadCombinationsOn = 0;
 }
 

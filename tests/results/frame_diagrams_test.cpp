@@ -97,6 +97,35 @@ TEST_F(DiagramValues, PointLoadMakesAShearJumpAndTheQuarterSpanMoment) {
     EXPECT_NEAR(jump, P, 1e-10 * P);
 }
 
+// More concentrated loads on one member than a fixed list of 30 would hold: every one
+// still counts, with a sample of its own. Forty equal loads P at (k + 1/2) L / 40: each
+// support carries 20 P, and statics gives the moment at any x.
+TEST_F(DiagramValues, FortyPointLoadsOnOneMemberAllCount) {
+    const double L = 8.0, P = 1.5;
+    const int count = 40;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(3);
+    b->boundarySet = support(2);
+    for (int k = 0; k < count; ++k) pointLoad(-P, (k + 0.5) / count, loadObjectLineElements, memberOf(beam));
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    auto statics = [&](double x) {
+        double m = count * P / 2 * x;
+        for (int k = 0; k < count; ++k) m -= std::max(0.0, x - (k + 0.5) * L / count) * P;
+        return m;
+    };
+    for (double x : {L / 4, L / 2, 0.9 * L})
+        EXPECT_NEAR(computeMemberDiagramValue(0, 2, x), statics(x), 1e-10 * P * L * count) << x;
+    EXPECT_NEAR(computeMemberDiagramValue(0, 1, L, false), -count * P / 2, 1e-10 * P * count);
+    double xs[4200];
+    int32_t n = sampleMemberPositions(0, L, xs, 4200);
+    for (int k = 0; k < count; ++k) {
+        double at = (k + 0.5) * L / count;
+        EXPECT_TRUE(std::find_if(xs, xs + n, [&](double x) { return std::fabs(x - at) < 1e-9; }) != xs + n) << k;
+    }
+}
+
 TEST_F(DiagramValues, ProppedCantileverSpanMomentPeaksAtFiveEighths) {
     const double L = 8.0, w = 3.0;
     Node *a = node(0, 0), *b = node(L, 0);
@@ -1229,6 +1258,60 @@ TEST_F(UnsupportedFrameView, TheMomentDiagramOfAFrameThatSwaysOnRollersIsRefused
         << singular.text() << " / " << refused.text();
     EXPECT_FALSE(isChecked(2));
     EXPECT_LT(diagramDisplayOrder.order[2], 0);
+}
+
+// Red text pixels in the view window's top left, where the note of a refused diagram
+// stands.
+int32_t redPixelsAtTopLeft(const Picture& picture) {
+    int32_t count = 0;
+    for (int32_t y = 0; y < 45 && y < picture.height(); ++y)
+        for (int32_t x = 0; x < 320 && x < picture.width(); ++x) {
+            ColorRef c = picture.at(x, y);
+            if (c == invalidColor) continue;
+            int r = (int)(c & 255), g = (int)((c >> 8) & 255), b = (int)((c >> 16) & 255);
+            if (r > 160 && g < 100 && b < 100) ++count;
+        }
+    return count;
+}
+
+// With "Instant update" chosen in the options dialog no notice box interrupts: the view
+// itself says in red that the structure is unstable, and the diagram stays unchecked.
+TEST_F(UnsupportedFrameView, UnderInstantUpdateTheViewSaysInRedThatTheStructureIsUnstable) {
+    ReportRecorder recorder;
+    MessageBoxClick first("OK", 3000), second("OK", 3000);
+    if (!autoSolveSwitch) {
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 12));   // Solve > "Auto Solve"
+        pumpFor(50);
+    }
+    ASSERT_EQ(autoSolveSwitch, 1);
+    DiagramDisplayOptions options = diagramDisplayOptions;
+    setModalDialogObserver(answerDisplayOptions);
+    optionsAnswer = OptionsAnswer{{3, itemOk}};   // "Instant update", O.K.
+    chooseDiagram(24, false);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(optionsAnswer.shown, 316);
+    ASSERT_EQ(diagramDisplayOptions.instantUpdate, 1);
+    EXPECT_EQ(redPixelsAtTopLeft(windowPicture(currentViewWindow)), 0);
+
+    size_t before = recorder.notices().size();
+    chooseDiagram(2, false);
+    std::vector<std::string> shown = recorder.notices();
+    shown.erase(shown.begin(), shown.begin() + (std::ptrdiff_t)before);
+    shown.push_back(first.text()), shown.push_back(second.text());
+    for (const std::string& notice : shown)
+        EXPECT_EQ(notice.find("Unstable structure! Check connectivities"), std::string::npos) << notice;
+    capture("portal-on-rollers-instant-update.png");
+    EXPECT_GT(redPixelsAtTopLeft(windowPicture(currentViewWindow)), 20);
+    EXPECT_FALSE(isChecked(2));
+    EXPECT_LT(diagramDisplayOrder.order[2], 0);
+
+    // "Update after new solution" brings the notice box back.
+    diagramDisplayOptions.instantUpdate = 0;
+    chooseDiagram(2, false);
+    std::vector<std::string> notices = recorder.notices();
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "Unstable structure! Check connectivities and attributes."),
+              notices.end());
+    diagramDisplayOptions = options;
 }
 
 // The members carry no property: the quick run says so and changes nothing, and the
