@@ -67,14 +67,20 @@ TEST_F(PorePressureRecovery, DrainedBlockUnderAWaterTableCarriesTheHydrostaticPr
 // drained/undrained run: sy = -q, sx = sz = -q nu / (1 - nu) = -q / 3, so the major
 // principal change is q and the minor q / 3 (compression positive). Skempton's
 // du = ds3 + A (ds1 - ds3) for undrained sets; A = 1/3 is the elastic response, the
-// mean total stress 5q/9, and an A below 1/3 is taken as 1/3. A drained set stores none.
+// mean total stress 5q/9, and an A below 1/3 is taken as 1/3. A drained set stores none;
+// a block pulled up (q < 0) would take a suction, which is stored as 0.
 TEST_F(PorePressureRecovery, UndrainedBlockUnderASurchargeFollowsSkempton) {
     const double q = 9.0;
     struct Case {
         double A;
         uint8_t undrained;
+        double load;     // surcharge over q
         double excess;   // over q
-    } cases[] = {{1.0 / 3.0, 1, 5.0 / 9.0}, {1.0, 1, 1.0}, {0.0, 1, 5.0 / 9.0}, {1.0, 0, 0.0}};
+    } cases[] = {{1.0 / 3.0, 1, 1.0, 5.0 / 9.0},
+                 {1.0, 1, 1.0, 1.0},
+                 {0.0, 1, 1.0, 5.0 / 9.0},
+                 {1.0, 0, 1.0, 0.0},
+                 {1.0 / 3.0, 1, -1.0, 0.0}};
     useKind(elementPlaneStrain);
     unitWeightOfFluid = gammaW;
     waterTableDefined = 1;
@@ -84,7 +90,7 @@ TEST_F(PorePressureRecovery, UndrainedBlockUnderASurchargeFollowsSkempton) {
     for (const Case& c : cases) {
         PropertySet* soil = undrainedSoil(c.A, 0.0);
         soil->drainageFlag = c.undrained;
-        blocks.push_back(confinedBlock(soil, q, 2.0 * (double)blocks.size()));
+        blocks.push_back(confinedBlock(soil, c.load * q, 2.0 * (double)blocks.size()));
     }
     solve();
     ASSERT_EQ(solutionState, statusSolved);
@@ -93,7 +99,8 @@ TEST_F(PorePressureRecovery, UndrainedBlockUnderASurchargeFollowsSkempton) {
     int32_t first = 0;
     for (size_t b = 0; b < blocks.size(); ++b) {
         const Case& c = cases[b];
-        SCOPED_TRACE("A = " + std::to_string(c.A) + (c.undrained ? " undrained" : " drained"));
+        SCOPED_TRACE("A = " + std::to_string(c.A) + (c.undrained ? " undrained" : " drained") +
+                     ", load " + std::to_string(c.load));
         forEachSlot(blocks[b], [&](int32_t slot, double y) {
             EXPECT_NEAR(excess[(size_t)(first + slot)], c.excess * q, 1e-4 * q) << "y = " << y;
             EXPECT_NEAR(total[(size_t)(first + slot)], gammaW * (1.0 - y) + c.excess * q, 1e-4 * q) << "y = " << y;
