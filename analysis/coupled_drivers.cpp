@@ -7,9 +7,10 @@
 // status: a structural pass on values that were never solved would report results of
 // nothing. Both runs end in the structural pass, whose results they store. A coupled
 // model's two sessions are switched here too.
-// LEAST: linear structural steps only; coupled consolidation and nonlinear structural
-// steps are not built; the field pass's own results are not stored with the structural
-// ones, so after a joint run the field session has none to show.
+// LEAST: the transient runs take linear structural steps only (the steady seepage run
+// takes elasto-plastic ones too); coupled consolidation is not built; the field pass's
+// own results are not stored with the structural ones, so after a joint run the field
+// session has none to show.
 #include "analysis/coupled_drivers.h"
 
 #include "analysis/analysis_control.h"
@@ -18,6 +19,7 @@
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "analysis/open_head_boundary.h"
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_driver.h"
@@ -111,6 +113,16 @@ int16_t solveCoupledSeepageStep(int32_t step, bool initial, bool output, double*
     return status;
 }
 
+// An elasto-plastic skeleton takes the seepage forces in load increments. A run of no
+// increment solves nothing, so it is no solution.
+void runPlasticStructuralPass() {
+    if (analysisSettings.loadIncrementCount < 1) {
+        solutionState = statusRunRefused;
+        return;
+    }
+    runMaterialNonlinearStaticAnalysis();
+}
+
 }  // namespace
 
 // The main property table always holds the sets of the current pass, so the pass, not
@@ -167,7 +179,8 @@ void runCoupledSteadyAnalysis() {
     switchAnalysisPass(false);
     if (status == statusSolved) {
         handFieldToStructuralPass(heat, temperatures);
-        runLinearStaticAnalysis();
+        if (isMaterialNonlinearStatic()) runPlasticStructuralPass();
+        else runLinearStaticAnalysis();
         coupledNodeTemperatures = nullptr;
         coupledTemperatureCount = 0;
         coupledSeepageForcesOn = 0;

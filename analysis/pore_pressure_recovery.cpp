@@ -1,7 +1,9 @@
 // Pore pressures of structural steps: steady pressures from the water level or the
 // imported state, excess pressures from the pore-pressure degrees of freedom of
-// consolidation runs, written per element node and per mesh element node.
-// LEAST: the undrained excess pressures of drained/undrained runs are not formed.
+// consolidation runs or from the stresses of undrained soil, written per element node
+// and per mesh element node.
+// LEAST: the undrained excess pressures take the whole stress of the step; the change
+// since the previous output step of a coupled run is not kept.
 #include "analysis/pore_pressure_recovery.h"
 
 #include "analysis/analysis_control.h"
@@ -16,9 +18,12 @@
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_groups.h"
+
+#include <cmath>
 
 #include <unordered_map>
 #include <vector>
@@ -78,9 +83,47 @@ void fillConsolidationPressures(PressureTables& t) {
     }
 }
 
-// Drained runs under a water table: the steady pressures alone.
-void fillSteadyPressures(PressureTables& t) {
+// Undrained soil above the water level takes part in the excess pressure down to the
+// capillary limit L (a negative pressure), falling linearly to 0 there.
+double capillaryFactor(double steady, double limit) {
+    if (steady >= 0.0) return 1.0;
+    if (steady < limit) return 0.0;
+    return (limit - steady) / limit;
+}
+
+bool isUndrainedSet(const PropertySet* set) { return isGeotechnicalDrainedUndrained() && set->drainageFlag; }
+
+double capillaryLimit(const PropertySet* set) { return -unitWeightOfFluid * set->parameters.maxCapillaryHead[0]; }
+
+// The element's undrained excess pressures from the smoothed principal stresses at its
+// nodes; false for sets that drain.
+bool undrainedExcess(int32_t e, const PropertySet* set, const double* steady, const ElementNodeTable& principal,
+                     double* excess) {
+    const Element* element = modelTables.elementTable[e];
+    if (!isUndrainedSet(set) || !principal.components) return false;
+    int16_t count = set->elementType == elementSolid ? 3 : 2;
+    if (principal.componentCount < count) return false;
+    double limit = capillaryLimit(set);
+    for (int32_t k = 0; k < element->nodeCount; ++k) {
+        double change[3] = {0.0, 0.0, 0.0};
+        for (int16_t c = 0; c < count; ++c) change[c] = elementNodeValues(principal, c, e)[k];
+        double factor = capillaryFactor(steady[k], limit);
+        excess[k] = factor > 0.0 ? factor * computeUndrainedPorePressure(set, change) : 0.0;
+    }
+    return true;
+}
+
+// Drained runs under a water table: the steady pressures; undrained sets of
+// drained/undrained runs add their excess pressures, averaged between the undrained
+// elements at shared nodes, never negative, and the total not below the capillary limit.
+void fillSteadyPressures(PressureTables& t, const ElementNodeTable& principal) {
     double steady[27];
+    struct Share {
+        double sum = 0.0;
+        int32_t count = 0;
+    };
+    std::unordered_map<const Node*, Share> shares;
+    std::vector<uint8_t> undrained(modelTables.elementCount, 0);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
         if (!isRecoveredElement(element) || element->nodeCount > 27) continue;
@@ -90,6 +133,25 @@ void fillSteadyPressures(PressureTables& t) {
         int32_t at = elementNodeSlotStart[e];
         for (int32_t k = 0; k < element->nodeCount; ++k) t.total[at + k] = steady[k];
         t.takesPart[e] = 1;
+        if (!undrainedExcess(e, set, steady, principal, &t.excess[at])) continue;
+        undrained[e] = 1;
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            Share& share = shares[element->nodes[k]];
+            share.sum += t.excess[at + k];
+            ++share.count;
+        }
+    }
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        if (!undrained[e]) continue;
+        const Element* element = modelTables.elementTable[e];
+        double limit = capillaryLimit(getPropertySetInCurrentStage(element));
+        int32_t at = elementNodeSlotStart[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            const Share& share = shares[element->nodes[k]];
+            double excess = share.sum / share.count;
+            t.excess[at + k] = excess > 0.0 ? excess : 0.0;
+            t.total[at + k] = std::fmax(t.total[at + k] + t.excess[at + k], limit);
+        }
     }
 }
 
@@ -147,7 +209,30 @@ void computeNodalHydrostaticPressures(const Element* element, double* out) {
     }
 }
 
-bool recoverPorePressures() {
+double computeUndrainedPorePressure(const PropertySet* set, double* change) {
+    // a = (A - 1/3) / sqrt 2: A = 1/3 is the elastic, purely volumetric response.
+    constexpr double oneThird = 1.0 / 3.0;
+    const PropertyParameters& p = set->parameters;
+    double a = std::fmax((p.poreFactorA[0] - oneThird) / std::sqrt(2.0), 0.0);
+    double s1 = change[0], s2 = change[1];
+    switch (set->elementType) {
+    case elementPlaneStress:
+        return -(s1 + s2) / 3.0 + a * std::sqrt(s1 * s1 + (s1 - s2) * (s1 - s2) + s2 * s2);
+    case elementPlaneStrain:
+    case elementAxisymmetric:
+        change[2] = (s1 + s2) * p.poissonXY[0];
+        [[fallthrough]];
+    case elementSolid: {
+        double s3 = change[2];
+        double shear = std::sqrt((s1 - s2) * (s1 - s2) + (s2 - s3) * (s2 - s3) + (s3 - s1) * (s3 - s1));
+        return -(s1 + s2 + p.poreFactorB[0] * s3) / 3.0 + a * shear;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+bool recoverPorePressures(const ElementNodeTable& principalStresses) {
     bool consolidation = isGeotechnicalConsolidation();
     if (!consolidation && !hasPorePressureCoupling()) return true;
     if (!elementNodeSlotStart) return true;
@@ -156,7 +241,7 @@ bool recoverPorePressures() {
     t.excess.assign(elementNodeSlotCount, 0.0);
     t.takesPart.assign(modelTables.elementCount + 1, 0);
     if (consolidation) fillConsolidationPressures(t);
-    else fillSteadyPressures(t);
+    else fillSteadyPressures(t, principalStresses);
     SlotSource slots{&t, std::vector<int32_t>(elementNodeSlotCount + 1, modelTables.elementCount)};
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int32_t s = elementNodeSlotStart[e]; s < elementNodeSlotStart[e + 1]; ++s) slots.slotElement[s] = e;

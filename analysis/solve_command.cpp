@@ -89,9 +89,16 @@ bool isFieldFamily() {
     return analysisSettings.analysisFamily == analysisHeat || analysisSettings.analysisFamily == analysisSeepage;
 }
 
+// While the field pass of a coupled model is current its structural sets sit in the
+// second table.
+const PropertySet* structuralSetOf(const Element* element) {
+    bool fieldCurrent = analysisSettings.coupled && analysisSettings.coupledPass == fieldPass;
+    return fieldCurrent ? element->secondFieldPropertySet : element->propertySet;
+}
+
 bool hasUnbuiltMaterialModel() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        const PropertySet* set = modelTables.elementTable[e]->propertySet;
+        const PropertySet* set = structuralSetOf(modelTables.elementTable[e]);
         if (!set || !isContinuumType(set->elementType)) continue;
         int16_t m = set->materialModel;
         // A critical-state point needs the mean stress of an in-situ start.
@@ -114,8 +121,8 @@ bool hasOnlyContinua() {
 
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
 // heat, seepage, linear consolidation and steady and transient heat-stress and
-// seepage-stress drivers; the staged, fluid and other coupled ones are not part of this
-// program yet.
+// seepage-stress drivers (an elasto-plastic skeleton under steady seepage too); the
+// staged, fluid and other coupled ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis()) return false;
@@ -123,8 +130,13 @@ bool hasDriverForAnalysis() {
         return !s.materialNonlinear ||
                (canRunNonlinearDynamic() && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel());
     if (coupledRun) {
+        // The structural settings, whichever pass is current: a nonlinear skeleton is not
+        // to be solved as a linear one.
         bool field = isTransientFieldAnalysis() || !isGeotechnicalConsolidation();
-        return field && !isMaterialNonlinearStatic() && !isGeometricNonlinear();
+        bool plastic = s.materialNonlinear && !s.dynamic;
+        if (!field || s.geometricNonlinear) return false;
+        // The elasto-plastic road takes no thermal strains and stores no time steps.
+        return !plastic || (isSeepageFieldKind() && !isTransientFieldAnalysis() && !hasUnbuiltMaterialModel());
     }
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;

@@ -219,7 +219,7 @@ void recoverAndSmoothStresses() {
     smoothNodalValuesByGroup(&t.principalStress, t.P);
     reportProgressPosition((int32_t)(1.10 * modelTables.elementCount));
 
-    if (!writeStructuralResultBlocks(t) || !recoverPorePressures()) stressRecoveryStoppedForDisk = true;
+    if (!writeStructuralResultBlocks(t) || !recoverPorePressures(t.principalStress)) stressRecoveryStoppedForDisk = true;
     reportProgressPosition(total);
     freeTables(t);
     freeElementNodeSlots();

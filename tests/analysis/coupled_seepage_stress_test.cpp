@@ -6,14 +6,20 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_options.h"
+#include "analysis/coupled_drivers.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/seepage_slope.h"
 #include "attributes/coupled_property_tables.h"
+#include "attributes/element_types.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,6 +31,7 @@ double head(double x) { return h1 + (h2 - h1) * x / L; }
 class CoupledSeepageStress : public FieldModel {
 protected:
     void TearDown() override {
+        analysisSettings.materialNonlinear = 0;
         coupledRun = 0;
         waterLevel = WaterLevel{};
         verticalAxis = 1;
@@ -166,6 +173,105 @@ TEST_F(CoupledSeepageStress, TransientRunStoresTheSkeletonStateAtEveryOutputStep
         EXPECT_NEAR(reactions[1], 0.0, 1e-6 * gammaW * dh);
     }
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+}
+
+// The layer's skeleton elasto-plastic (von Mises, plane strain): the seepage force
+// b = gamma_w i pushes it along its rough base, which slides when the base shear b H
+// reaches the shear strength k = sy / sqrt 3 (the sliding mechanism bounds the
+// collapse load factor by k / (b H) from above). A skeleton twice that strong stays
+// elastic and moves as the elastic one; one half as strong carries the push up to that
+// factor and no further, and says so.
+TEST_F(CoupledSeepageStress, ElastoPlasticSkeletonCarriesThePushUpToItsSlidingStrength) {
+    const double baseShear = gammaW * (h1 - h2) / L * H;
+    double elastic = 0.0;
+    {
+        Grid g = layer();
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        elastic = nodeValues(resultNodalValues, g.node(8, 6), 2)[0];
+        ASSERT_GT(elastic, 0.0);
+    }
+    struct Case {
+        double strength;   // k / (b H)
+        bool carried;
+    } cases[] = {{2.0, true}, {0.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "k / (b H) = " << c.strength);
+        TearDown();
+        SetUp();
+        Grid g = layer();
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 60;
+        analysisSettings.stiffnessUpdate = 2;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;
+        analysisSettings.loadIncrementCount = 10;
+        setUniformLoadSteps(10);
+        PropertySet* soil = g.elements[0]->propertySet;
+        soil->materialModel = materialVonMises;
+        for (int v = 0; v < 2; ++v) {
+            soil->parameters.yieldStress[v] = c.strength * baseShear * std::sqrt(3.0);
+            soil->parameters.tensileStrength[v] = 1e20;
+            soil->parameters.hardening[v] = 0.0;
+        }
+        ReportRecorder recorder;
+        AnsweredMessageBoxes boxes(answerOk);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(coupledSolutionState, statusSolved);
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+        std::vector<std::string> notices = recorder.notices();
+        bool refused = std::find(notices.begin(), notices.end(), "The applied load exceeds the resisting capacity!") !=
+                       notices.end();
+        if (c.carried) {
+            EXPECT_FALSE(refused);
+            EXPECT_EQ(incrementFailed, 0);
+            EXPECT_EQ(lastConvergedIncrement, 9);
+            EXPECT_NEAR(nodeValues(resultNodalValues, g.node(8, 6), 2)[0], elastic, 1e-3 * elastic);
+        } else {
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(incrementFailed, 1);
+            // Increments of 0.1: the last one carried is the one at or just below k / (b H).
+            EXPECT_LE(reachedLoadFactor, c.strength + 1e-9);
+            EXPECT_GE(reachedLoadFactor, c.strength - 0.1 - 1e-9);
+        }
+        for (Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
+    }
+}
+
+// A coupled run whose structural settings are elasto-plastic is not solved as a linear
+// one, whichever session is current when Coupled Solve is chosen.
+TEST_F(CoupledSeepageStress, PlasticSkeletonIsNotSolvedAsALinearOneFromTheFieldSession) {
+    Grid g = layer();
+    analysisSettings.materialNonlinear = 1;
+    initAnalysisOptionDefaults();
+    analysisSettings.loadIncrementCount = 4;
+    setUniformLoadSteps(4);
+    PropertySet* soil = g.elements[0]->propertySet;
+    soil->materialModel = materialVonMises;
+    for (int v = 0; v < 2; ++v) soil->parameters.yieldStress[v] = soil->parameters.tensileStrength[v] = 1e20;
+    ASSERT_TRUE(switchSession(fieldPass));
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    // The increments of the elasto-plastic road were stored, not one linear step.
+    EXPECT_GT(resultArea.resultStepCatalogue[nonlinearStepList].count, 0);
+}
+
+// The elasto-plastic road stores no time steps: a transient run with a plastic skeleton is
+// refused before anything is solved, not run with linear steps.
+TEST_F(CoupledSeepageStress, TransientRunWithAPlasticSkeletonIsRefused) {
+    Grid g = layer(16, 2, L, 1.0, 4, permeability);
+    analysisSettings.transient = 1;
+    timeStepCount = 3;
+    analysisSettings.materialNonlinear = 1;
+    g.elements[0]->propertySet->materialModel = materialVonMises;
+    AnsweredMessageBoxes boxes(answerOk);
+    solve();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
 }
 
 }  // namespace

@@ -126,6 +126,30 @@ protected:
         return g;
     }
 
+    // A drained/undrained run's soil: plane strain, E = 1000, nu = 0.25, undrained, with
+    // the pore pressure factors A and B = 1 and the capillary head given.
+    static PropertySet* undrainedSoil(double A, double capillaryHead) {
+        analysisSettings.geotechnical = 1;
+        analysisSettings.geotechnicalMode = geotechnicalDrainedUndrained;
+        PropertySet* soil = material(elementPlaneStrain, 1000.0, 0.25);
+        soil->drainageFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            soil->parameters.poreFactorA[s] = A;
+            soil->parameters.poreFactorB[s] = 1.0;
+            soil->parameters.maxCapillaryHead[s] = capillaryHead;
+        }
+        return soil;
+    }
+    // A 1 x 1 block of 2 x 8 cells from x0 down from y = 0, held sideways everywhere and
+    // fixed at its base, under the surcharge q on its top.
+    Grid confinedBlock(PropertySet* soil, double q, double x0 = 0.0) {
+        Grid g = grid(soil, 2, 8, x0, x0 + 1.0, -1.0, 0.0);
+        for (Node* n : g.at)
+            if (n) n->boundarySet = support(n->coordinates[1] < -1.0 + 1e-9 ? 3 : 1);
+        SolvedModel::load(loadUniform, loadDirectionY, -q, loadObjectCurves, {edge(g.side(2))});
+        return g;
+    }
+
     // Reads the directory of catalogue entry k of the transient step list.
     bool selectTransientStep(int32_t k) {
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];

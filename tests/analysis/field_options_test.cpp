@@ -8,6 +8,9 @@
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_analysis_options.h"
 #include "analysis/field_time_stepping.h"
+#include "analysis/nonlinear_static_driver.h"
+#include "analysis/solution_status_window.h"
+#include "attributes/element_types.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_menu_commands.h"
 #include "model/result_groups.h"
@@ -200,6 +203,7 @@ protected:
     void TearDown() override {
         dialogScript = nullptr;
         coupledRun = 0;
+        analysisSettings.materialNonlinear = 0;
         referenceTemperature = 0.0;
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
@@ -448,6 +452,58 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientSeepageStressSt
         EXPECT_NEAR(sum, -push * (1.0 - 1.0 / 6.0), 1e-6 * push) << "t = " << times[k];
     }
     saveScreenshot(mainFrameWindow, "seepage-stress-transient-from-the-solve-menu");
+}
+
+// The layer's skeleton elasto-plastic (von Mises, twice as strong as the base shear
+// gamma_w i H asks), with 5 load increments typed in "Seepage-Stress Coupled Analysis
+// Options": the run takes the seepage forces in those increments, every one carried,
+// and the skeleton, never yielding, ends where the elastic one does.
+TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlasticSkeletonInTheIncrementsTyped) {
+    const double L = 4.0, H = 1.5, h1 = 12.0, h2 = 9.0, baseShear = 10.0 * (h1 - h2) / L * H;
+    Grid g = seepageStressLayer(h1, h2);
+    unitWeightOfFluid = fluidUnitWeight = 10.0;
+    coupledRun = 1;
+    saveModel();
+    runSolveCommand();
+    ASSERT_EQ(solutionState, statusSolved);
+    const double elastic = nodeValues(resultNodalValues, g.node(16, 6), 2)[0];
+    ASSERT_GT(elastic, 0.0);
+    coupledRun = 0;
+    // The menu run below is awaited until it has solved.
+    solutionState = 1;
+
+    analysisSettings.materialNonlinear = 1;
+    initAnalysisOptionDefaults();
+    analysisSettings.iterationsPerStep = 60;
+    analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+    analysisSettings.keepIntermediateResults = 0;
+    PropertySet* soil = g.elements[0]->propertySet;
+    soil->materialModel = materialVonMises;
+    for (int v = 0; v < 2; ++v) {
+        soil->parameters.yieldStress[v] = 2.0 * std::sqrt(3.0) * baseShear;
+        soil->parameters.tensileStrength[v] = 1e20;
+        soil->parameters.hardening[v] = 0.0;
+    }
+    uint16_t opened = 0;
+    solveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            opened = number;
+            EXPECT_TRUE(isEnabled(dialog, coupledIncrements));
+            type(dialog, coupledUnitWeight, "10");
+            type(dialog, coupledIncrements, "5");
+            EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("seepage-stress-plastic-options.png").c_str()));
+            click(dialog, itemOk);
+        },
+        solveAutoSolve);
+    EXPECT_EQ(opened, seepageStressOptions);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSettings.loadIncrementCount, 5);
+    EXPECT_EQ(incrementFailed, 0);
+    EXPECT_EQ(solutionProgressContext.storedIncrementCount, 5);
+    EXPECT_NEAR(reachedLoadFactor, 1.0, 1e-12);
+    EXPECT_NEAR(nodeValues(resultNodalValues, g.node(16, 6), 2)[0], elastic, 1e-3 * elastic);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+    saveScreenshot(mainFrameWindow, "seepage-stress-plastic-from-the-solve-menu");
 }
 
 }  // namespace

@@ -353,8 +353,10 @@ TEST_F(HeatAnalysis, ASpecificHeatFollowingTheTemperatureSlowsAHeatedBody) {
             double t = list.stepValues[k], theta = Q * t / c0;
             double expected = nonlinear ? 50.0 * (std::sqrt(1.0 + theta / 25.0) - 1.0) : theta;
             ASSERT_TRUE(selectTransientStep(k));
-            for (Node* n : g.at)
-                if (n) { EXPECT_NEAR(value(n), expected, 0.01 * expected) << "t = " << t; }
+            for (Node* n : g.at) {
+                if (!n) continue;
+                EXPECT_NEAR(value(n), expected, 0.01 * expected) << "t = " << t;
+            }
         }
     }
     analysisSettings.heatNonlinear = 0;

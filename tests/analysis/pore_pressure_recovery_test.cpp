@@ -1,6 +1,6 @@
 // The pore pressures a structural step stores at the element nodes: the steady part
 // of the water level (unit weight of fluid times the height of the level above the
-// node), the excess part of a consolidation run, and their sum.
+// node), the excess part of a consolidation run or of undrained loading, and their sum.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -8,6 +8,7 @@
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -60,6 +61,74 @@ TEST_F(PorePressureRecovery, DrainedBlockUnderAWaterTableCarriesTheHydrostaticPr
         EXPECT_EQ(excess[(size_t)slot], 0.0);
     });
     EXPECT_EQ(component(resultMeshPorePressures, 0), total);
+}
+
+// A laterally confined plane-strain block (nu = 0.25) under a sudden surcharge q, in a
+// drained/undrained run: sy = -q, sx = sz = -q nu / (1 - nu) = -q / 3, so the major
+// principal change is q and the minor q / 3 (compression positive). Skempton's
+// du = ds3 + A (ds1 - ds3) for undrained sets; A = 1/3 is the elastic response, the
+// mean total stress 5q/9, and an A below 1/3 is taken as 1/3. A drained set stores none;
+// a block pulled up (q < 0) would take a suction, which is stored as 0.
+TEST_F(PorePressureRecovery, UndrainedBlockUnderASurchargeFollowsSkempton) {
+    const double q = 9.0;
+    struct Case {
+        double A;
+        uint8_t undrained;
+        double load;     // surcharge over q
+        double excess;   // over q
+    } cases[] = {{1.0 / 3.0, 1, 1.0, 5.0 / 9.0},
+                 {1.0, 1, 1.0, 1.0},
+                 {0.0, 1, 1.0, 5.0 / 9.0},
+                 {1.0, 0, 1.0, 0.0},
+                 {1.0 / 3.0, 1, -1.0, 0.0}};
+    useKind(elementPlaneStrain);
+    unitWeightOfFluid = gammaW;
+    waterTableDefined = 1;
+    constantWaterLevel(1.0);
+    // One block per case, side by side, each with its own set.
+    std::vector<Grid> blocks;
+    for (const Case& c : cases) {
+        PropertySet* soil = undrainedSoil(c.A, 0.0);
+        soil->drainageFlag = c.undrained;
+        blocks.push_back(confinedBlock(soil, c.load * q, 2.0 * (double)blocks.size()));
+    }
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
+    ASSERT_FALSE(total.empty());
+    int32_t first = 0;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const Case& c = cases[b];
+        SCOPED_TRACE("A = " + std::to_string(c.A) + (c.undrained ? " undrained" : " drained") +
+                     ", load " + std::to_string(c.load));
+        forEachSlot(blocks[b], [&](int32_t slot, double y) {
+            EXPECT_NEAR(excess[(size_t)(first + slot)], c.excess * q, 1e-4 * q) << "y = " << y;
+            EXPECT_NEAR(total[(size_t)(first + slot)], gammaW * (1.0 - y) + c.excess * q, 1e-4 * q) << "y = " << y;
+        });
+        for (Element* e : blocks[b].elements) first += e->nodeCount;
+    }
+}
+
+// The same block with the water level at y = -0.5 and a capillary head of 0.25: the
+// excess pressure is whole below the level, falls linearly to 0 at the capillary limit
+// L = -gamma_w 0.25 and is 0 above it, where the total pressure is held at L.
+TEST_F(PorePressureRecovery, UndrainedExcessFadesThroughTheCapillaryZone) {
+    const double q = 9.0, capillaryHead = 0.25, limit = -gammaW * capillaryHead;
+    useKind(elementPlaneStrain);
+    unitWeightOfFluid = gammaW;
+    waterTableDefined = 1;
+    constantWaterLevel(level);
+    Grid g = confinedBlock(undrainedSoil(1.0 / 3.0, capillaryHead), q);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
+    ASSERT_FALSE(total.empty());
+    forEachSlot(g, [&](int32_t slot, double y) {
+        double steady = gammaW * (level - y);
+        double share = steady >= 0.0 ? 1.0 : std::clamp((limit - steady) / limit, 0.0, 1.0);
+        EXPECT_NEAR(excess[(size_t)slot], share * 5.0 / 9.0 * q, 1e-4 * q) << "y = " << y;
+        EXPECT_NEAR(total[(size_t)slot], std::max(steady + share * 5.0 / 9.0 * q, limit), 1e-4 * q) << "y = " << y;
+    });
 }
 
 // Terzaghi's column with the water level halfway down: below it the total is the steady

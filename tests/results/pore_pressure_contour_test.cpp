@@ -18,6 +18,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "analysis/field_analysis_options.h"
+#include "analysis/seepage_slope.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
 #include "tests/support/user_input.h"
@@ -74,6 +75,8 @@ protected:
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         unitWeightOfFluid = 9.8;
+        waterLevel = WaterLevel{};
+        waterTableDefined = 0;
         InRunningFrame<FieldModel>::TearDown();
     }
 };
@@ -124,6 +127,45 @@ TEST_F(ConsolidationContour, ExcessPorePressureContourSpansTheSeriesValuesOfTheS
     std::vector<double> excess = component(resultPorePressures, 1);
     ASSERT_FALSE(excess.empty());
     EXPECT_NEAR(ContourLevels.valueMax, *std::max_element(excess.begin(), excess.end()), 1e-6 * q);
+}
+
+// A laterally confined block (nu = 0.25) under the surcharge q, its set undrained with
+// A = 1/3: below the water level every node carries the mean total stress change
+// (q + q/3 + q/3) / 3 = 5q/9 as excess pressure; it fades through the capillary zone
+// and is 0 above it. The levels run from 0 to 5q/9.
+TEST_F(ConsolidationContour, UndrainedExcessPressureContourRunsFromTheDryTopToTheMeanStressChange) {
+    constexpr double level = -0.5, capillaryHead = 0.25;
+    useKind(elementPlaneStrain);
+    unitWeightOfFluid = fluidWeight;
+    analysisSettings.gravityDirection = 1;
+    confinedBlock(undrainedSoil(1.0 / 3.0, capillaryHead), q);
+    openSavedModelInView();
+    // No window draws a water level yet: the test gives the model a constant one.
+    waterTableDefined = 1;
+    waterLevel.defined = 1;
+    waterLevel.kind = waterLevelConstant;
+    waterLevel.level = level;
+    acceptRunOptionsAsTheyOpen(false);
+    setModalDialogObserver(answerDialog);
+    dialogScript = [](WindowRef dialog, uint16_t) { click(dialog, itemOk); };
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+
+    dialogScript = [](WindowRef dialog, uint16_t number) {
+        if (number == contourDialog) chooseContourItem(dialog, "Excess Pore Press");
+        else click(dialog, itemOk);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+    pumpFor(30);
+    ASSERT_NE(std::find(offeredItems.begin(), offeredItems.end(), "Excess Pore Press"), offeredItems.end());
+    saveScreenshot(mainFrameWindow, "undrained-excess-pore-pressure-contour");
+    EXPECT_NEAR(ContourLevels.valueMin, 0.0, 1e-6 * q) << "above the capillary zone";
+    EXPECT_NEAR(ContourLevels.valueMax, 5.0 / 9.0 * q, 1e-4 * q) << "below the water level";
 }
 
 }  // namespace
