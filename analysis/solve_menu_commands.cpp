@@ -12,6 +12,7 @@
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
+#include "attributes/integration_scheme.h"
 #include "attributes/loads.h"
 #include "attributes/property_window.h"
 #include "model/analysis_kind.h"
@@ -212,6 +213,7 @@ void chooseBubbleFunctions(int16_t position) {
 
 bool runSolveMenuPosition(int16_t position) {
     switch (position) {
+    case solveIntegrationScheme: showIntegrationSchemeDialog(); return true;
     case solveOutputItems: showAnalysisOutputItemsDialog(); return true;
     case solveAnalysisInfo: showSolutionStateMessage(solutionState); return true;
     case solveRegisterProcess: showNotice("This function is not available yet!"); return true;

@@ -51,3 +51,5 @@ void chooseIntegrationValue(int16_t choice);
 // "O.K." keeps the settings (1); "Cancel" puts the backup back (-1).
 int16_t acceptIntegrationSchemeDialog();
 int16_t cancelIntegrationSchemeDialog();
+// Runs the dialog modally over the main view: 1 after "O.K.", -1 after "Cancel".
+int16_t showIntegrationSchemeDialog();

@@ -135,7 +135,7 @@ int runPhases(int n) {
     } orderings[] = {{"AMD", kitOrderingMinimumDegree, 0},          {"AMF", kitOrderingMinimumFill, 0},
                      {"QAMD", kitOrderingQuasiDenseMinimumDegree, 0}, {"PORD", kitOrderingPord, 0},
                      {"SCOTCH", kitOrderingNestedDissection, 0},     {"METIS node graph", kitOrderingNestedDissection, 1}};
-    double programKit = 0.0;
+    double programKit = 0.0, programKitProcessor = 0.0;
     for (const Ordering& o : orderings) {
         if (nestedOnly && o.choice != kitOrderingNestedDissection && o.choice != kitOrderingPord) continue;
         double m0 = benchSeconds();
@@ -175,7 +175,10 @@ int runPhases(int n) {
                "%.2f s (processor %.2f s), factor entries %d (error %d)\n",
                o.name, m1 - m0, k1 - k0, k2 - k1, k3 - k2, (m1 - m0) + (k3 - k0), c3 - c0, factorEntries, error);
         bool programs = sparseSolverParameters[4] == o.given && (o.given || sparseSolverParameters[1] == o.choice);
-        if (programs) programKit = (m1 - m0) + (k3 - k0);
+        if (programs) {
+            programKit = (m1 - m0) + (k3 - k0);
+            programKitProcessor = (m1 - m0) + (c3 - c0);
+        }
     }
     freeGlobalMatrix();
 
@@ -194,6 +197,8 @@ int runPhases(int n) {
     printf("phases: whole solve %.2f s (processor %.2f s)\n", own, (p7 - p0) - (p4 - p3) + (p9 - p8));
     printf("ratio: whole solve with recovery / kit analysis, factorisation and solve with the program's ordering "
            "%.2f\n", own / programKit);
+    // Processor seconds tell the same on a shared machine when the kit runs on one thread.
+    printf("ratio in processor seconds: %.2f\n", ((p7 - p0) - (p4 - p3) + (p9 - p8)) / programKitProcessor);
     printf("phases: peak memory %.0f MB\n", peakMegabytes());
     commitModelAfterAnalysis(true);
     return 0;

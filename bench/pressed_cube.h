@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/element_library.h"
+#include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/loads.h"
@@ -32,6 +33,9 @@ inline void buildPressedCube(int n, const std::string& folder, double unitWeight
     resolveAnalysisKind();
     initElementStiffnessDispatch();
     setDefaultSolverPreferences();
+    // The program sets the sparse kit's parameters at start-up (its own node-graph
+    // ordering among them); a bench has no start-up, so it sets them here.
+    initSparseSolver();
     solverPreferences.progressMessages = 0;
     solverPreferences.noticeOfCompletion = 0;
 

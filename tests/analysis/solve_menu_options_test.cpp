@@ -10,8 +10,10 @@
 #include "analysis/shape_functions.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solve_menu_commands.h"
+#include "attributes/integration_scheme.h"
 #include "mesh/renumbering.h"
 #include "model/result_groups.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "shell/command_dispatch.h"
@@ -23,6 +25,7 @@
 #include "shell/program_entry.h"
 #include "tests/analysis/plate_models.h"
 #include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
 
 #include <cstdlib>
 #include <algorithm>
@@ -278,6 +281,91 @@ TEST_F(SolveMenuOptions, BubbleFunctionsAreChosenByTheirEntries) {
     dispatchMenuCommand(menuBubble, 3, 0);   // no such entry: nothing changes
     EXPECT_EQ(bubbleOption, 1);
     dispatchMenuCommand(menuBubble, 1, 0);
+}
+
+// Solve > "Integration Scheme...": the real dialog lists the eleven shapes, opens on the
+// shape the model suggests, and writes the point count of the radio clicked; O.K. keeps
+// it and the next opening returns to that shape; Cancel puts every setting back.
+TEST_F(SolveMenuOptions, IntegrationSchemeDialogFromTheSolveMenu) {
+    PlateSpec spec{2, 2, false, false, 0.1};
+    buildPlate(spec);
+    auto text = [](WindowRef dialog, int16_t item) {
+        char buffer[dialogTextCapacity] = {};
+        getDialogItemText(dialog, item, buffer);
+        return std::string(buffer);
+    };
+    auto shown = [](WindowRef dialog) {
+        char buffer[80] = {};
+        WindowRef list = getDialogItem(dialog, 6);
+        getControlString(list, getControlSelection(list), buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    auto choose = [](WindowRef dialog, int16_t item) { EXPECT_TRUE(pressDialogItem(dialog, item)) << item; };
+    auto open = [&](std::function<void(WindowRef)> script) {
+        int opened = 0;
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            ASSERT_EQ(number, 801);
+            ++opened;
+            script(dialog);
+        };
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Integration Scheme..."));
+        pumpProgramFor(50);
+        EXPECT_EQ(opened, 1);
+    };
+
+    // First opening in the plate model: the triangle, its plate setting (3) checked.
+    integrationShapeCode = -1;
+    open([&](WindowRef dialog) {
+        WindowRef list = getDialogItem(dialog, 6);
+        std::vector<std::string> entries;
+        char buffer[80];
+        for (int32_t i = 0; i < getControlStringCount(list); ++i) {
+            getControlString(list, i, buffer, sizeof buffer);
+            entries.push_back(buffer);
+        }
+        EXPECT_EQ(entries, (std::vector<std::string>{"2 Node Line", "3 Node Triangle", "6 Node Triangle",
+                                                     "4 Node Quadrangle", "8 Node Quadrangle", "4 Node Tetrahedron",
+                                                     "10 Node Tetrahedron", "6 Node Prism", "15 Node Prism",
+                                                     "8 Node Hexahedron", "20 Node Hexahedron"}));
+        EXPECT_EQ(shown(dialog), "3 Node Triangle");
+        EXPECT_EQ(text(dialog, 9), "7 Points");
+        EXPECT_TRUE(isChecked(dialog, 4));
+        ASSERT_TRUE(chooseComboEntryByKeys(dialog, 6, "4 Node Quadrangle"));
+        EXPECT_EQ(text(dialog, 7) + "|" + text(dialog, 8) + "|" + text(dialog, 9), "1 Point|2x2|3x3");
+        EXPECT_TRUE(isChecked(dialog, 4));
+        choose(dialog, 5);
+        EXPECT_TRUE(isChecked(dialog, 5) && !isChecked(dialog, 4));
+        saveScreenshot(dialog, "integration-scheme-dialog");
+        choose(dialog, itemOk);
+    });
+    EXPECT_EQ(integrationScheme.plateQuad4, 9);
+    EXPECT_EQ(integrationScheme.planarQuad4, 4);   // a plate model edits the plate settings
+    int16_t kept[integrationSettingCount];
+    getStoredIntegrationSettings(kept);
+
+    // The next opening returns to the quadrilateral; changes to two shapes are cancelled.
+    open([&](WindowRef dialog) {
+        EXPECT_EQ(shown(dialog), "4 Node Quadrangle");
+        EXPECT_TRUE(isChecked(dialog, 5));
+        choose(dialog, 3);
+        ASSERT_TRUE(chooseComboEntryByKeys(dialog, 6, "2 Node Line"));
+        choose(dialog, 3);
+        choose(dialog, itemCancel);
+    });
+    int16_t after[integrationSettingCount];
+    getStoredIntegrationSettings(after);
+    EXPECT_TRUE(std::equal(kept, kept + integrationSettingCount, after));
+
+    // A solid model opens on the hexahedron, its 2x2x2 checked.
+    setDefaultIntegrationScheme();
+    analysisSettings.analysisDimension = 3;
+    analysisSettings.activeAnalysisKind = elementSolid;
+    open([&](WindowRef dialog) {
+        EXPECT_EQ(shown(dialog), "8 Node Hexahedron");
+        EXPECT_EQ(text(dialog, 8), "2x2x2");
+        EXPECT_TRUE(isChecked(dialog, 4));
+        choose(dialog, itemOk);
+    });
 }
 
 }  // namespace
