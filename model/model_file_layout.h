@@ -86,6 +86,11 @@ struct ModelSummarySettings {
 };
 
 // Analysis settings stored with the model, in their file order.
+// Analysis options word 29 of files that keep the run options of the options dialogs
+// (solver, increments, iterations, tolerance, factor searches, adaptive cycles); files
+// without it leave them at the defaults of a new model.
+constexpr int16_t runOptionsStoredMark = 1;
+
 struct StoredAnalysisSettings {
     int16_t integrationScheme[15];      // element integration scheme table, in table order
     int16_t optionWords[50];

@@ -6,6 +6,7 @@
 #include "model/model_file_reader.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/solve_command.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/property_set_records.h"
@@ -60,6 +61,8 @@ static bool readFileWords(int32_t* words, int32_t n) {
     if (modelFileState.modelFileByteSwap) reverseValueBytes(words, n, 4);
     return true;
 }
+
+static bool isDirectorySound();
 
 static bool position(int16_t slot) {
     int32_t offset = modelFileState.modelSectionDirectory[slot];
@@ -142,6 +145,32 @@ static int32_t detectAndReadHeader() {
 
 bool readModelFileHeader() {
     return detectAndReadHeader() == 1;
+}
+
+bool readDirectoryOfRewrittenFile(FILE* file) {
+    FILE* keptHandle = modelFileHandle;
+    ModelFileState kept = modelFileState;
+    int32_t keptSize = modelFileSize;
+    modelFileHandle = file;
+    bool sound = !getFileSize(file, &modelFileSize) && detectAndReadHeader() == 1 &&
+                 modelFileState.modelFileVersion == currentModelFileVersion && isDirectorySound();
+    int32_t summary[4] = {};
+    if (sound) {
+        seekFileFromStart(file, modelFileState.modelSectionDirectory[slotModelHeader]);
+        sound = readFileWords(summary, 4);
+    }
+    const AnalysisSettings& a = analysisSettings;
+    bool structuralFirst = a.analysisFamily == analysisStructural || a.analysisFamily == analysisFluid;
+    sound = sound && summary[0] == (structuralFirst ? a.structuralKind : a.fieldKind) &&
+            summary[1] == (structuralFirst ? a.fieldKind : a.structuralKind) && summary[2] == modelTables.nodeCount;
+    modelFileHandle = keptHandle;
+    if (!sound) {
+        modelFileState = kept;
+        modelFileSize = keptSize;
+        return false;
+    }
+    resultArea.resultAreaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    return true;
 }
 
 // ---- Model header and settings -----------------------------------------------------
@@ -301,12 +330,46 @@ bool readIntegrationScheme() {
     return true;
 }
 
+static bool isWithin(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
+
+// The run options a save stored beside the analysis options; a value out of its range
+// keeps the default of the new model.
+static void readRunOptions(const int16_t* w, const double* r) {
+    if (w[29] != runOptionsStoredMark) return;
+    AnalysisSettings& a = analysisSettings;
+    if (w[0] >= solverSkyline && w[0] <= solverSparse) solverKind = w[0];
+    a.adaptiveAnalysis = w[10] != 0;
+    if (w[12] == 1 || w[12] == 2) a.intermediateModels = (uint8_t)w[12];
+    if (w[13] >= 1 && w[13] <= 10) a.adaptiveCycles = w[13];
+    a.adaptiveByCycles = w[14] != 0;
+    a.adaptiveByError = w[15] != 0;
+    a.safetyFactorAnalysis = w[16] != 0;
+    a.failureFactorAnalysis = w[17] != 0;
+    a.keepIntermediateResults = w[18] != 0;
+    a.keepIntegrationPointStresses = w[19] != 0;
+    if (w[20] >= 1 && w[20] <= 500) a.loadIncrementCount = w[20];
+    if (w[21] >= 0 && w[21] <= 10000) a.iterationsPerStep = w[21];
+    a.displayUpdatedMesh = w[23] != 0;
+    a.visualizeProcess = w[24] != 0;
+    a.factorMethod = w[25] != 0 ? 0 : 1;
+    if (w[26] >= 1) a.factorIterationLimit = w[26];
+    if (w[27] >= 1 && w[27] <= 3) a.stiffnessUpdate = w[27];
+    a.displayEnergyNormError = w[28] != 0;
+    a.effectiveStressAnalysis = w[30] != 0;
+    if (isWithin(r[0], 1e-12, 100)) a.adaptiveErrorPercent = r[0];
+    if (isWithin(r[1], 1e-12, 100)) a.convergenceTolerance = r[1];
+    if (r[4] == -1.0 || isWithin(r[4], 1e-6, 1e6)) a.maximumFactor = r[4];
+    if (isWithin(r[5], 0.000001, 1)) a.factorPrecision = r[5];
+}
+
 bool readAnalysisOptions() {
     StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     int16_t* w = s.optionWords;
     double* r = s.optionReals;
     std::memset(w, 0, sizeof s.optionWords);
     if (!readShorts(w, 50) || !readReals(r, 30)) return false;
+    // As written: the defaults below stand in for words a file left empty.
+    readRunOptions(w, r);
     if (w[8] < 1) w[8] = 1;
     if (w[26] < 1) w[26] = 5;
     if (w[27] < 1) w[27] = 3;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Reads the whole model from modelFileHandle; true when the model is in. Shows its
 // own messages; false without a message (modelReadNoticeShown clear) means the file
@@ -14,6 +15,10 @@ extern bool modelReadNoticeShown;
 extern char modelFilePath[1024];      // the file last read, for the result readers
 
 bool readModelFileHeader();
+// The header and section directory of the model's file as another run rewrote it, and
+// the start of its result area; false, with nothing changed, when the file is not the
+// open model's (another kind or node count) or cannot be read.
+bool readDirectoryOfRewrittenFile(FILE* file);
 bool readHeaderAndDirectory();
 bool readCurrentModelFile();
 bool readModelSections();

@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
 #include "analysis/seepage_slope.h"
+#include "analysis/solve_command.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/connectivity_sets.h"
 #include "attributes/dynamic_motion_sets.h"
@@ -352,6 +353,39 @@ static bool writeIntegrationSchemes() {
     return writeShorts(words, 30);
 }
 
+// The run options of the options dialogs, at the places readRunOptions takes them from.
+static void storeRunOptions(StoredAnalysisSettings* stored) {
+    const AnalysisSettings& a = analysisSettings;
+    int16_t* w = stored->optionWords;
+    double* r = stored->optionReals;
+    w[0] = (int16_t)solverKind;
+    w[10] = a.adaptiveAnalysis;
+    w[12] = a.intermediateModels;
+    w[13] = a.adaptiveCycles;
+    w[14] = a.adaptiveByCycles;
+    w[15] = a.adaptiveByError;
+    w[16] = a.safetyFactorAnalysis;
+    w[17] = a.failureFactorAnalysis;
+    w[18] = a.keepIntermediateResults;
+    w[19] = a.keepIntegrationPointStresses;
+    w[20] = a.loadIncrementCount;
+    w[21] = a.iterationsPerStep;
+    w[23] = a.displayUpdatedMesh;
+    w[24] = a.visualizeProcess;
+    w[25] = a.factorMethod == 0 ? 1 : 0;   // the strength-reduction search
+    // Where the reader puts a default in place of an empty word, a setting never made
+    // leaves the stored word as it is.
+    if (a.factorIterationLimit >= 1) w[26] = a.factorIterationLimit;
+    if (a.stiffnessUpdate >= 1 && a.stiffnessUpdate <= 3) w[27] = a.stiffnessUpdate;
+    w[28] = a.displayEnergyNormError;
+    w[29] = runOptionsStoredMark;
+    w[30] = a.effectiveStressAnalysis;
+    r[0] = a.adaptiveErrorPercent;
+    r[1] = a.convergenceTolerance;
+    if (a.maximumFactor == -1.0 || a.maximumFactor >= 0.000001) r[4] = a.maximumFactor;
+    if (a.factorPrecision >= 0.000001) r[5] = a.factorPrecision;
+}
+
 static bool writeAnalysisOptions() {
     StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     // The visco-plastic time stepping is edited in the run's options: the stored copy takes
@@ -361,6 +395,7 @@ static bool writeAnalysisOptions() {
     const double live[3] = {a.initialTimeStepLength, a.timeStepIncrementFactor, a.timeStepStabilityFactor};
     for (int k = 0; k < 3; k++)
         if (live[k] >= 0.000001) s.optionReals[7 + k] = live[k];
+    storeRunOptions(&s);
     int16_t words[50];
     std::memcpy(words, s.optionWords, sizeof words);
     words[1] = words[7] = words[9] = 0;

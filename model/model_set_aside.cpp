@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/seepage_slope.h"
+#include "analysis/solve_command.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/connectivity_sets.h"
 #include "attributes/dynamic_motion_sets.h"
@@ -37,6 +38,7 @@ struct ModelImage {
     ModelFileState file;
     ResultArea results;
     AnalysisSettings analysisSettings;
+    int32_t solverKind;
     DofLayout dofLayout;
     int16_t maxNodeDofCount, fluidPressureDofMode, CoordinateCount;
     int16_t solutionState, coupledSolutionState;
@@ -77,6 +79,7 @@ void exchangeWithImage() {
     std::swap(m.file, modelFileState);
     std::swap(m.results, resultArea);
     std::swap(m.analysisSettings, analysisSettings);
+    std::swap(m.solverKind, solverKind);
     std::swap(m.dofLayout, dofLayout);
     std::swap(m.maxNodeDofCount, maxNodeDofCount);
     std::swap(m.fluidPressureDofMode, fluidPressureDofMode);
@@ -169,6 +172,7 @@ void setAsideOpenModel() {
     imageHeld = true;
     // The reader starts from the state of a new model, apart from its settings.
     analysisSettings = image.analysisSettings;
+    solverKind = image.solverKind;
     dofLayout = image.dofLayout;
     CoordinateCount = image.CoordinateCount;
     resetModelFileState();

@@ -1,4 +1,4 @@
-// The save question and the closing of a model.
+// The save question, the closing of a model and Update File Status.
 #include "shell/document_commands.h"
 
 #include "analysis/analysis_control.h"
@@ -9,10 +9,19 @@
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "greenhouse/greenhouse_views.h"
+#include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_reader.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "platform/file_primitives.h"
+#include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/contours_animation.h"
+#include "results/diagram_scale.h"
+#include "results/result_menus.h"
+#include "shell/analysis_menus.h"
 #include "platform/window_system.h"
 #include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
@@ -93,4 +102,54 @@ void prepareShellForOpenedModel(const char* path, const char* name) {
     size_t cut = folder.find_last_of('/');
     if (cut != std::string::npos && chdir(cut == 0 ? "/" : folder.substr(0, cut).c_str()) != 0)
         perror("quadrivel: the model's folder cannot be made the current folder");
+}
+
+// The results another run stored in the model's file since it was read: the state of
+// the session follows what the file holds now, and the result views read it afresh.
+void updateFileStatus() {
+    if (!currentViewWindow || !modelFilePath[0]) return;
+    // An edited model no longer has the nodes and elements the stored results name.
+    if (modelModifiedFlag) {
+        showNotice("The model has changed since it was saved: the results in its file are not this model's.");
+        return;
+    }
+    FILE* file = openFileStream(modelFilePath, "rb");
+    if (!file) {
+        showNotice("File opening error. File not found!");
+        return;
+    }
+    int16_t state = 1;
+    if (!readDirectoryOfRewrittenFile(file)) {
+        fclose(file);
+        showNotice("The model file no longer holds this model.");
+        return;
+    }
+    if (readStepResultHeader(file, resultArea.resultAreaStart, resultArea.stepResultHeader)) {
+        FILE* kept = modelFileHandle;
+        modelFileHandle = file;
+        state = checkStoredResults(analysisSettings.analysisFamily);
+        modelFileHandle = kept;
+    }
+    fclose(file);
+    // One result area serves both parts of a coupled model: the results go to the
+    // session they belong to.
+    int16_t side = state == 2 ? storedResultsSide() : -1;
+    bool fieldSession = analysisSettings.coupledPass == 1;
+    if (analysisSettings.coupled && side >= 0 && (side == 1) != fieldSession) {
+        coupledSolutionState = state;
+        solutionState = 1;
+    } else if (analysisSettings.coupled && state != 2) {
+        solutionState = coupledSolutionState = 1;
+    } else {
+        solutionState = state;
+    }
+    // Results kept in memory were the old ones.
+    freeLineElementResultArrays();
+    resetDisplayScaleFactors();
+    resetContourSettings();
+    resetResultItemSelection();
+    installAnalysisMenus();
+    chooseDiagramMenu();
+    updateResultMenus();
+    redrawGraphicView(-1, true, true);
 }

@@ -17,3 +17,6 @@ void prepareShellForOpenedModel(const char* path, const char* name);
 // The model now carries the name of the file it was saved to: titles, menus and the
 // recent list follow.
 void showModelUnderItsFile();
+// Takes the results stored in the model's file now (written by another run since the
+// model was read): the solution state follows the file and the result views read it.
+void updateFileStatus();

@@ -154,6 +154,7 @@ void handleFileMenu(int16_t position) {
     case 7: saveByMenu(); break;
     case 8: saveAsByMenu(); break;
     case 13: projectSetupByMenu(); break;
+    case 15: updateFileStatus(); break;
     case 21: closeModelByMenu(); break;
     case 22: requestQuit(); break;
     default: reportChosenItemNotAvailable(position); break;

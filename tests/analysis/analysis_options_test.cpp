@@ -35,7 +35,10 @@
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/test_support.h"
 
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -947,6 +950,133 @@ TEST_F(AnalysisOptions, ViscoPlasticTimeSteppingIsKeptByTheModelFile) {
         setTimeIntegrationWeight();
         EXPECT_EQ(timeIntegrationWeight, c.weight) << c.algorithm;
     }
+}
+
+// The run options chosen in the options dialog go with the model: saved in either byte
+// order at their places in the analysis options and reopened into the dialog; a file
+// saved without them leaves the defaults of the new model.
+TEST_F(AnalysisOptions, RunOptionsAreKeptByTheModelFile) {
+    REQUIRE_WINDOW_SYSTEM();
+    useKind(elementPlaneStrain);
+    analysisSettings.materialNonlinear = 1;
+    Node* corner[4] = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+    surfaceOf({elementOf({corner[0], corner[1], corner[2], corner[3]}, material(elementPlaneStrain, 1000, 0.25), 2)});
+    corner[0]->boundarySet = support(3);
+    corner[1]->boundarySet = support(2);
+    initAnalysisOptionDefaults();
+    analysisSettings.loadIncrementCount = 1;
+    analysisSettings.iterationsPerStep = 10;
+    analysisSettings.stiffnessUpdate = 3;
+    analysisSettings.convergenceTolerance = 1.0;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, elastoPlasticOptions);
+        type(dialog, 17, "20");
+        type(dialog, 18, "0");
+        type(dialog, 19, "0.5");
+        click(dialog, 22);                       // stiffness renewed each iteration
+        click(dialog, 38);                       // safety factor by strength reduction
+        setControlSelection(getDialogItem(dialog, 46), 7);
+        sendMessage(dialog, msgCommand, (uintptr_t)46 | ((uintptr_t)notifySelectionChange << 16), 0);
+        click(dialog, optionFrontal);
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    const AnalysisSettings chosen = analysisSettings;
+    ASSERT_EQ(chosen.loadIncrementCount, 20);
+    ASSERT_EQ(chosen.iterationsPerStep, 0);
+    ASSERT_EQ(solverKind, solverFrontal);
+
+    auto fileBytes = [&] {
+        std::ifstream in(path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // The defaults of a new model, then the file read over them.
+    auto reopen = [&] {
+        initAnalysisOptionDefaults();
+        analysisSettings.loadIncrementCount = 1;
+        analysisSettings.iterationsPerStep = 10;
+        analysisSettings.stiffnessUpdate = 3;
+        analysisSettings.convergenceTolerance = 1.0;
+        solverKind = solverSkyline;
+        return readModelFile(path().c_str());
+    };
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder ? "other byte order" : "this byte order");
+        modelFileState.modelFileByteSwap = otherOrder;   // a save keeps the file's byte order
+        modelModifiedFlag = 1;
+        saveModel();
+        // Read by hand: the options follow the 30 words of the integration schemes.
+        const std::string bytes = fileBytes();
+        auto at = [&](size_t offset, size_t width) {
+            std::string b = bytes.substr(offset, width);
+            if (otherOrder) std::reverse(b.begin(), b.end());
+            return b;
+        };
+        int64_t slot = 0;
+        std::memcpy(&slot, at(120 + 8 * 10, 8).data(), 8);
+        ASSERT_GT(slot, 0);
+        ASSERT_LT((size_t)slot, bytes.size());
+        auto word = [&](int k) {
+            int16_t w = 0;
+            std::memcpy(&w, at((size_t)slot + 60 + 2 * k, 2).data(), 2);
+            return w;
+        };
+        auto real = [&](int k) {
+            double r = 0;
+            std::memcpy(&r, at((size_t)slot + 60 + 100 + 8 * k, 8).data(), 8);
+            return r;
+        };
+        EXPECT_EQ(word(0), solverFrontal);
+        EXPECT_EQ(word(16), 1);
+        EXPECT_EQ(word(20), 20);
+        EXPECT_EQ(word(21), 0);
+        EXPECT_EQ(word(25), chosen.factorMethod == 0 ? 1 : 0);
+        EXPECT_EQ(word(27), 2);
+        EXPECT_EQ(word(29), 1);
+        EXPECT_EQ(real(1), 0.5);
+        EXPECT_EQ(real(4), -1.0);
+
+        ASSERT_TRUE(reopen());
+        const AnalysisSettings& s = analysisSettings;
+        EXPECT_EQ(solverKind, solverFrontal);
+        EXPECT_EQ(s.loadIncrementCount, 20);
+        EXPECT_EQ(s.iterationsPerStep, 0);
+        EXPECT_EQ(s.convergenceTolerance, 0.5);
+        EXPECT_EQ(s.stiffnessUpdate, 2);
+        EXPECT_EQ(s.safetyFactorAnalysis, 1);
+        EXPECT_EQ(s.failureFactorAnalysis, 1);
+        EXPECT_EQ(s.factorMethod, chosen.factorMethod);
+        EXPECT_EQ(s.maximumFactor, -1.0);
+        EXPECT_EQ(s.factorPrecision, chosen.factorPrecision);
+        EXPECT_EQ(s.factorIterationLimit, chosen.factorIterationLimit);
+    }
+    // The dialog opens with what the file kept.
+    dialogScript = [&](WindowRef dialog, uint16_t) {
+        EXPECT_EQ(textOf(dialog, 17), "20");
+        EXPECT_EQ(textOf(dialog, 18), "0");
+        EXPECT_TRUE(isChecked(dialog, 38));
+        EXPECT_TRUE(isChecked(dialog, optionFrontal));
+        click(dialog, itemCancel);
+    };
+    showAnalysisOptionsDialog();
+
+    // A file saved before the run options were kept: the mark is gone, the defaults stay.
+    modelFileState.modelFileByteSwap = false;
+    modelModifiedFlag = 1;
+    saveModel();
+    std::string bytes = fileBytes();
+    int64_t slot = 0;
+    std::memcpy(&slot, bytes.data() + 120 + 8 * 10, 8);
+    std::memset(&bytes[(size_t)slot + 60 + 2 * 29], 0, 2);
+    {
+        std::ofstream out(path(), std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    ASSERT_TRUE(reopen());
+    EXPECT_EQ(solverKind, solverSkyline);
+    EXPECT_EQ(analysisSettings.loadIncrementCount, 1);
+    EXPECT_EQ(analysisSettings.iterationsPerStep, 10);
+    EXPECT_EQ(analysisSettings.convergenceTolerance, 1.0);
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // A solved model keeps its load sets and combinations through the solve, the save that
 // follows and a reopening: the reopened bar solves to P L / (E A) again. A model with
-// data the writer cannot store yet is neither saved nor solved over its file.
+// data the writer cannot store yet is neither saved nor solved over its file. File >
+// Update File Status takes the results another run stored in the file.
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/running_frame.h"
 
 #include "analysis/line_elements.h"
 #include "analysis/solver_status.h"
 #include "model/model_file_writer.h"
 #include "platform/memory_blocks.h"
+#include "platform/menus.h"
+#include "results/result_menus.h"
+#include "shell/menu_table.h"
 
 #include <fstream>
 #include <iterator>
@@ -89,6 +94,82 @@ TEST_F(SavedLoads, DataTheWriterCannotStoreKeepsTheFileAsItWas) {
     EXPECT_EQ(modelModifiedFlag, 1);
     movingLoadPathElements = static_cast<Element**>(releaseBlock(movingLoadPathElements));
     movingLoadPathCount = 0;
+}
+
+class ResultsOfAnotherRun : public InRunningFrame<SavedLoads> {
+protected:
+    static void writeFile(const std::string& file, const std::string& bytes) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    static bool isGreyed(int32_t state) { return state >= 0 && (state & menuEntryGrayed); }
+    static int32_t updateItemState() {
+        if (!openMenuByClick(mainFrameWindow, "File")) return -1;
+        int32_t state = menuItemState(mainFrameWindow, "File", "Update File Status");
+        closeMenusWithEscape();
+        return state;
+    }
+    static void updateFileStatusByMenu() {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Update File Status"));
+        pumpProgramFor(100);
+    }
+    static int32_t indexAt(double x) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i]->coordinates[0] == x) return i;
+        return -1;
+    }
+};
+
+// The session read the file before another run solved it: Update File Status takes the
+// stored results (the bar's end moves by (P1 + P2) L / (E A)), and takes them away
+// again when the file holds none. An edited model takes none.
+TEST_F(ResultsOfAnotherRun, UpdateFileStatusTakesTheResultsStoredInTheFile) {
+    buildBar();
+    saveModel();
+    const std::string unsolved = bytesOf(path());
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const std::string solved = bytesOf(path());
+    ASSERT_GT(solved.size(), unsolved.size());
+    writeFile(path(), unsolved);
+    EXPECT_TRUE(isGreyed(updateItemState()));
+
+    {
+        FileDialogTyping typing(path());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 20000);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_FALSE(isSolutionAvailable());
+    EXPECT_FALSE(isGreyed(updateItemState()));
+
+    writeFile(path(), solved);
+    updateFileStatusByMenu();
+    ASSERT_TRUE(isSolutionAvailable());
+    // Two DOFs a node, in node order, as the run numbered them.
+    const std::vector<double> values = component(resultNodalValues, 0);
+    ASSERT_EQ(values.size(), 2u * modelTables.nodeCount);
+    int32_t end = indexAt(L);
+    ASSERT_GE(end, 0);
+    const double u = (P1 + P2) * L / (E * A);
+    EXPECT_NEAR(values[2 * end], u, 1e-12 * u);
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
+    saveScreenshot(mainFrameWindow, "update-file-status");
+    closeMenusWithEscape();
+
+    writeFile(path(), unsolved);
+    updateFileStatusByMenu();
+    EXPECT_FALSE(isSolutionAvailable());
+
+    writeFile(path(), solved);
+    modelModifiedFlag = 1;
+    MessageBoxClick ok("OK");
+    updateFileStatusByMenu();
+    pumpProgramUntil([] { return false; }, 300);
+    EXPECT_EQ(ok.text(), "The model has changed since it was saved: the results in its file are not this model's.");
+    EXPECT_FALSE(isSolutionAvailable());
+    modelModifiedFlag = 0;
 }
 
 }  // namespace

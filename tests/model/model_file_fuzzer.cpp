@@ -3,6 +3,8 @@
 // accepted has every stored result item read, is saved over itself (results carried),
 // read back and saved once more: the read-back must succeed and both saves must give
 // the same bytes (apart from the save time, which every save renews).
+#include "analysis/solve_command.h"
+#include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -25,6 +27,10 @@ namespace {
 
 std::string folder, basePath, inputPath, checkPath;
 std::string baseModelBytes;   // the open model as a save writes it
+// Run options that a model file does not hold stay as the session left them: every
+// input starts from the session of the first opening.
+AnalysisSettings sessionSettings;
+int32_t sessionSolver = 0;
 
 std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -108,12 +114,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     checkPath = folder + "/check.mtr";
     std::string base = bytesOf(QUADRIVEL_TEST_DATA "/model-files/dam-with-results.mtr");
     putBytes(basePath, base.data(), base.size());
+    sessionSettings = analysisSettings;
+    sessionSolver = solverKind;
     openBaseModel();
     baseModelBytes = writtenModel();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    analysisSettings = sessionSettings;
+    solverKind = sessionSolver;
     openBaseModel();
     putBytes(inputPath, data, size);
     if (!readModelFile(inputPath.c_str())) {

@@ -4,14 +4,13 @@
 // before the exchange and the folder after it.
 #include "tests/model/model_file_fixture.h"
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_support.h"
 
 #include "model/model_tables.h"
 #include "results/deformed_shape.h"
 
-#include <csignal>
 #include <dlfcn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,27 +30,6 @@ extern "C" int fsync(int descriptor) {
 }
 
 namespace {
-
-// A limit on the size of files this process writes, as a full disk or a quota sets one:
-// a write past it fails (the signal it would raise is ignored meanwhile).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &kept);
-        keptHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = kept;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &kept);
-        signal(SIGXFSZ, keptHandler);
-    }
-
-private:
-    rlimit kept;
-    void (*keptHandler)(int);
-};
 
 class ModelFileSave : public ModelFileTest {
 protected:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_options.h"
+#include "analysis/solve_command.h"
 #include "analysis/seepage_slope.h"
 #include "model/analysis_kind.h"
 #include "attributes/loads.h"
@@ -25,6 +27,7 @@
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
 #include "shell/view_windows.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -38,6 +41,7 @@
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -424,6 +428,86 @@ TEST_F(FileMenu, AppendSolvedDataRefusesStagedAndSolvedMultiStepModels) {
     saveScreenshot(mainFrameWindow, "file-menu-append-solved-data");
     analysisSettings = kept;
     solutionState = keptState;
+}
+
+// The solver chosen in the options dialog of a run goes with the model: Solve with the
+// frontal solver, Close, and Open gives the frontal solver back (a new model has the
+// skyline solver).
+TEST_F(FileMenu, TheSolverChosenForARunIsKeptWithTheModel) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(solverKind, solverSkyline);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != staticOptions) return;
+        clickDialogButton(getDialogItem(dialog, optionFrontal));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    {
+        MessageBoxClick accept("Yes"), finished("OK");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramUntil([] { return isSolutionAvailable(); }, 60000);
+        pumpProgramFor(200);
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(isSolutionAvailable());
+    EXPECT_EQ(solverKind, solverFrontal);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    ASSERT_EQ(currentViewWindow, nullptr);
+    EXPECT_EQ(solverKind, solverSkyline);
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_TRUE(isSolutionAvailable());
+    EXPECT_EQ(solverKind, solverFrontal);
+    saveScreenshot(mainFrameWindow, "file-menu-solver-kept");
+}
+
+// The questions and notices a scripted user met, and the answers given in turn.
+std::vector<std::string> scriptedBoxTexts;
+std::vector<int32_t> scriptedAnswers;
+int32_t answerInTurn(const char* text, const char*, uint32_t) {
+    scriptedBoxTexts.push_back(text);
+    size_t turn = scriptedBoxTexts.size() - 1;
+    return turn < scriptedAnswers.size() ? scriptedAnswers[turn] : answerCancel;
+}
+
+// A save that cannot be written whole (a full disk; the limit holds for root too)
+// leaves the file as it was, says so and keeps the model modified; Close then asks,
+// the failed save asks again, and Cancel keeps the model open.
+TEST_F(FileMenu, AFailedSaveKeepsTheFileAndTheQuestionComesBack) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    appendLoadSet();
+    modelModifiedFlag = 1;
+    const std::string before = bytesOf(model);
+    {
+        FileSizeLimit limit(before.size() / 2);
+        MessageBoxClick failed("OK");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save"));
+        pumpProgramUntil([] { return false; }, 500);
+        EXPECT_TRUE(failed.answered());
+        EXPECT_EQ(failed.text(), "File error in saving the data!");
+    }
+    EXPECT_EQ(bytesOf(model), before);
+    EXPECT_EQ(modelModifiedFlag, 1);
+
+    scriptedBoxTexts.clear();
+    scriptedAnswers = {answerYes, answerOk, answerCancel};
+    {
+        FileSizeLimit limit(before.size() / 2);
+        setMessageBoxResponder(answerInTurn);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return scriptedBoxTexts.size() >= 3; }, 5000);
+        setMessageBoxResponder(nullptr);
+    }
+    EXPECT_EQ(scriptedBoxTexts, (std::vector<std::string>{"Save changes to the strip.mtr?",
+                                                          "File error in saving the data!",
+                                                          "Save changes to the strip.mtr?"}));
+    EXPECT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(bytesOf(model), before);
+    saveScreenshot(mainFrameWindow, "file-menu-after-a-failed-save");
 }
 
 }  // namespace
