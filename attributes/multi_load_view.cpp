@@ -234,7 +234,11 @@ void openMultiLoadView() {
     toolState[wordCurrentCommand] = multiLoadViewCommand;
     multiLoadView.instantUpdate = autoSolveSwitch;
     saveLoadCaseView();
+    // The view opens on the first case alone and its list must say so: left on "Combined
+    // Load Case" the rows would show the single case's marks, and the next control would
+    // save them over the combined ones. Those wait in the saved copy.
     showSingleLoadCase(0);
+    multiLoadView.entry = 2;
     multiLoadViewWindow = createPlacedDialog(multiLoadViewDialog, "Multi-Load View", &anchorParentTopRight,
                                              multiLoadViewProc);
     if (!multiLoadViewWindow) {

@@ -320,7 +320,7 @@ TEST_F(MemberModelView, TheMultiLoadViewShowsOneCaseAloneOrTheMarkedCasesByTheir
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_NE(multiLoadViewWindow, nullptr);
     WindowRef view = multiLoadViewWindow;
-    auto update = [view] {
+    auto update = [&view] {
         if (!multiLoadView.instantUpdate) clickDialogItem(view, 63);
         pumpFor(200);
     };
@@ -360,8 +360,20 @@ TEST_F(MemberModelView, TheMultiLoadViewShowsOneCaseAloneOrTheMarkedCasesByTheir
     pumpFor(50);
     EXPECT_EQ(multiLoadViewWindow, nullptr);
     chooseDiagram(614, 7);   // "Multi-step View"
-    EXPECT_NE(multiLoadViewWindow, nullptr);
-    if (multiLoadViewWindow) sendMessage(multiLoadViewWindow, msgCommand, itemCancel, 0);
+    ASSERT_NE(multiLoadViewWindow, nullptr);
+    // It opens on the first case alone, and its list says so; the combined marks and
+    // weights wait for "Combined Load Case".
+    view = multiLoadViewWindow;
+    EXPECT_EQ(multiLoadView.entry, 2);
+    EXPECT_EQ(getControlSelection(getDialogItem(view, 65)), 1);
+    pumpFor(200);
+    EXPECT_TRUE(labelsHold(w * L * L / 8));
+    EXPECT_FALSE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
+    ASSERT_TRUE(chooseComboEntryByKeys(view, 65, "Combined Load Case"));
+    update();
+    EXPECT_EQ(loadCombinations[1]->viewFactor, 2.0);
+    EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
+    sendMessage(view, msgCommand, itemCancel, 0);
     loadCombinationsOn = 0;
 }
 
