@@ -1,6 +1,6 @@
 // The "Multi-Load View" of load combination cases: a list to show one case alone or the
 // combined cases, and a row per case with its mark and weight for the combined display.
-// LEAST: the rows show the first 20 cases; the scroll buttons for more are not built.
+// With more than 20 cases two small buttons beside the rows scroll them by one case.
 #include "attributes/multi_load_view.h"
 
 #include "analysis/solution_storage.h"
@@ -28,15 +28,16 @@ namespace {
 constexpr uint16_t multiLoadViewDialog = 544;
 constexpr int16_t multiLoadViewCommand = -271;
 constexpr int16_t rowCapacity = 20;
-constexpr int16_t firstFactorBox = 1, firstRowLabel = 21, firstRowCheck = 41, updateButton = 63,
-                  instantUpdateBox = 64, caseList = 65;
+constexpr int16_t firstFactorBox = 1, firstRowLabel = 21, firstRowCheck = 41, rowsUpButton = 61,
+                  rowsDownButton = 62, updateButton = 63, instantUpdateBox = 64, caseList = 65;
 constexpr int16_t notifySelectionChanged = 1;
 // Commands for which the view stays open: the result tools and windows; the selection
 // tools, which the result menus pick while the view is open, keep it too.
 constexpr int16_t keptForCommands[] = {-329, -316, -315, -311, -271, 314, 317, 509, 510};
 
 constexpr int32_t rowTop = 40, rowPitch = 14;
-DialogItemTemplate viewItems[3 + 3 * rowCapacity];
+constexpr int32_t itemCount = 5 + 3 * rowCapacity;
+DialogItemTemplate viewItems[itemCount];
 DialogItemTemplate item(int number, uint8_t kind, const char* text, int x, int y, int width, int height) {
     return DialogItemTemplate{(int16_t)number, kind,          text, (int16_t)x, (int16_t)y, (int16_t)width,
                               (int16_t)height, 0};
@@ -47,6 +48,8 @@ const DialogItemTemplate* buildViewItems() {
     viewItems[n++] = item(caseList, itemComboBox, "", 6, 4, 150, 120);
     viewItems[n++] = item(instantUpdateBox, itemCheckBox, "Instant update", 6, 22, 80, 10);
     viewItems[n++] = item(updateButton, itemDefaultButton, "Update", 106, 20, 50, 14);
+    viewItems[n++] = item(rowsUpButton, itemPushButton, "^", 160, rowTop, 12, 12);
+    viewItems[n++] = item(rowsDownButton, itemPushButton, "v", 160, rowTop + 14, 12, 12);
     for (int r = 0; r < rowCapacity; ++r) {
         int y = rowTop + r * rowPitch;
         viewItems[n++] = item(firstRowCheck + r, itemCheckBox, "", 6, y + 1, 10, 10);
@@ -73,8 +76,8 @@ intptr_t multiLoadViewProc(WindowRef, uint32_t message, uintptr_t word, intptr_t
 }
 
 const DialogTemplate viewTemplates[] = {
-    {multiLoadViewDialog, "Multi-Load View", 162, rowTop + rowCapacity * rowPitch + 6, buildViewItems(),
-     3 + 3 * rowCapacity, multiLoadViewProc},
+    {multiLoadViewDialog, "Multi-Load View", 176, rowTop + rowCapacity * rowPitch + 6, buildViewItems(), itemCount,
+     multiLoadViewProc},
 };
 DialogTemplateTable viewTemplateTable(viewTemplates, 1);
 
@@ -117,10 +120,18 @@ void layoutMultiLoadViewCombined() {
     multiLoadView.visibleRows = std::min<int16_t>(loadCombinationCount, rowCapacity);
     multiLoadView.firstRow = std::min<int16_t>(multiLoadView.firstRow, (int16_t)(loadCombinationCount - multiLoadView.visibleRows));
     if (multiLoadView.firstRow < 0) multiLoadView.firstRow = 0;
+    for (int16_t button : {rowsUpButton, rowsDownButton}) {
+        if (loadCombinationCount > rowCapacity) showDialogItem(multiLoadViewWindow, button);
+        else hideDialogItem(multiLoadViewWindow, button);
+    }
     if (multiLoadView.visibleRows > 0) fitWindowTo((int16_t)(firstFactorBox + multiLoadView.visibleRows - 1), 10);
 }
 
-void layoutMultiLoadViewSingle() { fitWindowTo(updateButton, 7); }
+void layoutMultiLoadViewSingle() {
+    hideDialogItem(multiLoadViewWindow, rowsUpButton);
+    hideDialogItem(multiLoadViewWindow, rowsDownButton);
+    fitWindowTo(updateButton, 7);
+}
 
 void refreshMultiLoadView() {
     WindowRef w = multiLoadViewWindow;
@@ -148,6 +159,13 @@ void refreshMultiLoadView() {
     setCheck(instantUpdateBox, multiLoadView.instantUpdate);
     if (WindowRef update = getDialogItem(w, updateButton)) enableWindow(update, !multiLoadView.instantUpdate);
     messageSuppressionFlag = kept;
+}
+
+// Moves the rows by one case while cases remain beyond them.
+void scrollLoadCaseRows(bool up) {
+    if (up && multiLoadView.firstRow > 0) --multiLoadView.firstRow;
+    else if (!up && multiLoadView.firstRow + multiLoadView.visibleRows < loadCombinationCount) ++multiLoadView.firstRow;
+    refreshMultiLoadView();
 }
 
 void selectLoadCaseEntry(int16_t notification) {
@@ -216,7 +234,11 @@ void openMultiLoadView() {
     toolState[wordCurrentCommand] = multiLoadViewCommand;
     multiLoadView.instantUpdate = autoSolveSwitch;
     saveLoadCaseView();
+    // The view opens on the first case alone and its list must say so: left on "Combined
+    // Load Case" the rows would show the single case's marks, and the next control would
+    // save them over the combined ones. Those wait in the saved copy.
     showSingleLoadCase(0);
+    multiLoadView.entry = 2;
     multiLoadViewWindow = createPlacedDialog(multiLoadViewDialog, "Multi-Load View", &anchorParentTopRight,
                                              multiLoadViewProc);
     if (!multiLoadViewWindow) {
@@ -245,7 +267,9 @@ void closeMultiLoadView(int16_t newCode) {
 void handleMultiLoadViewCommand(int16_t control, int16_t notification) {
     WindowRef w = multiLoadViewWindow;
     if (!w) return;
-    if (control == updateButton) {
+    if (control == rowsUpButton || control == rowsDownButton) {
+        scrollLoadCaseRows(control == rowsUpButton);
+    } else if (control == updateButton) {
         redrawResults();
     } else if (control == instantUpdateBox) {
         multiLoadView.instantUpdate = multiLoadView.instantUpdate ? 0 : 1;

@@ -194,7 +194,9 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         syncDiagramMenuChecks(m.id, m.diagramItems);
         refreshFrameResultView();
     } else if (position == m.multiStepView && isLinearLoadCombinationMode()) {
+        // The view opens on the first case alone: the diagrams shown follow it at once.
         openMultiLoadView();
+        if (anyDiagramShown()) refreshDiagramView();
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
     } else if (position == m.displayOptions) {

@@ -95,8 +95,9 @@ protected:
         appendLoadSetObject(load, tip);
     }
     // A simply supported beam of a plane frame with two load sets, a uniform w and a
-    // mid-span force P, each the only set of a load combination of its own.
-    void openBeamWithTwoLoadCases(double w, double force) {
+    // mid-span force P. The first load combination takes w alone, combination k + 1 the
+    // force alone at factor k.
+    void openBeamWithLoadCases(double w, double force, int cases = 2) {
         path = testSettingsFolder() + "/two-cases.mtr";
         startFreshModel();
         analysisSettings.structuralKind = elementFrame2d;
@@ -135,10 +136,11 @@ protected:
             appendLoadSetObject(load, curve);
         }
         loadCombinationsOn = 1;
-        for (int c = 0; c < 2; ++c) {
+        for (int c = 0; c < cases; ++c) {
             LoadCombination* combination = addLoadCombination();
             ASSERT_NE(combination, nullptr);
-            for (int s = 0; s < 2; ++s) combination->loadSetUsed[s] = s == c, combination->loadSetFactors[s] = 1.0;
+            for (int s = 0; s < 2; ++s)
+                combination->loadSetUsed[s] = s == std::min(c, 1), combination->loadSetFactors[s] = c < 1 ? 1.0 : c;
         }
         snprintf(modelFileName, sizeof modelFileName, "%s", "two-cases.mtr");
         ASSERT_TRUE(saveModelToPath(path.c_str()));
@@ -265,7 +267,7 @@ TEST_F(MemberModelView, TheSpaceFrameMenuDrawsTheTorsionDiagramAndTheTwistIsTLOv
 // cases combine by their factors.
 TEST_F(MemberModelView, TheMomentDiagramOfALoadCombinationModelShowsItsCases) {
     const double w = 4.0;
-    openBeamWithTwoLoadCases(w, P);
+    openBeamWithLoadCases(w, P);
     ASSERT_TRUE(isLinearLoadCombinationMode());
     chooseDiagram(614, 2);
     ASSERT_EQ(solutionState, statusSolved);
@@ -284,7 +286,7 @@ TEST_F(MemberModelView, TheMomentDiagramOfALoadCombinationModelShowsItsCases) {
 // marked cases combined by their factors, without a run.
 TEST_F(MemberModelView, AStoredLoadCombinationRunIsDrawnFromItsFileWhenOpenedAgain) {
     const double w = 4.0;
-    openBeamWithTwoLoadCases(w, P);
+    openBeamWithLoadCases(w, P);
     modelModifiedFlag = 0;
     ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
     ASSERT_EQ(silentSolveFlag, 0);
@@ -313,12 +315,12 @@ TEST_F(MemberModelView, AStoredLoadCombinationRunIsDrawnFromItsFileWhenOpenedAga
 // w keeps the two mid-span moments apart.
 TEST_F(MemberModelView, TheMultiLoadViewShowsOneCaseAloneOrTheMarkedCasesByTheirWeights) {
     const double w = 3.0;
-    openBeamWithTwoLoadCases(w, P);
+    openBeamWithLoadCases(w, P);
     chooseDiagram(614, 2);
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_NE(multiLoadViewWindow, nullptr);
     WindowRef view = multiLoadViewWindow;
-    auto update = [view] {
+    auto update = [&view] {
         if (!multiLoadView.instantUpdate) clickDialogItem(view, 63);
         pumpFor(200);
     };
@@ -352,12 +354,74 @@ TEST_F(MemberModelView, TheMultiLoadViewShowsOneCaseAloneOrTheMarkedCasesByTheir
     EXPECT_EQ(loadCombinations[1]->viewFactor, 2.0);
     EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
 
+    for (int16_t button : {61, 62}) EXPECT_FALSE(isWindowVisible(getDialogItem(view, button))) << "two rows need no scrolling";
+
     sendMessage(view, msgCommand, itemCancel, 0);
     pumpFor(50);
     EXPECT_EQ(multiLoadViewWindow, nullptr);
     chooseDiagram(614, 7);   // "Multi-step View"
-    EXPECT_NE(multiLoadViewWindow, nullptr);
-    if (multiLoadViewWindow) sendMessage(multiLoadViewWindow, msgCommand, itemCancel, 0);
+    ASSERT_NE(multiLoadViewWindow, nullptr);
+    // It opens on the first case alone, and its list says so; the combined marks and
+    // weights wait for "Combined Load Case".
+    view = multiLoadViewWindow;
+    EXPECT_EQ(multiLoadView.entry, 2);
+    EXPECT_EQ(getControlSelection(getDialogItem(view, 65)), 1);
+    pumpFor(200);
+    EXPECT_TRUE(labelsHold(w * L * L / 8));
+    EXPECT_FALSE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
+    ASSERT_TRUE(chooseComboEntryByKeys(view, 65, "Combined Load Case"));
+    update();
+    EXPECT_EQ(loadCombinations[1]->viewFactor, 2.0);
+    EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
+    sendMessage(view, msgCommand, itemCancel, 0);
+    loadCombinationsOn = 0;
+}
+
+// With 25 cases the combined rows show 20 cases and two buttons scroll them by one
+// case; a mark set on a scrolled row belongs to its own case: case 23 carries the
+// mid-span force at factor 22, so its moment is 22 PL/4.
+TEST_F(MemberModelView, TheMultiLoadViewScrollsItsRowsOverMoreThanTwentyCases) {
+    const int cases = 25;
+    openBeamWithLoadCases(3.0, P, cases);
+    for (int c = 0; c < cases; ++c) loadCombinations[c]->shownInView = 0, loadCombinations[c]->viewFactor = 1.0;
+    chooseDiagram(614, 2);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_NE(multiLoadViewWindow, nullptr);
+    WindowRef view = multiLoadViewWindow;
+    ASSERT_TRUE(chooseComboEntryByKeys(view, 65, "Combined Load Case"));
+    pumpFor(100);
+    for (int16_t button : {61, 62}) ASSERT_TRUE(isWindowVisible(getDialogItem(view, button))) << button;
+    EXPECT_TRUE(isWindowVisible(getDialogItem(view, 41 + 19)));
+    auto rowLabel = [view](int16_t row) {
+        char text[dialogTextCapacity] = {};
+        getDialogItemText(view, 21 + row, text);
+        return std::string(text);
+    };
+    auto caseLabel = [](int c) {
+        char text[96];
+        snprintf(text, sizeof text, "%3d. %s", c + 1, loadCombinations[c]->name);
+        return std::string(text);
+    };
+    EXPECT_EQ(rowLabel(0), caseLabel(0));
+    for (int i = 0; i < 7; ++i) {   // two clicks more than there are cases below
+        ASSERT_TRUE(clickDialogItem(view, 62));
+        pumpFor(30);
+    }
+    EXPECT_EQ(rowLabel(0), caseLabel(5));
+    EXPECT_EQ(rowLabel(19), caseLabel(24));
+    ASSERT_TRUE(clickDialogItem(view, 41 + 17));   // the row of case 23
+    pumpFor(50);
+    EXPECT_EQ(loadCombinations[22]->shownInView, 1);
+    if (!multiLoadView.instantUpdate) clickDialogItem(view, 63);
+    pumpFor(200);
+    capture("multi-load-scrolled-rows.png");
+    EXPECT_TRUE(labelsHold(22 * P * L / 4));
+
+    ASSERT_TRUE(clickDialogItem(view, 61));
+    pumpFor(50);
+    EXPECT_EQ(rowLabel(0), caseLabel(4));
+    EXPECT_TRUE(getButtonCheckState(getDialogItem(view, 41 + 18))) << "the mark moved with its case";
+    sendMessage(view, msgCommand, itemCancel, 0);
     loadCombinationsOn = 0;
 }
 

@@ -500,7 +500,8 @@ protected:
         pumpFor(100);
         addLoads();
     }
-    virtual void writeModel() { writePortal(supported()); }
+    enum class Feet { fixed, rollers, none };
+    virtual void writeModel() { writePortal(feet()); }
     virtual void addLoads() { addPush(); }
     // The horizontal load at B, assigned in the open model.
     static void addPush() {
@@ -518,7 +519,7 @@ protected:
         load->dynamicState = loadStatic;
         appendLoadSetObject(load, b);
     }
-    virtual bool supported() const { return true; }
+    virtual Feet feet() const { return Feet::fixed; }
 
     // A fresh plane-frame model with its one section of E, the area and I.
     static PropertySet* startFrameModel(double area) {
@@ -537,7 +538,7 @@ protected:
         }
         return set;
     }
-    void writePortal(bool withSupports) {
+    void writePortal(Feet kind) {
         PropertySet* set = startFrameModel(1e6 * I / (height * height));
         double at[4][3] = {{0, 0, 0}, {0, height, 0}, {span, height, 0}, {span, 0, 0}};
         Node* n[4];
@@ -547,12 +548,14 @@ protected:
             for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
             appendCurve(curve);
         }
-        // Without fixed bases the feet stand on rollers: the model has supports, so its
-        // diagrams may be chosen, but it sways freely.
-        BoundarySet* feet = appendBoundarySet();
-        for (int k = 0; k < boundaryDofLimit; ++k)
-            feet->dofFree[k] = withSupports ? (k < 3 ? 0 : 1) : (k == 1 ? 0 : 1), feet->dofValue[k] = 0.0;
-        n[0]->boundarySet = n[3]->boundarySet = feet;
+        // On rollers the model has supports, so its diagrams may be chosen, but it sways
+        // freely.
+        if (kind != Feet::none) {
+            BoundarySet* feet = appendBoundarySet();
+            for (int k = 0; k < boundaryDofLimit; ++k)
+                feet->dofFree[k] = kind == Feet::fixed ? (k < 3 ? 0 : 1) : (k == 1 ? 0 : 1), feet->dofValue[k] = 0.0;
+            n[0]->boundarySet = n[3]->boundarySet = feet;
+        }
         snprintf(modelFileName, sizeof modelFileName, "%s", "portal.mtr");
         ASSERT_TRUE(saveModelToPath(path.c_str()));
     }
@@ -1244,7 +1247,7 @@ TEST_F(LoadedBeamView, MinMaxOnlyKeepsTheTurningPointAndAllValuesKeepsEveryLoadP
 
 class UnsupportedFrameView : public FrameDiagramView {
 protected:
-    bool supported() const override { return false; }
+    Feet feet() const override { return Feet::rollers; }
 };
 
 TEST_F(UnsupportedFrameView, TheMomentDiagramOfAFrameThatSwaysOnRollersIsRefusedWithANotice) {
@@ -1258,6 +1261,31 @@ TEST_F(UnsupportedFrameView, TheMomentDiagramOfAFrameThatSwaysOnRollersIsRefused
         << singular.text() << " / " << refused.text();
     EXPECT_FALSE(isChecked(2));
     EXPECT_LT(diagramDisplayOrder.order[2], 0);
+}
+
+class FreeFrameView : public FrameDiagramView {
+protected:
+    Feet feet() const override { return Feet::none; }
+};
+
+// Without any support the model lacks what a solve needs, so the diagram items stand
+// greyed and nothing is run or drawn; a frame that has supports but sways is refused with
+// the notice (above).
+TEST_F(FreeFrameView, TheDiagramItemsOfAFrameWithoutSupportsAreGreyed) {
+    int16_t state = solutionState;
+    MenuRef diagram = getMenuById(614);
+    ASSERT_NE(diagram, nullptr);
+    int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+    ASSERT_GE(bar, 0);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    for (int32_t item : {1, 2, 3}) EXPECT_FALSE(chooseMenuEntry(diagram, item)) << item;
+    closeOpenMenus();
+    pumpFor(50);
+    capture("portal-without-supports.png");
+    EXPECT_EQ(solutionState, state);
+    EXPECT_FALSE(isChecked(2));
+    EXPECT_EQ(diagramValueLabelCount, 0);
 }
 
 // Red text pixels in the view window's top left, where the note of a refused diagram
