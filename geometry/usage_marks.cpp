@@ -445,7 +445,12 @@ bool isDegenerateCurveSegment(const Curve* s) {
     return false;
 }
 
-void checkCurveConsistency(bool reportWhenClean) {
+int32_t mergeCoincidentModelPoints() {
+    if (modelTables.pointCount < 2) return 0;
+    return mergeCoincidentPoints(mergeTolerance());
+}
+
+bool checkCurveConsistency(bool reportWhenClean) {
     double tolerance = mergeTolerance();
     int32_t points = mergeCoincidentPoints(tolerance);
     int32_t invalid = removeDegenerateSegments();
@@ -459,10 +464,12 @@ void checkCurveConsistency(bool reportWhenClean) {
     if (!text.empty()) {
         text += " were removed.";
         reportNotice(text.c_str());
-        destroyUnusedCurves();
+        // Only what the check removed goes: a curve that bounds no mesh is still the
+        // user's drawing, so the unused ones stay.
         compactNodeTable();
         purgeUnusedPoints();
-    } else if (reportWhenClean) {
-        reportNotice("No mismatching end points, no invalid curves, and no overlapping curves");
+        return true;
     }
+    if (reportWhenClean) reportNotice("No mismatching end points, no invalid curves, and no overlapping curves");
+    return false;
 }

@@ -32,5 +32,8 @@ void replacePointReferences(const ModelPoint* oldPoint, ModelPoint* newPoint);
 bool areCurvesEquivalent(const Curve* a, const Curve* b);
 bool isDegenerateCurveSegment(const Curve* segment);
 // Repairs the curve geometry and reports what it removed; with reportWhenClean it
-// also says when there was nothing to remove.
-void checkCurveConsistency(bool reportWhenClean);
+// also says when there was nothing to remove. True when it changed the model.
+bool checkCurveConsistency(bool reportWhenClean);
+// Merges the geometric points that coincide (curve and primitive references follow the
+// kept point); returns how many went.
+int32_t mergeCoincidentModelPoints();

@@ -1,14 +1,18 @@
 // The "Auto Mesh(Surface)" panel: element shape and order, automatic curve division, and
-// Generate, which meshes the regions picked with the region tool; a failure for want of a
+// Generate, which meshes the regions picked with the region tool in a plane model, or the
+// region the picked curves enclose in a 3-D model; a failure for want of a
 // fitting division offers to make the curve divisions compatible and mesh again.
 // LEAST: the mesh algorithm choice, the size field and the second check box of the
 // panel are still to come; dialog 423 is asked as a question with its texts.
 #include "mesh/auto_meshing.h"
+#include "graphics/selection.h"
+#include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/region_mesh_records.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "model/model_tables.h"
 #include "platform/reporting.h"
 #include "shell/tool_state.h"
 
@@ -61,17 +65,27 @@ bool askForCompatibleDivision() {
     return reportQuestion(text.c_str());
 }
 
-bool generateSelectedRegions() {
+// One meshing of what is picked: 1 meshed, 0 failed, -1 refused and told already.
+int16_t meshPicked(bool regions) {
+    if (regions) return meshSelectedRegions();
+    return autoMeshSelectedRegion(false) ? 1 : 0;
+}
+
+// Generate: the selected regions with the region tool, else the region the picked curves
+// enclose; a failure for want of a fitting division offers to make the divisions compatible.
+bool generateAutoMesh() {
+    bool regions = toolState[wordCurrentTool] == toolSelectRegionBoundary;
     std::vector<MeshRegion*> chosen;
     for (MeshRegion* r : meshRegionList)
         if (r->selected) chosen.push_back(r);
-    if (chosen.empty()) {
+    if (regions && chosen.empty()) {
         autoMeshErrorCode = 6;
         reportNotice("No region selected!");
         return false;
     }
+    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
     autoMeshErrorCode = 0;
-    int16_t result = meshSelectedRegions();
+    int16_t result = meshPicked(regions);
     if (result == 1) return true;
     // Already meshed or not usable: told already, nothing to re-divide.
     if (result == -1) return false;
@@ -88,13 +102,17 @@ bool generateSelectedRegions() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 1) autoMeshErrorCode = 2;
         bool divided = true;
-        for (MeshRegion* region : chosen) {
-            std::vector<Curve*> curves = regionMeshCurves(region);
-            divided = makeCompatibleDivisionOfCurves(curves.data(), static_cast<int32_t>(curves.size())) && divided;
+        if (regions) {
+            for (MeshRegion* region : chosen) {
+                std::vector<Curve*> curves = regionMeshCurves(region);
+                divided = makeCompatibleDivisionOfCurves(curves.data(), static_cast<int32_t>(curves.size())) && divided;
+            }
+        } else {
+            divided = makeCompatibleDivisionOfCurves(picked.data(), static_cast<int32_t>(picked.size()));
         }
         if (!divided) break;
         for (MeshRegion* region : chosen) region->selected = 1;
-        int16_t again = meshSelectedRegions();
+        int16_t again = meshPicked(regions);
         if (again == 1) return true;
         if (again == -1) return false;
     }
@@ -117,10 +135,21 @@ void handleAutoSurfaceControl(WindowRef panel, int16_t item, int16_t notificatio
     }
 }
 
-void afterRegionPick(WindowRef) { checkSelectedRegionsForCommand(); }
+// With the curve tool (a 3-D model) Generate needs a picked outline: divided curves that
+// join end to end while "Automatic curve division" is off.
+void afterPick(WindowRef panel) {
+    if (toolState[wordCurrentTool] == toolSelectRegionBoundary) {
+        checkSelectedRegionsForCommand();
+        return;
+    }
+    bool ready = collectSelectedDividedCurves(autoCurveDivisionOff != 0, false) && pickedCurveCount >= 1 &&
+                 (!autoCurveDivisionOff || curvesFormChains(pickedCurveList, pickedCurveCount, 300));
+    if (ready) enableDefaultButton(panel);
+    else disableDefaultButton(panel);
+}
 
 MeshCommandPanel autoSurfacePanel = {meshAutoSurface, autoSurfaceTemplate, "Auto Mesh(Surface)", toolSelectRegionBoundary,
-                                     false, false, initialiseAutoSurfacePanel, handleAutoSurfaceControl, afterRegionPick, nullptr};
+                                     false, false, initialiseAutoSurfacePanel, handleAutoSurfaceControl, afterPick, nullptr};
 
 struct RegisterAutoSurfacePanel {
     RegisterAutoSurfacePanel() { registerMeshCommandPanel(&autoSurfacePanel); }
@@ -129,7 +158,7 @@ struct RegisterAutoSurfacePanel {
 }  // namespace
 
 bool checkSelectedRegionsForCommand() {
-    if (toolState[wordCurrentCommand] != meshAutoSurface) return false;
+    if (!isRegionMeshCommand()) return false;
     std::vector<MeshRegion*> chosen;
     for (MeshRegion* r : meshRegionList)
         if (r->selected) chosen.push_back(r);
@@ -138,11 +167,12 @@ bool checkSelectedRegionsForCommand() {
     else if (chosen.size() > 1) checkSeveralRegionsForCommand();
     bool usable = false;
     for (MeshRegion* r : meshRegionList) usable = usable || r->selected;
-    if (WindowRef panel = autoSurfacePanel.window) {
+    MeshCommandPanel* command = findMeshCommandPanel(toolState[wordCurrentCommand]);
+    if (WindowRef panel = command ? command->window : nullptr) {
         if (usable) enableDefaultButton(panel);
         else disableDefaultButton(panel);
     }
     return usable;
 }
 
-bool runAutoMeshGenerate() { return runMeshGeneration(&autoSurfacePanel, generateSelectedRegions, nullptr); }
+bool runAutoMeshGenerate() { return runMeshGeneration(&autoSurfacePanel, generateAutoMesh, nullptr); }

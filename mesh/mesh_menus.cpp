@@ -22,6 +22,7 @@
 #include "model/model_records.h"
 #include "model/stage_object_lists.h"
 #include "model/model_tables.h"
+#include "model/project_queries.h"
 #include "model/project_setup.h"
 #include "model/work_lists.h"
 #include "platform/dialog_items.h"
@@ -221,8 +222,15 @@ void afterTwoEdgePick(WindowRef panel) {
         disableDialogItem(panel, itemShiftRight);
     }
 }
-void afterFourEdgePick(WindowRef panel) { afterSurfacePick(panel, 4, 0); }
-void afterThreeEdgePick(WindowRef panel) { afterSurfacePick(panel, 3, 0); }
+bool picksRegions() { return toolState[wordCurrentTool] == toolSelectRegionBoundary; }
+void afterFourEdgePick(WindowRef panel) {
+    if (picksRegions()) checkSelectedRegionsForCommand();
+    else afterSurfacePick(panel, 4, 0);
+}
+void afterThreeEdgePick(WindowRef panel) {
+    if (picksRegions()) checkSelectedRegionsForCommand();
+    else afterSurfacePick(panel, 3, 0);
+}
 
 void initSurfacePanel(WindowRef panel, int16_t code) {
     int16_t shape = *surfaceShapeOf(code);
@@ -248,6 +256,31 @@ void initThreeEdgeSurfacePanel(WindowRef panel) { initSurfacePanel(panel, meshTh
 bool runTwoEdge() { return generateTwoEdgeSurface(); }
 bool runFourEdge() { return mapFourEdgeRegion(false); }
 bool runThreeEdge() { return mapThreeEdgeRegion(false); }
+
+// The picked regions, each mapped on its own curves; the selection is let go when none was.
+bool mapSelectedRegions(const char* refusal) {
+    int32_t surfaces = modelTables.surfaceMeshCount;
+    int16_t result = meshSelectedRegions();
+    // Already meshed or unsuitable regions were told of by the check.
+    if (result == 0) reportNotice(refusal);
+    if (modelTables.surfaceMeshCount == surfaces) {
+        clearRegionSelection();
+        drawSelectedRegions(true);
+    }
+    return result == 1;
+}
+bool runFourEdgeRegions() { return mapSelectedRegions("Incompatible region selection for transfinite mapping!"); }
+bool runThreeEdgeRegions() { return mapSelectedRegions("Incompatible region selection for triangular mapping!"); }
+
+bool runMappedGenerate(int16_t code) {
+    MeshCommandPanel* record = findMeshCommandPanel(code);
+    meshWorkLists.elementShapeCode = *surfaceShapeOf(code);
+    if (code == meshFourEdgeSurface)
+        return picksRegions() ? runMeshGeneration(record, runFourEdgeRegions, nullptr)
+                              : runMeshGeneration(record, runFourEdge, "Incompatible curve selection for transfinite mapping!");
+    return picksRegions() ? runMeshGeneration(record, runThreeEdgeRegions, nullptr)
+                          : runMeshGeneration(record, runThreeEdge, "Incompatible curve selection for triangular mapping!");
+}
 
 // Removes what the last two-edge generation made, for a shifted try.
 void removeLastTwoEdgeResult() {
@@ -310,10 +343,8 @@ void handleSurfaceControl(WindowRef panel, int16_t code, int16_t item, int16_t n
             return;
         }
         runMeshGeneration(record, runTwoEdge, nullptr);
-    } else if (code == meshFourEdgeSurface) {
-        runMeshGeneration(record, runFourEdge, "Incompatible curve selection for transfinite mapping!");
     } else {
-        runMeshGeneration(record, runThreeEdge, "Incompatible curve selection for triangular mapping!");
+        runMappedGenerate(code);
     }
 }
 
@@ -452,7 +483,17 @@ void closePanel(MeshCommandPanel* panel, int16_t nextCode) {
     if (panel->volume) removeEmptyVolumeMeshes();
 }
 
-void openMappedCommand(int16_t code) { openMeshCommandPanel(code); }
+// The four- and three-edge and the automatic surface panels pick curves in a 3-D model
+// and regions in a plane one.
+void pickCurvesOrRegionsFor(int16_t code) {
+    if (MeshCommandPanel* panel = findMeshCommandPanel(code))
+        panel->tool = getModelDimension() == 3 ? toolSelectCurve : toolSelectRegionBoundary;
+}
+
+void openMappedCommand(int16_t code) {
+    if (code == meshFourEdgeSurface || code == meshThreeEdgeSurface) pickCurvesOrRegionsFor(code);
+    openMeshCommandPanel(code);
+}
 
 }  // namespace
 
@@ -547,6 +588,9 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
     return ok;
 }
 
+bool runTransfiniteMappingGenerate() { return runMappedGenerate(meshFourEdgeSurface); }
+bool runTriangularMappingGenerate() { return runMappedGenerate(meshThreeEdgeSurface); }
+
 bool undoLastMeshStep() {
     switch (meshUndoStep) {
     case MeshUndoStep::surfaceGeneration: undoSurfaceGeneration(); break;
@@ -565,7 +609,7 @@ bool undoLastMeshStep() {
 // are found again.
 namespace {
 bool deleteMeshesOfSelectedRegions() {
-    if (toolState[wordCurrentCommand] != meshAutoSurface) return false;
+    if (!isRegionMeshCommand()) return false;
     if (!confirmDiscardResults(1, "Deleting a model object", 0)) return false;
     if (!selectSurfaceMeshesOfSelectedRegions()) return false;
     purgeDiscardedSurfaceMeshes();
@@ -671,6 +715,7 @@ void handleMeshMenu(int16_t position) {
     case itemPrismEdges: openMappedCommand(meshPrismEdges); break;
     case itemTetraEdges: openMappedCommand(meshTetraEdges); break;
     case itemAutoSurface:
+        pickCurvesOrRegionsFor(meshAutoSurface);
         if (findMeshCommandPanel(meshAutoSurface)) openMeshCommandPanel(meshAutoSurface);
         else reportChosenItemNotAvailable(position);
         break;

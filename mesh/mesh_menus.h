@@ -75,6 +75,9 @@ void routePickToMeshCommand();
 // The common part of Generate: records the new-object marks, runs the generator and,
 // on success, makes the generation undoable. The message is shown on failure (null: none).
 bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char* failure);
+// Generate of the "4 Edge Surf" and "3 Edge Surf" panels, on the picked regions or curves.
+bool runTransfiniteMappingGenerate();
+bool runTriangularMappingGenerate();
 // Edit > Undo of the last mesh generation or deletion; false when there is none.
 bool undoLastMeshStep();
 // Delete of the selected surface or volume meshes from the Edit menu; with the region

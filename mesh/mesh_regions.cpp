@@ -6,10 +6,13 @@
 #include "mesh/mesh_regions.h"
 
 #include "geometry/curve_display_points.h"
+#include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/view_projection.h"
 #include "mesh/auto_meshing.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/mesh_menus.h"
 #include "mesh/region_mesh_records.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -19,14 +22,17 @@
 #include "platform/reporting.h"
 #include "platform/rubber_bands.h"
 #include "shell/coordinate_bar.h"
+#include "shell/document_commands.h"
 #include "shell/main_loop.h"
 #include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
+#include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 std::vector<MeshRegion*> meshRegionList;
 
@@ -299,6 +305,9 @@ MeshRegion* findRegionAtModelPoint(const double* point) {
 
 void startRegionTool() {
     explodeUndividedRectangles();
+    // Curves that should meet at a point but hold two coincident points would bound no
+    // region: the points become one first.
+    if (mergeCoincidentModelPoints() > 0) modelModifiedFlag = 1;
     buildMeshRegions(false);
     redrawGraphicView(0, false, true);
 }
@@ -405,7 +414,16 @@ bool meshRegionAtPointer() {
     MeshRegion* region = pickRegionAtPointer();
     if (!region) return false;
     region->selected = 1;
-    return runAutoMeshGenerate();
+    switch (toolState[wordCurrentCommand]) {
+    case meshFourEdgeSurface: return runTransfiniteMappingGenerate();
+    case meshThreeEdgeSurface: return runTriangularMappingGenerate();
+    default: return runAutoMeshGenerate();
+    }
+}
+
+bool isRegionMeshCommand() {
+    int16_t code = toolState[wordCurrentCommand];
+    return code == meshFourEdgeSurface || code == meshThreeEdgeSurface || code == meshAutoSurface || code == meshAutoTerrain;
 }
 
 namespace {
@@ -415,6 +433,25 @@ bool isChainDivided(const Curve* curve) {
         if (s->nodeCount == 0) return false;
     return true;
 }
+
+bool isMappedCommand() {
+    int16_t code = toolState[wordCurrentCommand];
+    return code == meshFourEdgeSurface || code == meshThreeEdgeSurface;
+}
+
+// The mapped commands always need divided curves; the automatic ones only while
+// "Automatic curve division" is off.
+bool isDivisionRequired() { return isMappedCommand() || autoCurveDivisionOff; }
+
+// Whether the region's curves form the one end-to-end chain a mapping needs.
+bool suitsMapping(const MeshRegion* region) {
+    std::vector<Curve*> curves = regionMeshCurves(region);
+    int32_t count = static_cast<int32_t>(curves.size());
+    int32_t least = toolState[wordCurrentCommand] == meshFourEdgeSurface ? 4 : 3;
+    return count >= least && curvesFormChains(curves.data(), count, 0);
+}
+
+const char* mappingName() { return toolState[wordCurrentCommand] == meshFourEdgeSurface ? "4" : "3"; }
 
 bool isRegionDivided(const MeshRegion* region) {
     for (const Curve* c : regionMeshCurves(region))
@@ -443,8 +480,22 @@ std::vector<MeshRegion*> selectedRegions() {
     return chosen;
 }
 
+// The mapped meshers take the region's curves, in loop order, as the picked curves.
+bool mapRegionCurves(std::vector<Curve*>& curves, bool silent) {
+    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    ensurePickedCurveListCapacity(static_cast<int32_t>(curves.size()));
+    std::copy(curves.begin(), curves.end(), pickedCurveList);
+    pickedCurveCount = static_cast<int16_t>(curves.size());
+    bool meshed = toolState[wordCurrentCommand] == meshFourEdgeSurface ? mapFourEdgeRegion(silent) : mapThreeEdgeRegion(silent);
+    ensurePickedCurveListCapacity(static_cast<int32_t>(picked.size()));
+    std::copy(picked.begin(), picked.end(), pickedCurveList);
+    pickedCurveCount = static_cast<int16_t>(picked.size());
+    return meshed;
+}
+
 bool meshRegionCurves(const MeshRegion* region, bool silent) {
     std::vector<Curve*> curves = regionMeshCurves(region);
+    if (isMappedCommand()) return mapRegionCurves(curves, silent);
     return autoMeshCurves(curves.data(), static_cast<int32_t>(curves.size()), silent);
 }
 
@@ -480,8 +531,12 @@ int16_t meshSeveralRegions(const std::vector<MeshRegion*>& chosen) {
 
 int16_t checkRegionForCommand(const MeshRegion* region) {
     if (surfaceMeshFillingRegion(region)) return -1;
-    if (autoCurveDivisionOff && !isRegionDivided(region)) {
+    if (isDivisionRequired() && !isRegionDivided(region)) {
         reportNotice("This region boundary consists of undivided curve(s).");
+        return 0;
+    }
+    if (isMappedCommand() && !suitsMapping(region)) {
+        reportNotice((std::string("This region boundary is not compatible for ") + mappingName() + " edge mapping.").c_str());
         return 0;
     }
     return 1;
@@ -490,9 +545,16 @@ int16_t checkRegionForCommand(const MeshRegion* region) {
 bool checkSeveralRegionsForCommand() {
     int32_t dropped = 0;
     for (MeshRegion* region : selectedRegions())
-        if (autoCurveDivisionOff && !isRegionDivided(region)) region->selected = 0, ++dropped;
+        if (isDivisionRequired() && !isRegionDivided(region)) region->selected = 0, ++dropped;
     if (dropped == 1) reportNotice("One of the selected region bounds consists of undivided curve(s).");
     else if (dropped > 1) reportNotice("Some of the selected region bounds consist of undivided curve(s).");
+    if (!isMappedCommand()) return true;
+    int32_t unsuited = 0;
+    for (MeshRegion* region : selectedRegions())
+        if (!suitsMapping(region)) region->selected = 0, ++unsuited;
+    std::string mapping = std::string(" compatible for  ") + mappingName() + " edge mapping.";
+    if (unsuited == 1) reportNotice(("One of the selected region bounds is not" + mapping).c_str());
+    else if (unsuited > 1) reportNotice(("Some of the selected region bounds are not" + mapping).c_str());
     return true;
 }
 

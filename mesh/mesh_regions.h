@@ -45,13 +45,17 @@ void hoverRegion(MeshRegion* region);
 MeshRegion* regionUnderHover();
 // The hover fill follows the pointer; the idle step of the region tool calls it.
 void trackRegionHover();
+// Meshes the region under the pointer by the Generate of the current region command.
 bool meshRegionAtPointer();
-// Whether the automatic mesher may take the region: -1 a surface mesh already fills it,
-// 0 not usable (an undivided curve while automatic division is off), 1 usable.
+// The four-edge, three-edge and automatic surface and terrain commands mesh picked regions.
+bool isRegionMeshCommand();
+// Whether the current command may mesh the region: -1 a surface mesh already fills it,
+// 0 not usable (an undivided curve where divided ones are needed, or a boundary that is
+// not one chain of enough curves for a mapping), 1 usable.
 int16_t checkRegionForCommand(const MeshRegion* region);
 // Deselects the selected regions that are not usable; always true.
 bool checkSeveralRegionsForCommand();
-// Meshes every selected region with the automatic mesher: 1 meshed, 0 failed or none
+// Meshes every selected region with the current command's mesher: 1 meshed, 0 failed or none
 // selected (error code 6), -1 already meshed or not usable.
 int16_t meshSelectedRegions();
 // Selects the surface meshes that fill the selected regions; true when one was.

@@ -294,46 +294,61 @@ std::vector<Curve*> pickEdges(const std::vector<std::array<double, 3>>& corners,
     return edges;
 }
 
+// In a plane model the four- and three-edge panels pick regions: a click inside the
+// square of divided edges, then Generate.
 TEST_F(MeshPanels, FourAndThreeEdgesInAFrameModelMakeLineMembersThatUndoTakesBack) {
     ReportRecorder reports;
     reports.answerQuestions(true);
     useKind(elementFrame2d);
     analysisSettings.modelClass = modelLineElements;
+    for (auto [a, b] : std::vector<std::pair<std::array<double, 2>, std::array<double, 2>>>{
+             {{0, 3}, {4, 3}}, {{4, 3}, {4, 5}}, {{4, 5}, {0, 5}}, {{0, 5}, {0, 3}}})
+        mapped_test::divided(mapped_test::line({a[0], a[1]}, {b[0], b[1]}), 2);
+    for (auto [a, b] : std::vector<std::pair<std::array<double, 2>, std::array<double, 2>>>{
+             {{6, 0}, {10, 0}}, {{10, 0}, {6, 4}}, {{6, 4}, {6, 0}}})
+        mapped_test::divided(mapped_test::line({a[0], a[1]}, {b[0], b[1]}), 4);
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    int32_t before = modelTables.curveCount;
     WindowRef panel = openPanel("4 Edges");
     ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
     ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
     pumpFor(30);
-    int32_t before = modelTables.curveCount;
-    pickEdges({{0, 3, 0}, {4, 3, 0}, {4, 5, 0}, {0, 5, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 2);
+    PixelPoint square = pixelOf(2, 4);
+    clickInView(square.x, square.y);
+    pumpFor(50);
     ASSERT_TRUE(isItemEnabled(panel, 1));
     ASSERT_TRUE(clickDialogItem(panel, 1));
     pumpFor(80);
     // The two interior grid lines of a 3 x 3 grid, two members each; no surface mesh.
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
-    ASSERT_EQ(modelTables.curveCount, before + 4 + 4);
-    for (int32_t k = before + 4; k < modelTables.curveCount; ++k) EXPECT_EQ(modelTables.curveTable[k]->nodeCount, 2);
+    ASSERT_EQ(modelTables.curveCount, before + 4);
+    for (int32_t k = before; k < modelTables.curveCount; ++k) EXPECT_EQ(modelTables.curveTable[k]->nodeCount, 2);
     saveScreenshot(mainFrameWindow, "mesh-panels-frame-members");
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     pumpFor(50);
-    EXPECT_EQ(modelTables.curveCount, before + 4);
+    EXPECT_EQ(modelTables.curveCount, before);
 
-    // A triangle of three sides of 4 by "3 Edges", Quad 4: three patches of 2 x 2 cells
+    // The triangle of three sides of 4 by "3 Edges", Quad 4: three patches of 2 x 2 cells
     // joined by the inner lines, 30 edges less the 12 of the boundary.
     panel = openPanel("3 Edges");
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
     pumpFor(30);
-    before = modelTables.curveCount;
-    pickEdges({{6, 0, 0}, {10, 0, 0}, {6, 4, 0}}, {{0, 1}, {1, 2}, {2, 0}}, 4);
+    PixelPoint triangle = pixelOf(7, 1);
+    clickInView(triangle.x, triangle.y);
+    pumpFor(50);
     ASSERT_TRUE(isItemEnabled(panel, 1));
     ASSERT_TRUE(clickDialogItem(panel, 1));
     pumpFor(80);
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
-    EXPECT_EQ(modelTables.curveCount, before + 3 + 18);
+    EXPECT_EQ(modelTables.curveCount, before + 18);
     saveScreenshot(mainFrameWindow, "mesh-panels-frame-trimmap-members");
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     pumpFor(50);
-    EXPECT_EQ(modelTables.curveCount, before + 3);
+    EXPECT_EQ(modelTables.curveCount, before);
 }
 
 TEST_F(MeshPanels, TetraEdgesMakeHexahedraAndPrismEdgesFifteenNodePrismsWithUndo) {

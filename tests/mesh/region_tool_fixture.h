@@ -1,5 +1,5 @@
 // The region tool's fixture for window tests: a new model in the running program, a
-// model of curves built, framed in the view, and Mesh > "Auto Mesh (Surface)" chosen.
+// model of curves built, framed in the view, and a region command of the Mesh menu chosen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,12 +37,13 @@ protected:
     // The plate with a hole framed in the view, and Mesh > "Auto Mesh (Surface)" chosen:
     // the region tool offers the plate's region and the hole's.
     static void openRegionToolOnPlateWithHole() { openRegionToolOn([] { regionmodel::plateWithHole(); }, 2); }
-    static void openRegionToolOn(void (*build)(), size_t regions) {
+    // The model built and framed, and the region command chosen from the Mesh menu.
+    static void openRegionToolOn(void (*build)(), size_t regions, const char* command = "Auto Mesh (Surface)") {
         build();
         zoomToFitCommand();
         redrawGraphicView(0, true, true);
         pumpFor(100);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", command));
         pumpFor(100);
         ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
         ASSERT_EQ(meshRegionList.size(), regions);

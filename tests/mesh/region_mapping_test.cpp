@@ -1,0 +1,306 @@
+// Mesh > "4 Edges" and "3 Edges" in a plane model pick regions with the region tool: a
+// region bounded by one chain of divided curves is mapped on a click and Generate or a
+// double click; a region with a hole, too few sides or undivided curves is refused with
+// its notice, and a region a mesh fills already is refused again. In a 3-D model
+// "Auto Mesh (Surface)" picks curves instead and meshes the region they enclose in its
+// own plane.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_construction.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
+#include "mesh/curve_division.h"
+#include "mesh/mesh_menus.h"
+#include "model/analysis_kind.h"
+#include "model/analysis_settings_change.h"
+#include "mesh/mesh_regions.h"
+#include "model/element_shapes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/window_system.h"
+#include "shell/document_commands.h"
+#include "shell/tool_state.h"
+#include "tests/mesh/region_tool_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using regionmodel::line;
+
+// The plate with a hole; beside it a 4 x 2 rectangle divided 4, 2, 4, 2, above that a
+// right triangle of legs 4 and 3 with every side divided 4, and an undivided 2 x 2 square.
+void plateRectangleTriangleAndSquare() {
+    regionmodel::plateWithHole();
+    line(12, 0, 16, 0, 4), line(16, 0, 16, 2, 2), line(16, 2, 12, 2, 4), line(12, 2, 12, 0, 2);
+    line(12, 3, 16, 3, 4), line(16, 3, 12, 6, 4), line(12, 6, 12, 3, 4);
+    line(18, 0, 20, 0, 0), line(20, 0, 20, 2, 0), line(20, 2, 18, 2, 0), line(18, 2, 18, 0, 0);
+}
+
+std::vector<std::string> boxTexts(const AnsweredMessageBoxes& boxes) {
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.boxes()) texts.push_back(box.text);
+    return texts;
+}
+
+int32_t surfaceCount() { return modelTables.surfaceMeshCount; }
+
+TEST_F(RegionTool, FourEdgesInAPlaneModelMapsTheClickedRegionAndRefusesTheOthers) {
+    openRegionToolOn(plateRectangleTriangleAndSquare, 5, "4 Edges");
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshFourEdgeSurface);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    pumpFor(30);
+    ASSERT_EQ(meshPanelSettings.fourEdgeShape, shapeQuad4);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(panel, 1)));
+
+    const std::string fourEdges = "This region boundary is not compatible for 4 edge mapping.";
+    struct Refusal {
+        double x, y;
+        std::string text;
+    };
+    int32_t nodes = modelTables.nodeCount;
+    const Refusal refusals[] = {
+        {2, 1.5, fourEdges},                                              // the plate: outline and hole
+        {5, 3, fourEdges},                                                // the hole: one closed curve
+        {13, 4, fourEdges},                                               // the triangle: three sides
+        {19, 1, "This region boundary consists of undivided curve(s)."},  // undivided sides
+    };
+    for (const Refusal& r : refusals) {
+        AnsweredMessageBoxes boxes;
+        PixelPoint at = pixelOf(r.x, r.y);
+        clickInView(at.x, at.y);
+        pumpFor(50);
+        EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{r.text}) << r.x << ", " << r.y;
+        {
+            AnsweredMessageBoxes again;
+            ASSERT_TRUE(clickDialogItem(panel, 1));
+            pumpFor(80);
+        }
+        EXPECT_EQ(surfaceCount(), 0) << r.x << ", " << r.y;
+    }
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+
+    // A double click maps the rectangle: 4 x 2 unit squares on the curves' nodes.
+    PixelPoint rectangle = pixelOf(14, 1);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, rectangle.x, rectangle.y));
+        ASSERT_TRUE(pumpProgramUntil([] { return surfaceCount() == 1; }, 5000));
+        pumpFor(100);
+        EXPECT_TRUE(boxTexts(boxes).empty());
+    }
+    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(surface->curveCount, 4);
+    ASSERT_EQ(surface->elementCount, 8);
+    for (int32_t e = 0; e < surface->elementCount; ++e) EXPECT_EQ(surface->elements[e]->nodeCount, 4);
+    EXPECT_NEAR(meshArea(surface), 8.0, 1e-12);
+    EXPECT_EQ(surface->nodeCount, 15);
+    for (int32_t n = 0; n < surface->nodeCount; ++n) {
+        const double* p = surface->nodes[n]->coordinates;
+        EXPECT_NEAR(p[0], std::round(p[0]), 1e-12);
+        EXPECT_NEAR(p[1], std::round(p[1]), 1e-12);
+    }
+    EXPECT_EQ(modelTables.nodeCount, nodes + 3);   // the three inner grid nodes
+    capture("region-tool-four-edge-mapped.png");
+
+    // Undo takes the mesh away and the regions are found again; the rectangle is mapped
+    // again the same way, and a further double click is refused.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaceCount() == 0; }, 3000));
+    EXPECT_EQ(meshRegionList.size(), 5u);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, rectangle.x, rectangle.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaceCount() == 1; }, 5000));
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 8);
+    nodes = modelTables.nodeCount;
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, rectangle.x, rectangle.y));
+        pumpFor(300);
+        EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"The region is already meshed."});
+    }
+    EXPECT_EQ(surfaceCount(), 1);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
+}
+
+// A window dragged up picks the plate and the triangle: the plate is let go with its
+// notice, and Generate maps the triangle into three patches of 2 x 2 quadrilaterals.
+TEST_F(RegionTool, ThreeEdgesGenerateMapsTheTriangleOfAWindowPickAndLetsThePlateGo) {
+    openRegionToolOn(plateRectangleTriangleAndSquare, 5, "3 Edges");
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshThreeEdgeSurface);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    pumpFor(30);
+    ASSERT_EQ(meshPanelSettings.threeEdgeShape, shapeQuad4);
+    {
+        AnsweredMessageBoxes boxes;
+        PixelPoint topLeft = pixelOf(8, 6.5), bottomRight = pixelOf(16.5, 2.5);
+        dragInView({bottomRight, PixelPoint{(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2}, topLeft});
+        pumpFor(50);
+        EXPECT_EQ(boxTexts(boxes),
+                  std::vector<std::string>{"One of the selected region bounds is not compatible for  3 edge mapping."});
+    }
+    int selected = 0;
+    for (MeshRegion* r : meshRegionList) selected += r->selected;
+    EXPECT_EQ(selected, 1);
+    ASSERT_TRUE(isWindowEnabled(getDialogItem(panel, 1)));
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        ASSERT_TRUE(pumpProgramUntil([] { return surfaceCount() == 1; }, 5000));
+        pumpFor(100);
+        EXPECT_TRUE(boxTexts(boxes).empty());
+    }
+    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(surface->curveCount, 3);
+    ASSERT_EQ(surface->elementCount, 12);
+    for (int32_t e = 0; e < surface->elementCount; ++e) EXPECT_EQ(surface->elements[e]->nodeCount, 4);
+    EXPECT_NEAR(meshArea(surface), 0.5 * 4 * 3, 1e-9);
+    for (MeshRegion* r : meshRegionList) EXPECT_FALSE(r->selected);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(panel, 1)));
+    capture("region-tool-three-edge-mapped.png");
+}
+
+// A 4 x 4 square of lines divided 4 each whose last side ends on a point record of its
+// own, coincident with the first side's start.
+void squareWithACoincidentCorner() {
+    line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4);
+    Curve* last = line(0, 4, 0, 0, 0);
+    ensurePointTableCapacity(modelTables.pointCount);
+    ModelPoint* twin = createModelPointRecord();
+    modelTables.pointTable[modelTables.pointCount++] = twin;
+    last->endPoints[1] = twin;
+    divideCurveChain(last, 4, 1);
+}
+
+// The region tool starts by merging coincident points: the corner's two points become
+// one, the model is marked modified, and the square is found and meshed.
+TEST_F(RegionTool, CurvesMeetingAtTwoCoincidentPointsBoundARegionAfterTheCleanUp) {
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn(
+        [] {
+            squareWithACoincidentCorner();
+            ASSERT_EQ(modelTables.pointCount, 5);
+            modelModifiedFlag = 0;
+        },
+        1);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(boxTexts(boxes).empty());
+    EXPECT_EQ(modelModifiedFlag, 1);
+    ASSERT_EQ(modelTables.curveCount, 4);   // the drawing is kept, unmeshed as it is
+    ASSERT_EQ(modelTables.pointCount, 4);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (ModelPoint* end : modelTables.curveTable[c]->endPoints)
+            EXPECT_NE(std::find(modelTables.pointTable, modelTables.pointTable + 4, end), modelTables.pointTable + 4);
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaceCount() == 1; }, 5000));
+    pumpFor(100);
+    EXPECT_TRUE(boxTexts(boxes).empty());
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-12);
+}
+
+// Edit > "Check Line Compatibility" merges the corner and keeps every curve of the drawing.
+TEST_F(RegionTool, CheckLineCompatibilityKeepsTheUnmeshedCurves) {
+    squareWithACoincidentCorner();
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Check Line Compatibility"));
+    pumpFor(100);
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"1 mismatching end point(s) were removed."});
+    EXPECT_EQ(modelTables.curveCount, 4);
+    EXPECT_EQ(modelTables.pointCount, 4);
+    EXPECT_EQ(modelTables.nodeCount, 16);
+}
+
+// The 10 x 6 plate with a hole of radius 1 stood up in the plane y = 0: x across, z up.
+void plateWithHoleInXZ() {
+    auto side = [](double x0, double z0, double x1, double z1, int n) {
+        double a[3] = {x0, 0, z0}, b[3] = {x1, 0, z1};
+        Curve* c = createCurveRecord();
+        c->kind = curveStraightLine;
+        c->endPoints[0] = findOrAddPoint(a);
+        c->endPoints[1] = findOrAddPoint(b);
+        resizeCurveControlPoints(c, 2);
+        for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
+        c->weights[0] = c->weights[1] = 1;
+        appendCurve(c);
+        divideCurveChain(c, n, 1);
+    };
+    side(0, 0, 10, 0, 10), side(10, 0, 10, 6, 6), side(10, 6, 0, 6, 10), side(0, 6, 0, 0, 6);
+    double start[3] = {6, 0, 3}, centre[3] = {5, 0, 3};
+    double frame[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+    Curve* c = createCurveRecord();
+    c->kind = curveCentreRadiusCircle;
+    c->endPoints[0] = c->endPoints[1] = findOrAddPoint(start);
+    setCircleCurveGeometry(c, 1, centre, frame);
+    c->geometryValues[curveSweepAngle] = 2 * piValue;
+    c->weights[0] = c->weights[1] = 1;
+    appendCurve(c);
+    divideCurveChain(c, 24, 1);
+}
+
+TEST_F(RegionTool, InA3dModelAutoMeshMeshesThePickedOutlineInItsOwnPlane) {
+    transformModelTo3dSolid();
+    pumpFor(50);
+    ASSERT_EQ(analysisSettings.analysisDimension, 3);
+    plateWithHoleInXZ();
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+    pumpFor(100);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(panel, 1)));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    ASSERT_TRUE(isWindowEnabled(getDialogItem(panel, 1)));
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        ASSERT_TRUE(pumpProgramUntil([] { return surfaceCount() == 1; }, 5000));
+        pumpFor(100);
+        EXPECT_TRUE(boxTexts(boxes).empty());
+    }
+    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(surface->curveCount, 5);
+    ASSERT_GT(surface->elementCount, 50);
+    // Every node in the plane; the areas in (x, z), all of one sign, make the plate less
+    // the 24-gon of the hole's nodes.
+    for (int32_t n = 0; n < surface->nodeCount; ++n) EXPECT_NEAR(surface->nodes[n]->coordinates[1], 0.0, 1e-12);
+    double area = 0;
+    int positive = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        double twice = 0;
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            const double* a = element->nodes[k]->coordinates;
+            const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            twice += a[0] * b[2] - b[0] * a[2];
+        }
+        positive += twice > 0;
+        area += twice / 2;
+    }
+    EXPECT_TRUE(positive == 0 || positive == surface->elementCount) << positive << " of " << surface->elementCount;
+    const double expected = 60 - 0.5 * 24 * std::sin(2 * piValue / 24);
+    EXPECT_NEAR(std::fabs(area) / expected, 1.0, 1e-9);
+    capture("auto-mesh-3d-picked-outline.png");
+}
+
+}  // namespace
