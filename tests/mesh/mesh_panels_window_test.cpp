@@ -693,7 +693,7 @@ TEST_F(MeshPanels, TheTriangleArrangementsChooseTheDiagonalsOfTheCells) {
             }
         }
         EXPECT_EQ(longCount + shortCount, 4);
-        if (item == 7) EXPECT_EQ(throughCentre, 4);   // the Union Jack: every diagonal meets the centre
+        if (item == 7) { EXPECT_EQ(throughCentre, 4); }   // the Union Jack: every diagonal meets the centre
         longOf[item - 6] = longCount;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
         pumpFor(50);
