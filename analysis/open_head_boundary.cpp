@@ -28,6 +28,8 @@ int32_t openHeadNodesPrescribed = 0;
 namespace {
 
 constexpr double unsetLow = -1e29, unsetHigh = 1e29;
+// One notice of an out-of-range velocity head per boundary update, not one per node.
+bool invalidFluxNoticed = false;
 // Water-table segments shorter than this horizontally locate nothing.
 constexpr double shortSegment = 1e-6;
 
@@ -89,6 +91,7 @@ bool tableHeightAt(const Curve* curve, int32_t k, const Node* node, double* y) {
 
 void updateOpenHeadBoundary() {
     openHeadNodesPrescribed = 0;
+    invalidFluxNoticed = false;
     if (openHeadCriterion == 0) updateOpenHeadByElevation();
     else updateOpenHeadByPressure();
 }
@@ -187,7 +190,10 @@ double computeNodeVelocityHead(const Node* node) {
     for (int16_t d = 0; d < dimension; ++d) speed2 += (v[d] / count) * (v[d] / count);
     double head = speed2 / (2.0 * gravitationalAcceleration);
     // A head this large means the flux is wrong; it is kept, as the run goes on.
-    if (head <= -10000.0 || head >= 10000.0) reportNotice("Invalid flux computed");
+    if ((head <= -10000.0 || head >= 10000.0) && !invalidFluxNoticed) {
+        invalidFluxNoticed = true;
+        reportNotice("Invalid flux computed");
+    }
     return head;
 }
 
