@@ -1,13 +1,20 @@
 // Open-head boundaries and water-table heads of seepage runs.
-// LEAST: the velocity head is 0 (the option is not honoured yet) and water tables are
-// drawn by curves only (two-dimensional models).
+// LEAST: water tables are drawn by curves only (two-dimensional models).
 #include "analysis/open_head_boundary.h"
 
+#include "analysis/destroyed_elements.h"
+#include "analysis/element_preparation.h"
+#include "analysis/field_elements.h"
 #include "analysis/field_loads.h"
 #include "analysis/field_time_stepping.h"
+#include "analysis/integration_points.h"
+#include "analysis/library_element.h"
+#include "analysis/point_jacobians.h"
 #include "analysis/pore_pressures.h"
 #include "analysis/solution_storage.h"
+#include "analysis/solve_model_view.h"
 #include "attributes/field_conditions.h"
+#include "attributes/property_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -21,6 +28,8 @@ int32_t openHeadNodesPrescribed = 0;
 namespace {
 
 constexpr double unsetLow = -1e29, unsetHigh = 1e29;
+// One notice of an out-of-range velocity head per boundary update, not one per node.
+bool invalidFluxNoticed = false;
 // Water-table segments shorter than this horizontally locate nothing.
 constexpr double shortSegment = 1e-6;
 
@@ -82,6 +91,7 @@ bool tableHeightAt(const Curve* curve, int32_t k, const Node* node, double* y) {
 
 void updateOpenHeadBoundary() {
     openHeadNodesPrescribed = 0;
+    invalidFluxNoticed = false;
     if (openHeadCriterion == 0) updateOpenHeadByElevation();
     else updateOpenHeadByPressure();
 }
@@ -140,7 +150,52 @@ void updateOpenHeadByPressure() {
     if (best && currentHead(best) - elevation(best) + r > 0.0) prescribe(best, elevation(best) - r);
 }
 
-double computeNodeVelocityHead(const Node*) { return 0.0; }
+double computeNodeVelocityHead(const Node* node) {
+    if (!considerVelocityHead) return 0.0;
+    int16_t dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    double v[3] = {0.0, 0.0, 0.0};
+    int32_t count = 0;
+    clearConstitutiveCache();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (isElementDestroyed(element) || isBarrierOrUnassignedProperty(element, 1)) continue;
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !view->propertySet || !view->links) continue;
+        int16_t k = -1;
+        for (int16_t i = 0; i < view->nodeCount && k < 0; ++i)
+            if (view->links->nodes[i] == node) k = i;
+        if (k < 0) continue;
+        // The table at the element's own nodes: entry k is the node itself.
+        prepareElementConstitutiveData(view, fillNodesOnly, 1);
+        double J[3][3], Jinv[3][3];
+        if (evaluateIntegrationPoint(view, k, J, Jinv) == 0.0) continue;
+        double kd[3];
+        getFieldConductivities(view->propertySet, kd);
+        double f = getRelativePermeability(view, k);
+        const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[k];
+        for (int16_t d = 0; d < dimension; ++d) {
+            double g = 0.0;
+            for (int16_t i = 0; i < view->nodeCount; ++i) {
+                double derivative = 0.0;
+                for (int16_t c = 0; c < dimension; ++c) derivative += Jinv[d][c] * record.entries[i][1 + c];
+                g += derivative * currentHead(view->links->nodes[i]);
+            }
+            v[d] += g * f * kd[d];
+        }
+        ++count;
+    }
+    clearConstitutiveCache();
+    if (count == 0) return 0.0;
+    double speed2 = 0.0;
+    for (int16_t d = 0; d < dimension; ++d) speed2 += (v[d] / count) * (v[d] / count);
+    double head = speed2 / (2.0 * gravitationalAcceleration);
+    // A head this large means the flux is wrong; it is kept, as the run goes on.
+    if ((head <= -10000.0 || head >= 10000.0) && !invalidFluxNoticed) {
+        invalidFluxNoticed = true;
+        reportNotice("Invalid flux computed");
+    }
+    return head;
+}
 
 bool curveHasWaterTableCondition(const Curve* curve) {
     auto isTable = [](const FieldConditionSet* s) { return !isEmptyFieldConditionSet(s) && s->kind == seepageWaterTable; };

@@ -13,7 +13,8 @@ extern int32_t openHeadNodesPrescribed;   // nodes the last update prescribed
 void updateOpenHeadBoundary();
 void updateOpenHeadByElevation();
 void updateOpenHeadByPressure();
-// Velocity head of a node; 0 unless "Consider velocity head" is on.
+// Velocity head |v|^2 / 2g of a node, v the Darcy velocity averaged over the elements
+// that hold it; 0 unless "Consider velocity head" is on.
 double computeNodeVelocityHead(const Node* node);
 // Initial heads from "Initial Water Table" curves (2-D): true when a water table set them.
 bool initializeWaterTableHeads();

@@ -237,14 +237,18 @@ protected:
     }
     // Saves the model, answers the options dialog with the script and chooses Solve (or
     // the entry given).
-    void solveWith(const std::function<void(WindowRef, uint16_t)>& script, int entry = solveSolve) {
+    // Boxes the run shows go to noticed when given; otherwise each is a failure.
+    void solveWith(const std::function<void(WindowRef, uint16_t)>& script, int entry = solveSolve,
+                   std::vector<std::string>* noticed = nullptr) {
         saveModel();
         dialogScript = script;
         setModalDialogObserver(answerDialog);
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), entry - 1));
         for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        if (noticed) *noticed = boxTexts(boxes);
+        else
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
 };
 
@@ -280,6 +284,54 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
         }
     }
     saveScreenshot(mainFrameWindow, "transient-heat-from-the-solve-menu");
+}
+
+// A coarse rectangular dam of gravel (k = 2000, heads 6 and 1 over 10), run in time
+// (2 steps typed in "Transient Seepage Analysis Options", the dialog that offers the
+// option) from the Solve menu: its Darcy velocities run to hundreds of metres a second, so with "Consider
+// velocity head" ticked in the dialog the velocity heads of the seepage face reach
+// v^2 / 2g > 1e4 and the run notices "Invalid flux computed" (at most once per pass,
+// not per node) yet still solves; unticked, it runs without a notice.
+TEST_F(FieldOptionsFromTheSolveMenu, VelocityHeadTickedInTheDialogReachesTheOpenHeadBoundary) {
+    useFieldKind(elementPlaneSeepage);
+    analysisSettings.transient = 1;
+    verticalAxis = 1;
+    Grid dam = grid(fieldMaterial(elementPlaneSeepage, 2000.0), 10, 9, 0.0, 10.0, 0.0, 7.2);
+    edgeWith(dam.side(3), appendFieldConditionSet(0, seepageOpenHead, 6.0));
+    edgeWith(dam.side(1), appendFieldConditionSet(0, seepageOpenHead, 1.0));
+    seepageIterationLimit = 20;
+    for (bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked);
+        considerVelocityHead = 0;
+        solutionState = 0;
+        std::vector<std::string> noticed;
+        bool tickedInDialog = false;
+        solveWith(
+            [&](WindowRef dialog, uint16_t number) {
+                EXPECT_EQ(number, transientSeepageOptions);
+                type(dialog, fieldEndStep, "2");
+                type(dialog, fieldInitialStep, "1");
+                if (ticked) click(dialog, fieldVelocityHead);
+                EXPECT_EQ(isEnabled(dialog, fieldGravity), ticked);   // g is asked only with the option
+                tickedInDialog = isChecked(dialog, fieldVelocityHead) && considerVelocityHead != 0;
+                if (ticked) {
+                    EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("velocity-head-options.png").c_str()));
+                }
+                click(dialog, itemOk);
+            },
+            solveSolve, &noticed);
+        EXPECT_EQ(tickedInDialog, ticked);
+        ASSERT_EQ(solutionState, statusSolved);
+        if (!ticked) {
+            EXPECT_TRUE(noticed.empty());
+            continue;
+        }
+        ASSERT_FALSE(noticed.empty());
+        EXPECT_LE((int)noticed.size(), 2 * seepageIterationLimit);   // at most one per pass of the 2 steps
+        for (const std::string& text : noticed) EXPECT_EQ(text, "Invalid flux computed");
+    }
+    considerVelocityHead = 0;
+    saveScreenshot(mainFrameWindow, "velocity-head-dam-from-the-solve-menu");
 }
 
 // Terzaghi's column (cv = k E / gamma_w = 1, H = 1: Tv is the time) solved from the

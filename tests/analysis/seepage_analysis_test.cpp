@@ -13,6 +13,7 @@
 #include "analysis/analysis_element_list.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/solution_storage.h"
+#include "analysis/solve_model_view.h"
 
 #include <cmath>
 #include <string>
@@ -271,6 +272,44 @@ TEST_F(SeepageAnalysis, SeepageForcesOfAUniformGradientTotalUnitWeightTimesGradi
     const double volume = 3.0 * 2.0;
     EXPECT_NEAR(total[0], -10.0 * 0.3 * volume, 1e-10);
     EXPECT_NEAR(total[1], 10.0 * 0.2 * volume, 1e-10);
+}
+
+// The velocity head of a node is |v|^2 / 2g with v = k grad h; a linear head field has
+// the same gradient in every element, so each node carries k^2 |i|^2 / 2g exactly.
+TEST_F(SeepageAnalysis, VelocityHeadIsTheDarcyVelocitySquaredOverTwoG) {
+    const double k = 0.5;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, k), 3, 2, 0.0, 3.0, 0.0, 2.0, 8);
+    collectAnalysisElements();
+    assignNodeDofCounts();
+    buildSolveModelView();
+    allocateNodeHistoryRecords();
+    gravitationalAcceleration = 9.81;
+    struct Case {
+        double ix, iy;
+        uint8_t considered;
+        double expected;      // k^2 |i|^2 / 2g, 0 with the option off
+        bool notice;
+    } cases[] = {{0.3, -0.4, 1, k * k * 0.25 / (2 * 9.81), false},
+                 {0.3, -0.4, 0, 0.0, false},
+                 {2000.0, 0.0, 1, k * k * 4e6 / (2 * 9.81), true}};   // over 1e4: kept, but noticed
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "i = (" << c.ix << ", " << c.iy << "), option " << (int)c.considered);
+        considerVelocityHead = c.considered;
+        for (Node* n : g.at) {
+            if (n) getNodeFieldHistory(n)->current = 5.0 + c.ix * n->coordinates[0] + c.iy * n->coordinates[1];
+        }
+        ReportRecorder recorder;
+        for (Node* n : {g.node(0, 0), g.node(3, 2), g.node(6, 4), g.node(1, 0)})
+            EXPECT_NEAR(computeNodeVelocityHead(n), c.expected, 1e-10 * (1 + c.expected));
+        EXPECT_EQ(!recorder.notices().empty(), c.notice);
+        if (c.notice) {
+            EXPECT_EQ(recorder.notices()[0], "Invalid flux computed");
+        }
+    }
+    considerVelocityHead = 0;
+    freeNodeHistoryRecords();
+    releaseSolveModelView();
+    freeNodeDofTables();
 }
 
 }  // namespace
