@@ -52,8 +52,19 @@ bool readScratchBlock(FILE* file, void* buffer, int64_t length) {
     return fread(buffer, 1, (size_t)length, file) == (size_t)length;
 }
 
+// The element records are written and read one element at a time, each larger than the
+// default stream buffer: one buffer that holds a whole record takes one system call per
+// record instead of several. Only one ".mtx" stream is open at a time.
+char elementRecordStreamBuffer[1 << 16];
+
+void bufferStream(FILE* file, const char* extension) {
+    if (file && std::strcmp(extension, ".mtx") == 0)
+        setvbuf(file, elementRecordStreamBuffer, _IOFBF, sizeof elementRecordStreamBuffer);
+}
+
 FILE* createStamped(const char* extension) {
     FILE* file = fopen(getSolverScratchFilePath(extension), "w+b");
+    bufferStream(file, extension);
     if (file) fwrite(&solveStamp, sizeof solveStamp, 1, file);
     return file;
 }
@@ -61,6 +72,7 @@ FILE* createStamped(const char* extension) {
 FILE* openStamped(const char* extension) {
     FILE* file = fopen(getSolverScratchFilePath(extension), "r+b");
     if (!file) return nullptr;
+    bufferStream(file, extension);
     uint32_t stamp = 0;
     if (fread(&stamp, sizeof stamp, 1, file) != 1 || stamp != solveStamp) {
         fclose(file);

@@ -33,37 +33,41 @@ int32_t* computeNodeGraphOrdering() {
         }
     }
     idx_t vertices = (idx_t)nodeOfVertex.size();
-    // Symmetric adjacency without self loops, from the upper-triangle rows.
-    std::vector<std::vector<idx_t>> neighbours(vertices);
-    std::vector<idx_t> seen(vertices, -1);
+    // Symmetric adjacency without self loops, from the upper-triangle rows: each pair met
+    // is counted for both its vertices, then laid out in one array by a counting pass.
+    std::vector<idx_t> pairs, seen(vertices, -1), start(vertices + 1, 0);
+    pairs.reserve((size_t)skylineColumnPointers[n] / 2 + 16);
     for (int32_t r = 0; r < n; ++r) {
         idx_t v = vertexOfNode[nodeOfEquation[r]];
         for (int32_t k = skylineColumnPointers[r]; k < skylineColumnPointers[r + 1]; ++k) {
             idx_t w = vertexOfNode[nodeOfEquation[sparseColumnIndices[k]]];
             if (w == v || seen[w] == v) continue;
             seen[w] = v;
-            neighbours[v].push_back(w);
+            pairs.push_back(v);
+            pairs.push_back(w);
+            ++start[v + 1];
+            ++start[w + 1];
         }
     }
-    std::vector<idx_t> start(vertices + 1, 0), adjacent;
-    for (idx_t v = 0; v < vertices; ++v) start[v + 1] = start[v] + (idx_t)neighbours[v].size();
-    // Each upper pair was met once from its lower vertex: add the other direction.
-    std::vector<std::vector<idx_t>> both(vertices);
-    for (idx_t v = 0; v < vertices; ++v)
-        for (idx_t w : neighbours[v]) {
-            both[v].push_back(w);
-            both[w].push_back(v);
-        }
-    neighbours.clear();
-    start.assign(vertices + 1, 0);
+    for (idx_t v = 0; v < vertices; ++v) start[v + 1] += start[v];
+    std::vector<idx_t> adjacent(start[vertices]), fill(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < pairs.size(); k += 2) {
+        adjacent[fill[pairs[k]]++] = pairs[k + 1];
+        adjacent[fill[pairs[k + 1]]++] = pairs[k];
+    }
+    pairs = std::vector<idx_t>();
+    // A pair may be met from both its vertices: sort each list and keep one of each.
+    idx_t kept = 0;
     for (idx_t v = 0; v < vertices; ++v) {
-        std::sort(both[v].begin(), both[v].end());
-        both[v].erase(std::unique(both[v].begin(), both[v].end()), both[v].end());
-        start[v + 1] = start[v] + (idx_t)both[v].size();
+        idx_t* first = adjacent.data() + start[v];
+        idx_t* last = adjacent.data() + start[v + 1];
+        std::sort(first, last);
+        idx_t* end = std::unique(first, last);
+        start[v] = kept;
+        for (idx_t* w = first; w < end; ++w) adjacent[kept++] = *w;
     }
-    adjacent.reserve(start[vertices]);
-    for (idx_t v = 0; v < vertices; ++v) adjacent.insert(adjacent.end(), both[v].begin(), both[v].end());
-    both.clear();
+    start[vertices] = kept;
+    adjacent.resize(kept);
 
     std::vector<idx_t> vertexWeight(weight.begin(), weight.end()), permutation(vertices), inverse(vertices);
     idx_t options[METIS_NOPTIONS];

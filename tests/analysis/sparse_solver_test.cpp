@@ -6,13 +6,16 @@
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
 #include "analysis/sparse_direct_kit.h"
+#include "analysis/sparse_ordering.h"
 #include "analysis/sparse_solver.h"
+#include "platform/memory_blocks.h"
 #include "shell/analysis_menus.h"
 #include "shell/program_entry.h"
 #include "tests/analysis/solver_test_systems.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -78,6 +81,38 @@ TEST(SparseMap, ComponentsOfOneNodeAreCoupled) {
                                      sparseColumnIndices + skylineColumnPointers[r + 1]);
         EXPECT_EQ(columns, rows[r]) << "row " << r;
     }
+}
+
+// The node-graph ordering handed to the kit: a permutation of the equations that keeps
+// each node's equations together, on a grid of two-component nodes whose four-node
+// elements couple each node with up to eight others.
+TEST(SparseMap, NodeGraphOrderingKeepsEachNodesEquationsTogether) {
+    resetSparseRun();
+    TestSystem s;
+    const int side = 5;
+    for (int n = 0; n < side * side; ++n) s.addNode(2);
+    std::vector<double> k(64, 0.1);
+    for (int i = 0; i < 8; ++i) k[i * 8 + i] = 4;
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x) {
+            int a = y * side + x;
+            s.addElement({a, a + 1, a + side + 1, a + side}, 2, 2, k);
+        }
+    s.spring(0, 0, 1.0);
+    s.install();
+    numberEquations();
+    ASSERT_TRUE(buildEquationToDofMap());
+    ASSERT_TRUE(buildSparseMatrixMap());
+    int32_t* order = computeNodeGraphOrdering();
+    ASSERT_NE(order, nullptr);
+    std::vector<int32_t> positions(order, order + equationCount);
+    freeBlock(order);
+    ASSERT_EQ(equationCount, 2 * side * side);
+    std::vector<int32_t> sorted = positions;
+    std::sort(sorted.begin(), sorted.end());
+    for (int32_t i = 0; i < equationCount; ++i) ASSERT_EQ(sorted[i], i + 1);
+    for (int32_t node = 0; node < side * side; ++node)
+        EXPECT_EQ(positions[dofTable[1][node]], positions[dofTable[0][node]] + 1) << "node " << node;
 }
 
 TEST(SparseStages, UnsymmetricRunLeavesTheNextRunSymmetric) {
