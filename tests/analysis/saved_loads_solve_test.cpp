@@ -7,6 +7,7 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/line_elements.h"
+#include "results/deformed_shape.h"
 #include "analysis/solver_status.h"
 #include "model/model_file_writer.h"
 #include "platform/memory_blocks.h"
@@ -154,6 +155,14 @@ TEST_F(ResultsOfAnotherRun, UpdateFileStatusTakesTheResultsStoredInTheFile) {
     ASSERT_GE(end, 0);
     const double u = (P1 + P2) * L / (E * A);
     EXPECT_NEAR(values[2 * end], u, 1e-12 * u);
+    // The model read unsolved held no analysis elements: the views find the end's value
+    // through its DOF numbers, which the taken results must bring.
+    const Node* endNode = modelTables.nodeTable[end];
+    EXPECT_NEAR(nodeValues(resultNodalValues, endNode, 1)[0], u, 1e-12 * u);
+    ASSERT_TRUE(computeNodalDisplacements(6000));
+    double moved[3];
+    getNodeDisplacement(end, moved);
+    EXPECT_NEAR(moved[0], u, 1e-12 * u);
     ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
     saveScreenshot(mainFrameWindow, "update-file-status");
     closeMenusWithEscape();
