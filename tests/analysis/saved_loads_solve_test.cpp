@@ -114,6 +114,12 @@ protected:
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Update File Status"));
         pumpProgramFor(100);
     }
+    void openByMenu(bool (*opened)()) {
+        FileDialogTyping typing(path());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil(opened, 20000);
+        ASSERT_TRUE(typing.typed());
+    }
     static int32_t indexAt(double x) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
             if (modelTables.nodeTable[i]->coordinates[0] == x) return i;
@@ -135,12 +141,7 @@ TEST_F(ResultsOfAnotherRun, UpdateFileStatusTakesTheResultsStoredInTheFile) {
     writeFile(path(), unsolved);
     EXPECT_TRUE(isGreyed(updateItemState()));
 
-    {
-        FileDialogTyping typing(path());
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
-        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 20000);
-        ASSERT_TRUE(typing.typed());
-    }
+    openByMenu([] { return currentViewWindow != nullptr; });
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_FALSE(isSolutionAvailable());
     EXPECT_FALSE(isGreyed(updateItemState()));
@@ -179,6 +180,15 @@ TEST_F(ResultsOfAnotherRun, UpdateFileStatusTakesTheResultsStoredInTheFile) {
     EXPECT_EQ(ok.text(), "The model has changed since it was saved: the results in its file are not this model's.");
     EXPECT_FALSE(isSolutionAvailable());
     modelModifiedFlag = 0;
+
+    // The solved file opened from the menu shows the same displaced end.
+    openByMenu([] { return isSolutionAvailable(); });
+    ASSERT_TRUE(isSolutionAvailable());
+    end = indexAt(L);
+    ASSERT_GE(end, 0);
+    ASSERT_TRUE(computeNodalDisplacements(6000));
+    getNodeDisplacement(end, moved);
+    EXPECT_NEAR(moved[0], u, 1e-12 * u);
 }
 
 }  // namespace
