@@ -2,6 +2,7 @@
 #include "shell/document_commands.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
 #include "analysis/line_elements.h"
 #include "geometry/divide_menu.h"
 #include "graphics/model_drawing.h"
@@ -142,6 +143,13 @@ void updateFileStatus() {
         solutionState = coupledSolutionState = 1;
     } else {
         solutionState = state;
+    }
+    // A model read before its solve holds no analysis elements, so its nodes have no DOF
+    // numbers: the stored values are found through the numbering the run made.
+    if (state == 2) {
+        collectAnalysisElements();
+        assignNodeDofCountsAllStages();
+        computeMaxDofCountsAllStages();
     }
     // Results kept in memory were the old ones.
     freeLineElementResultArrays();

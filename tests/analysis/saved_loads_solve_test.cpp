@@ -7,6 +7,7 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/line_elements.h"
+#include "results/deformed_shape.h"
 #include "analysis/solver_status.h"
 #include "model/model_file_writer.h"
 #include "platform/memory_blocks.h"
@@ -113,6 +114,12 @@ protected:
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Update File Status"));
         pumpProgramFor(100);
     }
+    void openByMenu(bool (*opened)()) {
+        FileDialogTyping typing(path());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil(opened, 20000);
+        ASSERT_TRUE(typing.typed());
+    }
     static int32_t indexAt(double x) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
             if (modelTables.nodeTable[i]->coordinates[0] == x) return i;
@@ -134,12 +141,7 @@ TEST_F(ResultsOfAnotherRun, UpdateFileStatusTakesTheResultsStoredInTheFile) {
     writeFile(path(), unsolved);
     EXPECT_TRUE(isGreyed(updateItemState()));
 
-    {
-        FileDialogTyping typing(path());
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
-        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 20000);
-        ASSERT_TRUE(typing.typed());
-    }
+    openByMenu([] { return currentViewWindow != nullptr; });
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_FALSE(isSolutionAvailable());
     EXPECT_FALSE(isGreyed(updateItemState()));
@@ -154,6 +156,14 @@ TEST_F(ResultsOfAnotherRun, UpdateFileStatusTakesTheResultsStoredInTheFile) {
     ASSERT_GE(end, 0);
     const double u = (P1 + P2) * L / (E * A);
     EXPECT_NEAR(values[2 * end], u, 1e-12 * u);
+    // The model read unsolved held no analysis elements: the views find the end's value
+    // through its DOF numbers, which the taken results must bring.
+    const Node* endNode = modelTables.nodeTable[end];
+    EXPECT_NEAR(nodeValues(resultNodalValues, endNode, 1)[0], u, 1e-12 * u);
+    ASSERT_TRUE(computeNodalDisplacements(6000));
+    double moved[3];
+    getNodeDisplacement(end, moved);
+    EXPECT_NEAR(moved[0], u, 1e-12 * u);
     ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
     saveScreenshot(mainFrameWindow, "update-file-status");
     closeMenusWithEscape();
@@ -170,6 +180,15 @@ TEST_F(ResultsOfAnotherRun, UpdateFileStatusTakesTheResultsStoredInTheFile) {
     EXPECT_EQ(ok.text(), "The model has changed since it was saved: the results in its file are not this model's.");
     EXPECT_FALSE(isSolutionAvailable());
     modelModifiedFlag = 0;
+
+    // The solved file opened from the menu shows the same displaced end.
+    openByMenu([] { return isSolutionAvailable(); });
+    ASSERT_TRUE(isSolutionAvailable());
+    end = indexAt(L);
+    ASSERT_GE(end, 0);
+    ASSERT_TRUE(computeNodalDisplacements(6000));
+    getNodeDisplacement(end, moved);
+    EXPECT_NEAR(moved[0], u, 1e-12 * u);
 }
 
 }  // namespace
