@@ -429,6 +429,18 @@ void runDynamicAnalysis() {
         saveDecomposedMatrix = save;
         return;
     }
+    if (dynamicSettings.solutionMethod == solveByDirectIntegration) {
+        int32_t node = findMovingSkewedSupportNode();
+        if (node >= 0) {
+            char text[160];
+            snprintf(text, sizeof text,
+                     "Node %d: a dynamic motion cannot move a support whose directions are local axes.", node + 1);
+            reportNotice(text);
+            reuseDecomposedMatrix = reuse;
+            saveDecomposedMatrix = save;
+            return;
+        }
+    }
     keepLoadSetMagnitudes();
     bool skyline = solverKind == solverSkyline;
     switch (dynamicSettings.solutionMethod) {

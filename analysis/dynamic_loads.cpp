@@ -8,6 +8,7 @@
 
 #include "analysis/dynamic_settings.h"
 #include "analysis/equation_model.h"
+#include "analysis/skew_supports.h"
 #include "analysis/solution_storage.h"
 #include "analysis/time_integration.h"
 #include "attributes/dynamic_motion_sets.h"
@@ -263,6 +264,18 @@ int16_t motionDirectionLimit(int32_t node) {
 
 }  // namespace
 
+int32_t findMovingSkewedSupportNode() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const DynamicMotionSet* set = prescribedMotionOf(i);
+        if (!set) continue;
+        bool moves = false;
+        for (int16_t d = 0; d < motionDirectionCount && !moves; ++d) moves = directionMoves(set, d);
+        double triad[3][3];
+        if (moves && computeNodeSkewTriad(modelTables.nodeTable[i], constraintPenalty, triad)) return i;
+    }
+    return -1;
+}
+
 bool restrainPrescribedMotions() {
     releasePrescribedMotions();
     MotionSupports& m = motionSupports;
@@ -271,7 +284,7 @@ bool restrainPrescribedMotions() {
         DynamicMotionSet* set = prescribedMotionOf(i);
         if (!set) continue;
         const NodeSupport* own = getNodeSupport(i);
-        // A skewed support keeps its penalty directions; its motion is not imposed.
+        // Runs with such a node are refused before they start.
         if (own && own->skewAxes) continue;
         NodeSupport support{};
         if (own) support = *own;

@@ -34,6 +34,10 @@ double evaluateMotionValue(const DynamicMotionSet* set, int16_t direction, doubl
 // Call after the model view is built and before the equations are numbered; false when
 // no node carries such a motion.
 bool restrainPrescribedMotions();
+// The first node that a motion moves while its support acts in local directions held by
+// a penalty (those directions would have to follow the motion, which is not modelled),
+// or -1.
+int32_t findMovingSkewedSupportNode();
 // After numbering: the restrained motion directions become imposed (-2).
 void markPrescribedMotionEquations();
 // Writes the motions' values at time t into their supports, the prescribed-value vector

@@ -1,7 +1,8 @@
 // The user's road to the dynamic analyses: in the running frame, a slender strip
 // saved with the dynamic option is solved by choosing Solve from the Solve menu,
 // once for its natural modes and once stepped in time by direct integration; a mass
-// on a bar whose support is shaken, stepped with the options chosen in the dialog;
+// on a bar whose support is shaken, stepped with the options chosen in the dialog (and
+// refused where a penalty holds that support in local axes);
 // a bar that yields under a sudden pull, stepped by the nonlinear options of the dialog;
 // and the mass driven by a ramp force whose series is typed in the load window.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "analysis/dynamic_settings.h"
 #include "platform/dialog_templates.h"
 #include "analysis/eigen_result_blocks.h"
+#include "analysis/skew_supports.h"
 #include "analysis/solver_status.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
@@ -33,6 +35,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
+#include "shell/preferences.h"
 #include "shell/program_entry.h"
 #include "tests/analysis/base_motion_closed_form.h"
 #include "tests/analysis/nonlinear_dynamic_models.h"
@@ -64,9 +67,11 @@ void type(WindowRef dialog, int16_t item, const char* text) { setItemWindowText(
 
 class DynamicSolveMenu : public InRunningFrame<YieldingBarModel> {
 protected:
+    int16_t keptConstraintMethod = solverPreferences.constraintMethod;
     void TearDown() override {
         optionsScript = nullptr;
         seriesScript = nullptr;
+        solverPreferences.constraintMethod = keptConstraintMethod;
         InRunningFrame<YieldingBarModel>::TearDown();
     }
     // A cantilever strip 10 long and 0.2 deep of 20 eight-node elements; its tip node.
@@ -130,6 +135,24 @@ protected:
             if (shot) saveScreenshot(dialog, shot);
             click(dialog, itemOk);
         };
+    }
+    // The steps kept from the mass on a bar whose base is shaken as 0.01 sin 12 t:
+    // m u'' + k (u - A sin W t) = 0 from rest, within 1 % of the peak. The base is kept
+    // in its own axes; along is the X component of the direction it is shaken in.
+    void expectTheMassToFollowTheShakenBase(Node* base, Node* tip, double along = 1.0) {
+        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+        ASSERT_EQ(steps.count, 7);
+        const double A = 0.01, W = 12.0, w = 20.0;
+        auto exact = [&](double t) { return A * w * w / (w * w - W * W) * (std::sin(W * t) - W / w * std::sin(w * t)); };
+        const double peak = A * w * w / (w * w - W * W) * (1 + W / w);
+        for (int32_t k = 1; k < steps.count; ++k) {
+            double t = steps.stepValues[k];
+            FILE* file = fopen(path().c_str(), "rb");
+            ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[k]));
+            fclose(file);
+            EXPECT_NEAR(nodeValues(resultNodalValues, base, 2)[0], A * std::sin(W * t), 1e-9) << t;
+            EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], along * exact(t), 0.01 * peak) << t;
+        }
     }
     // Chooses Solve; a model without loads asks first, and the user goes on. Any other
     // box is a fault, unless the caller collects the notices.
@@ -274,21 +297,43 @@ TEST_F(DynamicSolveMenu, AShakenSupportStepsWithTheOptionsChosenInTheDialog) {
     stepThreePeriodsOfTheMassOnBar("dynamic-options-shaken-support");
     chooseSolve();
     ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
-    ASSERT_EQ(steps.count, 7);
-    // m u'' + k (u - A sin W t) = 0 from rest.
-    const double A = 0.01, W = 12.0, w = 20.0;
-    auto exact = [&](double t) { return A * w * w / (w * w - W * W) * (std::sin(W * t) - W / w * std::sin(w * t)); };
-    const double peak = A * w * w / (w * w - W * W) * (1 + W / w);
-    for (int32_t k = 1; k < steps.count; ++k) {
-        double t = steps.stepValues[k];
-        FILE* file = fopen(path().c_str(), "rb");
-        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[k]));
-        fclose(file);
-        EXPECT_NEAR(nodeValues(resultNodalValues, base, 2)[0], A * std::sin(W * t), 1e-9) << t;
-        EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], exact(t), 0.01 * peak) << t;
-    }
+    expectTheMassToFollowTheShakenBase(base, tip);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("shaken-support-solved-from-menu.png").c_str()));
+}
+
+TEST_F(DynamicSolveMenu, AShakenSupportInLocalAxesIsRefusedUnderThePenaltyMethodAndMovesWhenCondensed) {
+    // The shaken base of the mass on a bar, its support acting in the local directions
+    // of the bar's own line.
+    Node* base = nullptr;
+    Node* tip = buildMassOnBar(&base);
+    BoundarySet* local = support(3);
+    local->localDirections = 1;
+    local->tangentCurve = modelTables.curveTable[0];
+    base->boundarySet = local;
+    shakeHarmonically(base, 0.01, 12.0);
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    saveModel();
+    // Held by a penalty, the local directions would stay where they are while the base
+    // moves: the run is refused before it starts, not solved without the motion.
+    solverPreferences.constraintMethod = constraintPenalty;
+    stepThreePeriodsOfTheMassOnBar(nullptr);
+    std::vector<std::string> notices;
+    chooseSolve(false, &notices);
+    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_EQ(notices, std::vector<std::string>{
+                           "Node 1: a dynamic motion cannot move a support whose directions are local axes."});
+    EXPECT_EQ(resultArea.resultStepCatalogue[dynamicStepList].count, 0);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("local-axes-shaken-support-refused.png").c_str()));
+    // Condensed into the local axes, the base takes the motion along its local x, which
+    // at the line's first node points back from its neighbour: along -X. The dialog
+    // shows the options kept from the refused run.
+    solverPreferences.constraintMethod = constraintStaticCondensation;
+    optionsScript = [](WindowRef dialog) { click(dialog, itemOk); };
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    expectTheMassToFollowTheShakenBase(base, tip, -1.0);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("local-axes-shaken-support-condensed.png").c_str()));
 }
 
 TEST_F(DynamicSolveMenu, AnAcceleratedBaseMovesABarWithItsOwnMassAndRayleighDampingChosenInTheDialog) {
