@@ -89,9 +89,20 @@ TEST_F(RegionTool, OpenWhileTheToolPicksDropsTheRegionsOfTheOldModel) {
     // The strip's two closed curves.
     EXPECT_EQ(meshRegionList.size(), 2u);
     const Curve* const* curves = modelTables.curveTable;
-    for (const MeshRegion* region : meshRegionList)
+    for (const MeshRegion* region : meshRegionList) {
         for (const Curve* c : region->boundaryCurves)
             EXPECT_NE(std::find(curves, curves + modelTables.curveCount, c), curves + modelTables.curveCount);
+        // The strip's lines have no control points: the outline runs through their nodes,
+        // not through points the last drawn curve left behind.
+        for (const std::vector<double>& p : region->outline) {
+            bool onANode = false;
+            for (const Curve* c : region->boundaryCurves)
+                for (int32_t i = 0; i < c->nodeCount; ++i)
+                    onANode = onANode || (std::fabs(c->nodes[i]->coordinates[0] - p[0]) < 1e-12 &&
+                                          std::fabs(c->nodes[i]->coordinates[1] - p[1]) < 1e-12);
+            EXPECT_TRUE(onANode) << p[0] << ", " << p[1];
+        }
+    }
     saveScreenshot(mainFrameWindow, "region-tool-after-open");
 }
 
