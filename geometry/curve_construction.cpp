@@ -62,7 +62,14 @@ void tessellatePointCurve(const Curve* curve) {
 }
 
 void tessellateLineCurve(const Curve* curve) {
-    if (curve->controlPointCount < 2) return;
+    if (curve->controlPointCount < 2) {
+        // A line read from nodes has no control points: it runs between its end nodes.
+        if (curve->nodeCount < 2 || !curve->nodes) return;
+        setBufferCount(2);
+        copyCoordinates(curve->nodes[0]->coordinates, CurvePointBuffer.points[0]);
+        copyCoordinates(curve->nodes[curve->nodeCount - 1]->coordinates, CurvePointBuffer.points[1]);
+        return;
+    }
     setBufferCount(2);
     copyCoordinates(curve->controlPoints[0], CurvePointBuffer.points[0]);
     copyCoordinates(curve->controlPoints[1], CurvePointBuffer.points[1]);

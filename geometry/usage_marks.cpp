@@ -431,12 +431,32 @@ bool areCurvesEquivalent(const Curve* a, const Curve* b) {
         for (int32_t s = 0; x->stagePropertySets && s < stageCount; ++s)
             if (x->stagePropertySets[s] != y->stagePropertySets[s]) return false;
     }
-    return (a->endPoints[0] == b->endPoints[0] && a->endPoints[1] == b->endPoints[1]) ||
-           (a->endPoints[0] == b->endPoints[1] && a->endPoints[1] == b->endPoints[0]);
+    // Lines read from nodes have no point records: their end nodes stand for them.
+    auto ends = [](const Curve* c, const void* (&e)[2]) {
+        if (c->endPoints[0] || c->endPoints[1]) {
+            e[0] = c->endPoints[0], e[1] = c->endPoints[1];
+            return true;
+        }
+        if (c->nodeCount < 2 || !c->nodes) return false;
+        e[0] = c->nodes[0], e[1] = c->nodes[c->nodeCount - 1];
+        return true;
+    };
+    const void* p[2];
+    const void* q[2];
+    if (!ends(a, p) || !ends(b, q)) return false;
+    return (p[0] == q[0] && p[1] == q[1]) || (p[0] == q[1] && p[1] == q[0]);
+}
+
+// A segment without point records (one read from nodes) is closed only when it starts
+// and ends on one node; two missing points are not one point.
+static bool isClosedSegment(const Curve* s) {
+    if (s->endPoints[0] || s->endPoints[1]) return s->endPoints[0] == s->endPoints[1];
+    if (s->nodeCount < 2 || !s->nodes) return true;
+    return s->nodes[0] == s->nodes[s->nodeCount - 1];
 }
 
 bool isDegenerateCurveSegment(const Curve* s) {
-    bool closed = s->endPoints[0] == s->endPoints[1];
+    bool closed = isClosedSegment(s);
     if (s->kind == curvePoint) return true;
     if (s->kind == curveStraightLine) return closed;
     if (isArcOrCircleKind(s->kind)) return closed && std::fabs(s->geometryValues[curveSweepAngle]) < 0.01;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,10 +89,45 @@ TEST_F(RegionTool, OpenWhileTheToolPicksDropsTheRegionsOfTheOldModel) {
     // The strip's two closed curves.
     EXPECT_EQ(meshRegionList.size(), 2u);
     const Curve* const* curves = modelTables.curveTable;
-    for (const MeshRegion* region : meshRegionList)
+    for (const MeshRegion* region : meshRegionList) {
         for (const Curve* c : region->boundaryCurves)
             EXPECT_NE(std::find(curves, curves + modelTables.curveCount, c), curves + modelTables.curveCount);
+        // The strip's lines have no control points: the outline runs through their nodes,
+        // not through points the last drawn curve left behind.
+        for (const std::vector<double>& p : region->outline) {
+            bool onANode = false;
+            for (const Curve* c : region->boundaryCurves)
+                for (int32_t i = 0; i < c->nodeCount; ++i)
+                    onANode = onANode || (std::fabs(c->nodes[i]->coordinates[0] - p[0]) < 1e-12 &&
+                                          std::fabs(c->nodes[i]->coordinates[1] - p[1]) < 1e-12);
+            EXPECT_TRUE(onANode) << p[0] << ", " << p[1];
+        }
+    }
     saveScreenshot(mainFrameWindow, "region-tool-after-open");
+}
+
+// The strip's curves are straight-line records read from nodes, with no point records at
+// their ends; Edit > Check Line Compatibility must take none of them for a closed line.
+TEST_F(RegionTool, CheckLineCompatibilityKeepsTheNodeBasedLinesOfAnOpenedModel) {
+    const std::string path = modelPath("strip.mtr");
+    {
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == "strip.mtr"; }, 5000));
+    }
+    const int32_t curves = modelTables.curveCount;
+    const int32_t nodes = modelTables.nodeCount;
+    ASSERT_GT(curves, 0);
+    std::vector<const Curve*> before(modelTables.curveTable, modelTables.curveTable + curves);
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Check Line Compatibility"));
+    pumpFor(100);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "No mismatching end points, no invalid curves, and no overlapping curves");
+    ASSERT_EQ(modelTables.curveCount, curves);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), modelTables.curveTable));
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    saveScreenshot(mainFrameWindow, "check-line-compatibility-strip");
 }
 
 }  // namespace
