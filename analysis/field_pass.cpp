@@ -5,6 +5,7 @@
 #include "analysis/field_loads.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/linear_static_driver.h"
+#include "analysis/open_head_boundary.h"
 #include "analysis/post_solution.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
@@ -58,6 +59,7 @@ void recordFieldOutputStep(int32_t step, double time) {
 void beginFieldRun() {
     saveOrRestoreNodeBoundaryLinks(true);
     allocatePrescribedValues();
+    beginOpenHeadRun();
 }
 
 void endFieldRun() {

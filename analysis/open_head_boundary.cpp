@@ -28,7 +28,7 @@ int32_t openHeadNodesPrescribed = 0;
 namespace {
 
 constexpr double unsetLow = -1e29, unsetHigh = 1e29;
-// One notice of an out-of-range velocity head per boundary update, not one per node.
+// One notice of an out-of-range velocity head per run: a box per node or per pass floods the user.
 bool invalidFluxNoticed = false;
 // Water-table segments shorter than this horizontally locate nothing.
 constexpr double shortSegment = 1e-6;
@@ -91,7 +91,6 @@ bool tableHeightAt(const Curve* curve, int32_t k, const Node* node, double* y) {
 
 void updateOpenHeadBoundary() {
     openHeadNodesPrescribed = 0;
-    invalidFluxNoticed = false;
     if (openHeadCriterion == 0) updateOpenHeadByElevation();
     else updateOpenHeadByPressure();
 }
@@ -149,6 +148,8 @@ void updateOpenHeadByPressure() {
     // The node whose pressure head is positive is the one water leaves by.
     if (best && currentHead(best) - elevation(best) + r > 0.0) prescribe(best, elevation(best) - r);
 }
+
+void beginOpenHeadRun() { invalidFluxNoticed = false; }
 
 double computeNodeVelocityHead(const Node* node) {
     if (!considerVelocityHead) return 0.0;

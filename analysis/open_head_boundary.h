@@ -16,6 +16,8 @@ void updateOpenHeadByPressure();
 // Velocity head |v|^2 / 2g of a node, v the Darcy velocity averaged over the elements
 // that hold it; 0 unless "Consider velocity head" is on.
 double computeNodeVelocityHead(const Node* node);
+// Lets the next velocity-head notice show; each field run calls it when it starts.
+void beginOpenHeadRun();
 // Initial heads from "Initial Water Table" curves (2-D): true when a water table set them.
 bool initializeWaterTableHeads();
 bool curveHasWaterTableCondition(const Curve* curve);

@@ -290,8 +290,8 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
 // (2 steps typed in "Transient Seepage Analysis Options", the dialog that offers the
 // option) from the Solve menu: its Darcy velocities run to hundreds of metres a second, so with "Consider
 // velocity head" ticked in the dialog the velocity heads of the seepage face reach
-// v^2 / 2g > 1e4 and the run notices "Invalid flux computed" (at most once per pass,
-// not per node) yet still solves; unticked, it runs without a notice.
+// v^2 / 2g > 1e4 and the run notices "Invalid flux computed" (once for the run,
+// not per node or pass) yet still solves; unticked, it runs without a notice.
 TEST_F(FieldOptionsFromTheSolveMenu, VelocityHeadTickedInTheDialogReachesTheOpenHeadBoundary) {
     useFieldKind(elementPlaneSeepage);
     analysisSettings.transient = 1;
@@ -327,8 +327,8 @@ TEST_F(FieldOptionsFromTheSolveMenu, VelocityHeadTickedInTheDialogReachesTheOpen
             continue;
         }
         ASSERT_FALSE(noticed.empty());
-        EXPECT_LE((int)noticed.size(), 2 * seepageIterationLimit);   // at most one per pass of the 2 steps
-        for (const std::string& text : noticed) EXPECT_EQ(text, "Invalid flux computed");
+        ASSERT_EQ(noticed.size(), 1u);   // once for the run, not per node or pass
+        EXPECT_EQ(noticed[0], "Invalid flux computed");
     }
     considerVelocityHead = 0;
     saveScreenshot(mainFrameWindow, "velocity-head-dam-from-the-solve-menu");
