@@ -612,6 +612,7 @@ TEST_F(MeshPanels, ObservingTheFirstPickStartsTheFourSidesThere) {
     ReportRecorder reports;
     WindowRef panel = openPanel("4 Edges");
     ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));   // a plane model opens it with the region tool
     ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
     pumpFor(30);
     const std::vector<std::array<double, 3>> ring = {{5, -1, 0}, {6, -1, 0}, {6, 0, 0}, {6, 1, 0},
@@ -658,6 +659,7 @@ TEST_F(MeshPanels, ObservingTheFirstPickStartsTheFourSidesThere) {
 TEST_F(MeshPanels, TheTriangleArrangementsChooseTheDiagonalsOfTheCells) {
     WindowRef panel = openPanel("4 Edges");
     ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));   // a plane model opens it with the region tool
     ASSERT_TRUE(clickDialogItem(panel, 2));   // Tria 3
     pumpFor(30);
     std::vector<Curve*> edges = pickEdges({{4, -1, 0}, {6, -1, 0}, {6.5, 1, 0}, {4.5, 1, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 2);

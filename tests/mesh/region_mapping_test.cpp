@@ -231,27 +231,12 @@ TEST_F(RegionTool, CheckLineCompatibilityKeepsTheUnmeshedCurves) {
 void plateWithHoleInXZ() {
     auto side = [](double x0, double z0, double x1, double z1, int n) {
         double a[3] = {x0, 0, z0}, b[3] = {x1, 0, z1};
-        Curve* c = createCurveRecord();
-        c->kind = curveStraightLine;
-        c->endPoints[0] = findOrAddPoint(a);
-        c->endPoints[1] = findOrAddPoint(b);
-        resizeCurveControlPoints(c, 2);
-        for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
-        c->weights[0] = c->weights[1] = 1;
-        appendCurve(c);
-        divideCurveChain(c, n, 1);
+        regionmodel::lineBetween(a, b, n);
     };
     side(0, 0, 10, 0, 10), side(10, 0, 10, 6, 6), side(10, 6, 0, 6, 10), side(0, 6, 0, 0, 6);
     double start[3] = {6, 0, 3}, centre[3] = {5, 0, 3};
     double frame[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
-    Curve* c = createCurveRecord();
-    c->kind = curveCentreRadiusCircle;
-    c->endPoints[0] = c->endPoints[1] = findOrAddPoint(start);
-    setCircleCurveGeometry(c, 1, centre, frame);
-    c->geometryValues[curveSweepAngle] = 2 * piValue;
-    c->weights[0] = c->weights[1] = 1;
-    appendCurve(c);
-    divideCurveChain(c, 24, 1);
+    regionmodel::circleThrough(start, centre, frame, 1, 24);
 }
 
 TEST_F(RegionTool, InA3dModelAutoMeshMeshesThePickedOutlineInItsOwnPlane) {

@@ -15,8 +15,7 @@
 
 namespace regionmodel {
 
-inline Curve* line(double x0, double y0, double x1, double y1, int divisions) {
-    double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};
+inline Curve* lineBetween(const double a[3], const double b[3], int divisions) {
     Curve* c = createCurveRecord();
     c->kind = curveStraightLine;
     c->endPoints[0] = findOrAddPoint(a);
@@ -28,9 +27,13 @@ inline Curve* line(double x0, double y0, double x1, double y1, int divisions) {
     divideCurveChain(c, divisions, 1);
     return c;
 }
-inline Curve* circle(double cx, double cy, double r, int divisions) {
-    double start[3] = {cx + r, cy, 0}, centre[3] = {cx, cy, 0};
-    double frame[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+inline Curve* line(double x0, double y0, double x1, double y1, int divisions) {
+    double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};
+    return lineBetween(a, b, divisions);
+}
+// A full circle starting at start, in the plane of the frame's first two axes.
+inline Curve* circleThrough(const double start[3], const double centre[3], const double frame[3][3], double r,
+                            int divisions) {
     Curve* c = createCurveRecord();
     c->kind = curveCentreRadiusCircle;
     c->endPoints[0] = c->endPoints[1] = findOrAddPoint(start);
@@ -40,6 +43,11 @@ inline Curve* circle(double cx, double cy, double r, int divisions) {
     appendCurve(c);
     divideCurveChain(c, divisions, 1);
     return c;
+}
+inline Curve* circle(double cx, double cy, double r, int divisions) {
+    double start[3] = {cx + r, cy, 0}, centre[3] = {cx, cy, 0};
+    double frame[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    return circleThrough(start, centre, frame, r, divisions);
 }
 inline std::vector<Curve*> plateWithHole() {
     return {line(0, 0, 10, 0, 10), line(10, 0, 10, 6, 6), line(10, 6, 0, 6, 10), line(0, 6, 0, 0, 6),
