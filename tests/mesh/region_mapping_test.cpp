@@ -52,6 +52,16 @@ std::vector<std::string> boxTexts(const AnsweredMessageBoxes& boxes) {
 
 int32_t surfaceCount() { return modelTables.surfaceMeshCount; }
 
+// Generate pressed in the region command's panel: true once the surface stands, with the
+// notices it gave meanwhile.
+bool generateTheSurface(WindowRef panel, std::vector<std::string>& notices) {
+    AnsweredMessageBoxes boxes;
+    if (!clickDialogItem(panel, 1) || !pumpProgramUntil([] { return surfaceCount() == 1; }, 5000)) return false;
+    pumpFor(100);
+    notices = boxTexts(boxes);
+    return true;
+}
+
 TEST_F(RegionTool, FourEdgesInAPlaneModelMapsTheClickedRegionAndRefusesTheOthers) {
     openRegionToolOn(plateRectangleTriangleAndSquare, 5, "4 Edges");
     if (HasFatalFailure()) return;
@@ -156,13 +166,9 @@ TEST_F(RegionTool, ThreeEdgesGenerateMapsTheTriangleOfAWindowPickAndLetsThePlate
     for (MeshRegion* r : meshRegionList) selected += r->selected;
     EXPECT_EQ(selected, 1);
     ASSERT_TRUE(isWindowEnabled(getDialogItem(panel, 1)));
-    {
-        AnsweredMessageBoxes boxes;
-        ASSERT_TRUE(clickDialogItem(panel, 1));
-        ASSERT_TRUE(pumpProgramUntil([] { return surfaceCount() == 1; }, 5000));
-        pumpFor(100);
-        EXPECT_TRUE(boxTexts(boxes).empty());
-    }
+    std::vector<std::string> notices;
+    ASSERT_TRUE(generateTheSurface(panel, notices));
+    EXPECT_TRUE(notices.empty());
     const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
     EXPECT_EQ(surface->curveCount, 3);
     ASSERT_EQ(surface->elementCount, 12);
@@ -256,13 +262,9 @@ TEST_F(RegionTool, InA3dModelAutoMeshMeshesThePickedOutlineInItsOwnPlane) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
     pumpFor(50);
     ASSERT_TRUE(isWindowEnabled(getDialogItem(panel, 1)));
-    {
-        AnsweredMessageBoxes boxes;
-        ASSERT_TRUE(clickDialogItem(panel, 1));
-        ASSERT_TRUE(pumpProgramUntil([] { return surfaceCount() == 1; }, 5000));
-        pumpFor(100);
-        EXPECT_TRUE(boxTexts(boxes).empty());
-    }
+    std::vector<std::string> notices;
+    ASSERT_TRUE(generateTheSurface(panel, notices));
+    EXPECT_TRUE(notices.empty());
     const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
     EXPECT_EQ(surface->curveCount, 5);
     ASSERT_GT(surface->elementCount, 50);
@@ -271,14 +273,7 @@ TEST_F(RegionTool, InA3dModelAutoMeshMeshesThePickedOutlineInItsOwnPlane) {
     for (int32_t n = 0; n < surface->nodeCount; ++n) EXPECT_NEAR(surface->nodes[n]->coordinates[1], 0.0, 1e-12);
     double area = 0;
     int positive = 0;
-    for (int32_t e = 0; e < surface->elementCount; ++e) {
-        const Element* element = surface->elements[e];
-        double twice = 0;
-        for (int32_t k = 0; k < element->nodeCount; ++k) {
-            const double* a = element->nodes[k]->coordinates;
-            const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
-            twice += a[0] * b[2] - b[0] * a[2];
-        }
+    for (double twice : twiceElementAreas(surface, 0, 2)) {
         positive += twice > 0;
         area += twice / 2;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "graphics/model_drawing.h"
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_menus.h"
@@ -50,19 +52,28 @@ protected:
     }
 };
 
-// Area of the surface mesh by the shoelace formula of each element's corners.
-inline double meshArea(const SurfaceMesh* surface) {
-    double area = 0;
+// Twice the signed area of each element of the surface mesh, by the shoelace formula of
+// its corners in the plane of coordinates a and b.
+inline std::vector<double> twiceElementAreas(const SurfaceMesh* surface, int a = 0, int b = 1) {
+    std::vector<double> twice(surface->elementCount, 0.0);
     for (int32_t e = 0; e < surface->elementCount; ++e) {
         const Element* element = surface->elements[e];
-        double twice = 0;
         for (int32_t k = 0; k < element->nodeCount; ++k) {
-            const double* a = element->nodes[k]->coordinates;
-            const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
-            twice += a[0] * b[1] - b[0] * a[1];
+            const double* p = element->nodes[k]->coordinates;
+            const double* q = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            twice[e] += p[a] * q[b] - q[a] * p[b];
         }
-        EXPECT_GT(twice, 0) << "element " << e << " inverted";
-        area += twice / 2;
+    }
+    return twice;
+}
+
+// Area of the surface mesh in the XY plane, every element counter-clockwise.
+inline double meshArea(const SurfaceMesh* surface) {
+    double area = 0;
+    std::vector<double> twice = twiceElementAreas(surface);
+    for (size_t e = 0; e < twice.size(); ++e) {
+        EXPECT_GT(twice[e], 0) << "element " << e << " inverted";
+        area += twice[e] / 2;
     }
     return area;
 }
