@@ -17,6 +17,7 @@
 #include "graphics/picking.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "mesh/mesh_menus.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
@@ -273,6 +274,8 @@ void placeCurveDrawingPick(int16_t kind, ModelPoint* point) {
         refreshCurveDivisionWindow();
     }
     updateToolWindowOkButton();
+    // A sweep panel may be waiting for its axis to be drawn.
+    routePickToMeshCommand();
 }
 
 bool finishPickOnReturn(int16_t tool) {

@@ -149,7 +149,7 @@ void afterPick(WindowRef panel) {
 }
 
 MeshCommandPanel autoSurfacePanel = {meshAutoSurface, autoSurfaceTemplate, "Auto Mesh(Surface)", toolSelectRegionBoundary,
-                                     false, false, initialiseAutoSurfacePanel, handleAutoSurfaceControl, afterPick, nullptr};
+                                     false, false, initialiseAutoSurfacePanel, handleAutoSurfaceControl, afterPick, nullptr, nullptr};
 
 struct RegisterAutoSurfacePanel {
     RegisterAutoSurfacePanel() { registerMeshCommandPanel(&autoSurfacePanel); }

@@ -1,6 +1,6 @@
 // The Mesh menu, the mesh command frame and the mapped-region panels ("2 Edge Surf",
 // "4 Edge Surf", "3 Edge Surf", "Box Edges", "Prism Edges", "Tetra Edges").
-// LEAST: the sweep, extrusion, translation, duplication and extrude-to panels, the
+// LEAST: the sweep volume, extrusion, translation, duplication and extrude-to panels, the
 // intersection, carving, operation and deformation panels and the mesh refinement and
 // special treatment menus are not built yet: their items say so plainly. The automatic
 // panels come from the meshers that register them (registerMeshCommandPanel).
@@ -12,10 +12,12 @@
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
 #include "mesh/curve_division.h"
+#include "mesh/defining_line.h"
 #include "mesh/auto_meshing.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/surface_meshing.h"
+#include "mesh/sweep_panels.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
 #include "model/model_purge.h"
@@ -415,17 +417,17 @@ void handleTetraEdgesControl(WindowRef p, int16_t item, int16_t n) { handleVolum
 
 MeshCommandPanel mappedPanels[] = {
     {meshTwoEdgeSurface, twoEdgeTemplate, "2 Edge Surf", toolSelectCurve, false, true, initTwoEdgeSurfacePanel,
-     handleTwoEdgeSurfaceControl, afterTwoEdgePick, nullptr},
+     handleTwoEdgeSurfaceControl, afterTwoEdgePick, nullptr, nullptr},
     {meshFourEdgeSurface, fourEdgeTemplate, "4 Edge Surf", toolSelectCurve, false, false, initFourEdgeSurfacePanel,
-     handleFourEdgeSurfaceControl, afterFourEdgePick, nullptr},
+     handleFourEdgeSurfaceControl, afterFourEdgePick, nullptr, nullptr},
     {meshThreeEdgeSurface, threeEdgeTemplate, "3 Edge Surf", toolSelectCurve, false, false,
-     initThreeEdgeSurfacePanel, handleThreeEdgeSurfaceControl, afterThreeEdgePick, nullptr},
+     initThreeEdgeSurfacePanel, handleThreeEdgeSurfaceControl, afterThreeEdgePick, nullptr, nullptr},
     {meshBoxEdges, boxTemplate, "Box Edges", toolSelectCurve, true, false, initBoxEdgesPanel, handleBoxEdgesControl,
-     afterBoxPick, nullptr},
+     afterBoxPick, nullptr, nullptr},
     {meshPrismEdges, prismTemplate, "Prism Edges", toolSelectCurve, true, false, initPrismEdgesPanel,
-     handlePrismEdgesControl, afterPrismPick, nullptr},
+     handlePrismEdgesControl, afterPrismPick, nullptr, nullptr},
     {meshTetraEdges, tetraTemplate, "Tetra Edges", toolSelectCurve, true, false, initTetraEdgesPanel,
-     handleTetraEdgesControl, afterTetraPick, nullptr},
+     handleTetraEdgesControl, afterTetraPick, nullptr, nullptr},
 };
 
 struct RegisterMappedPanels {
@@ -470,6 +472,7 @@ intptr_t meshPanelProc(WindowRef window, uint32_t message, uintptr_t word, intpt
 
 void closePanel(MeshCommandPanel* panel, int16_t nextCode) {
     if (!panel || !panel->window || nextCode == panel->code) return;
+    if (panel->cleanUp) panel->cleanUp(nextCode);
     WindowRef window = panel->window;
     panel->window = nullptr;
     if (activeMeshPanel == window) activeMeshPanel = nullptr;
@@ -714,6 +717,8 @@ void handleMeshMenu(int16_t position) {
     case itemBoxEdges: openMappedCommand(meshBoxEdges); break;
     case itemPrismEdges: openMappedCommand(meshPrismEdges); break;
     case itemTetraEdges: openMappedCommand(meshTetraEdges); break;
+    case itemRevolveSurface: openSweepSurfacePanel(meshRevolvedSurface); break;
+    case itemTwistSurface: openSweepSurfacePanel(meshTwistedSurface); break;
     case itemAutoSurface:
         pickCurvesOrRegionsFor(meshAutoSurface);
         if (findMeshCommandPanel(meshAutoSurface)) openMeshCommandPanel(meshAutoSurface);
@@ -748,6 +753,8 @@ void closeMeshCommandPanel(int16_t panelCode, int16_t newCode) {
     if (panelCode == newCode) return;
     // The panels pick with the selection tools: choosing one keeps the command.
     if (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) return;
+    // The axis of a sweep panel may be drawn with the line tool.
+    if (newCode == toolStraightLine && isDefiningLineBeingDrawn()) return;
     finishCommandExit();
     closePanel(findMeshCommandPanel(panelCode), newCode);
 }

@@ -64,6 +64,7 @@ struct MeshCommandPanel {
     void (*initialise)(WindowRef panel);
     void (*control)(WindowRef panel, int16_t item, int16_t notification);
     void (*afterPick)(WindowRef panel);
+    void (*cleanUp)(int16_t nextCode);   // beyond the frame's own clean-up; may be null
     WindowRef window;
 };
 void registerMeshCommandPanel(MeshCommandPanel* panel);

@@ -7,6 +7,7 @@
 #include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
 #include "mesh/curve_node_chains.h"
+#include "mesh/defining_line.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
@@ -22,7 +23,7 @@
 #include <vector>
 
 AxisFrame axisFrame = {};
-SweepSettings sweepSettings = {{{0, 0, 0}, {0, 0, 1}}, 90.0, 0, 1.0};
+SweepSettings sweepSettings = {360.0, 1, 1.0};
 
 namespace {
 
@@ -102,7 +103,7 @@ void placeRotatedPoint(double angle, const double* framePoint, double radius, do
 }
 
 void prepareSweepTables(double height) {
-    setAxisFrame(sweepSettings.axisPoints[0], sweepSettings.axisPoints[1]);
+    setAxisFrame(extrusionDirectionPoints[0], extrusionDirectionPoints[1]);
     angleTable = gradedSweepPositions(sweepSettings.revolveAngle * piValue / 180);
     heightTable = gradedSweepPositions(height);
 }

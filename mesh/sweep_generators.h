@@ -12,9 +12,9 @@ struct AxisFrame {
 };
 extern AxisFrame axisFrame;
 
-// What the revolve and twist panels hand to the generators.
+// What the revolve and twist panels hand to the generators; the axis is the defining
+// line's extrusionDirectionPoints.
 struct SweepSettings {
-    double axisPoints[2][3];
     double revolveAngle;      // degrees
     uint8_t fullRevolution;
     double extrusionHeight;   // twist: the rise along the axis over the whole angle

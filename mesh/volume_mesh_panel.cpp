@@ -139,7 +139,7 @@ void handlePanelControl(WindowRef, int16_t item, int16_t notification) {
 struct RegisterAutoVolumePanel {
     RegisterAutoVolumePanel() {
         autoVolumePanel = {meshAutoVolume, autoMeshVolumePanel, "Auto Mesh(Volume)", 0, true, false,
-                           initialisePanel, handlePanelControl, afterSurfacePick, nullptr};
+                           initialisePanel, handlePanelControl, afterSurfacePick, nullptr, nullptr};
         registerMeshCommandPanel(&autoVolumePanel);
     }
 } registerAutoVolumePanel;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "geometry/vector_math.h"
+#include "mesh/defining_line.h"
 #include "mesh/sweep_generators.h"
 #include "tests/mesh/mapped_fixture.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -14,7 +16,9 @@ class SweepGenerators : public MappedModel {
 protected:
     void SetUp() override {
         MappedModel::SetUp();
-        sweepSettings = SweepSettings{{{0, 0, 0}, {0, 0, 1}}, 90.0, 0, 1.0};
+        sweepSettings = SweepSettings{90.0, 0, 1.0};
+        const double axis[2][3] = {{0, 0, 0}, {0, 0, 1}};
+        std::copy(&axis[0][0], &axis[0][0] + 6, &extrusionDirectionPoints[0][0]);
     }
     static void sweepDivision(int n, double w1, double w2) {
         curveDivision.divisionCount = (int16_t)n;

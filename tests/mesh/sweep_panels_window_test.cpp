@@ -1,0 +1,325 @@
+// The "Revolve Surf" and "Twist Surf" panels in the running program: a divided line is
+// picked in the view, Generate asks for the axis, which is picked, drawn with the line
+// tool or taken from the last run, and the swept surface is checked against the rotation
+// and rise worked by hand; Reverse turns it the other way and an axis crossing the source
+// is refused.
+#include <gtest/gtest.h>
+
+#include "graphics/model_drawing.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "mesh/defining_line.h"
+#include "mesh/mesh_menus.h"
+#include "model/analysis_kind.h"
+#include "model/analysis_settings_change.h"
+#include "model/element_shapes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/mesh/region_model_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int16_t pickButton = 1, quad4Radio = 4, inputRadio = 10, selectRadio = 11, lastRadio = 12;
+
+class SweepPanels : public NewModelView {
+protected:
+    void SetUp() override {
+        NewModelView::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        transformModelTo3dSolid();
+        pumpFor(50);
+        ASSERT_EQ(analysisSettings.analysisDimension, 3);
+        ElementOrder = 1;
+        lineInputMode = lineInputDraw;
+    }
+    void TearDown() override {
+        if (mainFrameWindow) leaveCurrentCommand(commandQuit);
+        NewModelView::TearDown();
+    }
+    static Curve* line(double x0, double y0, double x1, double y1, int divisions) {
+        return regionmodel::line(x0, y0, x1, y1, divisions);
+    }
+    static void frame() {
+        zoomToFitCommand();
+        redrawGraphicView(0, true, true);
+        pumpFor(100);
+    }
+    static PixelPoint pixelOf(double x, double y, double z = 0) {
+        double p[3] = {x, y, z};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return PixelPoint{w[0], w[1]};
+    }
+    // A click on the curve a little off its middle, alone or added to the selection.
+    static void clickCurve(const Curve* c, bool add = false) {
+        const double* a = c->endPoints[0]->coordinates;
+        const double* b = c->endPoints[1]->coordinates;
+        PixelPoint p = pixelOf(0.45 * a[0] + 0.55 * b[0], 0.45 * a[1] + 0.55 * b[1], 0.45 * a[2] + 0.55 * b[2]);
+        clickInView(p.x, p.y, add ? (uint32_t)simulatedShift : 0u);
+        pumpFor(60);
+    }
+    static void clickPoint(double x, double y) {
+        PixelPoint p = pixelOf(x, y);
+        clickInView(p.x, p.y);
+        pumpFor(60);
+    }
+    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
+        PixelRect r;
+        getDialogItemScreenRect(dialog, item, &r);
+        pressKeyInField(r, vkEnd);
+        for (int i = 0; i < 10; ++i) pressKeyInField(r, vkBackspace);
+        typeTextInField(r, text);
+        pumpFor(30);
+    }
+    static bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
+    static std::string itemText(WindowRef dialog, int16_t item) {
+        char text[128] = "";
+        getDialogItemText(dialog, item, text);
+        return text;
+    }
+    static WindowRef openPanel(const char* item) {
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", item)) << item;
+        pumpFor(80);
+        return activeMeshPanel;
+    }
+    static const SurfaceMesh* onlySurface() {
+        return modelTables.surfaceMeshCount == 1 ? modelTables.surfaceMeshTable[0] : nullptr;
+    }
+};
+
+std::vector<std::string> boxTexts(const AnsweredMessageBoxes& boxes) {
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.boxes()) texts.push_back(box.text);
+    return texts;
+}
+
+// Turning about the axis from (0, -1, 0) to (0, 2, 0) by a positive angle t takes (r, 0, 0)
+// to (r cos t, 0, r sin t): the right-hand rule about the direction from the second point
+// to the first.
+TEST_F(SweepPanels, ARevolvedLineTakesThePickedAxisAndReverseTurnsItBack) {
+    Curve* source = line(1, 0, 3, 0, 2);
+    Curve* axis = line(0, -1, 0, 2, 3);
+    frame();
+    WindowRef panel = openPanel("Revolve (Surface)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshRevolvedSurface);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Curve");
+    EXPECT_FALSE(enabled(panel, pickButton));
+    EXPECT_FALSE(enabled(panel, lastRadio));   // no axis stored yet
+
+    ASSERT_TRUE(clickDialogItem(panel, quad4Radio));
+    typeInto(panel, 13, "90");
+    typeInto(panel, 14, "3");
+    clickCurve(source);
+    ASSERT_TRUE(enabled(panel, pickButton));
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Axis");
+    EXPECT_FALSE(enabled(panel, pickButton));
+    ASSERT_TRUE(clickDialogItem(panel, selectRadio));
+    pumpFor(30);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    clickCurve(axis);
+    ASSERT_TRUE(enabled(panel, pickButton));
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+        pumpFor(100);
+        EXPECT_TRUE(boxTexts(boxes).empty());
+    }
+    capture("revolve-surf-quarter-turn.png");
+    EXPECT_EQ(itemText(panel, pickButton), "Set Curve");
+    EXPECT_TRUE(enabled(panel, lastRadio));
+    EXPECT_TRUE(enabled(panel, 17));
+
+    // Three nodes along the line, four positions of 30 degrees each along the turn.
+    auto checkTurn = [](double sign) {
+        const SurfaceMesh* surface = onlySurface();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->nodeCount, 12);
+        ASSERT_EQ(surface->elementCount, 6);
+        for (int32_t e = 0; e < surface->elementCount; ++e) EXPECT_EQ(surface->elements[e]->nodeCount, 4);
+        int found = 0;
+        for (double r : {1.0, 2.0, 3.0})
+            for (int l = 0; l <= 3; ++l) {
+                double t = sign * l * piValue / 6, want[3] = {r * std::cos(t), 0, r * std::sin(t)};
+                for (int32_t n = 0; n < surface->nodeCount; ++n) {
+                    const double* p = surface->nodes[n]->coordinates;
+                    if (std::fabs(p[0] - want[0]) < 1e-12 && std::fabs(p[1]) < 1e-12 && std::fabs(p[2] - want[2]) < 1e-12) {
+                        ++found;
+                        break;
+                    }
+                }
+            }
+        EXPECT_EQ(found, 12);
+    };
+    checkTurn(1);
+    EXPECT_EQ(modelTables.curveCount, 2);
+
+    ASSERT_TRUE(clickDialogItem(panel, 17));   // Reverse
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(itemText(panel, 13), "-90");
+    checkTurn(-1);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 3000));
+}
+
+// Input: the line tool draws the axis for the panel, which stays open; the drawn line is
+// removed once it is used, and a drawn axis that crosses the source is refused.
+TEST_F(SweepPanels, AnAxisDrawnWithTheLineToolIsUsedAndRemovedAndACrossingOneIsRefused) {
+    Curve* source = line(1, 0, 3, 0, 2);
+    double ends[4][3] = {{0, -1, 0}, {0, 2, 0}, {2, -1, 0}, {2, 1, 0}};
+    for (auto& p : ends) findOrAddPoint(p);
+    frame();
+    WindowRef panel = openPanel("Revolve (Surface)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, inputRadio));
+    ASSERT_TRUE(clickDialogItem(panel, 2));   // Tria 3
+    typeInto(panel, 13, "60");
+    typeInto(panel, 14, "2");
+    clickCurve(source);
+    ASSERT_TRUE(enabled(panel, pickButton));
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    pumpFor(50);
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    EXPECT_EQ(activeMeshPanel, panel);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshRevolvedSurface);
+
+    // An axis across the middle of the line.
+    clickPoint(2, -1);
+    clickPoint(2, 1);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    ASSERT_TRUE(enabled(panel, pickButton));
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        pumpFor(100);
+        EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Invalid axis of revolution crossing the source curve(s)."});
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.curveCount, 1);   // the drawn axis is gone
+    EXPECT_FALSE(enabled(panel, pickButton));
+    EXPECT_EQ(itemText(panel, pickButton), "Set Axis");
+
+    // A new axis along Y: used, then removed.
+    clickPoint(0, -1);
+    clickPoint(0, 2);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    ASSERT_TRUE(enabled(panel, pickButton));
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(modelTables.curveCount, 1);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    const SurfaceMesh* surface = onlySurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->elementCount, 2 * 2 * 2);   // two triangles a cell
+    for (int32_t n = 0; n < surface->nodeCount; ++n) {
+        const double* p = surface->nodes[n]->coordinates;
+        double r = std::hypot(p[0], p[2]);
+        EXPECT_NEAR(std::fabs(r - std::round(r)), 0.0, 1e-12);
+        EXPECT_LE(std::atan2(p[2], p[0]), piValue / 3 + 1e-12);
+        EXPECT_GE(std::atan2(p[2], p[0]), -1e-12);
+    }
+    const double* axis = extrusionDirectionPoints[1];
+    EXPECT_NEAR(axis[1], 2, 1e-12);
+}
+
+// A twist of height 2 and 90 degrees in 4 layers: each layer turns 22.5 degrees and rises
+// 0.5 toward the axis's second point; with "Last" the next line is swept at once.
+TEST_F(SweepPanels, ATwistRisesAndTurnsEqualStepsAndLastSweepsAtOnce) {
+    Curve* source = line(1, 0, 2, 0, 1);
+    Curve* axis = line(0, 0, 0, 1, 1);
+    Curve* second = line(4, 0, 5, 0, 1);
+    frame();
+    WindowRef panel = openPanel("Twist (Surface)");
+    ASSERT_NE(panel, nullptr);
+    typeInto(panel, 13, "2");
+    typeInto(panel, 14, "90");
+    typeInto(panel, 15, "4");
+    ASSERT_TRUE(clickDialogItem(panel, quad4Radio));
+    clickCurve(source);
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, selectRadio));
+    clickCurve(axis);
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    pumpFor(100);
+    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(surface->elementCount, 4);
+    // Axis along +Y: a point at radius r and layer l sits at height 0.5 l, turned by
+    // 22.5 l degrees: (r cos t, 0.5 l, r sin t).
+    int found = 0;
+    for (int32_t n = 0; n < surface->nodeCount; ++n) {
+        const double* p = surface->nodes[n]->coordinates;
+        double l = p[1] / 0.5, t = l * piValue / 8, r = std::hypot(p[0], p[2]);
+        EXPECT_NEAR(l, std::round(l), 1e-12);
+        EXPECT_NEAR(p[0], r * std::cos(t), 1e-12);
+        EXPECT_NEAR(p[2], r * std::sin(t), 1e-12);
+        found += std::fabs(r - 1) < 1e-12 || std::fabs(r - 2) < 1e-12;
+    }
+    EXPECT_EQ(found, 10);
+
+    ASSERT_TRUE(clickDialogItem(panel, lastRadio));
+    pumpFor(30);
+    clickCurve(second);
+    ASSERT_TRUE(enabled(panel, pickButton));
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(100);
+    const SurfaceMesh* next = modelTables.surfaceMeshTable[1];
+    for (int32_t n = 0; n < next->nodeCount; ++n) {
+        const double* p = next->nodes[n]->coordinates;
+        double r = std::hypot(p[0], p[2]);
+        EXPECT_GE(r, 4 - 1e-12);
+        EXPECT_LE(r, 5 + 1e-12);
+        EXPECT_NEAR(std::atan2(p[2], p[0]), p[1] / 0.5 * piValue / 8, 1e-12);
+    }
+    capture("twist-surf-last-axis.png");
+}
+
+// The angle must not vanish, nor the twist's height.
+TEST_F(SweepPanels, AZeroAngleOrHeightIsRefusedWithItsNotice) {
+    Curve* source = line(1, 0, 2, 0, 1);
+    frame();
+    struct Case {
+        const char* item;
+        int16_t edit;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"Revolve (Surface)", 13, "Wrong spin angle"},
+        {"Twist (Surface)", 14, "Wrong twisting angle"},
+        {"Twist (Surface)", 13, "Wrong extrusion height"},
+    };
+    for (const Case& c : cases) {
+        WindowRef panel = openPanel(c.item);
+        ASSERT_NE(panel, nullptr);
+        if (c.edit == 14) typeInto(panel, 13, "1");
+        typeInto(panel, c.edit, "0");
+        clickCurve(source);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        pumpFor(50);
+        EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{c.notice}) << c.item;
+        EXPECT_EQ(itemText(panel, pickButton), "Set Curve");
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+}
+
+}  // namespace
