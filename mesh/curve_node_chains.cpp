@@ -3,11 +3,17 @@
 #include "mesh/curve_node_chains.h"
 
 #include "geometry/curve_tangents.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "platform/memory_blocks.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 int32_t countEdgeNodes(int32_t n) { return ElementOrder <= 0 || n <= 0 ? 0 : (n - 1) * ElementOrder + 1; }
 int32_t countNodesFromChainPoints(int32_t p) { return ElementOrder <= 0 ? p : (p - 1) / ElementOrder + 1; }
@@ -106,6 +112,62 @@ void destroyCurveNodeChain(CurveNodeChain* chain) {
 void copyChainPoint(const SeedPoint* from, SeedPoint* to) {
     for (int k = 0; k < 3; k++) to->coordinates[k] = from->coordinates[k];
     to->node = from->node;
+}
+
+Curve* createCurveFromChain(const CurveNodeChain* chain) {
+    std::vector<SeedPoint*> points;
+    std::vector<Node*> nodes;
+    if (ElementOrder < 1) {
+        // Without chain points the curve runs through the nodes themselves.
+        for (int32_t i = 0; i < chain->nodeCount; i++) {
+            SeedPoint* p = createPointRecord();
+            p->node = chain->nodes[i];
+            for (int k = 0; k < 3; k++) p->coordinates[k] = chain->nodes[i]->coordinates[k];
+            points.push_back(p);
+        }
+    } else {
+        points.assign(chain->points, chain->points + chain->pointCount);
+    }
+    for (SeedPoint* p : points)
+        if (p->node && (nodes.empty() || nodes.back() != p->node)) nodes.push_back(p->node);
+    if (nodes.size() < 2) {
+        if (ElementOrder < 1)
+            for (SeedPoint* p : points) freeBlock(p);
+        return nullptr;
+    }
+    int32_t n = (int32_t)points.size();
+    Curve* curve = createCurveRecord();
+    curve->kind = curveSegmented;
+    curve->controlPointCount = (int16_t)n;
+    allocateCurveControlPoints(curve);
+    curve->seedPointCount = (int16_t)n;
+    curve->seedPoints = allocateArray<SeedPoint*>(n);
+    std::vector<double> along((size_t)n, 0.0);
+    for (int32_t i = 0; i < n; i++) {
+        curve->seedPoints[i] = points[(size_t)i];
+        for (int k = 0; k < 3; k++) curve->controlPoints[i][k] = points[(size_t)i]->coordinates[k];
+        if (i > 0) along[(size_t)i] = along[(size_t)i - 1] + computeDistance(points[(size_t)i - 1]->coordinates, points[(size_t)i]->coordinates);
+    }
+    curve->nodeCount = (int16_t)nodes.size();
+    curve->nodes = allocateArray<Node*>((int32_t)nodes.size());
+    std::copy(nodes.begin(), nodes.end(), curve->nodes);
+    curve->endPoints[0] = findOrAddPoint(curve->controlPoints[0]);
+    curve->endPoints[1] = findOrAddPoint(curve->controlPoints[n - 1]);
+    curve->weights[0] = curve->weights[1] = 1;
+    if (isLineElementModel()) curve->standalone = 1;
+    createCurveLineElements(curve);
+    // The division weights read back from the spacing of the first and last node.
+    double total = along.back(), second = 0, secondLast = 0;
+    int32_t seen = 0;
+    for (int32_t i = 0; i < n; i++) {
+        if (!points[(size_t)i]->node) continue;
+        double t = total > 0 ? along[(size_t)i] / total : 0;
+        if (seen == 1) second = t;
+        if (seen == (int32_t)nodes.size() - 2) secondLast = t;
+        seen++;
+    }
+    setCurveChainDivision(curve, 1.0, second > 0 ? (1.0 - secondLast) / second : 1.0);
+    return curve;
 }
 
 void reverseCurveNodeChain(CurveNodeChain* chain) {

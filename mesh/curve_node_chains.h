@@ -36,6 +36,9 @@ void appendCurveToChain(CurveNodeChain* chain, const Curve* curve);
 // Frees both arrays and the record, never the point records.
 void destroyCurveNodeChain(CurveNodeChain* chain);
 void copyChainPoint(const SeedPoint* from, SeedPoint* to);
+// A new segmented curve (not yet in the table) through the chain's points, which it
+// adopts, with the nodes they carry; null when they carry no node but the first's.
+Curve* createCurveFromChain(const CurveNodeChain* chain);
 void reverseCurveNodeChain(CurveNodeChain* chain);
 
 // Facet triangles of a generated element over a grid of facet points: n facet intervals

@@ -1,6 +1,5 @@
 // Revolve and twist generators of surfaces.
-// LEAST: the swept surfaces get no boundary curves along their sides, and the revolved
-// and twisted volumes (the layered volume builder) are not built yet.
+// LEAST: the revolved and twisted volumes (the layered volume builder) are not built yet.
 #include "mesh/sweep_generators.h"
 
 #include "geometry/division_settings.h"
@@ -15,7 +14,9 @@
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "model/work_lists.h"
+#include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
@@ -54,6 +55,35 @@ std::vector<double> gradedSweepPositions(double whole) {
         out[(size_t)r] = t * whole;
     }
     return out;
+}
+
+// A curve through count grid points stride apart, appended to the curve table and to
+// the boundary curves of the surface being built.
+void addSweptBoundaryCurve(SeedPoint* const* first, int32_t count, int32_t stride) {
+    CurveNodeChain* chain = allocateCurveNodeChain(countNodesFromChainPoints(count));
+    int32_t nodes = 0;
+    for (int32_t i = 0; i < count && i < chain->pointCount; i++) {
+        const SeedPoint* from = first[(size_t)i * stride];
+        chain->points[i] = createPointRecord();
+        copyChainPoint(from, chain->points[i]);
+        if (from->node && nodes < chain->nodeCount) chain->nodes[nodes++] = from->node;
+    }
+    chain->nodeCount = nodes;
+    Curve* curve = createCurveFromChain(chain);
+    if (!curve) {
+        for (int32_t i = 0; i < chain->pointCount; i++) freeBlock(chain->points[i]);
+    }
+    destroyCurveNodeChain(chain);
+    if (!curve) return;
+    appendCurve(curve);
+    if (isLineElementModel() || meshWorkLists.currentSurfaceIndex < 0) return;
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[meshWorkLists.currentSurfaceIndex];
+    Curve** curves = allocateArray<Curve*>(surface->curveCount + 1);
+    for (int16_t i = 0; i < surface->curveCount; i++) curves[i] = surface->curves[i];
+    curves[surface->curveCount] = curve;
+    freeBlock(surface->curves);
+    surface->curves = curves;
+    surface->curveCount = (int16_t)(surface->curveCount + 1);
 }
 
 }  // namespace
@@ -155,7 +185,11 @@ bool buildSweptCurveSurface(int16_t generatorCode, bool closeSeam, double height
     createStructuredGridNodes();
     buildStructuredGridElements();
     collapseDegenerateGridElements();
-    (void)closeSeam;
+    // The paths of the source's last and first points, and the source at its end unless
+    // the seam closes, bound the surface as new curves; a path on the axis gives none.
+    addSweptBoundaryCurve(grid + nChain - 1, nSweep, nChain);
+    addSweptBoundaryCurve(grid, nSweep, nChain);
+    if (!closeSeam) addSweptBoundaryCurve(grid + (size_t)(nSweep - 1) * nChain, nChain, 1);
     commitGeneratedSurfaceMesh(1);
     return true;
 }

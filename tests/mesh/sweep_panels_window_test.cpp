@@ -166,16 +166,40 @@ TEST_F(SweepPanels, ARevolvedLineTakesThePickedAxisAndReverseTurnsItBack) {
         EXPECT_EQ(found, 12);
     };
     checkTurn(1);
-    EXPECT_EQ(modelTables.curveCount, 2);
+    // The new boundary: the arcs of the line's two ends and the line at its end position.
+    auto checkBoundary = [](double sign) {
+        ASSERT_EQ(modelTables.curveCount, 5);
+        const SurfaceMesh* surface = onlySurface();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->curveCount, 4);
+        const double radii[3] = {3, 1, -1};   // the last: the end line, along z
+        for (int c = 0; c < 3; ++c) {
+            const Curve* curve = modelTables.curveTable[2 + c];
+            EXPECT_EQ(curve->nodeCount, c < 2 ? 4 : 3) << c;
+            EXPECT_EQ(surface->curves[1 + c], curve) << c;
+            for (int32_t n = 0; n < curve->nodeCount; ++n) {
+                const double* p = curve->nodes[n]->coordinates;
+                if (radii[c] > 0) {
+                    EXPECT_NEAR(std::hypot(p[0], p[2]), radii[c], 1e-12) << c;
+                } else {
+                    EXPECT_NEAR(p[0], 0, 1e-12);
+                    EXPECT_GT(sign * p[2], 0.5);
+                }
+            }
+        }
+    };
+    checkBoundary(1);
 
     ASSERT_TRUE(clickDialogItem(panel, 17));   // Reverse
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
     pumpFor(100);
     EXPECT_EQ(itemText(panel, 13), "-90");
     checkTurn(-1);
+    checkBoundary(-1);
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.curveCount, 2);
 }
 
 // Input: the line tool draws the axis for the panel, which stays open; the drawn line is
@@ -223,7 +247,7 @@ TEST_F(SweepPanels, AnAxisDrawnWithTheLineToolIsUsedAndRemovedAndACrossingOneIsR
     ASSERT_TRUE(clickDialogItem(panel, pickButton));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
     pumpFor(100);
-    EXPECT_EQ(modelTables.curveCount, 1);
+    EXPECT_EQ(modelTables.curveCount, 4);   // the drawn axis gone, three boundary curves new
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     const SurfaceMesh* surface = onlySurface();
     ASSERT_NE(surface, nullptr);
