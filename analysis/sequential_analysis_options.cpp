@@ -133,6 +133,8 @@ void initSequentialOptionsDialog(WindowRef dialog) {
         setOptionCheck(dialog, item, false);
         enableOption(dialog, item, false);
     }
+    // Cancel puts back the settings from before the opening, which resets the range.
+    kept = seq();
     int16_t perFile = std::max<int16_t>(seq().stagesPerFile, 1);
     seq() = SequentialProcessing{};
     seq().lastStage = (int16_t)(countSequentialStages() - 1);
@@ -142,7 +144,6 @@ void initSequentialOptionsDialog(WindowRef dialog) {
     bool coupledPass = isCoupledStructuralAnalysis() && isTransientFieldAnalysis();
     seq().outputMode = coupledPass ? outputNewFile : outputAppend;
     enableOption(dialog, sequentialAppendOutput, !coupledPass);
-    kept = seq();
     if (WindowRef from = getDialogItem(dialog, sequentialStartStage)) {
         clearControlStrings(from);
         addControlString(from, "1");
