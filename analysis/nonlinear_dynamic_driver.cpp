@@ -24,9 +24,12 @@
 #include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "analysis/time_integration.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
@@ -411,12 +414,27 @@ cleanup:
 
 }  // namespace
 
+namespace {
+
+// A support held at a displacement other than zero: the points do not follow it yet.
+bool hasDisplacedSupport() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const BoundarySet* set = modelTables.nodeTable[i]->boundarySet;
+        if (!set || set->inputMode == 1) continue;
+        for (int16_t k = 0; k < boundaryDofLimit; ++k)
+            if (!set->dofFree[k] && set->dofValue[k] != 0.0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool canRunNonlinearDynamic() {
     loadDynamicSettingsFromModel();
     const AnalysisSettings& a = analysisSettings;
     const DynamicAnalysisSettings& s = dynamicSettings;
     return s.solutionMethod == solveByDirectIntegration && s.integrationMethod != integrateCentralDifference &&
-           !a.viscoPlastic && !a.geometricNonlinear;
+           !a.viscoPlastic && !a.geometricNonlinear && !hasDisplacedSupport();
 }
 
 void runNonlinearDynamicSkyline() { runNonlinearDynamic(); }

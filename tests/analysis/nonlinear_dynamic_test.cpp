@@ -350,11 +350,12 @@ TEST_F(NonlinearDynamic, RefusesWhatItCannotStep) {
     struct Case {
         const char* name;
         int16_t method, integration;
-        bool viscoplastic;
+        bool viscoplastic, displacedSupport;
     } cases[] = {
-        {"central difference", solveByDirectIntegration, integrateCentralDifference, false},
-        {"mode superposition", solveByModeSuperposition, integrateNewmark, false},
-        {"visco-plastic method", solveByDirectIntegration, integrateNewmark, true},
+        {"central difference", solveByDirectIntegration, integrateCentralDifference, false, false},
+        {"mode superposition", solveByModeSuperposition, integrateNewmark, false, false},
+        {"visco-plastic method", solveByDirectIntegration, integrateNewmark, true, false},
+        {"support held at a displacement", solveByDirectIntegration, integrateNewmark, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,6 +366,7 @@ TEST_F(NonlinearDynamic, RefusesWhatItCannotStep) {
         dynamicSettings.solutionMethod = c.method;
         storeDynamicSettingsInModel();
         analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
+        if (c.displacedSupport) baseNode->boundarySet->dofValue[0] = 0.01;
         ReportRecorder reports;
         solutionState = 1;
         solve(solverSkyline);
