@@ -170,21 +170,9 @@ constexpr int32_t outputFileLimit = 97;
 SequentialProcessing keptProcessing;
 
 void showSessionsAndFiles(WindowRef dialog) {
-    const SequentialProcessing& q = sequentialProcessing;
-    setOptionCheck(dialog, dynamicSingleSession, !q.continuation);
-    setOptionCheck(dialog, dynamicMultipleSessions, q.continuation);
-    for (int16_t mode = outputAppend; mode <= outputMultipleFiles; ++mode)
-        setOptionCheck(dialog, (int16_t)(dynamicAppendOutput + mode - 1), q.outputMode == mode);
-    showOptionInteger(dialog, dynamicStepsPerFile, q.stagesPerFile);
-}
-
-void editStepsPerFile(WindowRef dialog) {
-    int32_t value;
-    if (!readOptionInteger(dialog, dynamicStepsPerFile, &value) || value > INT16_MAX) return;
-    sequentialProcessing.stagesPerFile = (int16_t)value;
-    sequentialProcessing.outputMode = outputMultipleFiles;
-    for (int16_t mode = outputAppend; mode <= outputMultipleFiles; ++mode)
-        setOptionCheck(dialog, (int16_t)(dynamicAppendOutput + mode - 1), mode == outputMultipleFiles);
+    setOptionCheck(dialog, dynamicSingleSession, !sequentialProcessing.continuation);
+    setOptionCheck(dialog, dynamicMultipleSessions, sequentialProcessing.continuation);
+    showOutputMode(dialog);
 }
 
 // The checks of O.K. on the steps and their files; true when they pass.
@@ -331,7 +319,7 @@ int32_t handleDynamicOptionsCommand(WindowRef dialog, int16_t item, uint16_t not
         sequentialProcessing.outputMode = (int16_t)(outputAppend + item - dynamicAppendOutput);
         showSessionsAndFiles(dialog);
         return 0;
-    case dynamicStepsPerFile: if (edit) editStepsPerFile(dialog); return 0;
+    case dynamicStepsPerFile: if (edit) editStagesPerFile(dialog); return 0;
     case itemCancel:
         restoreOpeningSettings();
         return handleSharedOptionsCommand(dialog, item, notification);

@@ -39,11 +39,6 @@ void showProcessing(WindowRef dialog) {
     showOptionInteger(dialog, sequentialEndStage, seq().lastStage + 1);
 }
 
-void showOutputMode(WindowRef dialog) {
-    for (int16_t mode = outputAppend; mode <= outputMultipleFiles; ++mode)
-        setOptionCheck(dialog, (int16_t)(sequentialAppendOutput + mode - 1), seq().outputMode == mode);
-    showOptionInteger(dialog, sequentialStagesPerFile, seq().stagesPerFile);
-}
 
 void chooseSingleSession(WindowRef dialog) {
     seq().continuation = 0;
@@ -64,14 +59,6 @@ void editEndStage(WindowRef dialog) {
     }
 }
 
-void editStagesPerFile(WindowRef dialog) {
-    int32_t value;
-    if (!readOptionInteger(dialog, sequentialStagesPerFile, &value) || value > INT16_MAX) return;
-    seq().stagesPerFile = (int16_t)value;
-    seq().outputMode = outputMultipleFiles;
-    for (int16_t mode = outputAppend; mode <= outputMultipleFiles; ++mode)
-        setOptionCheck(dialog, (int16_t)(sequentialAppendOutput + mode - 1), mode == outputMultipleFiles);
-}
 
 int32_t confirm() {
     int32_t n = countSequentialStages();
@@ -106,6 +93,21 @@ int32_t confirm() {
 }
 
 }  // namespace
+
+void showOutputMode(WindowRef dialog) {
+    for (int16_t mode = outputAppend; mode <= outputMultipleFiles; ++mode)
+        setOptionCheck(dialog, (int16_t)(sequentialAppendOutput + mode - 1), seq().outputMode == mode);
+    showOptionInteger(dialog, sequentialStagesPerFile, seq().stagesPerFile);
+}
+
+void editStagesPerFile(WindowRef dialog) {
+    int32_t value;
+    if (!readOptionInteger(dialog, sequentialStagesPerFile, &value) || value > INT16_MAX) return;
+    seq().stagesPerFile = (int16_t)value;
+    seq().outputMode = outputMultipleFiles;
+    for (int16_t mode = outputAppend; mode <= outputMultipleFiles; ++mode)
+        setOptionCheck(dialog, (int16_t)(sequentialAppendOutput + mode - 1), mode == outputMultipleFiles);
+}
 
 int32_t countSequentialStages() {
     int32_t n = analysisSettings.staged ? stageCount : isNonlinearLoadCombination() ? loadCombinationCount : timeStepCount;
