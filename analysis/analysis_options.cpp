@@ -4,6 +4,7 @@
 #include "analysis/analysis_options.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/buckling_analysis_options.h"
 #include "analysis/dynamic_analysis_options.h"
 #include "analysis/field_analysis_options.h"
 #include "analysis/solution_storage.h"
@@ -31,7 +32,7 @@ double loadStepFactors[500] = {};
 // The families' handlers; the ones still empty show the shared controls.
 AnalysisOptionsFamilyEntry analysisOptionFamilies[analysisOptionsFamilyCount] = {
     {initCoupledOptionsDialog, handleCoupledOptionsCommand}, {initStagedStepControls, handleStagedStepCommand},
-    {initSequentialOptionsDialog, handleSequentialOptionsCommand}, {},
+    {initSequentialOptionsDialog, handleSequentialOptionsCommand}, {initBucklingOptionsDialog, handleBucklingOptionsCommand},
     {initDynamicOptionsDialog, handleDynamicOptionsCommand}, {initFieldOptionsDialog, handleFieldOptionsCommand},
     {initStaticOptionsDialog, handleStaticOptionsCommand}};
 
@@ -207,7 +208,23 @@ const DialogItemTemplate dynamicItems[] = {
     {dynamicMode1Ratio, itemEdit, "", 244, 250, 40, 12, 0},
     {40, itemStaticText, "Mode 2 damping ratio", 158, 266, 84, 10, 0},
     {dynamicMode2Ratio, itemEdit, "", 244, 264, 40, 12, 0},
-    BUTTON_ITEMS(296),
+    {dynamicSessionsGroup, itemGroupBox, "Sessions and Output Files", 6, 294, 284, 46, 0},
+    {dynamicSingleSession, itemRadioButton, "Process in a single session", 12, 304, 130, 10, itemStyleGroup},
+    {dynamicMultipleSessions, itemRadioButton, "Process in multiple sessions", 12, 315, 130, 10, 0},
+    {dynamicAppendOutput, itemRadioButton, "Append to the end of data", 138, 304, 122, 10, itemStyleGroup},
+    {dynamicNewFile, itemRadioButton, "Save to a new file", 138, 315, 122, 10, 0},
+    {dynamicMultipleFiles, itemRadioButton, "Save to multiple files, 1 for", 138, 326, 122, 10, 0},
+    {dynamicStepsPerFile, itemEdit, "", 262, 325, 24, 12, 0},
+    BUTTON_ITEMS(346),
+};
+const DialogItemTemplate bucklingItems[] = {
+    HEADLINE_ITEM, SOLVER_ITEMS(20),
+    {bucklingModesLabel, itemStaticText, "Number of buckling modes", 12, 28, 90, 10, 0},
+    {bucklingModes, itemEdit, "", 102, 26, 30, 12, 0},
+    {dynamicMassGroup, itemGroupBox, "Mass Matrix", 6, 44, 128, 34, 0},
+    {bucklingLumped, itemRadioButton, "Lumped", 12, 54, 100, 10, itemStyleGroup},
+    {bucklingConsistent, itemRadioButton, "Consistent", 12, 65, 100, 10, 0},
+    BUTTON_ITEMS(94),
 };
 // The families whose handlers come later open with the shared controls.
 const DialogItemTemplate sharedItems[] = {HEADLINE_ITEM, SOLVER_ITEMS(20), BUTTON_ITEMS(94)};
@@ -416,7 +433,7 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(transientHeatOptions, transientHeatItems, 228),
     OPTIONS(staticOptions, staticItems, 146),
     OPTIONS(elastoPlasticOptions, elastoPlasticItems, 276),
-    OPTIONS(dynamicOptions, dynamicItems, 316),
+    OPTIONS(dynamicOptions, dynamicItems, 366),
     OPTIONS(sequentialOptions, sequentialItems, 170),
     OPTIONS(adaptiveOptions, adaptiveItems, 196),
     OPTIONS(nonlinearAdaptiveOptions, nonlinearAdaptiveItems, 292),
@@ -429,7 +446,7 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(stagedSeepageStressOptions, sharedItems, 114),
     OPTIONS(nonlinearCombinationOptions, nonlinearCombinationItems, 302),
     OPTIONS(viscoPlasticOptions, viscoPlasticItems, 338),
-    OPTIONS(bucklingOptions, sharedItems, 114),
+    OPTIONS(bucklingOptions, bucklingItems, 114),
     OPTIONS(fluidOptions, sharedItems, 114),
 };
 DialogTemplateTable optionTemplateTable(optionTemplates, COUNT(optionTemplates));
@@ -584,6 +601,7 @@ AnalysisOptionsFamily chooseAnalysisOptionsFamily() {
     if (coupledRun || isGeotechnicalConsolidation()) return familyCoupled;
     if (isStaged() && isFieldRun()) return familyStagedField;
     if (isStaged() || isNonlinearLoadCombination() || isTransientCoupledStructuralPass()) return familySequential;
+    if (bucklingAnalysis) return familyBuckling;
     if (isDynamicStructural()) return familyDynamic;
     if (isFluidAnalysis() || isSeepageKind() || (isHeatKind() && analysisSettings.transient)) return familyField;
     return familyStatic;
@@ -603,6 +621,7 @@ int16_t chooseAnalysisOptionsTemplate() {
         return s.adaptiveAnalysis ? adaptiveOptions : staticOptions;
     }
     if (isGeotechnicalConsolidation()) return isStaged() ? stagedSeepageStressOptions : seepageStressOptions;
+    if (bucklingAnalysis) return bucklingOptions;
     if (isFluidAnalysis()) return fluidOptions;
     if (isTransientCoupledStructuralPass()) return isMaterialNonlinearStatic() ? coupledNonlinearOptions : coupledStructuralOptions;
     if (isDynamicStructural()) return dynamicOptions;

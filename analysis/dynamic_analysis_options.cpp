@@ -8,6 +8,7 @@
 #include "analysis/dynamic_drivers.h"
 #include "analysis/dynamic_loads.h"
 #include "analysis/dynamic_settings.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "analysis/static_analysis_options.h"
@@ -85,7 +86,8 @@ void showIntegrationParameters(WindowRef dialog) {
 
 // Processing-stage, time-stepping and damping controls, shown for the stepping methods.
 void showSteppingControls(WindowRef dialog, bool on) {
-    showItems(dialog, {dynamicStagesGroup, dynamicEndStep, dynamicStartStep, 49, 50, dynamicTimeStep, 18, 19}, on);
+    showItems(dialog, {dynamicStagesGroup, dynamicEndStep, dynamicStartStep, 49, 50, dynamicTimeStep, 18, 19,
+                       dynamicSingleSession, dynamicMultipleSessions}, on);
     showItemRange(dialog, dynamicRayleigh, dynamicSecondParameter, on);
     showItem(dialog, dynamicDampingGroup, on);
     if (on) showIntegrationParameters(dialog);
@@ -162,7 +164,39 @@ void toggleDamping(WindowRef dialog, int16_t option) {
     showDampingControls(dialog);
 }
 
+// The sessions and output files of the run share the processing settings of the
+// sequential runs; a run starts at its first step until stored end states exist.
+constexpr int32_t outputFileLimit = 97;
+SequentialProcessing keptProcessing;
+
+void showSessionsAndFiles(WindowRef dialog) {
+    setOptionCheck(dialog, dynamicSingleSession, !sequentialProcessing.continuation);
+    setOptionCheck(dialog, dynamicMultipleSessions, sequentialProcessing.continuation);
+    showOutputMode(dialog);
+}
+
+// The checks of O.K. on the steps and their files; true when they pass.
+bool confirmSessionsAndFiles() {
+    const DynamicAnalysisSettings& d = dyn();
+    const SequentialProcessing& q = sequentialProcessing;
+    if (q.continuation && d.lastStep < d.firstStep) {
+        showNotice("The ending stage number should be greater than or equal to the starting stage number!");
+        return false;
+    }
+    if (q.stagesPerFile <= 0) {
+        showNotice("The number of stages in a file should be greater than 0!");
+        return false;
+    }
+    int32_t files = (d.lastStep - d.firstStep + 1) / q.stagesPerFile;
+    if (q.outputMode == outputMultipleFiles && files > outputFileLimit) {
+        showNotice("Too many files for output data!");
+        return false;
+    }
+    return true;
+}
+
 void restoreOpeningSettings() {
+    sequentialProcessing = keptProcessing;
     loadDynamicSettingsFromModel();
     newmarkAlpha = opening.alpha;
     newmarkDelta = opening.delta;
@@ -252,6 +286,14 @@ void initDynamicOptionsDialog(WindowRef dialog) {
         d.dampingOption = d.keptDampingOption = dampingRayleigh;
     showSteppingControls(dialog, stepping);
     showDampingControls(dialog);
+    // A run opens as one session appending to the model's results.
+    SequentialProcessing& q = sequentialProcessing;
+    keptProcessing = q;
+    q.continuation = 0;
+    q.firstStage = 0;
+    q.outputMode = outputAppend;
+    if (q.stagesPerFile < 1) q.stagesPerFile = 1;
+    showSessionsAndFiles(dialog);
 }
 
 int32_t handleDynamicOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
@@ -261,8 +303,23 @@ int32_t handleDynamicOptionsCommand(WindowRef dialog, int16_t item, uint16_t not
     switch (item) {
     case itemOk:
         d.firstStep = 0;
+        if (!confirmSessionsAndFiles()) return 0;
+        sequentialProcessing.firstStage = d.firstStep;
+        sequentialProcessing.lastStage = d.lastStep;
         storeDynamicSettingsInModel();
         return 1;
+    case dynamicSingleSession:
+    case dynamicMultipleSessions:
+        sequentialProcessing.continuation = item == dynamicMultipleSessions ? 1 : 0;
+        showSessionsAndFiles(dialog);
+        return 0;
+    case dynamicAppendOutput:
+    case dynamicNewFile:
+    case dynamicMultipleFiles:
+        sequentialProcessing.outputMode = (int16_t)(outputAppend + item - dynamicAppendOutput);
+        showSessionsAndFiles(dialog);
+        return 0;
+    case dynamicStepsPerFile: if (edit) editStagesPerFile(dialog); return 0;
     case itemCancel:
         restoreOpeningSettings();
         return handleSharedOptionsCommand(dialog, item, notification);

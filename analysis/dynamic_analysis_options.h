@@ -15,10 +15,11 @@ enum DynamicOptionItem : int16_t {
     dynamicModeRayleigh = 37, dynamicMode1Ratio = 39, dynamicMode2Ratio = 41, dynamicModalDamping = 42,
     dynamicEditModalDamping = 43, dynamicParameterHeadline = 44, dynamicFirstParameterLabel = 45,
     dynamicFirstParameter = 46, dynamicSecondParameterLabel = 47, dynamicSecondParameter = 48,
-    dynamicIterationsLabel = 52, dynamicIterations = 53,
+    dynamicIterationsLabel = 52, dynamicIterations = 53, dynamicSingleSession = 3, dynamicMultipleSessions = 4,
+    dynamicAppendOutput = 12, dynamicNewFile = 13, dynamicMultipleFiles = 14, dynamicStepsPerFile = 15,
     // group boxes
     dynamicStagesGroup = 330, dynamicSolutionGroup, dynamicIntegrationGroup, dynamicDampingGroup, dynamicMassGroup,
-    dynamicOutputGroup
+    dynamicOutputGroup, dynamicSessionsGroup
 };
 
 void initDynamicOptionsDialog(WindowRef dialog);

@@ -142,7 +142,11 @@ bool solveGeneralizedJacobi(double* A, double* B, double** X, double* lambda, do
     }
     for (int32_t i = 0; i < q; ++i)
         for (int32_t k = 0; k < q; ++k) X[i][k] = i == k ? 1.0 : 0.0;
-    if (q == 1) return true;
+    // One vector: nothing to rotate, but it is still scaled to unit mass.
+    if (q == 1) {
+        X[0][0] = 1.0 / std::sqrt(b(0, 0));
+        return true;
+    }
     for (int16_t sweep = 1; sweep <= maxSweeps; ++sweep) {
         double threshold = raiseToIntegerPower(0.01, 2 * sweep);
         for (int32_t j = 0; j < q - 1; ++j)

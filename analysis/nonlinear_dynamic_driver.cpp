@@ -24,9 +24,12 @@
 #include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "analysis/time_integration.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
@@ -43,11 +46,16 @@ namespace {
 // Step flags of the stored steps: as the nonlinear static increments keep them.
 constexpr int16_t stepElastic = 0, stepYielded = 1, stepFailed = 2;
 
+// Halvings of a failing increment while a factor search is on.
+constexpr int16_t factorBisectionLimit = 20;
+
 struct StepState {
     std::vector<double> internal;   // F of the displacement reached, per DOF position
     std::vector<int32_t> moved;     // DOF positions of the supports that move
     bool factorized = false;
     bool failed = false;            // the current step did not reach balance
+    bool failureReached = false;    // some step has failed during the run
+    double factor = 1.0;            // the share of the step's load change that is balanced
 };
 StepState state;
 
@@ -106,10 +114,25 @@ double computeResidual(const std::vector<double>& effective, const std::vector<d
     return norm;
 }
 
+// A failure or safety factor asked for: a failing increment is halved until the load
+// factor of the step's load change that the structure can carry is found.
+bool isDynamicFactorSearchOn() {
+    const AnalysisSettings& a = analysisSettings;
+    return a.safetyFactorAnalysis || a.failureFactorAnalysis;
+}
+
+// The safety-factor search needs no notice: it expects the structure to fail.
 void showCapacityNoticeOnce() {
-    if (capacityNoticeShown) return;
+    if (capacityNoticeShown || analysisSettings.safetyFactorAnalysis) return;
     reportNotice("The applied load exceeds the resisting capacity!");
     capacityNoticeShown = 1;
+}
+
+void showStepFactor(const char* phase, double factor) {
+    char text[96];
+    if (factor < 0.0) std::snprintf(text, sizeof text, "%s", phase);
+    else std::snprintf(text, sizeof text, "%s  Load Factor = %5.3f", phase, factor);
+    reportProgressText(text, currentStepIndex, currentIterationIndex);
 }
 
 // The loads of the time t. Moving supports take their place at t; the points follow
@@ -215,15 +238,25 @@ bool iterateToBalance(const std::vector<double>& effective, double referenceNorm
     return false;
 }
 
-// Brings the step ending at t into balance and updates the state. 3 done.
+// The points and internal forces back at U, followed from the step's start.
+void returnToConverged(const std::vector<double>& start, const std::vector<double>& U,
+                       const std::vector<double>& support) {
+    if (support.empty()) std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    followFromStepStart(start, U, support);
+}
+
+// Brings the step ending at t into balance and updates the state. 3 done. With a factor
+// search a failing increment is halved, from the last balanced share of the step's load
+// change, at most 20 times; the step then ends at the share reached.
 int16_t runNonlinearTimeStep(int32_t step, int32_t firstStep, double t) {
     int16_t increments = analysisSettings.loadIncrementCount > 1 ? analysisSettings.loadIncrementCount : 1;
     bool wilson = dynamicSettings.integrationMethod == integrateWilsonTheta;
+    bool search = isDynamicFactorSearchOn();
     keepPointStatesOfStep();
     std::vector<double> start, change;
     gather(responseDisplacement, start);
     std::vector<double> supportsBefore = movedValues();
-    if (increments > 1) change = stepLoadChange(t);
+    if (increments > 1 || search) change = stepLoadChange(t);
     buildEffectiveLoadVector(t);
     std::vector<double> effective, U = start;
     gather(loadVector, effective);
@@ -232,15 +265,39 @@ int16_t runNonlinearTimeStep(int32_t step, int32_t firstStep, double t) {
     double effectiveNorm = 0.0;
     for (double v : effective) effectiveNorm += v * v;
     state.failed = false;
-    for (int16_t k = 1; k <= increments && !state.failed; ++k) {
+    if (search && state.failureReached) showStepFactor("Load increment under non-failure state.", -1.0);
+    double base = 0.0, size = 1.0 / increments;
+    std::vector<double> balanced = U;
+    for (int16_t k = 1, halvings = 0; k <= increments;) {
+        double factor = state.failed ? base + size : (double)k / increments;
         std::vector<double> target = effective;
-        if (k < increments)
-            for (int32_t e = 0; e < equationCount; ++e) target[e] -= (1.0 - (double)k / increments) * change[e];
+        if (factor < 1.0)
+            for (int32_t e = 0; e < equationCount; ++e) target[e] -= (1.0 - factor) * change[e];
         int16_t status;
-        state.failed = !iterateToBalance(target, effectiveNorm, step, firstStep, start, support, U, &status);
+        bool ok = iterateToBalance(target, effectiveNorm, step, firstStep, start, support, U, &status);
         if (status != statusSolved) return status;
+        if (ok) {
+            base = factor;
+            balanced = U;
+        }
+        if (!ok && !state.failed) showCapacityNoticeOnce();
+        state.failed = state.failed || !ok;
+        if (!state.failed) {
+            ++k;
+            continue;
+        }
+        if (!search) break;
+        // Once an increment has failed every later attempt halves again.
+        if (!ok) {
+            U = balanced;
+            returnToConverged(start, U, support);
+        }
+        if (++halvings > factorBisectionLimit) break;
+        size *= 0.5;
+        showStepFactor("Getting the failure load factor", base + size);
     }
-    if (state.failed) showCapacityNoticeOnce();
+    state.factor = state.failed && search ? base : 1.0;
+    state.failureReached = state.failureReached || state.failed;
     // The method's update from U: loadVector then holds the displacement at the step's end.
     scatter(U);
     updateDynamicState();
@@ -267,8 +324,10 @@ bool storeStep(int32_t step, double t) {
     ResultStepList* list = &resultArea.resultStepCatalogue[dynamicStepList];
     int32_t at = dynamicCatalogueCursor;
     bool stored = storeDynamicStepIfListed(step, t);
-    if (dynamicCatalogueCursor > at)
+    if (dynamicCatalogueCursor > at) {
         list->stepFlags[at] = state.failed ? stepFailed : hasAnyPointYielded() ? stepYielded : stepElastic;
+        list->factors[at] = state.factor;
+    }
     return stored;
 }
 
@@ -355,12 +414,27 @@ cleanup:
 
 }  // namespace
 
+namespace {
+
+// A support held at a displacement other than zero: the points do not follow it yet.
+bool hasDisplacedSupport() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const BoundarySet* set = modelTables.nodeTable[i]->boundarySet;
+        if (!set || set->inputMode == 1) continue;
+        for (int16_t k = 0; k < boundaryDofLimit; ++k)
+            if (!set->dofFree[k] && set->dofValue[k] != 0.0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool canRunNonlinearDynamic() {
     loadDynamicSettingsFromModel();
     const AnalysisSettings& a = analysisSettings;
     const DynamicAnalysisSettings& s = dynamicSettings;
     return s.solutionMethod == solveByDirectIntegration && s.integrationMethod != integrateCentralDifference &&
-           !a.viscoPlastic && !a.geometricNonlinear;
+           !a.viscoPlastic && !a.geometricNonlinear && !hasDisplacedSupport();
 }
 
 void runNonlinearDynamicSkyline() { runNonlinearDynamic(); }

@@ -39,11 +39,6 @@ void showProcessing(WindowRef dialog) {
     showOptionInteger(dialog, sequentialEndStage, seq().lastStage + 1);
 }
 
-void showOutputMode(WindowRef dialog) {
-    for (int16_t mode = outputAppend; mode <= outputMultipleFiles; ++mode)
-        setOptionCheck(dialog, (int16_t)(sequentialAppendOutput + mode - 1), seq().outputMode == mode);
-    showOptionInteger(dialog, sequentialStagesPerFile, seq().stagesPerFile);
-}
 
 void chooseSingleSession(WindowRef dialog) {
     seq().continuation = 0;
@@ -64,14 +59,6 @@ void editEndStage(WindowRef dialog) {
     }
 }
 
-void editStagesPerFile(WindowRef dialog) {
-    int32_t value;
-    if (!readOptionInteger(dialog, sequentialStagesPerFile, &value) || value > INT16_MAX) return;
-    seq().stagesPerFile = (int16_t)value;
-    seq().outputMode = outputMultipleFiles;
-    for (int16_t mode = outputAppend; mode <= outputMultipleFiles; ++mode)
-        setOptionCheck(dialog, (int16_t)(sequentialAppendOutput + mode - 1), mode == outputMultipleFiles);
-}
 
 int32_t confirm() {
     int32_t n = countSequentialStages();
@@ -107,6 +94,21 @@ int32_t confirm() {
 
 }  // namespace
 
+void showOutputMode(WindowRef dialog) {
+    for (int16_t mode = outputAppend; mode <= outputMultipleFiles; ++mode)
+        setOptionCheck(dialog, (int16_t)(sequentialAppendOutput + mode - 1), seq().outputMode == mode);
+    showOptionInteger(dialog, sequentialStagesPerFile, seq().stagesPerFile);
+}
+
+void editStagesPerFile(WindowRef dialog) {
+    int32_t value;
+    if (!readOptionInteger(dialog, sequentialStagesPerFile, &value) || value > INT16_MAX) return;
+    seq().stagesPerFile = (int16_t)value;
+    seq().outputMode = outputMultipleFiles;
+    for (int16_t mode = outputAppend; mode <= outputMultipleFiles; ++mode)
+        setOptionCheck(dialog, (int16_t)(sequentialAppendOutput + mode - 1), mode == outputMultipleFiles);
+}
+
 int32_t countSequentialStages() {
     int32_t n = analysisSettings.staged ? stageCount : isNonlinearLoadCombination() ? loadCombinationCount : timeStepCount;
     return std::max<int32_t>(n, 1);
@@ -133,6 +135,8 @@ void initSequentialOptionsDialog(WindowRef dialog) {
         setOptionCheck(dialog, item, false);
         enableOption(dialog, item, false);
     }
+    // Cancel puts back the settings from before the opening, which resets the range.
+    kept = seq();
     int16_t perFile = std::max<int16_t>(seq().stagesPerFile, 1);
     seq() = SequentialProcessing{};
     seq().lastStage = (int16_t)(countSequentialStages() - 1);
@@ -142,7 +146,6 @@ void initSequentialOptionsDialog(WindowRef dialog) {
     bool coupledPass = isCoupledStructuralAnalysis() && isTransientFieldAnalysis();
     seq().outputMode = coupledPass ? outputNewFile : outputAppend;
     enableOption(dialog, sequentialAppendOutput, !coupledPass);
-    kept = seq();
     if (WindowRef from = getDialogItem(dialog, sequentialStartStage)) {
         clearControlStrings(from);
         addControlString(from, "1");

@@ -25,6 +25,10 @@ struct SequentialProcessing {
 };
 extern SequentialProcessing sequentialProcessing;
 
+// The output saving radios and the stages per file (items 12 to 15, the dynamic
+// dialog's too); an entered count chooses "Save to multiple files".
+void showOutputMode(WindowRef dialog);
+void editStagesPerFile(WindowRef dialog);
 // Stages of a staged model, else combinations of a nonlinear combination run, else time steps.
 int32_t countSequentialStages();
 void initSequentialOptionsDialog(WindowRef dialog);

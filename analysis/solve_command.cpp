@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/buckling_analysis_options.h"
 #include "analysis/angle_weights.h"
 #include "analysis/dynamic_drivers.h"
 #include "analysis/frontal_solver.h"
@@ -17,6 +18,7 @@
 #include "analysis/nonlinear_dynamic_driver.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/seepage_driver.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/post_solution.h"
 #include "analysis/run_readiness.h"
 #include "analysis/skew_supports.h"
@@ -55,6 +57,7 @@
 #include <string>
 
 uint8_t coupledRun = 0;
+uint8_t bucklingAnalysis = 0;
 int16_t fieldAnalysis = 0;
 uint8_t keepMatrixForReanalysis = 0;
 int32_t scratchFileStamp = 0;
@@ -122,10 +125,10 @@ bool hasOnlyContinua() {
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
 // heat, seepage, linear consolidation and steady and transient heat-stress and
 // seepage-stress drivers (an elasto-plastic skeleton under steady seepage too); the
-// staged, fluid and other coupled ones are not part of this program yet.
+// staged, fluid, buckling and other coupled ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
-    if (s.staged || isFluidAnalysis()) return false;
+    if (s.staged || isFluidAnalysis() || bucklingAnalysis) return false;
     if (isDynamicStructural())
         return !s.materialNonlinear ||
                (canRunNonlinearDynamic() && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel());
@@ -270,6 +273,8 @@ void resetRunOptions() {
     coupledRun = 0;
     runPortionMode = 1;
     runPortionSize = 1;
+    sequentialProcessing = SequentialProcessing{};
+    resetBucklingOptions();
 }
 
 void saveOrRestoreNodeBoundaryLinks(bool save) {

@@ -80,15 +80,25 @@ void freeDynamicResponseVectors() {
     effectiveMassEntries = static_cast<double*>(releaseBlock(effectiveMassEntries));
 }
 
+namespace {
+
+bool hasNonZeroPrescribedValues() {
+    if (!displacementVector) return false;
+    for (int32_t p = 0; p < systemVectorLength; ++p)
+        if (displacementVector[p] != 0.0) return true;
+    return false;
+}
+
+}  // namespace
+
 void buildTimeHistoryLoads(double t) {
     applyLoadTimeFunctions(t);
     bool moving = applyPrescribedMotions(t);
     buildLoadVector(loadModeTimeHistory, t);
-    // The moving supports drive the free equations through their stiffness, mass and damping.
-    if (moving) {
-        applyPrescribedDisplacementLoads();
-        applyMovingSupportCoupling(loadVector, responseVelocity, responseAcceleration);
-    }
+    // Supports held at a displacement of their own load the free equations through their
+    // stiffness from the start; moving ones also through their mass and damping.
+    if (moving || hasNonZeroPrescribedValues()) applyPrescribedDisplacementLoads();
+    if (moving) applyMovingSupportCoupling(loadVector, responseVelocity, responseAcceleration);
 }
 
 void formEffectiveStiffnessMatrix() {

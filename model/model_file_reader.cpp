@@ -6,6 +6,9 @@
 #include "model/model_file_reader.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/buckling_analysis_options.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/solve_command.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_sets.h"
@@ -338,6 +341,14 @@ static void readRunOptions(const int16_t* w, const double* r) {
     if (w[29] != runOptionsStoredMark) return;
     AnalysisSettings& a = analysisSettings;
     if (w[0] >= solverSkyline && w[0] <= solverSparse) solverKind = w[0];
+    // The stages a sequential run processes and where it saves them; the options dialog
+    // holds the range within the model's stages as it opens.
+    SequentialProcessing& q = sequentialProcessing;
+    if (w[3] >= 0 && w[4] >= w[3]) q.continuation = w[2] != 0, q.firstStage = w[3], q.lastStage = w[4];
+    if (w[5] >= outputAppend && w[5] <= outputMultipleFiles) q.outputMode = w[5];
+    if (w[8] >= 1) q.stagesPerFile = w[8];
+    if (w[6] >= 1) bucklingTrialModes = w[6];
+    if (r[2] == 0.0 || r[2] == 1.0) bucklingMassKind = r[2] == 1.0 ? consistentMass : lumpedMass;
     a.adaptiveAnalysis = w[10] != 0;
     if (w[12] == 1 || w[12] == 2) a.intermediateModels = (uint8_t)w[12];
     if (w[13] >= 1 && w[13] <= 10) a.adaptiveCycles = w[13];

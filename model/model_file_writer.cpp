@@ -5,8 +5,10 @@
 #include "model/model_file_writer.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/buckling_analysis_options.h"
 #include "analysis/line_elements.h"
 #include "analysis/seepage_slope.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/solve_command.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/connectivity_sets.h"
@@ -359,6 +361,13 @@ static void storeRunOptions(StoredAnalysisSettings* stored) {
     int16_t* w = stored->optionWords;
     double* r = stored->optionReals;
     w[0] = (int16_t)solverKind;
+    const SequentialProcessing& q = sequentialProcessing;
+    w[2] = q.continuation;
+    w[3] = q.firstStage;
+    w[4] = q.lastStage;
+    w[5] = q.outputMode;
+    w[6] = bucklingTrialModes;
+    w[8] = q.stagesPerFile;
     w[10] = a.adaptiveAnalysis;
     w[12] = a.intermediateModels;
     w[13] = a.adaptiveCycles;
@@ -382,6 +391,7 @@ static void storeRunOptions(StoredAnalysisSettings* stored) {
     w[30] = a.effectiveStressAnalysis;
     r[0] = a.adaptiveErrorPercent;
     r[1] = a.convergenceTolerance;
+    r[2] = bucklingMassKind;
     if (a.maximumFactor == -1.0 || a.maximumFactor >= 0.000001) r[4] = a.maximumFactor;
     if (a.factorPrecision >= 0.000001) r[5] = a.factorPrecision;
 }

@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
 #include "analysis/dynamic_analysis_options.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/dynamic_settings.h"
 #include "analysis/solution_storage.h"
 #include "attributes/boundary_conditions.h"
@@ -194,6 +195,7 @@ protected:
         corner->dynamicMotionSet = nullptr;
         resetDynamicSettings();
         newmarkAlpha = 0.25, newmarkDelta = 0.5, wilsonTheta = 1.4;
+        sequentialProcessing = SequentialProcessing{};
         AnalysisOptions::TearDown();
     }
     static bool isShown(WindowRef dialog, int16_t item) { return isWindowVisible(getDialogItem(dialog, item)); }
@@ -219,6 +221,7 @@ TEST_F(DynamicOptions, TheMethodChoosesTheControlsAndOutOfRangeEntriesAreRefused
         EXPECT_EQ(textOf(dialog, dynamicParameterHeadline), "Newmark Parameters");
 
         click(dialog, dynamicModal);
+        EXPECT_FALSE(isShown(dialog, dynamicMultipleSessions));
         EXPECT_FALSE(isEnabled(dialog, dynamicCentralDifference));
         EXPECT_FALSE(isShown(dialog, dynamicTimeStep));
         EXPECT_FALSE(isShown(dialog, dynamicRayleigh));
@@ -281,6 +284,51 @@ TEST_F(DynamicOptions, TheMethodChoosesTheControlsAndOutOfRangeEntriesAreRefused
     EXPECT_EQ(d.saveInterval, 5);
     EXPECT_EQ(d.modeCount, 10);
     EXPECT_EQ(wilsonTheta, 1.37);
+}
+
+// The sessions and result files of the steps: one session appending to the model's
+// results as the dialog opens; no steps in a file and more than 97 files for the 100
+// steps are refused at O.K.; Cancel puts back what was set before; O.K. keeps the choice.
+TEST_F(DynamicOptions, TheResultFilesOfTheStepsAreCheckedAtOK) {
+    REQUIRE_WINDOW_SYSTEM();
+    sequentialProcessing.outputMode = outputNewFile;
+    sequentialProcessing.stagesPerFile = 4;
+    AnsweredMessageBoxes boxes(answerOk);
+    auto refusedOk = [](WindowRef dialog) {
+        click(dialog, itemOk);
+        pumpOneMessage();
+    };
+    dialogScript = [&](WindowRef dialog, uint16_t) {
+        EXPECT_TRUE(isChecked(dialog, dynamicSingleSession));
+        EXPECT_TRUE(isChecked(dialog, dynamicAppendOutput));
+        EXPECT_EQ(textOf(dialog, dynamicStepsPerFile), "4");
+        type(dialog, dynamicStepsPerFile, "0");
+        EXPECT_TRUE(isChecked(dialog, dynamicMultipleFiles));
+        refusedOk(dialog);
+        type(dialog, dynamicStepsPerFile, "1");
+        refusedOk(dialog);
+        click(dialog, itemCancel);
+    };
+    EXPECT_FALSE(showAnalysisOptionsDialog());
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{"The number of stages in a file should be greater than 0!",
+                                                      "Too many files for output data!"}));
+    EXPECT_EQ(sequentialProcessing.outputMode, outputNewFile);
+    EXPECT_EQ(sequentialProcessing.stagesPerFile, 4);
+    EXPECT_EQ(sequentialProcessing.continuation, 0);
+
+    dialogScript = [&](WindowRef dialog, uint16_t) {
+        type(dialog, dynamicStepsPerFile, "2");
+        click(dialog, dynamicMultipleSessions);
+        EXPECT_FALSE(isChecked(dialog, dynamicSingleSession));
+        EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("dynamic-options-files.png").c_str()));
+        click(dialog, itemOk);
+    };
+    EXPECT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(sequentialProcessing.outputMode, outputMultipleFiles);
+    EXPECT_EQ(sequentialProcessing.stagesPerFile, 2);
+    EXPECT_EQ(sequentialProcessing.continuation, 1);
+    EXPECT_EQ(sequentialProcessing.lastStage, 99);
 }
 
 TEST_F(DynamicOptions, ADashpotKeepsDirectIntegrationAndCancelLeavesTheModel) {

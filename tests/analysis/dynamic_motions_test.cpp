@@ -195,3 +195,43 @@ TEST_F(MovingSupport, TheBarsOwnMassAndDampingCarryTheBaseMotionToTheTip) {
 }
 
 }  // namespace
+
+namespace {
+
+// The base held at x = d from the start (a prescribed support displacement, no motion
+// set): the mass follows m u'' + k (u - d) = 0 from rest, u = d (1 - cos omega t), by
+// mode superposition as by direct integration, and the base reads d in both. The tip is
+// the model's one free equation, so its one mode comes from a subspace of one vector.
+TEST_F(MovingSupport, APrescribedSupportDisplacementIsAddedToTheModalResponse) {
+    const double d = 0.02, values[2] = {d, 0.0};
+    std::vector<double> tipBy[2];
+    for (int16_t method : {solveByModeSuperposition, solveByDirectIntegration}) {
+        SCOPED_TRACE(method == solveByModeSuperposition ? "mode superposition" : "direct integration");
+        clearAllDynamicMotionSets();
+        clearModelTables();
+        build(motionDisplacement);
+        base->dynamicMotionSet = nullptr;
+        base->boundarySet = support(3, values);
+        stepThreePeriods(integrateNewmark);
+        dynamicSettings.solutionMethod = method;
+        dynamicSettings.modeCount = 1;
+        storeDynamicSettingsInModel();
+        ReportRecorder reports;
+        solve(solverSkyline);
+        for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+        ASSERT_EQ(list.count, 121);
+        for (int32_t k = 0; k < list.count; ++k) {
+            double t = list.stepValues[k];
+            EXPECT_NEAR(storedX(k, base), d, 1e-12) << "base at t = " << t;
+            double w = storedX(k, tip);
+            EXPECT_NEAR(w, d * (1 - std::cos(omega * t)), 0.01 * 2 * d) << "mass at t = " << t;
+            tipBy[method == solveByModeSuperposition ? 0 : 1].push_back(w);
+        }
+    }
+    ASSERT_EQ(tipBy[0].size(), tipBy[1].size());
+    for (size_t k = 0; k < tipBy[0].size(); ++k) EXPECT_NEAR(tipBy[0][k], tipBy[1][k], 1e-8 * 2 * d) << k;
+}
+
+}  // namespace

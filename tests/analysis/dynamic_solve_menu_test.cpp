@@ -531,6 +531,43 @@ TEST_F(DynamicSolveMenu, AYieldingBarStepsWithTheNonlinearOptionsChosenInTheDial
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("yielding-bar-solved-from-menu.png").c_str()));
 }
 
+// The failure factor on, as a new model has it: a force of 1.5 Ry reached within one
+// step a hundred periods long is more than the bar carries, and the step is stored at
+// the share Ry / F of its load, the bar stretched to its yield Ry / k.
+TEST_F(DynamicSolveMenu, AnOverloadedBarsStepIsStoredAtTheLoadFactorItCarries) {
+    const double Ry = 1.0, F = 1.5;
+    buildBar(Ry, F);
+    analysisSettings.failureFactorAnalysis = 1;
+    analysisSettings.stiffnessUpdate = stiffnessConstant;
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    loadSetTable[loadSetCount - 1]->stepTable->times[0] = 100 * barPeriod;
+    saveModel();
+    setModalDialogObserver(answerOptions);
+    optionsScript = [](WindowRef dialog) {
+        click(dialog, dynamicNewmark);
+        click(dialog, dynamicLumped);
+        char step[32];
+        snprintf(step, sizeof step, "%.15g", 100 * barPeriod);
+        type(dialog, dynamicTimeStep, step);
+        type(dialog, dynamicEndStep, "3");
+        type(dialog, dynamicModes, "1");
+        type(dialog, dynamicIterations, "10");
+        click(dialog, itemOk);
+    };
+    std::vector<std::string> notices;
+    chooseSolve(false, &notices);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(notices, std::vector<std::string>{"The applied load exceeds the resisting capacity!"});
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 3);
+    EXPECT_EQ(steps.stepFlags[0], 2);
+    EXPECT_NEAR(steps.factors[0], Ry / F, 1e-4);
+    std::vector<double> times, u;
+    readHistory(&times, &u);
+    EXPECT_NEAR(u[0], Ry / barStiffness, 1e-3 * Ry / barStiffness);
+}
+
 TEST_F(DynamicSolveMenu, AnAcceleratedHeldEndYieldsTheBarWithTheOptionsChosenInTheDialog) {
     // The held end accelerated at a from rest strains the bar as a force m a at its free
     // end would: with m a = 0.75 Ry the stretch overshoots to Ry^2 / (2 k (Ry - m a)).

@@ -164,6 +164,53 @@ TEST_F(NonlinearDynamic, AStepOutOfBalanceIsToldOnceMarkedAndTheRunGoesOn) {
     EXPECT_NE(std::find(list.stepFlags, list.stepFlags + list.count, 2), list.stepFlags + list.count);
 }
 
+// A force of 1.5 Ry comes within one step a hundred periods long, so that the mass
+// hardly helps and the step cannot be balanced. With a failure or a safety factor asked
+// for, the failing increment is halved until the share of the step's load the bar carries
+// is found, Ry / F, and the step is stored there, the bar stretched to its yield Ry / k;
+// the safety-factor search shows no notice. Without a search the step stays unbalanced
+// at the whole load.
+TEST_F(NonlinearDynamic, AFactorSearchFindsTheShareOfAStepsLoadTheBarCarries) {
+    const double Ry = 1.0, F = 1.5;
+    struct Case {
+        const char* name;
+        uint8_t failureFactor, safetyFactor;
+        size_t notices;
+        double factor;
+    } cases[] = {
+        {"failure factor", 1, 0, 1, Ry / F},
+        {"safety factor", 1, 1, 0, Ry / F},
+        {"no search", 0, 0, 1, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        clearAllDynamicMotionSets();
+        buildBar(Ry, F);
+        setSteps(integrateNewmark, 2, 1);
+        dynamicSettings.timeStep = 100 * barPeriod;
+        storeDynamicSettingsInModel();
+        loadSetTable[loadSetCount - 1]->stepTable->times[0] = dynamicSettings.timeStep;
+        analysisSettings.stiffnessUpdate = stiffnessConstant;
+        analysisSettings.iterationsPerStep = 10;
+        analysisSettings.failureFactorAnalysis = c.failureFactor;
+        analysisSettings.safetyFactorAnalysis = c.safetyFactor;
+        ReportRecorder reports;
+        solve(solverSkyline);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(reports.notices().size(), c.notices);
+        const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+        ASSERT_EQ(list.count, 3);
+        EXPECT_EQ(list.stepFlags[0], 2);
+        EXPECT_NEAR(list.factors[0], c.factor, 1e-4 * c.factor);
+        if (!c.failureFactor) continue;
+        std::vector<double> times, u;
+        readHistory(&times, &u);
+        ASSERT_EQ(u.size(), 3u);
+        EXPECT_NEAR(u[0], Ry / barStiffness, 1e-3 * Ry / barStiffness);
+    }
+}
+
 // A held end that moves strains the bar through the points themselves. Shaken as
 // A sin(W t), the elastic bar's free end follows m u'' + k (u - A sin W t) = 0 from rest,
 // u = A w^2 / (w^2 - W^2) (sin W t - (W / w) sin w t), as the linear run does.
@@ -303,11 +350,12 @@ TEST_F(NonlinearDynamic, RefusesWhatItCannotStep) {
     struct Case {
         const char* name;
         int16_t method, integration;
-        bool viscoplastic;
+        bool viscoplastic, displacedSupport;
     } cases[] = {
-        {"central difference", solveByDirectIntegration, integrateCentralDifference, false},
-        {"mode superposition", solveByModeSuperposition, integrateNewmark, false},
-        {"visco-plastic method", solveByDirectIntegration, integrateNewmark, true},
+        {"central difference", solveByDirectIntegration, integrateCentralDifference, false, false},
+        {"mode superposition", solveByModeSuperposition, integrateNewmark, false, false},
+        {"visco-plastic method", solveByDirectIntegration, integrateNewmark, true, false},
+        {"support held at a displacement", solveByDirectIntegration, integrateNewmark, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,6 +366,7 @@ TEST_F(NonlinearDynamic, RefusesWhatItCannotStep) {
         dynamicSettings.solutionMethod = c.method;
         storeDynamicSettingsInModel();
         analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
+        if (c.displacedSupport) baseNode->boundarySet->dofValue[0] = 0.01;
         ReportRecorder reports;
         solutionState = 1;
         solve(solverSkyline);

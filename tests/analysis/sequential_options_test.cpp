@@ -13,6 +13,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/load_combinations.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
 #include "model/stage_table.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
@@ -86,6 +87,9 @@ TEST_F(SequentialOptions, ACombinationRunsRangeIsCheckedAndCancelPutsItBack) {
     loadCombinationsOn = 1;
     saveModel();
     setModalDialogObserver(answer);
+    sequentialProcessing.continuation = 1;
+    sequentialProcessing.lastStage = 1;
+    sequentialProcessing.outputMode = outputNewFile;
 
     std::vector<std::string> notices;
     int opened = 0;
@@ -120,9 +124,10 @@ TEST_F(SequentialOptions, ACombinationRunsRangeIsCheckedAndCancelPutsItBack) {
     EXPECT_EQ(notices, (std::vector<std::string>{"The ending stage number is out of range!",
                                                  "The number of stages in a file should be greater than 0!",
                                                  "The number of iterations should be greater than 0!"}));
-    EXPECT_EQ(sequentialProcessing.continuation, 0);
-    EXPECT_EQ(sequentialProcessing.lastStage, 2);
-    EXPECT_EQ(sequentialProcessing.outputMode, outputAppend);
+    // As before the dialog, whose opening starts from a single session of all three.
+    EXPECT_EQ(sequentialProcessing.continuation, 1);
+    EXPECT_EQ(sequentialProcessing.lastStage, 1);
+    EXPECT_EQ(sequentialProcessing.outputMode, outputNewFile);
     EXPECT_EQ(sequentialProcessing.stagesPerFile, 1);
     EXPECT_EQ(analysisSettings.loadIncrementCount, 4);
     EXPECT_EQ(analysisSettings.iterationsPerStep, 12);
@@ -132,6 +137,7 @@ TEST_F(SequentialOptions, ACombinationRunsRangeIsCheckedAndCancelPutsItBack) {
         if (number != nonlinearCombinationOptions) return;
         ++opened;
         type(dialog, sequentialEndStage, "2");
+        type(dialog, sequentialStagesPerFile, "2");
         click(dialog, sequentialNewFile);
         type(dialog, 17, "9");
         click(dialog, itemOk);
@@ -139,11 +145,33 @@ TEST_F(SequentialOptions, ACombinationRunsRangeIsCheckedAndCancelPutsItBack) {
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
     for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
     ASSERT_EQ(opened, 2);
-    EXPECT_EQ(sequentialProcessing.continuation, 1);
-    EXPECT_EQ(sequentialProcessing.firstStage, 0);
-    EXPECT_EQ(sequentialProcessing.lastStage, 1);
-    EXPECT_EQ(sequentialProcessing.outputMode, outputNewFile);
+    auto expectChosen = [] {
+        EXPECT_EQ(sequentialProcessing.continuation, 1);
+        EXPECT_EQ(sequentialProcessing.firstStage, 0);
+        EXPECT_EQ(sequentialProcessing.lastStage, 1);
+        EXPECT_EQ(sequentialProcessing.outputMode, outputNewFile);
+        EXPECT_EQ(sequentialProcessing.stagesPerFile, 2);
+    };
+    expectChosen();
     EXPECT_EQ(analysisSettings.loadIncrementCount, 9);
+
+    // The model file keeps the range and the saving; the dialog opens with the kept
+    // stages per file.
+    modelModifiedFlag = 1;
+    saveModel();
+    sequentialProcessing = SequentialProcessing{};
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    expectChosen();
+    script = [&](WindowRef dialog, uint16_t number) {
+        if (number != nonlinearCombinationOptions) return;
+        ++opened;
+        EXPECT_EQ(textOf(dialog, sequentialStagesPerFile), "2");
+        click(dialog, itemCancel);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
+    ASSERT_EQ(opened, 3);
+    expectChosen();
 }
 
 // A staged model of five stages, linear and nonlinear: "to" 5 in multiple sessions
