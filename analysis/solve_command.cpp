@@ -11,6 +11,7 @@
 #include "analysis/frontal_solver.h"
 #include "analysis/consolidation_driver.h"
 #include "analysis/coupled_drivers.h"
+#include "analysis/pore_pressures.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
@@ -159,6 +160,12 @@ void runDriver() {
         if (analysisSettings.analysisFamily == analysisHeat) runHeatAnalysis();
         else runSeepageAnalysis();
         fieldAnalysis = 0;
+        return;
+    }
+    // Pore pressures that cannot be had end the run: a solve on the last run's would
+    // pass for this model's.
+    if (!transferPorePressuresToElements()) {
+        solutionState = statusRunRefused;
         return;
     }
     if (isGeotechnicalConsolidation()) {

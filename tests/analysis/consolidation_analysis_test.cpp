@@ -86,8 +86,8 @@ TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
                 double p = nodeValues(resultNodalValues, n, 3)[2];
                 EXPECT_NEAR(std::fabs(p) / surfaceLoad, excessPressureRatio(z, Tv), 0.03) << "z = " << z;
             }
-            // The pore-pressure block: without a water level the total is the excess,
-            // positive under the load, at every element node.
+            // The pore-pressure block: without a water level the soil is saturated up to
+            // the top, so the total is gamma_w z plus the excess, at every element node.
             std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
             size_t slots = 0;
             for (Element* e : g.elements) slots += (size_t)e->nodeCount;
@@ -97,7 +97,7 @@ TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
                 for (int k = 0; k < e->nodeCount; ++k, ++slot) {
                     double z = -e->nodes[k]->coordinates[1];
                     EXPECT_NEAR(excess[slot] / surfaceLoad, excessPressureRatio(z, Tv), 0.03) << "z = " << z;
-                    EXPECT_EQ(total[slot], excess[slot]);
+                    EXPECT_NEAR(total[slot], unitWeightOfFluid * z + excess[slot], 1e-9);
                 }
             std::vector<double> meshTotals = component(resultMeshPorePressures, 0);
             EXPECT_EQ(meshTotals, total) << "one mesh: mesh order is element order";

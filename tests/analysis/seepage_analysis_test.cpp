@@ -263,7 +263,7 @@ TEST_F(SeepageAnalysis, SeepageForcesOfAUniformGradientTotalUnitWeightTimesGradi
     Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 3, 2, 0.0, 3.0, 0.0, 2.0);
     fluidUnitWeight = 10.0;
     const double gradient[2] = {0.3, -0.2};
-    for (Element* e : g.elements) addElementSeepageForces(e, gradient);
+    for (Element* e : g.elements) addElementSeepageForces(e, gradient, fluidUnitWeight);
     double total[2] = {0.0, 0.0};
     for (Node* n : g.at) {
         if (!n) continue;
