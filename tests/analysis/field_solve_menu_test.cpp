@@ -22,6 +22,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,37 @@ TEST_F(FieldSolveMenu, ChoosingSolveSolvesATransientSeepageModel) {
         EXPECT_NEAR(value(n), 4.0 - n->coordinates[0], 1e-9);
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("seepage-solved-from-menu.png").c_str()));
+}
+
+// Imported pore pressures that do not fit the mesh stop the Solve chosen from the menu
+// with their notice; once they fit, the run solves and the imported vertical gradient i
+// settles the confined column's top by gamma_w i H^2 / (2 E_oed) beyond the q H / E_oed
+// of its surcharge.
+TEST_F(FieldSolveMenu, ImportedPorePressuresOfTheWrongCountStopTheSolveUntilTheyFit) {
+    const double gammaW = 10.0, i = 0.3, q = 5.0;
+    Grid g = confinedColumn(gammaW);
+    SolvedModel::load(loadUniform, loadDirectionY, -q, loadObjectCurves, {edge(g.side(2))});
+    const int32_t elements = (int32_t)g.elements.size();
+    waterTableRecord(waterTableImported, 5);
+    saveModel();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        pumpFor(100);
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("Miss matching imported porepressure data")), 1);
+    }
+    EXPECT_EQ(solutionState, statusRunRefused);
+    freeWaterTableData();
+    WaterTableDefinition& w = waterTableRecord(waterTableImported, elements * 8, elements);
+    for (int32_t e = 0; e < elements; ++e) w.points[0][e] = 0.0, w.points[1][e] = i;
+    modelModifiedFlag = 1;
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const double oedometric = columnModulus * (1 - columnPoisson) / ((1 + columnPoisson) * (1 - 2 * columnPoisson));
+    EXPECT_NEAR(nodeValues(resultNodalValues, g.node(2, 8), 2)[1], -(q + gammaW * i / 2) / oedometric, 1e-9);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("imported-pore-pressures-solved.png").c_str()));
 }
 
 // The field-condition and local axis sets travel with the file: opened, saved as a copy,

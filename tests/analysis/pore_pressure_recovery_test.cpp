@@ -8,7 +8,6 @@
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_slope.h"
 #include "model/result_groups.h"
-#include "platform/memory_blocks.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
 
@@ -23,7 +22,6 @@ class PorePressureRecovery : public FieldModel {
 protected:
     void TearDown() override {
         waterLevel = WaterLevel{};
-        freeWaterTableData();
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         unitWeightOfFluid = 9.8;
@@ -35,30 +33,6 @@ protected:
         waterLevel.kind = waterLevelConstant;
         waterLevel.level = y;
     }
-    // The model's water-table record, of the kind given, with room for the imported
-    // values and per-element gradients asked for.
-    static WaterTableDefinition& waterTableRecord(int16_t kind, int32_t values = 0, int32_t gradients = 0) {
-        EXPECT_TRUE(sizeWaterTableData(1, 1));
-        waterTableDefined = 1;
-        WaterTableDefinition& w = waterTableData.waterTables[0];
-        w.kind = kind;
-        w.realCount = values;
-        if (values > 0) w.reals = allocateArray<double>(values);
-        w.pointCount = gradients;
-        for (int a = 0; a < 2 && gradients > 0; ++a) w.points[a] = allocateArray<double>(gradients);
-        return w;
-    }
-    // A laterally confined plane-strain column of 8-node cells, x 0..1, y -1..0, held at
-    // its base.
-    Grid confinedColumn() {
-        useKind(elementPlaneStrain);
-        unitWeightOfFluid = gammaW;
-        Grid g = grid(material(elementPlaneStrain, modulus, poisson), 2, 4, 0.0, 1.0, -1.0, 0.0, 8);
-        for (Node* n : g.at)
-            if (n) n->boundarySet = support(n->coordinates[1] < -1.0 + 1e-9 ? 3 : 1);
-        return g;
-    }
-    static constexpr double modulus = 1000.0, poisson = 0.3;
     // Per element-node slot of the stored blocks, in element order.
     template <typename Check>
     static void forEachSlot(const Grid& g, Check check) {
@@ -201,7 +175,7 @@ double importedPressure(const double* x) { return 100.0 + 7.0 * x[0] - 11.0 * x[
 // total head load the skeleton: a vertical gradient i is a body force gamma_w i down,
 // which settles the top of a confined column by gamma_w i H^2 / (2 E_oed).
 TEST_F(PorePressureRecovery, ImportedPressuresAreStoredAndTheirGradientsSettleAConfinedColumn) {
-    Grid g = confinedColumn();
+    Grid g = confinedColumn(gammaW);
     const int32_t elements = (int32_t)g.elements.size();
     WaterTableDefinition& w = waterTableRecord(waterTableImported, elements * 8, elements);
     int32_t at = 0;
@@ -211,7 +185,7 @@ TEST_F(PorePressureRecovery, ImportedPressuresAreStoredAndTheirGradientsSettleAC
     for (int32_t e = 0; e < elements; ++e) w.points[0][e] = 0.0, w.points[1][e] = i;
     solve();
     ASSERT_EQ(solutionState, statusSolved);
-    const double oedometric = modulus * (1 - poisson) / ((1 + poisson) * (1 - 2 * poisson));
+    const double oedometric = columnModulus * (1 - columnPoisson) / ((1 + columnPoisson) * (1 - 2 * columnPoisson));
     for (int c = 0; c <= 4; ++c) {
         std::vector<double> u = nodeValues(resultNodalValues, g.node(c, 8), 2);
         EXPECT_NEAR(u[1], -gammaW * i / (2 * oedometric), 1e-9) << "top node " << c;
@@ -234,7 +208,7 @@ TEST_F(PorePressureRecovery, ImportedPressuresMissingOrOfTheWrongCountEndTheRun)
     };
     const Case cases[] = {{5, "Miss matching imported porepressure data"},
                           {0, "Improperly defined imported porepressure data"}};
-    confinedColumn();
+    confinedColumn(gammaW);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notice);
         waterTableRecord(waterTableImported, c.values);
@@ -251,7 +225,7 @@ TEST_F(PorePressureRecovery, ImportedPressuresMissingOrOfTheWrongCountEndTheRun)
 // element node carries gamma_w times the height of the level above it. In consolidation
 // without any water table the soil is saturated up to the top of the model.
 TEST_F(PorePressureRecovery, TheRecordsLevelOrTheDepthBelowTheTopGivesTheElementPressures) {
-    Grid g = confinedColumn();
+    Grid g = confinedColumn(gammaW);
     waterTableRecord(waterTableByLevel).level = level;
     collectAnalysisElements();
     ASSERT_TRUE(transferPorePressuresToElements());
