@@ -7,14 +7,17 @@
 // status: a structural pass on values that were never solved would report results of
 // nothing. Both runs end in the structural pass, whose results they store. A coupled
 // model's two sessions are switched here too.
+// Coupled consolidation solves the steady seepage once and consolidates the skeleton in
+// time under its pore pressures and seepage forces.
 // LEAST: the transient runs take linear structural steps only (the steady seepage run
-// takes elasto-plastic ones too); coupled consolidation is not built; the field pass's
+// takes elasto-plastic ones too); the field pass's
 // own results are not stored with the structural ones, so after a joint run the field
 // session has none to show.
 #include "analysis/coupled_drivers.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/consolidation_driver.h"
 #include "analysis/field_pass.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
@@ -159,7 +162,11 @@ bool switchSession(int16_t session) {
     return true;
 }
 
-void runCoupledSteadyAnalysis() {
+namespace {
+
+// The steady heat or seepage pass, then the structural run under its temperatures or its
+// pore pressures and seepage forces; a failed field pass ends the run with its status.
+void runSteadyFieldThenStructure(void (*structuralRun)()) {
     uint8_t savedOutput = resultOutputEnabled;
     switchAnalysisPass(true);
     fieldAnalysis = 1;
@@ -179,8 +186,7 @@ void runCoupledSteadyAnalysis() {
     switchAnalysisPass(false);
     if (status == statusSolved) {
         handFieldToStructuralPass(heat, temperatures);
-        if (isMaterialNonlinearStatic()) runPlasticStructuralPass();
-        else runLinearStaticAnalysis();
+        structuralRun();
         coupledNodeTemperatures = nullptr;
         coupledTemperatureCount = 0;
         coupledSeepageForcesOn = 0;
@@ -189,6 +195,28 @@ void runCoupledSteadyAnalysis() {
         status = solutionState;
     }
     solutionState = status;
+}
+
+void runSteadyStructuralPass() {
+    if (isMaterialNonlinearStatic()) runPlasticStructuralPass();
+    else runLinearStaticAnalysis();
+}
+
+}  // namespace
+
+void runCoupledSteadyAnalysis() {
+    runSteadyFieldThenStructure(runSteadyStructuralPass);
+}
+
+void runCoupledConsolidationAnalysis() {
+    if (timeStepCount < 1) {
+        reportNotice("Number of transient steps should be greater than 1.");
+        solutionState = coupledSolutionState = statusRunRefused;
+        return;
+    }
+    // Solved without its capacity term and under the same heads, every step's seepage is
+    // the steady one: one pass serves all the consolidation steps.
+    runSteadyFieldThenStructure(runConsolidationAnalysis);
 }
 
 void runCoupledTransientAnalysis() {

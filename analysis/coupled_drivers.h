@@ -13,6 +13,9 @@ void runCoupledSteadyAnalysis();
 // Transient heat or seepage, with a linear structural pass at every output step stored
 // as that step's results; a failed field step ends the run with its status.
 void runCoupledTransientAnalysis();
+// Steady seepage, then consolidation of the skeleton in time steps under its pore
+// pressures (the steady part of the stored totals) and seepage forces.
+void runCoupledConsolidationAnalysis();
 // Enters the field pass (true) or the structural pass (false): kind, family and tables.
 void switchAnalysisPass(bool field);
 // Makes the structural (0) or field (1) session of a coupled model current: its property

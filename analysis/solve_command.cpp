@@ -121,9 +121,9 @@ bool hasOnlyContinua() {
 }
 
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
-// heat, seepage, linear consolidation and steady and transient heat-stress and
-// seepage-stress drivers (an elasto-plastic skeleton under steady seepage too); the
-// staged, fluid and other coupled ones are not part of this program yet.
+// heat, seepage, linear consolidation, steady and transient heat-stress and
+// seepage-stress drivers (an elasto-plastic skeleton under steady seepage too) and
+// coupled consolidation; the staged and fluid ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis()) return false;
@@ -133,9 +133,11 @@ bool hasDriverForAnalysis() {
     if (coupledRun) {
         // The structural settings, whichever pass is current: a nonlinear skeleton is not
         // to be solved as a linear one.
-        bool field = isTransientFieldAnalysis() || !isGeotechnicalConsolidation();
+        bool consolidation = !isTransientFieldAnalysis() && isGeotechnicalConsolidation();
         bool plastic = s.materialNonlinear && !s.dynamic;
-        if (!field || s.geometricNonlinear) return false;
+        if (s.geometricNonlinear) return false;
+        // Coupled consolidation: seepage and a linear skeleton.
+        if (consolidation) return isSeepageFieldKind() && !plastic;
         // The elasto-plastic road takes no thermal strains and stores no time steps.
         return !plastic || (isSeepageFieldKind() && !isTransientFieldAnalysis() && !hasUnbuiltMaterialModel());
     }
@@ -152,6 +154,7 @@ void runDriver() {
     resetStepCounters();
     if (coupledRun) {
         if (isTransientFieldAnalysis()) runCoupledTransientAnalysis();
+        else if (isGeotechnicalConsolidation()) runCoupledConsolidationAnalysis();
         else runCoupledSteadyAnalysis();
         return;
     }
