@@ -6,7 +6,6 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/embedded_members.h"
-#include "attributes/coupled_property_tables.h"
 #include "analysis/solve_command.h"
 #include "attributes/embedded_bars.h"
 #include "model/result_groups.h"
@@ -131,20 +130,10 @@ TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
 // skeleton then consolidates as Terzaghi's column under those steady pressures.
 TEST_F(Consolidation, CoupledSolveConsolidatesTheColumnUnderItsSteadySeepagePressures) {
     Grid g = column(40, 0.1);
-    analysisSettings.fieldKind = elementPlaneSeepage;
-    analysisSettings.coupledPass = structuralPass;
-    resolveAnalysisKind();
+    coupleWithSeepage(g, permeability);
     fluidUnitWeight = fluidWeight;
     verticalAxis = 1;
     zeroHeadReferenceLevel = 0.0;
-    PropertySet* flow = createSecondFieldPropertySet(elementPlaneSeepage, 1);
-    flow->choiceFlag = 1;
-    flow->materialModel = 1;
-    for (int v = 0; v < 2; ++v) {
-        flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = permeability;
-        flow->parameters.thickness[v] = 1.0;
-    }
-    for (Element* e : g.elements) e->secondFieldPropertySet = flow;
     edgeWith(g.side(2), appendFieldConditionSet(0, seepageConfinedHead, 0.0));
     startTerzaghiSteps();
     coupledRun = 1;

@@ -7,6 +7,7 @@
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_slope.h"
 #include "platform/memory_blocks.h"
+#include "attributes/coupled_property_tables.h"
 #include "attributes/field_conditions.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -129,6 +130,22 @@ protected:
         return g;
     }
     static constexpr double columnModulus = 1000.0, columnPoisson = 0.3;
+    // Makes a structural model coupled with plane seepage: every element of the grid gets a
+    // seepage set of the permeability, the structural pass current.
+    static PropertySet* coupleWithSeepage(const Grid& g, double permeability) {
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.coupledPass = structuralPass;
+        resolveAnalysisKind();
+        PropertySet* flow = createSecondFieldPropertySet(elementPlaneSeepage, 1);
+        flow->choiceFlag = 1;
+        flow->materialModel = 1;
+        for (int v = 0; v < 2; ++v) {
+            flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = permeability;
+            flow->parameters.thickness[v] = 1.0;
+        }
+        for (Element* e : g.elements) e->secondFieldPropertySet = flow;
+        return flow;
+    }
     // Terzaghi's column: a plane strain soil of the given height on the x range
     // [0, width], cells high, drained at its top (head 0), its base impervious and held,
     // its sides held sideways, under a sudden uniform load q at the top. The
