@@ -9,8 +9,9 @@
 // model's two sessions are switched here too.
 // Coupled consolidation solves the steady seepage once and consolidates the skeleton in
 // time under its pore pressures and seepage forces.
-// LEAST: the transient runs take linear structural steps only (the steady seepage run
-// takes elasto-plastic ones too); the field pass's
+// An elasto-plastic skeleton takes the seepage forces in load increments, in the steady
+// run and at every output step of the transient one.
+// LEAST: heat-stress runs take linear structural steps only; the field pass's
 // own results are not stored with the structural ones, so after a joint run the field
 // session has none to show.
 #include "analysis/coupled_drivers.h"
@@ -70,6 +71,25 @@ void handFieldToStructuralPass(bool heat, const std::vector<double>& temperature
     }
 }
 
+// An elasto-plastic skeleton takes the seepage forces in load increments. A run of no
+// increment solves nothing, so it is no solution.
+void runPlasticStructuralPass() {
+    if (analysisSettings.loadIncrementCount < 1) {
+        solutionState = statusRunRefused;
+        return;
+    }
+    runMaterialNonlinearStaticAnalysis();
+}
+
+// The elasto-plastic skeleton of one output step of a transient run, from an unstrained
+// start under the step's pore pressures and seepage forces, stored as the step's results.
+int16_t solveStructuralStepNonlinear() {
+    nonlinearResultsAsCallersStep = 1;
+    runPlasticStructuralPass();
+    nonlinearResultsAsCallersStep = 0;
+    return solutionState;
+}
+
 // The structural pass of one output step of a transient run: the node's own supports
 // back, the structural sets and elements, the step's temperatures as thermal loads or its
 // pore pressures with their seepage forces; the results are entered in the step list
@@ -83,7 +103,7 @@ int16_t solveCoupledStructuralStep(int32_t step, double time) {
     handFieldToStructuralPass(heat, temperatures);
     uint8_t savedOutput = resultOutputEnabled;
     resultOutputEnabled = 1;
-    int16_t status = solveStructuralStepLinear();
+    int16_t status = isMaterialNonlinearStatic() ? solveStructuralStepNonlinear() : solveStructuralStepLinear();
     if (status == statusSolved) {
         recordFieldOutputStep(step, time);
         ++nextOutputIndex;
@@ -114,16 +134,6 @@ int16_t solveCoupledSeepageStep(int32_t step, bool initial, bool output, double*
     endFieldPass();
     timeStepInProgress = 0;
     return status;
-}
-
-// An elasto-plastic skeleton takes the seepage forces in load increments. A run of no
-// increment solves nothing, so it is no solution.
-void runPlasticStructuralPass() {
-    if (analysisSettings.loadIncrementCount < 1) {
-        solutionState = statusRunRefused;
-        return;
-    }
-    runMaterialNonlinearStaticAnalysis();
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ bool hasDriverForAnalysis() {
         if (s.geometricNonlinear) return false;
         // Coupled consolidation: seepage and a linear skeleton.
         if (consolidation) return isSeepageFieldKind() && !plastic;
-        // The elasto-plastic road takes no thermal strains and stores no time steps.
-        return !plastic || (isSeepageFieldKind() && !isTransientFieldAnalysis() && !hasUnbuiltMaterialModel());
+        // The elasto-plastic road takes no thermal strains.
+        return !plastic || (isSeepageFieldKind() && !hasUnbuiltMaterialModel());
     }
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;
