@@ -36,11 +36,13 @@
 #include "model/result_area_writer.h"
 #include "platform/reporting.h"
 #include "attributes/coupled_property_tables.h"
+#include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -308,4 +310,30 @@ void runCoupledTransientAnalysis() {
     fieldAnalysis = 0;
     switchAnalysisPass(false);
     solutionState = fieldStatus != statusSolved ? fieldStatus : status;
+}
+
+namespace {
+
+// The kept copy of every load set's applied flags, set by set in table order.
+std::vector<std::vector<uint8_t>> spareLoadSetFlags;
+
+}  // namespace
+
+void copyLoadSetFlags(bool keep) {
+    if (keep) {
+        spareLoadSetFlags.assign((size_t)std::max<int16_t>(loadSetCount, 0), {});
+        for (int16_t s = 0; s < loadSetCount; ++s) {
+            const LoadSet* set = loadSetTable[s];
+            if (set && set->objectAppliedFlags)
+                spareLoadSetFlags[(size_t)s].assign(set->objectAppliedFlags, set->objectAppliedFlags + set->objectCount);
+        }
+        return;
+    }
+    // A set whose targets changed since keeps its own flags: the copy no longer lines up.
+    for (int16_t s = 0; s < loadSetCount && (size_t)s < spareLoadSetFlags.size(); ++s) {
+        LoadSet* set = loadSetTable[s];
+        const std::vector<uint8_t>& kept = spareLoadSetFlags[(size_t)s];
+        if (set && set->objectAppliedFlags && kept.size() == (size_t)set->objectCount)
+            std::copy(kept.begin(), kept.end(), set->objectAppliedFlags);
+    }
 }

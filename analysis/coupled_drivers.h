@@ -16,6 +16,9 @@ void runCoupledTransientAnalysis();
 // Steady seepage, then consolidation of the skeleton in time steps under its pore
 // pressures (the steady part of the stored totals) and seepage forces.
 void runCoupledConsolidationAnalysis();
+// Keeps (true) every load set's per-target applied flags in their spare copy, or puts
+// the spare copy back (false): a trial pass of a staged run leaves the flags as it found them.
+void copyLoadSetFlags(bool keep);
 // Enters the field pass (true) or the structural pass (false): kind, family and tables.
 void switchAnalysisPass(bool field);
 // Makes the structural (0) or field (1) session of a coupled model current: its property

@@ -13,6 +13,7 @@
 #include "analysis/seepage_slope.h"
 #include "attributes/coupled_property_tables.h"
 #include "attributes/element_types.h"
+#include "attributes/loads.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
@@ -238,6 +239,27 @@ TEST_F(CoupledSeepageStress, ElastoPlasticSkeletonCarriesThePushUpToItsSlidingSt
         }
         for (Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
     }
+}
+
+// The applied flags of every load set go to their spare copy and come back; a set whose
+// targets changed in between keeps its own.
+TEST_F(CoupledSeepageStress, LoadSetFlagsComeBackFromTheirSpareCopy) {
+    Grid g = layer(2, 1);
+    LoadSet* a = appendLoadSet();
+    LoadSet* b = appendLoadSet();
+    for (Node* n : g.side(2)) appendLoadSetObject(a, n);
+    appendLoadSetObject(b, g.side(0)[0]);
+    ASSERT_GE(a->objectCount, 2);
+    a->objectAppliedFlags[0] = 1;
+    copyLoadSetFlags(true);
+    a->objectAppliedFlags[0] = 0;
+    a->objectAppliedFlags[1] = 1;
+    b->objectAppliedFlags[0] = 1;
+    appendLoadSetObject(b, g.side(0)[1]);
+    copyLoadSetFlags(false);
+    EXPECT_EQ(a->objectAppliedFlags[0], 1);
+    EXPECT_EQ(a->objectAppliedFlags[1], 0);
+    EXPECT_EQ(b->objectAppliedFlags[0], 1) << "the set's targets changed: its flags stay";
 }
 
 // A coupled run whose structural settings are elasto-plastic is not solved as a linear
