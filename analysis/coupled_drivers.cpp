@@ -74,9 +74,10 @@ void handFieldToStructuralPass(bool heat, const std::vector<double>& temperature
 }
 
 // An elasto-plastic skeleton takes the seepage forces in load increments. A run of no
-// increment solves nothing, so it is no solution.
+// increment solves nothing, so it is no solution, and says why.
 void runPlasticStructuralPass() {
     if (analysisSettings.loadIncrementCount < 1) {
+        reportNotice("The number of load increments should be greater than 0!");
         solutionState = statusRunRefused;
         return;
     }

@@ -241,6 +241,33 @@ TEST_F(CoupledSeepageStress, ElastoPlasticSkeletonCarriesThePushUpToItsSlidingSt
     }
 }
 
+// A plastic skeleton with no load increment is not solved, steady or in time: the run
+// ends with its notice and status 5 rather than pass an unsolved step for a solution.
+TEST_F(CoupledSeepageStress, APlasticSkeletonWithoutLoadIncrementsEndsTheRun) {
+    for (bool transient : {false, true}) {
+        SCOPED_TRACE(transient ? "transient" : "steady");
+        TearDown();
+        SetUp();
+        Grid g = layer(16, 2, L, 1.0, 4, permeability);
+        if (transient) {
+            g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, h2);
+            analysisSettings.transient = 1;
+            timeStepCount = 3;
+            initialTimeStep = 0.1;
+        }
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.loadIncrementCount = 0;
+        g.elements[0]->propertySet->materialModel = materialVonMises;
+        ReportRecorder recorder;
+        solve();
+        EXPECT_EQ(solutionState, statusRunRefused);
+        std::vector<std::string> notices = recorder.notices();
+        EXPECT_NE(std::find(notices.begin(), notices.end(), "The number of load increments should be greater than 0!"),
+                  notices.end());
+    }
+}
+
 // The applied flags of every load set go to their spare copy and come back; a set whose
 // targets changed in between keeps its own.
 TEST_F(CoupledSeepageStress, LoadSetFlagsComeBackFromTheirSpareCopy) {
