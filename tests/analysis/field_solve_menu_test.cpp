@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,47 @@ TEST_F(FieldSolveMenu, ChoosingSolveSolvesATransientSeepageModel) {
         EXPECT_NEAR(value(n), 4.0 - n->coordinates[0], 1e-9);
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("seepage-solved-from-menu.png").c_str()));
+}
+
+// A closed block of a volume model (Z up), no head prescribed anywhere, wholly under a
+// drawn water-table surface at z = 3: the transient run chosen from the Solve menu starts
+// from the table's height as head at every node, and with nowhere to flow the heads stay
+// there at every step.
+TEST_F(FieldSolveMenu, AVolumeModelUnderAWaterTableSurfaceStartsFromItsHeight) {
+    useFieldKind(elementVolumeSeepage);
+    analysisSettings.transient = 1;
+    const int16_t savedAxis = verticalAxis;
+    verticalAxis = 2;
+    zeroHeadReferenceLevel = 0.0;
+    timeStepCount = 2;
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    PropertySet* soil = fieldMaterial(elementVolumeSeepage, 1e-3, 1e-2);
+    std::vector<Node*> at;
+    for (int k = 0; k <= 2; ++k)
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 2; ++i) at.push_back(node(i, j, k));
+    auto index = [](int i, int j, int k) { return (size_t)((k * 2 + j) * 3 + i); };
+    std::vector<Element*> bricks;
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 2; ++i)
+            bricks.push_back(elementOf({at[index(i, 0, k)], at[index(i + 1, 0, k)], at[index(i + 1, 1, k)],
+                                        at[index(i, 1, k)], at[index(i, 0, k + 1)], at[index(i + 1, 0, k + 1)],
+                                        at[index(i + 1, 1, k + 1)], at[index(i, 1, k + 1)]},
+                                       soil, 3));
+    volumeWith(bricks);
+    SurfaceMesh* table = surfaceOf(
+        {elementOf({node(-1.0, -1.0, 3.0), node(3.0, -1.0, 3.0), node(3.0, 2.0, 3.0), node(-1.0, 2.0, 3.0)}, nullptr, 2)});
+    table->fieldSetB = appendFieldConditionSet(1, seepageWaterTable, 0.0);
+    chooseSolve();
+    verticalAxis = savedAxis;
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 2);
+    for (int32_t step = 0; step < 2; ++step) {
+        ASSERT_TRUE(selectTransientStep(step));
+        for (Node* n : at) EXPECT_NEAR(value(n), 3.0, 1e-9) << "step " << step;
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("volume-water-table-solved.png").c_str()));
 }
 
 // Imported pore pressures that do not fit the mesh stop the Solve chosen from the menu
