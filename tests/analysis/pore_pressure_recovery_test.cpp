@@ -247,3 +247,17 @@ TEST_F(PorePressureRecovery, TheRecordsLevelOrTheDepthBelowTheTopGivesTheElement
     ASSERT_TRUE(transferPorePressuresToElements());
     for (const Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
 }
+
+// With water tables on, the stored steady pressures are the record's, not those of the
+// water level the loads use for their unit weights.
+TEST_F(PorePressureRecovery, TheStoredPressuresFollowTheRecordsLevelOverTheModelsWaterLevel) {
+    Grid g = confinedColumn(gammaW);
+    constantWaterLevel(5.0);
+    waterTableRecord(waterTableByLevel).level = level;
+    SolvedModel::load(loadUniform, loadDirectionY, -5.0, loadObjectCurves, {edge(g.side(2))});
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> total = component(resultPorePressures, 0);
+    ASSERT_FALSE(total.empty());
+    forEachSlot(g, [&](int32_t slot, double y) { EXPECT_NEAR(total[(size_t)slot], gammaW * (level - y), 1e-9) << "y = " << y; });
+}
