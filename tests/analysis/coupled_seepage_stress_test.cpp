@@ -116,19 +116,37 @@ TEST_F(CoupledSeepageStress, UniformGradientPushesTheSkeletonByUnitWeightTimesGr
     for (Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
 }
 
+// The steady run and the coupled consolidation run alike.
 TEST_F(CoupledSeepageStress, FailedSeepagePassEndsTheRunWithItsStatus) {
-    layer();
-    // Without permeability the seepage matrix is singular.
-    for (int v = 0; v < 2; ++v) {
-        attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityX[v] = 0.0;
-        attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityY[v] = 0.0;
+    for (bool consolidation : {false, true}) {
+        SCOPED_TRACE(consolidation ? "consolidation" : "steady");
+        TearDown();
+        SetUp();
+        Grid g = layer();
+        if (consolidation) {
+            analysisSettings.geotechnical = 1;
+            analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+            g.elements[0]->propertySet->porePressure = 1;
+            timeStepCount = 3;
+            initialTimeStep = 0.1;
+        }
+        // Without permeability the seepage matrix is singular.
+        for (int v = 0; v < 2; ++v) {
+            attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityX[v] = 0.0;
+            attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityY[v] = 0.0;
+        }
+        AnsweredMessageBoxes boxes(answerOk);
+        solve();
+        analysisSettings.geotechnical = 0;
+        analysisSettings.geotechnicalMode = geotechnicalNormal;
+        for (const RecordedBox& box : boxes.boxes())
+            EXPECT_NE(box.text, "This analysis is not available in this version of the program yet.");
+        EXPECT_NE(coupledSolutionState, statusSolved);
+        EXPECT_EQ(solutionState, coupledSolutionState);
+        EXPECT_TRUE(component(resultReactions, 0).empty()) << "no structural pass on heads never found";
+        EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
     }
-    AnsweredMessageBoxes boxes(answerOk);
-    solve();
-    EXPECT_NE(coupledSolutionState, statusSolved);
-    EXPECT_EQ(solutionState, coupledSolutionState);
-    EXPECT_TRUE(component(resultReactions, 0).empty()) << "no structural pass on heads never found";
-    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
 }
 
 // The layer at h2 throughout (its initial state) whose upstream end is raised to h1 at
