@@ -611,4 +611,67 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlastic
     saveScreenshot(mainFrameWindow, "seepage-stress-plastic-from-the-solve-menu");
 }
 
+
+// The same layer in time (its upstream end raised to h1 at time 0) with the strong
+// plastic skeleton, the steps and the increments typed in the dialog: every stored time
+// step was taken in those increments and sits where the elastic run's step does.
+TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlasticSkeletonAtEveryStepTyped) {
+    const double L = 4.0, H = 1.5, h1 = 12.0, h2 = 9.0, baseShear = 10.0 * (h1 - h2) / L * H;
+    Grid g = seepageStressLayer(h1, h2);
+    g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, h2);
+    for (int v = 0; v < 2; ++v) g.elements[0]->secondFieldPropertySet->parameters.specificStorage[v] = 1e-3;
+    analysisSettings.transient = 1;
+    unitWeightOfFluid = fluidUnitWeight = 10.0;
+    timeStepCount = 3;
+    initialTimeStep = 0.5;
+    timeIncrementFactor = 2.0;
+    coupledRun = 1;
+    saveModel();
+    runSolveCommand();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> elastic;
+    for (int32_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(selectTransientStep(k));
+        elastic.push_back(nodeValues(resultNodalValues, g.node(16, 6), 2)[0]);
+    }
+    coupledRun = 0;
+    solutionState = 1;
+
+    analysisSettings.materialNonlinear = 1;
+    initAnalysisOptionDefaults();
+    analysisSettings.iterationsPerStep = 60;
+    analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+    analysisSettings.keepIntermediateResults = 0;
+    PropertySet* soil = g.elements[0]->propertySet;
+    soil->materialModel = materialVonMises;
+    for (int v = 0; v < 2; ++v) {
+        soil->parameters.yieldStress[v] = 50.0 * std::sqrt(3.0) * baseShear;
+        soil->parameters.tensileStrength[v] = 1e20;
+        soil->parameters.hardening[v] = 0.0;
+    }
+    solveWith(
+        [&](WindowRef dialog, uint16_t) {
+            type(dialog, fieldEndStep, "3");
+            type(dialog, fieldInitialStep, "0.5");
+            type(dialog, fieldIncrementFactor, "2");
+            type(dialog, coupledIncrements, "4");
+            EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("seepage-stress-plastic-transient-options.png").c_str()));
+            click(dialog, itemOk);
+        },
+        solveAutoSolve);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSettings.loadIncrementCount, 4);
+    EXPECT_EQ(incrementFailed, 0);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 3);
+    const double times[3] = {0.5, 1.5, 3.5};
+    for (int32_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(list.stepValues[k], times[k], 1e-12);
+        ASSERT_TRUE(selectTransientStep(k));
+        EXPECT_NEAR(nodeValues(resultNodalValues, g.node(16, 6), 2)[0], elastic[(size_t)k], 1e-3 * elastic[2])
+            << "t = " << times[k];
+    }
+    saveScreenshot(mainFrameWindow, "seepage-stress-plastic-transient-from-the-solve-menu");
+}
+
 }  // namespace
