@@ -7,14 +7,18 @@
 // status: a structural pass on values that were never solved would report results of
 // nothing. Both runs end in the structural pass, whose results they store. A coupled
 // model's two sessions are switched here too.
-// LEAST: the transient runs take linear structural steps only (the steady seepage run
-// takes elasto-plastic ones too); coupled consolidation is not built; the field pass's
+// Coupled consolidation solves the steady seepage once and consolidates the skeleton in
+// time under its pore pressures and seepage forces.
+// An elasto-plastic skeleton takes the seepage forces in load increments, in the steady
+// run and at every output step of the transient one.
+// LEAST: heat-stress runs take linear structural steps only; the field pass's
 // own results are not stored with the structural ones, so after a joint run the field
 // session has none to show.
 #include "analysis/coupled_drivers.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/consolidation_driver.h"
 #include "analysis/field_pass.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
@@ -32,11 +36,13 @@
 #include "model/result_area_writer.h"
 #include "platform/reporting.h"
 #include "attributes/coupled_property_tables.h"
+#include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -67,6 +73,26 @@ void handFieldToStructuralPass(bool heat, const std::vector<double>& temperature
     }
 }
 
+// An elasto-plastic skeleton takes the seepage forces in load increments. A run of no
+// increment solves nothing, so it is no solution, and says why.
+void runPlasticStructuralPass() {
+    if (analysisSettings.loadIncrementCount < 1) {
+        reportNotice("The number of load increments should be greater than 0!");
+        solutionState = statusRunRefused;
+        return;
+    }
+    runMaterialNonlinearStaticAnalysis();
+}
+
+// The elasto-plastic skeleton of one output step of a transient run, from an unstrained
+// start under the step's pore pressures and seepage forces, stored as the step's results.
+int16_t solveStructuralStepNonlinear() {
+    nonlinearResultsAsCallersStep = 1;
+    runPlasticStructuralPass();
+    nonlinearResultsAsCallersStep = 0;
+    return solutionState;
+}
+
 // The structural pass of one output step of a transient run: the node's own supports
 // back, the structural sets and elements, the step's temperatures as thermal loads or its
 // pore pressures with their seepage forces; the results are entered in the step list
@@ -80,7 +106,7 @@ int16_t solveCoupledStructuralStep(int32_t step, double time) {
     handFieldToStructuralPass(heat, temperatures);
     uint8_t savedOutput = resultOutputEnabled;
     resultOutputEnabled = 1;
-    int16_t status = solveStructuralStepLinear();
+    int16_t status = isMaterialNonlinearStatic() ? solveStructuralStepNonlinear() : solveStructuralStepLinear();
     if (status == statusSolved) {
         recordFieldOutputStep(step, time);
         ++nextOutputIndex;
@@ -111,16 +137,6 @@ int16_t solveCoupledSeepageStep(int32_t step, bool initial, bool output, double*
     endFieldPass();
     timeStepInProgress = 0;
     return status;
-}
-
-// An elasto-plastic skeleton takes the seepage forces in load increments. A run of no
-// increment solves nothing, so it is no solution.
-void runPlasticStructuralPass() {
-    if (analysisSettings.loadIncrementCount < 1) {
-        solutionState = statusRunRefused;
-        return;
-    }
-    runMaterialNonlinearStaticAnalysis();
 }
 
 }  // namespace
@@ -159,7 +175,11 @@ bool switchSession(int16_t session) {
     return true;
 }
 
-void runCoupledSteadyAnalysis() {
+namespace {
+
+// The steady heat or seepage pass, then the structural run under its temperatures or its
+// pore pressures and seepage forces; a failed field pass ends the run with its status.
+void runSteadyFieldThenStructure(void (*structuralRun)()) {
     uint8_t savedOutput = resultOutputEnabled;
     switchAnalysisPass(true);
     fieldAnalysis = 1;
@@ -179,8 +199,7 @@ void runCoupledSteadyAnalysis() {
     switchAnalysisPass(false);
     if (status == statusSolved) {
         handFieldToStructuralPass(heat, temperatures);
-        if (isMaterialNonlinearStatic()) runPlasticStructuralPass();
-        else runLinearStaticAnalysis();
+        structuralRun();
         coupledNodeTemperatures = nullptr;
         coupledTemperatureCount = 0;
         coupledSeepageForcesOn = 0;
@@ -189,6 +208,28 @@ void runCoupledSteadyAnalysis() {
         status = solutionState;
     }
     solutionState = status;
+}
+
+void runSteadyStructuralPass() {
+    if (isMaterialNonlinearStatic()) runPlasticStructuralPass();
+    else runLinearStaticAnalysis();
+}
+
+}  // namespace
+
+void runCoupledSteadyAnalysis() {
+    runSteadyFieldThenStructure(runSteadyStructuralPass);
+}
+
+void runCoupledConsolidationAnalysis() {
+    if (timeStepCount < 1) {
+        reportNotice("Number of transient steps should be greater than 1.");
+        solutionState = coupledSolutionState = statusRunRefused;
+        return;
+    }
+    // Solved without its capacity term and under the same heads, every step's seepage is
+    // the steady one: one pass serves all the consolidation steps.
+    runSteadyFieldThenStructure(runConsolidationAnalysis);
 }
 
 void runCoupledTransientAnalysis() {
@@ -270,4 +311,30 @@ void runCoupledTransientAnalysis() {
     fieldAnalysis = 0;
     switchAnalysisPass(false);
     solutionState = fieldStatus != statusSolved ? fieldStatus : status;
+}
+
+namespace {
+
+// The kept copy of every load set's applied flags, set by set in table order.
+std::vector<std::vector<uint8_t>> spareLoadSetFlags;
+
+}  // namespace
+
+void copyLoadSetFlags(bool keep) {
+    if (keep) {
+        spareLoadSetFlags.assign((size_t)std::max<int16_t>(loadSetCount, 0), {});
+        for (int16_t s = 0; s < loadSetCount; ++s) {
+            const LoadSet* set = loadSetTable[s];
+            if (set && set->objectAppliedFlags)
+                spareLoadSetFlags[(size_t)s].assign(set->objectAppliedFlags, set->objectAppliedFlags + set->objectCount);
+        }
+        return;
+    }
+    // A set whose targets changed since keeps its own flags: the copy no longer lines up.
+    for (int16_t s = 0; s < loadSetCount && (size_t)s < spareLoadSetFlags.size(); ++s) {
+        LoadSet* set = loadSetTable[s];
+        const std::vector<uint8_t>& kept = spareLoadSetFlags[(size_t)s];
+        if (set && set->objectAppliedFlags && kept.size() == (size_t)set->objectCount)
+            std::copy(kept.begin(), kept.end(), set->objectAppliedFlags);
+    }
 }

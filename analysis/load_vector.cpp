@@ -1,6 +1,6 @@
 // Global load vector. Only the structural static modes have all their parts here:
 // the load sets (or the first combination) and the prescribed displacements.
-// LEAST: pore pressure, coupling and excavation have no producers yet.
+// LEAST: excavation forces have no producer yet.
 #include "analysis/load_vector.h"
 
 #include "analysis/analysis_control.h"
@@ -40,6 +40,7 @@ void convertLoadSetsOrCombination() {
     if (hasLoadCombinations()) computeCombinationNodalLoads(loadCombinations[0]);
     else computeNodalLoads(0);
     if (coupledSeepageForcesOn) addCoupledSeepageForces();
+    else addImportedPorePressureForces(currentStageWaterTableRecord(), 1.0);
 }
 
 bool isBeamInterface(const Element* element) {

@@ -64,6 +64,7 @@
 double loadFactorIncrement = 0.0;
 double reachedLoadFactor = 0.0;
 uint8_t incrementFailed = 0;
+uint8_t nonlinearResultsAsCallersStep = 0;
 uint8_t fullLoadCarried = 0;
 uint8_t capacityNoticeShown = 0;
 uint8_t tangentStiffnessAssembly = 0;
@@ -848,6 +849,8 @@ void storeIncrement(int32_t* stored) {
     plasticYieldingPresent = anyPointYielded() ? 1 : 0;
     int16_t code = incrementResultCode();
     finishSolutionStep(statusSolved);
+    // The caller enters the block as its own step; a later increment writes over it.
+    if (nonlinearResultsAsCallersStep) return;
     ResultStepList* list = &resultArea.resultStepCatalogue[nonlinearStepList];
     int32_t at = *stored;
     if (at >= list->count) resizeResultStepList(list, at + 1);

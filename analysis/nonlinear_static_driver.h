@@ -24,6 +24,10 @@ extern double searchedSafetyFactor;
 extern uint8_t safetyFactorAboveLimit;
 
 void runMaterialNonlinearStaticAnalysis();
+// While on, the run writes the results of its last stored increment as one block at the
+// write position and enters no increment in the nonlinear step list: a coupled run's
+// time step takes the block as its own.
+extern uint8_t nonlinearResultsAsCallersStep;
 // The same increments and iteration with the stiffness assembled on the displaced
 // geometry and the loads converted on it at each increment's start; the continua
 // answer with total-Lagrangian forces. The nodes end at their initial coordinates.

@@ -1,5 +1,5 @@
 // Open-head boundaries and water-table heads of seepage runs.
-// LEAST: water tables are drawn by curves only (two-dimensional models).
+// Water tables are drawn by curves in plane models and by surface meshes in volume ones.
 #include "analysis/open_head_boundary.h"
 
 #include "analysis/destroyed_elements.h"
@@ -15,12 +15,16 @@
 #include "analysis/solve_model_view.h"
 #include "attributes/field_conditions.h"
 #include "attributes/property_kinds.h"
+#include "geometry/point_in_shape.h"
+#include "geometry/point_location.h"
+#include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 int32_t openHeadNodesPrescribed = 0;
@@ -216,14 +220,39 @@ int16_t locateNodeAgainstWaterTableCurve(const Node* node, const Curve* curve) {
     return 0;
 }
 
-bool initializeWaterTableHeads() {
-    if (initializeBySteadyState) return false;
-    reportProgressText("Initializing water table.");
-    std::vector<int16_t> mark(modelTables.nodeCount, 0);
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        modelTables.nodeTable[i]->index = i;
-        if (NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i])) h->previous = 0.0;
+bool surfaceHasWaterTableCondition(const SurfaceMesh* surface) {
+    auto isTable = [](const FieldConditionSet* s) { return !isEmptyFieldConditionSet(s) && s->kind == seepageWaterTable; };
+    return surface && (isTable(surface->fieldSetA) || isTable(surface->fieldSetB));
+}
+
+namespace {
+
+// The height of the surface's water table over the node's plan position, from the first
+// triangle of its elements (in mesh order) whose plan holds it; false when none does.
+bool surfaceTableHeightAt(const SurfaceMesh* surface, const Node* node, double* z) {
+    // The triangles come with the geometry's vertical axis last: make it the seepage's.
+    int16_t savedAxis = VerticalAxis;
+    VerticalAxis = verticalAxis;
+    int axes[2] = {(verticalAxis + 1) % 3, (verticalAxis + 2) % 3};
+    if (axes[0] > axes[1]) std::swap(axes[0], axes[1]);
+    double plan[3] = {node->coordinates[axes[0]], node->coordinates[axes[1]], 0.0};
+    bool found = false;
+    for (int32_t e = 0; e < surface->elementCount && !found; ++e) {
+        double triangles[8][3][3], w[3];
+        int32_t count = surface->elements[e] ? splitElementIntoTriangles(surface->elements[e], triangles) : 0;
+        for (int32_t t = 0; t < count && !found; ++t) {
+            if (!computeBarycentricCoordinates(triangles[t][0], triangles[t][1], triangles[t][2], plan, w)) continue;
+            *z = w[0] * triangles[t][0][2] + w[1] * triangles[t][1][2] + w[2] * triangles[t][2][2];
+            found = true;
+        }
     }
+    VerticalAxis = savedAxis;
+    return found;
+}
+
+// Plane models: the water-table curves mark the nodes on or below them (-1, with their
+// height as head) and above them (1); false when no curve carries a water table.
+bool markNodesByWaterTableCurves(std::vector<int16_t>& mark) {
     bool any = false;
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const Curve* curve = modelTables.curveTable[c];
@@ -253,7 +282,47 @@ bool initializeWaterTableHeads() {
                 }
             }
     }
-    if (!any) return false;
+    return any;
+}
+
+// Volume models: the same with the water-table surface meshes, the first that holds a
+// node in plan deciding.
+bool markNodesByWaterTableSurfaces(std::vector<int16_t>& mark) {
+    bool any = false;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        if (!surfaceHasWaterTableCondition(surface)) continue;
+        any = true;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* node = modelTables.nodeTable[i];
+            double z;
+            if (mark[i] != 0 || node->dofCount <= 0 || !surfaceTableHeightAt(surface, node, &z)) continue;
+            mark[i] = elevation(node) <= z ? -1 : 1;
+            NodeFieldHistory* h = getNodeFieldHistory(node);
+            if (h && mark[i] == -1) h->previous = z - zeroHeadReferenceLevel;
+        }
+    }
+    return any;
+}
+
+}  // namespace
+
+int16_t locateNodeAgainstWaterTableSurface(const Node* node, const SurfaceMesh* surface) {
+    double z;
+    if (!surfaceHasWaterTableCondition(surface) || !surfaceTableHeightAt(surface, node, &z)) return 0;
+    return elevation(node) <= z ? -1 : 1;
+}
+
+bool initializeWaterTableHeads() {
+    if (initializeBySteadyState) return false;
+    reportProgressText("Initializing water table.");
+    std::vector<int16_t> mark(modelTables.nodeCount, 0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        modelTables.nodeTable[i]->index = i;
+        if (NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i])) h->previous = 0.0;
+    }
+    bool volume = analysisSettings.analysisDimension == 3;
+    if (!(volume ? markNodesByWaterTableSurfaces(mark) : markNodesByWaterTableCurves(mark))) return false;
     // Nodes outside the water table's extent take the marks of their elements' nodes.
     for (bool changed = true; changed;) {
         changed = false;

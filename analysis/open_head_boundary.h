@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct Curve;
+struct SurfaceMesh;
 struct Node;
 
 extern int32_t openHeadNodesPrescribed;   // nodes the last update prescribed
@@ -18,9 +19,13 @@ void updateOpenHeadByPressure();
 double computeNodeVelocityHead(const Node* node);
 // Lets the next velocity-head notice show; each field run calls it when it starts.
 void beginOpenHeadRun();
-// Initial heads from "Initial Water Table" curves (2-D): true when a water table set them.
+// Initial heads from "Initial Water Table" curves (plane models) or surface meshes
+// (volume models): true when a water table set them.
 bool initializeWaterTableHeads();
 bool curveHasWaterTableCondition(const Curve* curve);
+bool surfaceHasWaterTableCondition(const SurfaceMesh* surface);
+// -1 on or below the water table surface over the node's plan position, 1 above, 0 not covered.
+int16_t locateNodeAgainstWaterTableSurface(const Node* node, const SurfaceMesh* surface);
 // -1 on or below the water table curve, 1 above, 0 not covered.
 int16_t locateNodeAgainstWaterTableCurve(const Node* node, const Curve* curve);
 // Every node with DOFs gets the pore pressure of its solved head as its seepage value.

@@ -197,7 +197,8 @@ void computeNodalHydrostaticPressures(const Element* element, double* out) {
     bool seepagePass = isCoupledSeepageStructuralPass();
     for (int32_t k = 0; k < element->nodeCount; ++k) {
         out[k] = 0.0;
-        if (seepagePass) {
+        if (seepagePass || (waterTableDefined && element->nodalPorePressures)) {
+            // The seepage pass's, or those the run took from the water-table record.
             out[k] = element->nodalPorePressures ? element->nodalPorePressures[k] : 0.0;
         } else if (waterLevel.defined) {
             double height = computeWaterLevelHeight(element->nodes[k]->coordinates);

@@ -1,7 +1,9 @@
 // Pore pressures of seepage results and imported states, and seepage forces.
 // A coupled seepage-structural run hands the seepage pass's pore pressures to the
 // elements and loads the skeleton by each element's mean gradient of total head.
-// LEAST: the water-table and depth sources of the structural load vector are not built.
+// Outside a coupled pass a structural run takes its pore pressures from the stage's
+// water-table record (imported values or a drawn table) or, in consolidation, from the
+// depth below the top of the model.
 #include "analysis/pore_pressures.h"
 
 #include "analysis/field_time_stepping.h"
@@ -10,7 +12,12 @@
 #include "analysis/point_jacobians.h"
 #include "analysis/element_preparation.h"
 #include "attributes/property_kinds.h"
+#include "analysis/analysis_control.h"
+#include "analysis/seepage_slope.h"
+#include "attributes/area_volume_loads.h"
 #include "attributes/property_set_records.h"
+#include "geometry/point_location.h"
+#include "model/stage_table.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -153,11 +160,11 @@ void addCoupledSeepageForces() {
         Element* element = modelTables.elementTable[e];
         double gradient[3];
         if (element && !isUnassignedProperty(element, 1) && meanHeadGradient(element, gradient))
-            addElementSeepageForces(element, gradient);
+            addElementSeepageForces(element, gradient, fluidUnitWeight);
     }
 }
 
-void addElementSeepageForces(Element* element, const double* gradient) {
+void addElementSeepageForces(Element* element, const double* gradient, double unitWeight) {
     LibraryElement view{};
     LibraryNode nodes[27] = {};
     if (!prepareSeepageView(element, view, nodes)) return;
@@ -167,9 +174,94 @@ void addElementSeepageForces(Element* element, const double* gradient) {
         double d = evaluateIntegrationPoint(&view, p, J, Jinv) * integrationPointTable.weights[p];
         const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
         for (int16_t k = 0; k < n; ++k) {
-            double w = fluidUnitWeight * record.entries[k][0] * d;
+            double w = unitWeight * record.entries[k][0] * d;
             for (int16_t j = 0; j < dimension; ++j) element->nodes[k]->loadSlots[j] -= w * gradient[j];
         }
     }
     clearConstitutiveCache();
+}
+
+const WaterTableDefinition* currentStageWaterTableRecord() {
+    const WaterTableData& d = waterTableData;
+    if (!waterTableDefined || !d.waterTables || d.waterTableCount <= 0) return nullptr;
+    int32_t at = analysisSettings.staged && currentStageIndex > 0 ? currentStageIndex : 0;
+    return &d.waterTables[at < d.waterTableCount ? at : d.waterTableCount - 1];
+}
+
+double evaluateWaterTableAtPoint(const WaterTableDefinition* record, const double point[3]) {
+    WaterLevel level{};
+    if (record) {
+        level.kind = record->kind;
+        level.level = record->level;
+        level.curveCount = record->curveCount;
+        level.surfaceCount = record->surfaceCount;
+        level.curves = const_cast<Curve**>(record->curves);
+        level.surfaces = const_cast<SurfaceMesh**>(record->surfaces);
+        level.defined = record->kind == waterTableByLevel || (record->kind == waterTableByCurves && record->curveCount > 0) ||
+                        (record->kind == waterTableBySurfaces && record->surfaceCount > 0);
+    }
+    double height = level.defined ? computeLevelHeight(level, point) : computeWaterLevelHeight(point);
+    // Outside every level surface there is no water above the point.
+    return height > -1e28 ? height : 0.0;
+}
+
+namespace {
+
+// Every element of the current table gets the pressure of each of its nodes.
+void setElementPressuresByNode(double (*pressureAt)(const WaterTableDefinition*, const double*),
+                               const WaterTableDefinition* record) {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!element || element->nodeCount <= 0) continue;
+        if (!element->nodalPorePressures) element->nodalPorePressures = allocateArray<double>(element->nodeCount);
+        for (int32_t k = 0; k < element->nodeCount; ++k)
+            element->nodalPorePressures[k] = pressureAt(record, element->nodes[k]->coordinates);
+    }
+}
+
+double waterTablePressure(const WaterTableDefinition* record, const double* point) {
+    return unitWeightOfFluid * evaluateWaterTableAtPoint(record, point);
+}
+
+// Consolidation without a water table: the soil is saturated up to the top of the model.
+double depthPressure(const WaterTableDefinition*, const double* point) {
+    double depth = computeDepthBelowTopSurface(point);
+    return depth > -1e28 ? unitWeightOfFluid * depth : 0.0;
+}
+
+}  // namespace
+
+bool transferPorePressuresToElements() {
+    // The seepage pass of a coupled run hands its own pore pressures over.
+    if (isCoupledSeepageStructuralPass()) return true;
+    if (waterTableDefined) {
+        const WaterTableDefinition* record = currentStageWaterTableRecord();
+        if (record && record->kind == waterTableImported) {
+            setImportedPorePressures(record->reals, record->realCount);
+            bool sound = distributeImportedPorePressures();
+            setImportedPorePressures(nullptr, 0);
+            return sound;
+        }
+        setElementPressuresByNode(waterTablePressure, record);
+        return true;
+    }
+    if (isGeotechnicalConsolidation()) setElementPressuresByNode(depthPressure, nullptr);
+    // Pressures of an earlier run would pass for this model's.
+    else releaseElementPorePressures();
+    return true;
+}
+
+void addImportedPorePressureForces(const WaterTableDefinition* record, double factor) {
+    if (!waterTableDefined || !record || record->kind != waterTableImported || record->pointCount <= 0) return;
+    int16_t dimension = spatialDimension();
+    int32_t k = 0;
+    // Elements without pore pressure take no force but keep their place in the gradient lists.
+    forEachMeshElement([&](Element* element) {
+        int32_t at = k++;
+        if (!element || !element->nodalPorePressures || isBarrierOrUnassignedProperty(element, 1) || at >= record->pointCount)
+            return;
+        double g[3] = {0, 0, 0};
+        for (int16_t j = 0; j < dimension; ++j) g[j] = record->points[j] ? factor * record->points[j][at] : 0.0;
+        addElementSeepageForces(element, g, unitWeightOfFluid);
+    });
 }

@@ -6,6 +6,7 @@
 
 struct Element;
 struct Node;
+struct WaterTableDefinition;
 
 // Pore pressures imported as the initial state: one per element node, in mesh order.
 extern uint8_t initialPorePressuresImported;
@@ -32,6 +33,25 @@ void takeSeepagePorePressuresIntoElements();
 void releaseElementPorePressures();
 // The seepage forces of every element's mean gradient of total head.
 void addCoupledSeepageForces();
-// Subtracts from the nodes' force slots the integral of gamma_w N g over the element
+// Subtracts from the nodes' force slots the integral of unitWeight N g over the element
 // (g the gradient of total head): the seepage force of a uniform gradient.
-void addElementSeepageForces(Element* element, const double* gradient);
+void addElementSeepageForces(Element* element, const double* gradient, double unitWeight);
+
+// Kinds of a stage's water-table record.
+enum WaterTableRecordKind : int16_t {
+    waterTableByCurves = 0, waterTableBySurfaces = 1, waterTableByLevel = 2, waterTableImported = 3
+};
+// The water-table record of the current stage (the model's one when not staged); null
+// while water tables are off or no record is kept.
+const WaterTableDefinition* currentStageWaterTableRecord();
+// Height of the record's water table above the point (the model's water level where the
+// record draws none); negative above the water.
+double evaluateWaterTableAtPoint(const WaterTableDefinition* record, const double point[3]);
+// Gives every element its nodal pore pressures before a structural load vector: the
+// record's imported values, its water table, or in consolidation the depth below the
+// top of the model, each as a pressure. False, with the program's notice, when the
+// imported values are missing or of the wrong count.
+bool transferPorePressuresToElements();
+// The seepage forces of the record's per-element gradients of total head, scaled by
+// factor, on the elements that carry pore pressures (mesh order, one gradient per element).
+void addImportedPorePressureForces(const WaterTableDefinition* record, double factor);

@@ -45,7 +45,7 @@ constexpr int32_t rainfallListLimit = 200;
 constexpr int32_t waterTablePointLimit = 100000;
 struct WaterTableDefinition {
     uint8_t flagA;                      // the kind byte
-    int16_t kind;                       // the record's option word
+    int16_t kind;                       // WaterTableRecordKind: curves, surfaces, a level or imported
     uint8_t flagB;                      // the second kind byte
     uint8_t flagC;
     double level;                       // the reference value
@@ -53,9 +53,9 @@ struct WaterTableDefinition {
     Curve* curves[waterTableListLimit];
     SurfaceMesh* surfaces[waterTableListLimit];
     int32_t realCount;
-    double* reals;
+    double* reals;                      // imported pore pressures, one per element node in mesh order
     int32_t pointCount;                 // entries per axis
-    double* points[3];                  // one array per spatial axis
+    double* points[3];                  // imported gradients of total head, per element in mesh order
 };
 struct RainfallDefinition {
     uint8_t defined;

@@ -12,6 +12,7 @@
 #include "analysis/frontal_solver.h"
 #include "analysis/consolidation_driver.h"
 #include "analysis/coupled_drivers.h"
+#include "analysis/pore_pressures.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/heat_driver.h"
 #include "analysis/linear_static_driver.h"
@@ -123,9 +124,9 @@ bool hasOnlyContinua() {
 }
 
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
-// heat, seepage, linear consolidation and steady and transient heat-stress and
-// seepage-stress drivers (an elasto-plastic skeleton under steady seepage too); the
-// staged, fluid, buckling and other coupled ones are not part of this program yet.
+// heat, seepage, linear consolidation, steady and transient heat-stress and
+// seepage-stress drivers (an elasto-plastic skeleton in time too) and coupled
+// consolidation; the staged, fluid and buckling ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis() || bucklingAnalysis) return false;
@@ -135,11 +136,13 @@ bool hasDriverForAnalysis() {
     if (coupledRun) {
         // The structural settings, whichever pass is current: a nonlinear skeleton is not
         // to be solved as a linear one.
-        bool field = isTransientFieldAnalysis() || !isGeotechnicalConsolidation();
+        bool consolidation = !isTransientFieldAnalysis() && isGeotechnicalConsolidation();
         bool plastic = s.materialNonlinear && !s.dynamic;
-        if (!field || s.geometricNonlinear) return false;
-        // The elasto-plastic road takes no thermal strains and stores no time steps.
-        return !plastic || (isSeepageFieldKind() && !isTransientFieldAnalysis() && !hasUnbuiltMaterialModel());
+        if (s.geometricNonlinear) return false;
+        // Coupled consolidation: seepage and a linear skeleton.
+        if (consolidation) return isSeepageFieldKind() && !plastic;
+        // The elasto-plastic road takes no thermal strains.
+        return !plastic || (isSeepageFieldKind() && !hasUnbuiltMaterialModel());
     }
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;
@@ -154,6 +157,7 @@ void runDriver() {
     resetStepCounters();
     if (coupledRun) {
         if (isTransientFieldAnalysis()) runCoupledTransientAnalysis();
+        else if (isGeotechnicalConsolidation()) runCoupledConsolidationAnalysis();
         else runCoupledSteadyAnalysis();
         return;
     }
@@ -162,6 +166,12 @@ void runDriver() {
         if (analysisSettings.analysisFamily == analysisHeat) runHeatAnalysis();
         else runSeepageAnalysis();
         fieldAnalysis = 0;
+        return;
+    }
+    // Pore pressures that cannot be had end the run: a solve on the last run's would
+    // pass for this model's.
+    if (!transferPorePressuresToElements()) {
+        solutionState = statusRunRefused;
         return;
     }
     if (isGeotechnicalConsolidation()) {

@@ -177,7 +177,10 @@ void distributeVolumeLoad(LoadSet* set, VolumeMesh* mesh) {
 }
 
 double computeWaterLevelHeight(const double point[3]) {
-    const WaterLevel& w = waterLevel;
+    return computeLevelHeight(waterLevel, point);
+}
+
+double computeLevelHeight(const WaterLevel& w, const double point[3]) {
     if (!w.defined) return 0.0;
     int v = analysisSettings.gravityDirection >= 0 && analysisSettings.gravityDirection < 3 ? analysisSettings.gravityDirection : 1;
     if (w.kind == waterLevelConstant) return w.level - point[v];

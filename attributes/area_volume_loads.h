@@ -11,6 +11,7 @@ struct Element;
 struct SurfaceMesh;
 struct VolumeMesh;
 struct PropertySet;
+struct WaterLevel;
 
 void applyNodalLoad(LoadSet* set, Node* node);
 void distributeSurfaceLoad(LoadSet* set, SurfaceMesh* mesh);
@@ -28,3 +29,5 @@ double computeUnitWeightAtPoint(const Element* element, int16_t point, const Pro
 // Elevation of the water level above the point along the gravity axis: positive below
 // the water; 0 without a water level, -1e29 outside every level surface.
 double computeWaterLevelHeight(const double point[3]);
+// The same for a level of the caller's (a stage's water table).
+double computeLevelHeight(const WaterLevel& level, const double point[3]);

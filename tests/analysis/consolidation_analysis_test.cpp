@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/embedded_members.h"
+#include "analysis/solve_command.h"
 #include "attributes/embedded_bars.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
@@ -42,7 +43,17 @@ protected:
     Grid column(int cells, double width) {
         return consolidationColumn(cells, width, height, modulus, permeability, fluidWeight, surfaceLoad);
     }
+    // 21 steps from dt0 = 0.001, each 1.5 times the one before.
+    static void startTerzaghiSteps() {
+        initialTimeStep = 0.001;
+        timeIncrementFactor = 1.5;
+        timeStepCount = 21;
+    }
+    void expectTerzaghiColumn(Grid& g, int cells);
     void TearDown() override {
+        coupledRun = 0;
+        analysisSettings.fieldKind = kindNone;
+        analysisSettings.coupledPass = structuralPass;
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         unitWeightOfFluid = 9.8;
@@ -55,16 +66,13 @@ TEST_F(Consolidation, SeriesValuesOfTheDegreeOfConsolidation) {
     for (int k = 0; k < 5; ++k) EXPECT_NEAR(degreeOfConsolidation(Tv[k]), U[k], 0.002) << Tv[k];
 }
 
-TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
-    const int cells = 40;
-    Grid g = column(cells, 0.1);
+// The solved column against the series: the degree of consolidation of every step from
+// Tv = 0.04 to 1.2, the excess and total pore pressures at Tv = 0.2 (the soil saturated up
+// to the top, so the total is gamma_w z plus the excess), steps growing by the factor 1.5
+// and the final oedometric settlement.
+void Consolidation::expectTerzaghiColumn(Grid& g, int cells) {
     // cv = k E_oed / gamma_w = 1: Tv is the time.
     const double cv = permeability * modulus / fluidWeight;
-    initialTimeStep = 0.001;
-    timeIncrementFactor = 1.5;
-    timeStepCount = 21;
-    solve();
-    ASSERT_EQ(solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 21);
     const double finalSettlement = surfaceLoad * height / modulus;
@@ -78,30 +86,27 @@ TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
         if (Tv >= 0.04 && Tv <= 1.2) {
             EXPECT_NEAR(-u[1] / finalSettlement, degreeOfConsolidation(Tv), 0.02);
         }
-        if (!sawTv02 && Tv >= 0.2) {
-            sawTv02 = true;
-            for (int j = 0; j < 2 * cells; j += 8) {
-                Node* n = g.node(0, j);
-                double z = -n->coordinates[1];
-                double p = nodeValues(resultNodalValues, n, 3)[2];
-                EXPECT_NEAR(std::fabs(p) / surfaceLoad, excessPressureRatio(z, Tv), 0.03) << "z = " << z;
-            }
-            // The pore-pressure block: without a water level the total is the excess,
-            // positive under the load, at every element node.
-            std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
-            size_t slots = 0;
-            for (Element* e : g.elements) slots += (size_t)e->nodeCount;
-            ASSERT_EQ(excess.size(), slots);
-            int32_t slot = 0;
-            for (Element* e : g.elements)
-                for (int k = 0; k < e->nodeCount; ++k, ++slot) {
-                    double z = -e->nodes[k]->coordinates[1];
-                    EXPECT_NEAR(excess[slot] / surfaceLoad, excessPressureRatio(z, Tv), 0.03) << "z = " << z;
-                    EXPECT_EQ(total[slot], excess[slot]);
-                }
-            std::vector<double> meshTotals = component(resultMeshPorePressures, 0);
-            EXPECT_EQ(meshTotals, total) << "one mesh: mesh order is element order";
+        if (sawTv02 || Tv < 0.2) continue;
+        sawTv02 = true;
+        for (int j = 0; j < 2 * cells; j += 8) {
+            Node* n = g.node(0, j);
+            double z = -n->coordinates[1];
+            double p = nodeValues(resultNodalValues, n, 3)[2];
+            EXPECT_NEAR(std::fabs(p) / surfaceLoad, excessPressureRatio(z, Tv), 0.03) << "z = " << z;
         }
+        std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
+        size_t slots = 0;
+        for (Element* e : g.elements) slots += (size_t)e->nodeCount;
+        ASSERT_EQ(excess.size(), slots);
+        int32_t slot = 0;
+        for (Element* e : g.elements)
+            for (int j = 0; j < e->nodeCount; ++j, ++slot) {
+                double z = -e->nodes[j]->coordinates[1];
+                EXPECT_NEAR(excess[slot] / surfaceLoad, excessPressureRatio(z, Tv), 0.03) << "z = " << z;
+                EXPECT_NEAR(total[slot], fluidWeight * z + excess[slot], 1e-9);
+            }
+        std::vector<double> meshTotals = component(resultMeshPorePressures, 0);
+        EXPECT_EQ(meshTotals, total) << "one mesh: mesh order is element order";
     }
     EXPECT_TRUE(sawTv02);
     // The time steps grow by the factor: dt0, 1.5 dt0, 2.25 dt0 ...
@@ -110,6 +115,33 @@ TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
     ASSERT_TRUE(selectTransientStep(list.count - 1));
     EXPECT_GT(cv * list.stepValues[list.count - 1], 5.0);
     EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1], finalSettlement, 0.005 * finalSettlement);
+}
+
+TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
+    Grid g = column(40, 0.1);
+    startTerzaghiSteps();
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    expectTerzaghiColumn(g, 40);
+}
+
+// Coupled consolidation: the seepage pass of the column, its top held at head 0 over an
+// impervious base, finds still water (gamma_w times the depth, no seepage force); the
+// skeleton then consolidates as Terzaghi's column under those steady pressures.
+TEST_F(Consolidation, CoupledSolveConsolidatesTheColumnUnderItsSteadySeepagePressures) {
+    Grid g = column(40, 0.1);
+    coupleWithSeepage(g, permeability);
+    fluidUnitWeight = fluidWeight;
+    verticalAxis = 1;
+    zeroHeadReferenceLevel = 0.0;
+    edgeWith(g.side(2), appendFieldConditionSet(0, seepageConfinedHead, 0.0));
+    startTerzaghiSteps();
+    coupledRun = 1;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+    EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
+    expectTerzaghiColumn(g, 40);
 }
 
 // A bar (E b, A b) embedded along the column's axis stiffens the soil skeleton only: the

@@ -13,6 +13,7 @@
 #include "analysis/seepage_slope.h"
 #include "attributes/coupled_property_tables.h"
 #include "attributes/element_types.h"
+#include "attributes/loads.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
@@ -115,19 +116,37 @@ TEST_F(CoupledSeepageStress, UniformGradientPushesTheSkeletonByUnitWeightTimesGr
     for (Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
 }
 
+// The steady run and the coupled consolidation run alike.
 TEST_F(CoupledSeepageStress, FailedSeepagePassEndsTheRunWithItsStatus) {
-    layer();
-    // Without permeability the seepage matrix is singular.
-    for (int v = 0; v < 2; ++v) {
-        attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityX[v] = 0.0;
-        attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityY[v] = 0.0;
+    for (bool consolidation : {false, true}) {
+        SCOPED_TRACE(consolidation ? "consolidation" : "steady");
+        TearDown();
+        SetUp();
+        Grid g = layer();
+        if (consolidation) {
+            analysisSettings.geotechnical = 1;
+            analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+            g.elements[0]->propertySet->porePressure = 1;
+            timeStepCount = 3;
+            initialTimeStep = 0.1;
+        }
+        // Without permeability the seepage matrix is singular.
+        for (int v = 0; v < 2; ++v) {
+            attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityX[v] = 0.0;
+            attributeSetTables.secondFieldPropertySetTable[0]->parameters.conductivityY[v] = 0.0;
+        }
+        AnsweredMessageBoxes boxes(answerOk);
+        solve();
+        analysisSettings.geotechnical = 0;
+        analysisSettings.geotechnicalMode = geotechnicalNormal;
+        for (const RecordedBox& box : boxes.boxes())
+            EXPECT_NE(box.text, "This analysis is not available in this version of the program yet.");
+        EXPECT_NE(coupledSolutionState, statusSolved);
+        EXPECT_EQ(solutionState, coupledSolutionState);
+        EXPECT_TRUE(component(resultReactions, 0).empty()) << "no structural pass on heads never found";
+        EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
     }
-    AnsweredMessageBoxes boxes(answerOk);
-    solve();
-    EXPECT_NE(coupledSolutionState, statusSolved);
-    EXPECT_EQ(solutionState, coupledSolutionState);
-    EXPECT_TRUE(component(resultReactions, 0).empty()) << "no structural pass on heads never found";
-    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
 }
 
 // The layer at h2 throughout (its initial state) whose upstream end is raised to h1 at
@@ -240,6 +259,54 @@ TEST_F(CoupledSeepageStress, ElastoPlasticSkeletonCarriesThePushUpToItsSlidingSt
     }
 }
 
+// A plastic skeleton with no load increment is not solved, steady or in time: the run
+// ends with its notice and status 5 rather than pass an unsolved step for a solution.
+TEST_F(CoupledSeepageStress, APlasticSkeletonWithoutLoadIncrementsEndsTheRun) {
+    for (bool transient : {false, true}) {
+        SCOPED_TRACE(transient ? "transient" : "steady");
+        TearDown();
+        SetUp();
+        Grid g = layer(16, 2, L, 1.0, 4, permeability);
+        if (transient) {
+            g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, h2);
+            analysisSettings.transient = 1;
+            timeStepCount = 3;
+            initialTimeStep = 0.1;
+        }
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.loadIncrementCount = 0;
+        g.elements[0]->propertySet->materialModel = materialVonMises;
+        ReportRecorder recorder;
+        solve();
+        EXPECT_EQ(solutionState, statusRunRefused);
+        std::vector<std::string> notices = recorder.notices();
+        EXPECT_NE(std::find(notices.begin(), notices.end(), "The number of load increments should be greater than 0!"),
+                  notices.end());
+    }
+}
+
+// The applied flags of every load set go to their spare copy and come back; a set whose
+// targets changed in between keeps its own.
+TEST_F(CoupledSeepageStress, LoadSetFlagsComeBackFromTheirSpareCopy) {
+    Grid g = layer(2, 1);
+    LoadSet* a = appendLoadSet();
+    LoadSet* b = appendLoadSet();
+    for (Node* n : g.side(2)) appendLoadSetObject(a, n);
+    appendLoadSetObject(b, g.side(0)[0]);
+    ASSERT_GE(a->objectCount, 2);
+    a->objectAppliedFlags[0] = 1;
+    copyLoadSetFlags(true);
+    a->objectAppliedFlags[0] = 0;
+    a->objectAppliedFlags[1] = 1;
+    b->objectAppliedFlags[0] = 1;
+    appendLoadSetObject(b, g.side(0)[1]);
+    copyLoadSetFlags(false);
+    EXPECT_EQ(a->objectAppliedFlags[0], 1);
+    EXPECT_EQ(a->objectAppliedFlags[1], 0);
+    EXPECT_EQ(b->objectAppliedFlags[0], 1) << "the set's targets changed: its flags stay";
+}
+
 // A coupled run whose structural settings are elasto-plastic is not solved as a linear
 // one, whichever session is current when Coupled Solve is chosen.
 TEST_F(CoupledSeepageStress, PlasticSkeletonIsNotSolvedAsALinearOneFromTheFieldSession) {
@@ -258,20 +325,71 @@ TEST_F(CoupledSeepageStress, PlasticSkeletonIsNotSolvedAsALinearOneFromTheFieldS
     EXPECT_GT(resultArea.resultStepCatalogue[nonlinearStepList].count, 0);
 }
 
-// The elasto-plastic road stores no time steps: a transient run with a plastic skeleton is
-// refused before anything is solved, not run with linear steps.
-TEST_F(CoupledSeepageStress, TransientRunWithAPlasticSkeletonIsRefused) {
-    Grid g = layer(16, 2, L, 1.0, 4, permeability);
-    analysisSettings.transient = 1;
-    timeStepCount = 3;
-    analysisSettings.materialNonlinear = 1;
-    g.elements[0]->propertySet->materialModel = materialVonMises;
-    AnsweredMessageBoxes boxes(answerOk);
-    solve();
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
-    EXPECT_EQ(solutionState, 1);
-    EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
+// A transient run with an elasto-plastic skeleton solves every output step in load
+// increments from an unstrained start and stores it as that time step. The first steps
+// gather the gradient at the upstream end. Fifty times as strong as the steady push asks,
+// the skeleton never yields: at every step it sits where the elastic one of the same run
+// does (whose base takes back the closed-form push). Twice as strong, it yields under the
+// gathered gradient of the first step and moves beyond the elastic one there, while the
+// later steps, each from an unstrained start, are elastic again.
+TEST_F(CoupledSeepageStress, TransientRunTakesTheSeepageForcesOnAPlasticSkeletonAtEveryOutputStep) {
+    const double dh = h1 - h2, dt = 0.1, height = 1.0;
+    auto transientLayer = [&]() {
+        Grid g = layer(16, 2, L, height, 4, permeability);
+        g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, h2);
+        analysisSettings.transient = 1;
+        timeStepCount = 6;
+        initialTimeStep = dt;
+        timeIncrementFactor = 2.0;
+        return g;
+    };
+    std::vector<double> elastic;
+    {
+        Grid g = transientLayer();
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int32_t k = 0; k < 6; ++k) {
+            ASSERT_TRUE(selectTransientStep(k));
+            elastic.push_back(nodeValues(resultNodalValues, g.node(16, 4), 2)[0]);
+        }
+    }
+    const double tolerance = 1e-3 * std::fabs(elastic[5]);
+    for (double strength : {50.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "strength " << strength << " times the steady push");
+        TearDown();
+        SetUp();
+        Grid g = transientLayer();
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 60;
+        analysisSettings.stiffnessUpdate = 2;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;
+        analysisSettings.loadIncrementCount = 4;
+        setUniformLoadSteps(4);
+        PropertySet* soil = g.elements[0]->propertySet;
+        soil->materialModel = materialVonMises;
+        for (int v = 0; v < 2; ++v) {
+            soil->parameters.yieldStress[v] = strength * gammaW * dh / L * height * std::sqrt(3.0);
+            soil->parameters.tensileStrength[v] = 1e20;
+            soil->parameters.hardening[v] = 0.0;
+        }
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(coupledSolutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        ASSERT_EQ(list.count, 6);
+        double time = 0.0;
+        for (int32_t k = 0; k < 6; ++k) {
+            time += dt * std::pow(2.0, k);
+            SCOPED_TRACE(testing::Message() << "t = " << list.stepValues[k]);
+            EXPECT_NEAR(list.stepValues[k], time, 1e-12);
+            ASSERT_TRUE(selectTransientStep(k));
+            double u = nodeValues(resultNodalValues, g.node(16, 4), 2)[0];
+            if (strength < 10.0 && k == 0) EXPECT_GT(u, 1.005 * elastic[0]);
+            else EXPECT_NEAR(u, elastic[(size_t)k], tolerance);
+        }
+    }
 }
 
 }  // namespace

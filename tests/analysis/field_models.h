@@ -4,6 +4,10 @@
 #pragma once
 
 #include "analysis/field_time_stepping.h"
+#include "analysis/pore_pressures.h"
+#include "analysis/seepage_slope.h"
+#include "platform/memory_blocks.h"
+#include "attributes/coupled_property_tables.h"
 #include "attributes/field_conditions.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -22,6 +26,7 @@ protected:
         resetTimeSteppingDefaults();
     }
     void TearDown() override {
+        freeWaterTableData();
         clearFieldConditionTables();
         resetTimeSteppingDefaults();
         SolvedModel::TearDown();
@@ -101,6 +106,46 @@ protected:
 
     static double value(const Node* node) { return nodeValues(resultFieldValues, node, 1)[0]; }
 
+    // The model's water-table record, of the kind given, with room for the imported
+    // values and per-element gradients asked for.
+    static WaterTableDefinition& waterTableRecord(int16_t kind, int32_t values = 0, int32_t gradients = 0) {
+        EXPECT_TRUE(sizeWaterTableData(1, 1));
+        waterTableDefined = 1;
+        WaterTableDefinition& w = waterTableData.waterTables[0];
+        w.kind = kind;
+        w.realCount = values;
+        if (values > 0) w.reals = allocateArray<double>(values);
+        w.pointCount = gradients;
+        for (int a = 0; a < 2 && gradients > 0; ++a) w.points[a] = allocateArray<double>(gradients);
+        return w;
+    }
+    // A laterally confined plane-strain column of 8-node cells, x 0..1, y -1..0, held at
+    // its base.
+    Grid confinedColumn(double fluidWeight) {
+        useKind(elementPlaneStrain);
+        unitWeightOfFluid = fluidWeight;
+        Grid g = grid(material(elementPlaneStrain, columnModulus, columnPoisson), 2, 4, 0.0, 1.0, -1.0, 0.0, 8);
+        for (Node* n : g.at)
+            if (n) n->boundarySet = support(n->coordinates[1] < -1.0 + 1e-9 ? 3 : 1);
+        return g;
+    }
+    static constexpr double columnModulus = 1000.0, columnPoisson = 0.3;
+    // Makes a structural model coupled with plane seepage: every element of the grid gets a
+    // seepage set of the permeability, the structural pass current.
+    static PropertySet* coupleWithSeepage(const Grid& g, double permeability) {
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.coupledPass = structuralPass;
+        resolveAnalysisKind();
+        PropertySet* flow = createSecondFieldPropertySet(elementPlaneSeepage, 1);
+        flow->choiceFlag = 1;
+        flow->materialModel = 1;
+        for (int v = 0; v < 2; ++v) {
+            flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = permeability;
+            flow->parameters.thickness[v] = 1.0;
+        }
+        for (Element* e : g.elements) e->secondFieldPropertySet = flow;
+        return flow;
+    }
     // Terzaghi's column: a plane strain soil of the given height on the x range
     // [0, width], cells high, drained at its top (head 0), its base impervious and held,
     // its sides held sideways, under a sudden uniform load q at the top. The

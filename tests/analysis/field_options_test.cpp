@@ -203,6 +203,7 @@ protected:
     void TearDown() override {
         dialogScript = nullptr;
         coupledRun = 0;
+        analysisSettings.fieldKind = kindNone;
         analysisSettings.materialNonlinear = 0;
         referenceTemperature = 0.0;
         analysisSettings.geotechnical = 0;
@@ -372,6 +373,58 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationRunsTheStepsTypedInTheDialog) 
         ++checked;
     }
     EXPECT_GE(checked, 4);
+}
+
+// Terzaghi's column as a coupled seepage-stress model in consolidation mode, Coupled
+// Solve chosen from the Solve menu with 21 steps from 0.001 typed in the dialog: the
+// seepage pass finds still water under water ponded 0.5 deep on the top (head 0.5), and
+// the settlement follows the degree of consolidation while every stored total is
+// gamma_w (0.5 + z) plus the excess.
+TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveConsolidatesTheColumnWithTheStepsTypedInTheDialog) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    coupleWithSeepage(g, k);
+    fluidUnitWeight = gammaW;
+    verticalAxis = 1;
+    const double pond = 0.5;
+    edgeWith(g.side(2), appendFieldConditionSet(0, seepageConfinedHead, pond));
+    uint16_t opened = 0;
+    solveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            opened = number;
+            type(dialog, fieldEndStep, "21");
+            type(dialog, fieldInitialStep, "0.001");
+            type(dialog, fieldIncrementFactor, "1.5");
+            EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("coupled-consolidation-options.png").c_str()));
+            click(dialog, itemOk);
+        },
+        solveAutoSolve);
+    EXPECT_EQ(opened, seepageStressOptions);
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 21);
+    Node* top = g.node(0, 40);
+    int checked = 0;
+    for (int32_t s = 1; s < list.count; ++s) {
+        double Tv = list.stepValues[s];
+        if (Tv < 0.04 || Tv > 1.2) continue;
+        double sum = 0.0;
+        for (int m = 0; m < 200; ++m) {
+            double M = (2 * m + 1) * M_PI / 2;
+            sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
+        }
+        ASSERT_TRUE(selectTransientStep(s));
+        EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+        std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
+        int32_t slot = 0;
+        for (Element* e : g.elements)
+            for (int j = 0; j < e->nodeCount; ++j, ++slot)
+                EXPECT_NEAR(total[(size_t)slot], gammaW * (pond - e->nodes[j]->coordinates[1]) + excess[(size_t)slot],
+                            1e-9);
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
+    saveScreenshot(mainFrameWindow, "coupled-consolidation-from-the-solve-menu");
 }
 
 // A coupled heat-stress strip, Coupled Solve chosen from the Solve menu, the steps and the
@@ -556,6 +609,69 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlastic
     EXPECT_NEAR(nodeValues(resultNodalValues, g.node(16, 6), 2)[0], elastic, 1e-3 * elastic);
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
     saveScreenshot(mainFrameWindow, "seepage-stress-plastic-from-the-solve-menu");
+}
+
+
+// The same layer in time (its upstream end raised to h1 at time 0) with the strong
+// plastic skeleton, the steps and the increments typed in the dialog: every stored time
+// step was taken in those increments and sits where the elastic run's step does.
+TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlasticSkeletonAtEveryStepTyped) {
+    const double L = 4.0, H = 1.5, h1 = 12.0, h2 = 9.0, baseShear = 10.0 * (h1 - h2) / L * H;
+    Grid g = seepageStressLayer(h1, h2);
+    g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, h2);
+    for (int v = 0; v < 2; ++v) g.elements[0]->secondFieldPropertySet->parameters.specificStorage[v] = 1e-3;
+    analysisSettings.transient = 1;
+    unitWeightOfFluid = fluidUnitWeight = 10.0;
+    timeStepCount = 3;
+    initialTimeStep = 0.5;
+    timeIncrementFactor = 2.0;
+    coupledRun = 1;
+    saveModel();
+    runSolveCommand();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> elastic;
+    for (int32_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(selectTransientStep(k));
+        elastic.push_back(nodeValues(resultNodalValues, g.node(16, 6), 2)[0]);
+    }
+    coupledRun = 0;
+    solutionState = 1;
+
+    analysisSettings.materialNonlinear = 1;
+    initAnalysisOptionDefaults();
+    analysisSettings.iterationsPerStep = 60;
+    analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+    analysisSettings.keepIntermediateResults = 0;
+    PropertySet* soil = g.elements[0]->propertySet;
+    soil->materialModel = materialVonMises;
+    for (int v = 0; v < 2; ++v) {
+        soil->parameters.yieldStress[v] = 50.0 * std::sqrt(3.0) * baseShear;
+        soil->parameters.tensileStrength[v] = 1e20;
+        soil->parameters.hardening[v] = 0.0;
+    }
+    solveWith(
+        [&](WindowRef dialog, uint16_t) {
+            type(dialog, fieldEndStep, "3");
+            type(dialog, fieldInitialStep, "0.5");
+            type(dialog, fieldIncrementFactor, "2");
+            type(dialog, coupledIncrements, "4");
+            EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("seepage-stress-plastic-transient-options.png").c_str()));
+            click(dialog, itemOk);
+        },
+        solveAutoSolve);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSettings.loadIncrementCount, 4);
+    EXPECT_EQ(incrementFailed, 0);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 3);
+    const double times[3] = {0.5, 1.5, 3.5};
+    for (int32_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(list.stepValues[k], times[k], 1e-12);
+        ASSERT_TRUE(selectTransientStep(k));
+        EXPECT_NEAR(nodeValues(resultNodalValues, g.node(16, 6), 2)[0], elastic[(size_t)k], 1e-3 * elastic[2])
+            << "t = " << times[k];
+    }
+    saveScreenshot(mainFrameWindow, "seepage-stress-plastic-transient-from-the-solve-menu");
 }
 
 }  // namespace

@@ -22,10 +22,12 @@
 #include "tests/support/user_input.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,78 @@ TEST_F(FieldSolveMenu, ChoosingSolveSolvesATransientSeepageModel) {
         EXPECT_NEAR(value(n), 4.0 - n->coordinates[0], 1e-9);
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("seepage-solved-from-menu.png").c_str()));
+}
+
+// A closed block of a volume model (Z up), no head prescribed anywhere, wholly under a
+// drawn water-table surface at z = 3: the transient run chosen from the Solve menu starts
+// from the table's height as head at every node, and with nowhere to flow the heads stay
+// there at every step.
+TEST_F(FieldSolveMenu, AVolumeModelUnderAWaterTableSurfaceStartsFromItsHeight) {
+    useFieldKind(elementVolumeSeepage);
+    analysisSettings.transient = 1;
+    const int16_t savedAxis = verticalAxis;
+    verticalAxis = 2;
+    zeroHeadReferenceLevel = 0.0;
+    timeStepCount = 2;
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    PropertySet* soil = fieldMaterial(elementVolumeSeepage, 1e-3, 1e-2);
+    std::vector<Node*> at;
+    for (int k = 0; k <= 2; ++k)
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 2; ++i) at.push_back(node(i, j, k));
+    auto index = [](int i, int j, int k) { return (size_t)((k * 2 + j) * 3 + i); };
+    std::vector<Element*> bricks;
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 2; ++i)
+            bricks.push_back(elementOf({at[index(i, 0, k)], at[index(i + 1, 0, k)], at[index(i + 1, 1, k)],
+                                        at[index(i, 1, k)], at[index(i, 0, k + 1)], at[index(i + 1, 0, k + 1)],
+                                        at[index(i + 1, 1, k + 1)], at[index(i, 1, k + 1)]},
+                                       soil, 3));
+    volumeWith(bricks);
+    SurfaceMesh* table = surfaceOf(
+        {elementOf({node(-1.0, -1.0, 3.0), node(3.0, -1.0, 3.0), node(3.0, 2.0, 3.0), node(-1.0, 2.0, 3.0)}, nullptr, 2)});
+    table->fieldSetB = appendFieldConditionSet(1, seepageWaterTable, 0.0);
+    chooseSolve();
+    verticalAxis = savedAxis;
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 2);
+    for (int32_t step = 0; step < 2; ++step) {
+        ASSERT_TRUE(selectTransientStep(step));
+        for (Node* n : at) EXPECT_NEAR(value(n), 3.0, 1e-9) << "step " << step;
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("volume-water-table-solved.png").c_str()));
+}
+
+// Imported pore pressures that do not fit the mesh stop the Solve chosen from the menu
+// with their notice; once they fit, the run solves and the imported vertical gradient i
+// settles the confined column's top by gamma_w i H^2 / (2 E_oed) beyond the q H / E_oed
+// of its surcharge.
+TEST_F(FieldSolveMenu, ImportedPorePressuresOfTheWrongCountStopTheSolveUntilTheyFit) {
+    const double gammaW = 10.0, i = 0.3, q = 5.0;
+    Grid g = confinedColumn(gammaW);
+    SolvedModel::load(loadUniform, loadDirectionY, -q, loadObjectCurves, {edge(g.side(2))});
+    const int32_t elements = (int32_t)g.elements.size();
+    waterTableRecord(waterTableImported, 5);
+    saveModel();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        pumpFor(100);
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("Miss matching imported porepressure data")), 1);
+    }
+    EXPECT_EQ(solutionState, statusRunRefused);
+    freeWaterTableData();
+    WaterTableDefinition& w = waterTableRecord(waterTableImported, elements * 8, elements);
+    for (int32_t e = 0; e < elements; ++e) w.points[0][e] = 0.0, w.points[1][e] = i;
+    modelModifiedFlag = 1;
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const double oedometric = columnModulus * (1 - columnPoisson) / ((1 + columnPoisson) * (1 - 2 * columnPoisson));
+    EXPECT_NEAR(nodeValues(resultNodalValues, g.node(2, 8), 2)[1], -(q + gammaW * i / 2) / oedometric, 1e-9);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("imported-pore-pressures-solved.png").c_str()));
 }
 
 // The field-condition and local axis sets travel with the file: opened, saved as a copy,

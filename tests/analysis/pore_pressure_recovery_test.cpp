@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/pore_pressures.h"
 #include "analysis/seepage_slope.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
+#include "tests/support/report_recorder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +22,6 @@ class PorePressureRecovery : public FieldModel {
 protected:
     void TearDown() override {
         waterLevel = WaterLevel{};
-        waterTableDefined = 0;
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         unitWeightOfFluid = 9.8;
@@ -162,3 +164,100 @@ TEST_F(PorePressureRecovery, ConsolidatingColumnCarriesNoExcessAboveTheWaterLeve
 }
 
 }  // namespace
+
+namespace {
+
+double importedPressure(const double* x) { return 100.0 + 7.0 * x[0] - 11.0 * x[1]; }
+
+}  // namespace
+
+// Imported pore pressures are stored as they were given, and the record's gradients of
+// total head load the skeleton: a vertical gradient i is a body force gamma_w i down,
+// which settles the top of a confined column by gamma_w i H^2 / (2 E_oed).
+TEST_F(PorePressureRecovery, ImportedPressuresAreStoredAndTheirGradientsSettleAConfinedColumn) {
+    Grid g = confinedColumn(gammaW);
+    const int32_t elements = (int32_t)g.elements.size();
+    WaterTableDefinition& w = waterTableRecord(waterTableImported, elements * 8, elements);
+    int32_t at = 0;
+    for (Element* e : g.elements)
+        for (int k = 0; k < e->nodeCount; ++k) w.reals[at++] = importedPressure(e->nodes[k]->coordinates);
+    const double i = 0.3;
+    for (int32_t e = 0; e < elements; ++e) w.points[0][e] = 0.0, w.points[1][e] = i;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const double oedometric = columnModulus * (1 - columnPoisson) / ((1 + columnPoisson) * (1 - 2 * columnPoisson));
+    for (int c = 0; c <= 4; ++c) {
+        std::vector<double> u = nodeValues(resultNodalValues, g.node(c, 8), 2);
+        EXPECT_NEAR(u[1], -gammaW * i / (2 * oedometric), 1e-9) << "top node " << c;
+        EXPECT_NEAR(u[0], 0.0, 1e-12);
+    }
+    std::vector<double> total = component(resultPorePressures, 0);
+    ASSERT_EQ(total.size(), (size_t)(elements * 8));
+    int32_t slot = 0;
+    for (Element* e : g.elements)
+        for (int k = 0; k < e->nodeCount; ++k, ++slot)
+            EXPECT_NEAR(total[(size_t)slot], importedPressure(e->nodes[k]->coordinates), 1e-9);
+}
+
+// Imported values that do not fit the mesh end the run before it solves: it would
+// otherwise solve on whatever pressures the elements held.
+TEST_F(PorePressureRecovery, ImportedPressuresMissingOrOfTheWrongCountEndTheRun) {
+    struct Case {
+        int32_t values;
+        const char* notice;
+    };
+    const Case cases[] = {{5, "Miss matching imported porepressure data"},
+                          {0, "Improperly defined imported porepressure data"}};
+    confinedColumn(gammaW);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        waterTableRecord(waterTableImported, c.values);
+        ReportRecorder recorder;
+        solve();
+        EXPECT_EQ(solutionState, statusRunRefused);
+        std::vector<std::string> notices = recorder.notices();
+        EXPECT_EQ(std::count(notices.begin(), notices.end(), std::string(c.notice)), 1);
+        freeWaterTableData();
+    }
+}
+
+// A record drawing its water table as a level, with no water level of the model: every
+// element node carries gamma_w times the height of the level above it. In consolidation
+// without any water table the soil is saturated up to the top of the model.
+TEST_F(PorePressureRecovery, TheRecordsLevelOrTheDepthBelowTheTopGivesTheElementPressures) {
+    Grid g = confinedColumn(gammaW);
+    waterTableRecord(waterTableByLevel).level = level;
+    collectAnalysisElements();
+    ASSERT_TRUE(transferPorePressuresToElements());
+    forEachSlot(g, [&](int32_t slot, double y) {
+        const Element* e = g.elements[(size_t)slot / 8];
+        EXPECT_NEAR(e->nodalPorePressures[slot % 8], gammaW * (level - y), 1e-12) << "y = " << y;
+    });
+    freeWaterTableData();
+    analysisSettings.geotechnical = 1;
+    analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+    edge(g.side(2));   // the top of the model is its boundary curve
+    ASSERT_TRUE(transferPorePressuresToElements());
+    forEachSlot(g, [&](int32_t slot, double y) {
+        EXPECT_NEAR(g.elements[(size_t)slot / 8]->nodalPorePressures[slot % 8], -gammaW * y, 1e-12) << "y = " << y;
+    });
+    // Neither source: an ordinary run keeps no pressures of an earlier one.
+    analysisSettings.geotechnical = 0;
+    analysisSettings.geotechnicalMode = geotechnicalNormal;
+    ASSERT_TRUE(transferPorePressuresToElements());
+    for (const Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
+}
+
+// With water tables on, the stored steady pressures are the record's, not those of the
+// water level the loads use for their unit weights.
+TEST_F(PorePressureRecovery, TheStoredPressuresFollowTheRecordsLevelOverTheModelsWaterLevel) {
+    Grid g = confinedColumn(gammaW);
+    constantWaterLevel(5.0);
+    waterTableRecord(waterTableByLevel).level = level;
+    SolvedModel::load(loadUniform, loadDirectionY, -5.0, loadObjectCurves, {edge(g.side(2))});
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> total = component(resultPorePressures, 0);
+    ASSERT_FALSE(total.empty());
+    forEachSlot(g, [&](int32_t slot, double y) { EXPECT_NEAR(total[(size_t)slot], gammaW * (level - y), 1e-9) << "y = " << y; });
+}

@@ -259,11 +259,60 @@ TEST_F(SeepageAnalysis, DrawnWaterTableGivesTheInitialHeads) {
     freeNodeDofTables();
 }
 
+// A volume model, Z up: a block 2 x 1 x 2 of eight-node bricks (nodes every 1 in x and y,
+// every 0.5 in z) under an inclined water-table surface z = 1 + 0.25 x. Nodes on or
+// below it take its height over their plan position as head, those above keep 0.
+TEST_F(SeepageAnalysis, DrawnWaterTableSurfaceGivesTheInitialHeadsOfAVolumeModel) {
+    useFieldKind(elementVolumeSeepage);
+    const int16_t savedAxis = verticalAxis;
+    verticalAxis = 2;
+    zeroHeadReferenceLevel = 0.0;
+    PropertySet* soil = fieldMaterial(elementVolumeSeepage, permeability);
+    std::vector<Node*> at;
+    auto index = [](int i, int j, int k) { return (size_t)((k * 2 + j) * 3 + i); };
+    for (int k = 0; k <= 4; ++k)
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 2; ++i) at.push_back(node(i, j, 0.5 * k));
+    std::vector<Element*> bricks;
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 2; ++i)
+            bricks.push_back(elementOf({at[index(i, 0, k)], at[index(i + 1, 0, k)], at[index(i + 1, 1, k)],
+                                        at[index(i, 1, k)], at[index(i, 0, k + 1)], at[index(i + 1, 0, k + 1)],
+                                        at[index(i + 1, 1, k + 1)], at[index(i, 1, k + 1)]},
+                                       soil, 3));
+    volumeWith(bricks);
+    SurfaceMesh* table = surfaceOf(
+        {elementOf({node(0.0, 0.0, 1.0), node(2.0, 0.0, 1.5), node(2.0, 1.0, 1.5), node(0.0, 1.0, 1.0)}, nullptr, 2)});
+    table->fieldSetB = appendFieldConditionSet(1, seepageWaterTable, 0.0);
+    collectAnalysisElements();
+    assignNodeDofCounts();
+    allocateNodeHistoryRecords();
+    ASSERT_TRUE(initializeWaterTableHeads());
+    for (int i = 0; i <= 2; ++i)
+        for (int j = 0; j <= 1; ++j)
+            for (int k = 0; k <= 4; ++k) {
+                const Node* n = at[index(i, j, k)];
+                double z = 1.0 + 0.25 * i;
+                bool below = 0.5 * k <= z + 1e-12;
+                SCOPED_TRACE(testing::Message() << "x = " << i << ", y = " << j << ", z = " << 0.5 * k);
+                EXPECT_NEAR(getNodeFieldHistory(n)->previous, below ? z : 0.0, 1e-12);
+                EXPECT_EQ(locateNodeAgainstWaterTableSurface(n, table), below ? -1 : 1);
+            }
+    // Outside the table's plan, or without a water-table set, a surface answers nothing.
+    EXPECT_EQ(locateNodeAgainstWaterTableSurface(node(3.0, 0.5, 0.0), table), 0);
+    table->fieldSetB = nullptr;
+    EXPECT_EQ(locateNodeAgainstWaterTableSurface(at[0], table), 0);
+    EXPECT_FALSE(initializeWaterTableHeads());
+    freeNodeHistoryRecords();
+    freeNodeDofTables();
+    verticalAxis = savedAxis;
+}
+
 TEST_F(SeepageAnalysis, SeepageForcesOfAUniformGradientTotalUnitWeightTimesGradientTimesVolume) {
     Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 3, 2, 0.0, 3.0, 0.0, 2.0);
     fluidUnitWeight = 10.0;
     const double gradient[2] = {0.3, -0.2};
-    for (Element* e : g.elements) addElementSeepageForces(e, gradient);
+    for (Element* e : g.elements) addElementSeepageForces(e, gradient, fluidUnitWeight);
     double total[2] = {0.0, 0.0};
     for (Node* n : g.at) {
         if (!n) continue;
