@@ -86,13 +86,14 @@ void tickItems(WindowRef dialog, uint16_t number) {
     if (number != 142) return;
     // Clicks on the box itself (the centre of a wide item can lie beyond a short caption);
     // a click taken as the second of a double click does not toggle, so the user clicks
-    // again until the tick shows.
+    // again, past the view's 800 ms double-click time, until the tick shows.
     for (int16_t item : ticked) {
         if (!item) continue;
         WindowRef box = getDialogItem(dialog, item);
         PixelRect r;
         getClientRect(box, &r);
         for (int attempt = 0; attempt < 3 && !isCheckBoxChecked(dialog, item); ++attempt) {
+            if (attempt > 0) pumpFor(600);
             simulateClick(box, r.left + 6, (r.top + r.bottom) / 2);
             pumpFor(300);
         }
