@@ -81,10 +81,10 @@ protected:
         PlateModel::TearDown();
     }
 
-    // Chooses Solve in the Solve menu and lets the run finish.
+    // Clicks Solve > Solve and lets the run finish.
     void chooseSolve() {
         solutionState = 1;
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
     }
     void shoot(const char* name) { EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath(name).c_str())); }
