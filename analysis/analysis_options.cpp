@@ -6,6 +6,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/buckling_analysis_options.h"
 #include "analysis/dynamic_analysis_options.h"
+#include "analysis/eigen_extraction.h"
 #include "analysis/field_analysis_options.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
@@ -601,7 +602,7 @@ AnalysisOptionsFamily chooseAnalysisOptionsFamily() {
     if (coupledRun || isGeotechnicalConsolidation()) return familyCoupled;
     if (isStaged() && isFieldRun()) return familyStagedField;
     if (isStaged() || isNonlinearLoadCombination() || isTransientCoupledStructuralPass()) return familySequential;
-    if (bucklingAnalysis) return familyBuckling;
+    if (bucklingAnalysisActive) return familyBuckling;
     if (isDynamicStructural()) return familyDynamic;
     if (isFluidAnalysis() || isSeepageKind() || (isHeatKind() && analysisSettings.transient)) return familyField;
     return familyStatic;
@@ -621,7 +622,7 @@ int16_t chooseAnalysisOptionsTemplate() {
         return s.adaptiveAnalysis ? adaptiveOptions : staticOptions;
     }
     if (isGeotechnicalConsolidation()) return isStaged() ? stagedSeepageStressOptions : seepageStressOptions;
-    if (bucklingAnalysis) return bucklingOptions;
+    if (bucklingAnalysisActive) return bucklingOptions;
     if (isFluidAnalysis()) return fluidOptions;
     if (isTransientCoupledStructuralPass()) return isMaterialNonlinearStatic() ? coupledNonlinearOptions : coupledStructuralOptions;
     if (isDynamicStructural()) return dynamicOptions;

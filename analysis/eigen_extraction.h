@@ -10,7 +10,7 @@ constexpr int16_t jacobiSweepLimit = 12;
 
 extern int32_t subspaceSize;
 extern uint8_t eigenWarningShown;
-extern uint8_t bucklingAnalysisActive;
+extern uint8_t bucklingAnalysisActive;   // a buckling run of a line model is on (its panel sets it)
 // The passes of the last extraction and whether it converged. An extraction that
 // stops at the pass limit keeps its modes and tells which of them fell short.
 extern int16_t subspacePassCount;

@@ -8,6 +8,7 @@
 #include "analysis/analysis_options.h"
 #include "analysis/analysis_control.h"
 #include "analysis/coupled_drivers.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/solve_command.h"
 #include "analysis/static_analysis_options.h"
@@ -340,6 +341,8 @@ void showStiffnessUpdate(WindowRef dialog) {
 void initCoupledOptionsDialog(WindowRef dialog) {
     keepFieldOptions();
     const AnalysisSettings& s = analysisSettings;
+    // A coupled run saves what it has left in one portion unless told otherwise.
+    sequentialProcessing.stagesPerFile = (int16_t)std::min<int32_t>(countRemainingSteps(), INT16_MAX);
     bool structuralNonlinear = s.materialNonlinear || s.geometricNonlinear;
     showOptionInteger(dialog, coupledStructuralIterations, s.iterationsPerStep);
     showOptionInteger(dialog, coupledIncrements, s.loadIncrementCount);

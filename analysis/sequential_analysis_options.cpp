@@ -4,6 +4,7 @@
 #include "analysis/sequential_analysis_options.h"
 
 #include "analysis/analysis_options.h"
+#include "analysis/dynamic_settings.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/solve_command.h"
 #include "analysis/static_analysis_options.h"
@@ -111,6 +112,17 @@ void editStagesPerFile(WindowRef dialog) {
 
 int32_t countSequentialStages() {
     int32_t n = analysisSettings.staged ? stageCount : isNonlinearLoadCombination() ? loadCombinationCount : timeStepCount;
+    return std::max<int32_t>(n, 1);
+}
+
+int32_t countRemainingSteps() {
+    const AnalysisSettings& s = analysisSettings;
+    int32_t n = 1;
+    if (s.staged) n = stageCount;
+    else if (isDynamicStructural()) n = dynamicSettings.lastStep + 1;
+    else if (s.transient || isGeotechnicalConsolidation()) n = timeStepCount;
+    else if (isNonlinearLoadCombination()) n = loadCombinationCount;
+    if (seq().continuation) n -= seq().firstStage;
     return std::max<int32_t>(n, 1);
 }
 

@@ -31,6 +31,9 @@ void showOutputMode(WindowRef dialog);
 void editStagesPerFile(WindowRef dialog);
 // Stages of a staged model, else combinations of a nonlinear combination run, else time steps.
 int32_t countSequentialStages();
+// What a run has left to process: stages (staged), time steps (dynamic, transient or
+// consolidation) or combinations, less the start when it continues; at least 1.
+int32_t countRemainingSteps();
 void initSequentialOptionsDialog(WindowRef dialog);
 int32_t handleSequentialOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
 // With variable step iteration the per-stage tables take the place of the increments

@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/buckling_analysis_options.h"
+#include "analysis/eigen_extraction.h"
 #include "analysis/angle_weights.h"
 #include "analysis/dynamic_drivers.h"
 #include "analysis/frontal_solver.h"
@@ -58,7 +59,6 @@
 #include <string>
 
 uint8_t coupledRun = 0;
-uint8_t bucklingAnalysis = 0;
 int16_t fieldAnalysis = 0;
 uint8_t keepMatrixForReanalysis = 0;
 int32_t scratchFileStamp = 0;
@@ -129,7 +129,7 @@ bool hasOnlyContinua() {
 // consolidation; the staged, fluid and buckling ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
-    if (s.staged || isFluidAnalysis() || bucklingAnalysis) return false;
+    if (s.staged || isFluidAnalysis() || bucklingAnalysisActive) return false;
     if (isDynamicStructural())
         return !s.materialNonlinear ||
                (canRunNonlinearDynamic() && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel());

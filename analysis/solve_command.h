@@ -6,7 +6,6 @@
 
 // Run state and options of the drivers.
 extern uint8_t coupledRun;                 // the coupled solve: field pass first, then structural
-extern uint8_t bucklingAnalysis;           // the buckling run of a line model; the buckling panel sets it
 extern int16_t fieldAnalysis;              // non-zero while a heat or seepage field is analysed
 extern uint8_t keepMatrixForReanalysis;    // "Keep the matrix for reanalysis."
 extern int32_t scratchFileStamp;           // calendar seconds of the solve when the matrix is kept, else 0

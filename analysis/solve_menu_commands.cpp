@@ -15,6 +15,7 @@
 #include "attributes/integration_scheme.h"
 #include "attributes/loads.h"
 #include "attributes/property_window.h"
+#include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -188,10 +189,13 @@ void runWithChosenOptions() {
 
 }  // namespace
 
-void solveFromSolveMenu() {
-    if (!checkModelBeforeSolve()) return;
+void solveCheckedModel() {
     coupledRun = 0;
     runWithChosenOptions();
+}
+
+void solveFromSolveMenu() {
+    if (checkModelBeforeSolve()) solveCheckedModel();
 }
 
 bool runGeotechnicalSolveMenuPosition(int16_t position) {
@@ -220,7 +224,10 @@ bool runSolveMenuPosition(int16_t position) {
     case solveAutoSolve: autoSolve(); return true;
     // Only the geotechnical and the pre- and post-processing editions run outside processes.
     case solveExternalProcess: return !isGeotechnicalVariant() && !isPreAndPostProcessingVariant();
-    case solveSolve: solveFromSolveMenu(); return true;
+    case solveSolve:
+        if (isPreAndPostProcessingVariant()) solveWithOutsideSolver();
+        else solveFromSolveMenu();
+        return true;
     default: return false;
     }
 }

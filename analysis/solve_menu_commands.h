@@ -41,5 +41,7 @@ extern std::vector<Element*> highlightedUnassignedElements;
 bool checkModelBeforeSolve();
 // Checks, the options dialog, then the solve command.
 void solveFromSolveMenu();
+// The options dialog and the solve command of a model that passed the checks.
+void solveCheckedModel();
 // Field kinds need no load sets; dynamic runs count their dynamic loading.
 bool hasLoadingForAnalysis();

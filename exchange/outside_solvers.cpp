@@ -2,6 +2,10 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "exchange/outside_solvers.h"
 
+#include "analysis/reference_temperature_dialog.h"
+#include "analysis/solve_menu_commands.h"
+#include "model/analysis_kind.h"
+
 int16_t outsideSolverGravityDirection = 2;
 int16_t outsideSolverKind = 0;
 uint8_t outsideSolverAxisymmetric = 0;
@@ -11,3 +15,11 @@ void setOutsideSolverProjectDefaults() {
 }
 void resetOutsideSolverSettings() {}
 void closeOutsideSolverMonitor() {}
+
+void solveWithOutsideSolver() {
+    if (!checkModelBeforeSolve()) return;
+    // The stress and consolidation solvers measure thermal strain from this temperature.
+    if (analysisSettings.analysisFamily == analysisStructural && !showReferenceTemperatureDialog()) return;
+    // LEAST: no outside solver process is started yet; the program's own solve runs the model.
+    solveCheckedModel();
+}

@@ -18,6 +18,7 @@
 #include "analysis/solve_command.h"
 #include "analysis/solve_menu_commands.h"
 #include "analysis/static_analysis_options.h"
+#include "analysis/eigen_extraction.h"
 #include "analysis/step_table_dialogs.h"
 #include "analysis/field_time_stepping.h"
 #include "platform/input_simulation.h"
@@ -117,6 +118,7 @@ TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
         {"geotechnical consolidation, staged",
          [](AnalysisSettings& s) { s.geotechnical = 1, s.geotechnicalMode = geotechnicalConsolidation, s.staged = 1; },
          stagedSeepageStressOptions, "Seepage-Stress Coupled Analysis Options"},
+        {"buckling", [](AnalysisSettings&) { bucklingAnalysisActive = 1; }, bucklingOptions, "Buckling Analysis Options"},
         {"fluid", [](AnalysisSettings& s) { s.analysisFamily = analysisFluid; }, fluidOptions, "Fluid Analysis Option"},
         {"structural pass, transient field, elasto-plastic",
          [](AnalysisSettings& s) { transientCoupling(s), s.materialNonlinear = 1; }, coupledNonlinearOptions,
@@ -149,10 +151,19 @@ TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
         fieldAnalysis = 0;
         loadCombinationsOn = 0;
         loadCombinationCount = 0;
+        bucklingAnalysisActive = 0;
         c.set(analysisSettings);
         EXPECT_EQ(chooseAnalysisOptionsTemplate(), c.number);
         EXPECT_STREQ(getAnalysisOptionsHeadline(c.number), c.headline);
     }
+    // The buckling family has its own place in the dispatch, ahead of the dynamic one.
+    bucklingAnalysisActive = 1;
+    analysisSettings = saved;
+    analysisSettings.dynamic = 1;
+    EXPECT_EQ(chooseAnalysisOptionsFamily(), familyBuckling);
+    bucklingAnalysisActive = 0;
+    EXPECT_EQ(chooseAnalysisOptionsFamily(), familyDynamic);
+    analysisSettings = saved;
     coupledRun = 0;
     fieldAnalysis = 0;
     loadCombinationsOn = 0;

@@ -10,6 +10,7 @@
 #include "analysis/analysis_options.h"
 #include "analysis/buckling_analysis_options.h"
 #include "analysis/dynamic_settings.h"
+#include "analysis/eigen_extraction.h"
 #include "analysis/solve_command.h"
 #include "model/model_file_commands.h"
 #include "platform/dialog_templates.h"
@@ -37,7 +38,7 @@ protected:
     void TearDown() override {
         setModalDialogObserver(nullptr);
         dialogScript = nullptr;
-        bucklingAnalysis = 0;
+        bucklingAnalysisActive = 0;
         resetBucklingOptions();
         solverKind = solverSkyline;
         InRunningFrame<SolvedModel>::TearDown();
@@ -54,7 +55,7 @@ protected:
 // opening puts them back; a save and a reopening keep them.
 TEST_F(BucklingOptions, TheModesAreCheckedAgainstTheFreeEquationsAndKeptWithTheModel) {
     buildPulledSquare();
-    bucklingAnalysis = 1;
+    bucklingAnalysisActive = 1;
     saveModel();
     setModalDialogObserver(answerDialog);
     AnsweredMessageBoxes boxes(answerOk);

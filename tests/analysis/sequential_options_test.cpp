@@ -7,6 +7,9 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_options.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/solve_command.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
 #include "analysis/step_table_dialogs.h"
@@ -235,6 +238,67 @@ TEST_F(SequentialOptions, AStagedModelsEndingStageStaysWithinItsStages) {
         EXPECT_EQ(sequentialProcessing.lastStage, 4);
     }
     analysisSettings.staged = 0;
+}
+
+// What a run has left to process, by the kind of run and its start when it continues;
+// the coupled dialog takes it as the stages of a result file.
+TEST_F(SequentialOptions, RemainingStepsAreWhatTheRunHasLeftToProcess) {
+    for (int k = 0; k < 5; ++k) ASSERT_TRUE(createStage());
+    int16_t steps = timeStepCount, lastDynamicStep = dynamicSettings.lastStep;
+    timeStepCount = 20;
+    dynamicSettings.lastStep = 9;
+    struct Case {
+        const char* name;
+        void (*set)(AnalysisSettings&);
+        uint8_t continuation;
+        int16_t firstStage;
+        int32_t remaining;
+    } cases[] = {
+        {"staged, all stages", [](AnalysisSettings& s) { s.staged = 1; }, 0, 3, 5},
+        {"staged, continuing from stage 3", [](AnalysisSettings& s) { s.staged = 1; }, 1, 2, 3},
+        {"staged, continuing past the last stage", [](AnalysisSettings& s) { s.staged = 1; }, 1, 7, 1},
+        {"dynamic", [](AnalysisSettings& s) { s.dynamic = 1; }, 0, 0, 10},
+        {"dynamic, continuing from step 4", [](AnalysisSettings& s) { s.dynamic = 1; }, 1, 3, 7},
+        {"transient", [](AnalysisSettings& s) { s.transient = 1; }, 0, 0, 20},
+        {"consolidation",
+         [](AnalysisSettings& s) { s.geotechnical = 1, s.geotechnicalMode = geotechnicalConsolidation; }, 1, 5, 15},
+        {"nonlinear combinations",
+         [](AnalysisSettings& s) { s.materialNonlinear = 1, loadCombinationsOn = 1, loadCombinationCount = 3; }, 0, 0, 3},
+        {"one static run", [](AnalysisSettings&) {}, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        analysisSettings = saved;
+        loadCombinationsOn = 0;
+        loadCombinationCount = 0;
+        c.set(analysisSettings);
+        sequentialProcessing.continuation = c.continuation;
+        sequentialProcessing.firstStage = c.firstStage;
+        EXPECT_EQ(countRemainingSteps(), c.remaining);
+    }
+    loadCombinationsOn = 0;
+    loadCombinationCount = 0;
+    sequentialProcessing = SequentialProcessing{};
+
+    // A heat-stress coupled run of 20 steps: its dialog makes one file of all 20.
+    analysisSettings = saved;
+    analysisSettings.coupled = 1;
+    analysisSettings.fieldKind = elementPlaneHeat;
+    analysisSettings.transient = 1;
+    coupledRun = 1;
+    int opened = 0;
+    script = [&](WindowRef dialog, uint16_t number) {
+        if (number != heatStressOptions) return;
+        ++opened;
+        EXPECT_EQ(sequentialProcessing.stagesPerFile, 20);
+        click(dialog, itemCancel);
+    };
+    setModalDialogObserver(answer);
+    EXPECT_FALSE(showAnalysisOptionsDialog());
+    EXPECT_EQ(opened, 1);
+    coupledRun = 0;
+    timeStepCount = steps;
+    dynamicSettings.lastStep = lastDynamicStep;
 }
 
 }  // namespace

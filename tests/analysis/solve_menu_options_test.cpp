@@ -7,6 +7,8 @@
 #include "analysis/analysis_element_list.h"
 #include "analysis/analysis_options.h"
 #include "analysis/output_items_dialog.h"
+#include "analysis/reference_temperature_dialog.h"
+#include "analysis/coupled_drivers.h"
 #include "analysis/shape_functions.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solve_menu_commands.h"
@@ -16,6 +18,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
@@ -78,10 +81,10 @@ protected:
         PlateModel::TearDown();
     }
 
-    // Chooses Solve in the Solve menu and lets the run finish.
+    // Clicks Solve > Solve and lets the run finish.
     void chooseSolve() {
         solutionState = 1;
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
     }
     void shoot(const char* name) { EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath(name).c_str())); }
@@ -366,6 +369,59 @@ TEST_F(SolveMenuOptions, IntegrationSchemeDialogFromTheSolveMenu) {
         EXPECT_TRUE(isChecked(dialog, 4));
         choose(dialog, itemOk);
     });
+}
+
+// The pre- and post-processing edition asks for the reference temperature before a
+// stress run: O.K. keeps the value typed and goes on to the options; Cancel puts back
+// the value it opened with and runs nothing.
+TEST_F(SolveMenuOptions, OutsideSolverEditionAsksForTheReferenceTemperatureFirst) {
+    PlateSpec spec{2, 2, false, false, 0.1};
+    buildPlate(spec);
+    ProductVariant variant = productVariant;
+    productVariant = variantPreAndPostProcessing;
+    double before = referenceTemperature;
+    referenceTemperature = 20.0;
+    auto text = [](WindowRef dialog, int16_t item) {
+        char buffer[64] = {};
+        getItemWindowText(getDialogItem(dialog, item), buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    struct Case {
+        const char* name;
+        const char* typed;
+        int16_t button;
+        std::vector<uint16_t> opened;
+        double kept;
+    } cases[] = {
+        {"O.K.", "35.5", itemOk, {referenceTemperatureDialog, staticOptions}, 35.5},
+        {"no number, O.K.", "warm", itemOk, {referenceTemperatureDialog, staticOptions}, 35.5},
+        {"Cancel", "-4", itemCancel, {referenceTemperatureDialog}, 35.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openedDialogs.clear();
+        std::string shown;
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            if (number == staticOptions) {
+                EXPECT_EQ(referenceTemperature, c.kept);
+                click(dialog, itemCancel);
+                return;
+            }
+            if (number != referenceTemperatureDialog) return;
+            shown = text(dialog, referenceTemperatureItem);
+            setItemWindowText(getDialogItem(dialog, referenceTemperatureItem), c.typed);
+            pumpOneMessage();
+            if (&c == cases) saveScreenshot(dialog, "reference-temperature-dialog");
+            click(dialog, c.button);
+        };
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(50);
+        EXPECT_EQ(openedDialogs, c.opened);
+        EXPECT_EQ(referenceTemperature, c.kept);
+        EXPECT_EQ(shown, &c == cases ? "20" : "35.5");
+    }
+    productVariant = variant;
+    referenceTemperature = before;
 }
 
 }  // namespace
