@@ -2,9 +2,8 @@
 // members from the member end forces and the member loads, the members on their elastic
 // lines, automatic scales and the pass that draws the diagrams, reactions and value
 // labels into the view.
-// LEAST: the probe, dragging apart, anchors and embedded bars are still to come; the
-// Multi-Load View that marks the shown load cases is not built, so unmarked cases show the
-// current one.
+// LEAST: the probe, dragging diagrams apart with the mouse, anchors and embedded bars
+// are still to come; diagrams are separated only by the "Separate Diagram" stack.
 #include "results/member_diagrams.h"
 
 #include "analysis/analysis_control.h"
@@ -26,6 +25,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
+#include "platform/program_hooks.h"
 #include "results/contours_animation.h"
 #include "results/diagram_tint.h"
 #include "results/unit_system.h"
@@ -48,6 +48,7 @@ DiagramDisplayOrder diagramDisplayOrder = [] {
     DiagramDisplayOrder hidden{};
     for (int16_t k = 0; k < diagramKindCount; ++k) hidden.order[k] = hidden.previousOrder[k] = -1;
     hidden.latestCategory = -1;
+    hidden.draggedKinds[0] = hidden.draggedKinds[1] = hidden.placedKinds[0] = hidden.placedKinds[1] = -1;
     return hidden;
 }();
 DiagramSideSign diagramSideSign = {1, -1, -1};
@@ -429,20 +430,30 @@ double largestModelEdge() { return largestMemberEdge(); }
 
 // The members on their elastic lines, displaced by the deformed-shape scale, with the
 // signed end displacements as values.
-void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step) {
+void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step, const double shift[3]) {
     double scale = deformedShapeScale();
     if (scale <= 0.0) return;
     DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
-    selectBluePen();
+    bool apart = shift[0] != 0.0 || shift[1] != 0.0 || shift[2] != 0.0;
     for (int32_t e = 0; e < lineElementCount; ++e) {
         double axes[3][3], L;
         if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
-        const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+        double a[3], b[3];
+        for (int i = 0; i < 3; ++i)
+            a[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i],
+            b[i] = numberedLineElements[e]->nodes[1]->coordinates[i] + shift[i];
         int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
         size_t at = ((size_t)e * diagramKindCount + kind) * 4;
         int32_t base0[2], base1[2];
         projectPointToWindow(a, base0);
-        projectPointToWindow(numberedLineElements[e]->nodes[1]->coordinates, base1);
+        projectPointToWindow(b, base1);
+        // Pulled apart, the deflected members stand over their undeformed axes.
+        if (apart) {
+            selectForegroundPen();
+            moveToPoint(base0[0], base0[1]);
+            lineToPoint(base1[0], base1[1]);
+        }
+        selectBluePen();
         for (int32_t k = 0; k < n; ++k) {
             double v[3], value, p[3];
             if (!computeMemberDeflection(e, xs[k], v, &value)) break;
@@ -459,6 +470,56 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step) {
                 addLabel(e, (double)end, ordinate, value, scale, diagramDisplacement, w, labelSide(base0, base1, base, w));
             }
         }
+    }
+}
+
+// The window pixels by which a model offset moves a point.
+void offsetInPixels(const double offset[3], int32_t out[2]) {
+    double from[3] = {ViewState.viewOrigin[0], ViewState.viewOrigin[1], ViewState.viewOrigin[2]}, to[3];
+    for (int i = 0; i < 3; ++i) to[i] = from[i] + offset[i];
+    int32_t a[2], b[2];
+    projectPointToWindow(from, a);
+    projectPointToWindow(to, b);
+    out[0] = b[0] - a[0], out[1] = b[1] - a[1];
+}
+
+// Pulled-apart diagrams: in the line style each stands over the members' axes moved with
+// it; each carries its caption left of the members' top left corner, moved with it.
+void drawSeparatedDiagramAxesAndCaptions(int16_t menu, const int16_t* kinds, int16_t shown) {
+    int32_t corner[2] = {INT32_MAX, INT32_MAX};
+    for (int32_t e = 0; e < lineElementCount; ++e)
+        for (int k = 0; k < 2; ++k) {
+            int32_t w[2];
+            projectPointToWindow(numberedLineElements[e]->nodes[k]->coordinates, w);
+            corner[0] = std::min(corner[0], w[0]), corner[1] = std::min(corner[1], w[1]);
+        }
+    selectForegroundPen();
+    setTransparentBackground(true);
+    for (int16_t s = 0; s < shown; ++s) {
+        int16_t kind = kinds[s];
+        if (!isDiagramDisplaced(kind)) continue;
+        DiagramDescription d = describeDiagramKind(menu, kind);
+        const double* offset = diagramDisplayOrder.offsets[kind];
+        if (!diagramDisplayOptions.areaFilled && d.category != diagramDisplacement)
+            for (int32_t e = 0; e < lineElementCount; ++e) {
+                if (!isMemberShown(e)) continue;
+                int32_t w[2][2];
+                for (int k = 0; k < 2; ++k) {
+                    double p[3];
+                    for (int i = 0; i < 3; ++i) p[i] = numberedLineElements[e]->nodes[k]->coordinates[i] + offset[i];
+                    projectPointToWindow(p, w[k]);
+                }
+                moveToPoint(w[0][0], w[0][1]);
+                lineToPoint(w[1][0], w[1][1]);
+            }
+        const char* caption = d.category == diagramForce ? (d.component == 0 ? "[A.F.D.]" : "[S.F.D.]")
+                              : d.category == diagramMoment       ? "[B.M.D.]"
+                              : d.category == diagramDisplacement ? "[Deflection]"
+                                                                  : nullptr;
+        if (!caption || corner[0] == INT32_MAX) continue;
+        int32_t moved[2];
+        offsetInPixels(offset, moved);
+        drawTextAt(corner[0] + moved[0] - 80, corner[1] + moved[1], caption);
     }
 }
 
@@ -785,16 +846,23 @@ void drawMemberDiagramPass() {
     };
     std::vector<LabelCandidate> candidates;
     findMemberCurves();
+    // Separated diagrams stand at their offsets; with every shown kind apart the
+    // reactions are drawn in place beside them.
+    bool separated = diagramDisplayOrder.separateDiagramsMode == 1, reactionsForced = separated && shown > 0;
+    for (int16_t s = 0; s < shown; ++s) reactionsForced = reactionsForced && isDiagramDisplaced(kinds[s]);
     const int16_t pass = 1;
     beginDiagramTintOverlay(pass);
     for (int16_t s = 0; s < shown; ++s) {
         DiagramDescription d = describeDiagramKind(menu, kinds[s]);
+        double shift[3] = {0.0, 0.0, 0.0};
+        if (separated && isDiagramDisplaced(kinds[s]))
+            for (int i = 0; i < 3; ++i) shift[i] = diagramDisplayOrder.offsets[kinds[s]][i];
         if (d.category == diagramReaction) {
             drawReactionDiagramOfNodes();
             continue;
         }
         if (d.category == diagramDisplacement) {
-            drawDeflectedMembers(kinds[s], xs, step);
+            drawDeflectedMembers(kinds[s], xs, step, shift);
             continue;
         }
         if (d.category == diagramAxialValue) {
@@ -823,7 +891,8 @@ void drawMemberDiagramPass() {
         for (int32_t e = 0; e < lineElementCount; ++e) {
             double axes[3][3], L;
             if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
-            const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+            double a[3];
+            for (int i = 0; i < 3; ++i) a[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i];
             int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
             const double* side = axes[ordinateAxisOf(menu, d.component)];
             const double reversed = numberedLineElements[e]->diagramReversed ? -1.0 : 1.0;
@@ -888,6 +957,8 @@ void drawMemberDiagramPass() {
         applyDiagramTintOverlay(pass);
     }
     endDiagramTintOverlay(pass);
+    if (separated) drawSeparatedDiagramAxesAndCaptions(menu, kinds, shown);
+    if (reactionsForced) drawReactionDiagramOfNodes();
     // Labels are written once, after every diagram.
     drawValueLabels(!diagramDisplayOptions.showDiagramValues);
     selectForegroundPen();
@@ -977,6 +1048,75 @@ void initMemberDiagramDefaults() {
 void resetDiagramOptions() {
     diagramSideSign = DiagramSideSign{1, -1, -1};
     showUndeformedShape = 1;
+    diagramDisplayOrder.separateDiagramsMode = 0;
+    collectDiagrams();
+}
+
+void collectDiagrams() {
+    DiagramDisplayOrder& d = diagramDisplayOrder;
+    for (int16_t k = 0; k < diagramKindCount; ++k) d.offsets[k][0] = d.offsets[k][1] = d.offsets[k][2] = 0.0;
+    d.draggedKinds[0] = d.draggedKinds[1] = d.placedKinds[0] = d.placedKinds[1] = -1;
+}
+
+bool isDiagramDisplaced(int16_t kind) {
+    if (kind < 0 || kind >= diagramKindCount) return false;
+    int dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    for (int i = 0; i < dimension; ++i)
+        if (std::fabs(diagramDisplayOrder.offsets[kind][i]) > 1e-15) return true;
+    return false;
+}
+
+void prepareSeparatedDiagrams() {
+    // One of each: axial force, shear, moment, displacement; a later kind of a class
+    // takes its place.
+    int16_t menu = currentFrameResultMenuId(), found[4] = {-1, -1, -1, -1};
+    for (int16_t k = 0; k < diagramKindCount; ++k) {
+        if (diagramDisplayOrder.order[k] < 0) continue;
+        DiagramDescription d = describeDiagramKind(menu, k);
+        if (d.category == diagramForce) found[d.component == 0 ? 0 : 1] = k;
+        else if (d.category == diagramMoment) found[2] = k;
+        else if (d.category == diagramDisplacement) found[3] = k;
+    }
+    PixelRect client{0, 0, 0, 0};
+    if (WindowRef view = programMainView()) getClientRect(view, &client);
+    double height = client.bottom - client.top, step = height / (viewScale() * 5.0) * 0.9;
+    DiagramDisplayOrder& d = diagramDisplayOrder;
+    int16_t placed = 0;
+    for (int16_t kind : found) {
+        if (kind < 0) continue;
+        d.offsets[kind][1] = -step * (placed + 1);
+        d.placedKinds[0] = d.placedKinds[1], d.placedKinds[1] = kind;
+        ++placed;
+    }
+}
+
+void toggleSeparateDiagrams() {
+    int16_t& mode = diagramDisplayOrder.separateDiagramsMode;
+    if (mode == 0) prepareSeparatedDiagrams(), mode = 1;
+    else mode = mode == 1 ? 2 : 1;
+}
+
+void resetMemberDiagrams() {
+    clearShownDiagrams();
+    diagramDisplayOrder.separateDiagramsMode = 0;
+    collectDiagrams();
+    refreshDiagramView();
+}
+
+bool modelHasBeamOrTrussMembers() {
+    if (isLineElementModel()) return true;
+    return modelHasMemberElements() && lineMemberType != elementAxisymmetricShell;
+}
+
+bool isMemberDiagramSelected() { return modelHasMemberElements() && diagramDisplayOrder.latestCategory >= 0; }
+
+bool isMemberDiagramActive() {
+    if (!isSolutionAvailable()) return false;
+    if (!anyDiagramShown()) {
+        diagramDisplayOrder.latestCategory = -1;
+        return false;
+    }
+    return modelHasMemberElements();
 }
 void initMemberRendering() {}
 void resetInfluenceLines() {}

@@ -1149,6 +1149,97 @@ TEST_F(FrameDiagramView, ClearDiagramGivesBackTheSelectionToolOfTheOpenSupportWi
     EXPECT_FALSE(isChecked(1));
 }
 
+// "Separate Diagram" stacks the axial force, shear and moment diagrams below the
+// portal, each 0.18 of the view's height lower than the one before, with the reactions
+// drawn in place; choosing it again lays them back on the members and once more apart;
+// a kind added while they are apart continues the stack, and a plain click on laid-back
+// diagrams collects them.
+TEST_F(FrameDiagramView, SeparateDiagramStacksTheDiagramsBelowTheMembersAndAPlainClickCollectsThem) {
+    constexpr int32_t separateItem = 19;
+    chooseDiagram(2, false);
+    ASSERT_EQ(solutionState, statusSolved);
+    chooseDiagram(1, true);
+    chooseDiagram(0, true);
+    ASSERT_TRUE(isChecked(0) && isChecked(1) && isChecked(2));
+    PixelRect client{0, 0, 0, 0};
+    getClientRect(currentViewWindow, &client);
+    const double stepPixels = 0.18 * (client.bottom - client.top), step = stepPixels / ViewState.mainScale;
+
+    std::array<double, 6> moments = portalEndMoments();
+    double largest = 0.0;
+    for (double m : moments) largest = std::max(largest, std::fabs(m));
+    const double momentScale = -0.15 * span / largest, forceScale = DisplayScaleFactors.automaticForceScale;
+    ASSERT_GT(forceScale, 0.0);
+    // Each kind's member ends at the pixels of its ordinates moved down by its place.
+    auto expectEndsAt = [&](int16_t kind, int16_t component, double scale, int places) {
+        for (int32_t e = 0; e < 3; ++e)
+            for (int end = 0; end < 2; ++end) {
+                Pixel p = ordinate(e, component, end, scale);
+                EXPECT_NEAR(lastDiagramEndPixel(e, kind, end, 0), p.x, 1) << kind << " " << e;
+                EXPECT_NEAR(lastDiagramEndPixel(e, kind, end, 1), p.y + places * stepPixels, 1.5) << kind << " " << e;
+            }
+    };
+    auto reactionLabels = [] {
+        int32_t n = 0;
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k) n += diagramValueLabels[k].category == diagramReaction;
+        return n;
+    };
+
+    chooseDiagram(separateItem, false);
+    EXPECT_EQ(diagramDisplayOrder.separateDiagramsMode, 1);
+    EXPECT_NEAR(diagramDisplayOrder.offsets[0][1], -step, 1e-9 * step);
+    EXPECT_NEAR(diagramDisplayOrder.offsets[1][1], -2 * step, 1e-9 * step);
+    EXPECT_NEAR(diagramDisplayOrder.offsets[2][1], -3 * step, 1e-9 * step);
+    Picture apart = capture("portal-separated-diagrams.png");
+    expectEndsAt(0, 0, forceScale, 1);
+    expectEndsAt(1, 1, forceScale, 2);
+    expectEndsAt(2, 2, momentScale, 3);
+    // In the line style each diagram stands over the members' axes moved with it: the
+    // middle of the beam under the moment diagram.
+    double beamMiddle[3] = {span / 2, height - 3 * step, 0.0};
+    Pixel middle = pixelOf(beamMiddle);
+    if (inside(apart, middle)) {
+        EXPECT_TRUE(drawnNear(apart, middle));
+    }
+    // The fixed feet show their two forces and moment though the reaction item is not ticked.
+    EXPECT_FALSE(isChecked(3));
+    EXPECT_EQ(reactionLabels(), 6);
+
+    // Once more: on the members again, the offsets kept; then apart again.
+    chooseDiagram(separateItem, false);
+    EXPECT_EQ(diagramDisplayOrder.separateDiagramsMode, 2);
+    expectEndsAt(2, 2, momentScale, 0);
+    expectEndsAt(0, 0, forceScale, 0);
+    EXPECT_EQ(reactionLabels(), 0);
+    chooseDiagram(separateItem, false);
+    EXPECT_EQ(diagramDisplayOrder.separateDiagramsMode, 1);
+    expectEndsAt(2, 2, momentScale, 3);
+
+    // Apart, a plain click adds: the displacement diagram continues the stack.
+    chooseDiagram(4, false);
+    EXPECT_TRUE(isChecked(4) && isChecked(2));
+    EXPECT_NEAR(diagramDisplayOrder.offsets[4][1], -4 * step, 1e-9 * step);
+    capture("portal-separated-with-deflection.png");
+
+    // Laid back on the members, a plain click shows the one kind, collected.
+    chooseDiagram(separateItem, false);
+    ASSERT_EQ(diagramDisplayOrder.separateDiagramsMode, 2);
+    chooseDiagram(2, false);
+    EXPECT_EQ(diagramDisplayOrder.separateDiagramsMode, 0);
+    EXPECT_TRUE(isChecked(2));
+    EXPECT_FALSE(isChecked(0) || isChecked(1) || isChecked(4));
+    for (int16_t k = 0; k < diagramKindCount; ++k) EXPECT_FALSE(isDiagramDisplaced(k)) << k;
+    expectEndsAt(2, 2, momentScale, 0);
+
+    // Clear Diagram ends a separation too.
+    chooseDiagram(separateItem, false);
+    ASSERT_EQ(diagramDisplayOrder.separateDiagramsMode, 1);
+    chooseDiagram(13, false);
+    EXPECT_EQ(diagramDisplayOrder.separateDiagramsMode, 0);
+    EXPECT_FALSE(isDiagramDisplaced(2));
+    EXPECT_FALSE(isChecked(2));
+}
+
 // A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
 // moment is 4PL/9 under the first load and 5PL/9 under the second.
 class LoadedBeamView : public FrameDiagramView {
