@@ -13,6 +13,8 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
+#include "analysis/results_discard.h"
+#include "analysis/solve_command.h"
 #include "analysis/solution_storage.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
@@ -151,6 +153,18 @@ void drawUnstableStructureNote() {
 // none. False without a solution.
 bool solveForDiagrams() {
     reuseDecomposedMatrix = 0;
+    // Shell models are solved by the Solve command; their diagrams read its results.
+    if (currentFrameResultMenuId() == 619) {
+        if (isSolutionAvailable() && axisymmetricShellResultCount != countAxisymmetricShellElements())
+            readAxisymmetricShellResults();
+        if (needsAutoSolve()) {
+            uint8_t silent = silentSolveFlag;
+            silentSolveFlag = 1;
+            runSolveCommand();
+            silentSolveFlag = silent;
+        }
+        return isSolutionAvailable();
+    }
     if (isSolutionAvailable() && !lineElementResults.allocated) readLineElementResults();
     if (needsLineElementSolve()) solveLineElementModel();
     return isSolutionAvailable();

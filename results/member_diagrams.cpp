@@ -86,6 +86,7 @@ int16_t memberTypeOf(const Element* member) {
     return getMemberSection(member, &section, &type) ? type : (int16_t)-1;
 }
 std::vector<int32_t> endPixels;   // per member, per kind: end 0 x, y, end 1 x, y
+std::vector<int32_t> shellEndPixels;   // likewise per shell element
 
 constexpr double gaussPoints[3] = {0.1127016653792583, 0.5, 0.8872983346207417};
 constexpr double gaussWeights[3] = {5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
@@ -531,6 +532,9 @@ int ordinateAxisOf(int16_t menu, int16_t component) {
 }
 
 int16_t currentFrameResultMenuId() {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind == elementAxisymmetricShell || (kind == elementAxisymmetric && countAxisymmetricShellElements() > 0))
+        return 619;
     switch (analysisSettings.activeAnalysisKind) {
     case elementTruss2d: case elementTruss3d: return 613;
     case elementFrame2d: return 614;
@@ -829,9 +833,126 @@ void composeDiagramLabelText(int32_t index, char* text, size_t capacity) {
     if (unitText[0]) std::snprintf(text, capacity, "%s %s", number, unitText);
 }
 
+namespace {
+
+// 0.15 of the largest edge of the shells' box over the largest value of the category's
+// two pairs (7 the meridional and hoop forces, 8 the moments); -1 when none.
+double computeShellResultScale(int16_t category) {
+    double box[2][2] = {{1e300, 1e300}, {-1e300, -1e300}}, largest = 0.0;
+    int32_t k = 0, first = category == diagramShellMoment ? 4 : 0;
+    for (int32_t e = 0; e < modelTables.elementCount && k < axisymmetricShellResultCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!isAxisymmetricShellElement(element)) continue;
+        const double* values = axisymmetricShellResults + 8 * k++;
+        for (int i = first; i < first + 4; ++i) largest = std::max(largest, std::fabs(values[i]));
+        for (int n = 0; n < 2; ++n)
+            for (int i = 0; i < 2; ++i) {
+                double v = element->nodes[n]->coordinates[i];
+                box[0][i] = std::min(box[0][i], v), box[1][i] = std::max(box[1][i], v);
+            }
+    }
+    double edge = k > 0 ? std::max(box[1][0] - box[0][0], box[1][1] - box[0][1]) : 0.0;
+    return largest >= 1e-29 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
+}
+
+// The shells' results of the step: the run's in memory, else the step's block.
+bool haveShellResults() {
+    int32_t n = countAxisymmetricShellElements();
+    if (n > 0 && axisymmetricShellResultCount != n) readAxisymmetricShellResults();
+    return n > 0 && axisymmetricShellResultCount == n;
+}
+
+// Each shell element's diagram runs straight from its start value to its end value,
+// normal to its meridian; labels at both.
+void drawShellResultDiagrams(int16_t kind, const DiagramDescription& d, const double shift[3]) {
+    DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+    bool moment = d.category == diagramShellMoment;
+    double& automatic = moment ? f.automaticMomentScale : f.automaticForceScale;
+    uint8_t& stale = moment ? f.recomputeMomentScale : f.recomputeForceScale;
+    if (stale || automatic <= 0.0) {
+        automatic = computeShellResultScale(d.category);
+        if (automatic > 0.0) stale = 0;
+    }
+    if (automatic <= 0.0 || d.component < 0) return;
+    double scale = automatic * diagramScaleFactor(d.category) * diagramSideSign.force;
+    int pair = (moment ? 4 : 0) + 2 * d.component;
+    DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+    const int16_t pass = 1;
+    clearDiagramTintOverlay(pass);
+    if (moment) selectRedPen();
+    else selectForegroundPen();
+    int32_t k = 0;
+    for (int32_t e = 0; e < modelTables.elementCount && k < axisymmetricShellResultCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!isAxisymmetricShellElement(element)) continue;
+        const double* values = axisymmetricShellResults + 8 * k++;
+        double a[3], b[3];
+        for (int i = 0; i < 3; ++i)
+            a[i] = element->nodes[0]->coordinates[i] + shift[i], b[i] = element->nodes[1]->coordinates[i] + shift[i];
+        double dr = b[0] - a[0], dz = b[1] - a[1], L = std::sqrt(dr * dr + dz * dz);
+        if (L <= 0.0) continue;
+        double reversed = element->diagramReversed ? -1.0 : 1.0, normal[2] = {-dz / L * reversed, dr / L * reversed};
+        int32_t axis[2][2], tip[2][2];
+        for (int end = 0; end < 2; ++end) {
+            const double* at = end ? b : a;
+            double v = values[pair + end], p[3] = {at[0] + normal[0] * v * scale, at[1] + normal[1] * v * scale, at[2]};
+            projectPointToWindow(at, axis[end]);
+            projectPointToWindow(p, tip[end]);
+        }
+        moveToPoint(axis[0][0], axis[0][1]);
+        lineToPoint(tip[0][0], tip[0][1]);
+        lineToPoint(tip[1][0], tip[1][1]);
+        lineToPoint(axis[1][0], axis[1][1]);
+        TintPoint axisPoints[2] = {{axis[0][0], axis[0][1]}, {axis[1][0], axis[1][1]}};
+        TintPoint diagramPoints[2] = {{tip[0][0], tip[0][1]}, {tip[1][0], tip[1][1]}};
+        fillMemberDiagramArea(axisPoints, diagramPoints, 2);
+        for (int end = 0; end < 2; ++end) {
+            size_t at = ((size_t)k - 1) * diagramKindCount * 4 + (size_t)kind * 4 + end * 2;
+            if (at + 1 < shellEndPixels.size()) shellEndPixels[at] = tip[end][0], shellEndPixels[at + 1] = tip[end][1];
+            double ordinate[2] = {normal[0] * values[pair + end], normal[1] * values[pair + end]};
+            addLabel(-1, (double)end, ordinate, values[pair + end], scale, d.category, tip[end],
+                     labelSide(axis[0], axis[1], axis[end], tip[end]));
+        }
+    }
+    applyDiagramTintOverlay(pass);
+}
+
+// Shell models show their force and moment diagrams; the pass otherwise as the members'.
+void drawShellDiagramPass() {
+    shellEndPixels.assign((size_t)std::max<int32_t>(countAxisymmetricShellElements(), 0) * diagramKindCount * 4, -1);
+    if (!isSolutionAvailable() || !haveShellResults()) return;
+    memberCurveOf.clear();
+    int16_t kinds[diagramKindCount], shown = shownKindsInOrder(kinds);
+    bool separated = diagramDisplayOrder.separateDiagramsMode == 1;
+    const int16_t pass = 1;
+    beginDiagramTintOverlay(pass);
+    for (int16_t s = 0; s < shown; ++s) {
+        DiagramDescription d = describeDiagramKind(619, kinds[s]);
+        if (d.category != diagramShellForce && d.category != diagramShellMoment) continue;
+        double shift[3] = {0.0, 0.0, 0.0};
+        if (separated && isDiagramDisplaced(kinds[s]))
+            for (int i = 0; i < 3; ++i) shift[i] = diagramDisplayOrder.offsets[kinds[s]][i];
+        drawShellResultDiagrams(kinds[s], d, shift);
+    }
+    endDiagramTintOverlay(pass);
+    drawValueLabels(!diagramDisplayOptions.showDiagramValues);
+    selectForegroundPen();
+}
+
+}  // namespace
+
+int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis) {
+    size_t at = ((size_t)shell * diagramKindCount + kind) * 4 + end * 2 + axis;
+    return at < shellEndPixels.size() ? shellEndPixels[at] : -1;
+}
+
 void drawMemberDiagramPass() {
     diagramValueLabelCount = 0;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
+    if (currentFrameResultMenuId() == 619) {
+        drawShellDiagramPass();
+        return;
+    }
     if (!isSolutionAvailable() || !lineElementResults.allocated || lineElementCount == 0) return;
     loadMemberForcesForStep();
     if (!lineElementResults.allocated) return;

@@ -167,6 +167,9 @@ void composeDiagramLabelText(int32_t index, char* text, size_t capacity);
 // per member and kind [end][x, y].
 int32_t lastDiagramEndPixel(int32_t e, int16_t kind, int end, int axis);
 
+// The same of the axisymmetric shell elements, by their place among the shells in table order.
+int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis);
+
 // The drawing pass of the shown kinds into the current drawing target.
 void drawMemberDiagramPass();
 bool anyDiagramShown();

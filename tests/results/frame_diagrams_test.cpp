@@ -1240,6 +1240,114 @@ TEST_F(FrameDiagramView, SeparateDiagramStacksTheDiagramsBelowTheMembersAndAPlai
     EXPECT_FALSE(isChecked(2));
 }
 
+// An open cylinder of axisymmetric shells (radius 10, height 20, thickness 0.1) under an
+// internal pressure of 1, held axially at its foot: after Solve its "Diagram" menu draws
+// the hoop force, p R along the wall, and adds the meridional moment with Shift.
+class ShellDiagramView : public FrameDiagramView {
+protected:
+    static constexpr double radius = 10.0, wall = 20.0, thickness = 0.1, pressure = 1.0;
+    static constexpr int segments = 10;
+    void writeModel() override {
+        startFreshModel();
+        analysisSettings.structuralKind = elementAxisymmetricShell;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(elementAxisymmetricShell, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s)
+            set->parameters.modulusX[s] = 1.0e6, set->parameters.poissonXY[s] = 0.3, set->parameters.thickness[s] = thickness;
+        Node* previous = nullptr;
+        for (int k = 0; k <= segments; ++k) {
+            double at[3] = {radius, wall * k / segments, 0.0};
+            Node* n = addNodeAt(at);
+            if (previous) {
+                Curve* curve = createLineCurveBetween(previous, n);
+                for (int16_t e = 0; e < curve->lineElementCount; ++e) curve->lineElements[e]->propertySet = set;
+                appendCurve(curve);
+            } else {
+                BoundarySet* foot = appendBoundarySet();
+                for (int d = 0; d < boundaryDofLimit; ++d) foot->dofFree[d] = d == 1 ? 0 : 1, foot->dofValue[d] = 0.0;
+                n->boundarySet = foot;
+            }
+            previous = n;
+        }
+        snprintf(modelFileName, sizeof modelFileName, "%s", "cylinder.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    // The ring loads: p 2 pi R times each node's share of the wall.
+    void addLoads() override {
+        const double h = wall / segments;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            bool end = n->coordinates[1] == 0.0 || n->coordinates[1] == wall;
+            LoadSet* load = appendLoadSet();
+            load->loadKind = loadNodalForce;
+            load->direction = loadDirectionX;
+            for (double& v : load->values) v = 0.0;
+            load->values[0] = pressure * 2 * M_PI * radius * h * (end ? 0.5 : 1.0);
+            load->objectKind = loadObjectNodes;
+            load->dynamicState = loadStatic;
+            appendLoadSetObject(load, n);
+        }
+    }
+    static void chooseShellDiagram(const char* item, bool shift) {
+        if (shift) postMessage(mainFrameWindow, msgKeyDown, vkShift, 0);
+        pumpFor(50);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", item));
+        pumpFor(150);
+        if (shift) postMessage(mainFrameWindow, msgKeyUp, vkShift, 0);
+        pumpFor(50);
+    }
+};
+
+TEST_F(ShellDiagramView, SolvedCylinderShowsItsHoopForceAndAddsTheMeridionalMoment) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    MenuRef diagram = getMenuById(619);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0) << "the shells' Diagram menu stands in the bar";
+
+    chooseShellDiagram("Circumferential Force", false);
+    EXPECT_TRUE((getMenuEntryState(diagram, 1) & menuEntryChecked) != 0);
+    ASSERT_EQ(axisymmetricShellResultCount, segments);
+    Picture hoop = capture("cylinder-hoop-force.png");
+    const double ring = pressure * radius;
+    double largest = 0.0;
+    for (int i = 0; i < 8 * segments; ++i)
+        if (i % 8 == 2 || i % 8 == 3) largest = std::max(largest, std::fabs(axisymmetricShellResults[i]));
+    // 15 % of the wall for the largest ordinate, drawn normal to the meridian.
+    double scale = 0.15 * wall / largest;
+    int32_t hoopLabels = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        hoopLabels += diagramValueLabels[k].category == diagramShellForce && std::fabs(diagramValueLabels[k].value - ring) < 0.01 * ring;
+    EXPECT_GT(hoopLabels, 0) << "values p R written along the wall";
+    for (int e = 2; e < segments - 2; ++e)
+        for (int end = 0; end < 2; ++end) {
+            double v = axisymmetricShellResults[8 * e + 2 + end];
+            EXPECT_NEAR(v, ring, 0.01 * ring) << e;
+            double tip[3] = {radius - v * scale, wall * (e + end) / segments, 0.0};
+            Pixel p = pixelOf(tip);
+            EXPECT_NEAR(lastShellDiagramEndPixel(e, 1, end, 0), p.x, 1) << e;
+            EXPECT_NEAR(lastShellDiagramEndPixel(e, 1, end, 1), p.y, 1) << e;
+            if (inside(hoop, p)) {
+                EXPECT_TRUE(drawnNear(hoop, p)) << e;
+            }
+        }
+
+    // Shift adds the meridional moment at the moments' own scale; a plain click replaces.
+    chooseShellDiagram("Meridional Moment", true);
+    EXPECT_TRUE((getMenuEntryState(diagram, 1) & menuEntryChecked) != 0);
+    EXPECT_TRUE((getMenuEntryState(diagram, 2) & menuEntryChecked) != 0);
+    EXPECT_EQ(diagramDisplayOrder.latestCategory, diagramShellMoment);
+    EXPECT_GT(DisplayScaleFactors.automaticMomentScale, 0.0);
+    EXPECT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-12 * scale);
+    capture("cylinder-hoop-force-and-meridional-moment.png");
+    chooseShellDiagram("Meridional Force", false);
+    EXPECT_FALSE((getMenuEntryState(diagram, 1) & menuEntryChecked) != 0);
+    EXPECT_TRUE((getMenuEntryState(diagram, 0) & menuEntryChecked) != 0);
+}
+
 // A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
 // moment is 4PL/9 under the first load and 5PL/9 under the second.
 class LoadedBeamView : public FrameDiagramView {
