@@ -5,10 +5,11 @@
 // LEAST: the result windows these menus open (nodal values, multi-step views other
 // than the load cases' one, dynamic response, mode shapes, influence lines, contours,
 // the frame diagram window, value search, data range, extra options; "Separate
-// Diagram" of a continuum model, whose embedded bars draw no diagrams yet) and the greenhouse menu say plainly that they are not there yet; the bond-stress and shell diagrams of the
-// bonded and shell menus draw nothing until slip-bar and shell runs store their
-// results; "Plastic Hinge" keeps its switch for the hinge marks of nonlinear member
-// runs, which are not built.
+// Diagram" of a continuum model, whose embedded bars draw no diagrams yet) and the
+// greenhouse menu say plainly that they are not there yet; the bond-stress diagrams of
+// the bonded menus draw nothing until slip-bar runs store their bond stresses; "Plastic
+// Hinge" keeps its switch for the hinge marks of nonlinear member runs, which are not
+// built.
 #include "results/diagram_menus.h"
 
 #include "analysis/analysis_control.h"
