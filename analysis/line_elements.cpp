@@ -53,6 +53,7 @@ Element** movingLoadPathElements = nullptr;
 int32_t movingLoadPathCount = 0;
 int32_t lineElementResultsOffset = 0;
 double* axisymmetricShellResults = nullptr;
+double* axisymmetricShellDisplacements = nullptr;
 int32_t axisymmetricShellResultCount = 0;
 
 namespace {
@@ -627,6 +628,7 @@ int32_t countAxisymmetricShellElements() {
 
 void freeAxisymmetricShellResults() {
     axisymmetricShellResults = static_cast<double*>(releaseBlock(axisymmetricShellResults));
+    axisymmetricShellDisplacements = static_cast<double*>(releaseBlock(axisymmetricShellDisplacements));
     axisymmetricShellResultCount = 0;
 }
 
@@ -635,12 +637,14 @@ void computeAxisymmetricShellResultsOfModel() {
     int32_t n = countAxisymmetricShellElements();
     if (n == 0 || !loadVector) return;
     axisymmetricShellResults = allocateArray<double>(8 * n);
+    axisymmetricShellDisplacements = allocateArray<double>(6 * n);
     axisymmetricShellResultCount = n;
     int32_t k = 0;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
         if (!isAxisymmetricShellElement(element)) continue;
-        double u[6], *out = axisymmetricShellResults + 8 * k++;
+        double* u = axisymmetricShellDisplacements + 6 * k;
+        double* out = axisymmetricShellResults + 8 * k++;
         for (int q = 0; q < 2; ++q)
             for (int16_t m = 0; m < 3; ++m) u[q * 3 + m] = solvedDisplacement(element->nodes[q], m);
         if (!computeAxisymmetricShellResults(element, u, out)) std::memset(out, 0, sizeof(double) * 8);
@@ -666,8 +670,26 @@ bool readAxisymmetricShellResults() {
         return false;
     freeAxisymmetricShellResults();
     axisymmetricShellResults = allocateArray<double>(count);
+    axisymmetricShellDisplacements = allocateArray<double>(6 * n);
     axisymmetricShellResultCount = n;
     for (int32_t i = 0; i < count; ++i) axisymmetricShellResults[i] = getResultValue(i);
+    // The displacements of the shells' nodes from the step's nodal block.
+    int32_t stored = 0;
+    if (resultNodalValues < resultArea.resultDirectorySize && resultArea.resultDirectory[resultNodalValues] > 0 &&
+        loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &stored)) {
+        int32_t k = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            if (!isAxisymmetricShellElement(element)) continue;
+            for (int q = 0; q < 2; ++q)
+                for (int m = 0; m < 3; ++m) {
+                    const Node* node = element->nodes[q];
+                    bool held = node->firstDof >= 0 && m < node->dofCount && node->firstDof + m < stored;
+                    axisymmetricShellDisplacements[6 * k + 3 * q + m] = held ? getResultValue(node->firstDof + m) : 0.0;
+                }
+            ++k;
+        }
+    }
     return true;
 }
 

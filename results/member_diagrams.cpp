@@ -917,7 +917,69 @@ void drawShellResultDiagrams(int16_t kind, const DiagramDescription& d, const do
     applyDiagramTintOverlay(pass);
 }
 
-// Shell models show their force and moment diagrams; the pass otherwise as the members'.
+// The shells' meridian displaced, straight between its moved nodes, at 0.1 of the
+// shells' size for the largest displacement; the signed end displacements as values.
+void drawShellDeflection(int16_t kind, const double shift[3]) {
+    DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+    if (f.recomputeDeformationScale || f.automaticDeformationScale <= 0.0) {
+        double largest = 0.0, box[2][2] = {{1e300, 1e300}, {-1e300, -1e300}};
+        int32_t k = 0;
+        for (int32_t e = 0; e < modelTables.elementCount && k < axisymmetricShellResultCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            if (!isAxisymmetricShellElement(element)) continue;
+            const double* u = axisymmetricShellDisplacements + 6 * k++;
+            for (int n = 0; n < 2; ++n) {
+                largest = std::max(largest, std::hypot(u[3 * n], u[3 * n + 1]));
+                for (int i = 0; i < 2; ++i) {
+                    double v = element->nodes[n]->coordinates[i];
+                    box[0][i] = std::min(box[0][i], v), box[1][i] = std::max(box[1][i], v);
+                }
+            }
+        }
+        double edge = k > 0 ? std::max(box[1][0] - box[0][0], box[1][1] - box[0][1]) : 0.0;
+        f.automaticDeformationScale = largest >= 1e-29 && edge > 0.0 ? deformationShare * edge / largest : -1.0;
+        if (f.automaticDeformationScale > 0.0) f.recomputeDeformationScale = 0;
+    }
+    if (f.automaticDeformationScale <= 0.0) return;
+    double scale = f.automaticDeformationScale * diagramScaleFactor(diagramDisplacement);
+    bool apart = shift[0] != 0.0 || shift[1] != 0.0 || shift[2] != 0.0;
+    DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+    int32_t k = 0;
+    for (int32_t e = 0; e < modelTables.elementCount && k < axisymmetricShellResultCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!isAxisymmetricShellElement(element)) continue;
+        const double* u = axisymmetricShellDisplacements + 6 * k++;
+        double base[2][3], moved[2][3], axis[3] = {0, 0, 0};
+        int32_t baseAt[2][2], tip[2][2];
+        for (int n = 0; n < 2; ++n) {
+            for (int i = 0; i < 3; ++i) base[n][i] = element->nodes[n]->coordinates[i] + shift[i];
+            moved[n][0] = base[n][0] + u[3 * n] * scale, moved[n][1] = base[n][1] + u[3 * n + 1] * scale;
+            moved[n][2] = base[n][2];
+            projectPointToWindow(base[n], baseAt[n]);
+            projectPointToWindow(moved[n], tip[n]);
+        }
+        double L = std::hypot(base[1][0] - base[0][0], base[1][1] - base[0][1]);
+        if (L > 0.0) axis[0] = (base[1][0] - base[0][0]) / L, axis[1] = (base[1][1] - base[0][1]) / L;
+        if (apart) {
+            selectForegroundPen();
+            moveToPoint(baseAt[0][0], baseAt[0][1]);
+            lineToPoint(baseAt[1][0], baseAt[1][1]);
+        }
+        selectBluePen();
+        moveToPoint(tip[0][0], tip[0][1]);
+        lineToPoint(tip[1][0], tip[1][1]);
+        for (int n = 0; n < 2; ++n) {
+            size_t at = ((size_t)k - 1) * diagramKindCount * 4 + (size_t)kind * 4 + n * 2;
+            if (at + 1 < shellEndPixels.size()) shellEndPixels[at] = tip[n][0], shellEndPixels[at + 1] = tip[n][1];
+            double v[3] = {u[3 * n], u[3 * n + 1], 0.0}, ordinate[2] = {v[0], v[1]};
+            addLabel(-1, (double)n, ordinate, signedLength(axis, v), scale, diagramDisplacement, tip[n],
+                     labelSide(baseAt[0], baseAt[1], baseAt[n], tip[n]));
+        }
+    }
+}
+
+// Shell models show their force, moment and displacement diagrams; the pass otherwise
+// as the members'.
 void drawShellDiagramPass() {
     shellEndPixels.assign((size_t)std::max<int32_t>(countAxisymmetricShellElements(), 0) * diagramKindCount * 4, -1);
     if (!isSolutionAvailable() || !haveShellResults()) return;
@@ -928,11 +990,12 @@ void drawShellDiagramPass() {
     beginDiagramTintOverlay(pass);
     for (int16_t s = 0; s < shown; ++s) {
         DiagramDescription d = describeDiagramKind(619, kinds[s]);
-        if (d.category != diagramShellForce && d.category != diagramShellMoment) continue;
         double shift[3] = {0.0, 0.0, 0.0};
         if (separated && isDiagramDisplaced(kinds[s]))
             for (int i = 0; i < 3; ++i) shift[i] = diagramDisplayOrder.offsets[kinds[s]][i];
-        drawShellResultDiagrams(kinds[s], d, shift);
+        if (d.category == diagramDisplacement) drawShellDeflection(kinds[s], shift);
+        else if (d.category == diagramShellForce || d.category == diagramShellMoment)
+            drawShellResultDiagrams(kinds[s], d, shift);
     }
     endDiagramTintOverlay(pass);
     drawValueLabels(!diagramDisplayOptions.showDiagramValues);

@@ -191,12 +191,15 @@ TEST_F(ShellSolve, AxisymmetricShellCylinderExpandsByPRSquaredOverEt) {
         }
     }
     std::vector<double> run(axisymmetricShellResults, axisymmetricShellResults + 8 * segments);
+    std::vector<double> moves(axisymmetricShellDisplacements, axisymmetricShellDisplacements + 6 * segments);
     ASSERT_TRUE(openModelFile(path().c_str()));
     EXPECT_EQ(axisymmetricShellResultCount, 0) << "a model opened starts without them";
     ASSERT_TRUE(isSolutionAvailable());
     ASSERT_TRUE(readAxisymmetricShellResults());
     ASSERT_EQ(axisymmetricShellResultCount, segments);
     for (int i = 0; i < 8 * segments; ++i) EXPECT_EQ(axisymmetricShellResults[i], run[(size_t)i]) << i;
+    for (int i = 0; i < 6 * segments; ++i) EXPECT_EQ(axisymmetricShellDisplacements[i], moves[(size_t)i]) << i;
+    EXPECT_NEAR(axisymmetricShellDisplacements[6 * 5], membraneExpansion(), 0.01 * membraneExpansion());
 }
 
 }  // namespace

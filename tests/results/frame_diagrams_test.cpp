@@ -1346,6 +1346,30 @@ TEST_F(ShellDiagramView, SolvedCylinderShowsItsHoopForceAndAddsTheMeridionalMome
     chooseShellDiagram("Meridional Force", false);
     EXPECT_FALSE((getMenuEntryState(diagram, 1) & menuEntryChecked) != 0);
     EXPECT_TRUE((getMenuEntryState(diagram, 0) & menuEntryChecked) != 0);
+
+    // The deformed shape: the wall moved out by p R^2 / (E t), the largest move drawn at
+    // 0.1 of the wall's height.
+    chooseShellDiagram("Deformed Shape", false);
+    EXPECT_TRUE((getMenuEntryState(diagram, 4) & menuEntryChecked) != 0);
+    Picture moved = capture("cylinder-deformed-shape.png");
+    double largestMove = 0.0;
+    for (int i = 0; i < segments; ++i)
+        for (int n = 0; n < 2; ++n)
+            largestMove = std::max(largestMove, std::hypot(axisymmetricShellDisplacements[6 * i + 3 * n],
+                                                           axisymmetricShellDisplacements[6 * i + 3 * n + 1]));
+    const double expansion = pressure * radius * radius / (1.0e6 * thickness), moveScale = 0.1 * wall / largestMove;
+    for (int e = 2; e < segments - 2; ++e)
+        for (int end = 0; end < 2; ++end) {
+            const double* u = axisymmetricShellDisplacements + 6 * e + 3 * end;
+            EXPECT_NEAR(u[0], expansion, 0.01 * expansion) << e;
+            double tip[3] = {radius + u[0] * moveScale, wall * (e + end) / segments + u[1] * moveScale, 0.0};
+            Pixel p = pixelOf(tip);
+            EXPECT_NEAR(lastShellDiagramEndPixel(e, 4, end, 0), p.x, 1) << e;
+            EXPECT_NEAR(lastShellDiagramEndPixel(e, 4, end, 1), p.y, 1) << e;
+            if (inside(moved, p)) {
+                EXPECT_TRUE(drawnNear(moved, p)) << e;
+            }
+        }
 }
 
 // A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
