@@ -154,10 +154,12 @@ void drawUnstableStructureNote() {
 // none. False without a solution.
 bool solveForDiagrams() {
     reuseDecomposedMatrix = 0;
-    // Shell models are solved by the Solve command; their diagrams read its results.
-    if (currentFrameResultMenuId() == 619) {
+    // Shell models and continua with members are solved by the Solve command; their
+    // diagrams read its results.
+    if (currentFrameResultMenuId() == 619 || !isLineElementModel()) {
         if (isSolutionAvailable() && axisymmetricShellResultCount != countAxisymmetricShellElements())
             readAxisymmetricShellResults();
+        if (isSolutionAvailable() && !lineElementResults.allocated) readLineElementResults();
         if (needsAutoSolve()) {
             uint8_t silent = silentSolveFlag;
             silentSolveFlag = 1;

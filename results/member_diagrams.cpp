@@ -2,11 +2,13 @@
 // members from the member end forces and the member loads, the members on their elastic
 // lines, automatic scales and the pass that draws the diagrams, reactions and value
 // labels into the view.
-// LEAST: the probe, dragging diagrams apart with the mouse, anchors and embedded bars
+// LEAST: the probe, dragging diagrams apart with the mouse and embedded-bar diagrams
 // are still to come; diagrams are separated only by the "Separate Diagram" stack.
 #include "results/member_diagrams.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/element_axes.h"
+#include "analysis/embedded_members.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
 #include "attributes/boundary_sets.h"
@@ -20,6 +22,7 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "model/model_purge.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
@@ -29,6 +32,7 @@
 #include "results/contours_animation.h"
 #include "results/diagram_tint.h"
 #include "results/unit_system.h"
+#include "shell/menu_states.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
@@ -331,6 +335,59 @@ void drawReactionDiagramOfNodes() {
 }
 
 
+// The anchors' forces of the step: the run's, else the step's block; each anchor of the
+// element table takes its place in turn.
+bool haveAnchorForces() {
+    int32_t anchors = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) anchors += isAnchorElement(modelTables.elementTable[e]);
+    if (anchors > 0 && anchorForceCount != anchors) readAnchorForces();
+    return anchors > 0 && anchorForceCount == anchors;
+}
+
+// Calls visit(element, force) for every anchor with its axial force (tension positive).
+template <class Visit>
+void forEachAnchor(Visit visit) {
+    int32_t k = 0;
+    for (int32_t e = 0; e < modelTables.elementCount && k < anchorForceCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!isAnchorElement(element)) continue;
+        double force = anchorForces[k++];
+        if (element->nodeCount >= 2) visit(element, force);
+    }
+}
+
+// Each anchor's axial force as a band of constant height beside it, labelled at both ends.
+void drawAnchorForceDiagrams(double scale, const double shift[3]) {
+    forEachAnchor([&](const Element* anchor, double force) {
+        double a[3], b[3], R[3][3];
+        for (int i = 0; i < 3; ++i)
+            a[i] = anchor->nodes[0]->coordinates[i] + shift[i], b[i] = anchor->nodes[1]->coordinates[i] + shift[i];
+        if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) return;
+        computeLineTriad(a, b, R);
+        double side = anchor->diagramReversed ? -1.0 : 1.0;
+        int32_t axis[2][2], tip[2][2];
+        for (int end = 0; end < 2; ++end) {
+            const double* at = end ? b : a;
+            double p[3];
+            for (int i = 0; i < 3; ++i) p[i] = at[i] + R[1][i] * force * scale * side;
+            projectPointToWindow(at, axis[end]);
+            projectPointToWindow(p, tip[end]);
+        }
+        moveToPoint(axis[0][0], axis[0][1]);
+        lineToPoint(tip[0][0], tip[0][1]);
+        lineToPoint(tip[1][0], tip[1][1]);
+        lineToPoint(axis[1][0], axis[1][1]);
+        TintPoint axisPoints[2] = {{axis[0][0], axis[0][1]}, {axis[1][0], axis[1][1]}};
+        TintPoint diagramPoints[2] = {{tip[0][0], tip[0][1]}, {tip[1][0], tip[1][1]}};
+        fillMemberDiagramArea(axisPoints, diagramPoints, 2);
+        for (int end = 0; end < 2; ++end) {
+            double ordinate[2] = {R[1][0] * force * side, R[1][1] * force * side};
+            addLabel(-1, (double)end, ordinate, force, scale, diagramForce, tip[end],
+                     labelSide(axis[0], axis[1], axis[end], tip[end]));
+        }
+    });
+}
+
 // ---- the elastic line of a member ----
 
 // Global displacement d and rotation r of a numbered node from the solved DOFs.
@@ -539,8 +596,10 @@ int16_t currentFrameResultMenuId() {
     case elementTruss2d: case elementTruss3d: return 613;
     case elementFrame2d: return 614;
     case elementFrame3d: return 615;
-    default: return 0;
+    default: break;
     }
+    // A continuum model with members: the diagram menu its solution installed.
+    return currentDiagramMenuId >= 613 && currentDiagramMenuId <= 618 ? currentDiagramMenuId : (int16_t)0;
 }
 
 int16_t findDiagramKindOfCategory(int16_t menu, int16_t category) {
@@ -686,6 +745,26 @@ double computeAutomaticDiagramScale(int16_t category) {
                     largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, components[c], xs[k], right)));
     }
     double edge = largestMemberEdge();
+    // Anchors stand with the force diagrams: their axial forces and their ends count.
+    bool axial = false;
+    for (int16_t c = 0; c < count; ++c) axial = axial || (category == diagramForce && components[c] == 0);
+    if (axial && haveAnchorForces()) {
+        double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
+        bool any = false;
+        auto widen = [&](const double* p) {
+            for (int i = 0; i < 3; ++i) box[0][i] = std::min(box[0][i], p[i]), box[1][i] = std::max(box[1][i], p[i]);
+            any = true;
+        };
+        for (int32_t e = 0; e < lineElementCount; ++e)
+            for (int k = 0; k < 2; ++k) widen(numberedLineElements[e]->nodes[k]->coordinates);
+        forEachAnchor([&](const Element* anchor, double force) {
+            largest = std::max(largest, std::fabs(force));
+            widen(anchor->nodes[0]->coordinates);
+            widen(anchor->nodes[1]->coordinates);
+        });
+        edge = 0.0;
+        for (int i = 0; i < 3 && any; ++i) edge = std::max(edge, box[1][i] - box[0][i]);
+    }
     return largest >= 1e-29 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
 }
 
@@ -1016,9 +1095,14 @@ void drawMemberDiagramPass() {
         drawShellDiagramPass();
         return;
     }
-    if (!isSolutionAvailable() || !lineElementResults.allocated || lineElementCount == 0) return;
-    loadMemberForcesForStep();
-    if (!lineElementResults.allocated) return;
+    if (!isSolutionAvailable()) return;
+    bool members = lineElementResults.allocated && lineElementCount > 0;
+    if (members) {
+        loadMemberForcesForStep();
+        members = lineElementResults.allocated != 0;
+    }
+    bool anchors = haveAnchorForces();
+    if (!members && !anchors) return;
     int16_t menu = currentFrameResultMenuId(), kinds[diagramKindCount];
     int16_t shown = shownKindsInOrder(kinds);
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
@@ -1041,6 +1125,7 @@ void drawMemberDiagramPass() {
         double shift[3] = {0.0, 0.0, 0.0};
         if (separated && isDiagramDisplaced(kinds[s]))
             for (int i = 0; i < 3; ++i) shift[i] = diagramDisplayOrder.offsets[kinds[s]][i];
+        if (!members && d.category != diagramForce) continue;
         if (d.category == diagramReaction) {
             drawReactionDiagramOfNodes();
             continue;
@@ -1072,7 +1157,8 @@ void drawMemberDiagramPass() {
         clearDiagramTintOverlay(pass);
         if (d.category == diagramMoment) selectRedPen();
         else selectForegroundPen();
-        for (int32_t e = 0; e < lineElementCount; ++e) {
+        if (anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
+        for (int32_t e = 0; e < lineElementCount && members; ++e) {
             double axes[3][3], L;
             if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
             double a[3];
@@ -1142,7 +1228,7 @@ void drawMemberDiagramPass() {
     }
     endDiagramTintOverlay(pass);
     if (separated) drawSeparatedDiagramAxesAndCaptions(menu, kinds, shown);
-    if (reactionsForced) drawReactionDiagramOfNodes();
+    if (reactionsForced && members) drawReactionDiagramOfNodes();
     // Labels are written once, after every diagram.
     drawValueLabels(!diagramDisplayOptions.showDiagramValues);
     selectForegroundPen();
@@ -1300,7 +1386,10 @@ bool isMemberDiagramActive() {
         diagramDisplayOrder.latestCategory = -1;
         return false;
     }
-    return modelHasMemberElements();
+    if (modelHasMemberElements()) return true;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (isAnchorElement(modelTables.elementTable[e])) return true;
+    return false;
 }
 void initMemberRendering() {}
 void resetInfluenceLines() {}

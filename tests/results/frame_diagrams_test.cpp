@@ -1372,6 +1372,85 @@ TEST_F(ShellDiagramView, SolvedCylinderShowsItsHoopForceAndAddsTheMeridionalMome
         }
 }
 
+// Two anchors of a plane stress model meeting at (1, 1) above pins at (0, 0) and (2, 0),
+// the joint pushed down by P: after Solve the truss "Diagram" menu stands in the bar and
+// its axial force diagram draws each anchor's compression P / sqrt 2 beside it, at 15 %
+// of the width for the largest.
+class AnchorDiagramView : public FrameDiagramView {
+protected:
+    static constexpr double P = 50.0, EA = 2.0e5 * 0.02;
+    void writeModel() override {
+        startFreshModel();
+        analysisSettings.structuralKind = elementPlaneStress;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(elementAnchor, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) set->parameters.modulusX[s] = 2.0e5, set->parameters.sectionArea[s] = 0.02;
+        double at[3][3] = {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}};
+        Node* n[3];
+        for (int k = 0; k < 3; ++k) n[k] = addNodeAt(at[k]);
+        for (int k = 0; k < 2; ++k) {
+            Curve* curve = createLineCurveBetween(n[k], n[2]);
+            for (int16_t e = 0; e < curve->lineElementCount; ++e) curve->lineElements[e]->propertySet = set;
+            appendCurve(curve);
+        }
+        BoundarySet* pin = appendBoundarySet();
+        for (int d = 0; d < boundaryDofLimit; ++d) pin->dofFree[d] = d < 2 ? 0 : 1, pin->dofValue[d] = 0.0;
+        n[0]->boundarySet = n[1]->boundarySet = pin;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "anchors.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (n->coordinates[1] != 1.0) continue;
+            LoadSet* load = appendLoadSet();
+            load->loadKind = loadNodalForce;
+            load->direction = loadDirectionY;
+            for (double& v : load->values) v = 0.0;
+            load->values[0] = -P;
+            load->objectKind = loadObjectNodes;
+            load->dynamicState = loadStatic;
+            appendLoadSetObject(load, n);
+        }
+    }
+};
+
+TEST_F(AnchorDiagramView, SolvedAnchorsShowTheirAxialForcesFromTheTrussMenu) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    MenuRef diagram = getMenuById(613);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0) << "the truss Diagram menu stands in the bar";
+    ReportRecorder recorder;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    EXPECT_TRUE((getMenuEntryState(diagram, 0) & menuEntryChecked) != 0);
+    EXPECT_TRUE(recorder.texts(RecordedReport::progressText).empty()) << "the stored run is drawn, not solved again";
+    Picture picture = capture("anchors-axial-force.png");
+    const double force = -P / std::sqrt(2.0), scale = 0.15 * 2.0 / std::fabs(force);
+    EXPECT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-9 * scale);
+    int32_t labels = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        labels += diagramValueLabels[k].category == diagramForce && std::fabs(diagramValueLabels[k].value - force) < 1e-9 * P;
+    EXPECT_GE(labels, 2) << "each anchor's compression written beside it";
+    // Beside each anchor by force x scale along its normal (-dy, dx) / L: the band's
+    // corners over both ends.
+    const double ends[2][2][2] = {{{0, 0}, {1, 1}}, {{2, 0}, {1, 1}}};
+    for (const auto& anchorEnds : ends) {
+        double dx = anchorEnds[1][0] - anchorEnds[0][0], dy = anchorEnds[1][1] - anchorEnds[0][1], L = std::hypot(dx, dy);
+        for (const auto& end : anchorEnds) {
+            double tip[3] = {end[0] - dy / L * force * scale, end[1] + dx / L * force * scale, 0.0};
+            Pixel p = pixelOf(tip);
+            if (inside(picture, p)) {
+                EXPECT_TRUE(drawnNear(picture, p)) << p.x << ", " << p.y;
+            }
+        }
+    }
+}
+
 // A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
 // moment is 4PL/9 under the first load and 5PL/9 under the second.
 class LoadedBeamView : public FrameDiagramView {
