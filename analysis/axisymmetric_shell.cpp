@@ -11,6 +11,7 @@
 #include "analysis/skew_supports.h"
 #include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
+#include "model/model_records.h"
 
 #include <cmath>
 
@@ -99,4 +100,60 @@ int16_t computeAxisymmetricShellStiffness(LibraryElement* element, int16_t) {
     applyNodeSkewAxesToElement(element);
     finishElementRecord(element, recordValues, 6);
     return 6;
+}
+
+bool computeAxisymmetricShellResults(const Element* element, const double displacements[6], double results[8]) {
+    const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
+    if (!set || element->nodeCount < 2) return false;
+    const double* a = element->nodes[0]->coordinates;
+    const double* b = element->nodes[1]->coordinates;
+    double dr = b[0] - a[0], dz = b[1] - a[1], L = std::sqrt(dr * dr + dz * dz);
+    if (L <= 0.0) return false;
+    double c = dr / L, s = -dz / L;
+    double E = set->parameters.modulusX[0], nu = set->parameters.poissonXY[0], t = set->parameters.thickness[0];
+    double Dm = E * t / (1 - nu * nu), Db = Dm * t * t / 12;
+    double local[7];
+    for (int p = 0; p < 2; ++p) {
+        const double* u = displacements + 3 * p;
+        local[3 * p] = c * u[0] - s * u[1];
+        local[3 * p + 1] = s * u[0] + c * u[1];
+        local[3 * p + 2] = u[2];
+    }
+    // The internal DOF from its row of the stiffness, over three Gauss points.
+    constexpr double xs[3] = {-0.7745966692414834, 0.0, 0.7745966692414834}, ws[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+    double K[7][7] = {};
+    for (int g = 0; g < 3; ++g) {
+        double r = 0.5 * (1 - xs[g]) * a[0] + 0.5 * (1 + xs[g]) * b[0];
+        if (r <= 0.0) continue;
+        double Bm[2][7], Bb[2][7];
+        computeAxisymmetricShellStrainRows(xs[g], r, L, c, s, Bm, Bb);
+        double dA = r * ws[g] * L * piValue;
+        for (int i = 0; i < 7; ++i)
+            for (int j = 0; j < 7; ++j)
+                K[i][j] += dA * (Dm * (Bm[0][i] * (Bm[0][j] + nu * Bm[1][j]) + Bm[1][i] * (Bm[1][j] + nu * Bm[0][j])) +
+                                 Db * (Bb[0][i] * (Bb[0][j] + nu * Bb[1][j]) + Bb[1][i] * (Bb[1][j] + nu * Bb[0][j])));
+    }
+    double largest = 0.0;
+    for (int i = 0; i < 6; ++i) largest = std::fmax(largest, std::fabs(K[i][i]));
+    local[6] = 0.0;
+    if (!set->choiceFlag && std::fabs(K[6][6]) > negligibleInternalStiffness * largest) {
+        double sum = 0.0;
+        for (int j = 0; j < 6; ++j) sum += K[6][j] * local[j];
+        local[6] = -sum / K[6][6];
+    }
+    for (int end = 0; end < 2; ++end) {
+        double xi = end ? 1.0 : -1.0, r = element->nodes[end]->coordinates[0];
+        bool onAxis = r <= 0.0;
+        double Bm[2][7], Bb[2][7], strain[2] = {0, 0}, curvature[2] = {0, 0};
+        computeAxisymmetricShellStrainRows(xi, onAxis ? 1.0 : r, L, c, s, Bm, Bb);
+        for (int j = 0; j < 7; ++j)
+            for (int k = 0; k < 2; ++k) strain[k] += Bm[k][j] * local[j], curvature[k] += Bb[k][j] * local[j];
+        // On the axis the hoop strain and curvature equal the meridional ones.
+        if (onAxis) strain[1] = strain[0], curvature[1] = curvature[0];
+        results[end] = Dm * (strain[0] + nu * strain[1]);
+        results[2 + end] = Dm * (strain[1] + nu * strain[0]);
+        results[4 + end] = Db * (curvature[0] + nu * curvature[1]);
+        results[6 + end] = Db * (curvature[1] + nu * curvature[0]);
+    }
+    return true;
 }

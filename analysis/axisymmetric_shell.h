@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct Element;
 struct LibraryElement;
 
 // Membrane (meridional, hoop) and bending (meridional, hoop curvature) rows over the local
@@ -14,3 +15,9 @@ void computeAxisymmetricShellStrainRows(double xi, double r, double L, double c,
 // Returns 6, or 0 when no matrix was formed (a meridian of no length, a rule point on
 // the axis, which is reported).
 int16_t computeAxisymmetricShellStiffness(LibraryElement* element, int16_t mode);
+// Forces and moments per unit length of the meridian at the start (node 0) and the end
+// (node 1) of a solved shell element from its global nodal displacements (x, y,
+// rotation per node), the internal DOF condensed as the stiffness does: pairs of
+// meridional force, hoop force, meridional moment, hoop moment, each start then end.
+// False without a property set or for a meridian of no length.
+bool computeAxisymmetricShellResults(const Element* element, const double displacements[6], double results[8]);

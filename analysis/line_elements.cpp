@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/axisymmetric_shell.h"
 #include "analysis/element_axes.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_teaching_record.h"
@@ -51,6 +52,9 @@ Node** numberedNodes = nullptr;
 Element** movingLoadPathElements = nullptr;
 int32_t movingLoadPathCount = 0;
 int32_t lineElementResultsOffset = 0;
+double* axisymmetricShellResults = nullptr;
+double* axisymmetricShellDisplacements = nullptr;
+int32_t axisymmetricShellResultCount = 0;
 
 namespace {
 
@@ -224,6 +228,7 @@ void freeLineElementResultArrays() {
     r.nodeCount = r.elementCount = 0;
     r.allocated = 0;
     lineElementResultsOffset = 0;
+    freeAxisymmetricShellResults();
 }
 
 void allocateLineElementResultArrays() {
@@ -608,6 +613,83 @@ bool readLineElementResults() {
         readStepDisplacements(r.nodalDisplacements);
     }
     lineElementResultsOffset = at;
+    return true;
+}
+
+bool isAxisymmetricShellElement(const Element* element) {
+    return element && !element->destroyed && element->nodeCount >= 2 && memberTypeOf(element) == elementAxisymmetricShell;
+}
+
+int32_t countAxisymmetricShellElements() {
+    int32_t n = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) n += isAxisymmetricShellElement(modelTables.elementTable[e]);
+    return n;
+}
+
+void freeAxisymmetricShellResults() {
+    axisymmetricShellResults = static_cast<double*>(releaseBlock(axisymmetricShellResults));
+    axisymmetricShellDisplacements = static_cast<double*>(releaseBlock(axisymmetricShellDisplacements));
+    axisymmetricShellResultCount = 0;
+}
+
+void computeAxisymmetricShellResultsOfModel() {
+    freeAxisymmetricShellResults();
+    int32_t n = countAxisymmetricShellElements();
+    if (n == 0 || !loadVector) return;
+    axisymmetricShellResults = allocateArray<double>(8 * n);
+    axisymmetricShellDisplacements = allocateArray<double>(6 * n);
+    axisymmetricShellResultCount = n;
+    int32_t k = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!isAxisymmetricShellElement(element)) continue;
+        double* u = axisymmetricShellDisplacements + 6 * k;
+        double* out = axisymmetricShellResults + 8 * k++;
+        for (int q = 0; q < 2; ++q)
+            for (int16_t m = 0; m < 3; ++m) u[q * 3 + m] = solvedDisplacement(element->nodes[q], m);
+        if (!computeAxisymmetricShellResults(element, u, out)) std::memset(out, 0, sizeof(double) * 8);
+    }
+}
+
+bool writeAxisymmetricShellResults() {
+    if (axisymmetricShellResultCount <= 0 || !axisymmetricShellResults || !isResultFileOpen()) return true;
+    storedBlock.assign(axisymmetricShellResults, axisymmetricShellResults + 8 * axisymmetricShellResultCount);
+    bool sound = writeResultGroupBlock(resultAxisymmetricShells, 1, (int32_t)storedBlock.size(), 1, resultAtElements,
+                                       true, false, storedBlockValue, nullptr);
+    storedBlock = std::vector<double>();
+    return sound;
+}
+
+bool readAxisymmetricShellResults() {
+    if (resultAxisymmetricShells >= resultArea.resultDirectorySize ||
+        resultArea.resultDirectory[resultAxisymmetricShells] <= 0)
+        return false;
+    int32_t n = countAxisymmetricShellElements(), count = 0;
+    if (n == 0 || !loadResultComponent(resultAxisymmetricShells, 0, 1, evaluateStoredComponent, &count) ||
+        count != 8 * n)
+        return false;
+    freeAxisymmetricShellResults();
+    axisymmetricShellResults = allocateArray<double>(count);
+    axisymmetricShellDisplacements = allocateArray<double>(6 * n);
+    axisymmetricShellResultCount = n;
+    for (int32_t i = 0; i < count; ++i) axisymmetricShellResults[i] = getResultValue(i);
+    // The displacements of the shells' nodes from the step's nodal block.
+    int32_t stored = 0;
+    if (resultNodalValues < resultArea.resultDirectorySize && resultArea.resultDirectory[resultNodalValues] > 0 &&
+        loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &stored)) {
+        int32_t k = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            if (!isAxisymmetricShellElement(element)) continue;
+            for (int q = 0; q < 2; ++q)
+                for (int m = 0; m < 3; ++m) {
+                    const Node* node = element->nodes[q];
+                    bool held = node->firstDof >= 0 && m < node->dofCount && node->firstDof + m < stored;
+                    axisymmetricShellDisplacements[6 * k + 3 * q + m] = held ? getResultValue(node->firstDof + m) : 0.0;
+                }
+            ++k;
+        }
+    }
     return true;
 }
 

@@ -115,6 +115,28 @@ int32_t storedLineElementBlockOffset();
 // lies elsewhere is read before the diagrams are drawn.
 extern int32_t lineElementResultsOffset;
 
+// Axisymmetric shell results: per shell element (table order) 8 doubles, the pairs of
+// meridional force, hoop force, meridional moment and hoop moment per unit length, each
+// at the element's start then its end; null and 0 when none.
+extern double* axisymmetricShellResults;
+extern int32_t axisymmetricShellResultCount;
+// Per shell element 6 doubles: the global displacements (x, y, rotation) of its start
+// node, then of its end node; allocated with the results.
+extern double* axisymmetricShellDisplacements;
+// The shell elements in table order, the order of their results.
+int32_t countAxisymmetricShellElements();
+bool isAxisymmetricShellElement(const Element* element);
+// From the solved displacements of the run, for every shell element; none in a model
+// without them.
+void computeAxisymmetricShellResultsOfModel();
+// The shell block of a result step (8 doubles per shell element), written by the Solve
+// command's post-solution step, and read back for the step in the directory in force,
+// with the displacements from its nodal block: false when the step has none or it does
+// not fit the model (the arrays stay then).
+bool writeAxisymmetricShellResults();
+bool readAxisymmetricShellResults();
+void freeAxisymmetricShellResults();
+
 void initBucklingSettings();
 void resetMovingLoads();
 

@@ -101,6 +101,7 @@ bool writeSolvedStep() {
         if (!writesAborted && isDynamicStructural() && !writeVelocityAndAccelerationResults()) writesAborted = true;
         if (!writesAborted && (isHeatKind() || isSeepageKind()) && !writeFieldValueResults()) writesAborted = true;
         if (!writesAborted && lineElementCount > 0 && !writeLineElementResults()) writesAborted = true;
+        if (!writesAborted && !writeAxisymmetricShellResults()) writesAborted = true;
     }
     if (isStructuralAnalysis()) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
     if (!writesAborted) {
@@ -237,6 +238,7 @@ void finishSolutionStep(int16_t status) {
     case statusSolved:
         // Member end forces and reactions of trusses and frames, from the solved displacements.
         if (lineElementCount > 0) computeLineElementResults();
+        if (isStructuralAnalysis()) computeAxisymmetricShellResultsOfModel();
         if (!writeSolvedStep()) {
             status = statusDiskFull;
             reportNotice("Insufficient disk space!");

@@ -62,7 +62,7 @@ void drawBaseCurveHighlight() {
 void drawMemberDiagramOverlay() {}
 // Member diagrams are drawn over the model while the frame shows its results.
 void drawMemberDiagramsInScene() {
-    if (frameWorkMode == 3 && anyDiagramShown()) drawMemberDiagramPass();
+    if (frameWorkMode == 3 && isMemberDiagramActive()) drawMemberDiagramPass();
 }
 // The attribute display switches have no symbols to draw until the attribute windows exist.
 void drawShownAttributeOverlays() {}

@@ -4,15 +4,18 @@
 // model display.
 // LEAST: the result windows these menus open (nodal values, multi-step views other
 // than the load cases' one, dynamic response, mode shapes, influence lines, contours,
-// the frame diagram window, separated diagrams, value search, data range, extra
-// options) and the greenhouse menu say plainly that they are not there yet; the bond-stress and shell diagrams of the
-// bonded and shell menus draw nothing until slip-bar and shell runs store their
-// results; "Plastic Hinge" keeps its switch for the hinge marks of nonlinear member
-// runs, which are not built.
+// the frame diagram window, value search, data range, extra options; "Separate
+// Diagram" of a continuum model, whose embedded bars draw no diagrams yet) and the
+// greenhouse menu say plainly that they are not there yet; the bond-stress diagrams of
+// the bonded menus draw nothing until slip-bar runs store their bond stresses; "Plastic
+// Hinge" keeps its switch for the hinge marks of nonlinear member runs, which are not
+// built.
 #include "results/diagram_menus.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
+#include "analysis/results_discard.h"
+#include "analysis/solve_command.h"
 #include "analysis/solution_storage.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
@@ -47,14 +50,14 @@ constexpr int16_t diagramScaleCommand = -327;
 // Item positions of one result menu; 0 where the menu has no such item.
 struct FrameResultMenu {
     int16_t id, diagramItems;
-    int16_t plasticHinge, multiStepView, clearDiagram, redrawDiagram, adjustScale, displayOptions;
+    int16_t plasticHinge, multiStepView, clearDiagram, redrawDiagram, adjustScale, separateDiagram, displayOptions;
     bool bondStress;   // the menu has a bond-stress diagram
 };
 constexpr FrameResultMenu resultMenus[] = {
-    {613, 4, 0, 6, 11, 12, 16, 22, false},   {616, 5, 0, 7, 12, 13, 17, 23, true},
-    {614, 5, 7, 8, 14, 15, 19, 25, false},   {617, 6, 8, 9, 14, 15, 19, 25, true},
-    {615, 8, 10, 11, 16, 17, 21, 27, false}, {618, 9, 11, 12, 17, 18, 22, 28, true},
-    {619, 5, 0, 7, 12, 13, 17, 23, false},
+    {613, 4, 0, 6, 11, 12, 16, 17, 22, false},   {616, 5, 0, 7, 12, 13, 17, 18, 23, true},
+    {614, 5, 7, 8, 14, 15, 19, 20, 25, false},   {617, 6, 8, 9, 14, 15, 19, 20, 25, true},
+    {615, 8, 10, 11, 16, 17, 21, 22, 27, false}, {618, 9, 11, 12, 17, 18, 22, 23, 28, true},
+    {619, 5, 0, 7, 12, 13, 17, 18, 23, false},
 };
 const FrameResultMenu& resultMenu(int16_t id) {
     for (const FrameResultMenu& m : resultMenus)
@@ -84,8 +87,30 @@ void syncDiagramMenuChecks(int16_t menu, int16_t count) {
     for (int16_t k = 0; k < count; ++k) checkMenuEntry(handle, k, diagramDisplayOrder.order[k] >= 0);
 }
 
-// A plain click shows only the kind; Shift adds it, or hides it when shown.
-void updateDisplayOrder(int16_t kind, int16_t count, bool add) {
+void applyDisplayOrderClick(int16_t kind, int16_t count, bool add);
+
+// A plain click shows only the kind; Shift, or separated diagrams, add it, or hide it
+// when shown. Diagrams separated but drawn on their members are collected; a kind added
+// to separated ones continues their stack.
+void updateDisplayOrder(int16_t kind, int16_t count, bool shift) {
+    DiagramDisplayOrder& d = diagramDisplayOrder;
+    bool add = shift || d.separateDiagramsMode == 1;
+    applyDisplayOrderClick(kind, count, add);
+    if (!anyDiagramShown()) return;
+    if (d.separateDiagramsMode == 2) {
+        d.separateDiagramsMode = 0;
+        collectDiagrams();
+    } else if (d.separateDiagramsMode == 1 && d.order[kind] >= 0) {
+        for (int i = 0; i < 3; ++i) {
+            double last = d.placedKinds[1] >= 0 ? d.offsets[d.placedKinds[1]][i] : 0.0;
+            double before = d.placedKinds[0] >= 0 ? d.offsets[d.placedKinds[0]][i] : 0.0;
+            d.offsets[kind][i] = 2 * last - before;
+        }
+        d.placedKinds[0] = d.placedKinds[1], d.placedKinds[1] = kind;
+    }
+}
+
+void applyDisplayOrderClick(int16_t kind, int16_t count, bool add) {
     int16_t* order = diagramDisplayOrder.order;
     if (!add) {
         for (int16_t k = 0; k < diagramKindCount; ++k) order[k] = -1;
@@ -129,6 +154,20 @@ void drawUnstableStructureNote() {
 // none. False without a solution.
 bool solveForDiagrams() {
     reuseDecomposedMatrix = 0;
+    // Shell models and continua with members are solved by the Solve command; their
+    // diagrams read its results.
+    if (currentFrameResultMenuId() == 619 || !isLineElementModel()) {
+        if (isSolutionAvailable() && axisymmetricShellResultCount != countAxisymmetricShellElements())
+            readAxisymmetricShellResults();
+        if (isSolutionAvailable() && !lineElementResults.allocated) readLineElementResults();
+        if (needsAutoSolve()) {
+            uint8_t silent = silentSolveFlag;
+            silentSolveFlag = 1;
+            runSolveCommand();
+            silentSolveFlag = silent;
+        }
+        return isSolutionAvailable();
+    }
     if (isSolutionAvailable() && !lineElementResults.allocated) readLineElementResults();
     if (needsLineElementSolve()) solveLineElementModel();
     return isSolutionAvailable();
@@ -182,9 +221,11 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
     if (position >= 1 && position <= m.diagramItems) {
         showDiagramItem(m, position);
     } else if (position == m.clearDiagram) {
-        clearShownDiagrams();
+        resetMemberDiagrams();
         keepSelectionToolAcrossDiagrams(false);
         syncDiagramMenuChecks(m.id, m.diagramItems);
+    } else if (position == m.separateDiagram && isLineElementModel()) {
+        toggleSeparateDiagrams();
         refreshDiagramView();
     } else if (position == m.redrawDiagram) {
         if (!anyDiagramShown())

@@ -2,12 +2,13 @@
 // members from the member end forces and the member loads, the members on their elastic
 // lines, automatic scales and the pass that draws the diagrams, reactions and value
 // labels into the view.
-// LEAST: the probe, dragging apart, anchors and embedded bars are still to come; the
-// Multi-Load View that marks the shown load cases is not built, so unmarked cases show the
-// current one.
+// LEAST: the probe, dragging diagrams apart with the mouse and embedded-bar diagrams
+// are still to come; diagrams are separated only by the "Separate Diagram" stack.
 #include "results/member_diagrams.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/element_axes.h"
+#include "analysis/embedded_members.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
 #include "attributes/boundary_sets.h"
@@ -21,14 +22,17 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "model/model_purge.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
+#include "platform/program_hooks.h"
 #include "results/contours_animation.h"
 #include "results/diagram_tint.h"
 #include "results/unit_system.h"
+#include "shell/menu_states.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
@@ -48,6 +52,7 @@ DiagramDisplayOrder diagramDisplayOrder = [] {
     DiagramDisplayOrder hidden{};
     for (int16_t k = 0; k < diagramKindCount; ++k) hidden.order[k] = hidden.previousOrder[k] = -1;
     hidden.latestCategory = -1;
+    hidden.draggedKinds[0] = hidden.draggedKinds[1] = hidden.placedKinds[0] = hidden.placedKinds[1] = -1;
     return hidden;
 }();
 DiagramSideSign diagramSideSign = {1, -1, -1};
@@ -85,6 +90,7 @@ int16_t memberTypeOf(const Element* member) {
     return getMemberSection(member, &section, &type) ? type : (int16_t)-1;
 }
 std::vector<int32_t> endPixels;   // per member, per kind: end 0 x, y, end 1 x, y
+std::vector<int32_t> shellEndPixels;   // likewise per shell element
 
 constexpr double gaussPoints[3] = {0.1127016653792583, 0.5, 0.8872983346207417};
 constexpr double gaussWeights[3] = {5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
@@ -329,6 +335,59 @@ void drawReactionDiagramOfNodes() {
 }
 
 
+// The anchors' forces of the step: the run's, else the step's block; each anchor of the
+// element table takes its place in turn.
+bool haveAnchorForces() {
+    int32_t anchors = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) anchors += isAnchorElement(modelTables.elementTable[e]);
+    if (anchors > 0 && anchorForceCount != anchors) readAnchorForces();
+    return anchors > 0 && anchorForceCount == anchors;
+}
+
+// Calls visit(element, force) for every anchor with its axial force (tension positive).
+template <class Visit>
+void forEachAnchor(Visit visit) {
+    int32_t k = 0;
+    for (int32_t e = 0; e < modelTables.elementCount && k < anchorForceCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!isAnchorElement(element)) continue;
+        double force = anchorForces[k++];
+        if (element->nodeCount >= 2) visit(element, force);
+    }
+}
+
+// Each anchor's axial force as a band of constant height beside it, labelled at both ends.
+void drawAnchorForceDiagrams(double scale, const double shift[3]) {
+    forEachAnchor([&](const Element* anchor, double force) {
+        double a[3], b[3], R[3][3];
+        for (int i = 0; i < 3; ++i)
+            a[i] = anchor->nodes[0]->coordinates[i] + shift[i], b[i] = anchor->nodes[1]->coordinates[i] + shift[i];
+        if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) return;
+        computeLineTriad(a, b, R);
+        double side = anchor->diagramReversed ? -1.0 : 1.0;
+        int32_t axis[2][2], tip[2][2];
+        for (int end = 0; end < 2; ++end) {
+            const double* at = end ? b : a;
+            double p[3];
+            for (int i = 0; i < 3; ++i) p[i] = at[i] + R[1][i] * force * scale * side;
+            projectPointToWindow(at, axis[end]);
+            projectPointToWindow(p, tip[end]);
+        }
+        moveToPoint(axis[0][0], axis[0][1]);
+        lineToPoint(tip[0][0], tip[0][1]);
+        lineToPoint(tip[1][0], tip[1][1]);
+        lineToPoint(axis[1][0], axis[1][1]);
+        TintPoint axisPoints[2] = {{axis[0][0], axis[0][1]}, {axis[1][0], axis[1][1]}};
+        TintPoint diagramPoints[2] = {{tip[0][0], tip[0][1]}, {tip[1][0], tip[1][1]}};
+        fillMemberDiagramArea(axisPoints, diagramPoints, 2);
+        for (int end = 0; end < 2; ++end) {
+            double ordinate[2] = {R[1][0] * force * side, R[1][1] * force * side};
+            addLabel(-1, (double)end, ordinate, force, scale, diagramForce, tip[end],
+                     labelSide(axis[0], axis[1], axis[end], tip[end]));
+        }
+    });
+}
+
 // ---- the elastic line of a member ----
 
 // Global displacement d and rotation r of a numbered node from the solved DOFs.
@@ -429,20 +488,30 @@ double largestModelEdge() { return largestMemberEdge(); }
 
 // The members on their elastic lines, displaced by the deformed-shape scale, with the
 // signed end displacements as values.
-void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step) {
+void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step, const double shift[3]) {
     double scale = deformedShapeScale();
     if (scale <= 0.0) return;
     DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
-    selectBluePen();
+    bool apart = shift[0] != 0.0 || shift[1] != 0.0 || shift[2] != 0.0;
     for (int32_t e = 0; e < lineElementCount; ++e) {
         double axes[3][3], L;
         if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
-        const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+        double a[3], b[3];
+        for (int i = 0; i < 3; ++i)
+            a[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i],
+            b[i] = numberedLineElements[e]->nodes[1]->coordinates[i] + shift[i];
         int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
         size_t at = ((size_t)e * diagramKindCount + kind) * 4;
         int32_t base0[2], base1[2];
         projectPointToWindow(a, base0);
-        projectPointToWindow(numberedLineElements[e]->nodes[1]->coordinates, base1);
+        projectPointToWindow(b, base1);
+        // Pulled apart, the deflected members stand over their undeformed axes.
+        if (apart) {
+            selectForegroundPen();
+            moveToPoint(base0[0], base0[1]);
+            lineToPoint(base1[0], base1[1]);
+        }
+        selectBluePen();
         for (int32_t k = 0; k < n; ++k) {
             double v[3], value, p[3];
             if (!computeMemberDeflection(e, xs[k], v, &value)) break;
@@ -462,6 +531,56 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step) {
     }
 }
 
+// The window pixels by which a model offset moves a point.
+void offsetInPixels(const double offset[3], int32_t out[2]) {
+    double from[3] = {ViewState.viewOrigin[0], ViewState.viewOrigin[1], ViewState.viewOrigin[2]}, to[3];
+    for (int i = 0; i < 3; ++i) to[i] = from[i] + offset[i];
+    int32_t a[2], b[2];
+    projectPointToWindow(from, a);
+    projectPointToWindow(to, b);
+    out[0] = b[0] - a[0], out[1] = b[1] - a[1];
+}
+
+// Pulled-apart diagrams: in the line style each stands over the members' axes moved with
+// it; each carries its caption left of the members' top left corner, moved with it.
+void drawSeparatedDiagramAxesAndCaptions(int16_t menu, const int16_t* kinds, int16_t shown) {
+    int32_t corner[2] = {INT32_MAX, INT32_MAX};
+    for (int32_t e = 0; e < lineElementCount; ++e)
+        for (int k = 0; k < 2; ++k) {
+            int32_t w[2];
+            projectPointToWindow(numberedLineElements[e]->nodes[k]->coordinates, w);
+            corner[0] = std::min(corner[0], w[0]), corner[1] = std::min(corner[1], w[1]);
+        }
+    selectForegroundPen();
+    setTransparentBackground(true);
+    for (int16_t s = 0; s < shown; ++s) {
+        int16_t kind = kinds[s];
+        if (!isDiagramDisplaced(kind)) continue;
+        DiagramDescription d = describeDiagramKind(menu, kind);
+        const double* offset = diagramDisplayOrder.offsets[kind];
+        if (!diagramDisplayOptions.areaFilled && d.category != diagramDisplacement)
+            for (int32_t e = 0; e < lineElementCount; ++e) {
+                if (!isMemberShown(e)) continue;
+                int32_t w[2][2];
+                for (int k = 0; k < 2; ++k) {
+                    double p[3];
+                    for (int i = 0; i < 3; ++i) p[i] = numberedLineElements[e]->nodes[k]->coordinates[i] + offset[i];
+                    projectPointToWindow(p, w[k]);
+                }
+                moveToPoint(w[0][0], w[0][1]);
+                lineToPoint(w[1][0], w[1][1]);
+            }
+        const char* caption = d.category == diagramForce ? (d.component == 0 ? "[A.F.D.]" : "[S.F.D.]")
+                              : d.category == diagramMoment       ? "[B.M.D.]"
+                              : d.category == diagramDisplacement ? "[Deflection]"
+                                                                  : nullptr;
+        if (!caption || corner[0] == INT32_MAX) continue;
+        int32_t moved[2];
+        offsetInPixels(offset, moved);
+        drawTextAt(corner[0] + moved[0] - 80, corner[1] + moved[1], caption);
+    }
+}
+
 }  // namespace
 
 int ordinateAxisOf(int16_t menu, int16_t component) {
@@ -470,12 +589,17 @@ int ordinateAxisOf(int16_t menu, int16_t component) {
 }
 
 int16_t currentFrameResultMenuId() {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind == elementAxisymmetricShell || (kind == elementAxisymmetric && countAxisymmetricShellElements() > 0))
+        return 619;
     switch (analysisSettings.activeAnalysisKind) {
     case elementTruss2d: case elementTruss3d: return 613;
     case elementFrame2d: return 614;
     case elementFrame3d: return 615;
-    default: return 0;
+    default: break;
     }
+    // A continuum model with members: the diagram menu its solution installed.
+    return currentDiagramMenuId >= 613 && currentDiagramMenuId <= 618 ? currentDiagramMenuId : (int16_t)0;
 }
 
 int16_t findDiagramKindOfCategory(int16_t menu, int16_t category) {
@@ -621,6 +745,26 @@ double computeAutomaticDiagramScale(int16_t category) {
                     largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, components[c], xs[k], right)));
     }
     double edge = largestMemberEdge();
+    // Anchors stand with the force diagrams: their axial forces and their ends count.
+    bool axial = false;
+    for (int16_t c = 0; c < count; ++c) axial = axial || (category == diagramForce && components[c] == 0);
+    if (axial && haveAnchorForces()) {
+        double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
+        bool any = false;
+        auto widen = [&](const double* p) {
+            for (int i = 0; i < 3; ++i) box[0][i] = std::min(box[0][i], p[i]), box[1][i] = std::max(box[1][i], p[i]);
+            any = true;
+        };
+        for (int32_t e = 0; e < lineElementCount; ++e)
+            for (int k = 0; k < 2; ++k) widen(numberedLineElements[e]->nodes[k]->coordinates);
+        forEachAnchor([&](const Element* anchor, double force) {
+            largest = std::max(largest, std::fabs(force));
+            widen(anchor->nodes[0]->coordinates);
+            widen(anchor->nodes[1]->coordinates);
+        });
+        edge = 0.0;
+        for (int i = 0; i < 3 && any; ++i) edge = std::max(edge, box[1][i] - box[0][i]);
+    }
     return largest >= 1e-29 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
 }
 
@@ -768,12 +912,197 @@ void composeDiagramLabelText(int32_t index, char* text, size_t capacity) {
     if (unitText[0]) std::snprintf(text, capacity, "%s %s", number, unitText);
 }
 
+namespace {
+
+// 0.15 of the largest edge of the shells' box over the largest value of the category's
+// two pairs (7 the meridional and hoop forces, 8 the moments); -1 when none.
+double computeShellResultScale(int16_t category) {
+    double box[2][2] = {{1e300, 1e300}, {-1e300, -1e300}}, largest = 0.0;
+    int32_t k = 0, first = category == diagramShellMoment ? 4 : 0;
+    for (int32_t e = 0; e < modelTables.elementCount && k < axisymmetricShellResultCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!isAxisymmetricShellElement(element)) continue;
+        const double* values = axisymmetricShellResults + 8 * k++;
+        for (int i = first; i < first + 4; ++i) largest = std::max(largest, std::fabs(values[i]));
+        for (int n = 0; n < 2; ++n)
+            for (int i = 0; i < 2; ++i) {
+                double v = element->nodes[n]->coordinates[i];
+                box[0][i] = std::min(box[0][i], v), box[1][i] = std::max(box[1][i], v);
+            }
+    }
+    double edge = k > 0 ? std::max(box[1][0] - box[0][0], box[1][1] - box[0][1]) : 0.0;
+    return largest >= 1e-29 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
+}
+
+// The shells' results of the step: the run's in memory, else the step's block.
+bool haveShellResults() {
+    int32_t n = countAxisymmetricShellElements();
+    if (n > 0 && axisymmetricShellResultCount != n) readAxisymmetricShellResults();
+    return n > 0 && axisymmetricShellResultCount == n;
+}
+
+// Each shell element's diagram runs straight from its start value to its end value,
+// normal to its meridian; labels at both.
+void drawShellResultDiagrams(int16_t kind, const DiagramDescription& d, const double shift[3]) {
+    DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+    bool moment = d.category == diagramShellMoment;
+    double& automatic = moment ? f.automaticMomentScale : f.automaticForceScale;
+    uint8_t& stale = moment ? f.recomputeMomentScale : f.recomputeForceScale;
+    if (stale || automatic <= 0.0) {
+        automatic = computeShellResultScale(d.category);
+        if (automatic > 0.0) stale = 0;
+    }
+    if (automatic <= 0.0 || d.component < 0) return;
+    double scale = automatic * diagramScaleFactor(d.category) * diagramSideSign.force;
+    int pair = (moment ? 4 : 0) + 2 * d.component;
+    DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+    const int16_t pass = 1;
+    clearDiagramTintOverlay(pass);
+    if (moment) selectRedPen();
+    else selectForegroundPen();
+    int32_t k = 0;
+    for (int32_t e = 0; e < modelTables.elementCount && k < axisymmetricShellResultCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!isAxisymmetricShellElement(element)) continue;
+        const double* values = axisymmetricShellResults + 8 * k++;
+        double a[3], b[3];
+        for (int i = 0; i < 3; ++i)
+            a[i] = element->nodes[0]->coordinates[i] + shift[i], b[i] = element->nodes[1]->coordinates[i] + shift[i];
+        double dr = b[0] - a[0], dz = b[1] - a[1], L = std::sqrt(dr * dr + dz * dz);
+        if (L <= 0.0) continue;
+        double reversed = element->diagramReversed ? -1.0 : 1.0, normal[2] = {-dz / L * reversed, dr / L * reversed};
+        int32_t axis[2][2], tip[2][2];
+        for (int end = 0; end < 2; ++end) {
+            const double* at = end ? b : a;
+            double v = values[pair + end], p[3] = {at[0] + normal[0] * v * scale, at[1] + normal[1] * v * scale, at[2]};
+            projectPointToWindow(at, axis[end]);
+            projectPointToWindow(p, tip[end]);
+        }
+        moveToPoint(axis[0][0], axis[0][1]);
+        lineToPoint(tip[0][0], tip[0][1]);
+        lineToPoint(tip[1][0], tip[1][1]);
+        lineToPoint(axis[1][0], axis[1][1]);
+        TintPoint axisPoints[2] = {{axis[0][0], axis[0][1]}, {axis[1][0], axis[1][1]}};
+        TintPoint diagramPoints[2] = {{tip[0][0], tip[0][1]}, {tip[1][0], tip[1][1]}};
+        fillMemberDiagramArea(axisPoints, diagramPoints, 2);
+        for (int end = 0; end < 2; ++end) {
+            size_t at = ((size_t)k - 1) * diagramKindCount * 4 + (size_t)kind * 4 + end * 2;
+            if (at + 1 < shellEndPixels.size()) shellEndPixels[at] = tip[end][0], shellEndPixels[at + 1] = tip[end][1];
+            double ordinate[2] = {normal[0] * values[pair + end], normal[1] * values[pair + end]};
+            addLabel(-1, (double)end, ordinate, values[pair + end], scale, d.category, tip[end],
+                     labelSide(axis[0], axis[1], axis[end], tip[end]));
+        }
+    }
+    applyDiagramTintOverlay(pass);
+}
+
+// The shells' meridian displaced, straight between its moved nodes, at 0.1 of the
+// shells' size for the largest displacement; the signed end displacements as values.
+void drawShellDeflection(int16_t kind, const double shift[3]) {
+    DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+    if (f.recomputeDeformationScale || f.automaticDeformationScale <= 0.0) {
+        double largest = 0.0, box[2][2] = {{1e300, 1e300}, {-1e300, -1e300}};
+        int32_t k = 0;
+        for (int32_t e = 0; e < modelTables.elementCount && k < axisymmetricShellResultCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            if (!isAxisymmetricShellElement(element)) continue;
+            const double* u = axisymmetricShellDisplacements + 6 * k++;
+            for (int n = 0; n < 2; ++n) {
+                largest = std::max(largest, std::hypot(u[3 * n], u[3 * n + 1]));
+                for (int i = 0; i < 2; ++i) {
+                    double v = element->nodes[n]->coordinates[i];
+                    box[0][i] = std::min(box[0][i], v), box[1][i] = std::max(box[1][i], v);
+                }
+            }
+        }
+        double edge = k > 0 ? std::max(box[1][0] - box[0][0], box[1][1] - box[0][1]) : 0.0;
+        f.automaticDeformationScale = largest >= 1e-29 && edge > 0.0 ? deformationShare * edge / largest : -1.0;
+        if (f.automaticDeformationScale > 0.0) f.recomputeDeformationScale = 0;
+    }
+    if (f.automaticDeformationScale <= 0.0) return;
+    double scale = f.automaticDeformationScale * diagramScaleFactor(diagramDisplacement);
+    bool apart = shift[0] != 0.0 || shift[1] != 0.0 || shift[2] != 0.0;
+    DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+    int32_t k = 0;
+    for (int32_t e = 0; e < modelTables.elementCount && k < axisymmetricShellResultCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!isAxisymmetricShellElement(element)) continue;
+        const double* u = axisymmetricShellDisplacements + 6 * k++;
+        double base[2][3], moved[2][3], axis[3] = {0, 0, 0};
+        int32_t baseAt[2][2], tip[2][2];
+        for (int n = 0; n < 2; ++n) {
+            for (int i = 0; i < 3; ++i) base[n][i] = element->nodes[n]->coordinates[i] + shift[i];
+            moved[n][0] = base[n][0] + u[3 * n] * scale, moved[n][1] = base[n][1] + u[3 * n + 1] * scale;
+            moved[n][2] = base[n][2];
+            projectPointToWindow(base[n], baseAt[n]);
+            projectPointToWindow(moved[n], tip[n]);
+        }
+        double L = std::hypot(base[1][0] - base[0][0], base[1][1] - base[0][1]);
+        if (L > 0.0) axis[0] = (base[1][0] - base[0][0]) / L, axis[1] = (base[1][1] - base[0][1]) / L;
+        if (apart) {
+            selectForegroundPen();
+            moveToPoint(baseAt[0][0], baseAt[0][1]);
+            lineToPoint(baseAt[1][0], baseAt[1][1]);
+        }
+        selectBluePen();
+        moveToPoint(tip[0][0], tip[0][1]);
+        lineToPoint(tip[1][0], tip[1][1]);
+        for (int n = 0; n < 2; ++n) {
+            size_t at = ((size_t)k - 1) * diagramKindCount * 4 + (size_t)kind * 4 + n * 2;
+            if (at + 1 < shellEndPixels.size()) shellEndPixels[at] = tip[n][0], shellEndPixels[at + 1] = tip[n][1];
+            double v[3] = {u[3 * n], u[3 * n + 1], 0.0}, ordinate[2] = {v[0], v[1]};
+            addLabel(-1, (double)n, ordinate, signedLength(axis, v), scale, diagramDisplacement, tip[n],
+                     labelSide(baseAt[0], baseAt[1], baseAt[n], tip[n]));
+        }
+    }
+}
+
+// Shell models show their force, moment and displacement diagrams; the pass otherwise
+// as the members'.
+void drawShellDiagramPass() {
+    shellEndPixels.assign((size_t)std::max<int32_t>(countAxisymmetricShellElements(), 0) * diagramKindCount * 4, -1);
+    if (!isSolutionAvailable() || !haveShellResults()) return;
+    memberCurveOf.clear();
+    int16_t kinds[diagramKindCount], shown = shownKindsInOrder(kinds);
+    bool separated = diagramDisplayOrder.separateDiagramsMode == 1;
+    const int16_t pass = 1;
+    beginDiagramTintOverlay(pass);
+    for (int16_t s = 0; s < shown; ++s) {
+        DiagramDescription d = describeDiagramKind(619, kinds[s]);
+        double shift[3] = {0.0, 0.0, 0.0};
+        if (separated && isDiagramDisplaced(kinds[s]))
+            for (int i = 0; i < 3; ++i) shift[i] = diagramDisplayOrder.offsets[kinds[s]][i];
+        if (d.category == diagramDisplacement) drawShellDeflection(kinds[s], shift);
+        else if (d.category == diagramShellForce || d.category == diagramShellMoment)
+            drawShellResultDiagrams(kinds[s], d, shift);
+    }
+    endDiagramTintOverlay(pass);
+    drawValueLabels(!diagramDisplayOptions.showDiagramValues);
+    selectForegroundPen();
+}
+
+}  // namespace
+
+int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis) {
+    size_t at = ((size_t)shell * diagramKindCount + kind) * 4 + end * 2 + axis;
+    return at < shellEndPixels.size() ? shellEndPixels[at] : -1;
+}
+
 void drawMemberDiagramPass() {
     diagramValueLabelCount = 0;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
-    if (!isSolutionAvailable() || !lineElementResults.allocated || lineElementCount == 0) return;
-    loadMemberForcesForStep();
-    if (!lineElementResults.allocated) return;
+    if (currentFrameResultMenuId() == 619) {
+        drawShellDiagramPass();
+        return;
+    }
+    if (!isSolutionAvailable()) return;
+    bool members = lineElementResults.allocated && lineElementCount > 0;
+    if (members) {
+        loadMemberForcesForStep();
+        members = lineElementResults.allocated != 0;
+    }
+    bool anchors = haveAnchorForces();
+    if (!members && !anchors) return;
     int16_t menu = currentFrameResultMenuId(), kinds[diagramKindCount];
     int16_t shown = shownKindsInOrder(kinds);
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
@@ -785,16 +1114,24 @@ void drawMemberDiagramPass() {
     };
     std::vector<LabelCandidate> candidates;
     findMemberCurves();
+    // Separated diagrams stand at their offsets; with every shown kind apart the
+    // reactions are drawn in place beside them.
+    bool separated = diagramDisplayOrder.separateDiagramsMode == 1, reactionsForced = separated && shown > 0;
+    for (int16_t s = 0; s < shown; ++s) reactionsForced = reactionsForced && isDiagramDisplaced(kinds[s]);
     const int16_t pass = 1;
     beginDiagramTintOverlay(pass);
     for (int16_t s = 0; s < shown; ++s) {
         DiagramDescription d = describeDiagramKind(menu, kinds[s]);
+        double shift[3] = {0.0, 0.0, 0.0};
+        if (separated && isDiagramDisplaced(kinds[s]))
+            for (int i = 0; i < 3; ++i) shift[i] = diagramDisplayOrder.offsets[kinds[s]][i];
+        if (!members && d.category != diagramForce) continue;
         if (d.category == diagramReaction) {
             drawReactionDiagramOfNodes();
             continue;
         }
         if (d.category == diagramDisplacement) {
-            drawDeflectedMembers(kinds[s], xs, step);
+            drawDeflectedMembers(kinds[s], xs, step, shift);
             continue;
         }
         if (d.category == diagramAxialValue) {
@@ -820,10 +1157,12 @@ void drawMemberDiagramPass() {
         clearDiagramTintOverlay(pass);
         if (d.category == diagramMoment) selectRedPen();
         else selectForegroundPen();
-        for (int32_t e = 0; e < lineElementCount; ++e) {
+        if (anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
+        for (int32_t e = 0; e < lineElementCount && members; ++e) {
             double axes[3][3], L;
             if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
-            const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+            double a[3];
+            for (int i = 0; i < 3; ++i) a[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i];
             int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
             const double* side = axes[ordinateAxisOf(menu, d.component)];
             const double reversed = numberedLineElements[e]->diagramReversed ? -1.0 : 1.0;
@@ -888,6 +1227,8 @@ void drawMemberDiagramPass() {
         applyDiagramTintOverlay(pass);
     }
     endDiagramTintOverlay(pass);
+    if (separated) drawSeparatedDiagramAxesAndCaptions(menu, kinds, shown);
+    if (reactionsForced && members) drawReactionDiagramOfNodes();
     // Labels are written once, after every diagram.
     drawValueLabels(!diagramDisplayOptions.showDiagramValues);
     selectForegroundPen();
@@ -977,6 +1318,78 @@ void initMemberDiagramDefaults() {
 void resetDiagramOptions() {
     diagramSideSign = DiagramSideSign{1, -1, -1};
     showUndeformedShape = 1;
+    diagramDisplayOrder.separateDiagramsMode = 0;
+    collectDiagrams();
+}
+
+void collectDiagrams() {
+    DiagramDisplayOrder& d = diagramDisplayOrder;
+    for (int16_t k = 0; k < diagramKindCount; ++k) d.offsets[k][0] = d.offsets[k][1] = d.offsets[k][2] = 0.0;
+    d.draggedKinds[0] = d.draggedKinds[1] = d.placedKinds[0] = d.placedKinds[1] = -1;
+}
+
+bool isDiagramDisplaced(int16_t kind) {
+    if (kind < 0 || kind >= diagramKindCount) return false;
+    int dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    for (int i = 0; i < dimension; ++i)
+        if (std::fabs(diagramDisplayOrder.offsets[kind][i]) > 1e-15) return true;
+    return false;
+}
+
+void prepareSeparatedDiagrams() {
+    // One of each: axial force, shear, moment, displacement; a later kind of a class
+    // takes its place.
+    int16_t menu = currentFrameResultMenuId(), found[4] = {-1, -1, -1, -1};
+    for (int16_t k = 0; k < diagramKindCount; ++k) {
+        if (diagramDisplayOrder.order[k] < 0) continue;
+        DiagramDescription d = describeDiagramKind(menu, k);
+        if (d.category == diagramForce) found[d.component == 0 ? 0 : 1] = k;
+        else if (d.category == diagramMoment) found[2] = k;
+        else if (d.category == diagramDisplacement) found[3] = k;
+    }
+    PixelRect client{0, 0, 0, 0};
+    if (WindowRef view = programMainView()) getClientRect(view, &client);
+    double height = client.bottom - client.top, step = height / (viewScale() * 5.0) * 0.9;
+    DiagramDisplayOrder& d = diagramDisplayOrder;
+    int16_t placed = 0;
+    for (int16_t kind : found) {
+        if (kind < 0) continue;
+        d.offsets[kind][1] = -step * (placed + 1);
+        d.placedKinds[0] = d.placedKinds[1], d.placedKinds[1] = kind;
+        ++placed;
+    }
+}
+
+void toggleSeparateDiagrams() {
+    int16_t& mode = diagramDisplayOrder.separateDiagramsMode;
+    if (mode == 0) prepareSeparatedDiagrams(), mode = 1;
+    else mode = mode == 1 ? 2 : 1;
+}
+
+void resetMemberDiagrams() {
+    clearShownDiagrams();
+    diagramDisplayOrder.separateDiagramsMode = 0;
+    collectDiagrams();
+    refreshDiagramView();
+}
+
+bool modelHasBeamOrTrussMembers() {
+    if (isLineElementModel()) return true;
+    return modelHasMemberElements() && lineMemberType != elementAxisymmetricShell;
+}
+
+bool isMemberDiagramSelected() { return modelHasMemberElements() && diagramDisplayOrder.latestCategory >= 0; }
+
+bool isMemberDiagramActive() {
+    if (!isSolutionAvailable()) return false;
+    if (!anyDiagramShown()) {
+        diagramDisplayOrder.latestCategory = -1;
+        return false;
+    }
+    if (modelHasMemberElements()) return true;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (isAnchorElement(modelTables.elementTable[e])) return true;
+    return false;
 }
 void initMemberRendering() {}
 void resetInfluenceLines() {}

@@ -19,8 +19,33 @@ struct DiagramDisplayOrder {
     int16_t order[diagramKindCount];
     int16_t previousOrder[diagramKindCount];
     int16_t latestCategory;
+    // 0 diagrams on their members; 1 separated (their offsets apply); 2 separated but
+    // drawn on their members, to be collected at the next diagram pick.
+    int16_t separateDiagramsMode;
+    int16_t draggedKinds[2];         // -1 when none
+    // The two kinds placed apart last, [1] the latest: a kind added while separated
+    // continues their step.
+    int16_t placedKinds[2];
+    double offsets[diagramKindCount][3];   // display offset of each kind, model units
 };
 extern DiagramDisplayOrder diagramDisplayOrder;
+// Every diagram lies on its members again.
+void collectDiagrams();
+// Some offset component of the kind exceeds 1e-15.
+bool isDiagramDisplaced(int16_t kind);
+// The shown axial force, shear, moment and displacement diagrams stacked below the
+// members, 0.18 of the view's height apart.
+void prepareSeparatedDiagrams();
+// "Separate Diagram" of a line model: on members -> separated; then on and off.
+void toggleSeparateDiagrams();
+// "Clear Diagram": nothing shown, every diagram back on its members, the view redrawn.
+void resetMemberDiagrams();
+// A line model, or beam or truss members on the curves (not axisymmetric shells alone).
+bool modelHasBeamOrTrussMembers();
+// A member diagram is the latest shown.
+bool isMemberDiagramSelected();
+// The view redraw runs the diagram pass: solved, a kind shown, members in the model.
+bool isMemberDiagramActive();
 // Side multipliers of force and moment diagrams.
 struct DiagramSideSign {
     int16_t force, moment, bondStress;
@@ -141,6 +166,9 @@ void composeDiagramLabelText(int32_t index, char* text, size_t capacity);
 // The ordinate endpoints drawn at each member's ends in the last pass, in pixels:
 // per member and kind [end][x, y].
 int32_t lastDiagramEndPixel(int32_t e, int16_t kind, int end, int axis);
+
+// The same of the axisymmetric shell elements, by their place among the shells in table order.
+int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis);
 
 // The drawing pass of the shown kinds into the current drawing target.
 void drawMemberDiagramPass();

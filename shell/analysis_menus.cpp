@@ -319,7 +319,12 @@ void handleSolveMenu(int16_t position) {
         runRenumberingCommand("Renumbering elements", optimizeElementNumbering);
         return;
     }
-    if (runSolveMenuPosition(position)) return;
+    if (runSolveMenuPosition(position)) {
+        // A solved model with members among its continua, or of shells, gets its
+        // diagram menu at once, as when it is opened with its results.
+        if (isSolutionAvailable() && !currentDiagramMenuId) chooseDiagramMenu();
+        return;
+    }
     reportChosenItemNotAvailable(position);
 }
 void handleGeotechnicalSolveMenu(int16_t position) {

@@ -8,7 +8,10 @@
 #include "model/result_groups.h"
 #include "tests/analysis/solved_model_fixture.h"
 
+#include "analysis/line_elements.h"
+#include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
+#include "model/model_file_commands.h"
 
 #include <cmath>
 #include <functional>
@@ -174,6 +177,29 @@ TEST_F(ShellSolve, AxisymmetricShellCylinderExpandsByPRSquaredOverEt) {
     for (int k = 2; k <= segments - 2; ++k)
         EXPECT_NEAR(nodeValues(resultNodalValues, meridian[k], 3)[0], membraneExpansion(), 0.01 * membraneExpansion())
             << "node " << k;
+
+    // The ring force is p R and the open ends leave no meridional force; the uniform
+    // expansion bends nothing. Stored with the step, read back bit for bit.
+    ASSERT_EQ(axisymmetricShellResultCount, segments);
+    const double hoop = cylinderPressure * cylinderRadius;
+    for (int e = 2; e < segments - 2; ++e) {
+        const double* r = axisymmetricShellResults + 8 * e;
+        for (int end = 0; end < 2; ++end) {
+            EXPECT_NEAR(r[2 + end], hoop, 0.01 * hoop) << "element " << e;
+            EXPECT_NEAR(r[end], 0.0, 0.01 * hoop) << "element " << e;
+            EXPECT_NEAR(r[4 + end], 0.0, 0.01 * hoop * cylinderThickness) << "element " << e;
+        }
+    }
+    std::vector<double> run(axisymmetricShellResults, axisymmetricShellResults + 8 * segments);
+    std::vector<double> moves(axisymmetricShellDisplacements, axisymmetricShellDisplacements + 6 * segments);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    EXPECT_EQ(axisymmetricShellResultCount, 0) << "a model opened starts without them";
+    ASSERT_TRUE(isSolutionAvailable());
+    ASSERT_TRUE(readAxisymmetricShellResults());
+    ASSERT_EQ(axisymmetricShellResultCount, segments);
+    for (int i = 0; i < 8 * segments; ++i) EXPECT_EQ(axisymmetricShellResults[i], run[(size_t)i]) << i;
+    for (int i = 0; i < 6 * segments; ++i) EXPECT_EQ(axisymmetricShellDisplacements[i], moves[(size_t)i]) << i;
+    EXPECT_NEAR(axisymmetricShellDisplacements[6 * 5], membraneExpansion(), 0.01 * membraneExpansion());
 }
 
 }  // namespace

@@ -1149,6 +1149,308 @@ TEST_F(FrameDiagramView, ClearDiagramGivesBackTheSelectionToolOfTheOpenSupportWi
     EXPECT_FALSE(isChecked(1));
 }
 
+// "Separate Diagram" stacks the axial force, shear and moment diagrams below the
+// portal, each 0.18 of the view's height lower than the one before, with the reactions
+// drawn in place; choosing it again lays them back on the members and once more apart;
+// a kind added while they are apart continues the stack, and a plain click on laid-back
+// diagrams collects them.
+TEST_F(FrameDiagramView, SeparateDiagramStacksTheDiagramsBelowTheMembersAndAPlainClickCollectsThem) {
+    constexpr int32_t separateItem = 19;
+    chooseDiagram(2, false);
+    ASSERT_EQ(solutionState, statusSolved);
+    chooseDiagram(1, true);
+    chooseDiagram(0, true);
+    ASSERT_TRUE(isChecked(0) && isChecked(1) && isChecked(2));
+    PixelRect client{0, 0, 0, 0};
+    getClientRect(currentViewWindow, &client);
+    const double stepPixels = 0.18 * (client.bottom - client.top), step = stepPixels / ViewState.mainScale;
+
+    std::array<double, 6> moments = portalEndMoments();
+    double largest = 0.0;
+    for (double m : moments) largest = std::max(largest, std::fabs(m));
+    const double momentScale = -0.15 * span / largest, forceScale = DisplayScaleFactors.automaticForceScale;
+    ASSERT_GT(forceScale, 0.0);
+    // Each kind's member ends at the pixels of its ordinates moved down by its place.
+    auto expectEndsAt = [&](int16_t kind, int16_t component, double scale, int places) {
+        for (int32_t e = 0; e < 3; ++e)
+            for (int end = 0; end < 2; ++end) {
+                Pixel p = ordinate(e, component, end, scale);
+                EXPECT_NEAR(lastDiagramEndPixel(e, kind, end, 0), p.x, 1) << kind << " " << e;
+                EXPECT_NEAR(lastDiagramEndPixel(e, kind, end, 1), p.y + places * stepPixels, 1.5) << kind << " " << e;
+            }
+    };
+    auto reactionLabels = [] {
+        int32_t n = 0;
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k) n += diagramValueLabels[k].category == diagramReaction;
+        return n;
+    };
+
+    chooseDiagram(separateItem, false);
+    EXPECT_EQ(diagramDisplayOrder.separateDiagramsMode, 1);
+    EXPECT_NEAR(diagramDisplayOrder.offsets[0][1], -step, 1e-9 * step);
+    EXPECT_NEAR(diagramDisplayOrder.offsets[1][1], -2 * step, 1e-9 * step);
+    EXPECT_NEAR(diagramDisplayOrder.offsets[2][1], -3 * step, 1e-9 * step);
+    Picture apart = capture("portal-separated-diagrams.png");
+    expectEndsAt(0, 0, forceScale, 1);
+    expectEndsAt(1, 1, forceScale, 2);
+    expectEndsAt(2, 2, momentScale, 3);
+    // In the line style each diagram stands over the members' axes moved with it: the
+    // middle of the beam under the moment diagram.
+    double beamMiddle[3] = {span / 2, height - 3 * step, 0.0};
+    Pixel middle = pixelOf(beamMiddle);
+    if (inside(apart, middle)) {
+        EXPECT_TRUE(drawnNear(apart, middle));
+    }
+    // The fixed feet show their two forces and moment though the reaction item is not ticked.
+    EXPECT_FALSE(isChecked(3));
+    EXPECT_EQ(reactionLabels(), 6);
+
+    // Once more: on the members again, the offsets kept; then apart again.
+    chooseDiagram(separateItem, false);
+    EXPECT_EQ(diagramDisplayOrder.separateDiagramsMode, 2);
+    expectEndsAt(2, 2, momentScale, 0);
+    expectEndsAt(0, 0, forceScale, 0);
+    EXPECT_EQ(reactionLabels(), 0);
+    chooseDiagram(separateItem, false);
+    EXPECT_EQ(diagramDisplayOrder.separateDiagramsMode, 1);
+    expectEndsAt(2, 2, momentScale, 3);
+
+    // Apart, a plain click adds: the displacement diagram continues the stack.
+    chooseDiagram(4, false);
+    EXPECT_TRUE(isChecked(4) && isChecked(2));
+    EXPECT_NEAR(diagramDisplayOrder.offsets[4][1], -4 * step, 1e-9 * step);
+    capture("portal-separated-with-deflection.png");
+
+    // Laid back on the members, a plain click shows the one kind, collected.
+    chooseDiagram(separateItem, false);
+    ASSERT_EQ(diagramDisplayOrder.separateDiagramsMode, 2);
+    chooseDiagram(2, false);
+    EXPECT_EQ(diagramDisplayOrder.separateDiagramsMode, 0);
+    EXPECT_TRUE(isChecked(2));
+    EXPECT_FALSE(isChecked(0) || isChecked(1) || isChecked(4));
+    for (int16_t k = 0; k < diagramKindCount; ++k) EXPECT_FALSE(isDiagramDisplaced(k)) << k;
+    expectEndsAt(2, 2, momentScale, 0);
+
+    // Clear Diagram ends a separation too.
+    chooseDiagram(separateItem, false);
+    ASSERT_EQ(diagramDisplayOrder.separateDiagramsMode, 1);
+    chooseDiagram(13, false);
+    EXPECT_EQ(diagramDisplayOrder.separateDiagramsMode, 0);
+    EXPECT_FALSE(isDiagramDisplaced(2));
+    EXPECT_FALSE(isChecked(2));
+}
+
+// An open cylinder of axisymmetric shells (radius 10, height 20, thickness 0.1) under an
+// internal pressure of 1, held axially at its foot: after Solve its "Diagram" menu draws
+// the hoop force, p R along the wall, and adds the meridional moment with Shift.
+class ShellDiagramView : public FrameDiagramView {
+protected:
+    static constexpr double radius = 10.0, wall = 20.0, thickness = 0.1, pressure = 1.0;
+    static constexpr int segments = 10;
+    void writeModel() override {
+        startFreshModel();
+        analysisSettings.structuralKind = elementAxisymmetricShell;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(elementAxisymmetricShell, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s)
+            set->parameters.modulusX[s] = 1.0e6, set->parameters.poissonXY[s] = 0.3, set->parameters.thickness[s] = thickness;
+        Node* previous = nullptr;
+        for (int k = 0; k <= segments; ++k) {
+            double at[3] = {radius, wall * k / segments, 0.0};
+            Node* n = addNodeAt(at);
+            if (previous) {
+                Curve* curve = createLineCurveBetween(previous, n);
+                for (int16_t e = 0; e < curve->lineElementCount; ++e) curve->lineElements[e]->propertySet = set;
+                appendCurve(curve);
+            } else {
+                BoundarySet* foot = appendBoundarySet();
+                for (int d = 0; d < boundaryDofLimit; ++d) foot->dofFree[d] = d == 1 ? 0 : 1, foot->dofValue[d] = 0.0;
+                n->boundarySet = foot;
+            }
+            previous = n;
+        }
+        snprintf(modelFileName, sizeof modelFileName, "%s", "cylinder.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    // The ring loads: p 2 pi R times each node's share of the wall.
+    void addLoads() override {
+        const double h = wall / segments;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            bool end = n->coordinates[1] == 0.0 || n->coordinates[1] == wall;
+            LoadSet* load = appendLoadSet();
+            load->loadKind = loadNodalForce;
+            load->direction = loadDirectionX;
+            for (double& v : load->values) v = 0.0;
+            load->values[0] = pressure * 2 * M_PI * radius * h * (end ? 0.5 : 1.0);
+            load->objectKind = loadObjectNodes;
+            load->dynamicState = loadStatic;
+            appendLoadSetObject(load, n);
+        }
+    }
+    static void chooseShellDiagram(const char* item, bool shift) {
+        if (shift) postMessage(mainFrameWindow, msgKeyDown, vkShift, 0);
+        pumpFor(50);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", item));
+        pumpFor(150);
+        if (shift) postMessage(mainFrameWindow, msgKeyUp, vkShift, 0);
+        pumpFor(50);
+    }
+};
+
+TEST_F(ShellDiagramView, SolvedCylinderShowsItsHoopForceAndAddsTheMeridionalMoment) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    MenuRef diagram = getMenuById(619);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0) << "the shells' Diagram menu stands in the bar";
+
+    chooseShellDiagram("Circumferential Force", false);
+    EXPECT_TRUE((getMenuEntryState(diagram, 1) & menuEntryChecked) != 0);
+    ASSERT_EQ(axisymmetricShellResultCount, segments);
+    Picture hoop = capture("cylinder-hoop-force.png");
+    const double ring = pressure * radius;
+    double largest = 0.0;
+    for (int i = 0; i < 8 * segments; ++i)
+        if (i % 8 == 2 || i % 8 == 3) largest = std::max(largest, std::fabs(axisymmetricShellResults[i]));
+    // 15 % of the wall for the largest ordinate, drawn normal to the meridian.
+    double scale = 0.15 * wall / largest;
+    int32_t hoopLabels = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        hoopLabels += diagramValueLabels[k].category == diagramShellForce && std::fabs(diagramValueLabels[k].value - ring) < 0.01 * ring;
+    EXPECT_GT(hoopLabels, 0) << "values p R written along the wall";
+    for (int e = 2; e < segments - 2; ++e)
+        for (int end = 0; end < 2; ++end) {
+            double v = axisymmetricShellResults[8 * e + 2 + end];
+            EXPECT_NEAR(v, ring, 0.01 * ring) << e;
+            double tip[3] = {radius - v * scale, wall * (e + end) / segments, 0.0};
+            Pixel p = pixelOf(tip);
+            EXPECT_NEAR(lastShellDiagramEndPixel(e, 1, end, 0), p.x, 1) << e;
+            EXPECT_NEAR(lastShellDiagramEndPixel(e, 1, end, 1), p.y, 1) << e;
+            if (inside(hoop, p)) {
+                EXPECT_TRUE(drawnNear(hoop, p)) << e;
+            }
+        }
+
+    // Shift adds the meridional moment at the moments' own scale; a plain click replaces.
+    chooseShellDiagram("Meridional Moment", true);
+    EXPECT_TRUE((getMenuEntryState(diagram, 1) & menuEntryChecked) != 0);
+    EXPECT_TRUE((getMenuEntryState(diagram, 2) & menuEntryChecked) != 0);
+    EXPECT_EQ(diagramDisplayOrder.latestCategory, diagramShellMoment);
+    EXPECT_GT(DisplayScaleFactors.automaticMomentScale, 0.0);
+    EXPECT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-12 * scale);
+    capture("cylinder-hoop-force-and-meridional-moment.png");
+    chooseShellDiagram("Meridional Force", false);
+    EXPECT_FALSE((getMenuEntryState(diagram, 1) & menuEntryChecked) != 0);
+    EXPECT_TRUE((getMenuEntryState(diagram, 0) & menuEntryChecked) != 0);
+
+    // The deformed shape: the wall moved out by p R^2 / (E t), the largest move drawn at
+    // 0.1 of the wall's height.
+    chooseShellDiagram("Deformed Shape", false);
+    EXPECT_TRUE((getMenuEntryState(diagram, 4) & menuEntryChecked) != 0);
+    Picture moved = capture("cylinder-deformed-shape.png");
+    double largestMove = 0.0;
+    for (int i = 0; i < segments; ++i)
+        for (int n = 0; n < 2; ++n)
+            largestMove = std::max(largestMove, std::hypot(axisymmetricShellDisplacements[6 * i + 3 * n],
+                                                           axisymmetricShellDisplacements[6 * i + 3 * n + 1]));
+    const double expansion = pressure * radius * radius / (1.0e6 * thickness), moveScale = 0.1 * wall / largestMove;
+    for (int e = 2; e < segments - 2; ++e)
+        for (int end = 0; end < 2; ++end) {
+            const double* u = axisymmetricShellDisplacements + 6 * e + 3 * end;
+            EXPECT_NEAR(u[0], expansion, 0.01 * expansion) << e;
+            double tip[3] = {radius + u[0] * moveScale, wall * (e + end) / segments + u[1] * moveScale, 0.0};
+            Pixel p = pixelOf(tip);
+            EXPECT_NEAR(lastShellDiagramEndPixel(e, 4, end, 0), p.x, 1) << e;
+            EXPECT_NEAR(lastShellDiagramEndPixel(e, 4, end, 1), p.y, 1) << e;
+            if (inside(moved, p)) {
+                EXPECT_TRUE(drawnNear(moved, p)) << e;
+            }
+        }
+}
+
+// Two anchors of a plane stress model meeting at (1, 1) above pins at (0, 0) and (2, 0),
+// the joint pushed down by P: after Solve the truss "Diagram" menu stands in the bar and
+// its axial force diagram draws each anchor's compression P / sqrt 2 beside it, at 15 %
+// of the width for the largest.
+class AnchorDiagramView : public FrameDiagramView {
+protected:
+    static constexpr double P = 50.0, EA = 2.0e5 * 0.02;
+    void writeModel() override {
+        startFreshModel();
+        analysisSettings.structuralKind = elementPlaneStress;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(elementAnchor, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) set->parameters.modulusX[s] = 2.0e5, set->parameters.sectionArea[s] = 0.02;
+        double at[3][3] = {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}};
+        Node* n[3];
+        for (int k = 0; k < 3; ++k) n[k] = addNodeAt(at[k]);
+        for (int k = 0; k < 2; ++k) {
+            Curve* curve = createLineCurveBetween(n[k], n[2]);
+            for (int16_t e = 0; e < curve->lineElementCount; ++e) curve->lineElements[e]->propertySet = set;
+            appendCurve(curve);
+        }
+        BoundarySet* pin = appendBoundarySet();
+        for (int d = 0; d < boundaryDofLimit; ++d) pin->dofFree[d] = d < 2 ? 0 : 1, pin->dofValue[d] = 0.0;
+        n[0]->boundarySet = n[1]->boundarySet = pin;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "anchors.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (n->coordinates[1] != 1.0) continue;
+            LoadSet* load = appendLoadSet();
+            load->loadKind = loadNodalForce;
+            load->direction = loadDirectionY;
+            for (double& v : load->values) v = 0.0;
+            load->values[0] = -P;
+            load->objectKind = loadObjectNodes;
+            load->dynamicState = loadStatic;
+            appendLoadSetObject(load, n);
+        }
+    }
+};
+
+TEST_F(AnchorDiagramView, SolvedAnchorsShowTheirAxialForcesFromTheTrussMenu) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    MenuRef diagram = getMenuById(613);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0) << "the truss Diagram menu stands in the bar";
+    ReportRecorder recorder;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    EXPECT_TRUE((getMenuEntryState(diagram, 0) & menuEntryChecked) != 0);
+    EXPECT_TRUE(recorder.texts(RecordedReport::progressText).empty()) << "the stored run is drawn, not solved again";
+    Picture picture = capture("anchors-axial-force.png");
+    const double force = -P / std::sqrt(2.0), scale = 0.15 * 2.0 / std::fabs(force);
+    EXPECT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-9 * scale);
+    int32_t labels = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        labels += diagramValueLabels[k].category == diagramForce && std::fabs(diagramValueLabels[k].value - force) < 1e-9 * P;
+    EXPECT_GE(labels, 2) << "each anchor's compression written beside it";
+    // Beside each anchor by force x scale along its normal (-dy, dx) / L: the band's
+    // corners over both ends.
+    const double ends[2][2][2] = {{{0, 0}, {1, 1}}, {{2, 0}, {1, 1}}};
+    for (const auto& anchorEnds : ends) {
+        double dx = anchorEnds[1][0] - anchorEnds[0][0], dy = anchorEnds[1][1] - anchorEnds[0][1], L = std::hypot(dx, dy);
+        for (const auto& end : anchorEnds) {
+            double tip[3] = {end[0] - dy / L * force * scale, end[1] + dx / L * force * scale, 0.0};
+            Pixel p = pixelOf(tip);
+            if (inside(picture, p)) {
+                EXPECT_TRUE(drawnNear(picture, p)) << p.x << ", " << p.y;
+            }
+        }
+    }
+}
+
 // A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
 // moment is 4PL/9 under the first load and 5PL/9 under the second.
 class LoadedBeamView : public FrameDiagramView {
