@@ -3,12 +3,16 @@
 
 #include "analysis/pore_pressures.h"
 #include "analysis/solution_storage.h"
+#include "analysis/coupled_drivers.h"
+#include "analysis/field_analysis_options.h"
 #include "attributes/field_conditions.h"
+#include "model/model_file_layout.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 
+#include <algorithm>
 #include <cmath>
 
 int16_t timeStepCount = 0;
@@ -193,4 +197,86 @@ void resetTimeSteppingDefaults() {
     initializeBySteadyState = considerVelocityHead = 0;
     gravitationalAcceleration = 9.81;
     heatIterationLimit = 10;
+}
+
+// ---- As the model file keeps them ---------------------------------------------------
+// Analysis options: word 31 the square-time option, reals 2 and 3 the open head increment
+// and the gravitational acceleration. Heat block: word 0 the iterations of a nonlinear
+// step, reals 0 to 2 the initial step, the increment factor and the reference
+// temperature. Seepage block: words 0 to 4 the iterations, the open-head criterion, the
+// vertical axis and the two switches; reals 0 to 4 the reference level, the unit weight,
+// the initial step, the tolerance and the increment factor. Transient block: word 0 the
+// saving switch, 1 the output interval, 2 the number of steps, 3 the capacity matrix.
+
+namespace {
+
+bool isFiniteWithin(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
+
+void takeWord(int16_t& setting, int16_t value, int16_t low, int16_t high) {
+    if (value >= low && value <= high) setting = value;
+}
+
+void takeSwitch(uint8_t& setting, int16_t value) {
+    if (value == 0 || value == 1) setting = (uint8_t)value;
+}
+
+// Steps and factors never set are stored as 0 and stay unset.
+void takeStep(double& setting, double value) {
+    if (isFiniteWithin(value, 1e-15, 1e15)) setting = value;
+}
+
+}  // namespace
+
+void storeFieldSettings(StoredAnalysisSettings* stored) {
+    StoredAnalysisSettings& s = *stored;
+    s.optionWords[31] = squareTimeOption;
+    s.optionReals[2] = openHeadIncrement;
+    s.optionReals[3] = gravitationalAcceleration;
+    s.heatWords[0] = heatIterationLimit;
+    s.heatReals[0] = initialTimeStep;
+    s.heatReals[1] = timeIncrementFactor;
+    s.heatReals[2] = referenceTemperature;
+    const int16_t seepage[5] = {seepageIterationLimit, openHeadCriterion, verticalAxis, initializeBySteadyState,
+                                considerVelocityHead};
+    for (int k = 0; k < 5; k++) s.seepageWords[k] = seepage[k];
+    const double seepageReals[5] = {zeroHeadReferenceLevel, fluidUnitWeight, initialTimeStep, convergenceTolerance,
+                                    timeIncrementFactor};
+    for (int k = 0; k < 5; k++) s.seepageReals[k] = seepageReals[k];
+    s.transientWords[0] = outputStepInterval > 1 ? 1 : 0;
+    s.transientWords[1] = std::max<int16_t>(outputStepInterval, 1);
+    s.transientWords[2] = timeStepCount;
+    s.transientWords[3] = consistentCapacity;
+}
+
+void takeStoredFieldOptionWords(const int16_t* w, const double* r) {
+    takeSwitch(squareTimeOption, w[31]);
+    if (isFiniteWithin(r[2], 0, 1e15)) openHeadIncrement = r[2];
+    if (isFiniteWithin(r[3], 1e-15, 1e15)) gravitationalAcceleration = r[3];
+}
+
+void takeStoredHeatBlock(const int16_t* w, const double* r) {
+    takeWord(heatIterationLimit, w[0], 1, 10000);
+    takeStep(initialTimeStep, r[0]);
+    takeStep(timeIncrementFactor, r[1]);
+    if (isFiniteWithin(r[2], -1e15, 1e15)) referenceTemperature = r[2];
+}
+
+void takeStoredSeepageBlock(const int16_t* w, const double* r) {
+    takeWord(seepageIterationLimit, w[0], 0, 10000);
+    takeWord(openHeadCriterion, w[1], 0, 1);
+    takeWord(verticalAxis, w[2], 0, 2);
+    takeSwitch(initializeBySteadyState, w[3]);
+    takeSwitch(considerVelocityHead, w[4]);
+    // An unset reference level is a large negative number, kept as it is.
+    if (std::isfinite(r[0])) zeroHeadReferenceLevel = r[0];
+    if (isFiniteWithin(r[1], 1e-15, 1e15)) fluidUnitWeight = r[1];
+    takeStep(initialTimeStep, r[2]);
+    if (isFiniteWithin(r[3], 1e-15, 100)) convergenceTolerance = r[3];
+    takeStep(timeIncrementFactor, r[4]);
+}
+
+void takeStoredTransientBlock(const int16_t* w) {
+    takeWord(outputStepInterval, w[1], 1, maxFieldTimeSteps);
+    takeWord(timeStepCount, w[2], 1, maxFieldTimeSteps);
+    takeSwitch(consistentCapacity, w[3]);
 }

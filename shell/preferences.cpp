@@ -193,7 +193,11 @@ void applyLiveCopies() {
     toolState[wordPreviewOption] = b.rendering.previewOption;
     toolState[wordRenderKind] = b.rendering.shadingOverlay;
     const RenderingPreferences& r = b.rendering;
-    openGlOn = r.drawingEngine == 0 ? 1 : 0;   // 0 OpenGL, 1 the window system's drawing
+    // Only a changed engine turns "Use OpenGL" over: the switch keeps what was chosen since.
+    if (r.drawingEngine != drawingEngine) {
+        drawingEngine = r.drawingEngine;
+        openGlOn = drawingEngine == 0 ? 1 : 0;
+    }
     shadingGray = r.shadingColour;
     smoothingAngleChoice = r.gradientAngle;
     smoothAcrossSurfaces = (uint8_t)(r.shadeSmoothing & 0xff);
