@@ -210,6 +210,22 @@ void resetTimeSteppingDefaults() {
 
 namespace {
 
+// The settings a read takes: they reach the live settings only when the whole file was
+// read, so a refused file leaves the open model's.
+struct FieldSettings {
+    int16_t steps, interval, seepageIterations, criterion, axis, heatIterations;
+    uint8_t squareTime, capacity, initializeSteady, velocityHead;
+    double initialStep, factor, referenceLevel, unitWeight, tolerance, openHead, gravity, temperature;
+};
+FieldSettings pending;
+
+FieldSettings liveFieldSettings() {
+    return {timeStepCount, outputStepInterval, seepageIterationLimit, openHeadCriterion, verticalAxis,
+            heatIterationLimit, squareTimeOption, consistentCapacity, initializeBySteadyState, considerVelocityHead,
+            initialTimeStep, timeIncrementFactor, zeroHeadReferenceLevel, fluidUnitWeight, convergenceTolerance,
+            openHeadIncrement, gravitationalAcceleration, referenceTemperature};
+}
+
 bool isFiniteWithin(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
 
 void takeWord(int16_t& setting, int16_t value, int16_t low, int16_t high) {
@@ -229,54 +245,77 @@ void takeStep(double& setting, double value) {
 
 void storeFieldSettings(StoredAnalysisSettings* stored) {
     StoredAnalysisSettings& s = *stored;
-    s.optionWords[31] = squareTimeOption;
-    s.optionReals[2] = openHeadIncrement;
-    s.optionReals[3] = gravitationalAcceleration;
-    s.heatWords[0] = heatIterationLimit;
-    s.heatReals[0] = initialTimeStep;
-    s.heatReals[1] = timeIncrementFactor;
-    s.heatReals[2] = referenceTemperature;
-    const int16_t seepage[5] = {seepageIterationLimit, openHeadCriterion, verticalAxis, initializeBySteadyState,
-                                considerVelocityHead};
+    const FieldSettings f = liveFieldSettings();
+    s.optionWords[31] = f.squareTime;
+    s.optionReals[2] = f.openHead;
+    s.optionReals[3] = f.gravity;
+    s.heatWords[0] = f.heatIterations;
+    s.heatReals[0] = f.initialStep;
+    s.heatReals[1] = f.factor;
+    s.heatReals[2] = f.temperature;
+    const int16_t seepage[5] = {f.seepageIterations, f.criterion, f.axis, f.initializeSteady, f.velocityHead};
     for (int k = 0; k < 5; k++) s.seepageWords[k] = seepage[k];
-    const double seepageReals[5] = {zeroHeadReferenceLevel, fluidUnitWeight, initialTimeStep, convergenceTolerance,
-                                    timeIncrementFactor};
+    const double seepageReals[5] = {f.referenceLevel, f.unitWeight, f.initialStep, f.tolerance, f.factor};
     for (int k = 0; k < 5; k++) s.seepageReals[k] = seepageReals[k];
-    s.transientWords[0] = outputStepInterval > 1 ? 1 : 0;
-    s.transientWords[1] = std::max<int16_t>(outputStepInterval, 1);
-    s.transientWords[2] = timeStepCount;
-    s.transientWords[3] = consistentCapacity;
+    s.transientWords[0] = f.interval > 1 ? 1 : 0;
+    s.transientWords[1] = std::max<int16_t>(f.interval, 1);
+    s.transientWords[2] = f.steps;
+    s.transientWords[3] = f.capacity;
 }
 
+void beginFieldSettingsRead() { pending = liveFieldSettings(); }
+
 void takeStoredFieldOptionWords(const int16_t* w, const double* r) {
-    takeSwitch(squareTimeOption, w[31]);
-    if (isFiniteWithin(r[2], 0, 1e15)) openHeadIncrement = r[2];
-    if (isFiniteWithin(r[3], 1e-15, 1e15)) gravitationalAcceleration = r[3];
+    takeSwitch(pending.squareTime, w[31]);
+    if (isFiniteWithin(r[2], 0, 1e15)) pending.openHead = r[2];
+    if (isFiniteWithin(r[3], 1e-15, 1e15)) pending.gravity = r[3];
 }
 
 void takeStoredHeatBlock(const int16_t* w, const double* r) {
-    takeWord(heatIterationLimit, w[0], 1, 10000);
-    takeStep(initialTimeStep, r[0]);
-    takeStep(timeIncrementFactor, r[1]);
-    if (isFiniteWithin(r[2], -1e15, 1e15)) referenceTemperature = r[2];
+    takeWord(pending.heatIterations, w[0], 1, 10000);
+    takeStep(pending.initialStep, r[0]);
+    takeStep(pending.factor, r[1]);
+    if (isFiniteWithin(r[2], -1e15, 1e15)) pending.temperature = r[2];
 }
 
 void takeStoredSeepageBlock(const int16_t* w, const double* r) {
-    takeWord(seepageIterationLimit, w[0], 0, 10000);
-    takeWord(openHeadCriterion, w[1], 0, 1);
-    takeWord(verticalAxis, w[2], 0, 2);
-    takeSwitch(initializeBySteadyState, w[3]);
-    takeSwitch(considerVelocityHead, w[4]);
+    takeWord(pending.seepageIterations, w[0], 0, 10000);
+    takeWord(pending.criterion, w[1], 0, 1);
+    takeWord(pending.axis, w[2], 0, 2);
+    takeSwitch(pending.initializeSteady, w[3]);
+    takeSwitch(pending.velocityHead, w[4]);
     // An unset reference level is a large negative number, kept as it is.
-    if (std::isfinite(r[0])) zeroHeadReferenceLevel = r[0];
-    if (isFiniteWithin(r[1], 1e-15, 1e15)) fluidUnitWeight = r[1];
-    takeStep(initialTimeStep, r[2]);
-    if (isFiniteWithin(r[3], 1e-15, 100)) convergenceTolerance = r[3];
-    takeStep(timeIncrementFactor, r[4]);
+    if (std::isfinite(r[0])) pending.referenceLevel = r[0];
+    if (isFiniteWithin(r[1], 1e-15, 1e15)) pending.unitWeight = r[1];
+    takeStep(pending.initialStep, r[2]);
+    if (isFiniteWithin(r[3], 1e-15, 100)) pending.tolerance = r[3];
+    takeStep(pending.factor, r[4]);
 }
 
 void takeStoredTransientBlock(const int16_t* w) {
-    takeWord(outputStepInterval, w[1], 1, maxFieldTimeSteps);
-    takeWord(timeStepCount, w[2], 1, maxFieldTimeSteps);
-    takeSwitch(consistentCapacity, w[3]);
+    takeWord(pending.interval, w[1], 1, maxFieldTimeSteps);
+    takeWord(pending.steps, w[2], 1, maxFieldTimeSteps);
+    takeSwitch(pending.capacity, w[3]);
+}
+
+void applyReadFieldSettings() {
+    const FieldSettings& f = pending;
+    timeStepCount = f.steps;
+    outputStepInterval = f.interval;
+    seepageIterationLimit = f.seepageIterations;
+    openHeadCriterion = f.criterion;
+    verticalAxis = f.axis;
+    heatIterationLimit = f.heatIterations;
+    squareTimeOption = f.squareTime;
+    consistentCapacity = f.capacity;
+    initializeBySteadyState = f.initializeSteady;
+    considerVelocityHead = f.velocityHead;
+    initialTimeStep = f.initialStep;
+    timeIncrementFactor = f.factor;
+    zeroHeadReferenceLevel = f.referenceLevel;
+    fluidUnitWeight = f.unitWeight;
+    convergenceTolerance = f.tolerance;
+    openHeadIncrement = f.openHead;
+    gravitationalAcceleration = f.gravity;
+    referenceTemperature = f.temperature;
 }

@@ -698,6 +698,7 @@ bool readModelFile() {
     recordAvailableMemory(1);
     if (!modelFileHandle || getFileSize(modelFileHandle, &modelFileSize)) return false;
     setAsideOpenModel();
+    beginFieldSettingsRead();
     modelViewPending = false;
     modelFileState.adaptiveCycleIndex = 0;
     int32_t header = detectAndReadHeader();
@@ -725,6 +726,7 @@ bool readModelFile() {
         return false;
     }
     releaseSetAsideModel();
+    applyReadFieldSettings();
     int16_t order = modelFileState.modelSummarySettings.elementOrder;
     ElementOrder = order > 0 ? order : 1;
     reportInvalidObjects();

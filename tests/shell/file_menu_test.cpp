@@ -232,6 +232,7 @@ Framing modelFraming() {
     return f;
 }
 
+// The fixture's model was written without a view window, so it holds no view to open in.
 TEST_F(FileMenu, AModelOpenedFromTheMenuOrTheRecentListIsFramedInItsView) {
     chooseWithTypedPath("Open...", model, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
