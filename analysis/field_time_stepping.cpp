@@ -197,6 +197,8 @@ void resetTimeSteppingDefaults() {
     initializeBySteadyState = considerVelocityHead = 0;
     gravitationalAcceleration = 9.81;
     heatIterationLimit = 10;
+    // Kept with the model like the rest: a new model does not take the last one's.
+    referenceTemperature = 0.0;
 }
 
 // ---- As the model file keeps them ---------------------------------------------------
