@@ -3,12 +3,16 @@
 
 #include "analysis/pore_pressures.h"
 #include "analysis/solution_storage.h"
+#include "analysis/coupled_drivers.h"
+#include "analysis/field_analysis_options.h"
 #include "attributes/field_conditions.h"
+#include "model/model_file_layout.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 
+#include <algorithm>
 #include <cmath>
 
 int16_t timeStepCount = 0;
@@ -193,4 +197,127 @@ void resetTimeSteppingDefaults() {
     initializeBySteadyState = considerVelocityHead = 0;
     gravitationalAcceleration = 9.81;
     heatIterationLimit = 10;
+    // Kept with the model like the rest: a new model does not take the last one's.
+    referenceTemperature = 0.0;
+}
+
+// ---- As the model file keeps them ---------------------------------------------------
+// Analysis options: word 31 the square-time option, reals 2 and 3 the open head increment
+// and the gravitational acceleration. Heat block: word 0 the iterations of a nonlinear
+// step, reals 0 to 2 the initial step, the increment factor and the reference
+// temperature. Seepage block: words 0 to 4 the iterations, the open-head criterion, the
+// vertical axis and the two switches; reals 0 to 4 the reference level, the unit weight,
+// the initial step, the tolerance and the increment factor. Transient block: word 0 the
+// saving switch, 1 the output interval, 2 the number of steps, 3 the capacity matrix.
+
+namespace {
+
+// The settings a read takes: they reach the live settings only when the whole file was
+// read, so a refused file leaves the open model's.
+struct FieldSettings {
+    int16_t steps, interval, seepageIterations, criterion, axis, heatIterations;
+    uint8_t squareTime, capacity, initializeSteady, velocityHead;
+    double initialStep, factor, referenceLevel, unitWeight, tolerance, openHead, gravity, temperature;
+};
+FieldSettings pending;
+
+FieldSettings liveFieldSettings() {
+    return {timeStepCount, outputStepInterval, seepageIterationLimit, openHeadCriterion, verticalAxis,
+            heatIterationLimit, squareTimeOption, consistentCapacity, initializeBySteadyState, considerVelocityHead,
+            initialTimeStep, timeIncrementFactor, zeroHeadReferenceLevel, fluidUnitWeight, convergenceTolerance,
+            openHeadIncrement, gravitationalAcceleration, referenceTemperature};
+}
+
+bool isFiniteWithin(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
+
+void takeWord(int16_t& setting, int16_t value, int16_t low, int16_t high) {
+    if (value >= low && value <= high) setting = value;
+}
+
+void takeSwitch(uint8_t& setting, int16_t value) {
+    if (value == 0 || value == 1) setting = (uint8_t)value;
+}
+
+// Steps and factors never set are stored as 0 and stay unset.
+void takeStep(double& setting, double value) {
+    if (isFiniteWithin(value, 1e-15, 1e15)) setting = value;
+}
+
+}  // namespace
+
+void storeFieldSettings(StoredAnalysisSettings* stored) {
+    StoredAnalysisSettings& s = *stored;
+    const FieldSettings f = liveFieldSettings();
+    s.optionWords[31] = f.squareTime;
+    s.optionReals[2] = f.openHead;
+    s.optionReals[3] = f.gravity;
+    s.heatWords[0] = f.heatIterations;
+    s.heatReals[0] = f.initialStep;
+    s.heatReals[1] = f.factor;
+    s.heatReals[2] = f.temperature;
+    const int16_t seepage[5] = {f.seepageIterations, f.criterion, f.axis, f.initializeSteady, f.velocityHead};
+    for (int k = 0; k < 5; k++) s.seepageWords[k] = seepage[k];
+    const double seepageReals[5] = {f.referenceLevel, f.unitWeight, f.initialStep, f.tolerance, f.factor};
+    for (int k = 0; k < 5; k++) s.seepageReals[k] = seepageReals[k];
+    s.transientWords[0] = f.interval > 1 ? 1 : 0;
+    s.transientWords[1] = std::max<int16_t>(f.interval, 1);
+    s.transientWords[2] = f.steps;
+    s.transientWords[3] = f.capacity;
+}
+
+void beginFieldSettingsRead() { pending = liveFieldSettings(); }
+
+void takeStoredFieldOptionWords(const int16_t* w, const double* r) {
+    takeSwitch(pending.squareTime, w[31]);
+    if (isFiniteWithin(r[2], 0, 1e15)) pending.openHead = r[2];
+    if (isFiniteWithin(r[3], 1e-15, 1e15)) pending.gravity = r[3];
+}
+
+void takeStoredHeatBlock(const int16_t* w, const double* r) {
+    takeWord(pending.heatIterations, w[0], 1, 10000);
+    takeStep(pending.initialStep, r[0]);
+    takeStep(pending.factor, r[1]);
+    if (isFiniteWithin(r[2], -1e15, 1e15)) pending.temperature = r[2];
+}
+
+void takeStoredSeepageBlock(const int16_t* w, const double* r) {
+    takeWord(pending.seepageIterations, w[0], 0, 10000);
+    takeWord(pending.criterion, w[1], 0, 1);
+    takeWord(pending.axis, w[2], 0, 2);
+    takeSwitch(pending.initializeSteady, w[3]);
+    takeSwitch(pending.velocityHead, w[4]);
+    // An unset reference level is a large negative number, kept as it is.
+    if (std::isfinite(r[0])) pending.referenceLevel = r[0];
+    if (isFiniteWithin(r[1], 1e-15, 1e15)) pending.unitWeight = r[1];
+    takeStep(pending.initialStep, r[2]);
+    if (isFiniteWithin(r[3], 1e-15, 100)) pending.tolerance = r[3];
+    takeStep(pending.factor, r[4]);
+}
+
+void takeStoredTransientBlock(const int16_t* w) {
+    takeWord(pending.interval, w[1], 1, maxFieldTimeSteps);
+    takeWord(pending.steps, w[2], 1, maxFieldTimeSteps);
+    takeSwitch(pending.capacity, w[3]);
+}
+
+void applyReadFieldSettings() {
+    const FieldSettings& f = pending;
+    timeStepCount = f.steps;
+    outputStepInterval = f.interval;
+    seepageIterationLimit = f.seepageIterations;
+    openHeadCriterion = f.criterion;
+    verticalAxis = f.axis;
+    heatIterationLimit = f.heatIterations;
+    squareTimeOption = f.squareTime;
+    consistentCapacity = f.capacity;
+    initializeBySteadyState = f.initializeSteady;
+    considerVelocityHead = f.velocityHead;
+    initialTimeStep = f.initialStep;
+    timeIncrementFactor = f.factor;
+    zeroHeadReferenceLevel = f.referenceLevel;
+    fluidUnitWeight = f.unitWeight;
+    convergenceTolerance = f.tolerance;
+    openHeadIncrement = f.openHead;
+    gravitationalAcceleration = f.gravity;
+    referenceTemperature = f.temperature;
 }

@@ -27,6 +27,20 @@ extern uint8_t considerVelocityHead;
 extern double gravitationalAcceleration;
 extern int16_t heatIterationLimit;     // iterations of a nonlinear heat step
 
+struct StoredAnalysisSettings;
+// The settings above (and the reference temperature of heat-stress coupling) as the model
+// file keeps them: into the stored copy a save writes, and back from the blocks a read
+// takes (from the live settings at beginFieldSettingsRead, a stored value out of its range
+// leaving its setting as it was), reaching the live settings at applyReadFieldSettings
+// once the whole file is read.
+void storeFieldSettings(StoredAnalysisSettings* stored);
+void beginFieldSettingsRead();
+void applyReadFieldSettings();
+void takeStoredFieldOptionWords(const int16_t* optionWords, const double* optionReals);
+void takeStoredHeatBlock(const int16_t* words, const double* reals);
+void takeStoredSeepageBlock(const int16_t* words, const double* reals);
+void takeStoredTransientBlock(const int16_t* words);
+
 // Run state.
 extern double elapsedTime;
 extern uint8_t timeStepInProgress;

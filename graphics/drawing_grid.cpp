@@ -28,6 +28,7 @@ static double previousScale = 1.0;
 static int16_t previousPitch = 16;
 uint8_t subdivisionOn = 0;
 int16_t subdivisionCount = 1;
+double gridPrecision = 0.05;
 uint8_t stickToGrid = 0, stickToCurveEnd = 0, stickToNode = 0, stickToControlPoint = 0;
 int16_t defaultGridFace = -1;
 uint8_t rulersEnabled = 1, rulersShown = 0;
@@ -39,7 +40,7 @@ double roundAway(double v) { return std::trunc(v >= 0 ? v + 0.5 : v - 0.5); }
 
 bool subdivided() { return subdivisionOn && subdivisionCount > 1; }
 
-double gridTolerance() { return GridSettings.gridScale / (GridSettings.gridPitch > 0 ? GridSettings.gridPitch : 1) * 0.05; }
+double gridTolerance() { return GridSettings.gridScale / (GridSettings.gridPitch > 0 ? GridSettings.gridPitch : 1) * gridPrecision; }
 
 // The origin as the faces use it: within the box on every axis, so that no face reaches
 // outside the box when a layout left the origin beyond it.

@@ -15,6 +15,9 @@ struct GridSettingsRecord {
 };
 extern GridSettingsRecord GridSettings;
 
+// The share of a grid cell within which points count as on the grid's edges (the
+// preferences' grid precision).
+extern double gridPrecision;
 extern uint8_t subdivisionOn;
 extern int16_t subdivisionCount;
 extern uint8_t stickToGrid, stickToCurveEnd, stickToNode, stickToControlPoint;

@@ -20,6 +20,7 @@ extern int16_t renderStyle;
 
 extern uint8_t glAvailable;          // the view window makes an OpenGL context; 1, never changed
 extern uint8_t openGlOn;             // "Use OpenGL": views are drawn through OpenGL; 1 at start
+extern int16_t drawingEngine;        // the preferences' engine: 0 OpenGL, 1 the window system's drawing
 extern uint8_t glContextReady;       // the view window has made its context
 extern uint8_t openGlViewFlag;       // an OpenGL frame is open; the GDI image copies then do nothing
 

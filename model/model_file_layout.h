@@ -88,8 +88,9 @@ struct ModelSummarySettings {
 // Analysis settings stored with the model, in their file order.
 // Analysis options word 29 of files that keep the run options of the options dialogs
 // (solver, increments, iterations, tolerance, factor searches, adaptive cycles); files
-// without it leave them at the defaults of a new model.
-constexpr int16_t runOptionsStoredMark = 1;
+// without it leave them at the defaults of a new model. From mark 2 the files also keep
+// the time steps and seepage settings of the field options in the field blocks.
+constexpr int16_t runOptionsStoredMark = 1, fieldSettingsStoredMark = 2;
 
 struct StoredAnalysisSettings {
     int16_t integrationScheme[15];      // element integration scheme table, in table order

@@ -8,6 +8,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/buckling_analysis_options.h"
 #include "analysis/dynamic_settings.h"
+#include "analysis/field_time_stepping.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solve_command.h"
 #include "attributes/boundary_conditions.h"
@@ -338,7 +339,7 @@ static bool isWithin(double value, double low, double high) { return std::isfini
 // The run options a save stored beside the analysis options; a value out of its range
 // keeps the default of the new model.
 static void readRunOptions(const int16_t* w, const double* r) {
-    if (w[29] != runOptionsStoredMark) return;
+    if (w[29] < runOptionsStoredMark) return;
     AnalysisSettings& a = analysisSettings;
     if (w[0] >= solverSkyline && w[0] <= solverSparse) solverKind = w[0];
     // The stages a sequential run processes and where it saves them; the options dialog
@@ -381,6 +382,7 @@ bool readAnalysisOptions() {
     if (!readShorts(w, 50) || !readReals(r, 30)) return false;
     // As written: the defaults below stand in for words a file left empty.
     readRunOptions(w, r);
+    if (w[29] >= fieldSettingsStoredMark) takeStoredFieldOptionWords(w, r);
     if (w[8] < 1) w[8] = 1;
     if (w[26] < 1) w[26] = 5;
     if (w[27] < 1) w[27] = 3;
@@ -436,9 +438,15 @@ bool readLoadSymbolScales() {
     return true;
 }
 
+// The field blocks of a file that keeps the field settings in them.
+static bool holdsFieldSettings() {
+    return modelFileState.storedAnalysisSettings.optionWords[29] >= fieldSettingsStoredMark;
+}
+
 bool readSeepageOptions() {
     StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     if (!readShorts(s.seepageWords, 30) || !readReals(s.seepageReals, 30)) return false;
+    if (holdsFieldSettings()) takeStoredSeepageBlock(s.seepageWords, s.seepageReals);
     if (s.seepageReals[4] < 0.000001) s.seepageReals[4] = 1.0;
     s.seepageWords[6] = s.seepageWords[6] != 0;
     if (s.seepageWords[6]) {
@@ -456,6 +464,7 @@ bool readSeepageOptions() {
 bool readHeatOptions() {
     StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     if (!readShorts(s.heatWords, 30) || !readReals(s.heatReals, 30)) return false;
+    if (holdsFieldSettings()) takeStoredHeatBlock(s.heatWords, s.heatReals);
     if (s.heatReals[1] < 0.000001) s.heatReals[1] = 1.0;
     return true;
 }
@@ -464,6 +473,7 @@ bool readTransientOptions() {
     int16_t* w = modelFileState.storedAnalysisSettings.transientWords;
     // Converted from the file's byte order like every other block.
     if (!readShorts(w, 30)) return false;
+    if (holdsFieldSettings()) takeStoredTransientBlock(w);
     if (w[1] < 1) w[1] = 1;
     return true;
 }
@@ -699,6 +709,7 @@ bool readModelFile() {
     recordAvailableMemory(1);
     if (!modelFileHandle || getFileSize(modelFileHandle, &modelFileSize)) return false;
     setAsideOpenModel();
+    beginFieldSettingsRead();
     modelViewPending = false;
     modelFileState.adaptiveCycleIndex = 0;
     int32_t header = detectAndReadHeader();
@@ -726,6 +737,7 @@ bool readModelFile() {
         return false;
     }
     releaseSetAsideModel();
+    applyReadFieldSettings();
     int16_t order = modelFileState.modelSummarySettings.elementOrder;
     ElementOrder = order > 0 ? order : 1;
     reportInvalidObjects();

@@ -8,6 +8,7 @@
 #include "analysis/buckling_analysis_options.h"
 #include "analysis/line_elements.h"
 #include "analysis/seepage_slope.h"
+#include "analysis/field_time_stepping.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solve_command.h"
 #include "attributes/boundary_conditions.h"
@@ -387,7 +388,7 @@ static void storeRunOptions(StoredAnalysisSettings* stored) {
     if (a.factorIterationLimit >= 1) w[26] = a.factorIterationLimit;
     if (a.stiffnessUpdate >= 1 && a.stiffnessUpdate <= 3) w[27] = a.stiffnessUpdate;
     w[28] = a.displayEnergyNormError;
-    w[29] = runOptionsStoredMark;
+    w[29] = fieldSettingsStoredMark;
     w[30] = a.effectiveStressAnalysis;
     r[0] = a.adaptiveErrorPercent;
     r[1] = a.convergenceTolerance;
@@ -406,6 +407,7 @@ static bool writeAnalysisOptions() {
     for (int k = 0; k < 3; k++)
         if (live[k] >= 0.000001) s.optionReals[7 + k] = live[k];
     storeRunOptions(&s);
+    storeFieldSettings(&s);
     int16_t words[50];
     std::memcpy(words, s.optionWords, sizeof words);
     words[1] = words[7] = words[9] = 0;
@@ -444,7 +446,7 @@ static bool writeDynamicSettings() {
 static bool writeHeatSettings() {
     const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     int16_t words[30] = {s.heatWords[0]};
-    double reals[30] = {s.heatReals[0], s.heatReals[1]};
+    double reals[30] = {s.heatReals[0], s.heatReals[1], s.heatReals[2]};
     return writeShorts(words, 30) && writeDoubles(reals, 30);
 }
 

@@ -88,12 +88,11 @@ void prepareShellForOpenedModel(const char* path, const char* name) {
     snprintf(currentModelName, sizeof currentModelName, "%s", name ? name : "");
     updateWindowTitles();
     prepareShellForModel();
-    // However it was opened, the model read shows in its view, framed.
+    // However it was opened, the model read shows in the view it was saved in, its hidden
+    // objects hidden; a model saved without a view window (by a tool) opens framed.
     layoutGridForWindow();
     resetView();
-    // The model opens framed, its hidden objects hidden; the view it was saved in is one
-    // command away (Get Custom View > Last Saved).
-    applyPendingModelView(false);
+    applyPendingModelView(true);
     checkHideObjectsMenuItems();
     redrawGraphicView(-1, true, true);
     warnIfObjectsHidden();

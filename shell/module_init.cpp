@@ -321,7 +321,8 @@ void prepareShellForModel() {
     RUN(resetLoadConditions());
     RUN(resetLoadCombinations());
     RUN(resetFieldConditions());
-    RUN(resetTimeSteppingDefaults());
+    // The time steps and seepage settings are the model's: a new model started from its
+    // defaults, a model read took them from its file.
     RUN(resetLocalAxes());
     RUN(closeSafetyFactorWindow());
     RUN(resetMeshPanels());

@@ -1,7 +1,7 @@
 // Preferences: defaults, and the preference file "QDVL.prf" of the settings folder.
 // LEAST: the tolerance, rendering and view blocks are stored and kept in the file; their
-// pages (and so their live copies beyond the grid, the lights and the tool-state words)
-// come with the Preferences sheet.
+// pages come with the Preferences sheet. At start-up the rendering words, the grid
+// precision, the grid, units and lights are copied into the globals the views read.
 #include "shell/preferences.h"
 
 #include "shell/preference_file.h"
@@ -9,6 +9,8 @@
 
 #include "graphics/drawing_grid.h"
 #include "graphics/gl_lights.h"
+#include "graphics/render_switches.h"
+#include "graphics/shading_options.h"
 #include "geometry/geometry_kernel.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
@@ -190,6 +192,16 @@ void applyLiveCopies() {
     const PreferenceBlocks& b = preferenceBlocks;
     toolState[wordPreviewOption] = b.rendering.previewOption;
     toolState[wordRenderKind] = b.rendering.shadingOverlay;
+    const RenderingPreferences& r = b.rendering;
+    // Only a changed engine turns "Use OpenGL" over: the switch keeps what was chosen since.
+    if (r.drawingEngine != drawingEngine) {
+        drawingEngine = r.drawingEngine;
+        openGlOn = drawingEngine == 0 ? 1 : 0;
+    }
+    shadingGray = r.shadingColour;
+    smoothingAngleChoice = r.gradientAngle;
+    smoothAcrossSurfaces = (uint8_t)(r.shadeSmoothing & 0xff);
+    gridPrecision = b.tolerance.gridPrecision;
     applyGridBlock(b.grid);
     preferredUnitSystem = UnitSystem{b.units.unitsOn, b.units.forceUnit, b.units.lengthUnit, b.units.timeUnit,
                                      b.units.temperatureUnit};

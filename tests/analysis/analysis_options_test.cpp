@@ -25,6 +25,7 @@
 #include "platform/list_view_rows.h"
 #include "analysis/solver_status.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/stage_table.h"
@@ -1091,7 +1092,7 @@ TEST_F(AnalysisOptions, RunOptionsAreKeptByTheModelFile) {
         EXPECT_EQ(word(21), 0);
         EXPECT_EQ(word(25), chosen.factorMethod == 0 ? 1 : 0);
         EXPECT_EQ(word(27), 2);
-        EXPECT_EQ(word(29), 1);
+        EXPECT_EQ(word(29), fieldSettingsStoredMark);
         EXPECT_EQ(real(1), 0.5);
         EXPECT_EQ(real(4), -1.0);
 

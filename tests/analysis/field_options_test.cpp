@@ -16,11 +16,13 @@
 #include "model/result_groups.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
+#include "shell/view_windows.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
 #include "tests/support/running_frame.h"
@@ -28,6 +30,7 @@
 #include "tests/support/user_input.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -285,6 +288,85 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
         }
     }
     saveScreenshot(mainFrameWindow, "transient-heat-from-the-solve-menu");
+}
+
+// The time steps and seepage settings typed in "Transient Seepage Analysis Options" are
+// kept with the model: saved as a copy, closed and opened from the File menu, the dialog
+// shows them again and the run takes the same steps (0.5 growing by 2: times 0.5, 1.5,
+// 3.5 less the first, so the catalogue's steps end at 1 and 3).
+TEST_F(FieldOptionsFromTheSolveMenu, TransientSettingsTypedInTheDialogAreKeptWithTheModel) {
+    useFieldKind(elementPlaneSeepage);
+    analysisSettings.transient = 1;
+    verticalAxis = 1;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, 1e-4, 1e-3), 4, 2, 0.0, 2.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, 4.0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, 2.0));
+    solveWith([&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, transientSeepageOptions);
+        type(dialog, fieldEndStep, "3");
+        type(dialog, fieldInitialStep, "0.5");
+        type(dialog, fieldIncrementFactor, "2");
+        type(dialog, fieldUnitWeight, "10");
+        type(dialog, fieldSeepageIterations, "40");
+        type(dialog, fieldTolerance, "0.05");
+        click(dialog, itemOk);
+    });
+    ASSERT_EQ(solutionState, statusSolved);
+    auto expectTheTypedSteps = [] {
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        ASSERT_EQ(list.count, 3);
+        EXPECT_NEAR(list.stepValues[1], 1.0, 1e-12);
+        EXPECT_NEAR(list.stepValues[2], 3.0, 1e-12);
+    };
+    expectTheTypedSteps();
+
+    const std::string copy = folder + "/transient-copy.mtr";
+    auto choose = [](const char* item, const std::string& file) {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", item));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+    };
+    // The solved model, as the run left its file, opened in the window.
+    modelModifiedFlag = 0;
+    choose("Open...", path());
+    ASSERT_NE(currentViewWindow, nullptr);
+    modelModifiedFlag = 1;
+    choose("Save As...", copy);
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    ASSERT_EQ(currentViewWindow, nullptr);
+    EXPECT_EQ(timeStepCount, 0);   // a new model's
+    EXPECT_EQ(fluidUnitWeight, 9.81);
+    choose("Open...", copy);
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(timeStepCount, 3);
+    EXPECT_EQ(initialTimeStep, 0.5);
+    EXPECT_EQ(timeIncrementFactor, 2.0);
+    EXPECT_EQ(fluidUnitWeight, 10.0);
+    EXPECT_EQ(seepageIterationLimit, 40);
+    EXPECT_EQ(convergenceTolerance, 0.05);
+
+    std::string shown[6];
+    solveWith([&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, transientSeepageOptions);
+        int k = 0;
+        for (int16_t item : {fieldEndStep, fieldInitialStep, fieldIncrementFactor, fieldUnitWeight,
+                             fieldSeepageIterations, fieldTolerance})
+            shown[k++] = textOf(dialog, item);
+        EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("transient-seepage-options-reopened.png").c_str()));
+        click(dialog, itemOk);
+    });
+    EXPECT_EQ(shown[0], "3");
+    EXPECT_EQ(std::stod(shown[1]), 0.5);
+    EXPECT_EQ(std::stod(shown[2]), 2.0);
+    EXPECT_EQ(std::stod(shown[3]), 10.0);
+    EXPECT_EQ(shown[4], "40");
+    EXPECT_EQ(std::stod(shown[5]), 0.05);
+    ASSERT_EQ(solutionState, statusSolved);
+    expectTheTypedSteps();
+    saveScreenshot(mainFrameWindow, "transient-settings-kept-with-the-model");
 }
 
 // A coarse rectangular dam of gravel (k = 2000, heads 6 and 1 over 10), run in time

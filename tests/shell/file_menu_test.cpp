@@ -232,6 +232,7 @@ Framing modelFraming() {
     return f;
 }
 
+// The fixture's model was written without a view window, so it holds no view to open in.
 TEST_F(FileMenu, AModelOpenedFromTheMenuOrTheRecentListIsFramedInItsView) {
     chooseWithTypedPath("Open...", model, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
@@ -279,9 +280,10 @@ bool sameOrientation(const double a[3][3], const double b[3][3]) {
     return true;
 }
 
-// A model saved in a zoomed view with a hidden surface opens framed with the surface
-// hidden, says so, and Last Saved shows the view it was saved in; Export View and Import View carry the view through a view
-// file or a model file, and Save Updated View writes it into the saved model.
+// A model saved in a zoomed view with a hidden surface opens in that view with the
+// surface hidden and says so; Last Saved shows that view again; Export View and Import
+// View carry the view through a view file or a model file, and Save Updated View writes
+// it into the saved model, which then opens in it.
 TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
     chooseWithTypedPath("Open...", model, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
@@ -312,8 +314,15 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, "There are hidden objects!");
     }
-    // Opened framed; Get Custom View > Last Saved shows the view it was saved in.
-    EXPECT_EQ(ViewState.zoom, framedZoom);
+    // Opened in the view it was saved in, not framed.
+    EXPECT_TRUE(sameOrientation(ViewState.orientation, turned));
+    EXPECT_EQ(ViewState.zoom, zoom);
+    EXPECT_EQ(ViewState.panOffset[0], pans[0]);
+    EXPECT_EQ(ViewState.panOffset[1], pans[1]);
+    saveScreenshot(mainFrameWindow, "view-opened-as-saved");
+    // Moved away, Get Custom View > Last Saved brings it back.
+    turnWheelInView(300, 250, -120);
+    ASSERT_NE(ViewState.zoom, zoom);
     chooseViewSubmenuItem("Get Custom View", menuHandleById(menuGetCustomView), "Last Saved");
     EXPECT_TRUE(sameOrientation(ViewState.orientation, turned));
     EXPECT_EQ(ViewState.zoom, zoom);
@@ -366,7 +375,6 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
         chooseWithTypedPath("Open...", saved, "Open");
     }
     ASSERT_NE(currentViewWindow, nullptr);
-    chooseViewSubmenuItem("Get Custom View", menuHandleById(menuGetCustomView), "Last Saved");
     EXPECT_EQ(ViewState.zoom, updatedZoom);
 }
 

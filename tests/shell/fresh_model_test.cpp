@@ -5,6 +5,8 @@
 #include "shell/menu_ids.h"
 #include "tests/model/model_file_fixture.h"
 
+#include "analysis/coupled_drivers.h"
+#include "analysis/field_time_stepping.h"
 #include "attributes/integration_scheme.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
@@ -86,8 +88,15 @@ void expectNewModel() {
 
 TEST_F(FreshModel, EveryUnitStartsAsANewModel) {
     buildModelFillingEveryUnit();
+    // The field settings a model file keeps, the reference temperature among them.
+    timeStepCount = 5;
+    fluidUnitWeight = 10.0;
+    referenceTemperature = 20.0;
     startFreshModel();
     expectNewModel();
+    EXPECT_EQ(timeStepCount, 0);
+    EXPECT_EQ(fluidUnitWeight, 9.81);
+    EXPECT_EQ(referenceTemperature, 0.0);
     // The fresh tables take a model again.
     EXPECT_NE(node(0, 0), nullptr);
     EXPECT_EQ(modelTables.nodeCount, 1);

@@ -5,17 +5,26 @@
 
 #include "graphics/drawing_grid.h"
 #include "graphics/gl_lights.h"
+#include "graphics/render_switches.h"
+#include "graphics/shading_options.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "shell/menu_states.h"
 #include "platform/settings_folder.h"
 #include "results/unit_system.h"
+#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/preference_file.h"
 #include "shell/preferences.h"
 #include "shell/program_entry.h"
 #include "shell/tool_state.h"
+#include "shell/view_windows.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +70,9 @@ protected:
     void TearDown() override {
         std::filesystem::remove(preferencePath());
         initPreferenceDefaults();
+        // The live copies of the defaults, as a first run makes them.
+        readPreferenceFile();
+        std::filesystem::remove(preferencePath());
         preferredUnitSystem = UnitSystem{0, 1, 0, 0, 0};
     }
     // A file of the current version with every field at its default.
@@ -199,6 +211,66 @@ TEST_F(PreferenceFile, TheStoredGridIsTheGridOfTheStartedProgram) {
     EXPECT_EQ(grid.thickLineInterval, 5);
     EXPECT_EQ(grid.gridScale, 2.5);
     EXPECT_EQ(fileBytes(), image);
+}
+
+// The drawing and shading the user stored are those of the started program: the Graphic
+// menu's "Use OpenGL" and the Shaded Image Options dialog show them, and the grid precision
+// is the one the grid snaps with.
+TEST_F(PreferenceFile, TheStoredRenderingIsTheRenderingOfTheStartedProgram) {
+    REQUIRE_WINDOW_SYSTEM();
+    std::string image = defaultImage();
+    putWord(image, 92 + 30, 0);      // no smoothing between surfaces
+    putWord(image, 92 + 34, 1);      // the window system's drawing, not OpenGL
+    putWord(image, 92 + 38, 2);      // yellowish grey
+    putWord(image, 92 + 40, 2);      // 20 degrees
+    putWord(image, 92 + 42, 6);      // outline in white
+    putReal(image, 36 + 40, 0.2);    // grid precision
+    writeBytes(image);
+    const std::string folder = testSettingsFolder() + "/preferences-start";
+    std::filesystem::create_directories(folder);
+    const std::string model = folder + "/strip.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/strip.mtr", model,
+                               std::filesystem::copy_options::overwrite_existing);
+    char here[1024];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    setenv("QUADRIVEL_VARIANT", "0", 1);
+    ASSERT_EQ(startProgram(nullptr, model.c_str(), showNormal), 0);
+    ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
+    pumpProgramFor(50);
+    EXPECT_NE(currentViewWindow, nullptr);
+    const double precision = gridPrecision;
+    const bool openGlChecked = (getMenuEntryState(menuHandles.render, 22) & menuEntryChecked) != 0;
+    struct Shown {
+        bool opened = false, yellowish = false, twenty = false, smoothing = true, outlineWhite = false;
+    };
+    static Shown shown;
+    shown = Shown{};
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != shadingOptionsDialog) return;
+        shown.opened = true;
+        shown.yellowish = isCheckBoxChecked(dialog, 14);
+        shown.twenty = isCheckBoxChecked(dialog, 19);
+        shown.smoothing = isCheckBoxChecked(dialog, 15);
+        shown.outlineWhite = isCheckBoxChecked(dialog, 9);
+        saveWindowImage(dialog, testArtifactPath("preferences-stored-shading-at-start-up.png").c_str());
+        clickDialogButton(getDialogItem(dialog, 2));   // Cancel
+    });
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image Options..."));
+    pumpProgramFor(100);
+    setModalDialogObserver(nullptr);
+    const uint8_t drawnByOpenGl = openGlOn;
+    modelModifiedFlag = 0;
+    shutDownProgram();
+    unsetenv("QUADRIVEL_VARIANT");
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_EQ(drawnByOpenGl, 0);
+    EXPECT_FALSE(openGlChecked);
+    EXPECT_TRUE(shown.opened);
+    EXPECT_TRUE(shown.yellowish);
+    EXPECT_TRUE(shown.twenty);
+    EXPECT_FALSE(shown.smoothing);
+    EXPECT_TRUE(shown.outlineWhite);
+    EXPECT_EQ(precision, 0.2);
 }
 
 }  // namespace
