@@ -1,6 +1,6 @@
 // The buckling family of the analysis options. The number of modes is taken as typed
 // and checked at O.K. against the free equations counted as the dialog opens; Cancel
-// puts the opening values back.
+// puts the opening values back. Its mass matrix is the dynamic settings' one.
 #include "analysis/buckling_analysis_options.h"
 
 #include "analysis/analysis_options.h"
@@ -12,7 +12,6 @@
 #include <algorithm>
 
 int16_t bucklingTrialModes = 10;
-int16_t bucklingMassKind = lumpedMass;
 
 namespace {
 
@@ -25,8 +24,8 @@ struct Opening {
 Opening opening;
 
 void showMassKind(WindowRef dialog) {
-    setOptionCheck(dialog, bucklingLumped, bucklingMassKind == lumpedMass);
-    setOptionCheck(dialog, bucklingConsistent, bucklingMassKind == consistentMass);
+    setOptionCheck(dialog, bucklingLumped, dynamicSettings.massKind == lumpedMass);
+    setOptionCheck(dialog, bucklingConsistent, dynamicSettings.massKind == consistentMass);
 }
 
 int32_t confirm() {
@@ -45,13 +44,12 @@ int32_t confirm() {
 
 void resetBucklingOptions() {
     bucklingTrialModes = defaultTrialModes;
-    bucklingMassKind = lumpedMass;
 }
 
 void initBucklingOptionsDialog(WindowRef dialog) {
     opening.equations = countDynamicEquations();
     opening.modes = bucklingTrialModes;
-    opening.massKind = bucklingMassKind;
+    opening.massKind = dynamicSettings.massKind;
     showOptionInteger(dialog, bucklingModes, bucklingTrialModes);
     showMassKind(dialog);
 }
@@ -61,7 +59,7 @@ int32_t handleBucklingOptionsCommand(WindowRef dialog, int16_t item, uint16_t no
     case itemOk: return confirm();
     case itemCancel:
         bucklingTrialModes = opening.modes;
-        bucklingMassKind = opening.massKind;
+        dynamicSettings.massKind = opening.massKind;
         return handleSharedOptionsCommand(dialog, item, notification);
     case bucklingModes: {
         int32_t value;
@@ -71,7 +69,7 @@ int32_t handleBucklingOptionsCommand(WindowRef dialog, int16_t item, uint16_t no
     }
     case bucklingLumped:
     case bucklingConsistent:
-        bucklingMassKind = item == bucklingLumped ? lumpedMass : consistentMass;
+        dynamicSettings.massKind = item == bucklingLumped ? lumpedMass : consistentMass;
         showMassKind(dialog);
         return 0;
     default: return handleSharedOptionsCommand(dialog, item, notification);

@@ -12,7 +12,6 @@ enum BucklingOptionItem : int16_t { bucklingModesLabel = 20, bucklingModes = 21,
 // "Number of buckling modes" (10 in a new model) and the matrix kind (MassKind:
 // lumped or consistent), kept in the model file's analysis options.
 extern int16_t bucklingTrialModes;
-extern int16_t bucklingMassKind;
 
 void resetBucklingOptions();
 void initBucklingOptionsDialog(WindowRef dialog);

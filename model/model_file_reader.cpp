@@ -349,7 +349,6 @@ static void readRunOptions(const int16_t* w, const double* r) {
     if (w[5] >= outputAppend && w[5] <= outputMultipleFiles) q.outputMode = w[5];
     if (w[8] >= 1) q.stagesPerFile = w[8];
     if (w[6] >= 1) bucklingTrialModes = w[6];
-    if (r[2] == 0.0 || r[2] == 1.0) bucklingMassKind = r[2] == 1.0 ? consistentMass : lumpedMass;
     a.adaptiveAnalysis = w[10] != 0;
     if (w[12] == 1 || w[12] == 2) a.intermediateModels = (uint8_t)w[12];
     if (w[13] >= 1 && w[13] <= 10) a.adaptiveCycles = w[13];

@@ -392,7 +392,6 @@ static void storeRunOptions(StoredAnalysisSettings* stored) {
     w[30] = a.effectiveStressAnalysis;
     r[0] = a.adaptiveErrorPercent;
     r[1] = a.convergenceTolerance;
-    r[2] = bucklingMassKind;
     if (a.maximumFactor == -1.0 || a.maximumFactor >= 0.000001) r[4] = a.maximumFactor;
     if (a.factorPrecision >= 0.000001) r[5] = a.factorPrecision;
 }

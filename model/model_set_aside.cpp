@@ -5,7 +5,9 @@
 #include "model/model_set_aside.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/buckling_analysis_options.h"
 #include "analysis/seepage_slope.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/solve_command.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/connectivity_sets.h"
@@ -39,6 +41,8 @@ struct ModelImage {
     ResultArea results;
     AnalysisSettings analysisSettings;
     int32_t solverKind;
+    SequentialProcessing sequentialProcessing;
+    int16_t bucklingTrialModes;
     DofLayout dofLayout;
     int16_t maxNodeDofCount, fluidPressureDofMode, CoordinateCount;
     int16_t solutionState, coupledSolutionState;
@@ -80,6 +84,8 @@ void exchangeWithImage() {
     std::swap(m.results, resultArea);
     std::swap(m.analysisSettings, analysisSettings);
     std::swap(m.solverKind, solverKind);
+    std::swap(m.sequentialProcessing, sequentialProcessing);
+    std::swap(m.bucklingTrialModes, bucklingTrialModes);
     std::swap(m.dofLayout, dofLayout);
     std::swap(m.maxNodeDofCount, maxNodeDofCount);
     std::swap(m.fluidPressureDofMode, fluidPressureDofMode);
@@ -173,6 +179,8 @@ void setAsideOpenModel() {
     // The reader starts from the state of a new model, apart from its settings.
     analysisSettings = image.analysisSettings;
     solverKind = image.solverKind;
+    sequentialProcessing = image.sequentialProcessing;
+    bucklingTrialModes = image.bucklingTrialModes;
     dofLayout = image.dofLayout;
     CoordinateCount = image.CoordinateCount;
     resetModelFileState();

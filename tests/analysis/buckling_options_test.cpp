@@ -86,7 +86,7 @@ TEST_F(BucklingOptions, TheModesAreCheckedAgainstTheFreeEquationsAndKeptWithTheM
                                    "This analysis is not available in this version of the program yet."}));
     EXPECT_FALSE(isSolutionAvailable());
     EXPECT_EQ(bucklingTrialModes, 10);
-    EXPECT_EQ(bucklingMassKind, consistentMass);
+    EXPECT_EQ(dynamicSettings.massKind, consistentMass);
     EXPECT_EQ(solverKind, solverSparse);
 
     dialogScript = [&](WindowRef dialog, uint16_t number) {
@@ -103,7 +103,7 @@ TEST_F(BucklingOptions, TheModesAreCheckedAgainstTheFreeEquationsAndKeptWithTheM
     solveFromTheMenu();
     ASSERT_EQ(opened, 2);
     EXPECT_EQ(bucklingTrialModes, 10);
-    EXPECT_EQ(bucklingMassKind, consistentMass);
+    EXPECT_EQ(dynamicSettings.massKind, consistentMass);
     EXPECT_EQ(solverKind, solverSparse);
 
     bucklingTrialModes = 7;
@@ -112,7 +112,6 @@ TEST_F(BucklingOptions, TheModesAreCheckedAgainstTheFreeEquationsAndKeptWithTheM
     resetBucklingOptions();
     ASSERT_TRUE(readModelFile(path().c_str()));
     EXPECT_EQ(bucklingTrialModes, 7);
-    EXPECT_EQ(bucklingMassKind, consistentMass);
 }
 
 }  // namespace
