@@ -25,6 +25,7 @@
 #include "shell/main_loop.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
 
@@ -659,6 +660,21 @@ void releaseSystemEquations() {
     V.pendingCommand = 0;
 }
 
+// The supports and loads that go into the equations are shown on the model while the
+// window is open; closing gives each switch back the state it had at opening.
+static void showSupportsAndLoads() {
+    V.savedShowLoads = viewSwitches[viewSwitchLoads];
+    V.savedShowBoundaryConditions = viewSwitches[viewSwitchBoundaryConditions];
+    if (!viewSwitches[viewSwitchLoads]) toggleLoadDisplay();
+    if (!viewSwitches[viewSwitchBoundaryConditions]) toggleBoundaryConditionDisplay();
+}
+
+static void restoreSupportAndLoadSwitches() {
+    if ((viewSwitches[viewSwitchLoads] != 0) != (V.savedShowLoads != 0)) toggleLoadDisplay();
+    if ((viewSwitches[viewSwitchBoundaryConditions] != 0) != (V.savedShowBoundaryConditions != 0))
+        toggleBoundaryConditionDisplay();
+}
+
 void openSystemEquationsView() {
     if (systemEquationsView) return;
     int16_t running = toolState[wordCurrentCommand];
@@ -667,6 +683,7 @@ void openSystemEquationsView() {
         leaveCurrentCommand(-285);
         toolState[wordCurrentCommand] = -285;
     }
+    showSupportsAndLoads();
     createSystemEquationsWindow();
     updateTeachingMenus();
     refreshAll();
@@ -677,6 +694,7 @@ void openSystemEquationsView() {
 }
 
 void closeSystemEquationsView(int16_t) {
+    bool wasOpen = systemEquationsView != nullptr;
     if (systemEquationsView) {
         WindowRef window = systemEquationsView;
         systemEquationsView = nullptr;
@@ -684,6 +702,7 @@ void closeSystemEquationsView(int16_t) {
     }
     discardOffscreenImage(&systemEquationsImage);
     releaseSystemEquations();
+    if (wasOpen) restoreSupportAndLoadSwitches();
     if (toolState[wordCurrentCommand] == -285) toolState[wordCurrentCommand] = commandNone;
     updateTeachingMenus();
     if (toolState[wordCurrentCommand] != -287) {

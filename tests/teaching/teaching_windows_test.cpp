@@ -36,6 +36,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "teaching/system_equations.h"
 
 #include <unistd.h>
@@ -204,6 +205,62 @@ TEST_F(TeachingWindowsOverTheModel, AutomaticRunWithValueFlightsAssemblesTheComp
     saveScreenshot(systemEquationsView, "system-equations-after-flights");
     closeFromTitleBar("System Equations");
     EXPECT_EQ(systemEquationsView, nullptr);
+}
+
+// The supports and loads that go into the equations show on the model while the window
+// is open; closing gives each display switch back its state at opening, also one the user
+// turned over meanwhile.
+TEST_F(TeachingWindowsOverTheModel, SupportsAndLoadsShowWhileTheSystemIsOpenAndTheirSwitchesComeBack) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    MenuRef assignment = getBoundSubmenu(menuShowAssignment);
+    ASSERT_NE(assignment, nullptr);
+    auto checked = [&](int16_t position) { return (getMenuEntryState(assignment, position - 1) & menuEntryChecked) != 0; };
+    auto choose = [&](const char* item) {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", assignment, item));
+        pumpFor(200);
+    };
+    const int16_t boundaryItem = 2, loadItem = 3;
+    ASSERT_FALSE(checked(boundaryItem));
+    ASSERT_FALSE(checked(loadItem));
+    // Pink pixels around a node in the view's image: node 0 is held, node 1 only loaded.
+    const ColorRef pink = stockPenColor(penPink1);
+    auto pinkAround = [&](int node) {
+        int32_t w[2];
+        projectPointToWindow(nodes[node]->coordinates, w);
+        int32_t n = 0;
+        for (int32_t dy = -25; dy <= 25; ++dy)
+            for (int32_t dx = -25; dx <= 25; ++dx) n += getPixelColor(ViewCanvas.dc, w[0] + dx, w[1] + dy) == pink;
+        return n;
+    };
+    ASSERT_EQ(pinkAround(0), 0);
+    ASSERT_EQ(pinkAround(1), 0);
+    choose("Structural Boundary");
+    ASSERT_TRUE(checked(boundaryItem));
+    EXPECT_GT(pinkAround(0), 0);
+    EXPECT_EQ(pinkAround(1), 0);
+
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    EXPECT_TRUE(checked(boundaryItem));
+    EXPECT_TRUE(checked(loadItem));
+    EXPECT_GT(pinkAround(0), 0);
+    EXPECT_GT(pinkAround(1), 0);   // the arrow of its force
+    saveScreenshot(currentViewWindow, "system-equations-supports-and-loads");
+    // Turned off by the user while the window is open.
+    choose("Structural Boundary");
+    ASSERT_FALSE(checked(boundaryItem));
+    EXPECT_EQ(pinkAround(0), 0);
+
+    closeFromTitleBar("System Equations");
+    ASSERT_EQ(systemEquationsView, nullptr);
+    EXPECT_TRUE(checked(boundaryItem));
+    EXPECT_FALSE(checked(loadItem));
+    EXPECT_EQ(viewSwitches[viewSwitchBoundaryConditions], 1);
+    EXPECT_EQ(viewSwitches[viewSwitchLoads], 0);
+    EXPECT_GT(pinkAround(0), 0);
+    EXPECT_EQ(pinkAround(1), 0);
+    saveScreenshot(currentViewWindow, "system-equations-closed-switches-back");
 }
 
 TEST_F(TeachingWindows, ElementStiffnessShowsTheTablesOfTheSelectedElement) {
