@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 #include "teaching/system_equations_views.h"
 
@@ -88,6 +89,9 @@ void refreshSystemEquationsView();
 // The picture as drawn last (client coordinates of the window).
 struct OffscreenImage;
 OffscreenImage* systemEquationsPictureImage();
+// The whole picture, unscrolled, on a new bitmap for a printed page; the caller deletes
+// it. Null while the window is closed.
+BitmapRef drawSystemEquationsPage();
 
 // Equation order and skyline pointers for the current partition state.
 void orderEquations();

@@ -712,3 +712,14 @@ void closeSystemEquationsView(int16_t) {
 }
 
 OffscreenImage* systemEquationsPictureImage() { return &systemEquationsImage; }
+
+BitmapRef drawSystemEquationsPage() {
+    if (!systemEquationsView) return nullptr;
+    // The whole picture, also the part scrolled out of the window.
+    PixelPoint kept = V.pictureScroll;
+    V.pictureScroll = PixelPoint{0, 0};
+    PixelPoint end = pictureContentEnd();
+    BitmapRef page = drawTeachingPage(systemEquationsView, end.x, end.y, drawSystemEquationsPicture);
+    V.pictureScroll = kept;
+    return page;
+}

@@ -31,6 +31,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/printing.h"
 #include "platform/program_hooks.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
@@ -40,6 +41,10 @@
 #include "teaching/system_equations.h"
 
 #include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <string>
 
@@ -203,6 +208,62 @@ TEST_F(TeachingWindowsOverTheModel, AutomaticRunWithValueFlightsAssemblesTheComp
     for (size_t i = 0; i < complete.size(); ++i)
         EXPECT_NEAR(systemEquations.workMatrix[i], complete[i], 1e-10 * teaching_models::E) << i;
     saveScreenshot(systemEquationsView, "system-equations-after-flights");
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
+// File > Print while the window is open: the whole picture drawn anew for the page, in
+// its colours, and written to the PDF file the save dialog is given where no printer exists.
+TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheDecomposedSystemOnAPdfPage) {
+    ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandPartition));
+    pumpFor(200);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandDecompose));
+    pumpFor(300);
+    ASSERT_TRUE(systemEquations.decomposed);
+
+    BitmapRef page = drawSystemEquationsPage();
+    ASSERT_NE(page, nullptr);
+    DcRef dc = createCompatibleDc(nullptr);
+    BitmapRef kept = selectBitmap(dc, page);
+    const ColorRef blue = stockBrushColor(brushPureBlue), silver = stockBrushColor(brushSilver);
+    // Position 0 is node 1's x (free, loaded), position 5 node 0's x (restrained).
+    const struct {
+        int column, row;
+        ColorRef colour;
+    } probes[] = {{0, 0, blue}, {4, 3, blue}, {5, 0, silver}, {5, 5, silver}, {0, -1, blue}};
+    for (const auto& p : probes) {
+        PixelRect cell;
+        ASSERT_TRUE(computeMatrixCellRect(p.column, p.row, &cell, formSquare));
+        EXPECT_EQ(getPixelColor(dc, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), p.colour)
+            << p.column << "," << p.row;
+    }
+    selectBitmap(dc, kept);
+    deleteDc(dc);
+    deleteGdiObject(page);
+
+    const std::string pdf = testArtifactPath("system-equations-printed.pdf");
+    std::remove(pdf.c_str());
+    {
+        FileDialogTyping typing(pdf);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Print"));
+        pumpProgramUntil([] { return false; }, 500);
+        EXPECT_TRUE(typing.typed());
+    }
+    EXPECT_EQ(lastPrintedPdfPath(), pdf);
+    std::ifstream in(pdf, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("%PDF-", 0), 0u);
+    size_t pages = 0;
+    for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+        pages += text.compare(at, 12, "/Type /Pages") != 0;
+    EXPECT_EQ(pages, 1u);
+    EXPECT_NE(text.find("/Subtype /Image"), std::string::npos);
     closeFromTitleBar("System Equations");
     EXPECT_EQ(systemEquationsView, nullptr);
 }
