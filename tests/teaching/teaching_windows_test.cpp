@@ -42,6 +42,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -176,6 +177,20 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
         redrawGraphicView(0, true, true);
         pumpFor(100);
+    }
+    // "Displacements from analysis": two entries down in "Data assigned to nodes", from the keyboard.
+    static void chooseSolvedNodalData() {
+        activateWindowForInput(shapeFunctionView);
+        focusDialogItem(shapeFunctionView, 5);
+        pumpFor(50);
+        simulateKey(vkHome);
+        pumpFor(80);
+        for (int i = 0; i < 2; ++i) {
+            simulateKey(vkDown);
+            pumpFor(80);
+        }
+        for (int wait = 0; wait < 40 && shapeFunctions.nodalDataKind != nodalSolved; ++wait) pumpFor(50);
+        ASSERT_EQ(shapeFunctions.nodalDataKind, nodalSolved);
     }
 };
 
@@ -653,18 +668,7 @@ TEST_F(TeachingWindowsOverTheModel, BasePlaneEdgesCheckBoxShowsAndHidesTheEdgesU
     ASSERT_EQ(solutionState, statusSolved);
     chooseTeachingItem(3);
     ASSERT_NE(shapeFunctionView, nullptr);
-    // "Displacements from analysis": two entries down in "Data assigned to nodes".
-    activateWindowForInput(shapeFunctionView);
-    focusDialogItem(shapeFunctionView, 5);
-    pumpFor(50);
-    simulateKey(vkHome);
-    pumpFor(80);
-    for (int i = 0; i < 2; ++i) {
-        simulateKey(vkDown);
-        pumpFor(80);
-    }
-    for (int wait = 0; wait < 40 && shapeFunctions.nodalDataKind != nodalSolved; ++wait) pumpFor(50);
-    ASSERT_EQ(shapeFunctions.nodalDataKind, nodalSolved);
+    ASSERT_NO_FATAL_FAILURE(chooseSolvedNodalData());
     ASSERT_EQ(shapeFunctions.grids.size(), 2u);
     const int16_t basePlaneEdges = 17, elementEdges = 18;
     ASSERT_TRUE(clickItem(shapeFunctionView, elementEdges));   // outlines only
@@ -703,6 +707,50 @@ TEST_F(TeachingWindowsOverTheModel, BasePlaneEdgesCheckBoxShowsAndHidesTheEdgesU
     }
     EXPECT_NE(pixelAt(side[0], side[1]), pixelAt(inside[0], inside[1]));
     saveScreenshot(currentViewWindow, "shape-function-zoomed-out");
+    closeFromTitleBar("Shape Function");
+    EXPECT_EQ(shapeFunctionView, nullptr);
+}
+
+// A solved thin-plate cantilever in the shape function view: along an element side the
+// Hermite surface is the cubic of the deflections and slopes w,x = -thetaY at its two
+// ends, the interpolation of a beam, not the straight line between the end values.
+TEST_F(TeachingWindowsOverTheModel, SolvedPlateSurfaceBendsWithTheNodeSlopesAlongTheElementSides) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.0, 0.1);   // thin (Kirchhoff) plate
+    nodes = {node(0, 0), node(1, 0), node(2, 0), node(0, 1), node(1, 1), node(2, 1)};
+    std::vector<Element*> elements = {elementOf({nodes[0], nodes[1], nodes[4], nodes[3]}, set, 2),
+                                      elementOf({nodes[1], nodes[2], nodes[5], nodes[4]}, set, 2)};
+    surfaceOf(elements);
+    nodes[0]->boundarySet = nodes[3]->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionZ, -0.01, loadObjectNodes, {nodes[2], nodes[5]});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_NO_FATAL_FAILURE(chooseSolvedNodalData());
+    ASSERT_EQ(shapeFunctions.grids.size(), 2u);
+    saveScreenshot(currentViewWindow, "shape-function-solved-plate");
+    const double scale = shapeFunctions.solvedDataScale * shapeFunctions.modelImageScale[functionValue];
+    ASSERT_GT(scale, 0.0);
+    // The side y = 0 of the free element, from node 1 (x = 1) to node 2 (x = 2).
+    std::vector<double> a = nodeValues(resultNodalValues, nodes[1], 3), b = nodeValues(resultNodalValues, nodes[2], 3);
+    const double w1 = a[0], slope1 = -a[2], w2 = b[0], slope2 = -b[2];
+    ASSERT_LT(w2, w1);
+    ASSERT_GT(std::fabs(slope1 - slope2), 1e-3 * std::fabs(w2));   // bent, not straight
+    int checked = 0;
+    for (ElementSurfaceGrid* grid : shapeFunctions.grids) {
+        if (grid->element != elements[1]) continue;
+        for (const GridPoint& p : grid->points) {
+            if (std::fabs(p.base[1]) > 1e-12) continue;
+            double u = p.base[0] - 1.0, u2 = u * u, u3 = u2 * u;
+            double cubic = (2 * u3 - 3 * u2 + 1) * w1 + (u3 - 2 * u2 + u) * slope1 + (-2 * u3 + 3 * u2) * w2 +
+                           (u3 - u2) * slope2;
+            EXPECT_NEAR(p.surface[2] - p.base[2], scale * cubic, 1e-9 * scale * std::fabs(w2)) << "x = " << p.base[0];
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 3);
     closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctionView, nullptr);
 }
