@@ -57,6 +57,9 @@ struct SystemEquationsView {
     uint8_t assemblyRunning;
     uint8_t prepared;                   // the arrays and the borrowed solver storage exist
     int32_t highlightedElement;         // drawn in the strong colours, -1 none
+    // Marks in the model view: the elements before marksUpTo are in the working system,
+    // currentMark (-1 none) is the one just added.
+    int32_t marksUpTo, currentMark;
     uint8_t selectionHighlighted;       // the selected elements are drawn in the normal highlight
     int16_t lastCommand, pendingCommand;
     uint8_t savedShowLoads, savedShowBoundaryConditions;

@@ -227,6 +227,51 @@ TEST_F(TeachingWindowsOverTheModel, AutomaticRunWithValueFlightsAssemblesTheComp
     EXPECT_EQ(systemEquationsView, nullptr);
 }
 
+// The steps mark the model: the elements in the working system silver, the one just
+// added salmon; a step back takes the last one out again, "All" marks both, and the marks
+// stay through a redraw and go with the window.
+TEST_F(TeachingWindowsOverTheModel, AssemblyStepsMarkTheElementsInTheModelView) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    const ColorRef silver = stockBrushColor(brushSilver), salmon = stockBrushColor(brushSalmon);
+    // The colour at the centre of a triangle in the view's image.
+    auto colourOf = [&](int triangle) {
+        int32_t x = 0, y = 0;
+        for (int k : triangles[triangle]) {
+            int32_t w[2];
+            projectPointToWindow(nodes[k]->coordinates, w);
+            x += w[0], y += w[1];
+        }
+        return getPixelColor(ViewCanvas.dc, x / 3, y / 3);
+    };
+    const ColorRef background = colourOf(0);
+    ASSERT_NE(background, silver);
+    ASSERT_NE(background, salmon);
+    const struct {
+        int16_t button;
+        ColorRef first, second;
+    } steps[] = {{commandStepForward, salmon, background},
+                 {commandStepForward, silver, salmon},
+                 {commandStepBack, salmon, background},
+                 {commandAssembleAll, silver, silver}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(clickItem(systemEquationsView, step.button));
+        pumpFor(300);
+        EXPECT_EQ(colourOf(0), step.first) << step.button;
+        EXPECT_EQ(colourOf(1), step.second) << step.button;
+    }
+    redrawGraphicView(-1, false, false);
+    pumpFor(100);
+    EXPECT_EQ(colourOf(0), silver);
+    saveScreenshot(currentViewWindow, "system-equations-assembled-marks");
+    closeFromTitleBar("System Equations");
+    ASSERT_EQ(systemEquationsView, nullptr);
+    EXPECT_EQ(colourOf(0), background);
+    EXPECT_EQ(colourOf(1), background);
+}
+
 // File > Print while the window is open: the whole picture drawn anew for the page, in
 // its colours, and written to the PDF file the save dialog is given where no printer exists.
 TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheDecomposedSystemOnAPdfPage) {
