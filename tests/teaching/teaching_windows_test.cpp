@@ -178,6 +178,30 @@ protected:
         redrawGraphicView(0, true, true);
         pumpFor(100);
     }
+    // File > Print by clicks, the PDF file named in the save dialog (no printer here): one
+    // page holding the picture, an image of the width given.
+    static void printToPdf(const char* name, int32_t imageWidth) {
+        ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
+        const std::string pdf = testArtifactPath(name);
+        std::remove(pdf.c_str());
+        {
+            FileDialogTyping typing(pdf);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Print"));
+            pumpProgramUntil([] { return false; }, 500);
+            EXPECT_TRUE(typing.typed());
+        }
+        EXPECT_EQ(lastPrintedPdfPath(), pdf);
+        std::ifstream in(pdf, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.rfind("%PDF-", 0), 0u);
+        size_t pages = 0;
+        for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+            pages += text.compare(at, 12, "/Type /Pages") != 0;
+        EXPECT_EQ(pages, 1u);
+        EXPECT_NE(text.find("/Subtype /Image"), std::string::npos);
+        EXPECT_NE(text.find("/Width " + std::to_string(imageWidth) + "\n"), std::string::npos) << imageWidth;
+    }
     // "Displacements from analysis": two entries down in "Data assigned to nodes", from the keyboard.
     static void chooseSolvedNodalData() {
         activateWindowForInput(shapeFunctionView);
@@ -275,7 +299,6 @@ TEST_F(TeachingWindowsOverTheModel, AssemblyStepsMarkTheElementsInTheModelView) 
 // File > Print while the window is open: the whole picture drawn anew for the page, in
 // its colours, and written to the PDF file the save dialog is given where no printer exists.
 TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheDecomposedSystemOnAPdfPage) {
-    ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
     twoTriangles();
     ASSERT_NO_FATAL_FAILURE(showModel());
     chooseTeachingItem(2);
@@ -288,6 +311,7 @@ TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheDecomposedSystemOnAPdfPage) 
 
     BitmapRef page = drawSystemEquationsPage();
     ASSERT_NE(page, nullptr);
+    const int32_t pageWidth = getBitmapWidth(page);
     DcRef dc = createCompatibleDc(nullptr);
     BitmapRef kept = selectBitmap(dc, page);
     const ColorRef blue = stockBrushColor(brushPureBlue), silver = stockBrushColor(brushSilver);
@@ -306,26 +330,34 @@ TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheDecomposedSystemOnAPdfPage) 
     deleteDc(dc);
     deleteGdiObject(page);
 
-    const std::string pdf = testArtifactPath("system-equations-printed.pdf");
-    std::remove(pdf.c_str());
-    {
-        FileDialogTyping typing(pdf);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Print"));
-        pumpProgramUntil([] { return false; }, 500);
-        EXPECT_TRUE(typing.typed());
-    }
-    EXPECT_EQ(lastPrintedPdfPath(), pdf);
-    std::ifstream in(pdf, std::ios::binary);
-    ASSERT_TRUE(in.good());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.rfind("%PDF-", 0), 0u);
-    size_t pages = 0;
-    for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
-        pages += text.compare(at, 12, "/Type /Pages") != 0;
-    EXPECT_EQ(pages, 1u);
-    EXPECT_NE(text.find("/Subtype /Image"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(printToPdf("system-equations-printed.pdf", pageWidth));
     closeFromTitleBar("System Equations");
     EXPECT_EQ(systemEquationsView, nullptr);
+}
+
+// File > Print while the Element Stiffness view shows an element: its tables as laid
+// out, the parts scrolled out of the window too, on the page.
+TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheElementStiffnessTablesOnAPdfPage) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_NE(teachingRecord, nullptr);
+    tableSections[7].expanded = 1;   // the 8 x 8 stiffness
+    layoutTableOutline();
+    BitmapRef page = drawElementStiffnessPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(getBitmapWidth(page), tableContentWidth);
+    EXPECT_EQ(getBitmapHeight(page), tableContentHeight);
+    PixelRect client;
+    getClientRect(elementStiffnessView, &client);
+    EXPECT_GT(tableContentWidth, client.right - client.left);   // wider than the window shows
+    deleteGdiObject(page);
+    ASSERT_NO_FATAL_FAILURE(printToPdf("element-stiffness-printed.pdf", tableContentWidth));
+    closeFromTitleBar("Element Stiffness");
+    EXPECT_EQ(elementStiffnessView, nullptr);
 }
 
 // The supports and loads that go into the equations show on the model while the window
