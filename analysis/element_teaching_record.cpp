@@ -1,6 +1,6 @@
 // The element teaching record: its dimensions by element type and its arrays.
 // LEAST: only the continuum elements (plane stress, plane strain, axisymmetric and
-// 3-D solids), thick plates without the bubble functions, thin plates of 3 and 4 nodes,
+// 3-D solids), thick plates (with their bubble function), thin plates of 3 and 4 nodes,
 // trusses, frames and the heat and seepage continua fill it; the composite thin plates
 // of 6 and 8 nodes and the shells stay inactive.
 #include "analysis/element_teaching_record.h"
@@ -88,10 +88,11 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
     case elementFrame3d: sizeLineElement(r, set->elementType); break;
     case elementPlate: {
         // Thin triangles and quadrilaterals show their three curvature rows and the bending
-        // rigidity; the composite thin elements (built of sub-elements) and the bubble
-        // functions' internal DOFs have no rows in the tables.
+        // rigidity; the composite thin elements (built of sub-elements) have no tables. A
+        // thick plate with the bubble function shows its three DOFs after the nodes'.
         bool thin = isThinPlateOrShellProperty(set);
-        if (thin ? element->nodeCount != 3 && element->nodeCount != 4 : bubbleOption == 1) break;
+        if (thin && element->nodeCount != 3 && element->nodeCount != 4) break;
+        if (!thin && bubbleOption == 1) r->internalDof = 3;
         r->active = 1;
         r->dofPerNode = 3;
         r->strainCount = r->constitutiveSize = thin ? 3 : 5;
@@ -124,7 +125,7 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
         break;
     default: break;
     }
-    r->elementDof = (int16_t)(r->dofPerNode * r->nodeCount);
+    r->elementDof = (int16_t)(r->dofPerNode * r->nodeCount + r->internalDof);
     if (r->fieldElement) {
         r->strainRows = r->jacobianSize;
         r->strainColumns = r->nodeCount;

@@ -14,6 +14,9 @@ struct ElementTeachingRecord {
     int16_t elementType;
     int16_t nodeCount, dofPerNode, pointCount, strainCount;
     int16_t constitutiveSize, jacobianSize, naturalCount, elementDof;
+    // DOFs of the internal (bubble) functions after the nodes' ones, in elementDof; the
+    // stiffness shown is the sum over the points before they are condensed out.
+    int16_t internalDof;
     int16_t strainRows, strainColumns;
     int16_t poissonCount;
     // Trusses and frames: the order of the local stiffness, the direction cosines of

@@ -376,12 +376,13 @@ int16_t computeThickPlateStiffness(LibraryElement* element, int16_t) {
         addCongruenceProduct(B, 5, dofs, pointMatrix(), B[5 * dofs] * B[5 * dofs + 1], nullptr);
         if (teaching) recordThickIntegrand(teaching, element, p, B);
     }
+    // The tables show the sum over the points, before the bubble's DOFs are condensed out.
+    if (teaching)
+        for (int32_t i = 0; i < dofs; ++i)
+            for (int32_t j = 0; j < dofs; ++j)
+                teaching->stiffnessMatrix[(size_t)i * dofs + j] = packedElementMatrix[packedSymmetricIndex(i, j)];
     if (dofs > d && !condenseInternalDofs(d, (int32_t)(dofs - d), nullptr)) return 0;
     finishElementRecord(element, count, d);
-    if (teaching)
-        for (int32_t i = 0; i < d; ++i)
-            for (int32_t j = 0; j < d; ++j)
-                teaching->stiffnessMatrix[(size_t)i * d + j] = packedElementMatrix[packedSymmetricIndex(i, j)];
     return d;
 }
 

@@ -92,12 +92,16 @@ void evaluateHermitePlateFunctions(const double corners[4][2], int16_t component
     std::memcpy(values, all[component], sizeof all[component]);
 }
 
-void computeHermitePlateStrainTerms(const double corners[4][2], double s, double t, int16_t dofPerNode,
-                                    double rows[5][32]) {
+namespace {
+
+// Rows of the components first to first + count - 1 of the deflection interpolated from
+// Cartesian nodal DOFs (row stride 32).
+void cartesianInterpolationRows(const double corners[4][2], double s, double t, int16_t dofPerNode, int16_t first,
+                                int16_t count, double rows[][32]) {
     double all[6][16];
     nodeFunctionComponents(corners, s, t, all);
     int16_t c = dofPerNode == 4 ? 4 : 3;
-    for (int16_t r = 0; r < 5; ++r)
+    for (int16_t r = 0; r < count; ++r)
         for (int16_t j = 0; j < 32; ++j) rows[r][j] = 0.0;
     double hs, ht;
     computeHermiteHalfLengths(corners, &hs, &ht);
@@ -106,8 +110,8 @@ void computeHermitePlateStrainTerms(const double corners[4][2], double s, double
     for (int16_t k = 0; k < 4; ++k) {
         double C[3][3];
         cornerChain(corners, k, C);
-        for (int16_t r = 0; r < 5; ++r) {
-            const double* f = &all[r + 1][4 * k];
+        for (int16_t r = 0; r < count; ++r) {
+            const double* f = &all[first + r][4 * k];
             rows[r][c * k] = f[0];
             // Cartesian DOF j takes the natural slope columns through the chain.
             for (int16_t j = 0; j < 2; ++j) rows[r][c * k + 1 + j] += f[1] * C[0][j] + f[2] * C[1][j];
@@ -134,6 +138,20 @@ void computeHermitePlateStrainTerms(const double corners[4][2], double s, double
             add(ks, d + 2, 1.0 / ds);
         }
     }
+}
+
+}  // namespace
+
+void computeHermitePlateStrainTerms(const double corners[4][2], double s, double t, int16_t dofPerNode,
+                                    double rows[5][32]) {
+    cartesianInterpolationRows(corners, s, t, dofPerNode, 1, 5, rows);
+}
+
+void computeHermitePlateDeflectionTerms(const double corners[4][2], double s, double t, int16_t dofPerNode,
+                                        double row[32]) {
+    double rows[1][32];
+    cartesianInterpolationRows(corners, s, t, dofPerNode, 0, 1, rows);
+    for (int16_t j = 0; j < 32; ++j) row[j] = rows[0][j];
 }
 
 bool computeCurvatureChainMatrix(const double corners[4][2], double s, double t, double T[5][5],

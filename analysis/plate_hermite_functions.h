@@ -21,6 +21,9 @@ void evaluateHermitePlateFunctions(const double corners[4][2], int16_t component
 // DOFs the twist is estimated from the slopes of the corner and its two neighbours.
 void computeHermitePlateStrainTerms(const double corners[4][2], double s, double t, int16_t dofPerNode,
                                     double rows[5][32]);
+// The row of the deflection itself, from the same Cartesian nodal DOFs.
+void computeHermitePlateDeflectionTerms(const double corners[4][2], double s, double t, int16_t dofPerNode,
+                                        double row[32]);
 // The 5 x 5 matrix T that maps the Cartesian derivatives (x, y, xy, xx, yy) of a field
 // to its natural ones (s, t, st, ss, tt) under the bilinear map of the corners, and its
 // inverse; false when the map is degenerate there.

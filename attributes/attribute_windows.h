@@ -96,7 +96,9 @@ bool undoAttributeAction();
 bool redoAttributeAction();
 
 // The overlay of the open window, drawn into the view image in screen pixels.
-void drawAttributeWindowOverlays();
+// The symbols of the open attribute window, and the support and load symbols while
+// their display switches are on.
+void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown);
 void drawElementOutlineOnScreen(const Element* element);
 
 // Bucket clicks from the pick handlers: true when the click was taken.

@@ -728,11 +728,17 @@ void drawElementOutlineOnScreen(const Element* element) {
     for (int i = 0; i < n; ++i) lineToPoint(sx(element->nodes[i]), sy(element->nodes[i]));
 }
 
-void drawAttributeWindowOverlays() {
-    if (!activeAttributeWindow || !currentViewWindow) return;
+void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown) {
+    if (!currentViewWindow) return;
+    bool window = activeAttributeWindow != nullptr;
+    // An open window draws its own kind once, whatever the switch of that kind.
+    bool boundaries = boundariesShown || (window && activeAttributeWindow == boundaryConditionPanel);
+    bool loads = loadsShown || (window && activeAttributeWindow == loadConditionPanel);
+    bool properties = window && activeAttributeWindow == elementPropertyWindow;
+    if (!boundaries && !loads && !properties) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
-    if (activeAttributeWindow == elementPropertyWindow) drawPropertyAssignments();
-    else if (activeAttributeWindow == boundaryConditionPanel) drawBoundaryConditionSymbols();
-    else if (activeAttributeWindow == loadConditionPanel) drawAllLoadSets();
+    if (properties) drawPropertyAssignments();
+    if (boundaries) drawBoundaryConditionSymbols();
+    if (loads) drawAllLoadSets();
     copyDcToMainViewWindow(ViewCanvas.dc);
 }

@@ -29,7 +29,7 @@ int32_t nextCursorTipSerial() {
 }
 
 void drawActiveToolOverlays() {
-    drawAttributeWindowOverlays();
+    drawAttributeWindowOverlays(viewSwitches[viewSwitchBoundaryConditions] != 0, viewSwitches[viewSwitchLoads] != 0);
     if (DisplayMode != displayWireframe && !DisplayFlags[flagFastRedraw] && !DisplayFlags[flagFrameMembersShaded])
         drawMemberDiagramOverlay();
     switch (toolState[wordCurrentTool]) {

@@ -12,6 +12,7 @@
 #include "results/result_menus.h"
 #include "shell/analysis_menus.h"
 #include "shell/menu_ids.h"
+#include "shell/print_command.h"
 #include "exchange/solver_progress.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
@@ -155,6 +156,7 @@ void handleFileMenu(int16_t position) {
     case 8: saveAsByMenu(); break;
     case 13: projectSetupByMenu(); break;
     case 15: updateFileStatus(); break;
+    case 19: printCommand(); break;
     case 21: closeModelByMenu(); break;
     case 22: requestQuit(); break;
     default: reportChosenItemNotAvailable(position); break;

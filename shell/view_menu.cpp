@@ -246,7 +246,8 @@ void handleHideObjectsMenu(int16_t position) {
 
 void handleShowAssignmentMenu(int16_t position) {
     // Items 1 to 5: property assignment, boundary conditions, loads, connectivity, field boundary.
-    static const int16_t switchOfItem[] = {0, 6, 7, 9, 10, 8};
+    static const int16_t switchOfItem[] = {0, viewSwitchPropertyAssignment, viewSwitchBoundaryConditions,
+                                           viewSwitchLoads, viewSwitchConnectivity, viewSwitchFieldBoundary};
     if (position < 1 || position > 5) return;
     uint8_t& on = viewSwitches[switchOfItem[position]];
     on = on ? 0 : 1;
@@ -254,6 +255,9 @@ void handleShowAssignmentMenu(int16_t position) {
     checkMenuItemAt(getBoundSubmenu(menuShowAssignment), position, on != 0);
     redrawView();
 }
+
+void toggleBoundaryConditionDisplay() { handleShowAssignmentMenu(2); }
+void toggleLoadDisplay() { handleShowAssignmentMenu(3); }
 
 void handleCurveDisplayMenu(int16_t position) {
     MenuRef menu = getBoundSubmenu(menuCurveDisplay);

@@ -31,6 +31,12 @@ extern uint8_t markObjectUnderCursor, showObjectTip;
 extern uint8_t markAidSuspended, tipAidSuspended;
 // Bytes 6 to 10 of the view switches: the assignment symbols shown.
 extern uint8_t viewSwitches[26];
+constexpr int viewSwitchPropertyAssignment = 6, viewSwitchBoundaryConditions = 7, viewSwitchFieldBoundary = 8,
+              viewSwitchLoads = 9, viewSwitchConnectivity = 10;
+// View > Show Assignment's "Load Condition" and "Structural Boundary": each switch turned
+// over, its check mark set and the view redrawn, so the symbols come or go.
+void toggleLoadDisplay();
+void toggleBoundaryConditionDisplay();
 void toggleShutInvisibleNodes();
 // "Show Mismatching Volume Surface": the surfaces of volume meshes that the volume's
 // node list does not hold whole (or that have no nodes) are told and outlined.

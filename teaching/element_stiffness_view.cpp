@@ -431,6 +431,13 @@ void paintElementStiffnessView() {
     endTeachingPicture(&stiffnessImage, elementStiffnessView, client, 0);
 }
 
+BitmapRef drawElementStiffnessPage() {
+    if (!elementStiffnessView || !S.currentElement || !teachingRecord || !getPropertySetInCurrentStage(S.currentElement))
+        return nullptr;
+    layoutTableOutline();
+    return drawTeachingPage(elementStiffnessView, tableContentWidth, tableContentHeight, [] { drawTableOutline(0, 0); });
+}
+
 void openElementStiffnessView() {
     if (elementStiffnessView) return;
     collectAnalysisElements();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "analysis/element_teaching_record.h"
+#include "platform/device_contexts.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/table_outline.h"
 
@@ -42,3 +43,6 @@ const Element* findSingleSelectedElement();
 void buildElementStiffnessTables();
 void fillElementStiffnessTables(const Element* element);
 void paintElementStiffnessView();
+// The tables as laid out, whole and unscrolled, on a new bitmap for a printed page; the
+// caller deletes it. Null while no element's tables are shown.
+BitmapRef drawElementStiffnessPage();

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/plate_hermite_functions.h"
 #include "graphics/display_filters.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
@@ -230,6 +231,11 @@ void assignSolvedDisplacements() {
         if (node->dofCount <= 0 || node->firstDof < 0 || node->firstDof + 1 >= count) continue;
         F.nodalData[0][i] = getResultValue(node->firstDof);
         F.nodalData[1][i] = getResultValue(node->firstDof + 1);
+        // A plate node turns by thetaX = w,y and thetaY = -w,x; its data are the slopes.
+        if (isPlateAnalysis() && node->dofCount >= 3 && node->firstDof + 2 < count) {
+            F.nodalData[1][i] = -getResultValue(node->firstDof + 2);
+            F.nodalData[2][i] = getResultValue(node->firstDof + 1);
+        }
         // A plate's first value is its deflection; the second is a slope, no length.
         double size = isPlateAnalysis() ? std::fabs(F.nodalData[0][i]) : std::hypot(F.nodalData[0][i], F.nodalData[1][i]);
         largest = std::max(largest, size);
@@ -498,22 +504,56 @@ int16_t scaleToTrackbarPosition(double scale) {
 
 double trackbarPositionToScale(int32_t position) { return std::pow(2.0, (position - 6000) / 1000.0); }
 
+namespace {
+
+// A 4-node element of a plate analysis interpolates its deflection with the element's
+// bicubic Hermite functions, taking each node's slopes (w,x, w,y) as well as its value.
+bool evaluatePlateFunction(const Element* element, const double values[3][20], int16_t code, double s, double t,
+                           double* value) {
+    double corners[4][2], dofs[12];
+    for (int i = 0; i < 4; ++i) {
+        for (int d = 0; d < 2; ++d) corners[i][d] = element->nodes[i]->coordinates[d];
+        for (int c = 0; c < 3; ++c) dofs[3 * i + c] = values[c][i];
+    }
+    if (code == functionValue) {
+        double row[32];
+        computeHermitePlateDeflectionTerms(corners, s, t, 3, row);
+        *value = 0.0;
+        for (int j = 0; j < 12; ++j) *value += row[j] * dofs[j];
+        return std::isfinite(*value);
+    }
+    if (code < functionDx || code > functionDy2) return false;
+    double rows[5][32], T[5][5], inverse[5][5], natural[5] = {};
+    if (!computeCurvatureChainMatrix(corners, s, t, T, inverse)) return false;
+    computeHermitePlateStrainTerms(corners, s, t, 3, rows);
+    for (int r = 0; r < 5; ++r)
+        for (int j = 0; j < 12; ++j) natural[r] += rows[r][j] * dofs[j];
+    // Cartesian (x, y, xy, xx, yy) from natural (s, t, st, ss, tt).
+    *value = 0.0;
+    for (int k = 0; k < 5; ++k) *value += inverse[code - 1][k] * natural[k];
+    return std::isfinite(*value);
+}
+
+}  // namespace
+
 bool computeAllGridHeights() {
     bool sound = true;
     double scale = F.nodalDataKind == nodalSolved ? F.solvedDataScale * F.modelImageScale[F.displayedFunction]
                                                   : F.modelImageScale[F.displayedFunction];
     for (ElementSurfaceGrid* grid : F.grids) {
         const Element* element = grid->element;
-        double values[2][20] = {};
+        double values[3][20] = {};
         for (int32_t i = 0; i < element->nodeCount && i < 20; ++i) {
             int32_t k = element->nodes[i]->index;
-            for (int c = 0; c < 2; ++c)
+            for (int c = 0; c < 3; ++c)
                 values[c][i] = k >= 0 && k < (int32_t)F.nodalData[c].size() ? F.nodalData[c][k] : 0.0;
         }
+        bool hermite = isPlateAnalysis() && isVerticalData() && element->nodeCount == 4;
         for (GridPoint& p : grid->points) {
             double s = p.natural[0], t = p.natural[1];
             p.values[0] = p.values[1] = 0.0;
-            bool ok = evaluateDisplayedFunction(element, values[0], F.displayedFunction, s, t, &p.values[0]);
+            bool ok = hermite ? evaluatePlateFunction(element, values, F.displayedFunction, s, t, &p.values[0])
+                              : evaluateDisplayedFunction(element, values[0], F.displayedFunction, s, t, &p.values[0]);
             if (ok && !isVerticalData())
                 ok = evaluateDisplayedFunction(element, values[1], functionValue, s, t, &p.values[1]);
             for (int d = 0; d < 3; ++d) p.surface[d] = p.base[d];

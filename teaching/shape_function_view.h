@@ -19,7 +19,9 @@ struct ShapeFunctionViewState {
     double modelImageScale[6], functionValueScale[6];
     double solvedDataScale;
     std::vector<ElementSurfaceGrid*> grids;
-    std::vector<double> nodalData[2];   // per node of the node table: value (or x), y component
+    // Per node of the node table: the value (or x component), the y component; in plate
+    // analyses the deflection and its slopes w,x and w,y.
+    std::vector<double> nodalData[3];
     // What the start changes and the close puts back.
     int16_t savedTool, savedBandCount;
     int32_t savedElementCount;

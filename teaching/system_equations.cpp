@@ -299,6 +299,8 @@ void assembleCompleteSystem() {
     V.stiffnessComplete = 1;
     V.assembledElementCount = 0;
     V.highlightedElement = -1;
+    V.marksUpTo = 0;
+    V.currentMark = -1;
 }
 
 void assembleAllElements() {
@@ -310,6 +312,8 @@ void assembleAllElements() {
     V.assemblyRunning = 0;
     V.stiffnessComplete = 1;
     V.highlightedElement = -1;
+    V.marksUpTo = elementCount();
+    V.currentMark = -1;
 }
 
 void assembleNextElement() {
@@ -326,6 +330,7 @@ void assembleNextElement() {
         addLoads();
     }
     V.highlightedElement = V.assembledElementCount;
+    V.marksUpTo = V.currentMark = V.assembledElementCount;
     addElement(V.assembledElementCount++);
     V.stiffnessComplete = V.assembledElementCount == count ? 1 : 0;
     updateForceZeroThreshold();
@@ -340,6 +345,8 @@ void removeLastElement() {
     --V.assembledElementCount;
     for (int32_t e = 0; e < V.assembledElementCount; ++e) addElement(e);
     V.highlightedElement = V.assembledElementCount - 1;
+    V.currentMark = V.assembledElementCount - 1;
+    V.marksUpTo = std::max(V.currentMark, 0);
     V.stiffnessComplete = 0;
     updateForceZeroThreshold();
 }
@@ -348,6 +355,8 @@ void resetStepAssembly() {
     V.elementAssembled.assign(elementCount(), 0);
     clearWorkingSystem();
     V.stiffnessComplete = 0;
+    V.marksUpTo = 0;
+    V.currentMark = -1;
 }
 
 std::vector<int32_t> elementEquationList(int32_t element) { return elementEquations(element, nullptr); }

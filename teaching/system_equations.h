@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 #include "teaching/system_equations_views.h"
 
@@ -56,6 +57,9 @@ struct SystemEquationsView {
     uint8_t assemblyRunning;
     uint8_t prepared;                   // the arrays and the borrowed solver storage exist
     int32_t highlightedElement;         // drawn in the strong colours, -1 none
+    // Marks in the model view: the elements before marksUpTo are in the working system,
+    // currentMark (-1 none) is the one just added.
+    int32_t marksUpTo, currentMark;
     uint8_t selectionHighlighted;       // the selected elements are drawn in the normal highlight
     int16_t lastCommand, pendingCommand;
     uint8_t savedShowLoads, savedShowBoundaryConditions;
@@ -88,6 +92,9 @@ void refreshSystemEquationsView();
 // The picture as drawn last (client coordinates of the window).
 struct OffscreenImage;
 OffscreenImage* systemEquationsPictureImage();
+// The whole picture, unscrolled, on a new bitmap for a printed page; the caller deletes
+// it. Null while the window is closed.
+BitmapRef drawSystemEquationsPage();
 
 // Equation order and skyline pointers for the current partition state.
 void orderEquations();

@@ -7,9 +7,13 @@
 #include "analysis/equation_model.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_model_view.h"
+#include "attributes/property_set_records.h"
+#include "graphics/element_drawing.h"
+#include "graphics/model_drawing.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_item_tips.h"
@@ -25,6 +29,7 @@
 #include "shell/main_loop.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
 
@@ -32,6 +37,9 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+
+// Redraws the model view with the assembly marks of the working system.
+static void showAssemblyMarks();
 
 namespace {
 
@@ -375,6 +383,9 @@ intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word,
         } else if (item >= commandAssembleAll && item <= commandBackSubstitute) {
             runSystemEquationsCommand(item);
             if (systemEquationsView) refreshAll();
+            if (item == commandAssembleAll || item == commandStepBack || item == commandStepForward ||
+                item == commandManualAssembly)
+                showAssemblyMarks();
         } else if (item == itemCancel) {
             closeSystemEquationsWindowByUser();
         }
@@ -579,6 +590,7 @@ void runAutomaticAssembly() {
         }
         assembleNextElement();
         refreshSystemEquationsWindow();
+        showAssemblyMarks();
         if (V.flightStepPixels > 0 && systemEquationsView) waitAnimationDelay(60 / V.animationSpeed);
         int16_t pending = V.pendingCommand;
         V.pendingCommand = 0;
@@ -593,9 +605,14 @@ void runAutomaticAssembly() {
             V.assemblyRunning = 1;
         }
     }
+    if (V.prepared && V.assembledElementCount == count) {
+        V.marksUpTo = count;
+        V.currentMark = -1;
+    }
     if (systemEquationsView) {
         enableRunButtons(true);
         refreshSystemEquationsWindow();
+        showAssemblyMarks();
     }
     V.pendingCommand = 0;
     V.assemblyRunning = 0;
@@ -659,6 +676,65 @@ void releaseSystemEquations() {
     V.pendingCommand = 0;
 }
 
+// The assembly in the model view: the elements in the working system silver with black
+// outlines, the one just added salmon with a red outline; elements without an area show a
+// blue centre mark, the one just added its red outline and centre mark.
+static void markElementInModelView(int32_t e, bool current) {
+    if (e < 0 || e >= equationModel.elementCount || e >= modelTables.elementCount) return;
+    Element* element = modelTables.elementTable[e];
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    if (!set) return;
+    if (isAreaElementType((ElementTypeCode)set->elementType)) {
+        current ? selectSalmonPenBrushAndText() : selectSilverPenBrushAndText();
+        drawElement(element, elementFilled, false);
+        current ? selectRedPen() : selectBlackPen();
+        drawElement(element, elementOutline, false);
+        return;
+    }
+    if (current) {
+        selectRedPen();
+        drawElement(element, elementOutline, false);
+    } else {
+        selectBluePen();
+    }
+    drawElement(element, elementCentroid, false);
+}
+
+static void drawAssemblyMarks() {
+    if (!V.prepared || !isImageAllocated(&ViewCanvas) || (V.marksUpTo <= 0 && V.currentMark < 0)) return;
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    for (int32_t e = 0; e < V.marksUpTo; ++e)
+        if (e != V.currentMark) markElementInModelView(e, false);
+    markElementInModelView(V.currentMark, true);
+    selectBlackPenBrushAndText();
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}
+
+// Every redraw of the model view while the window is open keeps the marks over the model.
+static void redrawModelWithAssemblyMarks(int16_t kind, bool updateScrollRange, bool rebuild) {
+    redrawGraphicView(kind, updateScrollRange, rebuild);
+    drawAssemblyMarks();
+}
+
+static void showAssemblyMarks() {
+    if (redrawWrapper == redrawModelWithAssemblyMarks) redrawGraphicView(-1, false, false);
+}
+
+// The supports and loads that go into the equations are shown on the model while the
+// window is open; closing gives each switch back the state it had at opening.
+static void showSupportsAndLoads() {
+    V.savedShowLoads = viewSwitches[viewSwitchLoads];
+    V.savedShowBoundaryConditions = viewSwitches[viewSwitchBoundaryConditions];
+    if (!viewSwitches[viewSwitchLoads]) toggleLoadDisplay();
+    if (!viewSwitches[viewSwitchBoundaryConditions]) toggleBoundaryConditionDisplay();
+}
+
+static void restoreSupportAndLoadSwitches() {
+    if ((viewSwitches[viewSwitchLoads] != 0) != (V.savedShowLoads != 0)) toggleLoadDisplay();
+    if ((viewSwitches[viewSwitchBoundaryConditions] != 0) != (V.savedShowBoundaryConditions != 0))
+        toggleBoundaryConditionDisplay();
+}
+
 void openSystemEquationsView() {
     if (systemEquationsView) return;
     int16_t running = toolState[wordCurrentCommand];
@@ -667,6 +743,8 @@ void openSystemEquationsView() {
         leaveCurrentCommand(-285);
         toolState[wordCurrentCommand] = -285;
     }
+    showSupportsAndLoads();
+    if (!redrawWrapper) redrawWrapper = redrawModelWithAssemblyMarks;
     createSystemEquationsWindow();
     updateTeachingMenus();
     refreshAll();
@@ -677,6 +755,7 @@ void openSystemEquationsView() {
 }
 
 void closeSystemEquationsView(int16_t) {
+    bool wasOpen = systemEquationsView != nullptr;
     if (systemEquationsView) {
         WindowRef window = systemEquationsView;
         systemEquationsView = nullptr;
@@ -684,6 +763,10 @@ void closeSystemEquationsView(int16_t) {
     }
     discardOffscreenImage(&systemEquationsImage);
     releaseSystemEquations();
+    bool marked = redrawWrapper == redrawModelWithAssemblyMarks;
+    if (marked) redrawWrapper = nullptr;
+    if (wasOpen) restoreSupportAndLoadSwitches();
+    if (marked) redrawGraphicView(-1, false, false);   // the marks go with the window
     if (toolState[wordCurrentCommand] == -285) toolState[wordCurrentCommand] = commandNone;
     updateTeachingMenus();
     if (toolState[wordCurrentCommand] != -287) {
@@ -693,3 +776,14 @@ void closeSystemEquationsView(int16_t) {
 }
 
 OffscreenImage* systemEquationsPictureImage() { return &systemEquationsImage; }
+
+BitmapRef drawSystemEquationsPage() {
+    if (!systemEquationsView) return nullptr;
+    // The whole picture, also the part scrolled out of the window.
+    PixelPoint kept = V.pictureScroll;
+    V.pictureScroll = PixelPoint{0, 0};
+    PixelPoint end = pictureContentEnd();
+    BitmapRef page = drawTeachingPage(systemEquationsView, end.x, end.y, drawSystemEquationsPicture);
+    V.pictureScroll = kept;
+    return page;
+}

@@ -28,6 +28,26 @@ void endTeachingPicture(OffscreenImage* image, WindowRef window, const PixelRect
         copyDcAreaToWindowRect(image->dc, window, 0, top, 0, top, client.right - 1, client.bottom - 1);
 }
 
+BitmapRef drawTeachingPage(WindowRef window, int32_t width, int32_t height, void (*draw)()) {
+    if (!window || width <= 0 || height <= 0) return nullptr;
+    DcRef screen = getWindowDc(window);
+    DcRef page = createCompatibleDc(screen);
+    releaseDc(screen);
+    BitmapRef bitmap = createCompatibleBitmap(page, width, height);
+    if (!bitmap) {
+        deleteDc(page);
+        return nullptr;
+    }
+    BitmapRef previousBitmap = selectBitmap(page, bitmap);
+    DcRef previous = currentDrawingDc.dc;
+    currentDrawingDc.dc = page;
+    draw();
+    currentDrawingDc.dc = previous;
+    selectBitmap(page, previousBitmap);
+    deleteDc(page);
+    return bitmap;
+}
+
 ColorRef blueToRedShade(double f) {
     f = std::clamp(f, 0.0, 1.0);
     return rgbColor((int)(255 * std::clamp(2 * f - 1, 0.0, 1.0)), (int)(255 * (1 - std::fabs(2 * f - 1))),

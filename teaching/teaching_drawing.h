@@ -10,6 +10,9 @@
 // the given top down to the window and gives the previous drawing target back.
 bool beginTeachingPicture(OffscreenImage* image, WindowRef window, PixelRect* client);
 void endTeachingPicture(OffscreenImage* image, WindowRef window, const PixelRect& client, int32_t top);
+// A page of a teaching picture for printing: a new bitmap of the size, white, drawn by
+// the function at screen scale; the caller deletes it. Null when none could be made.
+BitmapRef drawTeachingPage(WindowRef window, int32_t width, int32_t height, void (*draw)());
 // Blue through green to red for f from 0 to 1.
 ColorRef blueToRedShade(double f);
 void fillTriangleInColour(const PixelPoint points[3], ColorRef colour);

@@ -258,12 +258,7 @@ TEST_F(FileMenu, AModelOpenedFromTheMenuOrTheRecentListIsFramedInItsView) {
 
 // View > the submenu > the item, by clicks.
 void chooseViewSubmenuItem(const char* submenu, MenuRef popup, const char* item) {
-    ASSERT_NE(openMenuByClick(mainFrameWindow, "View"), nullptr);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "View"), submenu));
-    ASSERT_TRUE(waitForShownPopup(popup));
-    ASSERT_TRUE(clickMenuItem(popup, item));
-    pumpProgramFor(100);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", submenu, popup, item));
 }
 
 void chooseViewItemWithTypedPath(const char* item, const std::string& path) {

@@ -124,6 +124,15 @@ bool chooseMenuItemByClicks(WindowRef frame, const char* menuTitle, const char* 
     return popup && clickMenuItem(popup, itemText);
 }
 
+bool chooseSubmenuItemByClicks(WindowRef frame, const char* menuTitle, const char* submenuText, MenuRef submenu,
+                               const char* itemText) {
+    MenuRef popup = openMenuByClick(frame, menuTitle);
+    if (!popup || !submenu || !clickMenuItem(popup, submenuText) || !waitForShownPopup(submenu)) return false;
+    bool chosen = clickMenuItem(submenu, itemText);
+    pumpProgramFor(100);
+    return chosen;
+}
+
 void closeMenusWithEscape() {
     for (int i = 0; i < 4 && getShownPopupMenu(); ++i) simulateKey(vkEscape);
 }

@@ -41,6 +41,9 @@ bool waitForShownPopup(MenuRef menu, int32_t milliseconds = 3000);
 bool clickMenuItem(MenuRef popup, const char* itemText);
 // Opens the menu and clicks the item, as a person does with the pointer.
 bool chooseMenuItemByClicks(WindowRef frame, const char* menuTitle, const char* itemText);
+// Opens the menu, clicks the item that opens the submenu and, once it is shown, the submenu's item.
+bool chooseSubmenuItemByClicks(WindowRef frame, const char* menuTitle, const char* submenuText, MenuRef submenu,
+                               const char* itemText);
 // Clicks the tool's button unless it is the current tool; false when the tool did not become current.
 bool chooseToolByClick(int16_t button);
 // Clicks the tool's button (twice when it is not yet the current tool: the second click

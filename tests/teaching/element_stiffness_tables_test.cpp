@@ -14,6 +14,7 @@
 #include "tests/analysis/solved_model_fixture.h"
 
 #include "analysis/element_teaching_record.h"
+#include "analysis/shape_functions.h"
 #include "analysis/solver_status.h"
 #include "model/element_type_codes.h"
 #include "teaching/element_stiffness_view.h"
@@ -138,63 +139,87 @@ TEST_F(ElementStiffnessTables, FourNodePlaneStressTablesMatchTheirClosedForms) {
         }
 }
 
+// With the bubble function (1 - s^2)(1 - t^2) the element has three DOFs more, after the
+// nodes' ones: its tables show them, and the stiffness before they are condensed out.
 TEST_F(ElementStiffnessTables, ThickPlateShowsItsRigiditiesAndTheSumOverItsPoints) {
     useKind(elementPlate);
     PropertySet* set = material(elementPlate, E, nu, thickness);
     set->materialModel = 2;   // thick (shear-deformable) plate
     const double xy[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
-    ASSERT_NO_FATAL_FAILURE(showTables(quadOf(set, xy)));
-    const ElementTeachingRecord& r = *teachingRecord;
-    ASSERT_EQ(tableSections.size(), 8u);
-    ASSERT_EQ(r.elementDof, 12);
-    EXPECT_STREQ(tableSections[0].children[1].children[0].title, "Thickness ");
+    Element* e = quadOf(set, xy);
+    const int16_t keptBubble = bubbleOption;
+    for (int16_t bubble : {0, 1}) {
+        SCOPED_TRACE(bubble);
+        bubbleOption = bubble;
+        freeTeachingRecord();
+        freeTableOutline();
+        ASSERT_NO_FATAL_FAILURE(showTables(e));
+        const ElementTeachingRecord& r = *teachingRecord;
+        const int functions = 4 + bubble, dofs = 3 * functions;
+        ASSERT_EQ(tableSections.size(), 8u);
+        ASSERT_EQ(r.elementDof, dofs);
+        EXPECT_EQ(r.internalDof, 3 * bubble);
+        EXPECT_EQ(r.strainColumns, dofs);
+        EXPECT_STREQ(tableSections[0].children[1].children[0].title, "Thickness ");
 
-    // Bending E t^3 / 12(1 - nu^2) [[1, nu, 0], [nu, 1, 0], [0, 0, (1 - nu)/2]]; shear 5/6 G t.
-    const double b = E * thickness * thickness * thickness / (12 * (1 - nu * nu)), g = 5.0 / 6 * E / (2 * (1 + nu)) * thickness;
-    const double D[5][5] = {{b, nu * b, 0, 0, 0}, {nu * b, b, 0, 0, 0}, {0, 0, (1 - nu) / 2 * b, 0, 0},
-                            {0, 0, 0, g, 0}, {0, 0, 0, 0, g}};
-    for (int i = 0; i < 5; ++i)
-        for (int k = 0; k < 5; ++k) EXPECT_NEAR(r.constitutiveMatrix[i * 5 + k], D[i][k], 1e-12 * g) << i << "," << k;
+        // Bending E t^3 / 12(1 - nu^2) [[1, nu, 0], [nu, 1, 0], [0, 0, (1 - nu)/2]]; shear 5/6 G t.
+        const double b = E * thickness * thickness * thickness / (12 * (1 - nu * nu)),
+                     g = 5.0 / 6 * E / (2 * (1 + nu)) * thickness;
+        const double D[5][5] = {{b, nu * b, 0, 0, 0}, {nu * b, b, 0, 0, 0}, {0, 0, (1 - nu) / 2 * b, 0, 0},
+                                {0, 0, 0, g, 0}, {0, 0, 0, 0, g}};
+        for (int i = 0; i < 5; ++i)
+            for (int k = 0; k < 5; ++k) EXPECT_NEAR(r.constitutiveMatrix[i * 5 + k], D[i][k], 1e-12 * g) << i << "," << k;
 
-    // DOFs w, thetaX, thetaY per node; curvatures (thetaY,x, -thetaX,y, thetaY,y - thetaX,x), shears
-    // (w,y - thetaX, w,x + thetaY). On the 2 x 1 rectangle x = 1 + s, y = (1 + t) / 2 and det J = 1/2.
-    std::vector<double> K(144, 0.0);
-    const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    ASSERT_EQ(r.pointCount, 4);
-    EXPECT_EQ(tableSections[2].children.size(), 4u);
-    for (int p = 0; p < r.pointCount; ++p) {
-        double s = r.naturalCoordinates[p * 2], t = r.naturalCoordinates[p * 2 + 1];
-        EXPECT_NEAR(std::fabs(s), 1 / std::sqrt(3.0), 1e-6);
-        EXPECT_NEAR(r.jacobianDeterminants[p], 0.5, 1e-14);
-        double B[5][12] = {};
-        for (int a = 0; a < 4; ++a) {
-            double N = (1 + signs[a][0] * s) * (1 + signs[a][1] * t) / 4;
-            double Nx = signs[a][0] * (1 + signs[a][1] * t) / 4, Ny = 2 * signs[a][1] * (1 + signs[a][0] * s) / 4;
-            int w = 3 * a, tx = w + 1, ty = w + 2;
-            B[0][ty] = Nx;
-            B[1][tx] = -Ny;
-            B[2][tx] = -Nx, B[2][ty] = Ny;
-            B[3][w] = Ny, B[3][tx] = -N;
-            B[4][w] = Nx, B[4][ty] = N;
+        // DOFs w, thetaX, thetaY per function; curvatures (thetaY,x, -thetaX,y, thetaY,y - thetaX,x), shears
+        // (w,y - thetaX, w,x + thetaY). On the 2 x 1 rectangle x = 1 + s, y = (1 + t) / 2 and det J = 1/2.
+        std::vector<double> K((size_t)dofs * dofs, 0.0);
+        const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        ASSERT_EQ(r.pointCount, 4);
+        EXPECT_EQ(tableSections[2].children.size(), 4u);
+        for (int p = 0; p < r.pointCount; ++p) {
+            double s = r.naturalCoordinates[p * 2], t = r.naturalCoordinates[p * 2 + 1];
+            EXPECT_NEAR(std::fabs(s), 1 / std::sqrt(3.0), 1e-6);
+            EXPECT_NEAR(r.jacobianDeterminants[p], 0.5, 1e-14);
+            std::vector<double> B((size_t)5 * dofs, 0.0);
+            for (int a = 0; a < functions; ++a) {
+                double N, Ns, Nt;
+                if (a < 4) {
+                    N = (1 + signs[a][0] * s) * (1 + signs[a][1] * t) / 4;
+                    Ns = signs[a][0] * (1 + signs[a][1] * t) / 4, Nt = signs[a][1] * (1 + signs[a][0] * s) / 4;
+                } else {
+                    N = (1 - s * s) * (1 - t * t);
+                    Ns = -2 * s * (1 - t * t), Nt = -2 * t * (1 - s * s);
+                }
+                double Nx = Ns, Ny = 2 * Nt;
+                int w = 3 * a, tx = w + 1, ty = w + 2;
+                B[0 * dofs + ty] = Nx;
+                B[1 * dofs + tx] = -Ny;
+                B[2 * dofs + tx] = -Nx, B[2 * dofs + ty] = Ny;
+                B[3 * dofs + w] = Ny, B[3 * dofs + tx] = -N;
+                B[4 * dofs + w] = Nx, B[4 * dofs + ty] = N;
+            }
+            for (int i = 0; i < dofs; ++i)
+                for (int k = 0; k < dofs; ++k)
+                    for (int m = 0; m < 5; ++m)
+                        for (int n = 0; n < 5; ++n)
+                            K[(size_t)i * dofs + k] += r.weights[p] * 0.5 * B[m * dofs + i] * D[m][n] * B[n * dofs + k];
         }
-        for (int i = 0; i < 12; ++i)
-            for (int k = 0; k < 12; ++k)
-                for (int m = 0; m < 5; ++m)
-                    for (int n = 0; n < 5; ++n) K[i * 12 + k] += r.weights[p] * 0.5 * B[m][i] * D[m][n] * B[n][k];
+        double scale = 0.0;
+        for (double k : K) scale = std::max(scale, std::fabs(k));
+        for (int i = 0; i < dofs * dofs; ++i) EXPECT_NEAR(r.stiffnessMatrix[i], K[i], 1e-10 * scale) << i;
+        // A rigid lift of the corners (the bubble at rest) strains nothing.
+        for (int i = 0; i < dofs; ++i) {
+            double force = 0.0;
+            for (int a = 0; a < 4; ++a) force += r.stiffnessMatrix[(size_t)i * dofs + 3 * a];
+            EXPECT_NEAR(force, 0.0, 1e-10 * scale) << i;
+        }
+        TableNode& stiffness = tableSections[7].children[0];
+        ASSERT_EQ(stiffness.cells.size(), (size_t)dofs);
+        char text[15];
+        formatNumberByScale(K[(size_t)dofs + 1], text, scale);
+        EXPECT_STREQ(stiffness.cells[1][1].numberText, text);
     }
-    double scale = 0.0;
-    for (double k : K) scale = std::max(scale, std::fabs(k));
-    for (int i = 0; i < 144; ++i) EXPECT_NEAR(r.stiffnessMatrix[i], K[i], 1e-10 * scale) << i;
-    // A rigid lift of the whole plate strains nothing.
-    for (int i = 0; i < 12; ++i) {
-        double force = 0.0;
-        for (int a = 0; a < 4; ++a) force += r.stiffnessMatrix[i * 12 + 3 * a];
-        EXPECT_NEAR(force, 0.0, 1e-10 * scale) << i;
-    }
-    TableNode& stiffness = tableSections[7].children[0];
-    char text[15];
-    formatNumberByScale(K[13], text, scale);
-    EXPECT_STREQ(stiffness.cells[1][1].numberText, text);
+    bubbleOption = keptBubble;
 }
 
 TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEnergyOfPureBending) {

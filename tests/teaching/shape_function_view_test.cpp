@@ -73,12 +73,14 @@ TEST_F(ShapeFunctionSurfaces, SolvedDataMoveThePlaneSurfaceAndRaiseThePlateSurfa
     for (int i = 0; i < 4; ++i) e->nodes[i] = node(corners[i][0], corners[i][1]);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
     const int16_t keptKind = analysisSettings.activeAnalysisKind;
-    // First values 0.1 x + 0.2 y, second values 0.3 at every node; scale 2.
+    // First values 0.1 x + 0.2 y; the plane model's second values 0.3 at every node, the
+    // plate's slopes those of its deflection; scale 2.
     const struct {
         int16_t kind;
         double shift[3][3];   // per unit of (first value, second value, 1): x, y, z movement
-    } cases[] = {{elementPlaneStress, {{2, 0, 0}, {0, 2, 0}, {0, 0, 0}}},
-                 {elementPlate, {{0, 0, 2}, {0, 0, 0}, {0, 0, 0}}}};
+        double second, third;
+    } cases[] = {{elementPlaneStress, {{2, 0, 0}, {0, 2, 0}, {0, 0, 0}}, 0.3, 0.0},
+                 {elementPlate, {{0, 0, 2}, {0, 0, 0}, {0, 0, 0}}, 0.1, 0.2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         analysisSettings.activeAnalysisKind = c.kind;
@@ -89,17 +91,75 @@ TEST_F(ShapeFunctionSurfaces, SolvedDataMoveThePlaneSurfaceAndRaiseThePlateSurfa
         for (auto& data : shapeFunctions.nodalData) data.assign(modelTables.nodeCount, 0.0);
         for (int i = 0; i < 4; ++i) {
             shapeFunctions.nodalData[0][e->nodes[i]->index] = 0.1 * corners[i][0] + 0.2 * corners[i][1];
-            shapeFunctions.nodalData[1][e->nodes[i]->index] = 0.3;
+            shapeFunctions.nodalData[1][e->nodes[i]->index] = c.second;
+            shapeFunctions.nodalData[2][e->nodes[i]->index] = c.third;
         }
         for (ElementSurfaceGrid* grid : shapeFunctions.grids) freeElementGrid(grid);
         shapeFunctions.grids = {createElementGrid(e, 4)};
         ASSERT_TRUE(computeAllGridHeights());
         for (const GridPoint& p : shapeFunctions.grids[0]->points) {
-            const double first = 0.1 * p.base[0] + 0.2 * p.base[1], second = 0.3;
+            const double first = 0.1 * p.base[0] + 0.2 * p.base[1], second = c.second;
             for (int d = 0; d < 3; ++d)
                 EXPECT_NEAR(p.surface[d] - p.base[d], c.shift[0][d] * first + c.shift[1][d] * second, 1e-14) << d;
         }
     }
+    analysisSettings.activeAnalysisKind = keptKind;
+}
+
+// A plate's 4-node element draws its deflection with the element's Hermite functions and
+// the nodes' slopes: w = x^3 - 2y^3 + x^2 + 0.5xy + y + 1 lies in their span on a rectangle
+// (its twist is the constant 0.5, which the neighbours' slopes give), so the surface and
+// its derivatives are exact everywhere, where interpolating the corner values alone is not.
+TEST_F(ShapeFunctionSurfaces, PlateSurfaceFollowsTheCubicDeflectionThroughTheNodeSlopes) {
+    initShapeFunctionViewDefaults();
+    Element* e = loose(createElementRecord(4, 2));
+    const double corners[4][2] = {{1, 0}, {3, 0}, {3, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i) e->nodes[i] = node(corners[i][0], corners[i][1]);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    const int16_t keptKind = analysisSettings.activeAnalysisKind;
+    analysisSettings.activeAnalysisKind = elementPlate;
+    auto w = [](double x, double y) { return x * x * x - 2 * y * y * y + x * x + 0.5 * x * y + y + 1; };
+    const struct {
+        int16_t function;
+        double (*exact)(double x, double y);
+    } cases[] = {
+        {functionValue, [](double x, double y) { return x * x * x - 2 * y * y * y + x * x + 0.5 * x * y + y + 1; }},
+        {functionDx, [](double x, double y) { return 3 * x * x + 2 * x + 0.5 * y; }},
+        {functionDy, [](double x, double y) { return -6 * y * y + 0.5 * x + 1; }},
+        {functionDxDy, [](double, double) { return 0.5; }},
+        {functionDx2, [](double x, double) { return 6 * x + 2; }},
+        {functionDy2, [](double, double y) { return -12 * y; }},
+    };
+    shapeFunctions.nodalDataKind = nodalVertical;
+    shapeFunctions.renderStyle = shapeWireframe;
+    for (auto& data : shapeFunctions.nodalData) data.assign(modelTables.nodeCount, 0.0);
+    for (int i = 0; i < 4; ++i) {
+        double x = corners[i][0], y = corners[i][1];
+        shapeFunctions.nodalData[0][e->nodes[i]->index] = w(x, y);
+        shapeFunctions.nodalData[1][e->nodes[i]->index] = 3 * x * x + 2 * x + 0.5 * y;
+        shapeFunctions.nodalData[2][e->nodes[i]->index] = -6 * y * y + 0.5 * x + 1;
+    }
+    shapeFunctions.grids = {createElementGrid(e, 8)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        shapeFunctions.displayedFunction = c.function;
+        shapeFunctions.modelImageScale[c.function] = 1.0;
+        ASSERT_TRUE(computeAllGridHeights());
+        for (const GridPoint& p : shapeFunctions.grids[0]->points) {
+            EXPECT_NEAR(p.values[0], c.exact(p.base[0], p.base[1]), 1e-11) << p.base[0] << "," << p.base[1];
+            EXPECT_NEAR(p.surface[2] - p.base[2], p.values[0], 1e-12);
+        }
+    }
+    // The middle of the element: the mean of the corner values misses the cubic terms.
+    shapeFunctions.displayedFunction = functionValue;
+    ASSERT_TRUE(computeAllGridHeights());
+    const GridPoint* middle = nullptr;
+    for (const GridPoint& p : shapeFunctions.grids[0]->points)
+        if (std::fabs(p.natural[0]) < 1e-12 && std::fabs(p.natural[1]) < 1e-12) middle = &p;
+    ASSERT_NE(middle, nullptr);
+    const double cornerMean = (w(1, 0) + w(3, 0) + w(3, 1) + w(1, 1)) / 4;
+    EXPECT_NEAR(middle->values[0], w(2, 0.5), 1e-12);
+    EXPECT_GT(std::fabs(cornerMean - w(2, 0.5)), 0.5);
     analysisSettings.activeAnalysisKind = keptKind;
 }
 

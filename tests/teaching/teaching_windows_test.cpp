@@ -31,14 +31,21 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/printing.h"
 #include "platform/program_hooks.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "teaching/system_equations.h"
 
 #include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <string>
 
@@ -171,6 +178,44 @@ protected:
         redrawGraphicView(0, true, true);
         pumpFor(100);
     }
+    // File > Print by clicks, the PDF file named in the save dialog (no printer here): one
+    // page holding the picture, an image of the width given.
+    static void printToPdf(const char* name, int32_t imageWidth) {
+        ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
+        const std::string pdf = testArtifactPath(name);
+        std::remove(pdf.c_str());
+        {
+            FileDialogTyping typing(pdf);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Print"));
+            pumpProgramUntil([] { return false; }, 500);
+            EXPECT_TRUE(typing.typed());
+        }
+        EXPECT_EQ(lastPrintedPdfPath(), pdf);
+        std::ifstream in(pdf, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.rfind("%PDF-", 0), 0u);
+        size_t pages = 0;
+        for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+            pages += text.compare(at, 12, "/Type /Pages") != 0;
+        EXPECT_EQ(pages, 1u);
+        EXPECT_NE(text.find("/Subtype /Image"), std::string::npos);
+        EXPECT_NE(text.find("/Width " + std::to_string(imageWidth) + "\n"), std::string::npos) << imageWidth;
+    }
+    // "Displacements from analysis": two entries down in "Data assigned to nodes", from the keyboard.
+    static void chooseSolvedNodalData() {
+        activateWindowForInput(shapeFunctionView);
+        focusDialogItem(shapeFunctionView, 5);
+        pumpFor(50);
+        simulateKey(vkHome);
+        pumpFor(80);
+        for (int i = 0; i < 2; ++i) {
+            simulateKey(vkDown);
+            pumpFor(80);
+        }
+        for (int wait = 0; wait < 40 && shapeFunctions.nodalDataKind != nodalSolved; ++wait) pumpFor(50);
+        ASSERT_EQ(shapeFunctions.nodalDataKind, nodalSolved);
+    }
 };
 
 TEST_F(TeachingWindowsOverTheModel, AutomaticRunWithValueFlightsAssemblesTheCompleteMatrix) {
@@ -204,6 +249,171 @@ TEST_F(TeachingWindowsOverTheModel, AutomaticRunWithValueFlightsAssemblesTheComp
     saveScreenshot(systemEquationsView, "system-equations-after-flights");
     closeFromTitleBar("System Equations");
     EXPECT_EQ(systemEquationsView, nullptr);
+}
+
+// The steps mark the model: the elements in the working system silver, the one just
+// added salmon; a step back takes the last one out again, "All" marks both, and the marks
+// stay through a redraw and go with the window.
+TEST_F(TeachingWindowsOverTheModel, AssemblyStepsMarkTheElementsInTheModelView) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    const ColorRef silver = stockBrushColor(brushSilver), salmon = stockBrushColor(brushSalmon);
+    // The colour at the centre of a triangle in the view's image.
+    auto colourOf = [&](int triangle) {
+        int32_t x = 0, y = 0;
+        for (int k : triangles[triangle]) {
+            int32_t w[2];
+            projectPointToWindow(nodes[k]->coordinates, w);
+            x += w[0], y += w[1];
+        }
+        return getPixelColor(ViewCanvas.dc, x / 3, y / 3);
+    };
+    const ColorRef background = colourOf(0);
+    ASSERT_NE(background, silver);
+    ASSERT_NE(background, salmon);
+    const struct {
+        int16_t button;
+        ColorRef first, second;
+    } steps[] = {{commandStepForward, salmon, background},
+                 {commandStepForward, silver, salmon},
+                 {commandStepBack, salmon, background},
+                 {commandAssembleAll, silver, silver}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(clickItem(systemEquationsView, step.button));
+        pumpFor(300);
+        EXPECT_EQ(colourOf(0), step.first) << step.button;
+        EXPECT_EQ(colourOf(1), step.second) << step.button;
+    }
+    redrawGraphicView(-1, false, false);
+    pumpFor(100);
+    EXPECT_EQ(colourOf(0), silver);
+    saveScreenshot(currentViewWindow, "system-equations-assembled-marks");
+    closeFromTitleBar("System Equations");
+    ASSERT_EQ(systemEquationsView, nullptr);
+    EXPECT_EQ(colourOf(0), background);
+    EXPECT_EQ(colourOf(1), background);
+}
+
+// File > Print while the window is open: the whole picture drawn anew for the page, in
+// its colours, and written to the PDF file the save dialog is given where no printer exists.
+TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheDecomposedSystemOnAPdfPage) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandPartition));
+    pumpFor(200);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandDecompose));
+    pumpFor(300);
+    ASSERT_TRUE(systemEquations.decomposed);
+
+    BitmapRef page = drawSystemEquationsPage();
+    ASSERT_NE(page, nullptr);
+    const int32_t pageWidth = getBitmapWidth(page);
+    DcRef dc = createCompatibleDc(nullptr);
+    BitmapRef kept = selectBitmap(dc, page);
+    const ColorRef blue = stockBrushColor(brushPureBlue), silver = stockBrushColor(brushSilver);
+    // Position 0 is node 1's x (free, loaded), position 5 node 0's x (restrained).
+    const struct {
+        int column, row;
+        ColorRef colour;
+    } probes[] = {{0, 0, blue}, {4, 3, blue}, {5, 0, silver}, {5, 5, silver}, {0, -1, blue}};
+    for (const auto& p : probes) {
+        PixelRect cell;
+        ASSERT_TRUE(computeMatrixCellRect(p.column, p.row, &cell, formSquare));
+        EXPECT_EQ(getPixelColor(dc, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), p.colour)
+            << p.column << "," << p.row;
+    }
+    selectBitmap(dc, kept);
+    deleteDc(dc);
+    deleteGdiObject(page);
+
+    ASSERT_NO_FATAL_FAILURE(printToPdf("system-equations-printed.pdf", pageWidth));
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
+// File > Print while the Element Stiffness view shows an element: its tables as laid
+// out, the parts scrolled out of the window too, on the page.
+TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheElementStiffnessTablesOnAPdfPage) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_NE(teachingRecord, nullptr);
+    tableSections[7].expanded = 1;   // the 8 x 8 stiffness
+    layoutTableOutline();
+    BitmapRef page = drawElementStiffnessPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(getBitmapWidth(page), tableContentWidth);
+    EXPECT_EQ(getBitmapHeight(page), tableContentHeight);
+    PixelRect client;
+    getClientRect(elementStiffnessView, &client);
+    EXPECT_GT(tableContentWidth, client.right - client.left);   // wider than the window shows
+    deleteGdiObject(page);
+    ASSERT_NO_FATAL_FAILURE(printToPdf("element-stiffness-printed.pdf", tableContentWidth));
+    closeFromTitleBar("Element Stiffness");
+    EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
+// The supports and loads that go into the equations show on the model while the window
+// is open; closing gives each display switch back its state at opening, also one the user
+// turned over meanwhile.
+TEST_F(TeachingWindowsOverTheModel, SupportsAndLoadsShowWhileTheSystemIsOpenAndTheirSwitchesComeBack) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    MenuRef assignment = getBoundSubmenu(menuShowAssignment);
+    ASSERT_NE(assignment, nullptr);
+    auto checked = [&](int16_t position) { return (getMenuEntryState(assignment, position - 1) & menuEntryChecked) != 0; };
+    auto choose = [&](const char* item) {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", assignment, item));
+        pumpFor(200);
+    };
+    const int16_t boundaryItem = 2, loadItem = 3;
+    ASSERT_FALSE(checked(boundaryItem));
+    ASSERT_FALSE(checked(loadItem));
+    // Pink pixels around a node in the view's image: node 0 is held, node 1 only loaded.
+    const ColorRef pink = stockPenColor(penPink1);
+    auto pinkAround = [&](int node) {
+        int32_t w[2];
+        projectPointToWindow(nodes[node]->coordinates, w);
+        int32_t n = 0;
+        for (int32_t dy = -25; dy <= 25; ++dy)
+            for (int32_t dx = -25; dx <= 25; ++dx) n += getPixelColor(ViewCanvas.dc, w[0] + dx, w[1] + dy) == pink;
+        return n;
+    };
+    ASSERT_EQ(pinkAround(0), 0);
+    ASSERT_EQ(pinkAround(1), 0);
+    choose("Structural Boundary");
+    ASSERT_TRUE(checked(boundaryItem));
+    EXPECT_GT(pinkAround(0), 0);
+    EXPECT_EQ(pinkAround(1), 0);
+
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    EXPECT_TRUE(checked(boundaryItem));
+    EXPECT_TRUE(checked(loadItem));
+    EXPECT_GT(pinkAround(0), 0);
+    EXPECT_GT(pinkAround(1), 0);   // the arrow of its force
+    saveScreenshot(currentViewWindow, "system-equations-supports-and-loads");
+    // Turned off by the user while the window is open.
+    choose("Structural Boundary");
+    ASSERT_FALSE(checked(boundaryItem));
+    EXPECT_EQ(pinkAround(0), 0);
+
+    closeFromTitleBar("System Equations");
+    ASSERT_EQ(systemEquationsView, nullptr);
+    EXPECT_TRUE(checked(boundaryItem));
+    EXPECT_FALSE(checked(loadItem));
+    EXPECT_EQ(viewSwitches[viewSwitchBoundaryConditions], 1);
+    EXPECT_EQ(viewSwitches[viewSwitchLoads], 0);
+    EXPECT_GT(pinkAround(0), 0);
+    EXPECT_EQ(pinkAround(1), 0);
+    saveScreenshot(currentViewWindow, "system-equations-closed-switches-back");
 }
 
 TEST_F(TeachingWindows, ElementStiffnessShowsTheTablesOfTheSelectedElement) {
@@ -535,18 +745,7 @@ TEST_F(TeachingWindowsOverTheModel, BasePlaneEdgesCheckBoxShowsAndHidesTheEdgesU
     ASSERT_EQ(solutionState, statusSolved);
     chooseTeachingItem(3);
     ASSERT_NE(shapeFunctionView, nullptr);
-    // "Displacements from analysis": two entries down in "Data assigned to nodes".
-    activateWindowForInput(shapeFunctionView);
-    focusDialogItem(shapeFunctionView, 5);
-    pumpFor(50);
-    simulateKey(vkHome);
-    pumpFor(80);
-    for (int i = 0; i < 2; ++i) {
-        simulateKey(vkDown);
-        pumpFor(80);
-    }
-    for (int wait = 0; wait < 40 && shapeFunctions.nodalDataKind != nodalSolved; ++wait) pumpFor(50);
-    ASSERT_EQ(shapeFunctions.nodalDataKind, nodalSolved);
+    ASSERT_NO_FATAL_FAILURE(chooseSolvedNodalData());
     ASSERT_EQ(shapeFunctions.grids.size(), 2u);
     const int16_t basePlaneEdges = 17, elementEdges = 18;
     ASSERT_TRUE(clickItem(shapeFunctionView, elementEdges));   // outlines only
@@ -585,6 +784,50 @@ TEST_F(TeachingWindowsOverTheModel, BasePlaneEdgesCheckBoxShowsAndHidesTheEdgesU
     }
     EXPECT_NE(pixelAt(side[0], side[1]), pixelAt(inside[0], inside[1]));
     saveScreenshot(currentViewWindow, "shape-function-zoomed-out");
+    closeFromTitleBar("Shape Function");
+    EXPECT_EQ(shapeFunctionView, nullptr);
+}
+
+// A solved thin-plate cantilever in the shape function view: along an element side the
+// Hermite surface is the cubic of the deflections and slopes w,x = -thetaY at its two
+// ends, the interpolation of a beam, not the straight line between the end values.
+TEST_F(TeachingWindowsOverTheModel, SolvedPlateSurfaceBendsWithTheNodeSlopesAlongTheElementSides) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.0, 0.1);   // thin (Kirchhoff) plate
+    nodes = {node(0, 0), node(1, 0), node(2, 0), node(0, 1), node(1, 1), node(2, 1)};
+    std::vector<Element*> elements = {elementOf({nodes[0], nodes[1], nodes[4], nodes[3]}, set, 2),
+                                      elementOf({nodes[1], nodes[2], nodes[5], nodes[4]}, set, 2)};
+    surfaceOf(elements);
+    nodes[0]->boundarySet = nodes[3]->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionZ, -0.01, loadObjectNodes, {nodes[2], nodes[5]});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_NO_FATAL_FAILURE(chooseSolvedNodalData());
+    ASSERT_EQ(shapeFunctions.grids.size(), 2u);
+    saveScreenshot(currentViewWindow, "shape-function-solved-plate");
+    const double scale = shapeFunctions.solvedDataScale * shapeFunctions.modelImageScale[functionValue];
+    ASSERT_GT(scale, 0.0);
+    // The side y = 0 of the free element, from node 1 (x = 1) to node 2 (x = 2).
+    std::vector<double> a = nodeValues(resultNodalValues, nodes[1], 3), b = nodeValues(resultNodalValues, nodes[2], 3);
+    const double w1 = a[0], slope1 = -a[2], w2 = b[0], slope2 = -b[2];
+    ASSERT_LT(w2, w1);
+    ASSERT_GT(std::fabs(slope1 - slope2), 1e-3 * std::fabs(w2));   // bent, not straight
+    int checked = 0;
+    for (ElementSurfaceGrid* grid : shapeFunctions.grids) {
+        if (grid->element != elements[1]) continue;
+        for (const GridPoint& p : grid->points) {
+            if (std::fabs(p.base[1]) > 1e-12) continue;
+            double u = p.base[0] - 1.0, u2 = u * u, u3 = u2 * u;
+            double cubic = (2 * u3 - 3 * u2 + 1) * w1 + (u3 - 2 * u2 + u) * slope1 + (-2 * u3 + 3 * u2) * w2 +
+                           (u3 - u2) * slope2;
+            EXPECT_NEAR(p.surface[2] - p.base[2], scale * cubic, 1e-9 * scale * std::fabs(w2)) << "x = " << p.base[0];
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 3);
     closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctionView, nullptr);
 }

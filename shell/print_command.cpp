@@ -1,0 +1,36 @@
+// File > Print. The teaching picture or tables are drawn anew, whole, for the page; other views
+// print the model view's image as it stands.
+// LEAST: no Page Setup, no cancel panel; the shape function, recovery and eigen
+// displays and the result windows print the model view's image.
+#include "shell/print_command.h"
+
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
+#include "platform/notices.h"
+#include "platform/printing.h"
+#include "shell/frame_window.h"
+#include "shell/tool_state.h"
+#include "teaching/element_stiffness_view.h"
+#include "teaching/system_equations.h"
+
+void printCommand() {
+    BitmapRef page = nullptr;
+    bool drawnForPage = false;
+    // Both teaching windows may be open: the one opened first holds the command.
+    if (toolState[wordCurrentCommand] == -285 && systemEquationsView) {
+        page = drawSystemEquationsPage();
+        drawnForPage = page != nullptr;
+    } else if (toolState[wordCurrentCommand] == -287 && elementStiffnessView) {
+        page = drawElementStiffnessPage();
+        drawnForPage = page != nullptr;
+    }
+    if (!page && isImageAllocated(&ViewCanvas)) {
+        page = getSelectedBitmap(ViewCanvas.dc);
+    }
+    if (!page) {
+        showNotice("There is nothing to print.");
+        return;
+    }
+    printBitmapPage(mainFrameWindow, page);
+    if (drawnForPage) deleteGdiObject(page);
+}
