@@ -1,17 +1,19 @@
 // The result view menus: the post-processing menu's items and their states, and the
 // contour scale item kept in step with the legend.
-// LEAST: of the post-processing menu only the contour, deformed shape and scale items
-// and Save As Text run; the other result views say plainly that they are not there.
+// LEAST: of the post-processing menu only the contour, deformed shape, step window and
+// scale items and Save As Text run; the other result views say plainly that they are not there.
 #include "results/result_menus.h"
 
 #include "analysis/analysis_control.h"
 #include "attributes/load_combinations.h"
+#include "attributes/multi_load_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
 #include "platform/drawing_targets.h"
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
+#include "results/multi_step_view.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
 #include "results/result_steps.h"
@@ -87,6 +89,13 @@ void runContourCommand(int16_t domain) {
     valuesPrepared = 0;
 }
 
+// "Multi-step View", or "Multi-loading View" over the cases of a linear load-combination run.
+void openStepWindow() {
+    if (isLinearLoadCombinationMode()) openMultiLoadView();
+    else if (isDynamicStructural()) reportCommandNotAvailable("The dynamic Multi-step View");
+    else openMultiStepView(true);
+}
+
 }  // namespace
 
 bool isPlanarSectionModel() {
@@ -112,6 +121,7 @@ void runPostprocessingCommand(int16_t position) {
             reportCommandNotAvailable(position == 3 ? "The curve plot" : "The section plot");
         }
         break;
+    case 12: openStepWindow(); break;
     case 24: toggleContourScale(); break;
     default: reportChosenItemNotAvailable(position); break;
     }
@@ -203,7 +213,6 @@ void closeCurvePlot(int16_t) { finishCommandExit(); }
 void closeDynamicResponseWindow(int16_t) { finishCommandExit(); }
 void closeModeShapeWindow(int16_t) { finishCommandExit(); }
 void closeMultiStepView(int16_t) { finishCommandExit(); }
-void closeStepBrowser(int16_t) { finishCommandExit(); }
 void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeClipSectionDiagram(int16_t) { finishCommandExit(); }
