@@ -68,6 +68,8 @@ const DialogTemplate viewTemplates[] = {
 };
 DialogTemplateTable viewTemplateTable(viewTemplates, 2);
 
+int16_t typedField = 0;
+
 bool stageStepsKept() { return currentStepBrowseKind() == browseStageSteps; }
 
 void writeNumber(int16_t item, int32_t number) {
@@ -159,12 +161,15 @@ intptr_t multiStepViewProc(WindowRef window, uint32_t message, uintptr_t word, i
             closeStepBrowser(0);
             return 1;
         }
-        // Return in a number field takes the number typed there.
+        // Return takes the number typed into a number field: the focused one, or the one
+        // typed into last while the window was not yet active.
         if (control == itemOk) {
             int16_t focused = getFocusedDialogItem(window);
-            if (focused == numberField || focused == stageStepField) control = focused;
-            else return 1;
+            control = focused == numberField || focused == stageStepField ? focused : typedField;
+            typedField = 0;
+            if (control == 0) return 1;
         } else if (control == numberField || control == stageStepField) {
+            typedField = control;
             return 1;   // each key of the number waits for Return
         }
         handleMultiStepCommand(control, (int16_t)((word >> 16) & 0xffff));

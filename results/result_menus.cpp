@@ -142,7 +142,9 @@ void updateResultMenus() {
         setItems(post, {11}, continuum && isMaterialNonlinearStatic());
         if ((kind >= 0 && kind <= 9) || kind == 22) {
             setItems(post, {1, 2, 3, 4, 5, 6, 7}, true);
-            bool stepped = analysisSettings.staged || isTransientFieldAnalysis() || isMaterialNonlinear() ||
+            // A consolidation run keeps its time steps as a transient run does.
+            bool stepped = analysisSettings.staged || isTransientFieldAnalysis() || isGeotechnicalConsolidation() ||
+                           isMaterialNonlinear() ||
                            isGeometricNonlinear() || analysisSettings.adaptiveAnalysis || hasLoadCombinations();
             setItems(post, {12}, stepped);
             setItems(post, {13, 14, 15}, false);
