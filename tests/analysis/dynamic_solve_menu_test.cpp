@@ -29,6 +29,7 @@
 #include "model/element_type_codes.h"
 #include "platform/menus.h"
 #include "platform/settings_folder.h"
+#include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "platform/window_wrappers.h"
 #include "shell/main_loop.h"
@@ -73,6 +74,16 @@ protected:
         seriesScript = nullptr;
         solverPreferences.constraintMethod = keptConstraintMethod;
         InRunningFrame<YieldingBarModel>::TearDown();
+    }
+    // The enabled items (1-based) among the first 15 of Postpro and the 4 of its
+    // "Dynamic Response Spectrum" submenu, as the menus stand after the run.
+    static std::vector<int32_t> enabledItems(int16_t menuId, int32_t count) {
+        updateMenuStates();
+        std::vector<int32_t> on;
+        MenuRef menu = menuHandleById(menuId);
+        for (int32_t i = 0; i < count; ++i)
+            if (menu && !(getMenuEntryState(menu, i) & menuEntryGrayed)) on.push_back(i + 1);
+        return on;
     }
     // A cantilever strip 10 long and 0.2 deep of 20 eight-node elements; its tip node.
     Node* buildCantilever() {
@@ -192,6 +203,10 @@ TEST_F(DynamicSolveMenu, ModesAndATimeHistoryFromTheSolveMenu) {
     double first = 1.8751 * 1.8751 * std::sqrt(EI / (m * 1e4));
     EXPECT_NEAR(std::sqrt(values[0]), first, 0.01 * first);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("modes-solved-from-menu.png").c_str()));
+    // Only modes to show: of the step displays none stays, the mode shapes and the
+    // seismic spectrum come (the yield surface needs a plastic static run).
+    EXPECT_EQ(enabledItems(menuPostprocessing, 15), (std::vector<int32_t>{8, 9, 10, 14, 15}));
+    EXPECT_EQ(enabledItems(menuResponseSpectrum, 4), (std::vector<int32_t>{1}));
 
     // The same strip under a tip load applied at once, stepped by Newmark's method
     // with heavy Rayleigh damping: it settles at the static deflection P L^3 / 3 EI.
@@ -221,6 +236,10 @@ TEST_F(DynamicSolveMenu, ModesAndATimeHistoryFromTheSolveMenu) {
     double statics = 1000.0 / (3 * EI);
     EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[1], statics, 0.02 * statics);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("time-history-solved-from-menu.png").c_str()));
+    // Steps in time: the step items come back, the mode shapes go; no ground motion in Z
+    // for a plane model.
+    EXPECT_EQ(enabledItems(menuPostprocessing, 15), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
+    EXPECT_EQ(enabledItems(menuResponseSpectrum, 4), (std::vector<int32_t>{1, 2, 3}));
 }
 
 TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {
