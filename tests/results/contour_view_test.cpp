@@ -516,9 +516,17 @@ TEST_F(SeeingResults, DeformedShapeMovesTheTipByTheAutomaticScaleAndRestoreGives
         if (modelTables.nodeTable[i] == tip) tipAt = (size_t)i;
     auto undeformedTip = pixelOf(kept.data() + 3 * tipAt);
     EXPECT_GT(std::abs(undeformedTip[1] - at[1]), 20) << "the tip moved on the screen";
+    // The min. and max. node marks of "Nodal Values" stand while the nodes are displaced.
+    auto greyedNodeMarks = []() {
+        updateMenuStates();
+        MenuRef nodal = menuHandleById(menuNodalValues);
+        return ((getMenuEntryState(nodal, 2) & menuEntryGrayed) ? 1 : 0) + ((getMenuEntryState(nodal, 3) & menuEntryGrayed) ? 1 : 0);
+    };
+    EXPECT_EQ(greyedNodeMarks(), 0);
 
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
     pumpFor(30);
+    EXPECT_EQ(greyedNodeMarks(), 2);
     for (int32_t i = 0, j = 0; i < modelTables.nodeCount; ++i)
         for (int k = 0; k < 3; ++k, ++j) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[k], kept[(size_t)j]);
 }
