@@ -343,6 +343,18 @@ TEST_F(MultiStepWindow, TheListArrowsAndTypedNumbersWalkTheIncrementsAndTheConto
     EXPECT_NEAR(shownMinimum(), -0.75 * p, 0.05 * 0.75 * p);
     EXPECT_EQ(boxes.boxes().size(), 2u);
 
+    // "Consistent Scale": the levels span every increment, the last one's full load, while
+    // the values stay the third's; off again, the levels are the third's own.
+    ASSERT_TRUE(clickDialogItem(window, 7));
+    pumpFor(100);
+    EXPECT_EQ(MultiStepOptions.consistentScale, 1);
+    EXPECT_NEAR(ContourLevels.valueMin, shownMinimum() / 0.75, 1e-6 * p);
+    EXPECT_NEAR(shownMinimum(), -0.75 * p, 0.05 * 0.75 * p);
+    ASSERT_TRUE(clickDialogItem(window, 7));
+    pumpFor(100);
+    EXPECT_EQ(MultiStepOptions.consistentScale, 0);
+    EXPECT_NEAR(ContourLevels.valueMin, shownMinimum(), 1e-12 * p);
+
     // Chosen again, the item raises the open window; Escape closes it.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
     pumpFor(100);
