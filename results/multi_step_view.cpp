@@ -1,7 +1,8 @@
 // The Multi-step View's stage-and-step form: the step number with its arrows, the step
 // list, "Consistent Scale" and "Instant Update", and the time of the shown step.
 // LEAST: the graph of nodal values over the steps, its "Text" listing, the scale panel
-// controls and the dynamic form with its player are not built.
+// controls and the dynamic form with its player are not built: dynamic runs browse
+// their time steps in this form.
 #include "results/multi_step_view.h"
 
 #include "analysis/analysis_control.h"
@@ -198,7 +199,8 @@ bool openStepBrowserForAnalysis() {
         return true;
     }
     if (isDynamicStructural()) {
-        reportCommandNotAvailable("The dynamic Multi-step View");
+        // LEAST: the player form of dynamic runs is not built; their steps are browsed here.
+        if (!multiStepViewWindow) openMultiStepView(true);
         return true;
     }
     if (isMaterialNonlinearStatic() || isGeometricNonlinear()) {

@@ -92,10 +92,11 @@ void runContourCommand(int16_t domain) {
     valuesPrepared = 0;
 }
 
-// "Multi-step View", or "Multi-loading View" over the cases of a linear load-combination run.
+// "Multi-step View", or "Multi-loading View" over the cases of a linear load-combination
+// run. Dynamic runs browse their time steps in the same window (the player form is not
+// built).
 void openStepWindow() {
     if (isLinearLoadCombinationMode()) openMultiLoadView();
-    else if (isDynamicStructural()) reportCommandNotAvailable("The dynamic Multi-step View");
     else openMultiStepView(true);
 }
 

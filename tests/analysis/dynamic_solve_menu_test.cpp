@@ -27,6 +27,10 @@
 #include "platform/dialog_items.h"
 #include "graphics/model_drawing.h"
 #include "model/element_type_codes.h"
+#include "model/result_area_reader.h"
+#include "results/result_menus.h"
+#include "results/result_steps.h"
+#include "results/result_windows.h"
 #include "platform/menus.h"
 #include "platform/settings_folder.h"
 #include "shell/command_dispatch.h"
@@ -70,6 +74,7 @@ class DynamicSolveMenu : public InRunningFrame<YieldingBarModel> {
 protected:
     int16_t keptConstraintMethod = solverPreferences.constraintMethod;
     void TearDown() override {
+        if (multiStepViewWindow) closeStepBrowser(0);
         optionsScript = nullptr;
         seriesScript = nullptr;
         solverPreferences.constraintMethod = keptConstraintMethod;
@@ -240,6 +245,48 @@ TEST_F(DynamicSolveMenu, ModesAndATimeHistoryFromTheSolveMenu) {
     // for a plane model.
     EXPECT_EQ(enabledItems(menuPostprocessing, 15), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
     EXPECT_EQ(enabledItems(menuResponseSpectrum, 4), (std::vector<int32_t>{1, 2, 3}));
+
+    // Postpro > "Multi-step View" walks the kept time steps by their step numbers: the
+    // last settles at the static deflection, a typed step shows the kept one at or before it.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    WindowRef window = multiStepViewWindow;
+    auto text = [window](int16_t item) {
+        char buffer[256] = {};
+        getDialogItemText(window, item, buffer);
+        return std::string(buffer);
+    };
+    auto timeText = [&steps](int32_t record) {
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "Time=%g", steps.stepValues[record]);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(text(9), "of 300 steps");
+    EXPECT_EQ(text(3), std::to_string(steps.stepNumbers[0] + 1));
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 4, "300"));
+    pumpFor(200);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, 3);
+    EXPECT_EQ(text(17), "Time=3");
+    EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[1], statics, 0.02 * statics);
+    int32_t kept150 = 0;
+    for (int32_t k = 0; k < steps.count; ++k)
+        if (steps.stepNumbers[k] <= 149) kept150 = k;
+    PixelRect field;
+    getDialogItemScreenRect(window, 3, &field);
+    pressKeyInField(field, vkEnd);
+    for (int i = 0; i < 4; ++i) pressKeyInField(field, vkBackspace);
+    typeTextInField(field, "150");
+    pressKeyInField(field, vkReturn);
+    pumpFor(200);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, kept150);
+    EXPECT_EQ(text(17), timeText(kept150));
+    double shownTip = nodeValues(resultNodalValues, tip, 2)[1];
+    file = fopen(path().c_str(), "rb");
+    ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[kept150]));
+    fclose(file);
+    EXPECT_EQ(shownTip, nodeValues(resultNodalValues, tip, 2)[1]);
+    saveScreenshot(window, "multi-step-view-time-history");
 }
 
 TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {
