@@ -14,6 +14,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "results/contours_animation.h"
+#include "results/deformed_shape.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -82,7 +84,7 @@ protected:
     // The Terzaghi column solved from the Solve menu in the 12 steps typed into
     // "Seepage-Stress Coupled Analysis Options": from 0.001, growing by 1.5.
     void solveColumnInTwelveSteps() {
-        consolidationColumn(20, 0.1, height, modulus, permeability, fluidWeight, q);
+        column = consolidationColumn(20, 0.1, height, modulus, permeability, fluidWeight, q);
         initialTimeStep = 0.001;
         timeIncrementFactor = 1.5;
         timeStepCount = 12;
@@ -105,6 +107,7 @@ protected:
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
         ASSERT_EQ(list.count, 12);
     }
+    Grid column;
     // Post-processing > Contour... with "Excess Pore Press" chosen.
     void contourOfExcessPressure() {
         dialogScript = [](WindowRef dialog, uint16_t number) {
@@ -209,6 +212,54 @@ TEST_F(ConsolidationContour, TheMultiStepViewShowsEachTimeStepWithItsOwnExcessPr
         EXPECT_NEAR(ContourLevels.valueMax / q, baseExcessRatio(Tv), 0.03) << "the impervious base, Tv = " << Tv;
     }
     saveScreenshot(mainFrameWindow, "excess-pore-pressure-third-step");
+}
+
+// With the deformed shape shown, each time step moves the column's top by that step's
+// settlement at the one scale of all steps; closing the window puts the mesh back bit
+// for bit.
+TEST_F(ConsolidationContour, TheDeformedShapeFollowsTheTimeStepAndClosingTheWindowRestoresTheMesh) {
+    solveColumnInTwelveSteps();
+    if (HasFatalFailure()) return;
+    std::vector<double> kept;
+    Node* top = nullptr;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        for (int k = 0; k < 3; ++k) kept.push_back(n->coordinates[k]);
+        if (!top || n->coordinates[1] > top->coordinates[1]) top = n;
+    }
+    const double topY = top->coordinates[1];
+    dialogScript = [](WindowRef dialog, uint16_t) { click(dialog, itemOk); };
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+    pumpFor(100);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    WindowRef window = multiStepViewWindow;
+    const double R = getDistortionFactor();
+    ASSERT_GT(R, 0.0);
+    std::vector<double> settlements;
+    for (const char* entry : {"2", "12"}) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(window, 4, entry));
+        pumpFor(200);
+        ASSERT_EQ(CurrentResultStep.transientStep, std::atoi(entry) - 1);
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        double v = nodeValues(resultNodalValues, top, 2)[1];
+        settlements.push_back(v);
+        EXPECT_NEAR(top->coordinates[1], topY + R * v, 1e-9);
+        EXPECT_EQ(getDistortionFactor(), R) << "one scale over the steps";
+    }
+    // The column goes on settling as the excess pressure drains.
+    EXPECT_LT(settlements[1], settlements[0]);
+    EXPECT_GT(std::fabs(settlements[1] - settlements[0]), 0.1 * std::fabs(settlements[1]));
+    saveScreenshot(mainFrameWindow, "consolidation-deformed-last-step");
+    ASSERT_TRUE(simulateKeyIn(window, vkEscape));
+    pumpFor(100);
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+    for (int32_t i = 0, j = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 3; ++k, ++j) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[k], kept[(size_t)j]);
 }
 
 // A laterally confined block (nu = 0.25) under the surcharge q, its set undrained with
