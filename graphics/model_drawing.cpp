@@ -29,6 +29,8 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/product_variants.h"
+#include "results/contours_animation.h"
+#include "results/deformed_shape.h"
 #include "results/member_diagrams.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/main_view_image.h"
@@ -347,10 +349,15 @@ void redrawAfterViewChange(int16_t kind, bool keepCentre) {
     redrawGraphicView(kind, true, false);
 }
 
-// Result displays are not built: a refresh redraws the current picture.
-void refreshResultDisplay() { redrawGraphicView(-1, false, false); }
+// A contour takes the values of the new step or load cases, a deformed shape the new
+// step's displacements; the other result displays redraw the current picture.
+void refreshResultDisplay() {
+    if (!refreshContourView() && !refreshDeformedShapeView()) redrawGraphicView(-1, false, false);
+}
 void refreshDeformedResultDisplay() { redrawGraphicView(-1, false, true); }
-void refreshLoadCaseDisplay() { redrawGraphicView(-1, false, true); }
+void refreshLoadCaseDisplay() {
+    if (!refreshContourView()) redrawGraphicView(-1, false, true);
+}
 
 void redrawAfterAttributeChange(bool) {
     if (DisplayMode == displayShaded && isLineElementModel() && frameWorkMode == 1)

@@ -422,6 +422,14 @@ int16_t drawContourView(bool fullRedraw) {
     return 0;
 }
 
+bool refreshContourView() {
+    if (DisplayMode != displayContours) return false;
+    valuesPrepared = 0;
+    if (!prepareContourValues()) return false;
+    drawContourView(true);
+    return true;
+}
+
 void initFramePlayer() { framePlayerRunning = 0; }
 void resetVectorDisplay() {}
 void resetSurfacePlotting() {}

@@ -93,6 +93,9 @@ extern int32_t contourValueCount;
 // Shows the contours of the chosen item after the dialog; redraws the contour view.
 void showContourDisplay();
 int16_t drawContourView(bool fullRedraw);
+// The contour drawn again from the values of the step or load cases now current, after
+// either changed; false when no contour is shown or its values cannot be had.
+bool refreshContourView();
 
 void initFramePlayer();
 void resetResultItemSelection();

@@ -257,6 +257,13 @@ void drawDeformedShapeView() {
     endViewDrawing(&ViewCanvas);
 }
 
+bool refreshDeformedShapeView() {
+    if (DisplayMode != displayDeformedShape || !deformedShapeShown) return false;
+    if (!computeNodalDisplacements(6000)) return false;
+    drawDeformedShapeView();
+    return true;
+}
+
 void restoreUndeformedShape() {
     restoreNodeCoordinates();
     modelDeformed = 0;

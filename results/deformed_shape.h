@@ -42,6 +42,9 @@ void accumulateDisplacementRange(double maximum[3], double minimum[3]);
 void computeAutoDistortionScale(double maximum[3], double minimum[3]);
 void displaceNodesToDeformedShape();
 void drawDeformedShapeView();
+// The deformed shape drawn again with the displacements of the step now current, after
+// the step changed; false when no deformed shape is shown or the step gives none.
+bool refreshDeformedShapeView();
 void restoreUndeformedShape();
 void leaveDeformedShapeDisplay();
 // The "Deformed Shape" submenu: Display, Animate, Restore.

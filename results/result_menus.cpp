@@ -1,23 +1,28 @@
 // The result view menus: the post-processing menu's items and their states, and the
 // contour scale item kept in step with the legend.
-// LEAST: of the post-processing menu only the contour, deformed shape and scale items
-// and Save As Text run; the other result views say plainly that they are not there.
+// LEAST: of the post-processing menu only the contour, deformed shape, step window and
+// scale items and Save As Text run; the other result views say plainly that they are not there.
 #include "results/result_menus.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/dynamic_settings.h"
 #include "attributes/load_combinations.h"
+#include "attributes/multi_load_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
 #include "platform/drawing_targets.h"
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
+#include "results/deformed_shape.h"
+#include "results/multi_step_view.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 
 #include <initializer_list>
 #include "shell/menu_states.h"
@@ -87,6 +92,14 @@ void runContourCommand(int16_t domain) {
     valuesPrepared = 0;
 }
 
+// "Multi-step View", or "Multi-loading View" over the cases of a linear load-combination
+// run. Dynamic runs browse their time steps in the same window (the player form is not
+// built).
+void openStepWindow() {
+    if (isLinearLoadCombinationMode()) openMultiLoadView();
+    else openMultiStepView(true);
+}
+
 }  // namespace
 
 bool isPlanarSectionModel() {
@@ -112,10 +125,56 @@ void runPostprocessingCommand(int16_t position) {
             reportCommandNotAvailable(position == 3 ? "The curve plot" : "The section plot");
         }
         break;
+    case 12: openStepWindow(); break;
     case 24: toggleContourScale(); break;
     default: reportChosenItemNotAvailable(position); break;
     }
 }
+
+namespace {
+
+// Items 2 to 4 of both response spectrum submenus (the ground motions); item 4 only
+// when the nodes move in three directions.
+void setGroundMotionItems(bool on) {
+    for (int16_t id : {menuResponseSpectrum, menuSolidShellResponseSpectrum}) {
+        MenuRef spectrum = menuHandleById(id);
+        if (!spectrum) continue;
+        setItems(spectrum, {2, 3}, on);
+        setItems(spectrum, {4}, on && analysisSettings.analysisDimension == 3);
+    }
+}
+
+// The items of a solved structural model: a dynamic run by its method, the others by
+// whether they keep steps.
+void setSolvedStructuralItems(MenuRef post) {
+    setItems(post, {1, 2, 3, 4, 5, 6, 7}, true);
+    if (isDynamicStructural()) {
+        setItems(post, {14}, true);
+        if (dynamicSettings.solutionMethod == solveModalAnalysis) {
+            // Only modes were computed: nothing of a step to show.
+            setItems(post, {1, 2, 3, 4, 5, 6, 7, 12, 13}, false);
+            setItems(post, {15}, true);
+            setGroundMotionItems(false);
+        } else {
+            setItems(post, {12, 13}, true);
+            setItems(post, {15}, dynamicSettings.solutionMethod == solveByModeSuperposition);
+            setGroundMotionItems(true);
+        }
+    } else {
+        // A consolidation run keeps its time steps as a transient run does.
+        bool stepped = analysisSettings.staged || isTransientFieldAnalysis() || isGeotechnicalConsolidation() ||
+                       isMaterialNonlinear() || isGeometricNonlinear() || analysisSettings.adaptiveAnalysis ||
+                       hasLoadCombinations();
+        setItems(post, {12}, stepped);
+        setItems(post, {13, 14, 15}, false);
+    }
+    // The node marks of the "Nodal Values" submenus need the displaced shape.
+    for (int16_t id : {menuNodalValues, menuSolidShellNodalValues})
+        if (MenuRef nodal = menuHandleById(id)) setItems(nodal, {3, 4}, modelDeformed != 0);
+    if (isPreAndPostProcessingVariant()) setItems(post, {5, 8}, false);
+}
+
+}  // namespace
 
 void updateResultMenus() {
     MenuRef post = menuHandles.currentPost;
@@ -125,17 +184,15 @@ void updateResultMenus() {
     int16_t kind = analysisSettings.activeAnalysisKind;
     if (!isSolutionAvailable()) {
         setItems(post, {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 15}, false);
+        if (isPreAndPostProcessingVariant()) setItems(post, {8}, false);
         setItems(post, {14}, isDynamicStructural());
+        if (isDynamicStructural()) setGroundMotionItems(false);
     } else {
         bool continuum = kind == 0 || kind == 1 || kind == 2 || kind == 5;
         setItems(post, {10}, continuum);
         setItems(post, {11}, continuum && isMaterialNonlinearStatic());
         if ((kind >= 0 && kind <= 9) || kind == 22) {
-            setItems(post, {1, 2, 3, 4, 5, 6, 7}, true);
-            bool stepped = analysisSettings.staged || isTransientFieldAnalysis() || isMaterialNonlinear() ||
-                           isGeometricNonlinear() || analysisSettings.adaptiveAnalysis || hasLoadCombinations();
-            setItems(post, {12}, stepped);
-            setItems(post, {13, 14, 15}, false);
+            setSolvedStructuralItems(post);
         } else if (isHeatKindCode(kind)) {
             setItems(post, {1, 2, 3, 4, 5, 6}, true);
             setItems(post, {7, 8, 12, 13, 14, 15}, false);
@@ -203,7 +260,6 @@ void closeCurvePlot(int16_t) { finishCommandExit(); }
 void closeDynamicResponseWindow(int16_t) { finishCommandExit(); }
 void closeModeShapeWindow(int16_t) { finishCommandExit(); }
 void closeMultiStepView(int16_t) { finishCommandExit(); }
-void closeStepBrowser(int16_t) { finishCommandExit(); }
 void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeClipSectionDiagram(int16_t) { finishCommandExit(); }

@@ -187,6 +187,7 @@ void showResultStep(int32_t n, bool refresh) {
     int16_t kind = currentStepBrowseKind();
     int16_t* field = currentFieldOf(kind);
     if (!field || n == *field) return;
+    int16_t before = *field;
     *field = (int16_t)n;
     const ResultStepList* list = stepListOfKind(kind);
     if (kind != browseAdaptiveCycles && !isKept(list, n)) return;
@@ -205,8 +206,14 @@ void showResultStep(int32_t n, bool refresh) {
     case browseAdaptiveCycles: loaded = loadAdaptiveCycleResults(); break;
     default: break;
     }
-    if ((kind == browseStages || kind == browseStageSteps) && loaded) markObjectsShownForStageView();
-    if (loaded && MultiStepOptions.instantUpdate && refresh) refreshResultDisplay();
+    // A stored record that cannot be read leaves the step shown before current, so that
+    // the displays and the step number agree.
+    if (!loaded) {
+        *field = before;
+        return;
+    }
+    if (kind == browseStages || kind == browseStageSteps) markObjectsShownForStageView();
+    if (MultiStepOptions.instantUpdate && refresh) refreshResultDisplay();
 }
 
 void showStageSubStep(int32_t step, bool refresh) {
@@ -233,6 +240,13 @@ void showBrowsePosition() {
         return;
     }
     showResultStep(b.position, true);
+    int16_t* field = currentFieldOf(kind);
+    if (field && *field != b.position && *field >= b.first && *field < b.end) {
+        // The record could not be read: the window goes back to the step still shown.
+        b.position = *field;
+        writeStepNumberField(3, shownStepNumber(kind, b.position));
+        if (multiStepViewWindow) selectComboItem(getDialogItem(multiStepViewWindow, 4), (int16_t)(b.position - b.first + 1));
+    }
     if (kind != browseCombinations) writeTimeField(getResultStepValue(b.position));
 }
 

@@ -1,7 +1,7 @@
 // Result window handles, the contour legend and captions, the loading of stored
 // steps and the contour hover pointer.
 // LEAST: the result windows, the band-value legend and the frame-section image
-// arrive with the result views; the step browser window is still to come.
+// arrive with the result views.
 #include "results/result_windows.h"
 
 #include "graphics/model_drawing.h"

@@ -27,8 +27,13 @@
 #include "platform/dialog_items.h"
 #include "graphics/model_drawing.h"
 #include "model/element_type_codes.h"
+#include "model/result_area_reader.h"
+#include "results/result_menus.h"
+#include "results/result_steps.h"
+#include "results/result_windows.h"
 #include "platform/menus.h"
 #include "platform/settings_folder.h"
+#include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "platform/window_wrappers.h"
 #include "shell/main_loop.h"
@@ -69,10 +74,21 @@ class DynamicSolveMenu : public InRunningFrame<YieldingBarModel> {
 protected:
     int16_t keptConstraintMethod = solverPreferences.constraintMethod;
     void TearDown() override {
+        if (multiStepViewWindow) closeStepBrowser(0);
         optionsScript = nullptr;
         seriesScript = nullptr;
         solverPreferences.constraintMethod = keptConstraintMethod;
         InRunningFrame<YieldingBarModel>::TearDown();
+    }
+    // The enabled items (1-based) among the first 15 of Postpro and the 4 of its
+    // "Dynamic Response Spectrum" submenu, as the menus stand after the run.
+    static std::vector<int32_t> enabledItems(int16_t menuId, int32_t count) {
+        updateMenuStates();
+        std::vector<int32_t> on;
+        MenuRef menu = menuHandleById(menuId);
+        for (int32_t i = 0; i < count; ++i)
+            if (menu && !(getMenuEntryState(menu, i) & menuEntryGrayed)) on.push_back(i + 1);
+        return on;
     }
     // A cantilever strip 10 long and 0.2 deep of 20 eight-node elements; its tip node.
     Node* buildCantilever() {
@@ -192,6 +208,10 @@ TEST_F(DynamicSolveMenu, ModesAndATimeHistoryFromTheSolveMenu) {
     double first = 1.8751 * 1.8751 * std::sqrt(EI / (m * 1e4));
     EXPECT_NEAR(std::sqrt(values[0]), first, 0.01 * first);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("modes-solved-from-menu.png").c_str()));
+    // Only modes to show: of the step displays none stays, the mode shapes and the
+    // seismic spectrum come (the yield surface needs a plastic static run).
+    EXPECT_EQ(enabledItems(menuPostprocessing, 15), (std::vector<int32_t>{8, 9, 10, 14, 15}));
+    EXPECT_EQ(enabledItems(menuResponseSpectrum, 4), (std::vector<int32_t>{1}));
 
     // The same strip under a tip load applied at once, stepped by Newmark's method
     // with heavy Rayleigh damping: it settles at the static deflection P L^3 / 3 EI.
@@ -221,6 +241,52 @@ TEST_F(DynamicSolveMenu, ModesAndATimeHistoryFromTheSolveMenu) {
     double statics = 1000.0 / (3 * EI);
     EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[1], statics, 0.02 * statics);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("time-history-solved-from-menu.png").c_str()));
+    // Steps in time: the step items come back, the mode shapes go; no ground motion in Z
+    // for a plane model.
+    EXPECT_EQ(enabledItems(menuPostprocessing, 15), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
+    EXPECT_EQ(enabledItems(menuResponseSpectrum, 4), (std::vector<int32_t>{1, 2, 3}));
+
+    // Postpro > "Multi-step View" walks the kept time steps by their step numbers: the
+    // last settles at the static deflection, a typed step shows the kept one at or before it.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    WindowRef window = multiStepViewWindow;
+    auto text = [window](int16_t item) {
+        char buffer[256] = {};
+        getDialogItemText(window, item, buffer);
+        return std::string(buffer);
+    };
+    auto timeText = [&steps](int32_t record) {
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "Time=%g", steps.stepValues[record]);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(text(9), "of 300 steps");
+    EXPECT_EQ(text(3), std::to_string(steps.stepNumbers[0] + 1));
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 4, "300"));
+    pumpFor(200);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, 3);
+    EXPECT_EQ(text(17), "Time=3");
+    EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[1], statics, 0.02 * statics);
+    int32_t kept150 = 0;
+    for (int32_t k = 0; k < steps.count; ++k)
+        if (steps.stepNumbers[k] <= 149) kept150 = k;
+    PixelRect field;
+    getDialogItemScreenRect(window, 3, &field);
+    pressKeyInField(field, vkEnd);
+    for (int i = 0; i < 4; ++i) pressKeyInField(field, vkBackspace);
+    typeTextInField(field, "150");
+    pressKeyInField(field, vkReturn);
+    pumpFor(200);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, kept150);
+    EXPECT_EQ(text(17), timeText(kept150));
+    double shownTip = nodeValues(resultNodalValues, tip, 2)[1];
+    file = fopen(path().c_str(), "rb");
+    ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[kept150]));
+    fclose(file);
+    EXPECT_EQ(shownTip, nodeValues(resultNodalValues, tip, 2)[1]);
+    saveScreenshot(window, "multi-step-view-time-history");
 }
 
 TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {

@@ -10,6 +10,7 @@
 #include "analysis/solver_status.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/load_combinations.h"
+#include "attributes/multi_load_view.h"
 #include "model/element_type_codes.h"
 #include "shell/command_dispatch.h"
 #include "graphics/contour_rendering.h"
@@ -137,6 +138,7 @@ protected:
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
+        if (multiLoadViewWindow) closeMultiLoadView(0);
         InRunningFrame<SolvedCantilever>::TearDown();
         openGlOn = 1;
     }
@@ -514,9 +516,17 @@ TEST_F(SeeingResults, DeformedShapeMovesTheTipByTheAutomaticScaleAndRestoreGives
         if (modelTables.nodeTable[i] == tip) tipAt = (size_t)i;
     auto undeformedTip = pixelOf(kept.data() + 3 * tipAt);
     EXPECT_GT(std::abs(undeformedTip[1] - at[1]), 20) << "the tip moved on the screen";
+    // The min. and max. node marks of "Nodal Values" stand while the nodes are displaced.
+    auto greyedNodeMarks = []() {
+        updateMenuStates();
+        MenuRef nodal = menuHandleById(menuNodalValues);
+        return ((getMenuEntryState(nodal, 2) & menuEntryGrayed) ? 1 : 0) + ((getMenuEntryState(nodal, 3) & menuEntryGrayed) ? 1 : 0);
+    };
+    EXPECT_EQ(greyedNodeMarks(), 0);
 
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
     pumpFor(30);
+    EXPECT_EQ(greyedNodeMarks(), 2);
     for (int32_t i = 0, j = 0; i < modelTables.nodeCount; ++i)
         for (int k = 0; k < 3; ++k, ++j) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[k], kept[(size_t)j]);
 }
@@ -742,11 +752,34 @@ TEST_F(SeeingResults, TheContourOfTwoLoadCasesIsTheirFactoredSum) {
     a->loadSetUsed[0] = 1, a->loadSetFactors[0] = 1.0, a->loadSetUsed[1] = 0;
     b->loadSetUsed[0] = 0, b->loadSetUsed[1] = 1, b->loadSetFactors[1] = 1.0;
     a->shownInView = b->shownInView = 1;
-    a->viewFactor = 1.5, b->viewFactor = -1.0;
+    a->viewFactor = b->viewFactor = 1.0;
     loadCombinationsOn = 1;
     solveFromMenu();
     ASSERT_TRUE(isLinearLoadCombinationMode());
     choosePost(0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    // The weights are typed into the rows of the view that Postpro's item 12 opens in a
+    // load-combination run; the contour takes them at "Update".
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-loading View"));
+    pumpFor(100);
+    ASSERT_NE(multiLoadViewWindow, nullptr);
+    ASSERT_TRUE(chooseComboEntryByKeys(multiLoadViewWindow, 65, "Combined Load Case"));
+    pumpFor(100);
+    for (auto [box, weight] : {std::pair<int16_t, const char*>{1, "1.5"}, {2, "-1"}}) {
+        PixelRect r;
+        getDialogItemScreenRect(multiLoadViewWindow, box, &r);
+        pressKeyInField(r, vkEnd);
+        for (int i = 0; i < 8; ++i) pressKeyInField(r, vkBackspace);
+        typeTextInField(r, weight);
+        pumpFor(50);
+    }
+    if (!multiLoadView.instantUpdate) {
+        ASSERT_TRUE(clickDialogItem(multiLoadViewWindow, 63));
+    }
+    pumpFor(100);
+    EXPECT_DOUBLE_EQ(a->viewFactor, 1.5);
+    EXPECT_DOUBLE_EQ(b->viewFactor, -1.0);
     ASSERT_EQ(DisplayMode, displayContours);
     // The stored values of each case.
     std::vector<double> caseValues[2];

@@ -14,6 +14,16 @@
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "results/contours_animation.h"
+#include "results/deformed_shape.h"
+#include "results/result_menus.h"
+#include "results/result_steps.h"
+#include "results/result_windows.h"
+#include "graphics/render_switches.h"
+#include "model/result_area_reader.h"
+#include "platform/input_simulation.h"
+#include "platform/window_system.h"
+#include "tests/support/view_input.h"
+#include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -25,6 +35,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,7 +81,44 @@ double baseExcessRatio(double Tv) {
 
 class ConsolidationContour : public InRunningFrame<FieldModel> {
 protected:
+    // The Terzaghi column solved from the Solve menu in the 12 steps typed into
+    // "Seepage-Stress Coupled Analysis Options": from 0.001, growing by 1.5.
+    void solveColumnInTwelveSteps() {
+        column = consolidationColumn(20, 0.1, height, modulus, permeability, fluidWeight, q);
+        initialTimeStep = 0.001;
+        timeIncrementFactor = 1.5;
+        timeStepCount = 12;
+        openSavedModelInView();
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerDialog);
+        dialogScript = [](WindowRef dialog, uint16_t) {
+            type(dialog, fieldEndStep, "12");
+            type(dialog, fieldInitialStep, "0.001");
+            type(dialog, fieldIncrementFactor, "1.5");
+            click(dialog, itemOk);
+        };
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+            for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        ASSERT_EQ(list.count, 12);
+    }
+    Grid column;
+    // Post-processing > Contour... with "Excess Pore Press" chosen.
+    void contourOfExcessPressure() {
+        dialogScript = [](WindowRef dialog, uint16_t number) {
+            if (number == contourDialog) chooseContourItem(dialog, "Excess Pore Press");
+            else click(dialog, itemOk);
+        };
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+        pumpFor(30);
+    }
     void TearDown() override {
+        if (multiStepViewWindow) closeStepBrowser(0);
         setModalDialogObserver(nullptr);
         dialogScript = nullptr;
         analysisSettings.geotechnical = 0;
@@ -82,41 +131,15 @@ protected:
 };
 
 TEST_F(ConsolidationContour, ExcessPorePressureContourSpansTheSeriesValuesOfTheStepShown) {
-    consolidationColumn(20, 0.1, height, modulus, permeability, fluidWeight, q);
-    initialTimeStep = 0.001;
-    timeIncrementFactor = 1.5;
-    timeStepCount = 12;
-    openSavedModelInView();
-    acceptRunOptionsAsTheyOpen(false);
-    setModalDialogObserver(answerDialog);
-    // The steps typed in "Seepage-Stress Coupled Analysis Options": 12 from 0.001,
-    // growing by 1.5.
-    dialogScript = [](WindowRef dialog, uint16_t) {
-        type(dialog, fieldEndStep, "12");
-        type(dialog, fieldInitialStep, "0.001");
-        type(dialog, fieldIncrementFactor, "1.5");
-        click(dialog, itemOk);
-    };
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
-    ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
-    ASSERT_EQ(list.count, 12);
+    solveColumnInTwelveSteps();
+    if (HasFatalFailure()) return;
     // cv = k E / gamma_w = 1 and H = 1: Tv is the time. The displays open on the first
     // stored step.
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     double Tv = list.stepValues[0];
     EXPECT_NEAR(Tv, 0.001, 1e-12);
 
-    dialogScript = [](WindowRef dialog, uint16_t number) {
-        if (number == contourDialog) chooseContourItem(dialog, "Excess Pore Press");
-        else click(dialog, itemOk);
-    };
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
-    pumpFor(30);
+    contourOfExcessPressure();
     ASSERT_NE(std::find(offeredItems.begin(), offeredItems.end(), "Excess Pore Press"), offeredItems.end());
     EXPECT_NE(std::find(offeredItems.begin(), offeredItems.end(), "Pore Pressure"), offeredItems.end());
     saveScreenshot(mainFrameWindow, "excess-pore-pressure-contour");
@@ -127,6 +150,116 @@ TEST_F(ConsolidationContour, ExcessPorePressureContourSpansTheSeriesValuesOfTheS
     std::vector<double> excess = component(resultPorePressures, 1);
     ASSERT_FALSE(excess.empty());
     EXPECT_NEAR(ContourLevels.valueMax, *std::max_element(excess.begin(), excess.end()), 1e-6 * q);
+}
+
+// Post-processing > Multi-step View walks the time steps: a typed step number, the list
+// and the arrows each show their step's time and a contour whose base value follows the
+// series at that time.
+TEST_F(ConsolidationContour, TheMultiStepViewShowsEachTimeStepWithItsOwnExcessPressures) {
+    solveColumnInTwelveSteps();
+    if (HasFatalFailure()) return;
+    contourOfExcessPressure();
+    ASSERT_EQ(DisplayMode, displayContours);
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    WindowRef window = multiStepViewWindow;
+    auto text = [window](int16_t item) {
+        char buffer[256] = {};
+        getDialogItemText(window, item, buffer);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(text(9), "of 12 steps");
+    EXPECT_EQ(text(3), "1");
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    auto timeText = [&list](int32_t record) {
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "Time=%g", list.stepValues[record]);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(text(17), timeText(0));
+
+    PixelRect field;
+    getDialogItemScreenRect(window, 3, &field);
+    struct Row {
+        const char* action;
+        int32_t record;
+    } rows[] = {{"type 8", 7}, {"list 12", 11}, {"down", 10}, {"type 3", 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.action);
+        std::string action = row.action;
+        if (action.rfind("type ", 0) == 0) {
+            pressKeyInField(field, vkEnd);
+            for (int i = 0; i < 4; ++i) pressKeyInField(field, vkBackspace);
+            typeTextInField(field, action.substr(5).c_str());
+            pressKeyInField(field, vkReturn);
+        } else if (action.rfind("list ", 0) == 0) {
+            ASSERT_TRUE(chooseComboEntryByKeys(window, 4, action.substr(5).c_str()));
+        } else {
+            WindowRef spin = getDialogItem(window, 5);
+            PixelRect r;
+            getClientRect(spin, &r);
+            ASSERT_TRUE(simulateClick(spin, (r.left + r.right) / 2, r.bottom - (r.bottom - r.top) / 4));
+        }
+        pumpFor(200);
+        EXPECT_EQ(CurrentResultStep.transientStep, row.record);
+        EXPECT_EQ(text(3), std::to_string(row.record + 1));
+        EXPECT_EQ(text(17), timeText(row.record));
+        ASSERT_EQ(DisplayMode, displayContours);
+        double Tv = list.stepValues[row.record];
+        EXPECT_NEAR(ContourLevels.valueMin, 0.0, 1e-9 * q) << "the drained top";
+        EXPECT_NEAR(ContourLevels.valueMax / q, baseExcessRatio(Tv), 0.03) << "the impervious base, Tv = " << Tv;
+    }
+    saveScreenshot(mainFrameWindow, "excess-pore-pressure-third-step");
+}
+
+// With the deformed shape shown, each time step moves the column's top by that step's
+// settlement at the one scale of all steps; closing the window puts the mesh back bit
+// for bit.
+TEST_F(ConsolidationContour, TheDeformedShapeFollowsTheTimeStepAndClosingTheWindowRestoresTheMesh) {
+    solveColumnInTwelveSteps();
+    if (HasFatalFailure()) return;
+    std::vector<double> kept;
+    Node* top = nullptr;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        for (int k = 0; k < 3; ++k) kept.push_back(n->coordinates[k]);
+        if (!top || n->coordinates[1] > top->coordinates[1]) top = n;
+    }
+    const double topY = top->coordinates[1];
+    dialogScript = [](WindowRef dialog, uint16_t) { click(dialog, itemOk); };
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+    pumpFor(100);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    WindowRef window = multiStepViewWindow;
+    const double R = getDistortionFactor();
+    ASSERT_GT(R, 0.0);
+    std::vector<double> settlements;
+    for (const char* entry : {"2", "12"}) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(window, 4, entry));
+        pumpFor(200);
+        ASSERT_EQ(CurrentResultStep.transientStep, std::atoi(entry) - 1);
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        double v = nodeValues(resultNodalValues, top, 2)[1];
+        settlements.push_back(v);
+        EXPECT_NEAR(top->coordinates[1], topY + R * v, 1e-9);
+        EXPECT_EQ(getDistortionFactor(), R) << "one scale over the steps";
+    }
+    // The column goes on settling as the excess pressure drains.
+    EXPECT_LT(settlements[1], settlements[0]);
+    EXPECT_GT(std::fabs(settlements[1] - settlements[0]), 0.1 * std::fabs(settlements[1]));
+    saveScreenshot(mainFrameWindow, "consolidation-deformed-last-step");
+    ASSERT_TRUE(simulateKeyIn(window, vkEscape));
+    pumpFor(100);
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+    for (int32_t i = 0, j = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 3; ++k, ++j) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[k], kept[(size_t)j]);
 }
 
 // A laterally confined block (nu = 0.25) under the surcharge q, its set undrained with
@@ -156,12 +289,7 @@ TEST_F(ConsolidationContour, UndrainedExcessPressureContourRunsFromTheDryTopToTh
     }
     ASSERT_EQ(solutionState, statusSolved);
 
-    dialogScript = [](WindowRef dialog, uint16_t number) {
-        if (number == contourDialog) chooseContourItem(dialog, "Excess Pore Press");
-        else click(dialog, itemOk);
-    };
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
-    pumpFor(30);
+    contourOfExcessPressure();
     ASSERT_NE(std::find(offeredItems.begin(), offeredItems.end(), "Excess Pore Press"), offeredItems.end());
     saveScreenshot(mainFrameWindow, "undrained-excess-pore-pressure-contour");
     EXPECT_NEAR(ContourLevels.valueMin, 0.0, 1e-6 * q) << "above the capillary zone";

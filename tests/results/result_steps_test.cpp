@@ -18,20 +18,27 @@
 #include "model/work_lists.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/window_system.h"
 #include "platform/product_variants.h"
 #include "graphics/render_switches.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
+#include "results/multi_step_view.h"
+#include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -205,6 +212,157 @@ TEST_F(BrowsingSteps, AConsistentScaleSpansTheExtremesOfEveryStep) {
     for (int32_t i = 0; i < contourValueCount; ++i) shownMin = std::min(shownMin, contourValues[i]);
     EXPECT_NEAR(shownMin, ownMin, 1e-12 * p);
     saveScreenshot(mainFrameWindow, "result-steps-consistent-scale");
+}
+
+// The window of Postpro > "Multi-step View": its list, its arrows and a typed number walk
+// the increments, and the contour follows each with the increment's own values.
+class MultiStepWindow : public BrowsingSteps {
+protected:
+    static std::string text(int16_t item) {
+        char buffer[256] = {};
+        getDialogItemText(multiStepViewWindow, item, buffer);
+        return buffer;
+    }
+    // One arrow of the up-down control beside the step number, as a click on it.
+    static void clickArrow(bool up) {
+        WindowRef spin = getDialogItem(multiStepViewWindow, 5);
+        PixelRect r;
+        getClientRect(spin, &r);
+        int32_t y = up ? r.top + (r.bottom - r.top) / 4 : r.bottom - (r.bottom - r.top) / 4;
+        ASSERT_TRUE(simulateClick(spin, (r.left + r.right) / 2, y));
+        pumpFor(200);
+    }
+    static void typeStepNumber(const char* number) {
+        PixelRect r;
+        getDialogItemScreenRect(multiStepViewWindow, 3, &r);
+        pressKeyInField(r, vkEnd);
+        for (int i = 0; i < 6; ++i) pressKeyInField(r, vkBackspace);
+        typeTextInField(r, number);
+        pressKeyInField(r, vkReturn);
+        pumpFor(200);
+    }
+    static double shownMinimum() {
+        double lo = 1e30;
+        for (int32_t i = 0; i < contourValueCount; ++i) lo = std::min(lo, contourValues[i]);
+        return lo;
+    }
+    void TearDown() override {
+        if (multiStepViewWindow) closeStepBrowser(0);
+        BrowsingSteps::TearDown();
+    }
+};
+
+TEST_F(MultiStepWindow, TheListArrowsAndTypedNumbersWalkTheIncrementsAndTheContourFollows) {
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayContours);
+    // The last increment carries the full bore pressure.
+    EXPECT_NEAR(shownMinimum(), -p, 0.05 * p);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    WindowRef window = multiStepViewWindow;
+    EXPECT_EQ(text(9), "of 4 steps");
+    EXPECT_EQ(text(3), "4");
+    EXPECT_EQ(text(17).rfind("Time=", 0), 0u) << text(17);
+    WindowRef list = getDialogItem(window, 4);
+    ASSERT_EQ(getControlStringCount(list), 4);
+    EXPECT_EQ(getControlSelection(list), 3);
+
+    // Each row: what the user does, then the increment shown, its load factor, the number
+    // in the field and the notice said (none when empty). Stresses are totals, so the
+    // bore's radial stress is -p times the load factor.
+    AnsweredMessageBoxes boxes(answerOk);
+    struct Row {
+        const char* action;
+        int16_t increment;
+        double factor;
+        const char* field;
+        const char* notice;
+    } rows[] = {
+        {"list 1", 0, 0.25, "1", ""},
+        {"up", 1, 0.5, "2", ""},
+        {"up", 2, 0.75, "3", ""},
+        {"down", 1, 0.5, "2", ""},
+        {"type 9", 3, 1.0, "4", "Time step should not exceed the total number of stages(4)!"},
+        {"type 0", 0, 0.25, "1", "Time step should be greater than 0!"},
+        {"type 3", 2, 0.75, "3", ""},
+        {"down", 1, 0.5, "2", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.action);
+        size_t said = boxes.boxes().size();
+        std::string action = row.action;
+        if (action == "list 1") ASSERT_TRUE(chooseComboEntryByKeys(window, 4, "1"));
+        else if (action == "up" || action == "down") clickArrow(action == "up");
+        else typeStepNumber(action.substr(5).c_str());
+        pumpFor(100);
+        EXPECT_EQ(CurrentResultStep.loadIncrement, row.increment);
+        EXPECT_NEAR(CurrentResultStep.loadFactor, row.factor, 1e-12);
+        EXPECT_EQ(text(3), row.field);
+        EXPECT_EQ(getControlSelection(list), row.increment);
+        ASSERT_EQ(DisplayMode, displayContours);
+        EXPECT_NEAR(shownMinimum(), -row.factor * p, 0.05 * row.factor * p);
+        EXPECT_NEAR(ContourLevels.valueMin, shownMinimum(), 1e-12 * p);
+        if (row.notice[0]) {
+            ASSERT_EQ(boxes.boxes().size(), said + 1);
+            EXPECT_EQ(boxes.boxes().back().text, row.notice);
+        } else {
+            EXPECT_EQ(boxes.boxes().size(), said);
+        }
+    }
+    saveScreenshot(mainFrameWindow, "multi-step-view-second-increment");
+    saveScreenshot(window, "multi-step-view-window");
+
+    // Without instant update the step is read but the contour waits; ticked again, the
+    // contour catches up.
+    ASSERT_TRUE(clickDialogItem(window, 8));
+    pumpFor(100);
+    EXPECT_EQ(MultiStepOptions.instantUpdate, 0);
+    clickArrow(true);
+    EXPECT_EQ(CurrentResultStep.loadIncrement, 2);
+    EXPECT_NEAR(shownMinimum(), -0.5 * p, 0.05 * 0.5 * p);
+    ASSERT_TRUE(clickDialogItem(window, 8));
+    pumpFor(100);
+    EXPECT_EQ(MultiStepOptions.instantUpdate, 1);
+    EXPECT_NEAR(shownMinimum(), -0.75 * p, 0.05 * 0.75 * p);
+
+    // A stored increment the file cannot give back leaves the shown one current, its
+    // number in the field and its contour.
+    ResultStepList& increments = resultArea.resultStepCatalogue[nonlinearStepList];
+    int32_t offset = increments.offsets[3];
+    increments.offsets[3] = 1 << 30;
+    clickArrow(true);
+    increments.offsets[3] = offset;
+    EXPECT_EQ(CurrentResultStep.loadIncrement, 2);
+    EXPECT_EQ(CurrentResultStep.loadedRecord, 2);
+    EXPECT_EQ(text(3), "3");
+    EXPECT_EQ(getControlSelection(list), 2);
+    EXPECT_NEAR(shownMinimum(), -0.75 * p, 0.05 * 0.75 * p);
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+
+    // "Consistent Scale": the levels span every increment, the last one's full load, while
+    // the values stay the third's; off again, the levels are the third's own.
+    ASSERT_TRUE(clickDialogItem(window, 7));
+    pumpFor(100);
+    EXPECT_EQ(MultiStepOptions.consistentScale, 1);
+    EXPECT_NEAR(ContourLevels.valueMin, shownMinimum() / 0.75, 1e-6 * p);
+    EXPECT_NEAR(shownMinimum(), -0.75 * p, 0.05 * 0.75 * p);
+    ASSERT_TRUE(clickDialogItem(window, 7));
+    pumpFor(100);
+    EXPECT_EQ(MultiStepOptions.consistentScale, 0);
+    EXPECT_NEAR(ContourLevels.valueMin, shownMinimum(), 1e-12 * p);
+
+    // Chosen again, the item raises the open window; Escape closes it.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    EXPECT_EQ(multiStepViewWindow, window);
+    ASSERT_TRUE(simulateKeyIn(window, vkEscape));
+    pumpFor(100);
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
 }
 
 // The not-converged flag follows the load factor of the last completed increment only.

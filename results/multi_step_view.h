@@ -1,0 +1,14 @@
+// The "Multi-step View": the tool window in which the user walks through the stored
+// steps of a staged, nonlinear, transient or multi-loading run; the shown step is the
+// business of the step browsing (result_steps), this window only drives it.
+#pragma once
+
+#include <cstdint>
+
+// Opens the window for the current analysis kind unless it is open already; false when
+// the kind has nothing to browse (nothing opens).
+bool openStepBrowserForAnalysis();
+// The stage-and-step form; refresh is passed on to the first shown step.
+void openMultiStepView(bool refresh);
+// Control id and notification code of the window's controls.
+void handleMultiStepCommand(int16_t command, int16_t notification);
