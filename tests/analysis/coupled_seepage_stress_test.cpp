@@ -219,21 +219,10 @@ TEST_F(CoupledSeepageStress, ElastoPlasticSkeletonCarriesThePushUpToItsSlidingSt
         TearDown();
         SetUp();
         Grid g = layer();
-        analysisSettings.materialNonlinear = 1;
-        initAnalysisOptionDefaults();
-        analysisSettings.iterationsPerStep = 60;
+        makeSkeletonVonMises(g, c.strength * baseShear * std::sqrt(3.0));
         analysisSettings.stiffnessUpdate = 2;
-        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
-        analysisSettings.keepIntermediateResults = 0;
         analysisSettings.loadIncrementCount = 10;
         setUniformLoadSteps(10);
-        PropertySet* soil = g.elements[0]->propertySet;
-        soil->materialModel = materialVonMises;
-        for (int v = 0; v < 2; ++v) {
-            soil->parameters.yieldStress[v] = c.strength * baseShear * std::sqrt(3.0);
-            soil->parameters.tensileStrength[v] = 1e20;
-            soil->parameters.hardening[v] = 0.0;
-        }
         ReportRecorder recorder;
         AnsweredMessageBoxes boxes(answerOk);
         solve();
@@ -359,21 +348,10 @@ TEST_F(CoupledSeepageStress, TransientRunTakesTheSeepageForcesOnAPlasticSkeleton
         TearDown();
         SetUp();
         Grid g = transientLayer();
-        analysisSettings.materialNonlinear = 1;
-        initAnalysisOptionDefaults();
-        analysisSettings.iterationsPerStep = 60;
+        makeSkeletonVonMises(g, strength * gammaW * dh / L * height * std::sqrt(3.0));
         analysisSettings.stiffnessUpdate = 2;
-        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
-        analysisSettings.keepIntermediateResults = 0;
         analysisSettings.loadIncrementCount = 4;
         setUniformLoadSteps(4);
-        PropertySet* soil = g.elements[0]->propertySet;
-        soil->materialModel = materialVonMises;
-        for (int v = 0; v < 2; ++v) {
-            soil->parameters.yieldStress[v] = strength * gammaW * dh / L * height * std::sqrt(3.0);
-            soil->parameters.tensileStrength[v] = 1e20;
-            soil->parameters.hardening[v] = 0.0;
-        }
         solve();
         ASSERT_EQ(solutionState, statusSolved);
         EXPECT_EQ(coupledSolutionState, statusSolved);

@@ -3,11 +3,13 @@
 // read back from the stored results.
 #pragma once
 
+#include "analysis/analysis_options.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_slope.h"
 #include "platform/memory_blocks.h"
 #include "attributes/coupled_property_tables.h"
+#include "attributes/element_types.h"
 #include "attributes/field_conditions.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -74,6 +76,24 @@ protected:
             return out;
         }
     };
+    // The soil of the grid's first element made von Mises of the given yield stress, with
+    // no tension limit nor hardening, and the run a material-nonlinear one of 60
+    // iterations a step without factor searches.
+    static void makeSkeletonVonMises(const Grid& g, double yieldStress) {
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 60;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;
+        PropertySet* soil = g.elements[0]->propertySet;
+        soil->materialModel = materialVonMises;
+        for (int v = 0; v < 2; ++v) {
+            soil->parameters.yieldStress[v] = yieldStress;
+            soil->parameters.tensileStrength[v] = 1e20;
+            soil->parameters.hardening[v] = 0.0;
+        }
+    }
+
     Grid grid(PropertySet* set, int nx, int ny, double x0, double x1, double y0, double y1, int nodes = 4) {
         Grid g{nx, ny, nodes, {}, {}, nullptr};
         g.at.assign((size_t)(2 * nx + 1) * (2 * ny + 1), nullptr);

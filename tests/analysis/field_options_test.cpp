@@ -659,18 +659,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlastic
     // The menu run below is awaited until it has solved.
     solutionState = 1;
 
-    analysisSettings.materialNonlinear = 1;
-    initAnalysisOptionDefaults();
-    analysisSettings.iterationsPerStep = 60;
-    analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
-    analysisSettings.keepIntermediateResults = 0;
-    PropertySet* soil = g.elements[0]->propertySet;
-    soil->materialModel = materialVonMises;
-    for (int v = 0; v < 2; ++v) {
-        soil->parameters.yieldStress[v] = 2.0 * std::sqrt(3.0) * baseShear;
-        soil->parameters.tensileStrength[v] = 1e20;
-        soil->parameters.hardening[v] = 0.0;
-    }
+    makeSkeletonVonMises(g, 2.0 * std::sqrt(3.0) * baseShear);
     uint16_t opened = 0;
     solveWith(
         [&](WindowRef dialog, uint16_t number) {
@@ -719,18 +708,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlastic
     coupledRun = 0;
     solutionState = 1;
 
-    analysisSettings.materialNonlinear = 1;
-    initAnalysisOptionDefaults();
-    analysisSettings.iterationsPerStep = 60;
-    analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
-    analysisSettings.keepIntermediateResults = 0;
-    PropertySet* soil = g.elements[0]->propertySet;
-    soil->materialModel = materialVonMises;
-    for (int v = 0; v < 2; ++v) {
-        soil->parameters.yieldStress[v] = 50.0 * std::sqrt(3.0) * baseShear;
-        soil->parameters.tensileStrength[v] = 1e20;
-        soil->parameters.hardening[v] = 0.0;
-    }
+    makeSkeletonVonMises(g, 50.0 * std::sqrt(3.0) * baseShear);
     solveWith(
         [&](WindowRef dialog, uint16_t) {
             type(dialog, fieldEndStep, "3");
