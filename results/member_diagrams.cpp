@@ -356,6 +356,18 @@ void forEachAnchor(Visit visit) {
     }
 }
 
+// A diagram between the member axis and the tips of its two end ordinates: outlined
+// and filled in the style of the diagrams.
+static void drawStraightDiagramBand(const int32_t axis[2][2], const int32_t tip[2][2]) {
+    moveToPoint(axis[0][0], axis[0][1]);
+    lineToPoint(tip[0][0], tip[0][1]);
+    lineToPoint(tip[1][0], tip[1][1]);
+    lineToPoint(axis[1][0], axis[1][1]);
+    TintPoint axisPoints[2] = {{axis[0][0], axis[0][1]}, {axis[1][0], axis[1][1]}};
+    TintPoint diagramPoints[2] = {{tip[0][0], tip[0][1]}, {tip[1][0], tip[1][1]}};
+    fillMemberDiagramArea(axisPoints, diagramPoints, 2);
+}
+
 // Each anchor's axial force as a band of constant height beside it, labelled at both ends.
 void drawAnchorForceDiagrams(double scale, const double shift[3]) {
     forEachAnchor([&](const Element* anchor, double force) {
@@ -373,13 +385,7 @@ void drawAnchorForceDiagrams(double scale, const double shift[3]) {
             projectPointToWindow(at, axis[end]);
             projectPointToWindow(p, tip[end]);
         }
-        moveToPoint(axis[0][0], axis[0][1]);
-        lineToPoint(tip[0][0], tip[0][1]);
-        lineToPoint(tip[1][0], tip[1][1]);
-        lineToPoint(axis[1][0], axis[1][1]);
-        TintPoint axisPoints[2] = {{axis[0][0], axis[0][1]}, {axis[1][0], axis[1][1]}};
-        TintPoint diagramPoints[2] = {{tip[0][0], tip[0][1]}, {tip[1][0], tip[1][1]}};
-        fillMemberDiagramArea(axisPoints, diagramPoints, 2);
+        drawStraightDiagramBand(axis, tip);
         for (int end = 0; end < 2; ++end) {
             double ordinate[2] = {R[1][0] * force * side, R[1][1] * force * side};
             addLabel(-1, (double)end, ordinate, force, scale, diagramForce, tip[end],
@@ -978,13 +984,7 @@ void drawShellResultDiagrams(int16_t kind, const DiagramDescription& d, const do
             projectPointToWindow(at, axis[end]);
             projectPointToWindow(p, tip[end]);
         }
-        moveToPoint(axis[0][0], axis[0][1]);
-        lineToPoint(tip[0][0], tip[0][1]);
-        lineToPoint(tip[1][0], tip[1][1]);
-        lineToPoint(axis[1][0], axis[1][1]);
-        TintPoint axisPoints[2] = {{axis[0][0], axis[0][1]}, {axis[1][0], axis[1][1]}};
-        TintPoint diagramPoints[2] = {{tip[0][0], tip[0][1]}, {tip[1][0], tip[1][1]}};
-        fillMemberDiagramArea(axisPoints, diagramPoints, 2);
+        drawStraightDiagramBand(axis, tip);
         for (int end = 0; end < 2; ++end) {
             size_t at = ((size_t)k - 1) * diagramKindCount * 4 + (size_t)kind * 4 + end * 2;
             if (at + 1 < shellEndPixels.size()) shellEndPixels[at] = tip[end][0], shellEndPixels[at + 1] = tip[end][1];
