@@ -94,6 +94,25 @@ protected:
         }
     }
 
+    // A volume of 2 x 1 unit bricks in layers of the given height, on the nodes
+    // (i, j, k height) for i <= 2, j <= 1, which it returns at (k * 2 + j) * 3 + i.
+    static std::vector<Node*> brickColumn(PropertySet* soil, int layers, double height) {
+        std::vector<Node*> at;
+        for (int k = 0; k <= layers; ++k)
+            for (int j = 0; j <= 1; ++j)
+                for (int i = 0; i <= 2; ++i) at.push_back(node(i, j, height * k));
+        auto index = [](int i, int j, int k) { return (size_t)((k * 2 + j) * 3 + i); };
+        std::vector<Element*> bricks;
+        for (int k = 0; k < layers; ++k)
+            for (int i = 0; i < 2; ++i)
+                bricks.push_back(elementOf({at[index(i, 0, k)], at[index(i + 1, 0, k)], at[index(i + 1, 1, k)],
+                                            at[index(i, 1, k)], at[index(i, 0, k + 1)], at[index(i + 1, 0, k + 1)],
+                                            at[index(i + 1, 1, k + 1)], at[index(i, 1, k + 1)]},
+                                           soil, 3));
+        volumeWith(bricks);
+        return at;
+    }
+
     Grid grid(PropertySet* set, int nx, int ny, double x0, double x1, double y0, double y1, int nodes = 4) {
         Grid g{nx, ny, nodes, {}, {}, nullptr};
         g.at.assign((size_t)(2 * nx + 1) * (2 * ny + 1), nullptr);

@@ -97,19 +97,7 @@ TEST_F(FieldSolveMenu, AVolumeModelUnderAWaterTableSurfaceStartsFromItsHeight) {
     initialTimeStep = 1.0;
     timeIncrementFactor = 1.0;
     PropertySet* soil = fieldMaterial(elementVolumeSeepage, 1e-3, 1e-2);
-    std::vector<Node*> at;
-    for (int k = 0; k <= 2; ++k)
-        for (int j = 0; j <= 1; ++j)
-            for (int i = 0; i <= 2; ++i) at.push_back(node(i, j, k));
-    auto index = [](int i, int j, int k) { return (size_t)((k * 2 + j) * 3 + i); };
-    std::vector<Element*> bricks;
-    for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < 2; ++i)
-            bricks.push_back(elementOf({at[index(i, 0, k)], at[index(i + 1, 0, k)], at[index(i + 1, 1, k)],
-                                        at[index(i, 1, k)], at[index(i, 0, k + 1)], at[index(i + 1, 0, k + 1)],
-                                        at[index(i + 1, 1, k + 1)], at[index(i, 1, k + 1)]},
-                                       soil, 3));
-    volumeWith(bricks);
+    std::vector<Node*> at = brickColumn(soil, 2, 1.0);
     SurfaceMesh* table = surfaceOf(
         {elementOf({node(-1.0, -1.0, 3.0), node(3.0, -1.0, 3.0), node(3.0, 2.0, 3.0), node(-1.0, 2.0, 3.0)}, nullptr, 2)});
     table->fieldSetB = appendFieldConditionSet(1, seepageWaterTable, 0.0);

@@ -268,19 +268,8 @@ TEST_F(SeepageAnalysis, DrawnWaterTableSurfaceGivesTheInitialHeadsOfAVolumeModel
     verticalAxis = 2;
     zeroHeadReferenceLevel = 0.0;
     PropertySet* soil = fieldMaterial(elementVolumeSeepage, permeability);
-    std::vector<Node*> at;
+    std::vector<Node*> at = brickColumn(soil, 4, 0.5);
     auto index = [](int i, int j, int k) { return (size_t)((k * 2 + j) * 3 + i); };
-    for (int k = 0; k <= 4; ++k)
-        for (int j = 0; j <= 1; ++j)
-            for (int i = 0; i <= 2; ++i) at.push_back(node(i, j, 0.5 * k));
-    std::vector<Element*> bricks;
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < 2; ++i)
-            bricks.push_back(elementOf({at[index(i, 0, k)], at[index(i + 1, 0, k)], at[index(i + 1, 1, k)],
-                                        at[index(i, 1, k)], at[index(i, 0, k + 1)], at[index(i + 1, 0, k + 1)],
-                                        at[index(i + 1, 1, k + 1)], at[index(i, 1, k + 1)]},
-                                       soil, 3));
-    volumeWith(bricks);
     SurfaceMesh* table = surfaceOf(
         {elementOf({node(0.0, 0.0, 1.0), node(2.0, 0.0, 1.5), node(2.0, 1.0, 1.5), node(0.0, 1.0, 1.0)}, nullptr, 2)});
     table->fieldSetB = appendFieldConditionSet(1, seepageWaterTable, 0.0);
