@@ -94,11 +94,7 @@ protected:
     }
     // Replaces the text of a panel's edit as a person types it.
     static void typeInto(WindowRef dialog, int16_t item, const char* text) {
-        PixelRect r;
-        getDialogItemScreenRect(dialog, item, &r);
-        pressKeyInField(r, vkEnd);
-        for (int i = 0; i < 8; ++i) pressKeyInField(r, vkBackspace);
-        typeTextInField(r, text);
+        replaceDialogFieldText(dialog, item, text);
         pumpFor(30);
     }
     static bool isItemEnabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }

@@ -74,11 +74,7 @@ protected:
         pumpFor(60);
     }
     static void typeInto(WindowRef dialog, int16_t item, const char* text) {
-        PixelRect r;
-        getDialogItemScreenRect(dialog, item, &r);
-        pressKeyInField(r, vkEnd);
-        for (int i = 0; i < 10; ++i) pressKeyInField(r, vkBackspace);
-        typeTextInField(r, text);
+        replaceDialogFieldText(dialog, item, text);
         pumpFor(30);
     }
     static bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }

@@ -767,11 +767,7 @@ TEST_F(SeeingResults, TheContourOfTwoLoadCasesIsTheirFactoredSum) {
     ASSERT_TRUE(chooseComboEntryByKeys(multiLoadViewWindow, 65, "Combined Load Case"));
     pumpFor(100);
     for (auto [box, weight] : {std::pair<int16_t, const char*>{1, "1.5"}, {2, "-1"}}) {
-        PixelRect r;
-        getDialogItemScreenRect(multiLoadViewWindow, box, &r);
-        pressKeyInField(r, vkEnd);
-        for (int i = 0; i < 8; ++i) pressKeyInField(r, vkBackspace);
-        typeTextInField(r, weight);
+        replaceDialogFieldText(multiLoadViewWindow, box, weight);
         pumpFor(50);
     }
     if (!multiLoadView.instantUpdate) {

@@ -233,11 +233,9 @@ protected:
         pumpFor(200);
     }
     static void typeStepNumber(const char* number) {
+        replaceDialogFieldText(multiStepViewWindow, 3, number);
         PixelRect r;
         getDialogItemScreenRect(multiStepViewWindow, 3, &r);
-        pressKeyInField(r, vkEnd);
-        for (int i = 0; i < 6; ++i) pressKeyInField(r, vkBackspace);
-        typeTextInField(r, number);
         pressKeyInField(r, vkReturn);
         pumpFor(200);
     }

@@ -69,12 +69,7 @@ void clickNear(double x, double y) {
 
 // Replaces the text of a dialog's edit as a person types it.
 void typeInto(WindowRef dialog, int16_t item, const char* text) {
-    PixelRect r;
-    getDialogItemScreenRect(dialog, item, &r);
-    pressKeyInField(r, vkEnd);
-    for (int i = 0; i < 12; ++i) pressKeyInField(r, vkBackspace);
-    for (int i = 0; i < 12; ++i) pressKeyInField(r, vkDelete);
-    typeTextInField(r, text);
+    replaceDialogFieldText(dialog, item, text);
     pumpFor(30);
 }
 

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/tool_bar_controls.h"
 #include "shell/frame_window.h"
@@ -138,4 +139,13 @@ std::vector<uint8_t> dialogItemGreyLevels(WindowRef dialog, int16_t item, const 
         }
     if (width) *width = image.width();
     return levels;
+}
+
+bool replaceDialogFieldText(WindowRef dialog, int16_t item, const char* text) {
+    PixelRect r;
+    getDialogItemScreenRect(dialog, item, &r);
+    pressKeyInField(r, vkEnd);
+    for (int i = 0; i < 12; ++i) pressKeyInField(r, vkBackspace);
+    for (int i = 0; i < 12; ++i) pressKeyInField(r, vkDelete);
+    return typeTextInField(r, text);
 }

@@ -22,6 +22,9 @@ void turnWheelInView(int32_t x, int32_t y, int angle);
 // focus and gets the events directly, whichever window is active.
 bool pressKeyInField(const PixelRect& r, uint16_t virtualKey);
 bool typeTextInField(const PixelRect& r, const char* text);
+// Replaces the text of a dialog's edit as a person does: End, the old text deleted, the
+// new one typed.
+bool replaceDialogFieldText(WindowRef dialog, int16_t item, const char* text);
 // Clicks the value field of the coordinate bar, replaces its text by the text and
 // presses Return (with the modifiers held), as a user enters a number there.
 bool enterInCoordinateBarField(int16_t field, const char* text, uint32_t modifiers = 0);
