@@ -39,7 +39,10 @@ void convertLoadSetsOrCombination() {
     clearNodalLoads();
     if (hasLoadCombinations()) computeCombinationNodalLoads(loadCombinations[0]);
     else computeNodalLoads(0);
-    if (coupledSeepageForcesOn) addCoupledSeepageForces();
+    if (coupledSeepageForcesOn) {
+        addCoupledSeepageForces();
+        addSaturationChangeLoads();
+    }
 }
 
 bool isBeamInterface(const Element* element) {

@@ -35,3 +35,9 @@ void addCoupledSeepageForces();
 // Subtracts from the nodes' force slots the integral of gamma_w N g over the element
 // (g the gradient of total head): the seepage force of a uniform gradient.
 void addElementSeepageForces(Element* element, const double* gradient);
+// Effective-stress runs with pore pressures: every wet point of a continuum element
+// (pore pressure above 1e-6) changes from dry to wet over the run's dry start, which lightens
+// it by gamma_w + unit weight - saturated unit weight per volume: added to the force slots of
+// its nodes along the gravity axis. Each structural solve takes its loads whole, so the
+// changes since the start are the points wet now.
+void addSaturationChangeLoads();
