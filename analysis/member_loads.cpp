@@ -1,9 +1,11 @@
 // Fixed-end forces and equivalent nodal loads of member loads. Frames (beam members)
 // get fixed-end forces; trusses are lumped members and get nodal loads only.
-// LEAST: thermal, self-straining and body-force member loads, axisymmetric shell
-// members and temporarily subdivided members are still to come.
+// A uniform temperature change of a member is held at its ends by E A alpha dT.
+// LEAST: self-straining and body-force member loads, temperature gradients across a
+// member, axisymmetric shell members and temporarily subdivided members are still to come.
 #include "analysis/member_loads.h"
 
+#include "analysis/field_elements.h"
 #include "analysis/line_elements.h"
 #include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
@@ -284,3 +286,22 @@ void computePointLoadFixedEndForces(const LoadSet* set, Element* member, double 
 }
 
 void clearMemberLoadPieces() { memberLoadPieceCount = 0; }
+
+double computeMemberThermalForce(const PropertySet* set, double rise) {
+    if (!set || !isTrussOrFrameType((ElementTypeCode)set->elementType)) return 0.0;
+    const PropertyParameters& p = set->parameters;
+    double force = p.modulusX[0] * p.sectionArea[0] * p.thermalExpansion[0] * rise;
+    // A member that follows the temperature: its modulus and expansion at the rise.
+    if (structuralSetFollowsTemperature(set)) force *= getTemperatureFactor(set, 0, rise) * getTemperatureFactor(set, 1, rise);
+    return force;
+}
+
+void applyElementThermalMemberLoad(const LoadSet* set, Element* member) {
+    if (!set || !member || member->nodeCount < 2) return;
+    double force = computeMemberThermalForce(getPropertySetInCurrentStage(member), set->values[0]);
+    double T[3][3], L;
+    if (force == 0.0 || !computeLineElementGeometry(member, T, &L)) return;
+    // The ends held against the expansion push the member back along its axis.
+    double R1[6] = {force, 0, 0, 0, 0, 0}, R2[6] = {-force, 0, 0, 0, 0, 0};
+    applyMemberFixedEndForces(member, T, R1, R2);
+}
