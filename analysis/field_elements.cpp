@@ -253,9 +253,7 @@ double getTemperatureFactor(const PropertySet* set, int16_t layer, double x) {
 }
 
 bool structuralSetFollowsTemperature(const PropertySet* set) {
-    return set && set->drainageFlag &&
-           (isContinuumType(set->elementType) || isTrussOrFrameType((ElementTypeCode)set->elementType)) &&
-           isCoupledHeatStructuralPass() &&
+    return set && set->drainageFlag && isContinuumType(set->elementType) && isCoupledHeatStructuralPass() &&
            analysisSettings.heatNonlinear;
 }
 

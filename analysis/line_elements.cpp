@@ -10,7 +10,6 @@
 #include "analysis/element_axes.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_teaching_record.h"
-#include "analysis/field_elements.h"
 #include "analysis/library_element.h"
 #include "analysis/load_vector.h"
 #include "analysis/member_loads.h"
@@ -64,14 +63,6 @@ MemberSection sectionOf(const PropertySet* set) {
     const PropertyParameters& p = set->parameters;
     return MemberSection{p.modulusX[0], p.sectionArea[0], p.inertiaZ[0], p.inertiaY[0], p.torsionalConstant[0],
                          p.poissonXY[0]};
-}
-
-// A member that follows the temperature of a coupled run has its modulus at its mean rise.
-MemberSection sectionOf(const PropertySet* set, const Element* member) {
-    MemberSection section = sectionOf(set);
-    if (member && structuralSetFollowsTemperature(set))
-        section.E *= getTemperatureFactor(set, 0, getElementMeanTemperature(member));
-    return section;
 }
 
 // One bending plane of a member: transverse DOFs v1, v2 and rotations r1, r2, with
@@ -310,7 +301,7 @@ void computePrismaticBeamStiffness(int16_t type, const MemberSection& s, double 
 bool getMemberSection(const Element* member, MemberSection* section, int16_t* elementType) {
     const PropertySet* set = member ? getPropertySetInCurrentStage(member) : nullptr;
     if (!set) return false;
-    *section = sectionOf(set, member);
+    *section = sectionOf(set);
     *elementType = set->elementType;
     return true;
 }
@@ -377,7 +368,7 @@ int16_t computeBeamElementMatrices(LibraryElement* element) {
     double K[144];
     uint8_t releaseStart, releaseEnd;
     getMemberEndReleases(model, &releaseStart, &releaseEnd);
-    computePrismaticBeamStiffness(set->elementType, sectionOf(set, model), L, releaseStart, releaseEnd, K);
+    computePrismaticBeamStiffness(set->elementType, sectionOf(set), L, releaseStart, releaseEnd, K);
     recordLineElementForTeaching(model, set, K, axes, L);
     const int n = 2, rows = n * nL, columns = n * nG;
     double T[12][12] = {}, M[12][12] = {};

@@ -5,7 +5,6 @@
 // member, axisymmetric shell members and temporarily subdivided members are still to come.
 #include "analysis/member_loads.h"
 
-#include "analysis/field_elements.h"
 #include "analysis/line_elements.h"
 #include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
@@ -290,10 +289,8 @@ void clearMemberLoadPieces() { memberLoadPieceCount = 0; }
 double computeMemberThermalForce(const PropertySet* set, double rise) {
     if (!set || !isTrussOrFrameType((ElementTypeCode)set->elementType)) return 0.0;
     const PropertyParameters& p = set->parameters;
-    double force = p.modulusX[0] * p.sectionArea[0] * p.thermalExpansion[0] * rise;
-    // A member that follows the temperature: its modulus and expansion at the rise.
-    if (structuralSetFollowsTemperature(set)) force *= getTemperatureFactor(set, 0, rise) * getTemperatureFactor(set, 1, rise);
-    return force;
+    // Members keep their modulus and expansion at every temperature.
+    return p.modulusX[0] * p.sectionArea[0] * p.thermalExpansion[0] * rise;
 }
 
 void applyElementThermalMemberLoad(const LoadSet* set, Element* member) {

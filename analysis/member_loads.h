@@ -55,8 +55,7 @@ void computePointLoadFixedEndForces(const LoadSet* set, Element* member, double 
                                     const double direction[3]);
 
 // The axial force E A alpha dT that holds a truss or frame member of the set against a
-// uniform rise (0 for other sets); a set that follows the temperature of a coupled run
-// takes its modulus and expansion factors at the rise.
+// uniform rise (0 for other sets). Members have no temperature-dependent values.
 double computeMemberThermalForce(const PropertySet* set, double rise);
 // A thermal load on a member: value 1 is the rise, uniform over the member.
 void applyElementThermalMemberLoad(const LoadSet* set, Element* member);

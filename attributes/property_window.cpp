@@ -400,9 +400,9 @@ void refreshPropertyPage() {
         setDialogItemText(window(), optionB, "Nonlinearity");
         optionBOn = set->materialModel == materialNonlinearConductivity;
     } else if (analysisSettings.coupled && isHeatFieldKind() && analysisSettings.heatNonlinear &&
-               (type <= 2 || type == 5 || isTrussOrFrameType((ElementTypeCode)type))) {
-        // The structural sets of a coupled run over a nonlinear heat part, continua and
-        // members: the modulus and expansion follow the temperature by the set's relations.
+               (type <= 2 || type == 5)) {
+        // The structural sets of a coupled run over a nonlinear heat part: the modulus
+        // and expansion follow the temperature by the set's relations.
         setDialogItemText(window(), optionB, "Thermal nonlinearity");
         optionBOn = true;
     } else {
