@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/analysis/frame_models.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
 
 #include "analysis/solver_status.h"
 
@@ -364,6 +368,34 @@ TEST_F(FrameSolve, AUniformRiseOnAMemberIsHeldByMinusEAAlphaDeltaTOrLengthensIt)
         double u = nodeValues(resultNodalValues, b, c.type == elementTruss2d ? 2 : 3)[0];
         EXPECT_NEAR(u, c.bothEnds ? 0.0 : alpha * rise * L, 1e-12);
     }
+}
+
+// The user's road: a beam of two members clamped at both ends and heated by dT, Solve
+// chosen from the menu: both members carry -E A alpha dT, the middle node stays put and
+// each clamp takes the push.
+class FrameSolveMenu : public InRunningFrame<FrameModel> {};
+
+TEST_F(FrameSolveMenu, AHeatedClampedBeamCarriesMinusEAAlphaDeltaTFromTheSolveMenu) {
+    const double L = 4.0, alpha = 1.2e-5, rise = 40.0, held = -E * A * alpha * rise;
+    useKind(elementFrame2d);
+    PropertySet* set = section(E, A, I);
+    set->parameters.thermalExpansion[0] = alpha;
+    Node *a = node(0, 0), *m = node(L / 2, 0), *b = node(L, 0);
+    Curve* beam = members({a, m, b}, set);
+    a->boundarySet = b->boundarySet = support(7);
+    load(loadThermal, loadNoDirection, rise, loadObjectCurves, {beam});
+    openSavedModelInView();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    for (int k = 0; k < 2; ++k) {
+        const double* f = ends(memberOf(beam, k));
+        EXPECT_NEAR(f[6], held, 1e-9 * -held) << k;
+        EXPECT_NEAR(f[0], -held, 1e-9 * -held) << k;
+    }
+    EXPECT_NEAR(nodeValues(resultNodalValues, m, 3)[0], 0.0, 1e-15);
+    EXPECT_NEAR(reaction(a)[0], -held, 1e-9 * -held);
+    EXPECT_NEAR(reaction(b)[0], held, 1e-9 * -held);
+    saveScreenshot(mainFrameWindow, "heated-clamped-beam");
 }
 
 }  // namespace
