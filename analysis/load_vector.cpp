@@ -39,8 +39,12 @@ void convertLoadSetsOrCombination() {
     clearNodalLoads();
     if (hasLoadCombinations()) computeCombinationNodalLoads(loadCombinations[0]);
     else computeNodalLoads(0);
-    if (coupledSeepageForcesOn) addCoupledSeepageForces();
-    else addImportedPorePressureForces(currentStageWaterTableRecord(), 1.0);
+    if (coupledSeepageForcesOn) {
+        addCoupledSeepageForces();
+        addSaturationChangeLoads();
+    } else {
+        addImportedPorePressureForces(currentStageWaterTableRecord(), 1.0);
+    }
 }
 
 bool isBeamInterface(const Element* element) {

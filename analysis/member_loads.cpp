@@ -1,7 +1,8 @@
 // Fixed-end forces and equivalent nodal loads of member loads. Frames (beam members)
 // get fixed-end forces; trusses are lumped members and get nodal loads only.
-// LEAST: thermal, self-straining and body-force member loads, axisymmetric shell
-// members and temporarily subdivided members are still to come.
+// A uniform temperature change of a member is held at its ends by E A alpha dT.
+// LEAST: self-straining and body-force member loads, temperature gradients across a
+// member, axisymmetric shell members and temporarily subdivided members are still to come.
 #include "analysis/member_loads.h"
 
 #include "analysis/line_elements.h"
@@ -284,3 +285,20 @@ void computePointLoadFixedEndForces(const LoadSet* set, Element* member, double 
 }
 
 void clearMemberLoadPieces() { memberLoadPieceCount = 0; }
+
+double computeMemberThermalForce(const PropertySet* set, double rise) {
+    if (!set || !isTrussOrFrameType((ElementTypeCode)set->elementType)) return 0.0;
+    const PropertyParameters& p = set->parameters;
+    // Members keep their modulus and expansion at every temperature.
+    return p.modulusX[0] * p.sectionArea[0] * p.thermalExpansion[0] * rise;
+}
+
+void applyElementThermalMemberLoad(const LoadSet* set, Element* member) {
+    if (!set || !member || member->nodeCount < 2) return;
+    double force = computeMemberThermalForce(getPropertySetInCurrentStage(member), set->values[0]);
+    double T[3][3], L;
+    if (force == 0.0 || !computeLineElementGeometry(member, T, &L)) return;
+    // The ends held against the expansion push the member back along its axis.
+    double R1[6] = {force, 0, 0, 0, 0, 0}, R2[6] = {-force, 0, 0, 0, 0, 0};
+    applyMemberFixedEndForces(member, T, R1, R2);
+}

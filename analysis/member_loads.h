@@ -8,6 +8,7 @@
 struct Curve;
 struct Element;
 struct LoadSet;
+struct PropertySet;
 
 // Coefficients of one load piece at one member end: axial, shear and moment
 // (the fixed-end reactions of a unit intensity).
@@ -52,6 +53,12 @@ void addParabolicMemberLoad(const LoadSet* set, Element* member, double r1, doub
 // unit direction.
 void computePointLoadFixedEndForces(const LoadSet* set, Element* member, double P, double ratio,
                                     const double direction[3]);
+
+// The axial force E A alpha dT that holds a truss or frame member of the set against a
+// uniform rise (0 for other sets). Members have no temperature-dependent values.
+double computeMemberThermalForce(const PropertySet* set, double rise);
+// A thermal load on a member: value 1 is the rise, uniform over the member.
+void applyElementThermalMemberLoad(const LoadSet* set, Element* member);
 
 // What the member loads of the last conversion put on each frame member, in member
 // axes, for the values along the members: a quadratic distributed piece (q0 at x0,

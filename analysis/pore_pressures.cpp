@@ -4,8 +4,10 @@
 // Outside a coupled pass a structural run takes its pore pressures from the stage's
 // water-table record (imported values or a drawn table) or, in consolidation, from the
 // depth below the top of the model.
+// In effective-stress runs the soil below the phreatic surface weighs its buoyant weight.
 #include "analysis/pore_pressures.h"
 
+#include "analysis/destroyed_elements.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
@@ -18,13 +20,16 @@
 #include "attributes/property_set_records.h"
 #include "geometry/point_location.h"
 #include "model/stage_table.h"
+#include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
+#include <cmath>
 
 uint8_t initialPorePressuresImported = 0;
 double* importedPorePressures = nullptr;
@@ -229,6 +234,14 @@ double depthPressure(const WaterTableDefinition*, const double* point) {
     return depth > -1e28 ? unitWeightOfFluid * depth : 0.0;
 }
 
+// A point's pore pressure above this is wet.
+constexpr double smallestWetPressure = 1e-6;
+
+bool isContinuumSet(const PropertySet* set) {
+    int16_t t = set ? set->elementType : -1;
+    return t == elementPlaneStress || t == elementPlaneStrain || t == elementAxisymmetric || t == elementSolid;
+}
+
 }  // namespace
 
 bool transferPorePressuresToElements() {
@@ -264,4 +277,38 @@ void addImportedPorePressureForces(const WaterTableDefinition* record, double fa
         for (int16_t j = 0; j < dimension; ++j) g[j] = record->points[j] ? factor * record->points[j][at] : 0.0;
         addElementSeepageForces(element, g, unitWeightOfFluid);
     });
+}
+
+void addSaturationChangeLoads() {
+    if (!hasPorePressureCoupling() || !analysisSettings.effectiveStressAnalysis) return;
+    int16_t up = analysisSettings.gravityDirection;
+    if (up < 0 || up > 2) return;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
+        if (!isContinuumSet(set) || !element->nodalPorePressures || isElementDestroyed(element)) continue;
+        LibraryElement view{};
+        LibraryNode nodes[27] = {};
+        if (!prepareSeepageView(element, view, nodes)) continue;
+        // The body force weighs the soil by its unit weight; a wet point weighs its saturated
+        // unit weight less the fluid's, so it is lighter by d.
+        const ParameterPair& weight = set->parameters.unitWeight;
+        double d = fluidUnitWeight + weight[0] - (set->dryValuesPresent ? weight[1] : weight[0]);
+        double t = set->elementType == elementPlaneStress ? set->parameters.thickness[0] : 1.0;
+        int16_t n = element->nodeCount;
+        for (int16_t p = 0; p < integrationPointTable.rulePointCount; ++p) {
+            const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+            double pressure = 0.0, radius = 0.0;
+            for (int16_t k = 0; k < n; ++k) {
+                pressure += record.entries[k][0] * element->nodalPorePressures[k];
+                radius += record.entries[k][0] * element->nodes[k]->coordinates[0];
+            }
+            if (pressure <= smallestWetPressure) continue;
+            double J[3][3], Jinv[3][3];
+            double volume = evaluateIntegrationPoint(&view, p, J, Jinv) * integrationPointTable.weights[p] * t;
+            if (set->elementType == elementAxisymmetric) volume *= twoPi * std::fabs(radius);
+            for (int16_t k = 0; k < n; ++k) element->nodes[k]->loadSlots[up] += d * record.entries[k][0] * volume;
+        }
+        clearConstitutiveCache();
+    }
 }

@@ -55,3 +55,9 @@ bool transferPorePressuresToElements();
 // The seepage forces of the record's per-element gradients of total head, scaled by
 // factor, on the elements that carry pore pressures (mesh order, one gradient per element).
 void addImportedPorePressureForces(const WaterTableDefinition* record, double factor);
+// Effective-stress runs with pore pressures: every wet point of a continuum element
+// (pore pressure above 1e-6) changes from dry to wet over the run's dry start, which lightens
+// it by gamma_w + unit weight - saturated unit weight per volume: added to the force slots of
+// its nodes along the gravity axis. Each structural solve takes its loads whole, so the
+// changes since the start are the points wet now.
+void addSaturationChangeLoads();

@@ -30,4 +30,11 @@ void swapCoupledPropertyTables() {
         SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
         for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) swapLinks(mesh->elements[e]);
     }
+    // Trusses, frames and line heat elements change sets with the pass too: left behind, a
+    // truss set would enter the heat pass.
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        for (int16_t e = 0; curve && curve->lineElements && e < curve->lineElementCount; ++e)
+            swapLinks(curve->lineElements[e]);
+    }
 }

@@ -200,6 +200,7 @@ void distributeCurveMemberLoads(LoadSet* set, Curve* chain) {
                 }
                 break;
             }
+            case loadThermal: applyElementThermalMemberLoad(set, element); break;
             case loadHydrostaticX: case loadHydrostaticY: case loadHydrostaticZ: {
                 int axis = set->loadKind - loadHydrostaticX;
                 addLinearMemberLoad(set, element, evaluateHydrostaticLoad(set, element->nodes[0]->coordinates[axis]) * pf,

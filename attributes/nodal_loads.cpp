@@ -91,6 +91,18 @@ void averageNodalTemperatures() {
     }
     clearConstitutiveCache();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) computeElementThermalLoads(modelTables.elementTable[e]);
+    // The heat pass's temperatures reach trusses and frames too, each by the mean of its nodes.
+    if (!coupledNodeTemperatures) return;
+    LoadSet mean{};
+    mean.loadKind = loadThermal;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!element || element->destroyed || element->nodeCount < 2 || !isLineElementProperty(element, 1)) continue;
+        double sum = 0.0;
+        for (int32_t k = 0; k < element->nodeCount; ++k) sum += element->nodes[k]->fieldWeightSum;
+        mean.values[0] = sum / element->nodeCount;
+        applyElementThermalMemberLoad(&mean, element);
+    }
 }
 
 void convertLoadSet(LoadSet* set, bool* temperatureMet) {

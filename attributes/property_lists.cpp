@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+uint8_t hertzSpringOption = 1;
+
 namespace {
 
 // Families by number; a family's text may depend on the analysis.
@@ -52,7 +54,7 @@ void computeOfferedElementFamilies(int16_t kind, bool* offered) {
     case analysisStructural:
         switchOff(offered, {15, 16, 17, 13, 18, 22, 23, 24});
         offered[9] = true;
-        offered[21] = false;   // the Hertz spring option has no switch yet
+        offered[21] = hertzSpringOption && isDynamicStructural();
         break;
     case analysisHeat:
         for (int f = 1; f <= elementFamilyLimit; ++f) offered[f] = f == 15 || f == 16 || f == 17 || f == 19 || f == 22;

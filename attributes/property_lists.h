@@ -7,6 +7,10 @@
 
 constexpr int32_t elementFamilyLimit = 25, materialModelLimit = 30;
 
+// The Hertz spring option: on, dynamic structural analyses offer the "Hertz Spring"
+// family. On from start-up; nothing in the program switches it off.
+extern uint8_t hertzSpringOption;
+
 // Entry texts of the family list in list order and their family numbers (1 to 25).
 struct ListEntry {
     int16_t code;

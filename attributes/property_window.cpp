@@ -409,11 +409,15 @@ void refreshPropertyPage() {
         setDialogItemText(window(), optionB, plateOptions ? "No membrane stiffness" : "Undrained");
     }
     // Springs: box 18 spreads the constant over the length or area each spring stands
-    // for, which a spring at a single node lacks; the radios give the direction.
-    bool spring = type == elementSpring;
-    if (spring) {
+    // for, which a spring at a single node lacks; the radios give the direction. A Hertz
+    // spring keeps its constant as it is.
+    bool spring = isSpringType((ElementTypeCode)type);
+    if (type == elementSpring) {
         setDialogItemText(window(), optionB, "Spring const. per area");
         optionBOn = pickState.highlightKind != highlightNodes;
+    } else if (spring) {
+        setDialogItemText(window(), optionB, "Reserved");
+        optionBOn = false;
     }
     setCheck(optionB, optionBOn && set->drainageFlag);
     if (optionBOn) enableDialogItem(window(), optionB);
@@ -500,7 +504,7 @@ void editRow(int16_t row) {
     syncAnnexedSet(set);
     noteAttributeChange();
     // A spring's far node lies at its length from its node.
-    if (row == 1 && set->elementType == elementSpring) {
+    if (row == 1 && isSpringType((ElementTypeCode)set->elementType)) {
         reorientSpringsOfCurrentSet();
         redrawAssignments();
     }

@@ -35,7 +35,7 @@ constexpr int actsAlong = 0, madeOnTangent = 1, madeAlong = 2;
 bool isSpringCurve(const Curve* curve) {
     if (!curve || curve->lineElementCount <= 0 || !curve->lineElements || !curve->lineElements[0]) return false;
     const PropertySet* set = getPropertySetOfObject(curve->lineElements[0]);
-    return set && set->elementType == elementSpring;
+    return set && isSpringType((ElementTypeCode)set->elementType);
 }
 
 // Direction code (normal, tangent, X, Y, Z) to the axis kind of the chain axes.

@@ -3,6 +3,7 @@
 // out-of-plane one of plane strain and the hoop one of axisymmetric rings included,
 // with D in model axes; shells expand in their plane, plates take no force. A set that
 // follows the temperature of a coupled run takes its modulus and expansion at the rise.
+// An element with pore pressures takes its wet or dry values as its stiffness does.
 #include "attributes/thermal_loads.h"
 
 #include "analysis/analysis_control.h"
@@ -17,6 +18,7 @@
 #include "analysis/library_element.h"
 #include "analysis/point_jacobians.h"
 #include "analysis/surface_frames.h"
+#include "attributes/element_pore_pressures.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
@@ -39,12 +41,12 @@ namespace {
 
 // Shells: the in-plane expansion of the points, along the shell's two local axes, with
 // the element's own rule of its node count.
-void shellThermalLoads(Element* element, LibraryElement* view, const PropertySet* set) {
+void shellThermalLoads(Element* element, LibraryElement* view, const PropertySet* set, int16_t state) {
     integrationPointTable.rulePointCount = getIntegrationPointCount(set, element->nodeCount);
     if (integrationPointTable.rulePointCount <= 0) return;
     // The thin 6- and 8-node shells keep sub-element tables: the element's own family is filled here.
     fillIntegrationPointShapeTable(element->nodeCount, elementShell, 0);
-    double alpha = set->parameters.thermalExpansion[0];
+    double alpha = set->parameters.thermalExpansion[state];
     for (int16_t p = 0; p < integrationPointTable.rulePointCount; ++p) {
         double frame[3][3], J[3][3], Jinv[3][3];
         computeSurfaceFrameAtPoint(view, frame, p);
@@ -93,16 +95,21 @@ void computeElementThermalLoads(Element* element) {
     for (int32_t k = 0; k < element->nodeCount; ++k) {
         std::memcpy(nodes[k].coordinates, element->nodes[k]->coordinates, sizeof nodes[k].coordinates);
         nodes[k].firstDof = -1;
+        if (element->nodalPorePressures) nodes[k].porePressure = element->nodalPorePressures[k];
     }
     LibraryElement view = {};
     view.nodeCount = element->nodeCount;
     view.nodes = nodes;
     view.links = element;
     view.localAxisSet = element->localAxisSet;
+    view.hasPorePressures = element->nodalPorePressures ? 1 : 0;
     SetElasticMatrices elastic;
     resolveLibraryElement(&view, &elastic);
+    // The value set of the element's wet or dry state, the one its stiffness takes.
+    double average;
+    int16_t state = computeElementAveragePorePressure(&view, &average);
     if (type == elementShell) {
-        shellThermalLoads(element, &view, set);
+        shellThermalLoads(element, &view, set, state);
         return;
     }
     if (computeElementMatricesWithoutRecord(&view) == 0) return;
@@ -113,10 +120,11 @@ void computeElementThermalLoads(Element* element) {
     int32_t perPoint =
         continuumPointDataCount(rows, element->nodeCount, dimension, type == elementAxisymmetric, consolidation, 1);
     if (elementRecordBufferCapacity < perPoint * integrationPointTable.rulePointCount) return;
-    // The plane element's stiffness takes its stored thickness in plane strain too: so
-    // must its free expansion, or a thickness other than 1 scales the thermal strain.
+    // The plane element's stiffness takes its first thickness, in plane strain too and in
+    // either state: so must its free expansion, or a thickness other than that one scales
+    // the thermal strain.
     double thickness = type == elementPlaneStress || type == elementPlaneStrain ? set->parameters.thickness[0] : 1.0;
-    double alpha = set->parameters.thermalExpansion[0];
+    double alpha = set->parameters.thermalExpansion[state];
     bool followsTemperature = structuralSetFollowsTemperature(set);
     for (int16_t p = 0; p < integrationPointTable.rulePointCount; ++p) {
         const double* data = elementRecordBuffer + (int32_t)p * perPoint;

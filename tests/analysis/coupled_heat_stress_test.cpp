@@ -8,6 +8,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_time_stepping.h"
+#include "analysis/line_elements.h"
 #include "attributes/coupled_property_tables.h"
 #include "attributes/property_set_records.h"
 #include "attributes/assignment_panels.h"
@@ -185,6 +186,65 @@ TEST_F(CoupledHeatStress, ASetFollowingTheTemperatureTakesItsModulusAndExpansion
                     for (double s : component(resultStresses, k)) EXPECT_NEAR(s, 0.0, 1e-6 * modulus * free);
             }
         }
+    }
+}
+
+// The free strip (E t h = 5e4 along x) between two truss bars on its edges (E A = 2000
+// each) that expand twice as much: the heat pass heats the bars too, and the composite
+// stretches by e = (5e4 f a alpha + 2 x 2000 x 2 alpha) dT / (5e4 f + 2 x 2000), each bar
+// held by N = E A (e - 2 alpha dT). With "Thermal nonlinearity" the strip takes f and a at
+// the rise; trusses have no temperature-dependent values, so the bars keep theirs even
+// with relations and the switch set.
+TEST_F(CoupledHeatStress, TrussBarsOnTheStripAreHeatedByTheHeatPassAndKeepTheirValues) {
+    const double barStiffness = 2000.0, stripStiffness = modulus * 0.5 * 0.5, length = 2.0, freeStrain = expansion * rise;
+    struct Case {
+        const char* name;
+        uint8_t follow;
+        double f, a;
+    } cases[] = {{"linear", 0, 1.0, 1.0}, {"strip following the temperature", 1, modulusFactor, expansionFactor}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Grid g = strip(reference + rise);
+        g.node(0, 0)->boundarySet = support(3);
+        g.node(0, 2)->boundarySet = support(1);
+        PropertySet* steel = g.elements[0]->propertySet;
+        PropertySet* bar = material(elementTruss2d, modulus, poisson);
+        bar->parameters.sectionArea[0] = barStiffness / modulus;
+        bar->parameters.thermalExpansion[0] = 2 * expansion;
+        // The bars conduct heat too in the heat pass.
+        PropertySet* barHeat = createSecondFieldPropertySet(elementLineHeat, 1);
+        barHeat->choiceFlag = 1;
+        for (int v = 0; v < 2; ++v) {
+            barHeat->parameters.conductivityX[v] = conductivity;
+            barHeat->parameters.sectionArea[v] = barHeat->parameters.thickness[v] = 1.0;
+        }
+        std::vector<Element*> bars;
+        for (int side : {0, 2}) {
+            Curve* curve = edge(g.side(side));
+            for (int16_t k = 0; k < curve->lineElementCount; ++k) {
+                curve->lineElements[k]->propertySet = bar;
+                curve->lineElements[k]->secondFieldPropertySet = barHeat;
+                bars.push_back(curve->lineElements[k]);
+            }
+        }
+        for (PropertySet* set : {steel, bar}) {
+            giveRelations(set);
+            set->drainageFlag = c.follow;
+        }
+        analysisSettings.heatNonlinear = c.follow;
+        ReportRecorder reports;
+        solve();
+        analysisSettings.heatNonlinear = 0;
+        for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+        ASSERT_EQ(solutionState, statusSolved);
+        const double strain = (stripStiffness * c.f * c.a * freeStrain + 2 * barStiffness * 2 * freeStrain) /
+                              (stripStiffness * c.f + 2 * barStiffness);
+        const double force = barStiffness * (strain - 2 * freeStrain);
+        for (Node* n : g.side(1))
+            EXPECT_NEAR(nodeValues(resultNodalValues, n, 2)[0], strain * length, 1e-9 * strain * length);
+        for (const Element* e : bars) EXPECT_NEAR(memberEndForcesOf(e->lineElementNumber)[6], force, 1e-9 * std::fabs(force));
     }
 }
 

@@ -42,7 +42,8 @@ protected:
     }
     // The layer (8 x 3 cells of 8 nodes unless told) on a fixed base, both property sets,
     // its ends held at the two heads.
-    Grid layer(int nx = 8, int ny = 3, double length = L, double height = H, int nodes = 8, double storage = 0.0) {
+    Grid layer(int nx = 8, int ny = 3, double length = L, double height = H, int nodes = 8, double storage = 0.0,
+               double left = h1, double right = h2) {
         analysisSettings.structuralKind = elementPlaneStrain;
         analysisSettings.fieldKind = elementPlaneSeepage;
         analysisSettings.coupledPass = structuralPass;
@@ -61,8 +62,8 @@ protected:
         }
         Grid g = grid(soil, nx, ny, 0.0, length, 0.0, height, nodes);
         for (Element* e : g.elements) e->secondFieldPropertySet = flow;
-        edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, h1));
-        edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, h2));
+        edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, left));
+        edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, right));
         BoundarySet* fixed = support(3);
         for (Node* n : g.side(0)) n->boundarySet = fixed;
         coupledRun = 1;
@@ -114,6 +115,51 @@ TEST_F(CoupledSeepageStress, UniformGradientPushesTheSkeletonByUnitWeightTimesGr
         }
     // The elements keep no pore pressures for later runs.
     for (Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
+}
+
+// Still water at level hw over the layer's base (no flow, no seepage force), the soil of unit
+// weight 20 under its own weight. With the effective-stress option a wet point weighs its
+// saturated unit weight less the fluid's (22 - 10 = 12, or 20 - 10 without a saturated
+// value); above the water it keeps 20. Each of the three rows holds a third of the volume;
+// the base takes back all but the sixth of the bottom row's weight on its own nodes.
+TEST_F(CoupledSeepageStress, EffectiveStressRunsWeighTheWetSoilByItsBuoyantUnitWeight) {
+    struct Case {
+        const char* name;
+        uint8_t effectiveStress;
+        double level;
+        bool saturatedGiven;
+        double rowWeights[3];   // bottom to top
+    };
+    const Case cases[] = {
+        {"option off", 0, 12.0, true, {20, 20, 20}},
+        {"all wet", 1, 12.0, true, {12, 12, 12}},
+        {"water at two thirds of the height", 1, 1.0, true, {12, 12, 20}},
+        {"no saturated unit weight", 1, 12.0, false, {10, 10, 10}},
+        {"all dry", 1, -1.0, true, {20, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        Grid g = layer(8, 3, L, H, 8, 0.0, c.level, c.level);
+        PropertySet* soil = g.elements[0]->propertySet;
+        soil->parameters.unitWeight[0] = 20.0;
+        soil->parameters.unitWeight[1] = 22.0;
+        soil->dryValuesPresent = c.saturatedGiven ? 1 : 0;
+        analysisSettings.gravityDirection = 1;
+        analysisSettings.effectiveStressAnalysis = c.effectiveStress;
+        load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {g.mesh});
+        solve();
+        analysisSettings.effectiveStressAnalysis = 0;
+        ASSERT_EQ(solutionState, statusSolved);
+        const double row = L * H / 3;
+        double weight = 0.0;
+        for (double w : c.rowWeights) weight += w * row;
+        std::vector<double> reactions = baseReactions(g);
+        ASSERT_EQ(reactions.size(), 2u);
+        const double expected = weight - c.rowWeights[0] * row / 6.0;
+        EXPECT_NEAR(reactions[1], expected, 1e-6 * expected);   // stored in single precision
+        EXPECT_NEAR(reactions[0], 0.0, 1e-6 * expected);
+    }
 }
 
 // The steady run and the coupled consolidation run alike.

@@ -602,6 +602,41 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheSteadySeepageStressModel
     saveScreenshot(mainFrameWindow, "seepage-stress-steady-from-the-solve-menu");
 }
 
+// The layer in still water up to y = 1 (both ends held at head 1), the soil of unit weight
+// 20 and saturated unit weight 22 under its own weight, "Effective stress analysis" checked
+// in the options dialog of Coupled Solve: the two wet rows weigh 22 - 10 = 12, the dry top row
+// 20, and the base takes back all but half the bottom row's weight (bilinear cells).
+TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveWithEffectiveStressWeighsTheWetRowsByTheirBuoyantWeight) {
+    Grid g = seepageStressLayer(1.0, 1.0);
+    PropertySet* soil = g.elements[0]->propertySet;
+    soil->parameters.unitWeight[0] = 20.0;
+    soil->parameters.unitWeight[1] = 22.0;
+    soil->dryValuesPresent = 1;
+    analysisSettings.gravityDirection = 1;
+    load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {g.mesh});
+    bool checked = false;
+    solveWith(
+        [&](WindowRef dialog, uint16_t) {
+            type(dialog, coupledUnitWeight, "10");
+            click(dialog, coupledEffectiveStress);
+            checked = getButtonCheckState(getDialogItem(dialog, coupledEffectiveStress)) == 1;
+            EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("seepage-stress-effective-options.png").c_str()));
+            click(dialog, itemOk);
+        },
+        solveAutoSolve);
+    EXPECT_TRUE(checked);
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> reactions = component(resultReactions, 0);
+    ASSERT_FALSE(reactions.empty());
+    double sum[2] = {0.0, 0.0};
+    for (const Node* n : g.side(0))
+        for (int d = 0; d < 2; ++d) sum[d] += reactions[(size_t)n->firstDof + d];
+    const double row = 4.0 * 1.5 / 3, expected = (12 + 12 + 20) * row - 12 * row / 2;
+    EXPECT_NEAR(sum[1], expected, 1e-6 * expected);   // stored in single precision
+    EXPECT_NEAR(sum[0], 0.0, 1e-6 * expected);
+    analysisSettings.effectiveStressAnalysis = 0;
+}
+
 // The same layer, at h2 throughout at first, its upstream end raised to h1 at time 0,
 // Transient on, with the steps typed in the dialog: 3 steps from 0.5 growing by 2 (times
 // 0.5, 1.5, 3.5). The seepage forces of every stored step total gamma_w (h1 - h2) H

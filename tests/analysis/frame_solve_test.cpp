@@ -1,10 +1,14 @@
 // Trusses and plane frames solved through the solve command and the quick run,
 // checked against closed forms: beams under uniform and point loads, a propped
 // cantilever, a continuous beam, a portal frame by slope-deflection, and a Pratt
-// truss by the method of joints.
+// truss by the method of joints; a uniform temperature rise on a member.
 #include <gtest/gtest.h>
 
 #include "tests/analysis/frame_models.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
 
 #include "analysis/solver_status.h"
 
@@ -326,6 +330,72 @@ TEST_F(FrameSolve, AModelWithoutSupportsIsNotSolved) {
     load(loadUniform, loadDirectionY, -1.0, loadObjectCurves, {beam});
     solveLineElementModel();
     EXPECT_NE(solutionState, statusSolved);
+}
+
+// A thermal load of dT on a member's curve: held at both ends it carries -E A alpha dT
+// with no reaction across it; held at one end only it lengthens by alpha dT L unstressed.
+TEST_F(FrameSolve, AUniformRiseOnAMemberIsHeldByMinusEAAlphaDeltaTOrLengthensIt) {
+    const double L = 3.0, alpha = 1.2e-5, rise = 40.0, held = -E * A * alpha * rise;
+    struct Case {
+        const char* name;
+        int16_t type, fixedMask;
+        bool bothEnds;
+    };
+    const Case cases[] = {{"truss held", elementTruss2d, 3, true},
+                          {"frame held", elementFrame2d, 7, true},
+                          {"truss free", elementTruss2d, 3, false},
+                          {"frame free", elementFrame2d, 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        useKind(c.type);
+        PropertySet* set = section(E, A, I, c.type);
+        set->parameters.thermalExpansion[0] = alpha;
+        Node *a = node(0, 0), *b = node(L, 0);
+        Curve* bar = members({a, b}, set);
+        a->boundarySet = support(c.fixedMask);
+        // The free end of the truss is held across the bar only.
+        b->boundarySet = c.bothEnds ? support(c.fixedMask) : c.type == elementTruss2d ? support(2) : nullptr;
+        load(loadThermal, loadNoDirection, rise, loadObjectCurves, {bar});
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const double* f = ends(memberOf(bar));
+        double axial = c.bothEnds ? held : 0.0;
+        EXPECT_NEAR(f[6], axial, 1e-10);
+        EXPECT_NEAR(f[0], -axial, 1e-10);
+        EXPECT_NEAR(reaction(a)[0], c.bothEnds ? -held : 0.0, 1e-10);
+        EXPECT_NEAR(reaction(a)[1], 0.0, 1e-10);
+        double u = nodeValues(resultNodalValues, b, c.type == elementTruss2d ? 2 : 3)[0];
+        EXPECT_NEAR(u, c.bothEnds ? 0.0 : alpha * rise * L, 1e-12);
+    }
+}
+
+// The user's road: a beam of two members clamped at both ends and heated by dT, Solve
+// chosen from the menu: both members carry -E A alpha dT, the middle node stays put and
+// each clamp takes the push.
+class FrameSolveMenu : public InRunningFrame<FrameModel> {};
+
+TEST_F(FrameSolveMenu, AHeatedClampedBeamCarriesMinusEAAlphaDeltaTFromTheSolveMenu) {
+    const double L = 4.0, alpha = 1.2e-5, rise = 40.0, held = -E * A * alpha * rise;
+    useKind(elementFrame2d);
+    PropertySet* set = section(E, A, I);
+    set->parameters.thermalExpansion[0] = alpha;
+    Node *a = node(0, 0), *m = node(L / 2, 0), *b = node(L, 0);
+    Curve* beam = members({a, m, b}, set);
+    a->boundarySet = b->boundarySet = support(7);
+    load(loadThermal, loadNoDirection, rise, loadObjectCurves, {beam});
+    openSavedModelInView();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    for (int k = 0; k < 2; ++k) {
+        const double* f = ends(memberOf(beam, k));
+        EXPECT_NEAR(f[6], held, 1e-9 * -held) << k;
+        EXPECT_NEAR(f[0], -held, 1e-9 * -held) << k;
+    }
+    EXPECT_NEAR(nodeValues(resultNodalValues, m, 3)[0], 0.0, 1e-15);
+    EXPECT_NEAR(reaction(a)[0], -held, 1e-9 * -held);
+    EXPECT_NEAR(reaction(b)[0], held, 1e-9 * -held);
+    saveScreenshot(mainFrameWindow, "heated-clamped-beam");
 }
 
 }  // namespace

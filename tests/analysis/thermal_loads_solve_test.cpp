@@ -1,6 +1,7 @@
 // Uniform temperature changes solved by the solve command: an unrestrained body
 // expands freely (u = a dT x, no stress; in plane strain (1 + nu) a dT x with the
-// axial stress -E a dT), and a bar held at both ends carries -E a dT.
+// axial stress -E a dT), and a bar held at both ends carries -E a dT. An element with
+// pore pressures expands by the coefficient of its wet or dry state.
 #include <gtest/gtest.h>
 
 #include "model/element_type_codes.h"
@@ -8,6 +9,8 @@
 #include "tests/analysis/solved_model_fixture.h"
 
 #include "analysis/solver_status.h"
+#include "attributes/thermal_loads.h"
+#include "platform/memory_blocks.h"
 
 #include <cmath>
 
@@ -99,6 +102,48 @@ TEST_F(ThermalSolve, ABarHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
     ASSERT_EQ(solutionState, statusSolved);
     for (double s : component(resultStresses, 0)) EXPECT_NEAR(s, -modulus * expansion * rise, 1e-6 * modulus * expansion * rise);
     for (double s : component(resultStresses, 1)) EXPECT_NEAR(s, 0.0, 1e-6 * modulus * expansion * rise);
+}
+
+// A unit square of plane stress under a uniform rise: the edge at x = 0 is pushed out by
+// E t a dT / (1 - nu) over its length, half at each corner. Negative pore pressures make
+// the element dry, and with dry values entered it takes the dry coefficient; the thickness
+// stays the one its stiffness takes.
+TEST_F(ThermalSolve, AnElementWithPorePressuresExpandsByTheCoefficientOfItsState) {
+    struct Case {
+        const char* name;
+        double pressure;
+        bool dryValues;
+        double alpha;
+    };
+    const double wet = 1.0e-5, dry = 3.0e-5;
+    const Case cases[] = {{"wet", 5.0, true, wet}, {"dry", -5.0, true, dry}, {"dry without dry values", -5.0, false, wet},
+                          {"no pore pressures", 0.0, true, wet}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, modulus, poisson, 0.5);
+        set->parameters.thickness[1] = 2.0;
+        set->parameters.thermalExpansion[0] = wet;
+        set->parameters.thermalExpansion[1] = dry;
+        set->dryValuesPresent = c.dryValues ? 1 : 0;
+        std::vector<Node*> n = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+        Element* square = elementOf(n, set, 2);
+        if (c.pressure != 0.0) {
+            square->nodalPorePressures = allocateArray<double>(4);
+            for (int k = 0; k < 4; ++k) square->nodalPorePressures[k] = c.pressure;
+        }
+        for (Node* node : n) {
+            node->fieldValueSum = rise;
+            for (double& slot : node->loadSlots) slot = 0.0;
+        }
+        computeElementThermalLoads(square);
+        const double corner = modulus * 0.5 * c.alpha * rise / (1.0 - poisson) * 0.5;
+        EXPECT_NEAR(n[0]->loadSlots[0], -corner, 1e-9 * corner);
+        EXPECT_NEAR(n[0]->loadSlots[1], -corner, 1e-9 * corner);
+        EXPECT_NEAR(n[2]->loadSlots[0], corner, 1e-9 * corner);
+        EXPECT_NEAR(n[2]->loadSlots[1], corner, 1e-9 * corner);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // (plane stress, 4 by 2, curves along the left, bottom and right edges): a spring set
 // assigned to the left edge with its constant per length, solved from the Solve menu
 // against the closed form of a strip on an elastic bed, after the springs were turned;
-// deleting the set takes its springs along.
+// deleting the set takes its springs along. Hertz springs of a dynamic model come from
+// the same window and turn with its direction radios.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -15,6 +16,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "attributes/spring_generation.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/result_area_reader.h"
@@ -170,6 +172,66 @@ TEST_F(SpringWindow, SpringsAlongAnEdgeWithAConstantPerLengthBedTheStrip) {
     EXPECT_EQ(modelTables.curveCount, curvesBefore);
     EXPECT_EQ(modelTables.nodeCount, nodesWithSprings - 3);
     EXPECT_NE(currentPropertySet, spring);
+}
+
+// "Hertz Spring" is offered only to dynamic structural models. Its set is made from the
+// family list and turned by the direction radios as a spring set is; box 18 stays off (a
+// Hertz constant is not spread over lengths), and the spring acts with k d d' along the
+// chosen axis.
+TEST_F(SpringWindow, AHertzSpringOfADynamicModelPointsAlongTheChosenRadio) {
+    const double k = 300.0, springLength = 0.25;
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    EXPECT_FALSE(chooseComboEntryByKeys(property, 11, "Hertz Spring"));
+
+    // The family list is filled again for the new set.
+    analysisSettings.dynamic = 1;
+    press(property, attributeNew);
+    chooseListEntry(property, 11, "Hertz Spring");
+    pumpFor(150);
+    // The family brings the curve tool; this spring goes on a node.
+    useTool(toolSelectNode);
+    PropertySet* hertz = currentPropertySet;
+    ASSERT_EQ(hertz->elementType, elementHertzSpring);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(property, 101)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(property, 13)));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(property, 18)));
+    typeInto(property, 31, "300");
+    typeInto(property, 32, "0.25");
+    press(property, 104);   // Y
+    EXPECT_EQ(hertz->directionCode, 3);
+    int32_t curvesBefore = modelTables.curveCount;
+    clickAt(3.0, 1.0);
+    press(property, attributeAssign);
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
+    Curve* curve = modelTables.curveTable[curvesBefore];
+    const Element* e = curve->lineElements[0];
+    EXPECT_EQ(e->propertySet, hertz);
+    EXPECT_EQ(e->nodes[0], nodeAt(3, 1));
+    EXPECT_NEAR(e->nodes[1]->coordinates[0], 3.0, 1e-12);
+    EXPECT_NEAR(e->nodes[1]->coordinates[1], 1.0 + springLength, 1e-12);
+    redrawModelView();
+    pumpFor(100);
+    capture("hertz-spring-along-y.png");
+
+    struct Turn {
+        int16_t radio;
+        double far[2];
+        double d[2];
+    };
+    const Turn turns[] = {{103, {3.0 + springLength, 1.0}, {1, 0}}, {104, {3.0, 1.0 + springLength}, {0, 1}}};
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.radio);
+        press(property, t.radio);
+        EXPECT_NEAR(e->nodes[1]->coordinates[0], t.far[0], 1e-12);
+        EXPECT_NEAR(e->nodes[1]->coordinates[1], t.far[1], 1e-12);
+        double S[3][3] = {};
+        ASSERT_TRUE(computeSpringCurveStiffness(curve, S, true, nullptr));
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) EXPECT_NEAR(S[i][j], k * t.d[i] * t.d[j], 1e-9) << i << j;
+    }
+    analysisSettings.dynamic = 0;
 }
 
 }  // namespace
