@@ -1,7 +1,7 @@
 // Zoom and pan of the main view. A change of the zoom never moves the view origin;
 // where a command keeps a point fixed it corrects the pan itself.
-// LEAST: the coordinate bar, the zoom ruler and the Aerial View are not built, so the
-// commands do not refresh them; the teaching views' secondary zoom arrives with them.
+// LEAST: the Aerial View is not built, so the commands do not refresh it; the teaching
+// views' secondary zoom arrives with it.
 #include "graphics/view_navigation.h"
 
 #include "graphics/gl_view.h"
@@ -10,6 +10,7 @@
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "graphics/view_slots.h"
+#include "graphics/zoom_ruler.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
@@ -18,6 +19,7 @@
 #include "results/member_diagrams.h"
 #include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
+#include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
@@ -54,6 +56,7 @@ void applyZoomFactor() {
     else
         ViewState.mainScale = ViewState.zoom * ViewState.baseScale;
     ViewState.previousZoom = ViewState.zoom;
+    redrawZoomDialPad();   // the ruler's tick of the new zoom goes under the marker
 }
 
 void computeProjectedModelBounds(double min[2], double max[2]) {
@@ -212,9 +215,8 @@ int16_t savedToolBeforeNavigation = 0;
 
 void pressZoomToolButton() {
     int16_t current = toolState[wordCurrentTool];
-    // The zoom ruler inside the button is not built: a plain press starts the tool too.
     if (!isKeyDown(keyAlt)) {
-        selectTool(toolZoomDial);
+        dragZoomRuler();
         return;
     }
     if (current != toolZoomDial) {

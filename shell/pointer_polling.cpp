@@ -227,6 +227,10 @@ PixelPoint pollPointerInView() {
 
 PixelPoint getPointerInWindow(WindowRef window) {
     pollPointerAndIdle();
+    return lastPointerInWindow(window);
+}
+
+PixelPoint lastPointerInWindow(WindowRef window) {
     PixelPoint p;
     WindowRef from = getQueuePointer(&p);
     if (!from || !window || from == window) return p;

@@ -30,6 +30,8 @@ PixelPoint pollPointerInView();
 // One poll, then the pointer in the window's client coordinates.
 PixelPoint getPointerInWindow(WindowRef window);
 PixelPoint pollPointerInWindow(WindowRef window);
+// The pointer of the last mouse message taken, in the window's client coordinates, without a poll.
+PixelPoint lastPointerInWindow(WindowRef window);
 // The last mouse position in the view's client coordinates when the view is under
 // it, else (-10000, -10000).
 PixelPoint getPointerInViewWindow();

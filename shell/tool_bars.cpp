@@ -10,6 +10,7 @@
 
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "graphics/zoom_ruler.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -104,6 +105,25 @@ void createCoordinateBarControls(bool vertical) {
     for (int16_t i = 0; i < 3; ++i) showBarItem(toolBarWindow, (int16_t)(firstValueField + i), false);
 }
 
+// The ruler slid so that the tick of the current zoom stands under the marker at the
+// pad's centre; the zoom itself is written under the ticks.
+void drawZoomRulerPicture(const PixelRect& client) {
+    int32_t marker = client.left + 42, top = client.top + 4;
+    moveToPoint(marker, client.top);
+    lineToPoint(marker, top);
+    if (!currentViewWindow) return;
+    int32_t position = rulerPositionFromZoom(ViewState.zoom);
+    for (int16_t k = 0; k < zoomRulerTickCount; ++k) {
+        int32_t x = marker + (k - zoomRulerTickCount / 2) * zoomRulerTickSpacing - position;
+        if (x < client.left || x >= client.right) continue;
+        moveToPoint(x, top);
+        lineToPoint(x, top + (zoomRulerTable[k] == 1.0 ? 9 : 6));
+    }
+    char text[32];
+    snprintf(text, sizeof text, "%g", ViewState.zoom);
+    drawTextAt(client.left + 4, client.top + 14, text);
+}
+
 void drawPadPicture(WindowRef pad) {
     PixelRect client;
     getClientRect(pad, &client);
@@ -116,12 +136,7 @@ void drawPadPicture(WindowRef pad) {
         moveToPoint(client.left + 12, client.bottom / 2);
         lineToPoint(client.right - 12, client.bottom / 2);
     } else {
-        drawRectangleOutline(client.left + 4, client.top + 10, client.right - 4, client.top + 18);
-        if (currentViewWindow) {
-            char text[32];
-            snprintf(text, sizeof text, "%d", (int)ViewState.zoom);
-            drawTextAt(client.left + 4, client.top + 12, text);
-        }
+        drawZoomRulerPicture(client);
     }
     releaseWindowDc();
 }

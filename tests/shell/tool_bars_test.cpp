@@ -6,7 +6,10 @@
 #include "attributes/assignment_panels.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
+#include "graphics/model_drawing.h"
+#include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "graphics/zoom_ruler.h"
 #include "model/analysis_kind.h"
 #include "model/project_queries.h"
 #include "platform/dialog_items.h"
@@ -236,7 +239,7 @@ TEST_F(ToolButtonsInView, AClickMakesTheToolCurrentPressedAndShownInTheCoordinat
 }
 
 // Alt-clicks on the zoom pad switch the zoom-window tool on and back to the tool that
-// was current before it; a plain click starts it as well.
+// was current before it; a plain click only grabs the ruler and changes no tool.
 TEST_F(ToolButtonsInView, AltClicksOnTheZoomPadSwitchTheZoomToolOnAndBack) {
     auto clickPad = [](uint32_t modifiers) {
         PixelRect pad;
@@ -252,10 +255,93 @@ TEST_F(ToolButtonsInView, AltClicksOnTheZoomPadSwitchTheZoomToolOnAndBack) {
     clickPad(simulatedAlt);
     EXPECT_EQ(toolState[wordCurrentTool], 10);
     EXPECT_EQ(pictureText(captionControl), "Node No.");
+    double zoom = ViewState.zoom;
     clickPad(0);
-    EXPECT_EQ(toolState[wordCurrentTool], toolZoomDial);
+    EXPECT_EQ(toolState[wordCurrentTool], 10);
+    EXPECT_EQ(ViewState.zoom, zoom) << "a click that does not move leaves the zoom";
+    clickPad(simulatedAlt);
+    ASSERT_EQ(toolState[wordCurrentTool], toolZoomDial);
     clickPad(0);
     EXPECT_EQ(toolState[wordCurrentTool], toolZoomDial) << "a plain click never switches back";
+}
+
+// The ruler's scale: tick k of the table at (k - 18) * 17 pixels, in-between positions
+// linear in the zoom and kept to the resolution of their step.
+TEST(ZoomRuler, PositionsAndZoomsFollowTheTicks) {
+    struct Case {
+        int16_t position;
+        double zoom;
+    };
+    const Case toZoom[] = {
+        {0, 1.0}, {17, 1.5}, {-17, 0.666667},
+        {8, 1.23},          // 1 + 8 * 0.5 / 17 = 1.2353, kept to hundredths
+        {-8, 0.84},         // 1 - 8 * 0.333333 / 17 = 0.8431
+        {306, 1024.0}, {400, 1024.0}, {-306, 0.00097656}, {-500, 0.00097656},
+        {289, 512.0}, {297, 752.0},   // 512 + 8 * 512 / 17 = 752.9, whole numbers on the last step
+    };
+    for (const Case& c : toZoom) EXPECT_NEAR(zoomFromRulerPosition(c.position), c.zoom, 1e-12) << c.position;
+    const Case toPosition[] = {
+        {0, 1.0}, {17, 1.5}, {-17, 0.666667}, {295, 700.0},   // 289 + trunc(17 * 188 / 512)
+        {306, 1024.0}, {306, 5000.0}, {-323, 0.0001}, {8, 1.25},
+    };
+    for (const Case& c : toPosition) EXPECT_EQ(rulerPositionFromZoom(c.zoom), c.position) << c.zoom;
+    for (int16_t k = 0; k < zoomRulerTickCount - 1; ++k)
+        EXPECT_EQ(rulerPositionFromZoom(zoomRulerTable[k]), (k - 18) * 17) << k;
+}
+
+// A press on the zoom pad grabs the ruler: dragged left the ruler moves left and the
+// zoom grows tick by tick, the picture keeping its pan; dragged far right it stops at
+// the smallest zoom; the tool stays what it was.
+TEST_F(ToolButtonsInView, DraggingTheZoomPadsRulerZoomsTheView) {
+    clickButton(10);
+    ASSERT_EQ(toolState[wordCurrentTool], 10);
+    ViewState.zoom = 1.0;
+    applyZoomFactor();
+    redrawGraphicView(-1, true, false);
+    pumpFor(50);
+    PixelRect pad;
+    getClientRect(zoomDialPad, &pad);
+    int32_t y = (pad.top + pad.bottom) / 2, x = pad.left + 60;
+    auto drag = [&](std::vector<int32_t> xs, int32_t from = -1) {
+        simulateMousePress(zoomDialPad, from < 0 ? x : from, y);
+        for (int32_t to : xs) simulateMouseMove(zoomDialPad, to, y, simulatedLeft);
+        simulateMouseRelease(zoomDialPad, xs.back(), y);
+        pumpFor(150);
+    };
+    double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+    double origin[3], before[3];
+    for (int k = 0; k < 3; ++k) origin[k] = ViewState.viewOrigin[k];
+    projectPointToScreen(origin, before, 2);
+    drag({x - 5, x - 12, x - 17});
+    EXPECT_DOUBLE_EQ(ViewState.zoom, 1.5);
+    EXPECT_DOUBLE_EQ(ViewState.mainScale, 1.5 * ViewState.baseScale);
+    EXPECT_EQ(ViewState.panOffset[0], pan[0]);
+    EXPECT_EQ(ViewState.panOffset[1], pan[1]);
+    double after[3];
+    projectPointToScreen(origin, after, 2);
+    EXPECT_NEAR(after[0], before[0], 1e-9) << "the view origin keeps its pixel";
+    EXPECT_NEAR(after[1], before[1], 1e-9);
+    EXPECT_EQ(toolState[wordCurrentTool], 10);
+    EXPECT_EQ(pictureText(captionControl), "Zoom Factor");
+    saveScreenshot(mainFrameWindow, "zoom-ruler-dragged");
+    // The pad shows the ruler slid by one tick: the short tick of 1.5 under the marker
+    // (x 42), the long tick of 1 seventeen pixels to its left.
+    pumpFor(50);
+    Picture shown = windowPicture(zoomDialPad);
+    const ColorRef white = rgbColor(255, 255, 255);
+    EXPECT_NE(shown.at(42, 7), white);
+    EXPECT_EQ(shown.at(42, 11), white);
+    EXPECT_NE(shown.at(25, 11), white);
+    EXPECT_EQ(shown.at(33, 7), white) << "no tick between two";
+    // Two more ticks: from 1.5 over 2 to 3.
+    drag({x - 20, x - 34});
+    EXPECT_DOUBLE_EQ(ViewState.zoom, 3.0);
+    // Across the pad to the right again and again: the ruler ends at its first tick.
+    for (int n = 0; n < 6; ++n) drag({pad.left + 30, pad.right - 2}, pad.left + 1);
+    EXPECT_DOUBLE_EQ(ViewState.zoom, zoomRulerTable[0]);
+    // Moves beyond the pad's ends leave the ruler where it is.
+    drag({pad.right + 40, pad.right + 200}, pad.left + 1);
+    EXPECT_DOUBLE_EQ(ViewState.zoom, zoomRulerTable[0]);
 }
 
 TEST_F(ToolButtonsInView, ASecondClickOpensTheToolOptionsWithTheirCommandNumbers) {
