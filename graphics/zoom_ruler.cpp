@@ -90,7 +90,7 @@ void dragZoomRuler() {
     PixelPoint anchor = start, last = start;
     int16_t p0 = rulerPositionFromZoom(ViewState.zoom);
     bool current = toolState[wordCurrentTool] == toolZoomDial;
-    if (!current) setToolButtonState(toolZoomDial, 4);
+    if (!current) setToolButtonImage(toolZoomDial, imageHeld);
     double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
     if (!viewSnapshotImage.dc) snapshotMainViewImage(false);
     DisplayFlags[flagZoomDragActive] = 1;
@@ -120,7 +120,7 @@ void dragZoomRuler() {
         refreshCoordinateValuesAndPads();
         moved = true;
     }
-    if (!current) setToolButtonState(toolZoomDial, 2);
+    if (!current) setToolButtonImage(toolZoomDial, imageNormal);
     if (moved) {
         keepPan();
         redrawAfterViewChange(-1, false);

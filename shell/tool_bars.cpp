@@ -10,6 +10,7 @@
 
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_slots.h"
 #include "graphics/zoom_ruler.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -106,12 +107,15 @@ void createCoordinateBarControls(bool vertical) {
 }
 
 // The ruler slid so that the tick of the current zoom stands under the marker at the
-// pad's centre; the zoom itself is written under the ticks.
+// pad's centre; the zoom itself is written under the ticks. A greyed pad and the
+// section editor show no ruler; while the zoom tool is current the ruler is framed.
 void drawZoomRulerPicture(const PixelRect& client) {
     int32_t marker = client.left + 42, top = client.top + 4;
     moveToPoint(marker, client.top);
     lineToPoint(marker, top);
-    if (!currentViewWindow) return;
+    int16_t image = toolButtonImage(toolZoomDial);
+    if (!currentViewWindow || image <= imageGreyed || isSectionEditorViewActive()) return;
+    if (image == imagePressed) drawRectangleOutline(client.left + 1, client.top + 5, client.right - 1, client.bottom - 1);
     int32_t position = rulerPositionFromZoom(ViewState.zoom);
     for (int16_t k = 0; k < zoomRulerTickCount; ++k) {
         int32_t x = marker + (k - zoomRulerTickCount / 2) * zoomRulerTickSpacing - position;

@@ -259,8 +259,11 @@ TEST_F(ToolButtonsInView, AltClicksOnTheZoomPadSwitchTheZoomToolOnAndBack) {
     clickPad(0);
     EXPECT_EQ(toolState[wordCurrentTool], 10);
     EXPECT_EQ(ViewState.zoom, zoom) << "a click that does not move leaves the zoom";
+    EXPECT_EQ(windowPicture(zoomDialPad).at(1, 20), rgbColor(255, 255, 255));
     clickPad(simulatedAlt);
     ASSERT_EQ(toolState[wordCurrentTool], toolZoomDial);
+    pumpFor(50);
+    EXPECT_NE(windowPicture(zoomDialPad).at(1, 20), rgbColor(255, 255, 255)) << "the current tool frames the ruler";
     clickPad(0);
     EXPECT_EQ(toolState[wordCurrentTool], toolZoomDial) << "a plain click never switches back";
 }
