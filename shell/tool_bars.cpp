@@ -125,7 +125,7 @@ void drawZoomRulerPicture(const PixelRect& client) {
     }
     char text[32];
     snprintf(text, sizeof text, "%g", ViewState.zoom);
-    drawTextAt(client.left + 4, client.top + 14, text);
+    drawTextAt(client.left + 4, client.top + 25, text);   // the text starts 10 above
 }
 
 void drawPadPicture(WindowRef pad) {

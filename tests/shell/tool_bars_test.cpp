@@ -345,6 +345,26 @@ TEST_F(ToolButtonsInView, DraggingTheZoomPadsRulerZoomsTheView) {
     // Moves beyond the pad's ends leave the ruler where it is.
     drag({pad.right + 40, pad.right + 200}, pad.left + 1);
     EXPECT_DOUBLE_EQ(ViewState.zoom, zoomRulerTable[0]);
+
+    // Another zoom command slides the ruler too: after Fit the ticks stand where the
+    // fitted zoom puts them.
+    clickButton(36);
+    pumpFor(80);
+    ASSERT_GT(ViewState.zoom, 0.01);
+    int32_t position = rulerPositionFromZoom(ViewState.zoom);
+    Picture fitted = windowPicture(zoomDialPad);
+    saveWindowImage(zoomDialPad, testArtifactPath("zoom-ruler-fitted.png").c_str());
+    int32_t ticks = 0;
+    for (int32_t k = 0; k < zoomRulerTickCount; ++k) {
+        int32_t at = 42 + (k - 18) * 17 - position;
+        if (at < 2 || at > 81) continue;
+        ++ticks;
+        EXPECT_NE(fitted.at(at, 7), white) << k;
+        if (at + 8 < pad.right - 2) {
+            EXPECT_EQ(fitted.at(at + 8, 7), white) << k;
+        }
+    }
+    EXPECT_GE(ticks, 4);
 }
 
 TEST_F(ToolButtonsInView, ASecondClickOpensTheToolOptionsWithTheirCommandNumbers) {
