@@ -34,6 +34,7 @@
 #include "platform/menus.h"
 #include "platform/modeless_dialogs.h"
 #include "shell/command_dispatch.h"
+#include "shell/dialog_procedures.h"
 #include "shell/document_commands.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -70,6 +71,12 @@ void leaveAttributeWindow() {
     else leaveCurrentCommand(commandNone);
 }
 
+void handleAttributeWindowCommand(WindowRef window, int16_t control, uint16_t notification) {
+    if (window == elementPropertyWindow) handlePropertyWindowCommand(control, notification);
+    else if (window == boundaryConditionPanel) handleBoundaryConditionCommand(control, notification);
+    else if (window == loadConditionPanel) handleLoadConditionCommand(control, notification);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -93,6 +100,16 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
         drawPropertyColourSwatch((WindowRef)lng, (int16_t)(word & 0xffff));
         return 0;
     }
+    if (message == msgNotify) {
+        auto* header = (const NotifyHeader*)lng;
+        if (!header || header->code != notifyUpDownDelta) return 0;
+        // The name's arrows step the sets as "<" and ">" do; the set shown is their
+        // position, so the spin is refused its own and never writes into the name.
+        bool up = ((const UpDownNotify*)lng)->delta > 0;
+        closePassingNotice();
+        handleAttributeWindowCommand(window, up ? attributePrevious : attributeNext, notifyClicked);
+        return 1;
+    }
     if (message != msgCommand) return 0;
     closePassingNotice();
     int16_t control = (int16_t)(word & 0xffff);
@@ -102,9 +119,7 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
         leaveAttributeWindow();
         return 1;
     }
-    if (window == elementPropertyWindow) handlePropertyWindowCommand(control, notification);
-    else if (window == boundaryConditionPanel) handleBoundaryConditionCommand(control, notification);
-    else if (window == loadConditionPanel) handleLoadConditionCommand(control, notification);
+    handleAttributeWindowCommand(window, control, notification);
     return 1;
 }
 
@@ -137,6 +152,7 @@ WindowRef createAttributeWindow(uint16_t number, const char* title) {
         updateStageWindowLayout(false);
     }
     WindowRef dialog = createPlacedDialog(number, title, &anchorRightOfView, attributeWindowProc);
+    if (dialog) attachSpinControl(dialog, attributeName);
     if (dialog && side) {
         placeWindowUnder(dialog, side);
         presentWindowNow(dialog);

@@ -76,6 +76,7 @@ struct DialogRecord {
     bool* done = nullptr;          // the modal loop's flag, while it runs
     intptr_t* result = nullptr;
     std::vector<int16_t> tabCycle; // fields that Tab goes round, empty for the usual order
+    void* keyFilters = nullptr;    // the DialogKeyFilters, for items added after creation
 };
 
 DialogTemplateTable* firstTable = nullptr;   // constant-initialised: tables link in during static start-up
@@ -479,6 +480,7 @@ intptr_t dialogClassProc(WindowRef window, uint32_t message, uintptr_t word, int
         if (d->done) *d->done = true;
         dialogs.erase(std::find(dialogs.begin(), dialogs.end(), d));
         for (ItemRecord* item : d->items) item->dialog = nullptr;
+        delete static_cast<DialogKeyFilters*>(d->keyFilters);
         delete d;
         return answer;
     }
@@ -627,7 +629,9 @@ WindowRef buildDialog(uint16_t templateNumber, WindowRef owner, WindowProc proce
     if (QMainWindow* host = windowHost(window)) {
         host->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         host->setFont(dialogFont());
-        DialogKeyFilters filters{new DialogKeyFilter(window, false), new DialogKeyFilter(window, true)};
+        auto* kept = new DialogKeyFilters{new DialogKeyFilter(window, false), new DialogKeyFilter(window, true)};
+        d->keyFilters = kept;
+        const DialogKeyFilters& filters = *kept;
         filters.controls->setParent(host);
         filters.itemWindows->setParent(host);
         host->installEventFilter(filters.controls);
@@ -976,6 +980,24 @@ WindowRef getSpinBuddy(WindowRef control) {
 
 void stepSpinControl(WindowRef control, int32_t delta) {
     if (ItemRecord* item = findItemOfClass(control, {itemSpinControl})) stepSpin(item, delta);
+}
+
+WindowRef attachSpinToItem(WindowRef dialog, int16_t number, WindowRef buddy, int32_t width) {
+    DialogRecord* d = findDialog(dialog);
+    ItemRecord* partner = findItem(buddy);
+    if (!d || !d->keyFilters || !partner || partner->dialog != dialog) return nullptr;
+    size_t before = d->items.size();
+    DialogItemTemplate spin{number, itemSpinControl, "", 0, 0, 0, 0, 0};
+    buildItem(d, spin, *static_cast<DialogKeyFilters*>(d->keyFilters));
+    if (d->items.size() == before) return nullptr;
+    ItemRecord* item = d->items.back();
+    item->buddy = buddy;
+    // The arrows take the right end of the buddy, which gives up that much width.
+    QRect place = windowWidget(buddy)->geometry();
+    width = std::min(width, place.width() / 2);
+    setWindowSize(buddy, place.width() - width, place.height());
+    moveWindow(item->window, place.x() + place.width() - width, place.y(), width, place.height(), true);
+    return item->window;
 }
 
 void setProgressRange(WindowRef control, int32_t minimum, int32_t maximum) {

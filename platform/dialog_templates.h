@@ -221,6 +221,9 @@ int32_t getSpinPosition(WindowRef control);
 void setSpinBuddy(WindowRef control, WindowRef buddy);
 WindowRef getSpinBuddy(WindowRef control);
 void stepSpinControl(WindowRef control, int32_t delta);              // as a press on an arrow
+// A spin control added to a made dialog at the right end of its buddy item, which
+// narrows by the spin's width; null when the buddy is no item of the dialog.
+WindowRef attachSpinToItem(WindowRef dialog, int16_t number, WindowRef buddy, int32_t width);
 
 // Progress bars.
 void setProgressRange(WindowRef control, int32_t minimum, int32_t maximum);

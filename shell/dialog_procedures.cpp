@@ -5,6 +5,7 @@
 #include "shell/dialog_procedures.h"
 
 #include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/font_cache.h"
 #include "platform/cursors.h"
 #include "platform/modeless_dialogs.h"
@@ -124,9 +125,13 @@ WindowRef createPlacedModelessDialog(uint16_t templateNumber, const char* title,
 }
 
 WindowRef attachSpinControl(WindowRef dialog, int16_t editItem) {
-    (void)dialog;
-    (void)editItem;
-    return nullptr;
+    constexpr int16_t spinItem = 6;
+    constexpr int32_t spinWidth = 18;
+    WindowRef spin = attachSpinToItem(dialog, spinItem, getDialogItem(dialog, editItem), spinWidth);
+    if (!spin) return nullptr;
+    setSpinRange(spin, 1, 1000);
+    setSpinPosition(spin, 1);
+    return spin;
 }
 
 // ---------------------------------------------------------------------------

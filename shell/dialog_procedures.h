@@ -23,7 +23,8 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
 // toolWindowProc, titles it, places it by the anchor (platform/modeless_dialogs.h
 // or anchorToolPanel) and shows it.
 WindowRef createPlacedModelessDialog(uint16_t templateNumber, const char* title, PixelPoint* anchor);
-// An up-down control beside the edit item; null until the panels that use one arrive.
+// An up-down control (item 6, 1 to 1000) at the right end of the edit item; null
+// when the dialog has no such item.
 WindowRef attachSpinControl(WindowRef dialog, int16_t editItem);
 bool isPointOnDialogItem(WindowRef window, int32_t x, int32_t y, int16_t item);
 

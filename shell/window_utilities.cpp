@@ -2,6 +2,7 @@
 // components and the raw file reads of the shell.
 #include "shell/window_utilities.h"
 
+#include "graphics/colour_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 
@@ -45,10 +46,11 @@ void clearWindowText(WindowRef window) {
     updateWindow(window);
 }
 
+// The colour tables' own conversion, so that a near-black colour stays dark.
 void convertRgb16To8(RgbWords colour, RgbWords* out) {
-    out->red = (uint16_t)(colour.red >> 8);
-    out->green = (uint16_t)(colour.green >> 8);
-    out->blue = (uint16_t)(colour.blue >> 8);
+    out->red = convertChannel16To8(colour.red);
+    out->green = convertChannel16To8(colour.green);
+    out->blue = convertChannel16To8(colour.blue);
 }
 
 int32_t appendListViewRow(WindowRef listView, const char* text) { return addListViewRow(listView, text); }

@@ -26,7 +26,8 @@ char* stripExtension(char* name);
 double readWindowReal(WindowRef window);
 void setWindowReal(WindowRef window, double value);
 void clearWindowText(WindowRef window);
-// Each 16-bit component c becomes c >> 8, so that 65535 gives 255 and dark stays dark.
+// Each 16-bit component as the colour tables convert it: trunc((c + 1) / 256) - 1, at
+// least 0, so that 65535 gives 255 and dark stays dark.
 void convertRgb16To8(RgbWords colour, RgbWords* out);
 // Appends a row with the text; the new row's index, -1 on failure.
 int32_t appendListViewRow(WindowRef listView, const char* text);

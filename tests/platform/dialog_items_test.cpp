@@ -372,6 +372,46 @@ TEST_F(DialogItems, SpinStepsAskTheDialogStayInRangeAndFillTheBuddy) {
     EXPECT_EQ(getSpinPosition(spinner), 5);   // the dialog said no
 }
 
+TEST_F(DialogItems, ASpinAddedLaterTakesTheRightEndOfItsBuddyAndItsArrowsStepIt) {
+    PixelRect field = screenRect(mirrorField);
+    WindowRef spinner = attachSpinToItem(dialog, 142, getDialogItem(dialog, mirrorField), 18);
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(getDialogItem(dialog, 142), spinner);
+    EXPECT_EQ(getSpinBuddy(spinner), getDialogItem(dialog, mirrorField));
+    pumpFor(30);
+    PixelRect narrowed = screenRect(mirrorField), arrows = screenRect(142);
+    EXPECT_EQ(narrowed.left, field.left);
+    EXPECT_EQ(narrowed.right, field.right - 18);
+    EXPECT_EQ(arrows.left, field.right - 18);
+    EXPECT_EQ(arrows.right, field.right);
+    EXPECT_EQ(arrows.top, field.top);
+    EXPECT_EQ(arrows.bottom, field.bottom);
+
+    // The upper half is the up arrow, the lower half the down arrow.
+    setSpinRange(spinner, 1, 1000);
+    setSpinPosition(spinner, 1);
+    PixelRect upper{arrows.left, arrows.top, arrows.right, (arrows.top + arrows.bottom) / 2};
+    PixelRect lower{arrows.left, (arrows.top + arrows.bottom) / 2, arrows.right, arrows.bottom};
+    ASSERT_TRUE(clickAtCentreOf(upper));
+    pumpFor(30);
+    ASSERT_TRUE(clickAtCentreOf(upper));
+    pumpFor(30);
+    EXPECT_EQ(getSpinPosition(spinner), 3);
+    EXPECT_EQ(itemText(dialog, mirrorField), "3");
+    ASSERT_TRUE(clickAtCentreOf(lower));
+    pumpFor(30);
+    EXPECT_EQ(getSpinPosition(spinner), 2);
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const Heard& h) { return h.notifyCode == notifyUpDownDelta; }), 3);
+
+    // A buddy that is not the dialog's item, or no dialog at all, gets none.
+    WindowRef other = createDialogFromTemplate(everyKindDialog, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(attachSpinToItem(dialog, 143, getDialogItem(other, valueField), 18), nullptr);
+    EXPECT_EQ(attachSpinToItem(nullptr, 143, getDialogItem(dialog, valueField), 18), nullptr);
+    EXPECT_EQ(getDialogItem(dialog, 143), nullptr);
+    destroyWindow(other);
+}
+
 QImage testBitmaps[2];
 QImage* resolveTestBitmap(const void* bitmap) {
     for (QImage& image : testBitmaps)
