@@ -116,8 +116,8 @@ constexpr int16_t solidTemplate = 524, planeTemplate = 525;
     {clearButton, itemPushButton, "Clear", 52, 112, 44, 14, 0},                                    \
     {selectObjectButton, itemPushButton, "Select Object", 100, 112, 46, 14, 0},                    \
     {condenseButton, itemPushButton, "Condense Set", 150, 112, 46, 14, 0},                         \
-    {readButton, itemPushButton, "Read", 130, 126, 30, 13, 0},                                     \
-    {saveButton, itemPushButton, "Save", 164, 126, 30, 13, 0},                                     \
+    {readButton, itemPushButton, "Read", 200, 128, 43, 13, itemStyleHidden},                       \
+    {saveButton, itemPushButton, "Save", 247, 128, 43, 13, itemStyleHidden},                       \
     {setList, itemListBox, "", 200, 4, 90, 120, itemStyleHidden}
 
 const DialogItemTemplate solidItems[] = {
@@ -300,12 +300,13 @@ void fillPropertySetList() {
     setControlSelection(list, indexOfPropertySet(currentPropertySet));
 }
 
-// The window narrow, or widened by the set list's column with the list shown.
+// The window narrow, or widened by the set list's column with the list and the file
+// buttons shown.
 void layOutForSetList(bool wasShown) {
     WindowRef w = window();
     bool shown = propertySetListShown != 0;
     setDialogItemText(w, setListToggle, shown ? "<<" : ">>");
-    showItem(setList, shown);
+    for (int16_t item : {setList, readButton, saveButton}) showItem(item, shown);
     if (shown != wasShown) {
         PixelRect outer;
         getWindowRect(w, &outer);
@@ -958,7 +959,8 @@ void openPropertyWindow() {
     appendAttributeMenuItems(items, 6);
     enableAttributeMenuForOpenWindow();
     if (propertySetListShown) layOutForSetList(false);
-    else showItem(setList, false);
+    else
+        for (int16_t item : {setList, readButton, saveButton}) showItem(item, false);
     refreshPropertyPage();
     selectToolForCurrentSetType();
     redrawAssignments();

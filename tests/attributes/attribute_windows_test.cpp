@@ -610,11 +610,16 @@ TEST_F(AttributeWindows, RemovalDeletionCondenseAndCheckWithUndo) {
 }
 
 // "Save" writes the current set into a property file; "Read" takes a file back, into a
-// new set when the current one is assigned; a file of another kind is refused.
+// new set when the current one is assigned; a file of another kind is refused. The
+// file buttons stand under the set list, shown by ">>".
 TEST_F(AttributeWindows, SaveAndReadKeepASetInAPropertyFile) {
     choose("Assign", "Element Property (Structure)");
     WindowRef window = elementPropertyWindow;
     ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(window, 20)));
+    press(window, 23);
+    ASSERT_TRUE(isWindowVisible(getDialogItem(window, 19)));
+    ASSERT_TRUE(isWindowVisible(getDialogItem(window, 20)));
     typeInto(window, attributeName, "Steel plate A");
     typeInto(window, 31, "210000");
     typeInto(window, 32, "0.3");
@@ -668,6 +673,7 @@ TEST_F(AttributeWindows, SaveAndReadKeepASetInAPropertyFile) {
     char shown[dialogTextCapacity];
     ASSERT_TRUE(getDialogItemText(window, attributeName, shown));
     EXPECT_STREQ(shown, "Concrete C30/37");
+    EXPECT_EQ(comboEntries(window, 91), " 2 : Concrete C30/37");
     ASSERT_TRUE(getDialogItemText(window, 31, shown));
     EXPECT_EQ(std::stod(shown), 30000.0);
 
