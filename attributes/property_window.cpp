@@ -1,6 +1,6 @@
 // The property tool window: opening and closing, its controls, the parameter page,
 // assignment to the selection, Check, Clear, deletion and condensing with Undo.
-// LEAST: the seepage, flow and geotechnical templates, the property text file and
+// LEAST: the seepage, flow and geotechnical templates, the property
 // library, the row help editor, the relation editor, sections, tapering and the
 // generators of special elements (interfaces, joints, slip bars, anchors, layers) are
 // not built (springs are, in spring_generation):
@@ -19,6 +19,7 @@
 #include "attributes/property_items.h"
 #include "attributes/property_lists.h"
 #include "attributes/property_set_records.h"
+#include "attributes/property_text_file.h"
 #include "attributes/property_value_checks.h"
 #include "attributes/property_values.h"
 #include "attributes/property_variation_dialog.h"
@@ -73,7 +74,8 @@ namespace {
 
 enum PropertyControl : int16_t {
     colourBox = 8, swatch = 9, paletteButton = 10, familyList = 11, materialList = 12, isotropicRadio = 13,
-    orthotropicRadio = 14, editButtonA = 15, editButtonB = 16, optionA = 17, optionB = 18, currentOnlyBox = 24,
+    orthotropicRadio = 14, editButtonA = 15, editButtonB = 16, optionA = 17, optionB = 18, readButton = 19,
+    saveButton = 20, currentOnlyBox = 24,
     setListToggle = 23, intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
     setList = 91, bucketBox = 106, firstDirectionRadio = 101, lastDirectionRadio = 105, firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111,
     firstHelpButton = 211
@@ -114,6 +116,8 @@ constexpr int16_t solidTemplate = 524, planeTemplate = 525;
     {clearButton, itemPushButton, "Clear", 52, 112, 44, 14, 0},                                    \
     {selectObjectButton, itemPushButton, "Select Object", 100, 112, 46, 14, 0},                    \
     {condenseButton, itemPushButton, "Condense Set", 150, 112, 46, 14, 0},                         \
+    {readButton, itemPushButton, "Read", 200, 128, 43, 13, itemStyleHidden},                       \
+    {saveButton, itemPushButton, "Save", 247, 128, 43, 13, itemStyleHidden},                       \
     {setList, itemListBox, "", 200, 4, 90, 120, itemStyleHidden}
 
 const DialogItemTemplate solidItems[] = {
@@ -296,12 +300,13 @@ void fillPropertySetList() {
     setControlSelection(list, indexOfPropertySet(currentPropertySet));
 }
 
-// The window narrow, or widened by the set list's column with the list shown.
+// The window narrow, or widened by the set list's column with the list and the file
+// buttons shown.
 void layOutForSetList(bool wasShown) {
     WindowRef w = window();
     bool shown = propertySetListShown != 0;
     setDialogItemText(w, setListToggle, shown ? "<<" : ">>");
-    showItem(setList, shown);
+    for (int16_t item : {setList, readButton, saveButton}) showItem(item, shown);
     if (shown != wasShown) {
         PixelRect outer;
         getWindowRect(w, &outer);
@@ -589,6 +594,31 @@ void newPropertySet() {
     if (set && set->elementType == 80) currentPropertySet->elementType = 80;
     if (isSlipType(currentPropertySet->elementType)) createAnnexedLineSet(currentPropertySet);
     checkAttributeMenuForActiveWindow(false);
+    undoAvailable = 0;
+    fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+    refreshPropertyPage();
+    redrawAssignments();
+}
+
+// Reads a set from a property text file into the current set, or into a new set when
+// the current one is assigned; a slip set's annexed line set follows the type read.
+void readPropertySetFromText() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return;
+    bool made = false;
+    if (isCurrentPropertySetAssigned()) {
+        if (!askGenerateNewSet("The element type of an assigned set cannot be altered!", "A new property set is created.", 0))
+            return;
+        set = currentPropertySet = createPropertySet(set->elementType, 0);
+        made = true;
+    }
+    int16_t previousType = made ? (int16_t)-1 : set->elementType;
+    if (readPropertySetTextInto(set)) {
+        if (isSlipType(previousType)) dropAnnexedSet(set);
+        if (isSlipType(set->elementType) && !set->annexedSet) createAnnexedLineSet(set);
+        syncAnnexedSet(set);
+        noteAttributeChange();
+    }
     undoAvailable = 0;
     fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
     refreshPropertyPage();
@@ -929,7 +959,8 @@ void openPropertyWindow() {
     appendAttributeMenuItems(items, 6);
     enableAttributeMenuForOpenWindow();
     if (propertySetListShown) layOutForSetList(false);
-    else showItem(setList, false);
+    else
+        for (int16_t item : {setList, readButton, saveButton}) showItem(item, false);
     refreshPropertyPage();
     selectToolForCurrentSetType();
     redrawAssignments();
@@ -1089,6 +1120,10 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         redrawAssignments();
         break;
     case editButtonA: case editButtonB: notBuilt("This editor"); break;
+    case readButton:
+        if (confirmDiscardResults(0, "Reading an element property set", 0)) readPropertySetFromText();
+        break;
+    case saveButton: writePropertySetToText(); break;
     case currentOnlyBox: toggleShowCurrentSetOnly(); break;
     case intraSurfacesBox:
         if (isIntraSurfaceSelectionAvailable()) setIntraSurfaceSelection(!intraSurfacesOnly);

@@ -43,6 +43,8 @@
 #include "tests/support/view_input.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -605,6 +607,90 @@ TEST_F(AttributeWindows, RemovalDeletionCondenseAndCheckWithUndo) {
 
     // The only set is never deleted.
     leaveCurrentCommand(commandNone);
+}
+
+// "Save" writes the current set into a property file; "Read" takes a file back, into a
+// new set when the current one is assigned; a file of another kind is refused. The
+// file buttons stand under the set list, shown by ">>".
+TEST_F(AttributeWindows, SaveAndReadKeepASetInAPropertyFile) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(window, 20)));
+    press(window, 23);
+    ASSERT_TRUE(isWindowVisible(getDialogItem(window, 19)));
+    ASSERT_TRUE(isWindowVisible(getDialogItem(window, 20)));
+    typeInto(window, attributeName, "Steel plate A");
+    typeInto(window, 31, "210000");
+    typeInto(window, 32, "0.3");
+    PropertySet* p1 = currentPropertySet;
+    ASSERT_STREQ(p1->name, "Steel plate A");
+    std::string folder = testSettingsFolder() + "/property-files";
+    std::filesystem::create_directories(folder);
+    std::string steel = folder + "/steel.txt";
+    {
+        FileDialogTyping typing(steel);
+        press(window, 20);
+        pumpProgramUntil([] { return false; }, 200);
+        ASSERT_TRUE(typing.typed());
+    }
+    saveScreenshot(window, "property-window-saved");
+    std::string written = readWholeFile(steel);
+    ASSERT_EQ(written.substr(0, written.find('\n', written.find("0 1 ") + 1) + 1),
+              "24\nSteel plate A\n0 1 " + std::to_string(p1->itemCount) + "\n");
+    EXPECT_NE(written.find("\n210000\n0.29999999999999999\n"), std::string::npos);
+
+    // The same set with another modulus and name, read while P1 is assigned: a new set
+    // takes it after the question, P1 and its elements stay as they were.
+    clickAt(0.5, 0.5);
+    press(window, attributeAssign);
+    ASSERT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, p1));
+    std::string concrete = folder + "/concrete.txt";
+    {
+        std::string text = written;
+        text.replace(text.find("Steel plate A"), 13, "Concrete C30/37");
+        text.replace(text.find("\n210000\n"), 8, "\n30000\n");
+        std::ofstream(concrete) << text;
+    }
+    modalAnswer = 1;
+    answeredTemplates.clear();
+    {
+        FileDialogTyping typing(concrete);
+        press(window, 19);
+        pumpProgramUntil([] { return false; }, 200);
+        ASSERT_TRUE(typing.typed());
+    }
+    EXPECT_FALSE(answeredTemplates.empty());
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    PropertySet* p2 = currentPropertySet;
+    ASSERT_EQ(p2, propertySet(1));
+    EXPECT_STREQ(p2->name, "Concrete C30/37");
+    EXPECT_DOUBLE_EQ(p2->parameters.modulusX[0], 30000.0);
+    EXPECT_DOUBLE_EQ(p2->parameters.poissonXY[0], 0.3);
+    EXPECT_STREQ(p1->name, "Steel plate A");
+    EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0);
+    EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, p1));
+    char shown[dialogTextCapacity];
+    ASSERT_TRUE(getDialogItemText(window, attributeName, shown));
+    EXPECT_STREQ(shown, "Concrete C30/37");
+    EXPECT_EQ(comboEntries(window, 91), " 2 : Concrete C30/37");
+    ASSERT_TRUE(getDialogItemText(window, 31, shown));
+    EXPECT_EQ(std::stod(shown), 30000.0);
+
+    // A file of another kind is refused by its first value; the set stays.
+    std::string other = folder + "/other.txt";
+    std::ofstream(other) << "9\nScale\n0 1 2\n1\n2\n";
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        FileDialogTyping typing(other);
+        press(window, 19);
+        pumpProgramUntil([] { return false; }, 200);
+        ASSERT_TRUE(typing.typed());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Not a property data file. The file type code should be 24 instead of 9.");
+    }
+    EXPECT_EQ(attributeSetTables.propertySetCount, 2);
+    EXPECT_STREQ(p2->name, "Concrete C30/37");
 }
 
 TEST_F(AttributeWindows, DeletingTheOnlySetKeepsIt) {

@@ -1,0 +1,251 @@
+// The property text file of one set. Reals are written with 17 digits so that a set
+// read back is the set written; the name takes its whole line, so names with blanks
+// survive; a file is checked whole (counts, finite values, known type) before anything
+// of the set changes.
+#include "attributes/property_text_file.h"
+
+#include "attributes/assignment_panels.h"
+#include "attributes/element_types.h"
+#include "attributes/property_lists.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_set_references.h"
+#include "attributes/property_values.h"
+#include "model/analysis_kind.h"
+#include "model/companion_files.h"
+#include "model/stage_files.h"
+#include "platform/file_references.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const char* incompatibleData = "Incompatible property data";
+// A property file holds one set: anything longer is not one.
+constexpr size_t largestPropertyFile = 1 << 20;
+// The soil material "User Defined" of the seepage lists.
+constexpr int16_t userDefinedSoil = 8, userDefinedSoilDistributor = 11;
+
+void appendLine(std::string* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendLine(std::string* text, const char* format, ...) {
+    char line[256];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    *text += line;
+}
+
+void appendSoilFunction(std::string* text, const SoilFunctionRecord* f) {
+    SoilFunctionRecord empty{};
+    if (!f) f = &empty;
+    int16_t count = std::min<int16_t>(std::max<int16_t>(f->pointCount, 0), soilFunctionPointLimit);
+    appendLine(text, "%d %d %d\n", f->inUse, count, f->byEquation);
+    appendLine(text, "%.17g %.17g\n", f->a, f->n);
+    for (int16_t p = 0; p < count; ++p) appendLine(text, "%.17g %.17g\n", f->points[p][0], f->points[p][1]);
+}
+
+// What a file holds, read whole before the set is touched.
+struct PropertyFileContent {
+    std::string name;
+    long type = 0, material = 0, count = 0;
+    double values[storedValueListLength] = {};
+    std::vector<std::string> valueNames;
+    SoilFunctionRecord functions[2] = {};
+};
+
+class TextCursor {
+public:
+    explicit TextCursor(const std::string& text) : at_(text.c_str()), end_(text.c_str() + text.size()) {}
+    // The rest of the current line, without its end.
+    std::string line() {
+        const char* start = at_;
+        while (at_ < end_ && *at_ != '\n') ++at_;
+        std::string taken(start, at_);
+        if (at_ < end_) ++at_;
+        if (!taken.empty() && taken.back() == '\r') taken.pop_back();
+        return taken;
+    }
+    // The next line that holds more than blanks.
+    bool filledLine(std::string* taken) {
+        while (at_ < end_) {
+            *taken = line();
+            if (taken->find_first_not_of(" \t") != std::string::npos) return true;
+        }
+        return false;
+    }
+    bool integer(long low, long high, long* value) {
+        char* after = nullptr;
+        *value = std::strtol(at_, &after, 10);
+        if (after == at_ || after > end_) return false;
+        at_ = after;
+        return *value >= low && *value <= high;
+    }
+    bool real(double* value) {
+        char* after = nullptr;
+        *value = std::strtod(at_, &after);
+        if (after == at_ || after > end_) return false;
+        at_ = after;
+        return std::isfinite(*value);
+    }
+
+private:
+    const char* at_;
+    const char* end_;
+};
+
+// A named value's line: the name, blanks included, then the value after the last blank.
+bool splitNamedValue(const std::string& line, std::string* name, double* value) {
+    size_t end = line.find_last_not_of(" \t");
+    size_t blank = line.find_last_of(" \t", end);
+    std::string number = blank == std::string::npos ? line.substr(0, end + 1) : line.substr(blank + 1, end - blank);
+    char* after = nullptr;
+    *value = std::strtod(number.c_str(), &after);
+    if (after == number.c_str() || *after || !std::isfinite(*value)) return false;
+    *name = blank == std::string::npos ? "" : line.substr(0, line.find_last_not_of(" \t", blank) + 1);
+    return true;
+}
+
+bool readSoilFunction(TextCursor& cursor, SoilFunctionRecord* f) {
+    long inUse, count, byEquation;
+    if (!cursor.integer(0, 255, &inUse) || !cursor.integer(0, soilFunctionPointLimit, &count) ||
+        !cursor.integer(0, 255, &byEquation) || !cursor.real(&f->a) || !cursor.real(&f->n))
+        return false;
+    f->inUse = (uint8_t)inUse;
+    f->byEquation = (uint8_t)byEquation;
+    f->pointCount = (int16_t)count;
+    for (long p = 0; p < count; ++p)
+        if (!cursor.real(&f->points[p][0]) || !cursor.real(&f->points[p][1])) return false;
+    return true;
+}
+
+bool isKnownElementType(int16_t type) {
+    char name[64] = "";
+    elementTypeName(type, name);
+    return name[0] != 0;
+}
+
+bool readContent(const std::string& text, bool seepage, PropertyFileContent* content) {
+    TextCursor cursor(text);
+    cursor.line();   // the rest of the file-type code's line
+    content->name = cursor.line();
+    if (content->name.size() >= (size_t)propertySetNameLength) content->name.resize(propertySetNameLength - 1);
+    if (!cursor.integer(-32768, 32767, &content->type) || !cursor.integer(0, 32767, &content->material) ||
+        !cursor.integer(0, storedValueListLength, &content->count))
+        return false;
+    if (content->material == materialPlainList) {
+        cursor.line();
+        for (long v = 0; v < content->count; ++v) {
+            std::string line, name;
+            if (!cursor.filledLine(&line) || !splitNamedValue(line, &name, &content->values[v])) return false;
+            content->valueNames.push_back(name);
+        }
+    } else {
+        for (long v = 0; v < content->count; ++v)
+            if (!cursor.real(&content->values[v])) return false;
+    }
+    return !seepage || (readSoilFunction(cursor, &content->functions[0]) && readSoilFunction(cursor, &content->functions[1]));
+}
+
+// The type and material of the file on a scratch record: the compatibility test may
+// turn a member set into its twin, which must not reach the set when it is refused.
+bool suitsAnalysis(const PropertySet* set, const PropertyFileContent& content, int16_t family, int16_t kind) {
+    PropertySet* scratch = allocatePropertySet();
+    scratch->elementType = content.type >= 0 ? (int16_t)content.type : set->elementType;
+    scratch->materialModel = (int16_t)content.material;
+    scratch->itemCount = (int16_t)content.count;
+    bool suits = isKnownElementType(scratch->elementType) && isPropertySetCompatible(scratch, family, kind);
+    if (suits && family != analysisSeepage && content.material != materialPlainList) {
+        ListEntry entries[40];
+        int32_t listed = buildMaterialModelList(scratch->elementType, entries, 40);
+        suits = false;
+        for (int32_t i = 0; i < listed; ++i) suits = suits || entries[i].code == content.material;
+    }
+    freePropertySet(scratch);
+    return suits;
+}
+
+void takeSoilFunction(SoilFunctionRecord** slot, const SoilFunctionRecord& read) {
+    if (!*slot) *slot = allocateArray<SoilFunctionRecord>(1);
+    **slot = read;
+}
+
+}  // namespace
+
+std::string formatPropertySetText(PropertySet* set, bool seepage) {
+    std::string text;
+    double values[storedValueListLength] = {};
+    extractPropertyValues(set, values, 0);
+    int16_t count = std::min<int16_t>(std::max<int16_t>(set->itemCount, 0), storedValueListLength);
+    appendLine(&text, "%d\n%s\n%d %d %d\n", propertyTextFileType, set->name, set->elementType, set->materialModel, count);
+    for (int16_t v = 0; v < count; ++v) {
+        if (set->materialModel == materialPlainList)
+            appendLine(&text, "%s %.17g\n", set->namedValueNames[v] ? set->namedValueNames[v] : "", values[v]);
+        else
+            appendLine(&text, "%.17g\n", values[v]);
+    }
+    if (seepage) {
+        appendSoilFunction(&text, set->conductivityFunction);
+        appendSoilFunction(&text, set->waterContentFunction);
+    }
+    return text;
+}
+
+const char* takePropertySetText(const std::string& text, PropertySet* set, int16_t family, int16_t kind) {
+    bool seepage = family == analysisSeepage;
+    PropertyFileContent content;
+    if (!set || !readContent(text, seepage, &content) || !suitsAnalysis(set, content, family, kind))
+        return incompatibleData;
+    std::snprintf(set->name, sizeof set->name, "%s", content.name.c_str());
+    if (content.type >= 0) set->elementType = (int16_t)content.type;
+    set->materialModel = (int16_t)content.material;
+    set->itemCount = (int16_t)content.count;
+    if (set->materialModel == materialPlainList)
+        for (size_t v = 0; v < content.valueNames.size(); ++v) {
+            char*& name = set->namedValueNames[v];
+            name = static_cast<char*>(releaseBlock(name));
+            name = allocateArray<char>((int32_t)content.valueNames[v].size() + 1);
+            std::memcpy(name, content.valueNames[v].c_str(), content.valueNames[v].size() + 1);
+        }
+    storePropertyValues(set, content.values, 0, currentPropertyDataVersion);
+    if (seepage) {
+        takeSoilFunction(&set->conductivityFunction, content.functions[0]);
+        takeSoilFunction(&set->waterContentFunction, content.functions[1]);
+        set->materialModel = isDistributorVariant() ? userDefinedSoilDistributor : userDefinedSoil;
+    }
+    return nullptr;
+}
+
+void writePropertySetToText() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return;
+    const char *filter, *extension;
+    getDataFileFilter(propertyTextFileType, &filter, &extension);
+    std::string path = chooseFilePath(true, elementPropertyWindow, filter, extension, "property.txt", 0);
+    if (path.empty()) return;
+    std::string text = formatPropertySetText(set, analysisSettings.analysisFamily == analysisSeepage);
+    if (!writeTextFileSafely(path.c_str(), text)) showNotice("File creation error!");
+}
+
+bool readPropertySetTextInto(PropertySet* set) {
+    FILE* file = openCompanionDataFile(propertyTextFileType);
+    if (!file) return false;
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= largestPropertyFile;)
+        text.append(buffer, n);
+    fclose(file);
+    const char* refusal = text.size() > largestPropertyFile
+                              ? incompatibleData
+                              : takePropertySetText(text, set, analysisSettings.analysisFamily,
+                                                    analysisSettings.activeAnalysisKind);
+    if (refusal) showNotice(refusal);
+    return refusal == nullptr;
+}

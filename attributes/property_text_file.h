@@ -1,0 +1,23 @@
+// The property text file: one set's name, element type, material model and values
+// (and in seepage models its two soil functions), so that sets can be kept in files
+// and moved between models.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct PropertySet;
+
+// The file-type code, the file's first line.
+constexpr int16_t propertyTextFileType = 24;
+
+// The text of the set's file, its value list taken from the Wet values.
+std::string formatPropertySetText(PropertySet* set, bool seepage);
+// Takes the text that follows the file-type code into the set. The whole text is
+// checked first: null when taken, else the refusal's message and the set untouched.
+// A type written as negative keeps the set's type.
+const char* takePropertySetText(const std::string& text, PropertySet* set, int16_t family, int16_t kind);
+// Asks for the file of the property text file type and writes the current set into it.
+void writePropertySetToText();
+// Asks for a property text file; true when its set was taken into the set.
+bool readPropertySetTextInto(PropertySet* set);
