@@ -137,6 +137,12 @@ Nearest nearestPickTarget(int32_t x, int32_t y, double grid[3]) {
     for (int32_t i = 0; i < modelTables.curveCount; ++i)
         for (const Curve* s = modelTables.curveTable[i]; s; s = s->next)
             for (int32_t k = 0; k < s->controlPointCount; ++k) nearest.offerModel(cursor, s->controlPoints[k], nullptr);
+    // The nets of the surface primitives, so that curves can be drawn onto a patch.
+    for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
+        const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[i];
+        for (int32_t k = 0; k < primitive->controlPointCount; ++k)
+            nearest.offerModel(cursor, primitive->controlPoints[k], nullptr);
+    }
     countNodeUsers();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];

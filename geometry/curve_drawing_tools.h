@@ -29,10 +29,11 @@ bool finishPickOnReturn(int16_t tool);
 // was accepted yet.
 bool repeatLastPickedPoint(int16_t tool);
 
-// The target for a pick at the window pixel: a model point, a control point, a node,
-// the last pick of a spline or a grid point, whichever is nearest (larger of |dx| and
-// |dy|) and strictly within the tolerance; of equally near ones the earlier in that
-// order. Null when there is none: the click adds no point.
+// The target for a pick at the window pixel: a model point, a control point (of a curve,
+// then of a surface primitive's net), a node, the last pick of a spline or a grid point,
+// whichever is nearest (larger of |dx| and |dy|) and strictly within the tolerance; of
+// equally near ones the earlier in that order. Null when there is none: the click adds
+// no point.
 ModelPoint* snapPickPoint(int32_t x, int32_t y);
 // The drawing tools' cursor coordinates follow the pixel: the pick target there (an
 // existing point, control point or node sets the snapped flag and coordinates), else the

@@ -1,14 +1,19 @@
 // Where a pick of the drawing tools lands: the grid rounding with and without "Stick To
-// Grid", and the order and tolerance of the point, control point and node targets.
+// Grid", and the order and tolerance of the point, control point (of curves and of
+// surface primitives) and node targets.
 #include <gtest/gtest.h>
 
 #include "geometry/curve_construction.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
+#include "geometry/geometry_kinds.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/view_aids.h"
 #include "graphics/views.h"
 #include "tests/geometry/curve_fixture.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
 #include "tests/model/model_fixture.h"
 
 #include <cmath>
@@ -128,6 +133,48 @@ TEST_F(PickSnapping, NearTargetsWinInOrderPointControlPointNodeWithinTheToleranc
     ASSERT_NE(tie, nullptr);
     EXPECT_EQ(tie->coordinates[0], 3);
 
+}
+
+TEST_F(PickSnapping, TheNetOfASurfacePrimitiveIsATargetAfterCurveControlPointsAndBeforeNodes) {
+    // A primitive of two net points, (2, 2) and (5, 5), that are no model points.
+    SurfacePrimitive* patch = createSurfacePrimitiveRecord();
+    patch->kind = primitiveBezierPatch;
+    patch->controlPointCount = 2;
+    patch->controlPoints = allocateArray<double[3]>(2);
+    patch->controlPoints[0][0] = patch->controlPoints[0][1] = 2, patch->controlPoints[0][2] = 0;
+    patch->controlPoints[1][0] = patch->controlPoints[1][1] = 5, patch->controlPoints[1][2] = 0;
+    appendSurfacePrimitive(patch);
+
+    // Equally far from a curve control point: the curve's; from a node: the net's. (A snap
+    // adds its point to the model, so the ties come first.)
+    LooseCurves loose;
+    Curve* line = createCurveRecord();
+    line->kind = curveStraightLine;
+    resizeCurveControlPoints(line, 2);
+    line->controlPoints[0][0] = 2.4, line->controlPoints[0][1] = 2;
+    line->controlPoints[1][0] = 9, line->controlPoints[1][1] = 9;
+    appendCurve(line);
+    ModelPoint* tie = snapPickPoint(px(2.2), py(2));
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->coordinates[0], 2.4);
+    Node* n = node(5.4, 5);
+    n->screenCoordinates[0] = px(5.4), n->screenCoordinates[1] = py(5);
+    Curve* user = createCurveRecord();
+    user->kind = curveStraightLine;
+    user->nodeCount = 1;
+    user->nodes = allocateArray<Node*>(1);
+    user->nodes[0] = n;
+    appendCurve(user);
+    tie = snapPickPoint(px(5.2), py(5));
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->coordinates[0], 5);
+
+    // Within the tolerance, and only there.
+    EXPECT_EQ(snapPickPoint(px(2) - 5, py(2)), nullptr);
+    ModelPoint* net = snapPickPoint(px(2) - 3, py(2) + 1);
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(net->coordinates[0], 2);
+    EXPECT_EQ(net->coordinates[1], 2);
 }
 
 TEST_F(PickSnapping, TheOriginOfTheGridAttractsAndTheDefaultFaceTakesPicksBesideTheBox) {

@@ -14,6 +14,7 @@
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/relative_lines.h"
+#include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
@@ -1084,4 +1085,38 @@ TEST_F(CurveDrawing, APointTypedIntoTheCoordinateBarIsPickedOnReturn) {
     EXPECT_EQ(modelTables.curveCount, 2);
     simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
     pumpFor(80);
+}
+
+// A Bezier surface over (0, 0)-(4, 3), as a model file brings it (the Surface tool does
+// not draw yet): its inner net point (1, 0.75) lies off every whole grid point, and a line
+// clicked on it starts there.
+TEST_F(CurveDrawing, ALineStartsOnTheNetPointOfASurfacePrimitive) {
+    const double corners[3][3] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}};
+    ensurePickCapacity(3);
+    for (int i = 0; i < 3; ++i) DrawingTool.pickedPoints[i] = findOrAddPoint(corners[i]);
+    DrawingTool.pickCount = 3;
+    primitiveSettings.netSizeU = primitiveSettings.netSizeV = 4;
+    primitiveShapeKind = primitiveBezierPatch;
+    int16_t primitives = modelTables.surfacePrimitiveCount;
+    createSurfacePrimitiveFromPicks();
+    DrawingTool.pickCount = 0;
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, primitives + 1);
+    const SurfacePrimitive* patch = modelTables.surfacePrimitiveTable[primitives];
+    bool inner = false;
+    for (int32_t k = 0; k < patch->controlPointCount; ++k)
+        inner = inner || (patch->controlPoints[k][0] == 1 && patch->controlPoints[k][1] == 0.75);
+    ASSERT_TRUE(inner) << "the net has no point at (1, 0.75)";
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+
+    useTool(toolStraightLine);
+    PixelPoint at = pixelOf(1, 0.75);
+    clickInView(at.x, at.y);
+    clickNear(2, 5);
+    Curve* line = lastCurve();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->kind, curveStraightLine);
+    expectPoint(line->endPoints[0]->coordinates, 1, 0.75);
+    expectPoint(line->endPoints[1]->coordinates, 2, 5);
+    saveScreenshot(mainFrameWindow, "line-from-surface-net-point");
 }
