@@ -151,6 +151,27 @@ protected:
         pumpFor(30);
     }
 
+    // The "Clipping plane" tool's "Normal to X" across the middle of the four-brick block,
+    // then x = 1.5 typed into the coordinate bar.
+    static void placeClippingPlaneAtXOneAndAHalf() {
+        ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+        ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
+        EXPECT_EQ(ClippingPlane.normal[0], 1.0);
+        EXPECT_EQ(ClippingPlane.point[0], 2.0);
+        activateWindowForInput(mainFrameWindow);
+        PixelRect field;
+        ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
+        simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+        pumpFor(30);
+        simulateKey(vkEnd);
+        for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
+        simulateTypedText("1.5");
+        simulateKey(vkReturn);
+        pumpUntil([] { return ClippingPlane.point[0] == 1.5; }, 3000);
+        ASSERT_EQ(ClippingPlane.point[0], 1.5);
+        pumpFor(50);
+    }
+
     static PixelPoint pixelOf(double x, double y, double z) {
         double p[3] = {x, y, z};
         int32_t w[2];
@@ -978,6 +999,29 @@ Outline outlineOfBox(double x0, double x1) {
     return Outline(points);
 }
 
+// Where the four-brick block cut at x = 1.5 lies on the screen: the kept and the removed
+// halves (the half whose side of the plane faces the viewer is taken away) and the cut's
+// quadrilateral, its corners projected by hand.
+struct ClipRegions {
+    bool keepLow;
+    Outline kept, removed, cut;
+};
+
+ClipRegions clipRegionsAtXOneAndAHalf() {
+    double view[3];
+    const double xAxis[3] = {1, 0, 0};
+    rotateToView(xAxis, view, 3);
+    bool keepLow = view[2] > 0;
+    std::vector<std::array<double, 2>> quad;
+    for (auto [y, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) {
+        double p[3] = {1.5, y, z}, screen[3];
+        projectPointToScreen(p, screen, 3);
+        quad.push_back({screen[0], screen[1]});
+    }
+    return ClipRegions{keepLow, keepLow ? outlineOfBox(0, 1.5) : outlineOfBox(1.5, 4),
+                       keepLow ? outlineOfBox(1.5, 4) : outlineOfBox(0, 1.5), Outline(quad)};
+}
+
 // The clipping plane x = 1.5 through a block of four bricks turned (30, 45, 60): the
 // "Clipping plane" tool, "Normal to X" and the typed coordinate place it; the shaded
 // picture keeps the far half, fills the cut's quadrilateral (corners by hand) and leaves
@@ -991,40 +1035,17 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
     turnTo(30, 45, 60);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
     pumpFor(50);
-    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
-    ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
-    EXPECT_EQ(ClippingPlane.normal[0], 1.0);
-    EXPECT_EQ(ClippingPlane.point[0], 2.0);
-    activateWindowForInput(mainFrameWindow);
-    PixelRect field;
-    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
-    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
-    pumpFor(30);
-    simulateKey(vkEnd);
-    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
-    simulateTypedText("1.5");
-    simulateKey(vkReturn);
-    pumpUntil([] { return ClippingPlane.point[0] == 1.5; }, 3000);
-    ASSERT_EQ(ClippingPlane.point[0], 1.5);
-    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
 
     // The half whose side of the plane faces the viewer is taken away.
     bool keepLow = false;
     Outline kept({{0, 0}}), removed({{0, 0}}), cut({{0, 0}});
     auto expectNow = [&] {
-        double view[3];
-        const double xAxis[3] = {1, 0, 0};
-        rotateToView(xAxis, view, 3);
-        keepLow = view[2] > 0;
-        kept = keepLow ? outlineOfBox(0, 1.5) : outlineOfBox(1.5, 4);
-        removed = keepLow ? outlineOfBox(1.5, 4) : outlineOfBox(0, 1.5);
-        std::vector<std::array<double, 2>> quad;
-        for (auto [y, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) {
-            double p[3] = {1.5, y, z}, screen[3];
-            projectPointToScreen(p, screen, 3);
-            quad.push_back({screen[0], screen[1]});
-        }
-        cut = Outline(quad);
+        ClipRegions regions = clipRegionsAtXOneAndAHalf();
+        keepLow = regions.keepLow;
+        kept = regions.kept;
+        removed = regions.removed;
+        cut = regions.cut;
     };
     expectNow();
     Picture software = capture("clipping-plane-software.png");
@@ -1112,6 +1133,98 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
     EXPECT_EQ(displayedObjectScope, 0);
     Counts whole = measure(capture("clipping-plane-left.png"), false);
     EXPECT_GT(whole.removedPainted, whole.removedPixels * 9 / 10);
+}
+
+// The same cut in the "Hidden Removed" picture: without OpenGL nothing is drawn where
+// only the removed half lay, the cut's quadrilateral (corners by hand) is outlined with
+// nothing inside it, and away from the removed half the lines are those of the uncut
+// block within a pixel; OpenGL draws the same kept edges and fills the cut.
+TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-hidden-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    Picture whole = capture("clipping-hidden-whole.png");
+    ColorRef white = rgbColor(255, 255, 255);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    EXPECT_EQ(DisplayMode, displayHiddenLines);
+    Picture cutPicture = capture("clipping-hidden-software.png");
+
+    ClipRegions regions = clipRegionsAtXOneAndAHalf();
+    const Outline &kept = regions.kept, &removed = regions.removed, &cut = regions.cut;
+    auto inkNear = [&](const Picture& picture, int32_t x, int32_t y) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                ColorRef c = picture.at(x + dx, y + dy);
+                if (c != white && c != invalidColor) return true;
+            }
+        return false;
+    };
+    int32_t removedPixels = 0, removedInkBefore = 0, removedInk = 0, insideCut = 0, insideCutInk = 0;
+    int32_t keptDiffers = 0, keptInk = 0;
+    for (int32_t y = 0; y < cutPicture.height(); ++y)
+        for (int32_t x = 0; x < cutPicture.width(); ++x) {
+            bool ink = cutPicture.at(x, y) != white;
+            if (removed.depthOf(x, y) >= 1.5 && kept.depthOf(x, y) <= -1.5) {
+                ++removedPixels;
+                removedInk += ink;
+                removedInkBefore += whole.at(x, y) != white;
+            }
+            if (cut.depthOf(x, y) >= 2) {
+                ++insideCut;
+                insideCutInk += ink;
+            }
+            // Away from the removed half the kept edges are drawn as before the cut.
+            if (removed.depthOf(x, y) <= -2) {
+                keptInk += ink;
+                if (ink && !inkNear(whole, x, y)) ++keptDiffers;
+                if (whole.at(x, y) != white && !inkNear(cutPicture, x, y)) ++keptDiffers;
+            }
+        }
+    EXPECT_GT(removedPixels, 1000);
+    EXPECT_GT(removedInkBefore, 50) << "the uncut picture draws edges there";
+    EXPECT_EQ(removedInk, 0);
+    EXPECT_GT(insideCut, 200);
+    EXPECT_EQ(insideCutInk, 0);
+    EXPECT_GT(keptInk, 50);
+    EXPECT_EQ(keptDiffers, 0);
+    // Each side of the cut is drawn along its whole length, within a pixel.
+    int32_t missing = 0;
+    for (size_t i = 0; i < cut.corners.size(); ++i) {
+        const auto& a = cut.corners[i];
+        const auto& b = cut.corners[(i + 1) % cut.corners.size()];
+        for (int k = 0; k <= 20; ++k) {
+            double t = k / 20.0;
+            if (!inkNear(cutPicture, (int32_t)std::lround(a[0] + t * (b[0] - a[0])),
+                         (int32_t)std::lround(a[1] + t * (b[1] - a[1]))))
+                ++missing;
+        }
+    }
+    EXPECT_EQ(cut.corners.size(), 4u);
+    EXPECT_EQ(missing, 0);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) GTEST_SKIP() << "no OpenGL context";
+    // OpenGL closes the cut with its section display, a filled cap by default.
+    Picture gl = capture("clipping-hidden-opengl.png");
+    int32_t glRemovedInk = 0, glCutBare = 0, glDiffers = 0;
+    for (int32_t y = 0; y < gl.height(); ++y)
+        for (int32_t x = 0; x < gl.width(); ++x) {
+            bool ink = gl.at(x, y) != white;
+            if (removed.depthOf(x, y) >= 1.5 && kept.depthOf(x, y) <= -1.5) glRemovedInk += ink;
+            if (cut.depthOf(x, y) >= 2) glCutBare += !ink;
+            if (cut.depthOf(x, y) <= -2) {
+                if (ink && !inkNear(cutPicture, x, y)) ++glDiffers;
+                if (cutPicture.at(x, y) != white && !inkNear(gl, x, y)) ++glDiffers;
+            }
+        }
+    EXPECT_EQ(glRemovedInk, 0);
+    EXPECT_EQ(glCutBare, 0);
+    EXPECT_EQ(glDiffers, 0) << "the kept edges as in the software picture, within a pixel";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
 }
 
 // Graphic > Stereo composes the shaded picture from the view and from the view turned by
