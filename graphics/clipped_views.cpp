@@ -35,6 +35,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -115,11 +116,11 @@ void renderCutModelInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
 
 void drawShadedModelGl(OffscreenImage* canvas) { drawShadedFacesGl(canvas, 1); }
 
-// Hidden lines by the stencil, unlit.
+// Hidden lines or the outline by the stencil, unlit.
 void drawHiddenLineModelGl(OffscreenImage*) {
     selectForegroundPen();
     glDisable(GL_LIGHTING);
-    drawModelHiddenLineGl(hiddenLineRemoved, 1);
+    drawModelHiddenLineGl(DisplayMode == displayOutline ? hiddenLineOutline : hiddenLineRemoved, 1);
 }
 
 // ---- Hidden lines of the cut model -----------------------------------------------
@@ -191,30 +192,45 @@ struct ClippedFaces {
     }
 };
 
-// The outline of every element's section: the cut faces are fans, one per cut polygon.
-void drawCutPolygonOutlines(RenderFace** cut, int32_t count) {
-    auto pixel = [](const Node* n) {
-        return std::pair<int32_t, int32_t>{(int32_t)std::trunc(n->screenCoordinates[0]),
-                                           (int32_t)std::trunc(n->screenCoordinates[1])};
-    };
-    auto line = [&](const Node* a, const Node* b) {
-        moveToPoint(pixel(a).first, pixel(a).second);
-        lineToPoint(pixel(b).first, pixel(b).second);
-    };
+// The outline of every element's section, or with `outerOnly` of the whole cut: the
+// sides no two sections share. The cut faces are fans, one per section polygon.
+void drawCutPolygonOutlines(RenderFace** cut, int32_t count, bool outerOnly) {
+    std::vector<std::pair<const Node*, const Node*>> sides;
     for (int32_t f = 0; f < count; ++f) {
         const RenderFace* face = cut[f];
-        bool firstOfFan = f == 0 || cut[f - 1]->vertices[0] != face->vertices[0];
-        bool lastOfFan = f + 1 == count || cut[f + 1]->vertices[0] != face->vertices[0];
-        if (firstOfFan) line(face->vertices[0], face->vertices[1]);
-        line(face->vertices[1], face->vertices[2]);
-        if (lastOfFan) line(face->vertices[2], face->vertices[0]);
+        if (f == 0 || cut[f - 1]->vertices[0] != face->vertices[0]) sides.push_back({face->vertices[0], face->vertices[1]});
+        sides.push_back({face->vertices[1], face->vertices[2]});
+        if (f + 1 == count || cut[f + 1]->vertices[0] != face->vertices[0])
+            sides.push_back({face->vertices[2], face->vertices[0]});
+    }
+    // Neighbouring sections meet at the same points, computed from the same edge.
+    using Point = std::array<long long, 3>;
+    auto pointOf = [](const Node* n) {
+        Point p;
+        for (int k = 0; k < 3; ++k) p[(size_t)k] = std::llround(n->coordinates[k] * 1e6);
+        return p;
+    };
+    auto keyOf = [&](const std::pair<const Node*, const Node*>& side) {
+        Point a = pointOf(side.first), b = pointOf(side.second);
+        return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    };
+    std::map<std::pair<Point, Point>, int32_t> uses;
+    if (outerOnly)
+        for (const auto& side : sides) ++uses[keyOf(side)];
+    for (const auto& side : sides) {
+        if (outerOnly && uses[keyOf(side)] > 1) continue;
+        moveToPoint((int32_t)std::trunc(side.first->screenCoordinates[0]), (int32_t)std::trunc(side.first->screenCoordinates[1]));
+        lineToPoint((int32_t)std::trunc(side.second->screenCoordinates[0]), (int32_t)std::trunc(side.second->screenCoordinates[1]));
     }
 }
 
-void drawHiddenLinesInSoftware(OffscreenImage* canvas) {
+// Kind 0 draws every element edge and the element sections on the cut; the fold kind
+// ("Outline") only the outline of the kept part and of the cut.
+void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind) {
     KeptAndCutFaces set = buildKeptAndCutFaces();
     markSilhouetteEdges(set.visible, set.visibleCount);
     ClippedFaces clipped;
+    bool outlineOnly = kind == hiddenKindFold;
     for (int32_t f = 0; f < set.visibleCount; ++f) clipped.add(set.visible[f]);
     // The cut as a hider only, a hair behind the plane: edges ending on it stay in front.
     std::set<Node*> cutNodes;
@@ -228,8 +244,8 @@ void drawHiddenLinesInSoftware(OffscreenImage* canvas) {
     beginViewDrawing(canvas, true);
     selectForegroundPen();
     for (const EdgeToDraw& edge : clipped.edges)
-        if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1])) drawEdgeHiddenLine(hiders, edge, hiderCount, hiddenKindPlain);
-    drawCutPolygonOutlines(set.cut, set.cutCount);
+        if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1])) drawEdgeHiddenLine(hiders, edge, hiderCount, kind);
+    drawCutPolygonOutlines(set.cut, set.cutCount, outlineOnly);
     endViewDrawing(canvas);
     releaseKeptAndCutFaces(set);
 }
@@ -246,9 +262,9 @@ void renderClippingPlaneView(bool) {
     if (DisplayMode == displayShaded) {
         if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawShadedModelGl);
         else renderInSoftware(&ViewCanvas);
-    } else if (DisplayMode == displayHiddenLines || DisplayMode == displayWireframe) {
+    } else if (DisplayMode == displayHiddenLines || DisplayMode == displayWireframe || DisplayMode == displayOutline) {
         if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawHiddenLineModelGl);
-        else drawHiddenLinesInSoftware(&ViewCanvas);
+        else drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain);
     } else {
         beginViewDrawing(&ViewCanvas, true);
         endViewDrawing(&ViewCanvas);

@@ -105,6 +105,11 @@ void translucent(void (*draw)(bool), bool rebuild) {
 
 void outline(bool rebuild) {
     DisplayMode = displayOutline;
+    if (displayedObjectScope == 2) {
+        route("renderClippingPlaneView");
+        renderClippingPlaneView(rebuild);
+        return;
+    }
     route(glDrawing() ? "renderModelWithOpenGl(4)" : "redrawModelFacePass");
     if (glDrawing()) renderModelWithOpenGl(4, rebuild);
     else redrawModelFacePass(rebuild);

@@ -1138,7 +1138,8 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
 // The same cut in the "Hidden Removed" picture: without OpenGL nothing is drawn where
 // only the removed half lay, the cut's quadrilateral (corners by hand) is outlined with
 // nothing inside it, and away from the removed half the lines are those of the uncut
-// block within a pixel; OpenGL draws the same kept edges and fills the cut.
+// block within a pixel; "Outline" leaves the edges between the bricks out and keeps the
+// cut's sides; OpenGL draws the same kept edges and fills the cut.
 TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
     openBlocks({{{0, 0, 0}, 4}}, "clipped-hidden-block.mtr");
     ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
@@ -1204,6 +1205,42 @@ TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
     EXPECT_EQ(cut.corners.size(), 4u);
     EXPECT_EQ(missing, 0);
 
+    // "Outline" leaves out the edges between the kept bricks and the cut's inside but
+    // keeps the cut's sides: the edge at x = 1 (or 3) halfway up the nearer of the sides
+    // y = 0 and y = 1.
+    double xb = regions.keepLow ? 1.0 : 3.0;
+    double f0[3] = {xb, 0, 0.5}, f1[3] = {xb, 1, 0.5}, s0[3], s1[3];
+    projectPointToScreen(f0, s0, 3);
+    projectPointToScreen(f1, s1, 3);
+    const double* between = s0[2] > s1[2] ? s0 : s1;
+    int32_t bx = (int32_t)std::lround(between[0]), by = (int32_t)std::lround(between[1]);
+    EXPECT_TRUE(inkNear(cutPicture, bx, by)) << "the hidden-line picture draws the edge between the bricks";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayOutline);
+    Picture outline = capture("clipping-outline-software.png");
+    EXPECT_FALSE(inkNear(outline, bx, by)) << "no edge between the bricks";
+    int32_t outlineRemovedInk = 0, outlineCutInk = 0, outlineMissing = 0;
+    for (int32_t y = 0; y < outline.height(); ++y)
+        for (int32_t x = 0; x < outline.width(); ++x) {
+            bool ink = outline.at(x, y) != white;
+            if (removed.depthOf(x, y) >= 1.5 && kept.depthOf(x, y) <= -1.5) outlineRemovedInk += ink;
+            if (cut.depthOf(x, y) >= 2) outlineCutInk += ink;
+        }
+    for (size_t i = 0; i < cut.corners.size(); ++i)
+        for (int k = 0; k <= 20; ++k) {
+            const auto& a = cut.corners[i];
+            const auto& b = cut.corners[(i + 1) % cut.corners.size()];
+            double t = k / 20.0;
+            outlineMissing += !inkNear(outline, (int32_t)std::lround(a[0] + t * (b[0] - a[0])),
+                                       (int32_t)std::lround(a[1] + t * (b[1] - a[1])));
+        }
+    EXPECT_EQ(outlineRemovedInk, 0);
+    EXPECT_EQ(outlineCutInk, 0);
+    EXPECT_EQ(outlineMissing, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(50);
     if (!openGlOn) GTEST_SKIP() << "no OpenGL context";
@@ -1223,6 +1260,15 @@ TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
     EXPECT_EQ(glRemovedInk, 0);
     EXPECT_EQ(glCutBare, 0);
     EXPECT_EQ(glDiffers, 0) << "the kept edges as in the software picture, within a pixel";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    pumpFor(50);
+    Picture glOutline = capture("clipping-outline-opengl.png");
+    int32_t glOutlineRemovedInk = 0;
+    for (int32_t y = 0; y < glOutline.height(); ++y)
+        for (int32_t x = 0; x < glOutline.width(); ++x)
+            if (removed.depthOf(x, y) >= 1.5 && kept.depthOf(x, y) <= -1.5) glOutlineRemovedInk += glOutline.at(x, y) != white;
+    EXPECT_EQ(glOutlineRemovedInk, 0);
+    EXPECT_EQ(glOutline.at(bx, by), white) << "no edge between the bricks";
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
 }
