@@ -1007,6 +1007,16 @@ struct ClipRegions {
     Outline kept, removed, cut;
 };
 
+// Whether anything but the background lies within a pixel of the point.
+bool isInkNear(const Picture& picture, int32_t x, int32_t y, ColorRef background) {
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            ColorRef c = picture.at(x + dx, y + dy);
+            if (c != background && c != invalidColor) return true;
+        }
+    return false;
+}
+
 ClipRegions clipRegionsAtXOneAndAHalf() {
     double view[3];
     const double xAxis[3] = {1, 0, 0};
@@ -1154,14 +1164,7 @@ TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
 
     ClipRegions regions = clipRegionsAtXOneAndAHalf();
     const Outline &kept = regions.kept, &removed = regions.removed, &cut = regions.cut;
-    auto inkNear = [&](const Picture& picture, int32_t x, int32_t y) {
-        for (int32_t dy = -1; dy <= 1; ++dy)
-            for (int32_t dx = -1; dx <= 1; ++dx) {
-                ColorRef c = picture.at(x + dx, y + dy);
-                if (c != white && c != invalidColor) return true;
-            }
-        return false;
-    };
+    auto inkNear = [&](const Picture& picture, int32_t x, int32_t y) { return isInkNear(picture, x, y, white); };
     int32_t removedPixels = 0, removedInkBefore = 0, removedInk = 0, insideCut = 0, insideCutInk = 0;
     int32_t keptDiffers = 0, keptInk = 0;
     for (int32_t y = 0; y < cutPicture.height(); ++y)
@@ -1271,6 +1274,38 @@ TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
     EXPECT_EQ(glOutline.at(bx, by), white) << "no edge between the bricks";
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
+}
+
+// Two blocks side by side across y = 1, cut at x = 1.5: "Hidden Removed" outlines each
+// element's section, so the side the two sections share is drawn; "Outline" draws only
+// the cut's outer sides.
+TEST_F(SolidView, TheCutShowsEveryElementSectionInHiddenLinesAndOnlyItsOutsideInOutline) {
+    openBlocks({{{0, 0, 0}, 4}, {{0, 1, 0}, 4}}, "clipped-two-blocks.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    ColorRef white = rgbColor(255, 255, 255);
+    auto inkNear = [&](const Picture& picture, int32_t x, int32_t y) { return isInkNear(picture, x, y, white); };
+    // Points of the shared side (1.5, 1, z) and of the outer side (1.5, 0, z).
+    auto pixelAt = [](double y, double z) {
+        double p[3] = {1.5, y, z}, s[3];
+        projectPointToScreen(p, s, 3);
+        return std::pair<int32_t, int32_t>{(int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])};
+    };
+    Picture hidden = capture("clipping-two-blocks-hidden.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    pumpFor(50);
+    Picture outline = capture("clipping-two-blocks-outline.png");
+    for (double z : {0.25, 0.5, 0.75}) {
+        auto [sx, sy] = pixelAt(1, z);
+        auto [ox, oy] = pixelAt(0, z);
+        EXPECT_TRUE(inkNear(hidden, sx, sy)) << "shared side, z = " << z;
+        EXPECT_FALSE(inkNear(outline, sx, sy)) << "shared side, z = " << z;
+        EXPECT_TRUE(inkNear(hidden, ox, oy)) << "outer side, z = " << z;
+        EXPECT_TRUE(inkNear(outline, ox, oy)) << "outer side, z = " << z;
+    }
 }
 
 // Graphic > Stereo composes the shaded picture from the view and from the view turned by
