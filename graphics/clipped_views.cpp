@@ -1,18 +1,25 @@
 // The clipping-plane view. The software path rasterises the kept faces and the cut faces
 // in one pass, the rasteriser dropping what lies on the removed side; OpenGL clips the
 // faces by its clip plane and draws the cut by the chosen section display.
+// The hidden-line picture cuts the outside faces at the plane and tests the kept edges
+// against them and the cut; the cut lies nearer the viewer than anything kept, so the
+// element sections on it are always drawn whole.
 #include "graphics/clipped_views.h"
 
 #include "graphics/colour_maps.h"
+#include "graphics/curve_drawing.h"
 #include "graphics/face_rasteriser.h"
 #include "graphics/face_shading.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/gl_frame.h"
+#include "graphics/gl_hidden_lines.h"
 #include "graphics/gl_shaded_faces.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/section_caps.h"
+#include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
@@ -27,28 +34,60 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace {
 
-void renderInSoftware(OffscreenImage* canvas) {
+// The outside faces turned toward the viewer and the cut faces, every node's distance
+// from the plane in its workValue.
+struct KeptAndCutFaces {
+    RenderFace** visible;
+    int32_t visibleCount;
+    RenderFace** cut;
+    int32_t cutCount;
+};
+
+KeptAndCutFaces buildKeptAndCutFaces() {
     releaseSectionFaceList();
     markExteriorVolumeSurfaces();
     projectAllNodesToScreen();
     RenderFace** faces = buildRenderFaceList(1);
     int32_t count = renderFaceList.faceCount;
-    assignSurfaceShadingCodes(32760, 1);
+    refreshCentreNodes(faces, count);
     computeFaceScreenBounds(faces, count);
     transformFaceNormalsToView(faces, count);
-    int32_t kept = 0;
-    RenderFace** visible = collectRenderableFaces(faces, count, &kept);
-    int32_t cutCount = 0;
-    RenderFace** cut = buildClipCutFaces(&cutCount);
+    KeptAndCutFaces set{};
+    set.visible = collectRenderableFaces(faces, count, &set.visibleCount);
+    set.cut = buildClipCutFaces(&set.cutCount);
     // The centres of eight-node sides are vertices of their faces too.
     for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i)
         if (Node* centre = renderFaceList.centreNodes[i]) centre->workValue = clipPlaneDistance(centre->coordinates);
-    transformFaceNormalsToView(cut, cutCount);
+    return set;
+}
+
+// The faces stay as the section face list until the next build.
+void releaseKeptAndCutFaces(KeptAndCutFaces& set) {
+    freeBlock(set.visible);
+    releaseClipCutFaces();
+    sectionFaceList = renderFaceList;
+    clearFaceListGlobals();
+}
+
+void renderInSoftware(OffscreenImage* canvas) {
+    KeptAndCutFaces set = buildKeptAndCutFaces();
+    assignSurfaceShadingCodes(32760, 1);
+    int32_t kept = set.visibleCount, cutCount = set.cutCount;
+    transformFaceNormalsToView(set.cut, cutCount);
     auto** all = allocateArray<RenderFace*>(kept + cutCount + 1);
-    for (int32_t f = 0; f < kept; ++f) all[f] = visible[f];
-    for (int32_t f = 0; f < cutCount; ++f) all[kept + f] = cut[f];
+    for (int32_t f = 0; f < kept; ++f) all[f] = set.visible[f];
+    for (int32_t f = 0; f < cutCount; ++f) all[kept + f] = set.cut[f];
     // Faces without smoothed corners are lit by their own normal.
     computeShadingNormals(all, kept + cutCount);
     computeFaceShadingIntensities(all, kept + cutCount);
@@ -59,22 +98,156 @@ void renderInSoftware(OffscreenImage* canvas) {
     rasterizeView(canvas, all, kept + cutCount, 1);
     faceClipKind = 0;
     freeBlock(all);
-    freeBlock(visible);
-    releaseClipCutFaces();
-    sectionFaceList = renderFaceList;
-    clearFaceListGlobals();
+    releaseKeptAndCutFaces(set);
 }
 
-void renderInOpenGl(OffscreenImage* canvas) {
+// The model drawn with the clip plane on, then the cut closed by the section display.
+void renderCutModelInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*)) {
     beginViewDrawing(canvas, true);
     beginGlFrame(1, 1);
     setGlClipPlanesEnabled(1);
-    drawShadedFacesGl(canvas, 1);
+    drawModel(canvas);
     setGlClipPlanesEnabled(0);
     drawClippingPlaneSection();
     glDisable(GL_LIGHTING);
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
+}
+
+void drawShadedModelGl(OffscreenImage* canvas) { drawShadedFacesGl(canvas, 1); }
+
+// Hidden lines or the outline by the stencil, unlit.
+void drawHiddenLineModelGl(OffscreenImage*) {
+    selectForegroundPen();
+    glDisable(GL_LIGHTING);
+    drawModelHiddenLineGl(DisplayMode == displayOutline ? hiddenLineOutline : hiddenLineRemoved, 1);
+}
+
+// ---- Hidden lines of the cut model -----------------------------------------------
+
+bool isOnKeptSide(const Node* n) { return !(n->workValue * toolState[wordClipSide] > 0.0); }
+
+// The kept parts of the outside faces and the points where their sides cross the plane,
+// one node per crossed side so that neighbouring pieces share it.
+struct ClippedFaces {
+    std::deque<Node> crossings;
+    std::map<std::pair<const Node*, const Node*>, Node*> crossingOf;
+    std::deque<RenderFace> pieces;
+    std::vector<RenderFace*> faces;
+    std::vector<EdgeToDraw> edges;
+    std::set<std::pair<const Node*, const Node*>> edgeSeen;
+
+    Node* crossing(Node* a, Node* b) {
+        auto key = a < b ? std::make_pair((const Node*)a, (const Node*)b) : std::make_pair((const Node*)b, (const Node*)a);
+        auto found = crossingOf.find(key);
+        if (found != crossingOf.end()) return found->second;
+        Node& n = crossings.emplace_back();
+        double t = a->workValue / (a->workValue - b->workValue);
+        for (int k = 0; k < 3; ++k) n.coordinates[k] = a->coordinates[k] + t * (b->coordinates[k] - a->coordinates[k]);
+        n.workValue = 0;
+        projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
+        crossingOf[key] = &n;
+        return &n;
+    }
+
+    void addEdge(Node* a, Node* b) {
+        auto key = a < b ? std::make_pair((const Node*)a, (const Node*)b) : std::make_pair((const Node*)b, (const Node*)a);
+        if (edgeSeen.insert(key).second) edges.push_back(EdgeToDraw{{a, b}, 0});
+    }
+
+    void add(RenderFace* face) {
+        bool kept[3];
+        int keptCount = 0;
+        for (int j = 0; j < 3; ++j) keptCount += (kept[j] = isOnKeptSide(face->vertices[j])) ? 1 : 0;
+        if (keptCount == 0) return;
+        for (int j = 0; j < 3; ++j) {
+            if (!face->silhouette[j]) continue;
+            Node* a = face->vertices[j];
+            Node* b = face->vertices[(j + 1) % 3];
+            bool keepA = kept[j], keepB = kept[(j + 1) % 3];
+            if (keepA && keepB) addEdge(a, b);
+            else if (keepA) addEdge(a, crossing(a, b));
+            else if (keepB) addEdge(crossing(a, b), b);
+        }
+        if (keptCount == 3) {
+            faces.push_back(face);
+            return;
+        }
+        // The kept polygon of the triangle, its corners in order, fanned into pieces.
+        Node* polygon[4];
+        int n = 0;
+        for (int j = 0; j < 3; ++j) {
+            Node* a = face->vertices[j];
+            Node* b = face->vertices[(j + 1) % 3];
+            if (kept[j]) polygon[n++] = a;
+            if (kept[j] != kept[(j + 1) % 3]) polygon[n++] = crossing(a, b);
+        }
+        for (int i = 1; i + 1 < n; ++i) {
+            RenderFace& piece = pieces.emplace_back(*face);
+            piece.vertices[0] = polygon[0];
+            piece.vertices[1] = polygon[i];
+            piece.vertices[2] = polygon[i + 1];
+            faces.push_back(&piece);
+        }
+    }
+};
+
+// The outline of every element's section, or with `outerOnly` of the whole cut: the
+// sides no two sections share. The cut faces are fans, one per section polygon.
+void drawCutPolygonOutlines(RenderFace** cut, int32_t count, bool outerOnly) {
+    std::vector<std::pair<const Node*, const Node*>> sides;
+    for (int32_t f = 0; f < count; ++f) {
+        const RenderFace* face = cut[f];
+        if (f == 0 || cut[f - 1]->vertices[0] != face->vertices[0]) sides.push_back({face->vertices[0], face->vertices[1]});
+        sides.push_back({face->vertices[1], face->vertices[2]});
+        if (f + 1 == count || cut[f + 1]->vertices[0] != face->vertices[0])
+            sides.push_back({face->vertices[2], face->vertices[0]});
+    }
+    // Neighbouring sections meet at the same points, computed from the same edge.
+    using Point = std::array<long long, 3>;
+    auto pointOf = [](const Node* n) {
+        Point p;
+        for (int k = 0; k < 3; ++k) p[(size_t)k] = std::llround(n->coordinates[k] * 1e6);
+        return p;
+    };
+    auto keyOf = [&](const std::pair<const Node*, const Node*>& side) {
+        Point a = pointOf(side.first), b = pointOf(side.second);
+        return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    };
+    std::map<std::pair<Point, Point>, int32_t> uses;
+    if (outerOnly)
+        for (const auto& side : sides) ++uses[keyOf(side)];
+    for (const auto& side : sides) {
+        if (outerOnly && uses[keyOf(side)] > 1) continue;
+        moveToPoint((int32_t)std::trunc(side.first->screenCoordinates[0]), (int32_t)std::trunc(side.first->screenCoordinates[1]));
+        lineToPoint((int32_t)std::trunc(side.second->screenCoordinates[0]), (int32_t)std::trunc(side.second->screenCoordinates[1]));
+    }
+}
+
+// Kind 0 draws every element edge and the element sections on the cut; the fold kind
+// ("Outline") only the outline of the kept part and of the cut.
+void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind) {
+    KeptAndCutFaces set = buildKeptAndCutFaces();
+    markSilhouetteEdges(set.visible, set.visibleCount);
+    ClippedFaces clipped;
+    bool outlineOnly = kind == hiddenKindFold;
+    for (int32_t f = 0; f < set.visibleCount; ++f) clipped.add(set.visible[f]);
+    // The cut as a hider only, a hair behind the plane: edges ending on it stay in front.
+    std::set<Node*> cutNodes;
+    for (int32_t f = 0; f < set.cutCount; ++f)
+        for (Node* v : set.cut[f]->vertices) cutNodes.insert(v);
+    for (Node* v : cutNodes) v->screenCoordinates[2] -= 0.01;
+    for (int32_t f = 0; f < set.cutCount; ++f) clipped.faces.push_back(set.cut[f]);
+    RenderFace** hiders = clipped.faces.data();
+    int32_t hiderCount = (int32_t)clipped.faces.size();
+    computeFaceScreenBounds(hiders, hiderCount);
+    beginViewDrawing(canvas, true);
+    selectForegroundPen();
+    for (const EdgeToDraw& edge : clipped.edges)
+        if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1])) drawEdgeHiddenLine(hiders, edge, hiderCount, kind);
+    drawCutPolygonOutlines(set.cut, set.cutCount, outlineOnly);
+    endViewDrawing(canvas);
+    releaseKeptAndCutFaces(set);
 }
 
 }  // namespace
@@ -87,8 +260,11 @@ void renderClippingPlaneView(bool) {
     toolState[wordClipSide] = view[2] > 0.0 ? 1 : -1;
     selectModelColorMap();
     if (DisplayMode == displayShaded) {
-        if (isOpenGlDrawing()) renderInOpenGl(&ViewCanvas);
+        if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawShadedModelGl);
         else renderInSoftware(&ViewCanvas);
+    } else if (DisplayMode == displayHiddenLines || DisplayMode == displayWireframe || DisplayMode == displayOutline) {
+        if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawHiddenLineModelGl);
+        else drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain);
     } else {
         beginViewDrawing(&ViewCanvas, true);
         endViewDrawing(&ViewCanvas);

@@ -2,6 +2,6 @@
 // the cut filled where the plane meets the solid.
 #pragma once
 
-// LEAST: the shaded display only; the hidden-line, translucent and face-pass displays and
-// the cross planes are not built.
+// LEAST: the shaded, hidden-line and outline displays only; the translucent display,
+// the hidden lines with back lines and the cross planes are not built.
 void renderClippingPlaneView(bool rebuild);

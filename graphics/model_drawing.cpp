@@ -8,6 +8,7 @@
 
 #include "graphics/drawing_grid.h"
 #include "graphics/colour_maps.h"
+#include "graphics/clipped_views.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/depth_cueing.h"
 #include "graphics/element_drawing.h"
@@ -60,6 +61,12 @@ void clearDrawnMarks() { DisplayFlags[flagContourDrawn] = 0; }
 
 // The hidden-line pictures: window-system and OpenGL forms.
 void hiddenLines(bool rebuild) {
+    if (displayedObjectScope == 2) {
+        route("renderClippingPlaneView");
+        DisplayMode = displayHiddenLines;
+        renderClippingPlaneView(rebuild);
+        return;
+    }
     if (!glDrawing() || layerFilterOn) {
         route("redrawModelHiddenLine");
         redrawModelHiddenLine(rebuild);
@@ -98,6 +105,11 @@ void translucent(void (*draw)(bool), bool rebuild) {
 
 void outline(bool rebuild) {
     DisplayMode = displayOutline;
+    if (displayedObjectScope == 2) {
+        route("renderClippingPlaneView");
+        renderClippingPlaneView(rebuild);
+        return;
+    }
     route(glDrawing() ? "renderModelWithOpenGl(4)" : "redrawModelFacePass");
     if (glDrawing()) renderModelWithOpenGl(4, rebuild);
     else redrawModelFacePass(rebuild);

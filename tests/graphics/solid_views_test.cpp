@@ -151,6 +151,27 @@ protected:
         pumpFor(30);
     }
 
+    // The "Clipping plane" tool's "Normal to X" across the middle of the four-brick block,
+    // then x = 1.5 typed into the coordinate bar.
+    static void placeClippingPlaneAtXOneAndAHalf() {
+        ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+        ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
+        EXPECT_EQ(ClippingPlane.normal[0], 1.0);
+        EXPECT_EQ(ClippingPlane.point[0], 2.0);
+        activateWindowForInput(mainFrameWindow);
+        PixelRect field;
+        ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
+        simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+        pumpFor(30);
+        simulateKey(vkEnd);
+        for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
+        simulateTypedText("1.5");
+        simulateKey(vkReturn);
+        pumpUntil([] { return ClippingPlane.point[0] == 1.5; }, 3000);
+        ASSERT_EQ(ClippingPlane.point[0], 1.5);
+        pumpFor(50);
+    }
+
     static PixelPoint pixelOf(double x, double y, double z) {
         double p[3] = {x, y, z};
         int32_t w[2];
@@ -978,6 +999,39 @@ Outline outlineOfBox(double x0, double x1) {
     return Outline(points);
 }
 
+// Where the four-brick block cut at x = 1.5 lies on the screen: the kept and the removed
+// halves (the half whose side of the plane faces the viewer is taken away) and the cut's
+// quadrilateral, its corners projected by hand.
+struct ClipRegions {
+    bool keepLow;
+    Outline kept, removed, cut;
+};
+
+// Whether anything but the background lies within a pixel of the point.
+bool isInkNear(const Picture& picture, int32_t x, int32_t y, ColorRef background) {
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            ColorRef c = picture.at(x + dx, y + dy);
+            if (c != background && c != invalidColor) return true;
+        }
+    return false;
+}
+
+ClipRegions clipRegionsAtXOneAndAHalf() {
+    double view[3];
+    const double xAxis[3] = {1, 0, 0};
+    rotateToView(xAxis, view, 3);
+    bool keepLow = view[2] > 0;
+    std::vector<std::array<double, 2>> quad;
+    for (auto [y, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) {
+        double p[3] = {1.5, y, z}, screen[3];
+        projectPointToScreen(p, screen, 3);
+        quad.push_back({screen[0], screen[1]});
+    }
+    return ClipRegions{keepLow, keepLow ? outlineOfBox(0, 1.5) : outlineOfBox(1.5, 4),
+                       keepLow ? outlineOfBox(1.5, 4) : outlineOfBox(0, 1.5), Outline(quad)};
+}
+
 // The clipping plane x = 1.5 through a block of four bricks turned (30, 45, 60): the
 // "Clipping plane" tool, "Normal to X" and the typed coordinate place it; the shaded
 // picture keeps the far half, fills the cut's quadrilateral (corners by hand) and leaves
@@ -991,40 +1045,17 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
     turnTo(30, 45, 60);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
     pumpFor(50);
-    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
-    ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
-    EXPECT_EQ(ClippingPlane.normal[0], 1.0);
-    EXPECT_EQ(ClippingPlane.point[0], 2.0);
-    activateWindowForInput(mainFrameWindow);
-    PixelRect field;
-    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
-    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
-    pumpFor(30);
-    simulateKey(vkEnd);
-    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
-    simulateTypedText("1.5");
-    simulateKey(vkReturn);
-    pumpUntil([] { return ClippingPlane.point[0] == 1.5; }, 3000);
-    ASSERT_EQ(ClippingPlane.point[0], 1.5);
-    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
 
     // The half whose side of the plane faces the viewer is taken away.
     bool keepLow = false;
     Outline kept({{0, 0}}), removed({{0, 0}}), cut({{0, 0}});
     auto expectNow = [&] {
-        double view[3];
-        const double xAxis[3] = {1, 0, 0};
-        rotateToView(xAxis, view, 3);
-        keepLow = view[2] > 0;
-        kept = keepLow ? outlineOfBox(0, 1.5) : outlineOfBox(1.5, 4);
-        removed = keepLow ? outlineOfBox(1.5, 4) : outlineOfBox(0, 1.5);
-        std::vector<std::array<double, 2>> quad;
-        for (auto [y, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) {
-            double p[3] = {1.5, y, z}, screen[3];
-            projectPointToScreen(p, screen, 3);
-            quad.push_back({screen[0], screen[1]});
-        }
-        cut = Outline(quad);
+        ClipRegions regions = clipRegionsAtXOneAndAHalf();
+        keepLow = regions.keepLow;
+        kept = regions.kept;
+        removed = regions.removed;
+        cut = regions.cut;
     };
     expectNow();
     Picture software = capture("clipping-plane-software.png");
@@ -1112,6 +1143,169 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
     EXPECT_EQ(displayedObjectScope, 0);
     Counts whole = measure(capture("clipping-plane-left.png"), false);
     EXPECT_GT(whole.removedPainted, whole.removedPixels * 9 / 10);
+}
+
+// The same cut in the "Hidden Removed" picture: without OpenGL nothing is drawn where
+// only the removed half lay, the cut's quadrilateral (corners by hand) is outlined with
+// nothing inside it, and away from the removed half the lines are those of the uncut
+// block within a pixel; "Outline" leaves the edges between the bricks out and keeps the
+// cut's sides; OpenGL draws the same kept edges and fills the cut.
+TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-hidden-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    Picture whole = capture("clipping-hidden-whole.png");
+    ColorRef white = rgbColor(255, 255, 255);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    EXPECT_EQ(DisplayMode, displayHiddenLines);
+    Picture cutPicture = capture("clipping-hidden-software.png");
+
+    ClipRegions regions = clipRegionsAtXOneAndAHalf();
+    const Outline &kept = regions.kept, &removed = regions.removed, &cut = regions.cut;
+    auto inkNear = [&](const Picture& picture, int32_t x, int32_t y) { return isInkNear(picture, x, y, white); };
+    int32_t removedPixels = 0, removedInkBefore = 0, removedInk = 0, insideCut = 0, insideCutInk = 0;
+    int32_t keptDiffers = 0, keptInk = 0;
+    for (int32_t y = 0; y < cutPicture.height(); ++y)
+        for (int32_t x = 0; x < cutPicture.width(); ++x) {
+            bool ink = cutPicture.at(x, y) != white;
+            if (removed.depthOf(x, y) >= 1.5 && kept.depthOf(x, y) <= -1.5) {
+                ++removedPixels;
+                removedInk += ink;
+                removedInkBefore += whole.at(x, y) != white;
+            }
+            if (cut.depthOf(x, y) >= 2) {
+                ++insideCut;
+                insideCutInk += ink;
+            }
+            // Away from the removed half the kept edges are drawn as before the cut.
+            if (removed.depthOf(x, y) <= -2) {
+                keptInk += ink;
+                if (ink && !inkNear(whole, x, y)) ++keptDiffers;
+                if (whole.at(x, y) != white && !inkNear(cutPicture, x, y)) ++keptDiffers;
+            }
+        }
+    EXPECT_GT(removedPixels, 1000);
+    EXPECT_GT(removedInkBefore, 50) << "the uncut picture draws edges there";
+    EXPECT_EQ(removedInk, 0);
+    EXPECT_GT(insideCut, 200);
+    EXPECT_EQ(insideCutInk, 0);
+    EXPECT_GT(keptInk, 50);
+    EXPECT_EQ(keptDiffers, 0);
+    // Each side of the cut is drawn along its whole length, within a pixel.
+    int32_t missing = 0;
+    for (size_t i = 0; i < cut.corners.size(); ++i) {
+        const auto& a = cut.corners[i];
+        const auto& b = cut.corners[(i + 1) % cut.corners.size()];
+        for (int k = 0; k <= 20; ++k) {
+            double t = k / 20.0;
+            if (!inkNear(cutPicture, (int32_t)std::lround(a[0] + t * (b[0] - a[0])),
+                         (int32_t)std::lround(a[1] + t * (b[1] - a[1]))))
+                ++missing;
+        }
+    }
+    EXPECT_EQ(cut.corners.size(), 4u);
+    EXPECT_EQ(missing, 0);
+
+    // "Outline" leaves out the edges between the kept bricks and the cut's inside but
+    // keeps the cut's sides: the edge at x = 1 (or 3) halfway up the nearer of the sides
+    // y = 0 and y = 1.
+    double xb = regions.keepLow ? 1.0 : 3.0;
+    double f0[3] = {xb, 0, 0.5}, f1[3] = {xb, 1, 0.5}, s0[3], s1[3];
+    projectPointToScreen(f0, s0, 3);
+    projectPointToScreen(f1, s1, 3);
+    const double* between = s0[2] > s1[2] ? s0 : s1;
+    int32_t bx = (int32_t)std::lround(between[0]), by = (int32_t)std::lround(between[1]);
+    EXPECT_TRUE(inkNear(cutPicture, bx, by)) << "the hidden-line picture draws the edge between the bricks";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayOutline);
+    Picture outline = capture("clipping-outline-software.png");
+    EXPECT_FALSE(inkNear(outline, bx, by)) << "no edge between the bricks";
+    int32_t outlineRemovedInk = 0, outlineCutInk = 0, outlineMissing = 0;
+    for (int32_t y = 0; y < outline.height(); ++y)
+        for (int32_t x = 0; x < outline.width(); ++x) {
+            bool ink = outline.at(x, y) != white;
+            if (removed.depthOf(x, y) >= 1.5 && kept.depthOf(x, y) <= -1.5) outlineRemovedInk += ink;
+            if (cut.depthOf(x, y) >= 2) outlineCutInk += ink;
+        }
+    for (size_t i = 0; i < cut.corners.size(); ++i)
+        for (int k = 0; k <= 20; ++k) {
+            const auto& a = cut.corners[i];
+            const auto& b = cut.corners[(i + 1) % cut.corners.size()];
+            double t = k / 20.0;
+            outlineMissing += !inkNear(outline, (int32_t)std::lround(a[0] + t * (b[0] - a[0])),
+                                       (int32_t)std::lround(a[1] + t * (b[1] - a[1])));
+        }
+    EXPECT_EQ(outlineRemovedInk, 0);
+    EXPECT_EQ(outlineCutInk, 0);
+    EXPECT_EQ(outlineMissing, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) GTEST_SKIP() << "no OpenGL context";
+    // OpenGL closes the cut with its section display, a filled cap by default.
+    Picture gl = capture("clipping-hidden-opengl.png");
+    int32_t glRemovedInk = 0, glCutBare = 0, glDiffers = 0;
+    for (int32_t y = 0; y < gl.height(); ++y)
+        for (int32_t x = 0; x < gl.width(); ++x) {
+            bool ink = gl.at(x, y) != white;
+            if (removed.depthOf(x, y) >= 1.5 && kept.depthOf(x, y) <= -1.5) glRemovedInk += ink;
+            if (cut.depthOf(x, y) >= 2) glCutBare += !ink;
+            if (cut.depthOf(x, y) <= -2) {
+                if (ink && !inkNear(cutPicture, x, y)) ++glDiffers;
+                if (cutPicture.at(x, y) != white && !inkNear(gl, x, y)) ++glDiffers;
+            }
+        }
+    EXPECT_EQ(glRemovedInk, 0);
+    EXPECT_EQ(glCutBare, 0);
+    EXPECT_EQ(glDiffers, 0) << "the kept edges as in the software picture, within a pixel";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    pumpFor(50);
+    Picture glOutline = capture("clipping-outline-opengl.png");
+    int32_t glOutlineRemovedInk = 0;
+    for (int32_t y = 0; y < glOutline.height(); ++y)
+        for (int32_t x = 0; x < glOutline.width(); ++x)
+            if (removed.depthOf(x, y) >= 1.5 && kept.depthOf(x, y) <= -1.5) glOutlineRemovedInk += glOutline.at(x, y) != white;
+    EXPECT_EQ(glOutlineRemovedInk, 0);
+    EXPECT_EQ(glOutline.at(bx, by), white) << "no edge between the bricks";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
+// Two blocks side by side across y = 1, cut at x = 1.5: "Hidden Removed" outlines each
+// element's section, so the side the two sections share is drawn; "Outline" draws only
+// the cut's outer sides.
+TEST_F(SolidView, TheCutShowsEveryElementSectionInHiddenLinesAndOnlyItsOutsideInOutline) {
+    openBlocks({{{0, 0, 0}, 4}, {{0, 1, 0}, 4}}, "clipped-two-blocks.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    ColorRef white = rgbColor(255, 255, 255);
+    auto inkNear = [&](const Picture& picture, int32_t x, int32_t y) { return isInkNear(picture, x, y, white); };
+    // Points of the shared side (1.5, 1, z) and of the outer side (1.5, 0, z).
+    auto pixelAt = [](double y, double z) {
+        double p[3] = {1.5, y, z}, s[3];
+        projectPointToScreen(p, s, 3);
+        return std::pair<int32_t, int32_t>{(int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])};
+    };
+    Picture hidden = capture("clipping-two-blocks-hidden.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    pumpFor(50);
+    Picture outline = capture("clipping-two-blocks-outline.png");
+    for (double z : {0.25, 0.5, 0.75}) {
+        auto [sx, sy] = pixelAt(1, z);
+        auto [ox, oy] = pixelAt(0, z);
+        EXPECT_TRUE(inkNear(hidden, sx, sy)) << "shared side, z = " << z;
+        EXPECT_FALSE(inkNear(outline, sx, sy)) << "shared side, z = " << z;
+        EXPECT_TRUE(inkNear(hidden, ox, oy)) << "outer side, z = " << z;
+        EXPECT_TRUE(inkNear(outline, ox, oy)) << "outer side, z = " << z;
+    }
 }
 
 // Graphic > Stereo composes the shaded picture from the view and from the view turned by
