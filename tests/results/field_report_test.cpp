@@ -92,7 +92,7 @@ void tickItems(WindowRef dialog, uint16_t number) {
         WindowRef box = getDialogItem(dialog, item);
         PixelRect r;
         getClientRect(box, &r);
-        for (int attempt = 0; attempt < 3 && !isCheckBoxChecked(dialog, item); ++attempt) {
+        for (int attempt = 0; attempt < 5 && !isCheckBoxChecked(dialog, item); ++attempt) {
             if (attempt > 0) pumpFor(600);
             simulateClick(box, r.left + 6, (r.top + r.bottom) / 2);
             pumpFor(300);
