@@ -49,6 +49,18 @@ protected:
     // The model point at pixel (200 + 10 x, 200 - 10 y) of the ten-pixel plan view.
     static int32_t px(double x) { return (int32_t)std::lround(200 + 10 * x); }
     static int32_t py(double y) { return (int32_t)std::lround(200 - 10 * y); }
+    // A node at (x, y) on its projected pixel, held by a curve so that picks count it.
+    static Node* nodeOfACurveAt(double x, double y) {
+        Node* n = node(x, y);
+        n->screenCoordinates[0] = px(x), n->screenCoordinates[1] = py(y);
+        Curve* user = createCurveRecord();
+        user->kind = curveStraightLine;
+        user->nodeCount = 1;
+        user->nodes = allocateArray<Node*>(1);
+        user->nodes[0] = n;
+        appendCurve(user);
+        return n;
+    }
     int16_t keptTolerance_ = 5;
     double keptBox_[3][3] = {};
 };
@@ -111,14 +123,7 @@ TEST_F(PickSnapping, NearTargetsWinInOrderPointControlPointNodeWithinTheToleranc
     arc->controlPoints[1][0] = 3, arc->controlPoints[1][1] = 3;
     arc->endPoints[0] = arc->endPoints[1] = point;
     appendCurve(arc);
-    Node* n = node(0.4, 1);
-    n->screenCoordinates[0] = px(0.4), n->screenCoordinates[1] = py(1);
-    Curve* user = createCurveRecord();
-    user->kind = curveStraightLine;
-    user->nodeCount = 1;
-    user->nodes = allocateArray<Node*>(1);
-    user->nodes[0] = n;
-    appendCurve(user);
+    Node* n = nodeOfACurveAt(0.4, 1);
     // Three pixels from the point and from the control point at 1.6: the point.
     EXPECT_EQ(snapPickPoint(px(1.3), py(1)), point);
     ModelPoint* control = snapPickPoint(px(1.6) + 2, py(1));
@@ -157,14 +162,7 @@ TEST_F(PickSnapping, TheNetOfASurfacePrimitiveIsATargetAfterCurveControlPointsAn
     ModelPoint* tie = snapPickPoint(px(2.2), py(2));
     ASSERT_NE(tie, nullptr);
     EXPECT_EQ(tie->coordinates[0], 2.4);
-    Node* n = node(5.4, 5);
-    n->screenCoordinates[0] = px(5.4), n->screenCoordinates[1] = py(5);
-    Curve* user = createCurveRecord();
-    user->kind = curveStraightLine;
-    user->nodeCount = 1;
-    user->nodes = allocateArray<Node*>(1);
-    user->nodes[0] = n;
-    appendCurve(user);
+    nodeOfACurveAt(5.4, 5);
     tie = snapPickPoint(px(5.2), py(5));
     ASSERT_NE(tie, nullptr);
     EXPECT_EQ(tie->coordinates[0], 5);
