@@ -6,6 +6,7 @@
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_analysis_options.h"
 #include "attributes/field_conditions.h"
+#include "geometry/vector_math.h"
 #include "model/model_file_layout.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -227,8 +228,6 @@ FieldSettings liveFieldSettings() {
             initialTimeStep, timeIncrementFactor, zeroHeadReferenceLevel, fluidUnitWeight, convergenceTolerance,
             openHeadIncrement, gravitationalAcceleration, referenceTemperature};
 }
-
-bool isFiniteWithin(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
 
 void takeWord(int16_t& setting, int16_t value, int16_t low, int16_t high) {
     if (value >= low && value <= high) setting = value;

@@ -237,10 +237,6 @@ double depthPressure(const WaterTableDefinition*, const double* point) {
 // A point's pore pressure above this is wet.
 constexpr double smallestWetPressure = 1e-6;
 
-bool isContinuumSet(const PropertySet* set) {
-    int16_t t = set ? set->elementType : -1;
-    return t == elementPlaneStress || t == elementPlaneStrain || t == elementAxisymmetric || t == elementSolid;
-}
 
 }  // namespace
 
@@ -286,7 +282,7 @@ void addSaturationChangeLoads() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
-        if (!isContinuumSet(set) || !element->nodalPorePressures || isElementDestroyed(element)) continue;
+        if (!set || !isContinuumType(set->elementType) || !element->nodalPorePressures || isElementDestroyed(element)) continue;
         LibraryElement view{};
         LibraryNode nodes[27] = {};
         if (!prepareSeepageView(element, view, nodes)) continue;

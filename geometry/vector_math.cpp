@@ -184,6 +184,8 @@ bool haveSameStrictSign(double a, double b) {
     return (a > 0 && b > 0) || (a < 0 && b < 0);
 }
 
+bool isFiniteWithin(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
+
 int32_t wrapIndex(int32_t i, int32_t n) {
     return (int16_t)i < (int16_t)n ? i : i - n;
 }

@@ -66,6 +66,8 @@ bool hasNaNCoordinate(const double* p);
 bool isNaNValue(double x);
 bool differsRelatively(double a, double b);
 bool haveSameStrictSign(double a, double b);
+// A finite value within [low, high].
+bool isFiniteWithin(double value, double low, double high);
 
 // Small helpers.
 // Copies the three components of a point.

@@ -36,9 +36,7 @@ Curve* firstSelectedCurve() {
 }  // namespace
 
 void startDefiningLinePick() {
-    lineStepCurveCount = modelTables.curveCount;
-    lineStepPointCount = modelTables.pointCount;
-    pickedLineCurve = nullptr;
+    restartDefiningLineStep();
     drawingLine = lineInputMode == lineInputDraw;
     selectTool(drawingLine ? toolStraightLine : toolSelectCurve);
 }

@@ -136,8 +136,13 @@ void afterTwistPick(WindowRef panel) { pickSweepObjectOrAxis(panel, twistPanel);
 
 void initSweepPanel(WindowRef panel, const SweepPanel& p) {
     lineInputMode = axisLineModeMemory;
-    if (lineInputMode != lineInputLast) panelPickStep = 0;
-    else if (panelPickStep == 0) lineInputMode = lineInputDraw, lastLineAvailable = 0;
+    if (lineInputMode != lineInputLast) {
+        panelPickStep = 0;
+    } else if (panelPickStep == 0) {
+        // A Last mode left without a stored step falls back to drawing a new axis.
+        lineInputMode = lineInputDraw;
+        lastLineAvailable = 0;
+    }
     lastRunSources.clear();
     sweepSources.clear();
     sourcesPicked = 0;

@@ -16,6 +16,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/vector_math.h"
 #include "graphics/light_sources.h"
 #include "graphics/stored_views.h"
 #include "mesh/curve_division.h"
@@ -334,8 +335,6 @@ bool readIntegrationScheme() {
     return true;
 }
 
-static bool isWithin(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
-
 // The run options a save stored beside the analysis options; a value out of its range
 // keeps the default of the new model.
 static void readRunOptions(const int16_t* w, const double* r) {
@@ -367,10 +366,10 @@ static void readRunOptions(const int16_t* w, const double* r) {
     if (w[27] >= 1 && w[27] <= 3) a.stiffnessUpdate = w[27];
     a.displayEnergyNormError = w[28] != 0;
     a.effectiveStressAnalysis = w[30] != 0;
-    if (isWithin(r[0], 1e-12, 100)) a.adaptiveErrorPercent = r[0];
-    if (isWithin(r[1], 1e-12, 100)) a.convergenceTolerance = r[1];
-    if (r[4] == -1.0 || isWithin(r[4], 1e-6, 1e6)) a.maximumFactor = r[4];
-    if (isWithin(r[5], 0.000001, 1)) a.factorPrecision = r[5];
+    if (isFiniteWithin(r[0], 1e-12, 100)) a.adaptiveErrorPercent = r[0];
+    if (isFiniteWithin(r[1], 1e-12, 100)) a.convergenceTolerance = r[1];
+    if (r[4] == -1.0 || isFiniteWithin(r[4], 1e-6, 1e6)) a.maximumFactor = r[4];
+    if (isFiniteWithin(r[5], 0.000001, 1)) a.factorPrecision = r[5];
 }
 
 bool readAnalysisOptions() {
