@@ -1,6 +1,6 @@
 // The Mesh menu, the mesh command frame and the mapped-region panels ("2 Edge Surf",
 // "4 Edge Surf", "3 Edge Surf", "Box Edges", "Prism Edges", "Tetra Edges").
-// LEAST: the sweep volume, extrusion, translation, duplication and extrude-to panels, the
+// LEAST: the extrusion, translation, duplication and extrude-to panels, the
 // intersection, carving, operation and deformation panels and the mesh refinement and
 // special treatment menus are not built yet: their items say so plainly. The automatic
 // panels come from the meshers that register them (registerMeshCommandPanel).
@@ -385,13 +385,6 @@ bool runBox() { return generateBoxVolume(); }
 bool runPrism() { return generatePrismEdgeVolume(); }
 bool runTetra() { return generateTetraVolume(); }
 
-// The first volume of a plane model makes it a solid model and drops its attribute
-// assignments: the user is asked before anything is generated.
-bool confirmSolidConversion() {
-    if (analysisSettings.modelClass != modelPlane || modelTables.volumeMeshCount > 0) return true;
-    return reportQuestion("Model is to be transformed to 3D solid.  All attribute assignments will be cleared!!");
-}
-
 void handleVolumeControl(WindowRef, int16_t code, int16_t item, int16_t notification) {
     if (notification != notifyClicked) return;
     if (item >= 2 && item <= 7) {
@@ -653,6 +646,13 @@ bool deleteSelectedMeshObjects() {
 
 // ---- Shared helpers ---------------------------------------------------------------------
 
+// The first volume of a plane model makes it a solid model and drops its attribute
+// assignments: the user is asked before anything is generated.
+bool confirmSolidConversion() {
+    if (analysisSettings.modelClass != modelPlane || modelTables.volumeMeshCount > 0) return true;
+    return reportQuestion("Model is to be transformed to 3D solid.  All attribute assignments will be cleared!!");
+}
+
 void saveMeshPanelDivision() {
     keptDivisionCount = curveDivision.divisionCount;
     keptWeights[0] = curveDivision.weightFirst;
@@ -717,8 +717,10 @@ void handleMeshMenu(int16_t position) {
     case itemBoxEdges: openMappedCommand(meshBoxEdges); break;
     case itemPrismEdges: openMappedCommand(meshPrismEdges); break;
     case itemTetraEdges: openMappedCommand(meshTetraEdges); break;
-    case itemRevolveSurface: openSweepSurfacePanel(meshRevolvedSurface); break;
-    case itemTwistSurface: openSweepSurfacePanel(meshTwistedSurface); break;
+    case itemRevolveSurface: openSweepPanel(meshRevolvedSurface); break;
+    case itemTwistSurface: openSweepPanel(meshTwistedSurface); break;
+    case itemRevolveVolume: openSweepPanel(meshRevolvedVolume); break;
+    case itemTwistVolume: openSweepPanel(meshTwistedVolume); break;
     case itemAutoSurface:
         pickCurvesOrRegionsFor(meshAutoSurface);
         if (findMeshCommandPanel(meshAutoSurface)) openMeshCommandPanel(meshAutoSurface);

@@ -91,6 +91,8 @@ void rebuildRegionsOfTool();
 void saveMeshPanelDivision();
 void restoreMeshPanelDivision();
 bool isDivisionInputInvalid();
+// Asks before the first volume of a plane model makes it solid; false when declined.
+bool confirmSolidConversion();
 bool checkEvenDivisionForShape(int32_t divisions);
 void warnOddSeedCurveDivisions(int16_t shape);
 void enableArrangementForShape(WindowRef panel, int16_t shape);

@@ -373,6 +373,12 @@ void undoVolumeGeneration() {
     purgeDiscardedVolumeMeshes();
     if (modelTables.volumeMeshCount > firstNewVolumeIndex) modelTables.volumeMeshCount = firstNewVolumeIndex;
     parkOrphanFaceSurfaces();
+    // The curves the generation made for its faces go with them.
+    markCurvesInUse();
+    for (int32_t c = modelTables.curveCount - 1; c >= firstNewCurveIndex && c >= 0; c--) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (!curve->inUse && !curve->standalone) parkCurveAt(c);
+    }
     swapStageListBackups();
     rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();

@@ -1,5 +1,4 @@
-// Revolve and twist generators of surfaces.
-// LEAST: the revolved and twisted volumes (the layered volume builder) are not built yet.
+// Revolve and twist generators of surfaces and volumes.
 #include "mesh/sweep_generators.h"
 
 #include "geometry/division_settings.h"
@@ -7,9 +6,12 @@
 #include "mesh/curve_division.h"
 #include "mesh/curve_node_chains.h"
 #include "mesh/defining_line.h"
+#include "mesh/layered_volumes.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
+#include "geometry/curve_lifecycle.h"
+#include "graphics/selection.h"
 #include "model/element_shapes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -57,23 +59,21 @@ std::vector<double> gradedSweepPositions(double whole) {
     return out;
 }
 
+struct GridRun {
+    SeedPoint* const* first;
+    int32_t stride;
+};
+
+void copyGridRunPoint(int32_t i, SeedPoint* out, void* context) {
+    const GridRun& run = *static_cast<const GridRun*>(context);
+    copyChainPoint(run.first[(size_t)i * run.stride], out);
+}
+
 // A curve through count grid points stride apart, appended to the curve table and to
 // the boundary curves of the surface being built.
 void addSweptBoundaryCurve(SeedPoint* const* first, int32_t count, int32_t stride) {
-    CurveNodeChain* chain = allocateCurveNodeChain(countNodesFromChainPoints(count));
-    int32_t nodes = 0;
-    for (int32_t i = 0; i < count && i < chain->pointCount; i++) {
-        const SeedPoint* from = first[(size_t)i * stride];
-        chain->points[i] = createPointRecord();
-        copyChainPoint(from, chain->points[i]);
-        if (from->node && nodes < chain->nodeCount) chain->nodes[nodes++] = from->node;
-    }
-    chain->nodeCount = nodes;
-    Curve* curve = createCurveFromChain(chain);
-    if (!curve) {
-        for (int32_t i = 0; i < chain->pointCount; i++) freeBlock(chain->points[i]);
-    }
-    destroyCurveNodeChain(chain);
+    GridRun run = {first, stride};
+    Curve* curve = createCurveThroughPoints(count, copyGridRunPoint, &run);
     if (!curve) return;
     appendCurve(curve);
     if (isLineElementModel() || meshWorkLists.currentSurfaceIndex < 0) return;
@@ -87,6 +87,23 @@ void addSweptBoundaryCurve(SeedPoint* const* first, int32_t count, int32_t strid
 }
 
 }  // namespace
+
+Curve* createCurveThroughPoints(int32_t count, void (*fill)(int32_t, SeedPoint*, void*), void* context) {
+    CurveNodeChain* chain = allocateCurveNodeChain(countNodesFromChainPoints(count));
+    int32_t nodes = 0;
+    for (int32_t i = 0; i < count && i < chain->pointCount; i++) {
+        chain->points[i] = createPointRecord();
+        fill(i, chain->points[i], context);
+        Node* node = chain->points[i]->node;
+        if (node && nodes < chain->nodeCount) chain->nodes[nodes++] = node;
+    }
+    chain->nodeCount = nodes;
+    Curve* curve = createCurveFromChain(chain);
+    if (!curve)
+        for (int32_t i = 0; i < chain->pointCount; i++) freeBlock(chain->points[i]);
+    destroyCurveNodeChain(chain);
+    return curve;
+}
 
 void setAxisFrame(const double* first, const double* second) {
     double a[3] = {second[0] - first[0], second[1] - first[1], second[2] - first[2]}, u[3], v[3];
@@ -207,3 +224,30 @@ bool twistCurvesIntoSurface() {
     if (ok) compactNodeTable();
     return ok;
 }
+
+namespace {
+
+// The layered volumes of every picked surface; a failure takes back all of this run.
+bool sweepSurfacesIntoVolumes(int16_t code, double height) {
+    if (!checkEvenDivisionForCompatibleMesh()) return false;
+    int32_t volumes = modelTables.volumeMeshCount, surfaces = modelTables.surfaceMeshCount;
+    int32_t curves = modelTables.curveCount;
+    meshGeneratorCode = code;
+    prepareSweepTables(height);
+    bool ok = pickedSurfaceCount > 0;
+    for (int32_t i = 0; i < pickedSurfaceCount && ok; i++) ok = buildLayeredVolume((int16_t)i);
+    if (!ok) {
+        rollBackVolumeGeneration(volumes, surfaces, curves);
+        return false;
+    }
+    mergeDuplicateNewSurfaceMeshes();
+    mergeDuplicateCurves();
+    saveAndClearSurfaceSelection();
+    pickedSurfaceCount = 0;
+    return true;
+}
+
+}  // namespace
+
+bool revolveSurfacesIntoVolumes() { return sweepSurfacesIntoVolumes(10, 0.0); }
+bool twistSurfacesIntoVolumes() { return sweepSurfacesIntoVolumes(23, sweepSettings.extrusionHeight); }

@@ -35,6 +35,15 @@ void prepareSweepTables(double height);
 const double* sweepAngles(int32_t* count);
 const double* sweepHeights(int32_t* count);
 
+// A segmented curve through count new chain points, each filled by fill (copied from a
+// grid or chain and placed), appended to nothing yet; null when fewer than two nodes.
+struct Curve;
+struct SeedPoint;
+Curve* createCurveThroughPoints(int32_t count, void (*fill)(int32_t i, SeedPoint* out, void* context), void* context);
+
 bool revolveCurvesIntoSurface();
 bool twistCurvesIntoSurface();
 bool buildSweptCurveSurface(int16_t generatorCode, bool closeSeam, double height);
+// Every picked surface mesh turned (10) or twisted (23) into a volume of layers.
+bool revolveSurfacesIntoVolumes();
+bool twistSurfacesIntoVolumes();

@@ -1,13 +1,16 @@
-// The "Revolve Surf" and "Twist Surf" panels of the Mesh menu: picked curves are turned
-// about an axis (and, for a twist, moved along it) into one surface mesh. Generate first
-// asks for the axis, drawn, picked or the last one used, then sweeps.
-// LEAST: the volume panels ("Revolve Vol", "Twist Vol") wait for the layered volume builder.
+// The "Revolve Surf", "Twist Surf", "Revolve Vol" and "Twist Vol" panels of the Mesh
+// menu: picked curves are turned about an axis (and, for a twist, moved along it) into
+// one surface mesh, picked surface meshes into volumes of layers. Generate first asks for
+// the axis, drawn, picked or the last one used, then sweeps.
+// LEAST: the volume panels make prisms and hexahedra only ("Tetrahedron" stays grey).
 #include "mesh/sweep_panels.h"
 
+#include "geometry/curve_lifecycle.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
 #include "mesh/defining_line.h"
+#include "mesh/layered_volumes.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
@@ -34,21 +37,25 @@ namespace {
 int16_t panelPickStep = 0;      // 0 the source curves, 1 the axis
 int16_t axisLineModeMemory = lineInputDraw;
 uint8_t sourcesPicked = 0;
-// The curves the axis step was entered with, and those of the last run (for Reverse).
+// The curves (or surfaces) the axis step was entered with, and those of the last run (for Reverse).
 std::vector<Curve*> sweepSources, lastRunSources;
+std::vector<SurfaceMesh*> sweepSurfaces, lastRunSurfaces;
 
 constexpr int16_t itemPickButton = 1, itemFirstShape = 2, itemFirstArrangement = 6, itemLastArrangement = 9,
-                  itemAxisInput = 10, itemAxisLast = 12;
+                  itemTetrahedron = 2, itemHexahedronOrPrism = 3;
 constexpr const char* axisRefusal = "This outline is not a valid axis of rotation!";
 
 struct SweepPanel {
     int16_t code;
-    bool twist;
+    bool twist, volume;
+    int16_t axisInputItem;   // Input; Select and Last follow
     int16_t heightItem, angleItem, divisionItem, firstWeightItem, lastWeightItem, reverseItem;
-    int16_t shape;   // the panel's own surface shape code
+    int16_t shape;   // the surface panel's own shape code
 };
-SweepPanel revolvePanel = {meshRevolvedSurface, false, 0, 13, 14, 15, 16, 17, shapeTriangle3};
-SweepPanel twistPanel = {meshTwistedSurface, true, 13, 14, 15, 16, 17, 18, shapeTriangle3};
+SweepPanel revolvePanel = {meshRevolvedSurface, false, false, 10, 0, 13, 14, 15, 16, 17, shapeTriangle3};
+SweepPanel twistPanel = {meshTwistedSurface, true, false, 10, 13, 14, 15, 16, 17, 18, shapeTriangle3};
+SweepPanel revolveVolumePanel = {meshRevolvedVolume, false, true, 8, 0, 11, 12, 13, 14, 15, 0};
+SweepPanel twistVolumePanel = {meshTwistedVolume, true, true, 8, 11, 12, 13, 14, 15, 16, 0};
 
 #define SWEEP_SHAPES_AND_ARRANGEMENTS                                                                       \
     {2, itemRadioButton, "Tria 3", 6, 6, 36, 10, itemStyleGroup}, {3, itemRadioButton, "Tria 6", 44, 6, 36, 10, 0}, \
@@ -89,9 +96,48 @@ const DialogItemTemplate twistItems[] = {
     {18, itemPushButton, "Reverse", 6, 110, 44, 14, 0},
     {itemPickButton, itemDefaultButton, "Set Curve", 100, 110, 54, 14, 0},
 };
+#define VOLUME_KINDS_AND_AXIS                                                                            \
+    {2, itemRadioButton, "Tetrahedron", 6, 6, 56, 10, itemStyleGroup},                                     \
+        {3, itemRadioButton, "Hexahedron or prism", 64, 6, 90, 10, 0},                                      \
+        {30, itemGroupBox, "Axis Setting", 4, 18, 152, 24, 0},                                              \
+        {8, itemRadioButton, "Input", 10, 28, 36, 10, itemStyleGroup}, {9, itemRadioButton, "Select", 56, 28, 40, 10, 0}, \
+        {10, itemRadioButton, "Last", 106, 28, 36, 10, 0}
+
+const DialogItemTemplate revolveVolumeItems[] = {
+    VOLUME_KINDS_AND_AXIS,
+    {31, itemStaticText, "Angle", 6, 48, 30, 10, 0},
+    {11, itemEdit, "", 42, 46, 40, 12, 0},
+    {32, itemStaticText, "(Degree)", 86, 48, 40, 10, 0},
+    {33, itemStaticText, "Division", 6, 64, 34, 10, 0},
+    {12, itemEdit, "", 42, 62, 24, 12, 0},
+    {34, itemStaticText, "Weight", 72, 64, 28, 10, 0},
+    {13, itemEdit, "", 100, 62, 22, 12, 0},
+    {35, itemStaticText, ":", 123, 64, 4, 10, 0},
+    {14, itemEdit, "", 128, 62, 22, 12, 0},
+    {15, itemPushButton, "Reverse", 6, 80, 44, 14, 0},
+    {itemPickButton, itemDefaultButton, "Set Surf", 100, 80, 54, 14, 0},
+};
+const DialogItemTemplate twistVolumeItems[] = {
+    VOLUME_KINDS_AND_AXIS,
+    {36, itemStaticText, "Height", 6, 48, 30, 10, 0},
+    {11, itemEdit, "", 42, 46, 40, 12, 0},
+    {31, itemStaticText, "Angle", 6, 64, 30, 10, 0},
+    {12, itemEdit, "", 42, 62, 40, 12, 0},
+    {32, itemStaticText, "(Degree)", 86, 64, 40, 10, 0},
+    {33, itemStaticText, "Division", 6, 80, 34, 10, 0},
+    {13, itemEdit, "", 42, 78, 24, 12, 0},
+    {34, itemStaticText, "Weight", 72, 80, 28, 10, 0},
+    {14, itemEdit, "", 100, 78, 22, 12, 0},
+    {35, itemStaticText, ":", 123, 80, 4, 10, 0},
+    {15, itemEdit, "", 128, 78, 22, 12, 0},
+    {16, itemPushButton, "Reverse", 6, 96, 44, 14, 0},
+    {itemPickButton, itemDefaultButton, "Set Surf", 100, 96, 54, 14, 0},
+};
 const DialogTemplate sweepTemplates[] = {
     {574, "Revolve Surf", 160, 114, DIALOG_ITEMS(revolveItems), nullptr},
     {577, "Twist Surf", 160, 130, DIALOG_ITEMS(twistItems), nullptr},
+    {584, "Revolve Vol", 160, 100, DIALOG_ITEMS(revolveVolumeItems), nullptr},
+    {587, "Twist Vol", 160, 116, DIALOG_ITEMS(twistVolumeItems), nullptr},
 };
 DialogTemplateTable sweepTemplateTable(sweepTemplates, (int32_t)(sizeof sweepTemplates / sizeof sweepTemplates[0]));
 
@@ -101,14 +147,15 @@ void setPickButtonLabelForAxis(WindowRef panel) {
     panelPickStep = 1;
     setDialogItemText(panel, itemPickButton, "Set Axis");
 }
-void setPickButtonLabelForObject(WindowRef panel) {
+void setPickButtonLabelForObject(WindowRef panel, const SweepPanel& p) {
     panelPickStep = 0;
-    setDialogItemText(panel, itemPickButton, "Set Curve");
+    setDialogItemText(panel, itemPickButton, p.volume ? "Set Surf" : "Set Curve");
 }
 void enablePickButton(WindowRef panel, bool on) {
     if (on) enableDefaultButton(panel);
     else disableDefaultButton(panel);
 }
+int16_t sourceTool(const SweepPanel& p) { return p.volume ? toolSelectSurfaceMesh : toolSelectCurve; }
 
 void usePickedCurves(const std::vector<Curve*>& curves) {
     ensurePickedCurveListCapacity((int32_t)curves.size());
@@ -116,11 +163,21 @@ void usePickedCurves(const std::vector<Curve*>& curves) {
     pickedCurveCount = (int16_t)curves.size();
     pickedCurveSavedCount = pickedCurveCount;
 }
+void usePickedSurfaces(const std::vector<SurfaceMesh*>& surfaces) {
+    ensurePickedSurfaceListCapacity((int32_t)surfaces.size());
+    std::copy(surfaces.begin(), surfaces.end(), pickedSurfaceList);
+    pickedSurfaceCount = (int32_t)surfaces.size();
+}
 
 // In the source step (or with the last axis) the picked curves must be divided and form
-// one chain; in the axis step the drawn or picked line is taken.
+// one chain, or some surface meshes be picked; in the axis step the drawn or picked line
+// is taken.
 void pickSweepObjectOrAxis(WindowRef panel, const SweepPanel& p) {
-    if (!isAxisStep()) {
+    if (!isAxisStep() && p.volume) {
+        collectSelectedSurfaces();
+        sourcesPicked = pickedSurfaceCount > 0;
+        enablePickButton(panel, sourcesPicked != 0);
+    } else if (!isAxisStep()) {
         sourcesPicked = collectSelectedDividedCurves(true, false) && pickedCurveCount >= 1 &&
                         curvesFormChains(pickedCurveList, pickedCurveCount, 0);
         enablePickButton(panel, sourcesPicked != 0);
@@ -133,6 +190,8 @@ void pickSweepObjectOrAxis(WindowRef panel, const SweepPanel& p) {
 
 void afterRevolvePick(WindowRef panel) { pickSweepObjectOrAxis(panel, revolvePanel); }
 void afterTwistPick(WindowRef panel) { pickSweepObjectOrAxis(panel, twistPanel); }
+void afterRevolveVolumePick(WindowRef panel) { pickSweepObjectOrAxis(panel, revolveVolumePanel); }
+void afterTwistVolumePick(WindowRef panel) { pickSweepObjectOrAxis(panel, twistVolumePanel); }
 
 void initSweepPanel(WindowRef panel, const SweepPanel& p) {
     lineInputMode = axisLineModeMemory;
@@ -145,16 +204,25 @@ void initSweepPanel(WindowRef panel, const SweepPanel& p) {
     }
     lastRunSources.clear();
     sweepSources.clear();
+    lastRunSurfaces.clear();
+    sweepSurfaces.clear();
     sourcesPicked = 0;
     pickedLineCurve = nullptr;
     endDefiningLineStep();
-    checkRadioButton(panel, itemFirstShape, itemFirstShape + 3, p.shape - 1);
-    enableArrangementForShape(panel, p.shape);
-    checkRadioButton(panel, itemFirstArrangement, itemLastArrangement,
-                     itemFirstArrangement + meshPanelSettings.triangleArrangement);
-    checkRadioButton(panel, itemAxisInput, itemAxisLast, itemAxisInput + lineInputMode);
-    if (lastLineAvailable) enableDialogItem(panel, itemAxisLast);
-    else disableDialogItem(panel, itemAxisLast);
+    if (p.volume) {
+        // Only prisms and hexahedra are layered yet.
+        meshPanelSettings.volumeElementKind = 1;
+        checkRadioButton(panel, itemTetrahedron, itemHexahedronOrPrism, itemHexahedronOrPrism);
+        disableDialogItem(panel, itemTetrahedron);
+    } else {
+        checkRadioButton(panel, itemFirstShape, itemFirstShape + 3, p.shape - 1);
+        enableArrangementForShape(panel, p.shape);
+        checkRadioButton(panel, itemFirstArrangement, itemLastArrangement,
+                         itemFirstArrangement + meshPanelSettings.triangleArrangement);
+    }
+    checkRadioButton(panel, p.axisInputItem, p.axisInputItem + 2, p.axisInputItem + lineInputMode);
+    if (lastLineAvailable) enableDialogItem(panel, p.axisInputItem + 2);
+    else disableDialogItem(panel, p.axisInputItem + 2);
     if (p.twist) setDialogItemReal(panel, p.heightItem, sweepSettings.extrusionHeight);
     setDialogItemReal(panel, p.angleItem, sweepSettings.revolveAngle);
     setDialogItemInt(panel, p.divisionItem, curveDivision.divisionCount);
@@ -163,6 +231,8 @@ void initSweepPanel(WindowRef panel, const SweepPanel& p) {
 }
 void initRevolveSurfacePanel(WindowRef panel) { initSweepPanel(panel, revolvePanel); }
 void initTwistSurfacePanel(WindowRef panel) { initSweepPanel(panel, twistPanel); }
+void initRevolveVolumePanel(WindowRef panel) { initSweepPanel(panel, revolveVolumePanel); }
+void initTwistVolumePanel(WindowRef panel) { initSweepPanel(panel, twistVolumePanel); }
 
 // The axis may touch the source curves but not cross them: the nodes, measured across
 // the axis in the direction they spread most, lie on one side (a negligible overlap kept).
@@ -199,23 +269,34 @@ bool checkAxisCrossesSource() {
 
 bool runRevolve() { return revolveCurvesIntoSurface(); }
 bool runTwist() { return twistCurvesIntoSurface(); }
+bool runRevolveVolume() { return revolveSurfacesIntoVolumes(); }
+bool runTwistVolume() { return twistSurfacesIntoVolumes(); }
+
+bool (*generatorOf(const SweepPanel& p))() {
+    if (p.volume) return p.twist ? runTwistVolume : runRevolveVolume;
+    return p.twist ? runTwist : runRevolve;
+}
 
 // The sweep with the axis stored: the sources picked again for the generator, and the
 // state the panel keeps after a run.
 void runSweep(WindowRef panel, const SweepPanel& p) {
     pickedLineCurve = nullptr;
-    meshWorkLists.elementShapeCode = p.shape;
-    usePickedCurves(sweepSources);
-    bool ok = runMeshGeneration(findMeshCommandPanel(p.code), p.twist ? runTwist : runRevolve, nullptr);
+    if (p.volume) usePickedSurfaces(sweepSurfaces);
+    else {
+        meshWorkLists.elementShapeCode = p.shape;
+        usePickedCurves(sweepSources);
+    }
+    bool ok = runMeshGeneration(findMeshCommandPanel(p.code), generatorOf(p), nullptr);
     if (ok) {
         lastRunSources = sweepSources;
+        lastRunSurfaces = sweepSurfaces;
         meshPanelAdjustReady = 1;
         sourcesPicked = 0;
         enableDialogItem(panel, p.reverseItem);
     }
     lastLineAvailable = 1;
-    enableDialogItem(panel, itemAxisLast);
-    selectTool(toolSelectCurve);
+    enableDialogItem(panel, p.axisInputItem + 2);
+    selectTool(sourceTool(p));
     pickSweepObjectOrAxis(panel, p);
 }
 
@@ -228,19 +309,22 @@ void generateSweep(WindowRef panel, const SweepPanel& p) {
         reportNotice(p.twist ? "Wrong twisting angle" : "Wrong spin angle");
         return;
     }
-    if (panelPickStep == 0 || lineInputMode == lineInputLast)
-        sweepSources.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+    if (panelPickStep == 0 || lineInputMode == lineInputLast) {
+        if (p.volume) sweepSurfaces.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+        else sweepSources.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+    }
     if (panelPickStep == 0) {
         // The picks now give the axis; the sources are kept aside meanwhile.
         setPickButtonLabelForAxis(panel);
         disableDefaultButton(panel);
+        if (p.volume) saveAndClearSurfaceSelection();
         clearCurveMarks();
         redrawGraphicView(0, false, true);
         startDefiningLinePick();
         return;
     }
     if (isDivisionInputInvalid()) return;
-    if (!p.twist && checkAxisCrossesSource()) {
+    if (!p.twist && !p.volume && checkAxisCrossesSource()) {
         // A drawn axis is removed: a new one must be drawn (or picked) before the next try.
         if (lineInputMode == lineInputDraw) {
             discardTemporaryLine();
@@ -251,30 +335,37 @@ void generateSweep(WindowRef panel, const SweepPanel& p) {
         redrawGraphicView(0, false, true);
         return;
     }
+    // The first volume of a plane model makes it solid: asked before anything is made.
+    if (p.volume && !confirmSolidConversion()) return;
     if (lineInputMode != lineInputLast) {
         storeDefiningLinePoints();
         if (lineInputMode == lineInputDraw) discardTemporaryLine();
         endDefiningLineStep();
-        setPickButtonLabelForObject(panel);
+        setPickButtonLabelForObject(panel, p);
     }
     runSweep(panel, p);
 }
 
 void reverseSweep(WindowRef panel, const SweepPanel& p) {
-    if (lastRunSources.empty()) {
-        reportNotice("The direction of this surface cannot be reversed.");
+    if (p.volume ? lastRunSurfaces.empty() : lastRunSources.empty()) {
+        reportNotice(p.volume ? "The direction of this volume cannot be reversed." : "The direction of this surface cannot be reversed.");
         return;
     }
-    removeLastSurfaceGeneration();
+    if (p.volume) {
+        rollBackVolumeGeneration(firstNewVolumeIndex, firstNewSurfaceIndex, firstNewCurveIndex);
+        sweepSurfaces = lastRunSurfaces;
+    } else {
+        removeLastSurfaceGeneration();
+        sweepSources = lastRunSources;
+    }
     sweepSettings.revolveAngle = -sweepSettings.revolveAngle;
     setDialogItemReal(panel, p.angleItem, sweepSettings.revolveAngle);
-    sweepSources = lastRunSources;
     runSweep(panel, p);
 }
 
-void chooseAxisMode(WindowRef panel, int16_t mode) {
+void chooseAxisMode(WindowRef panel, const SweepPanel& p, int16_t mode) {
     if (mode == lineInputMode) return;
-    checkRadioButton(panel, itemAxisInput, itemAxisLast, itemAxisInput + mode);
+    checkRadioButton(panel, p.axisInputItem, p.axisInputItem + 2, p.axisInputItem + mode);
     bool axisStep = isAxisStep();
     if (mode != lineInputDraw && axisStep && lineInputMode == lineInputDraw) discardTemporaryLine();
     pickedLineCurve = nullptr;
@@ -283,7 +374,7 @@ void chooseAxisMode(WindowRef panel, int16_t mode) {
     if (mode == lineInputLast) {
         panelPickStep = 1;
         enablePickButton(panel, sourcesPicked != 0);
-        selectTool(toolSelectCurve);
+        selectTool(sourceTool(p));
         return;
     }
     if (sourcesPicked && panelPickStep == 1) {
@@ -291,8 +382,9 @@ void chooseAxisMode(WindowRef panel, int16_t mode) {
         disableDefaultButton(panel);
         startDefiningLinePick();
     } else {
-        setPickButtonLabelForObject(panel);
+        setPickButtonLabelForObject(panel, p);
         enablePickButton(panel, sourcesPicked != 0);
+        if (p.volume) selectTool(toolSelectSurfaceMesh);
     }
 }
 
@@ -325,13 +417,15 @@ void handleSweepControl(WindowRef panel, SweepPanel& p, int16_t item, int16_t no
         return;
     }
     if (notification != notifyClicked) return;
-    if (item >= itemFirstShape && item <= itemFirstShape + 3) {
+    if (p.volume && (item == itemTetrahedron || item == itemHexahedronOrPrism)) {
+        meshPanelSettings.volumeElementKind = (int16_t)(item - itemTetrahedron);
+    } else if (!p.volume && item >= itemFirstShape && item <= itemFirstShape + 3) {
         p.shape = (int16_t)(item + 1);
         enableArrangementForShape(panel, p.shape);
-    } else if (item >= itemFirstArrangement && item <= itemLastArrangement) {
+    } else if (!p.volume && item >= itemFirstArrangement && item <= itemLastArrangement) {
         meshPanelSettings.triangleArrangement = (int16_t)(item - itemFirstArrangement);
-    } else if (item >= itemAxisInput && item <= itemAxisLast) {
-        chooseAxisMode(panel, (int16_t)(item - itemAxisInput));
+    } else if (item >= p.axisInputItem && item <= p.axisInputItem + 2) {
+        chooseAxisMode(panel, p, (int16_t)(item - p.axisInputItem));
     } else if (item == p.reverseItem) {
         reverseSweep(panel, p);
     } else if (item == itemPickButton) {
@@ -343,6 +437,12 @@ void handleRevolveSurfaceControl(WindowRef panel, int16_t item, int16_t n) {
 }
 void handleTwistSurfaceControl(WindowRef panel, int16_t item, int16_t n) {
     handleSweepControl(panel, twistPanel, item, n);
+}
+void handleRevolveVolumeControl(WindowRef panel, int16_t item, int16_t n) {
+    handleSweepControl(panel, revolveVolumePanel, item, n);
+}
+void handleTwistVolumeControl(WindowRef panel, int16_t item, int16_t n) {
+    handleSweepControl(panel, twistVolumePanel, item, n);
 }
 
 // A line drawn for the axis and never used goes with the panel.
@@ -358,6 +458,10 @@ MeshCommandPanel sweepPanels[] = {
      handleRevolveSurfaceControl, afterRevolvePick, closeSweepPanel, nullptr},
     {meshTwistedSurface, 577, "Twist Surf", toolSelectCurve, false, true, initTwistSurfacePanel,
      handleTwistSurfaceControl, afterTwistPick, closeSweepPanel, nullptr},
+    {meshRevolvedVolume, 584, "Revolve Vol", toolSelectSurfaceMesh, true, true, initRevolveVolumePanel,
+     handleRevolveVolumeControl, afterRevolveVolumePick, closeSweepPanel, nullptr},
+    {meshTwistedVolume, 587, "Twist Vol", toolSelectSurfaceMesh, true, true, initTwistVolumePanel,
+     handleTwistVolumeControl, afterTwistVolumePick, closeSweepPanel, nullptr},
 };
 
 struct RegisterSweepPanels {
@@ -368,4 +472,4 @@ struct RegisterSweepPanels {
 
 }  // namespace
 
-void openSweepSurfacePanel(int16_t code) { openMeshCommandPanel(code); }
+void openSweepPanel(int16_t code) { openMeshCommandPanel(code); }

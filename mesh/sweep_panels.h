@@ -1,7 +1,8 @@
-// The "Revolve Surf" and "Twist Surf" panels of the Mesh menu.
+// The "Revolve Surf", "Twist Surf", "Revolve Vol" and "Twist Vol" panels of the Mesh menu.
 #pragma once
 
 #include <cstdint>
 
-// Opens the panel of meshRevolvedSurface or meshTwistedSurface.
-void openSweepSurfacePanel(int16_t code);
+// Opens the panel of meshRevolvedSurface, meshTwistedSurface, meshRevolvedVolume or
+// meshTwistedVolume.
+void openSweepPanel(int16_t code);

@@ -1,0 +1,557 @@
+// The layered volume builder of the sweeping volume generators. The seed's nodes are
+// carried through every layer along the sweep; each seed element gives one prism or
+// hexahedron per element layer (two node layers of three for the quadratic shapes, the
+// middle one only above the seed's corners). Side surfaces are swept first, so the layer
+// nodes on the seed's boundary are theirs; nodes that meet at one place (on a rotation
+// axis) are one node, and the elements left with repeated nodes become the next smaller
+// kind, or are split.
+// LEAST: tetrahedra (the prism split), and the extrusion, bound, path and edge sweeps.
+#include "mesh/layered_volumes.h"
+
+#include "geometry/curve_lifecycle.h"
+#include "geometry/division_settings.h"
+#include "geometry/vector_math.h"
+#include "mesh/curve_division.h"
+#include "mesh/curve_node_chains.h"
+#include "mesh/mapped_grid_nodes.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/surface_meshing.h"
+#include "mesh/sweep_generators.h"
+#include "model/element_shapes.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "model/stage_object_lists.h"
+#include "model/work_lists.h"
+#include "platform/memory_blocks.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int8_t discardedShape = 99;
+
+bool isQuadraticSurfaceShape(int8_t shape) { return shape == shapeTriangle6 || shape == shapeQuad8; }
+
+int8_t solidShapeOfSeed(int8_t seedShape) {
+    switch (seedShape) {
+    case shapeTriangle3: return shapeWedge6;
+    case shapeTriangle6: return shapeWedge15;
+    case shapeQuad4: return shapeHexa8;
+    default: return shapeHexa20;
+    }
+}
+
+int16_t sideShapeOfSolid(int8_t solid) {
+    return solid == shapeWedge15 || solid == shapeHexa20 ? shapeQuad8 : shapeQuad4;
+}
+
+// The cap placement of the running generator.
+void placeCapPoint(const double* p, double a, double b, const double* values, double* out) {
+    if (meshGeneratorCode == 7) {
+        for (int k = 0; k < 3; k++) out[k] = p[k] + a * values[k];
+        return;
+    }
+    double frame[3], r, theta;
+    toFramePoint(p, frame);
+    toAxisPolar(frame, &r, &theta);
+    placeSweptPoint(a, theta + b, frame, r, out);
+}
+
+struct CapCurveFill {
+    const CurveNodeChain* source;
+    const std::unordered_map<Node*, Node*>* links;
+    double a, b;
+    const double* values;
+};
+
+void fillCapCurvePoint(int32_t i, SeedPoint* out, void* context) {
+    const CapCurveFill& f = *static_cast<const CapCurveFill*>(context);
+    const SeedPoint* from = f.source->points[i];
+    copyChainPoint(from, out);
+    placeCapPoint(from->coordinates, f.a, f.b, f.values, out->coordinates);
+    auto link = from->node ? f.links->find(from->node) : f.links->end();
+    out->node = link == f.links->end() ? nullptr : link->second;
+}
+
+// ---- Collapsed elements ---------------------------------------------------------------
+
+int32_t distinctNodeCount(const Element* e) {
+    int32_t d = 0;
+    for (int32_t k = 0; k < e->nodeCount; k++) {
+        bool seen = false;
+        for (int32_t j = 0; j < k && !seen; j++) seen = e->nodes[j] == e->nodes[k];
+        d += !seen;
+    }
+    return d;
+}
+
+int32_t occurrences(const Element* e, const Node* n) {
+    int32_t c = 0;
+    for (int32_t k = 0; k < e->nodeCount; k++) c += e->nodes[k] == n;
+    return c;
+}
+
+void setNodes(Element* e, int8_t shape, const std::vector<Node*>& nodes) {
+    for (size_t k = 0; k < nodes.size(); k++) e->nodes[k] = nodes[k];
+    e->nodeCount = (int8_t)nodes.size();
+    e->shapeCode = shape;
+}
+
+// Rotates positions first .. first + count - 1 of the list left by one, times times.
+void rotateLeft(std::vector<Node*>& n, int32_t first, int32_t count, int32_t times) {
+    std::rotate(n.begin() + first, n.begin() + first + (times % count), n.begin() + first + count);
+}
+
+// A prism or hexahedron with repeated nodes (its seed element touches the rotation axis).
+// An edge on the axis makes it the next smaller kind; a single corner there splits it
+// into two or three elements, the added ones appended to the generated list.
+bool collapseDegenerateElement(Element* e, std::vector<Element*>& added) {
+    std::vector<Node*> n(e->nodes, e->nodes + e->nodeCount);
+    int32_t d = distinctNodeCount(e);
+    auto repeated = [&](int32_t k) { return occurrences(e, n[(size_t)k]) > 1; };
+    switch (e->nodeCount) {
+    case 6:
+        if (d == 4) {
+            std::vector<Node*> kept;
+            for (Node* node : n)
+                if (std::find(kept.begin(), kept.end(), node) == kept.end()) kept.push_back(node);
+            setNodes(e, shapeTetra4, kept);
+            return true;
+        }
+        if (d == 5) {
+            int32_t c = 0;
+            while (c < 3 && !repeated(c)) c++;
+            rotateLeft(n, 0, 3, c);
+            rotateLeft(n, 3, 3, c);
+            Element* second = createElementRecord(4, 3);
+            second->generationMark = 1;
+            setNodes(second, shapeTetra4, {n[0], n[4], n[2], n[5]});
+            setNodes(e, shapeTetra4, {n[0], n[1], n[2], n[4]});
+            added.push_back(second);
+            return true;
+        }
+        break;
+    case 8:
+        if (d == 6) {
+            static const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {1, 5, 6, 2}, {0, 4, 7, 3}, {0, 4, 5, 1}, {3, 7, 6, 2}};
+            for (int pair = 0; pair < 3; pair++) {
+                const int* f = faces[2 * pair];
+                const int* g = faces[2 * pair + 1];
+                int collapsed = 0, at = -1;
+                for (int k = 0; k < 4; k++)
+                    if (n[(size_t)f[k]] == n[(size_t)f[(k + 1) % 4]]) collapsed++, at = k;
+                if (collapsed != 1) continue;
+                std::vector<Node*> prism;
+                for (int j = 1; j <= 3; j++) prism.push_back(n[(size_t)f[(at + j) % 4]]);
+                for (int j = 1; j <= 3; j++) prism.push_back(n[(size_t)g[(at + j) % 4]]);
+                setNodes(e, shapeWedge6, prism);
+                return true;
+            }
+            return true;
+        }
+        if (d == 7) {
+            int32_t c = 0;
+            while (c < 4 && !repeated(c)) c++;
+            rotateLeft(n, 0, 4, c);
+            rotateLeft(n, 4, 4, c);
+            Element* t1 = createElementRecord(4, 3);
+            Element* t2 = createElementRecord(4, 3);
+            t1->generationMark = t2->generationMark = 1;
+            setNodes(t1, shapeTetra4, {n[0], n[1], n[3], n[7]});
+            setNodes(t2, shapeTetra4, {n[1], n[7], n[5], n[4]});
+            setNodes(e, shapeWedge6, {n[1], n[2], n[3], n[5], n[6], n[7]});
+            added.push_back(t1);
+            added.push_back(t2);
+            return true;
+        }
+        break;
+    case 15:
+        if (d == 10) {
+            int32_t k = 0;
+            while (k < 14 && !(repeated(k) && repeated(k + 1))) k++;
+            for (int32_t t = 0; t < k; t++) {
+                rotateLeft(n, 0, 6, 1);
+                rotateLeft(n, 9, 6, 1);
+            }
+            Node* m = n[6];
+            for (int32_t j = 6; j <= 8; j++)
+                if (occurrences(e, n[(size_t)j]) == 1) {
+                    m = n[(size_t)j];
+                    break;
+                }
+            setNodes(e, shapeTetra10, {n[0], n[1], n[2], n[3], n[4], n[5], n[14], n[12], m, n[13]});
+            return true;
+        }
+        break;
+    case 20:
+        if (d == 15) {
+            static const int R[3][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {2, 9, 14, 15, 16, 10, 4, 3}, {0, 8, 12, 13, 14, 9, 2, 1}};
+            static const int M[3][8] = {{8, -1, 9, -1, 10, -1, 11, -1}, {1, -1, 13, -1, 17, -1, 5, -1}, {7, -1, 19, -1, 15, -1, 3, -1}};
+            static const int S[3][8] = {{12, 13, 14, 15, 16, 17, 18, 19}, {0, 8, 12, 19, 18, 11, 6, 7}, {6, 11, 18, 17, 16, 10, 4, 5}};
+            for (int g = 0; g < 3; g++) {
+                auto r = [&](int q) { return n[(size_t)R[g][q % 8]]; };
+                int found = 0, first = -1;
+                for (int k = 0; k < 8; k += 2)
+                    if (r(k) == r(k + 1) && r(k + 1) == r(k + 2)) found++;
+                if (found != 1) continue;
+                for (int k = 0; k < 8 && first < 0; k += 2)
+                    if (r(k) == r(k + 2)) first = k;
+                std::vector<Node*> prism(15);
+                for (int j = 0; j < 6; j++) {
+                    int q = (first + 2 + j) % 8;
+                    prism[(size_t)j] = r(q);
+                    if (j % 2 == 0) prism[(size_t)(6 + j / 2)] = n[(size_t)M[g][q]];
+                    prism[(size_t)(9 + j)] = n[(size_t)S[g][q]];
+                }
+                setNodes(e, shapeWedge15, prism);
+                return true;
+            }
+        }
+        break;
+    default: break;
+    }
+    // A quadratic element touching the axis at one corner only has no split here.
+    reportNotice("Quadratic elements touching the rotation axis at a single node cannot be generated.");
+    return false;
+}
+
+bool finishPrismOrHexElement(Element* e, int8_t seedShape, std::vector<Element*>& added) {
+    e->shapeCode = solidShapeOfSeed(seedShape);
+    if (distinctNodeCount(e) == e->nodeCount) return true;
+    return collapseDegenerateElement(e, added);
+}
+
+// ---- The build ----------------------------------------------------------------------
+
+struct LayeredBuild {
+    SurfaceMesh* bottom = nullptr;
+    SurfaceMesh* top = nullptr;
+    bool quadratic = false;
+    int32_t layers = 0;                  // node layers above the seed
+    std::unordered_map<Node*, int32_t> seedIndex;
+    std::vector<uint8_t> midSide;        // per seed node
+    int32_t cornerCount = 0;
+    int32_t slots = 8;                   // node slots of the pre-made elements
+};
+
+// Counts of the volume record from the seed: elements and nodes by the table of shapes.
+void prepareVolumeLayers(LayeredBuild& b) {
+    SurfaceMesh* seed = b.bottom;
+    int8_t first = seed->elements[0]->shapeCode;
+    b.quadratic = isQuadraticSurfaceShape(first);
+    b.layers = curveDivision.divisionCount;
+    b.midSide.assign((size_t)seed->nodeCount, 0);
+    for (int32_t k = 0; k < seed->nodeCount; k++) b.seedIndex[seed->nodes[k]] = k;
+    if (b.quadratic)
+        for (int32_t e = 0; e < seed->elementCount; e++) {
+            const Element* el = seed->elements[e];
+            for (int32_t k = 1; k < el->nodeCount; k += 2) {
+                auto at = b.seedIndex.find(el->nodes[k]);
+                if (at != b.seedIndex.end()) b.midSide[(size_t)at->second] = 1;
+            }
+        }
+    b.cornerCount = 0;
+    for (uint8_t m : b.midSide) b.cornerCount += m == 0;
+    int32_t L = b.layers, E = seed->elementCount, N = seed->nodeCount;
+    MeshWorkLists& l = meshWorkLists;
+    generatedElementCount = b.quadratic ? L * E / 2 : L * E;
+    l.volumeNodeCount = b.quadratic ? (L / 2 + 1) * N + b.cornerCount * L / 2 : (L + 1) * N;
+    b.slots = b.quadratic ? 20 : 8;
+    l.elementNodeCount = (int16_t)b.slots;
+}
+
+// One side surface swept from every boundary curve of the seed, as faces of the volume.
+bool buildVolumeSideSurfaces(const LayeredBuild& b, int16_t solidShape) {
+    MeshWorkLists& l = meshWorkLists;
+    int16_t keptArrangement = meshPanelSettings.triangleArrangement, keptShape = l.elementShapeCode;
+    int16_t keptCode = meshGeneratorCode;
+    std::vector<Curve*> keptPicked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    meshPanelSettings.triangleArrangement = 1;
+    l.elementShapeCode = sideShapeOfSolid((int8_t)solidShape);
+    bool ok = true;
+    for (int16_t i = 0; i < b.bottom->curveCount && ok; i++) {
+        ensurePickedCurveListCapacity(1);
+        pickedCurveList[0] = b.bottom->curves[i];
+        pickedCurveCount = 1;
+        int32_t before = modelTables.surfaceMeshCount;
+        if (keptCode == 10) ok = buildSweptCurveSurface(4, sweepSettings.fullRevolution != 0, 0.0);
+        else ok = buildSweptCurveSurface(24, false, sweepSettings.extrusionHeight);
+        if (ok && modelTables.surfaceMeshCount > before)
+            modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1]->isStandalone = 0;
+    }
+    meshPanelSettings.triangleArrangement = keptArrangement;
+    l.elementShapeCode = keptShape;
+    meshGeneratorCode = keptCode;
+    ensurePickedCurveListCapacity((int32_t)keptPicked.size());
+    std::copy(keptPicked.begin(), keptPicked.end(), pickedCurveList);
+    pickedCurveCount = (int16_t)keptPicked.size();
+    return ok;
+}
+
+// The nodes of every layer and the elements between them, into the work lists.
+bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& volumeNodes) {
+    SurfaceMesh* seed = b.bottom;
+    int32_t N = seed->nodeCount, L = b.layers, step = ElementOrder < 1 ? 1 : ElementOrder;
+    int32_t angleCount = 0, heightCount = 0;
+    const double* angles = sweepAngles(&angleCount);
+    const double* heights = sweepHeights(&heightCount);
+    if (angleCount < L * step + 1 || heightCount < L * step + 1) return false;
+    std::vector<Node*> previous(seed->nodes, seed->nodes + N), middle((size_t)N, nullptr), current((size_t)N, nullptr);
+    volumeNodes.assign(seed->nodes, seed->nodes + N);
+    std::vector<double> frames((size_t)N * 3), radii((size_t)N), thetas((size_t)N);
+    for (int32_t k = 0; k < N; k++) {
+        toFramePoint(seed->nodes[k]->coordinates, &frames[(size_t)k * 3]);
+        toAxisPolar(&frames[(size_t)k * 3], &radii[(size_t)k], &thetas[(size_t)k]);
+    }
+    // The side surfaces are made: the layer nodes on the seed's boundary are theirs.
+    GridNodeFinder finder;
+    std::vector<Element*> added;
+    int32_t next = 0;
+    for (int32_t s = 1; s <= L; s++) {
+        bool middleLayer = b.quadratic && s % 2 == 1;
+        for (int32_t k = 0; k < N; k++) {
+            Node* node;
+            if (s == L) {
+                node = b.top->nodes[k];
+                current[(size_t)k] = node;
+            } else {
+                if (middleLayer && b.midSide[(size_t)k]) {
+                    middle[(size_t)k] = nullptr;
+                    continue;
+                }
+                double p[3];
+                placeSweptPoint(heights[(size_t)s * step], thetas[(size_t)k] + angles[(size_t)s * step],
+                                &frames[(size_t)k * 3], radii[(size_t)k], p);
+                node = finder.take(p);
+                (middleLayer ? middle : current)[(size_t)k] = node;
+            }
+            volumeNodes.push_back(node);
+        }
+        if (middleLayer) continue;
+        for (int32_t e = 0; e < seed->elementCount; e++) {
+            const Element* el = seed->elements[e];
+            if (next >= generatedElementCount) return false;
+            Element* solid = generatedElementList[next++];
+            int32_t count = 0;
+            bool inSeed = true;
+            auto gather = [&](const std::vector<Node*>& layer) {
+                for (int32_t j = 0; j < el->nodeCount; j++) {
+                    auto at = b.seedIndex.find(el->nodes[j]);
+                    if (at == b.seedIndex.end()) {
+                        inSeed = false;
+                        continue;
+                    }
+                    Node* n = layer[(size_t)at->second];
+                    if (n && count < b.slots) solid->nodes[count++] = n;
+                }
+            };
+            gather(previous);
+            if (b.quadratic) gather(middle);
+            gather(current);
+            solid->nodeCount = (int8_t)count;
+            if (!inSeed || !finishPrismOrHexElement(solid, el->shapeCode, added)) {
+                for (Element* x : added) destroyElementRecord(x);
+                return false;
+            }
+        }
+        previous = current;
+    }
+    // Elements left without volume go; the split pieces join the list.
+    int32_t kept = 0;
+    for (int32_t i = 0; i < generatedElementCount; i++) {
+        Element* e = generatedElementList[i];
+        if (i >= next || e->shapeCode == discardedShape) destroyElementRecord(e);
+        else generatedElementList[kept++] = e;
+    }
+    generatedElementCount = kept;
+    manageGeneratedElementList(kept + (int32_t)added.size());
+    for (Element* e : added) generatedElementList[generatedElementCount++] = e;
+    return true;
+}
+
+void removeEmptyFacesOfVolume(VolumeMesh* volume) {
+    for (int16_t f = (int16_t)(volume->surfaceCount - 1); f >= 0; f--) {
+        SurfaceMesh* face = volume->surfaces[f];
+        if (face->elementCount > 0) continue;
+        for (int16_t k = f; k + 1 < volume->surfaceCount; k++) volume->surfaces[k] = volume->surfaces[k + 1];
+        volume->surfaceCount--;
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
+            if (modelTables.surfaceMeshTable[i] == face) {
+                deleteSurfaceMeshAt(i);
+                break;
+            }
+    }
+}
+
+}  // namespace
+
+bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b, const double* values) {
+    MeshWorkLists& l = meshWorkLists;
+    int16_t keptPicked = pickedCurveCount;
+    pickedCurveCount = 0;
+    startSurfaceMeshForPickedCurves();
+    pickedCurveCount = keptPicked;
+    GridNodeFinder finder;
+    std::unordered_map<Node*, Node*> links;
+    l.surfaceNodeCount = l.surfaceNodeCapacity = seed->nodeCount;
+    l.surfaceNodes = allocateArray<Node*>(seed->nodeCount);
+    for (int32_t k = 0; k < seed->nodeCount; k++) {
+        double p[3];
+        placeCapPoint(seed->nodes[k]->coordinates, a, b, values, p);
+        Node* node = finder.take(p);
+        links[seed->nodes[k]] = node;
+        l.surfaceNodes[k] = node;
+    }
+    std::unordered_map<const SeedPoint*, SeedPoint*> points;
+    l.facetPointCount = seed->facetPointCount;
+    l.facetPoints = allocateArray<SeedPoint*>(seed->facetPointCount);
+    for (int32_t i = 0; i < seed->facetPointCount; i++) {
+        const SeedPoint* from = seed->facetPoints[i];
+        SeedPoint* p = createPointRecord();
+        copyChainPoint(from, p);
+        placeCapPoint(from->coordinates, a, b, values, p->coordinates);
+        p->node = from->node ? links[from->node] : nullptr;
+        l.facetPoints[i] = p;
+        points[from] = p;
+    }
+    l.surfaceElementCount = l.surfaceElementCapacity = seed->elementCount;
+    l.surfaceElements = allocateArray<Element*>(seed->elementCount);
+    for (int32_t e = 0; e < seed->elementCount; e++) {
+        const Element* from = seed->elements[e];
+        Element* copy = createElementRecord(from->nodeCount, 2);
+        copy->shapeCode = from->shapeCode;
+        copy->generationMark = 1;
+        for (int32_t k = 0; k < from->nodeCount; k++) copy->nodes[k] = links[from->nodes[k]];
+        copy->triangleCount = from->triangleCount;
+        allocateFacetTriangleTable(copy);
+        for (int32_t t = 0; t < 3 * from->triangleCount; t++) {
+            auto at = points.find(from->triangles[t]);
+            copy->triangles[t] = at == points.end() ? nullptr : at->second;
+        }
+        l.surfaceElements[e] = copy;
+    }
+    l.edgeCount = l.edgeCapacity = seed->edgeCount;
+    l.edges = allocateArray<SurfaceEdge*>(seed->edgeCount);
+    for (int32_t i = 0; i < seed->edgeCount; i++)
+        l.edges[i] = createSurfaceEdgeRecord(links[seed->edges[i]->nodes[0]], links[seed->edges[i]->nodes[1]]);
+    int32_t capIndex = l.currentSurfaceIndex;
+    commitGeneratedSurfaceMesh(0);
+    SurfaceMesh* cap = modelTables.surfaceMeshTable[capIndex];
+    cap->commandCode = seed->commandCode;
+    // The seed's boundary curves at the far end bound the cap.
+    std::vector<Curve*> bounding;
+    for (int16_t c = 0; c < seed->curveCount; c++) {
+        Curve* one = seed->curves[c];
+        CurveNodeChain* chain = buildCurveNodeChain(&one, 1);
+        CapCurveFill fill = {chain, &links, a, b, values};
+        Curve* curve = chain->pointCount >= 2 ? createCurveThroughPoints(chain->pointCount, fillCapCurvePoint, &fill) : nullptr;
+        destroyCurveNodeChain(chain);
+        if (!curve) continue;
+        appendCurve(curve);
+        bounding.push_back(curve);
+    }
+    freeBlock(cap->curves);
+    cap->curves = allocateArray<Curve*>((int32_t)bounding.size());
+    std::copy(bounding.begin(), bounding.end(), cap->curves);
+    cap->curveCount = (int16_t)bounding.size();
+    return true;
+}
+
+bool buildLayeredVolume(int16_t index) {
+    if (index < 0 || index >= pickedSurfaceCount) return false;
+    SurfaceMesh* seed = pickedSurfaceList[index];
+    if (!seed || seed->elementCount == 0) return false;
+    int32_t surfaces = modelTables.surfaceMeshCount, volumes = modelTables.volumeMeshCount;
+    int32_t curves = modelTables.curveCount;
+    int16_t code = meshGeneratorCode;
+    if (code != 10 && code != 23) return false;
+    bool full = code == 10 && sweepSettings.fullRevolution;
+    LayeredBuild b;
+    b.bottom = seed;
+    const double none[3] = {0, 0, 0};
+    if (full) b.top = seed;
+    else if (code == 10) buildOffsetCapSurface(seed, 0.0, sweepSettings.revolveAngle * piValue / 180, none);
+    else buildOffsetCapSurface(seed, sweepSettings.extrusionHeight, sweepSettings.revolveAngle * piValue / 180, none);
+    if (!full) b.top = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    b.top->isStandalone = full ? b.top->isStandalone : 0;
+
+    prepareVolumeLayers(b);
+    int8_t solid = solidShapeOfSeed(seed->elements[0]->shapeCode);
+    MeshWorkLists& l = meshWorkLists;
+    l.boundingSurfaceCount = (int16_t)(seed->curveCount + 2);
+    startNewVolumeMesh();
+    int32_t volumeIndex = l.currentVolumeIndex;
+    int32_t firstSide = modelTables.surfaceMeshCount;
+    std::vector<Node*> volumeNodes;
+    bool ok = buildVolumeSideSurfaces(b, solid);
+    // The side surfaces' commits left the work lists' volume entries alone.
+    l.currentVolumeIndex = volumeIndex;
+    if (ok) ok = buildInterpolatedVolumeLayers(b, volumeNodes);
+    if (!ok) {
+        manageGeneratedElementList(-1);
+        l.volumeNodes = static_cast<Node**>(releaseBlock(l.volumeNodes));
+        l.volumeNodeCount = 0;
+        l.boundingSurfaceCount = 0;
+        rollBackVolumeGeneration(volumes, surfaces, curves);
+        return false;
+    }
+    freeBlock(l.volumeNodes);
+    l.volumeNodeCount = (int32_t)volumeNodes.size();
+    l.volumeNodes = allocateArray<Node*>(l.volumeNodeCount);
+    std::copy(volumeNodes.begin(), volumeNodes.end(), l.volumeNodes);
+    VolumeMesh* volume = modelTables.volumeMeshTable[volumeIndex];
+    std::vector<SurfaceMesh*> faces;
+    if (!full) faces = {b.bottom, b.top};
+    for (int32_t s = firstSide; s < modelTables.surfaceMeshCount; s++) faces.push_back(modelTables.surfaceMeshTable[s]);
+    l.boundingSurfaceCount = (int16_t)faces.size();
+    freeBlock(volume->surfaces);
+    volume->surfaces = allocateArray<SurfaceMesh*>((int32_t)faces.size());
+    std::copy(faces.begin(), faces.end(), volume->surfaces);
+    commitGeneratedVolumeMesh();
+    removeEmptyFacesOfVolume(volume);
+    compactNodeTable();
+    return true;
+}
+
+void rollBackVolumeGeneration(int32_t volumeCount, int32_t surfaceCount, int32_t curveCount) {
+    while (modelTables.volumeMeshCount > volumeCount) {
+        int32_t i = modelTables.volumeMeshCount - 1;
+        VolumeMesh* volume = modelTables.volumeMeshTable[i];
+        modelTables.volumeMeshTable[i] = nullptr;
+        modelTables.volumeMeshCount--;
+        destroyVolumeMesh(volume);
+    }
+    while (modelTables.surfaceMeshCount > surfaceCount) {
+        int32_t i = modelTables.surfaceMeshCount - 1;
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[i];
+        modelTables.surfaceMeshTable[i] = nullptr;
+        modelTables.surfaceMeshCount--;
+        destroySurfaceMesh(surface);
+    }
+    while (modelTables.curveCount > curveCount) destroyCurveInTable(modelTables.curveTable[modelTables.curveCount - 1]);
+    compactNodeTable();
+    purgeUnusedPoints();
+    purgeDeletedVolumeMeshesFromStages();
+    purgeDeletedSurfaceMeshesFromStages();
+    purgeDeletedCurvesFromStages();
+}
+
+bool checkEvenDivisionForCompatibleMesh() {
+    if (curveDivision.divisionCount % 2 == 0) return true;
+    for (int32_t i = 0; i < pickedSurfaceCount; i++) {
+        const SurfaceMesh* s = pickedSurfaceList[i];
+        for (int32_t e = 0; e < s->elementCount; e++)
+            if (isQuadraticSurfaceShape(s->elements[e]->shapeCode)) {
+                reportNotice("Even number of division is required for compatible mesh generation.");
+                return false;
+            }
+    }
+    return true;
+}

@@ -1,0 +1,25 @@
+// The layered volume builder: a seed surface mesh swept into a volume of prisms or
+// hexahedra, layer by layer, bounded by the seed, its copy at the far end (the cap) and
+// one side surface swept from each of the seed's boundary curves.
+#pragma once
+
+#include <cstdint>
+
+struct SurfaceMesh;
+
+// The cap: a copy of the seed placed by meshGeneratorCode (7 moved by a along the
+// direction in values, 10 and 23 turned by b radians about the axis and moved a along
+// it), appended to the surface table with its own boundary curves. Its nodes follow the
+// seed's node list, one for one; nodes at existing places are shared.
+bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b, const double* values);
+
+// One volume from the picked surface at index (pickedSurfaceList), by meshGeneratorCode;
+// false when refused (the notice is given), with everything it made removed.
+bool buildLayeredVolume(int16_t index);
+
+// Undo of a failed generation: tables cut back to the counts saved before it started.
+void rollBackVolumeGeneration(int32_t volumeCount, int32_t surfaceCount, int32_t curveCount);
+
+// "Even number of division is required for compatible mesh generation." for an odd
+// division over picked surfaces of six- or eight-node elements.
+bool checkEvenDivisionForCompatibleMesh();

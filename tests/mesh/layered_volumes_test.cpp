@@ -1,0 +1,212 @@
+// Layered volumes from a meshed face turned or twisted about an axis: nodes at the closed
+// form of the rotation, element volumes summing to the faceted solid of revolution (the
+// faces between layers are flat, so each layer is a prism of its chord polygon), one
+// Jacobian sign, faces shared by two elements inside, and the elements at the axis made
+// the next smaller kind.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_lifecycle.h"
+#include "geometry/vector_math.h"
+#include "mesh/defining_line.h"
+#include "mesh/layered_volumes.h"
+#include "mesh/sweep_generators.h"
+#include "tests/mesh/mapped_fixture.h"
+#include "tests/mesh/solid_measures.h"
+#include "tests/support/report_recorder.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace solid_measures;
+
+class LayeredVolumes : public MappedModel {
+protected:
+    void SetUp() override {
+        MappedModel::SetUp();
+        // Axis along +y from (0, -1, 0): a positive angle t takes (r, y, 0) to (r cos t, y, r sin t).
+        const double axis[2][3] = {{0, -1, 0}, {0, 2, 0}};
+        std::copy(&axis[0][0], &axis[0][0] + 6, &extrusionDirectionPoints[0][0]);
+    }
+    // A meshed face over [x0, x0 + w] x [0, h] in the plane z = 0, picked as the seed.
+    SurfaceMesh* face(double x0, double w, double h, int nu, int nv, int16_t shape) {
+        pick({divided(line({x0, 0}, {x0 + w, 0}), nu), divided(line({x0 + w, 0}, {x0 + w, h}), nv),
+              divided(line({x0 + w, h}, {x0, h}), nu), divided(line({x0, h}, {x0, 0}), nv)});
+        EXPECT_TRUE(generate(mapFourEdgeRegion, shape));
+        SurfaceMesh* seed = lastSurface();
+        pickedSurfaceCount = 0;
+        ensurePickedSurfaceListCapacity(1);
+        pickedSurfaceList[pickedSurfaceCount++] = seed;
+        return seed;
+    }
+    static bool sweep(bool (*generator)(), double angle, double height, int layers) {
+        sweepSettings = SweepSettings{angle, (uint8_t)(360 - std::fabs(angle) < 1e-5), height};
+        curveDivision.divisionCount = (int16_t)layers;
+        setDivisionWeights(1, 1);
+        curveDivision.weightRatio = 1;
+        firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+        firstNewVolumeIndex = modelTables.volumeMeshCount;
+        firstNewCurveIndex = modelTables.curveCount;
+        return generator();
+    }
+    // Element volumes by their rules; every det J at every rule point of one sign.
+    static double totalVolume(const VolumeMesh* v, int* sign) {
+        double total = 0;
+        int positive = 0, negative = 0;
+        for (int32_t e = 0; e < v->elementCount; ++e) {
+            const Element* el = v->elements[e];
+            for (const Point& p : integrationPoints(el->nodeCount)) (jacobianAt(el, p) > 0 ? positive : negative)++;
+            total += volumeOf(el);
+        }
+        *sign = positive && negative ? 0 : positive ? 1 : -1;
+        return total;
+    }
+    // Corner faces counted over the volume: inside twice, on the boundary once.
+    static std::map<std::set<const Node*>, int> faceUses(const VolumeMesh* v) {
+        std::map<std::set<const Node*>, int> uses;
+        for (int32_t e = 0; e < v->elementCount; ++e) {
+            const Element* el = v->elements[e];
+            for (const auto& f : cornerFaces(el->nodeCount)) {
+                std::set<const Node*> key;
+                for (int k : f) key.insert(el->nodes[k]);
+                uses[key]++;
+            }
+        }
+        return uses;
+    }
+};
+
+// A square of side 1 from r = 1 to 2 turned 90 degrees in 3 layers of 30: 2 x 2 x 3
+// bricks; each layer is the face's chord quadrilateral, of area (r2² - r1²) sin(30°) / 2,
+// times the height 1; Pappus' r̄ A θ = 1.5 π / 2 times sin(Δθ) / Δθ.
+TEST_F(LayeredVolumes, ARevolvedSquareGivesBricksAtTheTurnedNodesFillingTheFacetedRing) {
+    face(1, 1, 1, 2, 2, shapeQuad4);
+    ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 90, 0, 3));
+    const VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->elementCount, 12);
+    EXPECT_EQ(v->nodeCount, 36);
+    for (int32_t e = 0; e < v->elementCount; ++e) EXPECT_EQ(v->elements[e]->shapeCode, shapeHexa8);
+    for (double r : {1.0, 1.5, 2.0})
+        for (double y : {0.0, 0.5, 1.0})
+            for (int l = 0; l <= 3; ++l) {
+                double t = l * piValue / 6, want[3] = {r * std::cos(t), y, r * std::sin(t)};
+                int found = 0;
+                for (int32_t n = 0; n < v->nodeCount; ++n) {
+                    const double* p = v->nodes[n]->coordinates;
+                    found += std::fabs(p[0] - want[0]) < 1e-12 && std::fabs(p[1] - want[1]) < 1e-12 &&
+                             std::fabs(p[2] - want[2]) < 1e-12;
+                }
+                EXPECT_EQ(found, 1) << r << " " << y << " " << l;
+            }
+    int sign = 0;
+    double dt = piValue / 6, pappus = 1.5 * 1.0 * piValue / 2;
+    EXPECT_NEAR(totalVolume(v, &sign), pappus * std::sin(dt) / dt, 1e-12);
+    EXPECT_NE(sign, 0);
+    for (const auto& [key, count] : faceUses(v)) EXPECT_LE(count, 2);
+    // Bounded by the seed, the cap at 90 degrees and four swept sides.
+    ASSERT_EQ(v->surfaceCount, 6);
+    EXPECT_EQ(v->surfaces[0], modelTables.surfaceMeshTable[0]);
+    int faceElements = 0;
+    for (int16_t s = 0; s < v->surfaceCount; ++s) faceElements += v->surfaces[s]->elementCount;
+    int outside = 0;
+    for (const auto& [key, count] : faceUses(v)) outside += count == 1;
+    EXPECT_EQ(faceElements, outside);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+}
+
+// Height 2, 90 degrees, 4 layers: layer l at height 0.5 l turned 22.5 l degrees.
+TEST_F(LayeredVolumes, ATwistedSquareRisesAndTurnsEqualStepsPerLayer) {
+    face(1, 1, 1, 1, 1, shapeQuad4);
+    ASSERT_TRUE(sweep(twistSurfacesIntoVolumes, 90, 2, 4));
+    const VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->elementCount, 4);
+    EXPECT_EQ(v->nodeCount, 4 * 5);
+    std::map<int, int> perLayer;
+    for (int32_t n = 0; n < v->nodeCount; ++n) {
+        const double* p = v->nodes[n]->coordinates;
+        // The seed's corners at (r, y) with y in {0, 1} rise to y + 0.5 l.
+        double r = std::hypot(p[0], p[2]), t = std::atan2(p[2], p[0]);
+        double l = std::round(t / (piValue / 8));
+        EXPECT_NEAR(t, l * piValue / 8, 1e-12);
+        double y = p[1] - 0.5 * l;
+        EXPECT_TRUE(std::fabs(y) < 1e-12 || std::fabs(y - 1) < 1e-12) << n;
+        EXPECT_TRUE(std::fabs(r - 1) < 1e-12 || std::fabs(r - 2) < 1e-12) << n;
+        perLayer[(int)l]++;
+    }
+    EXPECT_EQ(perLayer, (std::map<int, int>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    int sign = 0;
+    totalVolume(v, &sign);
+    EXPECT_NE(sign, 0);
+}
+
+// A face touching the axis turned a full revolution: the seed is its own end, the axis
+// nodes are shared by every layer, the bricks there become wedges, and the rings sum to
+// the faceted cylinder of radius 1 and height 1: 8 sectors of sin(45°) / 2.
+TEST_F(LayeredVolumes, AFullTurnTouchingTheAxisClosesOnTheSeedAndMakesWedgesAtTheAxis) {
+    face(0, 1, 1, 2, 1, shapeQuad4);
+    ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 360, 0, 8));
+    const VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    int wedges = 0, bricks = 0;
+    for (int32_t e = 0; e < v->elementCount; ++e) {
+        wedges += v->elements[e]->shapeCode == shapeWedge6 && v->elements[e]->nodeCount == 6;
+        bricks += v->elements[e]->shapeCode == shapeHexa8;
+    }
+    EXPECT_EQ(wedges, 8);
+    EXPECT_EQ(bricks, 8);
+    // Seed 3 x 2 nodes; the axis column of 2 once, the other 4 at 8 angles.
+    EXPECT_EQ(v->nodeCount, 2 + 4 * 8);
+    int sign = 0;
+    EXPECT_NEAR(totalVolume(v, &sign), 8 * std::sin(piValue / 4) / 2, 1e-12);
+    EXPECT_NE(sign, 0);
+    for (const auto& [key, count] : faceUses(v)) EXPECT_LE(count, 2);
+    // No seed or cap face: the outer cylinder and the two annular ends (the axis side is empty).
+    EXPECT_EQ(v->surfaceCount, 3);
+}
+
+// Quadratic seeds give 20-node bricks over pairs of layers, the middle layer above the
+// corners only; an odd division is refused with its notice and makes nothing.
+TEST_F(LayeredVolumes, Quad8SeedsGiveTwentyNodeBricksAndNeedAnEvenDivision) {
+    face(1, 1, 1, 2, 2, shapeQuad8);
+    {
+        ReportRecorder reports;
+        EXPECT_FALSE(sweep(revolveSurfacesIntoVolumes, 90, 0, 3));
+        EXPECT_EQ(reports.notices(), std::vector<std::string>{"Even number of division is required for compatible mesh generation."});
+        EXPECT_EQ(modelTables.volumeMeshCount, 0);
+        EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    }
+    ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 90, 0, 4));
+    const VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->elementCount, 2);
+    // (L / 2 + 1) N + C L / 2 with N = 8 and C = 4 corners.
+    EXPECT_EQ(v->nodeCount, 3 * 8 + 4 * 2);
+    for (int32_t e = 0; e < v->elementCount; ++e) EXPECT_EQ(v->elements[e]->nodeCount, 20);
+    int sign = 0;
+    double dt = piValue / 4, pappus = 1.5 * piValue / 2;
+    // The 20-node bricks follow the arc between layers: far closer to the ring than the chords.
+    double v20 = totalVolume(v, &sign);
+    EXPECT_NE(sign, 0);
+    EXPECT_LT(std::fabs(v20 - pappus), 0.1 * (pappus - pappus * std::sin(dt) / dt));
+}
+
+// Triangles give wedges; the side faces are quadrilaterals.
+TEST_F(LayeredVolumes, TriangularSeedsGiveWedges) {
+    face(1, 1, 1, 2, 2, shapeTriangle3);
+    ASSERT_TRUE(sweep(twistSurfacesIntoVolumes, 30, 1, 2));
+    const VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->elementCount, 8 * 2);
+    for (int32_t e = 0; e < v->elementCount; ++e) EXPECT_EQ(v->elements[e]->shapeCode, shapeWedge6);
+    int sign = 0;
+    totalVolume(v, &sign);
+    EXPECT_NE(sign, 0);
+    for (int16_t s = 2; s < v->surfaceCount; ++s)
+        for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) EXPECT_EQ(v->surfaces[s]->elements[e]->nodeCount, 4);
+}
+
+}  // namespace
