@@ -1,0 +1,344 @@
+// The "Revolve Vol" and "Twist Vol" panels in the running program: a square face meshed
+// from "4 Edges", picked in the view with the surface tool, turned about a picked axis
+// into bricks at the closed-form positions and the faceted ring's volume; Reverse turns
+// it the other way, Undo takes it back, "Last" sweeps at once; saved, opened again and
+// solved as a column under uniform stress; the twist's layers rise and turn equal steps.
+#include <gtest/gtest.h>
+
+#include "analysis/solver_status.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
+#include "mesh/defining_line.h"
+#include "mesh/mesh_menus.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "platform/dialog_items.h"
+#include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/tool_state.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/mesh/mapped_fixture.h"
+#include "tests/mesh/solid_measures.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace solid_measures;
+
+constexpr double E = 2.0e5, nu = 0.3;
+constexpr int16_t setSurf = 1, hexahedronOrPrism = 3, selectRadio = 9, lastRadio = 10;
+
+class SolidSquare : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        ElementOrder = 1;
+        setDivisionDefaults();
+        initMeshPanelSettings();
+        identifyExistingNodes = 0;
+        lineInputMode = lineInputDraw;
+        useKind(elementSolid);
+        currentPropertySet = material(elementSolid, E, nu);
+        const double corners[4][2] = {{1, 0}, {2, 0}, {2, 1}, {1, 1}};
+        for (int k = 0; k < 4; ++k) {
+            const double* a = corners[k];
+            const double* b = corners[(k + 1) % 4];
+            sides.push_back(mapped_test::divided(mapped_test::line({a[0], a[1]}, {b[0], b[1]}), 2));
+        }
+        // Along +y from (0, -1, 0): a positive angle t takes (r, y, 0) to (r cos t, y, r sin t).
+        axis = mapped_test::divided(mapped_test::line({0, -1}, {0, 2}), 1);
+    }
+    void TearDown() override {
+        ElementOrder = 1;
+        SolvedModel::TearDown();
+    }
+    std::vector<Curve*> sides;
+    Curve* axis = nullptr;
+};
+
+class SweepVolumes : public InRunningFrame<SolidSquare> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolidSquare>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+    void TearDown() override {
+        if (mainFrameWindow) leaveCurrentCommand(commandQuit);
+        InRunningFrame<SolidSquare>::TearDown();
+        openGlOn = 1;
+    }
+    static void clickAt(double x, double y, double z = 0, bool add = false) {
+        double p[3] = {x, y, z};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        clickInView(w[0], w[1], add ? (uint32_t)simulatedShift : 0u);
+        pumpFor(60);
+    }
+    static void clickCurve(const Curve* c, bool add = false) {
+        const double* a = c->endPoints[0]->coordinates;
+        const double* b = c->endPoints[1]->coordinates;
+        clickAt(0.45 * a[0] + 0.55 * b[0], 0.45 * a[1] + 0.55 * b[1], 0.45 * a[2] + 0.55 * b[2], add);
+    }
+    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
+        replaceDialogFieldText(dialog, item, text);
+        pumpFor(30);
+    }
+    static bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
+    static std::string itemText(WindowRef dialog, int16_t item) {
+        char text[128] = "";
+        getDialogItemText(dialog, item, text);
+        return text;
+    }
+    static WindowRef openPanel(const char* item) {
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", item)) << item;
+        pumpFor(80);
+        return activeMeshPanel;
+    }
+    // The square face from "4 Edges", Quad 4, its four sides clicked.
+    void meshTheSquare() {
+        WindowRef panel = openPanel("4 Edges");
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+        for (size_t k = 0; k < sides.size(); ++k) clickCurve(sides[k], k > 0);
+        ASSERT_TRUE(enabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+        pumpFor(50);
+        ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 4);
+    }
+    // Generate twice: the face's sources, then the axis picked with "Select".
+    static void generateAboutThePickedAxis(WindowRef panel, const Curve* axisCurve) {
+        ASSERT_TRUE(enabled(panel, setSurf));
+        ASSERT_TRUE(clickDialogItem(panel, setSurf));
+        pumpFor(50);
+        EXPECT_EQ(itemText(panel, setSurf), "Set Axis");
+        EXPECT_FALSE(enabled(panel, setSurf));
+        ASSERT_TRUE(clickDialogItem(panel, selectRadio));
+        pumpFor(30);
+        clickCurve(axisCurve);
+        ASSERT_TRUE(enabled(panel, setSurf));
+        ASSERT_TRUE(clickDialogItem(panel, setSurf));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+        pumpFor(100);
+        EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    }
+    // Every node of the 2 x 2 x 3 bricks at (r cos t, y, r sin t), t = sign 30 l degrees.
+    static void checkQuarterRing(double sign) {
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const VolumeMesh* v = modelTables.volumeMeshTable[0];
+        ASSERT_EQ(v->elementCount, 12);
+        ASSERT_EQ(v->nodeCount, 36);
+        int found = 0;
+        for (double r : {1.0, 1.5, 2.0})
+            for (double y : {0.0, 0.5, 1.0})
+                for (int l = 0; l <= 3; ++l) {
+                    double t = sign * l * piValue / 6;
+                    for (int32_t n = 0; n < v->nodeCount; ++n) {
+                        const double* p = v->nodes[n]->coordinates;
+                        if (std::fabs(p[0] - r * std::cos(t)) < 1e-12 && std::fabs(p[1] - y) < 1e-12 &&
+                            std::fabs(p[2] - r * std::sin(t)) < 1e-12) {
+                            ++found;
+                            break;
+                        }
+                    }
+                }
+        EXPECT_EQ(found, 36);
+        // Each layer the chord quadrilateral (r2² - r1²) sin(30°) / 2 times the height 1.
+        double total = 0;
+        for (int32_t e = 0; e < v->elementCount; ++e) total += volumeOf(v->elements[e]);
+        EXPECT_NEAR(total, 3 * 0.5 * 3 * 0.5, 1e-12);
+    }
+    static Node* nodeAt(double x, double y, double z) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const double* p = modelTables.nodeTable[i]->coordinates;
+            if (std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9 && std::fabs(p[2] - z) < 1e-9)
+                return modelTables.nodeTable[i];
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(SweepVolumes, ARevolvedFaceGivesBricksThatReverseUndoReopenAndSolve) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef panel = openPanel("Revolve (Volume)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshRevolvedVolume);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    EXPECT_FALSE(enabled(panel, setSurf));
+    EXPECT_FALSE(enabled(panel, 2));   // no tetrahedra from layers yet
+    EXPECT_TRUE(isCheckBoxChecked(panel, hexahedronOrPrism));
+    typeInto(panel, 11, "90");
+    typeInto(panel, 12, "3");
+    clickAt(1.3, 0.3);
+    ASSERT_EQ(modelTables.surfaceMeshTable[0]->selected, 1);
+    generateAboutThePickedAxis(panel, axis);
+    saveScreenshot(mainFrameWindow, "revolve-vol-quarter-ring");
+    checkQuarterRing(1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0]->surfaceCount, 6);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+    EXPECT_TRUE(enabled(panel, lastRadio));
+    EXPECT_TRUE(enabled(panel, 15));
+
+    ASSERT_TRUE(clickDialogItem(panel, 15));   // Reverse
+    pumpFor(100);
+    EXPECT_EQ(itemText(panel, 11), "-90");
+    checkQuarterRing(-1);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);   // the seed stays
+    EXPECT_EQ(modelTables.curveCount, 5);         // the curves the sweep made go
+
+    // "Last": the stored axis, at once.
+    typeInto(panel, 11, "90");
+    ASSERT_TRUE(clickDialogItem(panel, lastRadio));
+    pumpFor(30);
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(enabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    checkQuarterRing(1);
+    EXPECT_TRUE(reports.notices().empty());
+
+    // Uniform stress s along the axis: the ring is a prism along y, held at y = 0 (and at two
+    // nodes against sliding and turning), pulled over its top face y = 1.
+    VolumeMesh* ring = modelTables.volumeMeshTable[0];
+    SurfaceMesh* top = nullptr;
+    for (int16_t f = 0; f < ring->surfaceCount; ++f) {
+        SurfaceMesh* s = ring->surfaces[f];
+        bool allTop = s->nodeCount > 0;
+        for (int32_t n = 0; n < s->nodeCount; ++n) allTop = allTop && std::fabs(s->nodes[n]->coordinates[1] - 1) < 1e-12;
+        if (allTop) top = s;
+    }
+    ASSERT_NE(top, nullptr);
+    const double stress = 10;
+    for (int32_t n = 0; n < ring->nodeCount; ++n)
+        if (std::fabs(ring->nodes[n]->coordinates[1]) < 1e-12) ring->nodes[n]->boundarySet = support(2);
+    ASSERT_NE(nodeAt(1, 0, 0), nullptr);
+    ASSERT_NE(nodeAt(2, 0, 0), nullptr);
+    nodeAt(1, 0, 0)->boundarySet = support(7);
+    nodeAt(2, 0, 0)->boundarySet = support(6);
+    // The consistent nodal forces of the uniform traction over the top face's bilinear quadrilaterals.
+    std::map<Node*, double> forces;
+    const double g = 1 / std::sqrt(3.0);
+    for (int32_t e = 0; e < top->elementCount; ++e) {
+        Element* el = top->elements[e];
+        ASSERT_EQ(el->nodeCount, 4);
+        const double xi[4] = {-1, 1, 1, -1}, eta[4] = {-1, -1, 1, 1};
+        for (double a : {-g, g})
+            for (double b : {-g, g}) {
+                double J[2][2] = {};
+                for (int k = 0; k < 4; ++k) {
+                    double dA = xi[k] * (1 + eta[k] * b) / 4, dB = eta[k] * (1 + xi[k] * a) / 4;
+                    const double* p = el->nodes[k]->coordinates;
+                    J[0][0] += dA * p[0], J[0][1] += dA * p[2], J[1][0] += dB * p[0], J[1][1] += dB * p[2];
+                }
+                double det = std::fabs(J[0][0] * J[1][1] - J[0][1] * J[1][0]);
+                for (int k = 0; k < 4; ++k) forces[el->nodes[k]] += stress * (1 + xi[k] * a) * (1 + eta[k] * b) / 4 * det;
+            }
+    }
+    for (auto [node, force] : forces) load(loadNodalForce, loadDirectionY, force, loadObjectNodes, {node});
+    leaveCurrentCommand(0);
+    pumpFor(50);
+
+    const std::string file = folder + "/ring.mtr";
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelModifiedFlag == 0 && std::string(currentModelName) == "ring.mtr"; },
+                                     5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    static VolumeMesh* before;
+    before = ring;
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil(
+            [] { return modelTables.volumeMeshCount == 1 && modelTables.volumeMeshTable[0] != before; }, 5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    checkQuarterRing(1);
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->surfaceCount, 6);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 50 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    // u = -nu s (x - 1) / E, v = s y / E, w = -nu s z / E: linear, so the bricks give it exactly
+    // (to the single precision the results are stored in).
+    for (double r : {1.0, 1.5, 2.0})
+        for (int l = 0; l <= 3; ++l) {
+            double t = l * piValue / 6, x = r * std::cos(t), z = r * std::sin(t);
+            const Node* n = nodeAt(x, 1, z);
+            ASSERT_NE(n, nullptr);
+            std::vector<double> u = nodeValues(1, n, 3);
+            EXPECT_NEAR(u[1], stress / E, 1e-6 * stress / E) << r << " " << l;
+            EXPECT_NEAR(u[0], -nu * stress * (x - 1) / E, 1e-6 * stress / E) << r << " " << l;
+            EXPECT_NEAR(u[2], -nu * stress * z / E, 1e-6 * stress / E) << r << " " << l;
+        }
+    saveScreenshot(mainFrameWindow, "revolve-vol-solved");
+}
+
+// Height 2, 90 degrees, 4 layers: every node of layer l at height y0 + 0.5 l, turned 22.5 l degrees.
+TEST_F(SweepVolumes, ATwistedFaceRisesAndTurnsEqualStepsAndNeedsAHeight) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef panel = openPanel("Twist (Volume)");
+    ASSERT_NE(panel, nullptr);
+    typeInto(panel, 11, "0");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"Wrong extrusion height"});
+    typeInto(panel, 11, "2");
+    typeInto(panel, 12, "90");
+    typeInto(panel, 13, "4");
+    generateAboutThePickedAxis(panel, axis);
+    saveScreenshot(mainFrameWindow, "twist-vol-layers");
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(v->elementCount, 4 * 4);
+    ASSERT_EQ(v->nodeCount, 9 * 5);
+    for (int32_t n = 0; n < v->nodeCount; ++n) {
+        const double* p = v->nodes[n]->coordinates;
+        double t = std::atan2(p[2], p[0]), l = std::round(t / (piValue / 8));
+        EXPECT_NEAR(t, l * piValue / 8, 1e-12) << n;
+        double y = p[1] - 0.5 * l, r = std::hypot(p[0], p[2]);
+        EXPECT_NEAR(2 * y, std::round(2 * y), 1e-12) << n;
+        EXPECT_NEAR(2 * r, std::round(2 * r), 1e-12) << n;
+    }
+    int positive = 0, negative = 0;
+    for (int32_t e = 0; e < v->elementCount; ++e)
+        for (const Point& p : integrationPoints(8)) (jacobianAt(v->elements[e], p) > 0 ? positive : negative)++;
+    EXPECT_TRUE(positive == 0 || negative == 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+}
+
+}  // namespace
