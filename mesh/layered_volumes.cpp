@@ -4,8 +4,10 @@
 // middle one only above the seed's corners). Side surfaces are swept first, so the layer
 // nodes on the seed's boundary are theirs; nodes that meet at one place (on a rotation
 // axis) are one node, and the elements left with repeated nodes become the next smaller
-// kind, or are split.
-// LEAST: tetrahedra (the prism split), and the extrusion, bound, path and edge sweeps.
+// kind, or are split. From triangles in tetrahedron mode each prism is cut into three
+// tetrahedra along side-face diagonals chosen once per seed triangle: shared faces are
+// cut alike, the boundary ones as the side surfaces' Union Jack, every other layer mirrored.
+// LEAST: the extrusion, bound, path and edge sweeps (their generators are not built).
 #include "mesh/layered_volumes.h"
 
 #include "geometry/curve_lifecycle.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -49,7 +52,210 @@ int8_t solidShapeOfSeed(int8_t seedShape) {
 }
 
 int16_t sideShapeOfSolid(int8_t solid) {
+    if (solid == shapeTetra4) return shapeTriangle3;
+    if (solid == shapeTetra10) return shapeTriangle6;
     return solid == shapeWedge15 || solid == shapeHexa20 ? shapeQuad8 : shapeQuad4;
+}
+
+bool tetrahedronMode() { return meshPanelSettings.volumeElementKind == 0; }
+
+int32_t distinctNodeCount(const Element* e);
+
+// ---- The prism split ------------------------------------------------------------------
+
+// A side of the seed triangulation, shared by the triangles beside it; once fixed it
+// points to one end (that corner ranks higher in both triangles).
+struct SeedEdgeOrientation {
+    Node* a;
+    Node* b;
+    uint8_t towardA, towardB, fixed, locked;
+};
+
+struct PrismSplitRecord {
+    Node* corner[3];
+    int32_t side[3];
+    int16_t score[3];
+    uint8_t resolved;
+};
+
+struct PrismSplit {
+    std::vector<SeedEdgeOrientation> sides;
+    std::vector<PrismSplitRecord> records;
+    std::vector<std::vector<int32_t>> holders;   // records of each side
+};
+
+void computeCornerScores(const PrismSplit& split, PrismSplitRecord& r) {
+    for (int i = 0; i < 3; i++) {
+        int16_t score = 0;
+        for (int32_t s : r.side) {
+            const SeedEdgeOrientation& e = split.sides[(size_t)s];
+            if (e.a == r.corner[i]) score += e.towardA;
+            if (e.b == r.corner[i]) score += e.towardB;
+        }
+        r.score[i] = score;
+    }
+}
+
+int prismSplitPatternOfScores(const int16_t* s) {
+    static const int16_t patterns[6][3] = {{1, 2, 0}, {0, 1, 2}, {2, 0, 1}, {1, 0, 2}, {0, 2, 1}, {2, 1, 0}};
+    for (int p = 0; p < 6; p++)
+        if (s[0] == patterns[p][0] && s[1] == patterns[p][1] && s[2] == patterns[p][2]) return p;
+    return -1;
+}
+
+bool isAcyclicSideOrientation(const PrismSplit& split, PrismSplitRecord copy) {
+    computeCornerScores(split, copy);
+    return prismSplitPatternOfScores(copy.score) >= 0;
+}
+
+void pointSide(SeedEdgeOrientation& e, bool towardB) {
+    e.towardA = towardB ? 0 : 1;
+    e.towardB = towardB ? 1 : 0;
+    e.fixed = 1;
+}
+
+bool repairCyclicTriangle(PrismSplit& split, int32_t record);
+
+bool resolveTriangleEdges(PrismSplit& split, int32_t record, int mode) {
+    PrismSplitRecord& r = split.records[(size_t)record];
+    std::vector<int32_t> open;
+    for (int32_t s : r.side)
+        if (!split.sides[(size_t)s].fixed) open.push_back(s);
+    if (open.empty()) {
+        if (isAcyclicSideOrientation(split, r)) {
+            r.resolved = 1;
+            return true;
+        }
+        return repairCyclicTriangle(split, record);
+    }
+    if (open.size() == 1 || (open.size() == 2 && mode == 2)) {
+        for (int32_t s : open) pointSide(split.sides[(size_t)s], true);
+        if (!isAcyclicSideOrientation(split, r)) pointSide(split.sides[(size_t)open.back()], false);
+        r.resolved = 1;
+        return true;
+    }
+    return false;
+}
+
+bool repairCyclicTriangle(PrismSplit& split, int32_t record) {
+    for (int i = 0; i < 3; i++) {
+        int32_t s = split.records[(size_t)record].side[i];
+        SeedEdgeOrientation& e = split.sides[(size_t)s];
+        if (e.locked) continue;
+        int32_t neighbour = -1;
+        for (int32_t h : split.holders[(size_t)s])
+            if (h != record) neighbour = h;
+        // A side without a neighbour lies on the boundary, whose cut is given.
+        if (neighbour < 0) continue;
+        e.locked = 1;
+        std::swap(e.towardA, e.towardB);
+        bool helped = resolveTriangleEdges(split, neighbour, 2);
+        e.locked = 0;
+        if (helped) return true;
+        std::swap(e.towardA, e.towardB);
+    }
+    return false;
+}
+
+// The diagonals of every seed triangle, boundary sides first; false when no acyclic choice
+// was found within the pass limit.
+bool choosePrismSplitDiagonals(SurfaceMesh* seed, PrismSplit& split) {
+    std::map<std::pair<Node*, Node*>, int32_t> sideOf;
+    for (int32_t e = 0; e < seed->elementCount; e++) {
+        const Element* el = seed->elements[e];
+        int step = el->nodeCount == 6 ? 2 : 1;
+        PrismSplitRecord r = {};
+        for (int m = 0; m < 3; m++) {
+            Node* a = el->nodes[(m * step) % el->nodeCount];
+            Node* b = el->nodes[((m + 1) * step) % el->nodeCount];
+            auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+            auto at = sideOf.find(key);
+            if (at == sideOf.end()) {
+                at = sideOf.emplace(key, (int32_t)split.sides.size()).first;
+                split.sides.push_back({a, b, 0, 0, 0, 0});
+                split.holders.emplace_back();
+            }
+            r.side[m] = at->second;
+            r.corner[m] = a;
+            split.holders[(size_t)at->second].push_back(e);
+        }
+        split.records.push_back(r);
+    }
+    // Boundary sides alternate along each curve from its first node, as the side surfaces do.
+    bool quadratic = seed->elementCount > 0 && seed->elements[0]->nodeCount == 6;
+    for (int16_t c = 0; c < seed->curveCount; c++) {
+        std::unordered_map<Node*, int> mark;
+        int32_t p = 0;
+        Node* last = nullptr;
+        for (const Curve* segment = seed->curves[c]; segment; segment = segment->next)
+            for (int32_t i = 0; i < segment->nodeCount; i++) {
+                Node* n = segment->nodes[i];
+                if (n == last) continue;
+                last = n;
+                int m = quadratic ? (p % 4 == 0 ? 1 : p % 4 == 2 ? 2 : 0) : (p % 2 == 0 ? 1 : 2);
+                if (m) mark[n] = m;
+                p++;
+            }
+        for (SeedEdgeOrientation& e : split.sides) {
+            if (e.fixed) continue;
+            auto ma = mark.find(e.a), mb = mark.find(e.b);
+            if (ma == mark.end() || mb == mark.end()) continue;
+            pointSide(e, ma->second != 1);
+            e.locked = 1;
+        }
+    }
+    int mode = 1;
+    size_t left = split.records.size();
+    // Each pass that resolves nothing relaxes the rule once; a bound keeps an unsolvable
+    // triangulation from running for ever.
+    for (size_t pass = 0; left > 0 && pass < 4 * split.records.size() + 8; pass++) {
+        bool progress = false;
+        for (size_t r = 0; r < split.records.size(); r++) {
+            if (split.records[r].resolved) continue;
+            if (resolveTriangleEdges(split, (int32_t)r, mode)) {
+                mode = 1;
+                progress = true;
+            }
+        }
+        left = 0;
+        for (const PrismSplitRecord& r : split.records) left += r.resolved == 0;
+        if (!progress) mode = 2;
+    }
+    for (PrismSplitRecord& r : split.records) computeCornerScores(split, r);
+    for (PrismSplitRecord& r : split.records)
+        if (prismSplitPatternOfScores(r.score) < 0) return false;
+    return true;
+}
+
+// The three tetrahedra of one prism (6 nodes, or 18 with the middle layer for 10-node ones).
+bool splitPrismIntoTetrahedra(Element* const* three, Node* const* prism, int8_t shape, const int16_t* scores) {
+    static const int linear[6][3][4] = {
+        {{0, 3, 5, 1}, {3, 4, 5, 1}, {0, 1, 5, 2}}, {{0, 3, 2, 1}, {2, 3, 4, 1}, {3, 4, 5, 2}},
+        {{3, 4, 5, 0}, {0, 4, 2, 1}, {0, 4, 5, 2}}, {{0, 4, 2, 1}, {3, 4, 5, 2}, {2, 3, 4, 0}},
+        {{0, 3, 2, 1}, {3, 4, 5, 1}, {2, 3, 5, 1}}, {{3, 4, 5, 0}, {0, 4, 5, 1}, {0, 1, 5, 2}}};
+    static const int quadratic[6][3][10] = {
+        {{0, 6, 12, 17, 16, 11, 1, 7, 9, 2}, {12, 13, 14, 15, 16, 17, 7, 8, 9, 2}, {0, 1, 2, 9, 16, 11, 5, 3, 10, 4}},
+        {{0, 6, 12, 11, 4, 5, 1, 7, 3, 2}, {4, 11, 12, 13, 14, 9, 3, 7, 8, 2}, {12, 13, 14, 15, 16, 17, 11, 9, 10, 4}},
+        {{12, 13, 14, 15, 16, 17, 6, 7, 11, 0}, {0, 7, 14, 9, 4, 5, 1, 8, 3, 2}, {0, 7, 14, 15, 16, 11, 5, 9, 10, 4}},
+        {{0, 7, 14, 9, 4, 5, 1, 8, 3, 2}, {12, 13, 14, 15, 16, 17, 11, 9, 10, 4}, {4, 11, 12, 13, 14, 9, 5, 6, 7, 0}},
+        {{0, 6, 12, 11, 4, 5, 1, 7, 3, 2}, {12, 13, 14, 15, 16, 17, 7, 8, 9, 2}, {4, 11, 12, 17, 16, 10, 3, 7, 9, 2}},
+        {{12, 13, 14, 15, 16, 17, 6, 7, 11, 0}, {0, 7, 14, 15, 16, 11, 1, 8, 9, 2}, {0, 1, 2, 9, 16, 11, 5, 3, 10, 4}}};
+    int pattern = prismSplitPatternOfScores(scores);
+    if (pattern < 0) {
+        reportNotice("Wrong composition of tetra elements in prism.");
+        return false;
+    }
+    for (int t = 0; t < 3; t++) {
+        Element* e = three[t];
+        int count = shape == shapeTetra4 ? 4 : 10;
+        for (int c = 0; c < count; c++)
+            e->nodes[c] = prism[shape == shapeTetra4 ? linear[pattern][t][c] : quadratic[pattern][t][c]];
+        e->nodeCount = (int8_t)count;
+        e->shapeCode = shape;
+        // Layers meeting on an axis leave tetrahedra without volume.
+        if (distinctNodeCount(e) != count) e->shapeCode = discardedShape;
+    }
+    return true;
 }
 
 // The cap placement of the running generator.
@@ -239,6 +445,8 @@ struct LayeredBuild {
     std::vector<uint8_t> midSide;        // per seed node
     int32_t cornerCount = 0;
     int32_t slots = 8;                   // node slots of the pre-made elements
+    bool tetrahedra = false;
+    PrismSplit split;
 };
 
 // Counts of the volume record from the seed: elements and nodes by the table of shapes.
@@ -261,9 +469,12 @@ void prepareVolumeLayers(LayeredBuild& b) {
     for (uint8_t m : b.midSide) b.cornerCount += m == 0;
     int32_t L = b.layers, E = seed->elementCount, N = seed->nodeCount;
     MeshWorkLists& l = meshWorkLists;
-    generatedElementCount = b.quadratic ? L * E / 2 : L * E;
-    l.volumeNodeCount = b.quadratic ? (L / 2 + 1) * N + b.cornerCount * L / 2 : (L + 1) * N;
-    b.slots = b.quadratic ? 20 : 8;
+    b.tetrahedra = tetrahedronMode();
+    int32_t elementLayers = b.quadratic ? L / 2 : L;
+    generatedElementCount = (b.tetrahedra ? 3 : 1) * elementLayers * E;
+    // The tetrahedra's middle layer has a node above every seed node, the prisms' above corners only.
+    l.volumeNodeCount = b.quadratic && !b.tetrahedra ? (L / 2 + 1) * N + b.cornerCount * L / 2 : (L + 1) * N;
+    b.slots = b.tetrahedra ? (b.quadratic ? 10 : 4) : b.quadratic ? 20 : 8;
     l.elementNodeCount = (int16_t)b.slots;
 }
 
@@ -313,7 +524,7 @@ bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& vo
     // The side surfaces are made: the layer nodes on the seed's boundary are theirs.
     GridNodeFinder finder;
     std::vector<Element*> added;
-    int32_t next = 0;
+    int32_t next = 0, elementLayer = 0;
     for (int32_t s = 1; s <= L; s++) {
         bool middleLayer = b.quadratic && s % 2 == 1;
         for (int32_t k = 0; k < N; k++) {
@@ -322,7 +533,7 @@ bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& vo
                 node = b.top->nodes[k];
                 current[(size_t)k] = node;
             } else {
-                if (middleLayer && b.midSide[(size_t)k]) {
+                if (middleLayer && !b.tetrahedra && b.midSide[(size_t)k]) {
                     middle[(size_t)k] = nullptr;
                     continue;
                 }
@@ -337,8 +548,8 @@ bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& vo
         if (middleLayer) continue;
         for (int32_t e = 0; e < seed->elementCount; e++) {
             const Element* el = seed->elements[e];
-            if (next >= generatedElementCount) return false;
-            Element* solid = generatedElementList[next++];
+            if (next + (b.tetrahedra ? 3 : 1) > generatedElementCount) return false;
+            Node* prism[20];
             int32_t count = 0;
             bool inSeed = true;
             auto gather = [&](const std::vector<Node*>& layer) {
@@ -349,18 +560,33 @@ bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& vo
                         continue;
                     }
                     Node* n = layer[(size_t)at->second];
-                    if (n && count < b.slots) solid->nodes[count++] = n;
+                    if (n && count < 20) prism[count++] = n;
                 }
             };
             gather(previous);
             if (b.quadratic) gather(middle);
             gather(current);
-            solid->nodeCount = (int8_t)count;
-            if (!inSeed || !finishPrismOrHexElement(solid, el->shapeCode, added)) {
+            bool made;
+            if (b.tetrahedra) {
+                // Odd element layers mirror every diagonal.
+                PrismSplitRecord r = b.split.records[(size_t)e];
+                if (elementLayer % 2 == 1)
+                    for (int16_t& score : r.score) score = (int16_t)(2 - score);
+                made = inSeed && splitPrismIntoTetrahedra(generatedElementList + next, prism,
+                                                          b.quadratic ? shapeTetra10 : shapeTetra4, r.score);
+                next += 3;
+            } else {
+                Element* solid = generatedElementList[next++];
+                for (int32_t k = 0; k < count && k < b.slots; k++) solid->nodes[k] = prism[k];
+                solid->nodeCount = (int8_t)std::min(count, b.slots);
+                made = inSeed && finishPrismOrHexElement(solid, el->shapeCode, added);
+            }
+            if (!made) {
                 for (Element* x : added) destroyElementRecord(x);
                 return false;
             }
         }
+        elementLayer++;
         previous = current;
     }
     // Elements left without volume go; the split pieces join the list.
@@ -484,6 +710,12 @@ bool buildLayeredVolume(int16_t index) {
 
     prepareVolumeLayers(b);
     int8_t solid = solidShapeOfSeed(seed->elements[0]->shapeCode);
+    if (b.tetrahedra) solid = b.quadratic ? shapeTetra10 : shapeTetra4;
+    if (b.tetrahedra && !choosePrismSplitDiagonals(seed, b.split)) {
+        reportNotice("Wrong composition of tetra elements in prism.");
+        rollBackVolumeGeneration(volumes, surfaces, curves);
+        return false;
+    }
     MeshWorkLists& l = meshWorkLists;
     l.boundingSurfaceCount = (int16_t)(seed->curveCount + 2);
     startNewVolumeMesh();
@@ -541,17 +773,4 @@ void rollBackVolumeGeneration(int32_t volumeCount, int32_t surfaceCount, int32_t
     purgeDeletedVolumeMeshesFromStages();
     purgeDeletedSurfaceMeshesFromStages();
     purgeDeletedCurvesFromStages();
-}
-
-bool checkEvenDivisionForCompatibleMesh() {
-    if (curveDivision.divisionCount % 2 == 0) return true;
-    for (int32_t i = 0; i < pickedSurfaceCount; i++) {
-        const SurfaceMesh* s = pickedSurfaceList[i];
-        for (int32_t e = 0; e < s->elementCount; e++)
-            if (isQuadraticSurfaceShape(s->elements[e]->shapeCode)) {
-                reportNotice("Even number of division is required for compatible mesh generation.");
-                return false;
-            }
-    }
-    return true;
 }

@@ -19,7 +19,3 @@ bool buildLayeredVolume(int16_t index);
 
 // Undo of a failed generation: tables cut back to the counts saved before it started.
 void rollBackVolumeGeneration(int32_t volumeCount, int32_t surfaceCount, int32_t curveCount);
-
-// "Even number of division is required for compatible mesh generation." for an odd
-// division over picked surfaces of six- or eight-node elements.
-bool checkEvenDivisionForCompatibleMesh();

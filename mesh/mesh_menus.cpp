@@ -671,6 +671,56 @@ bool isDivisionInputInvalid() {
     return curveDivision.weightFirst <= 1e-6 || curveDivision.weightSecond <= 1e-6 || curveDivision.divisionCount <= 0;
 }
 
+bool checkSeedSurfaceElements() {
+    if (meshPanelSettings.volumeElementKind != 0) return true;
+    int32_t nodes = 0;
+    for (int32_t i = 0; i < pickedSurfaceCount; i++) {
+        const SurfaceMesh* s = pickedSurfaceList[i];
+        for (int32_t e = 0; e < s->elementCount; e++) {
+            int32_t n = s->elements[e]->nodeCount;
+            if (n != 3 && n != 6) {
+                reportNotice("The shape of seed surface elements is not triangle.");
+                return false;
+            }
+            if (nodes && n != nodes) {
+                reportNotice("The seed surface elements are not homogenious.");
+                return false;
+            }
+            nodes = n;
+        }
+    }
+    // The prisms' boundary cuts alternate along each curve: its intervals come in pairs
+    // (fours for six-node triangles).
+    for (int32_t i = 0; i < pickedSurfaceCount; i++) {
+        const SurfaceMesh* s = pickedSurfaceList[i];
+        for (int16_t c = 0; c < s->curveCount; c++) {
+            int32_t count = countCurveChainNodes(s->curves[c]);
+            if (nodes == 3 && count % 2 == 0) {
+                reportNotice("The bounding curves of seed surface should be divided in multiples of 2.");
+                return false;
+            }
+            if (nodes == 6 && count % 4 != 1) {
+                reportNotice("The bounding curves of seed surface should be divided in multiples of 4.");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool checkEvenDivisionForCompatibleMesh() {
+    if (curveDivision.divisionCount % 2 == 0) return true;
+    for (int32_t i = 0; i < pickedSurfaceCount; i++) {
+        const SurfaceMesh* s = pickedSurfaceList[i];
+        for (int32_t e = 0; e < s->elementCount; e++)
+            if (s->elements[e]->nodeCount == 6 || s->elements[e]->nodeCount == 8) {
+                reportNotice("Even number of division is required for compatible mesh generation.");
+                return false;
+            }
+    }
+    return true;
+}
+
 bool checkEvenDivisionForShape(int32_t divisions) {
     int16_t shape = meshWorkLists.elementShapeCode;
     if ((shape == shapeTriangle6 || shape == shapeQuad8) && (curveDivision.divisionCount % 2 == 1 || divisions % 2 == 1)) {

@@ -94,5 +94,10 @@ bool isDivisionInputInvalid();
 // Asks before the first volume of a plane model makes it solid; false when declined.
 bool confirmSolidConversion();
 bool checkEvenDivisionForShape(int32_t divisions);
+// The picked seed surfaces of a layered volume: triangles of one shape with suitably
+// divided boundary curves in tetrahedron mode (true otherwise); an odd division over
+// six- or eight-node seeds. Each tells the user what is wrong.
+bool checkSeedSurfaceElements();
+bool checkEvenDivisionForCompatibleMesh();
 void warnOddSeedCurveDivisions(int16_t shape);
 void enableArrangementForShape(WindowRef panel, int16_t shape);

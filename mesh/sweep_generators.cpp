@@ -229,7 +229,7 @@ namespace {
 
 // The layered volumes of every picked surface; a failure takes back all of this run.
 bool sweepSurfacesIntoVolumes(int16_t code, double height) {
-    if (!checkEvenDivisionForCompatibleMesh()) return false;
+    if (!checkSeedSurfaceElements() || !checkEvenDivisionForCompatibleMesh()) return false;
     int32_t volumes = modelTables.volumeMeshCount, surfaces = modelTables.surfaceMeshCount;
     int32_t curves = modelTables.curveCount;
     meshGeneratorCode = code;

@@ -2,7 +2,6 @@
 // menu: picked curves are turned about an axis (and, for a twist, moved along it) into
 // one surface mesh, picked surface meshes into volumes of layers. Generate first asks for
 // the axis, drawn, picked or the last one used, then sweeps.
-// LEAST: the volume panels make prisms and hexahedra only ("Tetrahedron" stays grey).
 #include "mesh/sweep_panels.h"
 
 #include "geometry/curve_lifecycle.h"
@@ -210,10 +209,7 @@ void initSweepPanel(WindowRef panel, const SweepPanel& p) {
     pickedLineCurve = nullptr;
     endDefiningLineStep();
     if (p.volume) {
-        // Only prisms and hexahedra are layered yet.
-        meshPanelSettings.volumeElementKind = 1;
-        checkRadioButton(panel, itemTetrahedron, itemHexahedronOrPrism, itemHexahedronOrPrism);
-        disableDialogItem(panel, itemTetrahedron);
+        checkRadioButton(panel, itemTetrahedron, itemHexahedronOrPrism, itemTetrahedron + meshPanelSettings.volumeElementKind);
     } else {
         checkRadioButton(panel, itemFirstShape, itemFirstShape + 3, p.shape - 1);
         enableArrangementForShape(panel, p.shape);

@@ -209,4 +209,85 @@ TEST_F(LayeredVolumes, TriangularSeedsGiveWedges) {
         for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) EXPECT_EQ(v->surfaces[s]->elements[e]->nodeCount, 4);
 }
 
+// Tetrahedron mode: each prism of a triangulated face is cut into three tetrahedra, the
+// cuts of shared faces alike and the boundary ones those of the side surfaces' triangles,
+// so every face is used twice inside and once by a face triangle of the volume. Turned 90
+// degrees about the axis the tetrahedra fill the same faceted ring as the bricks (all its
+// faces are flat); turned a full revolution from the axis, those left flat there go.
+struct TetrahedronCase {
+    const char* name;
+    double x0, angle;
+    int divisions, layers;
+    int16_t shape;
+    int elements;
+    double volume;   // < 0: not checked
+};
+
+TEST_F(LayeredVolumes, TetrahedraFillTheFacetedRingAndMeetTheirFacesConformingly) {
+    const TetrahedronCase cases[] = {
+        {"quarter turn", 1, 90, 2, 3, shapeTriangle3, 3 * 3 * 8, 3 * 0.5 * 3 * 0.5},
+        {"full turn from the axis", 0, 360, 2, 8, shapeTriangle3, -1, 8 * std::sin(piValue / 4) / 2},
+        {"ten-node", 1, 90, 4, 2, shapeTriangle6, 3 * 1 * 8, -1},
+    };
+    for (const TetrahedronCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        meshPanelSettings.volumeElementKind = 0;
+        face(c.x0, 1, 1, c.divisions, c.divisions, c.shape);
+        ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, c.angle, 0, c.layers));
+        const VolumeMesh* v = lastVolume();
+        ASSERT_NE(v, nullptr);
+        if (c.elements > 0) {
+            EXPECT_EQ(v->elementCount, c.elements);
+        }
+        for (int32_t e = 0; e < v->elementCount; ++e)
+            EXPECT_EQ(v->elements[e]->shapeCode, c.shape == shapeTriangle3 ? shapeTetra4 : shapeTetra10);
+        int sign = 0;
+        double total = totalVolume(v, &sign);
+        EXPECT_NE(sign, 0);
+        if (c.volume > 0) {
+            EXPECT_NEAR(total, c.volume, 1e-12);
+        }
+        std::map<std::set<const Node*>, int> uses = faceUses(v);
+        std::set<std::set<const Node*>> boundary;
+        for (int16_t f = 0; f < v->surfaceCount; ++f)
+            for (int32_t e = 0; e < v->surfaces[f]->elementCount; ++e) {
+                const Element* t = v->surfaces[f]->elements[e];
+                std::set<const Node*> key;
+                for (int k = 0; k < t->nodeCount; k += (t->nodeCount == 6 ? 2 : 1)) key.insert(t->nodes[k]);
+                boundary.insert(key);
+            }
+        int once = 0;
+        for (const auto& [key, count] : uses) {
+            EXPECT_LE(count, 2);
+            if (count == 1) {
+                ++once;
+                EXPECT_TRUE(boundary.count(key));
+            }
+        }
+        EXPECT_EQ(once, (int)boundary.size());
+        rollBackVolumeGeneration(0, 0, 0);
+    }
+}
+
+// Tetrahedra need triangles, and boundary curves divided in pairs.
+TEST_F(LayeredVolumes, TetrahedronModeRefusesQuadrilateralsAndOddBoundaryDivisions) {
+    meshPanelSettings.volumeElementKind = 0;
+    struct Refusal {
+        int16_t shape;
+        int divisions;
+        const char* notice;
+    };
+    const Refusal refusals[] = {{shapeQuad4, 2, "The shape of seed surface elements is not triangle."},
+                                {shapeTriangle3, 3, "The bounding curves of seed surface should be divided in multiples of 2."},
+                                {shapeTriangle6, 2, "The bounding curves of seed surface should be divided in multiples of 4."}};
+    for (const Refusal& r : refusals) {
+        face(1, 1, 1, r.divisions, r.divisions, r.shape);
+        ReportRecorder reports;
+        EXPECT_FALSE(sweep(revolveSurfacesIntoVolumes, 90, 0, 2));
+        EXPECT_EQ(reports.notices(), std::vector<std::string>{r.notice});
+        EXPECT_EQ(modelTables.volumeMeshCount, 0);
+        rollBackVolumeGeneration(0, 0, 0);
+    }
+}
+
 }  // namespace
