@@ -185,7 +185,7 @@ TEST_F(SweepVolumes, ARevolvedFaceGivesBricksThatReverseUndoReopenAndSolve) {
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
     EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
     EXPECT_FALSE(enabled(panel, setSurf));
-    EXPECT_FALSE(enabled(panel, 2));   // no tetrahedra from layers yet
+    EXPECT_TRUE(enabled(panel, 2));
     EXPECT_TRUE(isCheckBoxChecked(panel, hexahedronOrPrism));
     typeInto(panel, 11, "90");
     typeInto(panel, 12, "3");
@@ -339,6 +339,19 @@ TEST_F(SweepVolumes, ATwistedFaceRisesAndTurnsEqualStepsAndNeedsAHeight) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
     EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+
+    // Tetrahedra are cut from prisms: the quadrilaterals are refused, with the last axis at once.
+    ASSERT_TRUE(clickDialogItem(panel, 2));
+    ASSERT_TRUE(clickDialogItem(panel, lastRadio));
+    pumpFor(30);
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(enabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(100);
+    EXPECT_EQ(reports.notices().back(), "The shape of seed surface elements is not triangle.");
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_TRUE(clickDialogItem(panel, hexahedronOrPrism));
 }
 
 }  // namespace
