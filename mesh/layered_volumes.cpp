@@ -14,6 +14,7 @@
 #include "geometry/division_settings.h"
 #include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
+#include "mesh/axis_touching_dialog.h"
 #include "mesh/curve_node_chains.h"
 #include "mesh/mapped_grid_nodes.h"
 #include "mesh/mapped_meshing.h"
@@ -315,15 +316,55 @@ void rotateLeft(std::vector<Node*>& n, int32_t first, int32_t count, int32_t tim
     std::rotate(n.begin() + first, n.begin() + first + (times % count), n.begin() + first + count);
 }
 
+// What the split of elements at an axis needs: the list for the pieces it adds and the
+// volume's nodes, where the nodes it adds are found or joined.
+struct CollapseContext {
+    std::vector<Element*>& added;
+    std::vector<Node*>& volumeNodes;
+};
+
+Element* addedElement(CollapseContext& ctx, int32_t nodes, int8_t shape, std::initializer_list<Node*> list) {
+    Element* e = createElementRecord(nodes, 3);
+    e->generationMark = 1;
+    setNodes(e, shape, list);
+    ctx.added.push_back(e);
+    return e;
+}
+
+Node* findOrAddVolumeNodeAt(CollapseContext& ctx, const Node* a, const Node* b) {
+    double p[3];
+    for (int k = 0; k < 3; k++) p[k] = 0.5 * (a->coordinates[k] + b->coordinates[k]);
+    for (Node* n : ctx.volumeNodes) {
+        bool same = true;
+        for (int k = 0; k < 3 && same; k++) same = std::fabs(n->coordinates[k] - p[k]) <= CoincidenceTolerance;
+        if (same) return n;
+    }
+    Node* n = addNodeAt(p);
+    ctx.volumeNodes.push_back(n);
+    return n;
+}
+
+// An element touching the axis at a single corner is split; its neighbours keep an undivided
+// face there. The user is asked once per build whether to go on.
+bool acceptAxisTouchingSplit() {
+    if (axisTouchingAnswer == 3) axisTouchingAnswer = confirmAxisTouchingElements() ? 1 : 2;
+    return axisTouchingAnswer == 1;
+}
+
 // A prism or hexahedron with repeated nodes (its seed element touches the rotation axis).
 // An edge on the axis makes it the next smaller kind; a single corner there splits it
 // into two or three elements, the added ones appended to the generated list.
-bool collapseDegenerateElement(Element* e, std::vector<Element*>& added) {
+bool collapseDegenerateElement(Element* e, CollapseContext& ctx) {
     std::vector<Node*> n(e->nodes, e->nodes + e->nodeCount);
     int32_t d = distinctNodeCount(e);
     auto repeated = [&](int32_t k) { return occurrences(e, n[(size_t)k]) > 1; };
+    auto firstRepeated = [&](int32_t last) {
+        int32_t c = 0;
+        while (c < last && !repeated(c)) c++;
+        return c;
+    };
     switch (e->nodeCount) {
-    case 6:
+    case 6: {
         if (d == 4) {
             std::vector<Node*> kept;
             for (Node* node : n)
@@ -331,20 +372,15 @@ bool collapseDegenerateElement(Element* e, std::vector<Element*>& added) {
             setNodes(e, shapeTetra4, kept);
             return true;
         }
-        if (d == 5) {
-            int32_t c = 0;
-            while (c < 3 && !repeated(c)) c++;
-            rotateLeft(n, 0, 3, c);
-            rotateLeft(n, 3, 3, c);
-            Element* second = createElementRecord(4, 3);
-            second->generationMark = 1;
-            setNodes(second, shapeTetra4, {n[0], n[4], n[2], n[5]});
-            setNodes(e, shapeTetra4, {n[0], n[1], n[2], n[4]});
-            added.push_back(second);
-            return true;
-        }
-        break;
-    case 8:
+        if (!acceptAxisTouchingSplit()) return false;
+        int32_t c = firstRepeated(2);
+        rotateLeft(n, 0, 3, c);
+        rotateLeft(n, 3, 3, c);
+        addedElement(ctx, 4, shapeTetra4, {n[0], n[4], n[2], n[5]});
+        setNodes(e, shapeTetra4, {n[0], n[1], n[2], n[4]});
+        return true;
+    }
+    case 8: {
         if (d == 6) {
             static const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {1, 5, 6, 2}, {0, 4, 7, 3}, {0, 4, 5, 1}, {3, 7, 6, 2}};
             for (int pair = 0; pair < 3; pair++) {
@@ -362,30 +398,22 @@ bool collapseDegenerateElement(Element* e, std::vector<Element*>& added) {
             }
             return true;
         }
-        if (d == 7) {
-            int32_t c = 0;
-            while (c < 4 && !repeated(c)) c++;
-            rotateLeft(n, 0, 4, c);
-            rotateLeft(n, 4, 4, c);
-            Element* t1 = createElementRecord(4, 3);
-            Element* t2 = createElementRecord(4, 3);
-            t1->generationMark = t2->generationMark = 1;
-            setNodes(t1, shapeTetra4, {n[0], n[1], n[3], n[7]});
-            setNodes(t2, shapeTetra4, {n[1], n[7], n[5], n[4]});
-            setNodes(e, shapeWedge6, {n[1], n[2], n[3], n[5], n[6], n[7]});
-            added.push_back(t1);
-            added.push_back(t2);
-            return true;
-        }
-        break;
-    case 15:
+        if (d != 7) return true;
+        if (!acceptAxisTouchingSplit()) return false;
+        int32_t c = firstRepeated(3);
+        rotateLeft(n, 0, 4, c);
+        rotateLeft(n, 4, 4, c);
+        addedElement(ctx, 4, shapeTetra4, {n[0], n[1], n[3], n[7]});
+        addedElement(ctx, 4, shapeTetra4, {n[1], n[7], n[5], n[4]});
+        setNodes(e, shapeWedge6, {n[1], n[2], n[3], n[5], n[6], n[7]});
+        return true;
+    }
+    case 15: {
         if (d == 10) {
             int32_t k = 0;
             while (k < 14 && !(repeated(k) && repeated(k + 1))) k++;
-            for (int32_t t = 0; t < k; t++) {
-                rotateLeft(n, 0, 6, 1);
-                rotateLeft(n, 9, 6, 1);
-            }
+            rotateLeft(n, 0, 6, k);
+            rotateLeft(n, 9, 6, k);
             Node* m = n[6];
             for (int32_t j = 6; j <= 8; j++)
                 if (occurrences(e, n[(size_t)j]) == 1) {
@@ -395,8 +423,17 @@ bool collapseDegenerateElement(Element* e, std::vector<Element*>& added) {
             setNodes(e, shapeTetra10, {n[0], n[1], n[2], n[3], n[4], n[5], n[14], n[12], m, n[13]});
             return true;
         }
-        break;
-    case 20:
+        if (!acceptAxisTouchingSplit()) return false;
+        int32_t c = firstRepeated(5);
+        rotateLeft(n, 6, 3, c / 2);
+        rotateLeft(n, 0, 6, c);
+        rotateLeft(n, 9, 6, c);
+        Node* x = findOrAddVolumeNodeAt(ctx, n[4], n[11]);
+        addedElement(ctx, 10, shapeTetra10, {n[0], n[10], n[11], n[12], n[13], n[14], n[5], x, n[8], n[4]});
+        setNodes(e, shapeTetra10, {n[0], n[1], n[2], n[3], n[4], n[5], n[10], n[7], x, n[11]});
+        return true;
+    }
+    case 20: {
         if (d == 15) {
             static const int R[3][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {2, 9, 14, 15, 16, 10, 4, 3}, {0, 8, 12, 13, 14, 9, 2, 1}};
             static const int M[3][8] = {{8, -1, 9, -1, 10, -1, 11, -1}, {1, -1, 13, -1, 17, -1, 5, -1}, {7, -1, 19, -1, 15, -1, 3, -1}};
@@ -419,19 +456,75 @@ bool collapseDegenerateElement(Element* e, std::vector<Element*>& added) {
                 setNodes(e, shapeWedge15, prism);
                 return true;
             }
+            return true;
         }
-        break;
-    default: break;
+        if (d != 18) return true;
+        if (!acceptAxisTouchingSplit()) return false;
+        int32_t c = firstRepeated(7);
+        rotateLeft(n, 0, 8, c);
+        rotateLeft(n, 12, 8, c);
+        rotateLeft(n, 8, 4, c / 2);
+        Node* xa = findOrAddVolumeNodeAt(ctx, n[2], n[6]);
+        Node* xb = findOrAddVolumeNodeAt(ctx, n[14], n[18]);
+        Node* xc = findOrAddVolumeNodeAt(ctx, n[2], n[18]);
+        addedElement(ctx, 10, shapeTetra10, {n[0], n[1], n[2], xa, n[6], n[7], n[19], xc, n[11], n[18]});
+        addedElement(ctx, 10, shapeTetra10, {n[2], xc, n[18], xb, n[14], n[9], n[1], n[19], n[13], n[12]});
+        setNodes(e, shapeWedge15, {n[2], n[3], n[4], n[5], n[6], xa, n[9], n[10], n[11], n[14], n[15], n[16], n[17], n[18], xb});
+        return true;
     }
-    // A quadratic element touching the axis at one corner only has no split here.
-    reportNotice("Quadratic elements touching the rotation axis at a single node cannot be generated.");
-    return false;
+    default: return true;
+    }
 }
 
-bool finishPrismOrHexElement(Element* e, int8_t seedShape, std::vector<Element*>& added) {
+double cornerTriple(const Node* a, const Node* b, const Node* c, const Node* d) {
+    double u[3], v[3], w[3];
+    for (int k = 0; k < 3; k++) {
+        u[k] = b->coordinates[k] - a->coordinates[k];
+        v[k] = c->coordinates[k] - a->coordinates[k];
+        w[k] = d->coordinates[k] - a->coordinates[k];
+    }
+    return (u[1] * v[2] - u[2] * v[1]) * w[0] + (u[2] * v[0] - u[0] * v[2]) * w[1] + (u[0] * v[1] - u[1] * v[0]) * w[2];
+}
+
+// The sense of a gathered prism or hexahedron: its bottom corners against its top corners
+// (those collapsed onto the bottom add nothing).
+double layerSense(const Element* e) {
+    bool quadratic = e->nodeCount == 15 || e->nodeCount == 20;
+    int corners = e->nodeCount == 6 || e->nodeCount == 15 ? 3 : 4, step = quadratic ? 2 : 1;
+    int top = e->nodeCount == 15 ? 9 : e->nodeCount == 20 ? 12 : corners;
+    double sense = 0;
+    for (int t = 1; t + 1 < corners; t++)
+        for (int j = 0; j < corners; j++)
+            sense += cornerTriple(e->nodes[0], e->nodes[t * step], e->nodes[(t + 1) * step], e->nodes[top + j * step]);
+    return sense;
+}
+
+// The pieces of a collapsed element keep the sense of the layers: a wedge's bottom corners
+// turn toward its top as the layers do, a tetrahedron the other way round (the sense of
+// the prism split's tetrahedra).
+void orientPiece(Element* e, double sense) {
+    auto swap = [e](int a, int b) { std::swap(e->nodes[a], e->nodes[b]); };
+    if (e->nodeCount == 4 && cornerTriple(e->nodes[0], e->nodes[1], e->nodes[2], e->nodes[3]) * sense > 0) swap(1, 2);
+    if (e->nodeCount == 10 && cornerTriple(e->nodes[0], e->nodes[2], e->nodes[4], e->nodes[9]) * sense > 0) {
+        swap(2, 4);
+        swap(1, 5);
+        swap(7, 8);
+    }
+    if (e->nodeCount == 6 && cornerTriple(e->nodes[0], e->nodes[1], e->nodes[2], e->nodes[3]) * sense < 0)
+        for (int k = 0; k < 3; k++) swap(k, k + 3);
+    if (e->nodeCount == 15 && cornerTriple(e->nodes[0], e->nodes[2], e->nodes[4], e->nodes[9]) * sense < 0)
+        for (int k = 0; k < 6; k++) swap(k, k + 9);
+}
+
+bool finishPrismOrHexElement(Element* e, int8_t seedShape, CollapseContext& ctx) {
     e->shapeCode = solidShapeOfSeed(seedShape);
     if (distinctNodeCount(e) == e->nodeCount) return true;
-    return collapseDegenerateElement(e, added);
+    double sense = layerSense(e);
+    size_t first = ctx.added.size();
+    if (!collapseDegenerateElement(e, ctx)) return false;
+    orientPiece(e, sense);
+    for (size_t i = first; i < ctx.added.size(); i++) orientPiece(ctx.added[i], sense);
+    return true;
 }
 
 // ---- The build ----------------------------------------------------------------------
@@ -524,6 +617,8 @@ bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& vo
     // The side surfaces are made: the layer nodes on the seed's boundary are theirs.
     GridNodeFinder finder;
     std::vector<Element*> added;
+    CollapseContext collapse = {added, volumeNodes};
+    axisTouchingAnswer = 3;
     int32_t next = 0, elementLayer = 0;
     for (int32_t s = 1; s <= L; s++) {
         bool middleLayer = b.quadratic && s % 2 == 1;
@@ -579,7 +674,7 @@ bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& vo
                 Element* solid = generatedElementList[next++];
                 for (int32_t k = 0; k < count && k < b.slots; k++) solid->nodes[k] = prism[k];
                 solid->nodeCount = (int8_t)std::min(count, b.slots);
-                made = inSeed && finishPrismOrHexElement(solid, el->shapeCode, added);
+                made = inSeed && finishPrismOrHexElement(solid, el->shapeCode, collapse);
             }
             if (!made) {
                 for (Element* x : added) destroyElementRecord(x);

@@ -7,6 +7,7 @@
 
 #include "geometry/curve_lifecycle.h"
 #include "geometry/vector_math.h"
+#include "mesh/axis_touching_dialog.h"
 #include "mesh/defining_line.h"
 #include "mesh/layered_volumes.h"
 #include "mesh/sweep_generators.h"
@@ -288,6 +289,47 @@ TEST_F(LayeredVolumes, TetrahedronModeRefusesQuadrilateralsAndOddBoundaryDivisio
         EXPECT_EQ(modelTables.volumeMeshCount, 0);
         rollBackVolumeGeneration(0, 0, 0);
     }
+}
+
+// A seed corner on the axis: each brick there keeps seven distinct nodes and is split into
+// a wedge and two tetrahedra, all of one Jacobian sign (the pieces are turned to the
+// layers' sense), cut alike in every layer; the quadratic brick the same way into a
+// 15-node wedge and two 10-node tetrahedra.
+TEST_F(LayeredVolumes, ABrickTouchingTheAxisAtOneCornerIsSplitIntoAWedgeAndTwoTetrahedra) {
+    suppressAxisTouchingPrompt = 1;
+    for (int16_t shape : {shapeQuad4, shapeQuad8}) {
+        SCOPED_TRACE(shape);
+        int n = shape == shapeQuad4 ? 1 : 2;
+        pick({divided(line({0, 0}, {1, 0}), n), divided(line({1, 0}, {1.5, 1}), n), divided(line({1.5, 1}, {0.5, 1}), n),
+              divided(line({0.5, 1}, {0, 0}), n)});
+        ASSERT_TRUE(generate(mapFourEdgeRegion, shape));
+        pickedSurfaceCount = 0;
+        ensurePickedSurfaceListCapacity(1);
+        pickedSurfaceList[pickedSurfaceCount++] = lastSurface();
+        ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 360, 0, shape == shapeQuad4 ? 4 : 8));
+        const VolumeMesh* v = lastVolume();
+        ASSERT_NE(v, nullptr);
+        std::map<int, int> kinds;
+        for (int32_t e = 0; e < v->elementCount; ++e) kinds[v->elements[e]->nodeCount]++;
+        if (shape == shapeQuad4) {
+            EXPECT_EQ(kinds, (std::map<int, int>{{4, 8}, {6, 4}}));
+        } else {
+            EXPECT_EQ(kinds, (std::map<int, int>{{10, 8}, {15, 4}}));
+        }
+        int sign = 0;
+        totalVolume(v, &sign);
+        EXPECT_NE(sign, 0);
+        for (const auto& [key, count] : faceUses(v)) EXPECT_LE(count, 2);
+        rollBackVolumeGeneration(0, 0, 0);
+    }
+    // Triangles with a side on the axis become tetrahedra, with a corner there a tetrahedron
+    // pair; with the wedges they fill the faceted cylinder, all of one sense.
+    face(0, 1, 1, 2, 2, shapeTriangle3);
+    ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 360, 0, 8));
+    int sign = 0;
+    EXPECT_NEAR(totalVolume(lastVolume(), &sign), 8 * std::sin(piValue / 4) / 2, 1e-12);
+    EXPECT_NE(sign, 0);
+    suppressAxisTouchingPrompt = 0;
 }
 
 }  // namespace

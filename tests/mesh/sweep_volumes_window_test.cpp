@@ -9,6 +9,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
+#include "mesh/axis_touching_dialog.h"
 #include "mesh/defining_line.h"
 #include "mesh/mesh_menus.h"
 #include "model/analysis_kind.h"
@@ -28,6 +29,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -51,11 +53,10 @@ protected:
         lineInputMode = lineInputDraw;
         useKind(elementSolid);
         currentPropertySet = material(elementSolid, E, nu);
-        const double corners[4][2] = {{1, 0}, {2, 0}, {2, 1}, {1, 1}};
-        for (int k = 0; k < 4; ++k) {
-            const double* a = corners[k];
-            const double* b = corners[(k + 1) % 4];
-            sides.push_back(mapped_test::divided(mapped_test::line({a[0], a[1]}, {b[0], b[1]}), 2));
+        for (size_t k = 0; k < corners.size(); ++k) {
+            const auto& a = corners[k];
+            const auto& b = corners[(k + 1) % corners.size()];
+            sides.push_back(mapped_test::divided(mapped_test::line({a[0], a[1]}, {b[0], b[1]}), divisions));
         }
         // Along +y from (0, -1, 0): a positive angle t takes (r, y, 0) to (r cos t, y, r sin t).
         axis = mapped_test::divided(mapped_test::line({0, -1}, {0, 2}), 1);
@@ -64,6 +65,8 @@ protected:
         ElementOrder = 1;
         SolvedModel::TearDown();
     }
+    std::vector<std::array<double, 2>> corners = {{1, 0}, {2, 0}, {2, 1}, {1, 1}};
+    int divisions = 2;
     std::vector<Curve*> sides;
     Curve* axis = nullptr;
 };
@@ -121,7 +124,7 @@ protected:
         ASSERT_TRUE(clickDialogItem(panel, 1));
         ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
         pumpFor(50);
-        ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 4);
+        ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, divisions * divisions);
     }
     // Generate twice: the face's sources, then the axis picked with "Select".
     static void generateAboutThePickedAxis(WindowRef panel, const Curve* axisCurve) {
@@ -352,6 +355,81 @@ TEST_F(SweepVolumes, ATwistedFaceRisesAndTurnsEqualStepsAndNeedsAHeight) {
     EXPECT_EQ(modelTables.volumeMeshCount, 0);
     EXPECT_EQ(modelTables.surfaceMeshCount, 1);
     ASSERT_TRUE(clickDialogItem(panel, hexahedronOrPrism));
+}
+
+// A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
+// bricks there are split; Cancel makes nothing, O.K. with "Don't show this message again."
+// makes the volume, and the next run asks no more.
+class SweepVolumesAtTheAxis : public SweepVolumes {
+protected:
+    SweepVolumesAtTheAxis() {
+        corners = {{0, 0}, {1, 0}, {1.5, 1}, {0.5, 1}};
+        divisions = 1;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        suppressAxisTouchingPrompt = 0;
+        SweepVolumes::TearDown();
+    }
+    static inline int asked = 0;
+    static inline bool cancel = true;
+};
+
+TEST_F(SweepVolumesAtTheAxis, TheSplitAtTheAxisIsAskedOnceAndCancelMakesNothing) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef panel = openPanel("Revolve (Volume)");
+    ASSERT_NE(panel, nullptr);
+    typeInto(panel, 11, "360");
+    typeInto(panel, 12, "4");
+    asked = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != axisTouchingDialog) return;
+        ++asked;
+        saveScreenshot(dialog, "axis-touching-dialog");
+        if (cancel) {
+            clickDialogItem(dialog, 2);
+            return;
+        }
+        clickDialogItem(dialog, 3);
+        pumpFor(30);
+        clickDialogItem(dialog, 1);
+    });
+    clickAt(0.8, 0.4);
+    ASSERT_TRUE(enabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, selectRadio));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(200);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveCount, 5);
+
+    cancel = false;
+    ASSERT_TRUE(clickDialogItem(panel, lastRadio));
+    pumpFor(30);
+    clickAt(0.8, 0.4);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(suppressAxisTouchingPrompt, 1);
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    std::map<int, int> kinds;
+    for (int32_t e = 0; e < v->elementCount; ++e) kinds[v->elements[e]->nodeCount]++;
+    EXPECT_EQ(kinds, (std::map<int, int>{{4, 8}, {6, 4}}));
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+    clickAt(0.8, 0.4);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    EXPECT_EQ(asked, 2);
 }
 
 }  // namespace
