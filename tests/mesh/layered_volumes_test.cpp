@@ -332,4 +332,44 @@ TEST_F(LayeredVolumes, ABrickTouchingTheAxisAtOneCornerIsSplitIntoAWedgeAndTwoTe
     suppressAxisTouchingPrompt = 0;
 }
 
+// Two faces side by side turned together: the side surface they share is made once and
+// bounds both volumes, whose bricks meet on it node for node.
+TEST_F(LayeredVolumes, TwoNeighbouringFacesShareTheSideSurfaceBetweenTheirVolumes) {
+    SurfaceMesh* inner = face(1, 1, 1, 2, 2, shapeQuad4);
+    Curve* shared = inner->curves[1];
+    pick({divided(line({2, 0}, {3, 0}), 2), divided(line({3, 0}, {3, 1}), 2), divided(line({3, 1}, {2, 1}), 2), shared});
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    SurfaceMesh* outer = lastSurface();
+    pickedSurfaceCount = 0;
+    ensurePickedSurfaceListCapacity(2);
+    pickedSurfaceList[pickedSurfaceCount++] = inner;
+    pickedSurfaceList[pickedSurfaceCount++] = outer;
+    ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 90, 0, 3));
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    const VolumeMesh* a = modelTables.volumeMeshTable[0];
+    const VolumeMesh* b = modelTables.volumeMeshTable[1];
+    std::vector<SurfaceMesh*> common;
+    for (int16_t i = 0; i < a->surfaceCount; ++i)
+        for (int16_t j = 0; j < b->surfaceCount; ++j)
+            if (a->surfaces[i] == b->surfaces[j]) common.push_back(a->surfaces[i]);
+    ASSERT_EQ(common.size(), 1u);
+    for (int32_t n = 0; n < common[0]->nodeCount; ++n) {
+        const double* p = common[0]->nodes[n]->coordinates;
+        EXPECT_NEAR(std::hypot(p[0], p[2]), 2, 1e-12);
+    }
+    // Two seeds, two caps and 4 + 4 - 1 sides.
+    EXPECT_EQ(modelTables.surfaceMeshCount, 2 + 2 + 7);
+    std::map<std::set<const Node*>, int> uses;
+    for (const VolumeMesh* v : {a, b})
+        for (const auto& [key, count] : faceUses(v)) uses[key] += count;
+    // The 2 x 3 faces on the shared surface each between a brick of either volume.
+    int sharedFaces = 0;
+    for (const auto& [key, count] : uses) {
+        bool onShared = true;
+        for (const Node* n : key) onShared = onShared && std::fabs(std::hypot(n->coordinates[0], n->coordinates[2]) - 2) < 1e-12;
+        sharedFaces += onShared && count == 2;
+    }
+    EXPECT_EQ(sharedFaces, 2 * 3);
+}
+
 }  // namespace
