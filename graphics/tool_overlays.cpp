@@ -12,7 +12,9 @@
 #include "graphics/element_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "mesh/defining_line.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "results/member_diagrams.h"
@@ -45,6 +47,23 @@ void drawActiveToolOverlays() {
         break;
     }
     if (showNodesOnCurves) drawCurveNodeMarkersToBuffer();
+    drawExtrusionSources();
+}
+
+void drawExtrusionSources() {
+    double ends[2][3];
+    if (!currentViewWindow || !definingLineOverlay(ends)) return;
+    int32_t a[2], b[2];
+    projectPointToWindow(ends[0], a);
+    projectPointToWindow(ends[1], b);
+    // Into the view's image, so that the window's repaint keeps it.
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    selectBluePen();
+    setCopyPenMode();
+    moveToPoint(a[0], a[1]);
+    lineToPoint(b[0], b[1]);
+    selectForegroundPenAndBrush();
+    copyDcToMainViewWindow(ViewCanvas.dc);
 }
 
 void drawBaseCurveHighlight() {

@@ -12,6 +12,9 @@ int32_t nextCursorTipSerial();
 void drawActiveToolOverlays();
 // The base curve of the constrained Line tool, in the pink pen over the view.
 void drawBaseCurveHighlight();
+// The axis of a sweep panel in the blue pen: the stored one in Last mode, the one taken
+// during the line step.
+void drawExtrusionSources();
 void drawMemberDiagramOverlay();
 void drawMemberDiagramsInScene();
 void drawShownAttributeOverlays();

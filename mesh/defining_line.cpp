@@ -5,6 +5,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
 #include "graphics/selection.h"
+#include "mesh/mesh_menus.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -20,6 +21,7 @@ int32_t lineStepCurveCount = 0;
 
 namespace {
 bool drawingLine = false;
+bool inLineStep = false;
 // Points made since the line step started are the drawn line's own.
 int32_t lineStepPointCount = 0;
 
@@ -37,13 +39,14 @@ Curve* firstSelectedCurve() {
 
 void startDefiningLinePick() {
     restartDefiningLineStep();
+    inLineStep = true;
     drawingLine = lineInputMode == lineInputDraw;
     selectTool(drawingLine ? toolStraightLine : toolSelectCurve);
 }
 
 bool isDefiningLineBeingDrawn() { return drawingLine; }
 
-void endDefiningLineStep() { drawingLine = false; }
+void endDefiningLineStep() { drawingLine = inLineStep = false; }
 
 bool takeDefiningLine(const char* refusal) {
     pickedLineCurve = nullptr;
@@ -91,4 +94,21 @@ void restartDefiningLineStep() {
     lineStepCurveCount = modelTables.curveCount;
     lineStepPointCount = modelTables.pointCount;
     pickedLineCurve = nullptr;
+}
+
+bool definingLineOverlay(double ends[2][3]) {
+    int16_t command = toolState[wordCurrentCommand];
+    bool sweepPanel = command == meshRevolvedSurface || command == meshTwistedSurface || command == meshRevolvedVolume ||
+                      command == meshTwistedVolume;
+    if (!sweepPanel) return false;
+    if (lineInputMode == lineInputLast) {
+        if (!lastLineAvailable) return false;
+        for (int e = 0; e < 2; ++e)
+            for (int k = 0; k < 3; ++k) ends[e][k] = extrusionDirectionPoints[e][k];
+        return true;
+    }
+    if (!inLineStep || !pickedLineCurve) return false;
+    for (int e = 0; e < 2; ++e)
+        for (int k = 0; k < 3; ++k) ends[e][k] = pickedLineCurve->endPoints[e]->coordinates[k];
+    return true;
 }

@@ -34,3 +34,6 @@ void storeDefiningLinePoints();
 void discardTemporaryLine();
 // After a drawn line was refused: the step waits for a new one.
 void restartDefiningLineStep();
+// What the view shows of the defining line while a sweep panel is open: in Last mode the
+// stored line, during the line step the line taken so far. False when nothing is shown.
+bool definingLineOverlay(double ends[2][3]);

@@ -181,7 +181,10 @@ void pickSweepObjectOrAxis(WindowRef panel, const SweepPanel& p) {
                         curvesFormChains(pickedCurveList, pickedCurveCount, 0);
         enablePickButton(panel, sourcesPicked != 0);
     } else {
-        enablePickButton(panel, takeDefiningLine(axisRefusal));
+        bool taken = takeDefiningLine(axisRefusal);
+        enablePickButton(panel, taken);
+        // The axis taken is shown in blue over the view.
+        if (taken) redrawGraphicView(0, false, true);
     }
     if (meshPanelAdjustReady) enableDialogItem(panel, p.reverseItem);
     else disableDialogItem(panel, p.reverseItem);
@@ -371,6 +374,7 @@ void chooseAxisMode(WindowRef panel, const SweepPanel& p, int16_t mode) {
         panelPickStep = 1;
         enablePickButton(panel, sourcesPicked != 0);
         selectTool(sourceTool(p));
+        redrawGraphicView(0, false, true);   // the stored axis in blue
         return;
     }
     if (sourcesPicked && panelPickStep == 1) {

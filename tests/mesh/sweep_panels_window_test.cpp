@@ -342,4 +342,42 @@ TEST_F(SweepPanels, AZeroAngleOrHeightIsRefusedWithItsNotice) {
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
 }
 
+// The axis over the view in blue: the line drawn in the axis step, and in Last mode the
+// stored axis, also where no curve lies any more (the drawn one was removed after use).
+TEST_F(SweepPanels, TheAxisIsShownInBlueWhileDrawnAndInLastMode) {
+    Curve* source = line(1, 0, 3, 0, 2);
+    double ends[2][3] = {{0, -1, 0}, {0, 2, 0}};
+    for (auto& p : ends) findOrAddPoint(p);
+    frame();
+    auto blueNear = [](const Picture& picture, double x, double y) {
+        PixelPoint p = pixelOf(x, y);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                uint16_t r, g, b;
+                splitColorRef(picture.at(p.x + dx, p.y + dy), &r, &g, &b);
+                if (b > 150 && r + 60 < b && g + 60 < b) return true;
+            }
+        return false;
+    };
+    WindowRef panel = openPanel("Revolve (Surface)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, inputRadio));
+    typeInto(panel, 13, "90");
+    clickCurve(source);
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    pumpFor(50);
+    EXPECT_FALSE(blueNear(capture("sweep-axis-before-drawing.png"), 0, 1.2));
+    clickPoint(0, -1);
+    clickPoint(0, 2);
+    ASSERT_TRUE(enabled(panel, pickButton));
+    EXPECT_TRUE(blueNear(capture("sweep-axis-drawn.png"), 0, 1.2));
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    pumpFor(100);
+    EXPECT_FALSE(blueNear(capture("sweep-axis-used.png"), 0, 1.2));
+    ASSERT_TRUE(clickDialogItem(panel, lastRadio));
+    pumpFor(50);
+    EXPECT_TRUE(blueNear(capture("sweep-axis-last-mode.png"), 0, 1.2));
+}
+
 }  // namespace
