@@ -195,19 +195,33 @@ TEST_F(LayeredVolumes, Quad8SeedsGiveTwentyNodeBricksAndNeedAnEvenDivision) {
     EXPECT_LT(std::fabs(v20 - pappus), 0.1 * (pappus - pappus * std::sin(dt) / dt));
 }
 
-// Triangles give wedges; the side faces are quadrilaterals.
+// Triangles give wedges, six-node ones 15-node wedges over pairs of layers; the side faces
+// are quadrilaterals of the matching order.
 TEST_F(LayeredVolumes, TriangularSeedsGiveWedges) {
-    face(1, 1, 1, 2, 2, shapeTriangle3);
-    ASSERT_TRUE(sweep(twistSurfacesIntoVolumes, 30, 1, 2));
-    const VolumeMesh* v = lastVolume();
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->elementCount, 8 * 2);
-    for (int32_t e = 0; e < v->elementCount; ++e) EXPECT_EQ(v->elements[e]->shapeCode, shapeWedge6);
-    int sign = 0;
-    totalVolume(v, &sign);
-    EXPECT_NE(sign, 0);
-    for (int16_t s = 2; s < v->surfaceCount; ++s)
-        for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e) EXPECT_EQ(v->surfaces[s]->elements[e]->nodeCount, 4);
+    struct Case {
+        int16_t shape;
+        int elements, wedgeNodes, faceNodes;
+        int8_t wedge;
+    };
+    for (const Case& c : {Case{shapeTriangle3, 8 * 2, 6, 4, shapeWedge6}, Case{shapeTriangle6, 2 * 1, 15, 8, shapeWedge15}}) {
+        SCOPED_TRACE(c.shape);
+        face(1, 1, 1, 2, 2, c.shape);
+        ASSERT_TRUE(sweep(twistSurfacesIntoVolumes, 30, 1, 2));
+        const VolumeMesh* v = lastVolume();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->elementCount, c.elements);
+        for (int32_t e = 0; e < v->elementCount; ++e) {
+            EXPECT_EQ(v->elements[e]->shapeCode, c.wedge);
+            EXPECT_EQ(v->elements[e]->nodeCount, c.wedgeNodes);
+        }
+        int sign = 0;
+        totalVolume(v, &sign);
+        EXPECT_NE(sign, 0);
+        for (int16_t s = 2; s < v->surfaceCount; ++s)
+            for (int32_t e = 0; e < v->surfaces[s]->elementCount; ++e)
+                EXPECT_EQ(v->surfaces[s]->elements[e]->nodeCount, c.faceNodes);
+        rollBackVolumeGeneration(0, 0, 0);
+    }
 }
 
 // Tetrahedron mode: each prism of a triangulated face is cut into three tetrahedra, the
