@@ -14,8 +14,10 @@
 #include "geometry/division_settings.h"
 #include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
+#include "graphics/selection.h"
 #include "mesh/axis_touching_dialog.h"
 #include "mesh/curve_node_chains.h"
+#include "mesh/extrusion_generators.h"
 #include "mesh/mapped_grid_nodes.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
@@ -35,6 +37,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -259,10 +262,12 @@ bool splitPrismIntoTetrahedra(Element* const* three, Node* const* prism, int8_t 
     return true;
 }
 
-// The cap placement of the running generator.
-void placeCapPoint(const double* p, double a, double b, const double* values, double* out) {
+// The cap placement of the running generator, for a facet point or a node at p.
+void placeCapPoint(const double* p, const SeedPoint* point, const Node* node, double a, double b, double* out) {
     if (meshGeneratorCode == 7) {
-        for (int k = 0; k < 3; k++) out[k] = p[k] + a * values[k];
+        double d[3];
+        extrusionDirectionAt(point, node, d);
+        for (int k = 0; k < 3; k++) out[k] = p[k] + a * d[k];
         return;
     }
     double frame[3], r, theta;
@@ -274,15 +279,18 @@ void placeCapPoint(const double* p, double a, double b, const double* values, do
 struct CapCurveFill {
     const CurveNodeChain* source;
     const std::unordered_map<Node*, Node*>* links;
+    const std::unordered_map<const Node*, const SeedPoint*>* facetOfNode;
     double a, b;
-    const double* values;
 };
 
 void fillCapCurvePoint(int32_t i, SeedPoint* out, void* context) {
     const CapCurveFill& f = *static_cast<const CapCurveFill*>(context);
     const SeedPoint* from = f.source->points[i];
     copyChainPoint(from, out);
-    placeCapPoint(from->coordinates, f.a, f.b, f.values, out->coordinates);
+    // A chain point on a node moves as the seed's facet point there.
+    auto facet = from->node ? f.facetOfNode->find(from->node) : f.facetOfNode->end();
+    placeCapPoint(from->coordinates, facet == f.facetOfNode->end() ? nullptr : facet->second, from->node, f.a, f.b,
+                  out->coordinates);
     auto link = from->node ? f.links->find(from->node) : f.links->end();
     out->node = link == f.links->end() ? nullptr : link->second;
 }
@@ -580,16 +588,27 @@ bool buildVolumeSideSurfaces(const LayeredBuild& b, int16_t solidShape) {
     meshPanelSettings.triangleArrangement = 1;
     l.elementShapeCode = sideShapeOfSolid((int8_t)solidShape);
     bool ok = true;
+    int16_t keptShift = alignmentShift;
+    alignmentShift = 0;
     for (int16_t i = 0; i < b.bottom->curveCount && ok; i++) {
-        ensurePickedCurveListCapacity(1);
+        ensurePickedCurveListCapacity(2);
         pickedCurveList[0] = b.bottom->curves[i];
         pickedCurveCount = 1;
         int32_t before = modelTables.surfaceMeshCount;
-        if (keptCode == 10) ok = buildSweptCurveSurface(4, sweepSettings.fullRevolution != 0, 0.0);
-        else ok = buildSweptCurveSurface(24, false, sweepSettings.extrusionHeight);
+        if (keptCode == 7) {
+            // Lofted between the seed's curve and the cap's.
+            pickedCurveList[1] = b.top->curves[i];
+            pickedCurveCount = 2;
+            ok = generateTwoEdgeSurface();
+        } else if (keptCode == 10) {
+            ok = buildSweptCurveSurface(4, sweepSettings.fullRevolution != 0, 0.0);
+        } else {
+            ok = buildSweptCurveSurface(24, false, sweepSettings.extrusionHeight);
+        }
         if (ok && modelTables.surfaceMeshCount > before)
             modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1]->isStandalone = 0;
     }
+    alignmentShift = keptShift;
     meshPanelSettings.triangleArrangement = keptArrangement;
     l.elementShapeCode = keptShape;
     meshGeneratorCode = keptCode;
@@ -603,10 +622,19 @@ bool buildVolumeSideSurfaces(const LayeredBuild& b, int16_t solidShape) {
 bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& volumeNodes) {
     SurfaceMesh* seed = b.bottom;
     int32_t N = seed->nodeCount, L = b.layers, step = ElementOrder < 1 ? 1 : ElementOrder;
+    bool extruded = meshGeneratorCode == 7;
     int32_t angleCount = 0, heightCount = 0;
     const double* angles = sweepAngles(&angleCount);
     const double* heights = sweepHeights(&heightCount);
-    if (angleCount < L * step + 1 || heightCount < L * step + 1) return false;
+    if (!extruded && (angleCount < L * step + 1 || heightCount < L * step + 1)) return false;
+    // An extrusion's layers lie between the seed and the cap at the graded positions; only
+    // its nodes on the seed's boundary meet the side surfaces' nodes.
+    std::vector<double> positions((size_t)L + 1);
+    computeGradedPositions(L, curveDivision.weightRatio, positions.data());
+    std::unordered_set<const Node*> onBoundary;
+    for (int16_t c = 0; c < seed->curveCount; c++)
+        for (const Curve* segment = seed->curves[c]; segment; segment = segment->next)
+            for (int32_t i = 0; i < segment->nodeCount; i++) onBoundary.insert(segment->nodes[i]);
     std::vector<Node*> previous(seed->nodes, seed->nodes + N), middle((size_t)N, nullptr), current((size_t)N, nullptr);
     volumeNodes.assign(seed->nodes, seed->nodes + N);
     std::vector<double> frames((size_t)N * 3), radii((size_t)N), thetas((size_t)N);
@@ -633,9 +661,16 @@ bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& vo
                     continue;
                 }
                 double p[3];
-                placeSweptPoint(heights[(size_t)s * step], thetas[(size_t)k] + angles[(size_t)s * step],
-                                &frames[(size_t)k * 3], radii[(size_t)k], p);
-                node = finder.take(p);
+                if (extruded) {
+                    const double* from = seed->nodes[k]->coordinates;
+                    const double* to = b.top->nodes[k]->coordinates;
+                    for (int c = 0; c < 3; c++) p[c] = (1 - positions[(size_t)s]) * from[c] + positions[(size_t)s] * to[c];
+                    node = onBoundary.count(seed->nodes[k]) ? finder.take(p) : addNodeAt(p);
+                } else {
+                    placeSweptPoint(heights[(size_t)s * step], thetas[(size_t)k] + angles[(size_t)s * step],
+                                    &frames[(size_t)k * 3], radii[(size_t)k], p);
+                    node = finder.take(p);
+                }
                 (middleLayer ? middle : current)[(size_t)k] = node;
             }
             volumeNodes.push_back(node);
@@ -713,7 +748,7 @@ void removeEmptyFacesOfVolume(VolumeMesh* volume) {
 
 }  // namespace
 
-bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b, const double* values) {
+bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b) {
     MeshWorkLists& l = meshWorkLists;
     int16_t keptPicked = pickedCurveCount;
     pickedCurveCount = 0;
@@ -723,9 +758,14 @@ bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b, const double* 
     std::unordered_map<Node*, Node*> links;
     l.surfaceNodeCount = l.surfaceNodeCapacity = seed->nodeCount;
     l.surfaceNodes = allocateArray<Node*>(seed->nodeCount);
+    std::unordered_map<const Node*, const SeedPoint*> facetOfNode;
+    for (int32_t i = 0; i < seed->facetPointCount; i++)
+        if (seed->facetPoints[i]->node) facetOfNode.emplace(seed->facetPoints[i]->node, seed->facetPoints[i]);
     for (int32_t k = 0; k < seed->nodeCount; k++) {
         double p[3];
-        placeCapPoint(seed->nodes[k]->coordinates, a, b, values, p);
+        auto facet = facetOfNode.find(seed->nodes[k]);
+        placeCapPoint(seed->nodes[k]->coordinates, facet == facetOfNode.end() ? nullptr : facet->second, seed->nodes[k], a,
+                      b, p);
         Node* node = finder.take(p);
         links[seed->nodes[k]] = node;
         l.surfaceNodes[k] = node;
@@ -737,7 +777,7 @@ bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b, const double* 
         const SeedPoint* from = seed->facetPoints[i];
         SeedPoint* p = createPointRecord();
         copyChainPoint(from, p);
-        placeCapPoint(from->coordinates, a, b, values, p->coordinates);
+        placeCapPoint(from->coordinates, from, from->node, a, b, p->coordinates);
         p->node = from->node ? links[from->node] : nullptr;
         l.facetPoints[i] = p;
         points[from] = p;
@@ -771,7 +811,7 @@ bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b, const double* 
     for (int16_t c = 0; c < seed->curveCount; c++) {
         Curve* one = seed->curves[c];
         CurveNodeChain* chain = buildCurveNodeChain(&one, 1);
-        CapCurveFill fill = {chain, &links, a, b, values};
+        CapCurveFill fill = {chain, &links, &facetOfNode, a, b};
         Curve* curve = chain->pointCount >= 2 ? createCurveThroughPoints(chain->pointCount, fillCapCurvePoint, &fill) : nullptr;
         destroyCurveNodeChain(chain);
         if (!curve) continue;
@@ -792,15 +832,19 @@ bool buildLayeredVolume(int16_t index) {
     int32_t surfaces = modelTables.surfaceMeshCount, volumes = modelTables.volumeMeshCount;
     int32_t curves = modelTables.curveCount;
     int16_t code = meshGeneratorCode;
-    if (code != 10 && code != 23) return false;
+    if (code != 7 && code != 10 && code != 23) return false;
     bool full = code == 10 && sweepSettings.fullRevolution;
     LayeredBuild b;
     b.bottom = seed;
-    const double none[3] = {0, 0, 0};
     if (full) b.top = seed;
-    else if (code == 10) buildOffsetCapSurface(seed, 0.0, sweepSettings.revolveAngle * piValue / 180, none);
-    else buildOffsetCapSurface(seed, sweepSettings.extrusionHeight, sweepSettings.revolveAngle * piValue / 180, none);
+    else if (code == 7) buildOffsetCapSurface(seed, sweepSettings.extrusionHeight, 0.0);
+    else if (code == 10) buildOffsetCapSurface(seed, 0.0, sweepSettings.revolveAngle * piValue / 180);
+    else buildOffsetCapSurface(seed, sweepSettings.extrusionHeight, sweepSettings.revolveAngle * piValue / 180);
     if (!full) b.top = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    if (b.top->curveCount != seed->curveCount) {
+        rollBackVolumeGeneration(volumes, surfaces, curves);
+        return false;
+    }
     b.top->isStandalone = full ? b.top->isStandalone : 0;
 
     prepareVolumeLayers(b);
@@ -868,4 +912,20 @@ void rollBackVolumeGeneration(int32_t volumeCount, int32_t surfaceCount, int32_t
     purgeDeletedVolumeMeshesFromStages();
     purgeDeletedSurfaceMeshesFromStages();
     purgeDeletedCurvesFromStages();
+}
+
+bool buildLayeredVolumesForSelection() {
+    int32_t volumes = modelTables.volumeMeshCount, surfaces = modelTables.surfaceMeshCount;
+    int32_t curves = modelTables.curveCount;
+    bool ok = pickedSurfaceCount > 0;
+    for (int32_t i = 0; i < pickedSurfaceCount && ok; i++) ok = buildLayeredVolume((int16_t)i);
+    if (!ok) {
+        rollBackVolumeGeneration(volumes, surfaces, curves);
+        return false;
+    }
+    mergeDuplicateNewSurfaceMeshes();
+    mergeDuplicateCurves();
+    saveAndClearSurfaceSelection();
+    pickedSurfaceCount = 0;
+    return true;
 }

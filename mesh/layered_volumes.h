@@ -8,14 +8,19 @@
 struct SurfaceMesh;
 
 // The cap: a copy of the seed placed by meshGeneratorCode (7 moved by a along the
-// direction in values, 10 and 23 turned by b radians about the axis and moved a along
-// it), appended to the surface table with its own boundary curves. Its nodes follow the
-// seed's node list, one for one; nodes at existing places are shared.
-bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b, const double* values);
+// extrusion direction or normals, 10 and 23 turned by b radians about the axis and moved
+// a along it), appended to the surface table with its own boundary curves. Its nodes
+// follow the seed's node list, one for one; nodes at existing places are shared.
+bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b);
 
 // One volume from the picked surface at index (pickedSurfaceList), by meshGeneratorCode;
 // false when refused (the notice is given), with everything it made removed.
 bool buildLayeredVolume(int16_t index);
+
+// Every picked surface by buildLayeredVolume with the generator's code and directions
+// set; a failure takes back all of this run. The new faces that repeat earlier surfaces
+// and the duplicate curves are merged, and the surface selection is let go.
+bool buildLayeredVolumesForSelection();
 
 // Undo of a failed generation: tables cut back to the counts saved before it started.
 void rollBackVolumeGeneration(int32_t volumeCount, int32_t surfaceCount, int32_t curveCount);

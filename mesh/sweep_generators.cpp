@@ -10,8 +10,6 @@
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
-#include "geometry/curve_lifecycle.h"
-#include "graphics/selection.h"
 #include "model/element_shapes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -227,24 +225,11 @@ bool twistCurvesIntoSurface() {
 
 namespace {
 
-// The layered volumes of every picked surface; a failure takes back all of this run.
 bool sweepSurfacesIntoVolumes(int16_t code, double height) {
     if (!checkSeedSurfaceElements() || !checkEvenDivisionForCompatibleMesh()) return false;
-    int32_t volumes = modelTables.volumeMeshCount, surfaces = modelTables.surfaceMeshCount;
-    int32_t curves = modelTables.curveCount;
     meshGeneratorCode = code;
     prepareSweepTables(height);
-    bool ok = pickedSurfaceCount > 0;
-    for (int32_t i = 0; i < pickedSurfaceCount && ok; i++) ok = buildLayeredVolume((int16_t)i);
-    if (!ok) {
-        rollBackVolumeGeneration(volumes, surfaces, curves);
-        return false;
-    }
-    mergeDuplicateNewSurfaceMeshes();
-    mergeDuplicateCurves();
-    saveAndClearSurfaceSelection();
-    pickedSurfaceCount = 0;
-    return true;
+    return buildLayeredVolumesForSelection();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "geometry/vector_math.h"
 #include "mesh/axis_touching_dialog.h"
 #include "mesh/defining_line.h"
+#include "mesh/extrusion_generators.h"
 #include "mesh/layered_volumes.h"
 #include "mesh/sweep_generators.h"
 #include "tests/mesh/mapped_fixture.h"
@@ -384,6 +385,90 @@ TEST_F(LayeredVolumes, TwoNeighbouringFacesShareTheSideSurfaceBetweenTheirVolume
         sharedFaces += onShared && count == 2;
     }
     EXPECT_EQ(sharedFaces, 2 * 3);
+}
+
+// Extruded volumes: along an axis, along a line with graded layers, and along the face's
+// normal; a box's bricks at the layer heights fill area x height, every face shared or on
+// a face surface.
+TEST_F(LayeredVolumes, AnExtrudedFaceFillsAreaTimesHeightAtTheLayerHeights) {
+    struct Case {
+        const char* name;
+        int16_t kind;
+        double w1, w2;
+    };
+    for (const Case& c : {Case{"along Z", extrudeAlongZ, 1, 1}, Case{"along a line, graded 1 : 4", extrudeAlongLine, 1, 4},
+                          Case{"along the normal", extrudeAlongNormal, 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        face(1, 1, 1, 2, 2, shapeQuad4);
+        const double line[2][3] = {{5, 5, 5}, {5, 5, 7}};
+        std::copy(&line[0][0], &line[0][0] + 6, &extrusionDirectionPoints[0][0]);
+        extrusionDirectionKind = c.kind;
+        sweepSettings.extrusionHeight = 2;
+        curveDivision.divisionCount = 4;
+        setDivisionWeights(c.w1, c.w2);
+        curveDivision.weightRatio = c.w2 / c.w1;
+        firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+        firstNewVolumeIndex = modelTables.volumeMeshCount;
+        firstNewCurveIndex = modelTables.curveCount;
+        ASSERT_TRUE(extrudeSurfacesIntoVolumes());
+        const VolumeMesh* v = lastVolume();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->elementCount, 4 * 4);
+        EXPECT_EQ(v->nodeCount, 9 * 5);
+        int sign = 0;
+        EXPECT_NEAR(totalVolume(v, &sign), 2, 1e-12);
+        EXPECT_NE(sign, 0);
+        double graded[5];
+        computeGradedPositions(4, c.w2 / c.w1, graded);
+        double side = 0;
+        for (int32_t n = 0; n < v->nodeCount; ++n) {
+            double z = v->nodes[n]->coordinates[2];
+            if (std::fabs(z) > 1e-12) side = z > 0 ? 1 : -1;
+            bool atLayer = false;
+            for (double t : graded) atLayer = atLayer || std::fabs(std::fabs(z) - 2 * t) < 1e-12;
+            EXPECT_TRUE(atLayer) << z;
+        }
+        if (c.kind != extrudeAlongNormal) {
+            EXPECT_EQ(side, 1);
+        }
+        int outside = 0, faceElements = 0;
+        for (const auto& [key, count] : faceUses(v)) {
+            EXPECT_LE(count, 2);
+            outside += count == 1;
+        }
+        for (int16_t f = 0; f < v->surfaceCount; ++f) faceElements += v->surfaces[f]->elementCount;
+        EXPECT_EQ(v->surfaceCount, 6);
+        EXPECT_EQ(outside, faceElements);
+        rollBackVolumeGeneration(0, 0, 0);
+    }
+}
+
+// An arc extruded along its in-plane normal: a band of the annulus, every node at the arc's
+// radius or moved the height straight out or in.
+TEST_F(LayeredVolumes, AnArcExtrudedAlongItsNormalGivesABandOfTheAnnulus) {
+    const double centre[3] = {0, 0, 0}, start[3] = {2, 0, 0};
+    pick({divided(arc(centre, start, piValue / 2), 4)});
+    extrusionDirectionKind = extrudeAlongNormal;
+    sweepSettings.extrusionHeight = 0.5;
+    curveDivision.divisionCount = 2;
+    setDivisionWeights(1, 1);
+    curveDivision.weightRatio = 1;
+    meshWorkLists.elementShapeCode = shapeQuad4;
+    firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+    firstNewCurveIndex = modelTables.curveCount;
+    ASSERT_TRUE(extrudeCurvesIntoSurface());
+    const SurfaceMesh* s = lastSurface();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->elementCount, 4 * 2);
+    std::set<long> radii;
+    for (int32_t n = 0; n < s->nodeCount; ++n) {
+        const double* p = s->nodes[n]->coordinates;
+        EXPECT_NEAR(p[2], 0, 1e-12);
+        double r = std::hypot(p[0], p[1]);
+        EXPECT_NEAR(4 * r, std::round(4 * r), 1e-9) << r;
+        radii.insert(std::lround(4 * r));
+    }
+    EXPECT_TRUE(radii == (std::set<long>{8, 9, 10}) || radii == (std::set<long>{6, 7, 8}));
 }
 
 }  // namespace
