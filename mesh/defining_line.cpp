@@ -5,7 +5,6 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
 #include "graphics/selection.h"
-#include "mesh/mesh_menus.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -18,6 +17,7 @@ double extrusionDirectionPoints[2][3] = {{0, 0, 0}, {0, 0, 1}};
 uint8_t lastLineAvailable = 0;
 Curve* pickedLineCurve = nullptr;
 int32_t lineStepCurveCount = 0;
+uint8_t definingLineInUse = 0;
 
 namespace {
 bool drawingLine = false;
@@ -97,10 +97,7 @@ void restartDefiningLineStep() {
 }
 
 bool definingLineOverlay(double ends[2][3]) {
-    int16_t command = toolState[wordCurrentCommand];
-    bool sweepPanel = command == meshRevolvedSurface || command == meshTwistedSurface || command == meshRevolvedVolume ||
-                      command == meshTwistedVolume;
-    if (!sweepPanel) return false;
+    if (!definingLineInUse) return false;
     if (lineInputMode == lineInputLast) {
         if (!lastLineAvailable) return false;
         for (int e = 0; e < 2; ++e)

@@ -34,6 +34,8 @@ void storeDefiningLinePoints();
 void discardTemporaryLine();
 // After a drawn line was refused: the step waits for a new one.
 void restartDefiningLineStep();
-// What the view shows of the defining line while a sweep panel is open: in Last mode the
+// Set by a panel while its sweep runs along or about the defining line.
+extern uint8_t definingLineInUse;
+// What the view shows of the defining line while a panel uses it: in Last mode the
 // stored line, during the line step the line taken so far. False when nothing is shown.
 bool definingLineOverlay(double ends[2][3]);

@@ -1,6 +1,6 @@
 // The Mesh menu, the mesh command frame and the mapped-region panels ("2 Edge Surf",
 // "4 Edge Surf", "3 Edge Surf", "Box Edges", "Prism Edges", "Tetra Edges").
-// LEAST: the extrusion, translation, duplication and extrude-to panels, the
+// LEAST: the translation, duplication and extrude-to panels, the
 // intersection, carving, operation and deformation panels and the mesh refinement and
 // special treatment menus are not built yet: their items say so plainly. The automatic
 // panels come from the meshers that register them (registerMeshCommandPanel).
@@ -770,6 +770,8 @@ void handleMeshMenu(int16_t position) {
     case itemRevolveSurface: openSweepPanel(meshRevolvedSurface); break;
     case itemTwistSurface: openSweepPanel(meshTwistedSurface); break;
     case itemRevolveVolume: openSweepPanel(meshRevolvedVolume); break;
+    case itemExtrudeSurface: openSweepPanel(meshExtrudedSurface); break;
+    case itemExtrudeVolume: openSweepPanel(meshExtrudedVolume); break;
     case itemTwistVolume: openSweepPanel(meshTwistedVolume); break;
     case itemAutoSurface:
         pickCurvesOrRegionsFor(meshAutoSurface);

@@ -1,7 +1,8 @@
-// The "Revolve Surf", "Twist Surf", "Revolve Vol" and "Twist Vol" panels of the Mesh
-// menu: picked curves are turned about an axis (and, for a twist, moved along it) into
-// one surface mesh, picked surface meshes into volumes of layers. Generate first asks for
-// the axis, drawn, picked or the last one used, then sweeps.
+// The sweep panels of the Mesh menu: "Revolve Surf", "Twist Surf", "Revolve Vol" and
+// "Twist Vol" turn picked curves about an axis (and, for a twist, move them along it) into
+// one surface mesh, picked surface meshes into volumes of layers; "Extr Surf" and
+// "Extr Vol" move them along an axis, the normals or a defining line. Generate first asks
+// for the axis or line, drawn, picked or the last one used, then sweeps.
 #include "mesh/sweep_panels.h"
 
 #include "geometry/curve_lifecycle.h"
@@ -9,6 +10,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
 #include "mesh/defining_line.h"
+#include "mesh/extrusion_generators.h"
 #include "mesh/layered_volumes.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
@@ -35,6 +37,9 @@ namespace {
 // left in Last mode carries over to the next opening.
 int16_t panelPickStep = 0;      // 0 the source curves, 1 the axis
 int16_t axisLineModeMemory = lineInputDraw;
+// The extrusion panels' direction (4 X, 5 Y, 6 Z, 7 Normal, 8 the defining line) and mode.
+int16_t panelDirectionKind = extrudeAlongNormal;
+int16_t extrusionLineModeMemory = lineInputSelect;
 uint8_t sourcesPicked = 0;
 // The curves (or surfaces) the axis step was entered with, and those of the last run (for Reverse).
 std::vector<Curve*> sweepSources, lastRunSources;
@@ -43,18 +48,22 @@ std::vector<SurfaceMesh*> sweepSurfaces, lastRunSurfaces;
 constexpr int16_t itemPickButton = 1, itemFirstShape = 2, itemFirstArrangement = 6, itemLastArrangement = 9,
                   itemTetrahedron = 2, itemHexahedronOrPrism = 3;
 constexpr const char* axisRefusal = "This outline is not a valid axis of rotation!";
+constexpr const char* directionRefusal = "The extrusion direction cannot be defined by this outline!";
 
 struct SweepPanel {
     int16_t code;
     bool twist, volume;
-    int16_t axisInputItem;   // Input; Select and Last follow
+    int16_t axisInputItem;   // Input; Select and Last follow (X, Y, Z and Normal before it)
     int16_t heightItem, angleItem, divisionItem, firstWeightItem, lastWeightItem, reverseItem;
     int16_t shape;   // the surface panel's own shape code
+    bool extrusion;
 };
-SweepPanel revolvePanel = {meshRevolvedSurface, false, false, 10, 0, 13, 14, 15, 16, 17, shapeTriangle3};
-SweepPanel twistPanel = {meshTwistedSurface, true, false, 10, 13, 14, 15, 16, 17, 18, shapeTriangle3};
-SweepPanel revolveVolumePanel = {meshRevolvedVolume, false, true, 8, 0, 11, 12, 13, 14, 15, 0};
-SweepPanel twistVolumePanel = {meshTwistedVolume, true, true, 8, 11, 12, 13, 14, 15, 16, 0};
+SweepPanel revolvePanel = {meshRevolvedSurface, false, false, 10, 0, 13, 14, 15, 16, 17, shapeTriangle3, false};
+SweepPanel twistPanel = {meshTwistedSurface, true, false, 10, 13, 14, 15, 16, 17, 18, shapeTriangle3, false};
+SweepPanel revolveVolumePanel = {meshRevolvedVolume, false, true, 8, 0, 11, 12, 13, 14, 15, 0, false};
+SweepPanel twistVolumePanel = {meshTwistedVolume, true, true, 8, 11, 12, 13, 14, 15, 16, 0, false};
+SweepPanel extrudeSurfacePanel = {meshExtrudedSurface, false, false, 14, 17, 0, 18, 19, 20, 21, shapeTriangle3, true};
+SweepPanel extrudeVolumePanel = {meshExtrudedVolume, false, true, 12, 15, 0, 16, 17, 18, 19, 0, true};
 
 #define SWEEP_SHAPES_AND_ARRANGEMENTS                                                                       \
     {2, itemRadioButton, "Tria 3", 6, 6, 36, 10, itemStyleGroup}, {3, itemRadioButton, "Tria 6", 44, 6, 36, 10, 0}, \
@@ -132,7 +141,45 @@ const DialogItemTemplate twistVolumeItems[] = {
     {16, itemPushButton, "Reverse", 6, 96, 44, 14, 0},
     {itemPickButton, itemDefaultButton, "Set Surf", 100, 96, 54, 14, 0},
 };
+#define EXTRUDING_DIRECTION(first, y)                                                                       \
+    {37, itemGroupBox, "Extruding Direction", 4, (y), 152, 36, 0},                                         \
+        {(first), itemRadioButton, "X", 10, (y) + 10, 24, 10, itemStyleGroup},                              \
+        {(first) + 1, itemRadioButton, "Y", 40, (y) + 10, 24, 10, 0},                                        \
+        {(first) + 2, itemRadioButton, "Z", 70, (y) + 10, 24, 10, 0},                                        \
+        {(first) + 3, itemRadioButton, "Normal", 100, (y) + 10, 40, 10, 0},                                  \
+        {(first) + 4, itemRadioButton, "Input", 10, (y) + 22, 36, 10, 0},                                    \
+        {(first) + 5, itemRadioButton, "Select", 56, (y) + 22, 40, 10, 0},                                   \
+        {(first) + 6, itemRadioButton, "Last", 106, (y) + 22, 36, 10, 0}
+#define HEIGHT_DIVISION_WEIGHTS(first, y)                                                                   \
+    {36, itemStaticText, "Height", 6, (y) + 2, 30, 10, 0}, {(first), itemEdit, "", 42, (y), 40, 12, 0},      \
+        {33, itemStaticText, "Division", 6, (y) + 18, 34, 10, 0},                                           \
+        {(first) + 1, itemEdit, "", 42, (y) + 16, 24, 12, 0},                                                \
+        {34, itemStaticText, "Weight", 72, (y) + 18, 28, 10, 0},                                            \
+        {(first) + 2, itemEdit, "", 100, (y) + 16, 22, 12, 0}, {35, itemStaticText, ":", 123, (y) + 18, 4, 10, 0}, \
+        {(first) + 3, itemEdit, "", 128, (y) + 16, 22, 12, 0}
+
+const DialogItemTemplate extrudeSurfaceItems[] = {
+    {2, itemRadioButton, "Tria 3", 6, 6, 36, 10, itemStyleGroup}, {3, itemRadioButton, "Tria 6", 44, 6, 36, 10, 0},
+    {4, itemRadioButton, "Quad 4", 82, 6, 36, 10, 0}, {5, itemRadioButton, "Quad 8", 120, 6, 36, 10, 0},
+    {6, itemRadioButton, "Optimal", 6, 20, 36, 10, itemStyleGroup}, {7, itemRadioButton, "Union Jack", 44, 20, 44, 10, 0},
+    {8, itemRadioButton, "Left", 90, 20, 28, 10, 0}, {9, itemRadioButton, "Right", 120, 20, 30, 10, 0},
+    EXTRUDING_DIRECTION(10, 32),
+    HEIGHT_DIVISION_WEIGHTS(17, 74),
+    {21, itemPushButton, "Reverse", 6, 108, 44, 14, 0},
+    {itemPickButton, itemDefaultButton, "Generate", 100, 108, 54, 14, 0},
+};
+const DialogItemTemplate extrudeVolumeItems[] = {
+    {2, itemRadioButton, "Tetrahedron", 6, 6, 56, 10, itemStyleGroup},
+    {3, itemRadioButton, "Hexahedron or prism", 64, 6, 90, 10, 0},
+    EXTRUDING_DIRECTION(8, 18),
+    HEIGHT_DIVISION_WEIGHTS(15, 60),
+    {19, itemPushButton, "Reverse", 6, 94, 44, 14, 0},
+    {itemPickButton, itemDefaultButton, "Generate", 100, 94, 54, 14, 0},
+};
+
 const DialogTemplate sweepTemplates[] = {
+    {575, "Extr Surf", 160, 128, DIALOG_ITEMS(extrudeSurfaceItems), nullptr},
+    {585, "Extr Vol", 160, 114, DIALOG_ITEMS(extrudeVolumeItems), nullptr},
     {574, "Revolve Surf", 160, 114, DIALOG_ITEMS(revolveItems), nullptr},
     {577, "Twist Surf", 160, 130, DIALOG_ITEMS(twistItems), nullptr},
     {584, "Revolve Vol", 160, 100, DIALOG_ITEMS(revolveVolumeItems), nullptr},
@@ -142,13 +189,20 @@ DialogTemplateTable sweepTemplateTable(sweepTemplates, (int32_t)(sizeof sweepTem
 
 bool isAxisStep() { return panelPickStep == 1 && lineInputMode != lineInputLast; }
 
-void setPickButtonLabelForAxis(WindowRef panel) {
+// An extrusion asks for a line only along the defining line, drawn or picked.
+bool needsLineStep(const SweepPanel& p) {
+    return !p.extrusion || (panelDirectionKind == extrudeAlongLine && lineInputMode != lineInputLast);
+}
+bool usesDefiningLine(const SweepPanel& p) { return !p.extrusion || panelDirectionKind == extrudeAlongLine; }
+
+void setPickButtonLabelForAxis(WindowRef panel, const SweepPanel& p) {
     panelPickStep = 1;
-    setDialogItemText(panel, itemPickButton, "Set Axis");
+    setDialogItemText(panel, itemPickButton, p.extrusion ? "Set Extrusion Dir" : "Set Axis");
 }
 void setPickButtonLabelForObject(WindowRef panel, const SweepPanel& p) {
     panelPickStep = 0;
-    setDialogItemText(panel, itemPickButton, p.volume ? "Set Surf" : "Set Curve");
+    const char* text = p.extrusion ? (p.volume ? "Set Surface" : "Set Curve") : p.volume ? "Set Surf" : "Set Curve";
+    setDialogItemText(panel, itemPickButton, text);
 }
 void enablePickButton(WindowRef panel, bool on) {
     if (on) enableDefaultButton(panel);
@@ -181,7 +235,7 @@ void pickSweepObjectOrAxis(WindowRef panel, const SweepPanel& p) {
                         curvesFormChains(pickedCurveList, pickedCurveCount, 0);
         enablePickButton(panel, sourcesPicked != 0);
     } else {
-        bool taken = takeDefiningLine(axisRefusal);
+        bool taken = takeDefiningLine(p.extrusion ? directionRefusal : axisRefusal);
         enablePickButton(panel, taken);
         // The axis taken is shown in blue over the view.
         if (taken) redrawGraphicView(0, false, true);
@@ -194,10 +248,26 @@ void afterRevolvePick(WindowRef panel) { pickSweepObjectOrAxis(panel, revolvePan
 void afterTwistPick(WindowRef panel) { pickSweepObjectOrAxis(panel, twistPanel); }
 void afterRevolveVolumePick(WindowRef panel) { pickSweepObjectOrAxis(panel, revolveVolumePanel); }
 void afterTwistVolumePick(WindowRef panel) { pickSweepObjectOrAxis(panel, twistVolumePanel); }
+void afterExtrudeSurfacePick(WindowRef panel) { pickSweepObjectOrAxis(panel, extrudeSurfacePanel); }
+void afterExtrudeVolumePick(WindowRef panel) { pickSweepObjectOrAxis(panel, extrudeVolumePanel); }
+
+// The direction radios of an extrusion panel: X, Y, Z and Normal, then the line modes.
+void checkDirectionRadio(WindowRef panel, const SweepPanel& p) {
+    int16_t first = (int16_t)(p.axisInputItem - 4);
+    int16_t item = panelDirectionKind == extrudeAlongLine ? (int16_t)(p.axisInputItem + lineInputMode)
+                                                           : (int16_t)(first + panelDirectionKind - extrudeAlongX);
+    checkRadioButton(panel, first, (int16_t)(p.axisInputItem + 2), item);
+}
 
 void initSweepPanel(WindowRef panel, const SweepPanel& p) {
-    lineInputMode = axisLineModeMemory;
-    if (lineInputMode != lineInputLast) {
+    lineInputMode = p.extrusion ? extrusionLineModeMemory : axisLineModeMemory;
+    definingLineInUse = !p.extrusion || panelDirectionKind == extrudeAlongLine;
+    if (p.extrusion) {
+        // A height reversed into the negative starts again at 1.
+        if (sweepSettings.extrusionHeight < 1e-20) sweepSettings.extrusionHeight = 1.0;
+        panelPickStep = 0;
+        if (lineInputMode == lineInputLast && !lastLineAvailable) lineInputMode = lineInputSelect;
+    } else if (lineInputMode != lineInputLast) {
         panelPickStep = 0;
     } else if (panelPickStep == 0) {
         // A Last mode left without a stored step falls back to drawing a new axis.
@@ -219,11 +289,12 @@ void initSweepPanel(WindowRef panel, const SweepPanel& p) {
         checkRadioButton(panel, itemFirstArrangement, itemLastArrangement,
                          itemFirstArrangement + meshPanelSettings.triangleArrangement);
     }
-    checkRadioButton(panel, p.axisInputItem, p.axisInputItem + 2, p.axisInputItem + lineInputMode);
+    if (p.extrusion) checkDirectionRadio(panel, p);
+    else checkRadioButton(panel, p.axisInputItem, p.axisInputItem + 2, p.axisInputItem + lineInputMode);
     if (lastLineAvailable) enableDialogItem(panel, p.axisInputItem + 2);
     else disableDialogItem(panel, p.axisInputItem + 2);
-    if (p.twist) setDialogItemReal(panel, p.heightItem, sweepSettings.extrusionHeight);
-    setDialogItemReal(panel, p.angleItem, sweepSettings.revolveAngle);
+    if (p.heightItem) setDialogItemReal(panel, p.heightItem, sweepSettings.extrusionHeight);
+    if (p.angleItem) setDialogItemReal(panel, p.angleItem, sweepSettings.revolveAngle);
     setDialogItemInt(panel, p.divisionItem, curveDivision.divisionCount);
     setDialogItemReal(panel, p.firstWeightItem, curveDivision.weightFirst);
     setDialogItemReal(panel, p.lastWeightItem, curveDivision.weightSecond);
@@ -232,6 +303,8 @@ void initRevolveSurfacePanel(WindowRef panel) { initSweepPanel(panel, revolvePan
 void initTwistSurfacePanel(WindowRef panel) { initSweepPanel(panel, twistPanel); }
 void initRevolveVolumePanel(WindowRef panel) { initSweepPanel(panel, revolveVolumePanel); }
 void initTwistVolumePanel(WindowRef panel) { initSweepPanel(panel, twistVolumePanel); }
+void initExtrudeSurfacePanel(WindowRef panel) { initSweepPanel(panel, extrudeSurfacePanel); }
+void initExtrudeVolumePanel(WindowRef panel) { initSweepPanel(panel, extrudeVolumePanel); }
 
 // The axis may touch the source curves but not cross them: the nodes, measured across
 // the axis in the direction they spread most, lie on one side (a negligible overlap kept).
@@ -270,8 +343,11 @@ bool runRevolve() { return revolveCurvesIntoSurface(); }
 bool runTwist() { return twistCurvesIntoSurface(); }
 bool runRevolveVolume() { return revolveSurfacesIntoVolumes(); }
 bool runTwistVolume() { return twistSurfacesIntoVolumes(); }
+bool runExtrudeSurface() { return extrudeCurvesIntoSurface(); }
+bool runExtrudeVolume() { return extrudeSurfacesIntoVolumes(); }
 
 bool (*generatorOf(const SweepPanel& p))() {
+    if (p.extrusion) return p.volume ? runExtrudeVolume : runExtrudeSurface;
     if (p.volume) return p.twist ? runTwistVolume : runRevolveVolume;
     return p.twist ? runTwist : runRevolve;
 }
@@ -285,6 +361,7 @@ void runSweep(WindowRef panel, const SweepPanel& p) {
         meshWorkLists.elementShapeCode = p.shape;
         usePickedCurves(sweepSources);
     }
+    extrusionDirectionKind = panelDirectionKind;
     bool ok = runMeshGeneration(findMeshCommandPanel(p.code), generatorOf(p), nullptr);
     if (ok) {
         lastRunSources = sweepSources;
@@ -293,18 +370,21 @@ void runSweep(WindowRef panel, const SweepPanel& p) {
         sourcesPicked = 0;
         enableDialogItem(panel, p.reverseItem);
     }
-    lastLineAvailable = 1;
-    enableDialogItem(panel, p.axisInputItem + 2);
+    if (usesDefiningLine(p)) {
+        lastLineAvailable = 1;
+        enableDialogItem(panel, p.axisInputItem + 2);
+    }
+    panelPickStep = p.extrusion ? 0 : panelPickStep;
     selectTool(sourceTool(p));
     pickSweepObjectOrAxis(panel, p);
 }
 
 void generateSweep(WindowRef panel, const SweepPanel& p) {
-    if (p.twist && std::fabs(sweepSettings.extrusionHeight) < 1e-15) {
+    if ((p.twist || p.extrusion) && std::fabs(sweepSettings.extrusionHeight) < 1e-15) {
         reportNotice("Wrong extrusion height");
         return;
     }
-    if (std::fabs(sweepSettings.revolveAngle) < 1e-15) {
+    if (!p.extrusion && std::fabs(sweepSettings.revolveAngle) < 1e-15) {
         reportNotice(p.twist ? "Wrong twisting angle" : "Wrong spin angle");
         return;
     }
@@ -312,9 +392,9 @@ void generateSweep(WindowRef panel, const SweepPanel& p) {
         if (p.volume) sweepSurfaces.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
         else sweepSources.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
     }
-    if (panelPickStep == 0) {
+    if (panelPickStep == 0 && needsLineStep(p)) {
         // The picks now give the axis; the sources are kept aside meanwhile.
-        setPickButtonLabelForAxis(panel);
+        setPickButtonLabelForAxis(panel, p);
         disableDefaultButton(panel);
         if (p.volume) saveAndClearSurfaceSelection();
         clearCurveMarks();
@@ -323,7 +403,7 @@ void generateSweep(WindowRef panel, const SweepPanel& p) {
         return;
     }
     if (isDivisionInputInvalid()) return;
-    if (!p.twist && !p.volume && checkAxisCrossesSource()) {
+    if (!p.twist && !p.volume && !p.extrusion && checkAxisCrossesSource()) {
         // A drawn axis is removed: a new one must be drawn (or picked) before the next try.
         if (lineInputMode == lineInputDraw) {
             discardTemporaryLine();
@@ -336,7 +416,7 @@ void generateSweep(WindowRef panel, const SweepPanel& p) {
     }
     // The first volume of a plane model makes it solid: asked before anything is made.
     if (p.volume && !confirmSolidConversion()) return;
-    if (lineInputMode != lineInputLast) {
+    if (usesDefiningLine(p) && lineInputMode != lineInputLast) {
         storeDefiningLinePoints();
         if (lineInputMode == lineInputDraw) discardTemporaryLine();
         endDefiningLineStep();
@@ -357,12 +437,40 @@ void reverseSweep(WindowRef panel, const SweepPanel& p) {
         removeLastSurfaceGeneration();
         sweepSources = lastRunSources;
     }
-    sweepSettings.revolveAngle = -sweepSettings.revolveAngle;
-    setDialogItemReal(panel, p.angleItem, sweepSettings.revolveAngle);
+    if (p.extrusion) {
+        sweepSettings.extrusionHeight = -sweepSettings.extrusionHeight;
+        setDialogItemReal(panel, p.heightItem, sweepSettings.extrusionHeight);
+    } else {
+        sweepSettings.revolveAngle = -sweepSettings.revolveAngle;
+        setDialogItemReal(panel, p.angleItem, sweepSettings.revolveAngle);
+    }
     runSweep(panel, p);
 }
 
+// X, Y, Z or Normal of an extrusion panel: no line is needed, a line step ends.
+void chooseExtrusionAxis(WindowRef panel, const SweepPanel& p, int16_t kind) {
+    if (isAxisStep() && lineInputMode == lineInputDraw) discardTemporaryLine();
+    bool inLineStep = panelPickStep == 1;
+    endDefiningLineStep();
+    pickedLineCurve = nullptr;
+    panelDirectionKind = kind;
+    definingLineInUse = 0;
+    panelPickStep = 0;
+    if (inLineStep) {
+        setDialogItemText(panel, itemPickButton, "Generate");
+        selectTool(sourceTool(p));
+    }
+    enablePickButton(panel, sourcesPicked != 0);
+    redrawGraphicView(0, false, true);
+}
+
 void chooseAxisMode(WindowRef panel, const SweepPanel& p, int16_t mode) {
+    if (p.extrusion && panelDirectionKind != extrudeAlongLine) {
+        // From an axis direction to the defining line: the same mode is a new choice.
+        panelDirectionKind = extrudeAlongLine;
+        definingLineInUse = 1;
+        lineInputMode = (int16_t)(mode == lineInputDraw ? lineInputSelect : lineInputDraw);
+    }
     if (mode == lineInputMode) return;
     checkRadioButton(panel, p.axisInputItem, p.axisInputItem + 2, p.axisInputItem + mode);
     bool axisStep = isAxisStep();
@@ -371,18 +479,19 @@ void chooseAxisMode(WindowRef panel, const SweepPanel& p, int16_t mode) {
     endDefiningLineStep();
     lineInputMode = mode;
     if (mode == lineInputLast) {
-        panelPickStep = 1;
+        panelPickStep = p.extrusion ? 0 : 1;
         enablePickButton(panel, sourcesPicked != 0);
         selectTool(sourceTool(p));
         redrawGraphicView(0, false, true);   // the stored axis in blue
         return;
     }
     if (sourcesPicked && panelPickStep == 1) {
-        setPickButtonLabelForAxis(panel);
+        setPickButtonLabelForAxis(panel, p);
         disableDefaultButton(panel);
         startDefiningLinePick();
     } else {
         setPickButtonLabelForObject(panel, p);
+        if (p.extrusion) setDialogItemText(panel, itemPickButton, p.volume ? "Set Surface" : "Set Source Curve");
         enablePickButton(panel, sourcesPicked != 0);
         if (p.volume) selectTool(toolSelectSurfaceMesh);
     }
@@ -399,8 +508,8 @@ bool readPanelValue(WindowRef panel, int16_t item, double* value) {
 void readEdit(WindowRef panel, const SweepPanel& p, int16_t item) {
     double v;
     if (!readPanelValue(panel, item, &v)) return;
-    if (p.twist && item == p.heightItem) sweepSettings.extrusionHeight = v;
-    if (item == p.angleItem) {
+    if (p.heightItem && item == p.heightItem) sweepSettings.extrusionHeight = v;
+    if (p.angleItem && item == p.angleItem) {
         sweepSettings.revolveAngle = v;
         sweepSettings.fullRevolution = 360 - std::fabs(v) < 1e-5 ? 1 : 0;
     }
@@ -411,7 +520,7 @@ void readEdit(WindowRef panel, const SweepPanel& p, int16_t item) {
 }
 
 void handleSweepControl(WindowRef panel, SweepPanel& p, int16_t item, int16_t notification) {
-    int16_t firstEdit = p.twist ? p.heightItem : p.angleItem;
+    int16_t firstEdit = p.heightItem ? p.heightItem : p.angleItem;
     if (item >= firstEdit && item <= p.lastWeightItem) {
         if (notification == notifyEditChange) readEdit(panel, p, item);
         return;
@@ -424,6 +533,8 @@ void handleSweepControl(WindowRef panel, SweepPanel& p, int16_t item, int16_t no
         enableArrangementForShape(panel, p.shape);
     } else if (!p.volume && item >= itemFirstArrangement && item <= itemLastArrangement) {
         meshPanelSettings.triangleArrangement = (int16_t)(item - itemFirstArrangement);
+    } else if (p.extrusion && item >= p.axisInputItem - 4 && item < p.axisInputItem) {
+        chooseExtrusionAxis(panel, p, (int16_t)(extrudeAlongX + item - (p.axisInputItem - 4)));
     } else if (item >= p.axisInputItem && item <= p.axisInputItem + 2) {
         chooseAxisMode(panel, p, (int16_t)(item - p.axisInputItem));
     } else if (item == p.reverseItem) {
@@ -444,13 +555,28 @@ void handleRevolveVolumeControl(WindowRef panel, int16_t item, int16_t n) {
 void handleTwistVolumeControl(WindowRef panel, int16_t item, int16_t n) {
     handleSweepControl(panel, twistVolumePanel, item, n);
 }
+void handleExtrudeSurfaceControl(WindowRef panel, int16_t item, int16_t n) {
+    handleSweepControl(panel, extrudeSurfacePanel, item, n);
+}
+void handleExtrudeVolumeControl(WindowRef panel, int16_t item, int16_t n) {
+    handleSweepControl(panel, extrudeVolumePanel, item, n);
+}
 
 // A line drawn for the axis and never used goes with the panel.
-void closeSweepPanel(int16_t) {
+void endLineOfPanel() {
     if (isAxisStep() && lineInputMode == lineInputDraw) discardTemporaryLine();
+    definingLineInUse = 0;
     endDefiningLineStep();
     pickedLineCurve = nullptr;
+}
+void closeSweepPanel(int16_t) {
+    endLineOfPanel();
     axisLineModeMemory = lineInputMode;
+}
+void closeExtrusionPanel(int16_t) {
+    endLineOfPanel();
+    extrusionLineModeMemory = lineInputMode;
+    panelPickStep = 0;
 }
 
 MeshCommandPanel sweepPanels[] = {
@@ -462,6 +588,10 @@ MeshCommandPanel sweepPanels[] = {
      handleRevolveVolumeControl, afterRevolveVolumePick, closeSweepPanel, nullptr},
     {meshTwistedVolume, 587, "Twist Vol", toolSelectSurfaceMesh, true, true, initTwistVolumePanel,
      handleTwistVolumeControl, afterTwistVolumePick, closeSweepPanel, nullptr},
+    {meshExtrudedSurface, 575, "Extr Surf", toolSelectCurve, false, true, initExtrudeSurfacePanel,
+     handleExtrudeSurfaceControl, afterExtrudeSurfacePick, closeExtrusionPanel, nullptr},
+    {meshExtrudedVolume, 585, "Extr Vol", toolSelectSurfaceMesh, true, true, initExtrudeVolumePanel,
+     handleExtrudeVolumeControl, afterExtrudeVolumePick, closeExtrusionPanel, nullptr},
 };
 
 struct RegisterSweepPanels {

@@ -357,6 +357,93 @@ TEST_F(SweepVolumes, ATwistedFaceRisesAndTurnsEqualStepsAndNeedsAHeight) {
     ASSERT_TRUE(clickDialogItem(panel, hexahedronOrPrism));
 }
 
+// "Extr Vol" along Z: 2 x 2 x 4 bricks filling the box of area 1 and height 2; Reverse
+// extrudes the other way, Undo takes it back.
+TEST_F(SweepVolumes, AnExtrudedFaceFillsItsBoxAndReverseTurnsItOver) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshExtrudedVolume);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 15, "2");
+    typeInto(panel, 16, "4");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(enabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "extrude-vol-box");
+    auto check = [](double sign) {
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const VolumeMesh* v = modelTables.volumeMeshTable[0];
+        ASSERT_EQ(v->elementCount, 16);
+        ASSERT_EQ(v->nodeCount, 45);
+        double total = 0;
+        for (int32_t e = 0; e < v->elementCount; ++e) total += volumeOf(v->elements[e]);
+        EXPECT_NEAR(total, 2, 1e-12);
+        for (int32_t n = 0; n < v->nodeCount; ++n) {
+            double z = sign * v->nodes[n]->coordinates[2];
+            EXPECT_NEAR(2 * z, std::round(2 * z), 1e-12);
+            EXPECT_GE(z, -1e-12);
+        }
+        EXPECT_EQ(v->surfaceCount, 6);
+    };
+    check(1);
+    EXPECT_TRUE(enabled(panel, 19));
+    ASSERT_TRUE(clickDialogItem(panel, 19));   // Reverse
+    pumpFor(100);
+    EXPECT_EQ(itemText(panel, 15), "-2");
+    check(-1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveCount, 5);
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// "Extr Surf" along a picked line: the first Generate asks for the direction, the picked
+// axis gives +y; a zero height is refused.
+TEST_F(SweepVolumes, AnExtrudedCurveFollowsThePickedLine) {
+    ReportRecorder reports;
+    WindowRef panel = openPanel("Extrude (Surface)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    ASSERT_TRUE(clickDialogItem(panel, 4));    // Quad 4
+    ASSERT_TRUE(clickDialogItem(panel, 15));   // Select
+    typeInto(panel, 17, "0");
+    typeInto(panel, 18, "2");
+    clickCurve(sides[0]);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(50);
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"Wrong extrusion height"});
+    typeInto(panel, 17, "1.5");
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, 1), "Set Extrusion Dir");
+    EXPECT_FALSE(enabled(panel, 1));
+    clickCurve(axis);
+    ASSERT_TRUE(enabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(itemText(panel, 1), "Set Curve");
+    EXPECT_TRUE(enabled(panel, 16));   // Last
+    const SurfaceMesh* s = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(s->elementCount, 2 * 2);
+    for (int32_t n = 0; n < s->nodeCount; ++n) {
+        const double* p = s->nodes[n]->coordinates;
+        EXPECT_NEAR(2 * p[0], std::round(2 * p[0]), 1e-12);
+        EXPECT_NEAR(p[1] / 0.75, std::round(p[1] / 0.75), 1e-12);
+        EXPECT_GE(p[1], -1e-12);
+        EXPECT_LE(p[1], 1.5 + 1e-12);
+        EXPECT_NEAR(p[2], 0, 1e-12);
+    }
+    EXPECT_EQ(reports.notices().size(), 1u);
+}
+
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
 // bricks there are split; Cancel makes nothing, O.K. with "Don't show this message again."
 // makes the volume, and the next run asks no more.
