@@ -7,7 +7,7 @@
 // kind, or are split. From triangles in tetrahedron mode each prism is cut into three
 // tetrahedra along side-face diagonals chosen once per seed triangle: shared faces are
 // cut alike, the boundary ones as the side surfaces' Union Jack, every other layer mirrored.
-// LEAST: the extrusion, bound, path and edge sweeps (their generators are not built).
+// LEAST: the sweeps to a bound, along a path and along edges (their generators are not built).
 #include "mesh/layered_volumes.h"
 
 #include "geometry/curve_lifecycle.h"
