@@ -12,8 +12,10 @@
 #include "mesh/extrusion_generators.h"
 #include "mesh/layered_volumes.h"
 #include "mesh/sweep_generators.h"
+#include "model/model_file_commands.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
+#include "tests/support/test_support.h"
 #include "tests/support/report_recorder.h"
 
 #include <algorithm>
@@ -469,6 +471,51 @@ TEST_F(LayeredVolumes, AnArcExtrudedAlongItsNormalGivesABandOfTheAnnulus) {
         radii.insert(std::lround(4 * r));
     }
     EXPECT_TRUE(radii == (std::set<long>{8, 9, 10}) || radii == (std::set<long>{6, 7, 8}));
+}
+
+// Every kind the builder makes goes through the model file: the quadratic bricks split at
+// the axis (15-node wedges and 10-node tetrahedra) and a tetrahedral twist read back with
+// their node counts, volumes and faces.
+TEST_F(LayeredVolumes, SplitAndTetrahedralVolumesAreKeptByTheModelFile) {
+    suppressAxisTouchingPrompt = 1;
+    pick({divided(line({0, 0}, {1, 0}), 2), divided(line({1, 0}, {1.5, 1}), 2), divided(line({1.5, 1}, {0.5, 1}), 2),
+          divided(line({0.5, 1}, {0, 0}), 2)});
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad8));
+    pickedSurfaceCount = 0;
+    ensurePickedSurfaceListCapacity(1);
+    pickedSurfaceList[pickedSurfaceCount++] = lastSurface();
+    ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 360, 0, 8));
+    suppressAxisTouchingPrompt = 0;
+    meshPanelSettings.volumeElementKind = 0;
+    face(3, 1, 1, 2, 2, shapeTriangle3);
+    ASSERT_TRUE(sweep(twistSurfacesIntoVolumes, 30, 1, 2));
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    struct Kept {
+        std::map<int, int> kinds;
+        double volume;
+        int16_t faces;
+    };
+    auto keep = [](const VolumeMesh* v) {
+        Kept k{{}, 0, v->surfaceCount};
+        for (int32_t e = 0; e < v->elementCount; ++e) k.kinds[v->elements[e]->nodeCount]++;
+        int sign = 0;
+        k.volume = totalVolume(v, &sign);
+        EXPECT_NE(sign, 0);
+        return k;
+    };
+    std::vector<Kept> before = {keep(modelTables.volumeMeshTable[0]), keep(modelTables.volumeMeshTable[1])};
+    EXPECT_EQ(before[0].kinds, (std::map<int, int>{{10, 8}, {15, 4}}));
+    EXPECT_EQ(before[1].kinds, (std::map<int, int>{{4, 3 * 8 * 2}}));
+    std::string file = testSettingsFolder() + "/layered-volumes.mtr";
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    for (int i = 0; i < 2; ++i) {
+        Kept after = keep(modelTables.volumeMeshTable[i]);
+        EXPECT_EQ(after.kinds, before[(size_t)i].kinds) << i;
+        EXPECT_NEAR(after.volume, before[(size_t)i].volume, 1e-12) << i;
+        EXPECT_EQ(after.faces, before[(size_t)i].faces) << i;
+    }
 }
 
 }  // namespace
