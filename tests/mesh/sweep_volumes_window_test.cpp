@@ -402,6 +402,11 @@ TEST_F(SweepVolumes, AnExtrudedFaceFillsItsBoxAndReverseTurnsItOver) {
     EXPECT_EQ(modelTables.surfaceMeshCount, 1);
     EXPECT_EQ(modelTables.curveCount, 5);
     EXPECT_TRUE(reports.notices().empty());
+    // A height left negative by Reverse starts again at 1 when the panel opens.
+    ASSERT_NE(openPanel("Revolve (Volume)"), nullptr);
+    panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(itemText(panel, 15), "1");
 }
 
 // "Extr Surf" along a picked line: the first Generate asks for the direction, the picked
