@@ -6,6 +6,7 @@
 #include "tests/support/running_frame.h"
 
 #include "attributes/assignment_panels.h"
+#include "attributes/property_relation_editor.h"
 #include "attributes/element_types.h"
 #include "attributes/local_axis_sets.h"
 #include "model/result_groups.h"
@@ -224,9 +225,19 @@ TEST_F(FieldSolveMenu, ACheckedNonlinearityMakesTheConductivityFollowTheTemperat
     ASSERT_TRUE(getDialogItemText(elementPropertyWindow, 18, label));
     EXPECT_STREQ(label, "Nonlinearity");
     EXPECT_FALSE(isCheckBoxChecked(elementPropertyWindow, 18));
+    ASSERT_TRUE(getDialogItemText(elementPropertyWindow, 108, label));
+    EXPECT_STREQ(label, "Edit");
+    // The relation editor opens on the set's own relation; O.K. keeps it.
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == propertyRelationDialog) clickDialogButton(getDialogItem(dialog, itemOk));
+    });
     ASSERT_TRUE(clickDialogItem(elementPropertyWindow, 18));
+    for (int waited = 0; waited < 5000 && set->drainageFlag != 1; waited += 50) pumpFor(50);
     pumpFor(150);
+    acceptRunOptionsAsTheyOpen(true);
     EXPECT_TRUE(isCheckBoxChecked(elementPropertyWindow, 18));
+    EXPECT_EQ(set->relationCurves[0].pointCount, 2);
+    EXPECT_EQ(set->relationCurves[0].points[1][1], 3.0);
     EXPECT_EQ(set->drainageFlag, 1);
     saveScreenshot(elementPropertyWindow, "property-window-nonlinear-conductivity");
     chooseSolve();

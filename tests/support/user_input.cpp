@@ -6,6 +6,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
 #include "platform/dialog_templates.h"
+#include "platform/list_view_rows.h"
 
 #include "platform/window_wrappers.h"
 #include "shell/document_commands.h"
@@ -185,6 +186,13 @@ bool clickDialogItem(WindowRef dialog, int16_t item) {
     if (!control) return false;
     PixelRect r;
     getClientRect(control, &r);
+    return simulateClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+bool clickListViewRow(WindowRef dialog, int16_t list, int32_t row) {
+    WindowRef control = getDialogItem(dialog, list);
+    PixelRect r;
+    if (!control || !getListViewRowRect(control, row, &r)) return false;
     return simulateClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
