@@ -366,10 +366,21 @@ double& wetValueOfPair(PropertySet* set, int32_t pair) {
 // ---------------------------------------------------------------------------
 // The page
 
+// Where pore pressures make points wet or dry, the page shows and edits the Wet or the
+// Dry values of continua; 0 when the window opens.
+uint8_t dryValuesShown = 0;
+
+bool isWetDryPageType(int16_t type) { return hasPorePressureCoupling() && isContinuumType((ElementTypeCode)type); }
+
+// The value set the page shows: the Dry values once the set has them and they are asked for.
+int16_t shownValueSet(const PropertySet* set) {
+    return dryValuesShown && set->dryValuesPresent && isWetDryPageType(set->elementType) ? 1 : 0;
+}
+
 void showPageValues() {
     PropertySet* set = currentPropertySet;
     double values[storedValueListLength] = {};
-    extractPropertyValues(set, values, 0);
+    extractPropertyValues(set, values, shownValueSet(set));
     FillingControls filling;
     char text[32];
     for (int16_t r = 0; r < rowCount && r < set->itemCount; ++r) {
@@ -435,10 +446,14 @@ void refreshPropertyPage() {
     setCheck(optionB, optionBOn && set->drainageFlag);
     if (optionBOn) enableDialogItem(window(), optionB);
     else disableDialogItem(window(), optionB);
-    // Button 108 opens the relation editor wherever the set's items can follow the temperature.
+    // Button 108 switches the page between the Wet and the Dry values where pore pressures
+    // apply, and opens the relation editor wherever the set's items can follow the temperature.
     bool heat = isHeatKind(), relationsShown = heat || isCoupledThermalNonlinearityType(type);
-    showItem(relationButton, relationsShown);
-    if (relationsShown) {
+    showItem(relationButton, relationsShown || isWetDryPageType(type));
+    if (isWetDryPageType(type)) {
+        setDialogItemText(window(), relationButton, dryValuesShown ? "Dry" : "Wet");
+        enableDialogItem(window(), relationButton);
+    } else if (relationsShown) {
         setDialogItemText(window(), relationButton, heat ? "Edit" : "Factor");
         if (!heat || set->materialModel == materialNonlinearConductivity) enableDialogItem(window(), relationButton);
         else disableDialogItem(window(), relationButton);
@@ -519,9 +534,12 @@ void editRow(int16_t row) {
     }
     set = currentPropertySet;
     double values[storedValueListLength] = {};
-    extractPropertyValues(set, values, 0);
+    // The first edit on the Dry page makes the Dry values, a copy of the Wet ones.
+    int16_t valueSet = dryValuesShown && isWetDryPageType(set->elementType) ? 1 : 0;
+    extractPropertyValues(set, values, valueSet && set->dryValuesPresent ? 1 : 0);
     values[row] = value;
-    storePropertyValues(set, values, 0, currentPropertyDataVersion);
+    storePropertyValues(set, values, valueSet, currentPropertyDataVersion);
+    if (valueSet) set->dryValuesPresent = 1;
     syncAnnexedSet(set);
     noteAttributeChange();
     // A spring's far node lies at its length from its node.
@@ -977,6 +995,7 @@ void openPropertyWindow() {
         if (annexed && annexed->annexedSet && !isSlipType(annexed->elementType)) currentPropertySet = annexed->annexedSet;
     }
     setShowCurrentSetOnly(false);
+    dryValuesShown = 0;
     uint16_t number = analysisSettings.activeAnalysisKind == 5 ? solidTemplate : planeTemplate;
     WindowRef dialog = createAttributeWindow(number, "Property");
     if (!dialog) return;
@@ -1150,6 +1169,11 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         break;
     case editButtonA: case editButtonB: notBuilt("This editor"); break;
     case relationButton:
+        if (currentPropertySet && isWetDryPageType(currentPropertySet->elementType)) {
+            dryValuesShown = dryValuesShown ? 0 : 1;
+            refreshPropertyPage();
+            break;
+        }
         if (!currentPropertySet || !confirmDiscardResults(0, "Modifying an element property", 1)) break;
         editRelationsOfCurrentSet();
         refreshPropertyPage();
