@@ -1,22 +1,27 @@
 // The property relation editor: the points of the current set's temperature relations
 // in a working copy, the reserved materials' default tables, and O.K. that sorts the
 // points by temperature and stores them in the set.
-// LEAST: the graph, the text-file export and import and the dynamic reduction factors
-// are not built.
+// Export and Import keep one relation in a property curve text file.
+// LEAST: the graph and the dynamic reduction factors are not built.
 #include "attributes/property_relation_editor.h"
 
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/companion_files.h"
+#include "model/stage_files.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/file_references.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/window_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,8 +37,10 @@ const DialogItemTemplate relationItems[] = {
     {relationPointNumber, itemStaticText, "", 6, 184, 20, 10, 0},
     {relationXEdit, itemEdit, "", 28, 182, 60, 12, 0},
     {relationFactorEdit, itemEdit, "", 94, 182, 65, 12, 0},
-    {relationAddButton, itemPushButton, "Add", 6, 200, 45, 14, 0},
-    {relationDeleteButton, itemPushButton, "Delete", 56, 200, 45, 14, 0},
+    {relationAddButton, itemPushButton, "Add", 6, 200, 36, 14, 0},
+    {relationDeleteButton, itemPushButton, "Delete", 45, 200, 36, 14, 0},
+    {relationExportButton, itemPushButton, "Export", 84, 200, 36, 14, 0},
+    {relationImportButton, itemPushButton, "Import", 123, 200, 36, 14, 0},
     {32, itemStaticText, "Click the point for selection.", 6, 218, 153, 10, 0},
     {33, itemStaticText, "Click <Delete> button to delete a selected point.", 6, 228, 153, 18, 0},
     {itemOk, itemDefaultButton, "O.K.", 30, 250, 50, 14, 0},
@@ -222,6 +229,54 @@ void readPointValue(int16_t item) {
     afterPointChange();
 }
 
+// The property curve file: its type code, the point count, then one point a line.
+constexpr int16_t propertyCurveFileType = 43;
+
+void exportRelationFile() {
+    const char *filter, *extension;
+    getDataFileFilter(propertyCurveFileType, &filter, &extension);
+    std::string path = chooseFilePath(true, editor.dialog, filter, extension, "untitled.txt", 0);
+    if (path.empty()) return;
+    const int16_t count = editor.counts[editor.slot];
+    std::string text = std::to_string(propertyCurveFileType) + "\n" + std::to_string(count) + "\n";
+    char line[96];
+    for (int16_t i = 0; i < count; ++i) {
+        snprintf(line, sizeof line, "%f %f \n", editor.points[editor.slot][i][0], editor.points[editor.slot][i][1]);
+        text += line;
+    }
+    if (!writeTextFileSafely(path.c_str(), text)) showNotice("File creation error!");
+}
+
+// The current slot takes the file's points; a refused file leaves it as it was.
+bool importRelationFile() {
+    FILE* file = openCompanionDataFile(propertyCurveFileType);
+    if (!file) return false;
+    short count = 0;
+    double points[relationPointLimit][2];
+    bool counted = fscanf(file, "%hd", &count) == 1;
+    if (counted && (count < 1 || count > relationPointLimit)) {
+        fclose(file);
+        showNoticeFormat("The number of data (%d) is out of range.", count);
+        return false;
+    }
+    int16_t read = 0;
+    while (counted && read < count && fscanf(file, "%lf %lf", &points[read][0], &points[read][1]) == 2 &&
+           std::isfinite(points[read][0]) && std::isfinite(points[read][1]))
+        ++read;
+    fclose(file);
+    // A file cut short would leave points of the old relation behind its end.
+    if (!counted || read < count) {
+        showNotice("The property curve file holds fewer points than its count.");
+        return false;
+    }
+    editor.counts[editor.slot] = count;
+    std::memcpy(editor.points[editor.slot], points, sizeof points);
+    editor.selection = 0;
+    fillRelationList();
+    showSelectedRelationPoint();
+    return true;
+}
+
 bool isAscending() {
     for (int16_t s = 0; s < editor.slotCount; ++s)
         for (int16_t i = 0; i + 1 < editor.counts[s]; ++i)
@@ -285,6 +340,10 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     case itemCancel: endDialog(dialog, -1); return 1;
     case relationAddButton: insertRelationPoint(); return 1;
     case relationDeleteButton: deleteSelectedRelationPoint(); return 1;
+    case relationExportButton: exportRelationFile(); return 1;
+    case relationImportButton:
+        if (importRelationFile()) afterPointChange();
+        return 1;
     case relationXEdit: case relationFactorEdit:
         if (notification == notifyEditChange) readPointValue(item);
         return 1;

@@ -481,6 +481,21 @@ TEST_F(CoupledHeatStress, FailedHeatStepEndsTheTransientRunWithItsStatus) {
 
 class CoupledSessionsInFrame : public InRunningFrame<CoupledHeatStress> {
 protected:
+    void TearDown() override {
+        analysisSettings.heatNonlinear = 0;
+        InRunningFrame<CoupledHeatStress>::TearDown();
+    }
+    // The held bar over a nonlinear heat part, opened in the view, its steel in the
+    // property window opened from the Assign menu.
+    PropertySet* steelInPropertyWindow() {
+        heldBar();
+        analysisSettings.heatNonlinear = 1;
+        openSavedModelInView();
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+        pumpFor(200);
+        EXPECT_NE(elementPropertyWindow, nullptr);
+        return elementPropertyWindow ? currentPropertySet : nullptr;
+    }
     // File > Switch Session > the item, by clicks; the boxes it shows answered O.K.
     static std::vector<std::string> chooseSession(const char* item) {
         AnsweredMessageBoxes boxes(answerOk);
@@ -624,13 +639,7 @@ void typeOwnRelations(WindowRef dialog, uint16_t number) {
 // 0 to 0.5 at 100, expansion 1 to 2), and solves by Coupled Solve: the held bar carries
 // -E f alpha a dT with the typed relations at the rise of 40 (f 0.8, a 1.4).
 TEST_F(CoupledSessionsInFrame, RelationsTypedInTheEditorMakeTheSteelFollowTheTemperature) {
-    heldBar();
-    analysisSettings.heatNonlinear = 1;
-    openSavedModelInView();
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
-    pumpFor(200);
-    ASSERT_NE(elementPropertyWindow, nullptr);
-    PropertySet* steel = currentPropertySet;
+    PropertySet* steel = steelInPropertyWindow();
     ASSERT_NE(steel, nullptr);
     ASSERT_EQ(steel->elementType, elementPlaneStress);
     char caption[64] = {};
@@ -688,13 +697,8 @@ void chooseAluminum(WindowRef dialog, uint16_t number) {
 }
 
 TEST_F(CoupledSessionsInFrame, AReservedMaterialChosenInTheRelationEditorGivesItsTables) {
-    heldBar();
-    analysisSettings.heatNonlinear = 1;
-    openSavedModelInView();
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
-    pumpFor(200);
-    ASSERT_NE(elementPropertyWindow, nullptr);
-    PropertySet* steel = currentPropertySet;
+    PropertySet* steel = steelInPropertyWindow();
+    ASSERT_NE(steel, nullptr);
     constexpr int16_t factorButton = 108;
     char caption[64] = {};
     ASSERT_TRUE(getDialogItemText(elementPropertyWindow, factorButton, caption));
@@ -712,7 +716,6 @@ TEST_F(CoupledSessionsInFrame, AReservedMaterialChosenInTheRelationEditorGivesIt
     ASSERT_EQ(steel->relationCurves[1].pointCount, 4);
     EXPECT_EQ(steel->relationCurves[1].points[3][1], 1.1);
     EXPECT_TRUE(isCheckBoxChecked(elementPropertyWindow, 18));
-    analysisSettings.heatNonlinear = 0;
 }
 
 // Cancel leaves the set as it was: no relations, box 18 clear.
@@ -721,13 +724,8 @@ void cancelEditor(WindowRef dialog, uint16_t number) {
 }
 
 TEST_F(CoupledSessionsInFrame, CancellingTheRelationEditorLeavesTheSetAsItWas) {
-    heldBar();
-    analysisSettings.heatNonlinear = 1;
-    openSavedModelInView();
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
-    pumpFor(200);
-    ASSERT_NE(elementPropertyWindow, nullptr);
-    PropertySet* steel = currentPropertySet;
+    PropertySet* steel = steelInPropertyWindow();
+    ASSERT_NE(steel, nullptr);
     setModalDialogObserver(cancelEditor);
     ASSERT_TRUE(clickDialogItem(elementPropertyWindow, 18));
     pumpFor(150);
@@ -737,7 +735,81 @@ TEST_F(CoupledSessionsInFrame, CancellingTheRelationEditorLeavesTheSetAsItWas) {
     EXPECT_EQ(steel->relationCurves[0].pointCount, 0);
     EXPECT_FALSE(isCheckBoxChecked(elementPropertyWindow, 18));
     EXPECT_TRUE(isWindowVisible(elementPropertyWindow));
-    analysisSettings.heatNonlinear = 0;
+}
+
+// Export writes the shown relation as a property curve file; Import puts a file's points
+// in its place, and refuses a count out of range, a file cut short and another kind of
+// file, each with its notice, leaving the relation as it was.
+struct CurveFiles {
+    std::string exported, written, tooMany, cutShort, otherKind;
+    std::string exportedText;
+    std::vector<int32_t> rowsAfterImports;
+} curveFiles;
+
+void exportAndImportRelations(WindowRef dialog, uint16_t number) {
+    if (number != propertyRelationDialog) return;
+    pumpFor(50);
+    {
+        FileDialogTyping typing(curveFiles.exported);
+        ASSERT_TRUE(pressDialogItem(dialog, relationExportButton));
+        for (int waited = 0; waited < 10000 && !std::filesystem::exists(curveFiles.exported); waited += 50) pumpFor(50);
+        EXPECT_TRUE(typing.typed());
+    }
+    curveFiles.exportedText = readWholeFile(curveFiles.exported);
+    for (const std::string* file :
+         {&curveFiles.written, &curveFiles.tooMany, &curveFiles.cutShort, &curveFiles.otherKind}) {
+        FileDialogTyping typing(*file);
+        ASSERT_TRUE(pressDialogItem(dialog, relationImportButton));
+        for (int waited = 0; waited < 10000 && !typing.typed(); waited += 50) pumpFor(50);
+        pumpFor(100);
+        curveFiles.rowsAfterImports.push_back(getListViewRowCount(getDialogItem(dialog, relationPointList)));
+    }
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(CoupledSessionsInFrame, ARelationGoesOutToAPropertyCurveFileAndComesBackFromOne) {
+    PropertySet* steel = steelInPropertyWindow();
+    ASSERT_NE(steel, nullptr);
+    curveFiles = CurveFiles{};
+    curveFiles.exported = folder + "/steel-modulus.txt";
+    auto write = [this](const char* name, const char* text) {
+        std::string path = folder + "/" + name;
+        FILE* file = fopen(path.c_str(), "w");
+        fputs(text, file);
+        fclose(file);
+        return path;
+    };
+    curveFiles.written = write("own.txt", "43\n3\n0 1\n50 0.9 150\n0.6\n");
+    curveFiles.tooMany = write("too-many.txt", "43\n21\n0 1\n");
+    curveFiles.cutShort = write("cut-short.txt", "43\n4\n0 1\n10 0.5\n");
+    curveFiles.otherKind = write("other-kind.txt", "24\n3\n0 1\n");
+    setModalDialogObserver(exportAndImportRelations);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(clickDialogItem(elementPropertyWindow, 18));
+        for (int waited = 0; waited < 30000 && steel->drainageFlag != 1; waited += 50) pumpFor(50);
+        pumpFor(100);
+        acceptRunOptionsAsTheyOpen(true);
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, (std::vector<std::string>{
+                             "The number of data (21) is out of range.",
+                             "The property curve file holds fewer points than its count.",
+                             "Not a property curve file. The file type code should be 43 instead of 24."}));
+    }
+    const std::string head = "43\n10\n0.000000 1.000000 \n100.000000 0.980000 \n";
+    EXPECT_EQ(curveFiles.exportedText.substr(0, head.size()), head);
+    EXPECT_NE(curveFiles.exportedText.find("900.000000 0.196000 \n"), std::string::npos);
+    EXPECT_EQ(curveFiles.rowsAfterImports, (std::vector<int32_t>{3, 3, 3, 3}));
+    EXPECT_EQ(steel->relationKind, 1);
+    ASSERT_EQ(steel->relationCurves[0].pointCount, 3);
+    const double read[3][2] = {{0, 1.0}, {50, 0.9}, {150, 0.6}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(steel->relationCurves[0].points[i][0], read[i][0]) << i;
+        EXPECT_EQ(steel->relationCurves[0].points[i][1], read[i][1]) << i;
+    }
+    // The other relation keeps the steel table.
+    EXPECT_EQ(steel->relationCurves[1].pointCount, 3);
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ void FileDialogTyping::poll(void* self) {
     if (!isLive(self)) return;
     auto* typing = static_cast<FileDialogTyping*>(self);
     char title[512];
-    if (getShownModalWindowTitle(title, sizeof title)) {
+    if (getShownFileDialogTitle(title, sizeof title)) {
         if (!typing->typed_) {
             typing->title_ = title;
             // The name field holds the focus when the dialog opens.
