@@ -9,6 +9,7 @@
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/line_elements.h"
+#include "attributes/attribute_set_tables.h"
 #include "attributes/coupled_property_tables.h"
 #include "attributes/property_relation_editor.h"
 #include "attributes/property_set_records.h"
@@ -509,6 +510,31 @@ protected:
         for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
         return texts;
     }
+    // File > Save As into the path, File > Close and File > Open of the saved file, by clicks.
+    static void saveAsCloseAndOpen(const std::string& path) {
+        static std::string saved;
+        saved = path;
+        {
+            FileDialogTyping typing(saved);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+            pumpProgramUntil([] { return std::filesystem::exists(saved); }, 20000);
+            ASSERT_TRUE(typing.typed());
+        }
+        ASSERT_TRUE(std::filesystem::exists(saved));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+        ASSERT_EQ(currentViewWindow, nullptr);
+        FileDialogTyping typing(saved);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 20000);
+        ASSERT_TRUE(typing.typed());
+    }
+    // Solve > Coupled Solve, by clicks, with its boxes answered O.K.
+    static void coupledSolveFromMenu() {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Coupled Solve"));
+        pumpProgramUntil([] { return solutionState == statusSolved; }, 20000);
+    }
 };
 
 // Solved by Coupled Solve, the held bar's results are the structural session's: the heat
@@ -517,11 +543,7 @@ protected:
 TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsOrSaysItHasNone) {
     heldBar();
     openSavedModelInView();
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Coupled Solve"));
-        pumpProgramUntil([] { return solutionState == statusSolved; }, 20000);
-    }
+    coupledSolveFromMenu();
     ASSERT_EQ(solutionState, statusSolved);
     expectHeldBarStress();
 
@@ -535,24 +557,7 @@ TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsOrSaysItHasNone) {
     expectHeldBarStress();
 
     chooseSession("Heat Conduction");
-    static std::string saved;
-    saved = folder + "/heat-session.mtr";
-    {
-        FileDialogTyping typing(saved);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
-        pumpProgramUntil([] { return std::filesystem::exists(saved); }, 20000);
-        ASSERT_TRUE(typing.typed());
-    }
-    ASSERT_TRUE(std::filesystem::exists(saved));
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
-    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
-    ASSERT_EQ(currentViewWindow, nullptr);
-    {
-        FileDialogTyping typing(saved);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
-        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 20000);
-        ASSERT_TRUE(typing.typed());
-    }
+    saveAsCloseAndOpen(folder + "/heat-session.mtr");
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
     EXPECT_FALSE(isSolutionAvailable());
@@ -673,14 +678,26 @@ TEST_F(CoupledSessionsInFrame, RelationsTypedInTheEditorMakeTheSteelFollowTheTem
     }
     EXPECT_TRUE(isCheckBoxChecked(elementPropertyWindow, 18));
     saveScreenshot(elementPropertyWindow, "property-window-thermal-nonlinearity");
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Coupled Solve"));
-        pumpProgramUntil([] { return solutionState == statusSolved; }, 20000);
-    }
-    ASSERT_EQ(solutionState, statusSolved);
     const double stress = -modulus * modulusFactor * expansion * expansionFactor * rise;
+    coupledSolveFromMenu();
+    ASSERT_EQ(solutionState, statusSolved);
     std::vector<double> sx = component(resultStresses, 0);
+    ASSERT_FALSE(sx.empty());
+    for (double s : sx) EXPECT_NEAR(s, stress, 1e-6 * std::fabs(stress));
+
+    // The typed relations travel with the model: reopened, it solves to the same stress.
+    saveAsCloseAndOpen(folder + "/typed-relations.mtr");
+    ASSERT_NE(currentViewWindow, nullptr);
+    const PropertySet* reopened = nullptr;
+    for (int32_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        if (attributeSetTables.propertySetTable[i]->elementType == elementPlaneStress) reopened = attributeSetTables.propertySetTable[i];
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->drainageFlag, 1);
+    EXPECT_EQ(reopened->relationCurves[0].points[1][1], 0.5);
+    EXPECT_EQ(reopened->relationCurves[1].points[1][1], 2.0);
+    coupledSolveFromMenu();
+    ASSERT_EQ(solutionState, statusSolved);
+    sx = component(resultStresses, 0);
     ASSERT_FALSE(sx.empty());
     for (double s : sx) EXPECT_NEAR(s, stress, 1e-6 * std::fabs(stress));
 }
