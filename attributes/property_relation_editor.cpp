@@ -15,6 +15,7 @@
 #include "platform/file_references.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
+#include "platform/program_hooks.h"
 #include "platform/window_system.h"
 
 #include <algorithm>
@@ -410,7 +411,8 @@ bool editPropertyRelations() {
     editor.slot = editor.conductivity || analysisSettings.heatNonlinear ? 0 : 1;
     editor.selection = 0;
     takeRelationsOf(set);
-    intptr_t result = runModalDialog(propertyRelationDialog, getActiveWindow(), relationEditorProc);
+    // Over the frame: the property window stands aside while the editor runs.
+    intptr_t result = runModalDialog(propertyRelationDialog, programFrameWindow(), relationEditorProc);
     editor.dialog = nullptr;
     if (result <= 0) return false;
     storeRelationsIn(set);

@@ -3,7 +3,7 @@
 // LEAST: the seepage, flow and geotechnical templates, the property library, the row
 // help editor, sections, tapering and the generators of special elements (interfaces,
 // joints, slip bars, anchors, layers) are not built (springs are, in spring_generation;
-// the relation editor opens from box 18):
+// the relation editor opens from box 18 and button 108):
 // their buttons and assignments say so plainly. The set list has no colour swatches.
 #include "attributes/property_window.h"
 
