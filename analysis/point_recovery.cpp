@@ -94,8 +94,10 @@ void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double*
     int16_t count = getPointVectorComponentCount(element);
     for (int16_t k = 0; k < count; ++k) thermalStrain[k] = 0.0;
     loadPointRecoveryMatrices(element, point);
-    double pressure;
-    int16_t column = computeIntegrationPointPorePressure(element, point, &pressure);
+    // The value set of the element's wet or dry state, which its stiffness and thermal
+    // loads take too (a point-wise choice left dry soil with the wet coefficient).
+    double average;
+    int16_t valueSet = computeElementAveragePorePressure(element, &average);
 
     double u[pointStrainColumns];
     int16_t d = shape.dimension, nodes = element->nodeCount;
@@ -113,7 +115,7 @@ void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double*
     double change = 0.0;
     const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[point];
     for (int16_t a = 0; a < nodes; ++a) change += record.entries[a][0] * element->links->nodes[a]->fieldValueSum;
-    double expansion = change * set->parameters.thermalExpansion[column == 1 ? 1 : 0];
+    double expansion = change * set->parameters.thermalExpansion[valueSet];
     if (structuralSetFollowsTemperature(set)) expansion *= getTemperatureFactor(set, 1, change);
     if (expansion == 0.0) return;
     // Free expansion on every normal component, the one out of the plane included.
@@ -128,10 +130,10 @@ void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double*
 
 int16_t computeCondensedDofValues(LibraryElement*, double*) { return 0; }
 
-void computeElasticPointStress(LibraryElement* element, int16_t column, const double* strain, double* stress) {
+void computeElasticPointStress(LibraryElement* element, int16_t valueSet, const double* strain, double* stress) {
     const PropertySet* set = element->propertySet;
     if (!set) return;
-    const double* D = getElementElasticMatrix(element, column == 1 ? 1 : 0);
+    const double* D = getElementElasticMatrix(element, valueSet);
     if (!D) return;
     int16_t count = getPointVectorComponentCount(element);
     // The modulus the element's stiffness took in a run that follows the temperature.

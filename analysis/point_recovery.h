@@ -30,9 +30,9 @@ void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double*
                                  double* thermalStrain, const double* condensedValues);
 // The element's condensed DOF values; the continuum elements have none (count 0).
 int16_t computeCondensedDofValues(LibraryElement* element, double* values);
-// Stress of a mechanical strain with the element's elastic matrix of the value column.
-// Plane strain works over four components: the out-of-plane stress comes out fourth.
-void computeElasticPointStress(LibraryElement* element, int16_t column, const double* strain, double* stress);
+// Stress of a mechanical strain with the element's elastic matrix of the value set (0 wet,
+// 1 dry). Plane strain works over four components: the out-of-plane stress comes out fourth.
+void computeElasticPointStress(LibraryElement* element, int16_t valueSet, const double* strain, double* stress);
 // Components the point vectors of the element's set carry: the stress count, one
 // more for plane strain.
 int16_t getPointVectorComponentCount(const LibraryElement* element);

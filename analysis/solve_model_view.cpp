@@ -233,7 +233,8 @@ void buildSolveModelView() {
         library.localAxisSet = element->localAxisSet;
         library.embedded = element->embedded;
         resolveLibraryElement(&library);
-        if (consolidation) library.hasPorePressures = 1;
+        // Elements under water tables or seepage take the values of their wet or dry state.
+        library.hasPorePressures = consolidation || element->nodalPorePressures ? 1 : 0;
         v.elementDofPerNode[e] = library.dofPerNode;
         v.elementDofPerNodeExtra[e] = library.dofPerNodeExtra;
         v.elementSkipped[e] = isBarrierOrUnassignedProperty(element, 1) ? 1 : 0;
@@ -245,8 +246,8 @@ void buildSolveModelView() {
             std::memcpy(ln.coordinates, node->coordinates, sizeof ln.coordinates);
             ln.firstDof = node->dofCount > 0 ? nodeFirstDofPositions[i] : -1;
             ln.skewTriad = skewed[i] ? v.triads[i] : nullptr;
-            // Consolidation elements carry their nodes' steady pore pressures (0 unless given).
-            if (consolidation) ln.porePressure = element->nodalPorePressures ? element->nodalPorePressures[k] : 0.0;
+            // The nodes' steady pore pressures (0 unless given).
+            ln.porePressure = element->nodalPorePressures ? element->nodalPorePressures[k] : 0.0;
             const NodeSupport* support = v.supportOfNode[i];
             ln.penaltySupport = support && support->skewAxes ? 1 : 0;
             for (int16_t c = 0; support && c < v.nodeDofCounts[i] && c < 8; ++c)

@@ -98,9 +98,11 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     for (int16_t p = 0; p < points; ++p)
         recoverPointStressAndStrain(view, p, rows.strain + p * pointValueStride, second, rows.thermal + p * pointValueStride,
                                     condensed);
+    // The elastic matrix of the element's wet or dry state, the one its stiffness took.
+    double averagePressure;
+    int16_t valueSet = computeElementAveragePorePressure(view, &averagePressure);
     for (int16_t p = 0; p < points; ++p) {
-        double pressure, mechanical[pointValueStride];
-        int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+        double mechanical[pointValueStride];
         for (int16_t k = 0; k < vector; ++k)
             mechanical[k] = rows.strain[p * pointValueStride + k] - rows.thermal[p * pointValueStride + k];
         double* stress = rows.stress + p * pointValueStride;
@@ -110,7 +112,7 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
             rows.scalar[p * pointValueStride + 1] = yieldFactor;
             continue;
         }
-        computeElasticPointStress(view, column, mechanical, stress);
+        computeElasticPointStress(view, valueSet, mechanical, stress);
     }
     extrapolateInto(t.stress, e, 0, cs, rows.stress, nodes);
     extrapolateInto(t.strain, e, 0, cs, rows.strain, nodes);

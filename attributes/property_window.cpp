@@ -1,9 +1,9 @@
 // The property tool window: opening and closing, its controls, the parameter page,
 // assignment to the selection, Check, Clear, deletion and condensing with Undo.
-// LEAST: the seepage, flow and geotechnical templates, the property
-// library, the row help editor, the relation editor, sections, tapering and the
-// generators of special elements (interfaces, joints, slip bars, anchors, layers) are
-// not built (springs are, in spring_generation):
+// LEAST: the seepage, flow and geotechnical templates, the property library, the row
+// help editor, sections, tapering and the generators of special elements (interfaces,
+// joints, slip bars, anchors, layers) are not built (springs are, in spring_generation;
+// the relation editor opens from box 18 and button 108):
 // their buttons and assignments say so plainly. The set list has no colour swatches.
 #include "attributes/property_window.h"
 
@@ -27,6 +27,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
+#include "attributes/property_relation_editor.h"
 #include "attributes/spring_generation.h"
 #include "geometry/drawing_tool_modes.h"
 #include "graphics/colour_tables.h"
@@ -50,6 +51,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "platform/window_wrappers.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/main_view_image.h"
@@ -75,7 +77,7 @@ namespace {
 enum PropertyControl : int16_t {
     colourBox = 8, swatch = 9, paletteButton = 10, familyList = 11, materialList = 12, isotropicRadio = 13,
     orthotropicRadio = 14, editButtonA = 15, editButtonB = 16, optionA = 17, optionB = 18, readButton = 19,
-    saveButton = 20, currentOnlyBox = 24,
+    saveButton = 20, currentOnlyBox = 24, relationButton = 108,
     setListToggle = 23, intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
     setList = 91, bucketBox = 106, firstDirectionRadio = 101, lastDirectionRadio = 105, firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111,
     firstHelpButton = 211
@@ -104,6 +106,7 @@ constexpr int16_t solidTemplate = 524, planeTemplate = 525;
     {orthotropicRadio, itemRadioButton, "Orthotropic", 66, 72, 60, 10, 0},                         \
     {editButtonA, itemPushButton, "Edit", 130, 70, 30, 13, itemStyleHidden},                       \
     {editButtonB, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden},                      \
+    {relationButton, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden},                   \
     {firstDirectionRadio, itemRadioButton, "Normal", 4, 72, 40, 10, itemStyleGroup | itemStyleHidden}, \
     {102, itemRadioButton, "Tangent", 46, 72, 42, 10, itemStyleHidden},                            \
     {103, itemRadioButton, "X", 92, 72, 28, 10, itemStyleHidden},                                  \
@@ -363,16 +366,33 @@ double& wetValueOfPair(PropertySet* set, int32_t pair) {
 // ---------------------------------------------------------------------------
 // The page
 
+// Where pore pressures make points wet or dry, the page shows and edits the Wet or the
+// Dry values of continua; 0 when the window opens.
+uint8_t dryValuesShown = 0;
+
+bool isWetDryPageType(int16_t type) { return hasPorePressureCoupling() && isContinuumType((ElementTypeCode)type); }
+
+// The value set the page shows: the Dry values once the set has them and they are asked for.
+int16_t shownValueSet(const PropertySet* set) {
+    return dryValuesShown && set->dryValuesPresent && isWetDryPageType(set->elementType) ? 1 : 0;
+}
+
 void showPageValues() {
     PropertySet* set = currentPropertySet;
     double values[storedValueListLength] = {};
-    extractPropertyValues(set, values, 0);
+    extractPropertyValues(set, values, shownValueSet(set));
     FillingControls filling;
     char text[32];
     for (int16_t r = 0; r < rowCount && r < set->itemCount; ++r) {
         formatRealField(values[r], text);
         setDialogItemText(window(), firstRowEdit + r, text);
     }
+}
+
+// The structural sets of a coupled run over a nonlinear heat part: box 18 makes their
+// modulus and expansion follow the temperature by their relations.
+bool isCoupledThermalNonlinearityType(int16_t type) {
+    return analysisSettings.coupled && isHeatFieldKind() && analysisSettings.heatNonlinear && (type <= 2 || type == 5);
 }
 
 void refreshPropertyPage() {
@@ -404,8 +424,7 @@ void refreshPropertyPage() {
     if (isHeatKind()) {
         setDialogItemText(window(), optionB, "Nonlinearity");
         optionBOn = set->materialModel == materialNonlinearConductivity;
-    } else if (analysisSettings.coupled && isHeatFieldKind() && analysisSettings.heatNonlinear &&
-               (type <= 2 || type == 5)) {
+    } else if (isCoupledThermalNonlinearityType(type)) {
         // The structural sets of a coupled run over a nonlinear heat part: the modulus
         // and expansion follow the temperature by the set's relations.
         setDialogItemText(window(), optionB, "Thermal nonlinearity");
@@ -427,6 +446,18 @@ void refreshPropertyPage() {
     setCheck(optionB, optionBOn && set->drainageFlag);
     if (optionBOn) enableDialogItem(window(), optionB);
     else disableDialogItem(window(), optionB);
+    // Button 108 switches the page between the Wet and the Dry values where pore pressures
+    // apply, and opens the relation editor wherever the set's items can follow the temperature.
+    bool heat = isHeatKind(), relationsShown = heat || isCoupledThermalNonlinearityType(type);
+    showItem(relationButton, relationsShown || isWetDryPageType(type));
+    if (isWetDryPageType(type)) {
+        setDialogItemText(window(), relationButton, dryValuesShown ? "Dry" : "Wet");
+        enableDialogItem(window(), relationButton);
+    } else if (relationsShown) {
+        setDialogItemText(window(), relationButton, heat ? "Edit" : "Factor");
+        if (!heat || set->materialModel == materialNonlinearConductivity) enableDialogItem(window(), relationButton);
+        else disableDialogItem(window(), relationButton);
+    }
     showItem(isotropicRadio, !spring);
     showItem(orthotropicRadio, !spring);
     for (int16_t id = firstDirectionRadio; id <= lastDirectionRadio; ++id) showItem(id, spring);
@@ -503,9 +534,12 @@ void editRow(int16_t row) {
     }
     set = currentPropertySet;
     double values[storedValueListLength] = {};
-    extractPropertyValues(set, values, 0);
+    // The first edit on the Dry page makes the Dry values, a copy of the Wet ones.
+    int16_t valueSet = dryValuesShown && isWetDryPageType(set->elementType) ? 1 : 0;
+    extractPropertyValues(set, values, valueSet && set->dryValuesPresent ? 1 : 0);
     values[row] = value;
-    storePropertyValues(set, values, 0, currentPropertyDataVersion);
+    storePropertyValues(set, values, valueSet, currentPropertyDataVersion);
+    if (valueSet) set->dryValuesPresent = 1;
     syncAnnexedSet(set);
     noteAttributeChange();
     // A spring's far node lies at its length from its node.
@@ -707,11 +741,24 @@ void changeChoice(bool isotropic) {
     refreshPropertyPage();
 }
 
+// The window stands aside while the editor runs; its O.K. stores the relations and
+// sets option flag B.
+void editRelationsOfCurrentSet() {
+    hideWindow(window());
+    if (editPropertyRelations()) modelModifiedFlag = 1;
+    showWindow(window(), showNormal);
+}
+
 void toggleOption(int16_t item) {
     PropertySet* set = currentPropertySet;
     if (!set || !confirmDiscardResults(0, "Modifying an element property", 1)) return;
+    bool relations = (isHeatKind() && set->materialModel == materialNonlinearConductivity) ||
+                     isCoupledThermalNonlinearityType(set->elementType);
     if (item == optionA) {
         set->optionFlagA = set->optionFlagA ? 0 : 1;
+    } else if (relations && !set->drainageFlag) {
+        // The set follows its temperature relations once the editor's O.K. has stored them.
+        editRelationsOfCurrentSet();
     } else {
         set->drainageFlag = set->drainageFlag ? 0 : 1;
     }
@@ -948,6 +995,7 @@ void openPropertyWindow() {
         if (annexed && annexed->annexedSet && !isSlipType(annexed->elementType)) currentPropertySet = annexed->annexedSet;
     }
     setShowCurrentSetOnly(false);
+    dryValuesShown = 0;
     uint16_t number = analysisSettings.activeAnalysisKind == 5 ? solidTemplate : planeTemplate;
     WindowRef dialog = createAttributeWindow(number, "Property");
     if (!dialog) return;
@@ -1120,6 +1168,16 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         redrawAssignments();
         break;
     case editButtonA: case editButtonB: notBuilt("This editor"); break;
+    case relationButton:
+        if (currentPropertySet && isWetDryPageType(currentPropertySet->elementType)) {
+            dryValuesShown = dryValuesShown ? 0 : 1;
+            refreshPropertyPage();
+            break;
+        }
+        if (!currentPropertySet || !confirmDiscardResults(0, "Modifying an element property", 1)) break;
+        editRelationsOfCurrentSet();
+        refreshPropertyPage();
+        break;
     case readButton:
         if (confirmDiscardResults(0, "Reading an element property set", 0)) readPropertySetFromText();
         break;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -390,8 +391,9 @@ bool getMessageBoxButtonScreenRect(const char* label, PixelRect* rect) {
     return true;
 }
 
-bool getShownModalWindowTitle(char* title, int32_t capacity) {
-    QWidget* modal = QApplication::activeModalWidget();
+namespace {
+
+bool copyTitleOfShown(QWidget* modal, char* title, int32_t capacity) {
     if (!modal || !modal->isVisible()) return false;
     QByteArray bytes = modal->windowTitle().toUtf8();
     if (title && capacity > 0) {
@@ -400,6 +402,16 @@ bool getShownModalWindowTitle(char* title, int32_t capacity) {
         title[n] = 0;
     }
     return true;
+}
+
+}  // namespace
+
+bool getShownModalWindowTitle(char* title, int32_t capacity) {
+    return copyTitleOfShown(QApplication::activeModalWidget(), title, capacity);
+}
+
+bool getShownFileDialogTitle(char* title, int32_t capacity) {
+    return copyTitleOfShown(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), title, capacity);
 }
 
 void scheduleSimulatedInput(int32_t milliseconds, void (*step)(void* context), void* context) {

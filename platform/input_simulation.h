@@ -62,6 +62,9 @@ bool getMessageBoxButtonScreenRect(const char* label, PixelRect* rect);
 // Title of the modal window this process shows (a dialog, a file dialog, a message
 // box); false when none is shown.
 bool getShownModalWindowTitle(char* title, int32_t capacity);
+// The same for a file dialog only: false while the modal window shown is another one
+// (a modal dialog that opens file dialogs of its own, say).
+bool getShownFileDialogTitle(char* title, int32_t capacity);
 
 // Runs the step from the window system's event handling after the delay, inside
 // whichever loop is pumping then (the main loop, a modal dialog, a message box).

@@ -9,22 +9,28 @@
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/line_elements.h"
+#include "attributes/attribute_set_tables.h"
 #include "attributes/coupled_property_tables.h"
+#include "attributes/property_relation_editor.h"
 #include "attributes/property_set_records.h"
 #include "attributes/assignment_panels.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
 #include "shell/menu_ids.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
+#include "tests/support/view_input.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -476,6 +482,21 @@ TEST_F(CoupledHeatStress, FailedHeatStepEndsTheTransientRunWithItsStatus) {
 
 class CoupledSessionsInFrame : public InRunningFrame<CoupledHeatStress> {
 protected:
+    void TearDown() override {
+        analysisSettings.heatNonlinear = 0;
+        InRunningFrame<CoupledHeatStress>::TearDown();
+    }
+    // The held bar over a nonlinear heat part, opened in the view, its steel in the
+    // property window opened from the Assign menu.
+    PropertySet* steelInPropertyWindow() {
+        heldBar();
+        analysisSettings.heatNonlinear = 1;
+        openSavedModelInView();
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+        pumpFor(200);
+        EXPECT_NE(elementPropertyWindow, nullptr);
+        return elementPropertyWindow ? currentPropertySet : nullptr;
+    }
     // File > Switch Session > the item, by clicks; the boxes it shows answered O.K.
     static std::vector<std::string> chooseSession(const char* item) {
         AnsweredMessageBoxes boxes(answerOk);
@@ -489,6 +510,31 @@ protected:
         for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
         return texts;
     }
+    // File > Save As into the path, File > Close and File > Open of the saved file, by clicks.
+    static void saveAsCloseAndOpen(const std::string& path) {
+        static std::string saved;
+        saved = path;
+        {
+            FileDialogTyping typing(saved);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+            pumpProgramUntil([] { return std::filesystem::exists(saved); }, 20000);
+            ASSERT_TRUE(typing.typed());
+        }
+        ASSERT_TRUE(std::filesystem::exists(saved));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+        ASSERT_EQ(currentViewWindow, nullptr);
+        FileDialogTyping typing(saved);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 20000);
+        ASSERT_TRUE(typing.typed());
+    }
+    // Solve > Coupled Solve, by clicks, with its boxes answered O.K.
+    static void coupledSolveFromMenu() {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Coupled Solve"));
+        pumpProgramUntil([] { return solutionState == statusSolved; }, 20000);
+    }
 };
 
 // Solved by Coupled Solve, the held bar's results are the structural session's: the heat
@@ -497,11 +543,7 @@ protected:
 TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsOrSaysItHasNone) {
     heldBar();
     openSavedModelInView();
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Coupled Solve"));
-        pumpProgramUntil([] { return solutionState == statusSolved; }, 20000);
-    }
+    coupledSolveFromMenu();
     ASSERT_EQ(solutionState, statusSolved);
     expectHeldBarStress();
 
@@ -515,24 +557,7 @@ TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsOrSaysItHasNone) {
     expectHeldBarStress();
 
     chooseSession("Heat Conduction");
-    static std::string saved;
-    saved = folder + "/heat-session.mtr";
-    {
-        FileDialogTyping typing(saved);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
-        pumpProgramUntil([] { return std::filesystem::exists(saved); }, 20000);
-        ASSERT_TRUE(typing.typed());
-    }
-    ASSERT_TRUE(std::filesystem::exists(saved));
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
-    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
-    ASSERT_EQ(currentViewWindow, nullptr);
-    {
-        FileDialogTyping typing(saved);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
-        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 20000);
-        ASSERT_TRUE(typing.typed());
-    }
+    saveAsCloseAndOpen(folder + "/heat-session.mtr");
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
     EXPECT_FALSE(isSolutionAvailable());
@@ -542,39 +567,266 @@ TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsOrSaysItHasNone) {
     saveScreenshot(mainFrameWindow, "switch-session-structure-results-after-reopen");
 }
 
+// What the relation editor showed and asked while the test worked in it.
+struct EditorSeen {
+    std::string material, title, materialAfterTyping, question;
+    bool propertyWindowHidden = false, openAfterCancel = false;
+    int32_t expansionRows = 0;
+} editorSeen;
+// The program's O.K./Cancel question.
+constexpr uint16_t okCancelQuestion = 401;
+int16_t questionAnswer = itemCancel;
+
+std::string relationCell(WindowRef dialog, int32_t row, int32_t column) {
+    char text[64] = {};
+    getListViewCell(getDialogItem(dialog, relationPointList), row, column, text, sizeof text);
+    return text;
+}
+std::string chosenEntry(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity + 1] = {};
+    WindowRef box = getDialogItem(dialog, item);
+    getControlString(box, getControlSelection(box), text, (int32_t)sizeof text);
+    return text;
+}
+// A row clicked and its x and factor typed, as a person does; the row then shows them.
+void typeRelationPoint(WindowRef dialog, int32_t row, const char* x, const char* factor) {
+    std::string number = std::to_string(row + 1);
+    char shown[dialogTextCapacity + 1] = {};
+    for (int attempt = 0; attempt < 3 && number != shown; ++attempt) {
+        ASSERT_TRUE(clickListViewRow(dialog, relationPointList, row));
+        for (int waited = 0; waited < 2000 && number != shown; waited += 50) {
+            pumpFor(50);
+            getDialogItemText(dialog, relationPointNumber, shown);
+        }
+    }
+    ASSERT_EQ(std::string(shown), number);
+    for (auto [item, text, column] : {std::tuple{relationXEdit, x, 1}, std::tuple{relationFactorEdit, factor, 2}}) {
+        if (!text) continue;
+        ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
+        for (int waited = 0; waited < 3000 && relationCell(dialog, row, column) != text; waited += 50) pumpFor(50);
+        EXPECT_EQ(relationCell(dialog, row, column), text);
+    }
+}
+
+// The user's own relations typed over the steel tables: modulus point 2 (100: 0.98)
+// becomes 100: 0.5, expansion point 3 (1000: 1.3) becomes 100: 2, out of order. O.K.
+// asks to rearrange; Cancel keeps the editor open, O.K. sorts and closes it.
+void typeOwnRelations(WindowRef dialog, uint16_t number) {
+    if (number == okCancelQuestion) {
+        editorSeen.question = dialogTextLines[0];
+        clickDialogButton(getDialogItem(dialog, questionAnswer));
+        return;
+    }
+    if (number != propertyRelationDialog) return;
+    pumpFor(100);
+    editorSeen.propertyWindowHidden = !isWindowVisible(elementPropertyWindow);
+    editorSeen.material = chosenEntry(dialog, relationMaterialBox);
+    char text[dialogTextCapacity + 1] = {};
+    getDialogItemText(dialog, itemHeadline, text);
+    editorSeen.title = text;
+    typeRelationPoint(dialog, 1, nullptr, "0.5");
+    editorSeen.materialAfterTyping = chosenEntry(dialog, relationMaterialBox);
+    ASSERT_TRUE(chooseComboEntryByKeys(dialog, relationItemBox, "Thermal Expansion Coefficient"));
+    for (int waited = 0; waited < 3000 && relationCell(dialog, 2, 1) != "1000"; waited += 50) pumpFor(50);
+    editorSeen.expansionRows = getListViewRowCount(getDialogItem(dialog, relationPointList));
+    typeRelationPoint(dialog, 2, "100", "2");
+    saveWindowImage(dialog, testArtifactPath("relation-editor-typed.png").c_str());
+    questionAnswer = itemCancel;
+    ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+    editorSeen.openAfterCancel = isWindowVisible(dialog);
+    questionAnswer = itemOk;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
 // The user checks "Thermal nonlinearity" of the steel in the property window of a
-// coupled model whose heat part is nonlinear, and solves by Coupled Solve: the held bar
-// carries -E f alpha a dT with the factors of the steel's relations at the rise.
-TEST_F(CoupledSessionsInFrame, ACheckedThermalNonlinearityMakesTheSteelFollowTheTemperature) {
-    Grid g = heldBar();
-    PropertySet* steel = g.elements[0]->propertySet;
-    giveRelations(steel);
-    analysisSettings.heatNonlinear = 1;
-    openSavedModelInView();
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
-    pumpFor(200);
-    ASSERT_NE(elementPropertyWindow, nullptr);
-    steel = currentPropertySet;
+// coupled model whose heat part is nonlinear: the relation editor opens on the set never
+// edited with the steel tables; the user types relations of his own (modulus factor 1 at
+// 0 to 0.5 at 100, expansion 1 to 2), and solves by Coupled Solve: the held bar carries
+// -E f alpha a dT with the typed relations at the rise of 40 (f 0.8, a 1.4).
+TEST_F(CoupledSessionsInFrame, RelationsTypedInTheEditorMakeTheSteelFollowTheTemperature) {
+    PropertySet* steel = steelInPropertyWindow();
     ASSERT_NE(steel, nullptr);
     ASSERT_EQ(steel->elementType, elementPlaneStress);
     char caption[64] = {};
     ASSERT_TRUE(getDialogItemText(elementPropertyWindow, 18, caption));
     EXPECT_STREQ(caption, "Thermal nonlinearity");
     EXPECT_EQ(steel->drainageFlag, 0);
+    editorSeen = EditorSeen{};
+    setModalDialogObserver(typeOwnRelations);
     ASSERT_TRUE(clickDialogItem(elementPropertyWindow, 18));
+    // The editor's O.K. stores the relations once its modal loop has ended.
+    for (int waited = 0; waited < 20000 && steel->drainageFlag != 1; waited += 50) pumpFor(50);
     pumpFor(150);
+    acceptRunOptionsAsTheyOpen(true);
+    EXPECT_EQ(editorSeen.material, "Steel");
+    EXPECT_EQ(editorSeen.title, "Temperature-Elasticity Relation");
+    EXPECT_TRUE(editorSeen.propertyWindowHidden);
+    EXPECT_EQ(editorSeen.materialAfterTyping, "User Defined");
+    EXPECT_EQ(editorSeen.expansionRows, 3);
+    EXPECT_EQ(editorSeen.question, "Data will be rearranged in ascending order.");
+    EXPECT_TRUE(editorSeen.openAfterCancel);
+    EXPECT_TRUE(isWindowVisible(elementPropertyWindow));
     EXPECT_EQ(steel->drainageFlag, 1);
-    saveScreenshot(mainFrameWindow, "property-window-thermal-nonlinearity");
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Coupled Solve"));
-        pumpProgramUntil([] { return solutionState == statusSolved; }, 20000);
+    EXPECT_EQ(steel->relationKind, 1);
+    ASSERT_EQ(steel->relationCurves[0].pointCount, 10);
+    EXPECT_EQ(steel->relationCurves[0].points[1][1], 0.5);
+    ASSERT_EQ(steel->relationCurves[1].pointCount, 3);
+    const double sorted[3][2] = {{0, 1.0}, {100, 2.0}, {500, 1.1}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(steel->relationCurves[1].points[i][0], sorted[i][0]) << i;
+        EXPECT_EQ(steel->relationCurves[1].points[i][1], sorted[i][1]) << i;
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_TRUE(isCheckBoxChecked(elementPropertyWindow, 18));
+    saveScreenshot(elementPropertyWindow, "property-window-thermal-nonlinearity");
     const double stress = -modulus * modulusFactor * expansion * expansionFactor * rise;
+    coupledSolveFromMenu();
+    ASSERT_EQ(solutionState, statusSolved);
     std::vector<double> sx = component(resultStresses, 0);
     ASSERT_FALSE(sx.empty());
     for (double s : sx) EXPECT_NEAR(s, stress, 1e-6 * std::fabs(stress));
+
+    // The typed relations travel with the model: reopened, it solves to the same stress.
+    saveAsCloseAndOpen(folder + "/typed-relations.mtr");
+    ASSERT_NE(currentViewWindow, nullptr);
+    const PropertySet* reopened = nullptr;
+    for (int32_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        if (attributeSetTables.propertySetTable[i]->elementType == elementPlaneStress) reopened = attributeSetTables.propertySetTable[i];
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->drainageFlag, 1);
+    EXPECT_EQ(reopened->relationCurves[0].points[1][1], 0.5);
+    EXPECT_EQ(reopened->relationCurves[1].points[1][1], 2.0);
+    coupledSolveFromMenu();
+    ASSERT_EQ(solutionState, statusSolved);
+    sx = component(resultStresses, 0);
+    ASSERT_FALSE(sx.empty());
+    for (double s : sx) EXPECT_NEAR(s, stress, 1e-6 * std::fabs(stress));
+}
+
+// Another reserved material chosen in the editor puts its tables in place of the shown
+// ones; the editor opened by the window's "Factor" button stores them as box 18 does.
+void chooseAluminum(WindowRef dialog, uint16_t number) {
+    if (number != propertyRelationDialog) return;
+    pumpFor(50);
+    ASSERT_TRUE(chooseComboEntryByKeys(dialog, relationMaterialBox, "Aluminum"));
+    for (int waited = 0; waited < 3000 && relationCell(dialog, 1, 2) != "0.95"; waited += 50) pumpFor(50);
+    EXPECT_EQ(getListViewRowCount(getDialogItem(dialog, relationPointList)), 4);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(CoupledSessionsInFrame, AReservedMaterialChosenInTheRelationEditorGivesItsTables) {
+    PropertySet* steel = steelInPropertyWindow();
+    ASSERT_NE(steel, nullptr);
+    constexpr int16_t factorButton = 108;
+    char caption[64] = {};
+    ASSERT_TRUE(getDialogItemText(elementPropertyWindow, factorButton, caption));
+    EXPECT_STREQ(caption, "Factor");
+    EXPECT_TRUE(isWindowVisible(getDialogItem(elementPropertyWindow, factorButton)));
+    setModalDialogObserver(chooseAluminum);
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, factorButton));
+    for (int waited = 0; waited < 10000 && steel->drainageFlag != 1; waited += 50) pumpFor(50);
+    pumpFor(100);
+    acceptRunOptionsAsTheyOpen(true);
+    EXPECT_EQ(steel->relationKind, 4);
+    ASSERT_EQ(steel->relationCurves[0].pointCount, 4);
+    EXPECT_EQ(steel->relationCurves[0].points[1][0], 300.0);
+    EXPECT_EQ(steel->relationCurves[0].points[1][1], 0.95);
+    ASSERT_EQ(steel->relationCurves[1].pointCount, 4);
+    EXPECT_EQ(steel->relationCurves[1].points[3][1], 1.1);
+    EXPECT_TRUE(isCheckBoxChecked(elementPropertyWindow, 18));
+}
+
+// Cancel leaves the set as it was: no relations, box 18 clear.
+void cancelEditor(WindowRef dialog, uint16_t number) {
+    if (number == propertyRelationDialog) clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+TEST_F(CoupledSessionsInFrame, CancellingTheRelationEditorLeavesTheSetAsItWas) {
+    PropertySet* steel = steelInPropertyWindow();
+    ASSERT_NE(steel, nullptr);
+    setModalDialogObserver(cancelEditor);
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, 18));
+    pumpFor(150);
+    acceptRunOptionsAsTheyOpen(true);
+    EXPECT_EQ(steel->drainageFlag, 0);
+    EXPECT_EQ(steel->relationKind, 0);
+    EXPECT_EQ(steel->relationCurves[0].pointCount, 0);
+    EXPECT_FALSE(isCheckBoxChecked(elementPropertyWindow, 18));
+    EXPECT_TRUE(isWindowVisible(elementPropertyWindow));
+}
+
+// Export writes the shown relation as a property curve file; Import puts a file's points
+// in its place, and refuses a count out of range, a file cut short and another kind of
+// file, each with its notice, leaving the relation as it was.
+struct CurveFiles {
+    std::string exported, written, tooMany, cutShort, otherKind;
+    std::string exportedText;
+    std::vector<int32_t> rowsAfterImports;
+} curveFiles;
+
+void exportAndImportRelations(WindowRef dialog, uint16_t number) {
+    if (number != propertyRelationDialog) return;
+    pumpFor(50);
+    {
+        FileDialogTyping typing(curveFiles.exported);
+        ASSERT_TRUE(pressDialogItem(dialog, relationExportButton));
+        for (int waited = 0; waited < 10000 && !std::filesystem::exists(curveFiles.exported); waited += 50) pumpFor(50);
+        EXPECT_TRUE(typing.typed());
+    }
+    curveFiles.exportedText = readWholeFile(curveFiles.exported);
+    for (const std::string* file :
+         {&curveFiles.written, &curveFiles.tooMany, &curveFiles.cutShort, &curveFiles.otherKind}) {
+        FileDialogTyping typing(*file);
+        ASSERT_TRUE(pressDialogItem(dialog, relationImportButton));
+        for (int waited = 0; waited < 10000 && !typing.typed(); waited += 50) pumpFor(50);
+        pumpFor(100);
+        curveFiles.rowsAfterImports.push_back(getListViewRowCount(getDialogItem(dialog, relationPointList)));
+    }
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(CoupledSessionsInFrame, ARelationGoesOutToAPropertyCurveFileAndComesBackFromOne) {
+    PropertySet* steel = steelInPropertyWindow();
+    ASSERT_NE(steel, nullptr);
+    curveFiles = CurveFiles{};
+    curveFiles.exported = folder + "/steel-modulus.txt";
+    auto write = [this](const char* name, const char* text) {
+        std::string path = folder + "/" + name;
+        FILE* file = fopen(path.c_str(), "w");
+        fputs(text, file);
+        fclose(file);
+        return path;
+    };
+    curveFiles.written = write("own.txt", "43\n3\n0 1\n50 0.9 150\n0.6\n");
+    curveFiles.tooMany = write("too-many.txt", "43\n21\n0 1\n");
+    curveFiles.cutShort = write("cut-short.txt", "43\n4\n0 1\n10 0.5\n");
+    curveFiles.otherKind = write("other-kind.txt", "24\n3\n0 1\n");
+    setModalDialogObserver(exportAndImportRelations);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(clickDialogItem(elementPropertyWindow, 18));
+        for (int waited = 0; waited < 30000 && steel->drainageFlag != 1; waited += 50) pumpFor(50);
+        pumpFor(100);
+        acceptRunOptionsAsTheyOpen(true);
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, (std::vector<std::string>{
+                             "The number of data (21) is out of range.",
+                             "The property curve file holds fewer points than its count.",
+                             "Not a property curve file. The file type code should be 43 instead of 24."}));
+    }
+    const std::string head = "43\n10\n0.000000 1.000000 \n100.000000 0.980000 \n";
+    EXPECT_EQ(curveFiles.exportedText.substr(0, head.size()), head);
+    EXPECT_NE(curveFiles.exportedText.find("900.000000 0.196000 \n"), std::string::npos);
+    EXPECT_EQ(curveFiles.rowsAfterImports, (std::vector<int32_t>{3, 3, 3, 3}));
+    EXPECT_EQ(steel->relationKind, 1);
+    ASSERT_EQ(steel->relationCurves[0].pointCount, 3);
+    const double read[3][2] = {{0, 1.0}, {50, 0.9}, {150, 0.6}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(steel->relationCurves[0].points[i][0], read[i][0]) << i;
+        EXPECT_EQ(steel->relationCurves[0].points[i][1], read[i][1]) << i;
+    }
+    // The other relation keeps the steel table.
+    EXPECT_EQ(steel->relationCurves[1].pointCount, 3);
 }
 
 }  // namespace

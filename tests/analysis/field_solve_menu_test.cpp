@@ -6,6 +6,7 @@
 #include "tests/support/running_frame.h"
 
 #include "attributes/assignment_panels.h"
+#include "attributes/property_relation_editor.h"
 #include "attributes/element_types.h"
 #include "attributes/local_axis_sets.h"
 #include "model/result_groups.h"
@@ -20,6 +21,7 @@
 #include "shell/program_entry.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 #include "tests/support/test_support.h"
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -224,9 +227,19 @@ TEST_F(FieldSolveMenu, ACheckedNonlinearityMakesTheConductivityFollowTheTemperat
     ASSERT_TRUE(getDialogItemText(elementPropertyWindow, 18, label));
     EXPECT_STREQ(label, "Nonlinearity");
     EXPECT_FALSE(isCheckBoxChecked(elementPropertyWindow, 18));
+    ASSERT_TRUE(getDialogItemText(elementPropertyWindow, 108, label));
+    EXPECT_STREQ(label, "Edit");
+    // The relation editor opens on the set's own relation; O.K. keeps it.
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == propertyRelationDialog) clickDialogButton(getDialogItem(dialog, itemOk));
+    });
     ASSERT_TRUE(clickDialogItem(elementPropertyWindow, 18));
+    for (int waited = 0; waited < 5000 && set->drainageFlag != 1; waited += 50) pumpFor(50);
     pumpFor(150);
+    acceptRunOptionsAsTheyOpen(true);
     EXPECT_TRUE(isCheckBoxChecked(elementPropertyWindow, 18));
+    EXPECT_EQ(set->relationCurves[0].pointCount, 2);
+    EXPECT_EQ(set->relationCurves[0].points[1][1], 3.0);
     EXPECT_EQ(set->drainageFlag, 1);
     saveScreenshot(elementPropertyWindow, "property-window-nonlinear-conductivity");
     chooseSolve();
@@ -238,6 +251,81 @@ TEST_F(FieldSolveMenu, ACheckedNonlinearityMakesTheConductivityFollowTheTemperat
     }
     analysisSettings.heatNonlinear = 0;
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("nonlinear-heat-solved-from-menu.png").c_str()));
+}
+
+// Two free plane-stress blocks heated by 40, one below a water level at 1.5 and one above
+// it. In the property window the user switches the page to "Dry" and types a dry
+// modulus of 1e5 and a dry expansion coefficient of 3e-5 (the wet ones stay 2e5 and
+// 1.2e-5), and solves: the block below the water expands by the wet coefficient, the dry
+// one above by the typed one, both without stress (the dry block's stiffness, thermal
+// loads and stresses all take its dry values).
+TEST_F(FieldSolveMenu, DryValuesTypedOnTheDryPageHeatTheSoilAboveTheWater) {
+    constexpr double wet = 1.2e-5, dry = 3.0e-5, rise = 40.0, modulus = 2.0e5, dryModulus = 1.0e5;
+    useKind(elementPlaneStress);
+    unitWeightOfFluid = 10.0;
+    PropertySet* set = material(elementPlaneStress, modulus, 0.3, 0.5);
+    set->parameters.thermalExpansion[0] = set->parameters.thermalExpansion[1] = wet;
+    Grid below = grid(set, 2, 2, 0.0, 2.0, 0.0, 1.0), above = grid(set, 2, 2, 0.0, 2.0, 2.0, 3.0);
+    for (const Grid* g : {&below, &above}) {
+        load(loadThermal, loadNoDirection, rise, loadObjectSurfaces, {g->mesh});
+        g->node(0, 0)->boundarySet = support(3);
+        g->node(4, 0)->boundarySet = support(2);
+    }
+    waterTableRecord(waterTableByLevel).level = 1.5;
+    saveModel();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    ASSERT_EQ(currentPropertySet, set);
+    constexpr int16_t pageButton = 108, firstRowLabel = 71, firstRowEdit = 31;
+    auto text = [](int16_t item) {
+        char shown[dialogTextCapacity + 1] = {};
+        getDialogItemText(elementPropertyWindow, item, shown);
+        return std::string(shown);
+    };
+    auto editOfRow = [&text](const char* label) {
+        int16_t row = 0;
+        while (row < 20 && text((int16_t)(firstRowLabel + row)) != label) ++row;
+        EXPECT_LT(row, 20) << label;
+        return (int16_t)(firstRowEdit + row);
+    };
+    const int16_t expansionEdit = editOfRow("Thermal expansion coefficient"), modulusEdit = editOfRow("Modulus of elasticity");
+    EXPECT_TRUE(isWindowVisible(getDialogItem(elementPropertyWindow, pageButton)));
+    EXPECT_EQ(text(pageButton), "Wet");
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, pageButton));
+    for (int waited = 0; waited < 3000 && text(pageButton) != "Dry"; waited += 50) pumpFor(50);
+    EXPECT_EQ(text(pageButton), "Dry");
+    // No Dry values yet: the page shows the Wet ones.
+    EXPECT_EQ(text(expansionEdit), "1.2e-05");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(replaceDialogFieldText(elementPropertyWindow, expansionEdit, "3e-05"));
+        for (int waited = 0; waited < 3000 && set->parameters.thermalExpansion[1] != dry; waited += 50) pumpFor(50);
+        ASSERT_TRUE(replaceDialogFieldText(elementPropertyWindow, modulusEdit, "100000"));
+        for (int waited = 0; waited < 3000 && set->parameters.modulusX[1] != dryModulus; waited += 50) pumpFor(50);
+    }
+    EXPECT_EQ(set->dryValuesPresent, 1);
+    EXPECT_EQ(set->parameters.thermalExpansion[1], dry);
+    EXPECT_EQ(set->parameters.modulusX[1], dryModulus);
+    EXPECT_EQ(set->parameters.thermalExpansion[0], wet);
+    EXPECT_EQ(set->parameters.modulusX[0], modulus);
+    saveScreenshot(elementPropertyWindow, "property-window-dry-page");
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, pageButton));
+    for (int waited = 0; waited < 3000 && text(pageButton) != "Wet"; waited += 50) pumpFor(50);
+    EXPECT_EQ(text(expansionEdit), "1.2e-05");
+    EXPECT_EQ(text(modulusEdit), "200000");
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    for (auto [g, alpha, y0] : {std::tuple{&below, wet, 0.0}, std::tuple{&above, dry, 2.0}})
+        for (Node* n : g->at) {
+            if (!n) continue;
+            std::vector<double> u = nodeValues(resultNodalValues, n, 2);
+            EXPECT_NEAR(u[0], alpha * rise * n->coordinates[0], 1e-9 * alpha * rise) << alpha;
+            EXPECT_NEAR(u[1], alpha * rise * (n->coordinates[1] - y0), 1e-9 * alpha * rise) << alpha;
+        }
+    for (int k = 0; k < 3; ++k)
+        for (double sk : component(resultStresses, k)) EXPECT_NEAR(sk, 0.0, 1e-6 * modulus * dry * rise);
+    freeWaterTableData();
 }
 
 }  // namespace

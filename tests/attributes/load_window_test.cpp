@@ -42,7 +42,6 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
-#include "platform/list_view_rows.h"
 #include "platform/interface_language.h"
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
@@ -617,10 +616,7 @@ std::string cellText(WindowRef dialog, int32_t row, int32_t column) {
 }
 // A row of the table clicked as a person does; the row's fields then show it.
 void clickSeriesRow(WindowRef dialog, int32_t row) {
-    WindowRef list = getDialogItem(dialog, seriesList);
-    PixelRect r;
-    ASSERT_TRUE(getListViewRowRect(list, row, &r));
-    ASSERT_TRUE(simulateClick(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(clickListViewRow(dialog, seriesList, row));
     std::string wanted = std::to_string(row + 1);
     for (int waited = 0; waited < 3000 && itemText(dialog, seriesRowLabel) != wanted; waited += 50) pumpFor(50);
     ASSERT_EQ(itemText(dialog, seriesRowLabel), wanted);

@@ -6,6 +6,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
 #include "platform/dialog_templates.h"
+#include "platform/list_view_rows.h"
 
 #include "platform/window_wrappers.h"
 #include "shell/document_commands.h"
@@ -188,6 +189,13 @@ bool clickDialogItem(WindowRef dialog, int16_t item) {
     return simulateClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+bool clickListViewRow(WindowRef dialog, int16_t list, int32_t row) {
+    WindowRef control = getDialogItem(dialog, list);
+    PixelRect r;
+    if (!control || !getListViewRowRect(control, row, &r)) return false;
+    return simulateClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
 bool pressDialogItem(WindowRef dialog, int16_t item) {
     bool clicked = clickDialogItem(dialog, item);
     pumpProgramFor(40);
@@ -227,7 +235,7 @@ void FileDialogTyping::poll(void* self) {
     if (!isLive(self)) return;
     auto* typing = static_cast<FileDialogTyping*>(self);
     char title[512];
-    if (getShownModalWindowTitle(title, sizeof title)) {
+    if (getShownFileDialogTitle(title, sizeof title)) {
         if (!typing->typed_) {
             typing->title_ = title;
             // The name field holds the focus when the dialog opens.

@@ -1,0 +1,420 @@
+// The property relation editor: the points of the current set's temperature relations
+// in a working copy, the reserved materials' default tables, and O.K. that sorts the
+// points by temperature and stores them in the set.
+// Export and Import keep one relation in a property curve text file.
+// LEAST: the graph and the dynamic reduction factors are not built.
+#include "attributes/property_relation_editor.h"
+
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/companion_files.h"
+#include "model/stage_files.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/file_references.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "platform/program_hooks.h"
+#include "platform/window_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const DialogItemTemplate relationItems[] = {
+    {itemHeadline, itemStaticText, "", 6, 4, 153, 12, itemStyleCentred},
+    {30, itemStaticText, "Property Item", 6, 20, 48, 10, 0},
+    {relationItemBox, itemComboBox, "", 54, 18, 105, 80, 0},
+    {31, itemStaticText, "Reserved Material Type", 6, 35, 48, 18, 0},
+    {relationMaterialBox, itemComboBox, "", 54, 36, 105, 100, 0},
+    {relationPointList, itemListView, "", 6, 56, 153, 120, 0},
+    {relationPointNumber, itemStaticText, "", 6, 184, 20, 10, 0},
+    {relationXEdit, itemEdit, "", 28, 182, 60, 12, 0},
+    {relationFactorEdit, itemEdit, "", 94, 182, 65, 12, 0},
+    {relationAddButton, itemPushButton, "Add", 6, 200, 36, 14, 0},
+    {relationDeleteButton, itemPushButton, "Delete", 45, 200, 36, 14, 0},
+    {relationExportButton, itemPushButton, "Export", 84, 200, 36, 14, 0},
+    {relationImportButton, itemPushButton, "Import", 123, 200, 36, 14, 0},
+    {32, itemStaticText, "Click the point for selection.", 6, 218, 153, 10, 0},
+    {33, itemStaticText, "Click <Delete> button to delete a selected point.", 6, 228, 153, 18, 0},
+    {itemOk, itemDefaultButton, "O.K.", 30, 250, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 88, 250, 50, 14, 0},
+};
+const DialogTemplate relationTemplate[] = {
+    {propertyRelationDialog, "Property Relation", 165, 270, DIALOG_ITEMS(relationItems), nullptr}};
+DialogTemplateTable relationTemplates(relationTemplate, 1);
+
+// The relations are held only in coarse tables: a point limit of 20, slots 0 and 1 in use.
+constexpr int16_t slotsInUse = 2, userDefinedCode = 1, steelCode = 2;
+constexpr double largestValue = 1e29;
+
+struct RelationEditorState {
+    double points[3][relationPointLimit][2];
+    int16_t counts[3];
+    int16_t slot, code, slotCount, selection;
+    bool changed, conductivity;
+    WindowRef dialog;
+};
+RelationEditorState editor;
+
+// While one lives the editor fills its controls itself: their notifications are ignored.
+struct FillingEditor {
+    uint8_t kept = messageSuppressionFlag;
+    FillingEditor() { messageSuppressionFlag = 1; }
+    ~FillingEditor() { messageSuppressionFlag = kept; }
+};
+
+struct DefaultTable {
+    int16_t count;
+    double points[relationPointLimit][2];
+};
+
+// The reserved materials' factors over the temperature, slots 0 and 1.
+const DefaultTable steelConductivity = {11, {{0, 1.0}, {100, 0.9278}, {200, 0.8751}, {300, 0.8126}, {400, 0.7501},
+                                             {500, 0.6877}, {600, 0.6252}, {700, 0.5821}, {800, 0.5523}, {900, 0.5353},
+                                             {1000, 0.5313}}};
+const DefaultTable specificHeatTable = {11, {{0, 1.0}, {300, 1.177}, {400, 1.229}, {500, 1.275}, {600, 1.314},
+                                             {700, 1.348}, {800, 1.376}, {900, 1.397}, {1000, 1.412}, {1100, 1.421},
+                                             {1200, 1.424}}};
+const DefaultTable copperConductivity = {4, {{0, 1.0}, {300, 0.98}, {700, 0.96}, {1000, 0.95}}};
+const DefaultTable aluminumConductivity = {4, {{0, 1.0}, {300, 1.05}, {700, 1.18}, {1000, 1.3}}};
+const DefaultTable carbonConductivity = {8, {{0, 1.0}, {100, 1.099}, {200, 1.3}, {300, 1.398}, {400, 1.5},
+                                             {500, 1.548}, {600, 1.599}, {700, 1.698}}};
+const DefaultTable castIronConductivity = {2, {{0, 1.0}, {100, 1.0}}};
+const DefaultTable steelModulus = {10, {{0, 1.0}, {100, 0.98}, {200, 0.941}, {300, 0.897}, {400, 0.863},
+                                        {500, 0.809}, {600, 0.647}, {700, 0.5}, {800, 0.343}, {900, 0.196}}};
+const DefaultTable castIronModulus = {10, {{0, 1.0}, {100, 0.981}, {200, 0.941}, {300, 0.897}, {400, 0.863},
+                                           {500, 0.809}, {600, 0.647}, {700, 0.5}, {800, 0.343}, {900, 0.196}}};
+const DefaultTable steelExpansion = {3, {{0, 1.0}, {500, 1.1}, {1000, 1.3}}};
+const DefaultTable copperModulus = {4, {{0, 1.0}, {300, 0.9}, {700, 0.7}, {1000, 0.4}}};
+const DefaultTable aluminumModulus = {4, {{0, 1.0}, {300, 0.95}, {700, 0.8}, {1000, 0.6}}};
+const DefaultTable otherExpansion = {4, {{0, 1.0}, {300, 1.03}, {700, 1.07}, {1000, 1.1}}};
+
+const char* const materialNames[] = {"Steel", "Copper", "Aluminum", "Carbon", "Cast Iron", "Concrete", "User Defined"};
+
+void install(int16_t slot, const DefaultTable& table) {
+    editor.counts[slot] = table.count;
+    for (int16_t i = 0; i < table.count; ++i)
+        editor.points[slot][i][0] = table.points[i][0], editor.points[slot][i][1] = table.points[i][1];
+}
+
+// The tables of the working code replace slots 0 and 1; "User Defined" fills empty slots only.
+void loadDefaultRelations() {
+    const int16_t code = editor.code;
+    if (code == userDefinedCode) {
+        for (int16_t s = 0; s < editor.slotCount; ++s)
+            if (editor.counts[s] == 0) install(s, DefaultTable{2, {{0, 1.0}, {100, 1.0}}});
+        return;
+    }
+    if (editor.conductivity) {
+        const DefaultTable* slot0[] = {&steelConductivity, &copperConductivity, &aluminumConductivity,
+                                       &carbonConductivity, &castIronConductivity, &steelConductivity};
+        if (code < 2 || code > 7) return;
+        install(0, *slot0[code - 2]);
+        install(1, specificHeatTable);
+        return;
+    }
+    switch (code) {
+    case 2: install(0, steelModulus), install(1, steelExpansion); break;
+    case 3: case 5: install(0, copperModulus), install(1, otherExpansion); break;
+    case 4: install(0, aluminumModulus), install(1, otherExpansion); break;
+    case 6: install(0, castIronModulus), install(1, otherExpansion); break;
+    default: break;   // concrete has no elasticity table
+    }
+}
+
+WindowRef list() { return getDialogItem(editor.dialog, relationPointList); }
+
+void writeRow(int32_t row) {
+    char text[32];
+    snprintf(text, sizeof text, "%d", row + 1);
+    setListViewCell(list(), row, 0, text);
+    snprintf(text, sizeof text, "%g", editor.points[editor.slot][row][0]);
+    setListViewCell(list(), row, 1, text);
+    snprintf(text, sizeof text, "%g", editor.points[editor.slot][row][1]);
+    setListViewCell(list(), row, 2, text);
+}
+
+// The abscissa column is wider than the designed 60 pixels, so that its title shows whole.
+void setRelationColumnTitles() {
+    addListViewColumn(list(), "No.", 30);
+    addListViewColumn(list(), "Temperature", 75);
+    addListViewColumn(list(), " Factor", 90);
+}
+
+void fillRelationList() {
+    FillingEditor filling;
+    clearListView(list());
+    for (int32_t row = 0; row < editor.counts[editor.slot]; ++row) {
+        addListViewRow(list(), "");
+        writeRow(row);
+    }
+}
+
+void showSelectedRelationPoint() {
+    WindowRef d = editor.dialog;
+    bool shown = editor.selection >= 0 && editor.selection < editor.counts[editor.slot];
+    for (int16_t item : {relationPointNumber, relationXEdit, relationFactorEdit}) {
+        if (shown) showDialogItem(d, item);
+        else hideDialogItem(d, item);
+    }
+    if (!shown) return;
+    FillingEditor filling;
+    char number[16];
+    snprintf(number, sizeof number, "%d", editor.selection + 1);
+    setDialogItemText(d, relationPointNumber, number);
+    setDialogItemReal(d, relationXEdit, editor.points[editor.slot][editor.selection][0]);
+    setDialogItemReal(d, relationFactorEdit, editor.points[editor.slot][editor.selection][1]);
+}
+
+void markRelationsUserDefined() {
+    editor.code = userDefinedCode;
+    FillingEditor filling;
+    setControlSelection(getDialogItem(editor.dialog, relationMaterialBox), 6);
+}
+
+void afterPointChange() {
+    editor.changed = true;
+    markRelationsUserDefined();
+}
+
+// Add: a copy of the selected point behind it.
+void insertRelationPoint() {
+    int16_t& count = editor.counts[editor.slot];
+    if (count >= relationPointLimit) {
+        showNotice("Too many data points!");
+        return;
+    }
+    auto& points = editor.points[editor.slot];
+    int16_t at = editor.selection >= 0 && editor.selection < count ? editor.selection : (int16_t)(count - 1);
+    if (at < 0) {
+        points[0][0] = 0.0, points[0][1] = 1.0;
+        count = 1;
+        editor.selection = 0;
+    } else {
+        for (int16_t i = count; i > at + 1; --i) points[i][0] = points[i - 1][0], points[i][1] = points[i - 1][1];
+        points[at + 1][0] = points[at][0], points[at + 1][1] = points[at][1];
+        ++count;
+        editor.selection = (int16_t)(at + 1);
+    }
+    fillRelationList();
+    showSelectedRelationPoint();
+    afterPointChange();
+}
+
+void deleteSelectedRelationPoint() {
+    int16_t& count = editor.counts[editor.slot];
+    if (count <= 2 || editor.selection < 0 || editor.selection >= count) return;
+    auto& points = editor.points[editor.slot];
+    for (int16_t i = editor.selection; i + 1 < count; ++i) points[i][0] = points[i + 1][0], points[i][1] = points[i + 1][1];
+    --count;
+    editor.selection = std::min<int16_t>(editor.selection, (int16_t)(count - 1));
+    fillRelationList();
+    showSelectedRelationPoint();
+    afterPointChange();
+}
+
+void readPointValue(int16_t item) {
+    double value;
+    if (editor.selection < 0 || editor.selection >= editor.counts[editor.slot]) return;
+    if (!getDialogItemReal(editor.dialog, item, &value) || value <= -largestValue || value >= largestValue) return;
+    editor.points[editor.slot][editor.selection][item == relationXEdit ? 0 : 1] = value;
+    writeRow(editor.selection);
+    afterPointChange();
+}
+
+// The property curve file: its type code, the point count, then one point a line.
+constexpr int16_t propertyCurveFileType = 43;
+
+void exportRelationFile() {
+    const char *filter, *extension;
+    getDataFileFilter(propertyCurveFileType, &filter, &extension);
+    std::string path = chooseFilePath(true, editor.dialog, filter, extension, "untitled.txt", 0);
+    if (path.empty()) return;
+    const int16_t count = editor.counts[editor.slot];
+    std::string text = std::to_string(propertyCurveFileType) + "\n" + std::to_string(count) + "\n";
+    char line[96];
+    for (int16_t i = 0; i < count; ++i) {
+        snprintf(line, sizeof line, "%f %f \n", editor.points[editor.slot][i][0], editor.points[editor.slot][i][1]);
+        text += line;
+    }
+    if (!writeTextFileSafely(path.c_str(), text)) showNotice("File creation error!");
+}
+
+// The current slot takes the file's points; a refused file leaves it as it was.
+bool importRelationFile() {
+    FILE* file = openCompanionDataFile(propertyCurveFileType);
+    if (!file) return false;
+    short count = 0;
+    double points[relationPointLimit][2];
+    bool counted = fscanf(file, "%hd", &count) == 1;
+    if (counted && (count < 1 || count > relationPointLimit)) {
+        fclose(file);
+        showNoticeFormat("The number of data (%d) is out of range.", count);
+        return false;
+    }
+    int16_t read = 0;
+    while (counted && read < count && fscanf(file, "%lf %lf", &points[read][0], &points[read][1]) == 2 &&
+           std::isfinite(points[read][0]) && std::isfinite(points[read][1]))
+        ++read;
+    fclose(file);
+    // A file cut short would leave points of the old relation behind its end.
+    if (!counted || read < count) {
+        showNotice("The property curve file holds fewer points than its count.");
+        return false;
+    }
+    editor.counts[editor.slot] = count;
+    std::memcpy(editor.points[editor.slot], points, sizeof points);
+    editor.selection = 0;
+    fillRelationList();
+    showSelectedRelationPoint();
+    return true;
+}
+
+bool isAscending() {
+    for (int16_t s = 0; s < editor.slotCount; ++s)
+        for (int16_t i = 0; i + 1 < editor.counts[s]; ++i)
+            if (editor.points[s][i][0] > editor.points[s][i + 1][0]) return false;
+    return true;
+}
+
+// Points move with their factors.
+void sortSlots() {
+    for (int16_t s = 0; s < editor.slotCount; ++s) {
+        std::vector<std::pair<double, double>> points;
+        for (int16_t i = 0; i < editor.counts[s]; ++i) points.push_back({editor.points[s][i][0], editor.points[s][i][1]});
+        std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < points.size(); ++i) editor.points[s][i][0] = points[i].first, editor.points[s][i][1] = points[i].second;
+    }
+}
+
+void initRelationEditor(WindowRef dialog) {
+    editor.dialog = dialog;
+    FillingEditor filling;
+    setDialogItemText(dialog, itemHeadline,
+                      editor.conductivity ? "Temperature-Conductivity Relation" : "Temperature-Elasticity Relation");
+    setItemHeadlineFont(dialog, itemHeadline);
+    WindowRef items = getDialogItem(dialog, relationItemBox);
+    addControlString(items, editor.conductivity ? "Thermal Conductivity" : "Elastic Modulus");
+    if (!editor.conductivity) addControlString(items, "Thermal Expansion Coefficient");
+    else if (analysisSettings.transient) addControlString(items, "Specific Heat");
+    setControlSelection(items, editor.slot);
+    WindowRef materials = getDialogItem(dialog, relationMaterialBox);
+    for (const char* name : materialNames) addControlString(materials, name);
+    setControlSelection(materials, editor.code >= 2 && editor.code <= 7 ? editor.code - 2 : 6);
+    setRelationColumnTitles();
+    fillRelationList();
+    showSelectedRelationPoint();
+}
+
+intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (message == msgInitDialog) {
+        initRelationEditor(dialog);
+        return 1;
+    }
+    if (message == msgNotify && lng) {
+        auto* header = (NotifyHeader*)lng;
+        if (header->item != relationPointList || header->code != notifyListViewClick) return 0;
+        int32_t row = getListViewCurrentRow(header->from);
+        editor.selection = (int16_t)(row >= 0 && row < editor.counts[editor.slot] ? row : -1);
+        showSelectedRelationPoint();
+        return 1;
+    }
+    if (message != msgCommand || messageSuppressionFlag) return message == msgCommand;
+    int16_t item = (int16_t)(word & 0xffff);
+    uint16_t notification = (uint16_t)(word >> 16);
+    switch (item) {
+    case itemOk:
+        if (editor.changed && !isAscending()) {
+            if (!askOkCancel("Data will be rearranged in ascending order.")) return 1;
+            sortSlots();
+        }
+        endDialog(dialog, 1);
+        return 1;
+    case itemCancel: endDialog(dialog, -1); return 1;
+    case relationAddButton: insertRelationPoint(); return 1;
+    case relationDeleteButton: deleteSelectedRelationPoint(); return 1;
+    case relationExportButton: exportRelationFile(); return 1;
+    case relationImportButton:
+        if (importRelationFile()) afterPointChange();
+        return 1;
+    case relationXEdit: case relationFactorEdit:
+        if (notification == notifyEditChange) readPointValue(item);
+        return 1;
+    case relationItemBox: {
+        if (notification != notifySelectionChange) return 1;
+        int32_t slot = getControlSelection(getDialogItem(dialog, relationItemBox));
+        if (slot < 0 || slot >= editor.slotCount || slot == editor.slot) return 1;
+        editor.slot = (int16_t)slot;
+        editor.selection = -1;
+        fillRelationList();
+        showSelectedRelationPoint();
+        return 1;
+    }
+    case relationMaterialBox: {
+        if (notification != notifySelectionChange) return 1;
+        int32_t entry = getControlSelection(getDialogItem(dialog, relationMaterialBox));
+        int16_t code = entry >= 0 && entry < 6 ? (int16_t)(entry + 2) : userDefinedCode;
+        if (code == editor.code) return 1;
+        editor.code = code;
+        loadDefaultRelations();
+        editor.selection = -1;
+        fillRelationList();
+        showSelectedRelationPoint();
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+// The set's relations into the working copy; a set never edited starts with steel.
+void takeRelationsOf(const PropertySet* set) {
+    editor.slotCount = slotsInUse;
+    for (int16_t s = 0; s < 3; ++s) {
+        const PropertyRelation& r = set->relationCurves[s];
+        editor.counts[s] = std::clamp<int16_t>(r.pointCount, 0, relationPointLimit);
+        std::memcpy(editor.points[s], r.points, sizeof editor.points[s]);
+    }
+    if (set->relationKind == 0) {
+        editor.code = steelCode;
+        loadDefaultRelations();
+    } else {
+        editor.code = set->relationKind;
+    }
+}
+
+void storeRelationsIn(PropertySet* set) {
+    set->relationKind = editor.code;
+    set->relationCount = editor.slotCount;
+    for (int16_t s = 0; s < editor.slotCount; ++s) {
+        PropertyRelation& r = set->relationCurves[s];
+        r.pointCount = editor.counts[s];
+        std::memcpy(r.points, editor.points[s], sizeof r.points);
+    }
+    set->drainageFlag = 1;
+}
+
+}  // namespace
+
+bool editPropertyRelations() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return false;
+    editor = RelationEditorState{};
+    editor.conductivity = isHeatKind();
+    editor.slot = editor.conductivity || analysisSettings.heatNonlinear ? 0 : 1;
+    editor.selection = 0;
+    takeRelationsOf(set);
+    // Over the frame: the property window stands aside while the editor runs.
+    intptr_t result = runModalDialog(propertyRelationDialog, programFrameWindow(), relationEditorProc);
+    editor.dialog = nullptr;
+    if (result <= 0) return false;
+    storeRelationsIn(set);
+    return true;
+}
