@@ -77,6 +77,12 @@ void hiddenLines(bool rebuild) {
 }
 
 void hiddenLinesWithBack(bool rebuild) {
+    if (displayedObjectScope == 2) {
+        route("renderClippingPlaneView");
+        DisplayMode = displayHiddenWithBack;
+        renderClippingPlaneView(rebuild);
+        return;
+    }
     if (!glDrawing() || layerFilterOn) {
         route("redrawModelHiddenLineDimmed");
         redrawModelHiddenLineDimmed(rebuild);

@@ -55,8 +55,9 @@ void renderStereoPair(bool full) {
 
 void renderInto(int16_t mode, bool full) {
     if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
+    if (mode == displayShaded && translucentOn) mode = displayTranslucent;
     DisplayMode = mode;
-    if (displayedObjectScope == 2 && mode == displayShaded) {
+    if (displayedObjectScope == 2 && (mode == displayShaded || mode == displayTranslucent)) {
         renderClippingPlaneView(full);
         if (full) toolState[wordLastCommand] = afterFullRender;
         return;
@@ -155,7 +156,7 @@ void buildAndRenderShadedScene(OffscreenImage* canvas) {
     releaseSectionFaceList();
     RenderFace** faces = buildRenderFaceList(0);
     int32_t count = renderFaceList.faceCount;
-    assignSurfaceShadingCodes(transparentRenderOn ? 32761 : 32760, 1);
+    assignSurfaceShadingCodes(translucentOn ? 32761 : 32760, 1);
     transformFaceNormalsToView(faces, count);
     int32_t visibleCount = 0;
     RenderFace** visible = collectRenderableFaces(faces, count, &visibleCount);
