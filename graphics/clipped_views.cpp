@@ -244,11 +244,30 @@ void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount) {
         for (Node* v : face->vertices) turned.insert(v);
     for (const EdgeToDraw& edge : back.edges) turned.insert(edge.ends, edge.ends + 2);
     for (Node* v : turned) v->screenCoordinates[2] = -v->screenCoordinates[2];
-    std::map<Node*, double> cutDepth;
+    // Over everything, and a little wider than drawn, so that edges ending on its border
+    // are hidden up to it (their ends would otherwise sit on the hider's corners).
+    std::map<Node*, std::array<double, 3>> cutPlace;
+    std::map<Node*, std::vector<Node*>> fans;
     for (int32_t f = 0; f < cutCount; ++f)
-        for (Node* v : cut[f]->vertices) cutDepth.emplace(v, v->screenCoordinates[2]);
-    constexpr double overEverything = 1e12;
-    for (auto& [v, depth] : cutDepth) v->screenCoordinates[2] = overEverything;
+        for (Node* v : cut[f]->vertices) {
+            if (cutPlace.emplace(v, std::array<double, 3>{}).second) fans[cut[f]->vertices[0]].push_back(v);
+        }
+    constexpr double overEverything = 1e12, widening = 1.5;
+    for (auto& [first, corners] : fans) {
+        double centre[2] = {0, 0};
+        for (Node* v : corners)
+            for (int k = 0; k < 2; ++k) centre[k] += v->screenCoordinates[k] / (double)corners.size();
+        for (Node* v : corners) {
+            for (int k = 0; k < 3; ++k) cutPlace[v][(size_t)k] = v->screenCoordinates[k];
+            double dx = v->screenCoordinates[0] - centre[0], dy = v->screenCoordinates[1] - centre[1];
+            double length = std::hypot(dx, dy);
+            if (length > 1e-9) {
+                v->screenCoordinates[0] += widening * dx / length;
+                v->screenCoordinates[1] += widening * dy / length;
+            }
+            v->screenCoordinates[2] = overEverything;
+        }
+    }
     for (int32_t f = 0; f < cutCount; ++f) back.faces.push_back(cut[f]);
     computeFaceScreenBounds(back.faces.data(), (int32_t)back.faces.size());
     selectDimmedForegroundPen();
@@ -256,7 +275,8 @@ void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount) {
         if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1]))
             drawEdgeHiddenLine(back.faces.data(), edge, (int32_t)back.faces.size(), hiddenKindPlain);
     for (Node* v : turned) v->screenCoordinates[2] = -v->screenCoordinates[2];
-    for (auto& [v, depth] : cutDepth) v->screenCoordinates[2] = depth;
+    for (auto& [v, place] : cutPlace)
+        for (int k = 0; k < 3; ++k) v->screenCoordinates[k] = place[(size_t)k];
     computeFaceScreenBounds(back.faces.data(), (int32_t)back.faces.size());
 }
 

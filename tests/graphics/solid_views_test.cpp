@@ -1308,6 +1308,103 @@ TEST_F(SolidView, TheCutShowsEveryElementSectionInHiddenLinesAndOnlyItsOutsideIn
     }
 }
 
+// A light grey within a pixel of the point: the dimmed pen's silver.
+bool dimmedNear(const Picture& picture, int32_t x, int32_t y) {
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            uint16_t r, g, b;
+            splitColorRef(picture.at(x + dx, y + dy), &r, &g, &b);
+            if (r == g && g == b && r >= 150 && r <= 235) return true;
+        }
+    return false;
+}
+
+// Points along the kept box's edges that meet at its farthest corner (each hidden behind
+// the box's own faces), away from the cut and from the lines of the picture.
+std::vector<std::array<int32_t, 2>> hiddenEdgePointsOfKeptBox(const ClipRegions& regions, const Picture& picture) {
+    double x0 = regions.keepLow ? 0.0 : 1.5, x1 = regions.keepLow ? 1.5 : 4.0;
+    double far[3] = {0, 0, 0}, farDepth = 1e29;
+    for (double x : {x0, x1})
+        for (double y : {0.0, 1.0})
+            for (double z : {0.0, 1.0}) {
+                double p[3] = {x, y, z}, s[3];
+                projectPointToScreen(p, s, 3);
+                if (s[2] < farDepth) farDepth = s[2], far[0] = x, far[1] = y, far[2] = z;
+            }
+    std::vector<std::array<int32_t, 2>> points;
+    for (int k = 0; k < 3; ++k) {
+        double other[3] = {far[0], far[1], far[2]};
+        other[k] = k == 0 ? (far[0] == x0 ? x1 : x0) : 1.0 - far[k];
+        for (double t : {0.25, 0.5, 0.75}) {
+            double at[3], s[3];
+            for (int j = 0; j < 3; ++j) at[j] = (1 - t) * far[j] + t * other[j];
+            projectPointToScreen(at, s, 3);
+            int32_t x = (int32_t)std::lround(s[0]), y = (int32_t)std::lround(s[1]);
+            bool clear = true;
+            for (int32_t d = -3; d <= 3 && clear; d += 3) clear = !isInkNear(picture, x + d, y, rgbColor(255, 255, 255));
+            if (regions.cut.depthOf(s[0], s[1]) < -3 && clear) points.push_back({x, y});
+        }
+    }
+    return points;
+}
+
+// "Hidden Removed With Back" on the block cut at x = 1.5: the removed half stays empty and
+// nothing shows inside the cut; the edges of the kept half hidden from the viewer, which
+// "Hidden Removed" leaves out, are drawn dimmed, and every edge "Hidden Removed" draws is
+// there too. OpenGL veils the same hidden edges and fills the cut.
+TEST_F(SolidView, HiddenRemovedWithBackDimsTheHiddenEdgesOfTheCutBlock) {
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-back-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    Picture hidden = capture("clipping-hidden-for-back.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed With Back"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayHiddenWithBack);
+    EXPECT_EQ(displayedObjectScope, 2);
+    Picture back = capture("clipping-hidden-with-back-software.png");
+
+    ColorRef white = rgbColor(255, 255, 255);
+    ClipRegions regions = clipRegionsAtXOneAndAHalf();
+    // Points "Hidden Removed" leaves blank on the hidden edges.
+    auto points = hiddenEdgePointsOfKeptBox(regions, hidden);
+    ASSERT_GE(points.size(), 3u);
+    for (auto [x, y] : points) EXPECT_TRUE(dimmedNear(back, x, y)) << "dimmed at " << x << "," << y;
+    auto emptyWhereRemovedAndInsideTheCut = [&](const Picture& picture, const char* name, bool cutFilled) {
+        int32_t removedInk = 0, cutPixels = 0, cutWrong = 0;
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                bool ink = picture.at(x, y) != white;
+                if (regions.removed.depthOf(x, y) >= 1.5 && regions.kept.depthOf(x, y) <= -1.5) removedInk += ink;
+                if (regions.cut.depthOf(x, y) >= 2) {
+                    ++cutPixels;
+                    cutWrong += cutFilled ? !ink : ink;
+                }
+            }
+        EXPECT_EQ(removedInk, 0) << name;
+        EXPECT_GT(cutPixels, 200) << name;
+        EXPECT_EQ(cutWrong, 0) << name;
+    };
+    emptyWhereRemovedAndInsideTheCut(back, "software", false);
+    // The visible edges are drawn as in "Hidden Removed", over the dimmed ones.
+    int32_t visibleMissing = 0;
+    for (int32_t y = 0; y < hidden.height(); ++y)
+        for (int32_t x = 0; x < hidden.width(); ++x)
+            if (hidden.at(x, y) != white && back.at(x, y) != hidden.at(x, y)) ++visibleMissing;
+    EXPECT_EQ(visibleMissing, 0);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) GTEST_SKIP() << "no OpenGL context";
+    Picture gl = capture("clipping-hidden-with-back-opengl.png");
+    emptyWhereRemovedAndInsideTheCut(gl, "opengl", true);
+    for (auto [x, y] : points) EXPECT_TRUE(isInkNear(gl, x, y, white)) << "veiled at " << x << "," << y;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
 // Graphic > Stereo composes the shaded picture from the view and from the view turned by
 // the stereo angle: the red channel carries the first picture's shade positions, green
 // and blue the second's; switched off, the single picture comes back bit for bit.
