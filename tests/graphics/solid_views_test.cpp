@@ -1405,6 +1405,139 @@ TEST_F(SolidView, HiddenRemovedWithBackDimsTheHiddenEdgesOfTheCutBlock) {
     pumpFor(30);
 }
 
+// The pixels of the removed half, of the cut and of the kept half away from the cut.
+struct CutPictureCounts {
+    int32_t removedPixels = 0, removedPainted = 0, cutPixels = 0, cutBare = 0, keptPixels = 0, keptBare = 0,
+            keptNotGrey = 0;
+    std::vector<ColorRef> cutColours;
+};
+
+CutPictureCounts countCutPicture(const Picture& picture, const ClipRegions& regions, ColorRef background) {
+    CutPictureCounts c;
+    for (int32_t y = 0; y < picture.height(); ++y)
+        for (int32_t x = 0; x < picture.width(); ++x) {
+            ColorRef colour = picture.at(x, y);
+            if (regions.removed.depthOf(x, y) >= 1.5 && regions.kept.depthOf(x, y) <= -1.5) {
+                ++c.removedPixels;
+                c.removedPainted += colour != background;
+            }
+            if (regions.cut.depthOf(x, y) >= 1.5) {
+                ++c.cutPixels;
+                c.cutBare += colour == background;
+                if (std::find(c.cutColours.begin(), c.cutColours.end(), colour) == c.cutColours.end())
+                    c.cutColours.push_back(colour);
+            }
+            if (regions.kept.depthOf(x, y) >= 1.5 && regions.cut.depthOf(x, y) <= -1.5) {
+                ++c.keptPixels;
+                c.keptBare += colour == background;
+                uint16_t r, g, b;
+                splitColorRef(colour, &r, &g, &b);
+                c.keptNotGrey += !(r == g && g == b);
+            }
+        }
+    return c;
+}
+
+// Graphic > Transparency on the block cut at x = 1.5: without OpenGL every layer of the
+// kept half is composited over white, lighter than its opaque picture wherever a face
+// lies over another; the removed half stays empty and the cut is one opaque colour.
+// OpenGL blends the kept half and closes the cut with its cap.
+TEST_F(SolidView, TransparencyShowsTheCutBlockTranslucentAndItsCutOpaque) {
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-translucent-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    Picture opaque = capture("clipping-shaded-for-translucent.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Transparency"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayTranslucent);
+    EXPECT_EQ(displayedObjectScope, 2);
+    Picture translucent = capture("clipping-translucent-software.png");
+    ColorRef white = rgbColor(255, 255, 255);
+    ClipRegions regions = clipRegionsAtXOneAndAHalf();
+    CutPictureCounts s = countCutPicture(translucent, regions, white), o = countCutPicture(opaque, regions, white);
+    EXPECT_GT(s.removedPixels, 1000);
+    EXPECT_EQ(s.removedPainted, 0);
+    EXPECT_GT(s.cutPixels, 200);
+    EXPECT_EQ(s.cutBare, 0);
+    EXPECT_EQ(s.cutColours.size(), 1u) << "the cut is one opaque colour";
+    EXPECT_GT(s.keptPixels, 1000);
+    EXPECT_EQ(s.keptBare, 0);
+    EXPECT_EQ(s.keptNotGrey, 0);
+    // The front face keeps at most 40 % of the light, the rest goes to the faces behind
+    // and to white: brighter than the same face drawn opaque, which takes it all.
+    int32_t lighter = 0;
+    for (int32_t y = 0; y < translucent.height(); ++y)
+        for (int32_t x = 0; x < translucent.width(); ++x) {
+            if (!(regions.kept.depthOf(x, y) >= 1.5 && regions.cut.depthOf(x, y) <= -1.5)) continue;
+            uint16_t r, g, b, ro, go, bo;
+            splitColorRef(translucent.at(x, y), &r, &g, &b);
+            splitColorRef(opaque.at(x, y), &ro, &go, &bo);
+            lighter += r + g + b > ro + go + bo;
+        }
+    EXPECT_GT(lighter, s.keptPixels * 95 / 100);
+    EXPECT_EQ(o.removedPainted, 0);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) GTEST_SKIP() << "no OpenGL context";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Transparency"));
+    pumpFor(50);
+    Picture gl = capture("clipping-translucent-opengl.png");
+    CutPictureCounts g = countCutPicture(gl, regions, white);
+    EXPECT_EQ(g.removedPainted, 0);
+    EXPECT_EQ(g.cutBare, 0);
+    // Its lights may wash a face out to the white behind it; the others show.
+    EXPECT_GT(g.keptPixels - g.keptBare, g.keptPixels / 5);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
+// A right drag pans the cut block in OpenGL: every picture drawn during the drag is the
+// cut one, the removed half empty and the cut filled where the pan has moved them.
+TEST_F(SolidView, APanDragInOpenGlDrawsTheCutBlockAtEveryStep) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-panned-block.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    // The picture of each step is taken when the next drawing starts.
+    static std::vector<std::pair<Picture, double>> steps;
+    static bool stepPending;
+    static double pendingPan;
+    steps.clear();
+    stepPending = false;
+    redrawRouteObserver = [](const char* renderer) {
+        if (stepPending && steps.size() < 2) steps.push_back({Picture::of(ViewCanvas.dc), pendingPan});
+        stepPending = std::string(renderer) == "renderViewWithOpenGl";
+        pendingPan = ViewState.panOffset[0];
+    };
+    dragInView({{400, 400}, {420, 400}, {440, 400}, {460, 400}}, simulatedRight);
+    redrawRouteObserver = nullptr;
+    ASSERT_FALSE(steps.empty()) << "the drag redraws through the OpenGL view change";
+    ColorRef background = capture("clipping-panned.png").at(2, 2);
+    ClipRegions now = clipRegionsAtXOneAndAHalf();
+    for (auto& [picture, pan] : steps) {
+        // The pan moves the picture sideways by whole pixels.
+        double shift = pan - ViewState.panOffset[0];
+        auto moved = [shift](const Outline& o) {
+            Outline m = o;
+            for (auto& corner : m.corners) corner[0] += shift;
+            return m;
+        };
+        ClipRegions then{now.keepLow, moved(now.kept), moved(now.removed), moved(now.cut)};
+        CutPictureCounts c = countCutPicture(picture, then, background);
+        EXPECT_GT(c.removedPixels, 1000) << "pan " << pan;
+        EXPECT_EQ(c.removedPainted, 0) << "pan " << pan;
+        EXPECT_EQ(c.cutBare, 0) << "pan " << pan;
+    }
+}
+
 // Graphic > Stereo composes the shaded picture from the view and from the view turned by
 // the stereo angle: the red channel carries the first picture's shade positions, green
 // and blue the second's; switched off, the single picture comes back bit for bit.
