@@ -11,9 +11,11 @@
 #include "attributes/nodal_loads.h"
 #include "attributes/property_set_records.h"
 #include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kinds.h"
 #include "graphics/model_drawing.h"
 #include "graphics/gl_lights.h"
 #include "graphics/gl_view.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/picking.h"
 #include "graphics/render_menu.h"
@@ -40,6 +42,8 @@
 #include "shell/coordinate_bar.h"
 #include "shell/tool_bars.h"
 #include "shell/fresh_model.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/object_numbers.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
@@ -1536,6 +1540,96 @@ TEST_F(SolidView, APanDragInOpenGlDrawsTheCutBlockAtEveryStep) {
         EXPECT_EQ(c.removedPainted, 0) << "pan " << pan;
         EXPECT_EQ(c.cutBare, 0) << "pan " << pan;
     }
+}
+
+// A free straight line behind a block of two bricks (its middle line moved 3 away from
+// the viewer, farther than any corner of the block lies from it), in the software
+// hidden-line pictures: drawn where it lies outside the block's outline, hidden where the
+// block covers it, drawn dimmed there with back lines; View > Curve Display Option >
+// "Apply Hidden Removal" off draws it whole.
+TEST_F(SolidView, AFreeLineBehindTheBlockIsHiddenWhereTheBlockCoversIt) {
+    openBlocks({{{0, 0, 0}, 2}}, "line-behind-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 40, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    Picture bare = capture("free-line-none.png");
+    // The model direction that points away from the viewer.
+    double away[3];
+    for (int k = 0; k < 3; ++k) {
+        double axis[3] = {0, 0, 0}, view[3];
+        axis[k] = 1;
+        rotateToView(axis, view, 3);
+        away[k] = -view[2];
+    }
+    auto onLine = [&](double x, double p[3]) {
+        const double middle[3] = {x, 0.5, 0.5};
+        for (int k = 0; k < 3; ++k) p[k] = middle[k] + 3 * away[k];
+    };
+    double a[3], b[3];
+    onLine(-1, a);
+    onLine(3, b);
+    Curve* line = createCurveRecord();
+    line->kind = curveStraightLine;
+    line->endPoints[0] = findOrAddPoint(a);
+    line->endPoints[1] = findOrAddPoint(b);
+    resizeCurveControlPoints(line, 2);
+    for (int k = 0; k < 3; ++k) line->controlPoints[0][k] = a[k], line->controlPoints[1][k] = b[k];
+    appendCurve(line);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    EXPECT_EQ(showCurvesInHiddenLine, 1);
+    Picture hidden = capture("free-line-hidden.png");
+    ColorRef white = rgbColor(255, 255, 255);
+    Outline block = outlineOfBox(0, 2);
+    struct Sample {
+        int32_t x, y;
+        bool outside;   // beyond the block's outline on the screen
+    };
+    std::vector<Sample> samples;
+    for (int i = 0; i <= 80; ++i) {
+        double p[3], s[3];
+        onLine(-1 + 4.0 * i / 80, p);
+        projectPointToScreen(p, s, 3);
+        double depth = block.depthOf(s[0], s[1]);
+        int32_t x = (int32_t)std::lround(s[0]), y = (int32_t)std::lround(s[1]);
+        if (x < 3 || y < 3 || x > bare.width() - 4 || y > bare.height() - 4) continue;
+        if (depth < -3) samples.push_back({x, y, true});
+        // Under the block, away from its own lines.
+        else if (depth > 3 && !isInkNear(bare, x, y, white)) samples.push_back({x, y, false});
+    }
+    int32_t outsideCount = 0, coveredCount = 0;
+    for (const Sample& s : samples) (s.outside ? outsideCount : coveredCount) += 1;
+    ASSERT_GT(outsideCount, 5);
+    ASSERT_GT(coveredCount, 20);
+    for (const Sample& s : samples)
+        EXPECT_EQ(isInkNear(hidden, s.x, s.y, white), s.outside) << s.x << "," << s.y << (s.outside ? " outside" : " covered");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed With Back"));
+    pumpFor(50);
+    Picture back = capture("free-line-hidden-with-back.png");
+    for (const Sample& s : samples) {
+        if (s.outside) {
+            EXPECT_TRUE(isInkNear(back, s.x, s.y, white)) << s.x << "," << s.y;
+        } else {
+            EXPECT_TRUE(dimmedNear(back, s.x, s.y)) << s.x << "," << s.y << " dimmed";
+        }
+    }
+
+    MenuRef curveMenu = getBoundSubmenu(menuCurveDisplay);
+    ASSERT_NE(curveMenu, nullptr);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
+                                          "Apply Hidden Removal"));
+    pumpFor(50);
+    EXPECT_EQ(showCurvesInHiddenLine, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    Picture whole = capture("free-line-whole.png");
+    for (const Sample& s : samples) EXPECT_TRUE(isInkNear(whole, s.x, s.y, white)) << s.x << "," << s.y << " whole";
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
+                                          "Apply Hidden Removal"));
+    pumpFor(30);
+    EXPECT_EQ(showCurvesInHiddenLine, 1);
 }
 
 // Graphic > Stereo composes the shaded picture from the view and from the view turned by
