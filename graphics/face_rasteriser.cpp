@@ -13,6 +13,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
+#include "graphics/scene_rendering.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
@@ -163,7 +164,7 @@ int32_t collectFacesAtPixel(int16_t x, int16_t y, RenderFace** faces, int32_t co
     return kept;
 }
 
-void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4]) {
+void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4], int16_t overlayKind) {
     int16_t colour = face->surface ? getFaceColorCode(face) : 0;
     if (colour < 20000 && objectColorCount > 0) colour = (int16_t)(colour % objectColorCount);
     rgb[0] = rgb[1] = rgb[2] = 255;
@@ -171,7 +172,7 @@ void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4]) {
     // Colour 0 (no surface, or a surface without a style) is entry 0 of the map, the white
     // that every true-colour map writes there, lit to a grey. Entries past the map's own
     // colours hold black.
-    shadeColorIndex(colour, lightFactorOfShade(level), 0.0, 0, 0, rgb);
+    shadeColorIndex(colour, lightFactorOfShade(level), 0.0, overlayKind, 0, rgb);
 }
 
 double transparencyFromFacing(double s) {
@@ -242,8 +243,12 @@ void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, i
     int16_t code = getFaceShadingCode(face);
     if (code == -32767) return;
     double level = code == codeResultFull ? shadeCount - 1 : computePixelShadeLevel(face);
+    // The captured mesh or outline takes the overlay's colour rule where it has a line.
+    int16_t overlay = mode == 0 && !isBlackLineOverlayOnPlanarModel() && isLineOverlayPixelSet(x, y)
+                          ? toolState[wordRenderKind]
+                          : (int16_t)0;
     uint8_t rgb[4];
-    modelFaceColour(face, level, rgb);
+    modelFaceColour(face, level, rgb, overlay);
     setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
 }
 

@@ -37,4 +37,5 @@ double transparencyFromFacing(double s);
 // the layer in front (its light factor x), and less the deeper the step in a solid model.
 double computeLayerTransmission(const RenderFace* previous, const RenderFace* face, double x);
 // The red, green and blue a model face is painted in at a shade level.
-void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4]);
+// With an overlay kind (1 to 8) the colour follows that kind's rule: black, white, brighter or darker.
+void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4], int16_t overlayKind = 0);

@@ -20,6 +20,7 @@
 #include "graphics/picking.h"
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
+#include "graphics/shading_options.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stereo_pairs.h"
@@ -32,6 +33,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/memory_blocks.h"
 #include "platform/menus.h"
 #include "platform/input_simulation.h"
@@ -1630,6 +1632,83 @@ TEST_F(SolidView, AFreeLineBehindTheBlockIsHiddenWhereTheBlockCoversIt) {
                                           "Apply Hidden Removal"));
     pumpFor(30);
     EXPECT_EQ(showCurvesInHiddenLine, 1);
+}
+
+// The overlay radio of "Shaded Image Options..." over the software shaded image of two
+// bricks: the mesh kinds paint the edge between the bricks black, white or brighter than
+// the face under it, the outline kinds leave that edge out and paint the edge between
+// the top and the near side; the face between the edges stays as without overlay.
+TEST_F(SolidView, TheShadedImageCarriesTheMeshOrOutlineChosenInItsOptions) {
+    openBlocks({{{0, 0, 0}, 2}}, "overlaid-bricks.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 40, 0);
+    static int16_t overlayItem;
+    auto shadeWith = [](int16_t item, const std::string& name) {
+        overlayItem = item;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != shadingOptionsDialog) return;
+            clickDialogButton(getDialogItem(dialog, overlayItem));
+            clickDialogButton(getDialogItem(dialog, 1));
+        });
+        // The command runs from the queue: the observer stays until it has.
+        bool chosen = chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image Options...");
+        pumpFor(50);
+        setModalDialogObserver(nullptr);
+        EXPECT_TRUE(chosen) << name;
+        return capture(name);
+    };
+    double f0[3] = {1, 0, 0.5}, f1[3] = {1, 1, 0.5}, s0[3], s1[3];
+    projectPointToScreen(f0, s0, 3);
+    projectPointToScreen(f1, s1, 3);
+    double nearY = s0[2] > s1[2] ? 0.0 : 1.0;
+    // The edge between the bricks on the near side, the face beside it, and the edge of the
+    // top (or bottom, whichever shows) with the near side.
+    double topZ = 1.0;
+    {
+        double up[3] = {0, 0, 1}, view[3];
+        rotateToView(up, view, 3);
+        if (view[2] < 0) topZ = 0.0;
+    }
+    PixelPoint between = pixelOf(1, nearY, 0.5), face = pixelOf(0.5, nearY, 0.5), rim = pixelOf(0.5, nearY, topZ);
+    Picture plain = shadeWith(3, "overlay-none.png");
+    EXPECT_EQ(toolState[wordRenderKind], 0);
+    ColorRef under = plain.at(between.x, between.y);
+    uint16_t ur, ug, ub;
+    splitColorRef(under, &ur, &ug, &ub);
+    ASSERT_TRUE(ur < 215) << "a face grey that can go brighter: " << ur;
+    auto onLine = [](const Picture& p, PixelPoint q, auto test) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                uint16_t r, g, b;
+                splitColorRef(p.at(q.x + dx, q.y + dy), &r, &g, &b);
+                if (test(r, g, b)) return true;
+            }
+        return false;
+    };
+    struct Case {
+        int16_t item;
+        const char* name;
+        bool meshLines;
+        int rule;   // 0 black, 1 white, 3 brighter
+    } cases[] = {{4, "overlay-mesh-black.png", true, 0},     {5, "overlay-mesh-white.png", true, 1},
+                 {7, "overlay-mesh-brighter.png", true, 3},  {8, "overlay-outline-black.png", false, 0},
+                 {9, "overlay-outline-white.png", false, 1}, {11, "overlay-outline-brighter.png", false, 3}};
+    for (const Case& c : cases) {
+        Picture p = shadeWith(c.item, c.name);
+        auto ruled = [&](uint16_t r, uint16_t g, uint16_t b) {
+            switch (c.rule) {
+            case 0: return r == 0 && g == 0 && b == 0;
+            case 1: return r == 255 && g == 255 && b == 255;
+            default: return r > ur + 10 && g > ug + 10 && b > ub + 10;
+            }
+        };
+        EXPECT_EQ(onLine(p, between, ruled), c.meshLines) << c.name << " between the bricks";
+        if (!c.meshLines) {
+            EXPECT_TRUE(onLine(p, rim, ruled)) << c.name << " the rim";
+        }
+        EXPECT_EQ(p.at(face.x, face.y), plain.at(face.x, face.y)) << c.name << " the face";
+    }
+    shadeWith(3, "overlay-none-again.png");
 }
 
 // Graphic > Stereo composes the shaded picture from the view and from the view turned by
