@@ -30,6 +30,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -196,14 +197,29 @@ int main() {
         std::printf("%-10s %10d %14.3f %14.3f %10d\n", names[algorithm], sectionFaceList.faceCount, full, again,
                     paintedPixels());
     }
+    // The outline overlay of the shading options over the quad tree, and the translucent image.
+    toolState[wordPreviewOption] = 0;
+    toolState[wordRenderKind] = 5;
+    double overlaid = timed([] { renderShadedScene(&ViewCanvas); });
+    toolState[wordRenderKind] = 0;
+    std::printf("quad tree with the outline overlay: %.3f s a frame, %d pixels\n", overlaid, paintedPixels());
+    translucentOn = 1;
+    double translucent = timed([] { renderShadedScene(&ViewCanvas); });
+    translucentOn = 0;
+    std::printf("translucent quad tree: %.3f s a frame, %d pixels\n", translucent, paintedPixels());
     // The block cut by the plane x = nx / 2 + 0.5: the far half with the filled cut, by the quad tree.
     setClipPlaneNormalToAxis(0, nx / 2.0 + 0.5);
+    for (int16_t mode : {displayShaded, displayTranslucent}) {
+        DisplayMode = mode;
+        double clipped = timed([] {
+            clearCanvas();
+            renderClippingPlaneView(true);
+        });
+        std::printf("clipped at x = %.1f, %s: %.3f s a frame, %d pixels\n", nx / 2.0 + 0.5,
+                    mode == displayShaded ? "shaded" : "translucent", clipped, paintedPixels());
+    }
     DisplayMode = displayShaded;
-    double clipped = timed([] {
-        clearCanvas();
-        renderClippingPlaneView(true);
-    });
-    std::printf("clipped at x = %.1f: %.3f s a frame, %d pixels\n", nx / 2.0 + 0.5, clipped, paintedPixels());
+    translucentOn = 0;
     // Contoured: the kept faces banded by the polygon and z-buffer passes.
     renderFaceList = sectionFaceList;
     int32_t visible = 0;
@@ -237,6 +253,18 @@ int main() {
         });
         std::printf("OpenGL clipped, section display %d: %.3f s a frame, %d pixels\n", mode, frame, paintedPixels());
     }
+    clipDisplayMode = 0;
+    for (int16_t mode : {displayTranslucent, displayHiddenWithBack}) {
+        DisplayMode = mode;
+        double frame = timed([] {
+            clearCanvas();
+            renderClippingPlaneView(true);
+        });
+        std::printf("OpenGL clipped, %s: %.3f s a frame, %d pixels\n",
+                    mode == displayTranslucent ? "translucent" : "hidden lines with back", frame, paintedPixels());
+    }
+    DisplayMode = displayShaded;
+    translucentOn = 0;
     // The anchor: the exterior triangles drawn bare, flat and unlit, read back the same way.
     RenderFace** all = buildRenderFaceList(1);
     int32_t count = renderFaceList.faceCount;

@@ -80,9 +80,11 @@ void releaseKeptAndCutFaces(KeptAndCutFaces& set) {
     clearFaceListGlobals();
 }
 
+// Shaded or, with `translucentOn`, translucent: the cut faces have no surface, so each is
+// painted alone and stays opaque.
 void renderInSoftware(OffscreenImage* canvas) {
     KeptAndCutFaces set = buildKeptAndCutFaces();
-    assignSurfaceShadingCodes(32760, 1);
+    assignSurfaceShadingCodes(translucentOn ? shadingTranslucent : shadingModelColour, 1);
     int32_t kept = set.visibleCount, cutCount = set.cutCount;
     transformFaceNormalsToView(set.cut, cutCount);
     auto** all = allocateArray<RenderFace*>(kept + cutCount + 1);
@@ -116,11 +118,14 @@ void renderCutModelInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
 
 void drawShadedModelGl(OffscreenImage* canvas) { drawShadedFacesGl(canvas, 1); }
 
-// Hidden lines or the outline by the stencil, unlit.
+// Hidden lines, with back lines or the outline by the stencil, unlit.
 void drawHiddenLineModelGl(OffscreenImage*) {
     selectForegroundPen();
     glDisable(GL_LIGHTING);
-    drawModelHiddenLineGl(DisplayMode == displayOutline ? hiddenLineOutline : hiddenLineRemoved, 1);
+    int16_t kind = DisplayMode == displayOutline         ? hiddenLineOutline
+                   : DisplayMode == displayHiddenWithBack ? hiddenLineWithBack
+                                                          : hiddenLineRemoved;
+    drawModelHiddenLineGl(kind, 1);
 }
 
 // ---- Hidden lines of the cut model -----------------------------------------------
@@ -224,10 +229,64 @@ void drawCutPolygonOutlines(RenderFace** cut, int32_t count, bool outerOnly) {
     }
 }
 
+// The kept edges seen from behind in the dimmed pen: with the depths turned over, the
+// kept faces turned away from the viewer hide them; the cut, nearer the viewer than
+// anything kept, hides whatever lies under it, as its cap does in OpenGL.
+void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount) {
+    std::vector<RenderFace*> away;
+    for (int32_t f = 0; f < renderFaceList.faceCount; ++f)
+        if (renderFaceList.faces[f]->viewNormal[2] < 0) away.push_back(renderFaceList.faces[f]);
+    markSilhouetteEdges(away.data(), (int32_t)away.size());
+    ClippedFaces back;
+    for (RenderFace* face : away) back.add(face);
+    std::set<Node*> turned;
+    for (const RenderFace* face : back.faces)
+        for (Node* v : face->vertices) turned.insert(v);
+    for (const EdgeToDraw& edge : back.edges) turned.insert(edge.ends, edge.ends + 2);
+    for (Node* v : turned) v->screenCoordinates[2] = -v->screenCoordinates[2];
+    // Over everything, and a little wider than drawn, so that edges ending on its border
+    // are hidden up to it (their ends would otherwise sit on the hider's corners).
+    std::map<Node*, std::array<double, 3>> cutPlace;
+    std::map<Node*, std::vector<Node*>> fans;
+    for (int32_t f = 0; f < cutCount; ++f)
+        for (Node* v : cut[f]->vertices) {
+            if (cutPlace.emplace(v, std::array<double, 3>{}).second) fans[cut[f]->vertices[0]].push_back(v);
+        }
+    constexpr double overEverything = 1e12, widening = 1.5;
+    for (auto& [first, corners] : fans) {
+        double centre[2] = {0, 0};
+        for (Node* v : corners)
+            for (int k = 0; k < 2; ++k) centre[k] += v->screenCoordinates[k] / (double)corners.size();
+        for (Node* v : corners) {
+            for (int k = 0; k < 3; ++k) cutPlace[v][(size_t)k] = v->screenCoordinates[k];
+            double dx = v->screenCoordinates[0] - centre[0], dy = v->screenCoordinates[1] - centre[1];
+            double length = std::hypot(dx, dy);
+            if (length > 1e-9) {
+                v->screenCoordinates[0] += widening * dx / length;
+                v->screenCoordinates[1] += widening * dy / length;
+            }
+            v->screenCoordinates[2] = overEverything;
+        }
+    }
+    for (int32_t f = 0; f < cutCount; ++f) back.faces.push_back(cut[f]);
+    computeFaceScreenBounds(back.faces.data(), (int32_t)back.faces.size());
+    selectDimmedForegroundPen();
+    for (const EdgeToDraw& edge : back.edges)
+        if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1]))
+            drawEdgeHiddenLine(back.faces.data(), edge, (int32_t)back.faces.size(), hiddenKindPlain);
+    for (Node* v : turned) v->screenCoordinates[2] = -v->screenCoordinates[2];
+    for (auto& [v, place] : cutPlace)
+        for (int k = 0; k < 3; ++k) v->screenCoordinates[k] = place[(size_t)k];
+    computeFaceScreenBounds(back.faces.data(), (int32_t)back.faces.size());
+}
+
 // Kind 0 draws every element edge and the element sections on the cut; the fold kind
-// ("Outline") only the outline of the kept part and of the cut.
-void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind) {
+// ("Outline") only the outline of the kept part and of the cut. With `withBack` the
+// edges hidden from the viewer are drawn first, dimmed.
+void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind, bool withBack) {
     KeptAndCutFaces set = buildKeptAndCutFaces();
+    beginViewDrawing(canvas, true);
+    if (withBack) drawBackEdgesDimmed(set.cut, set.cutCount);
     markSilhouetteEdges(set.visible, set.visibleCount);
     ClippedFaces clipped;
     bool outlineOnly = kind == hiddenKindFold;
@@ -241,7 +300,6 @@ void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind) {
     RenderFace** hiders = clipped.faces.data();
     int32_t hiderCount = (int32_t)clipped.faces.size();
     computeFaceScreenBounds(hiders, hiderCount);
-    beginViewDrawing(canvas, true);
     selectForegroundPen();
     for (const EdgeToDraw& edge : clipped.edges)
         if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1])) drawEdgeHiddenLine(hiders, edge, hiderCount, kind);
@@ -252,6 +310,11 @@ void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind) {
 
 }  // namespace
 
+bool isClippingPlaneViewMode(int16_t mode) {
+    return mode == displayShaded || mode == displayTranslucent || mode == displayHiddenLines ||
+           mode == displayWireframe || mode == displayOutline || mode == displayHiddenWithBack;
+}
+
 void renderClippingPlaneView(bool) {
     if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
     // The side away from the viewer is kept: the normal's depth component in the view.
@@ -259,12 +322,17 @@ void renderClippingPlaneView(bool) {
     rotateToView(ClippingPlane.normal, view, 3);
     toolState[wordClipSide] = view[2] > 0.0 ? 1 : -1;
     selectModelColorMap();
-    if (DisplayMode == displayShaded) {
+    if (DisplayMode == displayShaded || DisplayMode == displayTranslucent) {
+        translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
         if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawShadedModelGl);
         else renderInSoftware(&ViewCanvas);
-    } else if (DisplayMode == displayHiddenLines || DisplayMode == displayWireframe || DisplayMode == displayOutline) {
+    } else if (DisplayMode == displayHiddenLines || DisplayMode == displayWireframe || DisplayMode == displayOutline ||
+               DisplayMode == displayHiddenWithBack) {
+        translucentOn = 0;
         if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawHiddenLineModelGl);
-        else drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain);
+        else
+            drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain,
+                                      DisplayMode == displayHiddenWithBack);
     } else {
         beginViewDrawing(&ViewCanvas, true);
         endViewDrawing(&ViewCanvas);

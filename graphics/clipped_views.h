@@ -2,6 +2,10 @@
 // the cut filled where the plane meets the solid.
 #pragma once
 
-// LEAST: the shaded, hidden-line and outline displays only; the translucent display,
-// the hidden lines with back lines and the cross planes are not built.
+#include <cstdint>
+
+// LEAST: the shaded, translucent, hidden-line (with and without back lines) and outline
+// displays; the cross planes are not built.
 void renderClippingPlaneView(bool rebuild);
+// The display modes the clipping-plane view draws.
+bool isClippingPlaneViewMode(int16_t mode);

@@ -5,6 +5,7 @@
 // subsystems; the camera projection of curve points waits for the views. The segment
 // distance step of the pick pass stands in for the geometry kernel's screen distances.
 #include "graphics/curve_drawing.h"
+#include "graphics/hidden_lines.h"
 
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
@@ -142,7 +143,7 @@ void stepSegmentDistance(PixelPoint a, PixelPoint b) {
     if (d < pickPass.nearestDistance) pickPass.nearestDistance = d;
 }
 
-void drawCurveObjects() {
+void drawCurveObjects(bool freeCurves) {
     polylinePass = passDraw;
     markCurvesInUse();
     applyPenColorToGl();
@@ -150,6 +151,7 @@ void drawCurveObjects() {
     if (pens) createPropertySetPens();
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         Curve* curve = modelTables.curveTable[c];
+        if (!freeCurves && isFreeCurveForHiddenLines(curve)) continue;
         if (openGlViewFlag) applyLineElementPenToGl(curve);
         drawCurveObject(curve, true);
     }

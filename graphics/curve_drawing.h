@@ -26,7 +26,8 @@ extern PickPassState pickPass;
 // Lowers the running nearest distance to the pointer's distance from the segment.
 void stepSegmentDistance(PixelPoint a, PixelPoint b);
 
-void drawCurveObjects();
+// With `freeCurves` off the curves that bound no mesh are left to the hidden-line passes.
+void drawCurveObjects(bool freeCurves = true);
 void drawCurveObject(Curve* curve, bool suppressNodePolyline);
 void drawCurveGeometry(Curve* segment);
 // The display points of CurvePointBuffer, by the window system or OpenGL.

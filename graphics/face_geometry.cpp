@@ -213,7 +213,7 @@ bool isFaceRenderable(const RenderFace* face) {
     if (r.right < face->screenMin[0] || r.left > face->screenMax[0] || r.bottom < face->screenMin[1] ||
         r.top > face->screenMax[1])
         return false;
-    if (transparentRenderOn) return true;
+    if (translucentOn) return true;
     if (cameraOn) return !(face->screenMin[2] > -cameraNearDistance);
     if (ViewState.perspectiveOn || keepBackFaces) return true;
     if (!face->inVolume && !face->cullable) return true;

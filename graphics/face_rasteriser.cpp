@@ -1,7 +1,7 @@
 // The quad-tree rasteriser of the software renderer and its pixel shading.
 // LEAST: the supersampling of line-element models, the member-section solids, the
-// translucent and mask shaders, dithered palettes and the overlay images are not built;
-// palette views are painted in true colour.
+// mask shader, dithered palettes and the overlay images are not built; palette views
+// are painted in true colour.
 #include "graphics/face_rasteriser.h"
 
 #include "geometry/geometry_kernel.h"
@@ -13,10 +13,13 @@
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
+#include "graphics/scene_rendering.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
+#include "model/analysis_kind.h"
+#include "platform/notices.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
@@ -25,12 +28,18 @@
 
 int16_t faceClipKind = 0;
 double clipLimits[3] = {0, 0, 0};
+double modelDepthSpan = 0;
 
 namespace {
 
 constexpr int16_t codeResultLit = 32759, codeModel = 32760, codeTranslucent = 32761, codeResultFull = 32762,
     codeResultNeverClipped = 32763, codeModelAlone = 32764, codeResultAlone = 32765, codeResultLit2 = 32766,
     codeNoSurface = 32767;
+
+// The layers one translucent pixel composites.
+constexpr int32_t translucentLevelLimit = 1000;
+// Said once a frame: a notice per pixel would stop the drawing for every pixel.
+bool levelLimitTold = false;
 
 bool endsLayerList(int16_t code) {
     return code == codeModel || code == codeResultFull || code == codeResultNeverClipped || code == codeResultLit ||
@@ -155,7 +164,7 @@ int32_t collectFacesAtPixel(int16_t x, int16_t y, RenderFace** faces, int32_t co
     return kept;
 }
 
-void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4]) {
+void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4], int16_t overlayKind) {
     int16_t colour = face->surface ? getFaceColorCode(face) : 0;
     if (colour < 20000 && objectColorCount > 0) colour = (int16_t)(colour % objectColorCount);
     rgb[0] = rgb[1] = rgb[2] = 255;
@@ -163,22 +172,94 @@ void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4]) {
     // Colour 0 (no surface, or a surface without a style) is entry 0 of the map, the white
     // that every true-colour map writes there, lit to a grey. Entries past the map's own
     // colours hold black.
-    shadeColorIndex(colour, lightFactorOfShade(level), 0.0, 0, 0, rgb);
+    shadeColorIndex(colour, lightFactorOfShade(level), 0.0, overlayKind, 0, rgb);
+}
+
+double transparencyFromFacing(double s) {
+    double t = std::fabs(s), low = transparencyRange[0], high = transparencyRange[1];
+    if (t < 1e-5) return low * 0.01;
+    return (low + std::pow(t, transparencyExponent) * (high - low)) * 0.01;
+}
+
+double computeLayerTransmission(const RenderFace* previous, const RenderFace* face, double x) {
+    double a = 1.0;
+    if (analysisSettings.modelClass == modelVolume && std::fabs(modelDepthSpan) > 1e-6)
+        a -= std::fabs((previous->pixelDepth - face->pixelDepth) / modelDepthSpan) * 0.5;
+    return a * (1 - x);
+}
+
+// The colour-table index a translucent layer is painted with.
+int16_t translucentLayerColour(const RenderFace* face, int16_t mode) {
+    auto modelColour = [&] {
+        int16_t c = getFaceColorCode(face);
+        return c < 20000 && objectColorCount > 0 ? (int16_t)(c % objectColorCount) : c;
+    };
+    if (mode == 0) return face->surface ? modelColour() : (int16_t)0;
+    switch (getFaceShadingCode(face)) {
+    case codeResultLit: case codeResultFull: case codeResultNeverClipped: case codeResultAlone: case codeResultLit2:
+        return (int16_t)((int32_t)std::trunc(face->pixelValue) + 1);
+    case codeModel: case codeModelAlone: return face->surface ? getFaceColorCode(face) : (int16_t)0;
+    default: return 0;   // translucent layers and faces without a colour rule take the first entry
+    }
+}
+
+void shadeTransparentPixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode) {
+    int32_t n = collectFacesAtPixel(x, y, faces, count, mode);
+    if (n == 0) return;
+    if (n > translucentLevelLimit - 1) {
+        if (!levelLimitTold) showNotice("Number of surface levels exceeds the allowable limit");
+        levelLimitTold = true;
+        n = translucentLevelLimit;
+    }
+    double factor[translucentLevelLimit], weight[translucentLevelLimit];
+    double accumulated = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const RenderFace* face = faces[i];
+        factor[i] = lightFactorOfShade(computePixelShadeLevel(face));
+        double t = getFaceShadingCode(face) == codeTranslucent ? transparencyFromFacing(face->viewNormal[2]) : 0.0;
+        double share = i == 0 ? 1.0 : (1.0 - accumulated) * computeLayerTransmission(faces[i - 1], face, factor[i - 1]);
+        weight[i] = (1.0 - t) * share;
+        accumulated += weight[i];
+    }
+    double rest = 1.0 - accumulated;
+    int32_t sum[3] = {0, 0, 0};
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t rgb[4] = {255, 255, 255, 0};
+        shadeColorIndex(translucentLayerColour(faces[i], mode), factor[i], 0.0, 0, 0, rgb);
+        for (int c = 0; c < 3; ++c) sum[c] += (int32_t)std::trunc(rgb[c] * weight[i]);
+    }
+    for (int32_t& s : sum) s = std::clamp(s + (int32_t)std::trunc(rest * 255.0), 0, 255);
+    setPixelRgb(x, y, (uint8_t)sum[0], (uint8_t)sum[1], (uint8_t)sum[2]);
 }
 
 void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode) {
+    if (translucentOn) {
+        shadeTransparentPixel(x, y, faces, count, mode);
+        return;
+    }
     int32_t n = collectFacesAtPixel(x, y, faces, count, mode);
     if (n == 0) return;
     const RenderFace* face = mode == 0 ? faces[n - 1] : faces[0];
     int16_t code = getFaceShadingCode(face);
     if (code == -32767) return;
     double level = code == codeResultFull ? shadeCount - 1 : computePixelShadeLevel(face);
+    // The captured mesh or outline takes the overlay's colour rule where it has a line.
+    int16_t overlay = mode == 0 && !isBlackLineOverlayOnPlanarModel() && isLineOverlayPixelSet(x, y)
+                          ? toolState[wordRenderKind]
+                          : (int16_t)0;
     uint8_t rgb[4];
-    modelFaceColour(face, level, rgb);
+    modelFaceColour(face, level, rgb, overlay);
     setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
 }
 
 int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode) {
+    double nearest = -1e29, farthest = 1e29;
+    for (int32_t f = 0; f < count; ++f) {
+        nearest = std::max(nearest, faces[f]->screenMax[2]);
+        farthest = std::min(farthest, faces[f]->screenMin[2]);
+    }
+    modelDepthSpan = count > 0 ? nearest - farthest : 0.0;
+    levelLimitTold = false;
     beginViewDrawing(canvas, true);
     const PixelRect& r = ViewState.windowRect;
     rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1), faces,

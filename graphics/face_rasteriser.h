@@ -12,6 +12,8 @@ struct Element;
 // 0 no section; 1 the clipping plane keeps the side of ToolState word 11 up to clipLimits[0].
 extern int16_t faceClipKind;
 extern double clipLimits[3];
+// The depth extent of the faces of the frame being rasterised.
+extern double modelDepthSpan;
 
 int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode);
 void rasterizeFacesBySubdivision(int16_t x0, int16_t y0, int16_t x1, int16_t y1, RenderFace** faces, int32_t count,
@@ -24,6 +26,16 @@ int32_t collectFacesAtPixel(int16_t x, int16_t y, RenderFace** faces, int32_t co
 bool passesFaceClip(const RenderFace* face, const double weights[3]);
 int16_t getFaceShadingCode(const RenderFace* face);
 int16_t getFaceColorCode(const RenderFace* face);
+// With `translucentOn` the opaque shader hands the pixel to the translucent one.
 void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode);
+// Front to back over white: each layer takes its share of the light left, translucent
+// layers (code 32761) letting the transparency of their facing through.
+void shadeTransparentPixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode);
+// Percent of light a layer lets through at a facing value (the view normal's depth).
+double transparencyFromFacing(double s);
+// The share of light that passes from one layer to the next behind it: less the brighter
+// the layer in front (its light factor x), and less the deeper the step in a solid model.
+double computeLayerTransmission(const RenderFace* previous, const RenderFace* face, double x);
 // The red, green and blue a model face is painted in at a shade level.
-void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4]);
+// With an overlay kind (1 to 8) the colour follows that kind's rule: black, white, brighter or darker.
+void modelFaceColour(const RenderFace* face, double level, uint8_t rgb[4], int16_t overlayKind = 0);

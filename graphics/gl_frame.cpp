@@ -4,6 +4,7 @@
 #include "graphics/gl_frame.h"
 
 #include "geometry/geometry_kernel.h"
+#include "graphics/clipped_views.h"
 #include "graphics/gl_model_redraw.h"
 #include "graphics/gl_view.h"
 #include "graphics/render_faces.h"
@@ -188,6 +189,11 @@ bool hasViewCentreMoved() {
 }
 
 void renderViewWithOpenGl() {
+    // A view change of a cut model (a pan drag) redraws the cut, not the whole model.
+    if (displayedObjectScope == 2 && isClippingPlaneViewMode(DisplayMode)) {
+        renderClippingPlaneView(false);
+        return;
+    }
     switch (DisplayMode) {
     case displayShaded: case displayShadedWithLines: case displayTranslucent:
         renderSceneWithOpenGl(&ViewCanvas, 0);

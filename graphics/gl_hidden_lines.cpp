@@ -24,7 +24,7 @@
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
-#include "shell/view_menu.h"
+#include "graphics/hidden_lines.h"
 
 #include <GL/gl.h>
 
@@ -124,9 +124,7 @@ void drawFreeCurvesGl() {
     applyPenColorToGl();
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         Curve* curve = modelTables.curveTable[c];
-        if (curve->inUse || (curve->primitiveEdgeMark == 255 && !curve->selected)) continue;
-        if (!isCurveDisplayed(curve)) continue;
-        drawCurveObject(curve, true);
+        if (isFreeCurveForHiddenLines(curve)) drawCurveObject(curve, true);
     }
 }
 
@@ -207,7 +205,7 @@ void drawModelHiddenLineGl(int16_t kind, uint8_t rebuildFaces) {
         assignPropertyColorsToElements();
     }
     drawHiddenLineFacesGl(kind);
-    if (curveHiddenRemoval) drawFreeCurvesGl();
+    if (showCurvesInHiddenLine) drawFreeCurvesGl();
 }
 
 void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces) {

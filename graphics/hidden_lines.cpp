@@ -2,7 +2,9 @@
 // faces, the fold test of smooth edges, and the passes over the model's edges.
 #include "graphics/hidden_lines.h"
 
+#include "geometry/curve_display_points.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/usage_marks.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/vector_math.h"
 #include "graphics/curve_drawing.h"
@@ -17,13 +19,14 @@
 #include "platform/memory_blocks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 double foldTolerance = 0.17453292519943295;
-uint8_t showCurvesInHiddenLine = 0;
+uint8_t showCurvesInHiddenLine = 1;
 
 namespace {
 
@@ -234,6 +237,30 @@ std::vector<EdgeToDraw> collectOutlineEdges(RenderFace** faces, int32_t count, c
     return edges;
 }
 
+// The curves that bound no mesh, segment by segment through their display points, each
+// piece tested against the faces like an edge (the depths turned over with `front` off).
+void drawFreeCurvesHiddenLine(RenderFace** faces, int32_t count, int16_t kind, bool front) {
+    markCurvesInUse();
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (!isFreeCurveForHiddenLines(curve)) continue;
+        for (const Curve* segment = curve; segment; segment = segment->next) {
+            tessellateCurve(segment);
+            std::vector<std::array<double, 3>> points((size_t)std::max(CurvePointBuffer.pointCount, 0));
+            for (size_t i = 0; i < points.size(); ++i)
+                for (int k = 0; k < 3; ++k) points[i][(size_t)k] = CurvePointBuffer.points[i][k];
+            for (size_t i = 1; i < points.size(); ++i) {
+                Node ends[2] = {};
+                for (int e = 0; e < 2; ++e) {
+                    projectPointToScreen(points[i - 1 + (size_t)e].data(), ends[e].screenCoordinates, 3);
+                    if (!front) ends[e].screenCoordinates[2] *= -1;
+                }
+                drawEdgeHiddenLine(faces, EdgeToDraw{{&ends[0], &ends[1]}, 0}, count, kind);
+            }
+        }
+    }
+}
+
 void negateDepths(RenderFace** faces, int32_t count) {
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->screenCoordinates[2] *= -1;
     for (int32_t n = 0; n < renderFaceList.centreNodeCount; ++n) renderFaceList.centreNodes[n]->screenCoordinates[2] *= -1;
@@ -248,6 +275,11 @@ void clearNodeLinks() {
 }
 
 }  // namespace
+
+bool isFreeCurveForHiddenLines(const Curve* curve) {
+    if (!curve || curve->inUse || (curve->primitiveEdgeMark == 255 && !curve->selected)) return false;
+    return isCurveDisplayed(curve);
+}
 
 int16_t intersectScreenSegments(const double* p0, const double* p1, const double* q0, const double* q1, double* t,
                                 double* u) {
@@ -379,6 +411,7 @@ void prepareRenderFacesForMode(bool front, int16_t kind, bool rebuild) {
     std::vector<EdgeToDraw> edges = collectOutlineEdges(faces, count, nullptr, substituted);
     for (const EdgeToDraw& edge : edges)
         if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1])) drawEdgeHiddenLine(faces, edge, count, kind);
+    if (showCurvesInHiddenLine) drawFreeCurvesHiddenLine(faces, count, kind, front);
     freeBlock(filtered);
     if (!front) negateDepths(renderFaceList.faces, renderFaceList.faceCount);
     computeFaceScreenBounds(renderFaceList.faces, renderFaceList.faceCount);

@@ -17,7 +17,12 @@ struct EdgeToDraw {
 // drawn whole, 3 hidden test without fold test; any other value acts as 1.
 constexpr int16_t hiddenKindPlain = 0, hiddenKindFold = 1, hiddenKindFoldWhole = 2, hiddenKindClipped = 3;
 extern double foldTolerance;
+// "Hidden Removal of Curves": the curves that bound no mesh are drawn hidden where faces
+// cover them; on at start.
 extern uint8_t showCurvesInHiddenLine;
+struct Curve;
+// A curve of the model that bounds no mesh and is shown: the hidden-line pictures draw it.
+bool isFreeCurveForHiddenLines(const Curve* curve);
 
 // 0 parallel or the crossing off the side; -1 on a vertex of the side; 1 a crossing.
 int16_t intersectScreenSegments(const double* p0, const double* p1, const double* q0, const double* q1, double* t,

@@ -77,6 +77,12 @@ void hiddenLines(bool rebuild) {
 }
 
 void hiddenLinesWithBack(bool rebuild) {
+    if (displayedObjectScope == 2) {
+        route("renderClippingPlaneView");
+        DisplayMode = displayHiddenWithBack;
+        renderClippingPlaneView(rebuild);
+        return;
+    }
     if (!glDrawing() || layerFilterOn) {
         route("redrawModelHiddenLineDimmed");
         redrawModelHiddenLineDimmed(rebuild);
@@ -168,7 +174,14 @@ void byRenderStyle(bool rebuild) {
     redrawPlainModel();
 }
 
+// The contour from its prepared values at the new view.
+void contours() {
+    route("drawContourView");
+    drawContourView(true);
+}
+
 void afterViewChange() {
+    if (DisplayMode == displayContours && glDrawing() && isDisplayOptionOn(3)) return contours();
     switch (DisplayMode) {
     case displayShaded: case displayTranslucent: case 5: case displayHiddenLines: case displayIsoSurfaces:
     case displaySurfacePlot: case displayVectors: case displayOutline: case displayBrokenMesh:
@@ -228,6 +241,10 @@ void currentMode(bool rebuild) {
         break;
     case displayShadedWithLines:
         if (isDisplayOptionOn(1)) return shadedWithLines(rebuild);
+        break;
+    case displayContours:
+        // A view change (a pan, a zoom) keeps the contour instead of the bare model.
+        if (isDisplayOptionOn(3)) return contours();
         break;
     default:
         break;

@@ -61,7 +61,8 @@ void lineRedraw(int16_t mode, bool clear, bool logo, void (*edges)()) {
     if (logo) drawViewLogo(backgroundTitleShown);
     edges();
     selectForegroundPen();
-    drawCurveObjects();
+    // The edge passes have drawn the free curves where no face hides them.
+    drawCurveObjects(!showCurvesInHiddenLine);
     selectForegroundPen();
     drawAllSurfacePrimitives();
     drawShownAttributeOverlays();

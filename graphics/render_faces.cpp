@@ -27,7 +27,6 @@ RenderFaceListRecord renderFaceList = {};
 RenderFaceListRecord sectionFaceList = {};
 int16_t faceColorMode = 0;
 uint8_t keepBackFaces = 0;
-uint8_t transparentRenderOn = 0;
 uint8_t nodesDeformed = 0;
 int16_t resultTarget = 5;
 uint8_t hideDestroyedElements = 0;

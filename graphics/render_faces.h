@@ -69,7 +69,6 @@ extern int32_t faceEdgeCount, faceEdgeCapacity;
 // 1: faces take their element's property-set colour.
 extern int16_t faceColorMode;
 extern uint8_t keepBackFaces;
-extern uint8_t transparentRenderOn;
 // The result target of the contour displays: 4 plates and shells, 5 continua.
 extern int16_t resultTarget;
 extern uint8_t hideDestroyedElements;

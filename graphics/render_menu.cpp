@@ -61,13 +61,9 @@ int16_t positionOfStyle(int16_t style) {
     return renderWireframeItem;
 }
 
-// The translucent image is drawn through OpenGL only; the shaded image also in software.
+// Both images are drawn through OpenGL or in software.
 bool shadedImageAvailable() { return true; }
-bool translucentImageAvailable() {
-    if (isOpenGlDrawing()) return true;
-    reportCommandNotAvailable("The transparent image without OpenGL");
-    return false;
-}
+bool translucentImageAvailable() { return true; }
 
 void drawShaded(bool translucent) {
     translucentOn = translucent ? 1 : 0;
@@ -84,6 +80,8 @@ void drawShaded(bool translucent) {
 
 void styleCommand(int16_t position) {
     memberSectionContourShown = 0;
+    // The translucent switch would keep back faces in the other pictures.
+    translucentOn = position == renderTransparencyItem ? 1 : 0;
     selectRenderStyle(position);
     switch (position) {
     case renderWireframeItem: redrawModelView(); break;

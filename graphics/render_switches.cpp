@@ -11,6 +11,8 @@ uint8_t glContextReady = 0;
 uint8_t openGlViewFlag = 0;
 
 uint8_t translucentOn = 0;
+int16_t transparencyRange[2] = {60, 90};
+double transparencyExponent = 2.0;
 uint8_t depthCuedOn = 0;
 uint8_t stereoOn = 0;
 uint8_t shadowShown = 0;

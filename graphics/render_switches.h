@@ -26,6 +26,9 @@ extern uint8_t openGlViewFlag;       // an OpenGL frame is open; the GDI image c
 
 // Render menu switches.
 extern uint8_t translucentOn;        // the shaded image is drawn translucent
+// The software translucency: percent seen edge-on and face-on, and the exponent between.
+extern int16_t transparencyRange[2];
+extern double transparencyExponent;
 extern uint8_t depthCuedOn;          // "Depth Cued"
 extern uint8_t stereoOn;             // "Stereo"
 extern uint8_t shadowShown;          // "Shadow"

@@ -1,6 +1,7 @@
 // The shaded views of the model: the full render, the re-render from the kept faces,
 // each with or without a line overlay, into the view image, in software or OpenGL.
-// LEAST: the captured line overlay is not built.
+// LEAST: the black overlay lines of plane models (painted after the quad tree only with
+// a contour overlay kind) are not drawn.
 #include "graphics/scene_rendering.h"
 
 #include "graphics/band_polygons.h"
@@ -11,6 +12,7 @@
 #include "graphics/element_drawing.h"
 #include "graphics/face_rasteriser.h"
 #include "graphics/face_shading.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/gl_model_redraw.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
@@ -22,7 +24,9 @@
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "graphics/zbuffer_rendering.h"
+#include "model/analysis_kind.h"
 #include "model/project_setup.h"
+#include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
@@ -30,7 +34,11 @@
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
+uint8_t* lineOverlayPixels = nullptr;
+
 namespace {
+
+int32_t lineOverlayBytes = 0;
 
 // The previous-tool word after a full render.
 constexpr int16_t afterFullRender = -144;
@@ -55,8 +63,9 @@ void renderStereoPair(bool full) {
 
 void renderInto(int16_t mode, bool full) {
     if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
+    if (mode == displayShaded && translucentOn) mode = displayTranslucent;
     DisplayMode = mode;
-    if (displayedObjectScope == 2 && mode == displayShaded) {
+    if (displayedObjectScope == 2 && (mode == displayShaded || mode == displayTranslucent)) {
         renderClippingPlaneView(full);
         if (full) toolState[wordLastCommand] = afterFullRender;
         return;
@@ -115,6 +124,40 @@ void paintFaces(OffscreenImage* canvas, RenderFace** faces, int32_t count, bool 
 
 }  // namespace
 
+void captureLineOverlay(int16_t kind) {
+    if (isOpenGlDrawing() || kind == 0) return;
+    toolState[wordRenderKind] = kind;
+    int16_t savedTarget = OutputTarget;
+    OutputTarget = outputToBitmap;
+    beginViewDrawing(&ViewCanvas, true);
+    selectForegroundPen();
+    if (kind >= 1 && kind <= 8) prepareRenderFacesForMode(true, kind >= 5 ? hiddenKindFold : hiddenKindPlain, true);
+    endViewDrawing(&ViewCanvas);
+    releaseLineOverlay();
+    lineOverlayPixels = captureViewPixels(&ViewCanvas);
+    lineOverlayBytes = lineOverlayPixels ? capturedRowBytes * getBitmapHeight(ViewCanvas.bitmap) : 0;
+    OutputTarget = savedTarget;
+}
+
+void releaseLineOverlay() {
+    lineOverlayPixels = (uint8_t*)releaseBlock(lineOverlayPixels);
+    lineOverlayBytes = 0;
+}
+
+bool isLineOverlayPixelSet(int32_t x, int32_t y) {
+    if (!lineOverlayPixels || x < 0 || y < 0) return false;
+    int32_t offset = pixelOffsetInCapture(x, y);
+    if (offset < 0 || offset + 3 > lineOverlayBytes) return false;
+    const uint8_t* p = lineOverlayPixels + offset;
+    const uint8_t rgb[3] = {p[2], p[1], p[0]};
+    return !isBackgroundColor(rgb);
+}
+
+bool isBlackLineOverlayOnPlanarModel() {
+    int16_t kind = toolState[wordRenderKind];
+    return (kind == 1 || kind == 5) && analysisSettings.modelClass == modelPlane;
+}
+
 void initRenderFaceList() { releaseRenderFaceList(); }
 
 void renderShadedView() { renderInto(displayShaded, true); }
@@ -137,6 +180,8 @@ void rerenderShadedScene(OffscreenImage* canvas) {
         buildAndRenderShadedScene(canvas);
         return;
     }
+    bool fast = DisplayFlags[flagFastRedraw] != 0;
+    if (!fast) captureLineOverlay(toolState[wordRenderKind]);
     renderFaceList = sectionFaceList;
     projectAllNodesToScreen();
     refreshCentreNodes(renderFaceList.faces, renderFaceList.faceCount);
@@ -144,22 +189,26 @@ void rerenderShadedScene(OffscreenImage* canvas) {
     transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
     int32_t count = 0;
     RenderFace** visible = collectRenderableFaces(renderFaceList.faces, renderFaceList.faceCount, &count);
-    paintFaces(canvas, visible, count, DisplayFlags[flagFastRedraw] != 0);
+    paintFaces(canvas, visible, count, fast);
     freeBlock(visible);
     clearFaceListGlobals();
+    releaseLineOverlay();
 }
 
 void buildAndRenderShadedScene(OffscreenImage* canvas) {
+    // Before the model's faces are built: the overlay's pass keeps its own face list.
+    captureLineOverlay(toolState[wordRenderKind]);
     markExteriorVolumeSurfaces();
     projectAllNodesToScreen();
     releaseSectionFaceList();
     RenderFace** faces = buildRenderFaceList(0);
     int32_t count = renderFaceList.faceCount;
-    assignSurfaceShadingCodes(transparentRenderOn ? 32761 : 32760, 1);
+    assignSurfaceShadingCodes(translucentOn ? 32761 : 32760, 1);
     transformFaceNormalsToView(faces, count);
     int32_t visibleCount = 0;
     RenderFace** visible = collectRenderableFaces(faces, count, &visibleCount);
     paintFaces(canvas, visible, visibleCount, false);
+    releaseLineOverlay();
     if (!isLineElementModel()) curvesAndPrimitivesPass(canvas);
     freeBlock(visible);
     sectionFaceList = renderFaceList;

@@ -6,6 +6,17 @@
 
 struct OffscreenImage;
 
+// The captured line overlay: the model's mesh (kinds 1 to 4) or outline (5 to 8) drawn
+// with hidden lines removed into the view image and kept as a pixel copy, which the
+// quad-tree pass paints over its faces in the overlay's colour rule; null when none.
+extern uint8_t* lineOverlayPixels;
+void captureLineOverlay(int16_t kind);
+void releaseLineOverlay();
+// Whether the captured overlay has a line at the pixel.
+bool isLineOverlayPixelSet(int32_t x, int32_t y);
+// Black lines on plane models are not painted through the pixel colours.
+bool isBlackLineOverlayOnPlanarModel();
+
 void initRenderFaceList();
 void renderShadedView();
 void renderShadedViewWithLineOverlay();

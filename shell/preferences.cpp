@@ -199,6 +199,9 @@ void applyLiveCopies() {
         openGlOn = drawingEngine == 0 ? 1 : 0;
     }
     shadingGray = r.shadingColour;
+    transparencyRange[0] = r.transparencyMinimum;
+    transparencyRange[1] = r.transparencyMaximum;
+    transparencyExponent = r.transparencyGradient;
     smoothingAngleChoice = r.gradientAngle;
     smoothAcrossSurfaces = (uint8_t)(r.shadeSmoothing & 0xff);
     gridPrecision = b.tolerance.gridPrecision;

@@ -7,6 +7,7 @@
 
 #include "geometry/usage_marks.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -40,7 +41,7 @@
 #include <unordered_set>
 #include <vector>
 
-uint8_t showControlPoints = 0, showMeshedCurves = 0, showNodesOnCurves = 0, curveHiddenRemoval = 1;
+uint8_t showControlPoints = 0, showMeshedCurves = 0, showNodesOnCurves = 0;
 uint8_t trackballWindowSwitch = 0;
 uint8_t fieldBoundaryShown = 0;
 
@@ -275,8 +276,8 @@ void handleCurveDisplayMenu(int16_t position) {
         checkMenuItemAt(menu, 3, showNodesOnCurves != 0);
         break;
     case 4:
-        curveHiddenRemoval = curveHiddenRemoval ? 0 : 1;
-        checkMenuItemAt(menu, 4, curveHiddenRemoval != 0);
+        showCurvesInHiddenLine = showCurvesInHiddenLine ? 0 : 1;
+        checkMenuItemAt(menu, 4, showCurvesInHiddenLine != 0);
         if (DisplayMode != 6 && DisplayMode != 11 && DisplayMode != 17) return;
         break;
     default: return;
@@ -329,7 +330,7 @@ void resetCurveDisplayMenu() {
     showControlPoints = 0;
     showMeshedCurves = 0;
     showNodesOnCurves = 0;
-    curveHiddenRemoval = 1;
+    showCurvesInHiddenLine = 1;
     MenuRef menu = getBoundSubmenu(menuCurveDisplay);
     setMenuItemText(menu, 1, "Show Control Points");
     setMenuItemText(menu, 2, "Show Meshed Curves");

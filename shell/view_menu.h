@@ -18,7 +18,7 @@ void updateViewMenuState();
 void updateGreenhouseViewMenuState(bool korean);
 
 // Curve display switches (submenu 193).
-extern uint8_t showControlPoints, showMeshedCurves, showNodesOnCurves, curveHiddenRemoval;
+extern uint8_t showControlPoints, showMeshedCurves, showNodesOnCurves;
 extern uint8_t trackballWindowSwitch;   // greenhouse: the trackball window is shown
 extern uint8_t fieldBoundaryShown;      // the water table, heat or seepage boundary is drawn
 // Start-up texts and marks of the curve display submenu: everything off but hidden removal.

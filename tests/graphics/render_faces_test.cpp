@@ -7,6 +7,9 @@
 #include "graphics/band_polygons.h"
 #include "graphics/colour_maps.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/colour_tables.h"
+#include "graphics/face_rasteriser.h"
+#include "graphics/lit_colours.h"
 #include "graphics/face_shading.h"
 #include "graphics/gl_lights.h"
 #include "graphics/hidden_lines.h"
@@ -485,6 +488,77 @@ TEST_F(RenderPasses, TheZBufferKeepsTheNearerFaceAndGivesTiesToTheLater) {
     paint(1, single);
     EXPECT_EQ(pixel(60, 60), band(3));
     EXPECT_EQ(pixel(61, 60), rgbColor(255, 255, 255));
+}
+
+// Translucent layers over white, front to back, computed by hand: a layer of transparency
+// t keeps (1 - t) of the light left for itself, and the light it passes on is the share
+// left times (1 - its light factor); whatever no layer takes is white. Without shading
+// every face takes the fixed level, and colour entry 0 (white) lit by it.
+TEST_F(RenderPasses, TranslucentLayersShareTheLightFrontToBackOverWhite) {
+    selectModelColorMap();
+    ASSERT_EQ(rgbColor(ColorTable[0][0], ColorTable[0][1], ColorTable[0][2]), rgbColor(255, 255, 255));
+    uint8_t savedContourShading = contourShadingOn, savedTranslucent = translucentOn;
+    int16_t savedRange[2] = {transparencyRange[0], transparencyRange[1]};
+    double savedExponent = transparencyExponent;
+    contourShadingOn = 0;
+    translucentOn = 1;
+    transparencyExponent = 2.0;
+    double f = lightFactorOfShade(0.85 * (shadeCount - 1));
+    double lit = std::trunc(255 * f);
+    SurfaceMesh glass = {}, solid = {};
+    glass.shadingCode = 32761;
+    solid.shadingCode = 32760;
+    struct Case {
+        const char* name;
+        int16_t low, high;
+        double frontFacing;          // the front square's view normal depth component
+        bool backSquare;             // an opaque square behind it at the sampled pixel
+        bool frontOpaque;
+    } cases[] = {
+        {"one layer, t = 0.3", 30, 30, 1.0, false, false},
+        {"face-on takes the upper percentage", 60, 90, 1.0, false, false},
+        {"edge-on takes the lower", 60, 90, 0.0, false, false},
+        {"half turned", 60, 90, 0.6, false, false},
+        {"over an opaque face", 60, 90, 1.0, true, false},
+        {"an opaque front face hides what lies behind", 60, 90, 1.0, true, true},
+    };
+    for (const Case& c : cases) {
+        transparencyRange[0] = c.low;
+        transparencyRange[1] = c.high;
+        records.clear();
+        clear();
+        square(20, 20, 80, 80, 10);
+        for (RenderFace& face : records) {
+            face.surface = c.frontOpaque ? &solid : &glass;
+            face.viewNormal[2] = c.frontFacing;
+        }
+        if (c.backSquare) {
+            size_t first = records.size();
+            square(40, 40, 100, 100, 0);
+            for (size_t i = first; i < records.size(); ++i) records[i].surface = &solid;
+        }
+        auto faces = list();
+        rasterizeFacesBySubdivision(0, 0, size - 1, size - 1, faces.data(), (int32_t)faces.size(), 0);
+        double t = c.frontOpaque ? 0.0
+                   : std::fabs(c.frontFacing) < 1e-5
+                       ? c.low * 0.01
+                       : (c.low + std::pow(std::fabs(c.frontFacing), 2.0) * (c.high - c.low)) * 0.01;
+        double front = 1 - t, behind = c.backSquare && !c.frontOpaque ? (1 - front) * (1 - f) : 0.0;
+        double rest = 1 - front - behind;
+        int32_t expected = std::min(255, (int32_t)std::trunc(lit * front) + (int32_t)std::trunc(lit * behind) +
+                                             (int32_t)std::trunc(rest * 255));
+        EXPECT_EQ(pixel(60, 60), rgbColor(expected, expected, expected)) << c.name;
+        // Beside the front square only the back one, a single opaque layer.
+        if (c.backSquare) {
+            EXPECT_EQ(pixel(90, 90), rgbColor(lit, lit, lit)) << c.name;
+        }
+        EXPECT_EQ(pixel(10, 10), rgbColor(255, 255, 255)) << c.name;
+    }
+    contourShadingOn = savedContourShading;
+    translucentOn = savedTranslucent;
+    transparencyRange[0] = savedRange[0];
+    transparencyRange[1] = savedRange[1];
+    transparencyExponent = savedExponent;
 }
 
 // The 32.111 frame of a view-space direction (x, y, z): its third row (x, -y, sqrt(z)).

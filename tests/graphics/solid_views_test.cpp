@@ -11,13 +11,16 @@
 #include "attributes/nodal_loads.h"
 #include "attributes/property_set_records.h"
 #include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kinds.h"
 #include "graphics/model_drawing.h"
 #include "graphics/gl_lights.h"
 #include "graphics/gl_view.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/picking.h"
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
+#include "graphics/shading_options.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stereo_pairs.h"
@@ -30,6 +33,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/memory_blocks.h"
 #include "platform/menus.h"
 #include "platform/input_simulation.h"
@@ -40,6 +44,8 @@
 #include "shell/coordinate_bar.h"
 #include "shell/tool_bars.h"
 #include "shell/fresh_model.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/object_numbers.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
@@ -1306,6 +1312,403 @@ TEST_F(SolidView, TheCutShowsEveryElementSectionInHiddenLinesAndOnlyItsOutsideIn
         EXPECT_TRUE(inkNear(hidden, ox, oy)) << "outer side, z = " << z;
         EXPECT_TRUE(inkNear(outline, ox, oy)) << "outer side, z = " << z;
     }
+}
+
+// A light grey within a pixel of the point: the dimmed pen's silver.
+bool dimmedNear(const Picture& picture, int32_t x, int32_t y) {
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            uint16_t r, g, b;
+            splitColorRef(picture.at(x + dx, y + dy), &r, &g, &b);
+            if (r == g && g == b && r >= 150 && r <= 235) return true;
+        }
+    return false;
+}
+
+// Points along the kept box's edges that meet at its farthest corner (each hidden behind
+// the box's own faces), away from the cut and from the lines of the picture.
+std::vector<std::array<int32_t, 2>> hiddenEdgePointsOfKeptBox(const ClipRegions& regions, const Picture& picture) {
+    double x0 = regions.keepLow ? 0.0 : 1.5, x1 = regions.keepLow ? 1.5 : 4.0;
+    double far[3] = {0, 0, 0}, farDepth = 1e29;
+    for (double x : {x0, x1})
+        for (double y : {0.0, 1.0})
+            for (double z : {0.0, 1.0}) {
+                double p[3] = {x, y, z}, s[3];
+                projectPointToScreen(p, s, 3);
+                if (s[2] < farDepth) farDepth = s[2], far[0] = x, far[1] = y, far[2] = z;
+            }
+    std::vector<std::array<int32_t, 2>> points;
+    for (int k = 0; k < 3; ++k) {
+        double other[3] = {far[0], far[1], far[2]};
+        other[k] = k == 0 ? (far[0] == x0 ? x1 : x0) : 1.0 - far[k];
+        for (double t : {0.25, 0.5, 0.75}) {
+            double at[3], s[3];
+            for (int j = 0; j < 3; ++j) at[j] = (1 - t) * far[j] + t * other[j];
+            projectPointToScreen(at, s, 3);
+            int32_t x = (int32_t)std::lround(s[0]), y = (int32_t)std::lround(s[1]);
+            bool clear = true;
+            for (int32_t d = -3; d <= 3 && clear; d += 3) clear = !isInkNear(picture, x + d, y, rgbColor(255, 255, 255));
+            if (regions.cut.depthOf(s[0], s[1]) < -3 && clear) points.push_back({x, y});
+        }
+    }
+    return points;
+}
+
+// "Hidden Removed With Back" on the block cut at x = 1.5: the removed half stays empty and
+// nothing shows inside the cut; the edges of the kept half hidden from the viewer, which
+// "Hidden Removed" leaves out, are drawn dimmed, and every edge "Hidden Removed" draws is
+// there too. OpenGL veils the same hidden edges and fills the cut.
+TEST_F(SolidView, HiddenRemovedWithBackDimsTheHiddenEdgesOfTheCutBlock) {
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-back-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    Picture hidden = capture("clipping-hidden-for-back.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed With Back"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayHiddenWithBack);
+    EXPECT_EQ(displayedObjectScope, 2);
+    Picture back = capture("clipping-hidden-with-back-software.png");
+
+    ColorRef white = rgbColor(255, 255, 255);
+    ClipRegions regions = clipRegionsAtXOneAndAHalf();
+    // Points "Hidden Removed" leaves blank on the hidden edges.
+    auto points = hiddenEdgePointsOfKeptBox(regions, hidden);
+    ASSERT_GE(points.size(), 3u);
+    for (auto [x, y] : points) EXPECT_TRUE(dimmedNear(back, x, y)) << "dimmed at " << x << "," << y;
+    auto emptyWhereRemovedAndInsideTheCut = [&](const Picture& picture, const char* name, bool cutFilled) {
+        int32_t removedInk = 0, cutPixels = 0, cutWrong = 0;
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                bool ink = picture.at(x, y) != white;
+                if (regions.removed.depthOf(x, y) >= 1.5 && regions.kept.depthOf(x, y) <= -1.5) removedInk += ink;
+                if (regions.cut.depthOf(x, y) >= 2) {
+                    ++cutPixels;
+                    cutWrong += cutFilled ? !ink : ink;
+                }
+            }
+        EXPECT_EQ(removedInk, 0) << name;
+        EXPECT_GT(cutPixels, 200) << name;
+        EXPECT_EQ(cutWrong, 0) << name;
+    };
+    emptyWhereRemovedAndInsideTheCut(back, "software", false);
+    // The visible edges are drawn as in "Hidden Removed", over the dimmed ones.
+    int32_t visibleMissing = 0;
+    for (int32_t y = 0; y < hidden.height(); ++y)
+        for (int32_t x = 0; x < hidden.width(); ++x)
+            if (hidden.at(x, y) != white && back.at(x, y) != hidden.at(x, y)) ++visibleMissing;
+    EXPECT_EQ(visibleMissing, 0);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) GTEST_SKIP() << "no OpenGL context";
+    Picture gl = capture("clipping-hidden-with-back-opengl.png");
+    emptyWhereRemovedAndInsideTheCut(gl, "opengl", true);
+    for (auto [x, y] : points) EXPECT_TRUE(isInkNear(gl, x, y, white)) << "veiled at " << x << "," << y;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
+// The pixels of the removed half, of the cut and of the kept half away from the cut.
+struct CutPictureCounts {
+    int32_t removedPixels = 0, removedPainted = 0, cutPixels = 0, cutBare = 0, keptPixels = 0, keptBare = 0,
+            keptNotGrey = 0;
+    std::vector<ColorRef> cutColours;
+};
+
+CutPictureCounts countCutPicture(const Picture& picture, const ClipRegions& regions, ColorRef background) {
+    CutPictureCounts c;
+    for (int32_t y = 0; y < picture.height(); ++y)
+        for (int32_t x = 0; x < picture.width(); ++x) {
+            ColorRef colour = picture.at(x, y);
+            if (regions.removed.depthOf(x, y) >= 1.5 && regions.kept.depthOf(x, y) <= -1.5) {
+                ++c.removedPixels;
+                c.removedPainted += colour != background;
+            }
+            if (regions.cut.depthOf(x, y) >= 1.5) {
+                ++c.cutPixels;
+                c.cutBare += colour == background;
+                if (std::find(c.cutColours.begin(), c.cutColours.end(), colour) == c.cutColours.end())
+                    c.cutColours.push_back(colour);
+            }
+            if (regions.kept.depthOf(x, y) >= 1.5 && regions.cut.depthOf(x, y) <= -1.5) {
+                ++c.keptPixels;
+                c.keptBare += colour == background;
+                uint16_t r, g, b;
+                splitColorRef(colour, &r, &g, &b);
+                c.keptNotGrey += !(r == g && g == b);
+            }
+        }
+    return c;
+}
+
+// Graphic > Transparency on the block cut at x = 1.5: without OpenGL every layer of the
+// kept half is composited over white, lighter than its opaque picture wherever a face
+// lies over another; the removed half stays empty and the cut is one opaque colour.
+// OpenGL blends the kept half and closes the cut with its cap.
+TEST_F(SolidView, TransparencyShowsTheCutBlockTranslucentAndItsCutOpaque) {
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-translucent-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    Picture opaque = capture("clipping-shaded-for-translucent.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Transparency"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayTranslucent);
+    EXPECT_EQ(displayedObjectScope, 2);
+    Picture translucent = capture("clipping-translucent-software.png");
+    ColorRef white = rgbColor(255, 255, 255);
+    ClipRegions regions = clipRegionsAtXOneAndAHalf();
+    CutPictureCounts s = countCutPicture(translucent, regions, white), o = countCutPicture(opaque, regions, white);
+    EXPECT_GT(s.removedPixels, 1000);
+    EXPECT_EQ(s.removedPainted, 0);
+    EXPECT_GT(s.cutPixels, 200);
+    EXPECT_EQ(s.cutBare, 0);
+    EXPECT_EQ(s.cutColours.size(), 1u) << "the cut is one opaque colour";
+    EXPECT_GT(s.keptPixels, 1000);
+    EXPECT_EQ(s.keptBare, 0);
+    EXPECT_EQ(s.keptNotGrey, 0);
+    // The front face keeps at most 40 % of the light, the rest goes to the faces behind
+    // and to white: brighter than the same face drawn opaque, which takes it all.
+    int32_t lighter = 0;
+    for (int32_t y = 0; y < translucent.height(); ++y)
+        for (int32_t x = 0; x < translucent.width(); ++x) {
+            if (!(regions.kept.depthOf(x, y) >= 1.5 && regions.cut.depthOf(x, y) <= -1.5)) continue;
+            uint16_t r, g, b, ro, go, bo;
+            splitColorRef(translucent.at(x, y), &r, &g, &b);
+            splitColorRef(opaque.at(x, y), &ro, &go, &bo);
+            lighter += r + g + b > ro + go + bo;
+        }
+    EXPECT_GT(lighter, s.keptPixels * 95 / 100);
+    EXPECT_EQ(o.removedPainted, 0);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) GTEST_SKIP() << "no OpenGL context";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Transparency"));
+    pumpFor(50);
+    Picture gl = capture("clipping-translucent-opengl.png");
+    CutPictureCounts g = countCutPicture(gl, regions, white);
+    EXPECT_EQ(g.removedPainted, 0);
+    EXPECT_EQ(g.cutBare, 0);
+    // Its lights may wash a face out to the white behind it; the others show.
+    EXPECT_GT(g.keptPixels - g.keptBare, g.keptPixels / 5);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
+// A right drag pans the cut block in OpenGL: every picture drawn during the drag is the
+// cut one, the removed half empty and the cut filled where the pan has moved them.
+TEST_F(SolidView, APanDragInOpenGlDrawsTheCutBlockAtEveryStep) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-panned-block.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    // The picture of each step is taken when the next drawing starts.
+    static std::vector<std::pair<Picture, double>> steps;
+    static bool stepPending;
+    static double pendingPan;
+    steps.clear();
+    stepPending = false;
+    redrawRouteObserver = [](const char* renderer) {
+        if (stepPending && steps.size() < 2) steps.push_back({Picture::of(ViewCanvas.dc), pendingPan});
+        stepPending = std::string(renderer) == "renderViewWithOpenGl";
+        pendingPan = ViewState.panOffset[0];
+    };
+    dragInView({{400, 400}, {420, 400}, {440, 400}, {460, 400}}, simulatedRight);
+    redrawRouteObserver = nullptr;
+    ASSERT_FALSE(steps.empty()) << "the drag redraws through the OpenGL view change";
+    ColorRef background = capture("clipping-panned.png").at(2, 2);
+    ClipRegions now = clipRegionsAtXOneAndAHalf();
+    for (auto& [picture, pan] : steps) {
+        // The pan moves the picture sideways by whole pixels.
+        double shift = pan - ViewState.panOffset[0];
+        auto moved = [shift](const Outline& o) {
+            Outline m = o;
+            for (auto& corner : m.corners) corner[0] += shift;
+            return m;
+        };
+        ClipRegions then{now.keepLow, moved(now.kept), moved(now.removed), moved(now.cut)};
+        CutPictureCounts c = countCutPicture(picture, then, background);
+        EXPECT_GT(c.removedPixels, 1000) << "pan " << pan;
+        EXPECT_EQ(c.removedPainted, 0) << "pan " << pan;
+        EXPECT_EQ(c.cutBare, 0) << "pan " << pan;
+    }
+}
+
+// A free straight line behind a block of two bricks (its middle line moved 3 away from
+// the viewer, farther than any corner of the block lies from it), in the software
+// hidden-line pictures: drawn where it lies outside the block's outline, hidden where the
+// block covers it, drawn dimmed there with back lines; View > Curve Display Option >
+// "Apply Hidden Removal" off draws it whole.
+TEST_F(SolidView, AFreeLineBehindTheBlockIsHiddenWhereTheBlockCoversIt) {
+    openBlocks({{{0, 0, 0}, 2}}, "line-behind-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 40, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    Picture bare = capture("free-line-none.png");
+    // The model direction that points away from the viewer.
+    double away[3];
+    for (int k = 0; k < 3; ++k) {
+        double axis[3] = {0, 0, 0}, view[3];
+        axis[k] = 1;
+        rotateToView(axis, view, 3);
+        away[k] = -view[2];
+    }
+    auto onLine = [&](double x, double p[3]) {
+        const double middle[3] = {x, 0.5, 0.5};
+        for (int k = 0; k < 3; ++k) p[k] = middle[k] + 3 * away[k];
+    };
+    double a[3], b[3];
+    onLine(-1, a);
+    onLine(3, b);
+    Curve* line = createCurveRecord();
+    line->kind = curveStraightLine;
+    line->endPoints[0] = findOrAddPoint(a);
+    line->endPoints[1] = findOrAddPoint(b);
+    resizeCurveControlPoints(line, 2);
+    for (int k = 0; k < 3; ++k) line->controlPoints[0][k] = a[k], line->controlPoints[1][k] = b[k];
+    appendCurve(line);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    EXPECT_EQ(showCurvesInHiddenLine, 1);
+    Picture hidden = capture("free-line-hidden.png");
+    ColorRef white = rgbColor(255, 255, 255);
+    Outline block = outlineOfBox(0, 2);
+    struct Sample {
+        int32_t x, y;
+        bool outside;   // beyond the block's outline on the screen
+    };
+    std::vector<Sample> samples;
+    for (int i = 0; i <= 80; ++i) {
+        double p[3], s[3];
+        onLine(-1 + 4.0 * i / 80, p);
+        projectPointToScreen(p, s, 3);
+        double depth = block.depthOf(s[0], s[1]);
+        int32_t x = (int32_t)std::lround(s[0]), y = (int32_t)std::lround(s[1]);
+        if (x < 3 || y < 3 || x > bare.width() - 4 || y > bare.height() - 4) continue;
+        if (depth < -3) samples.push_back({x, y, true});
+        // Under the block, away from its own lines.
+        else if (depth > 3 && !isInkNear(bare, x, y, white)) samples.push_back({x, y, false});
+    }
+    int32_t outsideCount = 0, coveredCount = 0;
+    for (const Sample& s : samples) (s.outside ? outsideCount : coveredCount) += 1;
+    ASSERT_GT(outsideCount, 5);
+    ASSERT_GT(coveredCount, 20);
+    for (const Sample& s : samples)
+        EXPECT_EQ(isInkNear(hidden, s.x, s.y, white), s.outside) << s.x << "," << s.y << (s.outside ? " outside" : " covered");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed With Back"));
+    pumpFor(50);
+    Picture back = capture("free-line-hidden-with-back.png");
+    for (const Sample& s : samples) {
+        if (s.outside) {
+            EXPECT_TRUE(isInkNear(back, s.x, s.y, white)) << s.x << "," << s.y;
+        } else {
+            EXPECT_TRUE(dimmedNear(back, s.x, s.y)) << s.x << "," << s.y << " dimmed";
+        }
+    }
+
+    MenuRef curveMenu = getBoundSubmenu(menuCurveDisplay);
+    ASSERT_NE(curveMenu, nullptr);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
+                                          "Apply Hidden Removal"));
+    pumpFor(50);
+    EXPECT_EQ(showCurvesInHiddenLine, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    Picture whole = capture("free-line-whole.png");
+    for (const Sample& s : samples) EXPECT_TRUE(isInkNear(whole, s.x, s.y, white)) << s.x << "," << s.y << " whole";
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
+                                          "Apply Hidden Removal"));
+    pumpFor(30);
+    EXPECT_EQ(showCurvesInHiddenLine, 1);
+}
+
+// The overlay radio of "Shaded Image Options..." over the software shaded image of two
+// bricks: the mesh kinds paint the edge between the bricks black, white or brighter than
+// the face under it, the outline kinds leave that edge out and paint the edge between
+// the top and the near side; the face between the edges stays as without overlay.
+TEST_F(SolidView, TheShadedImageCarriesTheMeshOrOutlineChosenInItsOptions) {
+    openBlocks({{{0, 0, 0}, 2}}, "overlaid-bricks.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 40, 0);
+    static int16_t overlayItem;
+    auto shadeWith = [](int16_t item, const std::string& name) {
+        overlayItem = item;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != shadingOptionsDialog) return;
+            clickDialogButton(getDialogItem(dialog, overlayItem));
+            clickDialogButton(getDialogItem(dialog, 1));
+        });
+        // The command runs from the queue: the observer stays until it has.
+        bool chosen = chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image Options...");
+        pumpFor(50);
+        setModalDialogObserver(nullptr);
+        EXPECT_TRUE(chosen) << name;
+        return capture(name);
+    };
+    double f0[3] = {1, 0, 0.5}, f1[3] = {1, 1, 0.5}, s0[3], s1[3];
+    projectPointToScreen(f0, s0, 3);
+    projectPointToScreen(f1, s1, 3);
+    double nearY = s0[2] > s1[2] ? 0.0 : 1.0;
+    // The edge between the bricks on the near side, the face beside it, and the edge of the
+    // top (or bottom, whichever shows) with the near side.
+    double topZ = 1.0;
+    {
+        double up[3] = {0, 0, 1}, view[3];
+        rotateToView(up, view, 3);
+        if (view[2] < 0) topZ = 0.0;
+    }
+    PixelPoint between = pixelOf(1, nearY, 0.5), face = pixelOf(0.5, nearY, 0.5), rim = pixelOf(0.5, nearY, topZ);
+    Picture plain = shadeWith(3, "overlay-none.png");
+    EXPECT_EQ(toolState[wordRenderKind], 0);
+    ColorRef under = plain.at(between.x, between.y);
+    uint16_t ur, ug, ub;
+    splitColorRef(under, &ur, &ug, &ub);
+    ASSERT_TRUE(ur < 215) << "a face grey that can go brighter: " << ur;
+    auto onLine = [](const Picture& p, PixelPoint q, auto test) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                uint16_t r, g, b;
+                splitColorRef(p.at(q.x + dx, q.y + dy), &r, &g, &b);
+                if (test(r, g, b)) return true;
+            }
+        return false;
+    };
+    struct Case {
+        int16_t item;
+        const char* name;
+        bool meshLines;
+        int rule;   // 0 black, 1 white, 3 brighter
+    } cases[] = {{4, "overlay-mesh-black.png", true, 0},     {5, "overlay-mesh-white.png", true, 1},
+                 {7, "overlay-mesh-brighter.png", true, 3},  {8, "overlay-outline-black.png", false, 0},
+                 {9, "overlay-outline-white.png", false, 1}, {11, "overlay-outline-brighter.png", false, 3}};
+    for (const Case& c : cases) {
+        Picture p = shadeWith(c.item, c.name);
+        auto ruled = [&](uint16_t r, uint16_t g, uint16_t b) {
+            switch (c.rule) {
+            case 0: return r == 0 && g == 0 && b == 0;
+            case 1: return r == 255 && g == 255 && b == 255;
+            default: return r > ur + 10 && g > ug + 10 && b > ub + 10;
+            }
+        };
+        EXPECT_EQ(onLine(p, between, ruled), c.meshLines) << c.name << " between the bricks";
+        if (!c.meshLines) {
+            EXPECT_TRUE(onLine(p, rim, ruled)) << c.name << " the rim";
+        }
+        EXPECT_EQ(p.at(face.x, face.y), plain.at(face.x, face.y)) << c.name << " the face";
+    }
+    shadeWith(3, "overlay-none-again.png");
 }
 
 // Graphic > Stereo composes the shaded picture from the view and from the view turned by

@@ -245,6 +245,45 @@ TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStore
 // A right drag on the legend's colour bar moves the legend by the drag and leaves the
 // picture where it was; the bands are drawn at the new place and the old place is cleared.
 // Opening the model again puts the legend back in its corner.
+// A right drag in the view pans the contour of the solved cantilever: the bands move with
+// the beam and stay bands, without OpenGL and with it (points of the beam keep their band
+// colour at their new pixels, within a pixel).
+TEST_F(SeeingResults, PanningTheContourMovesItsBandsWithTheBeam) {
+    solveFromMenu();
+    for (int pass = 0; pass < 2; ++pass) {
+        openGlOn = pass == 1 ? 1 : 0;
+        if (pass == 1 && !glContextReady) break;
+        choosePost(0);   // Contour...
+        ASSERT_EQ(DisplayMode, displayContours);
+        std::vector<std::array<double, 3>> points;
+        for (double x : {0.15, 0.35, 0.55, 0.75})
+            for (double y : {-0.3, 0.1, 0.35}) points.push_back({x * L, y * h, 0});
+        Picture before = Picture::of(ViewCanvas.dc);
+        std::vector<ColorRef> colours;
+        for (const auto& p : points) {
+            auto at = pixelOf(p.data());
+            colours.push_back(before.at(at[0], at[1]));
+        }
+        const double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+        PixelRect r;
+        getWindowContentRect(&r, currentViewWindow);
+        int32_t x0 = (r.right - r.left) / 2, y0 = (r.bottom - r.top) * 3 / 4;
+        dragInView({{x0, y0}, {x0 + 15, y0 - 5}, {x0 + 30, y0 - 10}, {x0 + 40, y0 - 12}}, simulatedRight);
+        pumpFor(50);
+        EXPECT_NE(ViewState.panOffset[0], pan[0]) << "pass " << pass;
+        EXPECT_EQ(DisplayMode, displayContours) << "pass " << pass;
+        std::string shot = saveScreenshot(mainFrameWindow, pass == 0 ? "contour-panned" : "contour-panned-opengl");
+        Picture after = Picture::of(ViewCanvas.dc);
+        for (size_t i = 0; i < points.size(); ++i) {
+            auto at = pixelOf(points[i].data());
+            bool band = false;
+            for (int16_t k = 0; k < 10; ++k) band = band || colours[i] == bandColour(k, 10);
+            EXPECT_TRUE(band) << "pass " << pass << " point " << i;
+            EXPECT_TRUE(after.near(at[0], at[1], 1, colours[i])) << "pass " << pass << " point " << i << " " << shot;
+        }
+    }
+}
+
 TEST_F(SeeingResults, RightDragMovesTheLegendAndOpeningTheModelPutsItBack) {
     solveFromMenu();
     choosePost(0);   // Contour...
