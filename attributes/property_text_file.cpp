@@ -10,6 +10,8 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
 #include "attributes/property_values.h"
+#include "attributes/property_window.h"
+#include "attributes/soil_defaults.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
 #include "model/stage_files.h"
@@ -30,8 +32,6 @@ namespace {
 constexpr const char* incompatibleData = "Incompatible property data";
 // A property file holds one set: anything longer is not one.
 constexpr size_t largestPropertyFile = 1 << 20;
-// The soil material "User Defined" of the seepage lists.
-constexpr int16_t userDefinedSoil = 8, userDefinedSoilDistributor = 11;
 
 void appendLine(std::string* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void appendLine(std::string* text, const char* format, ...) {
@@ -179,10 +179,10 @@ void takeSoilFunction(SoilFunctionRecord** slot, const SoilFunctionRecord& read)
 
 }  // namespace
 
-std::string formatPropertySetText(PropertySet* set, bool seepage) {
+std::string formatPropertySetText(PropertySet* set, bool seepage, int16_t valueSet) {
     std::string text;
     double values[storedValueListLength] = {};
-    extractPropertyValues(set, values, 0);
+    extractPropertyValues(set, values, valueSet);
     int16_t count = std::min<int16_t>(std::max<int16_t>(set->itemCount, 0), storedValueListLength);
     appendLine(&text, "%d\n%s\n%d %d %d\n", propertyTextFileType, set->name, set->elementType, set->materialModel, count);
     for (int16_t v = 0; v < count; ++v) {
@@ -198,7 +198,8 @@ std::string formatPropertySetText(PropertySet* set, bool seepage) {
     return text;
 }
 
-const char* takePropertySetText(const std::string& text, PropertySet* set, int16_t family, int16_t kind) {
+const char* takePropertySetText(const std::string& text, PropertySet* set, int16_t family, int16_t kind,
+                                int16_t valueSet) {
     bool seepage = family == analysisSeepage;
     PropertyFileContent content;
     if (!set || !readContent(text, seepage, &content) || !suitsAnalysis(set, content, family, kind))
@@ -214,11 +215,14 @@ const char* takePropertySetText(const std::string& text, PropertySet* set, int16
             name = allocateArray<char>((int32_t)content.valueNames[v].size() + 1);
             std::memcpy(name, content.valueNames[v].c_str(), content.valueNames[v].size() + 1);
         }
-    storePropertyValues(set, content.values, 0, currentPropertyDataVersion);
+    if (valueSet == 1) set->dryValuesPresent = 1;
+    storePropertyValues(set, content.values, valueSet, currentPropertyDataVersion);
     if (seepage) {
         takeSoilFunction(&set->conductivityFunction, content.functions[0]);
         takeSoilFunction(&set->waterContentFunction, content.functions[1]);
-        set->materialModel = isDistributorVariant() ? userDefinedSoilDistributor : userDefinedSoil;
+        set->materialModel = userDefinedSoilMaterial();
+        // A soil read from a file is the one "User Defined" gives from now on.
+        saveSoilTemplate(set);
     }
     return nullptr;
 }
@@ -230,7 +234,8 @@ void writePropertySetToText() {
     getDataFileFilter(propertyTextFileType, &filter, &extension);
     std::string path = chooseFilePath(true, elementPropertyWindow, filter, extension, "property.txt", 0);
     if (path.empty()) return;
-    std::string text = formatPropertySetText(set, analysisSettings.analysisFamily == analysisSeepage);
+    std::string text = formatPropertySetText(set, analysisSettings.analysisFamily == analysisSeepage,
+                                             dryValuesShown && set->dryValuesPresent ? 1 : 0);
     if (!writeTextFileSafely(path.c_str(), text)) showNotice("File creation error!");
 }
 
@@ -245,7 +250,7 @@ bool readPropertySetTextInto(PropertySet* set) {
     const char* refusal = text.size() > largestPropertyFile
                               ? incompatibleData
                               : takePropertySetText(text, set, analysisSettings.analysisFamily,
-                                                    analysisSettings.activeAnalysisKind);
+                                                    analysisSettings.activeAnalysisKind, dryValuesShown ? 1 : 0);
     if (refusal) showNotice(refusal);
     return refusal == nullptr;
 }

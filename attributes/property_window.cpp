@@ -27,6 +27,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
+#include "attributes/soil_defaults.h"
 #include "attributes/spring_generation.h"
 #include "geometry/drawing_tool_modes.h"
 #include "graphics/colour_tables.h"
@@ -66,6 +67,7 @@
 
 uint8_t propertyColourSwitch = 0;
 uint8_t propertySetListShown = 0;
+uint8_t dryValuesShown = 0;
 
 namespace {
 
@@ -77,21 +79,32 @@ enum PropertyControl : int16_t {
     orthotropicRadio = 14, editButtonA = 15, editButtonB = 16, optionA = 17, optionB = 18, readButton = 19,
     saveButton = 20, currentOnlyBox = 24,
     setListToggle = 23, intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
-    setList = 91, bucketBox = 106, firstDirectionRadio = 101, lastDirectionRadio = 105, firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111,
-    firstHelpButton = 211
+    setList = 91, bucketBox = 106, valueSetButton = 108, firstDirectionRadio = 101, lastDirectionRadio = 105,
+    firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111, firstHelpButton = 211, yieldGroup = 201,
+    firstYieldRadio = 202, lastYieldRadio = 206
 };
 constexpr int16_t rowCount = 20;
 // The width the set list adds to the window: the list and a margin.
 constexpr int32_t setListColumnUnits = 100;
-constexpr int16_t solidTemplate = 524, planeTemplate = 525;
+constexpr int16_t solidTemplate = 524, planeTemplate = 525, seepageTemplate = 526, outsideSeepageTemplate = 690,
+                  distributorSeepageTemplate = 534, flowTemplate = 560, geotechnicalTemplate = 1200;
+// The geotechnical page has the yield criterion group above its rows.
+constexpr int16_t rowTop = 142, geotechnicalRowTop = 192;
 
-#define ROW(r)                                                                                   \
-    {(int16_t)(firstRowLabel + (r)), itemStaticText, "", 4, (int16_t)(144 + 14 * (r)), 94, 10, 0},  \
-    {(int16_t)(firstRowEdit + (r)), itemEdit, "", 100, (int16_t)(142 + 14 * (r)), 70, 12, 0},      \
-    {(int16_t)(firstFunctionButton + (r)), itemPushButton, "f", 172, (int16_t)(142 + 14 * (r)), 10, 12, itemStyleHidden}, \
-    {(int16_t)(firstHelpButton + (r)), itemPushButton, "?", 184, (int16_t)(142 + 14 * (r)), 10, 12, itemStyleHidden}
-#define ROWS ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7), ROW(8), ROW(9), ROW(10), ROW(11), \
-             ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19)
+// A row: label and edit, with its "f" and "?" buttons where the template has them.
+#define ROW_FIELDS(r, top)                                                                              \
+    {(int16_t)(firstRowLabel + (r)), itemStaticText, "", 4, (int16_t)((top) + 2 + 14 * (r)), 94, 10, 0},  \
+    {(int16_t)(firstRowEdit + (r)), itemEdit, "", 100, (int16_t)((top) + 14 * (r)), 70, 12, 0}
+#define ROW_F(r, top) \
+    {(int16_t)(firstFunctionButton + (r)), itemPushButton, "f", 172, (int16_t)((top) + 14 * (r)), 10, 12, itemStyleHidden}
+#define ROW_HELP(r, top) \
+    {(int16_t)(firstHelpButton + (r)), itemPushButton, "?", 184, (int16_t)((top) + 14 * (r)), 10, 12, itemStyleHidden}
+#define ROW(r) ROW_FIELDS(r, rowTop), ROW_F(r, rowTop), ROW_HELP(r, rowTop)
+#define ROW_WITH_F(r) ROW_FIELDS(r, rowTop), ROW_F(r, rowTop)
+#define ROW_BARE(r) ROW_FIELDS(r, rowTop)
+#define ROW_GEOTECHNICAL(r) ROW_FIELDS(r, geotechnicalRowTop)
+#define TWENTY(M) M(0), M(1), M(2), M(3), M(4), M(5), M(6), M(7), M(8), M(9), M(10), M(11), M(12), M(13), M(14), \
+                  M(15), M(16), M(17), M(18), M(19)
 #define HEAD                                                                                       \
     ATTRIBUTE_WINDOW_HEAD(128),                                        \
     {setListToggle, itemPushButton, ">>", 170, 4, 24, 14, 0},                                      \
@@ -99,16 +112,19 @@ constexpr int16_t solidTemplate = 524, planeTemplate = 525;
     {swatch, itemCanvas, "", 78, 38, 14, 10, 0},                                                   \
     {paletteButton, itemPushButton, "Palette", 96, 36, 40, 13, itemStyleHidden},                   \
     {familyList, itemComboBox, "", 4, 54, 92, 160, 0},                                             \
-    {materialList, itemComboBox, "", 100, 54, 94, 160, 0},                                         \
+    {materialList, itemComboBox, "", 100, 54, 94, 160, 0}
+#define CHOICE(editA, editB)                                                                       \
     {isotropicRadio, itemRadioButton, "Isotropic", 4, 72, 60, 10, itemStyleGroup},                 \
     {orthotropicRadio, itemRadioButton, "Orthotropic", 66, 72, 60, 10, 0},                         \
-    {editButtonA, itemPushButton, "Edit", 130, 70, 30, 13, itemStyleHidden},                       \
-    {editButtonB, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden},                      \
+    {editButtonA, itemPushButton, editA, 130, 70, 30, 13, itemStyleHidden},                        \
+    {editButtonB, itemPushButton, editB, 164, 70, 30, 13, itemStyleHidden}
+#define DIRECTIONS                                                                                 \
     {firstDirectionRadio, itemRadioButton, "Normal", 4, 72, 40, 10, itemStyleGroup | itemStyleHidden}, \
     {102, itemRadioButton, "Tangent", 46, 72, 42, 10, itemStyleHidden},                            \
     {103, itemRadioButton, "X", 92, 72, 28, 10, itemStyleHidden},                                  \
     {104, itemRadioButton, "Y", 122, 72, 28, 10, itemStyleHidden},                                 \
     {lastDirectionRadio, itemRadioButton, "Z", 152, 72, 28, 10, itemStyleHidden}
+#define VALUE_SET_BUTTON {valueSetButton, itemPushButton, "Wet", 178, 96, 18, 13, itemStyleHidden}
 #define TAIL                                                                                       \
     {bucketBox, itemCheckBox, "Bucket mode", 4, 98, 70, 10, 0},                                    \
     {currentOnlyBox, itemCheckBox, "Show current set only", 78, 98, 100, 10, 0},                   \
@@ -121,23 +137,78 @@ constexpr int16_t solidTemplate = 524, planeTemplate = 525;
     {setList, itemListBox, "", 200, 4, 90, 120, itemStyleHidden}
 
 const DialogItemTemplate solidItems[] = {
-    HEAD,
+    HEAD, CHOICE("Edit", "Edit"), DIRECTIONS,
     {optionA, itemCheckBox, "No bending stiffness", 4, 86, 90, 10, 0},
     {optionB, itemCheckBox, "No membrane stiffness", 98, 86, 96, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces", 4, 128, 120, 10, 0},
-    TAIL, ROWS};
+    VALUE_SET_BUTTON, TAIL, TWENTY(ROW)};
 const DialogItemTemplate planeItems[] = {
-    HEAD,
+    HEAD, CHOICE("Edit", "Edit"), DIRECTIONS,
     {optionB, itemCheckBox, "Undrained", 4, 86, 90, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
-    TAIL, ROWS};
+    VALUE_SET_BUTTON, TAIL, TWENTY(ROW)};
+const DialogItemTemplate seepageItems[] = {
+    HEAD, CHOICE("Edit", "Edit"),
+    {optionA, itemCheckBox, "Conductivity func.", 4, 86, 90, 10, 0},
+    {optionB, itemCheckBox, "Water content func.", 98, 86, 96, 10, 0},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
+    VALUE_SET_BUTTON, TAIL, TWENTY(ROW_WITH_F)};
+const DialogItemTemplate outsideSeepageItems[] = {
+    HEAD, CHOICE("Edit", "Edit"),
+    {optionA, itemCheckBox, "Relative Conductivity", 4, 86, 90, 10, 0},
+    {optionB, itemCheckBox, "Suction head", 98, 86, 96, 10, 0},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
+    TAIL, TWENTY(ROW_BARE)};
+const DialogItemTemplate distributorSeepageItems[] = {
+    HEAD, CHOICE("Edit Eq.", "Edit Table"),
+    {optionA, itemRadioButton, "By Equation", 4, 86, 90, 10, itemStyleGroup},
+    {optionB, itemRadioButton, "By Table", 98, 86, 96, 10, 0},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
+    TAIL, TWENTY(ROW_WITH_F)};
+const DialogItemTemplate flowItems[] = {
+    HEAD,
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
+    TAIL, TWENTY(ROW_WITH_F)};
+const DialogItemTemplate geotechnicalItems[] = {
+    HEAD,
+    {editButtonB, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden},
+    {optionA, itemCheckBox, "Drained material", 4, 86, 90, 10, 0},
+    {optionB, itemCheckBox, "Reduced integration", 98, 86, 96, 10, 0},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
+    TAIL,
+    {yieldGroup, itemGroupBox, "Yield Criterion", 4, 140, 190, 48, 0},
+    {firstYieldRadio, itemRadioButton, "von Mises", 10, 150, 88, 10, itemStyleGroup},
+    {203, itemRadioButton, "Tresca", 100, 150, 88, 10, 0},
+    {204, itemRadioButton, "Drucker-Prager (Outscribing)", 10, 162, 88, 10, 0},
+    {205, itemRadioButton, "Mohr-Coulomb", 100, 162, 88, 10, 0},
+    {lastYieldRadio, itemRadioButton, "Drucker-Prager (Inscribing)", 10, 174, 120, 10, 0},
+    TWENTY(ROW_GEOTECHNICAL)};
 
 #define COUNT_OF(items) (int32_t)(sizeof(items) / sizeof(items[0]))
 const DialogTemplate propertyTemplates[] = {
     {solidTemplate, "", 200, 426, solidItems, COUNT_OF(solidItems), attributeWindowProc},
     {planeTemplate, "", 200, 426, planeItems, COUNT_OF(planeItems), attributeWindowProc},
+    {seepageTemplate, "", 200, 426, seepageItems, COUNT_OF(seepageItems), attributeWindowProc},
+    {outsideSeepageTemplate, "", 200, 426, outsideSeepageItems, COUNT_OF(outsideSeepageItems), attributeWindowProc},
+    {distributorSeepageTemplate, "", 200, 426, distributorSeepageItems, COUNT_OF(distributorSeepageItems),
+     attributeWindowProc},
+    {flowTemplate, "", 200, 426, flowItems, COUNT_OF(flowItems), attributeWindowProc},
+    {geotechnicalTemplate, "", 200, 476, geotechnicalItems, COUNT_OF(geotechnicalItems), attributeWindowProc},
 };
 DialogTemplateTable propertyTemplateTable(propertyTemplates, COUNT_OF(propertyTemplates));
+
+// The template of the analysis and edition; 0 where the edition has no property window.
+uint16_t chooseWindowTemplate() {
+    if (analysisSettings.analysisFamily == analysisSeepage) {
+        if (isStandardVariant() || isGeotechnicalVariant()) return seepageTemplate;
+        if (isPreAndPostProcessingVariant()) return outsideSeepageTemplate;
+        if (isDistributorVariant()) return distributorSeepageTemplate;
+        return 0;
+    }
+    if (isFlowVariant()) return flowTemplate;
+    if (isGeotechnicalVariant()) return geotechnicalTemplate;
+    return analysisSettings.activeAnalysisKind == elementSolid ? solidTemplate : planeTemplate;
+}
 
 constexpr int16_t keptCodes[] = {10, 11, 12, 14, 15, 16, 17, 18, commandPropertyWindow, -259, -274, -279};
 
@@ -363,16 +434,92 @@ double& wetValueOfPair(PropertySet* set, int32_t pair) {
 // ---------------------------------------------------------------------------
 // The page
 
+// The value set the page shows: the Dry values once the set has them and the Dry page is shown.
+int16_t displayedValueSet(const PropertySet* set) { return dryValuesShown && set->dryValuesPresent ? 1 : 0; }
+
 void showPageValues() {
     PropertySet* set = currentPropertySet;
     double values[storedValueListLength] = {};
-    extractPropertyValues(set, values, 0);
+    extractPropertyValues(set, values, displayedValueSet(set));
     FillingControls filling;
     char text[32];
     for (int16_t r = 0; r < rowCount && r < set->itemCount; ++r) {
         formatRealField(values[r], text);
         setDialogItemText(window(), firstRowEdit + r, text);
     }
+}
+
+void fillPageRows(PropertySet* set, int16_t type);
+
+void fillMaterialList(const PropertySet* set) {
+    ListEntry entries[40];
+    int32_t count = buildMaterialModelList(set->elementType, entries, 40);
+    fillComboList(materialList, entries, count, set->materialModel);
+}
+
+void enableItem(int16_t item, bool enabled) {
+    if (enabled) enableDialogItem(window(), item);
+    else disableDialogItem(window(), item);
+}
+
+// The seepage page: the choice pair, the two soil functions and their editors by edition.
+void fillSeepageOptions(const PropertySet* set) {
+    WindowRef w = window();
+    const SoilFunctionRecord* k = set->conductivityFunction;
+    const SoilFunctionRecord* theta = set->waterContentFunction;
+    bool transient = analysisSettings.transient != 0;
+    showItem(valueSetButton, false);
+    for (int16_t id = firstDirectionRadio; id <= lastDirectionRadio; ++id) showItem(id, false);
+    {
+        FillingControls filling;
+        setDialogItemText(w, isotropicRadio, "Isotropic");
+        setDialogItemText(w, orthotropicRadio, "Orthotropic");
+        checkRadioButton(w, isotropicRadio, orthotropicRadio, set->choiceFlag ? isotropicRadio : orthotropicRadio);
+    }
+    showItem(isotropicRadio, true);
+    showItem(orthotropicRadio, true);
+    showItem(editButtonA, true);
+    showItem(editButtonB, true);
+    if (isDistributorVariant()) {
+        bool byTable = set->optionFlagA != 0;
+        enableItem(editButtonA, !byTable);
+        enableItem(editButtonB, byTable);
+        FillingControls filling;
+        checkRadioButton(w, optionA, optionB, byTable ? optionB : optionA);
+        enableItem(optionA, true);
+        enableItem(optionB, true);
+    } else if (isPreAndPostProcessingVariant()) {
+        for (int16_t item : {editButtonA, editButtonB, optionA, optionB}) enableItem(item, true);
+        setCheck(optionA, k && k->inUse);
+        setCheck(optionB, theta && theta->inUse);
+        if (!transient) {
+            enableItem(firstRowEdit + 2, !set->choiceFlag);
+            enableItem(firstRowEdit + 4, set->choiceFlag);
+        }
+    } else {
+        enableItem(editButtonA, true);
+        enableItem(optionA, true);
+        setCheck(optionA, k && k->inUse);
+        enableItem(optionB, transient);
+        enableItem(editButtonB, transient);
+        setCheck(optionB, transient && theta && theta->inUse);
+    }
+    enableItem(isotropicRadio, true);
+    enableItem(orthotropicRadio, true);
+}
+
+// The geotechnical page: "Drained material" (flag B) for plane strain and solid sets,
+// "Reduced integration" (flag A) and the yield criterion.
+void fillGeotechnicalOptions(const PropertySet* set, int16_t type) {
+    bool drainable = type == elementPlaneStrain || type == elementSolid;
+    setCheck(optionA, drainable && set->drainageFlag);
+    enableItem(optionA, drainable);
+    setCheck(optionB, set->optionFlagA);
+    enableItem(optionB, true);
+    showItem(editButtonB, isTrussOrFrameType((ElementTypeCode)type));
+    FillingControls filling;
+    int16_t criterion = set->relationKind >= 1 && set->relationKind <= 5 ? set->relationKind : 1;
+    checkRadioButton(window(), firstYieldRadio, lastYieldRadio, (int16_t)(firstYieldRadio + criterion - 1));
 }
 
 void refreshPropertyPage() {
@@ -390,6 +537,18 @@ void refreshPropertyPage() {
                                 : (set->choiceFlag ? isotropicRadio : orthotropicRadio));
         if (set->materialModel == materialPlainList) disableDialogItem(window(), orthotropicRadio);
         else enableDialogItem(window(), orthotropicRadio);
+    }
+    if (isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) {
+        fillSeepageOptions(set);
+        fillPageRows(set, type);
+        return;
+    }
+    showItem(valueSetButton, (type <= 2 || type == 5) && hasPorePressureCoupling());
+    setDialogItemText(window(), valueSetButton, dryValuesShown ? "Dry" : "Wet");
+    if (isGeotechnicalVariant()) {
+        fillGeotechnicalOptions(set, type);
+        fillPageRows(set, type);
+        return;
     }
     // The option boxes: plates and shells in a solid model, continua when undrained applies.
     bool plateOptions = analysisSettings.activeAnalysisKind == 5 && (type == 3 || type == 4);
@@ -436,11 +595,15 @@ void refreshPropertyPage() {
                          (int16_t)(firstDirectionRadio + std::min<uint16_t>(set->directionCode, 4)));
     }
 
+    fillPageRows(set, type);
+}
+
+// The lists, the rows and the controls every page shares.
+void fillPageRows(PropertySet* set, int16_t type) {
     ListEntry entries[40];
     int32_t count = buildElementFamilyList(analysisSettings.activeAnalysisKind, entries, 40);
     fillComboList(familyList, entries, count, getElementFamilyNumber(set->elementType));
-    count = buildMaterialModelList(set->elementType, entries, 40);
-    fillComboList(materialList, entries, count, set->materialModel);
+    fillMaterialList(set);
     selectSetNumberComboItem(indexOfPropertySet(set));
     updateCurrentSetUnassignedFlag();
 
@@ -503,11 +666,16 @@ void editRow(int16_t row) {
     }
     set = currentPropertySet;
     double values[storedValueListLength] = {};
-    extractPropertyValues(set, values, 0);
+    // The Dry values start as a copy of the page shown, the Wet values until then.
+    extractPropertyValues(set, values, displayedValueSet(set));
     values[row] = value;
-    storePropertyValues(set, values, 0, currentPropertyDataVersion);
+    int16_t valueSet = dryValuesShown ? 1 : 0;
+    if (valueSet == 1) set->dryValuesPresent = 1;
+    storePropertyValues(set, values, valueSet, currentPropertyDataVersion);
     syncAnnexedSet(set);
     noteAttributeChange();
+    // A soil or fluid the user has edited is the user's own: "User Defined" from now on.
+    if (set->materialModel != materialPlainList && markPropertySetUserDefined(set)) fillMaterialList(set);
     // A spring's far node lies at its length from its node.
     if (row == 1 && isSpringType((ElementTypeCode)set->elementType)) {
         reorientSpringsOfCurrentSet();
@@ -702,19 +870,47 @@ void changeChoice(bool isotropic) {
         if (isotropic) set->sectionShape = -1;
         else showNotice("The section dialog is not available in this version of the program yet.");
     } else {
+        if (set->choiceFlag != (isotropic ? 1 : 0) && set->materialModel != materialPlainList)
+            markPropertySetUserDefined(set);
         set->choiceFlag = isotropic ? 1 : 0;
     }
     refreshPropertyPage();
 }
 
+// The soil function boxes of the seepage page switch a function on or off; the
+// distributor edition's pair chooses the equation or the table.
+void toggleSoilOption(PropertySet* set, int16_t item) {
+    if (isDistributorVariant()) {
+        set->optionFlagA = item == optionB ? 1 : 0;
+        return;
+    }
+    SoilFunctionRecord* f = item == optionA ? set->conductivityFunction : set->waterContentFunction;
+    if (f) f->inUse = f->inUse ? 0 : 1;
+}
+
 void toggleOption(int16_t item) {
     PropertySet* set = currentPropertySet;
     if (!set || !confirmDiscardResults(0, "Modifying an element property", 1)) return;
-    if (item == optionA) {
+    int16_t type = effectiveType(set);
+    if (isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) {
+        toggleSoilOption(set, item);
+    } else if (isGeotechnicalVariant()) {
+        // "Drained material" is box 17 there, "Reduced integration" box 18.
+        if (item == optionA) set->drainageFlag = set->drainageFlag ? 0 : 1;
+        else set->optionFlagA = set->optionFlagA ? 0 : 1;
+    } else if (item == optionA) {
         set->optionFlagA = set->optionFlagA ? 0 : 1;
     } else {
         set->drainageFlag = set->drainageFlag ? 0 : 1;
     }
+    noteAttributeChange();
+    refreshPropertyPage();
+}
+
+// "Wet"/"Dry": the page shows and edits the other value set of the current set.
+void switchValueSet() {
+    if (!hasPorePressureCoupling()) return;
+    dryValuesShown = dryValuesShown ? 0 : 1;
     refreshPropertyPage();
 }
 
@@ -930,17 +1126,22 @@ void openPropertyWindow() {
         finishWindowRaise(elementPropertyWindow);
         return;
     }
-    if (analysisSettings.analysisFamily == analysisSeepage || isFlowVariant() || isGeotechnicalVariant()) {
-        reportCommandNotAvailable("The property window of this analysis");
-        return;
-    }
+    uint16_t number = chooseWindowTemplate();
+    if (number == 0) return;
     leaveCurrentCommand(commandPropertyWindow);
     toolState[wordCurrentCommand] = commandPropertyWindow;
     undoAvailable = 0;
+    freeUserDefinedSoilSet();
+    dryValuesShown = 0;
     if (attributeSetTables.propertySetCount == 0) {
         currentPropertySet = nullptr;
-        currentPropertySet = createPropertySet(analysisSettings.activeAnalysisKind, 0);
+        int16_t type = analysisSettings.activeAnalysisKind;
+        if (isGeotechnicalVariant() && analysisSettings.analysisFamily != analysisSeepage)
+            type = getModelDimension() == 2 ? elementPlaneStrain : elementSolid;
+        currentPropertySet = createPropertySet(type, 0);
     }
+    // The soil "User Defined" gives is the last such soil of the model.
+    if (isSeepageKind()) restoreUserDefinedTemplate();
     if (indexOfPropertySet(currentPropertySet) < 0) {
         makeSetCurrentAt(attributeSetTables.propertySetCount - 1);
         // The line-element set of a slip set is reached through its slip set.
@@ -948,7 +1149,6 @@ void openPropertyWindow() {
         if (annexed && annexed->annexedSet && !isSlipType(annexed->elementType)) currentPropertySet = annexed->annexedSet;
     }
     setShowCurrentSetOnly(false);
-    uint16_t number = analysisSettings.activeAnalysisKind == 5 ? solidTemplate : planeTemplate;
     WindowRef dialog = createAttributeWindow(number, "Property");
     if (!dialog) return;
     elementPropertyWindow = activeAttributeWindow = dialog;
@@ -981,6 +1181,8 @@ void closePropertySetWindow(int16_t newCode) {
     savedLinks.clear();
     closeAttributeWindow(elementPropertyWindow, commandPropertyWindow);
     setIntraSurfaceSelection(false);
+    freeUserDefinedSoilSet();
+    dryValuesShown = 0;
 }
 
 bool drawPropertyColourSwatch(WindowRef item, int16_t number) {
@@ -1120,6 +1322,13 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         redrawAssignments();
         break;
     case editButtonA: case editButtonB: notBuilt("This editor"); break;
+    case valueSetButton: switchValueSet(); break;
+    case firstYieldRadio: case 203: case 204: case 205: case lastYieldRadio:
+        if (!currentPropertySet) break;
+        currentPropertySet->relationKind = (int16_t)(control - firstYieldRadio + 1);
+        checkRadioButton(window(), firstYieldRadio, lastYieldRadio, control);
+        noteAttributeChange();
+        break;
     case readButton:
         if (confirmDiscardResults(0, "Reading an element property set", 0)) readPropertySetFromText();
         break;

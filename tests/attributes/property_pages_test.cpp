@@ -1,0 +1,294 @@
+// The pages of the property window that other analyses and editions show: the seepage
+// page with its soils and the user-defined soil, and the Wet/Dry page of sets under a
+// water table; reached from the Assign menu of the running program on
+// tests/data/model-files/two-surfaces.mtr turned into the analysis under test.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "analysis/pore_pressures.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/attribute_windows.h"
+#include "attributes/field_conditions.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "attributes/soil_defaults.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "shell/command_dispatch.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/user_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint16_t> answeredTemplates;
+int16_t modalAnswer = 0;
+void answerModal(WindowRef dialog, uint16_t number) {
+    answeredTemplates.push_back(number);
+    if (WindowRef button = getDialogItem(dialog, modalAnswer)) clickDialogButton(button);
+}
+
+class PropertyPages : public TwoSurfacesInFrame {
+protected:
+    void SetUp() override {
+        TwoSurfacesInFrame::SetUp();
+        if (HasFatalFailure()) return;
+        answeredTemplates.clear();
+        modalAnswer = 1;
+        setModalDialogObserver(answerModal);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        clearFieldConditionTables();
+        TwoSurfacesInFrame::TearDown();
+    }
+
+    // The opened model made a steady plane seepage model without sets.
+    static void makeSeepageModel() {
+        clearAllPropertySets();
+        analysisSettings.structuralKind = kindNone;
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.transient = 0;
+        resolveAnalysisKind();
+    }
+    static std::vector<std::string> entries(WindowRef dialog, int16_t item) {
+        std::vector<std::string> all;
+        WindowRef combo = getDialogItem(dialog, item);
+        char text[256];
+        for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+            getControlString(combo, i, text, sizeof text);
+            all.push_back(text);
+        }
+        return all;
+    }
+    static std::string chosen(WindowRef dialog, int16_t item) {
+        WindowRef combo = getDialogItem(dialog, item);
+        char text[256] = "";
+        int32_t at = getControlSelection(combo);
+        if (at >= 0) getControlString(combo, at, text, sizeof text);
+        return text;
+    }
+    static double shownValue(WindowRef dialog, int16_t item) {
+        char text[dialogTextCapacity] = "";
+        EXPECT_TRUE(getDialogItemText(dialog, item, text));
+        return std::atof(text);
+    }
+    static bool isChecked(WindowRef dialog, int16_t item) {
+        return getButtonCheckState(getDialogItem(dialog, item)) == 1;
+    }
+    static Curve* curveStartingAt(double x, double y) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            if (modelTables.curveTable[c]->nodes[0] == nodeAt(x, y)) return modelTables.curveTable[c];
+        return nullptr;
+    }
+    static std::string folder() {
+        std::string f = testSettingsFolder() + "/property-pages";
+        std::filesystem::create_directories(f);
+        return f;
+    }
+    static void saveThroughDialog(WindowRef window, const std::string& path) {
+        FileDialogTyping typing(path);
+        press(window, 20);
+        pumpProgramUntil([] { return false; }, 200);
+        ASSERT_TRUE(typing.typed());
+    }
+    static void readThroughDialog(WindowRef window, const std::string& path) {
+        FileDialogTyping typing(path);
+        press(window, 19);
+        pumpProgramUntil([] { return false; }, 200);
+        ASSERT_TRUE(typing.typed());
+    }
+};
+
+// A seepage model opens the seepage page: its families, the seven soils with their
+// permeability and functions, an edited soil that becomes "User Defined" and is what a
+// new set gets; the two halves given two permeabilities through the window and solved
+// from the Solve menu carry the series flow of the closed form.
+TEST_F(PropertyPages, SeepagePageGivesSoilsAndTheUserDefinedSoilThatReachTheRun) {
+    makeSeepageModel();
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(getDialogTemplateNumber(window), 526);
+    EXPECT_EQ(entries(window, 11), (std::vector<std::string>{"Seepage", "Cutoff", "Impermeable", "Property Layer"}));
+    const std::vector<std::string> soils{"Uniform Sand", "Sand", "Fine Sand", "Silt", "Silt Loam", "Sandy Clayey",
+                                         "Clayey Silt"};
+    EXPECT_EQ(entries(window, 12), soils);
+    EXPECT_EQ(chosen(window, 12), "Uniform Sand");
+    PropertySet* p1 = currentPropertySet;
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(p1->elementType, elementPlaneSeepage);
+    EXPECT_EQ(p1->parameters.conductivityX[0], 1e-4);
+    ASSERT_NE(p1->conductivityFunction, nullptr);
+    EXPECT_EQ(p1->conductivityFunction->pointCount, 10);
+    EXPECT_EQ(p1->conductivityFunction->points[9][0], 20.0);
+    EXPECT_EQ(p1->conductivityFunction->points[9][1], 0.00011);
+    EXPECT_EQ(p1->waterContentFunction->points[0][0], -95.0);
+    EXPECT_EQ(p1->waterContentFunction->points[0][1], 0.069206);
+    // The conductivity function is on; the water content function counts in runs in time only.
+    EXPECT_TRUE(isChecked(window, 17));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, 18)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(window, 101)));
+    EXPECT_EQ(getDialogItem(window, 211), nullptr);
+
+    chooseListEntry(window, 12, "Sand");
+    pumpFor(150);
+    EXPECT_EQ(p1->materialModel, 2);
+    EXPECT_EQ(shownValue(window, 31), 5.4e-05);
+    EXPECT_EQ(p1->conductivityFunction->pointCount, 13);
+
+    // The user's own permeability: the set becomes "User Defined", which the list now offers.
+    const double k1 = 2e-5, k2 = 5.4e-5;
+    typeInto(window, 31, "2e-5");
+    EXPECT_EQ(p1->parameters.conductivityX[0], k1);
+    EXPECT_EQ(p1->materialModel, userDefinedSoil);
+    ASSERT_NE(userDefinedSoilSet, nullptr);
+    EXPECT_EQ(userDefinedSoilSet->parameters.conductivityX[0], k1);
+    std::vector<std::string> withUser = soils;
+    withUser.push_back("User Defined");
+    EXPECT_EQ(entries(window, 12), withUser);
+    EXPECT_EQ(chosen(window, 12), "User Defined");
+
+    clickAt(0.5, 0.5);
+    press(window, attributeAssign);
+    press(window, attributeNew);
+    PropertySet* p2 = currentPropertySet;
+    ASSERT_NE(p2, p1);
+    EXPECT_EQ(p2->materialModel, userDefinedSoil);
+    EXPECT_EQ(p2->parameters.conductivityX[0], k1);
+    chooseListEntry(window, 12, "Sand");
+    pumpFor(150);
+    EXPECT_EQ(p2->parameters.conductivityX[0], k2);
+    clickAt(3.5, 0.5);
+    press(window, attributeAssign);
+    saveScreenshot(window, "property-window-seepage");
+    for (int32_t s = 0; s < 2; ++s)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e)
+            ASSERT_EQ(modelTables.surfaceMeshTable[s]->elements[e]->propertySet, s == 0 ? p1 : p2);
+
+    // Heads 10 at x = 0 and 4 at x = 4 through the two halves in series.
+    Curve* left = curveStartingAt(0, 2);
+    if (!left) left = curveStartingAt(0, 0);
+    Curve* right = curveStartingAt(4, 0);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    left->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, 10.0);
+    right->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, 4.0);
+    std::string name = "seepage-pages";
+    std::string saved = testArtifactPath(name.c_str());
+    std::filesystem::create_directories(saved);
+    snprintf(modelFileName, sizeof modelFileName, "%s.mtr", name.c_str());
+    ASSERT_TRUE(saveModelToPath((saved + "/" + name + ".mtr").c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes())
+            if (box.text != "Processing completed successfully.") ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    acceptRunOptionsAsTheyOpen(false);
+    ASSERT_EQ(solutionState, statusSolved);
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+    // q = (10 - 4) / (2 / k1 + 2 / k2); the head falls by q L / k along each half.
+    double q = 6.0 / (2.0 / k1 + 2.0 / k2);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (n->firstDof < 0 || n->firstDof >= count) continue;
+        double x = n->coordinates[0];
+        double expected = x <= 2.0 ? 10.0 - q * x / k1 : 10.0 - q * 2.0 / k1 - q * (x - 2.0) / k2;
+        EXPECT_NEAR(getResultValue(n->firstDof), expected, 1e-9) << "x " << x;
+    }
+}
+
+// A seepage property file ends with the two soil functions; read back into the
+// assigned set it goes to a new "User Defined" set, and the user-defined soil the list
+// offers is the file's from then on.
+TEST_F(PropertyPages, SeepagePropertyFileUpdatesTheUserDefinedSoil) {
+    makeSeepageModel();
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    press(window, 23);
+    PropertySet* p1 = currentPropertySet;
+    std::string sand = folder() + "/sand.txt";
+    saveThroughDialog(window, sand);
+    std::string written = readWholeFile(sand);
+    // Uniform Sand: 1 row, then both functions (10 points each) in 2 + 10 lines.
+    ASSERT_EQ(written.substr(0, written.find('\n', written.find("13 1 ") + 1) + 1), "24\nP1\n13 1 1\n");
+    EXPECT_NE(written.find("\n0.0001\n1 10 0\n1 2\n-100 1.03129999"), std::string::npos) << written;
+    EXPECT_NE(written.find("\n20 0.00011\n0 10 0\n1 2\n-95 0.0692060000"), std::string::npos) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 4 + 12 + 12);
+    EXPECT_EQ(userDefinedSoilSet, nullptr);
+
+    clickAt(0.5, 0.5);
+    press(window, attributeAssign);
+    // The file edited: another permeability and a conductivity function of two points.
+    std::string own = folder() + "/own-soil.txt";
+    std::ofstream(own) << "24\nOwn soil\n13 1 1\n3e-6\n1 2 0\n1 2\n-50 1e-9\n0 3e-6\n0 0 0\n1 2\n";
+    answeredTemplates.clear();
+    readThroughDialog(window, own);
+    EXPECT_FALSE(answeredTemplates.empty());
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    PropertySet* p2 = currentPropertySet;
+    EXPECT_STREQ(p2->name, "Own soil");
+    EXPECT_EQ(p2->materialModel, userDefinedSoil);
+    EXPECT_EQ(p2->parameters.conductivityX[0], 3e-6);
+    EXPECT_EQ(p1->materialModel, 1);
+    EXPECT_EQ(chosen(window, 12), "User Defined");
+    ASSERT_NE(userDefinedSoilSet, nullptr);
+    EXPECT_EQ(userDefinedSoilSet->conductivityFunction->pointCount, 2);
+    EXPECT_EQ(userDefinedSoilSet->conductivityFunction->points[1][1], 3e-6);
+
+    // A set that chooses "User Defined" takes the file's soil.
+    selectPropertySet(0);
+    pumpFor(100);
+    modalAnswer = 2;   // "New": the assigned P1 stays as it is
+    chooseListEntry(window, 12, "User Defined");
+    pumpFor(150);
+    PropertySet* p3 = currentPropertySet;
+    ASSERT_EQ(attributeSetTables.propertySetCount, 3);
+    EXPECT_EQ(p3->materialModel, userDefinedSoil);
+    EXPECT_EQ(p3->parameters.conductivityX[0], 3e-6);
+    EXPECT_EQ(p3->conductivityFunction->pointCount, 2);
+    EXPECT_EQ(p1->materialModel, 1);
+
+    // Closing the window lets the user-defined soil go; opening again finds it in the
+    // last "User Defined" set of the model.
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    EXPECT_EQ(elementPropertyWindow, nullptr);
+    EXPECT_EQ(userDefinedSoilSet, nullptr);
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(userDefinedSoilSet, nullptr);
+    EXPECT_EQ(userDefinedSoilSet->parameters.conductivityX[0], 3e-6);
+}
+
+// A Save the file system refuses says so, and the chosen file keeps what it had.
+TEST_F(PropertyPages, ASaveThatCannotWriteSaysSoAndKeepsTheFile) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    press(window, 23);
+    std::string file = folder() + "/kept.txt";
+    std::ofstream(file) << "24\nkept\n";
+    AnsweredMessageBoxes boxes(answerOk);
+    {
+        FileSizeLimit limit(4);
+        saveThroughDialog(window, file);
+    }
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "File creation error!");
+    EXPECT_EQ(readWholeFile(file), "24\nkept\n");
+}
+
+}  // namespace
