@@ -451,6 +451,8 @@ void showPageValues() {
 
 void fillPageRows(PropertySet* set, int16_t type);
 
+bool activeKindIsSolid() { return analysisSettings.activeAnalysisKind == elementSolid; }
+
 void fillMaterialList(const PropertySet* set) {
     ListEntry entries[40];
     int32_t count = buildMaterialModelList(set->elementType, entries, 40);
@@ -588,6 +590,9 @@ void refreshPropertyPage() {
     else disableDialogItem(window(), optionB);
     showItem(isotropicRadio, !spring);
     showItem(orthotropicRadio, !spring);
+    // The section of members and the axis of orthotropic continua, plates and shells.
+    showItem(editButtonA, false);
+    showItem(editButtonB, (type >= 6 && type <= 9) || (type <= 5 && !set->choiceFlag) || (type == 4 && activeKindIsSolid()));
     for (int16_t id = firstDirectionRadio; id <= lastDirectionRadio; ++id) showItem(id, spring);
     if (spring) {
         FillingControls filling;

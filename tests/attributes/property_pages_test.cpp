@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
-#include "analysis/pore_pressures.h"
+#include "analysis/seepage_slope.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/field_conditions.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "attributes/soil_defaults.h"
+#include "attributes/unit_factors.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "results/unit_system.h"
+#include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/file_size_limit.h"
@@ -46,6 +49,9 @@ protected:
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
+        leaveCurrentCommand(commandNone);
+        productVariant = variantStandard;
+        waterTableDefined = 0;
         clearFieldConditionTables();
         TwoSurfacesInFrame::TearDown();
     }
@@ -79,6 +85,11 @@ protected:
         char text[dialogTextCapacity] = "";
         EXPECT_TRUE(getDialogItemText(dialog, item, text));
         return std::atof(text);
+    }
+    static std::string text(WindowRef dialog, int16_t item) {
+        char shown[dialogTextCapacity] = "";
+        EXPECT_TRUE(getDialogItemText(dialog, item, shown));
+        return shown;
     }
     static bool isChecked(WindowRef dialog, int16_t item) {
         return getButtonCheckState(getDialogItem(dialog, item)) == 1;
@@ -289,6 +300,128 @@ TEST_F(PropertyPages, ASaveThatCannotWriteSaysSoAndKeepsTheFile) {
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "File creation error!");
     EXPECT_EQ(readWholeFile(file), "24\nkept\n");
+}
+
+// Under a water table a continuum set has a Wet and a Dry page: "Wet"/"Dry" switches
+// the page, a value typed on the Dry page starts the Dry values and leaves the Wet ones,
+// and Save and Read use the page shown.
+TEST_F(PropertyPages, TheDryPageOfASetUnderAWaterTableKeepsItsOwnValuesInFiles) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(window, 108)));
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    waterTableDefined = 1;
+    choose("Assign", "Element Property (Structure)");
+    window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(isWindowVisible(getDialogItem(window, 108)));
+    EXPECT_EQ(text(window, 108), "Wet");
+    PropertySet* p1 = currentPropertySet;
+    typeInto(window, 31, "30000");
+    press(window, 108);
+    EXPECT_EQ(text(window, 108), "Dry");
+    EXPECT_EQ(dryValuesShown, 1);
+    // No Dry values yet: the page shows the Wet ones, and the first edit copies them.
+    EXPECT_EQ(shownValue(window, 31), 30000.0);
+    typeInto(window, 32, "0.35");
+    EXPECT_EQ(p1->dryValuesPresent, 1);
+    EXPECT_EQ(p1->parameters.modulusX[1], 30000.0);
+    EXPECT_EQ(p1->parameters.poissonXY[1], 0.35);
+    EXPECT_EQ(p1->parameters.poissonXY[0], 0.25);
+    typeInto(window, 31, "20000");
+    EXPECT_EQ(p1->parameters.modulusX[1], 20000.0);
+    EXPECT_EQ(p1->parameters.modulusX[0], 30000.0);
+
+    press(window, 23);
+    std::string dry = folder() + "/dry.txt";
+    saveThroughDialog(window, dry);
+    EXPECT_NE(readWholeFile(dry).find("\n20000\n0.34999999999999998\n"), std::string::npos);
+    press(window, 108);
+    EXPECT_EQ(text(window, 108), "Wet");
+    EXPECT_EQ(shownValue(window, 31), 30000.0);
+    EXPECT_EQ(shownValue(window, 32), 0.25);
+
+    // The Dry page shown, a file read goes to the Dry values of the set.
+    press(window, 108);
+    std::string other = folder() + "/other-dry.txt";
+    {
+        std::string t = readWholeFile(dry);
+        t.replace(t.find("\n20000\n"), 7, "\n12000\n");
+        std::ofstream(other) << t;
+    }
+    readThroughDialog(window, other);
+    EXPECT_EQ(p1->parameters.modulusX[1], 12000.0);
+    EXPECT_EQ(p1->parameters.modulusX[0], 30000.0);
+    EXPECT_EQ(shownValue(window, 31), 12000.0);
+    saveScreenshot(window, "property-window-dry-page");
+}
+
+// The geotechnical edition's page: "Drained material", "Reduced integration" and the
+// yield criterion radios set the current set's switches.
+TEST_F(PropertyPages, GeotechnicalPageSetsTheDrainageIntegrationAndYieldCriterion) {
+    productVariant = variantGeotechnical;
+    clearAllPropertySets();
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(getDialogTemplateNumber(window), 1200);
+    PropertySet* set = currentPropertySet;
+    EXPECT_EQ(set->elementType, elementPlaneStrain);
+    EXPECT_EQ(text(window, 17), "Drained material");
+    EXPECT_EQ(text(window, 18), "Reduced integration");
+    EXPECT_EQ(getDialogItem(window, 13), nullptr);
+    EXPECT_TRUE(isChecked(window, 202));
+    press(window, 205);
+    EXPECT_EQ(set->relationKind, 4);
+    EXPECT_TRUE(isChecked(window, 205));
+    EXPECT_FALSE(isChecked(window, 202));
+    uint8_t drained = set->drainageFlag;
+    press(window, 17);
+    EXPECT_NE(set->drainageFlag, drained);
+    EXPECT_EQ(isChecked(window, 17), set->drainageFlag != 0);
+    press(window, 18);
+    EXPECT_EQ(set->optionFlagA, 1);
+    EXPECT_TRUE(isChecked(window, 18));
+    saveScreenshot(window, "property-window-geotechnical");
+}
+
+// The flow edition's page: the fluids, whose values come in the model's units, and a
+// fluid the user edits becomes "User defined".
+TEST_F(PropertyPages, FlowPageGivesTheFluidsAndTheUserDefinedFluid) {
+    productVariant = variantFlow;
+    clearAllPropertySets();
+    analysisSettings.structuralKind = elementPlaneFluid;
+    analysisSettings.fieldKind = kindNone;
+    resolveAnalysisKind();
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(getDialogTemplateNumber(window), 560);
+    EXPECT_EQ(entries(window, 11), (std::vector<std::string>{"Plane Fluid"}));
+    EXPECT_EQ(entries(window, 12), (std::vector<std::string>{"Water", "Air", "Steel", "Aluminum", "Plastic", "Wood",
+                                                             "User defined"}));
+    EXPECT_EQ(getDialogItem(window, 13), nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_EQ(set->materialModel, 1);
+    // Water given in kN, m and s, in the model's force F and length L (sizes in kN and m).
+    double F = getRoundedForceUnitSize(currentUnitSystem.forceUnit), L = getLengthUnitSize(currentUnitSystem.lengthUnit);
+    EXPECT_DOUBLE_EQ(set->parameters.viscosity[0], 1.3e-6 / (L * L));
+    EXPECT_DOUBLE_EQ(set->parameters.unitWeight[0], 9.8 * L * L * L / F);
+    EXPECT_DOUBLE_EQ(set->parameters.specificHeat[0], 4182.0 / (L * L));
+    EXPECT_DOUBLE_EQ(set->parameters.conductivityX[0], 0.000591 / F);
+    chooseListEntry(window, 12, "Air");
+    pumpFor(150);
+    EXPECT_EQ(set->materialModel, 2);
+    EXPECT_DOUBLE_EQ(set->parameters.unitWeight[0], 0.01268 * L * L * L / F);
+    EXPECT_DOUBLE_EQ(shownValue(window, 32), set->parameters.unitWeight[0]);
+    typeInto(window, 32, "0.02");
+    EXPECT_EQ(set->materialModel, userDefinedFluid);
+    EXPECT_EQ(chosen(window, 12), "User defined");
+    ASSERT_NE(userDefinedSoilSet, nullptr);
+    EXPECT_EQ(userDefinedSoilSet->parameters.unitWeight[0], 0.02);
+    saveScreenshot(window, "property-window-flow");
 }
 
 }  // namespace
