@@ -355,8 +355,8 @@ void showColourSwatch() {
     if (WindowRef item = getDialogItem(window(), swatch)) invalidateWindow(item, false);
 }
 
-// The set list (list box 91): "%2d : %s" a set, four blanks before it while sets are
-// drawn in their colours; the current set's line selected.
+// The set list (list box 91): "%2d : %s" a set, four blanks and a swatch of its colour
+// before it while sets are drawn in their colours; the current set's line selected.
 void fillPropertySetList() {
     WindowRef list = getDialogItem(window(), setList);
     if (!list || !propertySetListShown) return;
@@ -364,9 +364,11 @@ void fillPropertySetList() {
     clearControlStrings(list);
     char line[propertySetNameLength + 16];
     for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) {
-        snprintf(line, sizeof line, propertyColourSwitch ? "    %2d : %s" : "%2d : %s", i + 1,
-                 attributeSetTables.propertySetTable[i]->name);
-        addControlString(list, line);
+        const PropertySet* set = attributeSetTables.propertySetTable[i];
+        snprintf(line, sizeof line, propertyColourSwitch ? "    %2d : %s" : "%2d : %s", i + 1, set->name);
+        int32_t at = addControlString(list, line);
+        // While sets are drawn in their colours, each line shows its set's colour.
+        if (propertyColourSwitch) setControlStringSwatch(list, at, colourOfSet(set));
     }
     setControlSelection(list, indexOfPropertySet(currentPropertySet));
 }
@@ -1307,6 +1309,7 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
     case paletteButton:
         choosePropertySetColour();
         showColourSwatch();
+        fillPropertySetList();
         redrawAssignments();
         break;
     case familyList:
