@@ -1,10 +1,10 @@
-// The property tool window: opening and closing, its controls, the parameter page,
-// assignment to the selection, Check, Clear, deletion and condensing with Undo.
-// LEAST: the seepage, flow and geotechnical templates, the property
-// library, the row help editor, the relation editor, sections, tapering and the
-// generators of special elements (interfaces, joints, slip bars, anchors, layers) are
-// not built (springs are, in spring_generation):
-// their buttons and assignments say so plainly. The set list has no colour swatches.
+// The property tool window: opening and closing, its templates and pages (structural,
+// seepage, fluid and geotechnical editions, the Wet and Dry pages), assignment to the
+// selection, Check, Clear, deletion and condensing with Undo, files and the library.
+// LEAST: the row help editor, the relation editor, the soil function editors, sections,
+// the material axis, tapering, the geotechnical edition's own family lists and rows, and
+// the generators of special elements (interfaces, joints, slip bars, anchors, layers) are
+// not built (springs are, in spring_generation): their buttons and assignments say so plainly.
 #include "attributes/property_window.h"
 
 #include "analysis/analysis_control.h"
@@ -17,6 +17,7 @@
 #include "attributes/parameter_item_lists.h"
 #include "attributes/property_initial_values.h"
 #include "attributes/property_items.h"
+#include "attributes/property_library.h"
 #include "attributes/property_lists.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_text_file.h"
@@ -77,13 +78,15 @@ namespace {
 enum PropertyControl : int16_t {
     colourBox = 8, swatch = 9, paletteButton = 10, familyList = 11, materialList = 12, isotropicRadio = 13,
     orthotropicRadio = 14, editButtonA = 15, editButtonB = 16, optionA = 17, optionB = 18, readButton = 19,
-    saveButton = 20, currentOnlyBox = 24,
+    saveButton = 20, readLibraryButton = 21, makeLibraryButton = 22, currentOnlyBox = 24,
     setListToggle = 23, intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
     setList = 91, bucketBox = 106, valueSetButton = 108, firstDirectionRadio = 101, lastDirectionRadio = 105,
     firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111, firstHelpButton = 211, yieldGroup = 201,
     firstYieldRadio = 202, lastYieldRadio = 206
 };
 constexpr int16_t rowCount = 20;
+// The set list and the file buttons under it, shown and hidden together.
+constexpr int16_t setListItems[] = {setList, readButton, saveButton, readLibraryButton, makeLibraryButton};
 // The width the set list adds to the window: the list and a margin.
 constexpr int32_t setListColumnUnits = 100;
 constexpr int16_t solidTemplate = 524, planeTemplate = 525, seepageTemplate = 526, outsideSeepageTemplate = 690,
@@ -134,6 +137,8 @@ constexpr int16_t rowTop = 142, geotechnicalRowTop = 192;
     {condenseButton, itemPushButton, "Condense Set", 150, 112, 46, 14, 0},                         \
     {readButton, itemPushButton, "Read", 200, 128, 43, 13, itemStyleHidden},                       \
     {saveButton, itemPushButton, "Save", 247, 128, 43, 13, itemStyleHidden},                       \
+    {readLibraryButton, itemPushButton, "Read Library", 200, 144, 43, 13, itemStyleHidden},        \
+    {makeLibraryButton, itemPushButton, "Make Library", 247, 144, 43, 13, itemStyleHidden},        \
     {setList, itemListBox, "", 200, 4, 90, 120, itemStyleHidden}
 
 const DialogItemTemplate solidItems[] = {
@@ -379,7 +384,7 @@ void layOutForSetList(bool wasShown) {
     WindowRef w = window();
     bool shown = propertySetListShown != 0;
     setDialogItemText(w, setListToggle, shown ? "<<" : ">>");
-    for (int16_t item : {setList, readButton, saveButton}) showItem(item, shown);
+    for (int16_t item : setListItems) showItem(item, shown);
     if (shown != wasShown) {
         PixelRect outer;
         getWindowRect(w, &outer);
@@ -800,6 +805,18 @@ void readPropertySetFromText() {
     redrawAssignments();
 }
 
+// "Read Library": the window stands aside while the library dialog shows.
+void readFromLibrary() {
+    showWindow(window(), showHide);
+    int32_t appended = importPropertyLibrary();
+    showWindow(window(), showNormal);
+    if (appended > 0) {
+        noteAttributeChange();
+        fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+    }
+    fillPropertySetList();
+}
+
 void changeFamily(int16_t family) {
     PropertySet* set = currentPropertySet;
     if (!set || family <= 0) return;
@@ -1167,7 +1184,7 @@ void openPropertyWindow() {
     enableAttributeMenuForOpenWindow();
     if (propertySetListShown) layOutForSetList(false);
     else
-        for (int16_t item : {setList, readButton, saveButton}) showItem(item, false);
+        for (int16_t item : setListItems) showItem(item, false);
     refreshPropertyPage();
     selectToolForCurrentSetType();
     redrawAssignments();
@@ -1341,6 +1358,8 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         if (confirmDiscardResults(0, "Reading an element property set", 0)) readPropertySetFromText();
         break;
     case saveButton: writePropertySetToText(); break;
+    case readLibraryButton: readFromLibrary(); break;
+    case makeLibraryButton: addCurrentSetToLibrary(); break;
     case currentOnlyBox: toggleShowCurrentSetOnly(); break;
     case intraSurfacesBox:
         if (isIntraSurfaceSelectionAvailable()) setIntraSurfaceSelection(!intraSurfacesOnly);

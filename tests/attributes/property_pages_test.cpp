@@ -424,4 +424,126 @@ TEST_F(PropertyPages, FlowPageGivesTheFluidsAndTheUserDefinedFluid) {
     saveScreenshot(window, "property-window-flow");
 }
 
+// "Make Library" keeps the current set in a library file, a slip bar with its bar set;
+// "Read Library" offers the library's sets in the "Import Property Library" dialog,
+// where the chosen ones move between the lists in library order, and O.K. appends them
+// to the model's sets, the bar set right behind its slip bar.
+TEST_F(PropertyPages, TheLibraryKeepsSetsAndBringsTheChosenOnesBack) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    press(window, 23);
+    ASSERT_TRUE(isWindowVisible(getDialogItem(window, 21)));
+    ASSERT_TRUE(isWindowVisible(getDialogItem(window, 22)));
+    std::string library = folder() + "/library.txt";
+    auto makeLibrary = [&] {
+        FileDialogTyping typing(library);
+        press(window, 22);
+        pumpProgramUntil([] { return false; }, 200);
+        EXPECT_TRUE(typing.typed());
+    };
+    typeInto(window, attributeName, "Steel plate");
+    typeInto(window, 31, "210000");
+    makeLibrary();
+    std::string written = readWholeFile(library);
+    ASSERT_EQ(written.substr(0, 21), "25 1\nSteel plate\n0 1 ");
+    EXPECT_NE(written.find("\n1 0 0\n210000\n0.25\n"), std::string::npos) << written;
+    press(window, attributeNew);
+    typeInto(window, attributeName, "Timber");
+    typeInto(window, 31, "11000");
+    makeLibrary();
+    press(window, attributeNew);
+    chooseListEntry(window, 11, "Slip Bar");
+    pumpFor(150);
+    PropertySet* slip = currentPropertySet;
+    ASSERT_EQ(slip->elementType, elementSlipBar);
+    ASSERT_NE(slip->annexedSet, nullptr);
+    makeLibrary();
+    written = readWholeFile(library);
+    EXPECT_EQ(written.substr(0, 5), "25 3\n");
+    EXPECT_NE(written.find("\nTimber\n0 1 "), std::string::npos);
+    EXPECT_NE(written.find(std::string("\n") + slip->name + "\n17 1 "), std::string::npos);
+    EXPECT_NE(written.find(std::string("\n") + slip->annexedSet->name + "\n6 1 "), std::string::npos);
+    int16_t before = attributeSetTables.propertySetCount;
+    ASSERT_EQ(before, 4);
+
+    // The dialog: the third and the first added at once come in library order; the
+    // first sent back returns to its place; Add All takes the whole library.
+    static std::vector<std::vector<std::string>> seen;
+    seen.clear();
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 518) return;
+        auto lines = [dialog](int16_t item) {
+            std::vector<std::string> all;
+            WindowRef list = getDialogItem(dialog, item);
+            char text[128];
+            for (int32_t i = 0; i < getControlStringCount(list); ++i) {
+                getControlString(list, i, text, sizeof text);
+                all.push_back(text);
+            }
+            return all;
+        };
+        auto click = [dialog](int16_t item) {
+            clickDialogButton(getDialogItem(dialog, item));
+            pumpOneMessage();
+        };
+        seen.push_back(lines(11));
+        setControlStringSelected(getDialogItem(dialog, 11), 2, true);
+        setControlStringSelected(getDialogItem(dialog, 11), 0, true);
+        click(3);
+        seen.push_back(lines(21));
+        seen.push_back(lines(11));
+        setControlStringSelected(getDialogItem(dialog, 21), 0, true);
+        click(4);
+        seen.push_back(lines(11));
+        click(5);
+        seen.push_back(lines(21));
+        seen.push_back(lines(11));
+        clickDialogButton(getDialogItem(dialog, 1));
+    });
+    {
+        FileDialogTyping typing(library);
+        press(window, 21);
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+    }
+    setModalDialogObserver(answerModal);
+    const std::string s = slip->name;
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0], (std::vector<std::string>{"Steel plate", "Timber", s}));
+    EXPECT_EQ(seen[1], (std::vector<std::string>{"Steel plate", s}));
+    EXPECT_EQ(seen[2], (std::vector<std::string>{"Timber"}));
+    EXPECT_EQ(seen[3], (std::vector<std::string>{"Steel plate", "Timber"}));
+    EXPECT_EQ(seen[4], (std::vector<std::string>{"Steel plate", "Timber", s}));
+    EXPECT_EQ(seen[5], (std::vector<std::string>{}));
+    EXPECT_TRUE(isWindowVisible(window));
+    ASSERT_EQ(attributeSetTables.propertySetCount, before + 4);
+    PropertySet** t = attributeSetTables.propertySetTable;
+    EXPECT_STREQ(t[before]->name, "Steel plate");
+    EXPECT_EQ(t[before]->parameters.modulusX[0], 210000.0);
+    EXPECT_STREQ(t[before + 1]->name, "Timber");
+    EXPECT_EQ(t[before + 1]->parameters.modulusX[0], 11000.0);
+    EXPECT_EQ(t[before + 2]->elementType, elementSlipBar);
+    EXPECT_EQ(t[before + 3]->elementType, elementTruss2d);
+    EXPECT_EQ(t[before + 2]->annexedSet, t[before + 3]);
+    EXPECT_EQ(t[before + 3]->annexedSet, t[before + 2]);
+
+    // Cancel brings nothing in.
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 518) return;
+        clickDialogButton(getDialogItem(dialog, 5));
+        pumpOneMessage();
+        clickDialogButton(getDialogItem(dialog, 2));
+    });
+    {
+        FileDialogTyping typing(library);
+        press(window, 21);
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+    }
+    setModalDialogObserver(answerModal);
+    EXPECT_EQ(attributeSetTables.propertySetCount, before + 4);
+    saveScreenshot(window, "property-window-library");
+}
+
 }  // namespace
