@@ -71,6 +71,13 @@ protected:
         selectTool(tool);
         pumpFor(50);
     }
+    // Support symbols in the view, left among the artifacts.
+    static void menuMode3AndScreenshot() {
+        choose("Assign", "Mark by Symbol");
+        redrawModelView();
+        pumpFor(100);
+        capture("boundary-local-directions.png");
+    }
 };
 
 TEST_F(BoundaryWindow, RestraintBoxesCurvesNodesAndAddMode) {
@@ -304,6 +311,101 @@ TEST_F(BoundaryWindow, AStripDefinedThroughTheWindowsSolves) {
     ASSERT_TRUE(loadResultComponent(resultStresses, 0, 1, evaluateStoredComponent, &count));
     ASSERT_GT(count, 0);
     for (int32_t i = 0; i < count; ++i) EXPECT_NEAR(getResultValue(i), p, 1e-10 * p);
+}
+
+// Local directions: the left edge held across its own line (the second local DOF) and the
+// corner, shared by two curves, held after the tangent step picks the bottom curve; the
+// strip pulled along x then stretches by pL/E and narrows by nu p y / E, as the strip held
+// in the global axes does. A set given to nodes off its tangent is not turned local.
+TEST_F(BoundaryWindow, LocalDirectionsFollowTheTangentCurveAndReachTheRun) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    typeInto(property, 31, "1000");
+    typeInto(property, 32, "0.25");
+    clickAt(0.5, 0.5);
+    clickAt(3.5, 0.5, simulatedShift);
+    ASSERT_TRUE(clickDialogItem(property, attributeAssign));
+    pumpFor(100);
+
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    press(window, 10);
+    ASSERT_EQ(currentBoundarySet->localDirections, 1);
+    char label[dialogTextCapacity] = "";
+    ASSERT_TRUE(getDialogItemText(window, 42, label));
+    EXPECT_STREQ(label, "\u0394\u22a5");
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, 9)));
+    restrainOnly(2);
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.5);
+    pressAssign();
+    BoundarySet* across = nodeAt(0, 1)->boundarySet;
+    ASSERT_NE(across, nullptr);
+    EXPECT_EQ(across->localDirections, 1);
+    ASSERT_NE(across->tangentCurve, nullptr);
+    EXPECT_EQ(nodeAt(0, 2)->boundarySet, across);
+
+    // The corner lies on the left and the bottom curve: the tangent step asks for one.
+    press(window, attributeNew);
+    restrainOnly(3);
+    useTool(toolSelectNode);
+    clickAt(0.0, 0.0);
+    pressAssign();
+    ASSERT_EQ(tangentStepState, 1);
+    EXPECT_TRUE(shown(31));
+    EXPECT_TRUE(shown(30));
+    EXPECT_FALSE(shown(8));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, attributeAssign)));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, 30)));
+    clickAt(1.0, 0.0);
+    ASSERT_EQ(tangentStepState, 2);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(window, 30)));
+    press(window, 30);
+    EXPECT_EQ(tangentStepState, 0);
+    EXPECT_TRUE(shown(8));
+    BoundarySet* corner = nodeAt(0, 0)->boundarySet;
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->localDirections, 1);
+    ASSERT_NE(corner->tangentCurve, nullptr);
+    EXPECT_NE(corner->tangentCurve, across->tangentCurve);
+    EXPECT_EQ(corner->tangentCurve->nodes[0]->coordinates[1], 0.0);
+    EXPECT_EQ(corner->tangentCurve->nodes[corner->tangentCurve->nodeCount - 1]->coordinates[1], 0.0);
+    EXPECT_EQ(corner->dofFree[0] + corner->dofFree[1], 0);
+    menuMode3AndScreenshot();
+    leaveCurrentCommand(commandNone);
+
+    const double p = 10.0, length = 4.0, modulus = 1000.0, poisson = 0.25;
+    ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, modelTables.curveCount));
+    std::vector<double> displacements = solveSavedModelFromMenu("strip-in-local-directions");
+    ASSERT_EQ(solutionState, statusSolved);
+    for (double y : {0.0, 1.0, 2.0}) {
+        Node* end = nodeAt(4, y);
+        ASSERT_LT((size_t)end->firstDof + 1, displacements.size());
+        EXPECT_NEAR(displacements[end->firstDof], p * length / modulus, 1e-10 * p * length / modulus) << y;
+        EXPECT_NEAR(displacements[end->firstDof + 1], -poisson * p * y / modulus, 1e-10 * p * length / modulus) << y;
+    }
+
+    // A global set on the right corner cannot be turned local: its node lies on no tangent.
+    choose("Assign", "Boundary Condition (Structure)");
+    window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    press(window, attributeNew);
+    if (currentBoundarySet->localDirections) press(window, 10);
+    ASSERT_EQ(currentBoundarySet->localDirections, 0);
+    restrainOnly(1);
+    useTool(toolSelectNode);
+    clickAt(4.0, 2.0);
+    pressAssign();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(window, 10);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Assigned boundary condition cannot be converted into local direction mode.");
+    }
+    EXPECT_EQ(currentBoundarySet->localDirections, 0);
+    leaveCurrentCommand(commandNone);
 }
 
 // Solve with the right surface still without a property: the run is refused and the
