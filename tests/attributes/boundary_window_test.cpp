@@ -521,4 +521,47 @@ TEST_F(BoundaryWindow, TheObjectUnderThePointerPreviewsTheAssignment) {
     EXPECT_NE(nodeAt(2.0, 0.0)->boundarySet, currentBoundarySet);
 }
 
+// The preview over a surface mesh and over an element: marks at every node of the object
+// under the pointer, on the window only, none at the nodes of the other surface.
+TEST_F(BoundaryWindow, TheSurfaceOrElementUnderThePointerPreviewsItsNodes) {
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    ASSERT_EQ(markingMode, 3);
+    restrainOnly(3);
+    const PixelPoint empty{4, 4};
+    struct Case {
+        int16_t tool;
+        double x, y;                                   // the point hovered
+        std::vector<std::pair<double, double>> marked;  // nodes with a preview mark
+        std::vector<std::pair<double, double>> unmarked;
+    } cases[] = {
+        {toolSelectSurfaceMesh, 0.5, 0.5, {{0, 0}, {1, 0}, {2, 0}, {0, 2}, {1, 2}, {2, 2}}, {{4, 0}, {4, 2}, {3, 2}}},
+        {toolSelectSurfaceElement, 3.5, 1.5, {{3, 1}, {4, 1}, {3, 2}, {4, 2}}, {{0, 0}, {1, 1}, {2, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        useTool(c.tool);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+        ASSERT_TRUE(pumpProgramUntil([] { return boundaryPreviewObject() == nullptr; }, 3000));
+        PixelPoint at = pixelOf(c.x, c.y);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+        ASSERT_TRUE(pumpProgramUntil([] { return boundaryPreviewObject() != nullptr; }, 3000));
+        EXPECT_EQ(boundaryPreviewTool(), c.tool);
+        Picture shown = windowPicture(currentViewWindow);
+        Picture image = Picture::of(ViewCanvas.dc);
+        for (auto [x, y] : c.marked) {
+            PixelPoint n = pixelOf(x, y);
+            EXPECT_TRUE(shown.near(n.x, n.y, 9, purple)) << x << " " << y;
+            EXPECT_FALSE(image.near(n.x, n.y, 9, purple)) << x << " " << y;
+        }
+        for (auto [x, y] : c.unmarked) {
+            PixelPoint n = pixelOf(x, y);
+            EXPECT_FALSE(shown.near(n.x, n.y, 9, purple)) << x << " " << y;
+        }
+        saveScreenshot(mainFrameWindow, c.tool == toolSelectSurfaceMesh ? "boundary-preview-surface"
+                                                                       : "boundary-preview-element");
+    }
+    EXPECT_EQ(nodeAt(0, 0)->boundarySet, nullptr);
+}
+
 }  // namespace
