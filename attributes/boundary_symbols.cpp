@@ -638,6 +638,7 @@ void drawBoundaryConditionSymbols() {
         }
         drawUnmeshedCurveMarks(current, true);
     }
+    drawPendingTangentObject();
     selectForegroundPen();
 }
 

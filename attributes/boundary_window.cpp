@@ -3,8 +3,7 @@
 // condensing and Undo.
 // Local directions: the tangent object of a set, copies where another one is needed, the
 // tangent step when a node or curve lies on more than one.
-// LEAST: the geotechnical templates, the hover tips and the highlight of the object
-// waiting for its tangent are not built.
+// LEAST: the geotechnical templates and the hover tips are not built.
 #include "attributes/boundary_window.h"
 
 #include "analysis/results_discard.h"
@@ -16,6 +15,7 @@
 #include "attributes/boundary_sets.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
+#include "graphics/stock_pens.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -23,6 +23,7 @@
 #include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/menu_primitives.h"
@@ -412,6 +413,7 @@ void beginTangentSelection(Node* node, Curve* curve) {
     undoAvailable = 0;
     beepWarning();
     setTangentPrompt(1);
+    redrawSymbols();
 }
 
 template <typename T>
@@ -599,6 +601,32 @@ void openBoundaryConditionWindow() {
     applyDefaultCombineMode();
     lastAddModeChoice = addModeSwitch;
     redrawSymbols();
+}
+
+void drawPendingTangentObject() {
+    if (tangentStepState == 0 || (!pendingTangentNode && !pendingTangentCurve)) return;
+    selectWidePurplePen();
+    auto at = [](const Node* n, int32_t* x, int32_t* y) {
+        *x = (int32_t)std::lround(n->screenCoordinates[0]);
+        *y = (int32_t)std::lround(n->screenCoordinates[1]);
+    };
+    int32_t x, y;
+    if (pendingTangentNode) {
+        at(pendingTangentNode, &x, &y);
+        const int32_t r = 6;
+        moveToPoint(x - r, y - r);
+        lineToPoint(x + r, y - r);
+        lineToPoint(x + r, y + r);
+        lineToPoint(x - r, y + r);
+        lineToPoint(x - r, y - r);
+    }
+    for (const Curve* segment = pendingTangentCurve; segment; segment = segment->next)
+        for (int16_t n = 0; n + 1 < segment->nodeCount; ++n) {
+            at(segment->nodes[n], &x, &y);
+            moveToPoint(x, y);
+            at(segment->nodes[n + 1], &x, &y);
+            lineToPoint(x, y);
+        }
 }
 
 void routePickToBoundaryWindow() {

@@ -33,6 +33,8 @@ void handleMarkingCommand(int16_t position);
 void routePickToBoundaryWindow();
 // The tangent step of a local set: 0 none, 1 waiting for the pick, 2 ready.
 extern int16_t tangentStepState;
+// During the tangent step the node or curve waiting for its tangent stands out in wide purple.
+void drawPendingTangentObject();
 
 // Assign: asks before discarding results unless the caller did.
 void assignBoundarySetToSelection(bool confirm = true);

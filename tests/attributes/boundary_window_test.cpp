@@ -359,6 +359,13 @@ TEST_F(BoundaryWindow, LocalDirectionsFollowTheTangentCurveAndReachTheRun) {
     EXPECT_FALSE(shown(8));
     EXPECT_FALSE(isWindowEnabled(getDialogItem(window, attributeAssign)));
     EXPECT_FALSE(isWindowEnabled(getDialogItem(window, 30)));
+    {
+        // The corner waiting for its tangent stands out in a wide purple square.
+        PixelPoint c = pixelOf(0.0, 0.0);
+        Picture waiting = capture("boundary-tangent-step.png");
+        EXPECT_TRUE(waiting.near(c.x + 6, c.y, 1, purple));
+        EXPECT_TRUE(waiting.near(c.x, c.y - 6, 1, purple));
+    }
     clickAt(1.0, 0.0);
     ASSERT_EQ(tangentStepState, 2);
     EXPECT_TRUE(isWindowEnabled(getDialogItem(window, 30)));
