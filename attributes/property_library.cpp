@@ -42,11 +42,13 @@ enum LibraryControl : int16_t {
     addButton = 3, backButton = 4, addAllButton = 5, typeText = 9, materialText = 10, libraryList = 11,
     projectList = 21, firstLabel = 31, firstValue = 51
 };
-constexpr int16_t libraryRows = 20;
+constexpr int16_t libraryRows = 20, libraryRowTop = 168, libraryRowStep = 12, buttonsBottom = 154;
 
-#define LIBRARY_ROW(r)                                                                                      \
-    {(int16_t)(firstLabel + (r)), itemStaticText, "", 6, (int16_t)(168 + 12 * (r)), 150, 10, itemStyleHidden}, \
-    {(int16_t)(firstValue + (r)), itemStaticText, "", 160, (int16_t)(168 + 12 * (r)), 120, 10, itemStyleHidden}
+#define LIBRARY_ROW(r)                                                                                       \
+    {(int16_t)(firstLabel + (r)), itemStaticText, "", 6, (int16_t)(libraryRowTop + libraryRowStep * (r)), 150, \
+     10, itemStyleHidden},                                                                                   \
+    {(int16_t)(firstValue + (r)), itemStaticText, "", 160, (int16_t)(libraryRowTop + libraryRowStep * (r)), 120, \
+     10, itemStyleHidden}
 const DialogItemTemplate libraryItems[] = {
     {40, itemStaticText, "Library", 6, 4, 100, 10, 0},
     {41, itemStaticText, "Project", 184, 4, 100, 10, 0},
@@ -153,8 +155,21 @@ void showItems(WindowRef dialog, int16_t first, int16_t count, bool shown) {
     }
 }
 
+// The dialog ends 10 units below the last row of the set shown (one row for none) or
+// below the buttons, whichever is lower.
+void fitLibraryImportDialog(WindowRef dialog, const PropertySet* set) {
+    int32_t rows = set ? std::max<int32_t>(1, std::min<int32_t>(set->itemCount, libraryRows)) : 1;
+    int32_t bottom = std::max<int32_t>(libraryRowTop + libraryRowStep * rows, buttonsBottom) + 10;
+    PixelRect outer{}, client{};
+    getWindowRect(dialog, &outer);
+    getClientRect(dialog, &client);
+    int32_t height = (outer.bottom - outer.top) - (client.bottom - client.top) + dialogUnitsToPixelsY(bottom);
+    if (height != outer.bottom - outer.top) setWindowSize(dialog, outer.right - outer.left, height);
+}
+
 // The type and material names and the parameter rows of the set, or nothing.
 void showLibrarySetDetails(WindowRef dialog, PropertySet* set) {
+    fitLibraryImportDialog(dialog, set);
     showItems(dialog, firstLabel, libraryRows, false);
     showItems(dialog, firstValue, libraryRows, false);
     if (!set) {

@@ -86,6 +86,11 @@ protected:
         EXPECT_TRUE(getDialogItemText(dialog, item, text));
         return std::atof(text);
     }
+    static std::string textOf(WindowRef dialog, int16_t item) {
+        char shown[256] = "";
+        getItemWindowText(getDialogItem(dialog, item), shown, sizeof shown);
+        return shown;
+    }
     static std::string text(WindowRef dialog, int16_t item) {
         char shown[dialogTextCapacity] = "";
         EXPECT_TRUE(getDialogItemText(dialog, item, shown));
@@ -466,11 +471,14 @@ TEST_F(PropertyPages, TheLibraryKeepsSetsAndBringsTheChosenOnesBack) {
     EXPECT_NE(written.find(std::string("\n") + slip->annexedSet->name + "\n6 1 "), std::string::npos);
     int16_t before = attributeSetTables.propertySetCount;
     ASSERT_EQ(before, 4);
+    const int32_t t0Rows = attributeSetTables.propertySetTable[0]->itemCount;
 
     // The dialog: the third and the first added at once come in library order; the
     // first sent back returns to its place; Add All takes the whole library.
     static std::vector<std::vector<std::string>> seen;
     seen.clear();
+    static std::vector<std::string> details;
+    static int32_t detailsHeight = 0;
     setModalDialogObserver([](WindowRef dialog, uint16_t number) {
         if (number != 518) return;
         auto lines = [dialog](int16_t item) {
@@ -488,6 +496,20 @@ TEST_F(PropertyPages, TheLibraryKeepsSetsAndBringsTheChosenOnesBack) {
             pumpOneMessage();
         };
         seen.push_back(lines(11));
+        // Nothing shown yet: the dialog fits one parameter row.
+        PixelRect client{};
+        getClientRect(dialog, &client);
+        EXPECT_NEAR(client.bottom - client.top, dialogUnitsToPixelsY(168 + 12 + 10), 2);
+        // The first line chosen, as a click chooses it, shows its set: names, rows and
+        // values, the dialog fitted to them.
+        WindowRef list = getDialogItem(dialog, 11);
+        setControlSelection(list, 0);
+        sendMessage(dialog, msgCommand, (uintptr_t)11 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)list);
+        details.clear();
+        for (int16_t item : {9, 10, 31, 51})
+            details.push_back(isWindowVisible(getDialogItem(dialog, item)) ? textOf(dialog, item) : "(hidden)");
+        getClientRect(dialog, &client);
+        detailsHeight = client.bottom - client.top;
         setControlStringSelected(getDialogItem(dialog, 11), 2, true);
         setControlStringSelected(getDialogItem(dialog, 11), 0, true);
         click(3);
@@ -509,6 +531,12 @@ TEST_F(PropertyPages, TheLibraryKeepsSetsAndBringsTheChosenOnesBack) {
     }
     setModalDialogObserver(answerModal);
     const std::string s = slip->name;
+    ASSERT_EQ(details.size(), 4u);
+    EXPECT_EQ(details[2], "Modulus of elasticity");
+    EXPECT_EQ(details[3], "210000");
+    EXPECT_NE(details[0], "(hidden)");
+    EXPECT_NE(details[1], "(hidden)");
+    EXPECT_NEAR(detailsHeight, dialogUnitsToPixelsY(168 + 12 * t0Rows + 10), 2);
     ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[0], (std::vector<std::string>{"Steel plate", "Timber", s}));
     EXPECT_EQ(seen[1], (std::vector<std::string>{"Steel plate", s}));
