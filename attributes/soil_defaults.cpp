@@ -1,7 +1,5 @@
 // Default values of the built-in soils and fluids, and the user-defined set behind the
 // "User Defined" entry of the property window's material list.
-// LEAST: the distributor edition's ten soils keep their permeability and points (only
-// their flags and the template copy are set); their tables are not entered yet.
 #include "attributes/soil_defaults.h"
 
 #include "attributes/property_set_records.h"
@@ -72,6 +70,57 @@ const SoilKind standardSoils[] = {
       {13.684, 8.3608e-09}, {20, 8.3608e-09}},
      {{-100, 0.21209}, {-80, 0.22051}, {-60, 0.25209}, {-49.565, 0.29415}, {-40, 0.33672}, {-27.392, 0.37977},
       {-19.558, 0.3947}, {-6.0154, 0.40681}, {0, 0.409}, {5, 0.4095}, {10, 0.41}, {20, 0.411}}},
+};
+
+// A soil of the distributor edition: permeability, saturated and residual water content,
+// the van Genuchten a and n of both functions, and the functions of the water content
+// (conductivity, then suction).
+struct DistributorSoil {
+    double permeability, saturated, residual, a, n;
+    std::initializer_list<SoilPoint> conductivity, suction;
+};
+
+const DistributorSoil distributorSoils[] = {
+    {1.2e-05, 0.365, 0, 5.748, 1.629,   // Sand
+     {{0.36, 1}, {0.313, 0.92}, {0.274, 0.651}, {0.24, 0.385}, {0.218, 0.275}, {0.217, 0.212}, {0.198, 0.0944},
+      {0.16, 0.0101}, {0.101, 0.000997}},
+     {{0.0045, 6.5629}, {0.0048, 5.0594}, {0.0467, 3.692}, {0.0935, 2.304}, {0.1173, 1.598}, {0.1427, 1.0845},
+      {0.159, 0.6355}, {0.171, 0.443}, {0.2149, 0.2718}, {0.2865, 0.1657}, {0.3299, 0.1061}, {0.3554, 0.0101}}},
+    {2.084e-4, 0.3, 0, 5.22, 5.678,   // Toyoura Sand
+     {{0.296, 0.968}, {0.296, 0.637}, {0.286, 0.304}, {0.272, 0.252}, {0.247, 0.197}, {0.234, 0.197}, {0.207, 0.162},
+      {0.201, 0.129}, {0.193, 0.107}, {0.167, 0.946}, {0.145, 0.849}, {0.068, 0.557}, {0.03, 0.324}},
+     {{0.0048, 0.3752}, {0.0065, 0.4429}, {0.0275, 0.2701}, {0.0575, 0.2612}, {0.1012, 0.2418}, {0.1393, 0.2038},
+      {0.1831, 0.1821}, {0.2429, 0.134}, {0.2786, 0.1013}, {0.3048, 0.0419}}},
+    {4e-05, 0.41, 0, 6.32, 1.405,   // Fine Sand
+     {{0.0693, 1}, {0.1464, 0.392}, {0.2368, 0.22}, {0.2915, 0.111}, {0.3006, 0.0351}, {0.3303, 0.0196},
+      {0.3957, 0.0021}},
+     {{0.0693, 6.8166}, {0.1464, 1.7326}, {0.2368, 0.8806}, {0.2915, 0.2925}, {0.3006, 0.1592}, {0.3303, 0.1636},
+      {0.3957, 0.077}}},
+    {2e-05, 0.565, 0.221, 1.47, 6.656,   // Sandy Soil
+     {{0.565, 1}, {0.335, 0.038}, {0.283, 0.0021}},
+     {{0.205, 2.2348}, {0.2198, 1.6678}, {0.2684, 1.1089}, {0.326, 0.7797}, {0.511, 0.5578}, {0.5572, 0.001}}},
+    {4.5e-05, 0.76, 0.218, 1.15, 1.487,   // Kanto Loam
+     {{0.737, 1}, {0.612, 0.254}, {0.536, 0.0525}, {0.497, 0.00492}},
+     {{0.477, 3.464}, {0.5402, 2.37}, {0.6031, 1.259}, {0.7384, 0.2207}}},
+    {1.81e-06, 0.697, 0.426, 1.65, 3.22,   // AlluvialSoil
+     {{0.328, 0.0355}, {0.271, 0.0019}},
+     {{0.4399, 2.2967}, {0.4892, 1.121}, {0.6079, 0.5614}, {0.6907, 0.001}}},
+    {5e-05, 0.535, 0.078, 4.76, 1.248,   // Clayey Soil
+     {{0.437, 0.00329}},
+     {{0.334, 2.1924}, {0.3436, 1.6664}, {0.3663, 1.106}, {0.4305, 0.5448}, {0.4963, 0.105}, {0.5271, 0.001}}},
+    {1e-06, 0.6, 0.128, 1.67, 3.116,   // Shirasu
+     {{0.459, 1}, {0.397, 0.732}, {0.25, 0.0345}, {0.174, 0.00117}},
+     {{0.1421, 3.2843}, {0.2482, 1.0863}, {0.4587, 0.5367}, {0.5814, 0.2146}, {0.589, 0.1057}, {0.5904, 0.001}}},
+    {9e-05, 0.348, 0.075, 1.11, 2.08,   // Masado 1
+     {{0.348, 1}, {0.302, 0.6859}, {0.258, 0.4011}, {0.25, 0.2633}, {0.226, 0.1831}, {0.213, 0.1593}, {0.19, 0.05446},
+      {0.167, 0.03571}, {0.173, 0.01932}, {0.16, 0.01503}, {0.165, 0.004678}},
+     {{0.348, 0.01}, {0.273, 0.07}, {0.257, 0.11}, {0.243, 0.12}, {0.213, 0.16}, {0.18, 0.19}, {0.165, 0.22},
+      {0.14, 0.28}, {0.116, 0.52}, {0.106, 0.77}, {0.1, 1.12}}},
+    {0.00031, 0.517, 0.199, 1.02, 2.13,   // Masado 2
+     {{0.517, 1}, {0.436, 0.2851}, {0.361, 0.1091}, {0.326, 0.06893}, {0.317, 0.03786}, {0.313, 0.02595},
+      {0.311, 0.01317}, {0.308, 0.008738}, {0.303, 0.005113}},
+     {{0.46, 0.0594}, {0.436, 0.0874}, {0.406, 0.1154}, {0.368, 0.1469}, {0.345, 0.1678}, {0.296, 0.2517},
+      {0.227, 0.8007}, {0.227, 0.9231}}},
 };
 
 // The one built-in soil of the pre- and post-processor edition (code 9): moisture content
@@ -206,15 +255,30 @@ void setPreAndPostSoilDefaults(PropertySet* set) {
 }
 
 void setDistributorSoilDefaults(PropertySet* set) {
-    if (set->materialModel == userDefinedSoilDistributor) {
+    int16_t code = set->materialModel;
+    if (code == userDefinedSoilDistributor) {
         takeUserDefinedSoil(set, false);
         return;
     }
     set->choiceFlag = 1;
-    set->conductivityFunction->inUse = 1;
-    set->conductivityFunction->byEquation = 0;
-    set->waterContentFunction->inUse = 0;
-    set->waterContentFunction->byEquation = 0;
+    SoilFunctionRecord* k = set->conductivityFunction;
+    SoilFunctionRecord* theta = set->waterContentFunction;
+    k->inUse = 1;
+    k->byEquation = 0;
+    theta->inUse = 0;
+    theta->byEquation = 0;
+    if (code < 1 || code > (int16_t)(sizeof distributorSoils / sizeof distributorSoils[0])) return;
+    const DistributorSoil& soil = distributorSoils[code - 1];
+    setPermeability(set, soil.permeability);
+    PropertyParameters& p = set->parameters;
+    p.specificStorage[0] = 0.0;
+    p.seepageAngle[0] = 0.0;
+    p.saturatedWaterContent[0] = soil.saturated;
+    p.residualWaterContent[0] = soil.residual;
+    fillFunction(k, 1, soil.conductivity, false);
+    fillFunction(theta, 0, soil.suction, false);
+    k->a = theta->a = soil.a;
+    k->n = theta->n = soil.n;
 }
 
 // The factor that turns a value of the given force and length exponents from kN and m
