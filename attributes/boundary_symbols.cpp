@@ -2,8 +2,9 @@
 // symbols), their orientation on the outside of plane models, the marking items of the
 // Assign menu, and the overlay pass of the open attribute window. Everything is drawn
 // in screen pixels into the view image, so the window-system and OpenGL views agree.
-// LEAST: local frames and the boundary symbols of the flow and greenhouse editions
-// are not built.
+// Nodes of sets with local directions have their normals in the set's frame.
+// LEAST: the boundary symbols of the flow and greenhouse editions are not built.
+#include "analysis/skew_supports.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/boundary_sets.h"
@@ -136,8 +137,18 @@ void packOrientation(NodeSymbolState& state) {
 
 // Along every curve chain, for each of its first ten distinct sets, the state of the first
 // node carrying the set that is no segment end is handed to every chain node carrying it.
+// A node whose set has local directions has its normal in the set's frame, as the
+// supports act.
+void turnNormalToLocalFrame(const Node* node, NodeSymbolState& state) {
+    const BoundarySet* set = getNodeBoundarySet(node);
+    double frame[3][3];
+    if (!set || !set->localDirections || !computeNodeSkewTriad(node, 0, frame)) return;
+    double v[2] = {state.normal[0], state.normal[1]};
+    for (int k = 0; k < 2; ++k) state.normal[k] = frame[k][0] * v[0] + frame[k][1] * v[1];
+}
+
 template <typename Copy>
-void spreadAlongCurveChains(Copy copy) {
+void spreadAlongCurveChains(Copy copy, bool globalSetsOnly = false) {
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         std::vector<Node*> chain;
         std::unordered_map<const Node*, bool> junction;
@@ -150,7 +161,9 @@ void spreadAlongCurveChains(Copy copy) {
         std::vector<const BoundarySet*> sets;
         for (Node* node : chain) {
             const BoundarySet* set = getNodeBoundarySet(node);
-            if (set && sets.size() < 10 && std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+            if (set && sets.size() < 10 && !(globalSetsOnly && set->localDirections) &&
+                std::find(sets.begin(), sets.end(), set) == sets.end())
+                sets.push_back(set);
         }
         for (const BoundarySet* set : sets) {
             Node* source = nullptr;
@@ -244,6 +257,7 @@ void computeSymbolOrientation() {
                 state.normal[0] = node->coordinates[0] - opposite->coordinates[0];
                 state.normal[1] = node->coordinates[1] - opposite->coordinates[1];
                 unitVector(state.normal[0], state.normal[1]);
+                turnNormalToLocalFrame(node, state);
                 state.boundaryClass = 1;
                 state.normalDone = true;
                 continue;
@@ -290,6 +304,7 @@ void computeSymbolOrientation() {
             state.normal[0] = tx * dot - mx;
             state.normal[1] = ty * dot - my;
             unitVector(state.normal[0], state.normal[1]);
+            turnNormalToLocalFrame(node, state);
             state.normalDone = true;
         } else if (state.boundaryClass == 3) {
             if (edgesHere != 1) {
@@ -300,6 +315,7 @@ void computeSymbolOrientation() {
             state.normal[0] = p[0] - far[0];
             state.normal[1] = p[1] - far[1];
             unitVector(state.normal[0], state.normal[1]);
+            turnNormalToLocalFrame(node, state);
             state.normalDone = true;
         }
     }
@@ -310,7 +326,7 @@ void computeSymbolOrientation() {
         to.normal[1] = from.normal[1];
         to.boundaryClass = from.boundaryClass;
         to.normalDone = true;
-    });
+    }, true);
     for (auto& entry : symbolStates) packOrientation(entry.second);
 }
 
@@ -622,6 +638,7 @@ void drawBoundaryConditionSymbols() {
         }
         drawUnmeshedCurveMarks(current, true);
     }
+    drawPendingTangentObject();
     selectForegroundPen();
 }
 

@@ -1,8 +1,9 @@
 // The boundary-condition window: templates, opening and closing, the per-DOF rows,
 // the assignment of the current set (Replace or Add), removal, deletion, pick-up,
 // condensing and Undo.
-// LEAST: local directions and their tangent step, the geotechnical templates and the
-// hover tips are not built; "Local directions" says so plainly.
+// Local directions: the tangent object of a set, copies where another one is needed, the
+// tangent step when a node or curve lies on more than one.
+// LEAST: the geotechnical templates and the hover tips are not built.
 #include "attributes/boundary_window.h"
 
 #include "analysis/results_discard.h"
@@ -14,12 +15,15 @@
 #include "attributes/boundary_sets.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
+#include "graphics/stock_pens.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/menu_primitives.h"
@@ -37,12 +41,14 @@
 
 uint8_t addModeSwitch = 0;
 int16_t nodalDofCount = 2;
+int16_t tangentStepState = 0;
 
 namespace {
 
 enum BoundaryControl : int16_t {
     replaceRadio = 8, addRadio = 9, localBox = 10, directionalBox = 11, firstRestraintBox = 13, firstValueBox = 19,
-    modeCaptionA = 25, modeCaptionB = 26, perAreaBox = 27, tangentButton = 30, firstDofLabel = 41
+    modeCaptionA = 25, modeCaptionB = 26, perAreaBox = 27, tangentButton = 30, firstPrompt = 31, secondPrompt = 32,
+    firstDofLabel = 41
 };
 constexpr int16_t dofRowLimit = 6;
 uint8_t lastAddModeChoice = 0;
@@ -64,6 +70,8 @@ int16_t boundarySetCountBeforeAssign = 0;
     {directionalBox, itemCheckBox, "Directional spring", 84, 54, 80, 10, 0},                                  \
     {perAreaBox, itemCheckBox, "Spring constant per unit area", 4, 66, 140, 10, 0},                           \
     {tangentButton, itemPushButton, tangentText, 4, 78, 90, 13, itemStyleHidden},                             \
+    {firstPrompt, itemStaticText, "", 4, 42, 150, 10, itemStyleHidden},                                       \
+    {secondPrompt, itemStaticText, "", 4, 54, 150, 10, itemStyleHidden},                                      \
     {39, itemStaticText, "Check Restraint", 30, 94, 50, 10, itemStyleCentred},                                \
     {modeCaptionA, itemPushButton, "Prescribed", 80, 84, 70, 10, 0},                                         \
     {modeCaptionB, itemPushButton, "Displace.", 80, 94, 70, 10, 0}
@@ -303,6 +311,252 @@ void clearStagedLink(T*& own, T**& stages) {
     if (empty) stages = static_cast<T**>(releaseBlock(stages));
 }
 
+// ---------------------------------------------------------------------------
+// Local directions: the set's tangent curve or surface mesh gives each node its frame.
+
+int16_t tangentPickKind = 1;       // 1 curve, 2 surface mesh
+Node* pendingTangentNode = nullptr;
+Curve* pendingTangentCurve = nullptr;
+int16_t tangentReturnTool = 0;
+
+bool chainHoldsNode(const Curve* chain, const Node* node) {
+    for (const Curve* segment = chain; segment; segment = segment->next)
+        for (int16_t n = 0; n < segment->nodeCount; ++n)
+            if (segment->nodes[n] == node) return true;
+    return false;
+}
+
+bool surfaceHoldsNode(const SurfaceMesh* surface, const Node* node) {
+    for (int32_t n = 0; n < surface->nodeCount; ++n)
+        if (surface->nodes[n] == node) return true;
+    return false;
+}
+
+bool surfaceBoundedBy(const SurfaceMesh* surface, const Curve* curve) {
+    for (int16_t c = 0; c < surface->curveCount; ++c)
+        if (surface->curves[c] == curve) return true;
+    return false;
+}
+
+// The curve or surface mesh becomes the current set's tangent object; a set that already
+// has another one is copied first and the copy made current. True when copied.
+bool takeTangentObject(Curve* curve, SurfaceMesh* surface) {
+    BoundarySet* set = currentBoundarySet;
+    bool same = curve ? set->tangentCurve == curve : set->tangentSurface == surface;
+    bool copied = false;
+    if (!same && (set->tangentCurve || set->tangentSurface)) {
+        currentBoundarySet = appendBoundarySet();
+        copied = true;
+    }
+    currentBoundarySet->tangentCurve = curve;
+    currentBoundarySet->tangentSurface = curve ? nullptr : surface;
+    return copied;
+}
+
+// Links every segment of the chain (by the stage rule when asked) and gives its nodes the set once.
+void assignLocalSetAlongChain(Curve* curve, bool stageRule) {
+    clearNodeMarks();
+    for (Curve* segment = curve; segment; segment = segment->next) {
+        segment->boundarySet = currentBoundarySet;
+        if (stageRule) applyStageRuleTo(segment->stageBoundarySets, currentBoundarySet);
+    }
+    forEachChainNode(curve, [](Node* node) { assignBoundarySetToNode(node); });
+    clearNodeMarks();
+}
+
+bool assignLocalSetToCurve(Curve* curve) {
+    curve->selected = 0;
+    if (currentBoundarySet->tangentCurve == curve) return false;
+    bool copied = takeTangentObject(curve, nullptr);
+    assignLocalSetAlongChain(curve, true);
+    return copied;
+}
+
+void setTangentPrompt(int16_t state) {
+    tangentStepState = state;
+    WindowRef w = window();
+    if (!w) return;
+    bool prompting = state != 0;
+    for (int16_t item : {replaceRadio, addRadio, localBox, directionalBox, perAreaBox}) {
+        if (prompting) hideDialogItem(w, item);
+        else showDialogItem(w, item);
+    }
+    for (int16_t item : {firstPrompt, secondPrompt, tangentButton}) {
+        if (prompting) showDialogItem(w, item);
+        else hideDialogItem(w, item);
+    }
+    if (prompting) disableDialogItem(w, attributeAssign);
+    else enableDialogItem(w, attributeAssign);
+    if (!prompting) return;
+    FillingControls filling;
+    if (state == 1) {
+        setDialogItemText(w, firstPrompt, tangentPickKind == 2 ? "Select a surface mesh" : "Select a curve");
+        setDialogItemText(w, secondPrompt, "defining the tangent direction.");
+        disableDialogItem(w, tangentButton);
+    } else {
+        setDialogItemText(w, firstPrompt, "Click the button");
+        setDialogItemText(w, secondPrompt, "to complete the assignment.");
+        enableDialogItem(w, tangentButton);
+    }
+}
+
+// The user picks the tangent object of the pending node or curve.
+void beginTangentSelection(Node* node, Curve* curve) {
+    pendingTangentNode = node;
+    pendingTangentCurve = curve;
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    tangentPickKind = kind == elementShell || kind == elementSolid ? 2 : 1;
+    tangentReturnTool = toolSelectNode;
+    if (curve) tangentReturnTool = toolSelectCurve;
+    clearAllSelectionFlags();
+    selectTool(tangentPickKind == 2 ? toolSelectSurfaceMesh : toolSelectCurve);
+    undoAvailable = 0;
+    beepWarning();
+    setTangentPrompt(1);
+    redrawSymbols();
+}
+
+template <typename T>
+T* onlySelected(T** table, int32_t count, int32_t* selected) {
+    T* found = nullptr;
+    *selected = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i]->selected) {
+            if (!found) found = table[i];
+            ++*selected;
+        }
+    return found;
+}
+
+// Assigns the current local set to the selection; true when a copy of the set was made.
+bool assignLocalSetToSelection() {
+    int32_t selected = 0;
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    bool copied = false;
+    switch (pickState.highlightKind) {
+    case highlightNodes: {
+        Node* node = onlySelected(modelTables.nodeTable, modelTables.nodeCount, &selected);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 0;
+        if (selected > 1) {
+            showNotice("Boundary conditions with local direction can not be assigned to multiple nodes at once.");
+            return false;
+        }
+        if (!node) return false;
+        Curve* chain = nullptr;
+        int32_t chains = 0;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            if (chainHoldsNode(modelTables.curveTable[c], node)) {
+                chain = modelTables.curveTable[c];
+                ++chains;
+            }
+        if (chains > 1) {
+            beginTangentSelection(node, nullptr);
+            return false;
+        }
+        if (chains == 1) {
+            copied = takeTangentObject(chain, nullptr);
+            assignBoundarySetToNode(node);
+            return copied;
+        }
+        SurfaceMesh* surface = nullptr;
+        int32_t surfaces = 0;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            if (surfaceHoldsNode(modelTables.surfaceMeshTable[s], node)) {
+                surface = modelTables.surfaceMeshTable[s];
+                ++surfaces;
+            }
+        if (surfaces > 1) beginTangentSelection(node, nullptr);
+        if (surfaces != 1) return false;
+        copied = takeTangentObject(nullptr, surface);
+        assignBoundarySetToNode(node);
+        return copied;
+    }
+    case highlightCurves: {
+        if (kind != elementShell && kind != elementSolid) {
+            for (int32_t c = 0; c < modelTables.curveCount; ++c)
+                if (modelTables.curveTable[c]->selected) copied = assignLocalSetToCurve(modelTables.curveTable[c]) || copied;
+            return copied;
+        }
+        Curve* curve = onlySelected(modelTables.curveTable, modelTables.curveCount, &selected);
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+        if (selected > 1) {
+            showNotice("Boundary conditions with local direction can not be assigned to multiple curves at once.");
+            return false;
+        }
+        if (!curve) return false;
+        SurfaceMesh* surface = nullptr;
+        int32_t surfaces = 0;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            if (surfaceBoundedBy(modelTables.surfaceMeshTable[s], curve)) {
+                surface = modelTables.surfaceMeshTable[s];
+                ++surfaces;
+            }
+        if (surfaces == 0) return assignLocalSetToCurve(curve);
+        if (surfaces > 1) {
+            beginTangentSelection(nullptr, curve);
+            return false;
+        }
+        copied = takeTangentObject(nullptr, surface);
+        assignLocalSetAlongChain(curve, true);
+        return copied;
+    }
+    case highlightSurfaceMeshes:
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            if (!surface->selected || currentBoundarySet->tangentSurface == surface) continue;
+            copied = takeTangentObject(nullptr, surface) || copied;
+            surface->boundarySet = currentBoundarySet;
+            applyStageRuleTo(surface->stageBoundarySets, currentBoundarySet);
+            for (int32_t n = 0; n < surface->nodeCount; ++n) assignBoundarySetToNode(surface->nodes[n]);
+            surface->selected = 0;
+        }
+        return copied;
+    default: return false;
+    }
+}
+
+// Switching local directions on or off must not turn a node away from the object its
+// frame comes from: every node carrying the set must lie on the set's tangent object.
+bool isLocalConversionAllowed() {
+    const BoundarySet* set = currentBoundarySet;
+    std::vector<Node*> carriers;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        if (nodeCarriesBoundarySet(modelTables.nodeTable[n], set)) carriers.push_back(modelTables.nodeTable[n]);
+    if (carriers.empty()) return true;
+    if (!set->localDirections && !set->tangentCurve && !set->tangentSurface) return false;
+    for (const Node* node : carriers) {
+        if (set->tangentCurve && !chainHoldsNode(set->tangentCurve, node)) return false;
+        if (!set->tangentCurve && set->tangentSurface && !surfaceHoldsNode(set->tangentSurface, node)) return false;
+    }
+    return true;
+}
+
+// Button 30: the picked curve or surface mesh gives the pending node or curve its frame.
+void completeTangentStep() {
+    if (tangentStepState != 2) return;
+    int32_t selected = 0;
+    Curve* curve = tangentPickKind == 1 ? onlySelected(modelTables.curveTable, modelTables.curveCount, &selected) : nullptr;
+    SurfaceMesh* surface = tangentPickKind == 2
+                               ? onlySelected(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected)
+                               : nullptr;
+    if (!curve && !surface) return;
+    saveLinks();
+    bool copied = takeTangentObject(curve, surface);
+    if (pendingTangentNode) assignBoundarySetToNode(pendingTangentNode);
+    else if (pendingTangentCurve) assignLocalSetAlongChain(pendingTangentCurve, true);
+    pendingTangentNode = nullptr;
+    pendingTangentCurve = nullptr;
+    clearAllSelectionFlags();
+    selectTool(tangentReturnTool);
+    undoAvailable = 1;
+    noteAttributeChange();
+    if (copied) fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
+    setTangentPrompt(0);
+    refreshBoundaryConditionWindow();
+    redrawSymbols();
+    updateUnassignedFlag();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -340,6 +594,7 @@ void openBoundaryConditionWindow() {
     setNumberCombo = getDialogItem(dialog, attributeSetNumber);
     fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
     reverseNodeSymbolDirection(nullptr);
+    setTangentPrompt(0);
     refreshBoundaryConditionWindow();
     enableAttributeMenuForOpenWindow();
     handleMarkingCommand(0);
@@ -348,12 +603,49 @@ void openBoundaryConditionWindow() {
     redrawSymbols();
 }
 
+void drawPendingTangentObject() {
+    if (tangentStepState == 0 || (!pendingTangentNode && !pendingTangentCurve)) return;
+    selectWidePurplePen();
+    auto at = [](const Node* n, int32_t* x, int32_t* y) {
+        *x = (int32_t)std::lround(n->screenCoordinates[0]);
+        *y = (int32_t)std::lround(n->screenCoordinates[1]);
+    };
+    int32_t x, y;
+    if (pendingTangentNode) {
+        at(pendingTangentNode, &x, &y);
+        const int32_t r = 6;
+        moveToPoint(x - r, y - r);
+        lineToPoint(x + r, y - r);
+        lineToPoint(x + r, y + r);
+        lineToPoint(x - r, y + r);
+        lineToPoint(x - r, y - r);
+    }
+    for (const Curve* segment = pendingTangentCurve; segment; segment = segment->next)
+        for (int16_t n = 0; n + 1 < segment->nodeCount; ++n) {
+            at(segment->nodes[n], &x, &y);
+            moveToPoint(x, y);
+            at(segment->nodes[n + 1], &x, &y);
+            lineToPoint(x, y);
+        }
+}
+
+void routePickToBoundaryWindow() {
+    if (tangentStepState == 0 || !window() || activeAttributeWindow != window()) return;
+    int32_t selected = 0;
+    if (tangentPickKind == 2) onlySelected(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
+    else onlySelected(modelTables.curveTable, modelTables.curveCount, &selected);
+    setTangentPrompt(selected == 1 ? 2 : 1);
+}
+
 void closeBoundaryConditionWindow(int16_t newCode) {
     // The pick tools run beside the window.
     if (newCode == commandBoundaryWindow || (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) ||
         newCode == -259 || newCode == -285)
         return;
     savedLinks.clear();
+    tangentStepState = 0;
+    pendingTangentNode = nullptr;
+    pendingTangentCurve = nullptr;
     closeAttributeWindow(boundaryConditionPanel, commandBoundaryWindow);
 }
 
@@ -390,6 +682,14 @@ void refreshBoundaryConditionWindow() {
         hideDialogItem(window(), firstRestraintBox + i);
         hideDialogItem(window(), firstDofLabel + i);
     }
+    // Plane models: along and across the tangent in local directions.
+    uint16_t number = getDialogTemplateNumber(window());
+    if (number == 510 || number == 511) {
+        bool local = set->localDirections != 0;
+        setDialogItemText(window(), firstDofLabel, local ? "\u0394\u2225" : "\u0394x");
+        setDialogItemText(window(), firstDofLabel + 1, local ? "\u0394\u22a5" : "\u0394y");
+        if (number == 511) setDialogItemText(window(), firstDofLabel + 2, local ? "\u03b8" : "\u03b8z");
+    }
     showValueBoxes();
 }
 
@@ -425,7 +725,9 @@ void handleBoundaryConditionCommand(int16_t control, uint16_t notification) {
         if (confirmDiscardResults(0, "Deleting a boundary condition", 0)) deleteCurrentBoundarySet();
         checkAttributeMenuForActiveWindow(false);
         break;
-    case attributeAssign: assignBoundarySetToSelection(); break;
+    case attributeAssign:
+        if (tangentStepState == 0) assignBoundarySetToSelection();
+        break;
     case symbolDirectionCommand: handleSymbolDirectionCommand(); break;
     case attributeSetNumber: {
         int32_t index = getSetNumberComboSelection(notification);
@@ -442,10 +744,18 @@ void handleBoundaryConditionCommand(int16_t control, uint16_t notification) {
     case replaceRadio: addModeSwitch = lastAddModeChoice = 0; break;
     case addRadio: addModeSwitch = lastAddModeChoice = 1; break;
     case localBox:
-        if (confirmDiscardResults(0, "Changing the local direction mode", 0))
-            showNotice("Local directions of boundary sets are not available in this version of the program yet.");
+        if (confirmDiscardResults(0, "Changing the local direction mode", 0)) {
+            if (isLocalConversionAllowed()) {
+                currentBoundarySet->localDirections = currentBoundarySet->localDirections ? 0 : 1;
+                noteAttributeChange();
+                redrawSymbols();
+            } else {
+                showNotice("Assigned boundary condition cannot be converted into local direction mode.");
+            }
+        }
         refreshBoundaryConditionWindow();
         break;
+    case tangentButton: completeTangentStep(); break;
     case directionalBox:
         currentBoundarySet->directionalSpring = currentBoundarySet->directionalSpring ? 0 : 1;
         refreshBoundaryConditionWindow();
@@ -521,6 +831,17 @@ void applyBoundarySetToSelection() {
     if (!set || imposesNothing(set)) return;
     saveLinks();
     boundarySetCountBeforeAssign = attributeSetTables.boundarySetCount;
+    if (set->localDirections) {
+        if (assignLocalSetToSelection()) {
+            fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
+            refreshBoundaryConditionWindow();
+        }
+        undoAvailable = 1;
+        noteAttributeChange();
+        redrawSymbols();
+        updateUnassignedFlag();
+        return;
+    }
     switch (pickState.highlightKind) {
     case highlightNodes:
         takeSelected(modelTables.nodeTable, modelTables.nodeCount, [](Node* node) { assignBoundarySetToNode(node); });

@@ -28,6 +28,14 @@ void selectBoundarySet(int32_t position);
 // The appended Assign items 18 to 25 while the window is active.
 void handleMarkingCommand(int16_t position);
 
+// After a pick in the view: the tangent step is ready when one curve (or surface mesh)
+// of the pick kind is selected.
+void routePickToBoundaryWindow();
+// The tangent step of a local set: 0 none, 1 waiting for the pick, 2 ready.
+extern int16_t tangentStepState;
+// During the tangent step the node or curve waiting for its tangent stands out in wide purple.
+void drawPendingTangentObject();
+
 // Assign: asks before discarding results unless the caller did.
 void assignBoundarySetToSelection(bool confirm = true);
 void applyBoundarySetToSelection();

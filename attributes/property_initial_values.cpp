@@ -6,6 +6,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
 #include "attributes/property_values.h"
+#include "attributes/soil_defaults.h"
 #include "attributes/unit_factors.h"
 #include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
@@ -309,16 +310,23 @@ void chooseDefaultMaterialModel(PropertySet* set) {
     set->materialModel = defaultMaterialOfType(type, set->materialModel);
 }
 
+// Soils and fluids bring their own values over the general ones.
+void applyMaterialDefaults(PropertySet* set) {
+    if (isFlowVariant() && isFluidType((ElementTypeCode)set->elementType)) setFluidMaterialDefaults(set);
+    else if (isSeepageKind()) setSoilDefaults(set);
+}
+
 void initialiseSetValuesForType(PropertySet* set, PropertySet* templateSet) {
     if (!set) return;
-    // The soil defaults of seepage sets and the fluid defaults of the flow variant
-    // belong to the property data model and follow these values when it gives them.
     if (set->materialModel == 30) {
         initialisePropertyValues(nullptr, set);
+        if (isSeepageKind()) setSoilDefaults(set);
         return;
     }
-    if (templateSet == set) return;
-    if (!templateSet || templateSet->elementType != set->elementType)
-        templateSet = lastSetOfType(set, set->elementType);
-    initialisePropertyValues(templateSet, set);
+    if (templateSet != set) {
+        if (!templateSet || templateSet->elementType != set->elementType)
+            templateSet = lastSetOfType(set, set->elementType);
+        initialisePropertyValues(templateSet, set);
+    }
+    applyMaterialDefaults(set);
 }

@@ -3,7 +3,9 @@
 // of the other variants.
 #include "attributes/property_lists.h"
 
+#include "attributes/soil_defaults.h"
 #include "model/analysis_kind.h"
+#include "platform/product_variants.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -125,6 +127,9 @@ const MaterialEntry hertzMaterials[] = {{1, "Linear Hertz Spring"}};
 // Lists shown whole, whatever the offered codes; their entries are codes 1, 2, 3 ...
 const char* const soilMaterials[] = {"Uniform Sand", "Sand", "Fine Sand", "Silt", "Silt Loam", "Sandy Clayey",
                                      "Clayey Silt"};
+const char* const distributorSoilMaterials[] = {"Sand",        "Toyoura Sand", "Fine Sand", "Sandy Soil",
+                                                "Kanto Loam",  "AlluvialSoil", "Clayey Soil", "Shirasu",
+                                                "Masado 1",    "Masado 2"};
 const char* const fluidMaterials[] = {"Water", "Air", "Steel", "Aluminum", "Plastic", "Wood", "User defined"};
 
 void switchOn(bool* offered, std::initializer_list<int> codes) {
@@ -189,6 +194,20 @@ int32_t copyWhole(const char* const (&texts)[N], ListEntry* entries, int32_t cap
     return count;
 }
 
+// The soils of the edition, then "User Defined" while the user-defined soil set exists.
+int32_t buildSoilList(ListEntry* entries, int32_t capacity) {
+    int32_t count = 0;
+    if (isPreAndPostProcessingVariant()) {
+        if (capacity > 0) entries[count++] = ListEntry{9, "User Defined"};
+    } else if (isDistributorVariant()) {
+        count = copyWhole(distributorSoilMaterials, entries, capacity);
+    } else {
+        count = copyWhole(soilMaterials, entries, capacity);
+    }
+    if (userDefinedSoilSet && count < capacity) entries[count++] = ListEntry{userDefinedSoilMaterial(), "User Defined"};
+    return count;
+}
+
 }  // namespace
 
 int32_t buildElementFamilyList(int16_t analysisKind, ListEntry* entries, int32_t capacity) {
@@ -209,7 +228,7 @@ int32_t buildMaterialModelList(int16_t type, ListEntry* entries, int32_t capacit
     case 3: case 4: return copyOffered(plateMaterials, offered, entries, capacity);
     case 6: case 7: case 8: case 9: return copyOffered(memberMaterials, offered, entries, capacity);
     case 10: case 11: case 12: case 21: return copyOffered(heatMaterials, offered, entries, capacity);
-    case 13: case 14: case 15: case 30: case 31: case 32: case 33: return copyWhole(soilMaterials, entries, capacity);
+    case 13: case 14: case 15: case 30: case 31: case 32: case 33: return buildSoilList(entries, capacity);
     case 16: case 23: case 25: case 26: return copyOffered(interfaceMaterials, offered, entries, capacity);
     case 17: case 34: return copyOffered(slipMaterials, offered, entries, capacity);
     case 18: case 19: return copyOffered(embeddedMaterials, offered, entries, capacity);

@@ -10,6 +10,9 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
 #include "attributes/property_values.h"
+#include "attributes/property_text_cursor.h"
+#include "attributes/property_window.h"
+#include "attributes/soil_defaults.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
 #include "model/stage_files.h"
@@ -30,26 +33,14 @@ namespace {
 constexpr const char* incompatibleData = "Incompatible property data";
 // A property file holds one set: anything longer is not one.
 constexpr size_t largestPropertyFile = 1 << 20;
-// The soil material "User Defined" of the seepage lists.
-constexpr int16_t userDefinedSoil = 8, userDefinedSoilDistributor = 11;
-
-void appendLine(std::string* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void appendLine(std::string* text, const char* format, ...) {
-    char line[256];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    *text += line;
-}
 
 void appendSoilFunction(std::string* text, const SoilFunctionRecord* f) {
     SoilFunctionRecord empty{};
     if (!f) f = &empty;
     int16_t count = std::min<int16_t>(std::max<int16_t>(f->pointCount, 0), soilFunctionPointLimit);
-    appendLine(text, "%d %d %d\n", f->inUse, count, f->byEquation);
-    appendLine(text, "%.17g %.17g\n", f->a, f->n);
-    for (int16_t p = 0; p < count; ++p) appendLine(text, "%.17g %.17g\n", f->points[p][0], f->points[p][1]);
+    appendTextLine(text, "%d %d %d\n", f->inUse, count, f->byEquation);
+    appendTextLine(text, "%.17g %.17g\n", f->a, f->n);
+    for (int16_t p = 0; p < count; ++p) appendTextLine(text, "%.17g %.17g\n", f->points[p][0], f->points[p][1]);
 }
 
 // What a file holds, read whole before the set is touched.
@@ -59,46 +50,6 @@ struct PropertyFileContent {
     double values[storedValueListLength] = {};
     std::vector<std::string> valueNames;
     SoilFunctionRecord functions[2] = {};
-};
-
-class TextCursor {
-public:
-    explicit TextCursor(const std::string& text) : at_(text.c_str()), end_(text.c_str() + text.size()) {}
-    // The rest of the current line, without its end.
-    std::string line() {
-        const char* start = at_;
-        while (at_ < end_ && *at_ != '\n') ++at_;
-        std::string taken(start, at_);
-        if (at_ < end_) ++at_;
-        if (!taken.empty() && taken.back() == '\r') taken.pop_back();
-        return taken;
-    }
-    // The next line that holds more than blanks.
-    bool filledLine(std::string* taken) {
-        while (at_ < end_) {
-            *taken = line();
-            if (taken->find_first_not_of(" \t") != std::string::npos) return true;
-        }
-        return false;
-    }
-    bool integer(long low, long high, long* value) {
-        char* after = nullptr;
-        *value = std::strtol(at_, &after, 10);
-        if (after == at_ || after > end_) return false;
-        at_ = after;
-        return *value >= low && *value <= high;
-    }
-    bool real(double* value) {
-        char* after = nullptr;
-        *value = std::strtod(at_, &after);
-        if (after == at_ || after > end_) return false;
-        at_ = after;
-        return std::isfinite(*value);
-    }
-
-private:
-    const char* at_;
-    const char* end_;
 };
 
 // A named value's line: the name, blanks included, then the value after the last blank.
@@ -124,12 +75,6 @@ bool readSoilFunction(TextCursor& cursor, SoilFunctionRecord* f) {
     for (long p = 0; p < count; ++p)
         if (!cursor.real(&f->points[p][0]) || !cursor.real(&f->points[p][1])) return false;
     return true;
-}
-
-bool isKnownElementType(int16_t type) {
-    char name[64] = "";
-    elementTypeName(type, name);
-    return name[0] != 0;
 }
 
 bool readContent(const std::string& text, bool seepage, PropertyFileContent* content) {
@@ -161,7 +106,7 @@ bool suitsAnalysis(const PropertySet* set, const PropertyFileContent& content, i
     scratch->elementType = content.type >= 0 ? (int16_t)content.type : set->elementType;
     scratch->materialModel = (int16_t)content.material;
     scratch->itemCount = (int16_t)content.count;
-    bool suits = isKnownElementType(scratch->elementType) && isPropertySetCompatible(scratch, family, kind);
+    bool suits = isKnownPropertyElementType(scratch->elementType) && isPropertySetCompatible(scratch, family, kind);
     if (suits && family != analysisSeepage && content.material != materialPlainList) {
         ListEntry entries[40];
         int32_t listed = buildMaterialModelList(scratch->elementType, entries, 40);
@@ -179,17 +124,17 @@ void takeSoilFunction(SoilFunctionRecord** slot, const SoilFunctionRecord& read)
 
 }  // namespace
 
-std::string formatPropertySetText(PropertySet* set, bool seepage) {
+std::string formatPropertySetText(PropertySet* set, bool seepage, int16_t valueSet) {
     std::string text;
     double values[storedValueListLength] = {};
-    extractPropertyValues(set, values, 0);
+    extractPropertyValues(set, values, valueSet);
     int16_t count = std::min<int16_t>(std::max<int16_t>(set->itemCount, 0), storedValueListLength);
-    appendLine(&text, "%d\n%s\n%d %d %d\n", propertyTextFileType, set->name, set->elementType, set->materialModel, count);
+    appendTextLine(&text, "%d\n%s\n%d %d %d\n", propertyTextFileType, set->name, set->elementType, set->materialModel, count);
     for (int16_t v = 0; v < count; ++v) {
         if (set->materialModel == materialPlainList)
-            appendLine(&text, "%s %.17g\n", set->namedValueNames[v] ? set->namedValueNames[v] : "", values[v]);
+            appendTextLine(&text, "%s %.17g\n", set->namedValueNames[v] ? set->namedValueNames[v] : "", values[v]);
         else
-            appendLine(&text, "%.17g\n", values[v]);
+            appendTextLine(&text, "%.17g\n", values[v]);
     }
     if (seepage) {
         appendSoilFunction(&text, set->conductivityFunction);
@@ -198,7 +143,8 @@ std::string formatPropertySetText(PropertySet* set, bool seepage) {
     return text;
 }
 
-const char* takePropertySetText(const std::string& text, PropertySet* set, int16_t family, int16_t kind) {
+const char* takePropertySetText(const std::string& text, PropertySet* set, int16_t family, int16_t kind,
+                                int16_t valueSet) {
     bool seepage = family == analysisSeepage;
     PropertyFileContent content;
     if (!set || !readContent(text, seepage, &content) || !suitsAnalysis(set, content, family, kind))
@@ -214,11 +160,14 @@ const char* takePropertySetText(const std::string& text, PropertySet* set, int16
             name = allocateArray<char>((int32_t)content.valueNames[v].size() + 1);
             std::memcpy(name, content.valueNames[v].c_str(), content.valueNames[v].size() + 1);
         }
-    storePropertyValues(set, content.values, 0, currentPropertyDataVersion);
+    if (valueSet == 1) set->dryValuesPresent = 1;
+    storePropertyValues(set, content.values, valueSet, currentPropertyDataVersion);
     if (seepage) {
         takeSoilFunction(&set->conductivityFunction, content.functions[0]);
         takeSoilFunction(&set->waterContentFunction, content.functions[1]);
-        set->materialModel = isDistributorVariant() ? userDefinedSoilDistributor : userDefinedSoil;
+        set->materialModel = userDefinedSoilMaterial();
+        // A soil read from a file is the one "User Defined" gives from now on.
+        saveSoilTemplate(set);
     }
     return nullptr;
 }
@@ -230,7 +179,8 @@ void writePropertySetToText() {
     getDataFileFilter(propertyTextFileType, &filter, &extension);
     std::string path = chooseFilePath(true, elementPropertyWindow, filter, extension, "property.txt", 0);
     if (path.empty()) return;
-    std::string text = formatPropertySetText(set, analysisSettings.analysisFamily == analysisSeepage);
+    std::string text = formatPropertySetText(set, analysisSettings.analysisFamily == analysisSeepage,
+                                             dryValuesShown && set->dryValuesPresent ? 1 : 0);
     if (!writeTextFileSafely(path.c_str(), text)) showNotice("File creation error!");
 }
 
@@ -245,7 +195,7 @@ bool readPropertySetTextInto(PropertySet* set) {
     const char* refusal = text.size() > largestPropertyFile
                               ? incompatibleData
                               : takePropertySetText(text, set, analysisSettings.analysisFamily,
-                                                    analysisSettings.activeAnalysisKind);
+                                                    analysisSettings.activeAnalysisKind, dryValuesShown ? 1 : 0);
     if (refusal) showNotice(refusal);
     return refusal == nullptr;
 }

@@ -11,13 +11,17 @@ struct PropertySet;
 // The file-type code, the file's first line.
 constexpr int16_t propertyTextFileType = 24;
 
-// The text of the set's file, its value list taken from the Wet values.
-std::string formatPropertySetText(PropertySet* set, bool seepage);
-// Takes the text that follows the file-type code into the set. The whole text is
-// checked first: null when taken, else the refusal's message and the set untouched.
-// A type written as negative keeps the set's type.
-const char* takePropertySetText(const std::string& text, PropertySet* set, int16_t family, int16_t kind);
-// Asks for the file of the property text file type and writes the current set into it.
+// The text of the set's file, its value list taken from value set 0 (Wet) or 1 (Dry).
+std::string formatPropertySetText(PropertySet* set, bool seepage, int16_t valueSet);
+// Takes the text that follows the file-type code into the set, its values into value set
+// 0 or 1. The whole text is checked first: null when taken, else the refusal's message
+// and the set untouched. A type written as negative keeps the set's type. A seepage set
+// read becomes "User Defined" and the window's user-defined soil set.
+const char* takePropertySetText(const std::string& text, PropertySet* set, int16_t family, int16_t kind,
+                                int16_t valueSet);
+// Asks for the file of the property text file type and writes the current set into it,
+// with the values of the page the property window shows.
 void writePropertySetToText();
-// Asks for a property text file; true when its set was taken into the set.
+// Asks for a property text file; true when its set was taken into the set (into the
+// values of the page the window shows).
 bool readPropertySetTextInto(PropertySet* set);

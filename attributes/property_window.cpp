@@ -1,10 +1,11 @@
-// The property tool window: opening and closing, its controls, the parameter page,
-// assignment to the selection, Check, Clear, deletion and condensing with Undo.
-// LEAST: the seepage, flow and geotechnical templates, the property library, the row
-// help editor, sections, tapering and the generators of special elements (interfaces,
-// joints, slip bars, anchors, layers) are not built (springs are, in spring_generation;
-// the relation editor opens from box 18 and button 108):
-// their buttons and assignments say so plainly. The set list has no colour swatches.
+// The property tool window: opening and closing, its templates and pages (structural,
+// seepage, fluid and geotechnical editions, the Wet and Dry pages), assignment to the
+// selection, Check, Clear, deletion and condensing with Undo, files and the library.
+// LEAST: the row help editor, the soil function editors, sections, the material axis,
+// tapering, the geotechnical edition's own family lists and rows, and the generators of
+// special elements (interfaces, joints, slip bars, anchors, layers) are not built (springs
+// are, in spring_generation; the relation editor opens from box 18 and button 108): their
+// buttons and assignments say so plainly.
 #include "attributes/property_window.h"
 
 #include "analysis/analysis_control.h"
@@ -17,6 +18,7 @@
 #include "attributes/parameter_item_lists.h"
 #include "attributes/property_initial_values.h"
 #include "attributes/property_items.h"
+#include "attributes/property_library.h"
 #include "attributes/property_lists.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_text_file.h"
@@ -28,6 +30,7 @@
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/property_relation_editor.h"
+#include "attributes/soil_defaults.h"
 #include "attributes/spring_generation.h"
 #include "geometry/drawing_tool_modes.h"
 #include "graphics/colour_tables.h"
@@ -68,6 +71,7 @@
 
 uint8_t propertyColourSwitch = 0;
 uint8_t propertySetListShown = 0;
+uint8_t dryValuesShown = 0;
 
 namespace {
 
@@ -77,23 +81,36 @@ namespace {
 enum PropertyControl : int16_t {
     colourBox = 8, swatch = 9, paletteButton = 10, familyList = 11, materialList = 12, isotropicRadio = 13,
     orthotropicRadio = 14, editButtonA = 15, editButtonB = 16, optionA = 17, optionB = 18, readButton = 19,
-    saveButton = 20, currentOnlyBox = 24, relationButton = 108,
+    saveButton = 20, readLibraryButton = 21, makeLibraryButton = 22, currentOnlyBox = 24,
     setListToggle = 23, intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
-    setList = 91, bucketBox = 106, firstDirectionRadio = 101, lastDirectionRadio = 105, firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111,
-    firstHelpButton = 211
+    setList = 91, bucketBox = 106, valueSetButton = 108, firstDirectionRadio = 101, lastDirectionRadio = 105,
+    firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111, firstHelpButton = 211, yieldGroup = 201,
+    firstYieldRadio = 202, lastYieldRadio = 206
 };
 constexpr int16_t rowCount = 20;
+// The set list and the file buttons under it, shown and hidden together.
+constexpr int16_t setListItems[] = {setList, readButton, saveButton, readLibraryButton, makeLibraryButton};
 // The width the set list adds to the window: the list and a margin.
 constexpr int32_t setListColumnUnits = 100;
-constexpr int16_t solidTemplate = 524, planeTemplate = 525;
+constexpr int16_t solidTemplate = 524, planeTemplate = 525, seepageTemplate = 526, outsideSeepageTemplate = 690,
+                  distributorSeepageTemplate = 534, flowTemplate = 560, geotechnicalTemplate = 1200;
+// The geotechnical page has the yield criterion group above its rows.
+constexpr int16_t rowTop = 142, geotechnicalRowTop = 192;
 
-#define ROW(r)                                                                                   \
-    {(int16_t)(firstRowLabel + (r)), itemStaticText, "", 4, (int16_t)(144 + 14 * (r)), 94, 10, 0},  \
-    {(int16_t)(firstRowEdit + (r)), itemEdit, "", 100, (int16_t)(142 + 14 * (r)), 70, 12, 0},      \
-    {(int16_t)(firstFunctionButton + (r)), itemPushButton, "f", 172, (int16_t)(142 + 14 * (r)), 10, 12, itemStyleHidden}, \
-    {(int16_t)(firstHelpButton + (r)), itemPushButton, "?", 184, (int16_t)(142 + 14 * (r)), 10, 12, itemStyleHidden}
-#define ROWS ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7), ROW(8), ROW(9), ROW(10), ROW(11), \
-             ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19)
+// A row: label and edit, with its "f" and "?" buttons where the template has them.
+#define ROW_FIELDS(r, top)                                                                              \
+    {(int16_t)(firstRowLabel + (r)), itemStaticText, "", 4, (int16_t)((top) + 2 + 14 * (r)), 94, 10, 0},  \
+    {(int16_t)(firstRowEdit + (r)), itemEdit, "", 100, (int16_t)((top) + 14 * (r)), 70, 12, 0}
+#define ROW_F(r, top) \
+    {(int16_t)(firstFunctionButton + (r)), itemPushButton, "f", 172, (int16_t)((top) + 14 * (r)), 10, 12, itemStyleHidden}
+#define ROW_HELP(r, top) \
+    {(int16_t)(firstHelpButton + (r)), itemPushButton, "?", 184, (int16_t)((top) + 14 * (r)), 10, 12, itemStyleHidden}
+#define ROW(r) ROW_FIELDS(r, rowTop), ROW_F(r, rowTop), ROW_HELP(r, rowTop)
+#define ROW_WITH_F(r) ROW_FIELDS(r, rowTop), ROW_F(r, rowTop)
+#define ROW_BARE(r) ROW_FIELDS(r, rowTop)
+#define ROW_GEOTECHNICAL(r) ROW_FIELDS(r, geotechnicalRowTop)
+#define TWENTY(M) M(0), M(1), M(2), M(3), M(4), M(5), M(6), M(7), M(8), M(9), M(10), M(11), M(12), M(13), M(14), \
+                  M(15), M(16), M(17), M(18), M(19)
 #define HEAD                                                                                       \
     ATTRIBUTE_WINDOW_HEAD(128),                                        \
     {setListToggle, itemPushButton, ">>", 170, 4, 24, 14, 0},                                      \
@@ -101,17 +118,19 @@ constexpr int16_t solidTemplate = 524, planeTemplate = 525;
     {swatch, itemCanvas, "", 78, 38, 14, 10, 0},                                                   \
     {paletteButton, itemPushButton, "Palette", 96, 36, 40, 13, itemStyleHidden},                   \
     {familyList, itemComboBox, "", 4, 54, 92, 160, 0},                                             \
-    {materialList, itemComboBox, "", 100, 54, 94, 160, 0},                                         \
+    {materialList, itemComboBox, "", 100, 54, 94, 160, 0}
+#define CHOICE(editA, editB)                                                                       \
     {isotropicRadio, itemRadioButton, "Isotropic", 4, 72, 60, 10, itemStyleGroup},                 \
     {orthotropicRadio, itemRadioButton, "Orthotropic", 66, 72, 60, 10, 0},                         \
-    {editButtonA, itemPushButton, "Edit", 130, 70, 30, 13, itemStyleHidden},                       \
-    {editButtonB, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden},                      \
-    {relationButton, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden},                   \
+    {editButtonA, itemPushButton, editA, 130, 70, 30, 13, itemStyleHidden},                        \
+    {editButtonB, itemPushButton, editB, 164, 70, 30, 13, itemStyleHidden}
+#define DIRECTIONS                                                                                 \
     {firstDirectionRadio, itemRadioButton, "Normal", 4, 72, 40, 10, itemStyleGroup | itemStyleHidden}, \
     {102, itemRadioButton, "Tangent", 46, 72, 42, 10, itemStyleHidden},                            \
     {103, itemRadioButton, "X", 92, 72, 28, 10, itemStyleHidden},                                  \
     {104, itemRadioButton, "Y", 122, 72, 28, 10, itemStyleHidden},                                 \
     {lastDirectionRadio, itemRadioButton, "Z", 152, 72, 28, 10, itemStyleHidden}
+#define VALUE_SET_BUTTON {valueSetButton, itemPushButton, "Wet", 172, 96, 24, 13, itemStyleHidden}
 #define TAIL                                                                                       \
     {bucketBox, itemCheckBox, "Bucket mode", 4, 98, 70, 10, 0},                                    \
     {currentOnlyBox, itemCheckBox, "Show current set only", 78, 98, 100, 10, 0},                   \
@@ -121,26 +140,83 @@ constexpr int16_t solidTemplate = 524, planeTemplate = 525;
     {condenseButton, itemPushButton, "Condense Set", 150, 112, 46, 14, 0},                         \
     {readButton, itemPushButton, "Read", 200, 128, 43, 13, itemStyleHidden},                       \
     {saveButton, itemPushButton, "Save", 247, 128, 43, 13, itemStyleHidden},                       \
+    {readLibraryButton, itemPushButton, "Read Library", 200, 144, 43, 13, itemStyleHidden},        \
+    {makeLibraryButton, itemPushButton, "Make Library", 247, 144, 43, 13, itemStyleHidden},        \
     {setList, itemListBox, "", 200, 4, 90, 120, itemStyleHidden}
 
 const DialogItemTemplate solidItems[] = {
-    HEAD,
+    HEAD, CHOICE("Edit", "Edit"), DIRECTIONS,
     {optionA, itemCheckBox, "No bending stiffness", 4, 86, 90, 10, 0},
     {optionB, itemCheckBox, "No membrane stiffness", 98, 86, 96, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces", 4, 128, 120, 10, 0},
-    TAIL, ROWS};
+    VALUE_SET_BUTTON, TAIL, TWENTY(ROW)};
 const DialogItemTemplate planeItems[] = {
-    HEAD,
+    HEAD, CHOICE("Edit", "Edit"), DIRECTIONS,
     {optionB, itemCheckBox, "Undrained", 4, 86, 90, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
-    TAIL, ROWS};
+    VALUE_SET_BUTTON, TAIL, TWENTY(ROW)};
+const DialogItemTemplate seepageItems[] = {
+    HEAD, CHOICE("Edit", "Edit"),
+    {optionA, itemCheckBox, "Conductivity func.", 4, 86, 90, 10, 0},
+    {optionB, itemCheckBox, "Water content func.", 98, 86, 96, 10, 0},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
+    VALUE_SET_BUTTON, TAIL, TWENTY(ROW_WITH_F)};
+const DialogItemTemplate outsideSeepageItems[] = {
+    HEAD, CHOICE("Edit", "Edit"),
+    {optionA, itemCheckBox, "Relative Conductivity", 4, 86, 90, 10, 0},
+    {optionB, itemCheckBox, "Suction head", 98, 86, 96, 10, 0},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
+    TAIL, TWENTY(ROW_BARE)};
+const DialogItemTemplate distributorSeepageItems[] = {
+    HEAD, CHOICE("Edit Eq.", "Edit Table"),
+    {optionA, itemRadioButton, "By Equation", 4, 86, 90, 10, itemStyleGroup},
+    {optionB, itemRadioButton, "By Table", 98, 86, 96, 10, 0},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
+    TAIL, TWENTY(ROW_WITH_F)};
+const DialogItemTemplate flowItems[] = {
+    HEAD,
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
+    TAIL, TWENTY(ROW_WITH_F)};
+const DialogItemTemplate geotechnicalItems[] = {
+    HEAD,
+    {editButtonB, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden},
+    {optionA, itemCheckBox, "Drained material", 4, 86, 90, 10, 0},
+    {optionB, itemCheckBox, "Reduced integration", 98, 86, 96, 10, 0},
+    {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
+    TAIL,
+    {yieldGroup, itemGroupBox, "Yield Criterion", 4, 140, 190, 48, 0},
+    {firstYieldRadio, itemRadioButton, "von Mises", 10, 150, 88, 10, itemStyleGroup},
+    {203, itemRadioButton, "Tresca", 100, 150, 88, 10, 0},
+    {204, itemRadioButton, "Drucker-Prager (Outscribing)", 10, 162, 88, 10, 0},
+    {205, itemRadioButton, "Mohr-Coulomb", 100, 162, 88, 10, 0},
+    {lastYieldRadio, itemRadioButton, "Drucker-Prager (Inscribing)", 10, 174, 120, 10, 0},
+    TWENTY(ROW_GEOTECHNICAL)};
 
 #define COUNT_OF(items) (int32_t)(sizeof(items) / sizeof(items[0]))
 const DialogTemplate propertyTemplates[] = {
     {solidTemplate, "", 200, 426, solidItems, COUNT_OF(solidItems), attributeWindowProc},
     {planeTemplate, "", 200, 426, planeItems, COUNT_OF(planeItems), attributeWindowProc},
+    {seepageTemplate, "", 200, 426, seepageItems, COUNT_OF(seepageItems), attributeWindowProc},
+    {outsideSeepageTemplate, "", 200, 426, outsideSeepageItems, COUNT_OF(outsideSeepageItems), attributeWindowProc},
+    {distributorSeepageTemplate, "", 200, 426, distributorSeepageItems, COUNT_OF(distributorSeepageItems),
+     attributeWindowProc},
+    {flowTemplate, "", 200, 426, flowItems, COUNT_OF(flowItems), attributeWindowProc},
+    {geotechnicalTemplate, "", 200, 476, geotechnicalItems, COUNT_OF(geotechnicalItems), attributeWindowProc},
 };
 DialogTemplateTable propertyTemplateTable(propertyTemplates, COUNT_OF(propertyTemplates));
+
+// The template of the analysis and edition; 0 where the edition has no property window.
+uint16_t chooseWindowTemplate() {
+    if (analysisSettings.analysisFamily == analysisSeepage) {
+        if (isStandardVariant() || isGeotechnicalVariant()) return seepageTemplate;
+        if (isPreAndPostProcessingVariant()) return outsideSeepageTemplate;
+        if (isDistributorVariant()) return distributorSeepageTemplate;
+        return 0;
+    }
+    if (isFlowVariant()) return flowTemplate;
+    if (isGeotechnicalVariant()) return geotechnicalTemplate;
+    return analysisSettings.activeAnalysisKind == elementSolid ? solidTemplate : planeTemplate;
+}
 
 constexpr int16_t keptCodes[] = {10, 11, 12, 14, 15, 16, 17, 18, commandPropertyWindow, -259, -274, -279};
 
@@ -287,8 +363,8 @@ void showColourSwatch() {
     if (WindowRef item = getDialogItem(window(), swatch)) invalidateWindow(item, false);
 }
 
-// The set list (list box 91): "%2d : %s" a set, four blanks before it while sets are
-// drawn in their colours; the current set's line selected.
+// The set list (list box 91): "%2d : %s" a set, four blanks and a swatch of its colour
+// before it while sets are drawn in their colours; the current set's line selected.
 void fillPropertySetList() {
     WindowRef list = getDialogItem(window(), setList);
     if (!list || !propertySetListShown) return;
@@ -296,9 +372,11 @@ void fillPropertySetList() {
     clearControlStrings(list);
     char line[propertySetNameLength + 16];
     for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) {
-        snprintf(line, sizeof line, propertyColourSwitch ? "    %2d : %s" : "%2d : %s", i + 1,
-                 attributeSetTables.propertySetTable[i]->name);
-        addControlString(list, line);
+        const PropertySet* set = attributeSetTables.propertySetTable[i];
+        snprintf(line, sizeof line, propertyColourSwitch ? "    %2d : %s" : "%2d : %s", i + 1, set->name);
+        int32_t at = addControlString(list, line);
+        // While sets are drawn in their colours, each line shows its set's colour.
+        if (propertyColourSwitch) setControlStringSwatch(list, at, colourOfSet(set));
     }
     setControlSelection(list, indexOfPropertySet(currentPropertySet));
 }
@@ -309,7 +387,7 @@ void layOutForSetList(bool wasShown) {
     WindowRef w = window();
     bool shown = propertySetListShown != 0;
     setDialogItemText(w, setListToggle, shown ? "<<" : ">>");
-    for (int16_t item : {setList, readButton, saveButton}) showItem(item, shown);
+    for (int16_t item : setListItems) showItem(item, shown);
     if (shown != wasShown) {
         PixelRect outer;
         getWindowRect(w, &outer);
@@ -366,21 +444,13 @@ double& wetValueOfPair(PropertySet* set, int32_t pair) {
 // ---------------------------------------------------------------------------
 // The page
 
-// Where pore pressures make points wet or dry, the page shows and edits the Wet or the
-// Dry values of continua; 0 when the window opens.
-uint8_t dryValuesShown = 0;
-
-bool isWetDryPageType(int16_t type) { return hasPorePressureCoupling() && isContinuumType((ElementTypeCode)type); }
-
-// The value set the page shows: the Dry values once the set has them and they are asked for.
-int16_t shownValueSet(const PropertySet* set) {
-    return dryValuesShown && set->dryValuesPresent && isWetDryPageType(set->elementType) ? 1 : 0;
-}
+// The value set the page shows: the Dry values once the set has them and the Dry page is shown.
+int16_t displayedValueSet(const PropertySet* set) { return dryValuesShown && set->dryValuesPresent ? 1 : 0; }
 
 void showPageValues() {
     PropertySet* set = currentPropertySet;
     double values[storedValueListLength] = {};
-    extractPropertyValues(set, values, shownValueSet(set));
+    extractPropertyValues(set, values, displayedValueSet(set));
     FillingControls filling;
     char text[32];
     for (int16_t r = 0; r < rowCount && r < set->itemCount; ++r) {
@@ -389,10 +459,102 @@ void showPageValues() {
     }
 }
 
+void fillPageRows(PropertySet* set, int16_t type);
+
+bool activeKindIsSolid() { return analysisSettings.activeAnalysisKind == elementSolid; }
+
+void fillMaterialList(const PropertySet* set) {
+    ListEntry entries[40];
+    int32_t count = buildMaterialModelList(set->elementType, entries, 40);
+    fillComboList(materialList, entries, count, set->materialModel);
+}
+
+void enableItem(int16_t item, bool enabled) {
+    if (enabled) enableDialogItem(window(), item);
+    else disableDialogItem(window(), item);
+}
+
+// The seepage page: the choice pair, the two soil functions and their editors by edition.
+void fillSeepageOptions(const PropertySet* set) {
+    WindowRef w = window();
+    const SoilFunctionRecord* k = set->conductivityFunction;
+    const SoilFunctionRecord* theta = set->waterContentFunction;
+    bool transient = analysisSettings.transient != 0;
+    showItem(valueSetButton, false);
+    for (int16_t id = firstDirectionRadio; id <= lastDirectionRadio; ++id) showItem(id, false);
+    {
+        FillingControls filling;
+        setDialogItemText(w, isotropicRadio, "Isotropic");
+        setDialogItemText(w, orthotropicRadio, "Orthotropic");
+        checkRadioButton(w, isotropicRadio, orthotropicRadio, set->choiceFlag ? isotropicRadio : orthotropicRadio);
+    }
+    showItem(isotropicRadio, true);
+    showItem(orthotropicRadio, true);
+    showItem(editButtonA, true);
+    showItem(editButtonB, true);
+    if (isDistributorVariant()) {
+        bool byTable = set->optionFlagA != 0;
+        enableItem(editButtonA, !byTable);
+        enableItem(editButtonB, byTable);
+        FillingControls filling;
+        checkRadioButton(w, optionA, optionB, byTable ? optionB : optionA);
+        enableItem(optionA, true);
+        enableItem(optionB, true);
+    } else if (isPreAndPostProcessingVariant()) {
+        for (int16_t item : {editButtonA, editButtonB, optionA, optionB}) enableItem(item, true);
+        setCheck(optionA, k && k->inUse);
+        setCheck(optionB, theta && theta->inUse);
+        if (!transient) {
+            enableItem(firstRowEdit + 2, !set->choiceFlag);
+            enableItem(firstRowEdit + 4, set->choiceFlag);
+        }
+    } else {
+        enableItem(editButtonA, true);
+        enableItem(optionA, true);
+        setCheck(optionA, k && k->inUse);
+        enableItem(optionB, transient);
+        enableItem(editButtonB, transient);
+        setCheck(optionB, transient && theta && theta->inUse);
+    }
+    enableItem(isotropicRadio, true);
+    enableItem(orthotropicRadio, true);
+}
+
+// The geotechnical page: "Drained material" (flag B) for plane strain and solid sets,
+// "Reduced integration" (flag A) and the yield criterion.
+void fillGeotechnicalOptions(const PropertySet* set, int16_t type) {
+    bool drainable = type == elementPlaneStrain || type == elementSolid;
+    setCheck(optionA, drainable && set->drainageFlag);
+    enableItem(optionA, drainable);
+    setCheck(optionB, set->optionFlagA);
+    enableItem(optionB, true);
+    showItem(editButtonB, isTrussOrFrameType((ElementTypeCode)type));
+    FillingControls filling;
+    int16_t criterion = set->relationKind >= 1 && set->relationKind <= 5 ? set->relationKind : 1;
+    checkRadioButton(window(), firstYieldRadio, lastYieldRadio, (int16_t)(firstYieldRadio + criterion - 1));
+}
+
 // The structural sets of a coupled run over a nonlinear heat part: box 18 makes their
 // modulus and expansion follow the temperature by their relations.
 bool isCoupledThermalNonlinearityType(int16_t type) {
     return analysisSettings.coupled && isHeatFieldKind() && analysisSettings.heatNonlinear && (type <= 2 || type == 5);
+}
+
+bool isWetDryPageType(int16_t type) { return (type <= 2 || type == 5) && hasPorePressureCoupling(); }
+
+// Button 108 switches the page between the Wet and the Dry values where pore pressures
+// apply, and opens the relation editor wherever the set's items can follow the temperature.
+void showValueSetButton(const PropertySet* set, int16_t type) {
+    bool heat = isHeatKind(), relationsShown = heat || isCoupledThermalNonlinearityType(type);
+    showItem(valueSetButton, relationsShown || isWetDryPageType(type));
+    if (isWetDryPageType(type)) {
+        setDialogItemText(window(), valueSetButton, dryValuesShown ? "Dry" : "Wet");
+        enableDialogItem(window(), valueSetButton);
+    } else if (relationsShown) {
+        setDialogItemText(window(), valueSetButton, heat ? "Edit" : "Factor");
+        if (!heat || set->materialModel == materialNonlinearConductivity) enableDialogItem(window(), valueSetButton);
+        else disableDialogItem(window(), valueSetButton);
+    }
 }
 
 void refreshPropertyPage() {
@@ -410,6 +572,17 @@ void refreshPropertyPage() {
                                 : (set->choiceFlag ? isotropicRadio : orthotropicRadio));
         if (set->materialModel == materialPlainList) disableDialogItem(window(), orthotropicRadio);
         else enableDialogItem(window(), orthotropicRadio);
+    }
+    if (isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) {
+        fillSeepageOptions(set);
+        fillPageRows(set, type);
+        return;
+    }
+    showValueSetButton(set, type);
+    if (isGeotechnicalVariant()) {
+        fillGeotechnicalOptions(set, type);
+        fillPageRows(set, type);
+        return;
     }
     // The option boxes: plates and shells in a solid model, continua when undrained applies.
     bool plateOptions = analysisSettings.activeAnalysisKind == 5 && (type == 3 || type == 4);
@@ -446,20 +619,11 @@ void refreshPropertyPage() {
     setCheck(optionB, optionBOn && set->drainageFlag);
     if (optionBOn) enableDialogItem(window(), optionB);
     else disableDialogItem(window(), optionB);
-    // Button 108 switches the page between the Wet and the Dry values where pore pressures
-    // apply, and opens the relation editor wherever the set's items can follow the temperature.
-    bool heat = isHeatKind(), relationsShown = heat || isCoupledThermalNonlinearityType(type);
-    showItem(relationButton, relationsShown || isWetDryPageType(type));
-    if (isWetDryPageType(type)) {
-        setDialogItemText(window(), relationButton, dryValuesShown ? "Dry" : "Wet");
-        enableDialogItem(window(), relationButton);
-    } else if (relationsShown) {
-        setDialogItemText(window(), relationButton, heat ? "Edit" : "Factor");
-        if (!heat || set->materialModel == materialNonlinearConductivity) enableDialogItem(window(), relationButton);
-        else disableDialogItem(window(), relationButton);
-    }
     showItem(isotropicRadio, !spring);
     showItem(orthotropicRadio, !spring);
+    // The section of members and the axis of orthotropic continua, plates and shells.
+    showItem(editButtonA, false);
+    showItem(editButtonB, (type >= 6 && type <= 9) || (type <= 5 && !set->choiceFlag) || (type == 4 && activeKindIsSolid()));
     for (int16_t id = firstDirectionRadio; id <= lastDirectionRadio; ++id) showItem(id, spring);
     if (spring) {
         FillingControls filling;
@@ -467,11 +631,15 @@ void refreshPropertyPage() {
                          (int16_t)(firstDirectionRadio + std::min<uint16_t>(set->directionCode, 4)));
     }
 
+    fillPageRows(set, type);
+}
+
+// The lists, the rows and the controls every page shares.
+void fillPageRows(PropertySet* set, int16_t type) {
     ListEntry entries[40];
     int32_t count = buildElementFamilyList(analysisSettings.activeAnalysisKind, entries, 40);
     fillComboList(familyList, entries, count, getElementFamilyNumber(set->elementType));
-    count = buildMaterialModelList(set->elementType, entries, 40);
-    fillComboList(materialList, entries, count, set->materialModel);
+    fillMaterialList(set);
     selectSetNumberComboItem(indexOfPropertySet(set));
     updateCurrentSetUnassignedFlag();
 
@@ -534,14 +702,16 @@ void editRow(int16_t row) {
     }
     set = currentPropertySet;
     double values[storedValueListLength] = {};
-    // The first edit on the Dry page makes the Dry values, a copy of the Wet ones.
-    int16_t valueSet = dryValuesShown && isWetDryPageType(set->elementType) ? 1 : 0;
-    extractPropertyValues(set, values, valueSet && set->dryValuesPresent ? 1 : 0);
+    // The Dry values start as a copy of the page shown, the Wet values until then.
+    extractPropertyValues(set, values, displayedValueSet(set));
     values[row] = value;
+    int16_t valueSet = dryValuesShown ? 1 : 0;
+    if (valueSet == 1) set->dryValuesPresent = 1;
     storePropertyValues(set, values, valueSet, currentPropertyDataVersion);
-    if (valueSet) set->dryValuesPresent = 1;
     syncAnnexedSet(set);
     noteAttributeChange();
+    // A soil or fluid the user has edited is the user's own: "User Defined" from now on.
+    if (set->materialModel != materialPlainList && markPropertySetUserDefined(set)) fillMaterialList(set);
     // A spring's far node lies at its length from its node.
     if (row == 1 && isSpringType((ElementTypeCode)set->elementType)) {
         reorientSpringsOfCurrentSet();
@@ -659,6 +829,18 @@ void readPropertySetFromText() {
     redrawAssignments();
 }
 
+// "Read Library": the window stands aside while the library dialog shows.
+void readFromLibrary() {
+    showWindow(window(), showHide);
+    int32_t appended = importPropertyLibrary();
+    showWindow(window(), showNormal);
+    if (appended > 0) {
+        noteAttributeChange();
+        fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(currentPropertySet));
+    }
+    fillPropertySetList();
+}
+
 void changeFamily(int16_t family) {
     PropertySet* set = currentPropertySet;
     if (!set || family <= 0) return;
@@ -736,9 +918,22 @@ void changeChoice(bool isotropic) {
         if (isotropic) set->sectionShape = -1;
         else showNotice("The section dialog is not available in this version of the program yet.");
     } else {
+        if (set->choiceFlag != (isotropic ? 1 : 0) && set->materialModel != materialPlainList)
+            markPropertySetUserDefined(set);
         set->choiceFlag = isotropic ? 1 : 0;
     }
     refreshPropertyPage();
+}
+
+// The soil function boxes of the seepage page switch a function on or off; the
+// distributor edition's pair chooses the equation or the table.
+void toggleSoilOption(PropertySet* set, int16_t item) {
+    if (isDistributorVariant()) {
+        set->optionFlagA = item == optionB ? 1 : 0;
+        return;
+    }
+    SoilFunctionRecord* f = item == optionA ? set->conductivityFunction : set->waterContentFunction;
+    if (f) f->inUse = f->inUse ? 0 : 1;
 }
 
 // The window stands aside while the editor runs; its O.K. stores the relations and
@@ -752,16 +947,38 @@ void editRelationsOfCurrentSet() {
 void toggleOption(int16_t item) {
     PropertySet* set = currentPropertySet;
     if (!set || !confirmDiscardResults(0, "Modifying an element property", 1)) return;
-    bool relations = (isHeatKind() && set->materialModel == materialNonlinearConductivity) ||
-                     isCoupledThermalNonlinearityType(set->elementType);
-    if (item == optionA) {
+    int16_t type = effectiveType(set);
+    if (isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) {
+        toggleSoilOption(set, item);
+    } else if (isGeotechnicalVariant()) {
+        // "Drained material" is box 17 there, "Reduced integration" box 18.
+        if (item == optionA) set->drainageFlag = set->drainageFlag ? 0 : 1;
+        else set->optionFlagA = set->optionFlagA ? 0 : 1;
+    } else if (item == optionA) {
         set->optionFlagA = set->optionFlagA ? 0 : 1;
-    } else if (relations && !set->drainageFlag) {
+    } else if (((isHeatKind() && set->materialModel == materialNonlinearConductivity) ||
+                isCoupledThermalNonlinearityType(set->elementType)) && !set->drainageFlag) {
         // The set follows its temperature relations once the editor's O.K. has stored them.
         editRelationsOfCurrentSet();
     } else {
         set->drainageFlag = set->drainageFlag ? 0 : 1;
     }
+    noteAttributeChange();
+    refreshPropertyPage();
+}
+
+// Button 108: "Wet"/"Dry" shows and edits the other value set of the current set; in heat
+// and coupled heat-stress runs it opens the relation editor instead.
+void switchValueSet() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return;
+    if (isWetDryPageType(effectiveType(set))) {
+        dryValuesShown = dryValuesShown ? 0 : 1;
+        refreshPropertyPage();
+        return;
+    }
+    if (!confirmDiscardResults(0, "Modifying an element property", 1)) return;
+    editRelationsOfCurrentSet();
     refreshPropertyPage();
 }
 
@@ -977,17 +1194,22 @@ void openPropertyWindow() {
         finishWindowRaise(elementPropertyWindow);
         return;
     }
-    if (analysisSettings.analysisFamily == analysisSeepage || isFlowVariant() || isGeotechnicalVariant()) {
-        reportCommandNotAvailable("The property window of this analysis");
-        return;
-    }
+    uint16_t number = chooseWindowTemplate();
+    if (number == 0) return;
     leaveCurrentCommand(commandPropertyWindow);
     toolState[wordCurrentCommand] = commandPropertyWindow;
     undoAvailable = 0;
+    freeUserDefinedSoilSet();
+    dryValuesShown = 0;
     if (attributeSetTables.propertySetCount == 0) {
         currentPropertySet = nullptr;
-        currentPropertySet = createPropertySet(analysisSettings.activeAnalysisKind, 0);
+        int16_t type = analysisSettings.activeAnalysisKind;
+        if (isGeotechnicalVariant() && analysisSettings.analysisFamily != analysisSeepage)
+            type = getModelDimension() == 2 ? elementPlaneStrain : elementSolid;
+        currentPropertySet = createPropertySet(type, 0);
     }
+    // The soil "User Defined" gives is the last such soil of the model.
+    if (isSeepageKind()) restoreUserDefinedTemplate();
     if (indexOfPropertySet(currentPropertySet) < 0) {
         makeSetCurrentAt(attributeSetTables.propertySetCount - 1);
         // The line-element set of a slip set is reached through its slip set.
@@ -995,8 +1217,6 @@ void openPropertyWindow() {
         if (annexed && annexed->annexedSet && !isSlipType(annexed->elementType)) currentPropertySet = annexed->annexedSet;
     }
     setShowCurrentSetOnly(false);
-    dryValuesShown = 0;
-    uint16_t number = analysisSettings.activeAnalysisKind == 5 ? solidTemplate : planeTemplate;
     WindowRef dialog = createAttributeWindow(number, "Property");
     if (!dialog) return;
     elementPropertyWindow = activeAttributeWindow = dialog;
@@ -1008,7 +1228,7 @@ void openPropertyWindow() {
     enableAttributeMenuForOpenWindow();
     if (propertySetListShown) layOutForSetList(false);
     else
-        for (int16_t item : {setList, readButton, saveButton}) showItem(item, false);
+        for (int16_t item : setListItems) showItem(item, false);
     refreshPropertyPage();
     selectToolForCurrentSetType();
     redrawAssignments();
@@ -1029,6 +1249,8 @@ void closePropertySetWindow(int16_t newCode) {
     savedLinks.clear();
     closeAttributeWindow(elementPropertyWindow, commandPropertyWindow);
     setIntraSurfaceSelection(false);
+    freeUserDefinedSoilSet();
+    dryValuesShown = 0;
 }
 
 bool drawPropertyColourSwatch(WindowRef item, int16_t number) {
@@ -1148,6 +1370,7 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
     case paletteButton:
         choosePropertySetColour();
         showColourSwatch();
+        fillPropertySetList();
         redrawAssignments();
         break;
     case familyList:
@@ -1168,20 +1391,19 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         redrawAssignments();
         break;
     case editButtonA: case editButtonB: notBuilt("This editor"); break;
-    case relationButton:
-        if (currentPropertySet && isWetDryPageType(currentPropertySet->elementType)) {
-            dryValuesShown = dryValuesShown ? 0 : 1;
-            refreshPropertyPage();
-            break;
-        }
-        if (!currentPropertySet || !confirmDiscardResults(0, "Modifying an element property", 1)) break;
-        editRelationsOfCurrentSet();
-        refreshPropertyPage();
+    case valueSetButton: switchValueSet(); break;
+    case firstYieldRadio: case 203: case 204: case 205: case lastYieldRadio:
+        if (!currentPropertySet) break;
+        currentPropertySet->relationKind = (int16_t)(control - firstYieldRadio + 1);
+        checkRadioButton(window(), firstYieldRadio, lastYieldRadio, control);
+        noteAttributeChange();
         break;
     case readButton:
         if (confirmDiscardResults(0, "Reading an element property set", 0)) readPropertySetFromText();
         break;
     case saveButton: writePropertySetToText(); break;
+    case readLibraryButton: readFromLibrary(); break;
+    case makeLibraryButton: addCurrentSetToLibrary(); break;
     case currentOnlyBox: toggleShowCurrentSetOnly(); break;
     case intraSurfacesBox:
         if (isIntraSurfaceSelectionAvailable()) setIntraSurfaceSelection(!intraSurfacesOnly);

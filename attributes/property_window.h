@@ -42,3 +42,6 @@ void drawPropertyAssignments();
 // Outlines the elements (those without a property, before a run) in pink in the view.
 void highlightUnassignedElements(Element* const* elements, int32_t count);
 extern uint8_t propertyColourSwitch;
+// The page shows and edits the second ("Dry") value set of the current set; off when the
+// window opens.
+extern uint8_t dryValuesShown;

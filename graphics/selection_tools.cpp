@@ -9,8 +9,11 @@
 // Select All, Undo and Redo only; element numbers by key-in are not built.
 #include "graphics/selection_tools.h"
 
+#include "attributes/boundary_window.h"
+
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/boundary_window.h"
 #include "attributes/load_corner_points.h"
 #include "attributes/load_window.h"
 
@@ -94,6 +97,7 @@ void redrawAfterPick(void (*highlight)(uint8_t)) {
         highlight(1);
     }
     routePickToMeshCommand();
+    routePickToBoundaryWindow();
 }
 
 void rememberPreviousTool() { toolState[wordLastCommand] = toolState[wordCurrentTool]; }

@@ -52,7 +52,7 @@ const DataFileKind dataFileKinds[] = {
      "Not a file with in-situ stresses."},
     {24, TXT("Property data files"), "txt", "Property data file should be in the current folder!",
      "Not a property data file."},
-    {25, nullptr, nullptr, "Property library file should be in the current folder!", nullptr},
+    {25, TXT("Property library files"), "txt", "Property library file should be in the current folder!", nullptr},
     {26, TXT("External property data files"), "txt", "External property data file should be in the current folder!",
      "Not an external property data file."},
     {27, TXT("Heat boundary data files"), "txt", "Heat boundary data file should be in the current folder!",

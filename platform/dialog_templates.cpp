@@ -336,6 +336,7 @@ QWidget* makeControl(ItemRecord* item, const DialogItemTemplate& t, QWidget* hos
     }
     case itemListBox: {
         auto* l = new QListWidget(host);
+        if (t.style & itemStyleExtendedSelection) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         QObject::connect(l, &QListWidget::currentRowChanged, [item] {
             if (programSetting == 0) postCommand(item, notifySelectionChange);
         });
@@ -871,6 +872,43 @@ void setControlSelection(WindowRef control, int32_t index) {
     } else {
         l->setCurrentRow(index);
     }
+}
+
+bool isControlStringSelected(WindowRef control, int32_t index) {
+    ItemRecord* item = findItemOfClass(control, {itemListBox});
+    if (!item || index < 0 || index >= getControlStringCount(control)) return false;
+    return static_cast<QListWidget*>(item->control)->item(index)->isSelected();
+}
+
+void setControlStringSelected(WindowRef control, int32_t index, bool selected) {
+    ItemRecord* item = findItemOfClass(control, {itemListBox});
+    if (!item || index < 0 || index >= getControlStringCount(control)) return;
+    ProgramSetting setting;
+    static_cast<QListWidget*>(item->control)->item(index)->setSelected(selected);
+}
+
+void setControlStringSwatch(WindowRef control, int32_t index, uint32_t colour) {
+    ItemRecord* item = findItemOfClass(control, {itemListBox});
+    if (!item || index < 0 || index >= getControlStringCount(control)) return;
+    auto* l = static_cast<QListWidget*>(item->control);
+    int height = std::max(8, l->fontMetrics().height() - 2);
+    QPixmap swatch(15, height);
+    swatch.fill(QColor((int)(colour & 255), (int)((colour >> 8) & 255), (int)((colour >> 16) & 255)));
+    l->setIconSize(QSize(15, height));
+    l->item(index)->setIcon(QIcon(swatch));
+}
+
+bool getControlStringSwatch(WindowRef control, int32_t index, uint32_t* colour) {
+    ItemRecord* item = findItemOfClass(control, {itemListBox});
+    if (!item || index < 0 || index >= getControlStringCount(control)) return false;
+    auto* l = static_cast<QListWidget*>(item->control);
+    QIcon icon = l->item(index)->icon();
+    if (icon.isNull()) return false;
+    QImage image = icon.pixmap(l->iconSize()).toImage();
+    if (image.isNull()) return false;
+    QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
+    if (colour) *colour = (uint32_t)qRed(pixel) | ((uint32_t)qGreen(pixel) << 8) | ((uint32_t)qBlue(pixel) << 16);
+    return true;
 }
 
 void addListViewColumn(WindowRef control, const char* title, int32_t width) {

@@ -39,6 +39,7 @@ enum DialogItemStyle : uint32_t {
     itemStyleRightAligned = 0x0100,   // static text and edit
     itemStyleVertical = 0x0200,       // trackbar, scroll bar
     itemStyleSpinBuddy = 0x0400,      // spin control: the item before it is its buddy and shows the position
+    itemStyleExtendedSelection = 0x0800,   // list box: several lines may be selected
     itemStyleIconInformation = 0x1000,   // picture
     itemStyleIconWarning = 0x2000,
     itemStyleIconQuestion = 0x3000,
@@ -191,6 +192,13 @@ int32_t getControlStringCount(WindowRef control);
 int32_t getControlString(WindowRef control, int32_t index, char* buffer, int32_t capacity);   // length, -1 when none
 int32_t getControlSelection(WindowRef control);
 void setControlSelection(WindowRef control, int32_t index);         // no notification
+// The lines of a list box of several selected lines; no notification.
+bool isControlStringSelected(WindowRef control, int32_t index);
+void setControlStringSelected(WindowRef control, int32_t index, bool selected);
+// A colour swatch 15 pixels wide at the left of a list box line.
+void setControlStringSwatch(WindowRef control, int32_t index, uint32_t colour);
+// The colour of a line's swatch; false when the line has none.
+bool getControlStringSwatch(WindowRef control, int32_t index, uint32_t* colour);
 
 // List views.
 void addListViewColumn(WindowRef control, const char* title, int32_t width);

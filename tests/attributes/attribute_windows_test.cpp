@@ -106,6 +106,16 @@ protected:
         return n;
     }
     static void undo() { choose("Edit", "Undo"); }
+    // The swatch colour of each line of the set list; invalidColor for a line without one.
+    static std::vector<ColorRef> setListSwatches() {
+        std::vector<ColorRef> colours;
+        WindowRef list = getDialogItem(elementPropertyWindow, 91);
+        for (int32_t i = 0; i < getControlStringCount(list); ++i) {
+            uint32_t c = 0;
+            colours.push_back(getControlStringSwatch(list, i, &c) ? c : invalidColor);
+        }
+        return colours;
+    }
 };
 
 TEST_F(AttributeWindows, PropertyWindowDefinesAssignsByClickAndPoursWithTheBucket) {
@@ -439,8 +449,25 @@ TEST_F(AttributeWindows, PaletteGivesTheCurrentSetTheColourChosenInTheColourDial
     Picture p = capture("property-colour-chosen.png");
     EXPECT_GT(rowsOfColour(p, bottom.x, bottom.y, rgbColor(20, 140, 60)), 0);
     EXPECT_EQ(rowsOfColour(p, bottom.x, bottom.y, first), 0);
+
+    // The set list shows each set's colour at the left of its line, while sets are drawn
+    // in their colours; the line of the set that is not current is read.
+    ASSERT_TRUE(clickDialogItem(window, 23));
+    pumpFor(150);
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    std::vector<std::string> lines;
+    comboEntries(window, 91, &lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"     1 : P1", "     2 : P2"}));
+    const PropertySet* p2 = currentPropertySet;
+    EXPECT_EQ(setListSwatches(),
+              (std::vector<ColorRef>{rgbColor(20, 140, 60), rgbColor(p2->colour[0], p2->colour[1], p2->colour[2])}));
+    saveScreenshot(window, "property-set-list-swatches");
     // The switch outlives the window: off again for the tests that follow.
     ASSERT_TRUE(clickDialogItem(window, 8));
+    pumpFor(100);
+    EXPECT_EQ(setListSwatches(), (std::vector<ColorRef>{invalidColor, invalidColor}));
+    ASSERT_TRUE(clickDialogItem(window, 23));
     pumpFor(100);
     leaveCurrentCommand(commandNone);
 }

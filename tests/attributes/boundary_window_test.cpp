@@ -71,6 +71,13 @@ protected:
         selectTool(tool);
         pumpFor(50);
     }
+    // Support symbols in the view, left among the artifacts.
+    static void menuMode3AndScreenshot() {
+        choose("Assign", "Mark by Symbol");
+        redrawModelView();
+        pumpFor(100);
+        capture("boundary-local-directions.png");
+    }
 };
 
 TEST_F(BoundaryWindow, RestraintBoxesCurvesNodesAndAddMode) {
@@ -306,6 +313,108 @@ TEST_F(BoundaryWindow, AStripDefinedThroughTheWindowsSolves) {
     for (int32_t i = 0; i < count; ++i) EXPECT_NEAR(getResultValue(i), p, 1e-10 * p);
 }
 
+// Local directions: the left edge held across its own line (the second local DOF) and the
+// corner, shared by two curves, held after the tangent step picks the bottom curve; the
+// strip pulled along x then stretches by pL/E and narrows by nu p y / E, as the strip held
+// in the global axes does. A set given to nodes off its tangent is not turned local.
+TEST_F(BoundaryWindow, LocalDirectionsFollowTheTangentCurveAndReachTheRun) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    typeInto(property, 31, "1000");
+    typeInto(property, 32, "0.25");
+    clickAt(0.5, 0.5);
+    clickAt(3.5, 0.5, simulatedShift);
+    ASSERT_TRUE(clickDialogItem(property, attributeAssign));
+    pumpFor(100);
+
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    press(window, 10);
+    ASSERT_EQ(currentBoundarySet->localDirections, 1);
+    char label[dialogTextCapacity] = "";
+    ASSERT_TRUE(getDialogItemText(window, 42, label));
+    EXPECT_STREQ(label, "\u0394\u22a5");
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, 9)));
+    restrainOnly(2);
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.5);
+    pressAssign();
+    BoundarySet* across = nodeAt(0, 1)->boundarySet;
+    ASSERT_NE(across, nullptr);
+    EXPECT_EQ(across->localDirections, 1);
+    ASSERT_NE(across->tangentCurve, nullptr);
+    EXPECT_EQ(nodeAt(0, 2)->boundarySet, across);
+
+    // The corner lies on the left and the bottom curve: the tangent step asks for one.
+    press(window, attributeNew);
+    restrainOnly(3);
+    useTool(toolSelectNode);
+    clickAt(0.0, 0.0);
+    pressAssign();
+    ASSERT_EQ(tangentStepState, 1);
+    EXPECT_TRUE(shown(31));
+    EXPECT_TRUE(shown(30));
+    EXPECT_FALSE(shown(8));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, attributeAssign)));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, 30)));
+    {
+        // The corner waiting for its tangent stands out in a wide purple square.
+        PixelPoint c = pixelOf(0.0, 0.0);
+        Picture waiting = capture("boundary-tangent-step.png");
+        EXPECT_TRUE(waiting.near(c.x + 6, c.y, 1, purple));
+        EXPECT_TRUE(waiting.near(c.x, c.y - 6, 1, purple));
+    }
+    clickAt(1.0, 0.0);
+    ASSERT_EQ(tangentStepState, 2);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(window, 30)));
+    press(window, 30);
+    EXPECT_EQ(tangentStepState, 0);
+    EXPECT_TRUE(shown(8));
+    BoundarySet* corner = nodeAt(0, 0)->boundarySet;
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->localDirections, 1);
+    ASSERT_NE(corner->tangentCurve, nullptr);
+    EXPECT_NE(corner->tangentCurve, across->tangentCurve);
+    EXPECT_EQ(corner->tangentCurve->nodes[0]->coordinates[1], 0.0);
+    EXPECT_EQ(corner->tangentCurve->nodes[corner->tangentCurve->nodeCount - 1]->coordinates[1], 0.0);
+    EXPECT_EQ(corner->dofFree[0] + corner->dofFree[1], 0);
+    menuMode3AndScreenshot();
+    leaveCurrentCommand(commandNone);
+
+    const double p = 10.0, length = 4.0, modulus = 1000.0, poisson = 0.25;
+    ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, modelTables.curveCount));
+    std::vector<double> displacements = solveSavedModelFromMenu("strip-in-local-directions");
+    ASSERT_EQ(solutionState, statusSolved);
+    for (double y : {0.0, 1.0, 2.0}) {
+        Node* end = nodeAt(4, y);
+        ASSERT_LT((size_t)end->firstDof + 1, displacements.size());
+        EXPECT_NEAR(displacements[end->firstDof], p * length / modulus, 1e-10 * p * length / modulus) << y;
+        EXPECT_NEAR(displacements[end->firstDof + 1], -poisson * p * y / modulus, 1e-10 * p * length / modulus) << y;
+    }
+
+    // A global set on the right corner cannot be turned local: its node lies on no tangent.
+    choose("Assign", "Boundary Condition (Structure)");
+    window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    press(window, attributeNew);
+    if (currentBoundarySet->localDirections) press(window, 10);
+    ASSERT_EQ(currentBoundarySet->localDirections, 0);
+    restrainOnly(1);
+    useTool(toolSelectNode);
+    clickAt(4.0, 2.0);
+    pressAssign();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(window, 10);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Assigned boundary condition cannot be converted into local direction mode.");
+    }
+    EXPECT_EQ(currentBoundarySet->localDirections, 0);
+    leaveCurrentCommand(commandNone);
+}
+
 // Solve with the right surface still without a property: the run is refused and the
 // unassigned elements are outlined in pink in the view.
 TEST_F(BoundaryWindow, UnassignedElementsAreOutlinedBeforeSolve) {
@@ -417,6 +526,49 @@ TEST_F(BoundaryWindow, TheObjectUnderThePointerPreviewsTheAssignment) {
     EXPECT_EQ(boundaryPreviewObject(), nodeAt(2.0, 0.0));
     saveScreenshot(mainFrameWindow, "boundary-preview-add-pin");
     EXPECT_NE(nodeAt(2.0, 0.0)->boundarySet, currentBoundarySet);
+}
+
+// The preview over a surface mesh and over an element: marks at every node of the object
+// under the pointer, on the window only, none at the nodes of the other surface.
+TEST_F(BoundaryWindow, TheSurfaceOrElementUnderThePointerPreviewsItsNodes) {
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    ASSERT_EQ(markingMode, 3);
+    restrainOnly(3);
+    const PixelPoint empty{4, 4};
+    struct Case {
+        int16_t tool;
+        double x, y;                                   // the point hovered
+        std::vector<std::pair<double, double>> marked;  // nodes with a preview mark
+        std::vector<std::pair<double, double>> unmarked;
+    } cases[] = {
+        {toolSelectSurfaceMesh, 0.5, 0.5, {{0, 0}, {1, 0}, {2, 0}, {0, 2}, {1, 2}, {2, 2}}, {{4, 0}, {4, 2}, {3, 2}}},
+        {toolSelectSurfaceElement, 3.5, 1.5, {{3, 1}, {4, 1}, {3, 2}, {4, 2}}, {{0, 0}, {1, 1}, {2, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        useTool(c.tool);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+        ASSERT_TRUE(pumpProgramUntil([] { return boundaryPreviewObject() == nullptr; }, 3000));
+        PixelPoint at = pixelOf(c.x, c.y);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+        ASSERT_TRUE(pumpProgramUntil([] { return boundaryPreviewObject() != nullptr; }, 3000));
+        EXPECT_EQ(boundaryPreviewTool(), c.tool);
+        Picture shown = windowPicture(currentViewWindow);
+        Picture image = Picture::of(ViewCanvas.dc);
+        for (auto [x, y] : c.marked) {
+            PixelPoint n = pixelOf(x, y);
+            EXPECT_TRUE(shown.near(n.x, n.y, 9, purple)) << x << " " << y;
+            EXPECT_FALSE(image.near(n.x, n.y, 9, purple)) << x << " " << y;
+        }
+        for (auto [x, y] : c.unmarked) {
+            PixelPoint n = pixelOf(x, y);
+            EXPECT_FALSE(shown.near(n.x, n.y, 9, purple)) << x << " " << y;
+        }
+        saveScreenshot(mainFrameWindow, c.tool == toolSelectSurfaceMesh ? "boundary-preview-surface"
+                                                                       : "boundary-preview-element");
+    }
+    EXPECT_EQ(nodeAt(0, 0)->boundarySet, nullptr);
 }
 
 }  // namespace

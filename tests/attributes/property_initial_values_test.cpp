@@ -61,7 +61,8 @@ TEST_F(NewPropertySets, ItemCountAndDefaultsByElementType) {
         EXPECT_EQ(p.thickness[0], 1.0);
         EXPECT_EQ(p.sectionArea[0], 1.0);
         EXPECT_EQ(p.thermalExpansion[0], 1e-5);
-        EXPECT_EQ(p.conductivityX[0], c.fieldKind == elementVolumeHeat ? 1.0 : 1e-9);   // conductivity or permeability
+        // Conductivity, the permeability of the first soil ("Uniform Sand"), or the default.
+        EXPECT_EQ(p.conductivityX[0], c.fieldKind == elementVolumeHeat ? 1.0 : c.fieldKind == elementPlaneSeepage ? 1e-4 : 1e-9);
         EXPECT_EQ(p.modulusX[1], 0.0);                // the second values wait until entered
         EXPECT_EQ(set->choiceFlag, 1);
         EXPECT_EQ(set->sectionShape, -1);

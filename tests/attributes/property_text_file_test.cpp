@@ -35,7 +35,7 @@ protected:
     static std::string afterCode(const std::string& text) { return text.substr(text.find('\n')); }
     static const char* take(const std::string& fileText, PropertySet* set, int16_t family = analysisStructural,
                             int16_t kind = elementPlaneStress) {
-        return takePropertySetText(afterCode(fileText), set, family, kind);
+        return takePropertySetText(afterCode(fileText), set, family, kind, 0);
     }
     static std::vector<double> valuesOf(PropertySet* set) {
         double values[storedValueListLength] = {};
@@ -53,7 +53,7 @@ TEST_F(PropertyTextFile, ASetReadBackIsTheSetWrittenBitForBit) {
     std::snprintf(written->name, sizeof written->name, "Steel plate A");
     ASSERT_GE(written->itemCount, 2);
     giveValues(written, {2.1e5 / 3.0, 0.1 + 0.2, 7.85e-9});
-    std::string text = formatPropertySetText(written, false);
+    std::string text = formatPropertySetText(written, false, 0);
     std::vector<std::string> all = lines(text);
     ASSERT_EQ((int)all.size(), 3 + written->itemCount);
     EXPECT_EQ(all[0], "24");
@@ -85,7 +85,7 @@ TEST_F(PropertyTextFile, NamedValuesKeepNamesWithBlanksInSixLines) {
         std::strcpy(written->namedValueNames[v], names[v]);
     }
     giveValues(written, {1.5, -2.0 / 7.0, 1e-12});
-    std::string text = formatPropertySetText(written, false);
+    std::string text = formatPropertySetText(written, false, 0);
     EXPECT_EQ(lines(text).size(), 6u);
 
     PropertySet* read = createPropertySet(elementPlaneStress, 1);
@@ -152,7 +152,7 @@ TEST_F(PropertyTextFile, SeepageSetsEndWithBothSoilFunctions) {
     const double points[3][2] = {{-100, 1e-9}, {-10, 1e-7}, {0, 1e-5}};
     std::memcpy(k.points, points, sizeof points);
     written->waterContentFunction->byEquation = 1;
-    std::string text = formatPropertySetText(written, true);
+    std::string text = formatPropertySetText(written, true, 0);
     // Header 3, values 2, the conductivity 2 + 3, the water content 2 (no points).
     EXPECT_EQ(lines(text).size(), 12u);
 

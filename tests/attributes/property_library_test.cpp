@@ -1,0 +1,82 @@
+// The property library file: sets written and read back are the sets written, a slip
+// bar with its partner; broken libraries are refused whole.
+#include <gtest/gtest.h>
+
+#include "attributes/property_library.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_values.h"
+#include "model/element_type_codes.h"
+#include "tests/attributes/attribute_model.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PropertyLibrary : public AttributeModel {
+protected:
+    void SetUp() override {
+        AttributeModel::SetUp();
+        useAnalysis(elementPlaneStress);
+    }
+    static std::vector<double> valuesOf(PropertySet* set) {
+        double values[storedValueListLength] = {};
+        extractPropertyValues(set, values, 0);
+        return std::vector<double>(values, values + set->itemCount);
+    }
+};
+
+TEST_F(PropertyLibrary, SetsReadBackAreTheSetsWrittenWithTheirPartners) {
+    PropertySet* plate = createPropertySet(elementPlaneStress, 1);
+    std::snprintf(plate->name, sizeof plate->name, "Steel plate A");
+    double values[storedValueListLength] = {2.1e5 / 3.0, 0.1 + 0.2};
+    storePropertyValues(plate, values, 0, currentPropertyDataVersion);
+    plate->choiceFlag = 0;
+    PropertySet* slip = createPropertySet(elementSlipBar, 1);
+    PropertySet* bars = createPropertySet(elementTruss2d, 1);
+    slip->annexedSet = bars;
+    bars->annexedSet = slip;
+    std::string text = formatPropertyLibrary({plate, slip});
+    EXPECT_EQ(text.substr(0, 5), "25 2\n");
+    std::vector<PropertySet*> read;
+    ASSERT_TRUE(parsePropertyLibrary(text, &read));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_STREQ(read[0]->name, "Steel plate A");
+    EXPECT_EQ(read[0]->choiceFlag, 0);
+    EXPECT_EQ(valuesOf(read[0]), valuesOf(plate));
+    EXPECT_EQ(read[1]->elementType, elementSlipBar);
+    EXPECT_EQ(read[2]->elementType, elementTruss2d);
+    EXPECT_EQ(read[1]->annexedSet, read[2]);
+    EXPECT_EQ(read[2]->annexedSet, read[1]);
+    EXPECT_EQ(formatPropertyLibrary({read[0], read[1]}), text);
+    freeLibrarySets(&read);
+}
+
+TEST_F(PropertyLibrary, BrokenLibrariesAreRefusedWhole) {
+    const std::string good = "25 1\nA\n0 1 2\n1 0 0\n1000\n0.25\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"another file type", "24 1\nA\n0 1 2\n1 0 0\n1000\n0.25\n"},
+        {"a value missing", "25 1\nA\n0 1 2\n1 0 0\n1000\n"},
+        {"a set missing", "25 2\nA\n0 1 2\n1 0 0\n1000\n0.25\n"},
+        {"a count over 30", "25 1\nA\n0 1 31\n1 0 0\n1000\n"},
+        {"an unknown type", "25 1\nA\n79 1 1\n1 0 0\n1\n"},
+        {"named values", "25 1\nA\n0 30 1\n1 0 0\n1\n"},
+        {"not a number", "25 1\nA\n0 1 2\n1 0 0\n1000\nnan\n"},
+        {"a slip bar without its partner", "25 1\nS\n17 1 1\n1 0 0\n1\n"},
+        {"a negative count", "25 -1\n"},
+    };
+    std::vector<PropertySet*> read;
+    ASSERT_TRUE(parsePropertyLibrary(good, &read));
+    EXPECT_EQ(read.size(), 1u);
+    freeLibrarySets(&read);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(parsePropertyLibrary(c.text, &read));
+        EXPECT_TRUE(read.empty());
+    }
+}
+
+}  // namespace
