@@ -1,8 +1,8 @@
 // The Multi-step View's stage-and-step form: the step number with its arrows, the step
-// list, "Consistent Scale" and "Instant Update", and the time of the shown step.
-// LEAST: the graph of nodal values over the steps, its "Text" listing, the scale panel
-// controls and the dynamic form with its player are not built: dynamic runs browse
-// their time steps in this form.
+// list, "Consistent Scale" and "Instant Update", the time of the shown step, the scale
+// panel controls and the graph layout with its switches and listing.
+// LEAST: the dynamic form with its player is not built: dynamic runs browse their time
+// steps in this form.
 #include "results/multi_step_view.h"
 
 #include "analysis/analysis_control.h"
@@ -16,10 +16,13 @@
 #include "model/result_area_writer.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
+#include "results/multi_step_graph.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -35,13 +38,19 @@ namespace {
 constexpr uint16_t stepViewDialog = 844, stageStepViewDialog = 845;
 constexpr int16_t multiStepViewCommand = 621;
 // The arrows of the two number fields send the commands that step back and on.
-constexpr int16_t numberField = 3, stepCombo = 4, numberSpin = 5, consistentScaleBox = 7, instantUpdateBox = 8,
-                  ofLabel = 9, stageStepField = 13, stageStepSpin = 14, stageStepOfLabel = 16, timeLabel = 17;
+constexpr int16_t scaleTrackbarItem = 1, numberField = 3, stepCombo = 4, numberSpin = 5, consistentScaleBox = 7,
+                  instantUpdateBox = 8, ofLabel = 9, graphToggle = 10, textButton = 11, listingNameField = 12,
+                  stageStepField = 13, stageStepSpin = 14, stageStepOfLabel = 16, timeLabel = 17,
+                  scaleStepComboItem = 18, resetScaleButton = 19, verticalScaleBox = 20, reversedScaleBox = 21,
+                  timeScaleBox = 22, rootTimeScaleBox = 23, stepNumberAxisBox = 24, graphCanvas = 30;
 constexpr int16_t backCommand = 5, onCommand = 6, stageStepBackCommand = 14, stageStepOnCommand = 15;
+// The graph layout is this much taller than the model layout, which ends 5 pixels below
+// the graph toggle.
+constexpr int32_t graphLayoutExtra = 320, belowToggle = 5;
 // Commands that leave the window open: the result windows and views that work on the
-// shown step, and the window itself.
+// shown step, the node pick of the graph, and the window itself.
 constexpr int16_t keptForCommands[] = {-329, -321, -319, -318, -316, -315, -311, -107, -106, -105,
-                                       317,  509,  510,  621};
+                                       toolSelectNode, 317, 509, 510, 621};
 
 #define STEP_VIEW_ITEMS                                                                  \
     {numberField, itemEdit, "", 6, 6, 30, 12, 0},                                        \
@@ -50,21 +59,37 @@ constexpr int16_t keptForCommands[] = {-329, -321, -319, -318, -316, -315, -311,
     {timeLabel, itemStaticText, "", 112, 8, 80, 10, 0},                                  \
     {stepCombo, itemComboBox, "", 6, 22, 186, 120, 0},                                   \
     {consistentScaleBox, itemCheckBox, "Consistent Scale", 6, 40, 86, 10, 0},            \
-    {instantUpdateBox, itemCheckBox, "Instant Update", 100, 40, 86, 10, 0}
+    {instantUpdateBox, itemCheckBox, "Instant Update", 100, 40, 86, 10, 0},              \
+    {scaleTrackbarItem, itemTrackbar, "", 6, 54, 104, 14, 0},                            \
+    {scaleStepComboItem, itemComboBox, "", 114, 54, 30, 80, 0},                          \
+    {resetScaleButton, itemPushButton, "Reset Scale", 148, 54, 44, 13, 0}
 
-const DialogItemTemplate stepViewItems[] = {STEP_VIEW_ITEMS};
+// The graph rows: the toggle with the listing under it, the graph switches and the graph.
+#define GRAPH_ITEMS(y)                                                                   \
+    {graphToggle, itemPushButton, "Graph", 6, y, 40, 13, 0},                             \
+    {textButton, itemPushButton, "Text", 50, y, 30, 13, 0},                              \
+    {listingNameField, itemEdit, "", 84, y, 108, 13, 0},                                 \
+    {verticalScaleBox, itemCheckBox, "Vertical scale", 6, y + 18, 58, 10, 0},            \
+    {reversedScaleBox, itemCheckBox, "Reversed scale", 64, y + 18, 64, 10, 0},           \
+    {stepNumberAxisBox, itemCheckBox, "Use step No. axis", 128, y + 18, 70, 10, 0},      \
+    {timeScaleBox, itemCheckBox, "Time scale", 6, y + 30, 58, 10, 0},                    \
+    {rootTimeScaleBox, itemCheckBox, "Square root time scale", 64, y + 30, 100, 10, 0},  \
+    {graphCanvas, itemCanvas, "", 4, y + 44, 190, 170, 0}
+
+const DialogItemTemplate stepViewItems[] = {STEP_VIEW_ITEMS, GRAPH_ITEMS(72)};
 const DialogItemTemplate stageStepViewItems[] = {
     STEP_VIEW_ITEMS,
-    {stageStepField, itemEdit, "", 6, 56, 30, 12, 0},
-    {stageStepSpin, itemSpinControl, "", 36, 56, 10, 12, itemStyleSpinBuddy},
-    {stageStepOfLabel, itemStaticText, "", 50, 58, 60, 10, 0},
+    {stageStepField, itemEdit, "", 6, 72, 30, 12, 0},
+    {stageStepSpin, itemSpinControl, "", 36, 72, 10, 12, itemStyleSpinBuddy},
+    {stageStepOfLabel, itemStaticText, "", 50, 74, 60, 10, 0},
+    GRAPH_ITEMS(88),
 };
 
 intptr_t multiStepViewProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 
 const DialogTemplate viewTemplates[] = {
-    {stepViewDialog, "Multi-step View", 198, 54, stepViewItems, COUNT(stepViewItems), multiStepViewProc},
-    {stageStepViewDialog, "Multi-step View", 198, 72, stageStepViewItems, COUNT(stageStepViewItems),
+    {stepViewDialog, "Multi-step View", 198, 90, stepViewItems, COUNT(stepViewItems), multiStepViewProc},
+    {stageStepViewDialog, "Multi-step View", 198, 106, stageStepViewItems, COUNT(stageStepViewItems),
      multiStepViewProc},
 };
 DialogTemplateTable viewTemplateTable(viewTemplates, 2);
@@ -152,9 +177,106 @@ void setOptionBox(int16_t item, uint8_t on) {
     if (WindowRef box = getDialogItem(multiStepViewWindow, item)) setButtonCheckState(box, on ? 1 : 0);
 }
 
+OffscreenImage graphImage = {nullptr, nullptr, nullptr};
+bool graphValid = false;
+
+void setListingControls(bool on) {
+    on ? enableDialogItem(multiStepViewWindow, textButton) : disableDialogItem(multiStepViewWindow, textButton);
+    on ? enableDialogItem(multiStepViewWindow, listingNameField) : disableDialogItem(multiStepViewWindow, listingNameField);
+}
+
+// "multiStep.txt" with no node picked, "multiSel.txt" with several, else the node's number.
+void nameListingFile() {
+    collectHistoryRecords();
+    if (historyRecordCount > 1) std::snprintf(historyFileName, sizeof historyFileName, "multiSel.txt");
+    else if (historyRecordCount == 1)
+        std::snprintf(historyFileName, sizeof historyFileName, "%d.txt", (int)(historyRecordNode(0) + 1));
+    else std::snprintf(historyFileName, sizeof historyFileName, "multiStep.txt");
+    setDialogItemText(multiStepViewWindow, listingNameField, historyFileName);
+}
+
+void redrawGraph() {
+    if (!multiStepViewWindow || !MultiStepOptions.multiStepGraphShown) return;
+    WindowRef canvas = getDialogItem(multiStepViewWindow, graphCanvas);
+    PixelRect r;
+    getClientRect(canvas, &r);
+    if (isImageAllocated(&graphImage)) {
+        PixelRect had;
+        getBitmapRect(&had, graphImage.bitmap);
+        if (had.right - had.left != r.right || had.bottom - had.top != r.bottom) deleteOffscreenImage(&graphImage);
+    }
+    graphValid = drawMultiStepGraph(&graphImage, canvas);
+    nameListingFile();
+    setListingControls(graphValid && historyRecordCount > 0);
+}
+
+// The model layout ends below the graph toggle; the graph layout is taller by the graph.
+void layoutMultiStepView() {
+    WindowRef window = multiStepViewWindow;
+    PixelRect toggle, client, outer;
+    getDialogItemClientRect(window, graphToggle, &toggle);
+    getClientRect(window, &client);
+    getWindowRect(window, &outer);
+    int32_t height = toggle.bottom + belowToggle + (MultiStepOptions.multiStepGraphShown ? graphLayoutExtra : 0);
+    setWindowSize(window, outer.right - outer.left, outer.bottom - outer.top - (client.bottom - client.top) + height);
+    setDialogItemText(window, graphToggle, MultiStepOptions.multiStepGraphShown ? "Model" : "Graph");
+    if (MultiStepOptions.multiStepGraphShown) {
+        redrawGraph();
+    } else {
+        setListingControls(false);
+    }
+}
+
+void setOptionBox(int16_t item, uint8_t on);
+
+void toggleGraphOption(uint8_t* option, int16_t item) {
+    *option = *option ? 0 : 1;
+    setOptionBox(item, *option);
+    redrawGraph();
+}
+
+// The time-axis boxes are exclusive: mode 1 the time, 2 its square root.
+void chooseTimeAxis(int16_t mode) {
+    int16_t& m = MultiStepOptions.timeAxisMode;
+    m = m == mode ? 0 : mode;
+    setOptionBox(timeScaleBox, m == 1);
+    setOptionBox(rootTimeScaleBox, m == 2);
+    redrawGraph();
+}
+
+// A press on the plotted point of a step makes that step current.
+void pressGraph(int32_t x, int32_t y) {
+    if (!MultiStepOptions.multiStepGraphShown || !graphValid) return;
+    PixelRect canvas;
+    getDialogItemClientRect(multiStepViewWindow, graphCanvas, &canvas);
+    int32_t marked = pickGraphPoint(x - canvas.left, y - canvas.top);
+    StepBrowseRangeRecord& b = StepBrowseRange;
+    if (marked > 0) {
+        b.position = marked;
+        selectPositionEntry();
+        showBrowsePosition();
+    }
+    redrawGraph();
+}
+
+// The scale panel of the window: the fine factor, the step factor and their reset.
+void resetScalePanel() {
+    setActiveFineScale(1.0);
+    for (int16_t k = 0; k < scaleStepCount; ++k)
+        if (scaleStepTable[k] == 1.0) setActiveScaleStep(k);
+    syncScalePanelControls(multiStepViewWindow);
+    redrawScalePanelOwner(multiStepViewWindow);
+}
+
 intptr_t multiStepViewProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (messageSuppressionFlag || window != multiStepViewWindow) return 0;
     switch (message) {
+    case msgHorizontalScroll: handleMultiStepCommand(scaleTrackbarItem, (int16_t)(word & 0xffff)); return 1;
+    case msgPaint:
+        if ((int16_t)(word & 0xffff) == graphCanvas && isImageAllocated(&graphImage))
+            copyDcToWindow(graphImage.dc, (WindowRef)lng);
+        return 0;
+    case msgLeftButtonDown: pressGraph(lowWordSigned(lng), highWordSigned(lng)); return 0;
     case msgCommand: {
         int16_t control = (int16_t)(word & 0xffff);
         // Escape and the close box send the cancel command with no control.
@@ -172,6 +294,8 @@ intptr_t multiStepViewProc(WindowRef window, uint32_t message, uintptr_t word, i
         } else if (control == numberField || control == stageStepField) {
             typedField = control;
             return 1;   // each key of the number waits for Return
+        } else if (control == listingNameField && (word >> 16) != notifyEditChange) {
+            return 1;
         }
         handleMultiStepCommand(control, (int16_t)((word >> 16) & 0xffff));
         return 1;
@@ -234,11 +358,17 @@ void openMultiStepView(bool refresh) {
     activeAttributeWindow = multiStepViewWindow;
     setSpinRange(getDialogItem(multiStepViewWindow, numberSpin), -10000, 10000);
     if (stages) setSpinRange(getDialogItem(multiStepViewWindow, stageStepSpin), -10000, 10000);
+    scaleTrackbar = getDialogItem(multiStepViewWindow, scaleTrackbarItem);
+    setTrackbarRange(scaleTrackbar, 0, 12000);
+    setTrackbarPosition(scaleTrackbar, 6000);
+    scaleStepCombo = fillScaleStepCombo(multiStepViewWindow, scaleStepComboItem);
     StepBrowseRangeRecord& b = StepBrowseRange;
     MultiStepOptions.graphMarkedStep = b.position;
     MultiStepOptions.graphMarkedRecord = 0;
+    layoutMultiStepView();
     prepareStepBrowsing();
     showResultStep(b.position, refresh);
+    allocateHistoryTables(b.positionCount + 1);
     fillStepCombo(getDialogItem(multiStepViewWindow, stepCombo));
 
     int16_t kind = currentStepBrowseKind();
@@ -263,6 +393,20 @@ void openMultiStepView(bool refresh) {
     }
     setOptionBox(consistentScaleBox, MultiStepOptions.consistentScale);
     setOptionBox(instantUpdateBox, MultiStepOptions.instantUpdate);
+    setOptionBox(verticalScaleBox, MultiStepOptions.verticalScale);
+    setOptionBox(reversedScaleBox, MultiStepOptions.reversedScale);
+    setOptionBox(timeScaleBox, MultiStepOptions.timeAxisMode == 1);
+    setOptionBox(rootTimeScaleBox, MultiStepOptions.timeAxisMode == 2);
+    setOptionBox(stepNumberAxisBox, MultiStepOptions.useStepNumberAxis);
+    // The step-number axis is offered to nonlinear static runs only.
+    if (analysisSettings.staged || !(isMaterialNonlinearStatic() || isGeometricNonlinear()))
+        hideDialogItem(multiStepViewWindow, stepNumberAxisBox);
+    nameListingFile();
+    syncScalePanelControls(multiStepViewWindow);
+}
+
+void refreshMultiStepGraph() {
+    if (multiStepViewWindow && MultiStepOptions.multiStepGraphShown) redrawGraph();
 }
 
 void handleMultiStepCommand(int16_t command, int16_t notification) {
@@ -276,11 +420,42 @@ void handleMultiStepCommand(int16_t command, int16_t notification) {
         break;
     }
     case backCommand: case onCommand: stepBrowsePosition(command == backCommand ? 1 : 0); break;
+    case scaleTrackbarItem: applyScaleTrackbar(multiStepViewWindow); break;
+    case scaleStepComboItem: {
+        int16_t index = getScaleComboSelection(notification);
+        if (index < 0) break;
+        setActiveScaleStep(index);
+        redrawScalePanelOwner(multiStepViewWindow);
+        break;
+    }
+    case resetScaleButton: resetScalePanel(); break;
     case consistentScaleBox:
         MultiStepOptions.consistentScale = MultiStepOptions.consistentScale ? 0 : 1;
         setOptionBox(consistentScaleBox, MultiStepOptions.consistentScale);
         refreshResultDisplay();
+        redrawGraph();
         break;
+    case graphToggle:
+        MultiStepOptions.multiStepGraphShown = MultiStepOptions.multiStepGraphShown ? 0 : 1;
+        // The graph's nodes are picked in the view.
+        if (MultiStepOptions.multiStepGraphShown && toolState[wordCurrentTool] != toolSelectNode)
+            selectTool(toolSelectNode);
+        layoutMultiStepView();
+        break;
+    case textButton:
+        if (graphValid) writeMultiStepListing();
+        break;
+    case listingNameField: {
+        char text[sizeof historyFileName] = {};
+        getDialogItemText(multiStepViewWindow, listingNameField, text);
+        std::snprintf(historyFileName, sizeof historyFileName, "%s", text);
+        break;
+    }
+    case verticalScaleBox: toggleGraphOption(&MultiStepOptions.verticalScale, verticalScaleBox); break;
+    case reversedScaleBox: toggleGraphOption(&MultiStepOptions.reversedScale, reversedScaleBox); break;
+    case stepNumberAxisBox: toggleGraphOption(&MultiStepOptions.useStepNumberAxis, stepNumberAxisBox); break;
+    case timeScaleBox: chooseTimeAxis(1); break;
+    case rootTimeScaleBox: chooseTimeAxis(2); break;
     case instantUpdateBox:
         MultiStepOptions.instantUpdate = MultiStepOptions.instantUpdate ? 0 : 1;
         setOptionBox(instantUpdateBox, MultiStepOptions.instantUpdate);
@@ -301,7 +476,12 @@ void closeStepBrowser(int16_t newCode) {
             if (newCode == kept) return;
     if (multiStepViewWindow) {
         if (DisplayMode == displayDeformedShape && activeAttributeWindow == multiStepViewWindow) restoreUndeformedShape();
+        if (scaleTrackbar == getDialogItem(multiStepViewWindow, scaleTrackbarItem)) scaleTrackbar = nullptr;
+        if (scaleStepCombo == getDialogItem(multiStepViewWindow, scaleStepComboItem)) releaseScaleStepCombo();
         closeWindowQuietly(multiStepViewWindow);
+        deleteOffscreenImage(&graphImage);
+        freeHistoryTables();
+        MultiStepOptions.multiStepGraphShown = 0;
     }
     if (activeAttributeWindow == multiStepViewWindow) activeAttributeWindow = nullptr;
     multiStepViewWindow = nullptr;

@@ -10,5 +10,7 @@
 bool openStepBrowserForAnalysis();
 // The stage-and-step form; refresh is passed on to the first shown step.
 void openMultiStepView(bool refresh);
+// The graph drawn again after the picked nodes changed; nothing while it is not shown.
+void refreshMultiStepGraph();
 // Control id and notification code of the window's controls.
 void handleMultiStepCommand(int16_t command, int16_t notification);
