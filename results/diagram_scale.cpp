@@ -209,7 +209,7 @@ void syncScalePanelControls(WindowRef owner) {
 }
 
 void redrawScalePanelOwner(WindowRef owner) {
-    if (!owner || (owner != diagramScalePanel && owner != multiStepViewWindow)) return;
+    if (!owner || (owner != diagramScalePanel && owner != multiStepViewWindow && owner != multiStepViewWindowB)) return;
     // A deformed shape moves its nodes by the new factor.
     if (DisplayMode == displayDeformedShape && modelDeformed) drawDeformedShapeView();
     else redrawGraphicView(-1, false, true);
