@@ -63,6 +63,21 @@ void moveContourScale(int16_t left, int16_t top) {
     else drawContourScaleOverlay(1);
 }
 
+ResultCaptionBox resultCaptionBox = {0, 0, 0};
+
+void setCaptionPosition(int16_t x, int16_t y) {
+    ContourScaleFrame.captionX = x;
+    ContourScaleFrame.captionY = y;
+    // The captions are drawn into the view image: the picture under their old place comes back.
+    if (resultCaptionBox.drawn && DisplayMode == displayContours) drawContourView(true);
+}
+
+bool isOnResultCaptions(int32_t x, int32_t y) {
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    return resultCaptionBox.drawn && contourScaleShown && DisplayMode == displayContours && x >= f.captionX &&
+           x < resultCaptionBox.right && y >= f.captionY && y < resultCaptionBox.bottom;
+}
+
 bool isOnContourScale(int32_t x, int32_t y) {
     const ContourScaleFrameRecord& f = ContourScaleFrame;
     return contourScaleShown && DisplayMode == displayContours && x >= f.barLeft && x < f.barRight &&
@@ -139,12 +154,14 @@ void drawContourScale() {
             drawTextOutlined(f.barRight + 4, y, text, setInverseForegroundTextColor, setForegroundTextColor);
         }
     }
+    resultCaptionBox.drawn = 0;
     if (contourCaptionText[0]) {
         buildResultCaptionLine(text, sizeof text);
         drawTextOutlined(f.captionX, f.captionY, text, setInverseForegroundTextColor, setForegroundTextColor);
         int32_t w = 0, h = 0;
         measureTextExtent("0", &w, &h);
         int32_t x = f.captionX + w * (int32_t)std::strlen(text) + 10;
+        resultCaptionBox = {(int16_t)(f.captionX + w * (int32_t)std::strlen(text)), (int16_t)(f.captionY + h), 1};
         bool red = false;
         if (formatFactorCaption(text, sizeof text, &red))
             drawTextOutlined(x, f.captionY, text, setInverseForegroundTextColor,
