@@ -491,7 +491,8 @@ TEST_F(MultiStepWindow, TheGraphPlotsThePickedBoreNodeOverTheLoadFactorsAndTextL
 
 // The scale panel of the window: the trackbar doubles the deformed shape's factor, the step
 // combo multiplies it, "Reset Scale" brings back the automatic scale; the bore node moves
-// by R x factor x its radial displacement, the thick cylinder's closed form.
+// by R x factor x its radial displacement, the thick cylinder's closed form. The graph of
+// the deformed shape plots that displacement over the increments.
 TEST_F(MultiStepWindow, TheScalePanelControlsMagnifyTheDeformedShape) {
     updateMenuStates();
     DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
@@ -538,6 +539,24 @@ TEST_F(MultiStepWindow, TheScalePanelControlsMagnifyTheDeformedShape) {
     }
     EXPECT_EQ(getTrackbarPosition(trackbar), 6000);
     saveScreenshot(mainFrameWindow, "multi-step-scale-panel");
+
+    // With the deformed shape the graph plots the displacement of the picked bore node:
+    // each increment's quarter of Lame's bore displacement.
+    ASSERT_TRUE(clickDialogItem(window, 10));
+    pumpFor(200);
+    ASSERT_TRUE(clickDialogItem(window, 7));   // Consistent Scale
+    pumpFor(200);
+    int32_t at[2];
+    projectPointToWindow(boreNode->coordinates, at);
+    clickInView(at[0], at[1]);
+    pumpFor(300);
+    ASSERT_EQ(historyRecordCount, 1);
+    EXPECT_EQ(modelTables.nodeTable[historyRecordNode(0)], boreNode);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(historyValue(i, 0), 0.25 * lameBore(), 0.01 * 0.25 * lameBore()) << i;
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(window, 11)));
+    EXPECT_EQ(DisplayMode, displayDeformedShape);
+    EXPECT_NEAR(boreNode->coordinates[0], x0 + R * 0.5 * u, 1e-12) << "the shape stays at its factor";
+    saveScreenshot(window, "multi-step-graph-displacement");
     ASSERT_TRUE(simulateKeyIn(window, vkEscape));
     pumpFor(100);
     EXPECT_EQ(multiStepViewWindow, nullptr);
