@@ -478,6 +478,39 @@ TEST_F(MultiStepWindow, TheGraphPlotsThePickedBoreNodeOverTheLoadFactorsAndTextL
     }
     EXPECT_EQ(written, expected);
 
+    // A second node taken with Shift: two curves, "multiSel.txt", one column per node. The
+    // node at r = 1.5 carries Lame's radial stress there, times each factor.
+    Node* inner = ring.at(12, 1);
+    projectPointToWindow(inner->coordinates, at);
+    clickInView(at[0], at[1], simulatedShift);
+    pumpFor(300);
+    ASSERT_EQ(historyRecordCount, 2);
+    EXPECT_EQ(text(12), "multiSel.txt");
+    const double r = std::hypot(inner->coordinates[0], inner->coordinates[1]);
+    const double radial = p * a * a / (b * b - a * a) * (1 - b * b / (r * r));
+    int32_t innerRecord = historyRecordNode(0) == boreIndex ? 1 : 0;
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(historyValue(i, innerRecord), radial * factors[i], 0.05 * std::fabs(radial) * factors[i]) << i;
+    std::remove("multiSel.txt");
+    ASSERT_TRUE(clickDialogItem(window, 11));
+    pumpFor(100);
+    file = std::fopen("multiSel.txt", "r");
+    ASSERT_NE(file, nullptr);
+    written.clear();
+    while (std::fgets(line, sizeof line, file)) written += line;
+    std::fclose(file);
+    expected = "    ****    Normal Stress X\n\n\n\n     step      ";
+    for (int32_t k = 0; k < 2; ++k) {
+        std::snprintf(line, sizeof line, "  Node %-6d", (int)(historyRecordNode(k) + 1));
+        expected += line;
+    }
+    expected += "\n  ----------   ----------   ----------\n\n";
+    for (int32_t i = 0; i < 4; ++i) {
+        std::snprintf(line, sizeof line, "%10d   %10.4g   %10.4g\n", (int)(i + 1), historyValue(i, 0), historyValue(i, 1));
+        expected += line;
+    }
+    EXPECT_EQ(written, expected);
+
     // Without the scale of all steps the graph refuses and "Text" greys.
     ASSERT_TRUE(clickDialogItem(window, 7));
     pumpFor(200);
