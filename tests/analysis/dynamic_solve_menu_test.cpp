@@ -416,6 +416,36 @@ TEST_F(DynamicSolveMenu, ThePlayerStepsTheSwingingMassThroughItsKeptStepsAndStop
         EXPECT_EQ(historyGraphZoomed, z.zoomed);
     }
 
+    // Numbers typed out of range are refused to the nearest end.
+    {
+        AnsweredMessageBoxes refusals(answerOk);
+        struct Typed {
+            const char* number;
+            int16_t record;
+            const char* notice;
+        } typed[] = {{"0", 0, "Time step should be greater than 0!"},
+                     {"999", 20, "Time step should not exceed the total number of time steps(101)!"},
+                     {"51", 10, ""}};
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(t.number);
+            size_t said = refusals.boxes().size();
+            PixelRect field;
+            getDialogItemScreenRect(window, 15, &field);
+            pressKeyInField(field, vkEnd);
+            for (int i = 0; i < 4; ++i) pressKeyInField(field, vkBackspace);
+            typeTextInField(field, t.number);
+            pressKeyInField(field, vkReturn);
+            pumpFor(200);
+            EXPECT_EQ(CurrentResultStep.dynamicStep, t.record);
+            if (t.notice[0]) {
+                ASSERT_EQ(refusals.boxes().size(), said + 1);
+                EXPECT_EQ(refusals.boxes().back().text, t.notice);
+            } else {
+                EXPECT_EQ(refusals.boxes().size(), said);
+            }
+        }
+    }
+
     // The graph layout of this form is 340 pixels taller.
     PixelRect before, after;
     getClientRect(window, &before);

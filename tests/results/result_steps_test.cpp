@@ -448,6 +448,26 @@ TEST_F(MultiStepWindow, TheGraphPlotsThePickedBoreNodeOverTheLoadFactorsAndTextL
     }
     releaseDc(dc);
 
+    // "Vertical scale" stands the graph up: the load factor rises from the plot's bottom and
+    // the values run to the right of the zero line.
+    ASSERT_TRUE(clickDialogItem(window, 20));
+    pumpFor(200);
+    EXPECT_EQ(MultiStepOptions.verticalScale, 1);
+    {
+        double across = (double)(area.right - 80) / total;
+        double zero = 60 + std::lround(total * across) - scale.positive * across;
+        for (int32_t i = 0; i < 4; ++i) {
+            PixelPoint plotted = historyPoint(i, 0);
+            int32_t y = 30 + (area.bottom - 55) - (int32_t)std::lround(factors[i] * (area.bottom - 55));
+            EXPECT_LE(std::abs(plotted.y - y), 1) << i;
+            EXPECT_LE(std::abs(plotted.x - (int32_t)std::lround(zero + historyValue(i, 0) / scale.step * across)), 1) << i;
+        }
+    }
+    saveScreenshot(window, "multi-step-graph-vertical");
+    ASSERT_TRUE(clickDialogItem(window, 20));
+    pumpFor(200);
+    EXPECT_EQ(MultiStepOptions.verticalScale, 0);
+
     // A press on the second increment's point shows that increment.
     PixelRect canvasInWindow;
     getDialogItemClientRect(window, 30, &canvasInWindow);
