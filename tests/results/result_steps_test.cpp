@@ -467,6 +467,20 @@ TEST_F(MultiStepWindow, TheGraphPlotsThePickedBoreNodeOverTheLoadFactorsAndTextL
     ASSERT_TRUE(clickDialogItem(window, 20));
     pumpFor(200);
     EXPECT_EQ(MultiStepOptions.verticalScale, 0);
+    // "Reversed scale" turns the value axis over: the zero line counts from the bottom.
+    ASSERT_TRUE(clickDialogItem(window, 21));
+    pumpFor(200);
+    EXPECT_EQ(MultiStepOptions.reversedScale, 1);
+    {
+        double bottom = 30 + std::lround(total * perDivision);
+        for (int32_t i = 0; i < 4; ++i) {
+            double y = bottom - scale.positive * perDivision + historyValue(i, 0) / scale.step * perDivision;
+            EXPECT_LE(std::abs(historyPoint(i, 0).y - (int32_t)std::lround(y)), 1) << i;
+        }
+    }
+    ASSERT_TRUE(clickDialogItem(window, 21));
+    pumpFor(200);
+    EXPECT_EQ(MultiStepOptions.reversedScale, 0);
 
     // A press on the second increment's point shows that increment.
     PixelRect canvasInWindow;
