@@ -1312,7 +1312,7 @@ void drawExtremeValueCaptions(const ResultUnit* unit) {
         longest = std::max(longest, (size_t)16 + std::strlen(where));
     }
     if (unit) drawMemberDiagramUnitLabel(left, f.captionY + 2 * h, *unit);
-    resultCaptionBox = {(int16_t)(left + w * (int32_t)longest), (int16_t)(f.captionY + 30), 1};
+    resultCaptionBox = {(int16_t)(left + w * (int32_t)longest), (int16_t)(f.captionY + 30), 1, 1};
 }
 
 bool isUndeformedModelHidden() {

@@ -18,6 +18,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "results/contours_animation.h"
+#include "results/member_diagrams.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/unit_system.h"
@@ -63,19 +64,28 @@ void moveContourScale(int16_t left, int16_t top) {
     else drawContourScaleOverlay(1);
 }
 
-ResultCaptionBox resultCaptionBox = {0, 0, 0};
+ResultCaptionBox resultCaptionBox = {0, 0, 0, 0};
+
+namespace {
+
+bool extremeCaptionsShown() { return resultCaptionBox.extremes && anyDiagramShown(); }
+
+}  // namespace
 
 void setCaptionPosition(int16_t x, int16_t y) {
     ContourScaleFrame.captionX = x;
     ContourScaleFrame.captionY = y;
     // The captions are drawn into the view image: the picture under their old place comes back.
-    if (resultCaptionBox.drawn && DisplayMode == displayContours) drawContourView(true);
+    if (!resultCaptionBox.drawn) return;
+    if (DisplayMode == displayContours) drawContourView(true);
+    else if (extremeCaptionsShown()) refreshDiagramView();
 }
 
 bool isOnResultCaptions(int32_t x, int32_t y) {
     const ContourScaleFrameRecord& f = ContourScaleFrame;
-    return resultCaptionBox.drawn && contourScaleShown && DisplayMode == displayContours && x >= f.captionX &&
-           x < resultCaptionBox.right && y >= f.captionY && y < resultCaptionBox.bottom;
+    bool shown = (contourScaleShown && DisplayMode == displayContours) || extremeCaptionsShown();
+    return resultCaptionBox.drawn && shown && x >= f.captionX && x < resultCaptionBox.right && y >= f.captionY &&
+           y < resultCaptionBox.bottom;
 }
 
 bool isOnContourScale(int32_t x, int32_t y) {
@@ -161,7 +171,7 @@ void drawContourScale() {
         int32_t w = 0, h = 0;
         measureTextExtent("0", &w, &h);
         int32_t x = f.captionX + w * (int32_t)std::strlen(text) + 10;
-        resultCaptionBox = {(int16_t)(f.captionX + w * (int32_t)std::strlen(text)), (int16_t)(f.captionY + h), 1};
+        resultCaptionBox = {(int16_t)(f.captionX + w * (int32_t)std::strlen(text)), (int16_t)(f.captionY + h), 1, 0};
         bool red = false;
         if (formatFactorCaption(text, sizeof text, &red))
             drawTextOutlined(x, f.captionY, text, setInverseForegroundTextColor,

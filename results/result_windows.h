@@ -47,9 +47,11 @@ void moveContourScale(int16_t left, int16_t top);
 struct ResultCaptionBox {
     int16_t right, bottom;
     uint8_t drawn;
+    uint8_t extremes;   // the block of a member diagram's extremes
 };
 extern ResultCaptionBox resultCaptionBox;
-// Moves the captions' origin and draws them there; the scale column stays.
+// Moves the captions' origin (of the contour or of a member diagram's extremes) and draws
+// them there; the scale column stays.
 void setCaptionPosition(int16_t x, int16_t y);
 bool isOnResultCaptions(int32_t x, int32_t y);
 // Whether a view pixel lies on the shown scale's colour bar.

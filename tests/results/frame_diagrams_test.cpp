@@ -802,6 +802,25 @@ TEST_F(FrameDiagramView, TheMomentDiagramListsItsExtremesAndTheirNodes) {
         for (int32_t x = ContourScaleFrame.captionX; x < ContourScaleFrame.captionX + 120; ++x)
             ink += picture.at(x, y) != background;
     EXPECT_GT(ink, 100);
+
+    // A right drag on the block moves it, and the diagram stays where it stands.
+    const ContourScaleFrameRecord before = ContourScaleFrame;
+    const int32_t endX = lastDiagramEndPixel(0, 2, 0, 0), endY = lastDiagramEndPixel(0, 2, 0, 1);
+    const int32_t x0 = before.captionX + 5, y0 = before.captionY + 5;
+    dragInView({{x0, y0}, {x0 + 30, y0 + 20}, {x0 + 60, y0 + 50}}, simulatedRight);
+    EXPECT_EQ(ContourScaleFrame.captionX, before.captionX + 60);
+    EXPECT_EQ(ContourScaleFrame.captionY, before.captionY + 50);
+    EXPECT_EQ(lastDiagramEndPixel(0, 2, 0, 0), endX);
+    EXPECT_EQ(lastDiagramEndPixel(0, 2, 0, 1), endY);
+    Picture moved = capture("portal-moment-extremes-moved.png");
+    int32_t left = 0, arrived = 0;
+    for (int32_t y = before.captionY; y < before.captionY + 40; ++y)
+        for (int32_t x = before.captionX; x < before.captionX + 120; ++x) {
+            left += moved.at(x, y) != background && moved.at(x + 60, y + 50) == background;
+            arrived += moved.at(x + 60, y + 50) != background;
+        }
+    EXPECT_GT(arrived, 100);
+    EXPECT_LT(left, 10) << "the block left its old place";
 }
 
 TEST_F(FrameDiagramView, TheScalePanelLeavesTheMembersAtRestOutUnderTheDisplacementDiagram) {
